@@ -1,0 +1,9 @@
+// Everything of the platform layer that code built on it may use.
+#pragma once
+#include "platform/base/color.h"
+#include "platform/base/errors.h"
+#include "platform/base/geometry.h"
+#include "platform/base/types.h"
+#include "platform/text/cstring.h"
+#include "platform/text/tchar.h"
+#include "platform/text/unicode.h"

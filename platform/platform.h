@@ -4,6 +4,8 @@
 #include "platform/base/errors.h"
 #include "platform/base/geometry.h"
 #include "platform/base/types.h"
+#include "platform/object/exceptions.h"
+#include "platform/object/object.h"
 #include "platform/text/cstring.h"
 #include "platform/text/tchar.h"
 #include "platform/text/unicode.h"

@@ -9,3 +9,6 @@
 #include "platform/text/cstring.h"
 #include "platform/text/tchar.h"
 #include "platform/text/unicode.h"
+#include "platform/time/system_time.h"
+#include "platform/time/tick_count.h"
+#include "platform/time/virtual_clock.h"

@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "platform/sync/event.h"
+#include "platform/sync/kernel_object.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+
+struct Events {
+  std::vector<HANDLE> h;
+  Events(int n, BOOL manual) {
+    for (int i = 0; i < n; ++i) h.push_back(CreateEvent(nullptr, manual, FALSE, nullptr));
+  }
+  ~Events() {
+    for (HANDLE e : h) CloseHandle(e);
+  }
+};
+
+TEST(Event, ManualResetStaysSignalledForEveryWaiterUntilReset) {
+  HANDLE ev = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  std::atomic<int> woken{0};
+  std::vector<std::thread> waiters;
+  for (int i = 0; i < 4; ++i)
+    waiters.emplace_back([&] {
+      if (WaitForSingleObject(ev, 5000) == WAIT_OBJECT_0) ++woken;
+    });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(0, woken.load());
+  ASSERT_TRUE(SetEvent(ev));
+  for (auto& t : waiters) t.join();
+  EXPECT_EQ(4, woken.load());
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(ev, 0));
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(ev, 0));
+  ASSERT_TRUE(ResetEvent(ev));
+  EXPECT_EQ((DWORD)WAIT_TIMEOUT, WaitForSingleObject(ev, 0));
+  CloseHandle(ev);
+}
+
+TEST(Event, AutoResetReleasesOneWaiterPerSet) {
+  HANDLE ev = CreateEvent(nullptr, FALSE, TRUE, nullptr);
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(ev, 0));
+  EXPECT_EQ((DWORD)WAIT_TIMEOUT, WaitForSingleObject(ev, 0)) << "the first wait takes the signal";
+
+  std::atomic<int> woken{0};
+  std::vector<std::thread> waiters;
+  for (int i = 0; i < 2; ++i)
+    waiters.emplace_back([&] {
+      if (WaitForSingleObject(ev, 300) == WAIT_OBJECT_0) ++woken;
+    });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  SetEvent(ev);
+  for (auto& t : waiters) t.join();
+  EXPECT_EQ(1, woken.load());
+  EXPECT_EQ((DWORD)WAIT_TIMEOUT, WaitForSingleObject(ev, 0));
+  CloseHandle(ev);
+}
+
+TEST(Event, PulseReleasesCurrentWaitersAndLeavesEventReset) {
+  for (BOOL manual : {TRUE, FALSE}) {
+    HANDLE ev = CreateEvent(nullptr, manual, FALSE, nullptr);
+    std::atomic<int> woken{0};
+    std::vector<std::thread> waiters;
+    for (int i = 0; i < 3; ++i)
+      waiters.emplace_back([&] {
+        if (WaitForSingleObject(ev, 500) == WAIT_OBJECT_0) ++woken;
+      });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    PulseEvent(ev);
+    for (auto& t : waiters) t.join();
+    EXPECT_EQ(manual ? 3 : 1, woken.load()) << "manual " << manual;
+    EXPECT_EQ((DWORD)WAIT_TIMEOUT, WaitForSingleObject(ev, 0));
+    CloseHandle(ev);
+  }
+}
+
+TEST(Event, NamedEventIsSharedWithinTheProcess) {
+  HANDLE a = CreateEvent(nullptr, TRUE, FALSE, "vxa-test-shared");
+  EXPECT_EQ((DWORD)ERROR_SUCCESS, GetLastError());
+  HANDLE b = CreateEvent(nullptr, TRUE, FALSE, "vxa-test-shared");
+  EXPECT_EQ((DWORD)ERROR_ALREADY_EXISTS, GetLastError());
+  EXPECT_NE(a, b);
+  SetEvent(a);
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(b, 0));
+  CloseHandle(a);
+  CloseHandle(b);
+}
+
+TEST(WaitForMultipleObjects, ReturnsLowestSignalledIndexAndConsumesOnlyIt) {
+  struct Case {
+    std::vector<int> set;
+    DWORD expected;
+  };
+  const Case cases[] = {{{2}, 2}, {{1, 2}, 1}, {{0, 2}, 0}, {{3, 1, 0}, 0}, {{}, WAIT_TIMEOUT}};
+  for (const Case& c : cases) {
+    Events ev(4, FALSE);
+    for (int i : c.set) SetEvent(ev.h[i]);
+    EXPECT_EQ(c.expected, WaitForMultipleObjects(4, ev.h.data(), FALSE, 0));
+    for (int i : c.set) {
+      DWORD still = WaitForSingleObject(ev.h[i], 0);
+      EXPECT_EQ((DWORD)i == c.expected ? (DWORD)WAIT_TIMEOUT : WAIT_OBJECT_0, still) << "event " << i;
+    }
+  }
+}
+
+TEST(WaitForMultipleObjects, TimesOutOnTime) {
+  Events ev(3, TRUE);
+  for (DWORD ms : {30u, 120u}) {
+    auto start = Clock::now();
+    EXPECT_EQ((DWORD)WAIT_TIMEOUT, WaitForMultipleObjects(3, ev.h.data(), FALSE, ms));
+    double took = MsSince(start);
+    EXPECT_GE(took, ms);
+    EXPECT_LT(took, ms + 200.0);
+  }
+}
+
+TEST(WaitForMultipleObjects, WakesPromptlyWhenAnotherThreadSets) {
+  Events ev(3, FALSE);
+  std::vector<double> latencies;
+  for (int round = 0; round < 20; ++round) {
+    std::atomic<Clock::time_point> setAt{};
+    DWORD result = 0;
+    double wokeAfterSet = 0;
+    std::thread waiter([&] {
+      result = WaitForMultipleObjects(3, ev.h.data(), FALSE, INFINITE);
+      wokeAfterSet = std::chrono::duration<double, std::milli>(Clock::now() - setAt.load()).count();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    setAt = Clock::now();
+    SetEvent(ev.h[round % 3]);
+    waiter.join();
+    EXPECT_EQ(WAIT_OBJECT_0 + round % 3, result);
+    latencies.push_back(wokeAfterSet);
+  }
+  std::sort(latencies.begin(), latencies.end());
+  EXPECT_LT(latencies[latencies.size() / 2], 2.0) << "median wake-up latency in ms";
+  EXPECT_LT(latencies.back(), 50.0) << "worst wake-up latency in ms";
+}
+
+TEST(WaitForMultipleObjects, WaitAllNeedsEverySignalAndTakesThemTogether) {
+  Events manual(2, TRUE);
+  Events autoReset(1, FALSE);
+  HANDLE set[] = {manual.h[0], autoReset.h[0], manual.h[1]};
+  SetEvent(manual.h[0]);
+  SetEvent(autoReset.h[0]);
+  EXPECT_EQ((DWORD)WAIT_TIMEOUT, WaitForMultipleObjects(3, set, TRUE, 10));
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(autoReset.h[0], 0)) << "a failed wait-all must not take a signal";
+  SetEvent(autoReset.h[0]);
+
+  DWORD result = 0;
+  std::thread waiter([&] { result = WaitForMultipleObjects(3, set, TRUE, 5000); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  SetEvent(manual.h[1]);
+  waiter.join();
+  EXPECT_EQ(WAIT_OBJECT_0, result);
+  EXPECT_EQ((DWORD)WAIT_TIMEOUT, WaitForSingleObject(autoReset.h[0], 0));
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(manual.h[1], 0));
+}
+
+TEST(WaitForMultipleObjects, BadHandlesAndBadArgumentsFail) {
+  HANDLE ev = CreateEvent(nullptr, TRUE, TRUE, nullptr);
+  HANDLE closed = CreateEvent(nullptr, TRUE, TRUE, nullptr);
+  ASSERT_TRUE(CloseHandle(closed));
+  EXPECT_FALSE(CloseHandle(closed));
+  EXPECT_EQ((DWORD)ERROR_INVALID_HANDLE, GetLastError());
+  EXPECT_FALSE(SetEvent(closed));
+
+  HANDLE withClosed[] = {ev, closed};
+  EXPECT_EQ(WAIT_FAILED, WaitForMultipleObjects(2, withClosed, FALSE, 0));
+  EXPECT_EQ((DWORD)ERROR_INVALID_HANDLE, GetLastError());
+  EXPECT_EQ(WAIT_FAILED, WaitForSingleObject(nullptr, 0));
+  EXPECT_EQ(WAIT_FAILED, WaitForSingleObject((HANDLE)0x12345, INFINITE));
+  HANDLE twice[] = {ev, ev};
+  EXPECT_EQ(WAIT_FAILED, WaitForMultipleObjects(2, twice, FALSE, 0));
+  EXPECT_EQ((DWORD)ERROR_INVALID_PARAMETER, GetLastError());
+  EXPECT_EQ(WAIT_FAILED, WaitForMultipleObjects(0, twice, FALSE, 0));
+  CloseHandle(ev);
+}
+
+TEST(WaitForMultipleObjects, ClosingAHandleDoesNotBreakAWaitInProgress) {
+  HANDLE ev = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  HANDLE other = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  DWORD result = 0;
+  std::thread waiter([&] {
+    HANDLE set[] = {ev, other};
+    result = WaitForMultipleObjects(2, set, FALSE, 2000);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  CloseHandle(ev);
+  SetEvent(other);
+  waiter.join();
+  EXPECT_EQ(WAIT_OBJECT_0 + 1, result);
+  CloseHandle(other);
+}
+
+TEST(WaitForHandles, ExtraWakeObjectTakesTheIndexAfterTheHandles) {
+  Events ev(2, TRUE);
+  platform::Event wake(false, false);
+  DWORD result = 0;
+  std::thread waiter([&] { result = platform::WaitForHandles(ev.h.data(), 2, FALSE, 5000, &wake); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  wake.Set();
+  waiter.join();
+  EXPECT_EQ(WAIT_OBJECT_0 + 2, result);
+  EXPECT_FALSE(wake.IsSignalled());
+  SetEvent(ev.h[1]);
+  wake.Set();
+  EXPECT_EQ(WAIT_OBJECT_0 + 1, platform::WaitForHandles(ev.h.data(), 2, FALSE, 0, &wake));
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+// GX_LIBRARY_STATE: the grid library's one process-wide state block. The start-up code fills it; the model, engine
+// and controls read it. Feature-object pointers stay null until installed, and every caller tests them.
+#pragma once
+#include <utility>
+#include <vector>
+
+#include "grid/model/feature_imps.h"
+#include "platform/base/types.h"
+#include "platform/text/cstring.h"
+
+class CGXAbstractControlFactory;
+class CGXAbstractCoveredCellPoolImp;
+class CGXAbstractSpanCellPoolImp;
+class CGXAbstractDelayedRangePoolImp;
+class CGXAbstractPrintDeviceImp;
+class CGXAbstractGridDocSerializeImp;
+class CGXAbstractGridParamCopyOperatorImp;
+class CGXAbstractGridSortMoveDataImp;
+class CGXAbstractDrawRotatedTextImp;
+class CGXAbstractDateTimeImp;
+class CGXAbstractDataCopyMoveCellsImp;
+class CGXAbstractLongOperationImp;
+class CGXAbstractSerializeKT5CompatibleImp;
+class CGXDrawingAndFormatting;
+
+class GX_LIBRARY_STATE {
+public:
+  GX_LIBRARY_STATE();
+  ~GX_LIBRARY_STATE();
+  GX_LIBRARY_STATE(const GX_LIBRARY_STATE&) = delete;
+  GX_LIBRARY_STATE& operator=(const GX_LIBRARY_STATE&) = delete;
+
+  // The state deletes the object (through its own destructor) when the state is destroyed.
+  template <class T>
+  void AddOwnedImp(T* pImp) {
+    if (pImp)
+      m_ownedImps.emplace_back(pImp, [](void* p) { delete static_cast<T*>(p); });
+  }
+  // Deletes every owned object in the order they were added. Pointers to them in the fields below are left to the caller.
+  void DeleteOwnedImps();
+
+  // Application-wide feature objects, in installation-table order.
+  CGXAbstractCoveredCellPoolImp* m_pCoveredCellPoolImp = nullptr;
+  CGXAbstractSpanCellPoolImp* m_pSpanCellPoolImp = nullptr;
+  CGXAbstractDelayedRangePoolImp* m_pDelayedRangePoolImp = nullptr;
+  CGXAbstractPrintDeviceImp* m_pPrintDeviceImp = nullptr;
+  CGXAbstractStyleCompareSubsetImp* m_pStyleCompareSubsetImp = nullptr;
+  CGXAbstractStyleSerializeImp* m_pStyleSerializeImp = nullptr;
+  CGXAbstractGridDocSerializeImp* m_pDocSerializeImp = nullptr;
+  CGXAbstractGridProfileImp* m_pProfileImp = nullptr;
+  CGXAbstractGridParamCopyOperatorImp* m_pParamCopyOperatorImp = nullptr;
+  CGXAbstractGridSortMoveDataImp* m_pSortMoveDataImp = nullptr;
+  CGXAbstractDrawRotatedTextImp* m_pDrawRotatedTextImp = nullptr;
+  CGXAbstractDateTimeImp* m_pDateTimeImp = nullptr;
+  CGXAbstractDataCopyMoveCellsImp* m_pDataCopyMoveCellsImp = nullptr;
+  CGXAbstractLongOperationImp* m_pLongOperationImp = nullptr;
+  CGXAbstractSerializeKT5CompatibleImp* m_pOldFormatReaderImp = nullptr;
+  CGXAbstractNumberFormattingImp* m_pNumberFormattingImp = nullptr;
+  CGXDrawingAndFormatting* m_pDrawingAndFormatting = nullptr;
+
+  // The control factory that equips grids with their feature objects (kept by the start-up).
+  CGXAbstractControlFactory* m_pControlFactory = nullptr;
+  // Set: control ids 52539 and 52540 make the cell-drawn tabbed combo box instead of the window-based one.
+  BOOL m_bTabbedComboBoxCell = FALSE;
+  // Both set: the standard header base styles get null-pen borders.
+  BOOL m_bHeaderNullPens = FALSE;
+  BOOL m_bHeaderNullPensEnabled = FALSE;
+  // Grid-line options every new grid parameter object copies.
+  DWORD m_dwGridLineOption = 0;
+  WORD m_wGridLineOption = 0;
+  // Registered window class of the drag line and of the drop-down pop-ups.
+  CString m_sPopupClassName;
+
+  // Separators of typed and formatted numbers; follow locale re-reads them on a settings change.
+  TCHAR m_cDecimalSeparator = '.';
+  TCHAR m_cThousandSeparator = ',';
+  BOOL m_bFollowLocale = FALSE;
+
+private:
+  std::vector<std::pair<void*, void (*)(void*)>> m_ownedImps;
+};
+
+// The process's library state, constructed on first use and destroyed at exit.
+GX_LIBRARY_STATE* GXGetLibraryState();

@@ -1,0 +1,201 @@
+// Internal records behind the drawing handles: objects, device contexts and pixel helpers.
+#pragma once
+#include <cairo.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/gdi_types.h"
+
+namespace platform::gdi {
+
+struct FontFace;  // resolved font (font.cpp)
+
+// Every GDI object starts with this header; handles are pointers to it, checked against the live table.
+struct Object {
+  int kind = 0;  // OBJ_PEN, OBJ_BRUSH ...
+  bool stock = false;
+  virtual ~Object() = default;
+};
+
+struct Pen : Object {
+  UINT style = PS_SOLID;  // full style including type, cap and join bits
+  int width = 0;
+  COLORREF color = 0;
+  bool dc_pen = false;  // DC_PEN: colour comes from the DC
+  int Style() const { return int(style & PS_STYLE_MASK); }
+};
+
+struct Bitmap;
+
+struct Brush : Object {
+  UINT style = BS_SOLID;
+  COLORREF color = 0;
+  int hatch = 0;
+  bool dc_brush = false;
+  // Pattern brushes keep their own copy of the pattern pixels.
+  int pat_w = 0, pat_h = 0;
+  bool pat_mono = false;
+  std::vector<uint32_t> pattern;  // 0x00RRGGBB per pixel; for mono patterns 0 = black bit, 1 = white bit
+};
+
+struct Font : Object {
+  LOGFONT lf{};
+  std::shared_ptr<FontFace> face;  // resolved lazily
+  std::shared_ptr<FontFace> test_face;
+};
+
+struct Bitmap : Object {
+  int width = 0, height = 0;
+  int bpp = 32;  // what the caller asked for: 1 for monochrome bitmaps
+  cairo_surface_t* surface = nullptr;  // RGB24 (monochrome bitmaps hold only black and white)
+  // DIB sections: the caller's view of the bits, synchronised with the surface around drawing.
+  bool dib = false;
+  BITMAPINFOHEADER dib_header{};
+  std::vector<RGBQUAD> dib_colors;
+  BYTE* dib_bits = nullptr;
+  size_t dib_size = 0;
+  int selected_dcs = 0;
+  ~Bitmap() override;
+  void SyncFromDib();  // DIB bits -> surface
+  void SyncToDib();    // surface -> DIB bits
+};
+
+struct Region : Object {
+  cairo_region_t* rgn = nullptr;
+  ~Region() override {
+    if (rgn) cairo_region_destroy(rgn);
+  }
+};
+
+struct Palette : Object {
+  std::vector<PALETTEENTRY> entries;
+};
+
+// The drawing state of a DC that SaveDC/RestoreDC keep.
+struct DCState {
+  Pen* pen = nullptr;
+  Brush* brush = nullptr;
+  Font* font = nullptr;
+  Bitmap* bitmap = nullptr;
+  Palette* palette = nullptr;
+  COLORREF text_color = RGB(0, 0, 0);
+  COLORREF bk_color = RGB(255, 255, 255);
+  COLORREF dc_brush_color = RGB(255, 255, 255);
+  COLORREF dc_pen_color = RGB(0, 0, 0);
+  int bk_mode = OPAQUE;
+  UINT text_align = TA_LEFT | TA_TOP;
+  int rop2 = R2_COPYPEN;
+  int poly_fill_mode = ALTERNATE;
+  int stretch_mode = BLACKONWHITE;
+  int char_extra = 0;
+  POINT cur{0, 0};
+  POINT brush_org{0, 0};
+  int map_mode = MM_TEXT;
+  POINT win_org{0, 0}, vp_org{0, 0};
+  SIZE win_ext{1, 1}, vp_ext{1, 1};
+  cairo_region_t* clip = nullptr;  // device units relative to the DC origin; null = no clip region
+};
+
+struct DC {
+  cairo_surface_t* surface = nullptr;  // the drawing target (window surface or the selected bitmap's)
+  POINT origin{0, 0};                  // device (0,0) in surface pixels
+  cairo_region_t* base_clip = nullptr;  // surface pixels; null = whole surface
+  HWND hwnd = nullptr;
+  bool memory = false;
+  bool mono = false;  // target holds only black and white
+  DCState st;
+  std::vector<DCState> saved;
+  // Effective clip in surface pixels, recomputed when the clip changes.
+  cairo_region_t* eff_clip = nullptr;
+  bool eff_dirty = true;
+  cairo_t* cr = nullptr;  // text context on the surface, made on demand
+  int cr_clip_serial = -1;
+  int clip_serial = 0;
+  ~DC();
+};
+
+// Handle table: creation registers, deletion unregisters; lookups refuse stale handles.
+std::recursive_mutex& Lock();
+void Register(Object* o);
+void Unregister(Object* o);
+Object* Lookup(HGDIOBJ h);
+template <class T> T* As(HGDIOBJ h, int kind) {
+  Object* o = Lookup(h);
+  return (o && o->kind == kind) ? static_cast<T*>(o) : nullptr;
+}
+inline Pen* AsPen(HGDIOBJ h) { return As<Pen>(h, OBJ_PEN); }
+inline Brush* AsBrush(HGDIOBJ h) { return As<Brush>(h, OBJ_BRUSH); }
+inline Font* AsFont(HGDIOBJ h) { return As<Font>(h, OBJ_FONT); }
+inline Bitmap* AsBitmap(HGDIOBJ h) { return As<Bitmap>(h, OBJ_BITMAP); }
+inline Region* AsRegion(HGDIOBJ h) { return As<Region>(h, OBJ_REGION); }
+inline Palette* AsPalette(HGDIOBJ h) { return As<Palette>(h, OBJ_PAL); }
+
+void RegisterDC(DC* dc);
+void UnregisterDC(DC* dc);
+DC* LookupDC(HDC h);
+bool ObjectInUse(Object* o);
+Object* Stock(int which);
+
+// Bitmaps.
+Bitmap* NewBitmap(int w, int h, int bpp);
+Bitmap* StockBitmap();
+void SetDCBitmap(DC* dc, Bitmap* b);  // makes b the memory DC's target
+
+// Coordinates: logical -> device (relative to the DC origin) and back.
+POINT LPtoDev(const DC* dc, POINT p);
+POINT DevtoLP(const DC* dc, POINT p);
+int XtoDev(const DC* dc, int x);
+int YtoDev(const DC* dc, int y);
+LONG ScaleX(const DC* dc, LONG dx);  // a logical width in device units
+LONG ScaleY(const DC* dc, LONG dy);
+RECT RectToSurface(const DC* dc, const RECT& logical);  // normalised, in surface pixels
+
+// Clip in surface pixels, including the surface bounds.
+cairo_region_t* EffectiveClip(DC* dc);
+void ClipChanged(DC* dc);
+
+// Pixels: 0x00RRGGBB words; COLORREF is 0x00BBGGRR.
+inline uint32_t Px(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
+inline COLORREF Cr(uint32_t p) { return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF); }
+COLORREF ResolveColor(const DC* dc, COLORREF c);  // system colours, palette indices, monochrome targets
+uint32_t Rop3(uint32_t rop_index, uint32_t p, uint32_t s, uint32_t d);
+uint32_t Rop2(int rop2, uint32_t p, uint32_t d);
+
+// Pixel access to the target surface; BeginPixels flushes Cairo, EndPixels marks the surface dirty.
+struct PixelView {
+  uint32_t* data = nullptr;
+  int stride = 0;  // in words
+  int width = 0, height = 0;
+  uint32_t* Row(int y) const { return data + size_t(y) * stride; }
+};
+PixelView BeginPixels(DC* dc);
+void EndPixels(DC* dc);
+PixelView SurfacePixels(cairo_surface_t* s);
+
+// Brush pattern pixel at surface position (x, y); false when the brush leaves the pixel as it is.
+struct BrushSampler {
+  const Brush* brush = nullptr;
+  uint32_t solid = 0;
+  uint32_t fg = 0, bg = 0;
+  bool transparent_bg = false;
+  bool null = true;
+  int ox = 0, oy = 0;
+  bool Sample(int x, int y, uint32_t* out) const;
+};
+BrushSampler MakeSampler(DC* dc, Brush* b);
+
+// Fills surface rectangle r (already in surface pixels) through the clip with a brush and a ternary operation.
+void FillSurfaceRect(DC* dc, const RECT& r, Brush* b, DWORD rop);
+// Fills the pixels where mask (A8, at mask_x/mask_y in surface pixels) is set, through the clip.
+void FillMask(DC* dc, cairo_surface_t* mask, int mask_x, int mask_y, const BrushSampler& src, int rop2);
+
+// Text context on the DC's surface with the current clip, origin at surface (0,0).
+cairo_t* TextContext(DC* dc);
+
+// After drawing on a monochrome target, round every pixel to black or white.
+void Monochromize(DC* dc, const RECT& surface_rect);
+
+}  // namespace platform::gdi

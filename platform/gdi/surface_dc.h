@@ -1,0 +1,18 @@
+// Device contexts over a Cairo surface, for the window manager's GetDC/BeginPaint and for printing.
+#pragma once
+#include <cairo.h>
+
+#include "platform/gdi/gdi.h"
+
+namespace platform {
+
+// A DC drawing on target with logical (0,0) at origin (target pixels), clipped to clip (target pixels;
+// null = the whole surface). The DC holds a reference on the surface until DestroySurfaceDC.
+HDC CreateSurfaceDC(cairo_surface_t* target, POINT origin, const RECT* clip, HWND hwnd);
+// Same with a region (target pixels) as the clip, e.g. an update region; null = the whole surface.
+HDC CreateSurfaceDCWithRegion(cairo_surface_t* target, POINT origin, HRGN clip, HWND hwnd);
+void DestroySurfaceDC(HDC hdc);
+// The surface a DC draws on (the selected bitmap's for a memory DC); null for a bad handle.
+cairo_surface_t* GetDCSurface(HDC hdc);
+
+}  // namespace platform

@@ -17,6 +17,8 @@
 #include "platform/object/file.h"
 #include "platform/object/mem_file.h"
 #include "platform/object/object.h"
+#include "platform/registry/registry.h"
+#include "platform/registry/registry_store.h"
 #include "platform/sync/critical_section.h"
 #include "platform/sync/event.h"
 #include "platform/sync/interlocked.h"

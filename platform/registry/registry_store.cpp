@@ -1,0 +1,594 @@
+#include "platform/registry/registry_store.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "platform/base/errors.h"
+
+namespace platform {
+
+std::string FoldRegistryName(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded)
+    if (c >= 'A' && c <= 'Z') c = (char)(c - 'A' + 'a');
+  return folded;
+}
+
+RegistryKey* RegistryKey::FindSubkey(std::string_view n) {
+  auto it = subkeys.find(FoldRegistryName(n));
+  return it == subkeys.end() ? nullptr : &it->second;
+}
+
+RegistryKey& RegistryKey::CreateSubkey(std::string_view n, bool* created) {
+  auto [it, isNew] = subkeys.try_emplace(FoldRegistryName(n));
+  if (isNew) it->second.name = std::string(n);
+  if (created) *created = isNew;
+  return it->second;
+}
+
+RegistryValue* RegistryKey::FindValue(std::string_view n) {
+  std::string folded = FoldRegistryName(n);
+  for (RegistryValue& v : values)
+    if (FoldRegistryName(v.name) == folded) return &v;
+  return nullptr;
+}
+
+bool RegistryKey::DeleteValue(std::string_view n) {
+  RegistryValue* v = FindValue(n);
+  if (!v) return false;
+  values.erase(values.begin() + (v - values.data()));
+  return true;
+}
+
+// ---- the text form ----
+
+namespace {
+
+constexpr DWORD kRegSz = 1, kRegExpandSz = 2, kRegBinary = 3, kRegDword = 4;
+const char* const kRoots[] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE"};
+const char kHex[] = "0123456789abcdef";
+
+void AppendQuoted(std::string& out, std::string_view text) {
+  out += '"';
+  for (unsigned char c : text) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '"': out += "\\\""; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20 || c == 0x7f) {
+          out += "\\x";
+          out += kHex[c >> 4];
+          out += kHex[c & 15];
+        } else {
+          out += (char)c;
+        }
+    }
+  }
+  out += '"';
+}
+
+void AppendKeyName(std::string& out, std::string_view name) {
+  for (unsigned char c : name) {
+    if (c < 0x20 || c == 0x7f || c == '%' || c == ']') {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += (char)c;
+    }
+  }
+}
+
+// A text value that the quoted form keeps exactly: the bytes end with the one zero and hold no other.
+bool IsPlainText(const std::vector<BYTE>& data) {
+  if (data.empty() || data.back() != 0) return false;
+  for (size_t i = 0; i + 1 < data.size(); ++i)
+    if (data[i] == 0) return false;
+  return true;
+}
+
+void AppendValue(std::string& out, const RegistryValue& v) {
+  AppendQuoted(out, v.name);
+  out += '=';
+  if ((v.type == kRegSz || v.type == kRegExpandSz) && IsPlainText(v.data)) {
+    if (v.type == kRegExpandSz) out += "expand:";
+    AppendQuoted(out, std::string_view(reinterpret_cast<const char*>(v.data.data()), v.data.size() - 1));
+  } else if (v.type == kRegDword && v.data.size() == 4) {
+    char buf[16];
+    DWORD d = (DWORD)v.data[0] | (DWORD)v.data[1] << 8 | (DWORD)v.data[2] << 16 | (DWORD)v.data[3] << 24;
+    std::snprintf(buf, sizeof buf, "dword:%08x", d);
+    out += buf;
+  } else {
+    if (v.type == kRegBinary) {
+      out += "hex:";
+    } else {
+      out += "hex(" + std::to_string(v.type) + "):";
+    }
+    for (size_t i = 0; i < v.data.size(); ++i) {
+      if (i) out += ',';
+      out += kHex[v.data[i] >> 4];
+      out += kHex[v.data[i] & 15];
+    }
+  }
+  out += '\n';
+}
+
+void AppendKey(std::string& out, const std::string& path, const RegistryKey& key, bool isRoot) {
+  if (!key.values.empty() || (key.subkeys.empty() && !isRoot)) {
+    out += '[' + path + "]\n";
+    for (const RegistryValue& v : key.values) AppendValue(out, v);
+  }
+  for (const auto& [folded, sub] : key.subkeys) {
+    std::string subPath = path + '\\';
+    AppendKeyName(subPath, sub.name);
+    AppendKey(out, subPath, sub, false);
+  }
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+struct Parser {
+  std::string_view s;
+  size_t i = 0;
+  std::string error;
+
+  bool Fail(const char* why) {
+    if (error.empty()) error = why;
+    return false;
+  }
+  bool Eat(std::string_view word) {
+    if (s.substr(i, word.size()) != word) return false;
+    i += word.size();
+    return true;
+  }
+  bool Quoted(std::string& out) {
+    if (!Eat("\"")) return Fail("expected '\"'");
+    while (i < s.size()) {
+      char c = s[i++];
+      if (c == '"') return true;
+      if (c != '\\') {
+        out += c;
+        continue;
+      }
+      if (i >= s.size()) break;
+      char e = s[i++];
+      switch (e) {
+        case '\\': out += '\\'; break;
+        case '"': out += '"'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 't': out += '\t'; break;
+        case 'x': {
+          int hi = i < s.size() ? HexDigit(s[i]) : -1, lo = i + 1 < s.size() ? HexDigit(s[i + 1]) : -1;
+          if (hi < 0 || lo < 0) return Fail("bad \\x escape");
+          out += (char)(hi * 16 + lo);
+          i += 2;
+          break;
+        }
+        default: return Fail("unknown escape");
+      }
+    }
+    return Fail("unterminated text");
+  }
+  bool HexBytes(std::vector<BYTE>& out) {
+    while (i < s.size()) {
+      int hi = HexDigit(s[i]), lo = i + 1 < s.size() ? HexDigit(s[i + 1]) : -1;
+      if (hi < 0 || lo < 0) return Fail("bad hex byte");
+      out.push_back((BYTE)(hi * 16 + lo));
+      i += 2;
+      if (i < s.size() && !Eat(",")) return Fail("expected ','");
+      if (i == s.size() && s.back() == ',') return Fail("bad hex byte");
+    }
+    return true;
+  }
+  bool Value(RegistryValue& v) {
+    if (!Quoted(v.name) || !Eat("=")) return Fail("expected '='");
+    if (i < s.size() && s[i] == '"') {
+      std::string text;
+      if (!Quoted(text)) return false;
+      v.type = kRegSz;
+      v.data.assign(text.begin(), text.end());
+      v.data.push_back(0);
+    } else if (Eat("expand:")) {
+      std::string text;
+      if (!Quoted(text)) return false;
+      v.type = kRegExpandSz;
+      v.data.assign(text.begin(), text.end());
+      v.data.push_back(0);
+    } else if (Eat("dword:")) {
+      if (s.size() - i != 8) return Fail("a dword takes eight hex digits");
+      DWORD d = 0;
+      for (; i < s.size(); ++i) {
+        int h = HexDigit(s[i]);
+        if (h < 0) return Fail("bad dword");
+        d = d << 4 | (DWORD)h;
+      }
+      v.type = kRegDword;
+      v.data = {(BYTE)d, (BYTE)(d >> 8), (BYTE)(d >> 16), (BYTE)(d >> 24)};
+    } else if (Eat("hex:")) {
+      v.type = kRegBinary;
+      if (!HexBytes(v.data)) return false;
+    } else if (Eat("hex(")) {
+      size_t close = s.find("):", i);
+      if (close == std::string_view::npos || close == i || close - i > 9) return Fail("bad value type");
+      unsigned long long type = 0;
+      for (; i < close; ++i) {
+        if (s[i] < '0' || s[i] > '9') return Fail("bad value type");
+        type = type * 10 + (unsigned)(s[i] - '0');
+      }
+      if (type > 0xffffffffULL) return Fail("bad value type");
+      i += 2;
+      v.type = (DWORD)type;
+      if (!HexBytes(v.data)) return false;
+    } else {
+      return Fail("unknown value form");
+    }
+    if (i != s.size()) return Fail("unexpected text after the value");
+    return true;
+  }
+};
+
+bool ParseKeyPath(std::string_view inner, RegistryTree& tree, RegistryKey*& key, std::string& error) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (;;) {
+    size_t end = inner.find('\\', start);
+    std::string_view raw = inner.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    std::string part;
+    for (size_t i = 0; i < raw.size(); ++i) {
+      if (raw[i] == '%') {
+        int hi = i + 1 < raw.size() ? HexDigit(raw[i + 1]) : -1, lo = i + 2 < raw.size() ? HexDigit(raw[i + 2]) : -1;
+        if (hi < 0 || lo < 0) {
+          error = "bad %-escape in a key name";
+          return false;
+        }
+        part += (char)(hi * 16 + lo);
+        i += 2;
+      } else {
+        part += raw[i];
+      }
+    }
+    parts.push_back(std::move(part));
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  std::string root;
+  for (const char* r : kRoots)
+    if (FoldRegistryName(parts[0]) == FoldRegistryName(r)) root = r;
+  if (root.empty()) {
+    error = "unknown root key";
+    return false;
+  }
+  key = &tree[root];
+  key->name = root;
+  for (size_t p = 1; p < parts.size(); ++p) {
+    if (parts[p].empty()) {
+      error = "empty key name";
+      return false;
+    }
+    key = &key->CreateSubkey(parts[p]);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string FormatRegistryFile(const RegistryTree& tree) {
+  std::string out =
+      "# VXA registry: keys in brackets, their values below them. Written by the programs; edit only while none "
+      "runs.\n";
+  for (const auto& [name, root] : tree) AppendKey(out, name, root, true);
+  return out;
+}
+
+bool ParseRegistryFile(std::string_view text, RegistryTree& tree, std::string& error) {
+  tree.clear();
+  RegistryKey* key = nullptr;
+  size_t lineNo = 0;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t nl = text.find('\n', pos);
+    std::string_view line = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+    pos = nl == std::string_view::npos ? text.size() : nl + 1;
+    ++lineNo;
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    if (line.empty() || line[0] == '#' || line[0] == ';') continue;
+    std::string why;
+    if (line.front() == '[') {
+      if (line.back() != ']' || line.size() < 3) {
+        why = "bad key line";
+      } else {
+        ParseKeyPath(line.substr(1, line.size() - 2), tree, key, why);
+      }
+    } else if (!key) {
+      why = "value outside a key";
+    } else {
+      Parser p;
+      p.s = line;
+      RegistryValue v;
+      if (p.Value(v)) {
+        if (RegistryValue* old = key->FindValue(v.name))
+          *old = std::move(v);
+        else
+          key->values.push_back(std::move(v));
+      } else {
+        why = p.error;
+      }
+    }
+    if (!why.empty()) {
+      error = "line " + std::to_string(lineNo) + ": " + why;
+      tree.clear();
+      return false;
+    }
+  }
+  return true;
+}
+
+// ---- the shared file ----
+
+std::string DefaultRegistryFile() {
+  if (const char* file = std::getenv("VXA_REGISTRY_FILE"); file && *file) return file;
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') return std::string(xdg) + "/vxa/registry";
+  std::string home;
+  if (const char* h = std::getenv("HOME"); h && *h) {
+    home = h;
+  } else if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) {
+    home = pw->pw_dir;
+  }
+  return home + "/.config/vxa/registry";
+}
+
+namespace {
+
+std::string DirectoryOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+bool MakeDirectories(const std::string& dir) {
+  struct stat st;
+  if (stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  std::string parent = DirectoryOf(dir);
+  if (parent != dir && !MakeDirectories(parent)) return false;
+  return mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+// Holds the exclusive lock that orders the writes of all processes.
+class FileLock {
+public:
+  explicit FileLock(const std::string& path) {
+    if (!MakeDirectories(DirectoryOf(path))) return;
+    m_fd = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (m_fd < 0) return;
+    while (flock(m_fd, LOCK_EX) != 0) {
+      if (errno != EINTR) {
+        close(m_fd);
+        m_fd = -1;
+        return;
+      }
+    }
+  }
+  ~FileLock() {
+    if (m_fd >= 0) close(m_fd);
+  }
+  bool Held() const { return m_fd >= 0; }
+
+private:
+  int m_fd = -1;
+};
+
+bool ReadWhole(int fd, std::string& out) {
+  char buf[65536];
+  for (;;) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n == 0) return true;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    out.append(buf, (size_t)n);
+  }
+}
+
+std::string AsideName(const std::string& path) {
+  time_t now = time(nullptr);
+  tm t;
+  localtime_r(&now, &t);
+  char stamp[32];
+  strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &t);
+  std::string base = path + ".damaged-" + stamp;
+  std::string name = base;
+  struct stat st;
+  for (int n = 2; lstat(name.c_str(), &st) == 0; ++n) name = base + "-" + std::to_string(n);
+  return name;
+}
+
+}  // namespace
+
+RegistryStore& RegistryStore::Instance() {
+  static RegistryStore* store = new RegistryStore;
+  return *store;
+}
+
+void RegistryStore::SetFile(const std::string& path) {
+  std::lock_guard lock(m_mutex);
+  m_path = path.empty() ? DefaultRegistryFile() : path;
+  m_resolved = true;
+  m_loaded = false;
+  m_blocked = false;
+  m_tree.clear();
+}
+
+std::string RegistryStore::File() {
+  std::lock_guard lock(m_mutex);
+  Resolve();
+  return m_path;
+}
+
+void RegistryStore::Resolve() {
+  if (m_resolved) return;
+  m_path = DefaultRegistryFile();
+  m_resolved = true;
+}
+
+RegistryStore::Stamp RegistryStore::StampOf() const {
+  Stamp s;
+  struct stat st;
+  if (stat(m_path.c_str(), &st) != 0) return s;
+  s.exists = true;
+  s.dev = st.st_dev;
+  s.ino = st.st_ino;
+  s.size = st.st_size;
+  s.mtimeNs = (int64_t)st.st_mtim.tv_sec * 1000000000 + st.st_mtim.tv_nsec;
+  return s;
+}
+
+void RegistryStore::ReloadIfChanged(bool locked) {
+  // A blocked file is tried again only once it has changed, so its complaint is not repeated on every call.
+  if (!m_loaded || StampOf() != m_stamp) {
+    Load(locked);
+  }
+}
+
+void RegistryStore::Load(bool locked) {
+  m_loaded = true;
+  m_blocked = false;
+  m_tree.clear();
+  m_stamp = Stamp();
+  int fd = open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno != ENOENT) {
+      std::fprintf(stderr, "vxa: cannot read the registry file %s (%s); settings will not be saved\n",
+                   m_path.c_str(), std::strerror(errno));
+      m_blocked = true;
+      m_stamp = StampOf();
+    }
+    return;
+  }
+  std::string text;
+  struct stat st;
+  bool ok = fstat(fd, &st) == 0 && ReadWhole(fd, text);
+  close(fd);
+  if (!ok) {
+    std::fprintf(stderr, "vxa: cannot read the registry file %s; settings will not be saved\n", m_path.c_str());
+    m_blocked = true;
+    m_stamp = StampOf();
+    return;
+  }
+  std::string error;
+  if (ParseRegistryFile(text, m_tree, error)) {
+    m_stamp.exists = true;
+    m_stamp.dev = st.st_dev;
+    m_stamp.ino = st.st_ino;
+    m_stamp.size = st.st_size;
+    m_stamp.mtimeNs = (int64_t)st.st_mtim.tv_sec * 1000000000 + st.st_mtim.tv_nsec;
+    return;
+  }
+  if (!locked) {
+    // Moving a damaged file aside must not race with another process's write: look again under the lock.
+    FileLock fileLock(m_path);
+    Load(true);
+    return;
+  }
+  std::string aside = AsideName(m_path);
+  if (rename(m_path.c_str(), aside.c_str()) == 0) {
+    std::fprintf(stderr, "vxa: the registry file %s is damaged (%s); it was moved to %s and the registry starts empty\n",
+                 m_path.c_str(), error.c_str(), aside.c_str());
+  } else {
+    std::fprintf(stderr,
+                 "vxa: the registry file %s is damaged (%s) and could not be moved aside (%s); the registry starts "
+                 "empty and will not be saved\n",
+                 m_path.c_str(), error.c_str(), std::strerror(errno));
+    m_blocked = true;
+    m_stamp = StampOf();
+  }
+}
+
+bool RegistryStore::Save(std::string& error) {
+  std::string text = FormatRegistryFile(m_tree);
+  std::string temp = m_path + ".tmp-" + std::to_string(getpid());
+  unlink(temp.c_str());
+  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  bool ok = fchmod(fd, 0600) == 0;
+  for (size_t done = 0; ok && done < text.size();) {
+    ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false;
+    else done += (size_t)n;
+  }
+  if (ok) ok = fsync(fd) == 0;
+  if (!ok) error = std::strerror(errno);
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    error = std::strerror(errno);
+  }
+  if (ok && rename(temp.c_str(), m_path.c_str()) != 0) {
+    ok = false;
+    error = std::strerror(errno);
+  }
+  if (!ok) {
+    unlink(temp.c_str());
+    return false;
+  }
+  m_stamp = StampOf();
+  return true;
+}
+
+void RegistryStore::Read(const std::function<void(const RegistryTree&)>& read) {
+  std::lock_guard lock(m_mutex);
+  Resolve();
+  ReloadIfChanged(false);
+  read(m_tree);
+}
+
+LONG RegistryStore::Write(const std::function<LONG(RegistryTree&, bool& changed)>& change) {
+  std::lock_guard lock(m_mutex);
+  Resolve();
+  FileLock fileLock(m_path);
+  if (!fileLock.Held()) {
+    std::fprintf(stderr, "vxa: cannot lock the registry file %s.lock (%s)\n", m_path.c_str(), std::strerror(errno));
+    return ERROR_CANTWRITE;
+  }
+  ReloadIfChanged(true);
+  if (m_blocked) return ERROR_CANTWRITE;
+  RegistryTree before = m_tree;
+  bool changed = false;
+  LONG rc = change(m_tree, changed);
+  if (rc != ERROR_SUCCESS || !changed) return rc;
+  std::string error;
+  if (!Save(error)) {
+    std::fprintf(stderr, "vxa: cannot write the registry file %s (%s)\n", m_path.c_str(), error.c_str());
+    m_tree = std::move(before);
+    return ERROR_CANTWRITE;
+  }
+  return ERROR_SUCCESS;
+}
+
+int64_t RegistryStore::FileTime() {
+  std::lock_guard lock(m_mutex);
+  Resolve();
+  return m_stamp.exists ? m_stamp.mtimeNs / 1000000000 : 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,99 @@
+// The registry's tree of keys and typed values, kept in one text file that every process of the user shares.
+// Each change is written at once (temporary file, then rename; mode 0600) under an exclusive lock on
+// "<file>.lock", after re-reading the file when another process changed it. A damaged file is moved aside to
+// "<file>.damaged-<time>", reported on stderr, and the tree starts empty.
+//
+// File form (one key per bracketed line, its values below it):
+//   [HKEY_CURRENT_USER\Software\Ostrel\VXA\Settings]
+//   "poll_rate"="5000"              REG_SZ (the data is the text and one terminating zero)
+//   "Path"=expand:"%HOME%/x"        REG_EXPAND_SZ, the same way
+//   "Count"=dword:0000000a          REG_DWORD of four bytes
+//   "Blob"=hex:01,02,ff             REG_BINARY
+//   "Other"=hex(7):41,00,00         any type, raw bytes
+// Texts escape \\ \" \n \r \t and other control bytes as \xHH; key names escape control bytes and '%' as %HH.
+#pragma once
+#include <sys/stat.h>
+
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/types.h"
+
+namespace platform {
+
+struct RegistryValue {
+  std::string name;
+  DWORD type = 0;
+  std::vector<BYTE> data;
+};
+
+struct RegistryKey {
+  std::string name;
+  // By case-folded name: lookups ignore case and enumeration runs in alphabetical order.
+  std::map<std::string, RegistryKey> subkeys;
+  // In the order they were first written.
+  std::vector<RegistryValue> values;
+
+  RegistryKey* FindSubkey(std::string_view name);
+  RegistryKey& CreateSubkey(std::string_view name, bool* created = nullptr);
+  RegistryValue* FindValue(std::string_view name);
+  bool DeleteValue(std::string_view name);
+};
+
+// The roots by their names ("HKEY_CURRENT_USER" ...).
+using RegistryTree = std::map<std::string, RegistryKey>;
+
+std::string FoldRegistryName(std::string_view name);
+std::string FormatRegistryFile(const RegistryTree& tree);
+// False with a reason ("line 3: ...") when the text is not a registry file.
+bool ParseRegistryFile(std::string_view text, RegistryTree& tree, std::string& error);
+
+// The default file: $VXA_REGISTRY_FILE, else $XDG_CONFIG_HOME/vxa/registry, else ~/.config/vxa/registry.
+std::string DefaultRegistryFile();
+
+class RegistryStore {
+public:
+  static RegistryStore& Instance();
+
+  // Switches to another file (empty: the default); the tree is read from it on next use.
+  void SetFile(const std::string& path);
+  std::string File();
+
+  // Runs `read` on the current tree.
+  void Read(const std::function<void(const RegistryTree&)>& read);
+  // Runs `change` on the current tree and saves the result when it returns ERROR_SUCCESS and says it changed
+  // something; a failed save restores the tree and answers ERROR_CANTWRITE.
+  LONG Write(const std::function<LONG(RegistryTree&, bool& changed)>& change);
+  // Last write time of the file as seconds since 1970 (0 when there is none).
+  int64_t FileTime();
+
+private:
+  struct Stamp {
+    bool exists = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    int64_t mtimeNs = 0;
+    bool operator==(const Stamp&) const = default;
+  };
+  Stamp StampOf() const;
+  void Resolve();
+  void ReloadIfChanged(bool locked);
+  void Load(bool locked);
+  bool Save(std::string& error);
+
+  std::mutex m_mutex;
+  bool m_resolved = false;
+  std::string m_path;
+  RegistryTree m_tree;
+  Stamp m_stamp;
+  bool m_loaded = false;
+  // Set when the file could neither be read nor moved aside: never overwrite it then.
+  bool m_blocked = false;
+};
+
+}  // namespace platform

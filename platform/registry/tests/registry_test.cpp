@@ -1,0 +1,326 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/registry/registry.h"
+#include "platform/registry/registry_store.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Registry : public ::testing::Test {
+protected:
+  void SetUp() override {
+    char templ[] = "/tmp/vxa-registry-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(templ));
+    dir = templ;
+    file = dir + "/vxa/registry";
+    platform::RegistryStore::Instance().SetFile(file);
+  }
+  void TearDown() override {
+    platform::RegistryStore::Instance().SetFile("");
+    fs::remove_all(dir);
+  }
+
+  // Runs the second-process tool on the same file; its standard output, or "exit N" when it failed.
+  std::string Tool(const std::string& args) {
+    std::string tool = fs::read_symlink("/proc/self/exe").parent_path() / "registry_tool";
+    std::string cmd = "VXA_REGISTRY_FILE='" + file + "' '" + tool + "' " + args;
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    char buf[256];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    int status = pclose(p);
+    return status == 0 ? out : "exit " + std::to_string(WEXITSTATUS(status));
+  }
+
+  static std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  HKEY Create(const char* path, REGSAM access = KEY_ALL_ACCESS) {
+    HKEY key = nullptr;
+    EXPECT_EQ(ERROR_SUCCESS, RegCreateKeyEx(HKEY_CURRENT_USER, path, 0, nullptr, 0, access, nullptr, &key, nullptr));
+    return key;
+  }
+
+  static LONG SetString(HKEY key, const char* name, const char* text) {
+    return RegSetValueEx(key, name, 0, REG_SZ, (const BYTE*)text, (DWORD)strlen(text) + 1);
+  }
+
+  static std::string GetString(HKEY key, const char* name) {
+    char buf[512];
+    DWORD size = sizeof buf, type = 0;
+    if (RegQueryValueEx(key, name, nullptr, &type, (LPBYTE)buf, &size) != ERROR_SUCCESS) return "<missing>";
+    return std::string(buf, size ? size - 1 : 0);
+  }
+
+  std::string dir, file;
+};
+
+TEST_F(Registry, ValuesSurviveARestartOfTheProcessBothWays) {
+  HKEY key = Create("Software\\Ostrel\\VXA\\Settings");
+  ASSERT_EQ(ERROR_SUCCESS, SetString(key, "poll_rate", "5000"));
+  DWORD number = 4000000000u;
+  ASSERT_EQ(ERROR_SUCCESS, RegSetValueEx(key, "Count", 0, REG_DWORD, (const BYTE*)&number, 4));
+  RegCloseKey(key);
+
+  EXPECT_EQ("5000", Tool("get 'Software\\Ostrel\\VXA\\Settings' poll_rate"));
+  EXPECT_EQ("4000000000", Tool("get 'SOFTWARE\\ostrel\\vxa\\settings' COUNT")) << "names ignore case";
+  EXPECT_EQ("exit 4", Tool("get 'Software\\Ostrel\\VXA\\Settings' missing"));
+
+  // Another process changes the file: this one sees it, and its next write keeps the other's change.
+  EXPECT_EQ("", Tool("set 'Software\\Ostrel\\Connection Name\\home' HostAddress 10.0.0.7"));
+  key = Create("Software\\Ostrel\\Connection Name\\home");
+  EXPECT_EQ("10.0.0.7", GetString(key, "HostAddress"));
+  ASSERT_EQ(ERROR_SUCCESS, SetString(key, "UserName", "ann"));
+  RegCloseKey(key);
+  EXPECT_EQ("10.0.0.7", Tool("get 'Software\\Ostrel\\Connection Name\\home' HostAddress"));
+  EXPECT_EQ("ann", Tool("get 'Software\\Ostrel\\Connection Name\\home' UserName"));
+}
+
+TEST_F(Registry, TwoProcessesWritingAtOnceLoseNothing) {
+  std::string a, b;
+  std::thread ta([&] { a = Tool("fill 'Software\\Race' a 40"); });
+  std::thread tb([&] { b = Tool("fill 'Software\\Race' b 40"); });
+  ta.join();
+  tb.join();
+  ASSERT_EQ("", a);
+  ASSERT_EQ("", b);
+  HKEY key = nullptr;
+  ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Race", 0, KEY_READ, &key));
+  DWORD values = 0;
+  ASSERT_EQ(ERROR_SUCCESS,
+            RegQueryInfoKey(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr,
+                            nullptr, nullptr));
+  EXPECT_EQ(80u, values);
+  RegCloseKey(key);
+}
+
+TEST_F(Registry, FileIsPrivateReadableTextWrittenAtomically) {
+  HKEY key = Create("Software\\Ostrel\\Connection Name\\work");
+  ASSERT_EQ(ERROR_SUCCESS, SetString(key, "Password", "s3cret \"quoted\"\\"));
+  BYTE blob[] = {1, 2, 0xff};
+  ASSERT_EQ(ERROR_SUCCESS, RegSetValueEx(key, "Blob", 0, REG_BINARY, blob, 3));
+  RegCloseKey(key);
+  struct stat st;
+  ASSERT_EQ(0, stat(file.c_str(), &st));
+  EXPECT_EQ(0600u, st.st_mode & 0777);
+  std::string text = ReadFile(file);
+  EXPECT_NE(std::string::npos, text.find("[HKEY_CURRENT_USER\\Software\\Ostrel\\Connection Name\\work]\n")) << text;
+  EXPECT_NE(std::string::npos, text.find("\"Password\"=\"s3cret \\\"quoted\\\"\\\\\"\n")) << text;
+  EXPECT_NE(std::string::npos, text.find("\"Blob\"=hex:01,02,ff\n")) << text;
+  for (const auto& entry : fs::directory_iterator(dir + "/vxa"))
+    EXPECT_EQ(std::string::npos, entry.path().filename().string().find(".tmp")) << "no temporary file left";
+}
+
+TEST_F(Registry, UnusualNamesAndDataReadBackExactlyAfterReload) {
+  struct Case {
+    std::string name;
+    DWORD type;
+    std::vector<BYTE> data;
+  };
+  const std::vector<Case> cases = {
+      {"", REG_SZ, {'d', 'e', 'f', 0}},
+      {"line\nbreak \"q\" \\ tab\t", REG_SZ, {'a', '\r', '\n', 0x01, 0}},
+      {"utf8 \xc3\xa4", REG_SZ, {0xe2, 0x82, 0xac, 0}},
+      {"no terminator", REG_SZ, {'x', 'y'}},
+      {"inner zero", REG_SZ, {'x', 0, 'y', 0}},
+      {"expand", REG_EXPAND_SZ, {'%', 'H', '%', 0}},
+      {"multi", REG_MULTI_SZ, {'a', 0, 'b', 0, 0}},
+      {"empty", REG_BINARY, {}},
+      {"short dword", REG_DWORD, {1, 2}},
+  };
+  const char* keyPath = "Software\\odd ] %20 key\\\xc3\xa9t\xc3\xa9";
+  HKEY key = Create(keyPath);
+  for (const Case& c : cases)
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueEx(key, c.name.c_str(), 0, c.type, c.data.data(), (DWORD)c.data.size()));
+  RegCloseKey(key);
+
+  platform::RegistryStore::Instance().SetFile(file);  // forget the tree: read it from the file again
+  ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyEx(HKEY_CURRENT_USER, keyPath, 0, KEY_READ, &key));
+  for (const Case& c : cases) {
+    BYTE buf[64];
+    DWORD type = 0, size = sizeof buf;
+    ASSERT_EQ(ERROR_SUCCESS, RegQueryValueEx(key, c.name.c_str(), nullptr, &type, buf, &size)) << c.name;
+    EXPECT_EQ(c.type, type) << c.name;
+    EXPECT_EQ(c.data, std::vector<BYTE>(buf, buf + size)) << c.name;
+  }
+  RegCloseKey(key);
+}
+
+TEST_F(Registry, QueryFollowsTheSizeProtocol) {
+  HKEY key = Create("Software\\Sizes");
+  ASSERT_EQ(ERROR_SUCCESS, SetString(key, "Host", "db.example"));
+  DWORD type = 0, size = 0;
+  EXPECT_EQ(ERROR_SUCCESS, RegQueryValueEx(key, "Host", nullptr, &type, nullptr, &size));
+  EXPECT_EQ((DWORD)REG_SZ, type);
+  EXPECT_EQ(11u, size);
+  char small[4] = "abc";
+  size = sizeof small;
+  EXPECT_EQ(ERROR_MORE_DATA, RegQueryValueEx(key, "Host", nullptr, nullptr, (LPBYTE)small, &size));
+  EXPECT_EQ(11u, size);
+  char exact[11];
+  EXPECT_EQ(ERROR_SUCCESS, RegQueryValueEx(key, "Host", nullptr, nullptr, (LPBYTE)exact, &size));
+  EXPECT_STREQ("db.example", exact);
+  EXPECT_EQ(ERROR_INVALID_PARAMETER, RegQueryValueEx(key, "Host", nullptr, nullptr, (LPBYTE)exact, nullptr));
+  EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegQueryValueEx(key, "Port", nullptr, nullptr, nullptr, &size));
+  RegCloseKey(key);
+  EXPECT_EQ(ERROR_INVALID_HANDLE, RegQueryValueEx(key, "Host", nullptr, nullptr, nullptr, &size)) << "closed handle";
+  EXPECT_EQ(ERROR_INVALID_HANDLE, RegCloseKey(key));
+}
+
+TEST_F(Registry, EnumerationListsKeysAlphabeticallyAndValuesInOrder) {
+  HKEY parent = Create("Software\\Ostrel\\Connection Name");
+  for (const char* name : {"beta", "Alpha", "gamma", ""}) {
+    HKEY sub = nullptr;
+    DWORD disposition = 0;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyEx(parent, name, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &sub, &disposition));
+    RegCloseKey(sub);
+  }
+  HKEY again = nullptr;
+  DWORD disposition = 0;
+  ASSERT_EQ(ERROR_SUCCESS,
+            RegCreateKeyEx(parent, "BETA", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &again, &disposition));
+  EXPECT_EQ((DWORD)REG_OPENED_EXISTING_KEY, disposition);
+  RegCloseKey(again);
+
+  std::vector<std::string> names;
+  char name[64];
+  for (DWORD i = 0;; ++i) {
+    DWORD len = sizeof name;
+    LONG rc = RegEnumKeyEx(parent, i, name, &len, nullptr, nullptr, nullptr, nullptr);
+    if (rc == ERROR_NO_MORE_ITEMS) break;
+    ASSERT_EQ(ERROR_SUCCESS, rc);
+    EXPECT_EQ(strlen(name), len);
+    names.push_back(name);
+  }
+  EXPECT_EQ((std::vector<std::string>{"Alpha", "beta", "gamma"}), names) << "an empty name opens the key itself";
+  char tiny[5];
+  DWORD len = sizeof tiny;
+  EXPECT_EQ(ERROR_MORE_DATA, RegEnumKeyEx(parent, 2, tiny, &len, nullptr, nullptr, nullptr, nullptr));
+  EXPECT_EQ(ERROR_SUCCESS, RegEnumKey(parent, 0, name, sizeof name));
+  EXPECT_STREQ("Alpha", name);
+
+  for (const char* v : {"HostAddress", "Password", "UserName"}) ASSERT_EQ(ERROR_SUCCESS, SetString(parent, v, v));
+  ASSERT_EQ(ERROR_SUCCESS, SetString(parent, "password", "changed"));
+  std::vector<std::string> values;
+  for (DWORD i = 0;; ++i) {
+    DWORD nameLen = sizeof name, type = 0, size = 0;
+    LONG rc = RegEnumValue(parent, i, name, &nameLen, nullptr, &type, nullptr, &size);
+    if (rc == ERROR_NO_MORE_ITEMS) break;
+    ASSERT_EQ(ERROR_SUCCESS, rc);
+    values.push_back(std::string(name) + ":" + std::to_string(size));
+  }
+  EXPECT_EQ((std::vector<std::string>{"HostAddress:12", "Password:8", "UserName:9"}), values);
+
+  DWORD subKeys = 0, maxSub = 0, count = 0, maxName = 0, maxData = 0;
+  ASSERT_EQ(ERROR_SUCCESS, RegQueryInfoKey(parent, nullptr, nullptr, nullptr, &subKeys, &maxSub, nullptr, &count,
+                                           &maxName, &maxData, nullptr, nullptr));
+  EXPECT_EQ(3u, subKeys);
+  EXPECT_EQ(5u, maxSub);
+  EXPECT_EQ(3u, count);
+  EXPECT_EQ(11u, maxName);
+  EXPECT_EQ(12u, maxData);
+  RegCloseKey(parent);
+}
+
+TEST_F(Registry, DeletionRefusesKeysWithSubkeysAndInvalidatesOpenHandles) {
+  HKEY leaf = Create("Software\\Del\\Parent\\Child");
+  ASSERT_EQ(ERROR_SUCCESS, SetString(leaf, "v", "1"));
+  HKEY software = Create("Software");
+  EXPECT_EQ(ERROR_ACCESS_DENIED, RegDeleteKey(software, "Del\\Parent"));
+  EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegDeleteKey(software, "Del\\Nothing"));
+  EXPECT_EQ(ERROR_SUCCESS, RegDeleteValue(leaf, "V"));
+  EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegDeleteValue(leaf, "v"));
+  EXPECT_EQ(ERROR_SUCCESS, RegDeleteKey(software, "del\\parent\\child"));
+  EXPECT_EQ(ERROR_KEY_DELETED, SetString(leaf, "v", "2"));
+  EXPECT_EQ(ERROR_SUCCESS, RegDeleteKey(software, "Del\\Parent"));
+  HKEY gone = nullptr;
+  EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Del\\Parent", 0, KEY_READ, &gone));
+  EXPECT_EQ(ERROR_SUCCESS, RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Del", 0, KEY_READ, &gone));
+  RegCloseKey(gone);
+  RegCloseKey(leaf);
+  RegCloseKey(software);
+}
+
+TEST_F(Registry, ReadOnlyHandlesRefuseChangesAndOtherRootsWorkAlike) {
+  HKEY w = Create("Software\\Access");
+  HKEY r = nullptr;
+  ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Access", 0, KEY_READ, &r));
+  EXPECT_EQ(ERROR_ACCESS_DENIED, SetString(r, "x", "1"));
+  EXPECT_EQ(ERROR_SUCCESS, SetString(w, "x", "1"));
+  EXPECT_EQ(ERROR_ACCESS_DENIED, RegDeleteValue(r, "x"));
+  EXPECT_EQ("1", GetString(r, "x"));
+  RegCloseKey(r);
+  RegCloseKey(w);
+
+  HKEY m = nullptr;
+  ASSERT_EQ(ERROR_SUCCESS, RegCreateKey(HKEY_LOCAL_MACHINE, "Software\\Access", &m));
+  EXPECT_EQ("<missing>", GetString(m, "x")) << "each root is its own tree";
+  RegCloseKey(m);
+  EXPECT_EQ(ERROR_BAD_PATHNAME, RegCreateKey(HKEY_CURRENT_USER, "\\Software", &m));
+  EXPECT_EQ(ERROR_INVALID_HANDLE, RegOpenKey((HKEY)0x4242, "Software", &m));
+}
+
+TEST_F(Registry, DamagedFileIsMovedAsideAndTheTreeStartsEmpty) {
+  const char* damaged[] = {
+      "garbage without brackets\n",
+      "[HKEY_CURRENT_USER\\Software]\n\"n\"=dword:12\n",
+      "[HKEY_CURRENT_USER\\Software]\n\"n\"=\"unterminated\n",
+      "[HKEY_SOMEWHERE\\Software]\n",
+      "[HKEY_CURRENT_USER\\Software]\n\"n\"=hex:0g\n",
+      "[HKEY_CURRENT_USER\\Software\\\\Gap]\n",
+      "\x01\x02\xff\xfe binary\n",
+  };
+  for (const char* content : damaged) {
+    fs::create_directories(dir + "/vxa");
+    std::ofstream(file, std::ios::binary) << content;
+    platform::RegistryStore::Instance().SetFile(file);
+    testing::internal::CaptureStderr();
+    HKEY key = nullptr;
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegOpenKeyEx(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &key)) << content;
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, err.find("damaged")) << err;
+
+    std::vector<fs::path> aside;
+    for (const auto& entry : fs::directory_iterator(dir + "/vxa"))
+      if (entry.path().filename().string().find("registry.damaged-") == 0) aside.push_back(entry.path());
+    ASSERT_EQ(1u, aside.size()) << content;
+    EXPECT_EQ(content, ReadFile(aside[0])) << "the damaged file is kept as it was";
+    EXPECT_NE(std::string::npos, err.find(aside[0].string())) << err;
+    EXPECT_FALSE(fs::exists(file));
+
+    key = Create("Software\\Fresh");
+    EXPECT_EQ(ERROR_SUCCESS, SetString(key, "ok", "yes"));
+    RegCloseKey(key);
+    EXPECT_EQ("yes", Tool("get 'Software\\Fresh' ok"));
+    fs::remove(aside[0]);
+    fs::remove(file);
+  }
+}
+
+TEST_F(Registry, AFailedSaveReportsAnErrorAndKeepsNothing) {
+  platform::RegistryStore::Instance().SetFile("/dev/null/cannot/registry");
+  testing::internal::CaptureStderr();
+  HKEY key = nullptr;
+  EXPECT_EQ(ERROR_CANTWRITE, RegCreateKey(HKEY_CURRENT_USER, "Software\\Nowhere", &key));
+  EXPECT_EQ(ERROR_CANTWRITE, SetString(HKEY_CURRENT_USER, "x", "1"));
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ("<missing>", GetString(HKEY_CURRENT_USER, "x"));
+}
+
+}  // namespace

@@ -13,6 +13,7 @@
 #include "platform/locale/date_format.h"
 #include "platform/locale/locale_info.h"
 #include "platform/locale/number_format.h"
+#include "platform/object/archive.h"
 #include "platform/object/exceptions.h"
 #include "platform/object/file.h"
 #include "platform/object/mem_file.h"

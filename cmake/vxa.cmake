@@ -15,7 +15,10 @@ function(vxa_add_gtest name)
   if(T_FIXTURES)
     list(APPEND props FIXTURES_REQUIRED "${T_FIXTURES}")
   endif()
-  list(APPEND props ENVIRONMENT "VXA_SOURCE_DIR=${PROJECT_SOURCE_DIR};VXA_BUILD_DIR=${PROJECT_BINARY_DIR};${T_ENV}")
+  # The environment goes in front of the command (env VAR=... test): gtest_discover_tests flattens its PROPERTIES,
+  # so an ENVIRONMENT list would keep only its first variable.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+    "env;VXA_SOURCE_DIR=${PROJECT_SOURCE_DIR};VXA_BUILD_DIR=${PROJECT_BINARY_DIR};${T_ENV}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
 endfunction()
 

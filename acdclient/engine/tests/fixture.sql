@@ -63,3 +63,6 @@ INSERT INTO stock_groups (Serv_Name, Group_Name, State, Calls_inQueue, Modified)
 
 -- empty1: a clock row and nothing in the summed tables.
 INSERT INTO stock_time (Serv_Name, TimeDiff) VALUES ('empty1', 7);
+
+-- A user that may log in but not use acd_db: selecting the database fails.
+CREATE USER 'nogrant'@'%' IDENTIFIED BY 'nogrant-pw';

@@ -1,0 +1,121 @@
+#include "acdclient/engine/acd_connection.h"
+
+#include <string>
+
+namespace {
+
+class SessionLock {
+public:
+  explicit SessionLock(CRITICAL_SECTION* cs) : m_cs(cs) { EnterCriticalSection(m_cs); }
+  ~SessionLock() { LeaveCriticalSection(m_cs); }
+  SessionLock(const SessionLock&) = delete;
+  SessionLock& operator=(const SessionLock&) = delete;
+
+private:
+  CRITICAL_SECTION* m_cs;
+};
+
+}  // namespace
+
+// A backslash before the bytes that could end or bend a quoted SQL string; UTF-8 sequences never contain them.
+CString AcdConnection::EscapeUtf8(const CString& value) {
+  const std::string& text = value.str();
+  std::string out;
+  out.reserve(text.size() + 8);
+  for (char c : text) {
+    switch (c) {
+      case '\0': out += "\\0"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\x1a': out += "\\Z"; break;
+      case '\\': case '\'': case '"': out += '\\'; out += c; break;
+      default: out += c;
+    }
+  }
+  return CString(out);
+}
+
+AcdConnection::AcdConnection() { InitializeCriticalSection(&lock); }
+
+AcdConnection::~AcdConnection() {
+  Close();
+  DeleteCriticalSection(&lock);
+}
+
+int AcdConnection::Connect(CString host, CString user, CString password) {
+  SessionLock guard(&lock);
+  // A session that is still open is closed first rather than leaked.
+  if (handle) {
+    mysql_close(handle);
+    connected = 0;
+  }
+  failedError.Empty();
+  handle = nullptr;
+  handle = mysql_init(nullptr);
+  if (!handle) return 0;
+  if (!mysql_real_connect(handle, host, user, password, "", 0, nullptr, 0) || mysql_select_db(handle, "acd_db") != 0) {
+    // Keep the attempt's text for GetError, then release the handle (no leak per failed attempt).
+    failedError = mysql_error(handle);
+    if (failedError.IsEmpty()) failedError = "Connection failed";
+    mysql_close(handle);
+    handle = nullptr;
+    return 0;
+  }
+  connected = 1;
+  return 1;
+}
+
+MYSQL* AcdConnection::Ping() {
+  SessionLock guard(&lock);
+  if (connected == 0) return nullptr;
+  if (mysql_ping(handle) != 0) {
+    Close();
+    return nullptr;
+  }
+  return handle;
+}
+
+void AcdConnection::Close() {
+  SessionLock guard(&lock);
+  if (connected > 0) {
+    mysql_close(handle);
+    handle = nullptr;
+    connected = 0;
+  }
+}
+
+CString AcdConnection::GetError() {
+  SessionLock guard(&lock);
+  if (handle) return CString(mysql_error(handle));
+  if (!failedError.IsEmpty()) return failedError;
+  return CString("Socket is NULL");
+}
+
+MYSQL_RES* AcdConnection::Query(const CString& sql) {
+  SessionLock guard(&lock);
+  MYSQL* conn = Ping();
+  if (!conn) return nullptr;
+  if (mysql_query(conn, sql) != 0) return nullptr;
+  return mysql_store_result(conn);
+}
+
+CString AcdConnection::Escape(const CString& text) {
+  SessionLock guard(&lock);
+  const std::string& in = text.str();
+  if (connected == 0 || !handle) return EscapeUtf8(text);
+  // Without backslash escapes a backslash is plain text and the quote is escaped by doubling it; the values here
+  // stand between double quotes, while the library would double single quotes only.
+  if (handle->server_status & SERVER_STATUS_NO_BACKSLASH_ESCAPES) {
+    std::string doubled;
+    for (char c : in) {
+      if (c == '"') doubled += '"';
+      doubled += c;
+    }
+    return CString(doubled);
+  }
+  std::string out(in.size() * 2 + 1, '\0');
+  unsigned long n = mysql_real_escape_string(handle, out.data(), in.data(), (unsigned long)in.size());
+  if (n == (unsigned long)-1) return EscapeUtf8(text);
+  out.resize(n);
+  return CString(out);
+}

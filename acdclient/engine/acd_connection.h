@@ -1,0 +1,42 @@
+// AcdConnection: the client's one MySQL session with the database "acd_db".
+#pragma once
+#include <mysql.h>
+
+#include <atomic>
+
+#include "platform/sync/critical_section.h"
+#include "platform/text/cstring.h"
+
+class AcdConnection {
+public:
+  AcdConnection();
+  // Releases a handle that is still open (the worker normally closes the session first).
+  ~AcdConnection();
+  AcdConnection(const AcdConnection&) = delete;
+  AcdConnection& operator=(const AcdConnection&) = delete;
+
+  // Connects with the library's default port and socket and selects "acd_db"; 1 when connected, 0 when not.
+  int Connect(CString host, CString user, CString password);
+  // The live handle after a successful ping; a failed ping closes the session and gives null.
+  MYSQL* Ping();
+  void Close();
+  // The library's text for the open handle or for the last failed connect, else "Socket is NULL".
+  CString GetError();
+  int IsConnected() const { return connected.load(); }
+
+  // Ping, statement and stored result as one step under the session's lock, so that statements from two threads
+  // never interleave on the handle. Null when the session is closed, the ping fails or the statement fails.
+  MYSQL_RES* Query(const CString& sql);
+  // The text escaped for use between double quotes: the library's escaping for the session's character set when
+  // connected, the same escaping for UTF-8 otherwise.
+  CString Escape(const CString& text);
+  // The library's escaping for UTF-8, for texts built without an open session.
+  static CString EscapeUtf8(const CString& text);
+
+private:
+  CRITICAL_SECTION lock;
+  MYSQL* handle = nullptr;
+  std::atomic<int> connected{0};
+  // Error text of the last failed connect, whose handle has been released.
+  CString failedError;
+};

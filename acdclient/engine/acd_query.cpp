@@ -1,0 +1,15 @@
+#include "acdclient/engine/acd_query.h"
+
+int AcdQuery::Run(CString, CString, CString, void*) { return 0; }
+
+CString AcdQuery::BuildSql(CString, CString, CString) { return CString(); }
+
+MYSQL_RES* AcdQuery::Execute(CString sql) {
+  if (!connection) return nullptr;
+  return connection->Query(sql);
+}
+
+CString AcdQuery::Quote(const CString& name) const {
+  CString escaped = connection ? connection->Escape(name) : AcdConnection::EscapeUtf8(name);
+  return "\"" + escaped + "\"";
+}

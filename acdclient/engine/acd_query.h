@@ -1,0 +1,30 @@
+// AcdQuery: the base of every query object. A query builds its SQL text from the server name and the time window
+// and runs it on the session, keeping the rows it fetched inside itself.
+#pragma once
+#include <mysql.h>
+
+#include "acdclient/engine/acd_connection.h"
+#include "platform/text/cstring.h"
+
+class AcdQuery {
+public:
+  explicit AcdQuery(AcdConnection* connection) : connection(connection) {}
+  virtual ~AcdQuery() = default;
+  AcdQuery(const AcdQuery&) = delete;
+  AcdQuery& operator=(const AcdQuery&) = delete;
+
+  // Runs the statement for the server and window (unix seconds in decimal text) and takes its rows; non-zero when
+  // it ran. `extra` carries the detailed-records key; other queries get null.
+  virtual int Run(CString server, CString start, CString end, void* extra);
+  virtual CString BuildSql(CString server, CString start, CString end);
+
+  // Pings the session and runs the statement; the stored result set (the caller frees it with mysql_free_result)
+  // or null when the session is closed, the ping fails or the statement fails.
+  MYSQL_RES* Execute(CString sql);
+
+protected:
+  // A name as an SQL string: between double quotes and escaped, so that no name ends or changes the statement.
+  CString Quote(const CString& name) const;
+
+  AcdConnection* connection;
+};

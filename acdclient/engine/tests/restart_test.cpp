@@ -1,0 +1,37 @@
+// A server that stops between two statements: the next Execute pings, closes the session and returns null.
+// Runs its own server, since the library reads the default port once per process.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "acdclient/engine/acd_connection.h"
+#include "acdclient/engine/acd_query.h"
+#include "acdclient/engine/tests/test_server.h"
+
+TEST(ServerStopTest, TheNextExecuteAfterTheServerStoppedClosesTheSession) {
+  std::string dir = std::string(getenv("VXA_BUILD_DIR") ? getenv("VXA_BUILD_DIR") : ".") + "/testdb-stop";
+  TestServer server;
+  ASSERT_TRUE(StartPrivateServer(dir, &server));
+  setenv("MYSQL_TCP_PORT", std::to_string(server.port).c_str(), 1);
+  setenv("MYSQL_UNIX_PORT", server.socket.c_str(), 1);
+
+  for (const char* host : {"127.0.0.1", "localhost"}) {
+    SCOPED_TRACE(host);
+    AcdConnection conn;
+    ASSERT_EQ(1, conn.Connect(host, server.user.c_str(), server.password.c_str())) << (LPCTSTR)conn.GetError();
+    AcdQuery query(&conn);
+    MYSQL_RES* res = query.Execute("select count(*) from stock_groups");
+    ASSERT_NE(nullptr, res);
+    mysql_free_result(res);
+
+    StopPrivateServer(dir);
+    EXPECT_EQ(nullptr, query.Execute("select count(*) from stock_groups"));
+    EXPECT_EQ(0, conn.IsConnected());
+    EXPECT_EQ(nullptr, conn.Ping());
+    conn.Close();
+    // Back for the next host.
+    ASSERT_TRUE(StartPrivateServer(dir, &server));
+  }
+  StopPrivateServer(dir);
+}

@@ -1,0 +1,138 @@
+// The session against the test server: connect, failures and their texts, closing, and two threads on one handle.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+#include "acdclient/engine/acd_connection.h"
+#include "acdclient/engine/acd_query.h"
+#include "acdclient/engine/tests/test_server.h"
+
+namespace {
+
+class SessionTest : public ::testing::Test {
+protected:
+  void SetUp() override { server = UseTestServer(); }
+  TestServer server;
+};
+
+// First column of the first row of a statement, or "<null>" when it gave no result.
+std::string FirstValue(AcdQuery& query, const char* sql) {
+  MYSQL_RES* res = query.Execute(sql);
+  if (!res) return "<null>";
+  MYSQL_ROW row = mysql_fetch_row(res);
+  std::string v = row && row[0] ? row[0] : "<none>";
+  mysql_free_result(res);
+  return v;
+}
+
+}  // namespace
+
+TEST_F(SessionTest, ConnectsOverTcpAndSocketAndSelectsTheDatabase) {
+  for (const char* host : {"127.0.0.1", "localhost"}) {
+    SCOPED_TRACE(host);
+    AcdConnection conn;
+    ASSERT_EQ(1, conn.Connect(host, server.user.c_str(), server.password.c_str())) << (LPCTSTR)conn.GetError();
+    EXPECT_EQ(1, conn.IsConnected());
+    EXPECT_NE(nullptr, conn.Ping());
+    AcdQuery query(&conn);
+    EXPECT_EQ("acd_db", FirstValue(query, "select database()"));
+    conn.Close();
+  }
+}
+
+TEST_F(SessionTest, GetErrorBeforeAnyConnectAndExecuteOnANeverOpenedSession) {
+  AcdConnection conn;
+  EXPECT_STREQ("Socket is NULL", conn.GetError());
+  EXPECT_EQ(0, conn.IsConnected());
+  EXPECT_EQ(nullptr, conn.Ping());
+  AcdQuery query(&conn);
+  EXPECT_EQ(nullptr, query.Execute("select 1"));
+}
+
+TEST_F(SessionTest, FailedConnectsReportTheLibraryText) {
+  struct Case {
+    const char* host;
+    std::string user, password;
+    const char* expected;
+  } cases[] = {
+      {"127.0.0.1", server.user, "wrong", "Access denied for user"},
+      {"localhost", server.user, "wrong", "Access denied for user"},
+      {"nonexistent.invalid", server.user, server.password, "nonexistent.invalid"},
+      // Logs in but may not use the database: mysql_select_db fails.
+      {"127.0.0.1", "nogrant", "nogrant-pw", "acd_db"},
+  };
+  AcdConnection conn;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.host + std::string(" ") + c.user);
+    // Each failed attempt releases its handle (LeakSanitizer would report it at exit) and keeps the text.
+    EXPECT_EQ(0, conn.Connect(c.host, c.user.c_str(), c.password.c_str()));
+    EXPECT_EQ(0, conn.IsConnected());
+    CString error = conn.GetError();
+    EXPECT_NE(std::string::npos, error.str().find(c.expected)) << (LPCTSTR)error;
+    EXPECT_EQ(nullptr, conn.Ping());
+  }
+  // A later success forgets the failed attempt's text.
+  ASSERT_EQ(1, conn.Connect("127.0.0.1", server.user.c_str(), server.password.c_str()));
+  EXPECT_STREQ("", conn.GetError());
+  conn.Close();
+  EXPECT_STREQ("Socket is NULL", conn.GetError());
+}
+
+TEST_F(SessionTest, CloseTwiceIsHarmlessAndExecuteAfterCloseReturnsNull) {
+  AcdConnection conn;
+  ASSERT_EQ(1, conn.Connect("127.0.0.1", server.user.c_str(), server.password.c_str()));
+  conn.Close();
+  EXPECT_EQ(0, conn.IsConnected());
+  conn.Close();
+  EXPECT_EQ(0, conn.IsConnected());
+  AcdQuery query(&conn);
+  EXPECT_EQ(nullptr, query.Execute("select 1"));
+  // The session can be opened again.
+  ASSERT_EQ(1, conn.Connect("127.0.0.1", server.user.c_str(), server.password.c_str()));
+  EXPECT_EQ("1", FirstValue(query, "select 1"));
+}
+
+TEST_F(SessionTest, AFailedStatementReturnsNullAndTheSessionStaysOpen) {
+  AcdConnection conn;
+  ASSERT_EQ(1, conn.Connect("127.0.0.1", server.user.c_str(), server.password.c_str()));
+  AcdQuery query(&conn);
+  EXPECT_EQ(nullptr, query.Execute("select * from no_such_table"));
+  EXPECT_NE(std::string::npos, conn.GetError().str().find("no_such_table"));
+  // A statement without a result set gives null as well.
+  EXPECT_EQ(nullptr, query.Execute("set @x = 1"));
+  EXPECT_EQ(1, conn.IsConnected());
+  EXPECT_EQ("1", FirstValue(query, "select @x"));
+}
+
+TEST_F(SessionTest, ALostConnectionClosesTheSessionAtTheNextExecute) {
+  AcdConnection conn;
+  ASSERT_EQ(1, conn.Connect("127.0.0.1", server.user.c_str(), server.password.c_str()));
+  AcdQuery query(&conn);
+  std::string id = FirstValue(query, "select connection_id()");
+  // The server ends this session's connection, as it does when it shuts down.
+  ASSERT_EQ("", ExecOn(server, "kill connection " + id));
+  EXPECT_EQ(nullptr, query.Execute("select 1"));
+  EXPECT_EQ(0, conn.IsConnected());
+  EXPECT_EQ(nullptr, query.Execute("select 1"));
+  EXPECT_STREQ("Socket is NULL", conn.GetError());
+}
+
+TEST_F(SessionTest, StatementsFromTwoThreadsNeverInterleaveOnTheHandle) {
+  AcdConnection conn;
+  ASSERT_EQ(1, conn.Connect("127.0.0.1", server.user.c_str(), server.password.c_str()));
+  auto worker = [&conn](int base, int* wrong) {
+    AcdQuery query(&conn);
+    for (int i = 0; i < 300; ++i) {
+      std::string sql = "select " + std::to_string(base + i) + " from stock_time limit 1";
+      if (FirstValue(query, sql.c_str()) != std::to_string(base + i)) ++*wrong;
+    }
+  };
+  int wrongA = 0, wrongB = 0;
+  std::thread a(worker, 100000, &wrongA), b(worker, 200000, &wrongB);
+  a.join();
+  b.join();
+  EXPECT_EQ(0, wrongA);
+  EXPECT_EQ(0, wrongB);
+  EXPECT_EQ(1, conn.IsConnected());
+}

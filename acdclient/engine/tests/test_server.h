@@ -1,0 +1,28 @@
+// The private MariaDB servers of the db tests, started by scripts/dbserver.
+#pragma once
+#include <mysql.h>
+
+#include <string>
+
+struct TestServer {
+  std::string host;
+  int port = 0;
+  std::string socket;
+  std::string user;
+  std::string password;
+};
+
+// Reads the "key=value" facts that scripts/dbserver writes; false when the file is missing or incomplete.
+bool ReadServerInfo(const std::string& path, TestServer* server);
+
+// The server of the ctest fixture "mariadb". Points the library's default port and socket at it (MYSQL_TCP_PORT,
+// MYSQL_UNIX_PORT), which the library reads once per process: call it before the first connection.
+const TestServer& UseTestServer();
+
+// Runs statements on a server through a connection of its own (explicit port), for setting rows up; returns the
+// library's error text, empty on success.
+std::string ExecOn(const TestServer& server, const std::string& sql);
+
+// Starts (fresh) or stops a private server in a folder of its own, with the schema and the test data loaded.
+bool StartPrivateServer(const std::string& dir, TestServer* server);
+void StopPrivateServer(const std::string& dir);

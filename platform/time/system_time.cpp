@@ -37,6 +37,19 @@ int DaysInMonth(int64_t year, int month) {
   return kDays[month - 1] + (month == 2 && IsLeapYear(year) ? 1 : 0);
 }
 
+SYSTEMTIME SystemTimeFromTm(const struct tm& t, WORD milliseconds) {
+  SYSTEMTIME st;
+  st.wYear = (WORD)(t.tm_year + 1900);
+  st.wMonth = (WORD)(t.tm_mon + 1);
+  st.wDayOfWeek = (WORD)t.tm_wday;
+  st.wDay = (WORD)t.tm_mday;
+  st.wHour = (WORD)t.tm_hour;
+  st.wMinute = (WORD)t.tm_min;
+  st.wSecond = (WORD)(t.tm_sec > 59 ? 59 : t.tm_sec);
+  st.wMilliseconds = milliseconds;
+  return st;
+}
+
 int DayOfWeekFromDays(int64_t days) {
   // 1 January 1970 was a Thursday.
   int64_t w = (days + 4) % 7;
@@ -59,17 +72,6 @@ void SetTicks(LPFILETIME ft, int64_t ticks) {
   ft->dwHighDateTime = (DWORD)((uint64_t)ticks >> 32);
 }
 
-void FillFromTm(LPSYSTEMTIME st, const struct tm& t, long nanos) {
-  st->wYear = (WORD)(t.tm_year + 1900);
-  st->wMonth = (WORD)(t.tm_mon + 1);
-  st->wDayOfWeek = (WORD)t.tm_wday;
-  st->wDay = (WORD)t.tm_mday;
-  st->wHour = (WORD)t.tm_hour;
-  st->wMinute = (WORD)t.tm_min;
-  st->wSecond = (WORD)(t.tm_sec > 59 ? 59 : t.tm_sec);
-  st->wMilliseconds = (WORD)(nanos / 1000000);
-}
-
 // Offset of local time from UTC, in seconds, at the UTC instant given.
 long LocalOffsetAt(time_t utc) {
   struct tm t{};
@@ -86,7 +88,7 @@ void FillNow(LPSYSTEMTIME st, bool local) {
     localtime_r(&ts.tv_sec, &t);
   else
     gmtime_r(&ts.tv_sec, &t);
-  FillFromTm(st, t, ts.tv_nsec);
+  *st = platform::SystemTimeFromTm(t, (WORD)(ts.tv_nsec / 1000000));
 }
 
 }  // namespace

@@ -32,7 +32,11 @@ BOOL LocalFileTimeToFileTime(const FILETIME* local, LPFILETIME utc);
 // -1, 0 or 1.
 LONG CompareFileTime(const FILETIME* a, const FILETIME* b);
 
+struct tm;
+
 namespace platform {
+// SYSTEMTIME of a broken-down C time (a leap second becomes 59).
+SYSTEMTIME SystemTimeFromTm(const struct tm& t, WORD milliseconds = 0);
 // Days from 1 January 1970 to a proleptic Gregorian date, and back.
 int64_t DaysFromCivil(int64_t year, unsigned month, unsigned day);
 void CivilFromDays(int64_t days, int64_t& year, unsigned& month, unsigned& day);

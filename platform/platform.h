@@ -18,6 +18,8 @@
 #include "platform/object/file.h"
 #include "platform/object/mem_file.h"
 #include "platform/object/object.h"
+#include "platform/registry/app_profile.h"
+#include "platform/registry/ini_file.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/registry_store.h"
 #include "platform/sync/critical_section.h"

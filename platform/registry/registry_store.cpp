@@ -343,16 +343,20 @@ bool ParseRegistryFile(std::string_view text, RegistryTree& tree, std::string& e
 
 // ---- the shared file ----
 
-std::string DefaultRegistryFile() {
-  if (const char* file = std::getenv("VXA_REGISTRY_FILE"); file && *file) return file;
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') return std::string(xdg) + "/vxa/registry";
+std::string UserConfigDirectory() {
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') return std::string(xdg) + "/vxa";
   std::string home;
   if (const char* h = std::getenv("HOME"); h && *h) {
     home = h;
   } else if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) {
     home = pw->pw_dir;
   }
-  return home + "/.config/vxa/registry";
+  return home + "/.config/vxa";
+}
+
+std::string DefaultRegistryFile() {
+  if (const char* file = std::getenv("VXA_REGISTRY_FILE"); file && *file) return file;
+  return UserConfigDirectory() + "/registry";
 }
 
 namespace {

@@ -52,7 +52,9 @@ std::string FormatRegistryFile(const RegistryTree& tree);
 // False with a reason ("line 3: ...") when the text is not a registry file.
 bool ParseRegistryFile(std::string_view text, RegistryTree& tree, std::string& error);
 
-// The default file: $VXA_REGISTRY_FILE, else $XDG_CONFIG_HOME/vxa/registry, else ~/.config/vxa/registry.
+// $XDG_CONFIG_HOME/vxa, else ~/.config/vxa.
+std::string UserConfigDirectory();
+// The default file: $VXA_REGISTRY_FILE, else registry in the user's configuration directory.
 std::string DefaultRegistryFile();
 
 class RegistryStore {

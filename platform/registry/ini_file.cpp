@@ -1,0 +1,256 @@
+#include "platform/registry/ini_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/base/errors.h"
+#include "platform/registry/registry_store.h"
+
+namespace {
+
+std::mutex& IniMutex() {
+  static std::mutex* mutex = new std::mutex;
+  return *mutex;
+}
+
+std::string Trim(std::string_view s) {
+  size_t a = s.find_first_not_of(" \t\r");
+  if (a == std::string_view::npos) return "";
+  size_t b = s.find_last_not_of(" \t\r");
+  return std::string(s.substr(a, b - a + 1));
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  return platform::FoldRegistryName(a) == platform::FoldRegistryName(b);
+}
+
+struct IniLines {
+  std::vector<std::string> lines;
+
+  static bool IsSection(const std::string& line, std::string* name) {
+    std::string t = Trim(line);
+    if (t.size() < 2 || t.front() != '[') return false;
+    size_t close = t.find(']');
+    if (close == std::string::npos) return false;
+    if (name) *name = Trim(std::string_view(t).substr(1, close - 1));
+    return true;
+  }
+  static bool IsKey(const std::string& line, std::string* key, std::string* value) {
+    std::string t = Trim(line);
+    if (t.empty() || t[0] == ';' || t[0] == '#' || t[0] == '[') return false;
+    size_t eq = t.find('=');
+    if (eq == std::string::npos) return false;
+    if (key) *key = Trim(std::string_view(t).substr(0, eq));
+    if (value) *value = Trim(std::string_view(t).substr(eq + 1));
+    return true;
+  }
+  // [begin, end) of the lines after the section's header; begin = npos when absent.
+  void Section(std::string_view name, size_t& header, size_t& end) const {
+    header = std::string::npos;
+    end = lines.size();
+    std::string n;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (!IsSection(lines[i], &n)) continue;
+      if (header != std::string::npos) {
+        end = i;
+        return;
+      }
+      if (SameName(n, name)) header = i;
+    }
+  }
+  size_t FindKey(size_t header, size_t end, std::string_view key, std::string* value) const {
+    std::string k;
+    for (size_t i = header + 1; i < end; ++i)
+      if (IsKey(lines[i], &k, value) && SameName(k, key)) return i;
+    return std::string::npos;
+  }
+};
+
+// A missing file reads as empty; false when it exists but cannot be read.
+bool Load(const char* file, IniLines& ini) {
+  int fd = open(file, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT;
+  std::string text;
+  char buf[8192];
+  ssize_t n;
+  while ((n = read(fd, buf, sizeof buf)) != 0) {
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      close(fd);
+      return false;
+    }
+    text.append(buf, (size_t)n);
+  }
+  close(fd);
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    ini.lines.push_back(line);
+  }
+  return true;
+}
+
+// Names and values that would break the line structure of the file are refused.
+bool Writable(LPCTSTR section, LPCTSTR key, LPCTSTR value) {
+  auto bad = [](LPCTSTR s, const char* chars) { return s && std::strpbrk(s, chars) != nullptr; };
+  return !bad(section, "\r\n]") && !bad(key, "\r\n=") && !(key && key[0] == '[') && !bad(value, "\r\n");
+}
+
+bool Store(const char* file, const IniLines& ini) {
+  std::string text;
+  for (const std::string& line : ini.lines) text += line + "\n";
+  std::string temp = std::string(file) + ".tmp-" + std::to_string(getpid());
+  struct stat st;
+  mode_t mode = stat(file, &st) == 0 ? (st.st_mode & 07777) : 0600;
+  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+  if (fd < 0) return false;
+  bool ok = fchmod(fd, mode) == 0;
+  for (size_t done = 0; ok && done < text.size();) {
+    ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false;
+    else done += (size_t)n;
+  }
+  ok = close(fd) == 0 && ok;
+  if (ok) ok = rename(temp.c_str(), file) == 0;
+  if (!ok) unlink(temp.c_str());
+  return ok;
+}
+
+std::string Unquote(std::string v) {
+  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) return v.substr(1, v.size() - 2);
+  return v;
+}
+
+DWORD CopyText(const std::string& text, LPTSTR buffer, DWORD size) {
+  if (!buffer || size == 0) return 0;
+  if (text.size() + 1 > size) {
+    std::memcpy(buffer, text.data(), size - 1);
+    buffer[size - 1] = '\0';
+    return size - 1;
+  }
+  std::memcpy(buffer, text.c_str(), text.size() + 1);
+  return (DWORD)text.size();
+}
+
+DWORD CopyList(const std::vector<std::string>& names, LPTSTR buffer, DWORD size) {
+  if (!buffer || size == 0) return 0;
+  if (size == 1) {
+    buffer[0] = '\0';
+    return 0;
+  }
+  DWORD pos = 0;
+  for (const std::string& name : names) {
+    if (pos + name.size() + 2 > size) {
+      // Cut short: keep what fits, ending with two zeros.
+      DWORD room = size - 2 - pos;
+      std::memcpy(buffer + pos, name.data(), room);
+      buffer[size - 2] = '\0';
+      buffer[size - 1] = '\0';
+      return size - 2;
+    }
+    std::memcpy(buffer + pos, name.c_str(), name.size() + 1);
+    pos += (DWORD)name.size() + 1;
+  }
+  buffer[pos] = '\0';
+  return pos;
+}
+
+}  // namespace
+
+DWORD GetPrivateProfileString(LPCTSTR section, LPCTSTR key, LPCTSTR defaultText, LPTSTR buffer, DWORD size,
+                              LPCTSTR fileName) {
+  IniLines ini;
+  {
+    std::lock_guard lock(IniMutex());
+    if (fileName) Load(fileName, ini);
+  }
+  std::vector<std::string> names;
+  std::string name, value;
+  if (!section) {
+    for (const std::string& line : ini.lines)
+      if (IniLines::IsSection(line, &name)) names.push_back(name);
+    return CopyList(names, buffer, size);
+  }
+  size_t header, end;
+  ini.Section(section, header, end);
+  if (!key) {
+    if (header != std::string::npos)
+      for (size_t i = header + 1; i < end; ++i)
+        if (IniLines::IsKey(ini.lines[i], &name, nullptr)) names.push_back(name);
+    return CopyList(names, buffer, size);
+  }
+  if (header != std::string::npos && ini.FindKey(header, end, key, &value) != std::string::npos)
+    return CopyText(Unquote(value), buffer, size);
+  std::string fallback = defaultText ? defaultText : "";
+  while (!fallback.empty() && fallback.back() == ' ') fallback.pop_back();
+  return CopyText(fallback, buffer, size);
+}
+
+UINT GetPrivateProfileInt(LPCTSTR section, LPCTSTR key, INT defaultValue, LPCTSTR fileName) {
+  if (!section || !key) return (UINT)defaultValue;
+  char buf[64];
+  char missing[] = "\x01";
+  GetPrivateProfileString(section, key, missing, buf, sizeof buf, fileName);
+  if (std::strcmp(buf, missing) == 0) return (UINT)defaultValue;
+  return (UINT)std::strtol(buf, nullptr, 10);
+}
+
+BOOL WritePrivateProfileString(LPCTSTR section, LPCTSTR key, LPCTSTR value, LPCTSTR fileName) {
+  if (!section && !key && !value) return TRUE;  // a flush: every change is written at once
+  if (!section || !fileName) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (!Writable(section, key, value)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::lock_guard lock(IniMutex());
+  IniLines ini;
+  if (!Load(fileName, ini)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  size_t header, end;
+  ini.Section(section, header, end);
+  if (!key) {
+    if (header == std::string::npos) return TRUE;
+    ini.lines.erase(ini.lines.begin() + (long)header, ini.lines.begin() + (long)end);
+  } else {
+    size_t at = header == std::string::npos ? std::string::npos : ini.FindKey(header, end, key, nullptr);
+    if (!value) {
+      if (at == std::string::npos) return TRUE;
+      ini.lines.erase(ini.lines.begin() + (long)at);
+    } else if (at != std::string::npos) {
+      ini.lines[at] = std::string(key) + "=" + value;
+    } else {
+      if (header == std::string::npos) {
+        if (!ini.lines.empty() && !Trim(ini.lines.back()).empty()) ini.lines.push_back("");
+        ini.lines.push_back("[" + std::string(section) + "]");
+        header = ini.lines.size() - 1;
+        end = ini.lines.size();
+      }
+      // After the section's last key, before any blank lines that end it.
+      size_t insert = header + 1;
+      for (size_t i = header + 1; i < end; ++i)
+        if (!Trim(ini.lines[i]).empty()) insert = i + 1;
+      ini.lines.insert(ini.lines.begin() + (long)insert, std::string(key) + "=" + value);
+    }
+  }
+  if (!Store(fileName, ini)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  return TRUE;
+}

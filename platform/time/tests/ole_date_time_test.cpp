@@ -109,7 +109,11 @@ TEST_F(OleDateTimeTest, ParseAndFormatRoundTripInEnglishUs) {
     ASSERT_TRUE(again.ParseDateTime(Fmt(d).c_str())) << Fmt(d);
     EXPECT_TRUE(again == d) << c.text;
   }
+  // Values stored with the long strftime form read back.
   COleDateTime d(2026, 12, 31, 23, 59, 59);
+  COleDateTime fromLong;
+  ASSERT_TRUE(fromLong.ParseDateTime(d.Format("%#c")));
+  EXPECT_TRUE(fromLong == d);
   EXPECT_EQ(Fmt(d, VAR_DATEVALUEONLY), "12/31/2026");
   EXPECT_EQ(Fmt(d, VAR_TIMEVALUEONLY), "11:59:59 PM");
   COleDateTime nothing;

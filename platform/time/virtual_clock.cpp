@@ -23,13 +23,17 @@ int g_nextListenerId = 1;
 
 thread_local bool t_notifying = false;
 
-void NotifyChange() {
+void WakeWaiters() {
   {
     std::lock_guard<std::mutex> lock(g_waitMutex);
     g_generation.fetch_add(1);
   }
   g_waitCond.notify_all();
-  // A listener that reads the auto-stepping tick count must not re-enter the listeners.
+}
+
+void NotifyChange() {
+  WakeWaiters();
+  // A listener that advances the clock itself must not re-enter the listeners.
   if (t_notifying) return;
   t_notifying = true;
   std::lock_guard<std::recursive_mutex> lock(g_listenerMutex);
@@ -75,7 +79,8 @@ ULONGLONG ReadVirtualClockTick() {
   const DWORD step = g_autoStep.load();
   if (step == 0) return g_now.load();
   const ULONGLONG now = g_now.fetch_add(step) + step;
-  NotifyChange();
+  // The tick count is read everywhere, under any lock: wake the waiters, but run no listener here.
+  WakeWaiters();
   return now;
 }
 

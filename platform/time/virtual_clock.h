@@ -20,14 +20,15 @@ ULONGLONG VirtualClockNow();
 // What GetTickCount64 answers while the clock is on: the virtual time, after the auto step.
 ULONGLONG ReadVirtualClockTick();
 
-// Changes with every advance, enable and disable.
+// Changes with every advance (auto steps included), enable and disable.
 ULONGLONG VirtualClockGeneration();
 // Blocks until the generation differs from 'seen' or realTimeoutMs (real time) passed; true when it changed.
 bool WaitForVirtualClockChange(ULONGLONG seen, DWORD realTimeoutMs);
 
-// Called on the advancing thread after each change, with the new virtual time (0 after disabling). Keep listeners
-// short and non-blocking (set a flag, post a wake-up). After RemoveVirtualClockListener returns, the listener is not
-// running and will not be called again.
+// Called on the advancing thread after each AdvanceVirtualClock, Sleep, enable and disable, with the new virtual time
+// (0 after disabling); auto-step reads of the tick count only wake the waiters above. Keep listeners short: set a
+// flag, signal a condition; take no lock that a thread may hold while it sleeps or advances the clock. After
+// RemoveVirtualClockListener returns, the listener is not running and will not be called again.
 using VirtualClockListener = std::function<void(ULONGLONG now)>;
 int AddVirtualClockListener(VirtualClockListener listener);
 void RemoveVirtualClockListener(int id);

@@ -94,19 +94,22 @@ TEST(VirtualClock, WaitersAndListenersSeeAdvancesFromOtherThreads) {
   EXPECT_FALSE(platform::WaitForVirtualClockChange(platform::VirtualClockGeneration(), 20));
 }
 
-TEST(VirtualClock, ListenerMayRemoveItselfAndReadTheTick) {
+TEST(VirtualClock, ListenerMayAdvanceAndRemoveItself) {
   VirtualClockGuard guard;
   platform::EnableVirtualClock(0, 1);
   int id = 0;
   int calls = 0;
   id = platform::AddVirtualClockListener([&](ULONGLONG) {
     ++calls;
-    GetTickCount();  // auto-steps, must not recurse into the listeners
+    Sleep(5);  // advances again: must not recurse into the listeners
     platform::RemoveVirtualClockListener(id);
   });
+  GetTickCount();  // an auto step wakes waiters only
+  EXPECT_EQ(calls, 0);
   platform::AdvanceVirtualClock(1);
   platform::AdvanceVirtualClock(1);
   EXPECT_EQ(calls, 1);
+  EXPECT_EQ(platform::VirtualClockNow(), 8u);
 }
 
 TEST(SystemTime, FileTimeRoundTripsAndRejectsBadFields) {

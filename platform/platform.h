@@ -1,8 +1,12 @@
 // Everything of the platform layer that code built on it may use.
 #pragma once
 #include "platform/base/color.h"
+#include "platform/base/crt_time.h"
 #include "platform/base/errors.h"
 #include "platform/base/geometry.h"
+#include "platform/base/module.h"
+#include "platform/base/path.h"
+#include "platform/base/process.h"
 #include "platform/base/types.h"
 #include "platform/clipboard/global_memory.h"
 #include "platform/gdi/gdi.h"

@@ -1,0 +1,13 @@
+// The process's surroundings: current directory, temporary folder and environment variables. Each answers the
+// length copied, or, when the buffer is too small, the size needed with the terminating zero.
+#pragma once
+#include "platform/base/types.h"
+
+#define ERROR_ENVVAR_NOT_FOUND 203L
+
+BOOL SetCurrentDirectory(LPCTSTR path);
+DWORD GetCurrentDirectory(DWORD size, LPTSTR buffer);
+// $TMPDIR (else /tmp) with a trailing '/'.
+DWORD GetTempPath(DWORD size, LPTSTR buffer);
+// 0 with ERROR_ENVVAR_NOT_FOUND when the variable is not set.
+DWORD GetEnvironmentVariable(LPCTSTR name, LPTSTR buffer, DWORD size);

@@ -134,3 +134,78 @@ private:
   Block* m_pBlocks = nullptr;
   int m_nBlockSize;
 };
+
+// The operations every map of the family shares. Assoc provides Matches(key) and SetKey(key).
+template <class Assoc>
+class CGXMapBase {
+public:
+  int GetCount() const { return m_map.m_nCount; }
+  BOOL IsEmpty() const { return m_map.m_nCount == 0; }
+  UINT GetHashTableSize() const { return m_map.m_nHashTableSize; }
+  BOOL HasHashTable() const { return m_map.m_pHashTable != nullptr; }
+  void GxMapInitHashTable(UINT nHashSize, BOOL bAllocNow = TRUE) { m_map.InitHashTable(nHashSize, bAllocNow); }
+  void GxMapRemoveAll() { m_map.RemoveAll(); }
+  void RemoveAll() { m_map.RemoveAll(); }
+  POSITION GetStartPosition() const { return m_map.GetStartPosition(); }
+
+protected:
+  CGXMapBase(int nBlockSize, UINT nHashTableSize) : m_map(nBlockSize, nHashTableSize) {}
+
+  template <class Key>
+  Assoc* Find(UINT nBucket, const Key& key) const {
+    for (Assoc* p = m_map.Head(nBucket); p; p = p->pNext)
+      if (p->Matches(key))
+        return p;
+    return nullptr;
+  }
+  template <class Key>
+  Assoc* FindOrAdd(UINT nBucket, const Key& key) {
+    Assoc* p = Find(nBucket, key);
+    if (!p) {
+      p = m_map.NewAssoc(nBucket);
+      p->SetKey(key);
+    }
+    return p;
+  }
+  // With bEmptyWhenLast the map frees its bucket table and blocks once the last entry is gone.
+  template <class Key>
+  BOOL Remove(UINT nBucket, const Key& key, BOOL bEmptyWhenLast = FALSE) {
+    Assoc* p = Find(nBucket, key);
+    if (!p)
+      return FALSE;
+    m_map.RemoveAssoc(p);
+    if (bEmptyWhenLast && m_map.m_nCount == 0)
+      m_map.RemoveAll();
+    return TRUE;
+  }
+
+  CGXMapStorage<Assoc> m_map;
+};
+
+// Associations of the maps with one and with two key words.
+template <class Value>
+struct CGXAssocDWord {
+  CGXAssocDWord* pNext = nullptr;
+  UINT nBucket = 0;
+  DWORD key = 0;
+  Value value{};
+  bool Matches(DWORD k) const { return key == k; }
+  void SetKey(DWORD k) { key = k; }
+};
+
+struct CGXKey8 {
+  DWORD key1, key2;
+};
+
+template <class Value>
+struct CGXAssocKey8 {
+  CGXAssocKey8* pNext = nullptr;
+  UINT nBucket = 0;
+  DWORD key[2] = {0, 0};
+  Value value{};
+  bool Matches(const CGXKey8& k) const { return key[0] == k.key1 && key[1] == k.key2; }
+  void SetKey(const CGXKey8& k) {
+    key[0] = k.key1;
+    key[1] = k.key2;
+  }
+};

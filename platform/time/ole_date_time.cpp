@@ -121,6 +121,7 @@ bool SameText(const std::string& a, const std::string& b) {
 
 struct Parsed {
   std::vector<std::string> dateNumbers;
+  std::string dateSeps;  // what stood between date numbers i and i+1: the separator, ' ' for none, 'w' for words
   int monthFromName = 0;
   bool hasTime = false;
   int hour = 0, minute = 0, second = 0;
@@ -131,6 +132,7 @@ class Parser {
 public:
   Parser(LCID lcid, DWORD flags) : m_lcid(lcid), m_flags(flags & LOCALE_NOUSEROVERRIDE) {
     const std::string sdate = Field(LOCALE_SDATE);
+    m_dateSep = sdate.size() == 1 ? sdate[0] : '/';
     const std::string stime = Field(LOCALE_STIME);
     m_timeSeps = ":";
     if (stime.size() == 1 && stime != sdate && stime != ":") m_timeSeps += stime;
@@ -145,6 +147,7 @@ public:
     std::vector<Token> tokens;
     if (!text || !Tokenize(text, tokens) || tokens.empty()) return false;
     Token::Kind previous = Token::separator;
+    char between = ' ';
     for (size_t i = 0; i < tokens.size(); ++i) {
       const Token& t = tokens[i];
       if (t.kind == Token::separator) {
@@ -153,21 +156,27 @@ public:
         if (i == 0 || (previous == Token::separator && !afterWord) || IsTimeSep(t.text)) return false;
         if (i + 1 == tokens.size() && !afterWord) return false;
         previous = Token::separator;
+        if (between == ' ') between = t.text[0];
         continue;
       }
       if (t.kind == Token::number) {
         if (i + 2 < tokens.size() && tokens[i + 1].kind == Token::separator && IsTimeSep(tokens[i + 1].text) &&
             tokens[i + 2].kind == Token::number) {
           if (r.hasTime || !ReadTime(tokens, i, r)) return false;
+          between = 't';
         } else {
-          if (t.text.size() > 4 || r.dateNumbers.size() >= 3) return false;
+          // Up to three numbers of a date, and one more that an AM/PM marker may take as its hour.
+          if (t.text.size() > 4 || r.dateNumbers.size() >= 4) return false;
+          if (!r.dateNumbers.empty()) r.dateSeps += between;
           r.dateNumbers.push_back(t.text);
+          between = ' ';
         }
         previous = Token::number;
         continue;
       }
       if (!ReadWord(t.text, previous, r)) return false;
       previous = Token::word;
+      between = 'w';
     }
     return true;
   }
@@ -179,6 +188,8 @@ public:
     auto longNumber = [&](size_t i) { return n[i].size() >= 3; };
     int year = -1, month = 0, mday = 0;  // year -1: the current year
     bool shortYear = false;
+    if (n.size() > 3) return false;
+    if (!r.monthFromName && !NumbersSeparatedAsDate(r)) return false;
     if (r.monthFromName) {
       month = r.monthFromName;
       if (n.size() == 1) {
@@ -239,6 +250,16 @@ public:
   }
 
 private:
+  // Numbers alone form a date only with one separator between them: the locale's, '/', or '-' in a full date.
+  bool NumbersSeparatedAsDate(const Parsed& r) const {
+    if (r.dateSeps.size() + 1 != r.dateNumbers.size()) return false;
+    for (char c : r.dateSeps) {
+      if (c != r.dateSeps[0]) return false;
+    }
+    const char c = r.dateSeps.empty() ? m_dateSep : r.dateSeps[0];
+    return c == m_dateSep || c == '/' || (c == '-' && r.dateNumbers.size() == 3);
+  }
+
   std::string Field(LCTYPE type) const {
     std::string s;
     platform::LookupLocaleString(m_lcid, type, m_flags, s);
@@ -272,6 +293,7 @@ private:
         if (previous != Token::number || r.dateNumbers.empty() || r.dateNumbers.back().size() > 2) return false;
         r.hour = std::atoi(r.dateNumbers.back().c_str());
         r.dateNumbers.pop_back();
+        if (!r.dateSeps.empty()) r.dateSeps.pop_back();
         r.hasTime = true;
       }
       r.marker = marker;
@@ -293,6 +315,7 @@ private:
   LCID m_lcid;
   DWORD m_flags;
   std::string m_timeSeps;
+  char m_dateSep = '/';
   std::string m_order;
 };
 

@@ -97,6 +97,9 @@ TEST_F(OleDateTimeTest, ParseAndFormatRoundTripInEnglishUs) {
       {"12/31/29", 0, "12/31/2029"},
       {"1/1/30", 0, "1/1/1930"},
       {"3/1/0100", 0, "3/1/100"},
+      {"12/31/2026 7 PM", 0, "12/31/2026 7:00:00 PM"},
+      {"11 pm", 0, "11:00:00 PM"},
+      {"2026/12/31", 0, "12/31/2026"},
       {"12/31/2026 11:59:59 PM", VAR_DATEVALUEONLY, "12/31/2026"},
       {"12/31/2026 11:59:59 PM", VAR_TIMEVALUEONLY, "11:59:59 PM"},
   };
@@ -109,6 +112,12 @@ TEST_F(OleDateTimeTest, ParseAndFormatRoundTripInEnglishUs) {
     ASSERT_TRUE(again.ParseDateTime(Fmt(d).c_str())) << Fmt(d);
     EXPECT_TRUE(again == d) << c.text;
   }
+  // Month and day alone fall in the current year.
+  COleDateTime noYear;
+  ASSERT_TRUE(noYear.ParseDateTime("12/31"));
+  EXPECT_EQ(noYear.GetYear(), COleDateTime::GetCurrentTime().GetYear());
+  EXPECT_EQ(noYear.GetMonth(), 12);
+  EXPECT_EQ(noYear.GetDay(), 31);
   // Values stored with the long strftime form read back.
   COleDateTime d(2026, 12, 31, 23, 59, 59);
   COleDateTime fromLong;
@@ -126,7 +135,8 @@ TEST_F(OleDateTimeTest, InvalidTextsGiveInvalidStatus) {
                            "13:00 PM", "12/31/2026 11:59:59 XM", "12//31/2026", "12/31/2026/1", "/12/31/2026",
                            "12/31/2026/", "12/31/99999", "12:", ":30", "12:30:", "1/2/3/4", "12/31/10000", "7",
                            "PM", "12/31/2026 11:59:59 PM PM", "December 31 2026 January", "2026-12-31T23:59:59",
-                           "11:59:59 11:59:59", "0012/31/2026", "12/31/0099"}) {
+                           "11:59:59 11:59:59", "0012/31/2026", "12/31/0099", "1.25", "1-2", "12 31 2026",
+                           "12/31-2026", "12/31/2026 7 8 PM"}) {
     COleDateTime d(2026, 1, 1, 0, 0, 0);
     EXPECT_FALSE(d.ParseDateTime(text)) << '"' << text << '"';
     EXPECT_EQ(d.GetStatus(), COleDateTime::invalid) << text;

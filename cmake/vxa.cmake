@@ -32,3 +32,47 @@ function(vxa_add_bench name)
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark Threads::Threads)
 endfunction()
+
+# Resources are registered by static objects (platform/resources/resource.h). A static library would drop such an
+# object that nothing references, so resource sources of a static library are compiled into an object library
+# whose objects go onto the link line of every program that uses the library.
+set(VXA_EMBED_RESOURCE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/vxa_embed_resource.cmake)
+
+# vxa_add_resource_sources(<target> <source.cpp> ...): C++ sources that hold ResourceRegistrar objects (string
+# tables and the like), always linked into the programs built from <target>.
+function(vxa_add_resource_sources target)
+  get_target_property(kind ${target} TYPE)
+  if(kind STREQUAL "STATIC_LIBRARY" OR kind STREQUAL "OBJECT_LIBRARY")
+    string(MAKE_C_IDENTIFIER "${ARGN}" hash_input)
+    string(MD5 hash "${hash_input}")
+    string(SUBSTRING "${hash}" 0 8 hash)
+    set(objects ${target}_resources_${hash})
+    add_library(${objects} OBJECT ${ARGN})
+    target_link_libraries(${objects} PRIVATE platform)
+    target_link_libraries(${target} INTERFACE $<TARGET_OBJECTS:${objects}>)
+    add_dependencies(${target} ${objects})
+  else()
+    target_sources(${target} PRIVATE ${ARGN})
+  endif()
+endfunction()
+
+# vxa_add_binary_resource(<target> TYPE <type> NAME <name> FILE <path>): compiles a file of the repository into
+# <target> as a registered resource, generated at build time. TYPE and NAME are texts ("GXLAYOUT"), numbers (130)
+# or RT_* names (RT_BITMAP).
+function(vxa_add_binary_resource target)
+  cmake_parse_arguments(R "" "TYPE;NAME;FILE" "" ${ARGN})
+  if(NOT R_TYPE OR NOT R_NAME OR NOT R_FILE)
+    message(FATAL_ERROR "vxa_add_binary_resource(${target}): TYPE, NAME and FILE are required")
+  endif()
+  get_filename_component(file "${R_FILE}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  string(MAKE_C_IDENTIFIER "${target}_${R_TYPE}_${R_NAME}" id)
+  set(out "${CMAKE_CURRENT_BINARY_DIR}/vxa_resources/${id}.cpp")
+  add_custom_command(
+    OUTPUT "${out}"
+    COMMAND ${CMAKE_COMMAND} "-DIN=${file}" "-DOUT=${out}" "-DTYPE=${R_TYPE}" "-DNAME=${R_NAME}"
+            -P "${VXA_EMBED_RESOURCE_SCRIPT}"
+    DEPENDS "${file}" "${VXA_EMBED_RESOURCE_SCRIPT}"
+    COMMENT "Embedding resource ${R_TYPE} ${R_NAME} from ${R_FILE}"
+    VERBATIM)
+  vxa_add_resource_sources(${target} "${out}")
+endfunction()

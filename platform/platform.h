@@ -34,6 +34,7 @@
 #include "platform/registry/ini_file.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/registry_store.h"
+#include "platform/resources/resource.h"
 #include "platform/sync/critical_section.h"
 #include "platform/sync/event.h"
 #include "platform/sync/interlocked.h"

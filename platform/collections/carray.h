@@ -1,5 +1,5 @@
-// CArray: the framework's growable array. Capacity grows by the grow-by step set with SetSize (by an eighth of the
-// size, 4 to 1024 elements, when the step is 0); new elements are value-initialised (zero, null, empty).
+// CArray: the framework's growable array. Past its capacity it grows by the grow-by step set with SetSize (by an
+// eighth of the size, 4 to 1024 elements, when the step is 0); new elements are value-initialised (zero, null, empty).
 #pragma once
 #include <algorithm>
 #include <utility>
@@ -121,10 +121,15 @@ protected:
     if (nIndex < 0 || nIndex >= GetSize()) platform::CollectionMisuse("CArray: index out of range");
     return (size_t)nIndex;
   }
-  // Makes room for nNewSize elements, growing the capacity by the grow-by step.
+  // Makes room for nNewSize elements: a first allocation takes exactly that, later ones grow the capacity by at
+  // least the grow-by step.
   void Reserve(INT_PTR nNewSize) {
     size_t nMax = m_data.capacity();
     if ((size_t)nNewSize <= nMax) return;
+    if (nMax == 0) {
+      m_data.reserve((size_t)nNewSize);
+      return;
+    }
     INT_PTR nGrowBy = m_nGrowBy;
     if (nGrowBy == 0) nGrowBy = std::min<INT_PTR>(1024, std::max<INT_PTR>(4, GetSize() / 8));
     m_data.reserve(std::max<size_t>((size_t)nNewSize, nMax + (size_t)nGrowBy));

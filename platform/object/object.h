@@ -101,6 +101,8 @@ public: \
     return ar; \
   }
 
+#define ASSERT_KINDOF(class_name, object) ASSERT((object)->IsKindOf(RUNTIME_CLASS(class_name)))
+
 // The object as a class_name*, or null when it is null or of another class.
 #define DYNAMIC_DOWNCAST(class_name, object) \
   (static_cast<class_name*>(platform::DynamicDownCast(RUNTIME_CLASS(class_name), (object))))

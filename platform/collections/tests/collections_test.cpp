@@ -76,10 +76,13 @@ std::vector<std::string> Forward(const LIST& l) {
 TEST(Array, GrowsByTheStepAndInitialisesNewElements) {
   CDWordArray a;
   a.SetSize(0, 10);
-  a.Add(1);
-  const DWORD* first = a.GetData();
-  for (DWORD i = 2; i <= 10; ++i) a.Add(i);
-  EXPECT_EQ(first, a.GetData());  // the first allocation took the whole step
+  a.Add(1);  // a first allocation takes just the size
+  a.Add(2);  // growing past it takes the step
+  const DWORD* grown = a.GetData();
+  for (DWORD i = 3; i <= 11; ++i) a.Add(i);
+  EXPECT_EQ(grown, a.GetData());
+  a.Add(12);
+  a.SetSize(10);
   EXPECT_EQ(10, a.GetSize());
   EXPECT_EQ(9, a.GetUpperBound());
 

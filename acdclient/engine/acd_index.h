@@ -1,0 +1,37 @@
+// The grid queries' result index: records of cells filed under a pair of names.
+#pragma once
+#include <vector>
+
+#include "platform/collections/maps.h"
+#include "platform/text/cstring.h"
+
+// One cell's record: two floats, then two integers, whose meaning is the query's. The first float is the cell's
+// value throughout (it feeds the bar maxima and the changed flags).
+struct AcdStatusRecord {
+  float value = 0;
+  float value2 = 0;
+  int number = 0;
+  int number2 = 0;
+};
+static_assert(sizeof(AcdStatusRecord) == 16, "four 32-bit fields");
+
+using AcdRecordVector = std::vector<AcdStatusRecord>;
+
+// A map from first name + "_" + second name to a record vector that the index owns.
+class AcdIndex : public CMapStringToPtr {
+public:
+  AcdIndex();
+  ~AcdIndex();
+  AcdIndex(const AcdIndex&) = delete;
+  AcdIndex& operator=(const AcdIndex&) = delete;
+
+  // Files the vector under a + "_" + b (names as the database gave them), replacing the pointer stored there
+  // before; the index owns the vector from then on.
+  void SetRecords(const CString& a, const CString& b, AcdRecordVector* records);
+  // The vector for two tree item texts: the one-letter prefix of each non-empty name is cut first.
+  AcdRecordVector* FindRecords(const CString& a, const CString& b) const;
+  // Deletes every vector and empties the map.
+  void RemoveAllRecords();
+  // Makes this index a deep copy of source.
+  void CopyFrom(const AcdIndex& source);
+};

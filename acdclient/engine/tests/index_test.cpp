@@ -1,0 +1,88 @@
+// The result index: keys from two names, prefix cutting on lookup, ownership and deep copies.
+#include <gtest/gtest.h>
+
+#include "acdclient/engine/acd_index.h"
+
+namespace {
+
+AcdRecordVector* Records(std::initializer_list<float> values) {
+  auto* v = new AcdRecordVector;
+  for (float f : values) {
+    AcdStatusRecord r;
+    r.value = f;
+    v->push_back(r);
+  }
+  return v;
+}
+
+}  // namespace
+
+TEST(IndexTest, LookupCutsTheTreePrefixOfEachNonEmptyName) {
+  AcdIndex index;
+  index.SetRecords("12", "305", Records({1}));
+  index.SetRecords("", "12", Records({2}));
+  index.SetRecords("12", "", Records({3}));
+  index.SetRecords("", "", Records({4}));
+  index.SetRecords("", "", Records({4}));
+  struct Case {
+    const char* a;
+    const char* b;
+    float expected;  // 0: not found
+  } cases[] = {
+      {"G12", "A305", 1}, {"", "G12", 2}, {"G12", "", 3}, {"", "", 4},
+      {"12", "305", 0},   // names given without their prefix lose their first digit
+      {"G", "G12", 2},    // a one-character name becomes empty
+      {"G12", "A30", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + "|" + c.b);
+    AcdRecordVector* found = index.FindRecords(c.a, c.b);
+    if (c.expected == 0) {
+      EXPECT_EQ(nullptr, found);
+    } else {
+      ASSERT_NE(nullptr, found);
+      EXPECT_EQ(c.expected, found->at(0).value);
+    }
+  }
+  void* raw = nullptr;
+  EXPECT_TRUE(index.Lookup("12_305", raw));
+  EXPECT_EQ(4, index.GetCount());
+}
+
+TEST(IndexTest, FilingAgainUnderAKeyReplacesAndFreesTheOldVector) {
+  // LeakSanitizer reports the first vector if it is not freed.
+  AcdIndex index;
+  index.SetRecords("1", "2", Records({1, 2}));
+  index.SetRecords("1", "2", Records({5}));
+  AcdRecordVector* v = index.FindRecords("G1", "A2");
+  ASSERT_NE(nullptr, v);
+  ASSERT_EQ(1u, v->size());
+  EXPECT_EQ(5, v->at(0).value);
+  // The same vector filed again stays.
+  index.SetRecords("1", "2", v);
+  EXPECT_EQ(v, index.FindRecords("G1", "A2"));
+}
+
+TEST(IndexTest, CopyFromMakesAnIndependentDeepCopy) {
+  AcdIndex source, copy;
+  source.SetRecords("1", "2", Records({1, 2, 3}));
+  source.SetRecords("", "1", Records({6}));
+  copy.SetRecords("9", "9", Records({9}));
+  copy.CopyFrom(source);
+  EXPECT_EQ(nullptr, copy.FindRecords("G9", "A9"));  // what the copy held before is gone
+  ASSERT_NE(nullptr, copy.FindRecords("G1", "A2"));
+  EXPECT_NE(source.FindRecords("G1", "A2"), copy.FindRecords("G1", "A2"));
+
+  source.FindRecords("G1", "A2")->at(0).value = 100;
+  source.RemoveAllRecords();
+  EXPECT_EQ(0, source.GetCount());
+  ASSERT_EQ(2, copy.GetCount());
+  EXPECT_EQ(1, copy.FindRecords("G1", "A2")->at(0).value);
+  EXPECT_EQ(3u, copy.FindRecords("G1", "A2")->size());
+  EXPECT_EQ(6, copy.FindRecords("", "G1")->at(0).value);
+
+  copy.CopyFrom(copy);  // onto itself: unchanged
+  EXPECT_EQ(2, copy.GetCount());
+  copy.CopyFrom(source);  // an empty source empties the copy
+  EXPECT_EQ(0, copy.GetCount());
+}

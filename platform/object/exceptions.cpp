@@ -68,9 +68,13 @@ BOOL CException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* pnHelpC
   return FALSE;
 }
 
-int CException::ReportError(UINT nType, UINT) const {
+int CException::ReportError(UINT nType, UINT nMessageID) const {
   char buf[512];
-  CString text = GetErrorMessage(buf, sizeof buf) ? CString(buf) : CString("An unknown error occurred.");
+  CString text;
+  if (GetErrorMessage(buf, sizeof buf))
+    text = buf;
+  else if (!nMessageID || !text.LoadString(nMessageID))
+    text = "An unknown error occurred.";
   if (platform::ExceptionReporter r = g_reporter.load()) return r(text, nType);
   std::fprintf(stderr, "%s\n", (LPCTSTR)text);
   return 1;

@@ -14,7 +14,7 @@ public:
   void Delete();
   // Copies the message (truncated to nMaxError - 1 characters); FALSE when there is none.
   virtual BOOL GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* pnHelpContext = nullptr) const;
-  // Shows the message to the user through the installed reporter and returns its answer.
+  // Shows the message (else the string resource nMessageID) through the installed reporter; returns its answer.
   virtual int ReportError(UINT nType = 0, UINT nMessageID = 0) const;
 
   BOOL m_bAutoDelete;

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+
+#include "platform/resources/resource.h"
 
 TEST(Exceptions, ThrownAsPointersCaughtByBaseClass) {
   int cause = -1;
@@ -52,15 +55,25 @@ TEST(Exceptions, MessagesTruncateToTheBuffer) {
 
 namespace {
 int g_reported = 0;
-int Reporter(LPCTSTR, UINT) { ++g_reported; return 2; }
+std::string g_lastReport;
+int Reporter(LPCTSTR text, UINT) {
+  ++g_reported;
+  g_lastReport = text;
+  return 2;
+}
+const platform::ResourceRegistrar kStrings{{61234, "Saving failed."}};
 }  // namespace
 
 TEST(Exceptions, ReportErrorGoesThroughTheReporterExceptForUserExceptions) {
   platform::SetExceptionReporter(Reporter);
   EXPECT_EQ(2, CMemoryException().ReportError());
+  EXPECT_EQ("Out of memory.", g_lastReport);
   EXPECT_EQ(0, CUserException().ReportError());
+  // Without a message of its own the exception shows the given string resource.
+  CException().ReportError(0, 61234);
+  EXPECT_EQ("Saving failed.", g_lastReport);
   platform::SetExceptionReporter(nullptr);
-  EXPECT_EQ(1, g_reported);
+  EXPECT_EQ(2, g_reported);
 }
 
 // The macro forms release the caught exception themselves (ASan reports a leak or double free otherwise).

@@ -1,16 +1,32 @@
+#include <locale.h>
+
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "platform/base/errors.h"
+#include "platform/locale/date_format.h"
+#include "platform/locale/number_format.h"
 #include "platform/locale/tests/locale_fixture.h"
+
+// glibc's newlocale never frees the search list it builds from LOCPATH (a few bytes per call); the leak checker
+// should not blame the test for it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
 
 namespace {
 
 std::string Info(LCID lcid, LCTYPE type) {
   char buf[128] = {};
   return GetLocaleInfo(lcid, type, buf, sizeof buf) > 0 ? std::string(buf) : std::string("<fail>");
+}
+
+void ExpectUserFields(std::initializer_list<std::pair<LCTYPE, const char*>> fields) {
+  for (const auto& [type, value] : fields) EXPECT_EQ(Info(LOCALE_USER_DEFAULT, type), value) << std::hex << type;
 }
 
 }  // namespace
@@ -76,12 +92,8 @@ TEST_F(LocaleTest, GermanRecordAndOverrides) {
   // Field overrides on en-US; derived fields follow the patterns; LOCALE_NOUSEROVERRIDE reads the table.
   platform::ResetUserLocale();
   InstallGermanOverrides();
-  EXPECT_EQ(Info(LOCALE_USER_DEFAULT, LOCALE_SSHORTDATE), "dd.MM.yyyy");
-  EXPECT_EQ(Info(LOCALE_USER_DEFAULT, LOCALE_IDATE), "1");
-  EXPECT_EQ(Info(LOCALE_USER_DEFAULT, LOCALE_SDATE), ".");
-  EXPECT_EQ(Info(LOCALE_USER_DEFAULT, LOCALE_ITIME), "1");
-  EXPECT_EQ(Info(LOCALE_USER_DEFAULT, LOCALE_ITLZERO), "1");
-  EXPECT_EQ(Info(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL), ",");
+  ExpectUserFields({{LOCALE_SSHORTDATE, "dd.MM.yyyy"}, {LOCALE_IDATE, "1"}, {LOCALE_SDATE, "."}, {LOCALE_ITIME, "1"},
+                    {LOCALE_ITLZERO, "1"}, {LOCALE_SDECIMAL, ","}});
   EXPECT_EQ(Info(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL | LOCALE_NOUSEROVERRIDE), ".");
   EXPECT_EQ(Info(0x0409, LOCALE_STHOUSAND), ".");  // the user's own locale id sees the overrides
   platform::ResetUserLocale();
@@ -105,14 +117,47 @@ TEST_F(LocaleTest, PosixLocaleOnlyWhenAsked) {
   setenv("LC_ALL", "C.UTF-8", 1);
   setenv("VXA_USE_POSIX_LOCALE", "1", 1);
   platform::ResetUserLocale();
-  EXPECT_EQ(Info(LOCALE_USER_DEFAULT, LOCALE_SSHORTDATE), "MM/dd/yy");
-  EXPECT_EQ(Info(LOCALE_USER_DEFAULT, LOCALE_STIMEFORMAT), "HH:mm:ss");
-  EXPECT_EQ(Info(LOCALE_USER_DEFAULT, LOCALE_ITIME), "1");
-  EXPECT_EQ(Info(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL), ".");
-  EXPECT_EQ(Info(LOCALE_USER_DEFAULT, LOCALE_SMONTHNAME1), "January");
-  EXPECT_EQ(Info(LOCALE_USER_DEFAULT, LOCALE_SGROUPING), "0");
+  ExpectUserFields({{LOCALE_SSHORTDATE, "MM/dd/yy"}, {LOCALE_STIMEFORMAT, "HH:mm:ss"}, {LOCALE_ITIME, "1"},
+                    {LOCALE_SDECIMAL, "."}, {LOCALE_SMONTHNAME1, "January"}, {LOCALE_SGROUPING, "0"}});
   unsetenv("VXA_USE_POSIX_LOCALE");
   unsetenv("LC_ALL");
   platform::ResetUserLocale();
   EXPECT_EQ(Info(LOCALE_USER_DEFAULT, LOCALE_SSHORTDATE), "M/d/yyyy");
+}
+
+TEST_F(LocaleTest, GermanPosixLocaleFeedsTheTableAndTheCLibraryLocaleNeverLeaks) {
+  // A private de_DE locale built from the system's locale sources, found through LOCPATH.
+  char dir[] = "/tmp/vxa-locale-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string cmd = std::string("localedef -i de_DE -f UTF-8 ") + dir + "/de_DE.UTF-8 >/dev/null 2>&1";
+  if (system(cmd.c_str()) != 0) {
+    std::filesystem::remove_all(dir);
+    GTEST_SKIP() << "localedef cannot build de_DE here";
+  }
+  setenv("LOCPATH", dir, 1);
+  setenv("LC_ALL", "de_DE.UTF-8", 1);
+  setenv("VXA_USE_POSIX_LOCALE", "1", 1);
+  platform::ResetUserLocale();
+  EXPECT_EQ(GetUserDefaultLCID(), (LCID)0x0407);
+  ExpectUserFields({{LOCALE_SSHORTDATE, "dd.MM.yyyy"}, {LOCALE_IDATE, "1"}, {LOCALE_STIMEFORMAT, "HH:mm:ss"},
+                    {LOCALE_SDECIMAL, ","}, {LOCALE_STHOUSAND, "."}, {LOCALE_SMONTHNAME3, "M\xC3\xA4rz"},
+                    {LOCALE_SDAYNAME1, "Montag"}, {LOCALE_SCURRENCY, "\xE2\x82\xAC"}, {LOCALE_ICURRENCY, "3"}});
+
+  // Without the variable the built-in en-US table answers, even with the C library switched to German.
+  unsetenv("VXA_USE_POSIX_LOCALE");
+  platform::ResetUserLocale();
+  const locale_t german = newlocale(LC_ALL_MASK, "", (locale_t)0);
+  ASSERT_NE(german, (locale_t)0);
+  const locale_t previous = uselocale(german);
+  char buf[64];
+  ASSERT_GT(GetNumberFormat(LOCALE_USER_DEFAULT, 0, "-1234567.5", nullptr, buf, sizeof buf), 0);
+  EXPECT_STREQ(buf, "-1,234,567.50");
+  const SYSTEMTIME st = {2026, 3, 0, 5, 21, 7, 9, 0};
+  ASSERT_GT(GetDateFormat(LOCALE_USER_DEFAULT, DATE_LONGDATE, &st, nullptr, buf, sizeof buf), 0);
+  EXPECT_STREQ(buf, "Thursday, March 5, 2026");
+  uselocale(previous);
+  freelocale(german);
+  unsetenv("LC_ALL");
+  unsetenv("LOCPATH");
+  std::filesystem::remove_all(dir);
 }

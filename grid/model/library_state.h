@@ -22,6 +22,7 @@ class CGXAbstractDataCopyMoveCellsImp;
 class CGXAbstractLongOperationImp;
 class CGXAbstractSerializeKT5CompatibleImp;
 class CGXDrawingAndFormatting;
+class CGXGridCore;
 
 class GX_LIBRARY_STATE {
 public:
@@ -76,7 +77,15 @@ public:
   TCHAR m_cThousandSeparator = ',';
   BOOL m_bFollowLocale = FALSE;
 
+  // Which grids use which parameter object, properties, styles map or data store (in order of registration).
+  void RegisterGrid(CGXGridCore* pGrid, const void* pObject);
+  // Forgets every registration of the grid.
+  void UnregisterGrid(CGXGridCore* pGrid);
+  // The first grid registered for the object, null when none.
+  CGXGridCore* GetFirstGridOf(const void* pObject) const;
+
 private:
+  std::vector<std::pair<CGXGridCore*, const void*>> m_gridRegister;
   std::vector<std::pair<void*, void (*)(void*)>> m_ownedImps;
 };
 

@@ -1,0 +1,55 @@
+#include "grid/model/long_operation.h"
+
+#include "grid/model/library_state.h"
+
+namespace {
+
+GX_LONGOP_STATE g_longOperationState;
+
+CGXAbstractLongOperationImp* LongOperationImp() { return GXGetLibraryState()->m_pLongOperationImp; }
+
+}  // namespace
+
+GX_LONGOP_STATE::GX_LONGOP_STATE() = default;
+
+GX_LONGOP_STATE::~GX_LONGOP_STATE() {
+  m_strDefaultStatusText.Empty();
+  m_strIdleStatusText.Empty();
+  m_strStopHint.Empty();
+  m_strStopQuestion.Empty();
+}
+
+GX_LONGOP_STATE* GXGetLongOperationState() { return &g_longOperationState; }
+
+CGXLongOperationScope::CGXLongOperationScope() {
+  if (CGXAbstractLongOperationImp* imp = LongOperationImp()) imp->BeginOperation(this);
+  else ++g_longOperationState.m_nDepth;
+}
+
+CGXLongOperationScope::~CGXLongOperationScope() {
+  if (CGXAbstractLongOperationImp* imp = LongOperationImp()) imp->EndOperation(this);
+  else if (g_longOperationState.m_nDepth > 0) --g_longOperationState.m_nDepth;
+}
+
+void CGXLongOperationScope::FreeStatusText() {
+  if (CGXAbstractLongOperationImp* imp = LongOperationImp()) imp->FreeStatusText(this);
+}
+
+void CGXLongOperationScope::SetStatusText(LPCTSTR pszText, BOOL bCopyBuffer) {
+  if (CGXAbstractLongOperationImp* imp = LongOperationImp()) imp->SetStatusText(this, pszText, bCopyBuffer);
+}
+
+BOOL CGXLongOperationScope::DoMessagesCheckCancel(BOOL& bCanceled) {
+  bCanceled = FALSE;
+  CGXAbstractLongOperationImp* imp = LongOperationImp();
+  return imp ? imp->DoMessagesCheckCancel(this, bCanceled) : FALSE;
+}
+
+BOOL CGXLongOperationScope::DoMessages() {
+  CGXAbstractLongOperationImp* imp = LongOperationImp();
+  return imp ? imp->DoMessages(this) : FALSE;
+}
+
+void CGXLongOperationScope::ProcessMessages() {
+  if (CGXAbstractLongOperationImp* imp = LongOperationImp()) imp->ProcessMessages(this);
+}

@@ -206,6 +206,8 @@ DWORD_PTR CArchive::ReadCount() {
     n = dw;
     if (dw == 0xFFFFFFFF) *this >> n;
   }
+  // No archive holds more elements than an index can count, whatever the file can tell about its length.
+  if (n > (ULONGLONG)INTPTR_MAX) Throw(CArchiveException::endOfFile);
   CheckAvailable(n);
   return (DWORD_PTR)n;
 }

@@ -59,6 +59,28 @@ int Load(const Bytes& data, CObject& o) {
   return -1;
 }
 
+// As Load, from a pipe: a file that cannot tell its length.
+int LoadFromPipe(const Bytes& data, CObject& o) {
+  int fds[2];
+  if (::pipe(fds) != 0) return -2;
+  bool written = ::write(fds[1], data.data(), data.size()) == (ssize_t)data.size();
+  ::close(fds[1]);
+  int cause = written ? -1 : -2;
+  {
+    CFile pipe(reinterpret_cast<HANDLE>((intptr_t)fds[0]));
+    CArchive ar(&pipe, CArchive::load);
+    try {
+      if (written) o.Serialize(ar);
+    } catch (CArchiveException* e) {
+      cause = e->m_cause;
+      e->Delete();
+    }
+    ar.Abort();
+  }
+  ::close(fds[0]);
+  return cause;
+}
+
 std::vector<int> Values(const CDWordArray& a) {
   std::vector<int> v;
   for (INT_PTR i = 0; i < a.GetSize(); ++i) v.push_back((int)a[i]);
@@ -372,24 +394,10 @@ TEST(Collections, HostileCountsAreRefused) {
   EXPECT_EQ(CArchiveException::endOfFile, Load(huge, o));
 
   // From a pipe the archive cannot know what is left: reading grows with the data and stops at its end.
-  int fds[2];
-  ASSERT_EQ(0, ::pipe(fds));
-  ASSERT_EQ((ssize_t)huge.size(), ::write(fds[1], huge.data(), huge.size()));
-  ::close(fds[1]);
-  {
-    CFile pipe(reinterpret_cast<HANDLE>((intptr_t)fds[0]));
-    CArchive ar(&pipe, CArchive::load);
-    int cause = -1;
-    try {
-      d.Serialize(ar);
-    } catch (CArchiveException* e) {
-      cause = e->m_cause;
-      e->Delete();
-    }
-    EXPECT_EQ(CArchiveException::endOfFile, cause);
-    ar.Abort();
-  }
-  ::close(fds[0]);
+  EXPECT_EQ(CArchiveException::endOfFile, LoadFromPipe(huge, d));
+  // An 8-byte count beyond any index is refused even there.
+  EXPECT_EQ(CArchiveException::endOfFile,
+            LoadFromPipe(Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0x80}, d));
 }
 
 TEST(TypedPtr, WrappersHandOutTheirType) {

@@ -16,6 +16,8 @@ constexpr WORD wBigObjectTag = 0x7FFF;
 constexpr DWORD nMaxMapCount = 0x3FFFFFFE;
 // Longest class name a class tag may carry.
 constexpr WORD nMaxClassName = 64;
+// Objects nest inside one another at most this deep, so that a hostile archive cannot exhaust the stack.
+constexpr int nMaxReadDepth = 512;
 // A declared string length is read in pieces of this size, so a false length never allocates more than is there.
 constexpr size_t nStringChunk = 64 * 1024;
 }  // namespace
@@ -391,6 +393,7 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRequested) {
     if (pOb && pClassRequested && !pOb->IsKindOf(pClassRequested)) Throw(CArchiveException::badClass);
     return pOb;
   }
+  if (m_nReadDepth >= nMaxReadDepth) Throw(CArchiveException::badIndex);
   CObject* pOb = pClass->CreateObject();
   if (!pOb) Throw(CArchiveException::badClass);
   size_t slot = m_loadArray.size();
@@ -402,16 +405,19 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRequested) {
   ++m_nMapCount;
   UINT nSchemaSave = m_nObjectSchema;
   m_nObjectSchema = nSchema;
+  ++m_nReadDepth;
   try {
     pOb->Serialize(*this);
   } catch (...) {
     // Nothing read before this object can refer to it: it is discarded with the failed read.
     m_loadArray[slot].pObject = nullptr;
     m_nObjectSchema = nSchemaSave;
+    --m_nReadDepth;
     delete pOb;
     throw;
   }
   m_nObjectSchema = nSchemaSave;
+  --m_nReadDepth;
   return pOb;
 }
 

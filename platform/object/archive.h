@@ -156,6 +156,7 @@ private:
   size_t m_nBufMax;      // storing: flush once the buffer holds this many bytes
   UINT m_nObjectSchema = (UINT)-1;
   BOOL m_bStrings16 = FALSE;
+  int m_nReadDepth = 0;  // objects being read inside one another
   DWORD m_nMapCount = 1;
   std::vector<LoadEntry> m_loadArray;
   std::unordered_map<const void*, DWORD> m_storeMap;  // classes and objects written, by index

@@ -446,3 +446,29 @@ TEST(Collections, RuntimeClasses) {
   EXPECT_FALSE(p.IsSerializable());
   EXPECT_EQ(RUNTIME_CLASS(CMapStringToString), CRuntimeClass::FromName("CMapStringToString"));
 }
+
+TEST(Collections, DeeplyNestedArchivesAreRefusedNotOverflowed) {
+  // Arrays inside arrays, far deeper than any real archive: an error instead of a stack overflow.
+  Bytes data{0xFF, 0xFF, 0x00, 0x00, 0x08, 0x00, 'C', 'O', 'b', 'A', 'r', 'r', 'a', 'y', 0x01, 0x00};
+  for (int i = 0; i < 100000; ++i) data.insert(data.end(), {0x01, 0x80, 0x01, 0x00});
+  data.insert(data.end(), {0x00, 0x00});
+  CMemFile f(data.data(), (UINT)data.size());
+  CArchive ar(&f, CArchive::load);
+  int cause = -1;
+  try {
+    ar.ReadObject(RUNTIME_CLASS(CObArray));
+  } catch (CArchiveException* e) {
+    cause = e->m_cause;
+    e->Delete();
+  }
+  EXPECT_EQ(CArchiveException::badIndex, cause);
+
+  // Moderate nesting reads fine.
+  CObArray inner, outer;
+  outer.Add(&inner);
+  CObArray read;
+  EXPECT_EQ(-1, Load(Store(outer), read));
+  ASSERT_EQ(1, read.GetSize());
+  EXPECT_TRUE(read[0]->IsKindOf(RUNTIME_CLASS(CObArray)));
+  delete read[0];
+}

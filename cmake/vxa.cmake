@@ -17,8 +17,9 @@ function(vxa_add_gtest name)
   endif()
   # The environment goes in front of the command (env VAR=... test): gtest_discover_tests flattens its PROPERTIES,
   # so an ENVIRONMENT list would keep only its first variable.
+  # XDG_CONFIG_HOME keeps the registry and profile files of tests out of the user's own configuration.
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
-    "env;VXA_SOURCE_DIR=${PROJECT_SOURCE_DIR};VXA_BUILD_DIR=${PROJECT_BINARY_DIR};${T_ENV}")
+    "env;VXA_SOURCE_DIR=${PROJECT_SOURCE_DIR};VXA_BUILD_DIR=${PROJECT_BINARY_DIR};XDG_CONFIG_HOME=${PROJECT_BINARY_DIR}/test-config;${T_ENV}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
 endfunction()
 

@@ -92,7 +92,8 @@ void* Run(void* arg) {
   {
     std::lock_guard lock(SyncMutex());
     self->kernelId = gettid();
-    if (self->priority != THREAD_PRIORITY_NORMAL) ApplyPriority(*self);
+    // Linux threads inherit their creator's nice value; start from the thread's own priority instead.
+    ApplyPriority(*self);
   }
   self->Finish(self->routine(self->parameter));
   return nullptr;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -103,6 +106,23 @@ TEST(Thread, PrioritiesAreAcceptedForEveryLevelAndBadInputFails) {
   EXPECT_EQ((DWORD)-1, ResumeThread(nullptr));
   SetEvent(job.go);
   WaitForSingleObject(t, INFINITE);
+  CloseHandle(t);
+}
+
+TEST(Thread, LowerPriorityLowersTheThreadsSchedulingWeight) {
+  static std::atomic<int> seenNice{0};
+  HANDLE t = CreateThread(
+      nullptr, 0,
+      [](LPVOID) -> DWORD {
+        seenNice = getpriority(PRIO_PROCESS, (id_t)gettid());
+        return 0;
+      },
+      nullptr, CREATE_SUSPENDED, nullptr);
+  ASSERT_TRUE(SetThreadPriority(t, THREAD_PRIORITY_LOWEST));
+  ResumeThread(t);
+  ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(t, 5000));
+  int base = getpriority(PRIO_PROCESS, (id_t)gettid());
+  EXPECT_EQ(std::min(base + 4, 19), seenNice.load());
   CloseHandle(t);
 }
 

@@ -1,0 +1,509 @@
+#include "grid/model/style.h"
+
+#include <bitset>
+
+#include "grid/model/library_state.h"
+#include "platform/object/archive.h"
+
+IMPLEMENT_SERIAL(CGXStyle, CObject, 0)
+
+LPCTSTR const CGXStyle::szAttributeNames[28] = {
+    "HorizontalAlignment", "VerticalAlignment", "ReadOnly", "ControlId",  "Interior",          "TextColor",
+    "WrapText",            "AllowEnter",        "Font",     "Borders",    "Top",               "Left",
+    "Bottom",              "Right",             "Value",    "MaxLength",  "VerticalScrollbar", "ChoicesList",
+    "Enabled",             "TriState",          "Draw3dFrame", "AutoSize", "BaseStyle",        "FloatCell",
+    "FloodCell",           "MergeCell",         "Format",   "Places"};
+
+namespace {
+constexpr UINT kDtLeft = 0, kDtCenter = 1, kDtRight = 2, kDtTop = 0, kDtVCenter = 4, kDtBottom = 8;
+}  // namespace
+
+CGXStyle::CGXStyle() : m_nControlId(nEditControlId) {
+  m_interior.m_dw[0] = m_interior.m_dw[1] = m_interior.m_dw[2] = 0;
+  m_interior.SetBkColor(RGB(255, 255, 255));
+}
+
+CGXStyle::CGXStyle(const CGXStyle& s) : CGXStyle() { CopyParts(s); }
+
+CGXStyle::~CGXStyle() { Free(); }
+
+// The copy as the copy constructor makes it: scalar words as they stand, then each part that s includes.
+void CGXStyle::CopyParts(const CGXStyle& s) {
+  m_dwItemData = s.m_dwItemData;
+  m_include = s.m_include;
+  m_interior = s.m_interior;
+  m_nMaxLength = s.m_nMaxLength;
+  m_nControlId = s.m_nControlId;
+  m_dwFlags = s.m_dwFlags;
+  m_dwColor = s.m_dwColor;
+  m_dwFormat = s.m_dwFormat;
+  if (s.GetIncludeValue()) {
+    SetValue(s.m_sValue);
+    SetValueType(s.GetValueType());
+  }
+  if (s.GetIncludeFormat())
+    SetFormat(s.GetFormat());
+  if (s.GetIncludePlaces())
+    SetPlaces(s.GetPlaces());
+  if (s.GetIncludeBaseStyle())
+    SetBaseStyle(s.GetBaseStyle());
+  if (s.GetIncludeChoicesList())
+    SetChoicesList(s.m_sChoicesList);
+  SetUserAttributes(s.m_pUserAttributes);
+  if (s.GetIncludeBorders())
+    SetBorders(s.m_pBorders);
+  if (s.GetIncludeFont() && s.m_pFont)
+    SetFont(*s.m_pFont, gxCopy);
+}
+
+void CGXStyle::CopyFrom(const CGXStyle& s) {
+  if (&s == this)
+    return;
+  if (s.m_include.m_dw == 0) {
+    Free();
+    return;
+  }
+  if (!s.GetIncludeBorders()) {
+    delete[] m_pBorders;
+    m_pBorders = nullptr;
+  }
+  if (!s.GetIncludeFont()) {
+    delete m_pFont;
+    m_pFont = nullptr;
+  }
+  // An exact copy: texts that s does not include do not linger here.
+  if (!s.GetIncludeValue())
+    m_sValue.Empty();
+  if (!s.GetIncludeChoicesList())
+    m_sChoicesList.Empty();
+  CopyParts(s);
+}
+
+void CGXStyle::Free() {
+  delete[] m_pBorders;
+  m_pBorders = nullptr;
+  delete m_pFont;
+  m_pFont = nullptr;
+  delete m_pUserAttributes;
+  m_pUserAttributes = nullptr;
+  m_dwItemData = 0;
+  m_sValue.Empty();
+  m_sChoicesList.Empty();
+  m_include.m_dw = 0;
+}
+
+CGXStyle* CGXStyle::Clone() const { return new CGXStyle(*this); }
+
+void CGXStyle::SetDefault() {
+  Free();
+  SetHorizontalAlignment(kDtLeft);
+  SetVerticalAlignment(kDtTop);
+  SetReadOnly(FALSE);
+  SetControlId(nEditControlId);
+  SetInterior(CGXBrush(BS_SOLID, 0xF9000000, 0));
+  SetIncludeBorders(FALSE);
+  SetDraw3dFrame(0);
+  SetVerticalScrollbar(FALSE);
+  SetMaxLength(0);
+  SetTextColor(0xF6000000);
+  SetWrapText(TRUE);
+  SetEnabled(TRUE);
+  SetAllowEnter(FALSE);
+  SetTriState(FALSE);
+  SetAutoSize(FALSE);
+  SetFont(CGXFont().SetDefault(), gxCopy);
+  SetValue("");
+  SetChoicesList("");
+  SetItemData(0);
+  SetFloodCell(TRUE);
+  SetFloatCell(TRUE);
+  SetMergeCell(0);
+  SetFormat(0);
+  SetPlaces(13);
+}
+
+BOOL CGXStyle::IsSubSet(const CGXStyle& other) const {
+  if (CGXAbstractStyleCompareSubsetImp* imp = GXGetLibraryState()->m_pStyleCompareSubsetImp)
+    return imp->IsSubset(this, &other);
+  return FALSE;
+}
+
+void CGXStyle::Serialize(CArchive& ar) { SerializeWithParam(ar, nullptr); }
+
+void CGXStyle::SerializeWithParam(CArchive& ar, const CGXStylesMap* pStylesMap) {
+  if (CGXAbstractStyleSerializeImp* imp = GXGetLibraryState()->m_pStyleSerializeImp)
+    imp->SerializeStyle(this, ar, pStylesMap);
+}
+
+void CGXStyle::WriteProfile(LPCTSTR pszSection, const CGXStylesMap* pStylesMap) const {
+  if (CGXAbstractGridProfileImp* imp = GXGetLibraryState()->m_pProfileImp)
+    imp->WriteStyle(this, pszSection, pStylesMap);
+}
+
+BOOL CGXStyle::ReadProfile(LPCTSTR pszSection, const CGXStylesMap* pStylesMap) {
+  if (CGXAbstractGridProfileImp* imp = GXGetLibraryState()->m_pProfileImp)
+    return imp->ReadStyle(this, pszSection, pStylesMap);
+  return FALSE;
+}
+
+const CGXStyle* CGXStyle::MergeBaseStyleChain(const std::function<const CGXStyle*(WORD nStyleId)>& lookup) {
+  // Base-style ids are 8 bits wide; an id seen before means the chain loops, which ends it.
+  std::bitset<256> visited;
+  const CGXStyle* p = this;
+  while (p->GetIncludeBaseStyle()) {
+    WORD id = p->GetBaseStyle();
+    if (visited.test(id))
+      break;
+    visited.set(id);
+    const CGXStyle* base = lookup(id);
+    if (!base)
+      return nullptr;
+    // A style naming itself as its base adds nothing; merging it into itself would read what it writes.
+    if (base != this)
+      MergeStyle(*base, gxApplyNew);
+    p = base;
+  }
+  return p;
+}
+
+// Alignment
+
+CGXStyle& CGXStyle::SetHorizontalAlignment(UINT n) {
+  return SetCode(GX_STYLE_INCLUDE::HorizontalAlignment, m_dwFlags, 14, 2, n == kDtCenter ? 1 : n == kDtRight ? 2 : 0);
+}
+
+UINT CGXStyle::GetHorizontalAlignment() const {
+  UINT code = Bits(m_dwFlags, 14, 2);
+  return code == 1 ? kDtCenter : code == 2 ? kDtRight : kDtLeft;
+}
+
+CGXStyle& CGXStyle::SetVerticalAlignment(UINT n) {
+  return SetCode(GX_STYLE_INCLUDE::VerticalAlignment, m_dwFlags, 16, 2, n == kDtVCenter ? 1 : n == kDtBottom ? 2 : 0);
+}
+
+UINT CGXStyle::GetVerticalAlignment() const {
+  UINT code = Bits(m_dwFlags, 16, 2);
+  return code == 1 ? kDtVCenter : code == 2 ? kDtBottom : kDtTop;
+}
+
+// Scalars
+
+CGXStyle& CGXStyle::SetControlId(WORD n) {
+  m_nControlId = n;
+  return SetIncl(GX_STYLE_INCLUDE::ControlId, TRUE);
+}
+
+CGXStyle& CGXStyle::SetMaxLength(WORD n) {
+  m_nMaxLength = n;
+  return SetIncl(GX_STYLE_INCLUDE::MaxLength, TRUE);
+}
+
+CGXStyle& CGXStyle::SetItemData(DWORD dw) {
+  m_dwItemData = dw;
+  return SetIncl(GX_STYLE_INCLUDE::ItemData, TRUE);
+}
+
+// Colours
+
+CGXStyle& CGXStyle::SetTextColor(COLORREF color) {
+  unsigned kind;
+  DWORD value;
+  GxPackColor(color, kind, value);
+  PutBits(m_dwColor, 0, 24, value);
+  PutBits(m_dwFlags, 18, 2, kind);
+  return SetIncl(GX_STYLE_INCLUDE::TextColor, TRUE);
+}
+
+COLORREF CGXStyle::GetTextColor() const { return GxUnpackColor(Bits(m_dwFlags, 18, 2), Bits(m_dwColor, 0, 24)); }
+
+COLORREF CGXStyle::GetTextColorCode() const {
+  return GxPackedColorCode(Bits(m_dwFlags, 18, 2), Bits(m_dwColor, 0, 24));
+}
+
+CGXStyle& CGXStyle::SetInterior(const CGXBrush& brush) {
+  m_interior = brush;
+  return SetIncl(GX_STYLE_INCLUDE::Interior, TRUE);
+}
+
+CGXStyle& CGXStyle::SetInteriorColor(COLORREF color) {
+  m_interior.SetStyle(BS_SOLID);
+  m_interior.SetColor(color);
+  return SetIncl(GX_STYLE_INCLUDE::Interior, TRUE);
+}
+
+// Texts
+
+CGXStyle& CGXStyle::SetValue(const CString& s) {
+  m_sValue = s;
+  PutBits(m_dwFlags, 20, 3, 0);
+  return SetIncl(GX_STYLE_INCLUDE::Value, TRUE);
+}
+
+CGXStyle& CGXStyle::SetValue(LPCTSTR psz) { return SetValue(CString(psz)); }
+
+CGXStyle& CGXStyle::SetValueType(UINT n) {
+  PutBits(m_dwFlags, 20, 3, n);
+  return *this;
+}
+
+CGXStyle& CGXStyle::SetIncludeValue(BOOL b) {
+  if (!b)
+    m_sValue.Empty();
+  return SetIncl(GX_STYLE_INCLUDE::Value, b);
+}
+
+CGXStyle& CGXStyle::SetChoicesList(const CString& s) {
+  m_sChoicesList = s;
+  return SetIncl(GX_STYLE_INCLUDE::ChoicesList, TRUE);
+}
+
+CGXStyle& CGXStyle::SetChoicesList(LPCTSTR psz) { return SetChoicesList(CString(psz)); }
+
+// Borders
+
+CGXPen* CGXStyle::EnsureBorders() {
+  if (!m_pBorders)
+    m_pBorders = new CGXPen[4];
+  return m_pBorders;
+}
+
+BOOL CGXStyle::AnyBorderSet() const {
+  if (!m_pBorders)
+    return FALSE;
+  for (int i = 0; i < 4; i++)
+    if (m_pBorders[i].GetInclude())
+      return TRUE;
+  return FALSE;
+}
+
+CGXStyle& CGXStyle::SetBorders(const CGXPen* pBorders) {
+  if (!pBorders) {
+    delete[] m_pBorders;
+    m_pBorders = nullptr;
+    return SetIncl(GX_STYLE_INCLUDE::Borders, FALSE);
+  }
+  if (pBorders != m_pBorders) {
+    CGXPen* p = EnsureBorders();
+    for (int i = 0; i < 4; i++)
+      p[i] = pBorders[i];
+  }
+  return SetIncl(GX_STYLE_INCLUDE::Borders, TRUE);
+}
+
+CGXStyle& CGXStyle::SetBorders(int nSide, const CGXPen& pen) {
+  CGXPen* p = EnsureBorders();
+  if (nSide == gxBorderAll) {
+    for (int i = 0; i < 4; i++)
+      p[i] = pen;
+  } else if (nSide >= 0 && nSide < 4) {
+    p[nSide] = pen;
+  }
+  return SetIncl(GX_STYLE_INCLUDE::Borders, TRUE);
+}
+
+CGXStyle& CGXStyle::SetIncludeBorders(int nSide, BOOL b) {
+  CGXPen* p = EnsureBorders();
+  if (nSide == gxBorderAll) {
+    for (int i = 0; i < 4; i++)
+      p[i].SetInclude(b);
+    return SetIncl(GX_STYLE_INCLUDE::Borders, b);
+  }
+  if (nSide >= 0 && nSide < 4)
+    p[nSide].SetInclude(b);
+  return SetIncl(GX_STYLE_INCLUDE::Borders, AnyBorderSet());
+}
+
+BOOL CGXStyle::GetIncludeBorders(int nSide) const {
+  if (!GetIncludeBorders() || !m_pBorders)
+    return FALSE;
+  if (nSide == gxBorderAll)
+    return AnyBorderSet();
+  return nSide >= 0 && nSide < 4 && m_pBorders[nSide].GetInclude();
+}
+
+const CGXPen& CGXStyle::GetBorders(int nSide) const {
+  static const CGXPen notSet;
+  if (!m_pBorders || nSide < 0 || nSide >= 4)
+    return notSet;
+  return m_pBorders[nSide];
+}
+
+void CGXStyle::MergeBorders(const CGXStyle& s, int nMode) {
+  if (!s.m_pBorders)
+    return;
+  bool mine = GetIncludeBorders();
+  CGXPen* p = EnsureBorders();
+  for (int i = 0; i < 4; i++) {
+    if (!s.m_pBorders[i].GetInclude())
+      continue;
+    if (nMode == gxOverride || !mine || !p[i].GetInclude())
+      p[i] = s.m_pBorders[i];
+  }
+  SetIncl(GX_STYLE_INCLUDE::Borders, AnyBorderSet());
+}
+
+// Font
+
+CGXStyle& CGXStyle::SetFont(const CGXFont& font, int nMode) {
+  if (nMode == gxExclude) {
+    if (GetIncludeFont() && m_pFont)
+      m_pFont->MergeFont(font, gxExclude);
+    return *this;
+  }
+  if (!GetIncludeFont() || !m_pFont) {
+    if (m_pFont != &font) {
+      delete m_pFont;
+      m_pFont = new CGXFont(font);
+    }
+  } else {
+    m_pFont->MergeFont(font, nMode);
+  }
+  return SetIncl(GX_STYLE_INCLUDE::Font, TRUE);
+}
+
+const CGXFont& CGXStyle::GetFont() const {
+  static const CGXFont empty;
+  return m_pFont ? *m_pFont : empty;
+}
+
+// User attributes
+
+CGXStyle& CGXStyle::SetUserAttributes(const CGXUserAttributeMap* pMap) {
+  if (pMap == m_pUserAttributes && pMap)
+    return SetIncl(GX_STYLE_INCLUDE::UserAttributes, !pMap->IsEmpty());
+  if (!pMap || pMap->IsEmpty()) {
+    delete m_pUserAttributes;
+    m_pUserAttributes = nullptr;
+    return SetIncl(GX_STYLE_INCLUDE::UserAttributes, FALSE);
+  }
+  if (!m_pUserAttributes)
+    m_pUserAttributes = new CGXUserAttributeMap;
+  m_pUserAttributes->ChangeMap(pMap, gxCopy);
+  return SetIncl(GX_STYLE_INCLUDE::UserAttributes, TRUE);
+}
+
+CGXStyle& CGXStyle::SetUserAttribute(WORD nId, CGXAbstractUserAttribute* pAttribute) {
+  if (!pAttribute)
+    return *this;
+  if (!m_pUserAttributes)
+    m_pUserAttributes = new CGXUserAttributeMap;
+  m_pUserAttributes->SetAttributePtr(nId, pAttribute);
+  return SetIncl(GX_STYLE_INCLUDE::UserAttributes, TRUE);
+}
+
+CGXStyle& CGXStyle::SetUserAttribute(WORD nId, LPCTSTR pszValue) {
+  return SetUserAttribute(nId, new CGXUserAttribute(pszValue));
+}
+
+BOOL CGXStyle::GetIncludeUserAttribute(WORD nId) const {
+  return m_pUserAttributes && m_pUserAttributes->FindIndex(nId) >= 0;
+}
+
+const CGXAbstractUserAttribute& CGXStyle::GetUserAttribute(WORD nId) const {
+  static const CGXAbstractUserAttribute empty;
+  const CGXAbstractUserAttribute* p = m_pUserAttributes ? m_pUserAttributes->FindAttribute(nId) : nullptr;
+  return p ? *p : empty;
+}
+
+// Merging
+
+CGXStyle& CGXStyle::MergeStyle(const CGXStyle& s, int nMode) {
+  if (&s == this)
+    return *this;
+  if (nMode == gxExclude) {
+    if (s.m_include.m_dw == 0)
+      return *this;
+    bool keepFont = GetIncludeFont() && s.GetIncludeFont();
+    bool bothBorders = GetIncludeBorders() && s.GetIncludeBorders();
+    bool hadUserAttributes = GetIncludeUserAttributes();
+    bool keepUserAttributes = m_pUserAttributes && s.m_pUserAttributes && !s.m_pUserAttributes->IsEmpty();
+    if (s.GetIncludeValue())
+      SetIncludeValue(FALSE);
+    m_include.m_dw &= ~(s.m_include.m_dw & GX_STYLE_INCLUDE::AllAttributes);
+    if (bothBorders && m_pBorders && s.m_pBorders) {
+      for (int i = 0; i < 4; i++)
+        if (s.m_pBorders[i].GetInclude())
+          m_pBorders[i].SetInclude(FALSE);
+      SetIncl(GX_STYLE_INCLUDE::Borders, AnyBorderSet());
+    }
+    if (keepFont && m_pFont && s.m_pFont) {
+      m_pFont->MergeFont(*s.m_pFont, gxExclude);
+      SetIncl(GX_STYLE_INCLUDE::Font, TRUE);
+    }
+    if (keepUserAttributes) {
+      m_pUserAttributes->ChangeMap(s.m_pUserAttributes, gxExclude);
+      SetIncl(GX_STYLE_INCLUDE::UserAttributes, hadUserAttributes);
+    }
+    return *this;
+  }
+  if (nMode != gxOverride && nMode != gxCopy)
+    nMode = gxApplyNew;
+  if (nMode == gxCopy || m_include.m_dw == 0) {
+    CopyFrom(s);
+    return *this;
+  }
+  if (s.m_include.m_dw == 0)
+    return *this;
+
+  auto take = [&](DWORD bit) { return s.GetInclude(bit) && (nMode == gxOverride || !GetInclude(bit)); };
+  // Bit-field attributes: their bits within the flag word.
+  struct FlagBits {
+    DWORD bit;
+    int shift, width;
+  };
+  static const FlagBits kFlagBits[] = {
+      {GX_STYLE_INCLUDE::HorizontalAlignment, 14, 2}, {GX_STYLE_INCLUDE::VerticalAlignment, 16, 2},
+      {GX_STYLE_INCLUDE::ReadOnly, 2, 1},             {GX_STYLE_INCLUDE::VerticalScrollbar, 3, 1},
+      {GX_STYLE_INCLUDE::WrapText, 4, 1},             {GX_STYLE_INCLUDE::AllowEnter, 5, 1},
+      {GX_STYLE_INCLUDE::Enabled, 6, 1},              {GX_STYLE_INCLUDE::TriState, 7, 1},
+      {GX_STYLE_INCLUDE::AutoSize, 8, 1},             {GX_STYLE_INCLUDE::FloodCell, 9, 1},
+      {GX_STYLE_INCLUDE::FloatCell, 10, 1},           {GX_STYLE_INCLUDE::MergeCell, 11, 3},
+      {GX_STYLE_INCLUDE::Draw3dFrame, 0, 2},
+  };
+  for (const FlagBits& f : kFlagBits)
+    if (take(f.bit))
+      SetCode(f.bit, m_dwFlags, f.shift, f.width, Bits(s.m_dwFlags, f.shift, f.width));
+  if (take(GX_STYLE_INCLUDE::ControlId))
+    SetControlId(s.m_nControlId);
+  if (take(GX_STYLE_INCLUDE::Interior))
+    SetInterior(s.m_interior);
+  if (take(GX_STYLE_INCLUDE::TextColor))
+    SetTextColor(s.GetTextColorCode());
+  if (take(GX_STYLE_INCLUDE::Value)) {
+    SetValue(s.m_sValue);
+    SetValueType(s.GetValueType());
+  }
+  if (take(GX_STYLE_INCLUDE::ChoicesList))
+    SetChoicesList(s.m_sChoicesList);
+  if (take(GX_STYLE_INCLUDE::MaxLength))
+    SetMaxLength(s.m_nMaxLength);
+  if (take(GX_STYLE_INCLUDE::BaseStyle))
+    SetBaseStyle(s.GetBaseStyle());
+  if (take(GX_STYLE_INCLUDE::ItemData))
+    SetItemData(s.m_dwItemData);
+  if (take(GX_STYLE_INCLUDE::Format))
+    SetFormat(s.GetFormat());
+  if (take(GX_STYLE_INCLUDE::Places))
+    SetPlaces(s.GetPlaces());
+
+  if (s.GetIncludeBorders())
+    MergeBorders(s, nMode);
+  if (s.GetIncludeFont() && s.m_pFont) {
+    if (!GetIncludeFont() || !m_pFont) {
+      delete m_pFont;
+      m_pFont = new CGXFont(*s.m_pFont);
+      SetIncl(GX_STYLE_INCLUDE::Font, TRUE);
+    } else {
+      m_pFont->MergeFont(*s.m_pFont, nMode);
+    }
+  }
+  if (s.GetIncludeUserAttributes() && s.m_pUserAttributes && !s.m_pUserAttributes->IsEmpty()) {
+    if (!m_pUserAttributes)
+      m_pUserAttributes = new CGXUserAttributeMap;
+    m_pUserAttributes->ChangeMap(s.m_pUserAttributes, nMode);
+    SetIncl(GX_STYLE_INCLUDE::UserAttributes, TRUE);
+  }
+  return *this;
+}
+
+void GxReadStyle(CArchive& ar, CGXStyle*& pStyle) { ar >> pStyle; }

@@ -17,15 +17,7 @@
 
 namespace {
 
-class QueryTest : public ::testing::Test {
-protected:
-  void SetUp() override {
-    server = UseTestServer();
-    ASSERT_EQ(1, conn.Connect("127.0.0.1", server.user.c_str(), server.password.c_str())) << (LPCTSTR)conn.GetError();
-  }
-  TestServer server;
-  AcdConnection conn;
-};
+using QueryTest = ConnectedTest;
 
 using Tree = std::vector<std::pair<std::string, std::string>>;
 

@@ -1,8 +1,11 @@
 // The private MariaDB servers of the db tests, started by scripts/dbserver.
 #pragma once
+#include <gtest/gtest.h>
 #include <mysql.h>
 
 #include <string>
+
+#include "acdclient/engine/acd_connection.h"
 
 struct TestServer {
   std::string host;
@@ -26,3 +29,14 @@ std::string ExecOn(const TestServer& server, const std::string& sql);
 // Starts (fresh) or stops a private server in a folder of its own, with the schema and the test data loaded.
 bool StartPrivateServer(const std::string& dir, TestServer* server);
 void StopPrivateServer(const std::string& dir);
+
+// A test with a session open on the fixture's server over TCP.
+class ConnectedTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    server = UseTestServer();
+    ASSERT_EQ(1, conn.Connect("127.0.0.1", server.user.c_str(), server.password.c_str())) << (LPCTSTR)conn.GetError();
+  }
+  TestServer server;
+  AcdConnection conn;
+};

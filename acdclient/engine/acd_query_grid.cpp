@@ -1,0 +1,62 @@
+#include "acdclient/engine/acd_query_grid.h"
+
+int AcdQueryGrid::Run(CString, CString, CString, void*) { return 0; }
+
+void AcdQueryGrid::PublishIndex() { publishedIndex.CopyFrom(workingIndex); }
+
+void AcdQueryGrid::Fetch(const std::vector<AcdNamePair>* selection, AcdGridResult* out) {
+  if (!selection || !out) return;
+  for (auto& kind : out->maxima)
+    for (float& m : kind) m = 0;
+  out->rows.clear();
+  out->rows.reserve(selection->size());
+  for (const AcdNamePair& key : *selection) {
+    AcdGridRow row;
+    row.first = key.first;
+    row.second = key.second;
+    // Row kind: 1 child, 0 top-level, none for the totals row (both names empty).
+    int kind = !key.first.IsEmpty() ? 1 : (!key.second.IsEmpty() ? 0 : -1);
+    if (const AcdRecordVector* records = publishedIndex.FindRecords(key.first, key.second)) {
+      row.cells.reserve(records->size());
+      int column = 0;
+      for (const AcdStatusRecord& record : *records) {
+        AcdGridCell cell;
+        cell.text = FormatCell(column, key.first.IsEmpty(), record);
+        cell.record = record;
+        row.cells.push_back(cell);
+        if (column < 8 && kind >= 0 && record.value > out->maxima[kind][column]) out->maxima[kind][column] = record.value;
+        ++column;
+      }
+    }
+    out->rows.push_back(std::move(row));
+  }
+}
+
+int AcdQueryGrid::Refresh(const std::vector<AcdNamePair>* selection) {
+  AcdGridResult fresh;
+  Fetch(selection, &fresh);
+  bool same = fresh.rows.size() == result.rows.size();
+  for (size_t i = 0; same && i < fresh.rows.size(); ++i) {
+    const AcdGridRow& a = fresh.rows[i];
+    const AcdGridRow& b = result.rows[i];
+    same = a.first == b.first && a.second == b.second && a.cells.size() == b.cells.size();
+  }
+  if (!same) {
+    result = std::move(fresh);
+    return 0;
+  }
+  for (size_t i = 0; i < fresh.rows.size(); ++i) {
+    std::vector<AcdGridCell>& held = result.rows[i].cells;
+    const std::vector<AcdGridCell>& cells = fresh.rows[i].cells;
+    for (size_t c = 0; c < cells.size(); ++c) {
+      held[c].changed = held[c].record.value == cells[c].record.value ? 0 : 1;
+      held[c].text = cells[c].text;
+      held[c].record = cells[c].record;
+    }
+  }
+  for (int k = 0; k < 2; ++k)
+    for (int c = 0; c < 8; ++c) result.maxima[k][c] = fresh.maxima[k][c];
+  return 1;
+}
+
+CString AcdQueryGrid::FormatCell(int, BOOL, AcdStatusRecord) { return CString("-"); }

@@ -1,0 +1,52 @@
+// AcdQueryGrid: the base of the queries whose results fill a grid page. Run fills the working index on the worker,
+// PublishIndex copies it into the published index (under the document's QueryLock), and Refresh builds the held
+// result that the grid view shows from the published index for the names selected in the tree.
+#pragma once
+#include <vector>
+
+#include "acdclient/engine/acd_index.h"
+#include "acdclient/engine/acd_name_pair.h"
+#include "acdclient/engine/acd_query.h"
+
+struct AcdGridCell {
+  CString text;
+  AcdStatusRecord record;
+  // 1 when the value differs from the one the view was last given.
+  BYTE changed = 0;
+};
+
+struct AcdGridRow {
+  // The selection key's names as the tree gave them, prefix letter included.
+  CString first;
+  CString second;
+  std::vector<AcdGridCell> cells;
+};
+
+struct AcdGridResult {
+  // The largest value per row kind (0 top-level rows, 1 child rows) and column 0 to 7; never below 0.
+  float maxima[2][8] = {};
+  // One row per selection key, in the selection's order.
+  std::vector<AcdGridRow> rows;
+};
+
+class AcdQueryGrid : public AcdQuery {
+public:
+  using AcdQuery::AcdQuery;
+
+  // Nonzero when the working index holds a new result that may be published. The base does nothing.
+  int Run(CString server, CString start, CString end, void* extra) override;
+  // Replaces the published index by a copy of the working index. The caller holds QueryLock.
+  virtual void PublishIndex();
+  // Rebuilds the held result for the selection: 1 when it was updated in place (same rows, same cell counts; the
+  // cells whose value moved are marked changed), 0 when it was replaced.
+  virtual int Refresh(const std::vector<AcdNamePair>* selection);
+  // Fills result from the published index: one row per selection key, its cells from the records filed under it.
+  virtual void Fetch(const std::vector<AcdNamePair>* selection, AcdGridResult* result);
+  // The display text of one cell; topLevel is true when the row's first name is empty. The base shows "-".
+  virtual CString FormatCell(int column, BOOL topLevel, AcdStatusRecord record);
+
+  // The record last handed to the grid view.
+  AcdGridResult result;
+  AcdIndex workingIndex;
+  AcdIndex publishedIndex;
+};

@@ -1,0 +1,42 @@
+// Call-statistics queries: the calls of the time window from the call records. Per group: answered, mean talk time,
+// mean queue wait, received, rejected for overflow and for time-out, abandoned and their mean wait; per agent, and
+// per agent within a group (group within an agent): the answered calls with their mean talk time and queue wait.
+#pragma once
+#include "acdclient/engine/acd_query_grid.h"
+
+class AcdQueryGridCallStat : public AcdQueryGrid {
+public:
+  using AcdQueryGrid::AcdQueryGrid;
+
+  // Reads the child rows (BuildSql) into the working index without clearing it.
+  int Run(CString server, CString start, CString end, void* extra) override;
+  // Columns 1, 2 and 7 are mean durations shown as hh:mm:ss (rounded to the second), the others counts.
+  CString FormatCell(int column, BOOL topLevel, AcdStatusRecord record) override;
+
+protected:
+  // "Serv_Name=<server> and Timestamp >= <start> and Timestamp <= <end>".
+  CString WindowCondition(const CString& server, const CString& start, const CString& end) const;
+  // The window condition behind "Call_State=<state> and " (and "Close_Reason=<reason> and " when reason >= 0).
+  CString StateCondition(int state, int reason, const CString& window) const;
+  // Runs the child rows, then the top-level text: one entry per row under an empty first name and a totals entry
+  // whose mean columns (meanColumns) are averaged over the entries and the others summed; totalCount records, or
+  // one per value column when 0.
+  int RunTopLevel(const CString& server, const CString& start, const CString& end, const CString& topSql,
+                  std::initializer_list<int> meanColumns, int totalCount);
+};
+
+class AcdQueryGridCallStatGroup : public AcdQueryGridCallStat {
+public:
+  using AcdQueryGridCallStat::AcdQueryGridCallStat;
+  int Run(CString server, CString start, CString end, void* extra) override;
+  CString BuildSql(CString server, CString start, CString end) override;
+  CString BuildTopSql(CString server, CString start, CString end) const;
+};
+
+class AcdQueryGridCallStatAgent : public AcdQueryGridCallStat {
+public:
+  using AcdQueryGridCallStat::AcdQueryGridCallStat;
+  int Run(CString server, CString start, CString end, void* extra) override;
+  CString BuildSql(CString server, CString start, CString end) override;
+  CString BuildTopSql(CString server, CString start, CString end) const;
+};

@@ -1,0 +1,37 @@
+// Current-status queries: per group (agent) the number of its relations in each of the five statuses and, for a
+// group, its calls in queue; per agent within a group (group within an agent) the present status and its start.
+#pragma once
+#include "acdclient/engine/acd_query_grid.h"
+
+class AcdQueryGridStatus : public AcdQueryGrid {
+public:
+  using AcdQueryGrid::AcdQueryGrid;
+
+  // Top-level rows: the count; child rows: the time in the present status as hh:mm:ss (hours not wrapped), "x"
+  // when its start lies after the reference time, empty for the other statuses.
+  CString FormatCell(int column, BOOL topLevel, AcdStatusRecord record) override;
+
+  // The window's end plus 1 second, set by every Run.
+  DWORD referenceTime = 0;
+
+protected:
+  // Reads the joined rows (name, child name, status, time stamp[, calls in queue]) into the working index; the
+  // rows of one name are gathered wherever they stand in the result. groupForm adds the calls in queue.
+  int ReadRows(const CString& sql, const CString& end, bool groupForm);
+};
+
+// Groups tree: groups with their agents (six records per group: five statuses and the calls in queue).
+class AcdQueryGridStatusGroup : public AcdQueryGridStatus {
+public:
+  using AcdQueryGridStatus::AcdQueryGridStatus;
+  int Run(CString server, CString start, CString end, void* extra) override;
+  CString BuildSql(CString server, CString start, CString end) override;
+};
+
+// Agents tree: agents with their groups (five records per agent).
+class AcdQueryGridStatusAgent : public AcdQueryGridStatus {
+public:
+  using AcdQueryGridStatus::AcdQueryGridStatus;
+  int Run(CString server, CString start, CString end, void* extra) override;
+  CString BuildSql(CString server, CString start, CString end) override;
+};

@@ -333,6 +333,10 @@ void CGXStyle::MergeBorders(const CGXStyle& s, int nMode) {
     return;
   bool mine = GetIncludeBorders();
   CGXPen* p = EnsureBorders();
+  // Sides left in an array whose include bit was cleared do not count as this style's own.
+  if (!mine)
+    for (int i = 0; i < 4; i++)
+      p[i] = CGXPen();
   for (int i = 0; i < 4; i++) {
     if (!s.m_pBorders[i].GetInclude())
       continue;

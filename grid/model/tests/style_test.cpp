@@ -416,6 +416,13 @@ TEST(StyleMerge, BordersSideBySide) {
   s = topOnly;
   s.MergeStyle(four, gxExclude);
   EXPECT_FALSE(s.GetIncludeBorders());
+
+  // Sides of borders whose bit was cleared do not come back with a merge.
+  s = four;
+  s.SetIncludeBorders(FALSE);
+  s.MergeStyle(topOnly, gxApplyNew);
+  EXPECT_TRUE(s.GetIncludeBorders(gxBorderTop));
+  EXPECT_FALSE(s.GetIncludeBorders(gxBorderLeft));
 }
 
 TEST(StyleMerge, FontsAndUserAttributes) {

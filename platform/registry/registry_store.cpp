@@ -80,7 +80,7 @@ void AppendQuoted(std::string& out, std::string_view text) {
 
 void AppendKeyName(std::string& out, std::string_view name) {
   for (unsigned char c : name) {
-    if (c < 0x20 || c == 0x7f || c == '%' || c == ']') {
+    if (c < 0x20 || c == 0x7f || c == '%' || c == ']' || c == '\\') {
       out += '%';
       out += kHex[c >> 4];
       out += kHex[c & 15];

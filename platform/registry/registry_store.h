@@ -10,7 +10,7 @@
 //   "Count"=dword:0000000a          REG_DWORD of four bytes
 //   "Blob"=hex:01,02,ff             REG_BINARY
 //   "Other"=hex(7):41,00,00         any type, raw bytes
-// Texts escape \\ \" \n \r \t and other control bytes as \xHH; key names escape control bytes and '%' as %HH.
+// Texts escape \\ \" \n \r \t and other control bytes as \xHH; key names escape control bytes, %, ] and \ as %HH.
 #pragma once
 #include <sys/stat.h>
 

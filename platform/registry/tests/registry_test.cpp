@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -321,6 +322,41 @@ TEST_F(Registry, AFailedSaveReportsAnErrorAndKeepsNothing) {
   EXPECT_EQ(ERROR_CANTWRITE, SetString(HKEY_CURRENT_USER, "x", "1"));
   testing::internal::GetCapturedStderr();
   EXPECT_EQ("<missing>", GetString(HKEY_CURRENT_USER, "x"));
+}
+
+TEST(RegistryFileForm, ArbitraryTextNeverCrashesAndWhatParsesRoundTrips) {
+  const std::string pieces[] = {"[", "]", "\\", "\"", "=", "\n", "HKEY_CURRENT_USER", "hex:", "hex(7):", "dword:",
+                                "expand:", "0", "a", "ff", ",", "%", "%2", "%5c", "%5d", "\\x", "\\x4", "#", " ", "\r", "Software"};
+  std::mt19937 rng(1234);
+  int parsed = 0;
+  for (int round = 0; round < 4000; ++round) {
+    auto randomText = [&](int most) {
+      std::string t;
+      for (int i = (int)(rng() % most); i > 0; --i) t += pieces[rng() % std::size(pieces)];
+      return t;
+    };
+    // Lines shaped like keys and values, with random parts, and now and then plain noise.
+    std::string text;
+    for (int line = (int)(rng() % 5); line > 0; --line) {
+      switch (rng() % 3) {
+        case 0: text += "[HKEY_CURRENT_USER\\" + randomText(6) + "]\n"; break;
+        case 1: text += "\"" + randomText(4) + "\"=" + randomText(6) + "\n"; break;
+        default: text += randomText(8);
+      }
+    }
+    platform::RegistryTree tree;
+    std::string error;
+    if (!platform::ParseRegistryFile(text, tree, error)) {
+      EXPECT_FALSE(error.empty());
+      continue;
+    }
+    ++parsed;
+    std::string formatted = platform::FormatRegistryFile(tree);
+    platform::RegistryTree again;
+    ASSERT_TRUE(platform::ParseRegistryFile(formatted, again, error)) << formatted << error;
+    EXPECT_EQ(formatted, platform::FormatRegistryFile(again)) << text;
+  }
+  EXPECT_GT(parsed, 100);
 }
 
 }  // namespace

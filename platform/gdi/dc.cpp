@@ -193,7 +193,10 @@ PixelView SurfacePixels(cairo_surface_t* s) {
   return v;
 }
 
-PixelView BeginPixels(DC* dc) { return SurfacePixels(dc->surface); }
+PixelView BeginPixels(DC* dc) {
+  if (dc->st.bitmap && dc->st.bitmap->dib) dc->st.bitmap->SyncFromDib();
+  return SurfacePixels(dc->surface);
+}
 
 void EndPixels(DC* dc) {
   cairo_surface_mark_dirty(dc->surface);

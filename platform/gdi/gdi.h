@@ -127,3 +127,68 @@ BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop);
 COLORREF GetPixel(HDC hdc, int x, int y);
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color);
 BOOL SetPixelV(HDC hdc, int x, int y, COLORREF color);
+
+// Bitmaps and raster transfers.
+HBITMAP CreateBitmap(int w, int h, UINT planes, UINT bpp, const void* bits);
+HBITMAP CreateBitmapIndirect(const BITMAP* bm);
+HBITMAP CreateCompatibleBitmap(HDC hdc, int w, int h);
+HBITMAP CreateDiscardableBitmap(HDC hdc, int w, int h);
+HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* bmi, UINT usage, void** bits, HANDLE section, DWORD offset);
+HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* bih, DWORD init, const void* bits, const BITMAPINFO* bmi,
+                       UINT usage);
+LONG GetBitmapBits(HBITMAP bm, LONG size, LPVOID bits);
+LONG SetBitmapBits(HBITMAP bm, DWORD size, const void* bits);
+int GetDIBits(HDC hdc, HBITMAP bm, UINT start, UINT lines, LPVOID bits, BITMAPINFO* bmi, UINT usage);
+int SetDIBits(HDC hdc, HBITMAP bm, UINT start, UINT lines, const void* bits, const BITMAPINFO* bmi, UINT usage);
+int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD w, DWORD h, int xs, int ys, UINT start, UINT lines,
+                      const void* bits, const BITMAPINFO* bmi, UINT usage);
+int StretchDIBits(HDC hdc, int x, int y, int w, int h, int xs, int ys, int ws, int hs, const void* bits,
+                  const BITMAPINFO* bmi, UINT usage, DWORD rop);
+BOOL BitBlt(HDC hdc, int x, int y, int w, int h, HDC src, int xs, int ys, DWORD rop);
+BOOL StretchBlt(HDC hdc, int x, int y, int w, int h, HDC src, int xs, int ys, int ws, int hs, DWORD rop);
+BOOL MaskBlt(HDC hdc, int x, int y, int w, int h, HDC src, int xs, int ys, HBITMAP mask, int xm, int ym, DWORD rop);
+BOOL TransparentBlt(HDC hdc, int x, int y, int w, int h, HDC src, int xs, int ys, int ws, int hs, UINT transparent);
+BOOL GdiFlush();
+
+// Icons (colour image and AND mask).
+HICON CreateIconIndirect(PICONINFO info);
+BOOL GetIconInfo(HICON icon, PICONINFO info);
+BOOL DestroyIcon(HICON icon);
+HICON CopyIcon(HICON icon);
+BOOL DrawIcon(HDC hdc, int x, int y, HICON icon);
+BOOL DrawIconEx(HDC hdc, int x, int y, HICON icon, int w, int h, UINT step, HBRUSH flicker_free, UINT flags);
+
+// Fonts and text.
+HFONT CreateFontIndirect(const LOGFONT* lf);
+#define CreateFontIndirectA CreateFontIndirect
+HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
+                 DWORD strikeout, DWORD charset, DWORD out_precision, DWORD clip_precision, DWORD quality,
+                 DWORD pitch_family, LPCSTR face);
+BOOL GetTextMetrics(HDC hdc, LPTEXTMETRIC tm);
+int GetTextFace(HDC hdc, int count, LPSTR face);
+BOOL GetTextExtentPoint32(HDC hdc, LPCSTR text, int len, LPSIZE size);
+BOOL GetTextExtentPoint(HDC hdc, LPCSTR text, int len, LPSIZE size);
+BOOL GetTextExtentExPoint(HDC hdc, LPCSTR text, int len, int max_extent, LPINT fit, LPINT dx, LPSIZE size);
+BOOL GetCharWidth(HDC hdc, UINT first, UINT last, LPINT widths);
+#define GetCharWidth32 GetCharWidth
+#define GetTextExtentPoint32A GetTextExtentPoint32
+#define GetTextMetricsA GetTextMetrics
+BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int len);
+BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* r, LPCSTR text, UINT len, const INT* dx);
+LONG TabbedTextOut(HDC hdc, int x, int y, LPCSTR text, int len, int ntabs, const INT* tabs, int tab_origin);
+DWORD GetTabbedTextExtent(HDC hdc, LPCSTR text, int len, int ntabs, const INT* tabs);
+int DrawText(HDC hdc, LPCSTR text, int len, LPRECT r, UINT format);
+int DrawTextEx(HDC hdc, LPSTR text, int len, LPRECT r, UINT format, LPDRAWTEXTPARAMS params);
+#define DrawTextA DrawText
+#define TextOutA TextOut
+#define ExtTextOutA ExtTextOut
+int EnumFontFamilies(HDC hdc, LPCSTR family, FONTENUMPROC proc, LPARAM lparam);
+int EnumFontFamiliesEx(HDC hdc, LPLOGFONT lf, FONTENUMPROC proc, LPARAM lparam, DWORD flags);
+BOOL GrayString(HDC hdc, HBRUSH brush, GRAYSTRINGPROC proc, LPARAM data, int len, int x, int y, int w, int h);
+BOOL DrawState(HDC hdc, HBRUSH brush, DRAWSTATEPROC proc, LPARAM data, WPARAM wdata, int x, int y, int w, int h,
+               UINT flags);
+
+// User interface elements.
+BOOL DrawEdge(HDC hdc, LPRECT r, UINT edge, UINT flags);
+BOOL DrawFrameControl(HDC hdc, LPRECT r, UINT type, UINT state);
+BOOL DrawFocusRect(HDC hdc, const RECT* r);

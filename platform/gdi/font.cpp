@@ -1,0 +1,503 @@
+// Fonts: LOGFONT to installed families through Pango, metrics, the test font, shaped-line cache, enumeration.
+#include "platform/gdi/font.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "platform/gdi/font_face.h"
+#include "platform/gdi/gdi.h"
+#include "platform/text/tchar.h"
+
+namespace platform::gdi {
+
+namespace {
+
+std::atomic<bool> g_test_font{false};
+constexpr size_t kCacheLimit = 4096;
+
+PangoContext* Context() {
+  static PangoContext* ctx = [] {
+    PangoFontMap* map = pango_cairo_font_map_new();
+    PangoContext* c = pango_font_map_create_context(map);
+    g_object_unref(map);
+    pango_cairo_context_set_resolution(c, 96);
+    cairo_font_options_t* fo = cairo_font_options_create();
+    cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_ON);
+    cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_SLIGHT);
+    pango_cairo_context_set_font_options(c, fo);
+    cairo_font_options_destroy(fo);
+    pango_context_set_round_glyph_positions(c, TRUE);
+    pango_context_set_language(c, pango_language_from_string("en-us"));
+    return c;
+  }();
+  return ctx;
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = char(tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+const std::set<std::string>& InstalledFamilies() {
+  static std::set<std::string> families = [] {
+    std::set<std::string> out;
+    PangoFontFamily** list = nullptr;
+    int n = 0;
+    pango_font_map_list_families(pango_context_get_font_map(Context()), &list, &n);
+    for (int i = 0; i < n; i++) out.insert(Lower(pango_font_family_get_name(list[i])));
+    g_free(list);
+    return out;
+  }();
+  return families;
+}
+
+const char* kSans = "Liberation Sans";
+const char* kSerif = "Liberation Serif";
+const char* kMono = "Liberation Mono";
+
+// The platform's usual faces and their metric-compatible installed families.
+const std::map<std::string, const char*>& Aliases() {
+  static const std::map<std::string, const char*> m = {
+      {"ms sans serif", kSans}, {"ms shell dlg", kSans}, {"ms shell dlg 2", kSans}, {"arial", kSans},
+      {"tahoma", kSans}, {"verdana", kSans}, {"segoe ui", kSans}, {"microsoft sans serif", kSans},
+      {"helvetica", kSans}, {"system", kSans}, {"small fonts", kSans}, {"arial narrow", "Liberation Sans Narrow"},
+      {"times new roman", kSerif}, {"times", kSerif}, {"ms serif", kSerif}, {"courier new", kMono},
+      {"courier", kMono}, {"fixedsys", kMono}, {"terminal", kMono}, {"lucida console", kMono}, {"consolas", kMono},
+  };
+  return m;
+}
+
+std::string FamilyFor(const LOGFONT& lf) {
+  std::string name(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
+  std::string key = Lower(name);
+  auto it = Aliases().find(key);
+  if (it != Aliases().end() && InstalledFamilies().count(Lower(it->second))) return it->second;
+  if (!key.empty() && InstalledFamilies().count(key)) return name;
+  // Unknown faces fall back by pitch and family.
+  int family = lf.lfPitchAndFamily & 0xF0, pitch = lf.lfPitchAndFamily & 3;
+  if (pitch == FIXED_PITCH || family == FF_MODERN) return kMono;
+  if (family == FF_ROMAN) return kSerif;
+  return kSans;
+}
+
+int Round(double v) { return int(std::lround(v)); }
+
+std::string FaceKey(const LOGFONT& lf, int device_height, bool test) {
+  std::string k(reinterpret_cast<const char*>(&lf), sizeof lf);
+  k.append(reinterpret_cast<const char*>(&device_height), sizeof device_height);
+  k.push_back(test ? 'T' : 'R');
+  return k;
+}
+
+std::shared_ptr<FontFace> MakeTestFace(const LOGFONT& lf, int height) {
+  auto f = std::make_shared<FontFace>();
+  f->test = true;
+  int c = height == 0 ? 16 : std::abs(height);
+  c = std::clamp(c, 1, 4096);
+  TEXTMETRIC& tm = f->tm;
+  tm.tmHeight = c;
+  tm.tmAscent = c - c / 4;
+  tm.tmDescent = c / 4;
+  tm.tmInternalLeading = 0;
+  tm.tmExternalLeading = c / 8;
+  f->test_advance = lf.lfWidth > 0 ? std::min<int>(lf.lfWidth, 4096) : std::max(1, c / 2);
+  tm.tmAveCharWidth = tm.tmMaxCharWidth = f->test_advance;
+  tm.tmWeight = lf.lfWeight ? lf.lfWeight : FW_NORMAL;
+  tm.tmPitchAndFamily = FF_MODERN | TMPF_TRUETYPE;  // fixed pitch: the TMPF_FIXED_PITCH bit stays clear
+  f->family = "Test";
+  f->face = lf.lfFaceName[0] ? std::string(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE)) : "Test";
+  return f;
+}
+
+int MeasureWidth(PangoFontDescription* desc, const char* text) {
+  PangoLayout* l = pango_layout_new(Context());
+  pango_layout_set_font_description(l, desc);
+  pango_layout_set_text(l, text, -1);
+  PangoRectangle logical;
+  pango_layout_get_pixel_extents(l, nullptr, &logical);
+  g_object_unref(l);
+  return logical.width;
+}
+
+std::shared_ptr<FontFace> MakeRealFace(const LOGFONT& lf, int height) {
+  auto f = std::make_shared<FontFace>();
+  f->family = FamilyFor(lf);
+  f->face = lf.lfFaceName[0] ? std::string(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE)) : f->family;
+  f->desc = pango_font_description_new();
+  pango_font_description_set_family(f->desc, f->family.c_str());
+  int weight = lf.lfWeight ? std::clamp<int>(lf.lfWeight, 100, 1000) : FW_NORMAL;
+  pango_font_description_set_weight(f->desc, PangoWeight(weight));
+  pango_font_description_set_style(f->desc, lf.lfItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+  // Positive heights give the cell height (ascent + descent), negative ones the em height.
+  const double ref = 100;
+  pango_font_description_set_absolute_size(f->desc, ref * PANGO_SCALE);
+  PangoFontMetrics* m = pango_context_get_metrics(Context(), f->desc, nullptr);
+  double cell_ratio = double(pango_font_metrics_get_ascent(m) + pango_font_metrics_get_descent(m)) / PANGO_SCALE / ref;
+  pango_font_metrics_unref(m);
+  double em = height < 0 ? -height : height > 0 ? height / std::max(cell_ratio, 0.5) : 12.0;
+  em = std::clamp(em, 1.0, 4096.0);
+  pango_font_description_set_absolute_size(f->desc, em * PANGO_SCALE);
+  m = pango_context_get_metrics(Context(), f->desc, nullptr);
+  TEXTMETRIC& tm = f->tm;
+  double asc = double(pango_font_metrics_get_ascent(m)) / PANGO_SCALE;
+  double desc = double(pango_font_metrics_get_descent(m)) / PANGO_SCALE;
+  double line = double(pango_font_metrics_get_height(m)) / PANGO_SCALE;
+  pango_font_metrics_unref(m);
+  tm.tmAscent = int(std::ceil(asc - 0.01));
+  tm.tmDescent = int(std::ceil(desc - 0.01));
+  tm.tmHeight = tm.tmAscent + tm.tmDescent;
+  if (height > 0 && tm.tmHeight != height) {
+    // Keep the cell height the caller asked for.
+    tm.tmDescent = std::max<LONG>(0, height - tm.tmAscent);
+    tm.tmHeight = tm.tmAscent + tm.tmDescent;
+  }
+  tm.tmInternalLeading = std::max<LONG>(0, tm.tmHeight - Round(em));
+  tm.tmExternalLeading = std::max(0, Round(line) - int(tm.tmHeight));
+  static const char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  tm.tmAveCharWidth = std::max(1, Round(MeasureWidth(f->desc, kAlphabet) / 52.0));
+  int narrow = MeasureWidth(f->desc, "i"), wide = MeasureWidth(f->desc, "W");
+  tm.tmMaxCharWidth = std::max({wide, MeasureWidth(f->desc, "M"), MeasureWidth(f->desc, "@")});
+  tm.tmWeight = weight;
+  tm.tmItalic = lf.lfItalic ? 1 : 0;
+  bool fixed = narrow == wide;
+  int fam = f->family == kSerif ? FF_ROMAN : fixed ? FF_MODERN : FF_SWISS;
+  tm.tmPitchAndFamily = BYTE(fam | TMPF_TRUETYPE | TMPF_VECTOR | (fixed ? 0 : TMPF_FIXED_PITCH));
+  return f;
+}
+
+}  // namespace
+
+std::recursive_mutex& FontLock() {
+  static auto* m = new std::recursive_mutex;
+  return *m;
+}
+
+std::string ValidUtf8(const char* text, size_t len) {
+  std::string s(text, len);
+  const char* end = nullptr;
+  size_t pos = 0;
+  while (!g_utf8_validate(s.data() + pos, gssize(s.size() - pos), &end)) {
+    // Invalid bytes become '?' so that byte offsets stay the same.
+    pos = size_t(end - s.data());
+    s[pos] = '?';
+    pos++;
+  }
+  return s;
+}
+
+FontFace::~FontFace() {
+  for (auto& [k, v] : cache_)
+    if (v.layout) g_object_unref(v.layout);
+  if (desc) pango_font_description_free(desc);
+}
+
+const Shaped& FontFace::Shape(const std::string& text) {
+  auto it = cache_.find(text);
+  if (it != cache_.end()) return it->second;
+  if (cache_.size() >= kCacheLimit) {
+    for (auto& [k, v] : cache_)
+      if (v.layout) g_object_unref(v.layout);
+    cache_.clear();
+  }
+  Shaped s;
+  if (test) {
+    s.width = int(g_utf8_strlen(text.data(), gssize(text.size()))) * test_advance;
+    s.baseline = tm.tmAscent;
+  } else {
+    s.layout = pango_layout_new(Context());
+    pango_layout_set_font_description(s.layout, desc);
+    pango_layout_set_single_paragraph_mode(s.layout, TRUE);
+    if (underline || strike) {
+      PangoAttrList* attrs = pango_attr_list_new();
+      if (underline) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+      if (strike) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
+      pango_layout_set_attributes(s.layout, attrs);
+      pango_attr_list_unref(attrs);
+    }
+    pango_layout_set_text(s.layout, text.data(), int(text.size()));
+    PangoRectangle logical;
+    pango_layout_get_pixel_extents(s.layout, nullptr, &logical);
+    s.width = logical.width;
+    s.baseline = pango_layout_get_baseline(s.layout) / PANGO_SCALE;
+  }
+  return cache_.emplace(text, s).first->second;
+}
+
+std::vector<int> FontFace::Positions(const std::string& text) {
+  std::vector<int> pos(text.size() + 1, 0);
+  if (test) {
+    int x = 0;
+    for (size_t i = 0; i < text.size(); i++) {
+      if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) x += test_advance;
+      pos[i + 1] = x;
+    }
+    // Continuation bytes share the end of their character.
+    for (size_t i = text.size(); i-- > 1;)
+      if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) pos[i] = pos[i + 1];
+    return pos;
+  }
+  const Shaped& s = Shape(text);
+  for (size_t i = 0; i <= text.size(); i++) {
+    bool boundary = i == text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+    if (!boundary) continue;
+    PangoRectangle r;
+    if (i == text.size()) {
+      pos[i] = s.width;
+    } else {
+      pango_layout_index_to_pos(s.layout, int(i), &r);
+      pos[i] = int(std::lround(double(std::min(r.x, r.x + r.width)) / PANGO_SCALE));
+    }
+  }
+  // Entry i + 1 is the extent after the character starting at i; continuation bytes take their character's end.
+  std::vector<int> out(text.size() + 1, 0);
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t j = i + 1;
+    while (j < text.size() && (static_cast<unsigned char>(text[j]) & 0xC0) == 0x80) j++;
+    for (size_t k = i + 1; k <= j; k++) out[k] = pos[j];
+    i = j;
+  }
+  return out;
+}
+
+// Faces are shared by every font with the same LOGFONT, scale and font mode.
+static std::shared_ptr<FontFace> Resolve(const LOGFONT& lf, int device_height) {
+  static std::unordered_map<std::string, std::shared_ptr<FontFace>> faces;
+  bool test = g_test_font.load();
+  std::string key = FaceKey(lf, device_height, test);
+  auto it = faces.find(key);
+  if (it != faces.end()) return it->second;
+  std::shared_ptr<FontFace> f = test ? MakeTestFace(lf, device_height) : MakeRealFace(lf, device_height);
+  f->underline = lf.lfUnderline != 0;
+  f->strike = lf.lfStrikeOut != 0;
+  f->escapement = int(lf.lfEscapement % 3600);
+  f->tm.tmUnderlined = lf.lfUnderline ? 1 : 0;
+  f->tm.tmStruckOut = lf.lfStrikeOut ? 1 : 0;
+  f->tm.tmCharSet = lf.lfCharSet == DEFAULT_CHARSET ? ANSI_CHARSET : lf.lfCharSet;
+  f->tm.tmFirstChar = 0x1E;
+  f->tm.tmLastChar = 0xFF;
+  f->tm.tmDefaultChar = 0x1F;
+  f->tm.tmBreakChar = 0x20;
+  f->tm.tmDigitizedAspectX = f->tm.tmDigitizedAspectY = 96;
+  faces.emplace(key, f);
+  return f;
+}
+
+FontFace* FaceOf(DC* dc) {
+  std::lock_guard<std::recursive_mutex> g(FontLock());
+  Font* font = dc->st.font ? dc->st.font : static_cast<Font*>(Stock(SYSTEM_FONT));
+  int h = font->lf.lfHeight;
+  int device_height = dc->st.map_mode == MM_TEXT ? h : (h < 0 ? -1 : 1) * int(ScaleY(dc, std::abs(h)));
+  if (device_height != h) return Resolve(font->lf, device_height).get();
+  // The common unscaled case keeps its face on the font object.
+  std::shared_ptr<FontFace>& slot = g_test_font.load() ? font->test_face : font->face;
+  if (!slot) slot = Resolve(font->lf, h);
+  return slot.get();
+}
+
+}  // namespace platform::gdi
+
+using namespace platform::gdi;
+
+namespace platform {
+
+void UseTestFont(bool on) { g_test_font.store(on); }
+bool IsTestFontOn() { return g_test_font.load(); }
+
+std::string ResolvedFontFamily(HFONT h) {
+  Font* f = AsFont(h);
+  if (!f) return {};
+  std::lock_guard<std::recursive_mutex> g(FontLock());
+  return FamilyFor(f->lf);
+}
+
+}  // namespace platform
+
+HFONT CreateFontIndirect(const LOGFONT* lf) {
+  if (!lf) return nullptr;
+  auto* f = new Font;
+  f->kind = OBJ_FONT;
+  f->lf = *lf;
+  f->lf.lfFaceName[LF_FACESIZE - 1] = 0;
+  Register(f);
+  return reinterpret_cast<HFONT>(static_cast<Object*>(f));
+}
+
+HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
+                 DWORD strikeout, DWORD charset, DWORD out_precision, DWORD clip_precision, DWORD quality,
+                 DWORD pitch_family, LPCSTR face) {
+  LOGFONT lf{};
+  lf.lfHeight = height;
+  lf.lfWidth = width;
+  lf.lfEscapement = escapement;
+  lf.lfOrientation = orientation;
+  lf.lfWeight = weight;
+  lf.lfItalic = BYTE(italic);
+  lf.lfUnderline = BYTE(underline);
+  lf.lfStrikeOut = BYTE(strikeout);
+  lf.lfCharSet = BYTE(charset);
+  lf.lfOutPrecision = BYTE(out_precision);
+  lf.lfClipPrecision = BYTE(clip_precision);
+  lf.lfQuality = BYTE(quality);
+  lf.lfPitchAndFamily = BYTE(pitch_family);
+  if (face) snprintf(lf.lfFaceName, LF_FACESIZE, "%s", face);
+  return CreateFontIndirect(&lf);
+}
+
+BOOL GetTextMetrics(HDC hdc, LPTEXTMETRIC tm) {
+  DC* dc = LookupDC(hdc);
+  if (!dc || !tm) return FALSE;
+  std::lock_guard<std::recursive_mutex> g(FontLock());
+  *tm = FaceOf(dc)->tm;
+  return TRUE;
+}
+
+int GetTextFace(HDC hdc, int count, LPSTR out) {
+  DC* dc = LookupDC(hdc);
+  if (!dc) return 0;
+  std::lock_guard<std::recursive_mutex> g(FontLock());
+  const std::string& face = FaceOf(dc)->face;
+  if (!out) return int(face.size()) + 1;
+  if (count <= 0) return 0;
+  int n = std::min<int>(count - 1, int(face.size()));
+  memcpy(out, face.data(), size_t(n));
+  out[n] = 0;
+  return n;
+}
+
+// Enumeration -------------------------------------------------------------------------------------------------
+
+namespace {
+
+struct CharsetProbe {
+  BYTE charset;
+  FcChar32 probe;
+  const char* script;
+};
+
+const CharsetProbe kCharsets[] = {
+    {ANSI_CHARSET, 0x00E9, "Western"},       {EASTEUROPE_CHARSET, 0x0150, "Central European"},
+    {RUSSIAN_CHARSET, 0x0416, "Cyrillic"},   {GREEK_CHARSET, 0x03A9, "Greek"},
+    {TURKISH_CHARSET, 0x011E, "Turkish"},    {BALTIC_CHARSET, 0x0172, "Baltic"},
+    {HEBREW_CHARSET, 0x05D0, "Hebrew"},      {ARABIC_CHARSET, 0x0627, "Arabic"},
+    {VIETNAMESE_CHARSET, 0x1EA0, "Vietnamese"}, {THAI_CHARSET, 0x0E01, "Thai"},
+};
+
+struct FamilyInfo {
+  std::string name;
+  bool mono = false;
+  bool serif = false;
+  std::vector<const CharsetProbe*> charsets;
+};
+
+// Installed families with the character sets they cover, and the platform's usual faces as aliases.
+std::vector<FamilyInfo> ListFamilies() {
+  std::map<std::string, FamilyInfo> out;
+  FcPattern* pat = FcPatternCreate();
+  FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, FC_CHARSET, FC_SPACING, nullptr);
+  FcFontSet* fs = FcFontList(nullptr, pat, os);
+  for (int i = 0; fs && i < fs->nfont; i++) {
+    FcChar8* fam = nullptr;
+    if (FcPatternGetString(fs->fonts[i], FC_FAMILY, 0, &fam) != FcResultMatch) continue;
+    FamilyInfo& info = out[reinterpret_cast<const char*>(fam)];
+    info.name = reinterpret_cast<const char*>(fam);
+    int spacing = 0;
+    if (FcPatternGetInteger(fs->fonts[i], FC_SPACING, 0, &spacing) == FcResultMatch && spacing >= FC_MONO)
+      info.mono = true;
+    info.serif = Lower(info.name).find("serif") != std::string::npos &&
+                 Lower(info.name).find("sans") == std::string::npos;
+    FcCharSet* cs = nullptr;
+    if (FcPatternGetCharSet(fs->fonts[i], FC_CHARSET, 0, &cs) == FcResultMatch)
+      for (const CharsetProbe& p : kCharsets)
+        if (FcCharSetHasChar(cs, p.probe) &&
+            std::find(info.charsets.begin(), info.charsets.end(), &p) == info.charsets.end())
+          info.charsets.push_back(&p);
+  }
+  if (fs) FcFontSetDestroy(fs);
+  FcObjectSetDestroy(os);
+  FcPatternDestroy(pat);
+  std::vector<FamilyInfo> list;
+  for (auto& [k, v] : out) list.push_back(v);
+  // Aliases report the character sets of the family they map to.
+  static const char* const kAliasNames[] = {"Arial", "Courier New", "MS Sans Serif", "MS Shell Dlg", "Tahoma",
+                                            "Times New Roman"};
+  for (const char* alias : kAliasNames) {
+    auto target = Aliases().find(Lower(alias));
+    auto it = out.find(target->second);
+    if (it == out.end()) continue;
+    FamilyInfo a = it->second;
+    a.name = alias;
+    list.push_back(a);
+  }
+  std::sort(list.begin(), list.end(), [](const FamilyInfo& a, const FamilyInfo& b) { return a.name < b.name; });
+  return list;
+}
+
+int Enumerate(HDC hdc, const char* family, BYTE charset, bool per_charset, FONTENUMPROC proc, LPARAM lparam) {
+  DC* dc = LookupDC(hdc);
+  if (!dc || !proc) return 0;
+  std::vector<FamilyInfo> families;
+  {
+    std::lock_guard<std::recursive_mutex> g(FontLock());
+    families = ListFamilies();
+  }
+  int result = 1;
+  for (const FamilyInfo& f : families) {
+    if (family && *family && Lower(f.name) != Lower(family)) continue;
+    for (const CharsetProbe* cs : f.charsets) {
+      if (per_charset && charset != DEFAULT_CHARSET && cs->charset != charset) continue;
+      ENUMLOGFONTEX elf{};
+      LOGFONT& lf = elf.elfLogFont;
+      snprintf(lf.lfFaceName, LF_FACESIZE, "%s", f.name.c_str());
+      snprintf(elf.elfFullName, LF_FULLFACESIZE, "%s", f.name.c_str());
+      snprintf(elf.elfStyle, LF_FACESIZE, "Regular");
+      snprintf(elf.elfScript, LF_FACESIZE, "%s", cs->script);
+      lf.lfHeight = 16;
+      lf.lfWeight = FW_NORMAL;
+      lf.lfCharSet = cs->charset;
+      lf.lfOutPrecision = OUT_STROKE_PRECIS;
+      lf.lfClipPrecision = CLIP_STROKE_PRECIS;
+      lf.lfQuality = DRAFT_QUALITY;
+      lf.lfPitchAndFamily = BYTE((f.mono ? FIXED_PITCH | FF_MODERN : VARIABLE_PITCH | (f.serif ? FF_ROMAN : FF_SWISS)));
+      NEWTEXTMETRIC ntm{};
+      {
+        std::lock_guard<std::recursive_mutex> g(FontLock());
+        static_cast<TEXTMETRIC&>(ntm) = Resolve(lf, lf.lfHeight)->tm;
+      }
+      ntm.tmCharSet = cs->charset;
+      ntm.ntmSizeEM = 2048;
+      ntm.ntmCellHeight = UINT(ntm.tmHeight);
+      ntm.ntmAvgWidth = UINT(ntm.tmAveCharWidth);
+      result = proc(&lf, &ntm, TRUETYPE_FONTTYPE, lparam);
+      if (!result) return 0;
+      if (!per_charset) break;  // one entry per family
+    }
+  }
+  return result;
+}
+
+}  // namespace
+
+int EnumFontFamilies(HDC hdc, LPCSTR family, FONTENUMPROC proc, LPARAM lparam) {
+  return Enumerate(hdc, family, DEFAULT_CHARSET, false, proc, lparam);
+}
+
+int EnumFontFamiliesEx(HDC hdc, LPLOGFONT lf, FONTENUMPROC proc, LPARAM lparam, DWORD) {
+  if (!lf) return 0;
+  return Enumerate(hdc, lf->lfFaceName, lf->lfCharSet, true, proc, lparam);
+}
+
+// Fontconfig and Pango keep process-wide caches that are never freed; the leak checker of sanitizer builds
+// is told to ignore them (only allocations made inside these libraries match).
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libpangoft2\nleak:libharfbuzz.so\nleak:libfreetype.so\n";
+}
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }

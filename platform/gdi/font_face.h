@@ -1,0 +1,48 @@
+// Resolved fonts: metrics, Pango description and the cache of shaped lines shared by measuring and drawing.
+#pragma once
+#include <pango/pangocairo.h>
+
+#include <list>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/gdi/gdi_internal.h"
+
+namespace platform::gdi {
+
+// One shaped line of text in one font.
+struct Shaped {
+  PangoLayout* layout = nullptr;  // null for the test font
+  int width = 0;                  // advance width in pixels
+  int baseline = 0;               // layout baseline from its top, in pixels
+};
+
+struct FontFace {
+  bool test = false;
+  PangoFontDescription* desc = nullptr;
+  std::string family;  // the installed family drawn with
+  std::string face;    // the name GetTextFace reports
+  TEXTMETRIC tm{};
+  bool underline = false, strike = false;
+  int escapement = 0;  // tenths of a degree, counter-clockwise
+  int test_advance = 0;
+  ~FontFace();
+  // The shaped line for text (valid UTF-8), from the cache; the cache is bounded.
+  const Shaped& Shape(const std::string& text);
+  // Pixel offsets of each byte boundary of text (size text.size() + 1).
+  std::vector<int> Positions(const std::string& text);
+
+private:
+  std::unordered_map<std::string, Shaped> cache_;
+};
+
+// All Pango work happens under this lock.
+std::recursive_mutex& FontLock();
+// The face for the DC's selected font at the DC's scale (never null).
+FontFace* FaceOf(DC* dc);
+// Text made valid UTF-8 (invalid bytes become U+FFFD).
+std::string ValidUtf8(const char* text, size_t len);
+
+}  // namespace platform::gdi

@@ -1,0 +1,69 @@
+// The framework's CDC and CGdiObject wrappers.
+#include "platform/gdi/cdc.h"
+#include "platform/gdi/tests/gdi_fixture.h"
+
+TEST_F(SurfaceTest, CDCSelectsAndRestoresWrappers) {
+  CDC* dc = CDC::FromHandle(hdc);
+  ASSERT_NE(dc, nullptr);
+  EXPECT_EQ(dc->GetSafeHdc(), hdc);
+  EXPECT_EQ(CDC::FromHandle(hdc), dc);  // the same temporary until idle
+  CPen pen(PS_SOLID, 1, kRed);
+  CPen* old = dc->SelectObject(&pen);
+  ASSERT_NE(old, nullptr);
+  EXPECT_EQ(old->m_hObject, GetStockObject(BLACK_PEN));
+  EXPECT_TRUE(old->IsKindOf(RUNTIME_CLASS(CPen)));
+  dc->MoveTo(0, 0);
+  dc->LineTo(10, 0);
+  EXPECT_EQ(At(9, 0), kRed);
+  EXPECT_EQ(dc->SelectObject(old), &pen);  // the attached wrapper comes back
+  CBrush brush(kBlue);
+  CRect r(10, 10, 20, 20);
+  dc->FillRect(&r, &brush);
+  EXPECT_EQ(At(15, 15), kBlue);
+  dc->FillSolidRect(30, 30, 5, 5, kRed);
+  EXPECT_EQ(At(34, 34), kRed);
+  EXPECT_EQ(dc->GetBkColor(), kRed);
+  dc->Draw3dRect(40, 40, 10, 10, kBlue, kRed);
+  EXPECT_EQ(At(40, 40), kBlue);
+  EXPECT_EQ(At(49, 40), kRed);
+  EXPECT_EQ(At(40, 49), kRed);
+  EXPECT_EQ(At(45, 45), kWhite);
+  platform::DeleteTempGdiObjects();
+}
+
+TEST_F(SurfaceTest, GdiObjectsOwnTheirHandles) {
+  HGDIOBJ h;
+  {
+    CBrush b;
+    ASSERT_TRUE(b.CreateSolidBrush(kRed));
+    h = b.m_hObject;
+    EXPECT_EQ(CGdiObject::FromHandle(h), &b);
+    EXPECT_EQ(GetObjectType(h), DWORD(OBJ_BRUSH));
+  }
+  EXPECT_EQ(GetObjectType(h), 0u);  // deleted with its wrapper
+  CFont font;
+  ASSERT_TRUE(font.CreatePointFont(80, "MS Shell Dlg"));
+  LOGFONT lf;
+  font.GetLogFont(&lf);
+  EXPECT_EQ(lf.lfHeight, -11);
+  CRgn a, b;
+  a.CreateRectRgn(0, 0, 10, 10);
+  b.CreateRectRgn(5, 0, 15, 10);
+  EXPECT_EQ(a.CombineRgn(&a, &b, RGN_OR), SIMPLEREGION);
+  CRect box;
+  a.GetRgnBox(&box);
+  EXPECT_EQ(box.right, 15);
+  HGDIOBJ detached = a.Detach();
+  EXPECT_EQ(a.m_hObject, nullptr);
+  EXPECT_TRUE(DeleteObject(detached));
+  CDC mem;
+  ASSERT_TRUE(mem.CreateCompatibleDC(nullptr));
+  CBitmap bm;
+  bm.CreateCompatibleBitmap(CDC::FromHandle(hdc), 4, 4);
+  CBitmap* prev = mem.SelectObject(&bm);
+  ASSERT_NE(prev, nullptr);
+  mem.PatBlt(0, 0, 4, 4, WHITENESS);
+  EXPECT_EQ(mem.GetPixel(1, 1), kWhite);
+  mem.SelectObject(prev);
+  platform::DeleteTempGdiObjects();
+}

@@ -1,0 +1,316 @@
+// Text metrics, extents and output with the test font, and the real fonts' mapping and metrics.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/font.h"
+#include "platform/gdi/tests/gdi_fixture.h"
+
+namespace {
+
+class TextTest : public SurfaceTest {
+protected:
+  void SetUp() override {
+    SurfaceTest::SetUp();
+    Make(128, 96, nullptr);
+    platform::UseTestFont(true);
+    font = CreateFont(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
+    old = SelectObject(hdc, font);
+    SetBkMode(hdc, TRANSPARENT);
+  }
+  void TearDown() override {
+    SelectObject(hdc, old);
+    DeleteObject(font);
+    platform::UseTestFont(false);
+    SurfaceTest::TearDown();
+  }
+  void Clear() {
+    RECT r{0, 0, 128, 96};
+    FillRect(hdc, &r, (HBRUSH)GetStockObject(WHITE_BRUSH));
+  }
+  HFONT font = nullptr;
+  HGDIOBJ old = nullptr;
+};
+
+}  // namespace
+
+TEST_F(TextTest, TestFontMetricsAndExtentsAreExact) {
+  TEXTMETRIC tm{};
+  ASSERT_TRUE(GetTextMetrics(hdc, &tm));
+  EXPECT_EQ(tm.tmHeight, 16);
+  EXPECT_EQ(tm.tmAscent, 12);
+  EXPECT_EQ(tm.tmDescent, 4);
+  EXPECT_EQ(tm.tmInternalLeading, 0);
+  EXPECT_EQ(tm.tmExternalLeading, 2);
+  EXPECT_EQ(tm.tmAveCharWidth, 8);
+  EXPECT_EQ(tm.tmPitchAndFamily & TMPF_FIXED_PITCH, 0);
+  SIZE s;
+  GetTextExtentPoint32(hdc, "Hello", 5, &s);
+  EXPECT_EQ(s.cx, 40);
+  EXPECT_EQ(s.cy, 16);
+  int fit = 0, dx[5];
+  GetTextExtentExPoint(hdc, "Hello", 5, 20, &fit, dx, &s);
+  EXPECT_EQ(fit, 2);
+  EXPECT_EQ(dx[0], 8);
+  EXPECT_EQ(dx[4], 40);
+  int widths[3];
+  GetCharWidth(hdc, 'a', 'c', widths);
+  EXPECT_EQ(widths[2], 8);
+  SetTextCharacterExtra(hdc, 2);
+  GetTextExtentPoint32(hdc, "abc", 3, &s);
+  EXPECT_EQ(s.cx, 30);
+  SetTextCharacterExtra(hdc, 0);
+  char face[LF_FACESIZE];
+  GetTextFace(hdc, LF_FACESIZE, face);
+  EXPECT_STREQ(face, "MS Sans Serif");
+}
+
+TEST_F(TextTest, TextOutPlacesGlyphCellsByAlignment) {
+  TextOut(hdc, 10, 20, "ab", 2);
+  // Each glyph is a box inside its 8-pixel cell, from a quarter of the ascent down to the baseline.
+  EXPECT_EQ(Box(kBlack), (RECT{11, 23, 25, 32}));
+  Clear();
+  SetTextAlign(hdc, TA_RIGHT | TA_BASELINE);
+  TextOut(hdc, 50, 40, "ab", 2);
+  EXPECT_EQ(Box(kBlack), (RECT{35, 31, 49, 40}));
+  Clear();
+  SetTextAlign(hdc, TA_LEFT | TA_TOP | TA_UPDATECP);
+  MoveToEx(hdc, 5, 5, nullptr);
+  TextOut(hdc, 0, 0, "ab", 2);
+  TextOut(hdc, 0, 0, "c", 1);
+  POINT cp;
+  GetCurrentPositionEx(hdc, &cp);
+  EXPECT_EQ(cp.x, 5 + 24);
+  EXPECT_EQ(Box(kBlack), (RECT{6, 8, 28, 17}));
+  SetTextAlign(hdc, TA_LEFT | TA_TOP);
+}
+
+TEST_F(TextTest, OpaqueBackgroundAndExtTextOut) {
+  SetBkMode(hdc, OPAQUE);
+  SetBkColor(hdc, kBlue);
+  TextOut(hdc, 0, 0, "a b", 3);
+  EXPECT_EQ(Box(kBlue), (RECT{0, 0, 24, 16}));
+  Clear();
+  SetBkMode(hdc, TRANSPARENT);
+  // ETO_OPAQUE fills the rectangle whatever the mode; ETO_CLIPPED cuts the text to it.
+  RECT r{0, 0, 12, 16};
+  ExtTextOut(hdc, 0, 0, ETO_OPAQUE | ETO_CLIPPED, &r, "abc", 3, nullptr);
+  EXPECT_EQ(Box(kBlue), (RECT{0, 0, 12, 16}));
+  EXPECT_EQ(Box(kBlack), (RECT{1, 3, 12, 12}));
+  Clear();
+  INT dx[] = {20, 20, 20};
+  ExtTextOut(hdc, 0, 40, 0, nullptr, "abc", 3, dx);
+  EXPECT_EQ(At(41, 45), kBlack);
+  EXPECT_EQ(At(10, 45), kWhite);
+}
+
+TEST_F(TextTest, DrawTextWrapsAtWordBoundaries) {
+  RECT r{0, 0, 64, 0};
+  int h = DrawText(hdc, "aaa bbb ccc", -1, &r, DT_CALCRECT | DT_WORDBREAK);
+  EXPECT_EQ(h, 32);
+  EXPECT_EQ(r.right, 56);  // "aaa bbb"
+  EXPECT_EQ(r.bottom, 32);
+  RECT d{0, 0, 64, 64};
+  DrawText(hdc, "aaa bbb ccc", -1, &d, DT_WORDBREAK);
+  EXPECT_EQ(At(41, 8), kBlack);   // second 'b'... first line
+  EXPECT_EQ(At(17, 24), kBlack);  // 'c' on the second line
+  EXPECT_EQ(At(33, 24), kWhite);  // nothing after "ccc"
+  // A word longer than the line breaks by characters.
+  RECT n{0, 0, 20, 0};
+  EXPECT_EQ(DrawText(hdc, "abcdef", -1, &n, DT_CALCRECT | DT_WORDBREAK), 48);
+  // Single lines ignore line breaks; several lines stack.
+  RECT s{0, 0, 200, 0};
+  EXPECT_EQ(DrawText(hdc, "ab\ncd", -1, &s, DT_CALCRECT | DT_SINGLELINE), 16);
+  EXPECT_EQ(s.right, 32);
+  RECT m{0, 0, 200, 0};
+  EXPECT_EQ(DrawText(hdc, "ab\r\ncd\n", -1, &m, DT_CALCRECT), 32);
+}
+
+TEST_F(TextTest, DrawTextEllipsesStayInside) {
+  char buf[32] = "abcdefghij";
+  RECT r{0, 0, 50, 16};
+  DrawText(hdc, buf, -1, &r, DT_SINGLELINE | DT_END_ELLIPSIS | DT_MODIFYSTRING);
+  EXPECT_STREQ(buf, "abc...");
+  EXPECT_LE(Box(kBlack).right, 50);
+  char path[64] = "C:\\folder\\sub\\file.txt";
+  RECT p{0, 0, 120, 16};
+  DrawText(hdc, path, -1, &p, DT_SINGLELINE | DT_PATH_ELLIPSIS | DT_MODIFYSTRING);
+  EXPECT_STREQ(path, "C:\\...\\file.txt");
+  // Text that fits is left as it is.
+  char fits[16] = "abc";
+  RECT f{0, 0, 50, 16};
+  DrawText(hdc, fits, -1, &f, DT_SINGLELINE | DT_END_ELLIPSIS | DT_MODIFYSTRING);
+  EXPECT_STREQ(fits, "abc");
+}
+
+TEST_F(TextTest, DrawTextAlignmentPrefixAndTabs) {
+  RECT r{0, 0, 100, 40};
+  int y = DrawText(hdc, "ab", 2, &r, DT_SINGLELINE | DT_RIGHT | DT_BOTTOM);
+  EXPECT_EQ(Box(kBlack), (RECT{85, 27, 99, 36}));
+  EXPECT_EQ(y, 40);
+  Clear();
+  DrawText(hdc, "ab", 2, &r, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+  EXPECT_EQ(Box(kBlack), (RECT{43, 15, 57, 24}));
+  Clear();
+  // "&File": four cells, 'F' underlined below the baseline.
+  RECT c{0, 0, 100, 0};
+  DrawText(hdc, "&File", -1, &c, DT_CALCRECT | DT_SINGLELINE);
+  EXPECT_EQ(c.right, 32);
+  RECT d{0, 0, 100, 20};
+  SetTextColor(hdc, kRed);
+  DrawText(hdc, "&File", -1, &d, DT_SINGLELINE);
+  EXPECT_EQ(At(0, 13), kRed);
+  EXPECT_EQ(At(7, 13), kRed);
+  EXPECT_EQ(At(8, 13), kWhite);
+  Clear();
+  DrawText(hdc, "a&&b", -1, &d, DT_SINGLELINE | DT_NOPREFIX);
+  EXPECT_EQ(Box(kRed).right, 31);
+  Clear();
+  DrawText(hdc, "a\tb", -1, &d, DT_SINGLELINE | DT_EXPANDTABS);
+  EXPECT_EQ(Box(kRed), (RECT{1, 3, 71, 12}));
+  SetTextColor(hdc, kBlack);
+}
+
+TEST_F(TextTest, EscapementDrawsUpwards) {
+  HFONT up = CreateFont(-16, 0, 900, 900, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+  HGDIOBJ prev = SelectObject(hdc, up);
+  TextOut(hdc, 40, 80, "abc", 3);
+  RECT b = Box(kBlack);
+  EXPECT_GE(b.top, 80 - 24);
+  EXPECT_LT(b.top, 80 - 16);
+  EXPECT_LE(b.bottom, 80);
+  EXPECT_GE(b.left, 40);
+  EXPECT_LE(b.right, 40 + 16);
+  SelectObject(hdc, prev);
+  DeleteObject(up);
+}
+
+TEST_F(TextTest, ClipRegionAppliesToText) {
+  IntersectClipRect(hdc, 0, 0, 12, 96);
+  TextOut(hdc, 0, 0, "abcd", 4);
+  EXPECT_EQ(Box(kBlack).right, 12);
+}
+
+TEST(RealFonts, FacesMapToInstalledFamilies) {
+  platform::UseTestFont(false);
+  struct Case { const char* face; const char* family; };
+  const Case cases[] = {{"Arial", "Liberation Sans"}, {"MS Shell Dlg", "Liberation Sans"},
+                        {"Tahoma", "Liberation Sans"}, {"Times New Roman", "Liberation Serif"},
+                        {"Courier New", "Liberation Mono"}, {"No Such Face 123", "Liberation Sans"},
+                        {"DejaVu Sans", "DejaVu Sans"}};
+  for (const Case& c : cases) {
+    HFONT f = CreateFont(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, c.face);
+    EXPECT_EQ(platform::ResolvedFontFamily(f), c.family) << c.face;
+    DeleteObject(f);
+  }
+}
+
+TEST_F(SurfaceTest, RealFontMetricsAndDrawing) {
+  platform::UseTestFont(false);
+  // 8 points at 96 dpi: an 11-pixel character height, about 13 pixels per line.
+  HFONT dlg = CreateFont(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "MS Shell Dlg");
+  HGDIOBJ old = SelectObject(hdc, dlg);
+  TEXTMETRIC tm{};
+  GetTextMetrics(hdc, &tm);
+  EXPECT_GE(tm.tmHeight, 12);
+  EXPECT_LE(tm.tmHeight, 14);
+  EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent);
+  EXPECT_EQ(tm.tmInternalLeading, tm.tmHeight - 11);
+  EXPECT_NE(tm.tmPitchAndFamily & TMPF_FIXED_PITCH, 0);  // variable pitch
+  EXPECT_GE(tm.tmAveCharWidth, 4);
+  EXPECT_LE(tm.tmAveCharWidth, 7);
+  SIZE one, two;
+  GetTextExtentPoint32(hdc, "Queue", 5, &one);
+  GetTextExtentPoint32(hdc, "QueueQueue", 10, &two);
+  EXPECT_EQ(two.cx, 2 * one.cx);
+  EXPECT_EQ(one.cy, tm.tmHeight);
+  SIZE iii, www;
+  GetTextExtentPoint32(hdc, "iiii", 4, &iii);
+  GetTextExtentPoint32(hdc, "WWWW", 4, &www);
+  EXPECT_LT(iii.cx, www.cx);
+  // Positive heights give the cell height.
+  HFONT cell = CreateFont(20, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+  SelectObject(hdc, cell);
+  GetTextMetrics(hdc, &tm);
+  EXPECT_EQ(tm.tmHeight, 20);
+  EXPECT_EQ(tm.tmWeight, FW_BOLD);
+  HFONT mono = CreateFont(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Courier New");
+  SelectObject(hdc, mono);
+  GetTextMetrics(hdc, &tm);
+  EXPECT_EQ(tm.tmPitchAndFamily & TMPF_FIXED_PITCH, 0);
+  GetTextExtentPoint32(hdc, "iiii", 4, &iii);
+  GetTextExtentPoint32(hdc, "WWWW", 4, &www);
+  EXPECT_EQ(iii.cx, www.cx);
+  // Drawing stays inside its rectangle and uses the text colour.
+  SelectObject(hdc, dlg);
+  SetTextColor(hdc, kBlack);
+  SetBkMode(hdc, TRANSPARENT);
+  RECT r{5, 5, 40, 20};
+  DrawText(hdc, "Agents waiting in queue", -1, &r, DT_SINGLELINE | DT_END_ELLIPSIS);
+  RECT ink{1 << 20, 1 << 20, -1, -1};
+  for (int y = 0; y < 64; y++)
+    for (int x = 0; x < 64; x++)
+      if (At(x, y) != kWhite) {
+        ink.left = std::min<LONG>(ink.left, x), ink.top = std::min<LONG>(ink.top, y);
+        ink.right = std::max<LONG>(ink.right, x + 1), ink.bottom = std::max<LONG>(ink.bottom, y + 1);
+      }
+  EXPECT_GE(ink.left, 5);
+  EXPECT_LE(ink.right, 40);
+  EXPECT_GE(ink.top, 5);
+  EXPECT_LE(ink.bottom, 20);
+  EXPECT_GT(64 * 64 - Count(kWhite), 20);
+  SelectObject(hdc, old);
+  DeleteObject(dlg);
+  DeleteObject(cell);
+  DeleteObject(mono);
+}
+
+namespace {
+int CollectFamily(const LOGFONT* lf, const TEXTMETRIC*, DWORD type, LPARAM lp) {
+  auto* out = reinterpret_cast<std::vector<std::pair<std::string, int>>*>(lp);
+  out->emplace_back(lf->lfFaceName, lf->lfCharSet);
+  return type == TRUETYPE_FONTTYPE ? 1 : 0;
+}
+}  // namespace
+
+TEST_F(SurfaceTest, EnumeratesFamiliesWithCharacterSets) {
+  std::vector<std::pair<std::string, int>> all;
+  LOGFONT lf{};
+  lf.lfCharSet = DEFAULT_CHARSET;
+  EnumFontFamiliesEx(hdc, &lf, CollectFamily, reinterpret_cast<LPARAM>(&all), 0);
+  auto has = [&](const char* face, int cs) {
+    for (auto& [f, c] : all)
+      if (f == face && c == cs) return true;
+    return false;
+  };
+  EXPECT_TRUE(has("Liberation Sans", ANSI_CHARSET));
+  EXPECT_TRUE(has("Liberation Sans", RUSSIAN_CHARSET));
+  EXPECT_TRUE(has("Arial", ANSI_CHARSET));
+  std::vector<std::pair<std::string, int>> one;
+  EnumFontFamilies(hdc, "Courier New", CollectFamily, reinterpret_cast<LPARAM>(&one));
+  ASSERT_EQ(one.size(), 1u);
+  std::vector<std::pair<std::string, int>> none;
+  EXPECT_EQ(EnumFontFamilies(hdc, "No Such Face 123", CollectFamily, reinterpret_cast<LPARAM>(&none)), 1);
+  EXPECT_TRUE(none.empty());
+}
+
+TEST_F(SurfaceTest, TextBadInputIsSafe) {
+  SIZE s;
+  EXPECT_FALSE(GetTextExtentPoint32(nullptr, "a", 1, &s));
+  EXPECT_FALSE(TextOut(nullptr, 0, 0, "a", 1));
+  EXPECT_FALSE(TextOut(hdc, 0, 0, nullptr, 3));
+  RECT r{0, 0, 10, 10};
+  EXPECT_EQ(DrawText(nullptr, "a", 1, &r, 0), 0);
+  EXPECT_EQ(DrawText(hdc, "a", 1, nullptr, 0), 0);
+  // Invalid UTF-8, huge heights and deleted fonts.
+  const char bad[] = "\xff\xfe ok \xc3";
+  EXPECT_TRUE(TextOut(hdc, 0, 0, bad, int(strlen(bad))));
+  HFONT huge = CreateFont(1 << 30, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+  HGDIOBJ old = SelectObject(hdc, huge);
+  EXPECT_TRUE(TextOut(hdc, 0, 0, "x", 1));
+  SelectObject(hdc, old);
+  DeleteObject(huge);
+  EXPECT_EQ(SelectObject(hdc, huge), nullptr);
+  EXPECT_TRUE(GetTextExtentPoint32(hdc, "x", 1, &s));
+  EXPECT_TRUE(DrawText(hdc, "", 0, &r, DT_SINGLELINE) >= 0);
+}

@@ -46,6 +46,7 @@
 #include "platform/text/cstring.h"
 #include "platform/text/tchar.h"
 #include "platform/text/unicode.h"
+#include "platform/theme/theme.h"
 #include "platform/time/c_time.h"
 #include "platform/time/ole_date_time.h"
 #include "platform/time/system_time.h"

@@ -1,5 +1,7 @@
 // Everything of the platform layer that code built on it may use.
 #pragma once
+#include "platform/backend/backend.h"
+#include "platform/backend/headless.h"
 #include "platform/base/color.h"
 #include "platform/base/crt_time.h"
 #include "platform/base/errors.h"
@@ -53,3 +55,13 @@
 #include "platform/time/tick_count.h"
 #include "platform/time/time_format.h"
 #include "platform/time/virtual_clock.h"
+#include "platform/window/caret.h"
+#include "platform/window/hooks.h"
+#include "platform/window/input.h"
+#include "platform/window/message_queue.h"
+#include "platform/window/messages.h"
+#include "platform/window/paint.h"
+#include "platform/window/region.h"
+#include "platform/window/scroll_bar.h"
+#include "platform/window/window.h"
+#include "platform/window/window_constants.h"

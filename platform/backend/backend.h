@@ -1,0 +1,37 @@
+// The display backend: what the window manager needs of a display. One Cairo surface per top-level window,
+// presenting damaged parts, the screen size, the mouse cursor and a way to wait for display events. Input comes
+// back in through the functions of platform/window/input.h, so it takes the same paths on every backend.
+#pragma once
+#include <cairo.h>
+
+#include <memory>
+
+#include "platform/base/geometry.h"
+#include "platform/base/types.h"
+
+namespace platform {
+
+class DisplayBackend {
+public:
+  virtual ~DisplayBackend() = default;
+  virtual SIZE ScreenSize() = 0;
+  // The pixels of a top-level window at the given size: a new surface when the size changed, keeping the old pixels
+  // where they overlap. The backend owns the surface until ReleaseSurface.
+  virtual cairo_surface_t* Surface(HWND top, SIZE size) = 0;
+  // The current surface of a top-level window, or null when it has none yet.
+  virtual cairo_surface_t* ExistingSurface(HWND top) = 0;
+  virtual void ReleaseSurface(HWND top) = 0;
+  // A top-level window was shown, hidden, moved or resized (screen coordinates).
+  virtual void TopLevelChanged(HWND top, const RECT& screenRect, bool visible) = 0;
+  // Part of a top-level window's surface (surface coordinates) was drawn and may be shown.
+  virtual void Present(HWND top, const RECT& damaged) = 0;
+  virtual void SetCursorShape(HCURSOR cursor) = 0;
+  // Waits up to ms for display events and feeds them in; false when none came.
+  virtual bool PumpEvents(DWORD ms) = 0;
+};
+
+// The backend in use: the headless one unless another was installed.
+DisplayBackend& Backend();
+void SetBackend(std::unique_ptr<DisplayBackend> backend);
+
+}  // namespace platform

@@ -1,0 +1,224 @@
+#include "platform/backend/headless.h"
+
+#include <chrono>
+#include <map>
+#include <thread>
+
+#include "platform/base/color.h"
+#include "platform/time/tick_count.h"
+#include "platform/time/virtual_clock.h"
+#include "platform/window/input.h"
+#include "platform/window/message_queue.h"
+#include "platform/window/window.h"
+
+namespace platform {
+
+namespace wm {
+bool NextTimerDue(DWORD* due);
+}
+
+struct HeadlessBackend::Impl {
+  std::map<HWND, cairo_surface_t*> surfaces;
+};
+
+HeadlessBackend::HeadlessBackend(SIZE screen) : m_impl(new Impl), m_screen(screen) {}
+
+HeadlessBackend::~HeadlessBackend() {
+  for (auto& [h, s] : m_impl->surfaces) cairo_surface_destroy(s);
+  delete m_impl;
+}
+
+SIZE HeadlessBackend::ScreenSize() { return m_screen; }
+
+cairo_surface_t* HeadlessBackend::Surface(HWND top, SIZE size) {
+  int w = size.cx > 0 ? (int)size.cx : 1, h = size.cy > 0 ? (int)size.cy : 1;
+  auto it = m_impl->surfaces.find(top);
+  if (it != m_impl->surfaces.end()) {
+    cairo_surface_t* s = it->second;
+    if (cairo_image_surface_get_width(s) == w && cairo_image_surface_get_height(s) == h) return s;
+  }
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  cairo_t* c = cairo_create(s);
+  cairo_set_source_rgb(c, 1, 1, 1);
+  cairo_paint(c);
+  if (it != m_impl->surfaces.end()) {
+    // The old pixels stay where the new surface overlaps them.
+    cairo_set_source_surface(c, it->second, 0, 0);
+    cairo_paint(c);
+    cairo_surface_destroy(it->second);
+  }
+  cairo_destroy(c);
+  m_impl->surfaces[top] = s;
+  return s;
+}
+
+cairo_surface_t* HeadlessBackend::ExistingSurface(HWND top) {
+  auto it = m_impl->surfaces.find(top);
+  return it == m_impl->surfaces.end() ? nullptr : it->second;
+}
+
+void HeadlessBackend::ReleaseSurface(HWND top) {
+  auto it = m_impl->surfaces.find(top);
+  if (it == m_impl->surfaces.end()) return;
+  cairo_surface_destroy(it->second);
+  m_impl->surfaces.erase(it);
+}
+
+void HeadlessBackend::TopLevelChanged(HWND, const RECT&, bool) {}
+void HeadlessBackend::Present(HWND, const RECT&) { ++m_presents; }
+void HeadlessBackend::SetCursorShape(HCURSOR cursor) { m_cursor = cursor; }
+bool HeadlessBackend::PumpEvents(DWORD) { return false; }
+
+HeadlessBackend& UseHeadlessBackend(int width, int height) {
+  auto b = std::make_unique<HeadlessBackend>(SIZE{width, height});
+  HeadlessBackend& ref = *b;
+  SetBackend(std::move(b));
+  return ref;
+}
+
+namespace headless {
+
+namespace {
+POINT ToScreen(HWND hwnd, POINT client) {
+  ClientToScreen(hwnd, &client);
+  return client;
+}
+}  // namespace
+
+void MoveMouse(POINT screen) { SubmitMouseMove(screen); }
+void MoveMouse(HWND hwnd, POINT client) { SubmitMouseMove(ToScreen(hwnd, client)); }
+void MouseDown(POINT screen, int button) { SubmitMouseButton(button, true, screen); }
+void MouseUp(POINT screen, int button) { SubmitMouseButton(button, false, screen); }
+
+void Click(HWND hwnd, POINT client, int button) {
+  POINT s = ToScreen(hwnd, client);
+  SubmitMouseMove(s);
+  SubmitMouseButton(button, true, s);
+  SubmitMouseButton(button, false, s);
+}
+
+void DoubleClick(HWND hwnd, POINT client, int button) {
+  Click(hwnd, client, button);
+  Click(hwnd, client, button);
+}
+
+void Wheel(HWND hwnd, POINT client, int delta) { SubmitMouseWheel(delta, ToScreen(hwnd, client)); }
+void KeyDown(UINT vk) { SubmitKey(vk, true); }
+void KeyUp(UINT vk) { SubmitKey(vk, false); }
+void PressKey(UINT vk) {
+  SubmitKey(vk, true);
+  SubmitKey(vk, false);
+}
+void TypeText(LPCTSTR utf8) { SubmitText(utf8); }
+
+int PumpUntilIdle(int maxMessages) {
+  int n = 0;
+  MSG msg;
+  while (n < maxMessages && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      // Leave the quit for the loop that owns it.
+      PostQuitMessage((int)msg.wParam);
+      break;
+    }
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+    ++n;
+  }
+  return n;
+}
+
+bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  DWORD virtualStart = GetTickCount();
+  for (;;) {
+    PumpUntilIdle();
+    if (condition()) return true;
+    if (IsVirtualClockEnabled()) {
+      DWORD due;
+      DWORD now = GetTickCount();
+      if (now - virtualStart >= timeoutMs) return false;
+      if (wm::NextTimerDue(&due)) {
+        DWORD step = (int32_t)(due - now) > 0 ? due - now : 0;
+        if (step) AdvanceVirtualClock(step > timeoutMs ? timeoutMs : step);
+        continue;
+      }
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    // Other threads may post meanwhile: wait briefly for the queue.
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+  }
+}
+
+void PumpFor(DWORD ms) {
+  if (IsVirtualClockEnabled()) {
+    DWORD end = GetTickCount() + ms;
+    for (;;) {
+      PumpUntilIdle();
+      DWORD now = GetTickCount();
+      if ((int32_t)(now - end) >= 0) break;
+      DWORD due;
+      DWORD step = end - now;
+      if (wm::NextTimerDue(&due) && (int32_t)(due - now) >= 0 && due - now < step) step = due - now;
+      AdvanceVirtualClock(step ? step : 1);
+    }
+    PumpUntilIdle();
+    return;
+  }
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    PumpUntilIdle();
+    auto now = std::chrono::steady_clock::now();
+    if (now >= end) break;
+    DWORD left = (DWORD)std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count();
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, left ? left : 1, QS_ALLINPUT);
+  }
+}
+
+bool SnapshotWindow(HWND hwnd, const std::string& pngPath, bool clientOnly) {
+  HWND root = GetAncestor(hwnd, GA_ROOT);
+  if (!root) return false;
+  cairo_surface_t* s = Backend().ExistingSurface(root);
+  if (!s) return false;
+  RECT rootRect, rect;
+  GetWindowRect(root, &rootRect);
+  if (clientOnly) {
+    GetClientRect(hwnd, &rect);
+    MapWindowPoints(hwnd, nullptr, (LPPOINT)&rect, 2);
+  } else {
+    GetWindowRect(hwnd, &rect);
+  }
+  OffsetRect(&rect, -rootRect.left, -rootRect.top);
+  int w = rect.right - rect.left, h = rect.bottom - rect.top;
+  if (w <= 0 || h <= 0) return false;
+  cairo_surface_flush(s);
+  cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  cairo_t* c = cairo_create(out);
+  cairo_set_source_surface(c, s, -rect.left, -rect.top);
+  cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(c);
+  cairo_destroy(c);
+  bool ok = cairo_surface_write_to_png(out, pngPath.c_str()) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(out);
+  return ok;
+}
+
+COLORREF GetWindowPixel(HWND hwnd, POINT client) {
+  HWND root = GetAncestor(hwnd, GA_ROOT);
+  if (!root) return CLR_INVALID;
+  cairo_surface_t* s = Backend().ExistingSurface(root);
+  if (!s) return CLR_INVALID;
+  RECT rootRect;
+  GetWindowRect(root, &rootRect);
+  POINT p = client;
+  ClientToScreen(hwnd, &p);
+  int x = p.x - rootRect.left, y = p.y - rootRect.top;
+  if (x < 0 || y < 0 || x >= cairo_image_surface_get_width(s) || y >= cairo_image_surface_get_height(s))
+    return CLR_INVALID;
+  cairo_surface_flush(s);
+  const unsigned char* data = cairo_image_surface_get_data(s);
+  uint32_t px = *reinterpret_cast<const uint32_t*>(data + (size_t)y * cairo_image_surface_get_stride(s) + (size_t)x * 4);
+  return RGB((px >> 16) & 0xFF, (px >> 8) & 0xFF, px & 0xFF);
+}
+
+}  // namespace headless
+}  // namespace platform

@@ -1,0 +1,75 @@
+// The headless backend and the test facilities built on it: a virtual screen, in-memory surfaces for top-level
+// windows, input injection through the same paths as real input, pumping until idle or until a condition holds,
+// and PNG snapshots and pixel reads of any window.
+#pragma once
+#include <functional>
+#include <string>
+
+#include "platform/backend/backend.h"
+#include "platform/base/geometry.h"
+#include "platform/base/types.h"
+
+namespace platform {
+
+class HeadlessBackend : public DisplayBackend {
+public:
+  explicit HeadlessBackend(SIZE screen = SIZE{1920, 1080});
+  ~HeadlessBackend() override;
+  SIZE ScreenSize() override;
+  cairo_surface_t* Surface(HWND top, SIZE size) override;
+  cairo_surface_t* ExistingSurface(HWND top) override;
+  void ReleaseSurface(HWND top) override;
+  void TopLevelChanged(HWND top, const RECT& screenRect, bool visible) override;
+  void Present(HWND top, const RECT& damaged) override;
+  void SetCursorShape(HCURSOR cursor) override;
+  bool PumpEvents(DWORD ms) override;
+
+  HCURSOR CursorShape() const { return m_cursor; }
+  // Presented rectangles so far (surface coordinates of their top-level window), for tests of damage.
+  int PresentCount() const { return m_presents; }
+
+private:
+  struct Impl;
+  Impl* m_impl;
+  SIZE m_screen;
+  HCURSOR m_cursor = nullptr;
+  int m_presents = 0;
+};
+
+// Installs a fresh headless backend with a virtual screen of the given size (1920 x 1080 unless set).
+HeadlessBackend& UseHeadlessBackend(int width = 1920, int height = 1080);
+
+namespace headless {
+
+// Input at screen coordinates or at client coordinates of a window.
+void MoveMouse(POINT screen);
+void MoveMouse(HWND hwnd, POINT client);
+void MouseDown(POINT screen, int button = 0);
+void MouseUp(POINT screen, int button = 0);
+// Press and release at a client point of a window (moves there first).
+void Click(HWND hwnd, POINT client, int button = 0);
+void DoubleClick(HWND hwnd, POINT client, int button = 0);
+void Wheel(HWND hwnd, POINT client, int delta);
+void KeyDown(UINT virtualKey);
+void KeyUp(UINT virtualKey);
+// Down and up of a key; with TranslateMessage in the loop this gives WM_CHAR as typing does.
+void PressKey(UINT virtualKey);
+// UTF-8 text as WM_CHAR messages to the focus window.
+void TypeText(LPCTSTR utf8);
+
+// Retrieves and dispatches messages (with TranslateMessage) until none is left; answers how many it dispatched.
+// maxMessages guards against a window that keeps asking for more.
+int PumpUntilIdle(int maxMessages = 100000);
+// Pumps until the condition holds or timeoutMs of real time passed (or, with the virtual clock on, advances the
+// clock to the next timer while waiting). Answers whether the condition held.
+bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs = 5000);
+// Pumps for a span of time: real time, or virtual time when the virtual clock is on (timers fire on the way).
+void PumpFor(DWORD ms);
+
+// Writes a window (with its frame) as it is on its top-level surface to a PNG file; false on failure.
+bool SnapshotWindow(HWND hwnd, const std::string& pngPath, bool clientOnly = false);
+// Colour of a pixel at a client point of a window, CLR_INVALID outside the surface.
+COLORREF GetWindowPixel(HWND hwnd, POINT client);
+
+}  // namespace headless
+}  // namespace platform

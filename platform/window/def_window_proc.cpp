@@ -1,0 +1,229 @@
+// The default window procedure.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/gdi/gdi.h"
+#include "platform/window/input.h"
+#include "platform/window/paint.h"
+#include "platform/window/scroll_bar.h"
+#include "platform/window/window_internal.h"
+
+namespace platform::wm {
+void DrawNonClient(Window* w, HDC dc);
+void CancelScrollTracking(HWND hwnd);
+bool NcScrollButtonDown(Window* w, int hit, POINT screen);
+}  // namespace platform::wm
+
+using namespace platform::wm;
+
+namespace {
+
+void CalcClient(Window* w, RECT* r) {
+  RECT ins = FrameInsets(w->style, w->exStyle, w->menu != nullptr && !w->IsChild());
+  r->left += ins.left;
+  r->top += ins.top;
+  r->right -= ins.right;
+  r->bottom -= ins.bottom;
+  if (w->style & WS_VSCROLL) {
+    if (w->exStyle & WS_EX_LEFTSCROLLBAR)
+      r->left += GetSystemMetrics(SM_CXVSCROLL);
+    else
+      r->right -= GetSystemMetrics(SM_CXVSCROLL);
+  }
+  if (w->style & WS_HSCROLL) r->bottom -= GetSystemMetrics(SM_CYHSCROLL);
+  if (r->right < r->left) r->right = r->left;
+  if (r->bottom < r->top) r->bottom = r->top;
+}
+
+HBRUSH ClassBrush(Window* w) {
+  HBRUSH b = w->cls->background;
+  // A class may name a system colour as COLOR_x + 1.
+  if ((UINT_PTR)b > 0 && (UINT_PTR)b <= COLOR_MENUBAR + 1) return GetSysColorBrush((int)(UINT_PTR)b - 1);
+  return b;
+}
+
+LRESULT CursorFor(Window* w, int hit, UINT mouseMessage) {
+  if (w->IsChild() && w->parent && w->parent != M().desktop) {
+    if (SendMessage(w->parent->hwnd, WM_SETCURSOR, (WPARAM)w->hwnd, MAKELPARAM((WORD)(short)hit, mouseMessage)))
+      return TRUE;
+  }
+  LPCTSTR shape = IDC_ARROW;
+  switch (hit) {
+    case HTCLIENT:
+      if (w->cls->cursor) {
+        SetCursor(w->cls->cursor);
+        return TRUE;
+      }
+      return FALSE;
+    case HTERROR:
+      if (mouseMessage == WM_LBUTTONDOWN || mouseMessage == WM_RBUTTONDOWN || mouseMessage == WM_MBUTTONDOWN)
+        MessageBeep(0);
+      break;
+    case HTLEFT: case HTRIGHT: shape = IDC_SIZEWE; break;
+    case HTTOP: case HTBOTTOM: shape = IDC_SIZENS; break;
+    case HTTOPLEFT: case HTBOTTOMRIGHT: shape = IDC_SIZENWSE; break;
+    case HTTOPRIGHT: case HTBOTTOMLEFT: shape = IDC_SIZENESW; break;
+  }
+  SetCursor(LoadCursor(nullptr, shape));
+  return TRUE;
+}
+
+}  // namespace
+
+LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  std::shared_ptr<Window> keep = GetShared(hwnd);
+  Window* w = keep.get();
+  if (!w) return 0;
+  switch (message) {
+    case WM_NCCREATE:
+      return TRUE;
+    case WM_NCCALCSIZE: {
+      RECT* r = wParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0] : reinterpret_cast<RECT*>(lParam);
+      if (r) CalcClient(w, r);
+      return 0;
+    }
+    case WM_NCHITTEST:
+      return DefNcHitTest(w, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    case WM_NCPAINT: {
+      if (!IsVisibleChain(w)) return 0;
+      RECT ins = FrameInsets(w->style, w->exStyle, w->menu != nullptr && !w->IsChild());
+      if (!ins.left && !ins.top && !ins.right && !ins.bottom && !(w->style & (WS_VSCROLL | WS_HSCROLL))) return 0;
+      HDC dc = GetWindowDC(hwnd);
+      if (!dc) return 0;
+      RECT client = ClientInWindow(w);
+      ExcludeClipRect(dc, client.left, client.top, client.right, client.bottom);
+      DrawNonClient(w, dc);
+      ReleaseDC(hwnd, dc);
+      return 0;
+    }
+    case WM_NCACTIVATE:
+      if ((w->style & WS_CAPTION) == WS_CAPTION && IsVisibleChain(w)) w->ncPaint = true;
+      return TRUE;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      BeginPaint(hwnd, &ps);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_ERASEBKGND: {
+      HBRUSH b = ClassBrush(w);
+      if (!b || !wParam) return 0;
+      RECT r{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
+      FillRect((HDC)wParam, &r, b);
+      return 1;
+    }
+    case WM_SETTEXT:
+      w->text = lParam ? reinterpret_cast<LPCTSTR>(lParam) : "";
+      if ((w->style & WS_CAPTION) == WS_CAPTION && IsVisibleChain(w)) w->ncPaint = true;
+      return TRUE;
+    case WM_GETTEXT: {
+      if (!wParam || !lParam) return 0;
+      LPTSTR buf = reinterpret_cast<LPTSTR>(lParam);
+      size_t n = std::min(w->text.size(), (size_t)wParam - 1);
+      std::memcpy(buf, w->text.data(), n);
+      buf[n] = 0;
+      return (LRESULT)n;
+    }
+    case WM_GETTEXTLENGTH:
+      return (LRESULT)w->text.size();
+    case WM_CLOSE:
+      DestroyWindow(hwnd);
+      return 0;
+    case WM_WINDOWPOSCHANGED: {
+      auto* wp = reinterpret_cast<WINDOWPOS*>(lParam);
+      if (!wp) return 0;
+      if (!(wp->flags & 0x1000))
+        CallProc(w, WM_MOVE, 0, MAKELPARAM((WORD)(short)w->client.left, (WORD)(short)w->client.top));
+      if (!(wp->flags & 0x0800) && IsWindow(hwnd)) {
+        WPARAM kind = (w->style & WS_MINIMIZE) ? SIZE_MINIMIZED : (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED;
+        CallProc(w, WM_SIZE, kind, MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top));
+      }
+      return 0;
+    }
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam)) SetFocus(hwnd);
+      return 0;
+    case WM_MOUSEACTIVATE:
+      if (w->IsChild() && w->parent && w->parent != M().desktop) {
+        LRESULT r = SendMessage(w->parent->hwnd, WM_MOUSEACTIVATE, wParam, lParam);
+        if (r) return r;
+      }
+      return MA_ACTIVATE;
+    case WM_SETCURSOR:
+      return CursorFor(w, (short)LOWORD(lParam), HIWORD(lParam));
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK: {
+      POINT screen{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      if (NcScrollButtonDown(w, (int)wParam, screen)) return 0;
+      switch (wParam) {
+        case HTCLOSE: SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam); break;
+        case HTMINBUTTON: SendMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, lParam); break;
+        case HTMAXBUTTON:
+          SendMessage(hwnd, WM_SYSCOMMAND, (w->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, lParam);
+          break;
+      }
+      return 0;
+    }
+    case WM_SYSCOMMAND:
+      switch (wParam & 0xFFF0) {
+        case SC_CLOSE: SendMessage(hwnd, WM_CLOSE, 0, 0); break;
+        case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
+        case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); break;
+        case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
+      }
+      return 0;
+    case WM_SYSKEYDOWN:
+      if (wParam == VK_F4 && (lParam & (1 << 29)) && !w->IsChild()) SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+      return 0;
+    case WM_CANCELMODE:
+      CancelScrollTracking(hwnd);
+      if (GetCapture() == hwnd) ReleaseCapture();
+      return 0;
+    case WM_CAPTURECHANGED:
+      if ((HWND)lParam != hwnd) CancelScrollTracking(hwnd);
+      return 0;
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
+    case WM_CONTEXTMENU:
+    case WM_HELP:
+      if (w->IsChild() && w->parent && w->parent != M().desktop) return SendMessage(w->parent->hwnd, message, wParam, lParam);
+      return 0;
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORSCROLLBAR:
+      SetTextColor((HDC)wParam, GetSysColor(COLOR_WINDOWTEXT));
+      SetBkColor((HDC)wParam, GetSysColor(COLOR_3DFACE));
+      return (LRESULT)GetSysColorBrush(COLOR_3DFACE);
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+      SetTextColor((HDC)wParam, GetSysColor(COLOR_WINDOWTEXT));
+      SetBkColor((HDC)wParam, GetSysColor(COLOR_WINDOW));
+      return (LRESULT)GetSysColorBrush(COLOR_WINDOW);
+    case WM_SETREDRAW:
+      // Drawing is switched off by hiding the window from the painter, without messages.
+      if (wParam) {
+        w->style |= WS_VISIBLE;
+      } else {
+        if (IsVisibleChain(w)) RedrawWindow(hwnd, nullptr, nullptr, RDW_VALIDATE | RDW_ALLCHILDREN);
+        w->style &= ~WS_VISIBLE;
+      }
+      return 0;
+    case WM_PRINT:
+      if ((lParam & PRF_CHECKVISIBLE) && !IsWindowVisible(hwnd)) return 0;
+      if (lParam & PRF_ERASEBKGND) SendMessage(hwnd, WM_ERASEBKGND, wParam, 0);
+      if (lParam & PRF_CLIENT) SendMessage(hwnd, WM_PRINTCLIENT, wParam, lParam);
+      return 0;
+    case WM_QUERYENDSESSION:
+    case WM_QUERYOPEN:
+      return TRUE;
+    case WM_QUERYDRAGICON:
+      return (LRESULT)w->cls->icon;
+  }
+  return 0;
+}
+
+LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return proc ? proc(hwnd, message, wParam, lParam) : 0;
+}

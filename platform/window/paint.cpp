@@ -1,0 +1,537 @@
+// Update regions, WM_PAINT generation, BeginPaint/EndPaint, window DCs and ScrollWindowEx on the root surface.
+#include <algorithm>
+#include <map>
+
+#include "platform/backend/backend.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/surface_dc.h"
+#include "platform/window/caret.h"
+#include "platform/window/paint.h"
+#include "platform/window/window_internal.h"
+
+namespace platform::wm {
+
+namespace {
+
+RECT LocalClient(const Window* w) { return RECT{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top}; }
+
+bool Empty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
+
+RECT Offset(RECT r, POINT d) {
+  OffsetRect(&r, d.x, d.y);
+  return r;
+}
+
+POINT Sub(POINT a, POINT b) { return POINT{a.x - b.x, a.y - b.y}; }
+
+// Rectangle of a window (or of its client area) in the surface of its root window.
+RECT InRoot(Window* w, bool client) {
+  Window* root = Root(w);
+  POINT base = WindowOrigin(root);
+  if (client) return Offset(LocalClient(w), Sub(ClientOrigin(w), base));
+  return Offset(RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top}, Sub(WindowOrigin(w), base));
+}
+
+// The part of a window's client (or whole) area that is not covered by ancestors' edges, siblings above it when it
+// clips siblings, and its children when it clips children; in root-surface coordinates.
+Region Visible(Window* w, bool client, bool clipChildren) {
+  Region reg(InRoot(w, client));
+  Window* root = Root(w);
+  for (Window* a = w; a != root && a->parent; a = a->parent) {
+    Window* p = a->parent;
+    reg.Intersect(InRoot(p, true));
+    if (a->style & WS_CLIPSIBLINGS) {
+      for (Window* s : p->children) {
+        if (s == a) break;
+        if (s->style & WS_VISIBLE) reg.Subtract(InRoot(s, false));
+      }
+    }
+  }
+  if (clipChildren)
+    for (Window* c : w->children)
+      if (c->style & WS_VISIBLE) reg.Subtract(InRoot(c, false));
+  return reg;
+}
+
+HRGN ToHrgn(const Region& r) {
+  HRGN h = CreateRectRgn(0, 0, 0, 0);
+  for (const RECT& rc : r.Rects()) {
+    HRGN part = CreateRectRgnIndirect(&rc);
+    CombineRgn(h, h, part, RGN_OR);
+    DeleteObject(part);
+  }
+  return h;
+}
+
+// The rectangles of a drawing region, found by splitting its box until each part is wholly in or out.
+void FromHrgn(HRGN h, const RECT& box, Region& out, int depth = 0) {
+  if (Empty(box) || !RectInRegion(h, &box)) return;
+  HRGN boxRgn = CreateRectRgnIndirect(&box);
+  HRGN rest = CreateRectRgn(0, 0, 0, 0);
+  int kind = CombineRgn(rest, boxRgn, h, RGN_DIFF);
+  DeleteObject(boxRgn);
+  DeleteObject(rest);
+  if (kind == NULLREGION || depth > 24) {
+    out.Add(box);
+    return;
+  }
+  LONG w = box.right - box.left, hgt = box.bottom - box.top;
+  if (w >= hgt) {
+    LONG mid = box.left + w / 2;
+    FromHrgn(h, RECT{box.left, box.top, mid, box.bottom}, out, depth + 1);
+    FromHrgn(h, RECT{mid, box.top, box.right, box.bottom}, out, depth + 1);
+  } else {
+    LONG mid = box.top + hgt / 2;
+    FromHrgn(h, RECT{box.left, box.top, box.right, mid}, out, depth + 1);
+    FromHrgn(h, RECT{box.left, mid, box.right, box.bottom}, out, depth + 1);
+  }
+}
+
+Region RegionOf(HRGN h) {
+  Region r;
+  RECT box;
+  if (h && GetRgnBox(h, &box) != ERROR) FromHrgn(h, box, r);
+  return r;
+}
+
+bool IncludeChildren(Window* w, UINT flags) {
+  if (flags & RDW_ALLCHILDREN) return true;
+  if (flags & RDW_NOCHILDREN) return false;
+  return !(w->style & WS_CLIPCHILDREN);
+}
+
+// Adds (or removes) a client-coordinates region to the update state of a window and, as told, of its children.
+void Apply(Window* w, const Region& area, UINT flags) {
+  if (!IsVisibleChain(w)) return;
+  Region part = area;
+  part.Intersect(LocalClient(w));
+  if (flags & RDW_INVALIDATE) {
+    w->update.Add(part);
+    if ((flags & RDW_ERASE) && !part.IsEmpty()) w->erase = true;
+    if (flags & RDW_FRAME) w->ncPaint = true;
+    if (flags & RDW_INTERNALPAINT) w->internalPaint = true;
+  } else if (flags & RDW_VALIDATE) {
+    w->update.Subtract(part);
+    if (w->update.IsEmpty() || (flags & RDW_NOERASE)) w->erase = false;
+    if (flags & RDW_NOFRAME) w->ncPaint = false;
+    if (flags & RDW_NOINTERNALPAINT) w->internalPaint = false;
+  }
+  if (!IncludeChildren(w, flags)) return;
+  for (Window* c : w->children) {
+    if (!(c->style & WS_VISIBLE)) continue;
+    Region childArea = area;
+    childArea.Intersect(c->rect);
+    if (childArea.IsEmpty()) continue;
+    UINT childFlags = flags | RDW_ALLCHILDREN;
+    // The frame of the child is redrawn too when the area reaches it.
+    Region frame = childArea;
+    frame.Subtract(c->client);
+    if ((flags & RDW_INVALIDATE) && !frame.IsEmpty()) c->ncPaint = true;
+    childArea.Offset(-c->client.left, -c->client.top);
+    Apply(c, childArea, childFlags & ~RDW_FRAME);
+  }
+}
+
+void PaintNow(Window* w, bool children) {
+  HWND hwnd = w->hwnd;
+  // A pending frame is drawn by BeginPaint when the client is painted too.
+  if (w->ncPaint && w->update.IsEmpty() && !w->internalPaint) {
+    w->ncPaint = false;
+    CallProc(w, WM_NCPAINT, 1, 0);
+    if (!IsWindow(hwnd)) return;
+  }
+  if (!w->update.IsEmpty() || w->internalPaint) {
+    CallProc(w, WM_PAINT, 0, 0);
+    if (!IsWindow(hwnd)) return;
+  }
+  if (!children) return;
+  std::vector<HWND> kids;
+  for (Window* c : w->children) kids.push_back(c->hwnd);
+  for (HWND k : kids)
+    if (Window* c = Get(k))
+      if (c->style & WS_VISIBLE) PaintNow(c, true);
+}
+
+Window* FindIn(Window* w) {
+  if (!(w->style & WS_VISIBLE)) return nullptr;
+  if (!w->update.IsEmpty() || w->internalPaint || w->ncPaint) return w;
+  for (Window* c : w->children)
+    if (Window* f = FindIn(c)) return f;
+  return nullptr;
+}
+
+struct DcRecord {
+  HWND hwnd;
+};
+std::map<HDC, DcRecord>& OpenDCs() {
+  static std::map<HDC, DcRecord> dcs;
+  return dcs;
+}
+
+HDC MakeDC(Window* w, bool client, const Region& clip) {
+  Window* root = Root(w);
+  SIZE size{root->rect.right - root->rect.left, root->rect.bottom - root->rect.top};
+  cairo_surface_t* surface = platform::Backend().Surface(root->hwnd, size);
+  if (!surface) return nullptr;
+  RECT area = InRoot(w, client);
+  HRGN h = ToHrgn(clip);
+  HDC dc = platform::CreateSurfaceDCWithRegion(surface, POINT{area.left, area.top}, h, w->hwnd);
+  DeleteObject(h);
+  if (dc) OpenDCs()[dc] = DcRecord{w->hwnd};
+  return dc;
+}
+
+void Present(Window* w, const RECT& rootRect) {
+  Window* root = Root(w);
+  platform::Backend().Present(root->hwnd, rootRect);
+}
+
+}  // namespace
+
+void InvalidateClient(Window* w, const RECT* rect, bool erase, bool children) {
+  Region area(rect ? *rect : LocalClient(w));
+  Apply(w, area, RDW_INVALIDATE | (erase ? RDW_ERASE : 0) | (children ? RDW_ALLCHILDREN : RDW_NOCHILDREN));
+}
+
+void InvalidateFrame(Window* w) {
+  if (IsVisibleChain(w)) w->ncPaint = true;
+}
+
+Window* FindPaintWindow(ThreadQueue& q, HWND filter) {
+  if (filter) {
+    Window* f = Get(filter);
+    if (!f || f->queue.get() != &q || !IsVisibleChain(f)) return nullptr;
+    return FindIn(f);
+  }
+  for (Window* top : M().desktop->children) {
+    if (top->queue.get() != &q) continue;
+    if (Window* f = FindIn(top)) return f;
+  }
+  return nullptr;
+}
+
+void ReleaseSurface(Window* w) {
+  if (w->parent == M().desktop || !w->parent) platform::Backend().ReleaseSurface(w->hwnd);
+}
+
+// The client area of a window as a region in its own client coordinates, clipped as its DC is.
+Region VisibleClient(Window* w) {
+  Region r = Visible(w, true, (w->style & WS_CLIPCHILDREN) != 0);
+  RECT area = InRoot(w, true);
+  r.Offset(-area.left, -area.top);
+  return r;
+}
+
+HDC WindowDC(Window* w) {
+  return MakeDC(w, false, Visible(w, false, (w->style & WS_CLIPCHILDREN) != 0));
+}
+
+}  // namespace platform::wm
+
+using namespace platform::wm;
+using platform::Region;
+
+BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
+  if (!hwnd) return RedrawWindow(nullptr, rect, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+  Window* w = Get(hwnd);
+  if (!w) return FALSE;
+  Apply(w, Region(rect ? *rect : RECT{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top}),
+        RDW_INVALIDATE | (erase ? RDW_ERASE : 0));
+  return TRUE;
+}
+
+BOOL InvalidateRgn(HWND hwnd, HRGN region, BOOL erase) {
+  Window* w = Get(hwnd);
+  if (!w) return FALSE;
+  if (!region) return InvalidateRect(hwnd, nullptr, erase);
+  Apply(w, RegionOf(region), RDW_INVALIDATE | (erase ? RDW_ERASE : 0));
+  return TRUE;
+}
+
+BOOL ValidateRect(HWND hwnd, const RECT* rect) {
+  Window* w = Get(hwnd);
+  if (!w) return FALSE;
+  Apply(w, Region(rect ? *rect : RECT{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top}),
+        RDW_VALIDATE);
+  if (!rect) w->internalPaint = false;
+  return TRUE;
+}
+
+BOOL ValidateRgn(HWND hwnd, HRGN region) {
+  Window* w = Get(hwnd);
+  if (!w) return FALSE;
+  if (!region) return ValidateRect(hwnd, nullptr);
+  Apply(w, RegionOf(region), RDW_VALIDATE);
+  return TRUE;
+}
+
+namespace {
+void EraseNow(Window* w) {
+  HWND hwnd = w->hwnd;
+  if (w->ncPaint) {
+    w->ncPaint = false;
+    CallProc(w, WM_NCPAINT, 1, 0);
+    if (!IsWindow(hwnd)) return;
+  }
+  if (w->erase) {
+    w->erase = false;
+    Region clip = Visible(w, true, (w->style & WS_CLIPCHILDREN) != 0);
+    RECT area = InRoot(w, true);
+    Region upd = w->update;
+    upd.Offset(area.left, area.top);
+    clip.Intersect(upd);
+    HDC dc = MakeDC(w, true, clip);
+    if (!dc) return;
+    BOOL erased = (BOOL)CallProc(w, WM_ERASEBKGND, (WPARAM)dc, 0);
+    if (!erased && IsWindow(hwnd)) w->erase = true;
+    ReleaseDC(hwnd, dc);
+  }
+}
+}  // namespace
+
+BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase) {
+  Window* w = Get(hwnd);
+  if (!w) return FALSE;
+  if (erase && !w->update.IsEmpty()) EraseNow(w);
+  if (!(w = Get(hwnd))) return FALSE;
+  if (rect) *rect = w->update.Bounds();
+  return !w->update.IsEmpty();
+}
+
+int GetUpdateRgn(HWND hwnd, HRGN region, BOOL erase) {
+  Window* w = Get(hwnd);
+  if (!w || !region) return ERROR;
+  if (erase && !w->update.IsEmpty()) EraseNow(w);
+  if (!(w = Get(hwnd))) return ERROR;
+  HRGN h = ToHrgn(w->update);
+  int kind = CombineRgn(region, h, nullptr, RGN_COPY);
+  DeleteObject(h);
+  return kind;
+}
+
+BOOL UpdateWindow(HWND hwnd) { return RedrawWindow(hwnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN); }
+
+BOOL RedrawWindow(HWND hwnd, const RECT* update, HRGN region, UINT flags) {
+  Window* w = hwnd ? Get(hwnd) : M().desktop;
+  if (!w) return FALSE;
+  if (w == M().desktop) {
+    std::vector<HWND> tops;
+    for (Window* c : w->children) tops.push_back(c->hwnd);
+    for (HWND t : tops) {
+      Window* tw = Get(t);
+      if (!tw || tw->queue.get() != &CurrentQueue()) continue;
+      RedrawWindow(t, nullptr, nullptr, flags | RDW_ALLCHILDREN);
+    }
+    return TRUE;
+  }
+  if (flags & (RDW_INVALIDATE | RDW_VALIDATE)) {
+    Region area;
+    if (region)
+      area = RegionOf(region);
+    else if (update)
+      area.Add(*update);
+    else
+      area.Add(RECT{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top});
+    Apply(w, area, flags);
+    if ((flags & RDW_VALIDATE) && (flags & RDW_NOFRAME)) w->ncPaint = false;
+  }
+  if (flags & RDW_UPDATENOW) {
+    PaintNow(w, IncludeChildren(w, flags));
+  } else if (flags & RDW_ERASENOW) {
+    EraseNow(w);
+  }
+  return TRUE;
+}
+
+BOOL LockWindowUpdate(HWND) { return TRUE; }
+
+HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
+  std::shared_ptr<Window> keep = GetShared(hwnd);
+  Window* w = keep.get();
+  if (!w || !ps) return nullptr;
+  *ps = PAINTSTRUCT{};
+  platform::HideCaretForPaint(hwnd);
+  if (w->ncPaint) {
+    w->ncPaint = false;
+    CallProc(w, WM_NCPAINT, 1, 0);
+    if (!IsWindow(hwnd)) return nullptr;
+  }
+  Region update = w->update;
+  w->update.Clear();
+  w->internalPaint = false;
+  bool erase = w->erase;
+  w->erase = false;
+  ps->rcPaint = update.Bounds();
+  Region clip = Visible(w, true, (w->style & WS_CLIPCHILDREN) != 0);
+  RECT area = InRoot(w, true);
+  update.Offset(area.left, area.top);
+  clip.Intersect(update);
+  HDC dc = MakeDC(w, true, clip);
+  ps->hdc = dc;
+  // fErase tells the painter that the background still needs erasing.
+  ps->fErase = FALSE;
+  if (erase && dc) ps->fErase = CallProc(w, WM_ERASEBKGND, (WPARAM)dc, 0) ? FALSE : TRUE;
+  return dc;
+}
+
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
+  if (!ps) return FALSE;
+  if (ps->hdc) {
+    if (Window* w = Get(hwnd)) {
+      RECT r = ps->rcPaint;
+      RECT area = InRoot(w, true);
+      OffsetRect(&r, area.left, area.top);
+      Present(w, r);
+    }
+    ReleaseDC(hwnd, ps->hdc);
+  }
+  platform::ShowCaretAfterPaint(hwnd);
+  return TRUE;
+}
+
+HDC GetDCEx(HWND hwnd, HRGN clipRgn, DWORD flags) {
+  Window* w = hwnd ? Get(hwnd) : nullptr;
+  if (hwnd && !w) return nullptr;
+  if (!w) w = M().desktop;
+  if (w == M().desktop) {
+    // Drawing on the screen itself has nowhere to go headless; a memory DC keeps callers working.
+    return CreateCompatibleDC(nullptr);
+  }
+  bool client = !(flags & DCX_WINDOW);
+  bool clipChildren = (flags & DCX_CLIPCHILDREN) || (w->style & WS_CLIPCHILDREN);
+  Region clip = Visible(w, client, clipChildren);
+  if (clipRgn && (flags & (DCX_INTERSECTRGN | DCX_EXCLUDERGN))) {
+    Region r = RegionOf(clipRgn);
+    RECT area = InRoot(w, client);
+    r.Offset(area.left, area.top);
+    if (flags & DCX_INTERSECTRGN)
+      clip.Intersect(r);
+    else
+      clip.Subtract(r);
+  }
+  return MakeDC(w, client, clip);
+}
+
+HDC GetDC(HWND hwnd) { return GetDCEx(hwnd, nullptr, 0); }
+HDC GetWindowDC(HWND hwnd) { return GetDCEx(hwnd, nullptr, DCX_WINDOW); }
+
+int ReleaseDC(HWND, HDC hdc) {
+  if (!hdc) return 0;
+  auto& dcs = OpenDCs();
+  auto it = dcs.find(hdc);
+  if (it == dcs.end()) {
+    DeleteDC(hdc);
+    return 1;
+  }
+  HWND owner = it->second.hwnd;
+  dcs.erase(it);
+  if (Window* w = Get(owner)) Present(w, InRoot(w, false));
+  platform::DestroySurfaceDC(hdc);
+  return 1;
+}
+
+int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scrollRect, const RECT* clipRect, HRGN updateRegion,
+                   LPRECT updateRect, UINT flags) {
+  std::shared_ptr<Window> keep = GetShared(hwnd);
+  Window* w = keep.get();
+  if (!w) return ERROR;
+  RECT client = RECT{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
+  RECT src = client, clip = client;
+  if (scrollRect) IntersectRect(&src, scrollRect, &client);
+  if (clipRect) IntersectRect(&clip, clipRect, &client);
+  Region exposed;
+  if (!Empty(src) && !Empty(clip)) {
+    exposed.Add(src);
+    exposed.Intersect(clip);
+    RECT moved = src;
+    OffsetRect(&moved, dx, dy);
+    RECT dst;
+    IntersectRect(&dst, &moved, &clip);
+    bool visible = IsVisibleChain(w);
+    if (!Empty(dst) && visible && (dx || dy)) {
+      // Move the pixels on the root surface, within what the window can show.
+      Window* root = Root(w);
+      cairo_surface_t* s = platform::Backend().ExistingSurface(root->hwnd);
+      RECT area = InRoot(w, true);
+      if (s) {
+        Region vis = Visible(w, true, false);
+        RECT dstRoot = dst;
+        OffsetRect(&dstRoot, area.left, area.top);
+        vis.Intersect(dstRoot);
+        cairo_surface_flush(s);
+        cairo_surface_t* copy = cairo_surface_create_similar_image(s, cairo_image_surface_get_format(s),
+                                                                   cairo_image_surface_get_width(s),
+                                                                   cairo_image_surface_get_height(s));
+        cairo_t* c = cairo_create(copy);
+        cairo_set_source_surface(c, s, 0, 0);
+        cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(c);
+        cairo_destroy(c);
+        c = cairo_create(s);
+        for (const RECT& r : vis.Rects()) cairo_rectangle(c, r.left, r.top, r.right - r.left, r.bottom - r.top);
+        cairo_clip(c);
+        cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(c, copy, dx, dy);
+        cairo_paint(c);
+        cairo_destroy(c);
+        cairo_surface_destroy(copy);
+        cairo_surface_mark_dirty(s);
+        Present(w, dstRoot);
+      }
+      exposed.Subtract(dst);
+    } else if (!(dx || dy)) {
+      exposed.Clear();
+    }
+    // Pending updates inside the scrolled area move with the pixels.
+    Region inside = w->update;
+    inside.Intersect(src);
+    if (!inside.IsEmpty()) {
+      w->update.Subtract(src);
+      inside.Offset(dx, dy);
+      inside.Intersect(clip);
+      w->update.Add(inside);
+    }
+  }
+  if (flags & SW_SCROLLCHILDREN) {
+    std::vector<HWND> kids;
+    for (Window* c : w->children)
+      if (!scrollRect || Region(c->rect).Intersects(src)) kids.push_back(c->hwnd);
+    for (HWND k : kids) {
+      Window* c = Get(k);
+      if (!c) continue;
+      SetWindowPos(k, nullptr, c->rect.left + dx, c->rect.top + dy, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+      if ((c = Get(k)) && (c->style & WS_VISIBLE)) {
+        InvalidateFrame(c);
+        InvalidateClient(c, nullptr, true, true);
+      }
+    }
+  }
+  if (updateRect) *updateRect = exposed.Bounds();
+  if (updateRegion) {
+    HRGN h = ToHrgn(exposed);
+    CombineRgn(updateRegion, h, nullptr, RGN_COPY);
+    DeleteObject(h);
+  }
+  if ((flags & SW_INVALIDATE) && !exposed.IsEmpty() && (w = Get(hwnd)))
+    Apply(w, exposed, RDW_INVALIDATE | ((flags & SW_ERASE) ? RDW_ERASE : 0) |
+                          ((flags & SW_SCROLLCHILDREN) ? RDW_ALLCHILDREN : 0));
+  return exposed.Kind();
+}
+
+BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scrollRect, const RECT* clipRect) {
+  return ScrollWindowEx(hwnd, dx, dy, scrollRect, clipRect, nullptr, nullptr,
+                        SW_INVALIDATE | SW_ERASE | (scrollRect ? 0 : SW_SCROLLCHILDREN)) != ERROR;
+}
+
+HBRUSH GetSysColorBrush(int index) {
+  static std::map<int, std::pair<COLORREF, HBRUSH>> brushes;
+  if (index < 0 || index > COLOR_MENUBAR) return nullptr;
+  COLORREF c = GetSysColor(index);
+  auto it = brushes.find(index);
+  if (it != brushes.end() && it->second.first == c) return it->second.second;
+  // Brushes of an earlier colour stay alive: callers may still hold them.
+  HBRUSH b = CreateSolidBrush(c);
+  brushes[index] = {c, b};
+  return b;
+}

@@ -1,0 +1,135 @@
+// System metrics and colours with the classic fixed values, and the screen size.
+#include <atomic>
+
+#include "platform/base/color.h"
+#include "platform/gdi/system_colors.h"
+#include "platform/window/window_internal.h"
+
+namespace {
+std::atomic<int> g_screenWidth{1920};
+std::atomic<int> g_screenHeight{1080};
+
+constexpr int kColorCount = COLOR_MENUBAR + 1;
+// Colours changed by SetSysColors; until then the drawing layer's classic table answers.
+COLORREF g_sysColors[kColorCount];
+std::atomic<bool> g_changed{false};
+
+COLORREF ChangedColor(int index) { return index >= 0 && index < kColorCount ? g_sysColors[index] : 0; }
+
+}  // namespace
+
+namespace platform {
+
+SIZE GetScreenSize() { return SIZE{g_screenWidth.load(), g_screenHeight.load()}; }
+
+void SetScreenSize(int width, int height) {
+  g_screenWidth = width > 0 ? width : 1920;
+  g_screenHeight = height > 0 ? height : 1080;
+  wm::Window* d = wm::M().desktop;
+  d->rect = RECT{0, 0, g_screenWidth.load(), g_screenHeight.load()};
+  d->client = d->rect;
+}
+
+}  // namespace platform
+
+int GetSystemMetrics(int index) {
+  SIZE s = platform::GetScreenSize();
+  switch (index) {
+    case SM_CXSCREEN:
+    case SM_CXVIRTUALSCREEN:
+      return s.cx;
+    case SM_CYSCREEN:
+    case SM_CYVIRTUALSCREEN:
+      return s.cy;
+    case SM_XVIRTUALSCREEN:
+    case SM_YVIRTUALSCREEN:
+      return 0;
+    case SM_CXFULLSCREEN: return s.cx;
+    case SM_CYFULLSCREEN: return s.cy - 19;
+    case SM_CXMAXIMIZED: return s.cx + 8;
+    case SM_CYMAXIMIZED: return s.cy + 8;
+    case SM_CXMAXTRACK: return s.cx + 12;
+    case SM_CYMAXTRACK: return s.cy + 12;
+    case SM_CXVSCROLL:
+    case SM_CYHSCROLL:
+    case SM_CYVSCROLL:
+    case SM_CXHSCROLL:
+    case SM_CYVTHUMB:
+    case SM_CXHTHUMB:
+      return 16;
+    case SM_CYCAPTION: return 19;
+    case SM_CYSMCAPTION: return 15;
+    case SM_CXBORDER:
+    case SM_CYBORDER:
+      return 1;
+    case SM_CXDLGFRAME:
+    case SM_CYDLGFRAME:
+      return 3;
+    case SM_CXFRAME:
+    case SM_CYFRAME:
+      return 4;
+    case SM_CXEDGE:
+    case SM_CYEDGE:
+      return 2;
+    case SM_CXICON:
+    case SM_CYICON:
+    case SM_CXCURSOR:
+    case SM_CYCURSOR:
+      return 32;
+    case SM_CXSMICON:
+    case SM_CYSMICON:
+      return 16;
+    case SM_CXICONSPACING:
+    case SM_CYICONSPACING:
+      return 75;
+    case SM_CYMENU: return 19;
+    case SM_CXSIZE:
+    case SM_CYSIZE:
+      return 18;
+    case SM_CXSMSIZE: return 12;
+    case SM_CYSMSIZE: return 14;
+    case SM_CXMENUSIZE:
+    case SM_CYMENUSIZE:
+      return 18;
+    case SM_CXMENUCHECK:
+    case SM_CYMENUCHECK:
+      return 13;
+    case SM_CXMIN: return 112;
+    case SM_CYMIN: return 27;
+    case SM_CXMINTRACK: return 112;
+    case SM_CYMINTRACK: return 27;
+    case SM_CXMINIMIZED: return 160;
+    case SM_CYMINIMIZED: return 24;
+    case SM_CXMINSPACING: return 160;
+    case SM_CYMINSPACING: return 24;
+    case SM_CXDOUBLECLK:
+    case SM_CYDOUBLECLK:
+    case SM_CXDRAG:
+    case SM_CYDRAG:
+      return 4;
+    case SM_MOUSEPRESENT:
+    case SM_MOUSEWHEELPRESENT:
+    case SM_CMONITORS:
+    case SM_SAMEDISPLAYFORMAT:
+      return 1;
+    case SM_CMOUSEBUTTONS: return 3;
+    default: return 0;
+  }
+}
+
+DWORD GetSysColor(int index) {
+  if (index < 0 || index >= kColorCount) return 0;
+  return platform::SystemColor(index);
+}
+
+BOOL SetSysColors(int count, const int* indexes, const COLORREF* values) {
+  if (count < 0 || (count && (!indexes || !values))) return FALSE;
+  if (!g_changed.exchange(true)) {
+    for (int i = 0; i < kColorCount; ++i) g_sysColors[i] = platform::SystemColor(i);
+    platform::SetSystemColorSource(ChangedColor);
+  }
+  for (int i = 0; i < count; ++i)
+    if (indexes[i] >= 0 && indexes[i] < kColorCount) g_sysColors[indexes[i]] = values[i];
+  PostMessage(HWND_BROADCAST, WM_SYSCOLORCHANGE, 0, 0);
+  return TRUE;
+}

@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include "platform/window/caret.h"
+#include "platform/sync/thread.h"
+#include "platform/window/hooks.h"
+#include "platform/window/tests/test_support.h"
+
+using namespace wmtest;
+using platform::headless::PumpUntilIdle;
+
+namespace {
+class InputTest : public WindowTest {
+protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    top = Top(WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{100, 100, 500, 400});
+    a = Child(top, 1, RECT{10, 10, 110, 110});
+    b = Child(top, 2, RECT{150, 10, 250, 110});
+    PumpUntilIdle();
+    Log().clear();
+  }
+  const Logged* Last(HWND h, UINT m) {
+    const Logged* found = nullptr;
+    for (const Logged& l : Log())
+      if (l.hwnd == h && l.message == m) found = &l;
+    return found;
+  }
+  HWND top = nullptr, a = nullptr, b = nullptr;
+};
+}  // namespace
+
+TEST_F(InputTest, FocusChangesCarryTheOtherWindow) {
+  SetFocus(a);
+  Log().clear();
+  EXPECT_EQ(SetFocus(b), a);
+  ASSERT_TRUE(Last(a, WM_KILLFOCUS));
+  EXPECT_EQ((HWND)Last(a, WM_KILLFOCUS)->wParam, b);
+  ASSERT_TRUE(Last(b, WM_SETFOCUS));
+  EXPECT_EQ((HWND)Last(b, WM_SETFOCUS)->wParam, a);
+  EXPECT_EQ(Messages(nullptr, {WM_NCPAINT, WM_PAINT, WM_ERASEBKGND}), (std::vector<UINT>{WM_KILLFOCUS, WM_SETFOCUS}));
+  ShowWindow(b, SW_HIDE);  // hiding the focus window moves the focus to its parent
+  EXPECT_EQ(GetFocus(), top);
+  DestroyWindow(top);
+  EXPECT_EQ(GetFocus(), nullptr);
+}
+
+TEST_F(InputTest, ActivationOnShowAndOnClick) {
+  EXPECT_EQ(GetActiveWindow(), top);
+  HWND other = Top(WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{600, 100, 900, 400});
+  EXPECT_EQ(GetActiveWindow(), other);
+  ASSERT_TRUE(Last(top, WM_ACTIVATE));
+  EXPECT_EQ(LOWORD(Last(top, WM_ACTIVATE)->wParam), WA_INACTIVE);
+  EXPECT_EQ((HWND)Last(top, WM_ACTIVATE)->lParam, other);
+  Log().clear();
+  platform::headless::Click(a, POINT{5, 5});
+  PumpUntilIdle();
+  EXPECT_EQ(GetActiveWindow(), top);
+  ASSERT_TRUE(Last(a, WM_MOUSEACTIVATE));
+  EXPECT_EQ(Last(a, WM_MOUSEACTIVATE)->wParam, (WPARAM)top);
+  ASSERT_TRUE(Last(top, WM_ACTIVATE));
+  EXPECT_EQ(LOWORD(Last(top, WM_ACTIVATE)->wParam), WA_CLICKACTIVE);
+  EXPECT_EQ(Count(a, WM_LBUTTONDOWN), 1);
+
+  // A window may refuse activation and eat the click.
+  Handler() = [&](HWND h, UINT m, WPARAM, LPARAM, LRESULT* r) {
+    if (h == other && m == WM_MOUSEACTIVATE) {
+      *r = MA_NOACTIVATEANDEAT;
+      return true;
+    }
+    return false;
+  };
+  Log().clear();
+  platform::headless::Click(other, POINT{50, 50});
+  PumpUntilIdle();
+  EXPECT_EQ(GetActiveWindow(), top);
+  EXPECT_EQ(Count(other, WM_LBUTTONDOWN), 0);
+  EXPECT_EQ(Count(other, WM_LBUTTONUP), 1);
+}
+
+TEST_F(InputTest, CaptureRoutesMouseInput) {
+  SetCapture(a);
+  EXPECT_EQ(GetCapture(), a);
+  platform::headless::MoveMouse(b, POINT{20, 30});
+  PumpUntilIdle();
+  EXPECT_EQ(Count(b, WM_MOUSEMOVE), 0);
+  ASSERT_TRUE(Last(a, WM_MOUSEMOVE));
+  // In the capturing window's client coordinates.
+  EXPECT_EQ(GET_X_LPARAM(Last(a, WM_MOUSEMOVE)->lParam), 150 + 20 - 10);
+  EXPECT_EQ(GET_Y_LPARAM(Last(a, WM_MOUSEMOVE)->lParam), 30);
+  SetCapture(b);
+  ASSERT_TRUE(Last(a, WM_CAPTURECHANGED));
+  EXPECT_EQ((HWND)Last(a, WM_CAPTURECHANGED)->lParam, b);
+  ReleaseCapture();
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(Count(b, WM_CAPTURECHANGED), 1);
+  Log().clear();
+  platform::headless::MoveMouse(b, POINT{20, 30});
+  PumpUntilIdle();
+  EXPECT_EQ(Count(b, WM_MOUSEMOVE), 1);
+  SendMessage(b, WM_CANCELMODE, 0, 0);
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(InputTest, DoubleClicksNeedTheClassStyleTimeAndPlace) {
+  RegisterTestClass("VxaPlain", 0);
+  HWND plain = Child(top, 3, RECT{10, 150, 110, 250}, WS_CHILD | WS_VISIBLE, "VxaPlain");
+  PumpUntilIdle();
+  Log().clear();
+  platform::headless::DoubleClick(a, POINT{5, 5});
+  platform::headless::DoubleClick(plain, POINT{5, 5});
+  PumpUntilIdle();
+  EXPECT_EQ(Messages(a, {WM_MOUSEMOVE, WM_SETCURSOR, WM_NCHITTEST, WM_MOUSEACTIVATE}),
+            (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}));
+  EXPECT_EQ(Count(plain, WM_LBUTTONDBLCLK), 0);
+  EXPECT_EQ(Count(plain, WM_LBUTTONDOWN), 2);
+  Log().clear();
+  platform::headless::Click(a, POINT{5, 5});
+  platform::headless::Click(a, POINT{50, 50});  // too far away
+  PumpUntilIdle();
+  EXPECT_EQ(Count(a, WM_LBUTTONDBLCLK), 0);
+}
+
+TEST_F(InputTest, WheelKeysAndKeyState) {
+  SetFocus(b);
+  Log().clear();
+  platform::headless::Wheel(a, POINT{5, 5}, -120);
+  platform::headless::KeyDown(VK_SHIFT);
+  // The asynchronous state changes at once, the synchronous one when the key's message is retrieved.
+  EXPECT_LT(GetAsyncKeyState(VK_SHIFT), 0);
+  EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+  SHORT shiftInHandler = 0;
+  Handler() = [&](HWND, UINT m, WPARAM wp, LPARAM, LRESULT*) {
+    if (m == WM_KEYDOWN && wp == VK_DOWN) shiftInHandler = GetKeyState(VK_SHIFT);
+    return false;
+  };
+  platform::headless::PressKey(VK_DOWN);
+  platform::headless::KeyUp(VK_SHIFT);
+  platform::headless::PressKey(VK_CAPITAL);
+  PumpUntilIdle();
+  EXPECT_LT(shiftInHandler, 0);
+  EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+  EXPECT_EQ(GetKeyState(VK_CAPITAL) & 1, 1);
+  ASSERT_TRUE(Last(b, WM_MOUSEWHEEL));  // the wheel goes to the focus window
+  EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(Last(b, WM_MOUSEWHEEL)->wParam), -120);
+  ASSERT_TRUE(Last(b, WM_KEYDOWN));
+  EXPECT_EQ(Count(b, WM_KEYDOWN), 3);
+  platform::headless::KeyDown(VK_MENU);
+  platform::headless::PressKey('X');
+  platform::headless::KeyUp(VK_MENU);
+  PumpUntilIdle();
+  ASSERT_TRUE(Last(b, WM_SYSKEYDOWN));
+  EXPECT_EQ(Last(b, WM_SYSKEYDOWN)->wParam, (WPARAM)'X');
+}
+
+TEST_F(InputTest, CaretInvertsItsRectangle) {
+  platform::headless::PumpUntilIdle();
+  COLORREF before = platform::headless::GetWindowPixel(a, POINT{4, 4});
+  ASSERT_TRUE(CreateCaret(a, nullptr, 2, 10));
+  SetCaretPos(3, 2);
+  EXPECT_FALSE(platform::CaretVisible());
+  ShowCaret(a);
+  EXPECT_TRUE(platform::CaretVisible());
+  COLORREF on = platform::headless::GetWindowPixel(a, POINT{4, 4});
+  EXPECT_EQ(on, (~before) & 0xFFFFFF);
+  HideCaret(a);
+  EXPECT_EQ(platform::headless::GetWindowPixel(a, POINT{4, 4}), before);
+  ShowCaret(a);
+  InvalidateRect(a, nullptr, TRUE);
+  PumpUntilIdle();  // painting keeps the caret drawn once
+  EXPECT_EQ(platform::headless::GetWindowPixel(a, POINT{4, 4}), on);
+  DestroyCaret();
+  EXPECT_EQ(platform::headless::GetWindowPixel(a, POINT{4, 4}), before);
+}
+
+TEST_F(InputTest, HooksSeeAndFilterInput) {
+  static int got;
+  static HHOOK keyHook, msgHook;
+  got = 0;
+  msgHook = SetWindowsHookEx(WH_GETMESSAGE, [](int code, WPARAM wp, LPARAM lp) -> LRESULT {
+    if (reinterpret_cast<MSG*>(lp)->message == WM_USER + 3) ++got;
+    return CallNextHookEx(msgHook, code, wp, lp);
+  }, nullptr, GetCurrentThreadId());
+  keyHook = SetWindowsHookEx(WH_KEYBOARD, [](int, WPARAM wp, LPARAM) -> LRESULT { return wp == 'Q'; }, nullptr, 0);
+  ASSERT_TRUE(msgHook && keyHook);
+  SetFocus(a);
+  Log().clear();
+  PostMessage(a, WM_USER + 3, 0, 0);
+  platform::headless::PressKey('Q');
+  platform::headless::PressKey('W');
+  PumpUntilIdle();
+  EXPECT_EQ(got, 1);
+  EXPECT_EQ(Count(a, WM_KEYDOWN), 1);
+  EXPECT_TRUE(UnhookWindowsHookEx(keyHook));
+  EXPECT_FALSE(UnhookWindowsHookEx(keyHook));
+  EXPECT_TRUE(UnhookWindowsHookEx(msgHook));
+  platform::headless::PressKey('Q');
+  PumpUntilIdle();
+  EXPECT_EQ(Count(a, WM_KEYDOWN), 2);
+}
+
+TEST_F(InputTest, CursorsAndBeeps) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = RecordingProc;
+  wc.lpszClassName = "VxaBeam";
+  wc.hCursor = LoadCursor(nullptr, IDC_IBEAM);
+  RegisterClass(&wc);
+  HWND beam = Child(top, 4, RECT{10, 150, 110, 250}, WS_CHILD | WS_VISIBLE, "VxaBeam");
+  platform::headless::MoveMouse(beam, POINT{5, 5});
+  EXPECT_EQ(platform::StandardCursorId(GetCursor()), 32513u);
+  RECT wr;
+  GetWindowRect(top, &wr);
+  platform::headless::MoveMouse(POINT{wr.left + 60, wr.top + 10});  // the caption
+  EXPECT_EQ(platform::StandardCursorId(GetCursor()), 32512u);
+  platform::headless::MoveMouse(POINT{wr.left + 1, wr.top + 100});  // the sizing border
+  EXPECT_EQ(platform::StandardCursorId(GetCursor()), 32644u);
+  POINT p;
+  GetCursorPos(&p);
+  EXPECT_EQ(p.x, wr.left + 1);
+  platform::ResetBeepCount();
+  MessageBeep(MB_ICONEXCLAMATION);
+  MessageBeep(0);
+  EXPECT_EQ(platform::BeepCount(), 2);
+  EXPECT_EQ(platform::LastBeepType(), 0u);
+}

@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/gdi/gdi.h"
+#include "platform/window/scroll_bar.h"
+#include "platform/window/tests/test_support.h"
+
+using namespace wmtest;
+using platform::headless::GetWindowPixel;
+using platform::headless::PumpUntilIdle;
+
+namespace {
+
+struct PaintRecord {
+  HWND hwnd;
+  RECT rc;
+};
+std::vector<PaintRecord> g_paints;
+std::map<HWND, COLORREF>* g_fill;
+
+// Paints each window in its own colour (when it has one) and records what it was asked to paint.
+bool PaintHandler(HWND h, UINT m, WPARAM, LPARAM, LRESULT* r) {
+  if (m != WM_PAINT) return false;
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(h, &ps);
+  g_paints.push_back(PaintRecord{h, ps.rcPaint});
+  auto it = g_fill->find(h);
+  if (dc && it != g_fill->end()) {
+    HBRUSH b = CreateSolidBrush(it->second);
+    RECT c;
+    GetClientRect(h, &c);
+    FillRect(dc, &c, b);
+    DeleteObject(b);
+  }
+  EndPaint(h, &ps);
+  *r = 0;
+  return true;
+}
+
+class PaintTest : public WindowTest {
+protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    g_paints.clear();
+    g_fill = &fill;
+    Handler() = PaintHandler;
+    top = Top(WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{50, 50, 450, 350});
+    PumpUntilIdle();
+    g_paints.clear();
+  }
+  int Paints(HWND h) {
+    int n = 0;
+    for (auto& p : g_paints) n += p.hwnd == h;
+    return n;
+  }
+  std::map<HWND, COLORREF> fill;
+  HWND top = nullptr;
+};
+
+}  // namespace
+
+TEST_F(PaintTest, InvalidationGivesOnePaintWithTheUnionAfterPostedMessages) {
+  RECT a{10, 10, 20, 20}, b{50, 40, 60, 45};
+  InvalidateRect(top, &a, TRUE);
+  InvalidateRect(top, &b, FALSE);
+  RECT u;
+  EXPECT_TRUE(GetUpdateRect(top, &u, FALSE));
+  EXPECT_TRUE(EqualRect(&u, &(const RECT&)RECT{10, 10, 60, 45}));
+  PostMessage(top, WM_USER, 0, 0);
+  Log().clear();
+  PumpUntilIdle();
+  EXPECT_EQ(Paints(top), 1);
+  ASSERT_FALSE(g_paints.empty());
+  EXPECT_TRUE(EqualRect(&g_paints[0].rc, &u));
+  std::vector<UINT> order = Messages(top, {WM_NCPAINT, WM_ERASEBKGND});
+  EXPECT_EQ(order, (std::vector<UINT>{WM_USER, WM_PAINT}));
+  EXPECT_FALSE(GetUpdateRect(top, &u, FALSE));
+
+  InvalidateRect(top, &a, TRUE);
+  ValidateRect(top, nullptr);
+  PumpUntilIdle();
+  EXPECT_EQ(Paints(top), 1);  // validated: no second paint
+}
+
+TEST_F(PaintTest, PaintingDrawsOnTheWindowSurfaceAndChildrenAreClipped) {
+  SetWindowLong(top, GWL_STYLE, GetWindowLong(top, GWL_STYLE) | WS_CLIPCHILDREN);
+  HWND child = Child(top, 1, RECT{20, 20, 70, 60});
+  fill[top] = RGB(255, 0, 0);
+  fill[child] = RGB(0, 0, 255);
+  InvalidateRect(top, nullptr, TRUE);
+  PumpUntilIdle();
+  EXPECT_EQ(GetWindowPixel(top, POINT{5, 5}), RGB(255, 0, 0));
+  EXPECT_EQ(GetWindowPixel(top, POINT{30, 30}), RGB(0, 0, 255));
+  EXPECT_EQ(GetWindowPixel(child, POINT{0, 0}), RGB(0, 0, 255));
+  // The parent repaints around its child without covering it.
+  fill[top] = RGB(0, 255, 0);
+  InvalidateRect(top, nullptr, TRUE);
+  PumpUntilIdle();
+  EXPECT_EQ(GetWindowPixel(top, POINT{5, 5}), RGB(0, 255, 0));
+  EXPECT_EQ(GetWindowPixel(child, POINT{10, 10}), RGB(0, 0, 255));
+  // The frame is drawn by the window manager: the caption in the active caption colour.
+  RECT wr;
+  GetWindowRect(top, &wr);
+  POINT cap{wr.left + 40, wr.top + 10};
+  ScreenToClient(top, &cap);
+  EXPECT_EQ(GetWindowPixel(top, cap), GetSysColor(COLOR_ACTIVECAPTION));
+
+  std::string path = std::string(::testing::TempDir()) + "window_snapshot.png";
+  EXPECT_TRUE(platform::headless::SnapshotWindow(top, path));
+  FILE* f = std::fopen(path.c_str(), "rb");
+  ASSERT_TRUE(f);
+  unsigned char sig[8] = {};
+  EXPECT_EQ(std::fread(sig, 1, 8, f), 8u);
+  std::fclose(f);
+  EXPECT_EQ(sig[1], 'P');
+  std::remove(path.c_str());
+}
+
+TEST_F(PaintTest, ErasingUsesTheClassBrush) {
+  InvalidateRect(top, nullptr, TRUE);
+  fill.clear();
+  PumpUntilIdle();
+  EXPECT_EQ(GetWindowPixel(top, POINT{100, 100}), RGB(255, 255, 255));
+}
+
+TEST_F(PaintTest, ScrollWindowExMovesPixelsAndInvalidatesOnlyTheUncoveredStrip) {
+  fill[top] = RGB(0, 0, 255);
+  InvalidateRect(top, nullptr, TRUE);
+  PumpUntilIdle();
+  // A red band at rows 50..59 to follow.
+  HDC dc = GetDC(top);
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  RECT band{0, 50, 100, 60};
+  FillRect(dc, &band, red);
+  DeleteObject(red);
+  ReleaseDC(top, dc);
+  RECT client;
+  GetClientRect(top, &client);
+  RECT upd;
+  int kind = ScrollWindowEx(top, 0, -20, nullptr, nullptr, nullptr, &upd, SW_INVALIDATE);
+  EXPECT_EQ(kind, SIMPLEREGION);
+  EXPECT_TRUE(EqualRect(&upd, &(const RECT&)RECT{0, client.bottom - 20, client.right, client.bottom}));
+  RECT pending;
+  GetUpdateRect(top, &pending, FALSE);
+  EXPECT_TRUE(EqualRect(&pending, &upd));
+  EXPECT_EQ(GetWindowPixel(top, POINT{10, 30}), RGB(255, 0, 0));
+  EXPECT_EQ(GetWindowPixel(top, POINT{10, 39}), RGB(255, 0, 0));
+  EXPECT_EQ(GetWindowPixel(top, POINT{10, 40}), RGB(0, 0, 255));
+  g_paints.clear();
+  PumpUntilIdle();
+  ASSERT_EQ(Paints(top), 1);
+  EXPECT_TRUE(EqualRect(&g_paints[0].rc, &upd));
+
+  // A horizontal scroll of part of the client area.
+  RECT part{0, 0, 200, 100};
+  ScrollWindowEx(top, 30, 0, &part, &part, nullptr, &upd, SW_INVALIDATE);
+  EXPECT_TRUE(EqualRect(&upd, &(const RECT&)RECT{0, 0, 30, 100}));
+  ValidateRect(top, nullptr);
+  EXPECT_EQ(ScrollWindowEx(top, 0, 0, nullptr, nullptr, nullptr, &upd, SW_INVALIDATE), NULLREGION);
+}
+
+TEST_F(PaintTest, ScrollBarClicksSendTheirCodes) {
+  HWND w = CreateWindowEx(0, "VxaTest", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL, 10, 10, 200, 200, top, (HMENU)1,
+                          nullptr, nullptr);
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 0, 0};
+  SetScrollInfo(w, SB_VERT, &si, TRUE);
+  platform::ScrollBarParts parts;
+  ASSERT_TRUE(platform::GetScrollBarParts(w, SB_VERT, &parts));
+  EXPECT_EQ(parts.bar.right - parts.bar.left, 16);
+  EXPECT_FALSE(IsRectEmpty(&parts.thumb));
+  RECT wr;
+  GetWindowRect(w, &wr);
+  auto at = [&](const RECT& r) { return POINT{wr.left + (r.left + r.right) / 2, wr.top + (r.top + r.bottom) / 2}; };
+  auto codes = [&] {
+    std::vector<int> c;
+    for (const Logged& l : Log())
+      if (l.hwnd == w && l.message == WM_VSCROLL) c.push_back(LOWORD(l.wParam));
+    return c;
+  };
+  EXPECT_EQ(SendMessage(w, WM_NCHITTEST, 0, MAKELPARAM(at(parts.arrow2).x, at(parts.arrow2).y)), HTVSCROLL);
+  PumpUntilIdle();
+  Log().clear();
+  POINT down = at(parts.arrow2);
+  platform::headless::MouseDown(down);
+  platform::headless::MouseUp(down);
+  PumpUntilIdle();
+  EXPECT_EQ(codes(), (std::vector<int>{SB_LINEDOWN, SB_ENDSCROLL}));
+
+  Log().clear();
+  POINT page{down.x, down.y - 30};
+  platform::headless::MouseDown(page);
+  platform::headless::MouseUp(page);
+  PumpUntilIdle();
+  EXPECT_EQ(codes(), (std::vector<int>{SB_PAGEDOWN, SB_ENDSCROLL}));
+
+  Log().clear();
+  POINT thumb = at(parts.thumb);
+  platform::headless::MouseDown(thumb);
+  platform::headless::MoveMouse(POINT{thumb.x, thumb.y + 60});
+  platform::headless::MouseUp(POINT{thumb.x, thumb.y + 60});
+  PumpUntilIdle();
+  std::vector<int> c = codes();
+  ASSERT_EQ(c.size(), 3u);
+  EXPECT_EQ(c[0], SB_THUMBTRACK);
+  EXPECT_EQ(c[1], SB_THUMBPOSITION);
+  EXPECT_EQ(c[2], SB_ENDSCROLL);
+  int tracked = 0;
+  for (const Logged& l : Log())
+    if (l.message == WM_VSCROLL && LOWORD(l.wParam) == SB_THUMBPOSITION) tracked = HIWORD(l.wParam);
+  EXPECT_GT(tracked, 20);
+  EXPECT_LE(tracked, 90);
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(Count(w, WM_LBUTTONDOWN), 0);  // the window itself sees no client clicks
+
+  // Nothing to scroll: the bar hides and the client grows.
+  RECT before;
+  GetClientRect(w, &before);
+  SCROLLINFO none{sizeof none, SIF_RANGE | SIF_PAGE, 0, 5, 10, 0, 0};
+  SetScrollInfo(w, SB_VERT, &none, TRUE);
+  RECT after;
+  GetClientRect(w, &after);
+  EXPECT_EQ(after.right, before.right + 16);
+  EXPECT_FALSE(GetWindowLong(w, GWL_STYLE) & WS_VSCROLL);
+  SCROLLINFO keep{sizeof keep, SIF_RANGE | SIF_PAGE | SIF_DISABLENOSCROLL, 0, 5, 10, 0, 0};
+  SetScrollInfo(w, SB_VERT, &keep, TRUE);
+  EXPECT_TRUE(GetWindowLong(w, GWL_STYLE) & WS_VSCROLL);
+  EXPECT_EQ(SetScrollPos(w, SB_VERT, 50, TRUE), 0);
+  EXPECT_EQ(GetScrollPos(w, SB_VERT), 0);  // clamped to the range
+}
+
+TEST_F(PaintTest, NonClientHitTesting) {
+  RECT wr;
+  GetWindowRect(top, &wr);
+  auto hit = [&](int x, int y) { return (int)SendMessage(top, WM_NCHITTEST, 0, MAKELPARAM(wr.left + x, wr.top + y)); };
+  EXPECT_EQ(hit(100, 10), HTCAPTION);
+  EXPECT_EQ(hit(1, 150), HTLEFT);
+  EXPECT_EQ(hit(399, 150), HTRIGHT);
+  EXPECT_EQ(hit(200, 299), HTBOTTOM);
+  EXPECT_EQ(hit(1, 1), HTTOPLEFT);
+  EXPECT_EQ(hit(100, 100), HTCLIENT);
+  EXPECT_EQ(hit(390, 10), HTCLOSE);
+  EXPECT_EQ((int)SendMessage(top, WM_NCHITTEST, 0, MAKELPARAM(5, 5)), HTNOWHERE);
+}

@@ -6,6 +6,7 @@
 #include "platform/base/errors.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_internal.h"
+#include "platform/resources/resource.h"
 
 namespace platform::gdi {
 
@@ -477,3 +478,34 @@ HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* bih, DWORD init, const v
 }
 
 BOOL GdiFlush() { return TRUE; }
+
+// A bitmap resource: a packed DIB (header, colour table, bits) or a whole .bmp file.
+HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name) {
+  HRSRC res = FindResource(instance, name, RT_BITMAP);
+  if (!res) {
+    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return nullptr;
+  }
+  auto* data = static_cast<const BYTE*>(LockResource(LoadResource(instance, res)));
+  size_t size = SizeofResource(instance, res);
+  if (!data) return nullptr;
+  size_t off = 0, bits_off = 0;
+  if (size >= sizeof(BITMAPFILEHEADER) && data[0] == 'B' && data[1] == 'M') {
+    BITMAPFILEHEADER fh;
+    memcpy(&fh, data, sizeof fh);
+    off = sizeof fh;
+    bits_off = fh.bfOffBits;
+  }
+  if (size < off + sizeof(BITMAPINFOHEADER)) return nullptr;
+  // The header is copied out so that it is aligned; the colour table follows it.
+  std::vector<BYTE> info(size - off);
+  memcpy(info.data(), data + off, info.size());
+  auto* bmi = reinterpret_cast<const BITMAPINFO*>(info.data());
+  const BITMAPINFOHEADER& h = bmi->bmiHeader;
+  if (h.biSize < sizeof(BITMAPINFOHEADER) || !SupportedDib(h)) return nullptr;
+  size_t table = size_t(ColorCount(h)) * 4;
+  if (!bits_off) bits_off = off + h.biSize + table;
+  size_t need = size_t(DibRowBytes(h.biWidth, h.biBitCount)) * size_t(std::abs(h.biHeight));
+  if (off + h.biSize + table > size || bits_off > size || size - bits_off < need) return nullptr;
+  return CreateDIBitmap(nullptr, &h, CBM_INIT, data + bits_off, bmi, DIB_RGB_COLORS);
+}

@@ -149,6 +149,9 @@ BOOL StretchBlt(HDC hdc, int x, int y, int w, int h, HDC src, int xs, int ys, in
 BOOL MaskBlt(HDC hdc, int x, int y, int w, int h, HDC src, int xs, int ys, HBITMAP mask, int xm, int ym, DWORD rop);
 BOOL TransparentBlt(HDC hdc, int x, int y, int w, int h, HDC src, int xs, int ys, int ws, int hs, UINT transparent);
 BOOL GdiFlush();
+// A bitmap from the resource table (RT_BITMAP: a packed DIB or a .bmp file); null when missing or malformed.
+HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name);
+#define LoadBitmapA LoadBitmap
 
 // Icons (colour image and AND mask).
 HICON CreateIconIndirect(PICONINFO info);

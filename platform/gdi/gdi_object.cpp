@@ -5,6 +5,7 @@
 
 #include "platform/gdi/cdc.h"
 #include "platform/gdi/system_colors.h"
+#include "platform/resources/resource.h"
 
 IMPLEMENT_DYNCREATE(CGdiObject, CObject)
 IMPLEMENT_DYNAMIC(CPen, CGdiObject)
@@ -116,6 +117,12 @@ BOOL CFont::CreatePointFontIndirect(const LOGFONT* lf, CDC* dc) {
 
 BOOL CBitmap::CreateCompatibleBitmap(CDC* dc, int w, int h) {
   return Attach(::CreateCompatibleBitmap(dc ? dc->m_hDC : nullptr, w, h));
+}
+
+BOOL CBitmap::LoadBitmap(LPCTSTR name) {
+  HBITMAP h = ::LoadBitmap(AfxGetResourceHandle(), name);
+  if (!h) h = ::LoadBitmap(AfxGetInstanceHandle(), name);
+  return Attach(h);
 }
 
 BOOL CBitmap::CreateDiscardableBitmap(CDC* dc, int w, int h) { return CreateCompatibleBitmap(dc, w, h); }

@@ -101,6 +101,9 @@ public:
     return Attach(::CreateBitmap(w, h, planes, bpp, bits));
   }
   BOOL CreateBitmapIndirect(LPBITMAP bm) { return Attach(::CreateBitmapIndirect(bm)); }
+  // From the resource module, else from the application.
+  BOOL LoadBitmap(LPCTSTR name);
+  BOOL LoadBitmap(UINT id) { return LoadBitmap(reinterpret_cast<LPCTSTR>(static_cast<ULONG_PTR>(WORD(id)))); }
   BOOL CreateCompatibleBitmap(CDC* dc, int w, int h);
   BOOL CreateDiscardableBitmap(CDC* dc, int w, int h);
   int GetBitmap(BITMAP* bm) { return ::GetObject(m_hObject, sizeof(BITMAP), bm); }

@@ -1,8 +1,11 @@
 // Bitmaps, DIBs and raster transfers.
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
+#include "platform/gdi/gdi_object.h"
 #include "platform/gdi/tests/gdi_fixture.h"
+#include "platform/resources/resource.h"
 
 namespace {
 
@@ -268,4 +271,47 @@ TEST_F(SurfaceTest, BitmapSelectionRules) {
   EXPECT_EQ(CreateBitmap(1 << 20, 1 << 20, 1, 32, nullptr), nullptr);
   EXPECT_FALSE(BitBlt(hdc, 0, 0, 4, 4, nullptr, 0, 0, SRCCOPY));
   EXPECT_TRUE(BitBlt(hdc, 0, 0, 4, 4, nullptr, 0, 0, BLACKNESS));
+}
+
+namespace {
+// A 2x2 4-bit packed DIB (bottom-up) and the same image as a .bmp file.
+struct PackedDib {
+  BITMAPINFOHEADER h{sizeof(BITMAPINFOHEADER), 2, 2, 1, 4, BI_RGB, 0, 0, 0, 2, 0};
+  RGBQUAD colors[2] = {{0, 0, 255, 0}, {255, 0, 0, 0}};  // red, blue
+  BYTE bits[8] = {0x01, 0, 0, 0, 0x10, 0, 0, 0};          // bottom row: red blue; top row: blue red
+};
+const PackedDib kDib;
+struct BmpFile {
+  BYTE bytes[14 + sizeof(PackedDib)];
+};
+BmpFile MakeBmp() {
+  BmpFile f{};
+  BITMAPFILEHEADER fh{0x4D42, sizeof(BmpFile), 0, 0, 14 + offsetof(PackedDib, bits)};
+  memcpy(f.bytes, &fh, 14);
+  memcpy(f.bytes + 14, &kDib, sizeof kDib);
+  return f;
+}
+const BmpFile kBmp = MakeBmp();
+const platform::ResourceRegistrar kDibResource(RT_BITMAP, MAKEINTRESOURCE(7301), &kDib, sizeof kDib);
+const platform::ResourceRegistrar kBmpResource(RT_BITMAP, "GDI_TEST_BMP", &kBmp, sizeof kBmp);
+const platform::ResourceRegistrar kBadResource(RT_BITMAP, "GDI_TEST_BAD", &kDib, 20);
+}  // namespace
+
+TEST_F(SurfaceTest, LoadBitmapFromResources) {
+  for (LPCSTR name : {static_cast<LPCSTR>(MAKEINTRESOURCE(7301)), static_cast<LPCSTR>("GDI_TEST_BMP")}) {
+    HBITMAP bm = LoadBitmap(AfxGetInstanceHandle(), name);
+    ASSERT_NE(bm, nullptr);
+    HDC mem = CreateCompatibleDC(hdc);
+    HGDIOBJ old = SelectObject(mem, bm);
+    EXPECT_EQ(GetPixel(mem, 0, 0), kBlue);
+    EXPECT_EQ(GetPixel(mem, 1, 0), kRed);
+    EXPECT_EQ(GetPixel(mem, 0, 1), kRed);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    DeleteObject(bm);
+  }
+  EXPECT_EQ(LoadBitmap(AfxGetInstanceHandle(), "GDI_TEST_BAD"), nullptr);
+  EXPECT_EQ(LoadBitmap(AfxGetInstanceHandle(), "NO_SUCH_BITMAP"), nullptr);
+  CBitmap cb;
+  EXPECT_TRUE(cb.LoadBitmap(7301));
 }

@@ -13,8 +13,7 @@ TEST(ServerStopTest, TheNextExecuteAfterTheServerStoppedClosesTheSession) {
   std::string dir = std::string(getenv("VXA_BUILD_DIR") ? getenv("VXA_BUILD_DIR") : ".") + "/testdb-stop";
   TestServer server;
   ASSERT_TRUE(StartPrivateServer(dir, &server));
-  setenv("MYSQL_TCP_PORT", std::to_string(server.port).c_str(), 1);
-  setenv("MYSQL_UNIX_PORT", server.socket.c_str(), 1);
+  UseServerDefaults(server);
 
   for (const char* host : {"127.0.0.1", "localhost"}) {
     SCOPED_TRACE(host);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 
 namespace {
 
@@ -14,23 +13,6 @@ std::string EnvOr(const char* name, const std::string& fallback) {
 
 }  // namespace
 
-bool ReadServerInfo(const std::string& path, TestServer* server) {
-  std::ifstream in(path);
-  if (!in) return false;
-  std::string line;
-  while (std::getline(in, line)) {
-    size_t eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    std::string key = line.substr(0, eq), value = line.substr(eq + 1);
-    if (key == "host") server->host = value;
-    else if (key == "port") server->port = atoi(value.c_str());
-    else if (key == "socket") server->socket = value;
-    else if (key == "user") server->user = value;
-    else if (key == "password") server->password = value;
-  }
-  return server->port > 0 && !server->socket.empty() && !server->user.empty();
-}
-
 const TestServer& UseTestServer() {
   static TestServer server;
   static bool loaded = false;
@@ -40,8 +22,7 @@ const TestServer& UseTestServer() {
       ADD_FAILURE() << "no test database server facts in " << path << " (run the tests through ctest)";
       return server;
     }
-    setenv("MYSQL_TCP_PORT", std::to_string(server.port).c_str(), 1);
-    setenv("MYSQL_UNIX_PORT", server.socket.c_str(), 1);
+    UseServerDefaults(server);
     loaded = true;
   }
   return server;

@@ -6,17 +6,7 @@
 #include <string>
 
 #include "acdclient/engine/acd_connection.h"
-
-struct TestServer {
-  std::string host;
-  int port = 0;
-  std::string socket;
-  std::string user;
-  std::string password;
-};
-
-// Reads the "key=value" facts that scripts/dbserver writes; false when the file is missing or incomplete.
-bool ReadServerInfo(const std::string& path, TestServer* server);
+#include "acdclient/engine/tests/server_info.h"
 
 // The server of the ctest fixture "mariadb". Points the library's default port and socket at it (MYSQL_TCP_PORT,
 // MYSQL_UNIX_PORT), which the library reads once per process: call it before the first connection.

@@ -1,0 +1,114 @@
+// One pass of each query on the demo data set (scripts/demo, started when it is not running), for the last day and
+// the last 30 days of ACD-Main. Besides the wall time of a pass it reports, per pass, the time the server spent on
+// the pass's statements (its own statement profile) as server_ms, and the rest, the time in the client library and
+// the engine, as client_ms.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "acdclient/engine/acd_connection.h"
+#include "acdclient/engine/acd_query_grid_call_stat.h"
+#include "acdclient/engine/acd_query_grid_stat.h"
+#include "acdclient/engine/acd_query_grid_status.h"
+#include "acdclient/engine/acd_query_tree.h"
+#include "acdclient/engine/tests/server_info.h"
+
+namespace {
+
+AcdConnection* Session() {
+  static AcdConnection* conn = [] {
+    std::string root = VXA_SOURCE_ROOT;
+    const char* demo = getenv("VXA_DEMO_DIR");
+    std::string dir = demo && *demo ? demo : root + "/build/demo";
+    std::string start = root + "/scripts/demo start >/dev/null";
+    TestServer server;
+    if (system(start.c_str()) != 0 || !ReadServerInfo(dir + "/server.info", &server)) {
+      fprintf(stderr, "the demo database did not start (%s)\n", start.c_str());
+      exit(1);
+    }
+    UseServerDefaults(server);
+    auto* c = new AcdConnection;
+    if (!c->Connect("127.0.0.1", server.user.c_str(), server.password.c_str())) {
+      fprintf(stderr, "connect failed: %s\n", (LPCTSTR)c->GetError());
+      exit(1);
+    }
+    return c;
+  }();
+  return conn;
+}
+
+// The server's own time for the statements run since the last call, from the session's statement profile.
+class ServerClock {
+public:
+  explicit ServerClock(AcdConnection* conn) : probe(conn) {
+    Drop(probe.Execute("set profiling_history_size=100"));
+    Drop(probe.Execute("set profiling=1"));
+    Take();
+  }
+  double Take() {
+    double seconds = 0;
+    MYSQL_RES* res = probe.Execute("show profiles");
+    if (!res) return 0;
+    while (MYSQL_ROW row = mysql_fetch_row(res)) {
+      long id = row[0] ? atol(row[0]) : 0;
+      if (id <= last) continue;
+      last = id;
+      std::string text = row[2] ? row[2] : "";
+      if (text.rfind("show", 0) == 0 || text.rfind("set", 0) == 0) continue;
+      seconds += row[1] ? atof(row[1]) : 0;
+    }
+    mysql_free_result(res);
+    return seconds;
+  }
+
+private:
+  static void Drop(MYSQL_RES* res) {
+    if (res) mysql_free_result(res);
+  }
+  AcdQuery probe;
+  long last = 0;
+};
+
+template <class Query>
+void RunPass(benchmark::State& state) {
+  AcdConnection* conn = Session();
+  Query query(conn);
+  ServerClock clock(conn);
+  long long now = (long long)time(nullptr);
+  CString end, start;
+  end.Format("%lld", now);
+  start.Format("%lld", now - state.range(0) * 86400LL);
+  double server = 0, wall = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    int ok = query.Run("ACD-Main", start, end, nullptr);
+    auto t1 = std::chrono::steady_clock::now();
+    if (!ok) {
+      state.SkipWithError("the query failed");
+      break;
+    }
+    wall += std::chrono::duration<double>(t1 - t0).count();
+    state.PauseTiming();
+    server += clock.Take();
+    state.ResumeTiming();
+  }
+  double n = state.iterations() ? (double)state.iterations() : 1;
+  state.counters["server_ms"] = server * 1000 / n;
+  state.counters["client_ms"] = (wall - server) * 1000 / n;
+}
+
+}  // namespace
+
+BENCHMARK_TEMPLATE(RunPass, AcdQueryGridStatusGroup)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(RunPass, AcdQueryGridStatusAgent)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(RunPass, AcdQueryGridStatGroup)->Arg(1)->Arg(30)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(RunPass, AcdQueryGridStatAgent)->Arg(1)->Arg(30)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(RunPass, AcdQueryGridCallStatGroup)->Arg(1)->Arg(30)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(RunPass, AcdQueryGridCallStatAgent)->Arg(1)->Arg(30)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(RunPass, AcdQueryTreeGroup)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(RunPass, AcdQueryTreeAgent)->Arg(1)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -281,3 +281,39 @@ TEST_F(GridQueryTest, CallStatisticsByAgent) {
   EXPECT_TRUE(r.rows[4].cells.empty());
   ExpectValues(r.rows[5], {5, (79.5 + 130 + 90061) / 3, (15 + 20 + 0) / 3.0}, 0.01);
 }
+
+// Rows of one name pair that do not stand together in the result are added up, not overwritten.
+class ScatteredStat : public AcdQueryGridStatGroup {
+public:
+  using AcdQueryGridStatGroup::AcdQueryGridStatGroup;
+  CString BuildSql(CString, CString, CString) override {
+    return "select '7', 'a', 0, 30 union all select '7', 'b', 1, 10 union all select '7', 'a', 0, 10 union all "
+           "select '7', 'a', 2, 60 union all select '7', 'a', 9, 500";
+  }
+};
+
+TEST_F(GridQueryTest, StatusStatisticsGatherAPairWhoseRowsAreScattered) {
+  ScatteredStat q(&conn);
+  AcdGridResult r = RunAndFetch(q, "acd1", "0", "100", {{"G7", "Aa"}, {"G7", "Ab"}, {"", "G7"}});
+  ExpectValues(r.rows[0], {40, 0, 60, 0, 0});  // status 9 counts nowhere
+  ExpectShares(r.rows[0], {40, 0, 60, 0, 0});
+  ExpectValues(r.rows[1], {0, 10, 0, 0, 0});
+  ExpectValues(r.rows[2], {20, 5, 30, 0, 0});
+  ExpectShares(r.rows[2], {20, 50, 30, 0, 0});
+}
+
+TEST_F(GridQueryTest, GridQueriesWithQuotesAndBackslashesInNames) {
+  AcdQueryGridStatusGroup status(&conn);
+  AcdGridResult r = RunAndFetch(status, "srv\"quote", "0", "1700000099",
+                                {{"", "G5\"G"}, {"G5\"G", "A6\\A"}, {"G5\"G", "A7'B"}, {"", "G9\" or \"1\"=\"1"}});
+  ExpectValues(r.rows[0], {1, 0, 1, 0, 0, 1});
+  EXPECT_EQ("00:01:40", Texts(r.rows[1])[0]);
+  EXPECT_EQ("00:01:40", Texts(r.rows[2])[2]);
+  ExpectValues(r.rows[3], {0, 0, 0, 0, 0, 0});
+
+  AcdQueryGridStatAgent stat(&conn);
+  r = RunAndFetch(stat, "srv\"quote", "1700000000", "1700000100", {{"A6\\A", "G5\"G"}});
+  ExpectValues(r.rows[0], {100, 0, 0, 0, 0});
+  AcdQueryGridCallStatAgent calls(&conn);
+  EXPECT_EQ(1, calls.Run("srv\\back", "0", "1", nullptr));
+}

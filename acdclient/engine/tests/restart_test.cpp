@@ -12,6 +12,11 @@
 TEST(ServerStopTest, TheNextExecuteAfterTheServerStoppedClosesTheSession) {
   std::string dir = std::string(getenv("VXA_BUILD_DIR") ? getenv("VXA_BUILD_DIR") : ".") + "/testdb-stop";
   TestServer server;
+  // The server is stopped however the test ends.
+  struct StopAtEnd {
+    std::string dir;
+    ~StopAtEnd() { StopPrivateServer(dir); }
+  } stopAtEnd{dir};
   ASSERT_TRUE(StartPrivateServer(dir, &server));
   UseServerDefaults(server);
 
@@ -29,8 +34,7 @@ TEST(ServerStopTest, TheNextExecuteAfterTheServerStoppedClosesTheSession) {
     EXPECT_EQ(0, conn.IsConnected());
     EXPECT_EQ(nullptr, conn.Ping());
     conn.Close();
-    // Back for the next host.
+    // Back for the next host, which connects through the socket (same path, whatever the new port).
     ASSERT_TRUE(StartPrivateServer(dir, &server));
   }
-  StopPrivateServer(dir);
 }

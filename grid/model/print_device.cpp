@@ -5,6 +5,7 @@
 
 #include "grid/model/library_state.h"
 #include "platform/clipboard/global_memory.h"
+#include "platform/gdi/gdi.h"
 #include "platform/object/archive.h"
 #include "platform/object/exceptions.h"
 
@@ -224,7 +225,10 @@ HDC CGXPrintDeviceImp::GetPrintDC(CGXPrintDevice* pDevice) {
   return pDevice->m_hPrintDC;
 }
 
-void CGXPrintDeviceImp::ResetPrintDC(CGXPrintDevice* pDevice) { pDevice->m_hPrintDC = nullptr; }
+void CGXPrintDeviceImp::ResetPrintDC(CGXPrintDevice* pDevice) {
+  if (pDevice->m_hPrintDC) DeleteDC(pDevice->m_hPrintDC);
+  pDevice->m_hPrintDC = nullptr;
+}
 
 void CGXPrintDeviceImp::CopyOutHandles(CGXPrintDevice* pDevice, HGLOBAL& hDevNames, HGLOBAL& hDevMode) {
   std::vector<BYTE> names = HandleBytes(pDevice->m_hDevNames);

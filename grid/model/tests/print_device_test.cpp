@@ -7,6 +7,7 @@
 
 #include "grid/model/library_state.h"
 #include "platform/clipboard/global_memory.h"
+#include "platform/gdi/gdi.h"
 #include "platform/object/archive.h"
 #include "platform/object/exceptions.h"
 #include "platform/object/mem_file.h"
@@ -161,6 +162,17 @@ TEST_F(WithPrintDeviceImp, WithoutAPrinterThereIsNoDeviceContext) {
   EXPECT_EQ(device.GetPrintDC(), nullptr);
   EXPECT_EQ(device.DoPrintDialog(nullptr), 0);
   EXPECT_EQ(device.m_hDevNames, nullptr);
+}
+
+TEST_F(WithPrintDeviceImp, ResettingReleasesTheDeviceContext) {
+  CGXPrintDevice device;
+  HDC dc = CreateCompatibleDC(nullptr);
+  ASSERT_NE(dc, nullptr);
+  device.m_hPrintDC = dc;
+  EXPECT_EQ(device.GetPrintDC(), dc);
+  device.ResetPrintDC();
+  EXPECT_EQ(device.m_hPrintDC, nullptr);
+  EXPECT_FALSE(DeleteDC(dc));  // released already
 }
 
 TEST(PrintDevice, DoesNothingWithoutThePrintDeviceObject) {

@@ -35,136 +35,136 @@ public:
 
   BOOL CreateCompatibleDC(CDC* dc);
   BOOL DeleteDC();
-  virtual int SaveDC() { return ::SaveDC(m_hDC); }
-  virtual BOOL RestoreDC(int saved) { return ::RestoreDC(m_hDC, saved); }
-  int GetDeviceCaps(int index) const { return ::GetDeviceCaps(m_hDC, index); }
+  virtual int SaveDC() { return Both(::SaveDC); }
+  virtual BOOL RestoreDC(int saved) { return Both(::RestoreDC, saved); }
+  int GetDeviceCaps(int index) const { return ::GetDeviceCaps(Attrib(), index); }
 
   // Objects.
   CPen* SelectObject(CPen* pen) { return static_cast<CPen*>(SelectGdiObject(pen)); }
   CBrush* SelectObject(CBrush* brush) { return static_cast<CBrush*>(SelectGdiObject(brush)); }
   virtual CFont* SelectObject(CFont* font) { return static_cast<CFont*>(SelectGdiObject(font)); }
   CBitmap* SelectObject(CBitmap* bitmap) { return static_cast<CBitmap*>(SelectGdiObject(bitmap)); }
-  int SelectObject(CRgn* rgn) { return ::SelectClipRgn(m_hDC, rgn ? (HRGN)*rgn : nullptr); }
+  int SelectObject(CRgn* rgn) { return Both(::SelectClipRgn, rgn ? (HRGN)*rgn : nullptr); }
   CGdiObject* SelectObject(CGdiObject* obj) { return SelectGdiObject(obj); }
-  HGDIOBJ SelectObject(HGDIOBJ obj) { return ::SelectObject(m_hDC, obj); }
+  HGDIOBJ SelectObject(HGDIOBJ obj) { return Both(::SelectObject, obj); }
   virtual CGdiObject* SelectStockObject(int index) {
-    return CGdiObject::FromHandle(::SelectObject(m_hDC, ::GetStockObject(index)));
+    return CGdiObject::FromHandle(Both(::SelectObject, ::GetStockObject(index)));
   }
   CPalette* SelectPalette(CPalette* pal, BOOL background) {
-    return CPalette::FromHandle(::SelectPalette(m_hDC, pal ? (HPALETTE)*pal : nullptr, background));
+    return CPalette::FromHandle(Both(::SelectPalette, pal ? (HPALETTE)*pal : nullptr, background));
   }
   UINT RealizePalette() { return ::RealizePalette(m_hDC); }
-  CPen* GetCurrentPen() const { return CPen::FromHandle((HPEN)::GetCurrentObject(m_hDC, OBJ_PEN)); }
-  CBrush* GetCurrentBrush() const { return CBrush::FromHandle((HBRUSH)::GetCurrentObject(m_hDC, OBJ_BRUSH)); }
-  CFont* GetCurrentFont() const { return CFont::FromHandle((HFONT)::GetCurrentObject(m_hDC, OBJ_FONT)); }
-  CBitmap* GetCurrentBitmap() const { return CBitmap::FromHandle((HBITMAP)::GetCurrentObject(m_hDC, OBJ_BITMAP)); }
+  CPen* GetCurrentPen() const { return CPen::FromHandle((HPEN)::GetCurrentObject(Attrib(), OBJ_PEN)); }
+  CBrush* GetCurrentBrush() const { return CBrush::FromHandle((HBRUSH)::GetCurrentObject(Attrib(), OBJ_BRUSH)); }
+  CFont* GetCurrentFont() const { return CFont::FromHandle((HFONT)::GetCurrentObject(Attrib(), OBJ_FONT)); }
+  CBitmap* GetCurrentBitmap() const { return CBitmap::FromHandle((HBITMAP)::GetCurrentObject(Attrib(), OBJ_BITMAP)); }
   CPalette* GetCurrentPalette() const {
-    return CPalette::FromHandle((HPALETTE)::GetCurrentObject(m_hDC, OBJ_PAL));
+    return CPalette::FromHandle((HPALETTE)::GetCurrentObject(Attrib(), OBJ_PAL));
   }
 
   // Attributes.
-  virtual COLORREF SetTextColor(COLORREF c) { return ::SetTextColor(m_hDC, c); }
-  COLORREF GetTextColor() const { return ::GetTextColor(m_hDC); }
-  virtual COLORREF SetBkColor(COLORREF c) { return ::SetBkColor(m_hDC, c); }
-  COLORREF GetBkColor() const { return ::GetBkColor(m_hDC); }
-  int SetBkMode(int mode) { return ::SetBkMode(m_hDC, mode); }
-  int GetBkMode() const { return ::GetBkMode(m_hDC); }
-  UINT SetTextAlign(UINT align) { return ::SetTextAlign(m_hDC, align); }
-  UINT GetTextAlign() const { return ::GetTextAlign(m_hDC); }
-  int SetROP2(int mode) { return ::SetROP2(m_hDC, mode); }
-  int GetROP2() const { return ::GetROP2(m_hDC); }
-  int SetPolyFillMode(int mode) { return ::SetPolyFillMode(m_hDC, mode); }
-  int GetPolyFillMode() const { return ::GetPolyFillMode(m_hDC); }
-  int SetStretchBltMode(int mode) { return ::SetStretchBltMode(m_hDC, mode); }
-  int GetStretchBltMode() const { return ::GetStretchBltMode(m_hDC); }
-  int SetTextCharacterExtra(int extra) { return ::SetTextCharacterExtra(m_hDC, extra); }
-  int GetTextCharacterExtra() const { return ::GetTextCharacterExtra(m_hDC); }
-  COLORREF SetDCBrushColor(COLORREF c) { return ::SetDCBrushColor(m_hDC, c); }
-  COLORREF SetDCPenColor(COLORREF c) { return ::SetDCPenColor(m_hDC, c); }
+  virtual COLORREF SetTextColor(COLORREF c) { return Both(::SetTextColor, c); }
+  COLORREF GetTextColor() const { return ::GetTextColor(Attrib()); }
+  virtual COLORREF SetBkColor(COLORREF c) { return Both(::SetBkColor, c); }
+  COLORREF GetBkColor() const { return ::GetBkColor(Attrib()); }
+  int SetBkMode(int mode) { return Both(::SetBkMode, mode); }
+  int GetBkMode() const { return ::GetBkMode(Attrib()); }
+  UINT SetTextAlign(UINT align) { return Both(::SetTextAlign, align); }
+  UINT GetTextAlign() const { return ::GetTextAlign(Attrib()); }
+  int SetROP2(int mode) { return Both(::SetROP2, mode); }
+  int GetROP2() const { return ::GetROP2(Attrib()); }
+  int SetPolyFillMode(int mode) { return Both(::SetPolyFillMode, mode); }
+  int GetPolyFillMode() const { return ::GetPolyFillMode(Attrib()); }
+  int SetStretchBltMode(int mode) { return Both(::SetStretchBltMode, mode); }
+  int GetStretchBltMode() const { return ::GetStretchBltMode(Attrib()); }
+  int SetTextCharacterExtra(int extra) { return Both(::SetTextCharacterExtra, extra); }
+  int GetTextCharacterExtra() const { return ::GetTextCharacterExtra(Attrib()); }
+  COLORREF SetDCBrushColor(COLORREF c) { return Both(::SetDCBrushColor, c); }
+  COLORREF SetDCPenColor(COLORREF c) { return Both(::SetDCPenColor, c); }
   CPoint SetBrushOrg(int x, int y) {
     CPoint old;
-    ::SetBrushOrgEx(m_hDC, x, y, &old);
+    Both(::SetBrushOrgEx, x, y, &old);
     return old;
   }
   CPoint SetBrushOrg(POINT p) { return SetBrushOrg(p.x, p.y); }
   CPoint GetBrushOrg() const {
     CPoint p;
-    ::GetBrushOrgEx(m_hDC, &p);
+    ::GetBrushOrgEx(Attrib(), &p);
     return p;
   }
 
   // Coordinates.
-  virtual int SetMapMode(int mode) { return ::SetMapMode(m_hDC, mode); }
-  int GetMapMode() const { return ::GetMapMode(m_hDC); }
+  virtual int SetMapMode(int mode) { return Both(::SetMapMode, mode); }
+  int GetMapMode() const { return ::GetMapMode(Attrib()); }
   virtual CPoint SetViewportOrg(int x, int y) {
     CPoint old;
-    ::SetViewportOrgEx(m_hDC, x, y, &old);
+    Both(::SetViewportOrgEx, x, y, &old);
     return old;
   }
   CPoint SetViewportOrg(POINT p) { return SetViewportOrg(p.x, p.y); }
   virtual CPoint OffsetViewportOrg(int dx, int dy) {
     CPoint old;
-    ::OffsetViewportOrgEx(m_hDC, dx, dy, &old);
+    Both(::OffsetViewportOrgEx, dx, dy, &old);
     return old;
   }
   CPoint GetViewportOrg() const {
     CPoint p;
-    ::GetViewportOrgEx(m_hDC, &p);
+    ::GetViewportOrgEx(Attrib(), &p);
     return p;
   }
   virtual CSize SetViewportExt(int cx, int cy) {
     CSize old;
-    ::SetViewportExtEx(m_hDC, cx, cy, &old);
+    Both(::SetViewportExtEx, cx, cy, &old);
     return old;
   }
   CSize SetViewportExt(SIZE s) { return SetViewportExt(s.cx, s.cy); }
   CSize GetViewportExt() const {
     CSize s;
-    ::GetViewportExtEx(m_hDC, &s);
+    ::GetViewportExtEx(Attrib(), &s);
     return s;
   }
   virtual CSize ScaleViewportExt(int xn, int xd, int yn, int yd) {
     CSize old;
-    ::ScaleViewportExtEx(m_hDC, xn, xd, yn, yd, &old);
+    Both(::ScaleViewportExtEx, xn, xd, yn, yd, &old);
     return old;
   }
   CPoint SetWindowOrg(int x, int y) {
     CPoint old;
-    ::SetWindowOrgEx(m_hDC, x, y, &old);
+    Both(::SetWindowOrgEx, x, y, &old);
     return old;
   }
   CPoint SetWindowOrg(POINT p) { return SetWindowOrg(p.x, p.y); }
   CPoint OffsetWindowOrg(int dx, int dy) {
     CPoint old;
-    ::OffsetWindowOrgEx(m_hDC, dx, dy, &old);
+    Both(::OffsetWindowOrgEx, dx, dy, &old);
     return old;
   }
   CPoint GetWindowOrg() const {
     CPoint p;
-    ::GetWindowOrgEx(m_hDC, &p);
+    ::GetWindowOrgEx(Attrib(), &p);
     return p;
   }
   virtual CSize SetWindowExt(int cx, int cy) {
     CSize old;
-    ::SetWindowExtEx(m_hDC, cx, cy, &old);
+    Both(::SetWindowExtEx, cx, cy, &old);
     return old;
   }
   CSize SetWindowExt(SIZE s) { return SetWindowExt(s.cx, s.cy); }
   CSize GetWindowExt() const {
     CSize s;
-    ::GetWindowExtEx(m_hDC, &s);
+    ::GetWindowExtEx(Attrib(), &s);
     return s;
   }
   virtual CSize ScaleWindowExt(int xn, int xd, int yn, int yd) {
     CSize old;
-    ::ScaleWindowExtEx(m_hDC, xn, xd, yn, yd, &old);
+    Both(::ScaleWindowExtEx, xn, xd, yn, yd, &old);
     return old;
   }
-  void DPtoLP(LPPOINT pts, int count = 1) const { ::DPtoLP(m_hDC, pts, count); }
-  void DPtoLP(LPRECT r) const { ::DPtoLP(m_hDC, reinterpret_cast<LPPOINT>(r), 2); }
+  void DPtoLP(LPPOINT pts, int count = 1) const { ::DPtoLP(Attrib(), pts, count); }
+  void DPtoLP(LPRECT r) const { ::DPtoLP(Attrib(), reinterpret_cast<LPPOINT>(r), 2); }
   void DPtoLP(LPSIZE s) const;
-  void LPtoDP(LPPOINT pts, int count = 1) const { ::LPtoDP(m_hDC, pts, count); }
-  void LPtoDP(LPRECT r) const { ::LPtoDP(m_hDC, reinterpret_cast<LPPOINT>(r), 2); }
+  void LPtoDP(LPPOINT pts, int count = 1) const { ::LPtoDP(Attrib(), pts, count); }
+  void LPtoDP(LPRECT r) const { ::LPtoDP(Attrib(), reinterpret_cast<LPPOINT>(r), 2); }
   void LPtoDP(LPSIZE s) const;
   // HIMETRIC (0.01 mm) conversions at the DC's resolution.
   void DPtoHIMETRIC(LPSIZE s) const;
@@ -174,14 +174,14 @@ public:
 
   // Clipping.
   virtual int GetClipBox(LPRECT r) const { return ::GetClipBox(m_hDC, r); }
-  int SelectClipRgn(CRgn* rgn) { return ::SelectClipRgn(m_hDC, rgn ? (HRGN)*rgn : nullptr); }
-  int SelectClipRgn(CRgn* rgn, int mode) { return ::ExtSelectClipRgn(m_hDC, rgn ? (HRGN)*rgn : nullptr, mode); }
-  int ExcludeClipRect(int l, int t, int r, int b) { return ::ExcludeClipRect(m_hDC, l, t, r, b); }
-  int ExcludeClipRect(LPCRECT r) { return ::ExcludeClipRect(m_hDC, r->left, r->top, r->right, r->bottom); }
-  int IntersectClipRect(int l, int t, int r, int b) { return ::IntersectClipRect(m_hDC, l, t, r, b); }
-  int IntersectClipRect(LPCRECT r) { return ::IntersectClipRect(m_hDC, r->left, r->top, r->right, r->bottom); }
-  int OffsetClipRgn(int dx, int dy) { return ::OffsetClipRgn(m_hDC, dx, dy); }
-  int OffsetClipRgn(SIZE s) { return ::OffsetClipRgn(m_hDC, s.cx, s.cy); }
+  int SelectClipRgn(CRgn* rgn) { return Both(::SelectClipRgn, rgn ? (HRGN)*rgn : nullptr); }
+  int SelectClipRgn(CRgn* rgn, int mode) { return Both(::ExtSelectClipRgn, rgn ? (HRGN)*rgn : nullptr, mode); }
+  int ExcludeClipRect(int l, int t, int r, int b) { return Both(::ExcludeClipRect, l, t, r, b); }
+  int ExcludeClipRect(LPCRECT r) { return Both(::ExcludeClipRect, r->left, r->top, r->right, r->bottom); }
+  int IntersectClipRect(int l, int t, int r, int b) { return Both(::IntersectClipRect, l, t, r, b); }
+  int IntersectClipRect(LPCRECT r) { return Both(::IntersectClipRect, r->left, r->top, r->right, r->bottom); }
+  int OffsetClipRgn(int dx, int dy) { return Both(::OffsetClipRgn, dx, dy); }
+  int OffsetClipRgn(SIZE s) { return Both(::OffsetClipRgn, s.cx, s.cy); }
   virtual BOOL PtVisible(int x, int y) const { return ::PtVisible(m_hDC, x, y); }
   BOOL PtVisible(POINT p) const { return PtVisible(p.x, p.y); }
   virtual BOOL RectVisible(LPCRECT r) const { return ::RectVisible(m_hDC, r); }
@@ -189,12 +189,12 @@ public:
   // Lines and shapes.
   CPoint GetCurrentPosition() const {
     CPoint p;
-    ::GetCurrentPositionEx(m_hDC, &p);
+    ::GetCurrentPositionEx(Attrib(), &p);
     return p;
   }
   CPoint MoveTo(int x, int y) {
     CPoint old;
-    ::MoveToEx(m_hDC, x, y, &old);
+    Both(::MoveToEx, x, y, &old);
     return old;
   }
   CPoint MoveTo(POINT p) { return MoveTo(p.x, p.y); }
@@ -284,24 +284,30 @@ public:
   }
   CSize GetTextExtent(LPCTSTR text, int len) const {
     CSize s;
-    ::GetTextExtentPoint32(m_hDC, text, len, &s);
+    ::GetTextExtentPoint32(Attrib(), text, len, &s);
     return s;
   }
   CSize GetTextExtent(const CString& s) const { return GetTextExtent((LPCTSTR)s, s.GetLength()); }
-  CSize GetOutputTextExtent(LPCTSTR text, int len) const { return GetTextExtent(text, len); }
-  CSize GetOutputTextExtent(const CString& s) const { return GetTextExtent(s); }
+  CSize GetOutputTextExtent(LPCTSTR text, int len) const {
+    CSize s;
+    ::GetTextExtentPoint32(m_hDC, text, len, &s);
+    return s;
+  }
+  CSize GetOutputTextExtent(const CString& s) const { return GetOutputTextExtent((LPCTSTR)s, s.GetLength()); }
   CSize GetTabbedTextExtent(LPCTSTR text, int len, int ntabs, LPINT tabs) const {
-    return CSize(::GetTabbedTextExtent(m_hDC, text, len, ntabs, tabs));
+    return CSize(::GetTabbedTextExtent(Attrib(), text, len, ntabs, tabs));
   }
   CSize GetTabbedTextExtent(const CString& s, int ntabs, LPINT tabs) const {
     return GetTabbedTextExtent((LPCTSTR)s, s.GetLength(), ntabs, tabs);
   }
-  BOOL GetTextMetrics(LPTEXTMETRIC tm) const { return ::GetTextMetrics(m_hDC, tm); }
+  BOOL GetTextMetrics(LPTEXTMETRIC tm) const { return ::GetTextMetrics(Attrib(), tm); }
   BOOL GetOutputTextMetrics(LPTEXTMETRIC tm) const { return ::GetTextMetrics(m_hDC, tm); }
-  int GetTextFace(int count, LPTSTR face) const { return ::GetTextFace(m_hDC, count, face); }
+  int GetTextFace(int count, LPTSTR face) const { return ::GetTextFace(Attrib(), count, face); }
   int GetTextFace(CString& face) const;
-  BOOL GetCharWidth(UINT first, UINT last, LPINT widths) const { return ::GetCharWidth(m_hDC, first, last, widths); }
-  BOOL GetOutputCharWidth(UINT first, UINT last, LPINT widths) const { return GetCharWidth(first, last, widths); }
+  BOOL GetCharWidth(UINT first, UINT last, LPINT widths) const { return ::GetCharWidth(Attrib(), first, last, widths); }
+  BOOL GetOutputCharWidth(UINT first, UINT last, LPINT widths) const {
+    return ::GetCharWidth(m_hDC, first, last, widths);
+  }
   virtual BOOL GrayString(CBrush* brush, GRAYSTRINGPROC proc, LPARAM data, int len, int x, int y, int w, int h) {
     return ::GrayString(m_hDC, brush ? (HBRUSH)*brush : nullptr, proc, data, len, x, y, w, h);
   }
@@ -329,7 +335,13 @@ public:
   void DrawFocusRect(LPCRECT r) { ::DrawFocusRect(m_hDC, r); }
 
 protected:
+  // Queries go to the attribute DC; settings go to both DCs and answer from the attribute DC.
+  HDC Attrib() const { return m_hAttribDC ? m_hAttribDC : m_hDC; }
+  template <class R, class... A, class... B> R Both(R (*fn)(HDC, A...), B... args) {
+    if (m_hDC && m_hAttribDC && m_hDC != m_hAttribDC) fn(m_hDC, args...);
+    return fn(Attrib(), args...);
+  }
   CGdiObject* SelectGdiObject(CGdiObject* obj) {
-    return obj ? CGdiObject::FromHandle(::SelectObject(m_hDC, obj->m_hObject)) : nullptr;
+    return obj ? CGdiObject::FromHandle(Both(::SelectObject, obj->m_hObject)) : nullptr;
   }
 };

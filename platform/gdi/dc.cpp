@@ -109,6 +109,18 @@ LONG ScaleY(const DC* dc, LONG dy) {
   return Clamp(std::round(std::fabs(double(dy) * s.vp_ext.cy / s.win_ext.cy)));
 }
 
+LONG ToLogicalX(const DC* dc, LONG w) {
+  const DCState& s = dc->st;
+  if (s.map_mode == MM_TEXT || s.vp_ext.cx == 0) return w;
+  return Clamp(std::round(std::fabs(double(w) * s.win_ext.cx / s.vp_ext.cx)));
+}
+
+LONG ToLogicalY(const DC* dc, LONG h) {
+  const DCState& s = dc->st;
+  if (s.map_mode == MM_TEXT || s.vp_ext.cy == 0) return h;
+  return Clamp(std::round(std::fabs(double(h) * s.win_ext.cy / s.vp_ext.cy)));
+}
+
 RECT RectToSurface(const DC* dc, const RECT& r) {
   POINT a = LPtoDev(dc, POINT{r.left, r.top});
   POINT b = LPtoDev(dc, POINT{r.right, r.bottom});

@@ -357,6 +357,12 @@ BOOL GetTextMetrics(HDC hdc, LPTEXTMETRIC tm) {
   if (!dc || !tm) return FALSE;
   std::lock_guard<std::recursive_mutex> g(FontLock());
   *tm = FaceOf(dc)->tm;
+  if (dc->st.map_mode != MM_TEXT) {
+    // Metrics are answered in logical units.
+    for (LONG* v : {&tm->tmHeight, &tm->tmAscent, &tm->tmDescent, &tm->tmInternalLeading, &tm->tmExternalLeading})
+      *v = ToLogicalY(dc, *v);
+    for (LONG* v : {&tm->tmAveCharWidth, &tm->tmMaxCharWidth}) *v = ToLogicalX(dc, *v);
+  }
   return TRUE;
 }
 

@@ -152,6 +152,8 @@ int YtoDev(const DC* dc, int y);
 LONG ScaleX(const DC* dc, LONG dx);  // a logical width in device units
 LONG ScaleY(const DC* dc, LONG dy);
 RECT RectToSurface(const DC* dc, const RECT& logical);  // normalised, in surface pixels
+LONG ToLogicalX(const DC* dc, LONG device_width);  // a device width in logical units
+LONG ToLogicalY(const DC* dc, LONG device_height);
 
 // Clip in surface pixels, including the surface bounds.
 cairo_region_t* EffectiveClip(DC* dc);

@@ -32,19 +32,6 @@ void FillSolid(DC* dc, const RECT& r, COLORREF c) {
   FillSurfaceRect(dc, r, &b, PATCOPY);
 }
 
-// Logical width of a device width.
-LONG ToLogicalX(const DC* dc, LONG w) {
-  const DCState& s = dc->st;
-  if (s.map_mode == MM_TEXT || s.vp_ext.cx == 0) return w;
-  return LONG(std::lround(std::fabs(double(w) * s.win_ext.cx / s.vp_ext.cx)));
-}
-
-LONG ToLogicalY(const DC* dc, LONG h) {
-  const DCState& s = dc->st;
-  if (s.map_mode == MM_TEXT || s.vp_ext.cy == 0) return h;
-  return LONG(std::lround(std::fabs(double(h) * s.win_ext.cy / s.vp_ext.cy)));
-}
-
 // Character advances per byte (null = natural), device pixels.
 struct Run {
   std::string text;
@@ -343,9 +330,9 @@ size_t CharStart(const std::string& s, size_t i) {
 }
 
 // Shortens a line to fit width with "..." at the end, in the middle of a path, or after a word.
-void Ellipsize(FontFace* f, TextLine& line, int width, UINT format) {
+void Ellipsize(FontFace* f, TextLine& line, int width, UINT format, bool more_follows = false) {
   const std::string dots = "...";
-  if (f->Shape(line.text).width <= width) return;
+  if (f->Shape(line.text).width <= width && !more_follows) return;
   line.ellipsized = true;
   std::string head = line.text, tail;
   if (format & DT_PATH_ELLIPSIS) {
@@ -463,8 +450,16 @@ int DrawTextEx(HDC hdc, LPSTR text, int len, LPRECT r, UINT format, LPDRAWTEXTPA
       lines.push_back(p);
   }
   UINT ellipsis = format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS);
+  if (wrap && (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS)) && !(format & DT_CALCRECT)) {
+    // Wrapped text taller than the rectangle ends its last whole line with "...".
+    size_t visible = size_t(std::max(1, int(box.bottom - box.top) / std::max(1, line_h)));
+    if (lines.size() > visible) {
+      lines.resize(visible);
+      Ellipsize(f, lines.back(), width, format & ~DT_PATH_ELLIPSIS, true);
+    }
+  }
   for (TextLine& l : lines) {
-    if (ellipsis) Ellipsize(f, l, width, format);
+    if (ellipsis && !l.ellipsized) Ellipsize(f, l, width, format);
     l.width = LineWidth(f, l.text, tabs, tab_width);
   }
   if (ellipsis && (format & DT_MODIFYSTRING) && text && !lines.empty() && lines[0].ellipsized) {

@@ -1,5 +1,6 @@
 // The framework's CDC and CGdiObject wrappers.
 #include "platform/gdi/cdc.h"
+#include "platform/gdi/font.h"
 #include "platform/gdi/tests/gdi_fixture.h"
 
 TEST_F(SurfaceTest, CDCSelectsAndRestoresWrappers) {
@@ -66,4 +67,26 @@ TEST_F(SurfaceTest, GdiObjectsOwnTheirHandles) {
   EXPECT_EQ(mem.GetPixel(1, 1), kWhite);
   mem.SelectObject(prev);
   platform::DeleteTempGdiObjects();
+}
+
+TEST_F(SurfaceTest, AttributeDCAnswersQueriesAndTakesSettings) {
+  platform::UseTestFont(true);
+  HDC attrib = CreateCompatibleDC(hdc);
+  HFONT big = CreateFont(-32, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+  HGDIOBJ old = SelectObject(attrib, big);
+  CDC dc;
+  dc.m_hDC = hdc;
+  dc.SetAttribDC(attrib);
+  EXPECT_EQ(dc.GetTextExtent("ab", 2).cx, 32);        // measured with the attribute DC's font
+  EXPECT_EQ(dc.GetOutputTextExtent("ab", 2).cx, 16);  // the output DC's system font, 16 high
+  dc.SetTextColor(kRed);
+  EXPECT_EQ(GetTextColor(hdc), kRed);
+  EXPECT_EQ(GetTextColor(attrib), kRed);
+  dc.SetMapMode(MM_ANISOTROPIC);
+  EXPECT_EQ(GetMapMode(hdc), MM_ANISOTROPIC);
+  dc.m_hDC = dc.m_hAttribDC = nullptr;
+  SelectObject(attrib, old);
+  DeleteObject(big);
+  DeleteDC(attrib);
+  platform::UseTestFont(false);
 }

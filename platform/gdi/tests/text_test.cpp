@@ -314,3 +314,26 @@ TEST_F(SurfaceTest, TextBadInputIsSafe) {
   EXPECT_TRUE(GetTextExtentPoint32(hdc, "x", 1, &s));
   EXPECT_TRUE(DrawText(hdc, "", 0, &r, DT_SINGLELINE) >= 0);
 }
+
+TEST_F(TextTest, WrappedTextEndsWithEllipsisAndScaledModes) {
+  RECT r{0, 0, 64, 36};  // two whole lines of 16
+  DrawText(hdc, "aaa bbb ccc ddd eee", -1, &r, DT_WORDBREAK | DT_END_ELLIPSIS | DT_EDITCONTROL);
+  EXPECT_EQ(Count(kBlack, 0, 32, 128, 96), 0);
+  // "ccc ddd" becomes "ccc d...": eight cells instead of seven.
+  EXPECT_EQ(At(62, 20), kBlack);
+  EXPECT_EQ(Count(kBlack, 64, 0, 128, 96), 0);
+  Clear();
+  // Twice as large on the device; metrics and extents stay in logical units.
+  SetMapMode(hdc, MM_ANISOTROPIC);
+  SetWindowExtEx(hdc, 1, 1, nullptr);
+  SetViewportExtEx(hdc, 2, 2, nullptr);
+  TEXTMETRIC tm{};
+  GetTextMetrics(hdc, &tm);
+  EXPECT_EQ(tm.tmHeight, 16);
+  SIZE s;
+  GetTextExtentPoint32(hdc, "ab", 2, &s);
+  EXPECT_EQ(s.cx, 16);
+  TextOut(hdc, 0, 0, "a", 1);
+  EXPECT_EQ(Box(kBlack), (RECT{1, 6, 15, 24}));
+  SetMapMode(hdc, MM_TEXT);
+}

@@ -190,6 +190,11 @@ TEST(OleDateTime, ParsesAndFormatsWithTheUsersLocale) {
 
   EXPECT_EQ(imp.GetDateOrder(TRUE), 3);
   EXPECT_EQ(imp.GetTimeSeparator(TRUE), 0);
+
+  // Formatting leaves the user's own settings aside.
+  platform::SetLocaleOverride(LOCALE_SSHORTDATE, "yyyy-MM-dd");
+  imp.FormatDateTime(text, &date);
+  EXPECT_EQ(text, "3/5/2024");
 }
 
 TEST(DateTimeFormatting, FormatsDateValuesWithAPattern) {

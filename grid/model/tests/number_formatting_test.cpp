@@ -107,6 +107,8 @@ TEST(NumberFormatting, LocaleNumbersFollowTheUsersLocale) {
   platform::ResetUserLocale();
   EXPECT_EQ(Format("1234.5", 28, 0), "1,234.50 ");
   EXPECT_EQ(Format("-2", 28, 0), "-2.00 ");
+  // What the locale cannot format falls back to the grouped form.
+  EXPECT_EQ(Format("-1e400", 28, 0), "(inf)");
   ASSERT_TRUE(platform::SetUserLocale("de-DE"));
   EXPECT_EQ(Format("1234.5", 28, 0), "1.234,50 ");
   platform::ResetUserLocale();

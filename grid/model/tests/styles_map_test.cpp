@@ -152,6 +152,27 @@ TEST(StylesMap, NamesComeFromTheStringTable) {
   EXPECT_EQ(map.GetBaseStyleIdByName("Test Style"), id);
 }
 
+TEST(StylesMap, CellStylesCompleteThemselvesFromTheirBaseStyles) {
+  CGXStylesMap map;
+  map.CreateStandardBaseStyles();
+  CGXStyle icon;
+  icon.SetHorizontalAlignment(DT_CENTER).SetBaseStyle(map.m_wStyleStandard);
+  WORD iconId = map.RegisterBaseStyleByName("Icon", icon);
+
+  CGXStyle cell;
+  cell.SetValue("x").SetBaseStyle(iconId);
+  const CGXStyle* last = cell.LoadBaseStyle(map);
+  EXPECT_EQ(last, Lookup(map, map.m_wStyleStandard));
+  EXPECT_EQ(cell.GetValue(), "x");
+  EXPECT_EQ(cell.GetHorizontalAlignment(), (UINT)DT_CENTER);
+  EXPECT_EQ(cell.GetControlId(), 52512);
+  EXPECT_DOUBLE_EQ(cell.GetFont().GetSize(), 8.0);
+
+  CGXStyle orphan;
+  orphan.SetBaseStyle(200);
+  EXPECT_EQ(orphan.LoadBaseStyle(map), nullptr);
+}
+
 struct HeaderFlags {
   HeaderFlags(BOOL a, BOOL b) {
     GXGetLibraryState()->m_bHeaderNullPens = a;

@@ -93,7 +93,7 @@ TCHAR CGXOleDateTimeImp::GetTimeSeparator(BOOL) { return 0; }
 BOOL CGXOleDateTimeImp::ParseDateTime(GXDATETIME* pRecord, LPCTSTR pszText, int) {
   std::memset(pRecord, 0, sizeof *pRecord);
   COleDateTime dt;
-  if (!dt.ParseDateTime(pszText, 0, LANG_USER_DEFAULT) || dt.GetStatus() != COleDateTime::valid) return FALSE;
+  if (!pszText || !dt.ParseDateTime(pszText, 0, LANG_USER_DEFAULT) || dt.GetStatus() != COleDateTime::valid) return FALSE;
   pRecord->nYear = (WORD)dt.GetYear();
   pRecord->nMonth = (WORD)dt.GetMonth();
   pRecord->nDay = (WORD)dt.GetDay();
@@ -105,7 +105,7 @@ BOOL CGXOleDateTimeImp::ParseDateTime(GXDATETIME* pRecord, LPCTSTR pszText, int)
 
 BOOL CGXOleDateTimeImp::ParseDateTimeTm(struct tm* pTm, LPCTSTR pszText, int) {
   COleDateTime dt;
-  if (!dt.ParseDateTime(pszText, 0, LANG_USER_DEFAULT) || dt.GetStatus() != COleDateTime::valid) return FALSE;
+  if (!pszText || !dt.ParseDateTime(pszText, 0, LANG_USER_DEFAULT) || dt.GetStatus() != COleDateTime::valid) return FALSE;
   std::memset(pTm, 0, sizeof *pTm);
   pTm->tm_year = dt.GetYear() - 1900;
   pTm->tm_mon = dt.GetMonth() - 1;

@@ -186,6 +186,10 @@ void CGXNumberFormattingImp::FormatValue(CString& strResult, const CString& strV
 
 CString& CGXNumberFormattingImp::FormatNumber(CString& strResult, const CGXStyle* pStyle, LPCTSTR pszValue,
                                                unsigned nValueType) {
+  if (!pStyle) {
+    strResult = pszValue;
+    return strResult;
+  }
   CString value = pszValue ? CString(pszValue) : pStyle->GetValue();
   unsigned type = pszValue ? nValueType : pStyle->GetValueType();
   if (!pStyle->GetIncludeFormat()) {

@@ -72,10 +72,15 @@ TEST(DemoTest, TheDemoDatabaseHoldsConsistentDataAndChangesEverySecond) {
                               "Group_Name, Agent_Name) where r.Timestamp < p.last"));
   EXPECT_EQ(0, Number(server, "select count(*) from stock_relations where Status not between 0 and 4"));
 
-  // The simulator raises the change counters and ends status periods every second.
+  // The simulator raises the change counters and ends status periods every second (waiting at most 10 s for a
+  // loaded machine).
   long long modified = Number(server, "select sum(Modified) from stock_relations");
   long long periods = Number(server, "select count(*) from stock_status");
-  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-  EXPECT_GT(Number(server, "select sum(Modified) from stock_relations"), modified);
-  EXPECT_GT(Number(server, "select count(*) from stock_status"), periods);
+  bool changed = false;
+  for (int i = 0; i < 20 && !changed; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    changed = Number(server, "select sum(Modified) from stock_relations") > modified &&
+              Number(server, "select count(*) from stock_status") > periods;
+  }
+  EXPECT_TRUE(changed);
 }

@@ -132,12 +132,6 @@ const DWORD* Masks(const BITMAPINFO* bmi) {
 
 }  // namespace
 
-// A DIB decoded into top-down pixels.
-struct DibPixels {
-  int w = 0, h = 0;
-  std::vector<uint32_t> px;
-};
-
 bool DecodeDib(const BITMAPINFO* bmi, const void* bits, UINT usage, DC* dc, DibPixels* out) {
   if (!bmi || !bits || !SupportedDib(bmi->bmiHeader)) return false;
   const BITMAPINFOHEADER& h = bmi->bmiHeader;
@@ -250,6 +244,29 @@ void Bitmap::SyncToDib() {
       WriteRow(dib_header, v.Row(y), width, row);
     }
   }
+}
+
+
+HBITMAP BitmapFromDibData(const BYTE* data, size_t size) {
+  size_t off = 0, bits_off = 0;
+  if (size >= sizeof(BITMAPFILEHEADER) && data[0] == 'B' && data[1] == 'M') {
+    BITMAPFILEHEADER fh;
+    memcpy(&fh, data, sizeof fh);
+    off = sizeof fh;
+    bits_off = fh.bfOffBits;
+  }
+  if (size < off + sizeof(BITMAPINFOHEADER)) return nullptr;
+  // The header is copied out so that it is aligned; the colour table follows it.
+  std::vector<BYTE> info(size - off);
+  memcpy(info.data(), data + off, info.size());
+  auto* bmi = reinterpret_cast<const BITMAPINFO*>(info.data());
+  const BITMAPINFOHEADER& h = bmi->bmiHeader;
+  if (h.biSize < sizeof(BITMAPINFOHEADER) || !SupportedDib(h)) return nullptr;
+  size_t table = size_t(ColorCount(h)) * 4;
+  if (!bits_off) bits_off = off + h.biSize + table;
+  size_t need = size_t(DibRowBytes(h.biWidth, h.biBitCount)) * size_t(std::abs(h.biHeight));
+  if (off + h.biSize + table > size || bits_off > size || size - bits_off < need) return nullptr;
+  return CreateDIBitmap(nullptr, &h, CBM_INIT, data + bits_off, bmi, DIB_RGB_COLORS);
 }
 
 }  // namespace platform::gdi
@@ -487,25 +504,5 @@ HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name) {
     return nullptr;
   }
   auto* data = static_cast<const BYTE*>(LockResource(LoadResource(instance, res)));
-  size_t size = SizeofResource(instance, res);
-  if (!data) return nullptr;
-  size_t off = 0, bits_off = 0;
-  if (size >= sizeof(BITMAPFILEHEADER) && data[0] == 'B' && data[1] == 'M') {
-    BITMAPFILEHEADER fh;
-    memcpy(&fh, data, sizeof fh);
-    off = sizeof fh;
-    bits_off = fh.bfOffBits;
-  }
-  if (size < off + sizeof(BITMAPINFOHEADER)) return nullptr;
-  // The header is copied out so that it is aligned; the colour table follows it.
-  std::vector<BYTE> info(size - off);
-  memcpy(info.data(), data + off, info.size());
-  auto* bmi = reinterpret_cast<const BITMAPINFO*>(info.data());
-  const BITMAPINFOHEADER& h = bmi->bmiHeader;
-  if (h.biSize < sizeof(BITMAPINFOHEADER) || !SupportedDib(h)) return nullptr;
-  size_t table = size_t(ColorCount(h)) * 4;
-  if (!bits_off) bits_off = off + h.biSize + table;
-  size_t need = size_t(DibRowBytes(h.biWidth, h.biBitCount)) * size_t(std::abs(h.biHeight));
-  if (off + h.biSize + table > size || bits_off > size || size - bits_off < need) return nullptr;
-  return CreateDIBitmap(nullptr, &h, CBM_INIT, data + bits_off, bmi, DIB_RGB_COLORS);
+  return data ? BitmapFromDibData(data, SizeofResource(instance, res)) : nullptr;
 }

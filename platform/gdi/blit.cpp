@@ -10,12 +10,6 @@
 
 namespace platform::gdi {
 
-struct DibPixels {
-  int w = 0, h = 0;
-  std::vector<uint32_t> px;
-};
-bool DecodeDib(const BITMAPINFO* bmi, const void* bits, UINT usage, DC* dc, DibPixels* out);
-
 namespace {
 
 struct SourceView {
@@ -171,21 +165,8 @@ BOOL Blt(HDC hdc, int x, int y, int w, int h, HDC hsrc, int xs, int ys, int ws, 
   return TRUE;
 }
 
-// Icons: a colour image and an AND mask (or a monochrome mask of double height holding both).
-constexpr int kIconKind = 200;
 
-struct Icon : Object {
-  Bitmap* color = nullptr;
-  Bitmap* mask = nullptr;
-  int width = 0, height = 0;
-  ICONINFO info{};
-  ~Icon() override {
-    if (color) DeleteObject(reinterpret_cast<HGDIOBJ>(static_cast<Object*>(color)));
-    if (mask) DeleteObject(reinterpret_cast<HGDIOBJ>(static_cast<Object*>(mask)));
-  }
-};
-
-Icon* AsIcon(HICON h) { return As<Icon>(reinterpret_cast<HGDIOBJ>(h), kIconKind); }
+}  // namespace
 
 Bitmap* CopyBitmap(Bitmap* b) {
   if (!b) return nullptr;
@@ -197,8 +178,8 @@ Bitmap* CopyBitmap(Bitmap* b) {
   return c;
 }
 
+namespace {
 HBITMAP H(Bitmap* b) { return reinterpret_cast<HBITMAP>(static_cast<Object*>(b)); }
-
 }  // namespace
 
 }  // namespace platform::gdi
@@ -272,16 +253,7 @@ HICON CreateIconIndirect(PICONINFO info) {
   Bitmap* mask = AsBitmap(info->hbmMask);
   Bitmap* color = info->hbmColor ? AsBitmap(info->hbmColor) : nullptr;
   if (!mask || (info->hbmColor && !color)) return nullptr;
-  auto* icon = new Icon;
-  icon->kind = kIconKind;
-  icon->mask = CopyBitmap(mask);
-  icon->color = CopyBitmap(color);
-  icon->width = mask->width;
-  icon->height = color ? color->height : mask->height / 2;
-  icon->info = *info;
-  icon->info.hbmMask = icon->info.hbmColor = nullptr;
-  Register(icon);
-  return reinterpret_cast<HICON>(static_cast<Object*>(icon));
+  return NewIcon(CopyBitmap(mask), CopyBitmap(color), *info);
 }
 
 BOOL GetIconInfo(HICON h, PICONINFO info) {

@@ -289,6 +289,15 @@ HDC CreateSurfaceDCWithRegion(cairo_surface_t* target, POINT origin, HRGN clip, 
 
 void DestroySurfaceDC(HDC hdc) { DeleteDC(hdc); }
 
+BOOL SetDCResolution(HDC hdc, int dpi_x, int dpi_y, bool printer) {
+  DC* dc = LookupDC(hdc);
+  if (!dc || dpi_x <= 0 || dpi_y <= 0) return FALSE;
+  dc->dpi_x = dpi_x;
+  dc->dpi_y = dpi_y;
+  dc->technology = printer ? DT_RASPRINTER : DT_RASDISPLAY;
+  return TRUE;
+}
+
 cairo_surface_t* GetDCSurface(HDC hdc) {
   DC* dc = LookupDC(hdc);
   return dc ? dc->surface : nullptr;
@@ -296,9 +305,14 @@ cairo_surface_t* GetDCSurface(HDC hdc) {
 
 }  // namespace platform
 
-HDC CreateCompatibleDC(HDC) {
+HDC CreateCompatibleDC(HDC ref) {
   Bitmap* stock = StockBitmap();
   DC* dc = NewDC(stock->surface, POINT{0, 0}, nullptr);
+  if (DC* r = LookupDC(ref)) {
+    // Compatible with a printer page: the same resolution.
+    dc->dpi_x = r->dpi_x;
+    dc->dpi_y = r->dpi_y;
+  }
   dc->memory = true;
   dc->mono = true;
   dc->st.bitmap = stock;
@@ -358,17 +372,17 @@ int GetDeviceCaps(HDC hdc, int index) {
   if (!dc) return 0;
   int w = cairo_image_surface_get_width(dc->surface), h = cairo_image_surface_get_height(dc->surface);
   switch (index) {
-    case LOGPIXELSX:
-    case LOGPIXELSY: return 96;
+    case LOGPIXELSX: return dc->dpi_x;
+    case LOGPIXELSY: return dc->dpi_y;
     case BITSPIXEL: return dc->mono ? 1 : 32;
     case PLANES: return 1;
     case HORZRES: return w;
     case VERTRES: return h;
-    case HORZSIZE: return int(std::lround(w * 25.4 / 96));
-    case VERTSIZE: return int(std::lround(h * 25.4 / 96));
+    case HORZSIZE: return int(std::lround(w * 25.4 / dc->dpi_x));
+    case VERTSIZE: return int(std::lround(h * 25.4 / dc->dpi_y));
     case NUMCOLORS: return -1;
     case SIZEPALETTE: return 0;
-    case TECHNOLOGY: return DT_RASDISPLAY;
+    case TECHNOLOGY: return dc->technology;
     case RASTERCAPS: return RC_BITBLT | RC_STRETCHBLT | RC_STRETCHDIB | RC_DIBTODEV;
     case PHYSICALWIDTH: return w;
     case PHYSICALHEIGHT: return h;

@@ -153,7 +153,23 @@ BOOL GdiFlush();
 HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name);
 #define LoadBitmapA LoadBitmap
 
-// Icons (colour image and AND mask).
+// Icons (colour image and AND mask) and images from the resource table or files.
+#define IMAGE_BITMAP 0
+#define IMAGE_ICON 1
+#define IMAGE_CURSOR 2
+#define LR_DEFAULTCOLOR 0x0000
+#define LR_MONOCHROME 0x0001
+#define LR_LOADFROMFILE 0x0010
+#define LR_LOADTRANSPARENT 0x0020
+#define LR_DEFAULTSIZE 0x0040
+#define LR_LOADMAP3DCOLORS 0x1000
+#define LR_CREATEDIBSECTION 0x2000
+#define LR_SHARED 0x8000
+// Icon resources (RT_GROUP_ICON or RT_ICON) hold .ico files; the entry nearest the size is taken and scaled to it.
+HANDLE LoadImage(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UINT flags);
+#define LoadImageA LoadImage
+HICON LoadIcon(HINSTANCE instance, LPCSTR name);
+#define LoadIconA LoadIcon
 HICON CreateIconIndirect(PICONINFO info);
 BOOL GetIconInfo(HICON icon, PICONINFO info);
 BOOL DestroyIcon(HICON icon);

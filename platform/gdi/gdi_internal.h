@@ -106,6 +106,8 @@ struct DC {
   HWND hwnd = nullptr;
   bool memory = false;
   bool mono = false;  // target holds only black and white
+  int dpi_x = 96, dpi_y = 96;
+  int technology = DT_RASDISPLAY;
   DCState st;
   std::vector<DCState> saved;
   // Effective clip in surface pixels, recomputed when the clip changes.
@@ -116,6 +118,20 @@ struct DC {
   int clip_serial = 0;
   ~DC();
 };
+
+// Icons and cursors: a colour image and an AND mask (or a monochrome mask of double height holding both).
+constexpr int kIconKind = 200;
+struct Icon : Object {
+  Bitmap* color = nullptr;
+  Bitmap* mask = nullptr;
+  int width = 0, height = 0;
+  ICONINFO info{};
+  ~Icon() override;
+};
+Icon* AsIcon(HICON h);
+// Takes ownership of the bitmaps (registered objects).
+HICON NewIcon(Bitmap* mask, Bitmap* color, const ICONINFO& info);
+Bitmap* CopyBitmap(Bitmap* b);
 
 // Handle table: creation registers, deletion unregisters; lookups refuse stale handles.
 std::recursive_mutex& Lock();
@@ -141,6 +157,14 @@ Object* Stock(int which);
 
 // Bitmaps.
 Bitmap* NewBitmap(int w, int h, int bpp);
+// A DIB decoded into top-down 0x00RRGGBB pixels; false for formats that are not supported.
+struct DibPixels {
+  int w = 0, h = 0;
+  std::vector<uint32_t> px;
+};
+bool DecodeDib(const BITMAPINFO* bmi, const void* bits, UINT usage, DC* dc, DibPixels* out);
+// A device bitmap from a packed DIB or a .bmp file image, checked against its size; null when malformed.
+HBITMAP BitmapFromDibData(const BYTE* data, size_t size);
 Bitmap* StockBitmap();
 void SetDCBitmap(DC* dc, Bitmap* b);  // makes b the memory DC's target
 

@@ -12,6 +12,9 @@ HDC CreateSurfaceDC(cairo_surface_t* target, POINT origin, const RECT* clip, HWN
 // Same with a region (target pixels) as the clip, e.g. an update region; null = the whole surface.
 HDC CreateSurfaceDCWithRegion(cairo_surface_t* target, POINT origin, HRGN clip, HWND hwnd);
 void DestroySurfaceDC(HDC hdc);
+// The resolution GetDeviceCaps reports (96 dpi by default), e.g. for a printer page rendered into an image
+// surface; printer = TECHNOLOGY answers DT_RASPRINTER. Memory DCs made from the DC take its resolution.
+BOOL SetDCResolution(HDC hdc, int dpi_x, int dpi_y, bool printer);
 // The surface a DC draws on (the selected bitmap's for a memory DC); null for a bad handle.
 cairo_surface_t* GetDCSurface(HDC hdc);
 

@@ -315,3 +315,53 @@ TEST_F(SurfaceTest, LoadBitmapFromResources) {
   CBitmap cb;
   EXPECT_TRUE(cb.LoadBitmap(7301));
 }
+
+namespace {
+// An .ico file with one 2x2 32-bit entry: top-left opaque red, top-right transparent, bottom row opaque blue.
+struct IcoFile {
+  BYTE bytes[6 + 16 + 40 + 16 + 8];
+};
+IcoFile MakeIco() {
+  IcoFile f{};
+  BYTE* p = f.bytes;
+  const BYTE dir[6] = {0, 0, 1, 0, 1, 0};
+  memcpy(p, dir, 6);
+  const BYTE entry[16] = {2, 2, 0, 0, 1, 0, 32, 0, 40 + 16 + 8, 0, 0, 0, 22, 0, 0, 0};
+  memcpy(p + 6, entry, 16);
+  BITMAPINFOHEADER h{sizeof(BITMAPINFOHEADER), 2, 4, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  memcpy(p + 22, &h, 40);
+  const uint32_t px[4] = {0xFF0000FF, 0xFF0000FF, 0xFFFF0000, 0x00000000};  // bottom row first
+  memcpy(p + 62, px, 16);
+  return f;  // the AND mask stays zero: alpha decides
+}
+const IcoFile kIco = MakeIco();
+const platform::ResourceRegistrar kIcoResource(RT_GROUP_ICON, "GDI_TEST_ICON", &kIco, sizeof kIco);
+}  // namespace
+
+TEST_F(SurfaceTest, IconsLoadFromIcoResources) {
+  HICON icon = static_cast<HICON>(LoadImage(AfxGetInstanceHandle(), "GDI_TEST_ICON", IMAGE_ICON, 0, 0, 0));
+  ASSERT_NE(icon, nullptr);
+  RECT r{0, 0, 64, 64};
+  FillRect(hdc, &r, (HBRUSH)GetStockObject(GRAY_BRUSH));
+  DrawIconEx(hdc, 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL);
+  EXPECT_EQ(At(0, 0), kRed);
+  EXPECT_EQ(At(1, 0), RGB(128, 128, 128));
+  EXPECT_EQ(At(0, 1), kBlue);
+  DestroyIcon(icon);
+  HICON big = LoadIcon(AfxGetInstanceHandle(), "GDI_TEST_ICON");  // scaled to 32x32
+  ICONINFO info{};
+  ASSERT_TRUE(GetIconInfo(big, &info));
+  BITMAP bm{};
+  GetObject(info.hbmColor, sizeof bm, &bm);
+  EXPECT_EQ(bm.bmWidth, 32);
+  DeleteObject(info.hbmColor);
+  DeleteObject(info.hbmMask);
+  DrawIcon(hdc, 20, 20, big);
+  EXPECT_EQ(At(20, 20), kRed);
+  EXPECT_EQ(At(40, 20), RGB(128, 128, 128));
+  EXPECT_EQ(At(20, 40), kBlue);
+  DestroyIcon(big);
+  EXPECT_EQ(LoadIcon(nullptr, MAKEINTRESOURCE(32512)), nullptr);
+  EXPECT_EQ(LoadImage(AfxGetInstanceHandle(), "NO_SUCH_ICON", IMAGE_ICON, 16, 16, 0), nullptr);
+  EXPECT_EQ(LoadImage(nullptr, "/no/such/file.ico", IMAGE_ICON, 16, 16, LR_LOADFROMFILE), nullptr);
+}

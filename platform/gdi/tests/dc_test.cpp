@@ -305,3 +305,14 @@ TEST_F(SurfaceTest, BadInputIsSafe) {
   DeleteObject(rgn);
   EXPECT_EQ(GetDeviceCaps(hdc, LOGPIXELSY), 96);
 }
+
+TEST_F(SurfaceTest, PrinterPageResolution) {
+  EXPECT_TRUE(platform::SetDCResolution(hdc, 300, 600, true));
+  EXPECT_EQ(GetDeviceCaps(hdc, LOGPIXELSX), 300);
+  EXPECT_EQ(GetDeviceCaps(hdc, LOGPIXELSY), 600);
+  EXPECT_EQ(GetDeviceCaps(hdc, TECHNOLOGY), DT_RASPRINTER);
+  HDC mem = CreateCompatibleDC(hdc);
+  EXPECT_EQ(GetDeviceCaps(mem, LOGPIXELSY), 600);
+  DeleteDC(mem);
+  EXPECT_FALSE(platform::SetDCResolution(hdc, 0, 96, false));
+}

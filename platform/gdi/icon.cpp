@@ -1,0 +1,231 @@
+// Icons and images from the resource table or files: .ico data (DIB or PNG entries) and bitmaps.
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "platform/base/errors.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_internal.h"
+#include "platform/resources/resource.h"
+
+namespace platform::gdi {
+
+Icon::~Icon() {
+  if (color) DeleteObject(reinterpret_cast<HGDIOBJ>(static_cast<Object*>(color)));
+  if (mask) DeleteObject(reinterpret_cast<HGDIOBJ>(static_cast<Object*>(mask)));
+}
+
+Icon* AsIcon(HICON h) { return As<Icon>(reinterpret_cast<HGDIOBJ>(h), kIconKind); }
+
+HICON NewIcon(Bitmap* mask, Bitmap* color, const ICONINFO& info) {
+  auto* icon = new Icon;
+  icon->kind = kIconKind;
+  icon->mask = mask;
+  icon->color = color;
+  icon->width = mask->width;
+  icon->height = color ? color->height : mask->height / 2;
+  icon->info = info;
+  icon->info.hbmMask = icon->info.hbmColor = nullptr;
+  Register(icon);
+  return reinterpret_cast<HICON>(static_cast<Object*>(icon));
+}
+
+namespace {
+
+WORD Word(const BYTE* p) { return WORD(p[0] | (p[1] << 8)); }
+DWORD Dword(const BYTE* p) { return DWORD(p[0]) | (DWORD(p[1]) << 8) | (DWORD(p[2]) << 16) | (DWORD(p[3]) << 24); }
+
+// Builds an icon from straight (not premultiplied) ARGB pixels: alpha below half is transparent.
+HICON IconFromArgb(const std::vector<uint32_t>& argb, int w, int h, bool cursor, int hx, int hy) {
+  Bitmap* color = NewBitmap(w, h, 32);
+  Bitmap* mask = NewBitmap(w, h, 1);
+  PixelView c = SurfacePixels(color->surface), m = SurfacePixels(mask->surface);
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++) {
+      uint32_t p = argb[size_t(y) * w + x];
+      bool opaque = (p >> 24) >= 128;
+      c.Row(y)[x] = 0xFF000000u | (opaque ? p & 0xFFFFFF : 0);
+      m.Row(y)[x] = opaque ? 0xFF000000u : 0xFFFFFFFFu;
+    }
+  cairo_surface_mark_dirty(color->surface);
+  cairo_surface_mark_dirty(mask->surface);
+  ICONINFO info{cursor ? FALSE : TRUE, DWORD(hx), DWORD(hy), nullptr, nullptr};
+  return NewIcon(mask, color, info);
+}
+
+struct PngReader {
+  const BYTE* data;
+  size_t size, pos = 0;
+  static cairo_status_t Read(void* closure, unsigned char* out, unsigned int n) {
+    auto* r = static_cast<PngReader*>(closure);
+    if (r->size - r->pos < n) return CAIRO_STATUS_READ_ERROR;
+    memcpy(out, r->data + r->pos, n);
+    r->pos += n;
+    return CAIRO_STATUS_SUCCESS;
+  }
+};
+
+HICON IconFromPng(const BYTE* data, size_t size, bool cursor, int hx, int hy) {
+  PngReader reader{data, size};
+  cairo_surface_t* s = cairo_image_surface_create_from_png_stream(PngReader::Read, &reader);
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    return nullptr;
+  }
+  PixelView v = SurfacePixels(s);
+  std::vector<uint32_t> argb(size_t(v.width) * v.height);
+  bool has_alpha = cairo_image_surface_get_format(s) == CAIRO_FORMAT_ARGB32;
+  for (int y = 0; y < v.height; y++)
+    for (int x = 0; x < v.width; x++) {
+      uint32_t p = v.Row(y)[x], a = has_alpha ? p >> 24 : 255;
+      auto un = [&](uint32_t ch) { return a ? std::min<uint32_t>(255, (ch * 255 + a / 2) / a) : 0; };
+      argb[size_t(y) * v.width + x] = (a << 24) | (un((p >> 16) & 0xFF) << 16) | (un((p >> 8) & 0xFF) << 8) | un(p & 0xFF);
+    }
+  HICON icon = IconFromArgb(argb, v.width, v.height, cursor, hx, hy);
+  cairo_surface_destroy(s);
+  return icon;
+}
+
+// An icon image as stored in .ico files: a DIB of double height (colour rows, then the AND mask).
+HICON IconFromDib(const BYTE* data, size_t size, bool cursor, int hx, int hy) {
+  if (size < sizeof(BITMAPINFOHEADER)) return nullptr;
+  std::vector<BYTE> copy(data, data + size);
+  auto* bmi = reinterpret_cast<BITMAPINFO*>(copy.data());
+  BITMAPINFOHEADER& h = bmi->bmiHeader;
+  if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biWidth <= 0 || h.biHeight <= 1 || h.biWidth > 1024 ||
+      h.biHeight > 2048)
+    return nullptr;
+  int w = h.biWidth, ih = h.biHeight / 2;
+  int bpp = h.biBitCount;
+  size_t colors = bpp <= 8 ? size_t(h.biClrUsed ? h.biClrUsed : 1u << bpp) : 0;
+  size_t xor_off = h.biSize + colors * 4;
+  size_t xor_row = size_t(((w * bpp + 31) / 32) * 4), and_row = size_t(((w + 31) / 32) * 4);
+  if (xor_off + xor_row * ih + and_row * ih > size) return nullptr;
+  h.biHeight = ih;
+  DibPixels dib;
+  if (h.biCompression != BI_RGB || !DecodeDib(bmi, copy.data() + xor_off, DIB_RGB_COLORS, nullptr, &dib)) return nullptr;
+  const std::vector<uint32_t>& px = dib.px;
+  bool alpha = false;
+  if (bpp == 32)
+    for (int y = 0; y < ih && !alpha; y++)
+      for (int x = 0; x < w; x++)
+        if (data[xor_off + (ih - 1 - y) * xor_row + 4 * x + 3]) alpha = true;
+  const BYTE* and_bits = data + xor_off + xor_row * ih;
+  std::vector<uint32_t> argb(size_t(w) * ih);
+  for (int y = 0; y < ih; y++)
+    for (int x = 0; x < w; x++) {
+      int mem_row = ih - 1 - y;
+      bool transparent = alpha ? data[xor_off + mem_row * xor_row + 4 * x + 3] < 128
+                               : (and_bits[mem_row * and_row + x / 8] >> (7 - x % 8)) & 1;
+      argb[size_t(y) * w + x] = (transparent ? 0u : 0xFF000000u) | (px[size_t(y) * w + x] & 0xFFFFFF);
+    }
+  return IconFromArgb(argb, w, ih, cursor, hx, hy);
+}
+
+// Picks the entry of an .ico or .cur file closest to the wanted size (0: the first) and builds it.
+HICON IconFromIco(const BYTE* data, size_t size, int cx, int cy) {
+  if (size < 6 || Word(data) != 0 || (Word(data + 2) != 1 && Word(data + 2) != 2)) return nullptr;
+  bool cursor = Word(data + 2) == 2;
+  int count = Word(data + 4);
+  if (count == 0 || size < 6 + size_t(count) * 16) return nullptr;
+  int best = -1;
+  long best_score = 0;
+  for (int i = 0; i < count; i++) {
+    const BYTE* e = data + 6 + i * 16;
+    int w = e[0] ? e[0] : 256, h = e[1] ? e[1] : 256, bits = cursor ? 32 : Word(e + 6);
+    long score = (cx ? std::abs(w - cx) : 0) + (cy ? std::abs(h - cy) : 0);
+    score = score * 64 - bits;  // nearer sizes first, then more colours
+    if (best < 0 || score < best_score) best = i, best_score = score;
+    if (!cx && !cy) break;
+  }
+  const BYTE* e = data + 6 + best * 16;
+  DWORD len = Dword(e + 8), off = Dword(e + 12);
+  if (off > size || len > size - off) return nullptr;
+  int hx = cursor ? Word(e + 4) : 0, hy = cursor ? Word(e + 6) : 0;
+  const BYTE* img = data + off;
+  if (len >= 8 && !memcmp(img, "\x89PNG", 4)) return IconFromPng(img, len, cursor, hx, hy);
+  return IconFromDib(img, len, cursor, hx, hy);
+}
+
+// A copy of the icon at another size (nearest pixel).
+HICON Resized(HICON h, int cx, int cy) {
+  Icon* icon = AsIcon(h);
+  if (!icon || (icon->width == cx && icon->height == cy) || cx <= 0 || cy <= 0) return h;
+  Bitmap* mask = NewBitmap(cx, cy, 1);
+  Bitmap* color = NewBitmap(cx, cy, 32);
+  PixelView sm = SurfacePixels(icon->mask->surface), dm = SurfacePixels(mask->surface);
+  PixelView sc = SurfacePixels(icon->color->surface), dcv = SurfacePixels(color->surface);
+  for (int y = 0; y < cy; y++)
+    for (int x = 0; x < cx; x++) {
+      int sx = x * icon->width / cx, sy = y * icon->height / cy;
+      dm.Row(y)[x] = sm.Row(sy)[sx];
+      dcv.Row(y)[x] = sc.Row(sy)[sx];
+    }
+  cairo_surface_mark_dirty(mask->surface);
+  cairo_surface_mark_dirty(color->surface);
+  HICON out = NewIcon(mask, color, icon->info);
+  DestroyIcon(h);
+  return out;
+}
+
+bool ReadFile(const char* path, std::vector<BYTE>* out) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) return false;
+  out->assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  return true;
+}
+
+}  // namespace
+
+}  // namespace platform::gdi
+
+using namespace platform::gdi;
+
+HANDLE LoadImage(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UINT flags) {
+  if (!name) return nullptr;
+  if ((flags & LR_DEFAULTSIZE) && type != IMAGE_BITMAP) {
+    if (!cx) cx = 32;
+    if (!cy) cy = 32;
+  }
+  std::vector<BYTE> file;
+  const BYTE* data = nullptr;
+  size_t size = 0;
+  if (flags & LR_LOADFROMFILE) {
+    if (!ReadFile(name, &file)) {
+      SetLastError(ERROR_FILE_NOT_FOUND);
+      return nullptr;
+    }
+    data = file.data();
+    size = file.size();
+  }
+  if (type == IMAGE_BITMAP) {
+    if (!data) return LoadBitmap(instance, name);
+    return BitmapFromDibData(data, size);
+  }
+  if (type != IMAGE_ICON && type != IMAGE_CURSOR) return nullptr;
+  if (!data) {
+    // Icon resources hold the .ico (or .cur) file; group and single-image types are both looked up.
+    LPCSTR types[] = {type == IMAGE_ICON ? RT_GROUP_ICON : RT_GROUP_CURSOR, type == IMAGE_ICON ? RT_ICON : RT_CURSOR};
+    for (LPCSTR t : types) {
+      HRSRC res = FindResource(instance, name, t);
+      if (!res) continue;
+      data = static_cast<const BYTE*>(LockResource(LoadResource(instance, res)));
+      size = SizeofResource(instance, res);
+      break;
+    }
+    if (!data) {
+      SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+      return nullptr;
+    }
+  }
+  HICON icon = IconFromIco(data, size, cx, cy);
+  if (icon && cx && cy) icon = Resized(icon, cx, cy);
+  return icon;
+}
+
+HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
+  // There are no system icon images: a null instance finds nothing.
+  if (!instance && IS_INTRESOURCE(name)) return nullptr;
+  return static_cast<HICON>(LoadImage(instance, name, IMAGE_ICON, 32, 32, 0));
+}

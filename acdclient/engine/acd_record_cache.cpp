@@ -1,0 +1,393 @@
+#include "acdclient/engine/acd_record_cache.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+namespace {
+
+class CacheLock {
+public:
+  explicit CacheLock(CRITICAL_SECTION* cs) : m_cs(cs) { EnterCriticalSection(m_cs); }
+  ~CacheLock() { LeaveCriticalSection(m_cs); }
+  CacheLock(const CacheLock&) = delete;
+  CacheLock& operator=(const CacheLock&) = delete;
+
+private:
+  CRITICAL_SECTION* m_cs;
+};
+
+// A bound lowered by a move, kept within 0 and the int range.
+int LowerBound(int bound, int64_t delta) {
+  int64_t value = (int64_t)bound - delta;
+  return (int)std::clamp<int64_t>(value, 0, INT_MAX);
+}
+
+UINT FirstId(const AcdRecordMap& page) { return page.empty() ? 0 : page.begin()->first; }
+UINT LastId(const AcdRecordMap& page) { return page.empty() ? 0 : page.rbegin()->first; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------------
+// AcdPageRing
+
+void AcdPageRing::Reset() {
+  busy = 1;
+  first = second = third = 1;
+  EmptyAll();
+}
+
+void AcdPageRing::EmptyAll() {
+  for (AcdRecordMap& page : pages) page.clear();
+  incoming.clear();
+}
+
+void AcdPageRing::Turn(int direction) {
+  if (direction == 1) {
+    if (second == 0 && third == 1) {
+      third = 2;
+      first = 2;
+    } else if (second == 1 && third == 2) {
+      first = 0;
+    } else if (second != 2) {
+      first = second;
+      second++;
+    } else if (third != 0) {
+      first = 2;
+      second = 0;
+    } else {
+      first = 1;
+    }
+  } else {
+    if (second != 0 && third == 1 && second == 2) {
+      first = 0;
+    } else if (second != 0 && third == 0 && second == 1) {
+      first = 2;
+    } else if (second != 0) {
+      first = second;
+      second--;
+    } else if (third != 2) {
+      first = 0;
+      second = 2;
+    } else {
+      first = 1;
+    }
+  }
+}
+
+void AcdPageRing::MoveThird(int direction) {
+  if (direction == 1) {
+    if (third != 2)
+      third++;
+    else if (second != 0)
+      third = 0;
+  } else {
+    third = third == 0 ? 2 : third - 1;
+  }
+}
+
+void AcdPageRing::Lay() {
+  if (incoming.empty()) {
+    busy = 1;
+    return;
+  }
+  busy = 0;
+  size_t count = incoming.size();
+  auto record = incoming.rbegin();
+  // Fills a page with up to one page of the records that are left, highest ID first.
+  auto fill = [&](AcdRecordMap& page) {
+    for (int n = 0; n < PageSize && record != incoming.rend(); n++, ++record) page.emplace(record->first, record->second);
+  };
+  if (count <= (size_t)PageSize) {
+    pages[second].clear();
+    fill(pages[second]);
+  } else {
+    for (AcdRecordMap& page : pages) page.clear();
+    if (count > 2 * (size_t)PageSize) fill(pages[0]);
+    fill(pages[1]);
+    fill(pages[2]);
+    third = 1;
+    first = second = 2;
+  }
+  incoming.clear();
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// AcdRecordPosition
+
+void AcdRecordPosition::Reset() {
+  edge = 0;
+  samePlace = 0;
+  firstBound = secondBound = 0;
+  savedFirstBound = savedSecondBound = 0;
+  lastPosition = 0;
+  total = 0;
+  direction = 1;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// AcdRecordCache
+
+AcdRecordCache::AcdRecordCache() { InitializeCriticalSection(&lock); }
+
+AcdRecordCache::~AcdRecordCache() { DeleteCriticalSection(&lock); }
+
+void AcdRecordCache::StartAtNewest() {
+  position.Reset();
+  // The ring starts empty: the newest page has to be fetched.
+  position.moved = 1;
+  requestState = 1;
+  ring.Reset();
+}
+
+void AcdRecordCache::StartAtOldest() {
+  position.samePlace = 1;
+  position.moved = 1;
+  requestState = 2;
+  ring.Reset();
+}
+
+void AcdRecordCache::MoveTest(int place, int direction) {
+  position.moved = 0;
+  position.edge = 0;
+  position.direction = direction;
+  int64_t delta = (int64_t)place - position.lastPosition;
+  position.firstBound = LowerBound(position.firstBound, delta);
+  position.secondBound = LowerBound(position.secondBound, delta);
+  if ((direction == 1 && position.firstBound < position.savedFirstBound) ||
+      (direction == 0 && position.firstBound > position.savedFirstBound)) {
+    position.moved = 1;
+    if (ring.third != ring.second) position.edge = 1;
+  }
+  position.lastPosition = place;
+}
+
+void AcdRecordCache::JumpTest(int place, int distance, int direction) {
+  position.moved = 0;
+  position.edge = 0;
+  position.direction = direction;
+  int64_t delta = (int64_t)place - position.lastPosition;
+  if (delta >= PageSize + 1 || delta <= -(PageSize + 1) || distance >= 31) position.moved = 1;
+  position.firstBound = LowerBound(position.firstBound, delta);
+  position.secondBound = LowerBound(position.secondBound, delta);
+  position.lastPosition = place;
+}
+
+void AcdRecordCache::RequestPlace(const AcdRequestRange& range) {
+  CacheLock hold(&lock);
+  generation++;
+  jump = 0;
+  int place = (int)std::min<DWORD>(range.position, INT_MAX);
+  int direction = range.direction ? 1 : 0;
+  if (range.position == 0) {
+    StartAtNewest();
+    pagePending = 1;
+  } else if (range.position == position.total) {
+    StartAtOldest();
+    pagePending = 0;
+  } else {
+    requestState = 0;
+    MoveTest(place, direction);
+    if (position.moved) {
+      ring.Turn(direction);
+      if (position.edge) ring.MoveThird(direction);
+      // The step reads from the edge of the page next to the new one; an empty page keeps the last anchor.
+      const AcdRecordMap& next = ring.pages[ring.first];
+      if (!next.empty()) position.anchor = direction == 0 ? LastId(next) : FirstId(next);
+      requestState = 3;
+      pagePending = 0;
+      ring.busy = 1;
+    } else if (direction == 0) {
+      ring.Turn(0);
+    }
+  }
+}
+
+void AcdRecordCache::RequestPlaceNow(const AcdRequestRange& range) {
+  CacheLock hold(&lock);
+  generation++;
+  if (range.position == 0) {
+    StartAtNewest();
+  } else if (range.position == position.total) {
+    StartAtOldest();
+  } else {
+    requestState = 3;
+    jump = 1;
+    JumpTest((int)std::min<DWORD>(range.position, INT_MAX), (int)std::min<DWORD>(range.distance, INT_MAX),
+             range.direction ? 1 : 0);
+  }
+  pagePending = 1;
+  suspended = 0;
+}
+
+void AcdRecordCache::ClearState() {
+  CacheLock hold(&lock);
+  generation++;
+  requestState = 0;
+}
+
+void AcdRecordCache::Suspend() {
+  CacheLock hold(&lock);
+  pagePending = 0;
+  suspended = 1;
+}
+
+BYTE AcdRecordCache::SetKey(const AcdDetailsKey& key) {
+  CacheLock hold(&lock);
+  if (key == lastKey) {
+    keyChanged = 0;
+  } else {
+    generation++;
+    position.Reset();
+    requestState = 1;
+    ring.Reset();
+    keyChanged = 1;
+    pagePending = 1;
+    lastKey = key;
+  }
+  return pagePending;
+}
+
+BYTE AcdRecordCache::IsBusy() {
+  CacheLock hold(&lock);
+  return ring.busy;
+}
+
+BYTE AcdRecordCache::IsPagePending() {
+  CacheLock hold(&lock);
+  return pagePending;
+}
+
+BYTE AcdRecordCache::NeedsFetch() {
+  CacheLock hold(&lock);
+  return position.moved;
+}
+
+AcdRecordPage* AcdRecordCache::BuildPage() {
+  CacheLock hold(&lock);
+  BuildPageLocked(&page);
+  return &page;
+}
+
+void AcdRecordCache::BuildPage(AcdRecordPage* out) {
+  if (!out) return;
+  CacheLock hold(&lock);
+  BuildPageLocked(out);
+}
+
+void AcdRecordCache::BuildPageLocked(AcdRecordPage* out) {
+  AcdRecordMap merged;
+  for (const AcdRecordMap& part : ring.pages) merged.insert(part.begin(), part.end());
+  out->rows.clear();
+  out->rows.reserve(merged.size());
+  for (const auto& [id, row] : merged) out->rows.push_back(row);
+  out->reserved = 0;
+  out->keyChanged = keyChanged;
+  out->busy = ring.busy;
+  out->total = position.total;
+  out->firstBound = position.firstBound;
+  out->secondBound = position.secondBound;
+}
+
+AcdRecordOrder AcdRecordCache::BeginRun() {
+  CacheLock hold(&lock);
+  // Records of a run whose total never came (a failed count) must not join this run's.
+  ring.incoming.clear();
+  AcdRecordOrder order;
+  order.requestState = requestState;
+  order.jump = jump;
+  order.direction = position.direction;
+  order.anchor = position.anchor;
+  JumpWindow(position.total, position.lastPosition, &order.firstRow, &order.rowCount);
+  order.generation = generation;
+  return order;
+}
+
+void AcdRecordCache::AddIncoming(const AcdRecordOrder& order, UINT id, const AcdGridRow& row) {
+  CacheLock hold(&lock);
+  if (order.generation != generation) return;
+  ring.incoming.emplace(id, row);
+}
+
+void AcdRecordCache::SetTotal(const AcdRecordOrder& order, long total, int count) {
+  CacheLock hold(&lock);
+  if (total < 1) {
+    // No record in the window for the key: nothing to show, and a page says so.
+    ring.EmptyAll();
+    position.total = 0;
+    return;
+  }
+  if (!suspended) {
+    UINT newTotal = (UINT)std::min<long>(total, UINT_MAX);
+    if (position.total != 0) {
+      // The list grows at its newest end: the last position keeps pointing at the same record.
+      int64_t moved = (int64_t)position.lastPosition + ((int64_t)newTotal - (int64_t)position.total);
+      position.lastPosition = (int)std::clamp<int64_t>(moved, 0, INT_MAX);
+    }
+    position.total = newTotal;
+  }
+  if (order.generation != generation) {
+    // A request came while the run read: its records answer a request that no longer stands.
+    ring.incoming.clear();
+    return;
+  }
+  if (requestState == 0) return;
+  ring.Lay();
+  if (count > 0 && !ring.busy) {
+    const AcdRecordMap& newest = ring.pages[ring.second];
+    if (requestState == 2) {
+      position.lastPosition = (int)std::min<UINT>(position.total, INT_MAX);
+      position.anchor = LastId(newest);
+    } else {
+      position.anchor = FirstId(newest);
+    }
+    const AcdRecordMap& bounds = ring.pages[ring.third];
+    position.firstBound = position.savedFirstBound = (int)FirstId(bounds);
+    position.secondBound = position.savedSecondBound = (int)LastId(bounds);
+  }
+  if (requestState == 3 && !ring.busy) requestState = 0;
+}
+
+void AcdRecordCache::JumpWindow(UINT total, int lastPosition, UINT* firstRow, int* rowCount) {
+  int64_t rows = total;
+  int64_t start = std::max<int64_t>(rows - lastPosition, 0);
+  int64_t first, count;
+  if (start + PageSize > rows) {
+    first = rows - 2 * PageSize;
+    if (first < 1) first = 0;
+    count = 2 * PageSize;
+  } else if (start - PageSize < 0) {
+    first = 0;
+    count = start + PageSize;
+  } else {
+    first = start;
+    count = 3 * PageSize;
+  }
+  if (firstRow) *firstRow = (UINT)first;
+  if (rowCount) *rowCount = (int)count;
+}
+
+AcdPageRing AcdRecordCache::GetRing() {
+  CacheLock hold(&lock);
+  return ring;
+}
+
+AcdRecordPosition AcdRecordCache::GetPosition() {
+  CacheLock hold(&lock);
+  return position;
+}
+
+int AcdRecordCache::GetRequestState() {
+  CacheLock hold(&lock);
+  return requestState;
+}
+
+BYTE AcdRecordCache::IsJump() {
+  CacheLock hold(&lock);
+  return jump;
+}
+
+BYTE AcdRecordCache::IsSuspended() {
+  CacheLock hold(&lock);
+  return suspended;
+}

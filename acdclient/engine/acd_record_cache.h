@@ -1,0 +1,154 @@
+// AcdRecordCache: the part of a call-record list that was last fetched, in up to three pages of 90 records, the place
+// in the list that the records view shows, what the next run is to fetch, and the page handed to the view.
+// Requests come on the user-interface thread, keys, runs and totals on the worker, page builds on the view-update
+// thread: every operation takes the cache's lock.
+#pragma once
+#include <map>
+
+#include "acdclient/engine/acd_record_page.h"
+#include "platform/sync/critical_section.h"
+
+// Records filed by their ID.
+using AcdRecordMap = std::map<UINT, AcdGridRow>;
+
+// Three pages named by three indexes that turn as the view moves through the list. New records go to the page that
+// the second index names.
+struct AcdPageRing {
+  static const int PageSize = 90;
+
+  // 1 while no records have arrived for the last request.
+  BYTE busy = 1;
+  int first = 1;
+  int second = 1;
+  int third = 1;
+  AcdRecordMap pages[3];
+  // The records of the run in progress.
+  AcdRecordMap incoming;
+
+  // Busy, all indexes 1, every page and the incoming records empty.
+  void Reset();
+  // Empties the pages and the incoming records, leaving the indexes.
+  void EmptyAll();
+  // Turns the first and second index one step towards older (direction 1) or newer (0) records.
+  void Turn(int direction);
+  // Moves the third index one step in the direction.
+  void MoveThird(int direction);
+  // Lays the incoming records into the pages, highest ID first: up to 90 replace the second index's page; more
+  // refill all three pages (at most 270 records) with the third index 1 and the others 2. No record: busy.
+  void Lay();
+};
+
+// Where the view is in the list.
+struct AcdRecordPosition {
+  // The last request needs a fetch.
+  BYTE moved = 0;
+  // The fetch also moves the ring's third index.
+  BYTE edge = 0;
+  // The last request asked for the oldest end.
+  BYTE samePlace = 0;
+  // The record a step reads from: newer records after it or older ones before it.
+  UINT anchor = 0;
+  // Lowered by each move's distance, set from the first and last ID of a page after each fetch.
+  int firstBound = 0;
+  int secondBound = 0;
+  // The bounds as the last fetch set them.
+  int savedFirstBound = 0;
+  int savedSecondBound = 0;
+  // The position last requested, counted back from the newest record.
+  int lastPosition = 0;
+  // Records in the list.
+  UINT total = 0;
+  // 1 towards older records, 0 towards newer ones.
+  int direction = 1;
+
+  // Everything but the moved byte and the anchor to its start.
+  void Reset();
+};
+
+// What a run is to fetch, taken from the cache when the run starts.
+struct AcdRecordOrder {
+  // 0 only the total; 1 the newest page; 2 the oldest page; 3 a jump (jump set) or a step from the last place.
+  int requestState = 1;
+  BYTE jump = 0;
+  // A step's direction and anchor.
+  int direction = 1;
+  UINT anchor = 0;
+  // A jump's window: rows from firstRow (counted from the oldest record) on.
+  UINT firstRow = 0;
+  int rowCount = 0;
+  // Tells a run's records from those of a run that a later request made stale.
+  unsigned generation = 0;
+};
+
+class AcdRecordCache {
+public:
+  static const int PageSize = AcdPageRing::PageSize;
+
+  AcdRecordCache();
+  ~AcdRecordCache();
+  AcdRecordCache(const AcdRecordCache&) = delete;
+  AcdRecordCache& operator=(const AcdRecordCache&) = delete;
+
+  // Requests of the records view, through the document.
+  // Takes the requested place; the newest or oldest end start afresh, any other place moves from the last one and
+  // asks for a step when the view left the fetched records.
+  void RequestPlace(const AcdRequestRange& range);
+  // Takes the place at once: the ends as above, any other place as a jump around it. Ends a suspension.
+  void RequestPlaceNow(const AcdRequestRange& range);
+  // Only the total is read from now on.
+  void ClearState();
+  // No page is built and totals are not taken until the next RequestPlaceNow.
+  void Suspend();
+
+  // The key of the coming run: another key than the last starts afresh at the newest page. Returns page pending.
+  BYTE SetKey(const AcdDetailsKey& key);
+  BYTE IsBusy();
+  BYTE IsPagePending();
+  // The last request needs a fetch.
+  BYTE NeedsFetch();
+
+  // Rebuilds the cache's own page and returns it (for the user-interface thread, which alone reads it).
+  AcdRecordPage* BuildPage();
+  // Builds the page into the given one (column flags and extra words left as they are).
+  void BuildPage(AcdRecordPage* page);
+
+  // The worker's side of a run.
+  // What the run is to fetch; empties the incoming records.
+  AcdRecordOrder BeginRun();
+  // Files one record of the run; a record already there keeps its place. Dropped when a request came since the
+  // run began.
+  void AddIncoming(const AcdRecordOrder& order, UINT id, const AcdGridRow& row);
+  // The total of the list and the number of records the run read: lays the records into the pages and sets the
+  // position from them. A total below 1 empties the pages.
+  void SetTotal(const AcdRecordOrder& order, long total, int count);
+
+  // A jump's window for a total and the last position: around the place, at most 270 rows, 180 at either end.
+  static void JumpWindow(UINT total, int lastPosition, UINT* firstRow, int* rowCount);
+
+  // Copies of the state, for diagnostics and tests.
+  AcdPageRing GetRing();
+  AcdRecordPosition GetPosition();
+  int GetRequestState();
+  BYTE IsJump();
+  BYTE IsSuspended();
+
+private:
+  void StartAtNewest();
+  void StartAtOldest();
+  void MoveTest(int position, int direction);
+  void JumpTest(int position, int distance, int direction);
+  void BuildPageLocked(AcdRecordPage* page);
+
+  CRITICAL_SECTION lock;
+  BYTE pagePending = 1;
+  BYTE jump = 0;
+  BYTE keyChanged = 0;
+  BYTE suspended = 0;
+  int requestState = 1;
+  AcdRecordPage page;
+  AcdPageRing ring;
+  AcdRecordPosition position;
+  AcdDetailsKey lastKey;
+  // Raised by every request and key change that makes a run in progress stale.
+  unsigned generation = 0;
+};

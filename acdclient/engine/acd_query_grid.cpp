@@ -32,27 +32,32 @@ void AcdQueryGrid::Fetch(const std::vector<AcdNamePair>* selection, AcdGridResul
   }
 }
 
+bool AcdQueryGrid::UpdateRows(std::vector<AcdGridRow>& held, const std::vector<AcdGridRow>& fresh) {
+  bool same = fresh.size() == held.size();
+  for (size_t i = 0; same && i < fresh.size(); ++i) {
+    const AcdGridRow& a = fresh[i];
+    const AcdGridRow& b = held[i];
+    same = a.first == b.first && a.second == b.second && a.cells.size() == b.cells.size();
+  }
+  if (!same) return false;
+  for (size_t i = 0; i < fresh.size(); ++i) {
+    std::vector<AcdGridCell>& cells = held[i].cells;
+    const std::vector<AcdGridCell>& update = fresh[i].cells;
+    for (size_t c = 0; c < update.size(); ++c) {
+      cells[c].changed = cells[c].record.value == update[c].record.value ? 0 : 1;
+      cells[c].text = update[c].text;
+      cells[c].record = update[c].record;
+    }
+  }
+  return true;
+}
+
 int AcdQueryGrid::Refresh(const std::vector<AcdNamePair>* selection) {
   AcdGridResult fresh;
   Fetch(selection, &fresh);
-  bool same = fresh.rows.size() == result.rows.size();
-  for (size_t i = 0; same && i < fresh.rows.size(); ++i) {
-    const AcdGridRow& a = fresh.rows[i];
-    const AcdGridRow& b = result.rows[i];
-    same = a.first == b.first && a.second == b.second && a.cells.size() == b.cells.size();
-  }
-  if (!same) {
+  if (!UpdateRows(result.rows, fresh.rows)) {
     result = std::move(fresh);
     return 0;
-  }
-  for (size_t i = 0; i < fresh.rows.size(); ++i) {
-    std::vector<AcdGridCell>& held = result.rows[i].cells;
-    const std::vector<AcdGridCell>& cells = fresh.rows[i].cells;
-    for (size_t c = 0; c < cells.size(); ++c) {
-      held[c].changed = held[c].record.value == cells[c].record.value ? 0 : 1;
-      held[c].text = cells[c].text;
-      held[c].record = cells[c].record;
-    }
   }
   for (int k = 0; k < 2; ++k)
     for (int c = 0; c < 8; ++c) result.maxima[k][c] = fresh.maxima[k][c];

@@ -45,6 +45,11 @@ public:
   // The display text of one cell; topLevel is true when the row's first name is empty. The base shows "-".
   virtual CString FormatCell(int column, BOOL topLevel, AcdStatusRecord record);
 
+  // Updates held rows from fresh ones in place when both have the same layout (as many rows, row by row the same
+  // names and as many cells): each cell takes the fresh text and record and is marked changed when its value moved.
+  // False, and nothing changed, when the layout differs.
+  static bool UpdateRows(std::vector<AcdGridRow>& held, const std::vector<AcdGridRow>& fresh);
+
   // The record last handed to the grid view.
   AcdGridResult result;
   AcdIndex workingIndex;

@@ -1,0 +1,294 @@
+#include "acdclient/engine/acd_query_grid_call_stat_details.h"
+
+#include <cstdlib>
+
+#include "platform/time/c_time.h"
+
+namespace {
+
+const int kPageSize = AcdRecordCache::PageSize;
+
+const char kGroupsColumns[] =
+    "Group_Name, Timestamp, Caller_Usur, Agent_Name, Queue_Dur, Call_Dur, CONCAT( Call_State, Close_Reason ) as "
+    "CallReason, ID  from ";
+const char kAgentsColumns[] =
+    "Agent_Name, Timestamp, Group_Name, Caller_Usur, Agent_Name, Queue_Dur, Call_Dur, CONCAT( Call_State, "
+    "Close_Reason ) as CallReason, ID  from ";
+
+// Where each record column stands in the result of each form.
+const int kGroupsFields[ACD_RECORD_COLUMNS] = {1, 0, 2, 3, 4, 5, 6, 7};
+const int kAgentsFields[ACD_RECORD_COLUMNS] = {1, 2, 3, 4, 5, 6, 7, 8};
+
+// The number in a tree item text: its prefix letter cut once from the front; empty when what is left is not a
+// plain decimal number, which alone may stand bare in a statement.
+CString BareNumber(const CString& name, TCHAR prefix) {
+  CString number = name.GetAt(0) == prefix ? name.Mid(1) : name;
+  if (number.IsEmpty() || number.GetLength() > 18) return CString();
+  for (int i = 0; i < number.GetLength(); i++)
+    if (number[i] < '0' || number[i] > '9') return CString();
+  return number;
+}
+
+int ReadInt(const char* text) { return text ? atoi(text) : 0; }
+
+class SessionHold {
+public:
+  explicit SessionHold(AcdConnection* connection) : m_connection(connection) {
+    if (m_connection) m_connection->Lock();
+  }
+  ~SessionHold() {
+    if (m_connection) m_connection->Unlock();
+  }
+  SessionHold(const SessionHold&) = delete;
+  SessionHold& operator=(const SessionHold&) = delete;
+
+private:
+  AcdConnection* m_connection;
+};
+
+}  // namespace
+
+AcdQueryGridCallStatDetails::AcdQueryGridCallStatDetails(AcdConnection* connection, BOOL agentsForm)
+    : AcdQueryGridCallStat(connection),
+      closeReasons{{0, "Closed By Caller/Agent", 0},
+                   {1, "Closed By Caller/Agent", 0},
+                   {24, "Rejected Overflow", 1},
+                   {22, "Rejected Timeout", 1},
+                   {10, "Abandoned", 1}},
+      agentsForm(agentsForm) {}
+
+BOOL AcdQueryGridCallStatDetails::BuildFilter(CString server, CString start, CString end, const AcdDetailsKey* key,
+                                              CString* filter) {
+  CString text = WindowCondition(server, start, end);
+  if (!key || (key->group.IsEmpty() && key->agent.IsEmpty())) {
+    text += agentsForm ? " and Agent_Name != '' " : " and Group_Name != '' ";
+  } else {
+    if (!key->group.IsEmpty()) {
+      CString group = BareNumber(key->group, 'G');
+      if (group.IsEmpty()) return FALSE;
+      text += " and Group_Name = " + group;
+    }
+    if (!key->agent.IsEmpty()) {
+      CString agent = BareNumber(key->agent, 'A');
+      if (agent.IsEmpty()) return FALSE;
+      text += " and Agent_Name = " + agent;
+      text.AppendFormat(" and Call_State= %d", 0);
+    }
+  }
+  if (agentsForm) {
+    CString answered;
+    answered.Format("Call_State=%d and %s", 0, (LPCTSTR)text);
+    text = answered;
+  }
+  if (filter) *filter = text;
+  return TRUE;
+}
+
+CString AcdQueryGridCallStatDetails::BuildRecordsSql(const CString& filter, const AcdRecordOrder& order,
+                                                     BOOL countOnly) const {
+  int state = countOnly ? 0 : order.requestState;
+  CString where = filter;
+  CString limit;
+  bool descending = false;
+  switch (state) {
+    case 1:
+      descending = true;
+      limit.Format("%d", kPageSize);
+      break;
+    case 2:
+      limit.Format("%d", kPageSize);
+      break;
+    case 3:
+      if (order.jump) {
+        limit.Format("%lu,%d", (unsigned long)order.firstRow, order.rowCount);
+      } else {
+        where.AppendFormat(order.direction == 0 ? " and ID > %lu" : " and ID < %lu", (unsigned long)order.anchor);
+        descending = order.direction != 0;
+        limit.Format("%d", kPageSize);
+      }
+      break;
+    default:
+      limit = "0";
+  }
+  CString sql = state == 3 ? "select " : "select SQL_CALC_FOUND_ROWS ";
+  if (agentsForm) {
+    sql += kAgentsColumns;
+    sql += "stock_cdr where " + where + (descending ? " Order by ID DESC, Call_GUID LIMIT " : " Order by ID, Call_GUID LIMIT ");
+  } else {
+    // One record per call: its first record in the window. Grouping by the call and picking the other columns
+    // from any of its records is not valid SQL under ONLY_FULL_GROUP_BY, and the pick would be arbitrary.
+    sql += kGroupsColumns;
+    sql += "stock_cdr join (select min(ID) as FirstID from stock_cdr where " + where +
+           " group by Call_GUID) as callTb on ID=callTb.FirstID";
+    sql += descending ? " Order by ID DESC LIMIT " : " Order by ID LIMIT ";
+  }
+  sql += limit;
+  return sql;
+}
+
+int AcdQueryGridCallStatDetails::RunRecords(CString server, CString start, CString end, void* extra) {
+  workingIndex.RemoveAllRecords();
+  CString filter;
+  if (!BuildFilter(server, start, end, static_cast<const AcdDetailsKey*>(extra), &filter)) return 0;
+  AcdRecordOrder order = cache.BeginRun();
+  // FOUND_ROWS answers for the session's last statement: no other thread's statement may come in between.
+  SessionHold hold(connection);
+  MYSQL_RES* res = Execute(BuildRecordsSql(filter, order, FALSE));
+  if (!res) return 0;
+  const int* fields = agentsForm ? kAgentsFields : kGroupsFields;
+  unsigned int fieldCount = mysql_num_fields(res);
+  int count = 0;
+  MYSQL_ROW row;
+  while ((row = mysql_fetch_row(res)) != nullptr) {
+    if (!row[0]) continue;
+    const char* value[ACD_RECORD_COLUMNS];
+    for (int c = 0; c < ACD_RECORD_COLUMNS; c++) value[c] = (unsigned)fields[c] < fieldCount ? row[fields[c]] : nullptr;
+    AcdStatusRecord records[ACD_RECORD_COLUMNS];
+    if (value[ACD_RECORD_TIME]) records[ACD_RECORD_TIME].number = ReadInt(value[ACD_RECORD_TIME]);
+    if (value[ACD_RECORD_GROUP]) {
+      const char* group = value[ACD_RECORD_GROUP];
+      records[ACD_RECORD_GROUP].value = agentsForm ? (float)atoi(group) : (float)strtod(group, nullptr);
+      if (!agentsForm) records[ACD_RECORD_GROUP].number = ReadInt(value[ACD_RECORD_TIME]);
+    }
+    callerText = value[ACD_RECORD_CALLER] ? value[ACD_RECORD_CALLER] : "";
+    for (int c : {ACD_RECORD_AGENT, ACD_RECORD_HOLD, ACD_RECORD_LIVE, ACD_RECORD_REASON})
+      if (value[c]) records[c].value = (float)atoi(value[c]);
+    UINT id = value[ACD_RECORD_ID] ? (UINT)strtoul(value[ACD_RECORD_ID], nullptr, 10) : 0;
+    records[ACD_RECORD_ID].number = (int)id;
+    count++;
+    AcdGridRow record;
+    record.second = row[0];
+    record.cells.resize(ACD_RECORD_COLUMNS);
+    for (int c = 0; c < ACD_RECORD_COLUMNS; c++) {
+      record.cells[c].text = FormatCell(c, TRUE, records[c]);
+      record.cells[c].record = records[c];
+    }
+    cache.AddIncoming(order, id, record);
+  }
+  mysql_free_result(res);
+  callerText.Empty();
+
+  if (order.requestState == 3) {
+    // The step and jump statements do not count: the counting statement runs first.
+    MYSQL_RES* counted = Execute(BuildRecordsSql(filter, order, TRUE));
+    if (counted) mysql_free_result(counted);
+    else return 1;
+  }
+  MYSQL_RES* found = Execute("select FOUND_ROWS( )");
+  if (found) {
+    MYSQL_ROW total = mysql_fetch_row(found);
+    if (total && total[0]) cache.SetTotal(order, strtol(total[0], nullptr, 10), count);
+    mysql_free_result(found);
+  }
+  return 1;
+}
+
+void AcdQueryGridCallStatDetails::BuildRecordPage(const std::vector<AcdNamePair>*, AcdRecordPage*) {}
+
+AcdNamePair AcdQueryGridCallStatDetails::StartRecordPage(const std::vector<AcdNamePair>* keys, AcdRecordPage* out) {
+  cache.BuildPage(out);
+  out->Reset();
+  return keys && !keys->empty() ? keys->front() : AcdNamePair();
+}
+
+int AcdQueryGridCallStatDetails::Refresh(const std::vector<AcdNamePair>* newSelection) {
+  selection = newSelection;
+  AcdRecordPage fresh;
+  BuildRecordPage(newSelection, &fresh);
+  if (!UpdateRows(page.rows, fresh.rows)) {
+    page = std::move(fresh);
+    return 0;
+  }
+  return 1;
+}
+
+CString AcdQueryGridCallStatDetails::FormatCell(int column, BOOL topLevel, AcdStatusRecord record) {
+  CString text;
+  switch (column) {
+    case ACD_RECORD_TIME:
+      text = CTime((time_t)record.number).Format("%b %c");
+      break;
+    case ACD_RECORD_GROUP:
+      text.Format("G%d", (int)record.value);
+      break;
+    case ACD_RECORD_CALLER:
+      text = callerText;
+      break;
+    case ACD_RECORD_AGENT:
+      if (record.value != 0) text.Format("A%d", (int)record.value);
+      break;
+    case ACD_RECORD_HOLD:
+    case ACD_RECORD_LIVE:
+      // The call statistics' duration column shows hh:mm:ss rounded to the second.
+      if (record.value != 0) text = AcdQueryGridCallStat::FormatCell(1, topLevel, record);
+      break;
+    case ACD_RECORD_REASON: {
+      int key = (int)record.value;
+      notAnswered = 0;
+      for (const CloseReason& reason : closeReasons) {
+        if (reason.key != key) continue;
+        text = reason.text;
+        notAnswered = reason.notAnswered;
+        break;
+      }
+      break;
+    }
+    case ACD_RECORD_ID:
+      text.Format("%d", record.number);
+      break;
+    default:
+      text.Format("%d", (int)record.value);
+  }
+  return text;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Groups form
+
+int AcdQueryGridDetailedCallStatGroup::Run(CString server, CString start, CString end, void* extra) {
+  return RunRecords(server, start, end, extra);
+}
+
+CString AcdQueryGridDetailedCallStatGroup::BuildSql(CString server, CString start, CString end) {
+  return "select Group_Name, Timestamp, Caller_Usur, Agent_Name, Queue_Dur, Call_Dur from stock_cdr where " +
+         StateCondition(0, -1, WindowCondition(server, start, end));
+}
+
+void AcdQueryGridDetailedCallStatGroup::BuildRecordPage(const std::vector<AcdNamePair>* keys, AcdRecordPage* out) {
+  if (!out) return;
+  AcdNamePair key = StartRecordPage(keys, out);
+  BYTE* flags = out->columnFlags;
+  if (!key.first.IsEmpty()) {
+    // An agent within a group: group, agent and time on hold say nothing new.
+    flags[ACD_RECORD_GROUP] = flags[ACD_RECORD_AGENT] = flags[ACD_RECORD_HOLD] = 0;
+  } else if (!key.second.IsEmpty()) {
+    flags[ACD_RECORD_GROUP] = 0;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Agents form
+
+int AcdQueryGridDetailedCallStatAgent::Run(CString server, CString start, CString end, void* extra) {
+  return RunRecords(server, start, end, extra);
+}
+
+CString AcdQueryGridDetailedCallStatAgent::BuildSql(CString server, CString start, CString end) {
+  // One row per agent; the other columns are taken from its records by min(), valid under ONLY_FULL_GROUP_BY.
+  return "select Agent_Name, min(Timestamp) as Timestamp, min(Group_Name) as Group_Name, min(Caller_Usur) as "
+         "Caller_Usur, Agent_Name, min(Queue_Dur) as Queue_Dur, min(Call_Dur) as Call_Dur from stock_cdr where " +
+         StateCondition(0, -1, WindowCondition(server, start, end)) + " group by Agent_Name";
+}
+
+void AcdQueryGridDetailedCallStatAgent::BuildRecordPage(const std::vector<AcdNamePair>* keys, AcdRecordPage* out) {
+  if (!out) return;
+  AcdNamePair key = StartRecordPage(keys, out);
+  BYTE* flags = out->columnFlags;
+  if (!key.first.IsEmpty()) {
+    flags[ACD_RECORD_GROUP] = flags[ACD_RECORD_AGENT] = flags[ACD_RECORD_HOLD] = 0;
+  } else if (!key.second.IsEmpty()) {
+    flags[ACD_RECORD_AGENT] = flags[ACD_RECORD_HOLD] = 0;
+  } else {
+    flags[ACD_RECORD_HOLD] = 0;
+  }
+}

@@ -1,0 +1,244 @@
+// Detailed-records queries without a database: their statements, cell texts, column flags and page refresh.
+#include <gtest/gtest.h>
+
+#include "acdclient/engine/acd_query_grid_call_stat_details.h"
+
+namespace {
+
+const char kWindow[] = "Serv_Name=\"acd1\" and Timestamp >= 1700000000 and Timestamp <= 1700086400";
+
+AcdDetailsKey Key(int tree, const char* group, const char* agent) {
+  AcdDetailsKey key;
+  key.tree = tree;
+  key.group = group;
+  key.agent = agent;
+  return key;
+}
+
+CString Filter(AcdQueryGridCallStatDetails& query, const AcdDetailsKey* key, BOOL* ok = nullptr) {
+  CString filter = "untouched";
+  BOOL built = query.BuildFilter("acd1", "1700000000", "1700086400", key, &filter);
+  if (ok) *ok = built;
+  return filter;
+}
+
+AcdRecordOrder Order(int state, BYTE jump = 0, int direction = 1, UINT anchor = 0) {
+  AcdRecordOrder order;
+  order.requestState = state;
+  order.jump = jump;
+  order.direction = direction;
+  order.anchor = anchor;
+  order.firstRow = 500;
+  order.rowCount = 270;
+  return order;
+}
+
+}  // namespace
+
+TEST(DetailsSql, FiltersByKey) {
+  AcdQueryGridDetailedCallStatGroup groups(nullptr);
+  AcdQueryGridDetailedCallStatAgent agents(nullptr);
+  std::string window = kWindow;
+  struct Case {
+    AcdQueryGridCallStatDetails* query;
+    AcdDetailsKey key;
+    bool useKey;
+    std::string filter;
+  } cases[] = {
+      {&groups, {}, false, window + " and Group_Name != '' "},
+      {&groups, Key(0, "", ""), true, window + " and Group_Name != '' "},
+      {&groups, Key(0, "G101", ""), true, window + " and Group_Name = 101"},
+      // Agent 2001 within group 101: group, agent and the answered state, in this order, the numbers bare.
+      {&groups, Key(0, "G101", "A2001"), true,
+       window + " and Group_Name = 101 and Agent_Name = 2001 and Call_State= 0"},
+      {&agents, {}, false, "Call_State=0 and " + window + " and Agent_Name != '' "},
+      {&agents, Key(1, "", "A2001"), true, "Call_State=0 and " + window + " and Agent_Name = 2001 and Call_State= 0"},
+      {&agents, Key(1, "G101", "A2001"), true,
+       "Call_State=0 and " + window + " and Group_Name = 101 and Agent_Name = 2001 and Call_State= 0"},
+      // The prefix goes once, from the front only; a name without it is taken as it is.
+      {&groups, Key(0, "101", ""), true, window + " and Group_Name = 101"},
+  };
+  for (const Case& c : cases) {
+    BOOL ok = FALSE;
+    EXPECT_EQ(Filter(*c.query, c.useKey ? &c.key : nullptr, &ok).str(), c.filter);
+    EXPECT_TRUE(ok);
+  }
+}
+
+TEST(DetailsSql, RefusesNamesThatAreNotNumbers) {
+  AcdQueryGridDetailedCallStatGroup groups(nullptr);
+  AcdQueryGridDetailedCallStatAgent agents(nullptr);
+  const char* names[][2] = {
+      {"G101 or 1=1", ""}, {"GG101", ""},   {"G", ""},      {"G1G1", ""},  {"G101", "A20A01"},
+      {"G101", "AA2001"},  {"G5\"G", ""},   {"G101", "A-1"}, {"G1e3", ""}, {"G101", "A2001; drop table x"},
+  };
+  for (auto& n : names) {
+    for (AcdQueryGridCallStatDetails* query : {(AcdQueryGridCallStatDetails*)&groups, (AcdQueryGridCallStatDetails*)&agents}) {
+      BOOL ok = TRUE;
+      AcdDetailsKey key = Key(0, n[0], n[1]);
+      EXPECT_EQ(Filter(*query, &key, &ok).str(), "untouched") << n[0] << " / " << n[1];
+      EXPECT_FALSE(ok);
+    }
+  }
+}
+
+TEST(DetailsSql, EscapesTheServerName) {
+  AcdQueryGridDetailedCallStatGroup groups(nullptr);
+  CString filter;
+  ASSERT_TRUE(groups.BuildFilter("a\" or \"1\"=\"1", "1", "2", nullptr, &filter));
+  EXPECT_EQ(filter.str(), "Serv_Name=\"a\\\" or \\\"1\\\"=\\\"1\" and Timestamp >= 1 and Timestamp <= 2 and Group_Name != '' ");
+}
+
+TEST(DetailsSql, StatementsByRequestState) {
+  AcdQueryGridDetailedCallStatGroup groups(nullptr);
+  AcdQueryGridDetailedCallStatAgent agents(nullptr);
+  const std::string g = "Group_Name, Timestamp, Caller_Usur, Agent_Name, Queue_Dur, Call_Dur, "
+                        "CONCAT( Call_State, Close_Reason ) as CallReason, ID  from stock_cdr join "
+                        "(select min(ID) as FirstID from stock_cdr where F";
+  const std::string gOn = " group by Call_GUID) as callTb on ID=callTb.FirstID";
+  const std::string a = "Agent_Name, Timestamp, Group_Name, Caller_Usur, Agent_Name, Queue_Dur, Call_Dur, "
+                        "CONCAT( Call_State, Close_Reason ) as CallReason, ID  from stock_cdr where F";
+  struct Case {
+    AcdRecordOrder order;
+    BOOL countOnly;
+    std::string groupsSql, agentsSql;
+  } cases[] = {
+      {Order(0), FALSE, "select SQL_CALC_FOUND_ROWS " + g + gOn + " Order by ID LIMIT 0",
+       "select SQL_CALC_FOUND_ROWS " + a + " Order by ID, Call_GUID LIMIT 0"},
+      {Order(1), FALSE, "select SQL_CALC_FOUND_ROWS " + g + gOn + " Order by ID DESC LIMIT 90",
+       "select SQL_CALC_FOUND_ROWS " + a + " Order by ID DESC, Call_GUID LIMIT 90"},
+      {Order(2), FALSE, "select SQL_CALC_FOUND_ROWS " + g + gOn + " Order by ID LIMIT 90",
+       "select SQL_CALC_FOUND_ROWS " + a + " Order by ID, Call_GUID LIMIT 90"},
+      {Order(3, 1), FALSE, "select " + g + gOn + " Order by ID LIMIT 500,270",
+       "select " + a + " Order by ID, Call_GUID LIMIT 500,270"},
+      {Order(3, 0, 0, 4711), FALSE, "select " + g + " and ID > 4711" + gOn + " Order by ID LIMIT 90",
+       "select " + a + " and ID > 4711 Order by ID, Call_GUID LIMIT 90"},
+      {Order(3, 0, 1, 4711), FALSE, "select " + g + " and ID < 4711" + gOn + " Order by ID DESC LIMIT 90",
+       "select " + a + " and ID < 4711 Order by ID DESC, Call_GUID LIMIT 90"},
+      // A step or jump is counted by the state-0 statement.
+      {Order(3, 1), TRUE, "select SQL_CALC_FOUND_ROWS " + g + gOn + " Order by ID LIMIT 0",
+       "select SQL_CALC_FOUND_ROWS " + a + " Order by ID, Call_GUID LIMIT 0"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(groups.BuildRecordsSql("F", c.order, c.countOnly).str(), c.groupsSql);
+    EXPECT_EQ(agents.BuildRecordsSql("F", c.order, c.countOnly).str(), c.agentsSql);
+  }
+}
+
+TEST(DetailsCells, TextsOfARecord) {
+  AcdQueryGridDetailedCallStatGroup query(nullptr);
+  auto record = [](float value, int number) {
+    AcdStatusRecord r;
+    r.value = value;
+    r.number = number;
+    return r;
+  };
+  struct Case {
+    int column;
+    AcdStatusRecord record;
+    const char* text;
+    BYTE notAnswered;  // after a close-reason column
+  } cases[] = {
+      {1, record(101, 1700000000), "G101", 0},
+      {3, record(0, 0), "", 0},
+      {3, record(2001, 0), "A2001", 0},
+      {4, record(0, 0), "", 0},
+      {4, record(59.5f, 0), "00:01:00", 0},
+      {5, record(59.4f, 0), "00:00:59", 0},
+      {5, record(90061, 0), "25:01:01", 0},
+      {6, record(0, 0), "Closed By Caller/Agent", 0},
+      {6, record(1, 0), "Closed By Caller/Agent", 0},
+      {6, record(24, 0), "Rejected Overflow", 1},
+      {6, record(22, 0), "Rejected Timeout", 1},
+      {6, record(10, 0), "Abandoned", 1},
+      {6, record(23, 0), "", 0},
+      {7, record(0, 100042), "100042", 0},
+      {9, record(12.7f, 0), "12", 0},
+  };
+  for (const Case& c : cases) {
+    query.notAnswered = 1 - c.notAnswered;
+    EXPECT_EQ(query.FormatCell(c.column, TRUE, c.record).str(), c.text) << "column " << c.column;
+    if (c.column == 6) {
+      EXPECT_EQ(query.notAnswered, c.notAnswered) << c.text;
+    }
+  }
+  // Local date and time of the time stamp: the month's name, then the date and the time.
+  tzset();
+  time_t t = 1700000000;
+  struct tm local;
+  localtime_r(&t, &local);
+  char expected[64];
+  strftime(expected, sizeof expected, "%b %m/%d/%y %H:%M:%S", &local);
+  EXPECT_EQ(query.FormatCell(0, TRUE, record(0, 1700000000)).str(), expected);
+}
+
+TEST(DetailsPage, ColumnFlagsBySelection) {
+  AcdQueryGridDetailedCallStatGroup groups(nullptr);
+  AcdQueryGridDetailedCallStatAgent agents(nullptr);
+  struct Case {
+    AcdQueryGridCallStatDetails* query;
+    const char* first;
+    const char* second;
+    const char* flags;  // columns 0 to 7
+  } cases[] = {
+      {&groups, "", "", "11111111"},
+      {&groups, "", "G101", "10111111"},
+      {&groups, "G101", "A2001", "10100111"},
+      {&agents, "", "", "11110111"},
+      {&agents, "", "A2001", "11100111"},
+      {&agents, "A2001", "G101", "10100111"},
+  };
+  for (const Case& c : cases) {
+    std::vector<AcdNamePair> selection;
+    if (*c.first || *c.second) selection.emplace_back(c.first, c.second);
+    AcdRecordPage page;
+    page.busy = 1;
+    for (BYTE& f : page.columnFlags) f = 0;
+    c.query->BuildRecordPage(&selection, &page);
+    std::string flags;
+    for (BYTE f : page.columnFlags) flags += (char)('0' + f);
+    EXPECT_EQ(flags, c.flags) << c.first << " / " << c.second;
+    EXPECT_EQ(page.busy, 0);
+  }
+}
+
+TEST(DetailsPage, RefreshKeepsTheHeldPageWhileRowsKeepTheirLayout) {
+  AcdQueryGridDetailedCallStatGroup query(nullptr);
+  AcdRecordCache* cache = query.GetRecordCache();
+  AcdDetailsKey key = Key(0, "G101", "");
+  cache->SetKey(key);
+  auto deliver = [&](long total, float hold) {
+    AcdRecordOrder order = cache->BeginRun();
+    for (UINT id = 1; id <= 3; id++) {
+      AcdGridRow row;
+      row.second = "101";
+      row.cells.resize(8);
+      row.cells[4].record.value = hold;
+      row.cells[4].text = query.FormatCell(4, TRUE, row.cells[4].record);
+      cache->AddIncoming(order, id, row);
+    }
+    cache->SetTotal(order, total, 3);
+  };
+  std::vector<AcdNamePair> selection{{"", "G101"}};
+  deliver(3, 10);
+  EXPECT_EQ(query.Refresh(&selection), 0) << "a first page replaces the empty one";
+  EXPECT_EQ(query.selection, &selection);
+  EXPECT_EQ(query.page.total, 3u);
+  EXPECT_EQ(query.page.rows.size(), 3u);
+  EXPECT_EQ(query.page.columnFlags[1], 0);
+  // The same rows with another value and a larger total: cells updated in place, total and flags kept.
+  deliver(8, 20);
+  std::vector<AcdNamePair> child{{"G101", "A2001"}};
+  EXPECT_EQ(query.Refresh(&child), 1);
+  EXPECT_EQ(query.page.total, 3u);
+  EXPECT_EQ(query.page.columnFlags[3], 1);
+  EXPECT_EQ(query.page.rows[0].cells[4].changed, 1);
+  EXPECT_EQ(query.page.rows[0].cells[4].text.str(), "00:00:20");
+  EXPECT_EQ(query.page.rows[0].cells[0].changed, 0);
+  // Another layout (no rows): the whole page is replaced.
+  AcdRecordOrder order = cache->BeginRun();
+  cache->SetTotal(order, 0, 0);
+  EXPECT_EQ(query.Refresh(&selection), 0);
+  EXPECT_TRUE(query.page.rows.empty());
+  EXPECT_EQ(query.page.total, 0u);
+}

@@ -7,6 +7,7 @@
 #include "grid/model/library_state.h"
 #include "platform/gdi/gdi.h"
 #include "platform/sync/interlocked.h"
+#include "platform/window/window.h"
 
 IMPLEMENT_SERIAL(CGXFont, CObject, 0)
 
@@ -176,6 +177,13 @@ CGXFont& CGXFont::SetDefault() {
   LOGFONT lf = {};
   strcpy(lf.lfFaceName, "Arial");
   lf.lfPitchAndFamily = 0x22;
+  if (GetSystemMetrics(SM_DBCSENABLED)) {
+    HGDIOBJ hFont = GetStockObject(DEFAULT_GUI_FONT);
+    if (!hFont)
+      hFont = GetStockObject(SYSTEM_FONT);
+    if (hFont)
+      GetObject(hFont, sizeof(LOGFONT), &lf);
+  }
   lf.lfHeight = -11;
   lf.lfWeight = 400;
   lf.lfItalic = 0;

@@ -24,9 +24,11 @@ struct GxFontEnumerator {
 };
 
 GX_FONT_STATE::GX_FONT_STATE() {
-  // The screen's resolution; the installed faces join the table once the drawing layer can enumerate them.
+  // An information context of the screen: its faces and its resolution. Without one the table stays empty.
   HDC hdc = CreateCompatibleDC(nullptr);
   if (hdc) {
+    LOGFONT lf = {};
+    EnumFontFamiliesEx(hdc, &lf, &GxFontEnumerator::Proc, reinterpret_cast<LPARAM>(this), 0);
     m_nLogPixelsY = GetDeviceCaps(hdc, LOGPIXELSY);
     m_nLogPixelsX = GetDeviceCaps(hdc, LOGPIXELSX);
     DeleteDC(hdc);

@@ -4,29 +4,31 @@
 
 #include "grid/model/sys_color_cache.h"
 #include "platform/base/color.h"
-#include "platform/gdi/system_colors.h"
+#include "platform/window/window.h"
 
 namespace {
 
-COLORREF g_window = RGB(1, 2, 3);
-COLORREF TestColors(int index) {
-  if (index == COLOR_WINDOW)
-    return g_window;
-  return RGB(index, index, index);
-}
-
-// Routes system colours to TestColors for one test and starts with an empty cache.
+// Sets system colours for one test through the platform's own call, restores them after and starts with an empty
+// cache.
 class SysColors : public ::testing::Test {
 protected:
+  static void Set(int index, COLORREF color) { SetSysColors(1, &index, &color); }
   void SetUp() override {
-    g_window = RGB(1, 2, 3);
-    platform::SetSystemColorSource(&TestColors);
+    for (int i = 0; i < kSaved; i++)
+      m_saved[i] = GetSysColor(i);
+    Set(COLOR_WINDOW, RGB(1, 2, 3));
+    Set(COLOR_WINDOWTEXT, RGB(8, 8, 8));
     *GXGetSysColorCache() = GX_SYSCOLOR_CACHE();
   }
   void TearDown() override {
-    platform::SetSystemColorSource(nullptr);
+    int indexes[kSaved];
+    for (int i = 0; i < kSaved; i++)
+      indexes[i] = i;
+    SetSysColors(kSaved, indexes, m_saved);
     *GXGetSysColorCache() = GX_SYSCOLOR_CACHE();
   }
+  static constexpr int kSaved = 31;
+  COLORREF m_saved[kSaved];
 };
 
 TEST_F(SysColors, PackedColours) {
@@ -43,7 +45,7 @@ TEST_F(SysColors, PackedColours) {
       {0x40123456, 0, 0x123456, 0x123456, 0x123456},  // 64 is below the system-colour marks
       {0xF9000000, 3, 5, RGB(1, 2, 3), 0xF9000000 | RGB(1, 2, 3)},
       {0xF6ABCDEF, 3, 8, RGB(8, 8, 8), 0xF6000000 | RGB(8, 8, 8)},
-      {0x41000000, 3, 189, RGB(189, 189, 189), 0x41000000 | RGB(189, 189, 189)},
+      {0x41000000, 3, 189, 0, 0x41000000},  // no such system colour
   };
   for (auto& c : cases) {
     unsigned kind;
@@ -64,12 +66,14 @@ TEST_F(SysColors, PackedColours) {
 
 TEST_F(SysColors, LookupUsesTheCacheOnlyAfterARefresh) {
   EXPECT_EQ(LookupSysColor(COLOR_WINDOW), RGB(1, 2, 3));
-  g_window = RGB(4, 5, 6);
+  Set(COLOR_WINDOW, RGB(4, 5, 6));
   EXPECT_EQ(LookupSysColor(COLOR_WINDOW), RGB(4, 5, 6));
   GXGetSysColorCache()->Refresh();
-  g_window = RGB(7, 8, 9);
+  Set(COLOR_WINDOW, RGB(7, 8, 9));
+  Set(23, RGB(23, 23, 23));
+  Set(24, RGB(24, 24, 24));
   EXPECT_EQ(LookupSysColor(COLOR_WINDOW), RGB(4, 5, 6));
-  EXPECT_EQ(LookupSysColor(23), RGB(23, 23, 23));
+  EXPECT_EQ(LookupSysColor(23), m_saved[23]);
   EXPECT_EQ(LookupSysColor(24), RGB(24, 24, 24));
   EXPECT_EQ(GXGetSysColorCache()->m_clrWindow, RGB(4, 5, 6));
 }

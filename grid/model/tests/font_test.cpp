@@ -267,3 +267,39 @@ TEST(Font, FormatText) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FontFaces, InstalledFacesComeFromTheEnumeration) {
+  GX_FONT_STATE* fs = GXGetFontState();
+  CString script = fs->GetScriptName(0);
+  ASSERT_FALSE(script.IsEmpty());
+  unsigned plain = fs->LookupFaceIndex("DejaVu Sans", 0, 0);
+  const GX_FONT_FACE_ENTRY* e = fs->GetFaceEntry(plain);
+  ASSERT_NE(e, nullptr);
+  EXPECT_TRUE(e->m_dwFlags & GX_FONT_FACE_ENTRY::flagEnumerated);
+  EXPECT_TRUE(e->m_dwFlags & GX_FONT_FACE_ENTRY::flagPlain);
+  EXPECT_NE(e->m_nPitchAndFamily, 0);
+
+  CString both = "DejaVu Sans (" + script + ")";
+  const GX_FONT_FACE_ENTRY* s = fs->GetFaceEntry(fs->LookupFaceIndex(both, 0, 0));
+  ASSERT_NE(s, nullptr);
+  EXPECT_TRUE(s->m_dwFlags & GX_FONT_FACE_ENTRY::flagEnumerated);
+  EXPECT_FALSE(s->m_dwFlags & GX_FONT_FACE_ENTRY::flagPlain);
+  EXPECT_EQ(s->GetFaceName(), CString("DejaVu Sans"));
+
+  // A LOGFONT of a script character set finds the "face (script)" entry; its LOGFONT gets the bare face back.
+  LOGFONT lf = {};
+  strcpy(lf.lfFaceName, "DejaVu Sans");
+  lf.lfCharSet = 0;
+  lf.lfHeight = -12;
+  CGXFont f;
+  f.SetLogFont(lf);
+  EXPECT_EQ(f.GetFaceIndex(), plain);
+  LOGFONT back;
+  f.BuildLogFont(back);
+  EXPECT_STREQ(back.lfFaceName, "DejaVu Sans");
+  EXPECT_EQ(back.lfCharSet, e->m_nCharSet);
+}
+
+}  // namespace

@@ -5,8 +5,9 @@
 #include <functional>
 #include <map>
 
+#include "grid/model/styles_map.h"
 #include "grid/model/sys_color_cache.h"
-#include "platform/gdi/system_colors.h"
+#include "platform/window/window.h"
 
 namespace {
 
@@ -217,9 +218,18 @@ TEST(Style, UserAttributes) {
 
 class StyleColors : public ::testing::Test {
 protected:
-  static COLORREF Colors(int index) { return index == COLOR_WINDOW ? RGB(0xAA, 0xBB, 0xCC) : RGB(0, 0, index); }
-  void SetUp() override { platform::SetSystemColorSource(&Colors); }
-  void TearDown() override { platform::SetSystemColorSource(nullptr); }
+  void SetUp() override {
+    int indexes[2] = {COLOR_WINDOW, COLOR_WINDOWTEXT};
+    COLORREF colors[2] = {RGB(0xAA, 0xBB, 0xCC), RGB(0, 0, 8)};
+    m_saved[0] = GetSysColor(COLOR_WINDOW);
+    m_saved[1] = GetSysColor(COLOR_WINDOWTEXT);
+    SetSysColors(2, indexes, colors);
+  }
+  void TearDown() override {
+    int indexes[2] = {COLOR_WINDOW, COLOR_WINDOWTEXT};
+    SetSysColors(2, indexes, m_saved);
+  }
+  COLORREF m_saved[2];
 };
 
 TEST_F(StyleColors, PackedSystemTextColourSurvivesReuse) {
@@ -530,13 +540,26 @@ TEST(StyleBase, ALoopingChainEnds) {
     EXPECT_EQ(cell.MergeBaseStyleChain(bs.Lookup()), &bs.styles[c.last]);
     EXPECT_EQ(cell.GetItemData(), (DWORD)c.start);
   }
+  // The same through the styles map, as a damaged archive or profile could leave it.
+  CGXStylesMap map;
+  WORD a = map.RegisterBaseStyleByName("A", CGXStyle().SetBaseStyle(1).SetMaxLength(1));
+  WORD b = map.RegisterBaseStyleByName("B", CGXStyle().SetBaseStyle(a).SetReadOnly(TRUE));
+  ASSERT_EQ(b, 1);
+  CGXStyle cell;
+  cell.SetBaseStyle(a);
+  CGXStyle* last = nullptr;
+  ASSERT_TRUE(map.LookupStyle(b, last));
+  EXPECT_EQ(cell.LoadBaseStyle(map), last);
+  EXPECT_EQ(cell.GetMaxLength(), 1);
+  EXPECT_TRUE(cell.GetReadOnly());
+
   // A chain through all 256 possible ids ends too.
   BaseStyles all;
   for (int id = 0; id < 256; id++)
     all.styles[(WORD)id].SetBaseStyle((WORD)((id + 1) % 256));
-  CGXStyle cell;
-  cell.SetBaseStyle(0);
-  EXPECT_EQ(cell.MergeBaseStyleChain(all.Lookup()), &all.styles[255]);
+  CGXStyle first;
+  first.SetBaseStyle(0);
+  EXPECT_EQ(first.MergeBaseStyleChain(all.Lookup()), &all.styles[255]);
 }
 
 }  // namespace

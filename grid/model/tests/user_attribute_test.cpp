@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "archive_helpers.h"
+#include "grid/model/library_state.h"
+#include "grid/model/number_formatting.h"
 
 using namespace testing_archive;
 
@@ -41,6 +43,40 @@ TEST(UserAttribute, WithoutANumberParserNumbersStayText) {
   EXPECT_EQ(a.GetType(), (DWORD)CGXUserAttribute::typeShortText);
   EXPECT_EQ(a.GetLongValue(), 12);
   EXPECT_DOUBLE_EQ(CGXUserAttribute("1.5").GetDoubleValue(), 1.5);
+}
+
+// With the number-formatting feature object installed, a text is a number when it reads back unchanged.
+class NumberParser : public ::testing::Test {
+protected:
+  void SetUp() override { GXGetLibraryState()->m_pNumberFormattingImp = &m_imp; }
+  void TearDown() override { GXGetLibraryState()->m_pNumberFormattingImp = nullptr; }
+  CGXNumberFormattingImp m_imp;
+};
+
+TEST_F(NumberParser, NumbersAreRecognisedByTheirRoundTrip) {
+  struct Case {
+    const char* text;
+    DWORD type;
+  } cases[] = {
+      {"12", CGXUserAttribute::typeDouble},
+      {"1.5", CGXUserAttribute::typeDouble},
+      {"-7", CGXUserAttribute::typeDouble},
+      {"1234567890123", CGXUserAttribute::typeDouble},
+      {"1.50", CGXUserAttribute::typeShortText},
+      {"+3", CGXUserAttribute::typeShortText},
+      {"012", CGXUserAttribute::typeShortText},
+      {"1e5", CGXUserAttribute::typeShortText},
+      {"1,234", CGXUserAttribute::typeShortText},
+      {"12345678901234", CGXUserAttribute::typeLongText},
+      {"12 apples", CGXUserAttribute::typeLongText},
+  };
+  for (auto& c : cases) {
+    CGXUserAttribute a(c.text);
+    EXPECT_EQ(a.GetType(), c.type) << c.text;
+    EXPECT_EQ(a.GetValue(), CString(c.text)) << c.text;
+  }
+  EXPECT_DOUBLE_EQ(CGXUserAttribute("1.5").GetDoubleValue(), 1.5);
+  EXPECT_EQ(CGXUserAttribute("-7").GetLongValue(), -7);
 }
 
 TEST(UserAttribute, ValuesByType) {

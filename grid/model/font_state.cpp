@@ -128,8 +128,9 @@ BYTE GX_FONT_STATE::GetFaceTag(unsigned nIndex) const {
 }
 
 GX_FONT_STATE* GXGetFontState() {
-  static GX_FONT_STATE state;
-  return &state;
+  // Never destroyed: fonts in other static objects release their records while the process exits.
+  static GX_FONT_STATE* state = new GX_FONT_STATE;
+  return state;
 }
 
 unsigned GxLookupFaceIndex(LPCTSTR pszName) { return GXGetFontState()->LookupFaceIndex(pszName, 0, 0); }

@@ -97,7 +97,7 @@ private:
   CString m_sLastFamily;
 };
 
-// The process's font state, built on first use.
+// The process's font state, built on first use; it lives until the process ends.
 GX_FONT_STATE* GXGetFontState();
 
 unsigned GxLookupFaceIndex(LPCTSTR pszName);

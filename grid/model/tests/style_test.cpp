@@ -563,3 +563,15 @@ TEST(StyleBase, ALoopingChainEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shared empty font of a style without a font can be drawn with; it keeps its record until the process ends.
+TEST(Style, EmptyFontOfAFontlessStyle) {
+  CGXStyle s;
+  const LOGFONT& lf = s.GetFont().GetLogFont();
+  EXPECT_EQ(lf.lfHeight, 0);
+  EXPECT_STREQ(lf.lfFaceName, "");
+}
+
+}  // namespace

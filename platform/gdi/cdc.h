@@ -333,6 +333,12 @@ public:
   BOOL DrawEdge(LPRECT r, UINT edge, UINT flags) { return ::DrawEdge(m_hDC, r, edge, flags); }
   BOOL DrawFrameControl(LPRECT r, UINT type, UINT state) { return ::DrawFrameControl(m_hDC, r, type, state); }
   void DrawFocusRect(LPCRECT r) { ::DrawFocusRect(m_hDC, r); }
+  // Tracking rectangles: the frame of r, size thick, inverted with the brush (the half-tone brush by default);
+  // the previous frame, when given, is inverted back first.
+  void DrawDragRect(LPCRECT r, SIZE size, LPCRECT last, SIZE size_last, CBrush* brush = nullptr,
+                    CBrush* brush_last = nullptr);
+  // A shared brush of alternating pixels.
+  static CBrush* PASCAL GetHalftoneBrush();
 
 protected:
   // Queries go to the attribute DC; settings go to both DCs and answer from the attribute DC.

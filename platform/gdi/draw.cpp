@@ -301,12 +301,13 @@ using PathFn = std::function<void(cairo_t*)>;
 
 // Extents of the shape (fill and stroke) in surface pixels, cut to the clip; false when nothing shows.
 bool ShapeBox(DC* dc, const PathFn& path, double stroke_w, cairo_rectangle_int_t* out) {
-  static cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+  cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
   cairo_t* cr = cairo_create(scratch);
   path(cr);
   double x0, y0, x1, y1;
   cairo_path_extents(cr, &x0, &y0, &x1, &y1);
   cairo_destroy(cr);
+  cairo_surface_destroy(scratch);
   double pad = stroke_w / 2 + 2;
   cairo_rectangle_int_t e;
   cairo_region_get_extents(EffectiveClip(dc), &e);
@@ -341,8 +342,9 @@ void DrawShape(DC* dc, const PathFn& path, bool fill) {
   // Thin outlines: the flattened path as integer polylines.
   std::vector<std::vector<POINT>> polys;
   if (thin) {
-    static cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+    cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
     cairo_t* cr = cairo_create(scratch);
+    cairo_surface_destroy(scratch);  // the context keeps it alive
     cairo_set_tolerance(cr, 0.25);
     path(cr);
     cairo_path_t* p = cairo_copy_path_flat(cr);

@@ -90,3 +90,18 @@ TEST_F(SurfaceTest, AttributeDCAnswersQueriesAndTakesSettings) {
   DeleteDC(attrib);
   platform::UseTestFont(false);
 }
+
+TEST_F(SurfaceTest, DragRectanglesInvertAndRestore) {
+  CDC* dc = CDC::FromHandle(hdc);
+  CRect a(10, 10, 30, 30), b(12, 12, 40, 40);
+  dc->DrawDragRect(&a, CSize(2, 2), nullptr, CSize(0, 0));
+  int dark = Count(kBlack);
+  EXPECT_EQ(dark, (20 * 20 - 16 * 16) / 2);  // every other pixel of the frame
+  EXPECT_EQ(Count(kBlack, 13, 13, 27, 27), 0);
+  dc->DrawDragRect(&b, CSize(2, 2), &a, CSize(2, 2));
+  EXPECT_EQ(Count(kBlack, 0, 0, 11, 64), 0);  // the old frame is gone
+  EXPECT_EQ(Count(kBlack), (28 * 28 - 24 * 24) / 2);
+  dc->DrawDragRect(nullptr, CSize(0, 0), &b, CSize(2, 2));
+  EXPECT_EQ(Count(kBlack), 0);
+  platform::DeleteTempGdiObjects();
+}

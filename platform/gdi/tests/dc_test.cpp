@@ -1,5 +1,6 @@
 // Pixel rules of fills, lines, raster operations, clipping, DC state and map modes.
 #include <climits>
+#include <cstring>
 
 #include "platform/gdi/tests/gdi_fixture.h"
 
@@ -315,4 +316,70 @@ TEST_F(SurfaceTest, PrinterPageResolution) {
   EXPECT_EQ(GetDeviceCaps(mem, LOGPIXELSY), 600);
   DeleteDC(mem);
   EXPECT_FALSE(platform::SetDCResolution(hdc, 0, 96, false));
+}
+
+TEST_F(SurfaceTest, GeometricFlatCapPens) {
+  // Border pens: geometric with flat caps, one pixel wide; dotted ones alternate pixels.
+  LOGBRUSH lb{BS_SOLID, kRed, 0};
+  HPEN solid = ExtCreatePen(PS_GEOMETRIC | PS_ENDCAP_FLAT | PS_SOLID, 1, &lb, 0, nullptr);
+  HPEN dotted = ExtCreatePen(PS_GEOMETRIC | PS_ENDCAP_FLAT | PS_DOT, 1, &lb, 0, nullptr);
+  HGDIOBJ old = SelectObject(hdc, solid);
+  MoveToEx(hdc, 0, 5, nullptr);
+  LineTo(hdc, 20, 5);
+  EXPECT_EQ(Box(kRed), (RECT{0, 5, 20, 6}));
+  SelectObject(hdc, dotted);
+  MoveToEx(hdc, 30, 0, nullptr);
+  LineTo(hdc, 30, 20);
+  EXPECT_EQ(Count(kRed, 30, 0, 31, 64), 10);
+  EXPECT_EQ(At(30, 0), kRed);
+  EXPECT_EQ(At(30, 1), kWhite);
+  HPEN wide = ExtCreatePen(PS_GEOMETRIC | PS_ENDCAP_FLAT | PS_SOLID, 3, &lb, 0, nullptr);
+  SelectObject(hdc, wide);
+  MoveToEx(hdc, 40, 40, nullptr);
+  LineTo(hdc, 50, 40);
+  EXPECT_EQ(Count(kRed, 35, 35, 64, 64), 30);
+  SelectObject(hdc, old);
+  DeleteObject(solid);
+  DeleteObject(dotted);
+  DeleteObject(wide);
+}
+
+TEST(GdiObjects, GetObjectOnEachKind) {
+  HPEN pen = CreatePen(PS_DASH, 3, RGB(1, 2, 3));
+  LOGPEN lp{};
+  EXPECT_EQ(GetObject(pen, sizeof lp, &lp), int(sizeof lp));
+  EXPECT_EQ(lp.lopnStyle, UINT(PS_DASH));
+  EXPECT_EQ(lp.lopnWidth.x, 3);
+  EXPECT_EQ(lp.lopnColor, RGB(1, 2, 3));
+  HBRUSH hatch = CreateHatchBrush(HS_DIAGCROSS, RGB(4, 5, 6));
+  LOGBRUSH lb{};
+  GetObject(hatch, sizeof lb, &lb);
+  EXPECT_EQ(lb.lbStyle, UINT(BS_HATCHED));
+  EXPECT_EQ(lb.lbHatch, ULONG_PTR(HS_DIAGCROSS));
+  LOGFONT in{};
+  in.lfHeight = -13;
+  in.lfWeight = FW_BOLD;
+  in.lfItalic = 1;
+  strcpy(in.lfFaceName, "Tahoma");
+  HFONT font = CreateFontIndirect(&in);
+  LOGFONT out{};
+  EXPECT_EQ(GetObject(font, sizeof out, &out), int(sizeof out));
+  EXPECT_EQ(out.lfHeight, -13);
+  EXPECT_STREQ(out.lfFaceName, "Tahoma");
+  HBITMAP bm = CreateBitmap(9, 3, 1, 1, nullptr);
+  BITMAP b{};
+  GetObject(bm, sizeof b, &b);
+  EXPECT_EQ(b.bmWidth, 9);
+  EXPECT_EQ(b.bmWidthBytes, 2);
+  EXPECT_EQ(b.bmBitsPixel, 1);
+  struct { WORD ver, n; PALETTEENTRY e[2]; } lpal{0x300, 2, {{1, 2, 3, 0}, {4, 5, 6, 0}}};
+  HPALETTE pal = CreatePalette(reinterpret_cast<LOGPALETTE*>(&lpal));
+  WORD count = 0;
+  GetObject(pal, sizeof count, &count);
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(GetObject(nullptr, sizeof lb, &lb), 0);
+  for (HGDIOBJ h : {(HGDIOBJ)pen, (HGDIOBJ)hatch, (HGDIOBJ)font, (HGDIOBJ)bm, (HGDIOBJ)pal}) {
+    EXPECT_TRUE(DeleteObject(h));
+    EXPECT_EQ(GetObject(h, sizeof lb, &lb), 0);
+  }
 }

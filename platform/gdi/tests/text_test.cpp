@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/gdi/font.h"
+#include "platform/gdi/system_colors.h"
 #include "platform/gdi/tests/gdi_fixture.h"
 
 namespace {
@@ -336,4 +337,25 @@ TEST_F(TextTest, WrappedTextEndsWithEllipsisAndScaledModes) {
   TextOut(hdc, 0, 0, "a", 1);
   EXPECT_EQ(Box(kBlack), (RECT{1, 6, 15, 24}));
   SetMapMode(hdc, MM_TEXT);
+}
+
+TEST_F(TextTest, DisabledStateAndGrayString) {
+  // Disabled text: the ink in highlight one pixel down-right, then in shadow.
+  DrawState(hdc, nullptr, nullptr, reinterpret_cast<LPARAM>("a"), 1, 10, 10, 0, 0, DST_TEXT | DSS_DISABLED);
+  COLORREF hilight = platform::SystemColor(COLOR_3DHILIGHT), shadow = platform::SystemColor(COLOR_3DSHADOW);
+  (void)hilight;  // white on white here
+  EXPECT_EQ(Box(shadow), (RECT{11, 13, 17, 22}));
+  Clear();
+  RECT r{0, 0, 128, 96};
+  FillRect(hdc, &r, (HBRUSH)GetStockObject(BLACK_BRUSH));
+  DrawState(hdc, nullptr, nullptr, reinterpret_cast<LPARAM>("a"), 1, 10, 10, 0, 0, DST_TEXT | DSS_DISABLED);
+  EXPECT_EQ(At(17, 22), hilight);  // the highlight copy peeks out at the bottom-right corner
+  EXPECT_EQ(At(11, 13), shadow);
+  Clear();
+  GrayString(hdc, nullptr, nullptr, reinterpret_cast<LPARAM>("ab"), 2, 0, 40, 0, 0);
+  EXPECT_EQ(Box(platform::SystemColor(COLOR_GRAYTEXT)), (RECT{1, 43, 15, 52}));
+  // Normal state draws as it is; a bitmap too.
+  Clear();
+  DrawState(hdc, nullptr, nullptr, reinterpret_cast<LPARAM>("&b"), 0, 0, 0, 0, 0, DST_PREFIXTEXT);
+  EXPECT_EQ(Box(kBlack), (RECT{0, 3, 8, 14}));
 }

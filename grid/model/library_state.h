@@ -58,6 +58,8 @@ public:
   CGXAbstractSerializeKT5CompatibleImp* m_pOldFormatReaderImp = nullptr;
   CGXAbstractNumberFormattingImp* m_pNumberFormattingImp = nullptr;
   CGXDrawingAndFormatting* m_pDrawingAndFormatting = nullptr;
+  // Set: text is never clipped to its cell while printing (printer drivers that mishandle clip regions).
+  BOOL m_bNoClippingWhilePrinting = FALSE;
 
   // The control factory that equips grids with their feature objects (kept by the start-up).
   CGXAbstractControlFactory* m_pControlFactory = nullptr;

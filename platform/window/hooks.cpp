@@ -103,4 +103,10 @@ bool RunMouseHooks(UINT message, const MOUSEHOOKSTRUCT& info, bool removed) {
   return CallFrom(WH_MOUSE, 0, removed ? HC_ACTION : HC_NOREMOVE, message, (LPARAM)&copy) != 0;
 }
 
+bool RunCbtCreateHooks(HWND hwnd, CREATESTRUCT* cs) {
+  if (!Any(WH_CBT)) return false;
+  CBT_CREATEWND info{cs, HWND_TOP};
+  return CallFrom(WH_CBT, 0, HCBT_CREATEWND, (WPARAM)hwnd, (LPARAM)&info) != 0;
+}
+
 }  // namespace platform

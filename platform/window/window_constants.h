@@ -4,6 +4,7 @@
 #include "platform/base/types.h"
 #include "platform/gdi/gdi_types.h"
 #include "platform/gdi/system_colors.h"
+#include "platform/resources/resource.h"
 
 // Class styles.
 #define CS_VREDRAW 0x0001
@@ -326,8 +327,6 @@
 #define SM_REMOTESESSION 0x1000
 
 // Standard cursors (LoadCursor with a null instance).
-#define MAKEINTRESOURCE(i) ((LPTSTR)(ULONG_PTR)((WORD)(i)))
-#define IS_INTRESOURCE(r) ((((ULONG_PTR)(r)) >> 16) == 0)
 #define IDC_ARROW MAKEINTRESOURCE(32512)
 #define IDC_IBEAM MAKEINTRESOURCE(32513)
 #define IDC_WAIT MAKEINTRESOURCE(32514)

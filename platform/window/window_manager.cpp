@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/base/errors.h"
+#include "platform/window/hooks.h"
 #include "platform/sync/thread.h"
 #include "platform/window/window_internal.h"
 
@@ -340,6 +341,10 @@ void SendCreateMinMax(Window* w, int& cx, int& cy) {
 
 }  // namespace
 
+namespace {
+void FreeWindow(Window* w);
+}  // namespace
+
 HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD style, int x, int y, int width,
                     int height, HWND parentHwnd, HMENU menuOrId, HINSTANCE instance, LPVOID param) {
   auto cls = FindClass(className);
@@ -427,6 +432,10 @@ HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
 
   CREATESTRUCT cs{param, instance, menuOrId, parentHwnd, height, width, y, x, (LONG)style, windowName,
                   className, exStyle};
+  if (platform::RunCbtCreateHooks(hwnd, &cs)) {
+    FreeWindow(w.get());
+    return nullptr;
+  }
   if (!(style & (WS_CHILD | WS_POPUP)) || (style & WS_THICKFRAME)) {
     int cx = width, cy = height;
     SendCreateMinMax(w.get(), cx, cy);

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "platform/backend/headless.h"
+#include "platform/framework/win_app.h"
+
+namespace {
+
+constexpr UINT kCmdSave = 500;
+constexpr UINT kCmdLocked = 501;
+
+class CMainWnd : public CWnd {
+public:
+  int idleUpdates = 0;
+  int escapesEaten = 0;
+  int workerMessages = 0;
+  BOOL locked = TRUE;
+  BOOL PreTranslateMessage(MSG* pMsg) override {
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE) {
+      ++escapesEaten;
+      return TRUE;
+    }
+    return CWnd::PreTranslateMessage(pMsg);
+  }
+  LRESULT OnIdleUpdateCmdUI(WPARAM, LPARAM) {
+    ++idleUpdates;
+    // Update-UI of the frame's controls, as a frame or tool bar does at idle time.
+    CCmdUI ui;
+    ui.m_nID = kCmdLocked;
+    ui.m_pOther = GetDlgItem(kCmdLocked);
+    ui.DoUpdate(this, TRUE);
+    return 0;
+  }
+  LRESULT OnWorker(WPARAM wp, LPARAM) {
+    ++workerMessages;
+    if (wp == 2) PostMessage(WM_CLOSE);
+    return 0;
+  }
+  void OnUpdateLocked(CCmdUI* ui) { ui->Enable(!locked); }
+  void OnLocked() {}
+
+protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CMainWnd, CWnd)
+  ON_MESSAGE(WM_IDLEUPDATECMDUI, &CMainWnd::OnIdleUpdateCmdUI)
+  ON_MESSAGE(WM_USER + 100, &CMainWnd::OnWorker)
+  ON_UPDATE_COMMAND_UI(kCmdLocked, &CMainWnd::OnUpdateLocked)
+  ON_COMMAND(kCmdLocked, &CMainWnd::OnLocked)
+END_MESSAGE_MAP()
+
+class CTestApp : public CWinApp {
+public:
+  CTestApp() : CWinApp("VXA") {}
+  CMainWnd* main = nullptr;
+  CWnd* locked = nullptr;
+  int exits = 0;
+  std::thread worker;
+  BOOL InitInstance() override {
+    main = new CMainWnd;
+    if (!main->CreateEx(0, nullptr, "VXA", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr)) return FALSE;
+    m_pMainWnd = main;
+    locked = new CWnd;
+    locked->Create(nullptr, "locked", WS_VISIBLE, CRect(0, 0, 40, 20), main, kCmdLocked);
+    main->SetFocus();
+    // Input and a worker's messages arrive while the loop runs.
+    platform::headless::PressKey(VK_ESCAPE);
+    platform::headless::PressKey('A');
+    HWND target = main->m_hWnd;
+    worker = std::thread([target] {
+      PostMessage(target, WM_USER + 100, 1, 0);
+      PostMessage(target, WM_USER + 100, 2, 0);
+    });
+    return TRUE;
+  }
+  int ExitInstance() override {
+    ++exits;
+    worker.join();
+    return CWinApp::ExitInstance() + 40;
+  }
+};
+
+}  // namespace
+
+TEST(WinAppTest, TheLoopRunsIdleUpdatesAndEndsWithTheMainWindow) {
+  platform::UseHeadlessBackend();
+  std::string dir = ::testing::TempDir() + "vxa_winapp_registry.txt";
+  setenv("VXA_REGISTRY_FILE", dir.c_str(), 1);
+  CTestApp app;
+  EXPECT_EQ(AfxGetApp(), &app);
+  EXPECT_EQ(AfxGetThread(), &app);
+  char* args[] = {(char*)"vxa", (char*)"file name.acd"};
+  int code = platform::RunApplication(2, args);
+  EXPECT_EQ(code, 40);
+  EXPECT_EQ(app.exits, 1);
+  EXPECT_STREQ(app.m_lpCmdLine, "\"file name.acd\"");
+  EXPECT_EQ(app.m_pMainWnd, nullptr);  // the main window went
+  EXPECT_EQ(AfxGetMainWnd(), nullptr);
+  EXPECT_EQ(app.main->m_hWnd, nullptr);
+  delete app.locked;
+  delete app.main;
+
+  // The profile goes to the registry once the maker is known.
+  app.SetRegistryKey("Ostrel");
+  EXPECT_STREQ(app.m_pszRegistryKey, "Ostrel");
+  EXPECT_TRUE(app.WriteProfileInt("Settings", "poll_rate", 7));
+  EXPECT_EQ(app.GetProfileInt("Settings", "poll_rate", 5), 7u);
+  EXPECT_EQ(app.GetProfileString("Settings", "missing", "dflt"), CString("dflt"));
+  std::remove(dir.c_str());
+}
+
+TEST(WinAppTest, IdleProcessingUpdatesUiAndEatsPreTranslatedKeys) {
+  platform::UseHeadlessBackend();
+  CTestApp app;
+  app.m_pszAppName = "VXA";
+  ASSERT_TRUE(app.InitApplication());
+  ASSERT_TRUE(app.InitInstance());
+  // One idle pass: update-UI reaches the main window and disables the locked command's control.
+  EXPECT_TRUE(app.OnIdle(0));
+  EXPECT_FALSE(app.OnIdle(1));
+  EXPECT_EQ(app.main->idleUpdates, 1);
+  EXPECT_FALSE(app.locked->IsWindowEnabled());
+  app.main->locked = FALSE;
+  app.OnIdle(0);
+  EXPECT_TRUE(app.locked->IsWindowEnabled());
+  // Pumping single messages: the escape key is taken by PreTranslateMessage.
+  while (app.main->workerMessages < 2 && app.PumpMessage()) {
+  }
+  EXPECT_EQ(app.main->escapesEaten, 1);
+  EXPECT_EQ(app.main->workerMessages, 2);
+  app.ExitInstance();
+  if (IsWindow(app.main->m_hWnd)) app.main->DestroyWindow();
+  delete app.locked;
+  delete app.main;
+}

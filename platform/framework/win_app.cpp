@@ -1,0 +1,225 @@
+#include "platform/framework/win_app.h"
+
+#include <string>
+
+#include "platform/gdi/cdc.h"
+#include "platform/sync/thread.h"
+
+IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
+IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
+
+namespace {
+CWinApp* g_app = nullptr;
+thread_local CWinThread* t_thread = nullptr;
+}  // namespace
+
+// ---- CWinThread ---------------------------------------------------------------------------------------------------
+
+CWinThread::CWinThread() {
+  m_nThreadID = ::GetCurrentThreadId();
+  if (!t_thread) t_thread = this;
+}
+
+CWinThread::~CWinThread() {
+  if (t_thread == this) t_thread = nullptr;
+}
+
+BOOL CWinThread::InitInstance() { return FALSE; }
+int CWinThread::ExitInstance() { return (int)m_msgCur.wParam; }
+CWnd* CWinThread::GetMainWnd() { return m_pMainWnd; }
+
+BOOL CWinThread::DispatchThreadMessageEx(MSG* pMsg) {
+  if (pMsg->message == 0) return FALSE;
+  const AFX_MSGMAP_ENTRY* e = FindMessageEntry(GetMessageMap(), pMsg->message, 0, 0);
+  if (!e) return FALSE;
+  platform::MsgCall call;
+  call.message = pMsg->message;
+  call.wParam = pMsg->wParam;
+  call.lParam = pMsg->lParam;
+  return e->pfn(this, call);
+}
+
+BOOL CWinThread::PreTranslateMessage(MSG* pMsg) {
+  if (!pMsg->hwnd && DispatchThreadMessageEx(pMsg)) return TRUE;
+  CWnd* main = GetMainWnd();
+  if (CWnd::WalkPreTranslateTree(platform::SafeHwnd(main), pMsg)) return TRUE;
+  // A message for a window outside the main window (a modeless dialog) gets the main window's chance last.
+  if (main && main->m_hWnd && pMsg->hwnd) {
+    HWND root = ::GetAncestor(pMsg->hwnd, GA_ROOT);
+    if (root != main->m_hWnd) return main->PreTranslateMessage(pMsg);
+  }
+  return FALSE;
+}
+
+BOOL CWinThread::PumpMessage() {
+  if (!::GetMessage(&m_msgCur, nullptr, 0, 0)) return FALSE;
+  if (!PreTranslateMessage(&m_msgCur)) {
+    ::TranslateMessage(&m_msgCur);
+    ::DispatchMessage(&m_msgCur);
+  }
+  return TRUE;
+}
+
+BOOL CWinThread::IsIdleMessage(MSG* pMsg) {
+  // A mouse move to where the mouse already was, and painting, do not restart idle processing.
+  if (pMsg->message == WM_MOUSEMOVE || pMsg->message == WM_NCMOUSEMOVE) {
+    if (m_nMsgLast == pMsg->message && m_ptCursorLast.x == pMsg->pt.x && m_ptCursorLast.y == pMsg->pt.y) return FALSE;
+    m_ptCursorLast = pMsg->pt;
+    m_nMsgLast = pMsg->message;
+    return TRUE;
+  }
+  return pMsg->message != WM_PAINT && pMsg->message != 0x0118;
+}
+
+BOOL CWinThread::OnIdle(LONG lCount) {
+  if (lCount <= 0) {
+    CWnd* main = m_pMainWnd;
+    if (main && main->m_hWnd && main->IsWindowVisible()) {
+      AfxCallWndProc(main, main->m_hWnd, WM_IDLEUPDATECMDUI, TRUE, 0);
+      main->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+    }
+  } else {
+    CWnd::DeleteTempMap();
+    CDC::DeleteTempMap();
+    CGdiObject::DeleteTempMap();
+  }
+  return lCount < 0;
+}
+
+int CWinThread::Run() {
+  BOOL idle = TRUE;
+  LONG idleCount = 0;
+  for (;;) {
+    while (idle && !::PeekMessage(&m_msgCur, nullptr, 0, 0, PM_NOREMOVE)) {
+      if (!OnIdle(idleCount++)) idle = FALSE;
+    }
+    do {
+      if (!PumpMessage()) return ExitInstance();
+      if (IsIdleMessage(&m_msgCur)) {
+        idle = TRUE;
+        idleCount = 0;
+      }
+    } while (::PeekMessage(&m_msgCur, nullptr, 0, 0, PM_NOREMOVE));
+  }
+}
+
+// ---- CWinApp ------------------------------------------------------------------------------------------------------
+
+CWinApp::CWinApp(LPCTSTR lpszAppName) {
+  g_app = this;
+  t_thread = this;
+  m_hInstance = AfxGetInstanceHandle();
+  if (lpszAppName) m_appName = lpszAppName;
+  SyncProfileNames();
+}
+
+CWinApp::~CWinApp() {
+  if (g_app == this) g_app = nullptr;
+}
+
+void CWinApp::SyncProfileNames() {
+  m_pszAppName = m_appName.IsEmpty() ? nullptr : (LPCTSTR)m_appName;
+  m_profile.SetAppName(m_pszAppName);
+  m_registryKey = m_profile.GetRegistryKey();
+  m_profileName = m_profile.GetProfileName();
+  m_pszRegistryKey = m_registryKey.IsEmpty() ? nullptr : (LPCTSTR)m_registryKey;
+  m_pszProfileName = (LPCTSTR)m_profileName;
+}
+
+BOOL CWinApp::InitApplication() {
+  // A name set directly in m_pszAppName (as applications may do) becomes the profile's name.
+  if (m_pszAppName && m_appName != m_pszAppName) {
+    m_appName = m_pszAppName;
+    SyncProfileNames();
+  }
+  return TRUE;
+}
+
+BOOL CWinApp::InitInstance() { return TRUE; }
+
+int CWinApp::Run() {
+  if (!m_pMainWnd) ::PostQuitMessage(0);  // nothing to run for
+  return CWinThread::Run();
+}
+
+int CWinApp::ExitInstance() { return (int)m_msgCur.wParam; }
+
+BOOL CWinApp::OnIdle(LONG lCount) {
+  if (lCount <= 0) {
+    CWinThread::OnIdle(lCount);
+    return TRUE;  // once more for the clean-up
+  }
+  if (lCount == 1) return CWinThread::OnIdle(lCount);
+  return lCount < 0;
+}
+
+void CWinApp::SetRegistryKey(LPCTSTR lpszRegistryKey) {
+  m_profile.SetRegistryKey(lpszRegistryKey);
+  m_registryKey = m_profile.GetRegistryKey();
+  m_profileName = m_profile.GetProfileName();
+  m_pszRegistryKey = m_registryKey.IsEmpty() ? nullptr : (LPCTSTR)m_registryKey;
+  m_pszProfileName = (LPCTSTR)m_profileName;
+}
+
+void CWinApp::SetRegistryKey(UINT nIDRegistryKey) {
+  CString key;
+  if (key.LoadString(nIDRegistryKey)) SetRegistryKey((LPCTSTR)key);
+}
+
+UINT CWinApp::GetProfileInt(LPCTSTR s, LPCTSTR e, int d) { return m_profile.GetProfileInt(s, e, d); }
+CString CWinApp::GetProfileString(LPCTSTR s, LPCTSTR e, LPCTSTR d) { return m_profile.GetProfileString(s, e, d); }
+BOOL CWinApp::GetProfileBinary(LPCTSTR s, LPCTSTR e, LPBYTE* p, UINT* n) { return m_profile.GetProfileBinary(s, e, p, n); }
+BOOL CWinApp::WriteProfileInt(LPCTSTR s, LPCTSTR e, int v) { return m_profile.WriteProfileInt(s, e, v); }
+BOOL CWinApp::WriteProfileString(LPCTSTR s, LPCTSTR e, LPCTSTR v) { return m_profile.WriteProfileString(s, e, v); }
+BOOL CWinApp::WriteProfileBinary(LPCTSTR s, LPCTSTR e, LPBYTE p, UINT n) {
+  return m_profile.WriteProfileBinary(s, e, p, n);
+}
+HKEY CWinApp::GetAppRegistryKey() { return m_profile.GetAppRegistryKey(); }
+HKEY CWinApp::GetSectionKey(LPCTSTR s) { return m_profile.GetSectionKey(s); }
+void CWinApp::LoadStdProfileSettings(UINT nMaxMRU) { m_nMaxMRU = nMaxMRU; }
+
+// ---- globals --------------------------------------------------------------------------------------------------------
+
+CWinApp* AFXAPI AfxGetApp() { return g_app; }
+// The thread object of the calling thread: null on threads that have none (plain worker threads).
+CWinThread* AFXAPI AfxGetThread() { return t_thread; }
+
+CWnd* AFXAPI AfxGetMainWnd() {
+  CWinThread* t = AfxGetThread();
+  return t ? t->GetMainWnd() : nullptr;
+}
+
+LPCTSTR AFXAPI AfxGetAppName() { return g_app ? g_app->m_pszAppName : nullptr; }
+void AFXAPI AfxPostQuitMessage(int nExitCode) { ::PostQuitMessage(nExitCode); }
+
+int AFXAPI AfxWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmdLine, int nCmdShow) {
+  CWinApp* app = AfxGetApp();
+  if (!app) return -1;
+  if (hInstance) app->m_hInstance = hInstance;
+  app->m_hPrevInstance = hPrevInstance;
+  app->m_lpCmdLine = lpCmdLine;
+  app->m_nCmdShow = nCmdShow;
+  app->m_nThreadID = ::GetCurrentThreadId();
+  if (!app->InitApplication()) return -1;
+  if (!app->InitInstance()) {
+    if (app->m_pMainWnd) app->m_pMainWnd->DestroyWindow();
+    return app->ExitInstance();
+  }
+  return app->Run();
+}
+
+namespace platform {
+
+int RunApplication(int argc, char** argv) {
+  static std::string cmdLine;
+  cmdLine.clear();
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) cmdLine += ' ';
+    std::string a = argv[i];
+    cmdLine += a.find(' ') != std::string::npos ? "\"" + a + "\"" : a;
+  }
+  if (CWinApp* app = AfxGetApp(); app && argc > 0 && !app->m_pszExeName) app->m_pszExeName = argv[0];
+  return AfxWinMain(nullptr, nullptr, cmdLine.data(), SW_SHOWNORMAL);
+}
+
+}  // namespace platform

@@ -410,12 +410,12 @@ int DrawTextEx(HDC hdc, LPSTR text, int len, LPRECT r, UINT format, LPDRAWTEXTPA
     box.right -= ScaleX(dc, params->iRightMargin);
   }
   int width = std::max<int>(0, box.right - box.left);
-  int line_h = f->tm.tmHeight + ((format & DT_EXTERNALLEADING) ? f->tm.tmExternalLeading : 0);
-  bool tabs = format & DT_EXPANDTABS;
   int tab_chars = (format & DT_TABSTOP) ? int((format >> 8) & 0xFF) : 8;
+  if (format & DT_TABSTOP) format &= ~0xFF00u;  // bits 8..15 hold the tab length, not flags
   if (params && params->iTabLength > 0) tab_chars = params->iTabLength;
   int tab_width = std::max(1, tab_chars * int(f->tm.tmAveCharWidth));
-  if (format & DT_TABSTOP) format &= ~0xFF00u;  // the high byte held the tab length
+  int line_h = f->tm.tmHeight + ((format & DT_EXTERNALLEADING) ? f->tm.tmExternalLeading : 0);
+  bool tabs = format & DT_EXPANDTABS;
 
   // Paragraphs.
   std::string all = len > 0 ? ValidUtf8(text, size_t(len)) : std::string();

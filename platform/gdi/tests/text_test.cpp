@@ -359,3 +359,19 @@ TEST_F(TextTest, DisabledStateAndGrayString) {
   DrawState(hdc, nullptr, nullptr, reinterpret_cast<LPARAM>("&b"), 0, 0, 0, 0, 0, DST_PREFIXTEXT);
   EXPECT_EQ(Box(kBlack), (RECT{0, 3, 8, 14}));
 }
+
+TEST_F(TextTest, TabbedTextAndTabStops) {
+  INT stops[] = {40, 100};
+  LONG ext = TabbedTextOut(hdc, 0, 0, "a\tb\tc", 5, 2, stops, 0);
+  EXPECT_EQ(LOWORD(ext), 108);
+  EXPECT_EQ(HIWORD(ext), 16);
+  EXPECT_EQ(At(41, 5), kBlack);
+  EXPECT_EQ(At(101, 5), kBlack);
+  EXPECT_EQ(At(9, 5), kWhite);
+  EXPECT_EQ(LOWORD(GetTabbedTextExtent(hdc, "ab\tc", 4, 0, nullptr)), 64 + 8);  // default stops: 8 characters
+  // DT_TABSTOP: the tab length in characters sits in bits 8..15 of the format (those flags are not used then).
+  Clear();
+  RECT r{0, 40, 200, 60};
+  DrawText(hdc, "a\tb", 3, &r, DT_SINGLELINE | DT_EXPANDTABS | DT_TABSTOP | (4 << 8));
+  EXPECT_EQ(Box(kBlack), (RECT{1, 43, 39, 52}));
+}

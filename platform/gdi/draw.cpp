@@ -406,7 +406,7 @@ void DrawShape(DC* dc, const PathFn& path, bool fill) {
         }
       cairo_surface_mark_dirty(m);
     }
-    FillMask(dc, m, box.x, box.y, MakeSampler(dc, brush), R2_COPYPEN);
+    FillMask(dc, m, box.x, box.y, MakeSampler(dc, brush), dc->st.rop2);
     cairo_surface_destroy(m);
   }
   if (pen_null) return;

@@ -329,7 +329,15 @@ size_t CharStart(const std::string& s, size_t i) {
   return i;
 }
 
-// Shortens a line to fit width with "..." at the end, in the middle of a path, or after a word.
+// The longest prefix of s (whole characters) that fits width, judged from the byte positions of s.
+size_t FittingPrefix(const std::vector<int>& pos, const std::string& s, int width) {
+  size_t k = s.size();
+  while (k > 0 && pos[k] > width) k = CharStart(s, k - 1);
+  return k;
+}
+
+// Shortens a line to fit width with "..." at the end, in the middle of a path, or after a word. The cut is
+// estimated from one shaping of the line and then checked, so that few texts are shaped.
 void Ellipsize(FontFace* f, TextLine& line, int width, UINT format, bool more_follows = false) {
   const std::string dots = "...";
   if (f->Shape(line.text).width <= width && !more_follows) return;
@@ -342,12 +350,17 @@ void Ellipsize(FontFace* f, TextLine& line, int width, UINT format, bool more_fo
       tail = line.text.substr(sep);
     }
   }
-  while (!head.empty() && f->Shape(head + dots + tail).width > width) head.erase(CharStart(head, head.size() - 1));
+  auto shorten = [&](std::string& part, const std::string& after) {
+    int room = width - f->Shape(dots + after).width;
+    part.erase(room < 0 ? 0 : FittingPrefix(f->Positions(part), part, room));
+    while (!part.empty() && f->Shape(part + dots + after).width > width) part.erase(CharStart(part, part.size() - 1));
+  };
+  shorten(head, tail);
   if (head.empty() && !tail.empty()) {
     // The last path element alone is still too wide: end ellipsis on it.
     head = tail;
     tail.clear();
-    while (!head.empty() && f->Shape(head + dots).width > width) head.erase(CharStart(head, head.size() - 1));
+    if (f->Shape(head + dots).width > width) shorten(head, tail);
   }
   if (line.underline >= int(head.size())) line.underline = -1;
   line.text = head + dots + tail;

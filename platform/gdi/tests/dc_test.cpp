@@ -383,3 +383,25 @@ TEST(GdiObjects, GetObjectOnEachKind) {
     EXPECT_EQ(GetObject(h, sizeof lb, &lb), 0);
   }
 }
+
+TEST_F(SurfaceTest, XorShapesTwiceRestore) {
+  HBRUSH b = CreateSolidBrush(RGB(0x12, 0x34, 0x56));
+  HPEN p = CreatePen(PS_SOLID, 3, RGB(0xF0, 0x0F, 0xFF));
+  SelectObject(hdc, b);
+  SelectObject(hdc, p);
+  SetROP2(hdc, R2_XORPEN);
+  for (int i = 0; i < 2; i++) {
+    Rectangle(hdc, 5, 5, 30, 30);
+    Ellipse(hdc, 20, 20, 60, 50);
+    POINT tri[] = {{0, 60}, {30, 40}, {40, 63}};
+    Polygon(hdc, tri, 3);
+    if (i == 0) {
+      EXPECT_LT(Count(kWhite), 64 * 64 - 500);
+    }
+  }
+  EXPECT_EQ(Count(kWhite), 64 * 64);
+  SelectObject(hdc, GetStockObject(BLACK_PEN));
+  SelectObject(hdc, GetStockObject(WHITE_BRUSH));
+  DeleteObject(b);
+  DeleteObject(p);
+}

@@ -10,8 +10,16 @@
 
 namespace platform::gdi {
 
+void DestroyTextContext(DC* dc) {
+  if (!dc->cr) return;
+  // Releasing the context may release fonts: that happens under the font lock like all font work.
+  std::lock_guard<std::recursive_mutex> g(FontLock());
+  cairo_destroy(dc->cr);
+  dc->cr = nullptr;
+}
+
 DC::~DC() {
-  if (cr) cairo_destroy(cr);
+  DestroyTextContext(this);
   if (surface) cairo_surface_destroy(surface);
   if (base_clip) cairo_region_destroy(base_clip);
   if (eff_clip) cairo_region_destroy(eff_clip);
@@ -56,10 +64,7 @@ void SetDCBitmap(DC* dc, Bitmap* b) {
   b->selected_dcs++;
   b->SyncFromDib();
   dc->st.bitmap = b;
-  if (dc->cr) {
-    cairo_destroy(dc->cr);
-    dc->cr = nullptr;
-  }
+  DestroyTextContext(dc);
   cairo_surface_destroy(dc->surface);
   dc->surface = cairo_surface_reference(b->surface);
   dc->mono = b->bpp == 1;

@@ -507,3 +507,9 @@ extern "C" const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\nleak:libpangoft2\nleak:libharfbuzz.so\nleak:libfreetype.so\n";
 }
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+
+// Pango loads the font configuration on a thread of its own and syncs with it inside uninstrumented libraries,
+// which ThreadSanitizer cannot see; our own calls into them are serialised by the font lock.
+extern "C" const char* __tsan_default_suppressions() {
+  return "race:libfontconfig.so\nrace:libpangoft2\nrace:libglib-2.0.so\nrace:libcairo.so\nrace:libharfbuzz.so\n";
+}

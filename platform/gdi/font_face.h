@@ -38,8 +38,6 @@ private:
   std::unordered_map<std::string, Shaped> cache_;
 };
 
-// All Pango work happens under this lock.
-std::recursive_mutex& FontLock();
 // The face for the DC's selected font at the DC's scale (never null).
 FontFace* FaceOf(DC* dc);
 // Text made valid UTF-8 (invalid bytes become U+FFFD).

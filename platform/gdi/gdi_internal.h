@@ -220,6 +220,9 @@ void FillMask(DC* dc, cairo_surface_t* mask, int mask_x, int mask_y, const Brush
 
 // Text context on the DC's surface with the current clip, origin at surface (0,0).
 cairo_t* TextContext(DC* dc);
+// Fonts, Pango and Cairo's font caches are used under this lock (text contexts are also destroyed under it).
+std::recursive_mutex& FontLock();
+void DestroyTextContext(DC* dc);
 
 // After drawing on a monochrome target, round every pixel to black or white.
 void Monochromize(DC* dc, const RECT& surface_rect);

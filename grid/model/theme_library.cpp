@@ -82,6 +82,7 @@ int GxLoadThemeLibrary() {
   for (int i = 0; i < GX_THEME_ENTRY_COUNT; i++)
     s->m_pfn[i] = platform::GetThemeLibraryProc(GxThemeEntryTable[i]);
   s->m_hUserModule = GetModuleHandle(nullptr);
+  s->m_pfnTrackMouseEvent = reinterpret_cast<void*>(&::TrackMouseEvent);
   return 1;
 }
 
@@ -137,4 +138,9 @@ BOOL GxIsThemeActive() {
 BOOL GxIsAppThemed() {
   auto pfn = Entry<BOOL (*)()>(kIsAppThemed);
   return pfn ? pfn() : FALSE;
+}
+
+BOOL GxTrackMouseEvent(LPTRACKMOUSEEVENT lpEventTrack) {
+  auto pfn = reinterpret_cast<BOOL (*)(LPTRACKMOUSEEVENT)>(GxGetThemeLibraryState()->m_pfnTrackMouseEvent);
+  return pfn ? pfn(lpEventTrack) : FALSE;
 }

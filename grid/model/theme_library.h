@@ -4,6 +4,7 @@
 #include "platform/base/geometry.h"
 #include "platform/base/types.h"
 #include "platform/theme/theme.h"
+#include "platform/window/input.h"
 
 // The entry points resolved by name, in this order.
 enum { GX_THEME_ENTRY_COUNT = 47 };
@@ -34,3 +35,5 @@ HRESULT GxDrawThemeEdge(HTHEME hTheme, HDC hdc, int iPartId, int iStateId, const
 HRESULT GxGetThemeColor(HTHEME hTheme, int iPartId, int iStateId, int iPropId, COLORREF* pColor);  // E_FAIL
 BOOL GxIsThemeActive();  // FALSE without the entry or without common controls 6.0
 BOOL GxIsAppThemed();    // FALSE without the entry
+// FALSE and nothing asked without the entry.
+BOOL GxTrackMouseEvent(LPTRACKMOUSEEVENT lpEventTrack);

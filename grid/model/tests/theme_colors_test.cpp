@@ -26,6 +26,9 @@ TEST(ThemeLibrary, WrappersFallBackWithoutEntriesAndForwardWithThem) {
   EXPECT_EQ(GxGetThemeColor(nullptr, 2, 0, 3821, &c), E_FAIL);
   EXPECT_FALSE(GxIsThemeActive());
   EXPECT_FALSE(GxIsAppThemed());
+  TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_QUERY, nullptr, 0};
+  EXPECT_FALSE(GxTrackMouseEvent(&track));
+  EXPECT_EQ(track.dwFlags, DWORD(TME_QUERY));  // nothing asked
   EXPECT_EQ(GxFreeThemeLibrary(), 1);
 
   ASSERT_EQ(GxLoadThemeLibrary(), 1);
@@ -41,6 +44,8 @@ TEST(ThemeLibrary, WrappersFallBackWithoutEntriesAndForwardWithThem) {
   EXPECT_FALSE(GxIsAppThemed());
   EXPECT_FALSE(s->m_bComCtl6);  // the platform's controls answer no version: 5.0
   EXPECT_FALSE(GxIsThemeActive());
+  EXPECT_TRUE(GxTrackMouseEvent(&track));  // the window system answers the query
+  EXPECT_EQ(track.dwFlags, 0u);
 }
 
 TEST(ThemeColors, UnthemedTableHoldsTheDefaultsAndWhitePastTheEnd) {

@@ -271,6 +271,9 @@ void CGXDIBPool::MakeBitmapValueFromId(UINT nId, CString& sValue) {
 }
 
 CGXDIBPool* GxGetDIBPool() {
+  // The pool frees its blocks at exit: the global-memory heap must be there first, so that it is gone last.
+  static const UINT nHeapFirst = GlobalFlags(nullptr);
+  (void)nHeapFirst;
   static struct Holder {
     CGXDIBPool* pPool = nullptr;
     ~Holder() { delete pPool; }

@@ -2,6 +2,7 @@
 // scroll-bar state with mouse tracking (arrows, page areas, thumb drags with WM_HSCROLL/WM_VSCROLL).
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/gdi/gdi.h"
 #include "platform/window/input.h"
@@ -144,6 +145,7 @@ void StartTracking(Window* w, int bar, POINT screen) {
   if ((part == 1 && (s.disabled & ESB_DISABLE_LTUP)) || (part == 5 && (s.disabled & ESB_DISABLE_RTDN))) return;
   HWND hwnd = w->hwnd;
   g_track = Tracking{hwnd, bar, part, 0, true};
+  w->ncPaint = IsVisibleChain(w);  // the pressed part is drawn pushed
   SetCapture(hwnd);
   if (part == 3) {
     g_track.grabOffset = bar == SB_VERT ? pt.y - p.thumb.top : pt.x - p.thumb.left;
@@ -266,23 +268,16 @@ void ClampScroll(ScrollBarState& s) {
 }
 
 namespace {
-// A raised (or sunken) 3-D box: light and dark lines on the outside, face inside.
-void Lines(HDC dc, RECT r, HBRUSH light, HBRUSH dark) {
-  RECT e;
-  SetRect(&e, r.left, r.top, r.right, r.top + 1);
-  FillRect(dc, &e, light);
-  SetRect(&e, r.left, r.top, r.left + 1, r.bottom);
-  FillRect(dc, &e, light);
-  SetRect(&e, r.left, r.bottom - 1, r.right, r.bottom);
-  FillRect(dc, &e, dark);
-  SetRect(&e, r.right - 1, r.top, r.right, r.bottom);
-  FillRect(dc, &e, dark);
-}
-
-void Box(HDC dc, RECT r, bool raised, bool fillFace) {
-  if (fillFace) FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
-  Lines(dc, r, GetSysColorBrush(raised ? COLOR_BTNHIGHLIGHT : COLOR_BTNSHADOW),
-        GetSysColorBrush(raised ? COLOR_3DDKSHADOW : COLOR_BTNHIGHLIGHT));
+HFONT CaptionFont() {
+  // Never deleted: shared by every caption.
+  static HFONT font = [] {
+    LOGFONT lf{};
+    lf.lfHeight = -11;
+    lf.lfWeight = FW_BOLD;
+    std::strcpy(lf.lfFaceName, "MS Shell Dlg");
+    return CreateFontIndirect(&lf);
+  }();
+  return font;
 }
 
 void Ring(HDC dc, RECT& r, int width, HBRUSH brush) {
@@ -298,9 +293,8 @@ void DrawNonClient(Window* w, HDC dc) {
   RECT r{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
   if ((w->style & WS_THICKFRAME) || (w->style & WS_DLGFRAME) || (w->exStyle & WS_EX_DLGMODALFRAME)) {
     int width = (w->style & WS_THICKFRAME) ? GetSystemMetrics(SM_CXFRAME) : GetSystemMetrics(SM_CXDLGFRAME);
-    Box(dc, r, true, false);
-    InflateRect(&r, -1, -1);
-    Ring(dc, r, width - 1, GetSysColorBrush((w->style & WS_THICKFRAME) ? COLOR_ACTIVEBORDER : COLOR_BTNFACE));
+    DrawEdge(dc, &r, EDGE_RAISED, BF_RECT | BF_ADJUST);
+    Ring(dc, r, width - 2, GetSysColorBrush((w->style & WS_THICKFRAME) ? COLOR_ACTIVEBORDER : COLOR_BTNFACE));
   } else if (w->style & WS_BORDER) {
     Ring(dc, r, 1, GetSysColorBrush(COLOR_WINDOWFRAME));
   }
@@ -311,17 +305,28 @@ void DrawNonClient(Window* w, HDC dc) {
     FillRect(dc, &cap, GetSysColorBrush(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
     RECT line{r.left, cap.bottom, r.right, cap.bottom + 1};
     FillRect(dc, &line, GetSysColorBrush(COLOR_BTNFACE));
+    RECT text = cap;
+    text.left += 3;
     if (w->style & WS_SYSMENU) {
       int bw = GetSystemMetrics(SM_CXSIZE) - 2, bh = capH - 5;
       RECT b{cap.right - 2 - bw, cap.top + 2, cap.right - 2, cap.top + 2 + bh};
-      Box(dc, b, true, true);
+      DrawFrameControl(dc, &b, DFC_CAPTION, DFCS_CAPTIONCLOSE);
+      text.right = b.left - 2;
       if (w->style & (WS_MAXIMIZEBOX | WS_MINIMIZEBOX)) {
         OffsetRect(&b, -(bw + 2), 0);
-        Box(dc, b, true, true);
+        DrawFrameControl(dc, &b, DFC_CAPTION,
+                         ((w->style & WS_MAXIMIZE) ? DFCS_CAPTIONRESTORE : DFCS_CAPTIONMAX) |
+                             ((w->style & WS_MAXIMIZEBOX) ? 0 : DFCS_INACTIVE));
         OffsetRect(&b, -bw, 0);
-        Box(dc, b, true, true);
+        DrawFrameControl(dc, &b, DFC_CAPTION, DFCS_CAPTIONMIN | ((w->style & WS_MINIMIZEBOX) ? 0 : DFCS_INACTIVE));
+        text.right = b.left - 2;
       }
     }
+    HGDIOBJ old = SelectObject(dc, CaptionFont());
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+    DrawText(dc, w->text.c_str(), (int)w->text.size(), &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    SelectObject(dc, old);
     r.top += capH;
   }
   if (w->menu && !w->IsChild()) {
@@ -329,21 +334,30 @@ void DrawNonClient(Window* w, HDC dc) {
     FillRect(dc, &bar, GetSysColorBrush(COLOR_MENU));
     r.top = bar.bottom;
   }
-  if (w->exStyle & WS_EX_CLIENTEDGE) {
-    RECT outer = r;
-    Box(dc, outer, false, false);
-    InflateRect(&outer, -1, -1);
-    Lines(dc, outer, GetSysColorBrush(COLOR_3DDKSHADOW), GetSysColorBrush(COLOR_3DLIGHT));
-  } else if (w->exStyle & WS_EX_STATICEDGE) {
-    Box(dc, r, false, false);
-  }
+  if (w->exStyle & WS_EX_CLIENTEDGE)
+    DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+  else if (w->exStyle & WS_EX_STATICEDGE)
+    DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
   for (int bar = 0; bar < 2; ++bar) {
     platform::ScrollBarParts p;
     if (!platform::GetScrollBarParts(w->hwnd, bar, &p)) continue;
+    const ScrollBarState& s = w->scroll[bar];
+    bool vert = bar == SB_VERT;
+    bool off = s.disabled == ESB_DISABLE_BOTH || s.max <= s.min;
+    bool pressed1 = g_track.active && g_track.hwnd == w->hwnd && g_track.bar == bar && g_track.part == 1;
+    bool pressed2 = g_track.active && g_track.hwnd == w->hwnd && g_track.bar == bar && g_track.part == 5;
     FillRect(dc, &p.bar, GetSysColorBrush(COLOR_SCROLLBAR));
-    Box(dc, p.arrow1, true, true);
-    Box(dc, p.arrow2, true, true);
-    if (!IsRectEmpty(&p.thumb)) Box(dc, p.thumb, true, true);
+    DrawFrameControl(dc, &p.arrow1, DFC_SCROLL,
+                     (vert ? DFCS_SCROLLUP : DFCS_SCROLLLEFT) |
+                         ((off || (s.disabled & ESB_DISABLE_LTUP)) ? DFCS_INACTIVE : 0) | (pressed1 ? DFCS_PUSHED : 0));
+    DrawFrameControl(dc, &p.arrow2, DFC_SCROLL,
+                     (vert ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT) |
+                         ((off || (s.disabled & ESB_DISABLE_RTDN)) ? DFCS_INACTIVE : 0) | (pressed2 ? DFCS_PUSHED : 0));
+    if (!IsRectEmpty(&p.thumb) && !off) {
+      RECT t = p.thumb;
+      FillRect(dc, &t, GetSysColorBrush(COLOR_BTNFACE));
+      DrawEdge(dc, &t, EDGE_RAISED, BF_RECT);
+    }
   }
   if (Shown(w, SB_VERT) && Shown(w, SB_HORZ)) {
     RECT c = ClientInWindow(w);

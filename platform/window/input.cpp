@@ -14,6 +14,7 @@
 namespace platform::wm {
 
 bool PostInput(ThreadQueue& q, const MSG& msg);
+void QueueInput(const RawInput& in);
 Window* WindowAt(POINT screen);
 
 namespace {
@@ -119,8 +120,16 @@ LPARAM KeyData(UINT vk, bool down, bool wasDown, bool alt) {
   return lp;
 }
 
+// Messages made by the input being routed now, for the routing thread's queue.
+std::vector<MSG>* g_routed = nullptr;
+DWORD g_routeTime = 0;
+
 void Post(Window* w, UINT message, WPARAM wParam, LPARAM lParam, POINT screen) {
-  PostInput(*w->queue, MSG{w->hwnd, message, wParam, lParam, Now(), screen});
+  MSG msg{w->hwnd, message, wParam, lParam, g_routeTime, screen};
+  if (g_routed && w->queue.get() == &CurrentQueue())
+    g_routed->push_back(msg);
+  else
+    PostInput(*w->queue, msg);
 }
 
 // Sends WM_SETCURSOR for the window under the mouse (not while a window has captured it).
@@ -526,9 +535,13 @@ BOOL TrackMouseEvent(LPTRACKMOUSEEVENT track) {
 
 namespace platform {
 
-void SubmitMouseMove(POINT screen) {
-  g_cursorX = screen.x;
-  g_cursorY = screen.y;
+}  // namespace platform
+
+namespace platform::wm {
+namespace {
+
+void RouteMove(const RawInput& in) {
+  POINT screen = in.pt;
   Target t = FindTarget(screen);
   if (g_tracking && (!t.w || t.w->hwnd != g_tracking)) SendMouseLeave(screen);
   if (!t.w) return;
@@ -539,27 +552,25 @@ void SubmitMouseMove(POINT screen) {
     POINT c = screen;
     ScreenToClient(t.w->hwnd, &c);
     if (RunMouseHooks(WM_MOUSEMOVE, info, true)) return;
-    Post(t.w, WM_MOUSEMOVE, MouseKeys(), MAKELPARAM((WORD)(short)c.x, (WORD)(short)c.y), screen);
+    Post(t.w, WM_MOUSEMOVE, in.keys, MAKELPARAM((WORD)(short)c.x, (WORD)(short)c.y), screen);
   } else {
     if (RunMouseHooks(WM_NCMOUSEMOVE, info, true)) return;
     Post(t.w, WM_NCMOUSEMOVE, (WPARAM)t.hit, MAKELPARAM((WORD)(short)screen.x, (WORD)(short)screen.y), screen);
   }
 }
 
-void SubmitMouseButton(int button, bool down, POINT screen) {
+void RouteButton(const RawInput& in) {
   static const int vks[3] = {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON};
   static const UINT downs[3] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
-  if (button < 0 || button > 2) return;
-  g_cursorX = screen.x;
-  g_cursorY = screen.y;
-  Transition(g_keys, (UINT)vks[button], down);
+  POINT screen = in.pt;
+  bool down = in.down;
   Target t = FindTarget(screen);
   if (!t.w) {
-    Transition(g_syncKeys, (UINT)vks[button], down);
+    Transition(g_syncKeys, (UINT)vks[in.button], down);
     return;
   }
   HWND hwnd = t.w->hwnd;
-  UINT message = down ? downs[button] : downs[button] + 1;
+  UINT message = down ? downs[in.button] : downs[in.button] + 1;
   if (down && !g_capture) {
     if (t.hit == HTERROR) {
       MessageBeep(0);
@@ -574,7 +585,10 @@ void SubmitMouseButton(int button, bool down, POINT screen) {
         SetActiveWindow(root->hwnd);
         g_clickActivate = false;
       }
-      if (ma == MA_ACTIVATEANDEAT || ma == MA_NOACTIVATEANDEAT) return;
+      if (ma == MA_ACTIVATEANDEAT || ma == MA_NOACTIVATEANDEAT) {
+        Transition(g_syncKeys, (UINT)vks[in.button], down);
+        return;
+      }
       if (!IsWindow(hwnd)) return;
     }
     UpdateCursor(t.w, t.hit, message);
@@ -583,16 +597,15 @@ void SubmitMouseButton(int button, bool down, POINT screen) {
   bool client = t.hit == HTCLIENT;
   if (down) {
     // A second press close in time and place on the same window of a class that wants them is a double click.
-    DWORD now = Now();
     int dx = GetSystemMetrics(SM_CXDOUBLECLK) / 2, dy = GetSystemMetrics(SM_CYDOUBLECLK) / 2;
     bool dbl = (t.w->cls->style & CS_DBLCLKS) && g_lastClick.valid && g_lastClick.hwnd == hwnd &&
-               g_lastClick.message == message && now - g_lastClick.time <= g_doubleClickTime &&
+               g_lastClick.message == message && in.time - g_lastClick.time <= g_doubleClickTime &&
                std::abs(screen.x - g_lastClick.pt.x) <= dx && std::abs(screen.y - g_lastClick.pt.y) <= dy;
     if (dbl) {
       message += 2;  // WM_xBUTTONDBLCLK
       g_lastClick.valid = false;
     } else {
-      g_lastClick = LastClick{hwnd, message, now, screen, true};
+      g_lastClick = LastClick{hwnd, message, in.time, screen, true};
     }
   }
   MOUSEHOOKSTRUCT info{screen, hwnd, (UINT)t.hit, 0};
@@ -600,7 +613,7 @@ void SubmitMouseButton(int button, bool down, POINT screen) {
     if (RunMouseHooks(message, info, true)) return;
     POINT c = screen;
     ScreenToClient(hwnd, &c);
-    Post(t.w, message, MouseKeys(), MAKELPARAM((WORD)(short)c.x, (WORD)(short)c.y), screen);
+    Post(t.w, message, in.keys, MAKELPARAM((WORD)(short)c.x, (WORD)(short)c.y), screen);
   } else {
     UINT nc = message - WM_LBUTTONDOWN + WM_NCLBUTTONDOWN;
     if (RunMouseHooks(nc, info, true)) return;
@@ -608,15 +621,94 @@ void SubmitMouseButton(int button, bool down, POINT screen) {
   }
 }
 
+void RouteWheel(const RawInput& in) {
+  // The wheel goes to the focus window (the platform's rule), else to the window under the mouse.
+  Window* w = Get(g_focus);
+  if (!w) w = FindTarget(in.pt).w;
+  if (!w) return;
+  Post(w, in.horizontal ? WM_MOUSEHWHEEL : WM_MOUSEWHEEL, MAKEWPARAM((WORD)in.keys, (WORD)(short)in.delta),
+       MAKELPARAM((WORD)(short)in.pt.x, (WORD)(short)in.pt.y), in.pt);
+}
+
+void RouteKey(const RawInput& in) {
+  bool sys = in.sys;
+  Window* target = Get(g_focus);
+  if (!target) {
+    target = Get(g_active);
+    sys = true;
+  }
+  if (!target || RunKeyboardHooks(in.vk, in.keyData, true)) {
+    Transition(g_syncKeys, in.vk, in.down);
+    return;
+  }
+  UINT message = sys ? (in.down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (in.down ? WM_KEYDOWN : WM_KEYUP);
+  Post(target, message, in.vk, in.keyData, in.pt);
+}
+
+void RouteChar(const RawInput& in) {
+  if (Window* target = Get(g_focus)) Post(target, WM_CHAR, in.vk, 1, in.pt);
+}
+
+}  // namespace
+
+void RouteInput(const RawInput& in, std::vector<MSG>& out) {
+  std::vector<MSG>* saved = g_routed;
+  DWORD savedTime = g_routeTime;
+  g_routed = &out;
+  g_routeTime = in.time;
+  switch (in.kind) {
+    case RawInput::Move: RouteMove(in); break;
+    case RawInput::Button: RouteButton(in); break;
+    case RawInput::Wheel: RouteWheel(in); break;
+    case RawInput::Key: RouteKey(in); break;
+    case RawInput::Char: RouteChar(in); break;
+  }
+  g_routed = saved;
+  g_routeTime = savedTime;
+}
+
+}  // namespace platform::wm
+
+namespace platform {
+
+void SubmitMouseMove(POINT screen) {
+  g_cursorX = screen.x;
+  g_cursorY = screen.y;
+  RawInput in;
+  in.kind = RawInput::Move;
+  in.pt = screen;
+  in.keys = MouseKeys();
+  in.time = Now();
+  QueueInput(in);
+}
+
+void SubmitMouseButton(int button, bool down, POINT screen) {
+  static const int vks[3] = {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON};
+  if (button < 0 || button > 2) return;
+  g_cursorX = screen.x;
+  g_cursorY = screen.y;
+  Transition(g_keys, (UINT)vks[button], down);
+  RawInput in;
+  in.kind = RawInput::Button;
+  in.pt = screen;
+  in.button = button;
+  in.down = down;
+  in.keys = MouseKeys();
+  in.time = Now();
+  QueueInput(in);
+}
+
 void SubmitMouseWheel(int delta, POINT screen, bool horizontal) {
   g_cursorX = screen.x;
   g_cursorY = screen.y;
-  // The wheel goes to the focus window (the platform's rule), else to the window under the mouse.
-  Window* w = Get(g_focus);
-  if (!w) w = FindTarget(screen).w;
-  if (!w) return;
-  Post(w, horizontal ? WM_MOUSEHWHEEL : WM_MOUSEWHEEL, MAKEWPARAM((WORD)MouseKeys(), (WORD)(short)delta),
-       MAKELPARAM((WORD)(short)screen.x, (WORD)(short)screen.y), screen);
+  RawInput in;
+  in.kind = RawInput::Wheel;
+  in.pt = screen;
+  in.delta = delta;
+  in.horizontal = horizontal;
+  in.keys = MouseKeys();
+  in.time = Now();
+  QueueInput(in);
 }
 
 void SubmitKey(UINT vk, bool down) {
@@ -624,27 +716,27 @@ void SubmitKey(UINT vk, bool down) {
   bool wasDown = Down((int)vk);
   Transition(g_keys, vk, down);
   bool alt = Down(VK_MENU);
-  bool sys = (alt && !Down(VK_CONTROL)) || vk == VK_F10 || (vk == VK_MENU);
-  Window* target = Get(g_focus);
-  if (!target) {
-    target = Get(g_active);
-    sys = true;
-  }
-  if (!target) {
-    Transition(g_syncKeys, vk, down);
-    return;
-  }
-  LPARAM data = KeyData(vk, down, wasDown, alt && vk != VK_MENU ? true : (vk == VK_MENU && down));
-  if (RunKeyboardHooks(vk, data, true)) return;
-  UINT message = sys ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
-  Post(target, message, vk, data, CursorPosition());
+  RawInput in;
+  in.kind = RawInput::Key;
+  in.vk = vk;
+  in.down = down;
+  in.sys = (alt && !Down(VK_CONTROL)) || vk == VK_F10 || vk == VK_MENU;
+  in.keyData = KeyData(vk, down, wasDown, alt && vk != VK_MENU ? true : (vk == VK_MENU && down));
+  in.pt = CursorPosition();
+  in.time = Now();
+  QueueInput(in);
 }
 
 void SubmitText(LPCTSTR utf8) {
-  Window* target = Get(g_focus);
-  if (!target || !utf8) return;
-  for (const unsigned char* p = (const unsigned char*)utf8; *p; ++p)
-    Post(target, WM_CHAR, *p, 1, CursorPosition());
+  if (!utf8) return;
+  for (const unsigned char* p = (const unsigned char*)utf8; *p; ++p) {
+    RawInput in;
+    in.kind = RawInput::Char;
+    in.vk = *p;
+    in.pt = CursorPosition();
+    in.time = Now();
+    QueueInput(in);
+  }
 }
 
 UINT StandardCursorId(HCURSOR cursor) {

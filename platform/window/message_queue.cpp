@@ -17,6 +17,7 @@
 namespace platform::wm {
 
 POINT CursorPosition();
+void RouteInput(const RawInput& in, std::vector<MSG>& out);
 void OnInputRetrieved(const MSG* msg);
 bool ScrollTrackingMessage(const MSG* msg);
 
@@ -68,6 +69,7 @@ void ThreadEnded(const std::shared_ptr<ThreadQueue>& q) {
     q->alive = false;
     pending.swap(q->sent);
     q->posted.clear();
+    q->input.clear();
     q->timers.clear();
   }
   for (auto& s : pending) Complete(s.get(), 0);
@@ -125,27 +127,47 @@ void ProcessSent(ThreadQueue& q) {
   }
 }
 
+bool RouteNextInput(ThreadQueue& q) {
+  RawInput in;
+  {
+    std::lock_guard<std::mutex> lock(q.m);
+    if (q.input.empty()) return false;
+    in = q.input.front();
+    q.input.pop_front();
+  }
+  std::vector<MSG> routed;
+  RouteInput(in, routed);
+  std::lock_guard<std::mutex> lock(q.m);
+  q.posted.insert(q.posted.begin(), routed.begin(), routed.end());
+  return true;
+}
+
 // One pass over the queue in the platform's order: posted messages (input included), quit, paint, timers.
 bool TryFetch(ThreadQueue& q, MSG* out, HWND hwnd, UINT lo, UINT hi, bool remove) {
-  {
-    std::unique_lock<std::mutex> lock(q.m);
-    for (auto it = q.posted.begin(); it != q.posted.end();) {
-      if (it->hwnd && !IsWindow(it->hwnd)) {  // the window has gone: its messages go with it
-        it = q.posted.erase(it);
-        continue;
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> lock(q.m);
+      for (auto it = q.posted.begin(); it != q.posted.end();) {
+        if (it->hwnd && !IsWindow(it->hwnd)) {  // the window has gone: its messages go with it
+          it = q.posted.erase(it);
+          continue;
+        }
+        if (MatchesWindow(it->hwnd, hwnd) && InRange(it->message, lo, hi)) {
+          *out = *it;
+          if (remove) q.posted.erase(it);
+          return true;
+        }
+        ++it;
       }
-      if (MatchesWindow(it->hwnd, hwnd) && InRange(it->message, lo, hi)) {
-        *out = *it;
-        if (remove) q.posted.erase(it);
+      if (q.quit) {
+        *out = MSG{nullptr, WM_QUIT, (WPARAM)q.quitCode, 0, Now(), CursorPosition()};
+        if (remove) q.quit = false;
         return true;
       }
-      ++it;
+      if (q.input.empty()) break;
     }
-    if (q.quit) {
-      *out = MSG{nullptr, WM_QUIT, (WPARAM)q.quitCode, 0, Now(), CursorPosition()};
-      if (remove) q.quit = false;
-      return true;
-    }
+    // Input becomes a message for a window only now: capture, focus and hit testing as they are at this point.
+    RouteNextInput(q);
   }
   if (hwnd != (HWND)-1 && InRange(WM_PAINT, lo, hi)) {
     if (Window* pw = FindPaintWindow(q, hwnd)) {
@@ -258,9 +280,21 @@ bool PostInput(ThreadQueue& q, const MSG& msg) {
   return true;
 }
 
+void QueueInput(const RawInput& in) {
+  ThreadQueue& q = CurrentQueue();
+  std::lock_guard<std::mutex> lock(q.m);
+  // Moves that nobody has read yet collapse into the latest.
+  if (in.kind == RawInput::Move && !q.input.empty() && q.input.back().kind == RawInput::Move)
+    q.input.back() = in;
+  else
+    q.input.push_back(in);
+  WakeQueue(q);
+}
+
 bool QueueHasInput(ThreadQueue& q, DWORD wakeMask) {
   {
     std::lock_guard<std::mutex> lock(q.m);
+    if ((wakeMask & QS_INPUT) && !q.input.empty()) return true;
     if ((wakeMask & QS_SENDMESSAGE) && !q.sent.empty()) return true;
     if (q.quit) return true;
     for (const MSG& m : q.posted) {

@@ -94,6 +94,21 @@ struct SentMessage {
   std::shared_ptr<ThreadQueue> sender;
 };
 
+// Mouse and keyboard input as submitted, routed to a window when the thread retrieves it.
+struct RawInput {
+  enum Kind { Move, Button, Wheel, Key, Char } kind = Move;
+  POINT pt{};
+  int button = 0;
+  bool down = false;
+  int delta = 0;
+  bool horizontal = false;
+  UINT vk = 0;
+  LPARAM keyData = 0;
+  bool sys = false;
+  WPARAM keys = 0;  // MK_ flags when it happened
+  DWORD time = 0;
+};
+
 struct Timer {
   HWND hwnd = nullptr;
   UINT_PTR id = 0;
@@ -110,6 +125,7 @@ struct ThreadQueue {
   std::deque<MSG> posted;
   std::deque<std::shared_ptr<SentMessage>> sent;
   std::vector<Timer> timers;
+  std::deque<RawInput> input;
   bool alive = true;
   bool quit = false;
   int quitCode = 0;

@@ -99,6 +99,26 @@ TEST_F(InputTest, CaptureRoutesMouseInput) {
   EXPECT_EQ(Count(b, WM_MOUSEMOVE), 1);
   SendMessage(b, WM_CANCELMODE, 0, 0);
   EXPECT_EQ(GetCapture(), nullptr);
+
+  // Input is routed when it is retrieved: a window that captures the mouse on its press gets the moves and the
+  // release that were already waiting, wherever they happened.
+  Handler() = [&](HWND h, UINT m, WPARAM, LPARAM, LRESULT*) {
+    if (h == a && m == WM_LBUTTONDOWN) SetCapture(a);
+    if (h == a && m == WM_LBUTTONUP) ReleaseCapture();
+    return false;
+  };
+  Log().clear();
+  POINT inA{5, 5};
+  ClientToScreen(a, &inA);
+  platform::headless::MouseDown(inA);
+  platform::headless::MoveMouse(b, POINT{30, 30});
+  platform::headless::MouseUp(POINT{inA.x + 170, inA.y + 25});
+  PumpUntilIdle();
+  EXPECT_EQ(Messages(a, {WM_SETCURSOR, WM_NCHITTEST, WM_MOUSEACTIVATE, WM_CAPTURECHANGED}),
+            (std::vector<UINT>{WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_LBUTTONUP}));
+  EXPECT_EQ(Count(b, WM_MOUSEMOVE) + Count(b, WM_LBUTTONUP), 0);
+  ASSERT_TRUE(Last(a, WM_LBUTTONUP));
+  EXPECT_EQ(GET_X_LPARAM(Last(a, WM_LBUTTONUP)->lParam), 175);
 }
 
 TEST_F(InputTest, DoubleClicksNeedTheClassStyleTimeAndPlace) {
@@ -206,12 +226,15 @@ TEST_F(InputTest, CursorsAndBeeps) {
   RegisterClass(&wc);
   HWND beam = Child(top, 4, RECT{10, 150, 110, 250}, WS_CHILD | WS_VISIBLE, "VxaBeam");
   platform::headless::MoveMouse(beam, POINT{5, 5});
+  PumpUntilIdle();
   EXPECT_EQ(platform::StandardCursorId(GetCursor()), 32513u);
   RECT wr;
   GetWindowRect(top, &wr);
   platform::headless::MoveMouse(POINT{wr.left + 60, wr.top + 10});  // the caption
+  PumpUntilIdle();
   EXPECT_EQ(platform::StandardCursorId(GetCursor()), 32512u);
   platform::headless::MoveMouse(POINT{wr.left + 1, wr.top + 100});  // the sizing border
+  PumpUntilIdle();
   EXPECT_EQ(platform::StandardCursorId(GetCursor()), 32644u);
   POINT p;
   GetCursorPos(&p);

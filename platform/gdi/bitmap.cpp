@@ -13,6 +13,7 @@ namespace platform::gdi {
 namespace {
 
 constexpr long long kMaxPixels = 64LL << 20;
+constexpr int kMaxSide = 32767;  // the largest image surface
 
 int DibRowBytes(int w, int bpp) { return ((w * bpp + 31) / 32) * 4; }
 
@@ -24,6 +25,7 @@ int ColorCount(const BITMAPINFOHEADER& h) {
 bool SupportedDib(const BITMAPINFOHEADER& h) {
   static const int bpps[] = {1, 4, 8, 16, 24, 32};
   if (h.biWidth <= 0 || h.biHeight == 0 || h.biPlanes > 1) return false;
+  if (h.biWidth > kMaxSide || h.biHeight > kMaxSide || h.biHeight < -kMaxSide) return false;
   if (std::find(std::begin(bpps), std::end(bpps), h.biBitCount) == std::end(bpps)) return false;
   if (h.biCompression != BI_RGB && !(h.biCompression == BI_BITFIELDS && (h.biBitCount == 16 || h.biBitCount == 32)))
     return false;
@@ -281,7 +283,7 @@ HBITMAP CreateBitmap(int w, int h, UINT planes, UINT bpp, const void* bits) {
     return nullptr;
   }
   if (w == 0 || h == 0) return ToHandle(StockBitmap());
-  if ((long long)w * h > kMaxPixels) {
+  if ((long long)w * h > kMaxPixels || w > kMaxSide || h > kMaxSide) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }

@@ -183,7 +183,7 @@ bool ReadFile(const char* path, std::vector<BYTE>* out) {
 using namespace platform::gdi;
 
 HANDLE LoadImage(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UINT flags) {
-  if (!name) return nullptr;
+  if (!name || cx < 0 || cy < 0 || cx > 1024 || cy > 1024) return nullptr;
   if ((flags & LR_DEFAULTSIZE) && type != IMAGE_BITMAP) {
     if (!cx) cx = 32;
     if (!cy) cy = 32;

@@ -269,6 +269,12 @@ TEST_F(SurfaceTest, BitmapSelectionRules) {
   DeleteObject(mono);
   EXPECT_EQ(CreateBitmap(-1, 4, 1, 32, nullptr), nullptr);
   EXPECT_EQ(CreateBitmap(1 << 20, 1 << 20, 1, 32, nullptr), nullptr);
+  EXPECT_EQ(CreateBitmap(40000, 1, 1, 32, nullptr), nullptr);
+  BITMAPINFO wide{};
+  wide.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 100000, 1, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  EXPECT_EQ(CreateDIBSection(hdc, &wide, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
+  EXPECT_EQ(bits, nullptr);
   EXPECT_FALSE(BitBlt(hdc, 0, 0, 4, 4, nullptr, 0, 0, SRCCOPY));
   EXPECT_TRUE(BitBlt(hdc, 0, 0, 4, 4, nullptr, 0, 0, BLACKNESS));
 }

@@ -20,7 +20,14 @@ namespace platform::gdi {
 namespace {
 
 std::atomic<bool> g_test_font{false};
-constexpr size_t kCacheLimit = 4096;
+// Shaped lines kept over all faces; past it every cache is emptied and unused faces are dropped.
+constexpr size_t kCacheLimit = 8192;
+size_t g_cached = 0;
+
+std::unordered_map<std::string, std::shared_ptr<FontFace>>& Faces() {
+  static auto* faces = new std::unordered_map<std::string, std::shared_ptr<FontFace>>;
+  return *faces;
+}
 
 PangoContext* Context() {
   static PangoContext* ctx = [] {
@@ -194,19 +201,26 @@ std::string ValidUtf8(const char* text, size_t len) {
 }
 
 FontFace::~FontFace() {
+  Clear();
+  if (desc) pango_font_description_free(desc);
+}
+
+void FontFace::Clear() {
   for (auto& [k, v] : cache_)
     if (v.layout) g_object_unref(v.layout);
-  if (desc) pango_font_description_free(desc);
+  g_cached -= cache_.size();
+  cache_.clear();
+}
+
+// Empties every face's cache (faces themselves stay: a drawing call may be using one).
+static void TrimCaches() {
+  for (auto& [key, face] : Faces()) face->Clear();
 }
 
 const Shaped& FontFace::Shape(const std::string& text) {
   auto it = cache_.find(text);
   if (it != cache_.end()) return it->second;
-  if (cache_.size() >= kCacheLimit) {
-    for (auto& [k, v] : cache_)
-      if (v.layout) g_object_unref(v.layout);
-    cache_.clear();
-  }
+  if (g_cached >= kCacheLimit) TrimCaches();
   Shaped s;
   if (test) {
     s.width = int(g_utf8_strlen(text.data(), gssize(text.size()))) * test_advance;
@@ -228,6 +242,7 @@ const Shaped& FontFace::Shape(const std::string& text) {
     s.width = logical.width;
     s.baseline = pango_layout_get_baseline(s.layout) / PANGO_SCALE;
   }
+  g_cached++;
   return cache_.emplace(text, s).first->second;
 }
 
@@ -270,11 +285,15 @@ std::vector<int> FontFace::Positions(const std::string& text) {
 
 // Faces are shared by every font with the same LOGFONT, scale and font mode.
 static std::shared_ptr<FontFace> Resolve(const LOGFONT& lf, int device_height) {
-  static std::unordered_map<std::string, std::shared_ptr<FontFace>> faces;
+  auto& faces = Faces();
   bool test = g_test_font.load();
   std::string key = FaceKey(lf, device_height, test);
   auto it = faces.find(key);
   if (it != faces.end()) return it->second;
+  if (faces.size() >= 256) {
+    // Before a new face: drop the faces no font object holds (scaled and enumerated ones).
+    for (auto i = faces.begin(); i != faces.end();) i = i->second.use_count() == 1 ? faces.erase(i) : std::next(i);
+  }
   std::shared_ptr<FontFace> f = test ? MakeTestFace(lf, device_height) : MakeRealFace(lf, device_height);
   f->underline = lf.lfUnderline != 0;
   f->strike = lf.lfStrikeOut != 0;

@@ -33,6 +33,7 @@ struct FontFace {
   const Shaped& Shape(const std::string& text);
   // Pixel offsets of each byte boundary of text (size text.size() + 1).
   std::vector<int> Positions(const std::string& text);
+  void Clear();  // drops the shaped lines
 
 private:
   std::unordered_map<std::string, Shaped> cache_;

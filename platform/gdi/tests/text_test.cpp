@@ -375,3 +375,28 @@ TEST_F(TextTest, TabbedTextAndTabStops) {
   DrawText(hdc, "a\tb", 3, &r, DT_SINGLELINE | DT_EXPANDTABS | DT_TABSTOP | (4 << 8));
   EXPECT_EQ(Box(kBlack), (RECT{1, 43, 39, 52}));
 }
+
+TEST_F(SurfaceTest, ShapedLineCacheStaysBoundedAndCorrect) {
+  platform::UseTestFont(false);
+  HFONT font = CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+  HGDIOBJ old = SelectObject(hdc, font);
+  SIZE before, after, s;
+  GetTextExtentPoint32(hdc, "Longest waiting time", 20, &before);
+  char buf[32];
+  for (int i = 0; i < 9000; i++) {  // more distinct lines than the cache keeps
+    int n = snprintf(buf, sizeof buf, "%d", i);
+    GetTextExtentPoint32(hdc, buf, n, &s);
+  }
+  GetTextExtentPoint32(hdc, "Longest waiting time", 20, &after);
+  EXPECT_EQ(after.cx, before.cx);
+  // Many scaled sizes create and drop faces.
+  SetMapMode(hdc, MM_ANISOTROPIC);
+  SetWindowExtEx(hdc, 100, 100, nullptr);
+  for (int v = 50; v < 400; v++) {
+    SetViewportExtEx(hdc, v, v, nullptr);
+    EXPECT_TRUE(GetTextExtentPoint32(hdc, "x", 1, &s));
+  }
+  SetMapMode(hdc, MM_TEXT);
+  SelectObject(hdc, old);
+  DeleteObject(font);
+}

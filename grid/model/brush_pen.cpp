@@ -2,9 +2,11 @@
 
 #include <cstdlib>
 
+#include "grid/model/drawing_formatting.h"
 #include "grid/model/library_state.h"
 #include "grid/model/sys_color_cache.h"
 #include "platform/base/color.h"
+#include "platform/gdi/gdi_object.h"
 
 void GxPackColor(COLORREF color, unsigned& nKind, DWORD& nValue) {
   unsigned h = color >> 24;
@@ -79,10 +81,10 @@ LOGBRUSH& CGXBrush::GetLogBrush(LOGBRUSH& lb) const {
   lb.lbColor = GetColor();
   lb.lbHatch = (ULONG_PTR)GetHatch();
   if (lb.lbStyle == BS_PATTERN) {
-    // The pattern handles belong to the drawing-and-formatting object's registry; until a pattern is
-    // registered there the brush cannot be drawn as a pattern.
-    lb.lbHatch = 0;
-    if (GetPattern() >= nPatternCount)
+    // The pattern registry of the drawing-and-formatting object holds the brush of each pattern.
+    CBrush* pPattern = GetPattern() < nPatternCount ? GxGetDrawingAndFormatting()->GetPatternBrush(GetPattern()) : nullptr;
+    lb.lbHatch = pPattern ? (ULONG_PTR)pPattern->GetSafeHandle() : 0;
+    if (!pPattern)
       lb.lbStyle = BS_NULL;
   }
   return lb;

@@ -44,8 +44,8 @@ public:
   DWORD GetColorValue() const { return (m_dw[0] >> 7) & 0xFFFFFF; }
   DWORD GetBkColorValue() const { return m_dw[1] & 0xFFFFFF; }
 
-  // Style, resolved colour and hatch; a pattern brush takes the pattern registry's handle, and a pattern number
-  // past the registry gives a null brush.
+  // Style, resolved colour and hatch; a pattern brush takes the handle of the pattern registry's brush, and a
+  // pattern number past the registry gives a null brush.
   LOGBRUSH& GetLogBrush(LOGBRUSH& lb) const;
   LOGBRUSH* GetLogBrushPointer() const;
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "grid/model/coll_map.h"
+#include "grid/model/drawing_formatting.h"
 #include "grid/model/library_state.h"
 #include "platform/object/archive.h"
 #include "platform/object/exceptions.h"
@@ -55,11 +56,10 @@ BOOL CGXAbstractUserAttribute::IsEmpty() const { return GetValue().IsEmpty(); }
 // CGXUserAttribute
 
 namespace {
-// A text counts as a number when the number parser takes it and "%.13g" gives the same text back; without the
-// number-formatting feature object nothing counts as a number.
+// A text counts as a number when the drawing-and-formatting object's parser takes it and "%.13g" gives the same
+// text back; without the number-formatting feature object behind that parser nothing counts as a number.
 bool ParseRoundTripNumber(LPCTSTR psz, double& d) {
-  CGXAbstractNumberFormattingImp* imp = GXGetLibraryState()->m_pNumberFormattingImp;
-  if (!imp || !imp->ParseNumber(psz, d, nullptr, nullptr))
+  if (!GxGetDrawingAndFormatting()->ParseNumber(psz, d, nullptr, nullptr))
     return false;
   CString s;
   s.Format("%.13g", d);

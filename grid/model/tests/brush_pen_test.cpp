@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "grid/model/drawing_formatting.h"
 #include "grid/model/sys_color_cache.h"
+#include "platform/gdi/gdi_object.h"
 #include "platform/base/color.h"
 #include "platform/window/window.h"
 
@@ -102,7 +104,10 @@ TEST_F(SysColors, BrushDefaultsSettersAndLogBrush) {
   EXPECT_EQ(lb.lbStyle, (UINT)BS_HATCHED);
   EXPECT_EQ(lb.lbColor, RGB(1, 2, 3));
   EXPECT_EQ(lb.lbHatch, (ULONG_PTR)HS_CROSS);
-  EXPECT_EQ(CGXBrush().SetPattern(40).GetLogBrushPointer()->lbStyle, (UINT)BS_PATTERN);
+  const LOGBRUSH* pattern = CGXBrush().SetPattern(40).GetLogBrushPointer();
+  EXPECT_EQ(pattern->lbStyle, (UINT)BS_PATTERN);
+  EXPECT_EQ(pattern->lbHatch, (ULONG_PTR)GxGetDrawingAndFormatting()->GetPatternBrush(40)->GetSafeHandle());
+  EXPECT_NE(pattern->lbHatch, 0u);
   EXPECT_EQ(CGXBrush().SetPattern(41).GetLogBrushPointer()->lbStyle, (UINT)BS_NULL);
 }
 

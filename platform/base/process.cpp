@@ -52,3 +52,5 @@ DWORD GetEnvironmentVariable(LPCTSTR name, LPTSTR buffer, DWORD size) {
   }
   return Answer(value, buffer, size);
 }
+
+DWORD GetVersion() { return (DWORD(7601) << 16) | (1u << 8) | 6u; }

@@ -11,3 +11,7 @@ DWORD GetCurrentDirectory(DWORD size, LPTSTR buffer);
 DWORD GetTempPath(DWORD size, LPTSTR buffer);
 // 0 with ERROR_ENVVAR_NOT_FOUND when the variable is not set.
 DWORD GetEnvironmentVariable(LPCTSTR name, LPTSTR buffer, DWORD size);
+
+// The system version the platform reports, in the classic packing: major in the low byte, minor in the next, the
+// build in the high word. It presents itself as version 6.1, build 7601.
+DWORD GetVersion();

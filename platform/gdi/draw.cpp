@@ -225,7 +225,11 @@ struct ThinPen {
       Straight(x0, y0, x1, y1);
       return;
     }
-    if (std::max(dx, -dy) > 65536) return;
+    if (std::max(dx, -dy) > 65536) {
+      // Very long lines are cut to the clip box first (the cut ends land on the nearest pixels).
+      LongLine(x0, y0, x1, y1);
+      return;
+    }
     while (x != x1 || y != y1) {
       Plot(x, y);
       long long e2 = 2 * err;
@@ -238,6 +242,23 @@ struct ThinPen {
         y += sy;
       }
     }
+  }
+
+  void LongLine(int x0, int y0, int x1, int y1) {
+    double t0 = 0, t1 = 1, dxf = double(x1) - x0, dyf = double(y1) - y0;
+    auto cut = [&](double p, double q) {  // keeps the part where p * t <= q
+      if (p == 0) return q >= 0;
+      double r = q / p;
+      if (p < 0) t0 = std::max(t0, r);
+      else t1 = std::min(t1, r);
+      return t0 <= t1;
+    };
+    double l = clip.box.left - 2, r = clip.box.right + 2, t = clip.box.top - 2, b = clip.box.bottom + 2;
+    if (!cut(-dxf, x0 - l) || !cut(dxf, r - x0) || !cut(-dyf, y0 - t) || !cut(dyf, b - y0)) return;
+    int ax = int(std::lround(x0 + t0 * dxf)), ay = int(std::lround(y0 + t0 * dyf));
+    int bx = int(std::lround(x0 + t1 * dxf)), by = int(std::lround(y0 + t1 * dyf));
+    if (std::max(std::abs(bx - ax), std::abs(by - ay)) > 65536) return;
+    Line(ax, ay, bx, by);
   }
 
   // Horizontal and vertical solid lines as spans through the clip.

@@ -405,3 +405,16 @@ TEST_F(SurfaceTest, XorShapesTwiceRestore) {
   DeleteObject(b);
   DeleteObject(p);
 }
+
+TEST_F(SurfaceTest, VeryLongLinesAreCutToTheClip) {
+  HPEN pen = CreatePen(PS_SOLID, 1, kRed);
+  SelectObject(hdc, pen);
+  MoveToEx(hdc, -1000000, -1000000, nullptr);
+  LineTo(hdc, 1000000, 1000000);  // the diagonal through the surface
+  EXPECT_EQ(At(0, 0), kRed);
+  EXPECT_EQ(At(31, 31), kRed);
+  EXPECT_EQ(At(63, 63), kRed);
+  EXPECT_EQ(Count(kRed), 64);
+  SelectObject(hdc, GetStockObject(BLACK_PEN));
+  DeleteObject(pen);
+}

@@ -2,6 +2,7 @@
 #pragma once
 #include "platform/backend/backend.h"
 #include "platform/backend/headless.h"
+#include "platform/backend/modal_script.h"
 #include "platform/base/color.h"
 #include "platform/base/crt_time.h"
 #include "platform/base/errors.h"

@@ -19,6 +19,7 @@ bool NextTimerDue(DWORD* due);
 
 struct HeadlessBackend::Impl {
   std::map<HWND, cairo_surface_t*> surfaces;
+  std::map<HWND, std::pair<RECT, bool>> tops;
 };
 
 HeadlessBackend::HeadlessBackend(SIZE screen) : m_impl(new Impl), m_screen(screen) {}
@@ -58,13 +59,24 @@ cairo_surface_t* HeadlessBackend::ExistingSurface(HWND top) {
 }
 
 void HeadlessBackend::ReleaseSurface(HWND top) {
+  m_impl->tops.erase(top);
   auto it = m_impl->surfaces.find(top);
   if (it == m_impl->surfaces.end()) return;
   cairo_surface_destroy(it->second);
   m_impl->surfaces.erase(it);
 }
 
-void HeadlessBackend::TopLevelChanged(HWND, const RECT&, bool) {}
+void HeadlessBackend::TopLevelChanged(HWND top, const RECT& screenRect, bool visible) {
+  m_impl->tops[top] = {screenRect, visible};
+}
+
+bool HeadlessBackend::TopLevelState(HWND top, RECT* screenRect, bool* visible) const {
+  auto it = m_impl->tops.find(top);
+  if (it == m_impl->tops.end()) return false;
+  if (screenRect) *screenRect = it->second.first;
+  if (visible) *visible = it->second.second;
+  return true;
+}
 void HeadlessBackend::Present(HWND, const RECT&) { ++m_presents; }
 void HeadlessBackend::SetCursorShape(HCURSOR cursor) { m_cursor = cursor; }
 bool HeadlessBackend::PumpEvents(DWORD) { return false; }

@@ -25,6 +25,8 @@ public:
   bool PumpEvents(DWORD ms) override;
 
   HCURSOR CursorShape() const { return m_cursor; }
+  // What the backend was last told of a top-level window (false when nothing).
+  bool TopLevelState(HWND top, RECT* screenRect, bool* visible) const;
   // Presented rectangles so far (surface coordinates of their top-level window), for tests of damage.
   int PresentCount() const { return m_presents; }
 

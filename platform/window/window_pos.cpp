@@ -1,6 +1,7 @@
 // Visibility, enabling, position, size, z-order and coordinate mapping.
 #include <algorithm>
 
+#include "platform/backend/backend.h"
 #include "platform/base/errors.h"
 #include "platform/window/input.h"
 #include "platform/window/paint.h"
@@ -142,6 +143,12 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         }
       }
     }
+  }
+  bool placed = !(wp.flags & SWP_NOMOVE) || !(wp.flags & SWP_NOSIZE) || (wp.flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW));
+  if (placed && w->parent == M().desktop) {
+    RECT screen;
+    GetWindowRect(hwnd, &screen);
+    platform::Backend().TopLevelChanged(hwnd, screen, (w->style & WS_VISIBLE) != 0);
   }
   CallProc(w, WM_WINDOWPOSCHANGED, 0, (LPARAM)&wp);
   if (!IsWindow(hwnd)) return TRUE;

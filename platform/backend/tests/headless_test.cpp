@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "platform/backend/headless.h"
+#include "platform/backend/modal_script.h"
+#include "platform/gdi/gdi.h"
+#include "platform/time/virtual_clock.h"
+#include "platform/window/message_queue.h"
+#include "platform/window/paint.h"
+#include "platform/window/window.h"
+
+namespace {
+
+class HeadlessTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    backend = &platform::UseHeadlessBackend(1024, 768);
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "VxaHeadless";
+    wc.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
+    RegisterClass(&wc);
+  }
+  void TearDown() override {
+    platform::DisableVirtualClock();
+    if (IsWindow(top)) DestroyWindow(top);
+    platform::headless::ResetModalScript();
+  }
+  platform::HeadlessBackend* backend = nullptr;
+  HWND top = nullptr;
+};
+
+}  // namespace
+
+TEST_F(HeadlessTest, VirtualScreenTopLevelStateAndSurfaces) {
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
+  top = CreateWindowEx(0, "VxaHeadless", "t", WS_POPUP | WS_VISIBLE, 10, 20, 100, 50, nullptr, nullptr, nullptr, nullptr);
+  RECT r;
+  bool visible = false;
+  ASSERT_TRUE(backend->TopLevelState(top, &r, &visible));
+  EXPECT_TRUE(visible);
+  EXPECT_EQ(r.left, 10);
+  EXPECT_EQ(r.bottom, 70);
+  platform::headless::PumpUntilIdle();
+  EXPECT_EQ(platform::headless::GetWindowPixel(top, POINT{50, 25}), GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(platform::headless::GetWindowPixel(top, POINT{100, 25}), CLR_INVALID);
+  // Growing keeps what was drawn; only the new part is painted again.
+  HDC dc = GetDC(top);
+  HBRUSH b = CreateSolidBrush(RGB(1, 2, 3));
+  RECT mark{0, 0, 5, 5};
+  FillRect(dc, &mark, b);
+  DeleteObject(b);
+  ReleaseDC(top, dc);
+  MoveWindow(top, 10, 20, 200, 50, TRUE);
+  RECT update;
+  EXPECT_TRUE(GetUpdateRect(top, &update, FALSE));
+  EXPECT_EQ(update.left, 100);
+  platform::headless::PumpUntilIdle();
+  EXPECT_EQ(platform::headless::GetWindowPixel(top, POINT{2, 2}), RGB(1, 2, 3));
+  EXPECT_EQ(platform::headless::GetWindowPixel(top, POINT{150, 40}), GetSysColor(COLOR_BTNFACE));
+  ShowWindow(top, SW_HIDE);
+  backend->TopLevelState(top, &r, &visible);
+  EXPECT_FALSE(visible);
+}
+
+TEST_F(HeadlessTest, PumpUntilRunsTimersOnTheVirtualClockWithoutWaiting) {
+  top = CreateWindowEx(0, "VxaHeadless", "t", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  platform::EnableVirtualClock(5000);
+  static int fired;
+  fired = 0;
+  SetTimer(top, 1, 10000, [](HWND, UINT, UINT_PTR, DWORD) { ++fired; });
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(platform::headless::PumpUntil([] { return fired == 3; }, 60000));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_EQ(platform::VirtualClockNow(), 35000u);
+  EXPECT_FALSE(platform::headless::PumpUntil([] { return fired == 100; }, 20000));
+  EXPECT_EQ(fired, 5);
+  platform::DisableVirtualClock();
+  EXPECT_FALSE(platform::headless::PumpUntil([] { return false; }, 30));
+}
+
+TEST_F(HeadlessTest, ModalScriptHandsOutStepsInOrderAndKeepsTheRecord) {
+  using namespace platform::headless;
+  ScriptModalAnswer("MessageBox", 6);
+  ScriptModal("MessageBox", [](ModalEvent& e, bool& answered) {
+    answered = e.text == "Save?";
+    return (LRESULT)7;
+  });
+  EXPECT_EQ(PendingModalSteps("MessageBox"), 2);
+  EXPECT_FALSE(TakeModalStep("PopupMenu", nullptr));
+  ModalStep step;
+  ASSERT_TRUE(TakeModalStep("MessageBox", &step));
+  ModalEvent e;
+  e.kind = "MessageBox";
+  e.text = "Save?";
+  bool answered = false;
+  EXPECT_EQ(step(e, answered), 6);
+  EXPECT_TRUE(answered);
+  ASSERT_TRUE(TakeModalStep("MessageBox", &step));
+  e.result = step(e, answered);
+  EXPECT_TRUE(answered);
+  RecordModal(e);
+  ASSERT_EQ(ModalLog().size(), 1u);
+  EXPECT_EQ(ModalLog()[0].result, 7);
+  EXPECT_EQ(PendingModalSteps("MessageBox"), 0);
+}

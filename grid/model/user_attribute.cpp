@@ -7,6 +7,7 @@
 #include "grid/model/coll_map.h"
 #include "grid/model/drawing_formatting.h"
 #include "grid/model/library_state.h"
+#include "platform/framework/win_app.h"
 #include "platform/object/archive.h"
 #include "platform/object/exceptions.h"
 
@@ -384,6 +385,18 @@ void CGXUserAttributeMap::ChangeMap(const CGXUserAttributeMap* pOther, int nMode
       RemoveAttribute(a->m_nId);
     else if (nMode == 0 || FindIndex(a->m_nId) < 0)
       SetAttributePtr(a->m_nId, a->Clone());
+  }
+}
+
+void CGXUserAttributeMap::WriteProfile(LPCTSTR pszSection) const {
+  CWinApp* pApp = AfxGetApp();
+  if (!pApp || !pszSection)
+    return;
+  for (INT_PTR i = 0; i < GetSize(); i++) {
+    const CGXAbstractUserAttribute* a = GetAttributeAt(i);
+    CString entry;
+    entry.Format("UA%lu", (unsigned long)a->m_nId);
+    pApp->WriteProfileString(pszSection, entry, a->GetValueText());
   }
 }
 

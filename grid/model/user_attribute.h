@@ -142,6 +142,8 @@ public:
   void Sort();
   // Style merge modes: 0 take every attribute of other, 1 only ids not here, 2 copy, 3 remove other's ids.
   void ChangeMap(const CGXUserAttributeMap* pOther, int nMode);
+  // Each value text under "UA<id>" in the section of the application's profile.
+  void WriteProfile(LPCTSTR pszSection) const;
 };
 
 void GxReadUserAttributeMap(CArchive& ar, CGXUserAttributeMap*& pMap);

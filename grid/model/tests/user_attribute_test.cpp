@@ -7,6 +7,8 @@
 #include "archive_helpers.h"
 #include "grid/model/library_state.h"
 #include "grid/model/number_formatting.h"
+#include "platform/framework/win_app.h"
+#include "platform/registry/registry_store.h"
 
 using namespace testing_archive;
 
@@ -248,6 +250,26 @@ TEST(UserAttributeMap, ArchiveRoundTrip) {
   EXPECT_EQ(static_cast<CGXUserAttribute*>(back->FindAttribute(51028))->GetType(),
             (DWORD)CGXUserAttribute::typeDouble);
   delete back;
+}
+
+TEST(UserAttributeMap, WritesEachValueToTheProfile) {
+  std::string file = ::testing::TempDir() + "vxa_user_attribute_registry.txt";
+  platform::RegistryStore::Instance().SetFile(file);
+  {
+    CWinApp app("VXA");
+    app.SetRegistryKey("Ostrel");
+    CGXUserAttributeMap m;
+    m.SetAttributePtr(51023, new CGXUserAttribute("##AAAA#"));
+    m.SetAttributePtr(7, new CGXUserAttribute((LONG)-3));
+    m.SetAttributePtr(52792, new CGXEllipseUserAttribute(1));
+    m.WriteProfile("Styles\\Standard");
+    EXPECT_EQ(app.GetProfileString("Styles\\Standard", "UA51023"), CString("##AAAA#"));
+    EXPECT_EQ(app.GetProfileString("Styles\\Standard", "UA7"), CString("-3"));
+    // The ellipsis attribute's value text is empty.
+    EXPECT_EQ(app.GetProfileString("Styles\\Standard", "UA52792", "none"), CString(""));
+  }
+  platform::RegistryStore::Instance().SetFile("");
+  std::remove(file.c_str());
 }
 
 TEST(CollMapDWordToString, MapAndArchive) {

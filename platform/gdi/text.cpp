@@ -372,8 +372,9 @@ int LineWidth(FontFace* f, const std::string& text, bool tabs, int tab_width) {
   return Tabbed(nullptr, f, 0, 0, text, 1, &t, 0, false);
 }
 
-// Breaks a paragraph into lines no wider than width, at spaces; a word longer than a line is broken by characters.
-void Wrap(FontFace* f, const TextLine& para, int width, std::vector<TextLine>* out) {
+// Breaks a paragraph into lines no wider than width, at spaces. A word longer than a line is broken by characters
+// when break_words is set (as edit controls do), else it stands alone on a line that is too wide.
+void Wrap(FontFace* f, const TextLine& para, int width, bool break_words, std::vector<TextLine>* out) {
   const std::string& s = para.text;
   if (s.empty()) {
     out->push_back(para);
@@ -391,9 +392,14 @@ void Wrap(FontFace* f, const TextLine& para, int width, std::vector<TextLine>* o
       if (pos[k] - pos[start] > width) {
         if (last_break != std::string::npos) {
           end = last_break;
-        } else {
+        } else if (break_words) {
           end = CharStart(s, j - 1);
           if (end <= start) end = j;
+        } else {
+          // The whole word, up to the next space.
+          end = s.find(' ', j - 1);
+          if (end == std::string::npos) end = s.size();
+          while (end < s.size() && s[end] == ' ') end++;
         }
         break;
       }
@@ -458,7 +464,7 @@ int DrawTextEx(HDC hdc, LPSTR text, int len, LPRECT r, UINT format, LPDRAWTEXTPA
   bool wrap = (format & DT_WORDBREAK) && !(format & DT_SINGLELINE);
   for (const TextLine& p : paras) {
     if (wrap && !tabs)
-      Wrap(f, p, width, &lines);
+      Wrap(f, p, width, (format & DT_EDITCONTROL) != 0, &lines);
     else
       lines.push_back(p);
   }

@@ -116,9 +116,12 @@ TEST_F(TextTest, DrawTextWrapsAtWordBoundaries) {
   EXPECT_EQ(At(41, 8), kBlack);   // second 'b'... first line
   EXPECT_EQ(At(17, 24), kBlack);  // 'c' on the second line
   EXPECT_EQ(At(33, 24), kWhite);  // nothing after "ccc"
-  // A word longer than the line breaks by characters.
+  // A word longer than the line breaks by characters in edit-control mode, else it stands alone and widens.
   RECT n{0, 0, 20, 0};
-  EXPECT_EQ(DrawText(hdc, "abcdef", -1, &n, DT_CALCRECT | DT_WORDBREAK), 48);
+  EXPECT_EQ(DrawText(hdc, "abcdef", -1, &n, DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL), 48);
+  RECT w{0, 0, 20, 0};
+  EXPECT_EQ(DrawText(hdc, "abcdef gh", -1, &w, DT_CALCRECT | DT_WORDBREAK), 32);
+  EXPECT_EQ(w.right, 48);
   // Single lines ignore line breaks; several lines stack.
   RECT s{0, 0, 200, 0};
   EXPECT_EQ(DrawText(hdc, "ab\ncd", -1, &s, DT_CALCRECT | DT_SINGLELINE), 16);

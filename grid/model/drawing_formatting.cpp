@@ -7,6 +7,7 @@
 #include "grid/model/fill_helpers.h"
 #include "grid/model/library_state.h"
 #include "grid/model/rotated_text.h"
+#include "grid/model/style.h"
 #include "grid/model/sys_color_cache.h"
 #include "platform/gdi/cdc.h"
 #include "platform/gdi/system_colors.h"
@@ -362,6 +363,19 @@ int CGXDrawingAndFormatting::CountTextLines(CDC* pDC, LPCTSTR lpszString, int nC
   int starts[nMaxDrawLines], lens[nMaxDrawLines];
   CRect r = rc;
   return BreakTextIntoLines(pDC, lpszString, nCount, r, nFormat, starts, lens, nMaxDrawLines);
+}
+
+CString& CGXDrawingAndFormatting::FormatNumber(CString& sResult, const CGXStyle* pStyle, LPCTSTR pszValue,
+                                               unsigned nValueType) {
+  if (CGXAbstractNumberFormattingImp* pImp = GXGetLibraryState()->m_pNumberFormattingImp)
+    return pImp->FormatNumber(sResult, pStyle, pszValue, nValueType);
+  if (pszValue)
+    sResult = pszValue;
+  else if (pStyle && pStyle->GetIncludeValue())
+    sResult = pStyle->GetValue();
+  else
+    sResult.Empty();
+  return sResult;
 }
 
 BOOL CGXDrawingAndFormatting::ParseNumber(LPCTSTR pszText, double& d, unsigned* pnFormat, unsigned* pnPlaces) {

@@ -35,6 +35,10 @@ public:
   // and DT_BOTTOM.
   virtual int BreakTextIntoLines(CDC* pDC, LPCTSTR lpszString, int nCount, CRect& rc, UINT nFormat, int* pLineStart,
                                  int* pLineLen, int nMaxLines);
+  // The number-formatting object's text for the value (the style's own value when pszValue is null); without that
+  // object the value text as it stands.
+  virtual CString& FormatNumber(CString& sResult, const CGXStyle* pStyle, LPCTSTR pszValue = nullptr,
+                                unsigned nValueType = 0);
   // The number-formatting object's parse; FALSE when it is not installed.
   virtual BOOL ParseNumber(LPCTSTR pszText, double& d, unsigned* pnFormat = nullptr, unsigned* pnPlaces = nullptr);
   // nWidth rings of 1-pixel strips: top and left in one colour, bottom and right in the other.

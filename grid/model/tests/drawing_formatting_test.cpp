@@ -5,6 +5,8 @@
 
 #include "grid/model/fill_helpers.h"
 #include "grid/model/library_state.h"
+#include "grid/model/number_formatting.h"
+#include "grid/model/style.h"
 #include "grid/model/sys_color_cache.h"
 #include "grid/model/tests/memory_dc_fixture.h"
 #include "platform/gdi/system_colors.h"
@@ -325,9 +327,30 @@ TEST_F(DrawingTest, InvertClippedAndEdges) {
   EXPECT_EQ(Ink(), CRect(0, 0, 0, 0));
 }
 
-TEST_F(DrawingTest, ParseAndRotateWithoutTheirFeatureObjects) {
+TEST_F(DrawingTest, NumbersAreFormattedAndParsedByTheirFeatureObject) {
+  CGXStyle style;
+  style.SetValue("1234.5").SetFormat(2).SetPlaces(2);  // fixed, two places
+  CString s = "stale";
+  EXPECT_EQ(df->FormatNumber(s, &style, "7.25", 1), "7.25");  // without the object: the text as it stands
+  EXPECT_EQ(df->FormatNumber(s, &style), "1234.5");
+  CGXStyle empty;
+  EXPECT_EQ(df->FormatNumber(s, &empty), "");
+  EXPECT_EQ(df->FormatNumber(s, nullptr), "");
   double d = 5;
   EXPECT_FALSE(df->ParseNumber("12", d));
+
+  CGXNumberFormattingImp imp;
+  GXGetLibraryState()->m_pNumberFormattingImp = &imp;
+  CString expected;
+  imp.FormatNumber(expected, &style, "1234.5", 1);
+  EXPECT_EQ(df->FormatNumber(s, &style, "1234.5", 1), expected);
+  EXPECT_EQ(expected, "1234.50");  // the style's format applies
+  EXPECT_TRUE(df->ParseNumber("12.5", d));
+  EXPECT_DOUBLE_EQ(d, 12.5);
+  GXGetLibraryState()->m_pNumberFormattingImp = nullptr;
+}
+
+TEST_F(DrawingTest, RotatingWithoutItsFeatureObjectDrawsNothing) {
   EXPECT_EQ(df->DrawRotatedText(&dc, "ab", -1, CRect(0, 0, 100, 100), 0, 900, nullptr), 0);
   EXPECT_EQ(Ink(), CRect(0, 0, 0, 0));
 }

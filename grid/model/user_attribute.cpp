@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "grid/model/coll_map.h"
 #include "grid/model/drawing_formatting.h"
@@ -414,10 +415,12 @@ void CGXUserAttributeMap::Serialize(CArchive& ar) {
     ar >> nCount;
     SetSize(0, nCount);
     for (WORD i = 0; i < nCount; i++) {
-      CObject* pObject = ar.ReadObject(RUNTIME_CLASS(CGXAbstractUserAttribute));
+      // Each attribute belongs to this map alone: a reference to one read before is refused, and one whose id
+      // cannot be read is not leaked.
+      std::unique_ptr<CObject> pObject(ar.ReadNewObject(RUNTIME_CLASS(CGXAbstractUserAttribute)));
       WORD nId;
       ar >> nId;
-      SetAttributePtr(nId, static_cast<CGXAbstractUserAttribute*>(pObject));
+      if (pObject) SetAttributePtr(nId, static_cast<CGXAbstractUserAttribute*>(pObject.release()));
     }
   }
 }

@@ -383,11 +383,16 @@ CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* pClassRefRequested, UINT
   return const_cast<CRuntimeClass*>(pClass);
 }
 
-CObject* CArchive::ReadObject(const CRuntimeClass* pClassRequested) {
+CObject* CArchive::ReadObject(const CRuntimeClass* pClassRequested) { return ReadObjectImpl(pClassRequested, FALSE); }
+
+CObject* CArchive::ReadNewObject(const CRuntimeClass* pClassRequested) { return ReadObjectImpl(pClassRequested, TRUE); }
+
+CObject* CArchive::ReadObjectImpl(const CRuntimeClass* pClassRequested, BOOL bNewOnly) {
   UINT nSchema = 0;
   DWORD obTag = 0;
   CRuntimeClass* pClass = ReadClass(pClassRequested, &nSchema, &obTag);
   if (!pClass) {
+    if (bNewOnly && obTag != 0) Throw(CArchiveException::badIndex);
     if (obTag >= m_loadArray.size() || m_loadArray[obTag].pClass) Throw(CArchiveException::badIndex);
     CObject* pOb = m_loadArray[obTag].pObject;
     if (pOb && pClassRequested && !pOb->IsKindOf(pClassRequested)) Throw(CArchiveException::badClass);

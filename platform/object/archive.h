@@ -55,6 +55,9 @@ public:
   void WriteObject(const CObject* pOb);
   // Reads an object or a reference to one already read; refuses (badClass) one not of pClassRequested.
   CObject* ReadObject(const CRuntimeClass* pClassRequested);
+  // As ReadObject, but only a new object or null: a reference to an object already read (which has an owner)
+  // throws badIndex. Readers that take ownership of what they read use it.
+  CObject* ReadNewObject(const CRuntimeClass* pClassRequested);
   void WriteClass(const CRuntimeClass* pClassRef);
   // Null and *pObTag set when the tag names an object instead of a class.
   CRuntimeClass* ReadClass(const CRuntimeClass* pClassRefRequested = nullptr, UINT* pSchema = nullptr,
@@ -142,6 +145,7 @@ private:
   BOOL WriteMappedTag(const void* p, DWORD dwClassFlag);
   ULONGLONG ReadLength(BOOL& bWide);
   CString ReadCountedString();
+  CObject* ReadObjectImpl(const CRuntimeClass* pClassRequested, BOOL bNewOnly);
 
   struct LoadEntry {
     const CRuntimeClass* pClass;  // set for a class entry

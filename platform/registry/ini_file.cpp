@@ -46,7 +46,8 @@ struct IniLines {
   }
   static bool IsKey(const std::string& line, std::string* key, std::string* value) {
     std::string t = Trim(line);
-    if (t.empty() || t[0] == ';' || t[0] == '#' || t[0] == '[') return false;
+    // Only a semicolon starts a comment: keys such as "#52768" (styles by resource id) are ordinary keys.
+    if (t.empty() || t[0] == ';' || t[0] == '[') return false;
     size_t eq = t.find('=');
     if (eq == std::string::npos) return false;
     if (key) *key = Trim(std::string_view(t).substr(0, eq));

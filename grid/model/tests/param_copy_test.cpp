@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "grid/model/data.h"
+#include "grid/model/library_state.h"
+#include "grid/model/param.h"
+#include "grid/model/param_copy_operator_imp.h"
+#include "grid/model/print_device.h"
+#include "grid/model/properties.h"
+#include "grid/model/style.h"
+#include "grid/model/style_compare_subset_imp.h"
+#include "grid/model/styles_map.h"
+
+namespace {
+
+// A cell store of its own class stands for the formula sheet: the copy keeps the class.
+class CTestSheet : public CGXData {
+  DECLARE_DYNCREATE(CTestSheet)
+};
+IMPLEMENT_DYNCREATE(CTestSheet, CGXData)
+
+class Copy : public ::testing::Test {
+protected:
+  void SetUp() override {
+    GXInitParamCopyOperatorImp();
+    GXInitStyleCompareSubsetImp();
+  }
+};
+
+TEST_F(Copy, ParameterCopyTakesTheListedItemsAndCopiesOfTheParts) {
+  CGXGridParam src;
+  src.m_bReadOnly = TRUE;             // item 4
+  src.m_wAllowSelection = 3;          // item 20
+  src.m_nHeaderRows = 2;              // item 33
+  src.m_bMovementOption = FALSE;      // item 45
+  src.m_anOptionsAfterFrozen[1] = 8;  // item 49
+  src.m_wMergeCellsMode = 2;          // item 63
+  src.m_anOptions16[3] = 1;           // item 69
+  src.m_anInitOptions[0] = 1;         // item 46: not copied
+  src.m_anOptions16[1] = 0;           // item 47: not copied
+  src.m_wEditOption = 5;              // item 71: not copied
+  src.m_anMinusOneOptions[0] = 7;     // item 75: not copied
+  src.m_sString = "s";
+  src.m_nDefaultColWidth = 4321;
+  src.m_RowHeights.SetAt(3, 33);
+  src.m_CoveredCellsList.AddTail(new CGXRange(1, 1, 2, 2));
+  src.m_abArray2.Add(9);
+  src.SetStylesMap(new CGXStylesMap, TRUE);
+  src.GetStylesMap()->CreateStandardBaseStyles();
+  src.SetData(new CTestSheet, TRUE);
+  src.GetData()->StoreRowCount(4);
+  src.SetProperties(new CGXProperties, TRUE);
+  src.GetProperties()->m_nScale = 150;
+  src.SetPrintDevice(new CGXPrintDevice, TRUE);
+
+  CGXGridParam dest;
+  dest.SetStylesMap(new CGXStylesMap, TRUE);  // replaced by the copy
+  dest = src;
+  EXPECT_TRUE(dest.m_bReadOnly);
+  EXPECT_EQ(3, dest.m_wAllowSelection);
+  EXPECT_EQ(2u, dest.m_nHeaderRows);
+  EXPECT_FALSE(dest.m_bMovementOption);
+  EXPECT_EQ(8u, dest.m_anOptionsAfterFrozen[1]);
+  EXPECT_EQ(2, dest.m_wMergeCellsMode);
+  EXPECT_EQ(1u, dest.m_anOptions16[3]);
+  EXPECT_EQ(0u, dest.m_anInitOptions[0]);
+  EXPECT_EQ(0u, dest.m_anOptions16[1]);
+  EXPECT_EQ(0, dest.m_wEditOption);
+  EXPECT_EQ(-1, dest.m_anMinusOneOptions[0]);
+  EXPECT_STREQ("s", dest.m_sString);
+  EXPECT_EQ(4321, dest.m_nDefaultColWidth);
+  LONG v = 0;
+  EXPECT_TRUE(dest.m_RowHeights.Lookup(3, v));
+  EXPECT_EQ(1, dest.m_CoveredCellsList.GetCount());
+  EXPECT_EQ(1, dest.m_abArray2.GetSize());
+
+  ASSERT_TRUE(dest.GetStylesMap() && dest.GetData() && dest.GetProperties() && dest.GetPrintDevice());
+  EXPECT_NE(src.GetStylesMap(), dest.GetStylesMap());
+  EXPECT_EQ(src.GetStylesMap()->m_BaseStyleMap.GetCount(), dest.GetStylesMap()->m_BaseStyleMap.GetCount());
+  EXPECT_TRUE(dest.GetData()->IsKindOf(RUNTIME_CLASS(CTestSheet)));
+  EXPECT_EQ(4u, dest.GetData()->GetRowCount());
+  EXPECT_EQ(150, dest.GetProperties()->m_nScale);
+  EXPECT_TRUE(dest.m_bOwnStylesMap && dest.m_bOwnData && dest.m_bOwnProperties && dest.m_bOwnPD);
+}
+
+TEST_F(Copy, CopyingOntoItselfChangesNothing) {
+  CGXStylesMap map;
+  map.CreateStandardBaseStyles();
+  map = map;
+  EXPECT_EQ(3, map.m_BaseStyleMap.GetCount());
+  CGXGridParam param;
+  param.SetStylesMap(new CGXStylesMap, TRUE);
+  CGXStylesMap* before = param.GetStylesMap();
+  param = param;
+  EXPECT_EQ(before, param.GetStylesMap());
+}
+
+TEST_F(Copy, StylesMapCopyRebuildsTheStandardIds) {
+  CGXStylesMap src;
+  src.RegisterBaseStyleByName("first", CGXStyle());
+  src.CreateStandardBaseStyles();
+  CGXStylesMap dest;
+  dest = src;
+  EXPECT_EQ(src.m_wStyleStandard, dest.m_wStyleStandard);
+  EXPECT_EQ(src.m_wStyleRowHeader, dest.m_wStyleRowHeader);
+  EXPECT_EQ(src.m_wNextStyleId, dest.m_wNextStyleId);
+  EXPECT_EQ(0, dest.GetBaseStyleIdByName("first"));
+  CGXStyle* s = nullptr;
+  ASSERT_TRUE(dest.LookupStyle(dest.m_wStyleColHeader, s));
+  EXPECT_TRUE(s->GetFont().GetBold());
+}
+
+TEST_F(Copy, SubsetComparison) {
+  CGXStyle empty, value1, rich;
+  value1.SetValue("1");
+  rich.SetValue("1").SetControlId(52513).SetFont(CGXFont().SetBold(TRUE).SetSize(10));
+  struct Case {
+    const CGXStyle& a;
+    const CGXStyle& b;
+    BOOL expected;
+  } cases[] = {
+      {rich, empty, TRUE}, {empty, empty, TRUE}, {empty, value1, FALSE}, {rich, value1, TRUE}, {value1, rich, FALSE},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.expected, c.a.IsSubSet(c.b));
+
+  CGXStyle fontOnly;
+  fontOnly.SetFont(CGXFont().SetBold(TRUE));
+  EXPECT_TRUE(rich.IsSubSet(fontOnly));
+  fontOnly.SetFont(CGXFont().SetItalic(TRUE), gxOverride);
+  EXPECT_FALSE(rich.IsSubSet(fontOnly));
+
+  // Borders: every side b sets must be set and equal in a.
+  CGXStyle left, both;
+  left.SetBorders(gxBorderLeft, CGXPen(PS_SOLID, 1, RGB(1, 1, 1)));
+  both.SetBorders(gxBorderLeft, CGXPen(PS_SOLID, 1, RGB(1, 1, 1))).SetBorders(gxBorderTop, CGXPen(PS_DOT, 1, 0));
+  EXPECT_TRUE(both.IsSubSet(left));
+  EXPECT_FALSE(left.IsSubSet(both));
+
+  // User attributes compare position by position; fewer in a fails.
+  CGXStyle ua1, ua2;
+  ua1.SetUserAttribute(51001, "x");
+  ua2.SetUserAttribute(51001, "x").SetUserAttribute(51002, "y");
+  EXPECT_TRUE(ua2.IsSubSet(ua1));
+  EXPECT_FALSE(ua1.IsSubSet(ua2));
+
+  // Without the compare object nothing is a subset.
+  GX_LIBRARY_STATE* state = GXGetLibraryState();
+  auto* saved = state->m_pStyleCompareSubsetImp;
+  state->m_pStyleCompareSubsetImp = nullptr;
+  EXPECT_FALSE(rich.IsSubSet(empty));
+  state->m_pStyleCompareSubsetImp = saved;
+}
+
+}  // namespace

@@ -21,6 +21,7 @@
 #include "platform/collections/maps.h"
 #include "platform/collections/typed_ptr.h"
 #include "platform/framework/cmd_target.h"
+#include "platform/framework/document.h"
 #include "platform/framework/message_map.h"
 #include "platform/framework/win_app.h"
 #include "platform/framework/window_dc.h"

@@ -73,7 +73,7 @@ protected: \
 #define BEGIN_MESSAGE_MAP(theClass, baseClass) \
   const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
   const AFX_MSGMAP* PASCAL theClass::GetThisMessageMap() { \
-    typedef theClass ThisClass; \
+    [[maybe_unused]] typedef theClass ThisClass; \
     typedef baseClass TheBaseClass; \
     static const AFX_MSGMAP_ENTRY _messageEntries[] = {
 

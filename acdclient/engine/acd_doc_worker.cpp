@@ -1,0 +1,293 @@
+// The document's main worker (initial update, polling passes, end of the session) and the view-update thread.
+#include <algorithm>
+
+#include "acdclient/engine/acd_doc.h"
+#include "acdclient/engine/acd_log.h"
+#include "acdclient/engine/acd_messages.h"
+#include "acdclient/engine/acd_query_grid_call_stat_details.h"
+#include "acdclient/engine/acd_query_modified.h"
+#include "acdclient/engine/acd_query_serv_list.h"
+#include "acdclient/engine/acd_query_time.h"
+#include "acdclient/engine/acd_query_tree.h"
+#include "platform/sync/thread.h"
+#include "platform/time/c_time.h"
+#include "platform/window/message_queue.h"
+#include "platform/window/window.h"
+
+namespace {
+
+// While polling is parked the worker still looks at the poll rate this often, so that a resumed rate counts from
+// then on rather than from the next event.
+const DWORD kParkedSliceMs = 200;
+
+COleDateTimeSpan Seconds(int seconds) { return COleDateTimeSpan(0, 0, 0, seconds); }
+
+}  // namespace
+
+DWORD WINAPI CAcdDoc::WorkerThreadProc(LPVOID param) {
+  if (param) static_cast<CAcdDoc*>(param)->RunWorker();
+  return 0;
+}
+
+DWORD WINAPI CAcdDoc::ViewUpdaterThreadProc(LPVOID param) {
+  if (param) static_cast<CAcdDoc*>(param)->RunViewUpdater();
+  return 0;
+}
+
+CString CAcdDoc::ToUnixTime(const COleDateTime& time) {
+  SYSTEMTIME st{};
+  time.GetAsSystemTime(st);
+  CTime t(st, -1);
+  CString text;
+  text.Format("%lu", (unsigned long)(DWORD)t.GetTime());
+  return text;
+}
+
+void CAcdDoc::PostStatus(int pane, const CString& text) {
+  // Both threads post texts; each message carries its own copy.
+  EnterCriticalSection(&WaitStateLock);
+  statusText = text;
+  LeaveCriticalSection(&WaitStateLock);
+  if (!mainWnd) return;
+  CString* copy = new CString(text);
+  if (!PostMessage(mainWnd, WM_ACD_REFRESH, (WPARAM)(pane | ACD_TEXT_OWNED), (LPARAM)copy)) delete copy;
+}
+
+BOOL CAcdDoc::HandToView(HWND view, HANDLE event, WPARAM code, LPARAM data) {
+  if (!view || !event) return TRUE;
+  ResetEvent(event);
+  if (!PostMessage(view, WM_ACD_REFRESH, code, data)) return FALSE;
+  HANDLE wait[2] = {event, StopEvent};
+  return WaitForMultipleObjects(2, wait, FALSE, INFINITE) == WAIT_OBJECT_0;
+}
+
+void CAcdDoc::RunWorker() {
+  ResetEvent(WorkerFinishedEvent);
+  CString server = GetServerName();
+  CString nowText = ToUnixTime(COleDateTime::GetCurrentTime());
+  int offset = timeQuery ? timeQuery->FetchOffset(server, nowText) : 0;
+  EnterCriticalSection(&SelectionLock);
+  serverClockOffset = Seconds(offset);
+  CString endText = ToUnixTime(endTime - serverClockOffset);
+  CString startText = ToUnixTime(startTime);
+  LeaveCriticalSection(&SelectionLock);
+
+  if (UpdateAll(server, startText, endText)) {
+    SetEvent(ViewsDirtyEvent);
+    viewUpdaterThread = CreateThread(nullptr, 0, ViewUpdaterThreadProc, this, 0, nullptr);
+    if (viewUpdaterThread) SetThreadPriority(viewUpdaterThread, THREAD_PRIORITY_ABOVE_NORMAL);
+    PostStatus(ACD_PANE_PROGRESS, "Initial update finished");
+    running = 1;
+    PollLoop();
+  }
+  EndSession();
+}
+
+int CAcdDoc::UpdateAll(CString server, CString start, CString end) {
+  if (server.IsEmpty() || !queriesCreated) return 0;
+  PostStatus(ACD_PANE_PROGRESS, "Updating all tables, please wait...");
+  // Records the current change total, so that the first pass does not read the trees again.
+  modifiedQuery->Check(server);
+  for (int tree = 0; tree < 2; ++tree) {
+    if (!treeQueries[tree]->Run(server, start, end, nullptr)) return 0;
+    if (!HandToView(treeWnd[tree], treeEvent[tree], ACD_REFRESH_DATA, (LPARAM)&treeQueries[tree]->rows)) return 0;
+    for (int grid = 0; grid < 3; ++grid) {
+      AcdQueryGrid* query = gridQueries[tree][grid];
+      if (!query->Run(server, start, end, nullptr)) return 0;
+      EnterCriticalSection(&QueryLock);
+      query->PublishIndex();
+      LeaveCriticalSection(&QueryLock);
+    }
+    AcdQueryGridCallStatDetails* details = detailsQueries[tree];
+    if (!details->Run(server, start, end, nullptr)) return 0;
+    EnterCriticalSection(&QueryLock);
+    details->PublishIndex();
+    LeaveCriticalSection(&QueryLock);
+  }
+  return 1;
+}
+
+void CAcdDoc::ComputeWindow(CString server, CString* start, CString* end) {
+  COleDateTime now = COleDateTime::GetCurrentTime();
+  CString nowText = ToUnixTime(now);
+  int frame = timeFrame;
+  int grid = activeGrid;
+  EnterCriticalSection(&SelectionLock);
+  COleDateTime customEnd = endTime;
+  LeaveCriticalSection(&SelectionLock);
+  // A custom period that ended in the past keeps its end on the statistics pages; every other window ends at the
+  // server's now.
+  bool keepEnd = frame == 3 && grid != 0 && customEnd.GetStatus() == COleDateTime::valid &&
+                 now.GetStatus() == COleDateTime::valid && customEnd < now;
+  COleDateTimeSpan offset;
+  if (!keepEnd && timeQuery) offset = Seconds(timeQuery->FetchOffset(server, nowText));
+  EnterCriticalSection(&SelectionLock);
+  COleDateTime windowEnd = keepEnd ? endTime : now - offset;
+  if (!keepEnd) serverClockOffset = offset;
+  if (frame < 3) {
+    endTime = windowEnd;
+    startTime = endTime - windowLength;
+  }
+  *end = ToUnixTime(windowEnd);
+  *start = ToUnixTime(startTime);
+  LeaveCriticalSection(&SelectionLock);
+}
+
+void CAcdDoc::PollLoop() {
+  HANDLE waitSet[3] = {UpdateNowEvent, DetailsRequestEvent, StopEvent};
+  for (;;) {
+    EnterCriticalSection(&WaitStateLock);
+    workerWaiting = 1;
+    LeaveCriticalSection(&WaitStateLock);
+    DWORD r;
+    int rate;
+    do {
+      rate = pollRate;
+      r = WaitForMultipleObjects(3, waitSet, FALSE, rate < 0 ? kParkedSliceMs : (DWORD)rate);
+    } while (r == WAIT_TIMEOUT && rate < 0);
+    EnterCriticalSection(&WaitStateLock);
+    workerWaiting = 0;
+    LeaveCriticalSection(&WaitStateLock);
+    if (r != WAIT_TIMEOUT && r != WAIT_OBJECT_0 && r != WAIT_OBJECT_0 + 1) return;
+
+    if (activeGrid == 2) {
+      EnterCriticalSection(&WaitStateLock);
+      BYTE pending = detailsPending;
+      if (pending && r != WAIT_OBJECT_0) ParkPollRate();
+      LeaveCriticalSection(&WaitStateLock);
+      if (pending && r == WAIT_TIMEOUT) {
+        // The request came during a pass: the tick thread lets the waiter thread wake the worker for the page.
+        ResetEvent(UpdateNowEvent);
+        ResetEvent(DetailsRequestEvent);
+        if (detailsTickThread) {
+          WaitForSingleObject(detailsTickThread, INFINITE);
+          CloseHandle(detailsTickThread);
+        }
+        detailsTickThread = CreateThread(nullptr, 0, DetailsTickThreadProc, this, 0, nullptr);
+        continue;
+      }
+      if (pending && r == WAIT_OBJECT_0) {
+        // The page comes with this pass: a waiter still waiting for its tick is released at once.
+        SetEvent(DetailsTimerEvent);
+        JoinDetailsThreads();
+      }
+    }
+    // Both events are consumed here, so a wake-up while a page is pending never repeats the pass.
+    ResetEvent(UpdateNowEvent);
+    ResetEvent(DetailsRequestEvent);
+
+    CString server = GetServerName();
+    CString start, end;
+    ComputeWindow(server, &start, &end);
+    if (!UpdateActive(server, start, end)) return;
+    SetEvent(ViewsDirtyEvent);
+  }
+}
+
+int CAcdDoc::UpdateActive(CString server, CString start, CString end) {
+  if (server.IsEmpty() || !queriesCreated) return 0;
+  int count = 0;
+  if (!servListQuery->HasServer(server, &count)) return 0;
+  serverCount = count;
+  int tree = activeTree;
+  int grid = activeGrid;
+  if (modifiedQuery->Check(server)) {
+    if (!treeQueries[tree]->Run(server, start, end, nullptr)) return 0;
+    if (!HandToView(treeWnd[tree], treeEvent[tree], ACD_REFRESH_DATA, (LPARAM)&treeQueries[tree]->rows)) return 0;
+  }
+  AcdQueryGrid* query = gridQueries[tree][grid];
+  if (!query->Run(server, start, end, nullptr)) {
+    theLog.Write("Failed updating active tree: %d and grid: %d", tree, grid);
+    return 0;
+  }
+  EnterCriticalSection(&QueryLock);
+  query->PublishIndex();
+  if (grid == 2) {
+    AcdDetailsKey key;
+    EnterCriticalSection(&SelectionLock);
+    if (!selection.empty()) {
+      const AcdNamePair& first = selection.front();
+      if (tree == 0) {
+        key.group = first.first.IsEmpty() ? first.second : first.first;
+        if (!first.first.IsEmpty()) key.agent = first.second;
+      } else {
+        key.agent = first.first.IsEmpty() ? first.second : first.first;
+        if (!first.first.IsEmpty()) key.group = first.second;
+      }
+    }
+    key.tree = tree;
+    LeaveCriticalSection(&SelectionLock);
+    if (AcdQueryGridCallStatDetails* details = detailsQueries[tree]) {
+      details->GetRecordCache()->SetKey(key);
+      if (details->Run(server, start, end, &key)) details->PublishIndex();
+    }
+  }
+  LeaveCriticalSection(&QueryLock);
+  return 1;
+}
+
+void CAcdDoc::RunViewUpdater() {
+  HANDLE waitSet[2] = {ViewsDirtyEvent, StopEvent};
+  for (;;) {
+    DWORD r = WaitForMultipleObjects(2, waitSet, FALSE, INFINITE);
+    int tree = 0, grid = 0;
+    EnterCriticalSection(&SelectionLock);
+    if (r == WAIT_OBJECT_0) {
+      viewSelection = selection;
+      tree = activeTree;
+      grid = activeGrid;
+    }
+    ResetEvent(ViewsDirtyEvent);
+    LeaveCriticalSection(&SelectionLock);
+    if (r != WAIT_OBJECT_0) return;
+
+    AcdQueryGrid* query = nullptr;
+    AcdQueryGridCallStatDetails* details = nullptr;
+    bool pageBuilt = false;
+    EnterCriticalSection(&QueryLock);
+    query = gridQueries[tree][grid];
+    if (query) query->Refresh(&viewSelection);
+    if (grid == 2 && (details = detailsQueries[tree]) && details->GetRecordCache()->IsPagePending()) {
+      details->Refresh(&viewSelection);
+      pageBuilt = true;
+    }
+    LeaveCriticalSection(&QueryLock);
+    if (!query) continue;
+
+    // One message at a time: the view's hand-shake says that it has read what it was sent.
+    if (pageBuilt && !HandToView(hostWnd[grid], hostEvent[grid], ACD_REFRESH_DETAILS, (LPARAM)&details->page)) {
+      if (WaitForSingleObject(StopEvent, 0) == WAIT_OBJECT_0) return;
+    }
+    if (!HandToView(hostWnd[grid], hostEvent[grid], ACD_REFRESH_DATA, (LPARAM)&query->result)) {
+      if (WaitForSingleObject(StopEvent, 0) == WAIT_OBJECT_0) return;
+    }
+
+    COleDateTime start, end;
+    GetTimeWindow(&start, &end);
+    PostStatus(ACD_PANE_TIME_WINDOW, "Start time:" + start.Format(0, LANG_USER_DEFAULT) +
+                                         "   End time:" + end.Format(0, LANG_USER_DEFAULT));
+  }
+}
+
+void CAcdDoc::EndSession() {
+  SetEvent(StopEvent);
+  if (viewUpdaterThread) {
+    // It wakes on StopEvent from every wait.
+    WaitForSingleObject(viewUpdaterThread, INFINITE);
+    CloseHandle(viewUpdaterThread);
+    viewUpdaterThread = nullptr;
+  }
+  DeleteQueries();
+  // No records query is left, so no request starts another details thread.
+  JoinDetailsThreads();
+  EnterCriticalSection(&QueryLock);
+  connection->Close();
+  LeaveCriticalSection(&QueryLock);
+  PostStatus(ACD_PANE_CONNECTION, "Disconnected");
+  running = 0;
+  EnterCriticalSection(&WaitStateLock);
+  detailsPending = 0;
+  RestorePollRate();
+  LeaveCriticalSection(&WaitStateLock);
+  SetEvent(WorkerFinishedEvent);
+}

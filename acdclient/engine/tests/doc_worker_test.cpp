@@ -1,0 +1,555 @@
+// The document's worker threads against the test server, with small views in the headless backend that take the
+// data the way the application's views do: a tree view copies its rows, a host view its grid result or records
+// page, and each then sets its hand-shake event; a frame keeps the status texts. The tests run on a database server
+// of their own, and every test seeds an ACD server of its own, so tests that change rows never meet.
+#include <gtest/gtest.h>
+#include <mysql.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "acdclient/engine/acd_doc.h"
+#include "acdclient/engine/acd_log.h"
+#include "acdclient/engine/acd_messages.h"
+#include "acdclient/engine/acd_query_grid.h"
+#include "acdclient/engine/acd_query_grid_call_stat_details.h"
+#include "acdclient/engine/tests/test_server.h"
+#include "platform/backend/headless.h"
+#include "platform/sync/event.h"
+#include "platform/window/message_queue.h"
+#include "platform/window/window.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// What a view was handed, in the order of arrival (seq counts over every view and the frame).
+struct Received {
+  int seq = 0;
+  int code = 0;
+  bool hasData = false;
+  std::vector<AcdNamePair> rows;
+  AcdGridResult result;
+  AcdRecordPage page;
+  std::string text;
+};
+
+struct TestView {
+  bool tree = false;
+  bool frame = false;
+  HWND hwnd = nullptr;
+  HANDLE event = nullptr;
+  std::vector<Received> got;
+
+  int Count(int code) const {
+    return (int)std::count_if(got.begin(), got.end(), [code](const Received& r) { return r.code == code; });
+  }
+  const Received* Last(int code) const {
+    for (auto it = got.rbegin(); it != got.rend(); ++it)
+      if (it->code == code) return &*it;
+    return nullptr;
+  }
+};
+
+int sequence = 0;
+
+LRESULT CALLBACK ViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_ACD_REFRESH) return DefWindowProc(hwnd, message, wParam, lParam);
+  auto* view = reinterpret_cast<TestView*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
+  Received r;
+  r.seq = ++sequence;
+  if (view->frame) {
+    r.code = AcdStatusPane(wParam);
+    r.text = AcdTakeStatusText(wParam, lParam).str();
+    view->got.push_back(r);
+    return 0;
+  }
+  r.code = (int)wParam;
+  r.hasData = lParam != 0;
+  if (lParam && view->tree && wParam == ACD_REFRESH_DATA)
+    r.rows = *reinterpret_cast<std::vector<AcdNamePair>*>(lParam);
+  else if (lParam && wParam == ACD_REFRESH_DATA)
+    r.result = *reinterpret_cast<AcdGridResult*>(lParam);
+  else if (lParam && wParam == ACD_REFRESH_DETAILS)
+    r.page = *reinterpret_cast<AcdRecordPage*>(lParam);
+  view->got.push_back(r);
+  SetEvent(view->event);
+  return 0;
+}
+
+std::vector<AcdNamePair> Sorted(std::vector<AcdNamePair> rows) {
+  std::sort(rows.begin(), rows.end(), [](const AcdNamePair& a, const AcdNamePair& b) {
+    return std::make_pair(a.first.str(), a.second.str()) < std::make_pair(b.first.str(), b.second.str());
+  });
+  return rows;
+}
+
+class DocWorkerTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    server = UseTestServer();
+    platform::UseHeadlessBackend();
+    WNDCLASS wc{};
+    wc.lpfnWndProc = ViewProc;
+    wc.lpszClassName = "AcdTestView";
+    RegisterClass(&wc);
+    profilePath = ::testing::TempDir() + "vxa_doc_worker_" + std::to_string(getpid()) + ".ini";
+    profile.SetAppName("VXA");
+    profile.UseIniFile(profilePath.c_str());
+    CAcdDoc::SetSettingsProfile(&profile);
+
+    for (TestView* view : AllViews()) {
+      view->hwnd = CreateWindowEx(0, "AcdTestView", "view", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
+                                  nullptr, nullptr);
+      SetWindowLongPtr(view->hwnd, GWLP_USERDATA, (LONG_PTR)view);
+      view->event = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    }
+    frame.frame = true;
+    trees[0].tree = trees[1].tree = true;
+    doc = new CAcdDoc;
+    doc->mainWnd = frame.hwnd;
+    for (int i = 0; i < 2; ++i) doc->RegisterTreeView(trees[i].hwnd, trees[i].event, i);
+    for (int i = 0; i < 3; ++i) doc->RegisterHostView(hosts[i].hwnd, hosts[i].event, i);
+    logStart = LogSize();
+  }
+
+  void TearDown() override {
+    delete doc;
+    platform::headless::PumpUntilIdle();
+    for (TestView* view : AllViews()) {
+      DestroyWindow(view->hwnd);
+      CloseHandle(view->event);
+    }
+    CAcdDoc::SetSettingsProfile(nullptr);
+    std::remove(profilePath.c_str());
+  }
+
+  std::vector<TestView*> AllViews() { return {&frame, &trees[0], &trees[1], &hosts[0], &hosts[1], &hosts[2]}; }
+
+  // Groups 701 (agents 7001, 7002) and 702 (agent 7002), with a clock row.
+  void Seed(const std::string& name, int timeDiff = 0) {
+    std::string s = "'" + name + "'";
+    for (const std::string& sql :
+         {"delete from stock_groups where Serv_Name=" + s, "delete from stock_agents where Serv_Name=" + s,
+          "delete from stock_relations where Serv_Name=" + s, "delete from stock_time where Serv_Name=" + s,
+          "delete from stock_cdr where Serv_Name=" + s,
+          "insert into stock_groups (Serv_Name, Group_Name, State, Calls_inQueue, Modified) values (" + s +
+              ", '701', 1, 1, 1), (" + s + ", '702', 1, 0, 1)",
+          "insert into stock_agents (Serv_Name, Agent_Name, State, Modified) values (" + s + ", '7001', 1, 1), (" + s +
+              ", '7002', 1, 1)",
+          "insert into stock_relations (Serv_Name, Group_Name, Agent_Name, State, Status, Timestamp, Modified) "
+          "values (" + s + ", '701', '7001', 1, 0, 1700000000, 1), (" + s +
+              ", '701', '7002', 1, 2, 1700000000, 1), (" + s + ", '702', '7002', 1, 1, 1700000000, 1)",
+          "insert into stock_time (Serv_Name, TimeDiff) values (" + s + ", " + std::to_string(timeDiff) + ")"})
+      ASSERT_EQ("", ExecOn(server, sql)) << sql;
+  }
+
+  // count answered calls of group 701 in the last hours, one a minute, IDs from firstId up.
+  void SeedCalls(const std::string& name, int count, int firstId) {
+    long now = (long)time(nullptr);
+    std::ostringstream sql;
+    sql << "insert into stock_cdr (ID, Serv_Name, Call_GUID, Timestamp, Group_Name, Agent_Name, Caller_Usur, "
+           "Call_State, Close_Reason, Queue_Dur, Call_Dur) values ";
+    for (int i = 0; i < count; ++i) {
+      if (i) sql << ", ";
+      sql << "(" << firstId + i << ", '" << name << "', 'g" << firstId + i << "', " << now - 60L * (count - i)
+          << ", '701', '7001', '0555" << i << "', 0, 1, 5, 60)";
+    }
+    ASSERT_EQ("", ExecOn(server, sql.str()));
+  }
+
+  void Connect(const std::string& name, int pollRate) {
+    doc->SetPollRate(pollRate);
+    ASSERT_EQ(1, doc->connection->Connect("127.0.0.1", server.user.c_str(), server.password.c_str()))
+        << (LPCTSTR)doc->connection->GetError();
+    doc->CreateQueries(doc->connection);
+    ASSERT_EQ(1, doc->queriesCreated);
+    doc->SetServerName(name.c_str());
+    ASSERT_TRUE(doc->StartWorker());
+  }
+
+  bool Pump(const std::function<bool()>& condition, DWORD ms = 10000) {
+    return platform::headless::PumpUntil(condition, ms);
+  }
+  const Received* Status(const std::string& text) {
+    for (const Received& r : frame.got)
+      if (r.text == text) return &r;
+    return nullptr;
+  }
+  bool WaitStatus(const std::string& text, DWORD ms = 10000) {
+    return Pump([&] { return Status(text) != nullptr; }, ms);
+  }
+  bool WaitInitialUpdate() {
+    return WaitStatus("Initial update finished") && Pump([&] { return hosts[0].Count(ACD_REFRESH_DATA) > 0; });
+  }
+  bool IsSet(HANDLE event) { return WaitForSingleObject(event, 0) == WAIT_OBJECT_0; }
+
+  static long LogSize() {
+    std::ifstream in(theLog.GetPath().str(), std::ios::binary | std::ios::ate);
+    return in ? (long)in.tellg() : 0;
+  }
+  std::string LogSinceStart() {
+    std::ifstream in(theLog.GetPath().str(), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    std::string all = s.str();
+    return (long)all.size() > logStart ? all.substr(logStart) : std::string();
+  }
+
+  TestServer server;
+  std::string profilePath;
+  platform::AppProfile profile;
+  TestView frame, trees[2], hosts[3];
+  CAcdDoc* doc = nullptr;
+  long logStart = 0;
+};
+
+TEST_F(DocWorkerTest, TheInitialUpdatePostsTheTreesThenFillsEveryGrid) {
+  Seed("doc_init");
+  Connect("doc_init", 60000);
+  ASSERT_TRUE(WaitInitialUpdate());
+
+  const Received* updating = Status("Updating all tables, please wait...");
+  const Received* finished = Status("Initial update finished");
+  ASSERT_TRUE(updating);
+  ASSERT_EQ(1, trees[0].Count(ACD_REFRESH_DATA));
+  ASSERT_EQ(1, trees[1].Count(ACD_REFRESH_DATA));
+  const Received& groups = *trees[0].Last(ACD_REFRESH_DATA);
+  const Received& agents = *trees[1].Last(ACD_REFRESH_DATA);
+  EXPECT_LT(updating->seq, groups.seq);
+  EXPECT_LT(groups.seq, agents.seq);
+  EXPECT_LT(agents.seq, finished->seq);
+  EXPECT_EQ(Sorted({{"701", ""}, {"701", "7001"}, {"701", "7002"}, {"702", ""}, {"702", "7002"}}),
+            Sorted(groups.rows));
+  EXPECT_EQ(Sorted({{"7001", ""}, {"7001", "701"}, {"7002", ""}, {"7002", "701"}, {"7002", "702"}}),
+            Sorted(agents.rows));
+  // Every grid query of both trees has published its rows.
+  EnterCriticalSection(&doc->QueryLock);
+  for (int tree = 0; tree < 2; ++tree) {
+    EXPECT_GT(doc->gridQueries[tree][0]->publishedIndex.GetCount(), 0) << tree;
+    EXPECT_GT(doc->gridQueries[tree][2]->publishedIndex.GetCount(), 0) << tree;
+  }
+  LeaveCriticalSection(&doc->QueryLock);
+  EXPECT_EQ(1, doc->running);
+
+  // The selection reaches the current-status page as one row per key, and the time window follows it.
+  doc->SetSelection({{"", "G701"}, {"G701", "A7002"}}, 0);
+  ASSERT_TRUE(Pump([&] {
+    const Received* r = hosts[0].Last(ACD_REFRESH_DATA);
+    return r && r->result.rows.size() == 2;
+  }));
+  const AcdGridResult& result = hosts[0].Last(ACD_REFRESH_DATA)->result;
+  EXPECT_EQ("G701", result.rows[0].second.str());
+  ASSERT_EQ(6u, result.rows[0].cells.size());
+  EXPECT_EQ("1", result.rows[0].cells[0].text.str());  // 7001 online
+  EXPECT_EQ("1", result.rows[0].cells[2].text.str());  // 7002 busy
+  ASSERT_TRUE(Pump([&] {
+    const Received* r = frame.Last(ACD_PANE_TIME_WINDOW);
+    return r && r->seq > hosts[0].Last(ACD_REFRESH_DATA)->seq;
+  }));
+  EXPECT_EQ(0u, frame.Last(ACD_PANE_TIME_WINDOW)->text.find("Start time:"));
+  EXPECT_NE(std::string::npos, frame.Last(ACD_PANE_TIME_WINDOW)->text.find("   End time:"));
+}
+
+TEST_F(DocWorkerTest, PassesRunAtThePollRateAndAtOnceOnUpdateNow) {
+  Seed("doc_rate");
+  Connect("doc_rate", 1000);
+  ASSERT_TRUE(WaitInitialUpdate());
+  int before = hosts[0].Count(ACD_REFRESH_DATA);
+  platform::headless::PumpFor(3500);
+  int passes = hosts[0].Count(ACD_REFRESH_DATA) - before;
+  EXPECT_GE(passes, 2);
+  EXPECT_LE(passes, 5);
+
+  // A long rate takes effect from the next wait; UpdateNowEvent still runs a pass at once, and only one.
+  doc->SetPollRate(60000);
+  platform::headless::PumpFor(1500);
+  before = hosts[0].Count(ACD_REFRESH_DATA);
+  SetEvent(doc->UpdateNowEvent);
+  ASSERT_TRUE(Pump([&] { return hosts[0].Count(ACD_REFRESH_DATA) > before; }, 2000));
+  platform::headless::PumpFor(1500);
+  EXPECT_EQ(before + 1, hosts[0].Count(ACD_REFRESH_DATA));
+}
+
+TEST_F(DocWorkerTest, ATreeIsReadAgainOnlyWhenTheChangeCountersMove) {
+  Seed("doc_mod");
+  Connect("doc_mod", 1000);
+  ASSERT_TRUE(WaitInitialUpdate());
+  platform::headless::PumpFor(2500);
+  EXPECT_EQ(1, trees[0].Count(ACD_REFRESH_DATA));
+  ASSERT_EQ("", ExecOn(server, "update stock_agents set Modified=Modified+1, State=0 where Serv_Name='doc_mod' "
+                               "and Agent_Name='7002'"));
+  ASSERT_EQ("", ExecOn(server, "update stock_relations set State=0, Modified=Modified+1 where "
+                               "Serv_Name='doc_mod' and Agent_Name='7002'"));
+  ASSERT_TRUE(Pump([&] { return trees[0].Count(ACD_REFRESH_DATA) == 2; }, 5000));
+  EXPECT_EQ(Sorted({{"701", ""}, {"701", "7001"}, {"702", ""}}), Sorted(trees[0].Last(ACD_REFRESH_DATA)->rows));
+  // Only the active tree is read.
+  EXPECT_EQ(1, trees[1].Count(ACD_REFRESH_DATA));
+  platform::headless::PumpFor(2200);
+  EXPECT_EQ(2, trees[0].Count(ACD_REFRESH_DATA));
+}
+
+TEST_F(DocWorkerTest, TheWindowOfEachTimeFrame) {
+  // The server's clock correction puts its now 100 s behind the local clock.
+  Seed("doc_window", 100);
+  ASSERT_EQ(1, doc->connection->Connect("127.0.0.1", server.user.c_str(), server.password.c_str()));
+  doc->CreateQueries(doc->connection);
+  auto unix = [](const CString& text) { return atol(text); };
+  long now = (long)time(nullptr);
+  CString start, end;
+
+  doc->SetTimeFrame(1);
+  doc->ComputeWindow("doc_window", &start, &end);
+  EXPECT_NEAR(now - 100, unix(end), 3);
+  EXPECT_EQ(7L * 86400, unix(end) - unix(start));
+  EXPECT_EQ(CAcdDoc::ToUnixTime(doc->endTime), end);
+
+  // A custom period that ended yesterday: its end stays on the statistics pages, the current status ends now.
+  COleDateTime customStart = COleDateTime::GetCurrentTime() - COleDateTimeSpan(3, 0, 0, 0);
+  COleDateTime customEnd = COleDateTime::GetCurrentTime() - COleDateTimeSpan(1, 0, 0, 0);
+  doc->SetCustomPeriod(customStart, customEnd);
+  for (int grid : {1, 2}) {
+    doc->SetActiveGrid(grid);
+    doc->ComputeWindow("doc_window", &start, &end);
+    EXPECT_EQ(CAcdDoc::ToUnixTime(customEnd), end) << grid;
+    EXPECT_EQ(CAcdDoc::ToUnixTime(customStart), start) << grid;
+  }
+  doc->SetActiveGrid(0);
+  doc->ComputeWindow("doc_window", &start, &end);
+  EXPECT_NEAR(now - 100, unix(end), 3);
+  EXPECT_EQ(CAcdDoc::ToUnixTime(customStart), start);
+  EXPECT_EQ(customEnd, doc->endTime);
+  // A custom end in the future: the statistics pages end at the server's now as well.
+  doc->SetCustomPeriod(customStart, COleDateTime::GetCurrentTime() + COleDateTimeSpan(1, 0, 0, 0));
+  doc->SetActiveGrid(1);
+  doc->ComputeWindow("doc_window", &start, &end);
+  EXPECT_NEAR(now - 100, unix(end), 3);
+}
+
+TEST_F(DocWorkerTest, AServerThatLeavesTheServerListEndsTheSession) {
+  Seed("doc_gone");
+  Connect("doc_gone", 1000);
+  ASSERT_TRUE(WaitInitialUpdate());
+  ASSERT_EQ("", ExecOn(server, "delete from stock_groups where Serv_Name='doc_gone'"));
+  ASSERT_EQ("", ExecOn(server, "delete from stock_agents where Serv_Name='doc_gone'"));
+  ASSERT_TRUE(WaitStatus("Disconnected"));
+  ASSERT_TRUE(doc->WaitForWorker(2000));
+  EXPECT_TRUE(IsSet(doc->StopEvent));
+  EXPECT_EQ(0, doc->queriesCreated);
+  EXPECT_EQ(0, doc->running);
+  EXPECT_EQ(nullptr, doc->timeQuery);
+  EXPECT_EQ(nullptr, doc->gridQueries[0][0]);
+  EXPECT_EQ(nullptr, doc->detailsQueries[1]);
+  EXPECT_EQ(0, doc->connection->IsConnected());
+  for (TestView* view : {&trees[0], &trees[1], &hosts[0], &hosts[1], &hosts[2]}) {
+    ASSERT_GE(view->Count(ACD_REFRESH_CLEAR), 1);
+    EXPECT_FALSE(view->Last(ACD_REFRESH_CLEAR)->hasData);
+  }
+}
+
+TEST_F(DocWorkerTest, AFailedGridQueryIsLoggedAndEndsTheSession) {
+  Seed("doc_fail");
+  SeedCalls("doc_fail", 5, 910000);
+  doc->SetActiveGrid(2);
+  doc->SetSelection({{"", "A7001"}}, 1);
+  Connect("doc_fail", 60000);
+  ASSERT_TRUE(WaitStatus("Initial update finished"));
+  ASSERT_EQ(nullptr, Status("Disconnected"));
+  // Another session holds the call records; the worker's statement on them gives up after a second.
+  MYSQL* locker = mysql_init(nullptr);
+  ASSERT_TRUE(mysql_real_connect(locker, "127.0.0.1", server.user.c_str(), server.password.c_str(), "acd_db",
+                                 server.port, nullptr, 0));
+  mysql_free_result(doc->connection->Query("set session lock_wait_timeout=1"));
+  ASSERT_EQ(0, mysql_query(locker, "lock tables stock_cdr write")) << mysql_error(locker);
+  SetEvent(doc->UpdateNowEvent);
+  bool ended = WaitStatus("Disconnected", 15000);
+  mysql_query(locker, "unlock tables");
+  mysql_close(locker);
+  ASSERT_TRUE(ended);
+  EXPECT_NE(std::string::npos, LogSinceStart().find("Failed updating active tree: 1 and grid: 2"));
+  EXPECT_EQ(0, doc->queriesCreated);
+}
+
+TEST_F(DocWorkerTest, DisconnectWhileTheWorkerWaitsEndsAtOnce) {
+  Seed("doc_disc");
+  Connect("doc_disc", 60000);
+  ASSERT_TRUE(WaitInitialUpdate());
+  auto start = Clock::now();
+  doc->Disconnect();
+  EXPECT_EQ("no session", doc->GetTitle().str());
+  ASSERT_TRUE(doc->WaitForWorker(5000));
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+  platform::headless::PumpUntilIdle();
+  EXPECT_TRUE(Status("Disconnected"));
+  for (TestView* view : {&trees[0], &trees[1], &hosts[0], &hosts[1], &hosts[2]})
+    EXPECT_EQ(1, view->Count(ACD_REFRESH_CLEAR));
+  EXPECT_EQ(0, doc->connection->IsConnected());
+
+  // The next session starts on the same document.
+  int treesBefore = trees[0].Count(ACD_REFRESH_DATA);
+  Connect("doc_disc", 60000);
+  ASSERT_TRUE(Pump([&] { return trees[0].Count(ACD_REFRESH_DATA) > treesBefore; }));
+}
+
+TEST_F(DocWorkerTest, DestroyingTheDocumentWhileConnectedEndsPromptly) {
+  Seed("doc_destroy");
+  Connect("doc_destroy", 60000);
+  ASSERT_TRUE(WaitInitialUpdate());
+  auto start = Clock::now();
+  delete doc;
+  doc = nullptr;
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(3));
+  EXPECT_NE(std::string::npos, LogSinceStart().find("Document destroyed"));
+  EXPECT_EQ("60000", profile.GetProfileString("Settings", "poll_rate").str());
+}
+
+TEST_F(DocWorkerTest, DestroyingTheDocumentDuringTheInitialUpdateHandsTheViewsTheirData) {
+  // Nothing pumps until the destructor runs: the worker waits for the tree view, which only the destructor's own
+  // wait lets take its rows.
+  Seed("doc_early");
+  Connect("doc_early", 60000);
+  auto start = Clock::now();
+  delete doc;
+  doc = nullptr;
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+  EXPECT_GE(trees[0].Count(ACD_REFRESH_DATA) + trees[0].Count(ACD_REFRESH_CLEAR), 1);
+  EXPECT_NE(std::string::npos, LogSinceStart().find("Document destroyed"));
+}
+
+TEST_F(DocWorkerTest, DestroyingTheDocumentWhilePollingIsParkedEndsPromptly) {
+  Seed("doc_parked");
+  Connect("doc_parked", 60000);
+  ASSERT_TRUE(WaitInitialUpdate());
+  EnterCriticalSection(&doc->WaitStateLock);
+  CAcdDoc::ParkedPollRate = 60000;
+  doc->pollRate = -1;
+  LeaveCriticalSection(&doc->WaitStateLock);
+  auto start = Clock::now();
+  delete doc;
+  doc = nullptr;
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(3));
+  EXPECT_EQ("60000", profile.GetProfileString("Settings", "poll_rate").str());
+}
+
+class DocRecordsTest : public DocWorkerTest {
+protected:
+  // 200 calls of group 701 and the call-statistics page on it, with the newest page shown.
+  void Start(const std::string& name, int firstId) {
+    Seed(name);
+    SeedCalls(name, 200, firstId);
+    doc->SetActiveGrid(2);
+    doc->SetSelection({{"", "G701"}}, 0);
+    Connect(name, 60000);
+    ASSERT_TRUE(WaitStatus("Initial update finished"));
+    // The first pass gives the records query its key and reads the newest page for it.
+    ASSERT_TRUE(RunPass());
+    ASSERT_TRUE(Pump([&] { return PageStarts((UINT)firstId + 110) && !Fetching(); }));
+  }
+  int Passes() { return hosts[2].Count(ACD_REFRESH_DATA); }
+  int Parked() {
+    EnterCriticalSection(&doc->WaitStateLock);
+    int rate = doc->pollRate;
+    LeaveCriticalSection(&doc->WaitStateLock);
+    return rate;
+  }
+  BYTE Pending() {
+    EnterCriticalSection(&doc->WaitStateLock);
+    BYTE pending = doc->detailsPending;
+    LeaveCriticalSection(&doc->WaitStateLock);
+    return pending;
+  }
+  bool WorkerWaits() {
+    EnterCriticalSection(&doc->WaitStateLock);
+    bool waiting = doc->workerWaiting;
+    LeaveCriticalSection(&doc->WaitStateLock);
+    return waiting;
+  }
+  // Wakes the worker and waits until its pass is over (it took the event and waits again).
+  bool RunPass() {
+    SetEvent(doc->UpdateNowEvent);
+    return Pump([&] { return !IsSet(doc->UpdateNowEvent) && WorkerWaits(); });
+  }
+  bool Fetching() {
+    BYTE fetching = 1;
+    doc->IsFetchingRecords(&fetching);
+    return fetching != 0;
+  }
+  // The last page sent starts with the record.
+  bool PageStarts(UINT id) {
+    const Received* r = hosts[2].Last(ACD_REFRESH_DETAILS);
+    return r && !r->page.rows.empty() && FirstId(r->page) == id;
+  }
+  UINT FirstId(const AcdRecordPage& page) { return (UINT)page.rows.front().cells[7].record.number; }
+  UINT LastId(const AcdRecordPage& page) { return (UINT)page.rows.back().cells[7].record.number; }
+};
+
+TEST_F(DocRecordsTest, RequestsPageThroughTheRecordsAndParkPolling) {
+  Start("doc_rec", 920000);
+  const AcdRecordPage& newest = hosts[2].Last(ACD_REFRESH_DETAILS)->page;
+  ASSERT_EQ(90u, newest.rows.size());
+  EXPECT_EQ(200u, newest.total);
+  EXPECT_EQ(920110u, FirstId(newest));
+  EXPECT_EQ(920199u, LastId(newest));
+
+  // Fetch now at the oldest end: the worker is woken at once (its poll rate is a minute) and a page with the
+  // oldest records follows.
+  AcdRequestRange oldest{200, 0, 1};
+  doc->HandleDetailsRequest(ACD_REQUEST_FETCH_NOW, &oldest);
+  ASSERT_TRUE(Pump([&] { return PageStarts(920000u); }));
+
+  // Back to the newest end, then a move away from the fetched records: the page is pending and polling parks
+  // while the worker fetches it.
+  AcdRequestRange back{0, 0, 1};
+  doc->HandleDetailsRequest(ACD_REQUEST_FETCH_NOW, &back);
+  ASSERT_TRUE(Pump([&] { return PageStarts(920110u) && !Fetching() && WorkerWaits(); }));
+  AcdRequestRange step{150, 0, 1};
+  doc->HandleDetailsRequest(ACD_REQUEST_FETCH, &step);
+  EXPECT_EQ(1, Pending());
+  ASSERT_TRUE(Pump([&] { return Parked() == -1; }, 5000));
+  ASSERT_TRUE(Pump([&] { return !Fetching(); }));
+  // The view takes its page (sent at once, on this thread) and resumes polling at its old rate.
+  int pages = hosts[2].Count(ACD_REFRESH_DETAILS);
+  doc->HandleDetailsRequest(ACD_REQUEST_RESEND, nullptr);
+  ASSERT_EQ(pages + 1, hosts[2].Count(ACD_REFRESH_DETAILS));
+  const AcdRecordPage& stepped = hosts[2].Last(ACD_REFRESH_DETAILS)->page;
+  ASSERT_FALSE(stepped.rows.empty());
+  EXPECT_LT(FirstId(stepped), 920110u);
+  doc->ResumePolling();
+  EXPECT_EQ(0, Pending());
+  EXPECT_EQ(60000, Parked());
+
+  // Clear and suspend wake nobody.
+  int passes = Passes();
+  doc->HandleDetailsRequest(ACD_REQUEST_CLEAR, nullptr);
+  doc->HandleDetailsRequest(ACD_REQUEST_SUSPEND, nullptr);
+  EXPECT_EQ(1, Pending());
+  platform::headless::PumpFor(800);
+  EXPECT_EQ(passes, Passes());
+  EXPECT_FALSE(IsSet(doc->DetailsTimerEvent));
+  // Unknown codes and missing ranges do nothing.
+  doc->HandleDetailsRequest(19, nullptr);
+  doc->HandleDetailsRequest(ACD_REQUEST_FETCH, nullptr);
+  doc->HandleDetailsRequest(ACD_REQUEST_FETCH_NOW, nullptr);
+}
+
+TEST_F(DocRecordsTest, AnUpdateWhileAPageIsPendingRunsOnePass) {
+  Start("doc_pend", 930000);
+  doc->HandleDetailsRequest(ACD_REQUEST_SUSPEND, nullptr);
+  ASSERT_EQ(1, Pending());
+  platform::headless::PumpFor(300);
+  int passes = Passes();
+  SetEvent(doc->UpdateNowEvent);
+  ASSERT_TRUE(Pump([&] { return Passes() > passes; }, 3000));
+  platform::headless::PumpFor(1500);
+  EXPECT_EQ(passes + 1, Passes());
+  EXPECT_FALSE(IsSet(doc->UpdateNowEvent));
+  EXPECT_FALSE(IsSet(doc->DetailsRequestEvent));
+}
+
+}  // namespace

@@ -529,7 +529,7 @@ int DrawTextEx(HDC hdc, LPSTR text, int len, LPRECT r, UINT format, LPDRAWTEXTPA
         DrawRun(dc, f, x, y, 0, 0, run, clip, opaque, dc->st.text_color);
       }
     }
-    if (l.underline >= 0 && !(format & DT_HIDEPREFIX) && !tabs) {
+    if (l.underline >= 0 && !(format & DT_HIDEPREFIX) && (!tabs || l.text.find('\t') == std::string::npos)) {
       std::vector<int> pos = f->Positions(l.text);
       size_t end = size_t(l.underline) + 1;
       while (end < l.text.size() && (static_cast<unsigned char>(l.text[end]) & 0xC0) == 0x80) end++;

@@ -120,6 +120,17 @@ TEST_F(DrawingTest, ACharacterWiderThanTheClipIsCutToIt) {
   Clear();
   df->DrawTextInRect(&dc, "a", -1, CRect(10, 0, 100, 20), 0, CRect(10, 0, 30, 20));
   EXPECT_EQ(Ink(), CRect(11, 3, 17, 12));
+  // While printing with the library's no-clipping switch the character is drawn whole.
+  Clear();
+  dc.m_bPrinting = TRUE;
+  GXGetLibraryState()->m_bNoClippingWhilePrinting = TRUE;
+  df->DrawTextInRect(&dc, "a", -1, CRect(10, 0, 100, 20), 0, CRect(10, 0, 15, 20));
+  EXPECT_EQ(Ink(), CRect(11, 3, 17, 12));
+  GXGetLibraryState()->m_bNoClippingWhilePrinting = FALSE;
+  Clear();
+  df->DrawTextInRect(&dc, "a", -1, CRect(10, 0, 100, 20), 0, CRect(10, 0, 15, 20));
+  EXPECT_EQ(Ink(), CRect(11, 3, 15, 12));
+  dc.m_bPrinting = FALSE;
 }
 
 TEST_F(DrawingTest, EllipsisShortensTheLastVisibleLine) {

@@ -23,8 +23,8 @@ namespace {
 HWND g_focus = nullptr;
 HWND g_active = nullptr;
 HWND g_capture = nullptr;
-HWND g_tracking = nullptr;  // TrackMouseEvent(TME_LEAVE) target
-HWND g_lastUnder = nullptr;
+HWND g_tracking = nullptr;    // TrackMouseEvent(TME_LEAVE) target: the client area
+HWND g_trackingNc = nullptr;  // TrackMouseEvent(TME_LEAVE | TME_NONCLIENT) target: the frame
 // Two key tables: the asynchronous one changes as input is submitted; the synchronous one (GetKeyState,
 // TranslateMessage) changes as the thread retrieves the input messages, so it tells the state of the message
 // being handled.
@@ -170,11 +170,18 @@ Target FindTarget(POINT screen) {
   return t;
 }
 
-void SendMouseLeave(POINT) {
-  if (!g_tracking) return;
-  HWND h = g_tracking;
-  g_tracking = nullptr;
-  if (Window* w = Get(h)) PostInput(*w->queue, MSG{h, WM_MOUSELEAVE, 0, 0, Now(), POINT{g_cursorX, g_cursorY}});
+// Tells tracked windows that the mouse has left the area they asked about.
+void CheckMouseLeave(const Target& t) {
+  if (g_tracking && !(t.w && t.w->hwnd == g_tracking && t.hit == HTCLIENT)) {
+    HWND h = g_tracking;
+    g_tracking = nullptr;
+    if (Window* w = Get(h)) Post(w, WM_MOUSELEAVE, 0, 0, POINT{g_cursorX.load(), g_cursorY.load()});
+  }
+  if (g_trackingNc && !(t.w && t.w->hwnd == g_trackingNc && t.hit != HTCLIENT)) {
+    HWND h = g_trackingNc;
+    g_trackingNc = nullptr;
+    if (Window* w = Get(h)) Post(w, WM_NCMOUSELEAVE, 0, 0, POINT{g_cursorX.load(), g_cursorY.load()});
+  }
 }
 
 }  // namespace
@@ -188,7 +195,7 @@ void ForgetInputState(HWND hwnd) {
   if (inside(g_active)) g_active = nullptr;
   if (inside(g_capture)) g_capture = nullptr;
   if (inside(g_tracking)) g_tracking = nullptr;
-  if (inside(g_lastUnder)) g_lastUnder = nullptr;
+  if (inside(g_trackingNc)) g_trackingNc = nullptr;
   if (g_lastClick.hwnd == hwnd) g_lastClick.valid = false;
   platform::ForgetCaret(hwnd);
 }
@@ -508,25 +515,23 @@ BOOL DragDetect(HWND, POINT) { return FALSE; }
 
 BOOL TrackMouseEvent(LPTRACKMOUSEEVENT track) {
   if (!track) return FALSE;
+  bool nc = (track->dwFlags & TME_NONCLIENT) != 0;
+  HWND& slot = nc ? g_trackingNc : g_tracking;
   if (track->dwFlags & TME_QUERY) {
-    track->dwFlags = g_tracking ? TME_LEAVE : 0;
-    track->hwndTrack = g_tracking;
+    HWND h = g_tracking ? g_tracking : g_trackingNc;
+    track->dwFlags = h ? (TME_LEAVE | (h == g_trackingNc && !g_tracking ? TME_NONCLIENT : 0)) : 0;
+    track->hwndTrack = h;
     return TRUE;
   }
   if (!IsWindow(track->hwndTrack)) return FALSE;
   if (track->dwFlags & TME_CANCEL) {
-    if (g_tracking == track->hwndTrack) g_tracking = nullptr;
+    if (slot == track->hwndTrack) slot = nullptr;
     return TRUE;
   }
   if (track->dwFlags & TME_LEAVE) {
-    POINT p = CursorPosition();
-    // Leaving is reported at once when the mouse is not over the window now.
-    if (WindowFromPoint(p) != track->hwndTrack) {
-      Window* w = Get(track->hwndTrack);
-      PostInput(*w->queue, MSG{track->hwndTrack, WM_MOUSELEAVE, 0, 0, Now(), p});
-    } else {
-      g_tracking = track->hwndTrack;
-    }
+    slot = track->hwndTrack;
+    // Leaving is reported at once when the mouse is not over the area now.
+    CheckMouseLeave(FindTarget(CursorPosition()));
   }
   return TRUE;
 }
@@ -543,7 +548,7 @@ namespace {
 void RouteMove(const RawInput& in) {
   POINT screen = in.pt;
   Target t = FindTarget(screen);
-  if (g_tracking && (!t.w || t.w->hwnd != g_tracking)) SendMouseLeave(screen);
+  CheckMouseLeave(t);
   if (!t.w) return;
   UpdateCursor(t.w, t.hit, WM_MOUSEMOVE);
   if (!IsWindow(t.w->hwnd)) return;
@@ -753,7 +758,7 @@ void ResetBeepCount() {
 }
 
 void ResetInputState() {
-  g_focus = g_active = g_capture = g_tracking = g_lastUnder = nullptr;
+  g_focus = g_active = g_capture = g_tracking = g_trackingNc = nullptr;
   std::memset(g_keys, 0, sizeof g_keys);
   std::memset(g_syncKeys, 0, sizeof g_syncKeys);
   g_lastClick = LastClick{};

@@ -1,5 +1,6 @@
 // System metrics and colours with the classic fixed values, and the screen size.
 #include <atomic>
+#include <cstring>
 
 #include "platform/base/color.h"
 #include "platform/gdi/system_colors.h"
@@ -132,4 +133,133 @@ BOOL SetSysColors(int count, const int* indexes, const COLORREF* values) {
     if (indexes[i] >= 0 && indexes[i] < kColorCount) g_sysColors[indexes[i]] = values[i];
   PostMessage(HWND_BROADCAST, WM_SYSCOLORCHANGE, 0, 0);
   return TRUE;
+}
+
+namespace {
+std::atomic<UINT> g_wheelLines{3};
+int g_monitorTag;
+HMONITOR ThePrimary() { return (HMONITOR)&g_monitorTag; }
+
+LOGFONT UiFont(bool bold) {
+  LOGFONT lf{};
+  lf.lfHeight = -11;
+  lf.lfWeight = bold ? FW_BOLD : FW_NORMAL;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  std::strcpy(lf.lfFaceName, "MS Shell Dlg");
+  return lf;
+}
+
+bool OnScreen(const RECT& r) {
+  SIZE s = platform::GetScreenSize();
+  return r.left < s.cx && r.right > 0 && r.top < s.cy && r.bottom > 0;
+}
+}  // namespace
+
+BOOL SystemParametersInfo(UINT action, UINT uiParam, LPVOID pvParam, UINT) {
+  switch (action) {
+    case SPI_GETWHEELSCROLLLINES:
+    case SPI_GETWHEELSCROLLCHARS:
+      if (!pvParam) return FALSE;
+      *static_cast<UINT*>(pvParam) = g_wheelLines;
+      return TRUE;
+    case SPI_SETWHEELSCROLLLINES:
+      g_wheelLines = uiParam;
+      return TRUE;
+    case SPI_GETWORKAREA: {
+      if (!pvParam) return FALSE;
+      SIZE s = platform::GetScreenSize();
+      *static_cast<RECT*>(pvParam) = RECT{0, 0, s.cx, s.cy};
+      return TRUE;
+    }
+    case SPI_GETNONCLIENTMETRICS: {
+      auto* m = static_cast<NONCLIENTMETRICS*>(pvParam);
+      if (!m) return FALSE;
+      m->iBorderWidth = 1;
+      m->iScrollWidth = GetSystemMetrics(SM_CXVSCROLL);
+      m->iScrollHeight = GetSystemMetrics(SM_CYHSCROLL);
+      m->iCaptionWidth = GetSystemMetrics(SM_CXSIZE);
+      m->iCaptionHeight = GetSystemMetrics(SM_CYSIZE);
+      m->lfCaptionFont = UiFont(true);
+      m->iSmCaptionWidth = GetSystemMetrics(SM_CXSMSIZE);
+      m->iSmCaptionHeight = GetSystemMetrics(SM_CYSMSIZE);
+      m->lfSmCaptionFont = UiFont(true);
+      m->iMenuWidth = GetSystemMetrics(SM_CXMENUSIZE);
+      m->iMenuHeight = GetSystemMetrics(SM_CYMENUSIZE);
+      m->lfMenuFont = UiFont(false);
+      m->lfStatusFont = UiFont(false);
+      m->lfMessageFont = UiFont(false);
+      return TRUE;
+    }
+    case SPI_GETICONTITLELOGFONT:
+      if (!pvParam) return FALSE;
+      *static_cast<LOGFONT*>(pvParam) = UiFont(false);
+      return TRUE;
+    case SPI_GETKEYBOARDDELAY:
+    case SPI_GETKEYBOARDSPEED:
+    case SPI_GETMOUSEHOVERTIME:
+    case SPI_GETMOUSEHOVERWIDTH:
+    case SPI_GETMOUSEHOVERHEIGHT:
+    case SPI_GETMENUSHOWDELAY: {
+      if (!pvParam) return FALSE;
+      UINT v = action == SPI_GETKEYBOARDDELAY ? 1 : action == SPI_GETKEYBOARDSPEED ? 31
+             : action == SPI_GETMOUSEHOVERTIME ? 400 : action == SPI_GETMENUSHOWDELAY ? 400 : 4;
+      *static_cast<UINT*>(pvParam) = v;
+      return TRUE;
+    }
+    case SPI_GETBEEP:
+    case SPI_GETDRAGFULLWINDOWS:
+    case SPI_GETKEYBOARDCUES:
+    case SPI_GETGRADIENTCAPTIONS:
+    case SPI_GETFONTSMOOTHING:
+      if (!pvParam) return FALSE;
+      *static_cast<BOOL*>(pvParam) = action == SPI_GETBEEP || action == SPI_GETDRAGFULLWINDOWS ||
+                                     action == SPI_GETKEYBOARDCUES || action == SPI_GETFONTSMOOTHING;
+      return TRUE;
+    case SPI_GETMENUDROPALIGNMENT:
+    case SPI_GETFLATMENU:
+    case SPI_GETDROPSHADOW:
+    case SPI_GETMENUANIMATION:
+    case SPI_GETTOOLTIPANIMATION:
+    case SPI_GETCOMBOBOXANIMATION:
+    case SPI_GETLISTBOXSMOOTHSCROLLING:
+    case SPI_GETSCREENREADER:
+      // Plain, unanimated, left-aligned: the classic look.
+      if (!pvParam) return FALSE;
+      *static_cast<BOOL*>(pvParam) = FALSE;
+      return TRUE;
+  }
+  return FALSE;
+}
+
+HMONITOR MonitorFromPoint(POINT pt, DWORD flags) {
+  RECT r{pt.x, pt.y, pt.x + 1, pt.y + 1};
+  return MonitorFromRect(&r, flags);
+}
+
+HMONITOR MonitorFromRect(LPCRECT rect, DWORD flags) {
+  if (rect && OnScreen(*rect)) return ThePrimary();
+  return flags == MONITOR_DEFAULTTONULL ? nullptr : ThePrimary();
+}
+
+HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags) {
+  RECT r;
+  if (!GetWindowRect(hwnd, &r)) return flags == MONITOR_DEFAULTTONULL ? nullptr : ThePrimary();
+  return MonitorFromRect(&r, flags);
+}
+
+BOOL GetMonitorInfo(HMONITOR monitor, LPMONITORINFO info) {
+  if (monitor != ThePrimary() || !info) return FALSE;
+  SIZE s = platform::GetScreenSize();
+  info->rcMonitor = RECT{0, 0, s.cx, s.cy};
+  info->rcWork = info->rcMonitor;
+  info->dwFlags = MONITORINFOF_PRIMARY;
+  return TRUE;
+}
+
+BOOL EnumDisplayMonitors(HDC, LPCRECT clip, MONITORENUMPROC proc, LPARAM data) {
+  if (!proc) return FALSE;
+  SIZE s = platform::GetScreenSize();
+  RECT r{0, 0, s.cx, s.cy};
+  if (clip && !OnScreen(*clip)) return TRUE;
+  return proc(ThePrimary(), nullptr, &r, data) ? TRUE : FALSE;
 }

@@ -201,6 +201,80 @@ int GetSystemMetrics(int index);
 DWORD GetSysColor(int index);
 BOOL SetSysColors(int count, const int* indexes, const COLORREF* values);
 
+// System parameters: the classic values, and the screen as the work area.
+#define SPI_GETBEEP 0x0001
+#define SPI_GETKEYBOARDSPEED 0x000A
+#define SPI_GETKEYBOARDDELAY 0x0016
+#define SPI_GETICONTITLELOGFONT 0x001F
+#define SPI_GETDRAGFULLWINDOWS 0x0026
+#define SPI_GETNONCLIENTMETRICS 0x0029
+#define SPI_GETWORKAREA 0x0030
+#define SPI_GETHIGHCONTRAST 0x0042
+#define SPI_GETKEYBOARDCUES 0x100A
+#define SPI_GETMENUUNDERLINES SPI_GETKEYBOARDCUES
+#define SPI_GETWHEELSCROLLLINES 0x0068
+#define SPI_GETWHEELSCROLLCHARS 0x006C
+#define SPI_GETMENUDROPALIGNMENT 0x001B
+#define SPI_GETMENUSHOWDELAY 0x006A
+#define SPI_GETFLATMENU 0x1022
+#define SPI_GETDROPSHADOW 0x1024
+#define SPI_GETMENUANIMATION 0x1002
+#define SPI_GETTOOLTIPANIMATION 0x1016
+#define SPI_GETCOMBOBOXANIMATION 0x1004
+#define SPI_GETLISTBOXSMOOTHSCROLLING 0x1006
+#define SPI_GETGRADIENTCAPTIONS 0x1008
+#define SPI_GETMOUSEHOVERTIME 0x0066
+#define SPI_GETMOUSEHOVERWIDTH 0x0062
+#define SPI_GETMOUSEHOVERHEIGHT 0x0064
+#define SPI_GETSCREENREADER 0x0046
+#define SPI_GETFONTSMOOTHING 0x004A
+#define SPI_SETWHEELSCROLLLINES 0x0069
+#define SPIF_UPDATEINIFILE 0x0001
+#define SPIF_SENDCHANGE 0x0002
+#define WHEEL_PAGESCROLL 0xFFFFFFFF
+
+struct NONCLIENTMETRICS {
+  UINT cbSize;
+  int iBorderWidth;
+  int iScrollWidth;
+  int iScrollHeight;
+  int iCaptionWidth;
+  int iCaptionHeight;
+  LOGFONT lfCaptionFont;
+  int iSmCaptionWidth;
+  int iSmCaptionHeight;
+  LOGFONT lfSmCaptionFont;
+  int iMenuWidth;
+  int iMenuHeight;
+  LOGFONT lfMenuFont;
+  LOGFONT lfStatusFont;
+  LOGFONT lfMessageFont;
+};
+typedef NONCLIENTMETRICS* LPNONCLIENTMETRICS;
+
+// TRUE for a parameter this layer knows; the values are fixed (SPI_SET... changes only the wheel lines).
+BOOL SystemParametersInfo(UINT action, UINT uiParam, LPVOID pvParam, UINT winIni);
+
+// Monitors: one, the virtual screen.
+VXA_DECLARE_HANDLE(HMONITOR);
+#define MONITOR_DEFAULTTONULL 0x00000000
+#define MONITOR_DEFAULTTOPRIMARY 0x00000001
+#define MONITOR_DEFAULTTONEAREST 0x00000002
+#define MONITORINFOF_PRIMARY 0x00000001
+struct MONITORINFO {
+  DWORD cbSize;
+  RECT rcMonitor;
+  RECT rcWork;
+  DWORD dwFlags;
+};
+typedef MONITORINFO* LPMONITORINFO;
+typedef BOOL(CALLBACK* MONITORENUMPROC)(HMONITOR, HDC, LPRECT, LPARAM);
+HMONITOR MonitorFromPoint(POINT pt, DWORD flags);
+HMONITOR MonitorFromRect(LPCRECT rect, DWORD flags);
+HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags);
+BOOL GetMonitorInfo(HMONITOR monitor, LPMONITORINFO info);
+BOOL EnumDisplayMonitors(HDC hdc, LPCRECT clip, MONITORENUMPROC proc, LPARAM data);
+
 namespace platform {
 // Size of the screen of the windows (the backend's virtual screen when headless).
 SIZE GetScreenSize();

@@ -245,3 +245,37 @@ TEST_F(InputTest, CursorsAndBeeps) {
   EXPECT_EQ(platform::BeepCount(), 2);
   EXPECT_EQ(platform::LastBeepType(), 0u);
 }
+
+TEST_F(InputTest, MouseLeaveIsReportedForTheTrackedArea) {
+  platform::headless::MoveMouse(a, POINT{5, 5});
+  PumpUntilIdle();
+  TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, a, HOVER_DEFAULT};
+  EXPECT_TRUE(TrackMouseEvent(&tme));
+  TRACKMOUSEEVENT query{sizeof query, TME_QUERY, nullptr, 0};
+  TrackMouseEvent(&query);
+  EXPECT_EQ(query.hwndTrack, a);
+  Log().clear();
+  platform::headless::MoveMouse(a, POINT{50, 50});
+  PumpUntilIdle();
+  EXPECT_EQ(Count(a, WM_MOUSELEAVE), 0);
+  platform::headless::MoveMouse(b, POINT{5, 5});
+  PumpUntilIdle();
+  EXPECT_EQ(Count(a, WM_MOUSELEAVE), 1);
+  // The frame of the top-level window: leaving it for the client area ends the non-client tracking.
+  RECT wr;
+  GetWindowRect(top, &wr);
+  platform::headless::MoveMouse(POINT{wr.left + 60, wr.top + 10});
+  PumpUntilIdle();
+  TRACKMOUSEEVENT nc{sizeof nc, TME_LEAVE | TME_NONCLIENT, top, HOVER_DEFAULT};
+  TrackMouseEvent(&nc);
+  platform::headless::MoveMouse(POINT{wr.left + 70, wr.top + 10});
+  PumpUntilIdle();
+  EXPECT_EQ(Count(top, WM_NCMOUSELEAVE), 0);
+  platform::headless::MoveMouse(top, POINT{300, 200});
+  PumpUntilIdle();
+  EXPECT_EQ(Count(top, WM_NCMOUSELEAVE), 1);
+  // Asking while the mouse is elsewhere reports the leave at once.
+  TrackMouseEvent(&tme);
+  PumpUntilIdle();
+  EXPECT_EQ(Count(a, WM_MOUSELEAVE), 2);
+}

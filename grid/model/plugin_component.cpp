@@ -4,13 +4,8 @@ IMPLEMENT_DYNAMIC(CGXPluginComponent, CWnd)
 
 // Empty, and not leading to the window object's own handlers (WM_NCDESTROY, scrolling, owner drawing): those
 // would act on the served window as if the plug-in owned it. Derived plug-ins add their entries.
-const AFX_MSGMAP* CGXPluginComponent::GetMessageMap() const { return GetThisMessageMap(); }
-
-const AFX_MSGMAP* PASCAL CGXPluginComponent::GetThisMessageMap() {
-  static const AFX_MSGMAP_ENTRY entries[] = {{0, 0, 0, 0, nullptr, nullptr}};
-  static const AFX_MSGMAP messageMap = {&CCmdTarget::GetThisMessageMap, &entries[0]};
-  return &messageMap;
-}
+BEGIN_MESSAGE_MAP(CGXPluginComponent, CCmdTarget)
+END_MESSAGE_MAP()
 
 CGXPluginComponent::~CGXPluginComponent() { m_hWnd = nullptr; }
 

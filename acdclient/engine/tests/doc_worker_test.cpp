@@ -524,7 +524,9 @@ TEST_F(DocRecordsTest, RequestsPageThroughTheRecordsAndParkPolling) {
   EXPECT_EQ(0, Pending());
   EXPECT_EQ(60000, Parked());
 
-  // Clear and suspend wake nobody.
+  // Clear and suspend wake nobody (once the parked pass has reached the views).
+  ASSERT_TRUE(Pump([&] { return WorkerWaits(); }));
+  platform::headless::PumpFor(300);
   int passes = Passes();
   doc->HandleDetailsRequest(ACD_REQUEST_CLEAR, nullptr);
   doc->HandleDetailsRequest(ACD_REQUEST_SUSPEND, nullptr);

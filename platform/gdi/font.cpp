@@ -29,23 +29,27 @@ std::unordered_map<std::string, std::shared_ptr<FontFace>>& Faces() {
   return *faces;
 }
 
-PangoContext* Context() {
-  static PangoContext* ctx = [] {
-    PangoFontMap* map = pango_cairo_font_map_new();
-    PangoContext* c = pango_font_map_create_context(map);
-    g_object_unref(map);
-    pango_cairo_context_set_resolution(c, 96);
-    cairo_font_options_t* fo = cairo_font_options_create();
-    cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_GRAY);
-    cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_ON);
-    cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_SLIGHT);
-    pango_cairo_context_set_font_options(c, fo);
-    cairo_font_options_destroy(fo);
-    pango_context_set_round_glyph_positions(c, TRUE);
-    pango_context_set_language(c, pango_language_from_string("en-us"));
-    return c;
-  }();
-  return ctx;
+PangoContext* MakeContext(cairo_antialias_t aa) {
+  PangoFontMap* map = pango_cairo_font_map_new();
+  PangoContext* c = pango_font_map_create_context(map);
+  g_object_unref(map);
+  pango_cairo_context_set_resolution(c, 96);
+  cairo_font_options_t* fo = cairo_font_options_create();
+  cairo_font_options_set_antialias(fo, aa);
+  cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_ON);
+  cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_SLIGHT);
+  pango_cairo_context_set_font_options(c, fo);
+  cairo_font_options_destroy(fo);
+  pango_context_set_round_glyph_positions(c, TRUE);
+  pango_context_set_language(c, pango_language_from_string("en-us"));
+  return c;
+}
+
+// Text is anti-aliased unless a font asks for NONANTIALIASED_QUALITY.
+PangoContext* Context(bool antialias = true) {
+  static PangoContext* smooth = MakeContext(CAIRO_ANTIALIAS_GRAY);
+  static PangoContext* sharp = MakeContext(CAIRO_ANTIALIAS_NONE);
+  return antialias ? smooth : sharp;
 }
 
 std::string Lower(std::string s) {
@@ -226,7 +230,7 @@ const Shaped& FontFace::Shape(const std::string& text) {
     s.width = int(g_utf8_strlen(text.data(), gssize(text.size()))) * test_advance;
     s.baseline = tm.tmAscent;
   } else {
-    s.layout = pango_layout_new(Context());
+    s.layout = pango_layout_new(Context(antialias));
     pango_layout_set_font_description(s.layout, desc);
     pango_layout_set_single_paragraph_mode(s.layout, TRUE);
     if (underline || strike) {
@@ -296,6 +300,7 @@ static std::shared_ptr<FontFace> Resolve(const LOGFONT& lf, int device_height) {
   }
   std::shared_ptr<FontFace> f = test ? MakeTestFace(lf, device_height) : MakeRealFace(lf, device_height);
   f->underline = lf.lfUnderline != 0;
+  f->antialias = lf.lfQuality != NONANTIALIASED_QUALITY;
   f->strike = lf.lfStrikeOut != 0;
   f->escapement = int(lf.lfEscapement % 3600);
   f->tm.tmUnderlined = lf.lfUnderline ? 1 : 0;

@@ -26,6 +26,7 @@ struct FontFace {
   std::string face;    // the name GetTextFace reports
   TEXTMETRIC tm{};
   bool underline = false, strike = false;
+  bool antialias = true;
   int escapement = 0;  // tenths of a degree, counter-clockwise
   int test_advance = 0;
   ~FontFace();

@@ -232,6 +232,18 @@ TEST_F(SurfaceTest, RealFontMetricsAndDrawing) {
   GetTextExtentPoint32(hdc, "iiii", 4, &iii);
   GetTextExtentPoint32(hdc, "WWWW", 4, &www);
   EXPECT_LT(iii.cx, www.cx);
+  // Measuring agrees across the calls: per-character extents grow to the whole extent, DT_CALCRECT matches.
+  int dx[5], fit = 0;
+  SIZE all;
+  GetTextExtentExPoint(hdc, "Queue", 5, 1000, &fit, dx, &all);
+  EXPECT_EQ(fit, 5);
+  for (int i = 1; i < 5; i++) EXPECT_GT(dx[i], dx[i - 1]);
+  EXPECT_EQ(dx[4], one.cx);
+  EXPECT_EQ(all.cx, one.cx);
+  RECT calc{0, 0, 0, 0};
+  DrawText(hdc, "Queue", 5, &calc, DT_CALCRECT | DT_SINGLELINE);
+  EXPECT_EQ(calc.right, one.cx);
+  EXPECT_EQ(calc.bottom, tm.tmHeight);
   // Positive heights give the cell height.
   HFONT cell = CreateFont(20, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
   SelectObject(hdc, cell);
@@ -402,4 +414,16 @@ TEST_F(SurfaceTest, ShapedLineCacheStaysBoundedAndCorrect) {
   SetMapMode(hdc, MM_TEXT);
   SelectObject(hdc, old);
   DeleteObject(font);
+}
+
+TEST_F(SurfaceTest, NonAntialiasedFontsDrawOnlyTheTextColour) {
+  platform::UseTestFont(false);
+  HFONT sharp = CreateFont(-14, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, NONANTIALIASED_QUALITY, 0, "Arial");
+  HGDIOBJ old = SelectObject(hdc, sharp);
+  SetBkMode(hdc, TRANSPARENT);
+  TextOut(hdc, 2, 2, "Waiting", 7);
+  EXPECT_GT(Count(kBlack), 20);
+  EXPECT_EQ(Count(kBlack) + Count(kWhite), 64 * 64);
+  SelectObject(hdc, old);
+  DeleteObject(sharp);
 }

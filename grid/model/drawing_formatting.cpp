@@ -268,12 +268,13 @@ int CGXDrawingAndFormatting::DrawTextEllipsis(CDC* pDC, LPCTSTR s, int nCount, C
       else
         DrawClipped(pDC, pszLine, nLen, r, nFormat, rcClip);
     } else if (nEllipsisMode == 1 && (r.bottom - r.top < LineHeight(pDC) + (3 * tm.tmAscent) / 4 || i == nLines - 1)) {
-      if (nLen < 2 || !bCut) {
+      int nCharCount = 0;
+      for (int p = 0; p < nLen; p = NextChar(pszLine, p, nLen)) nCharCount++;
+      if (nCharCount < 2 || !bCut) {
         pDC->DrawText(pszLine, nLen, &r, LineFormat(nFormat));
       } else {
         // Drop line characters while more than one is left, then dots, down to fewer than 2 in all.
-        int nChars = nLen, nCharCount = 0, nDots = 3;
-        for (int p = 0; p < nLen; p = NextChar(pszLine, p, nLen)) nCharCount++;
+        int nChars = nLen, nDots = 3;
         CString sCandidate;
         for (;;) {
           sCandidate = CString(pszLine, nChars) + CString('.', nDots);

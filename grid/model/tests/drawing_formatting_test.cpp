@@ -144,6 +144,11 @@ TEST_F(DrawingTest, EllipsisShortensTheLastVisibleLine) {
   df->DrawTextEllipsis(&dc, "abcdef", -1, CRect(0, 0, 8, 20), sl, nullptr, 1);
   EXPECT_EQ(Pixels(), expected);
 
+  // Characters of several bytes are dropped whole.
+  expected = Reference("\xC3\xA4\xC3\xA4...", CRect(0, 0, 100, 20));
+  df->DrawTextEllipsis(&dc, "\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4", -1, CRect(0, 0, 40, 20), sl, nullptr, 1);
+  EXPECT_EQ(Pixels(), expected);
+
   // Text that fits is drawn as it is.
   expected = Reference("abc", CRect(0, 0, 100, 20));
   df->DrawTextEllipsis(&dc, "abc", -1, CRect(0, 0, 40, 20), sl, nullptr, 1);

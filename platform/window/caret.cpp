@@ -119,6 +119,14 @@ RECT CaretRect() {
   return RECT{g_caret.pos.x, g_caret.pos.y, g_caret.pos.x + g_caret.width, g_caret.pos.y + g_caret.height};
 }
 
+void ScrollCaret(HWND hwnd, const RECT& scrolled, int dx, int dy) {
+  if (g_caret.owner != hwnd) return;
+  if (PtInRect(&scrolled, g_caret.pos)) {
+    g_caret.pos.x += dx;
+    g_caret.pos.y += dy;
+  }
+}
+
 void ForgetCaret(HWND hwnd) {
   if (g_caret.owner != hwnd) return;
   g_caret.owner = nullptr;

@@ -20,6 +20,8 @@ void ShowCaretAfterPaint(HWND hwnd);
 bool CaretVisible();
 HWND CaretOwner();
 RECT CaretRect();
+// Scrolling a window's contents carries a caret inside the scrolled rectangle (client coordinates) along.
+void ScrollCaret(HWND hwnd, const RECT& scrolled, int dx, int dy);
 // Forgets the caret of a window that is going away (no drawing).
 void ForgetCaret(HWND hwnd);
 }  // namespace platform

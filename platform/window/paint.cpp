@@ -440,6 +440,8 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scrollRect, const RECT
   if (scrollRect) IntersectRect(&src, scrollRect, &client);
   if (clipRect) IntersectRect(&clip, clipRect, &client);
   Region exposed;
+  // The caret is taken off while its pixels move and put back where its text went.
+  platform::HideCaretForPaint(hwnd);
   if (!Empty(src) && !Empty(clip)) {
     exposed.Add(src);
     exposed.Intersect(clip);
@@ -454,7 +456,7 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scrollRect, const RECT
       cairo_surface_t* s = platform::Backend().ExistingSurface(root->hwnd);
       RECT area = InRoot(w, true);
       if (s) {
-        Region vis = Visible(w, true, false);
+        Region vis = Visible(w, true, (w->style & WS_CLIPCHILDREN) != 0);
         RECT dstRoot = dst;
         OffsetRect(&dstRoot, area.left, area.top);
         vis.Intersect(dstRoot);
@@ -492,6 +494,8 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scrollRect, const RECT
       w->update.Add(inside);
     }
   }
+  platform::ScrollCaret(hwnd, src, dx, dy);
+  platform::ShowCaretAfterPaint(hwnd);
   if (flags & SW_SCROLLCHILDREN) {
     std::vector<HWND> kids;
     for (Window* c : w->children)

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/gdi/gdi.h"
+#include "platform/window/caret.h"
 #include "platform/window/scroll_bar.h"
 #include "platform/window/tests/test_support.h"
 
@@ -138,8 +139,19 @@ TEST_F(PaintTest, ScrollWindowExMovesPixelsAndInvalidatesOnlyTheUncoveredStrip) 
   ReleaseDC(top, dc);
   RECT client;
   GetClientRect(top, &client);
+  // A caret in the band travels with it.
+  CreateCaret(top, nullptr, 2, 10);
+  SetCaretPos(10, 50);
+  ShowCaret(top);
+  EXPECT_EQ(GetWindowPixel(top, POINT{10, 50}), RGB(0, 255, 255));
   RECT upd;
   int kind = ScrollWindowEx(top, 0, -20, nullptr, nullptr, nullptr, &upd, SW_INVALIDATE);
+  POINT caret;
+  GetCaretPos(&caret);
+  EXPECT_EQ(caret.y, 30);
+  EXPECT_EQ(GetWindowPixel(top, POINT{10, 30}), RGB(0, 255, 255));
+  EXPECT_EQ(GetWindowPixel(top, POINT{10, 45}), RGB(0, 0, 255));  // no inverted trail
+  DestroyCaret();
   EXPECT_EQ(kind, SIMPLEREGION);
   EXPECT_TRUE(EqualRect(&upd, &(const RECT&)RECT{0, client.bottom - 20, client.right, client.bottom}));
   RECT pending;

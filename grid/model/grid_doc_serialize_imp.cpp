@@ -5,6 +5,7 @@
 
 #include "grid/model/coll_map.h"
 #include "grid/model/data.h"
+#include "grid/model/feature_installer.h"
 #include "grid/model/library_state.h"
 #include "grid/model/param.h"
 #include "grid/model/pool_feature_imps.h"
@@ -72,9 +73,35 @@ private:
 
 template <class T>
 T Read(CArchive& ar) {
-  T v;
-  ar >> v;
-  return v;
+  return GxArchiveRead<T>(ar);
+}
+
+// The form of an array of owned entries by index: WORD version exactly 1, DWORD size, per non-null entry its DWORD
+// index and its form, a DWORD 0xFFFFFFFF at the end. Reading empties the array, sizes it and fills the indexes.
+template <class Array, class Entry, class StoreEntry, class LoadEntry>
+void SerializeIndexedArray(Array& array, CArchive& ar, StoreEntry storeEntry, LoadEntry loadEntry) {
+  if (ar.IsStoring()) {
+    ar << (WORD)1 << (DWORD)array.GetSize();
+    for (INT_PTR i = 0; i < array.GetSize(); i++) {
+      if (Entry* entry = array.GetAt(i)) {
+        ar << (DWORD)i;
+        storeEntry(entry);
+      }
+    }
+    ar << kEndOfList;
+    return;
+  }
+  if (Read<WORD>(ar) != 1) ThrowBadSchema();
+  DWORD size = Read<DWORD>(ar);
+  ChargeSlots(size);
+  array.DeleteAll();
+  array.SetSize(size);
+  for (;;) {
+    DWORD index = Read<DWORD>(ar);
+    if (index == kEndOfList) break;
+    if (index >= size) AfxThrowArchiveException(CArchiveException::badIndex);
+    loadEntry(index);
+  }
 }
 
 BOOL ReadBool(CArchive& ar) { return Read<BYTE>(ar) != 0; }
@@ -244,58 +271,25 @@ void CGXGridDocSerializeImp::SerializeData(CGXData* pData, CArchive& ar) {
 }
 
 void CGXGridDocSerializeImp::SerializeStylePtrArrayPtrArray(CGXStylePtrArrayPtrArray* pArray, CArchive& ar) {
-  if (ar.IsStoring()) {
-    ar << (WORD)1 << (DWORD)pArray->GetSize();
-    for (INT_PTR i = 0; i < pArray->GetSize(); i++) {
-      if (CGXStylePtrArray* row = pArray->GetAt(i)) {
-        ar << (DWORD)i;
+  SerializeIndexedArray<CGXStylePtrArrayPtrArray, CGXStylePtrArray>(
+      *pArray, ar, [&](CGXStylePtrArray* row) { SerializeStylePtrArray(row, ar); },
+      [&](DWORD index) {
+        // The row belongs to the array before it is read, so a failure frees it with the array.
+        delete pArray->GetAt(index);
+        auto* row = new CGXStylePtrArray;
+        pArray->SetAt(index, row);
         SerializeStylePtrArray(row, ar);
-      }
-    }
-    ar << kEndOfList;
-    return;
-  }
-  if (Read<WORD>(ar) != 1) ThrowBadSchema();
-  DWORD size = Read<DWORD>(ar);
-  ChargeSlots(size);
-  pArray->DeleteAll();
-  pArray->SetSize(size);
-  for (;;) {
-    DWORD index = Read<DWORD>(ar);
-    if (index == kEndOfList) break;
-    if (index >= size) AfxThrowArchiveException(CArchiveException::badIndex);
-    delete pArray->GetAt(index);
-    auto* row = new CGXStylePtrArray;
-    pArray->SetAt(index, row);
-    SerializeStylePtrArray(row, ar);
-  }
+      });
 }
 
 void CGXGridDocSerializeImp::SerializeStylePtrArray(CGXStylePtrArray* pArray, CArchive& ar) {
-  if (ar.IsStoring()) {
-    ar << (WORD)1 << (DWORD)pArray->GetSize();
-    for (INT_PTR i = 0; i < pArray->GetSize(); i++) {
-      if (CGXStyle* style = pArray->GetAt(i)) {
-        ar << (DWORD)i;
-        ar.WriteObject(style);
-      }
-    }
-    ar << kEndOfList;
-    return;
-  }
-  if (Read<WORD>(ar) != 1) ThrowBadSchema();
-  DWORD size = Read<DWORD>(ar);
-  ChargeSlots(size);
-  pArray->DeleteAll();
-  pArray->SetSize(size);
-  for (;;) {
-    DWORD index = Read<DWORD>(ar);
-    if (index == kEndOfList) break;
-    if (index >= size) AfxThrowArchiveException(CArchiveException::badIndex);
-    CObject* style = ar.ReadNewObject(RUNTIME_CLASS(CGXStyle));
-    delete pArray->GetAt(index);
-    pArray->SetAt(index, style);
-  }
+  SerializeIndexedArray<CGXStylePtrArray, CGXStyle>(
+      *pArray, ar, [&](CGXStyle* style) { ar.WriteObject(style); },
+      [&](DWORD index) {
+        CObject* style = ar.ReadNewObject(RUNTIME_CLASS(CGXStyle));
+        delete pArray->GetAt(index);
+        pArray->SetAt(index, style);
+      });
 }
 
 // ---- properties
@@ -573,11 +567,6 @@ void CGXGridDocSerializeImp::SerializeParam(CGXGridParam* pParam, CArchive& ar) 
 }
 
 void GXInitDocSerializeImp() {
-  GX_LIBRARY_STATE* state = GXGetLibraryState();
-  if (!state->m_pDocSerializeImp) {
-    auto* imp = new CGXGridDocSerializeImp;
-    state->m_pDocSerializeImp = imp;
-    state->AddOwnedImp(imp);
-  }
+  GxInstallFeatureImp<CGXGridDocSerializeImp>(GXGetLibraryState()->m_pDocSerializeImp);
   GXInitStyleSerializeImp();
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "grid/model/feature_installer.h"
 #include "grid/model/font.h"
 #include "grid/model/library_state.h"
 #include "grid/model/properties.h"
@@ -86,8 +87,9 @@ CString InteriorText(const CGXBrush& brush) {
   return s;
 }
 
-// Up to n numbers separated by blanks; answers how many were read.
-int ParseNumbers(LPCTSTR psz, long* values, int n) {
+// Up to n numbers separated by blanks, or with bComma by commas (blanks allowed before each, reading stops at the
+// first missing comma); answers how many were read.
+int ParseNumbers(LPCTSTR psz, long* values, int n, bool bComma = false) {
   int count = 0;
   const char* p = psz;
   while (count < n) {
@@ -96,20 +98,7 @@ int ParseNumbers(LPCTSTR psz, long* values, int n) {
     if (end == p) break;
     values[count++] = v;
     p = end;
-  }
-  return count;
-}
-
-// Up to n numbers separated by commas (blanks allowed before each); reading stops at the first missing comma.
-int ParseCommaNumbers(LPCTSTR psz, long* values, int n) {
-  int count = 0;
-  const char* p = psz;
-  while (count < n) {
-    char* end = nullptr;
-    long v = strtol(p, &end, 10);
-    if (end == p) break;
-    values[count++] = v;
-    p = end;
+    if (!bComma) continue;
     while (*p == ' ' || *p == '\t') p++;
     if (*p != ',') break;
     p++;
@@ -509,14 +498,14 @@ BOOL CGXGridProfileImp::ReadProperties(CGXProperties* pProperties) {
     if (get(f.name)) p.*f.member = (int)atol(v);
   if (get("Margins")) {
     long n[4];
-    int count = ParseCommaNumbers(v, n, 4);
+    int count = ParseNumbers(v, n, 4, true);
     int* const margins[4] = {&p.m_nTopMargin, &p.m_nLeftMargin, &p.m_nBottomMargin, &p.m_nRightMargin};
     for (int i = 0; i < count; i++) *margins[i] = (int)n[i];
   }
   if (get("Start Page Numbering")) p.m_nFirstPage = (int)atol(v);
   if (get("Distances")) {
     long n[2];
-    int count = ParseCommaNumbers(v, n, 2);
+    int count = ParseNumbers(v, n, 2, true);
     if (count > 0) p.m_nDistHeader = (int)n[0];
     if (count > 1) p.m_nDistFooter = (int)n[1];
   }
@@ -524,9 +513,5 @@ BOOL CGXGridProfileImp::ReadProperties(CGXProperties* pProperties) {
 }
 
 void GXInitGridProfileImp(platform::AppProfile* pProfile) {
-  GX_LIBRARY_STATE* state = GXGetLibraryState();
-  if (state->m_pProfileImp) return;
-  auto* imp = new CGXGridProfileImp(pProfile);
-  state->m_pProfileImp = imp;
-  state->AddOwnedImp(imp);
+  GxInstallFeatureImp<CGXGridProfileImp>(GXGetLibraryState()->m_pProfileImp, pProfile);
 }

@@ -1,6 +1,7 @@
 #include "grid/model/param_copy_operator_imp.h"
 
 #include "grid/model/data.h"
+#include "grid/model/feature_installer.h"
 #include "grid/model/library_state.h"
 #include "grid/model/param.h"
 #include "grid/model/pool_feature_imps.h"
@@ -21,6 +22,18 @@ CGXData* NewDataLike(const CGXData& src) {
   if (CGXData* data = DYNAMIC_DOWNCAST(CGXData, p)) return data;
   delete p;
   return new CGXData;
+}
+
+// Calls f(key, value) for every entry of a word map.
+template <class F>
+void ForEachEntry(const CMapWordToPtr& map, F f) {
+  POSITION pos = map.GetStartPosition();
+  while (pos) {
+    WORD key;
+    void* value;
+    map.GetNextAssoc(pos, key, value);
+    f(key, value);
+  }
 }
 
 }  // namespace
@@ -137,47 +150,28 @@ void CGXGridParamCopyOperatorImp::CopyStylesMap(CGXStylesMap& dest, const CGXSty
   dest.m_ResourceIdMap.RemoveAll();
   dest.m_pStyleClass = src.m_pStyleClass;
 
-  POSITION pos = src.m_BaseStyleMap.GetStartPosition();
-  while (pos) {
-    WORD id;
-    void* p;
-    src.m_BaseStyleMap.GetNextAssoc(pos, id, p);
+  ForEachEntry(src.m_BaseStyleMap, [&](WORD id, void* p) {
     dest.m_BaseStyleMap.SetAt(id, CGXStylesMap::CopyBaseStyleEntry(*static_cast<CGXStylesMap::BaseStyleEntry*>(p)));
-  }
-  pos = src.m_NameMap.GetStartPosition();
+  });
+  POSITION pos = src.m_NameMap.GetStartPosition();
   while (pos) {
     CString name;
     void* p;
     src.m_NameMap.GetNextAssoc(pos, name, p);
     dest.m_NameMap.SetAt(name, p);
   }
-  pos = src.m_ResourceIdMap.GetStartPosition();
-  while (pos) {
-    WORD id;
-    void* p;
-    src.m_ResourceIdMap.GetNextAssoc(pos, id, p);
-    dest.m_ResourceIdMap.SetAt(id, p);
-  }
+  ForEachEntry(src.m_ResourceIdMap, [&](WORD id, void* p) { dest.m_ResourceIdMap.SetAt(id, p); });
   dest.m_wNextStyleId = src.m_wNextStyleId;
-  pos = src.m_ControlNameMap.GetStartPosition();
-  while (pos) {
-    WORD id;
-    void* p;
-    src.m_ControlNameMap.GetNextAssoc(pos, id, p);
-    dest.m_ControlNameMap.SetAt(id, new CString(*static_cast<CString*>(p)));
-  }
-  pos = src.m_UserAttrInfoMap.GetStartPosition();
-  while (pos) {
-    WORD id;
-    void* p;
-    src.m_UserAttrInfoMap.GetNextAssoc(pos, id, p);
+  ForEachEntry(src.m_ControlNameMap,
+               [&](WORD id, void* p) { dest.m_ControlNameMap.SetAt(id, new CString(*static_cast<CString*>(p))); });
+  ForEachEntry(src.m_UserAttrInfoMap, [&](WORD id, void* p) {
     auto* from = static_cast<CGXStylesMap::UserAttributeEntry*>(p);
     auto* entry = new CGXStylesMap::UserAttributeEntry;
     entry->m_nId = from->m_nId;
     entry->m_sName = from->m_sName;
     entry->m_pStyle = from->m_pStyle ? from->m_pStyle->Clone() : nullptr;
     dest.m_UserAttrInfoMap.SetAt(id, entry);
-  }
+  });
   dest.m_sSection = src.m_sSection;
   dest.m_wStyleStandard = dest.GetBaseStyleId(kStandardStyleId);
   dest.m_wStyleColHeader = dest.GetBaseStyleId(kColHeaderStyleId);
@@ -196,18 +190,14 @@ void CGXGridParamCopyOperatorImp::CopyProperties(CGXProperties& dest, const CGXP
   dest.m_nScale = src.m_nScale;
   dest.m_asColorNames.Copy(src.m_asColorNames);
   dest.m_adwColors.Copy(src.m_adwColors);
-  POSITION pos = src.m_UserPropertyMap.GetStartPosition();
-  while (pos) {
-    WORD id;
-    void* p;
-    src.m_UserPropertyMap.GetNextAssoc(pos, id, p);
+  ForEachEntry(src.m_UserPropertyMap, [&](WORD id, void* p) {
     auto* from = static_cast<CGXProperties::UserPropertyEntry*>(p);
     auto* entry = new CGXProperties::UserPropertyEntry;
     entry->m_nId = from->m_nId;
     entry->m_sName = from->m_sName;
     entry->m_pStyle = from->m_pStyle ? from->m_pStyle->Clone() : new CGXStyle;
     dest.m_UserPropertyMap.SetAt(id, entry);
-  }
+  });
   dest.m_bPrintVertLines = src.m_bPrintVertLines;
   dest.m_bPrintHorzLines = src.m_bPrintHorzLines;
   dest.m_nPageOrder = src.m_nPageOrder;
@@ -229,9 +219,5 @@ void CGXGridParamCopyOperatorImp::CopyProperties(CGXProperties& dest, const CGXP
 }
 
 void GXInitParamCopyOperatorImp() {
-  GX_LIBRARY_STATE* state = GXGetLibraryState();
-  if (state->m_pParamCopyOperatorImp) return;
-  auto* imp = new CGXGridParamCopyOperatorImp;
-  state->m_pParamCopyOperatorImp = imp;
-  state->AddOwnedImp(imp);
+  GxInstallFeatureImp<CGXGridParamCopyOperatorImp>(GXGetLibraryState()->m_pParamCopyOperatorImp);
 }

@@ -5,6 +5,7 @@
 #pragma once
 #include "grid/model/feature_imps.h"
 #include "grid/model/store_feature_imps.h"
+#include "platform/object/archive.h"
 
 class CGXStyle;
 
@@ -45,6 +46,14 @@ public:
 void GXInitDocSerializeImp();
 void GXInitStyleSerializeImp();
 void GXInitSerializeKT5CompatibleImp();
+
+// One value of the archive's type T (BYTE, WORD, DWORD, CString ...).
+template <class T>
+T GxArchiveRead(CArchive& ar) {
+  T v;
+  ar >> v;
+  return v;
+}
 
 // The styles map that an archive carries as its document while a parameter object is stored or loaded, or null.
 const CGXStylesMap* GxGetArchiveStylesMap(const CArchive& ar);

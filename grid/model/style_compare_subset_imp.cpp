@@ -1,6 +1,6 @@
 #include "grid/model/style_compare_subset_imp.h"
 
-#include "grid/model/library_state.h"
+#include "grid/model/feature_installer.h"
 #include "grid/model/style.h"
 
 namespace {
@@ -75,9 +75,5 @@ BOOL CGXStyleCompareSubsetImp::IsSubset(const CGXStyle* pa, const CGXStyle* pb) 
 }
 
 void GXInitStyleCompareSubsetImp() {
-  GX_LIBRARY_STATE* state = GXGetLibraryState();
-  if (state->m_pStyleCompareSubsetImp) return;
-  auto* imp = new CGXStyleCompareSubsetImp;
-  state->m_pStyleCompareSubsetImp = imp;
-  state->AddOwnedImp(imp);
+  GxInstallFeatureImp<CGXStyleCompareSubsetImp>(GXGetLibraryState()->m_pStyleCompareSubsetImp);
 }

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "grid/model/feature_installer.h"
 #include "grid/model/font.h"
 #include "grid/model/font_state.h"
 #include "grid/model/library_state.h"
@@ -21,29 +22,10 @@ enum : DWORD {
 
 [[noreturn]] void ThrowBadSchema() { AfxThrowArchiveException(CArchiveException::badSchema); }
 
-BYTE ReadByte(CArchive& ar) {
-  BYTE b;
-  ar >> b;
-  return b;
-}
-
-WORD ReadWord(CArchive& ar) {
-  WORD w;
-  ar >> w;
-  return w;
-}
-
-DWORD ReadDWord(CArchive& ar) {
-  DWORD dw;
-  ar >> dw;
-  return dw;
-}
-
-CString ReadString(CArchive& ar) {
-  CString s;
-  ar >> s;
-  return s;
-}
+BYTE ReadByte(CArchive& ar) { return GxArchiveRead<BYTE>(ar); }
+WORD ReadWord(CArchive& ar) { return GxArchiveRead<WORD>(ar); }
+DWORD ReadDWord(CArchive& ar) { return GxArchiveRead<DWORD>(ar); }
+CString ReadString(CArchive& ar) { return GxArchiveRead<CString>(ar); }
 
 void LoadFontV1(CGXFont& font, CArchive& ar) {
   LONG height = (LONG)ReadDWord(ar);
@@ -370,17 +352,9 @@ void CGXSerializeKT5CompatibleImp::SerializeKT5Compatible(CGXStyle* pStyle, CArc
 // ---- installers
 
 void GXInitStyleSerializeImp() {
-  GX_LIBRARY_STATE* state = GXGetLibraryState();
-  if (state->m_pStyleSerializeImp) return;
-  auto* imp = new CGXStyleSerializeImp;
-  state->m_pStyleSerializeImp = imp;
-  state->AddOwnedImp(imp);
+  GxInstallFeatureImp<CGXStyleSerializeImp>(GXGetLibraryState()->m_pStyleSerializeImp);
 }
 
 void GXInitSerializeKT5CompatibleImp() {
-  GX_LIBRARY_STATE* state = GXGetLibraryState();
-  if (state->m_pOldFormatReaderImp) return;
-  auto* imp = new CGXSerializeKT5CompatibleImp;
-  state->m_pOldFormatReaderImp = imp;
-  state->AddOwnedImp(imp);
+  GxInstallFeatureImp<CGXSerializeKT5CompatibleImp>(GXGetLibraryState()->m_pOldFormatReaderImp);
 }

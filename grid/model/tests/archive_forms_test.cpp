@@ -119,6 +119,20 @@ TEST_F(ArchiveForms, SystemTextColourIsStoredAsItsPresentColour) {
   EXPECT_EQ(0u, read.GetTextColorCode() >> 24);
 }
 
+TEST_F(ArchiveForms, BrushWithAnUnknownPatternBecomesHollow) {
+  auto read = [](DWORD style, DWORD pattern) {
+    Bytes bytes = Store([&](CArchive& ar) { ar << style << (DWORD)RGB(1, 2, 3) << (DWORD)2 << pattern << (DWORD)0; });
+    CGXBrush brush;
+    Load(bytes, [&](CArchive& ar) { GXGetLibraryState()->m_pStyleSerializeImp->SerializeBrush(&brush, ar); });
+    return brush;
+  };
+  EXPECT_EQ((UINT)BS_PATTERN, read(BS_PATTERN, 40).GetStyle());
+  EXPECT_EQ(40, read(BS_PATTERN, 40).GetPattern());
+  EXPECT_EQ((UINT)BS_HOLLOW, read(BS_PATTERN, 41).GetStyle());
+  EXPECT_EQ((UINT)BS_HATCHED, read(BS_HATCHED, 41).GetStyle());
+  EXPECT_EQ(RGB(1, 2, 3), read(BS_SOLID, 0).GetColor());
+}
+
 TEST_F(ArchiveForms, EmptyStyleIsVersionMaskNoBordersAndNullAttributes) {
   CGXStyle s;
   Bytes expected = {6, 0, 0, 0, 0, 0, 0, 0, 0, 0};

@@ -306,6 +306,17 @@ TEST_F(Param, HostileCountsAndIndexesAreRefused) {
     }
   });
   EXPECT_EQ(CArchiveException::badIndex, cause(shared));
+  // The same user attribute in two attribute maps.
+  Bytes sharedAttribute = Store([](CArchive& ar) {
+    CGXUserAttribute attribute("x");
+    ar.WriteClass(RUNTIME_CLASS(CGXUserAttributeMap));
+    ar << (WORD)2;
+    ar.WriteObject(&attribute);
+    ar << (WORD)51001;
+    ar.WriteObject(&attribute);
+    ar << (WORD)51002;
+  });
+  EXPECT_EQ(CArchiveException::badIndex, cause(sharedAttribute));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Update regions, WM_PAINT generation, BeginPaint/EndPaint, window DCs and ScrollWindowEx on the root surface.
 #include <algorithm>
+#include <cstring>
 #include <map>
 
 #include "platform/backend/backend.h"
@@ -460,23 +461,37 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scrollRect, const RECT
         RECT dstRoot = dst;
         OffsetRect(&dstRoot, area.left, area.top);
         vis.Intersect(dstRoot);
+        // Source and destination both stay on the surface.
+        RECT surface{0, 0, cairo_image_surface_get_width(s), cairo_image_surface_get_height(s)};
+        vis.Intersect(surface);
+        OffsetRect(&surface, dx, dy);
+        vis.Intersect(surface);
         cairo_surface_flush(s);
-        cairo_surface_t* copy = cairo_surface_create_similar_image(s, cairo_image_surface_get_format(s),
-                                                                   cairo_image_surface_get_width(s),
-                                                                   cairo_image_surface_get_height(s));
-        cairo_t* c = cairo_create(copy);
-        cairo_set_source_surface(c, s, 0, 0);
-        cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
-        cairo_paint(c);
-        cairo_destroy(c);
-        c = cairo_create(s);
-        for (const RECT& r : vis.Rects()) cairo_rectangle(c, r.left, r.top, r.right - r.left, r.bottom - r.top);
-        cairo_clip(c);
-        cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_surface(c, copy, dx, dy);
-        cairo_paint(c);
-        cairo_destroy(c);
-        cairo_surface_destroy(copy);
+        unsigned char* data = cairo_image_surface_get_data(s);
+        int stride = cairo_image_surface_get_stride(s);
+        if (vis.Rects().size() == 1) {
+          // One rectangle moves in place, row by row in the order that never reads a row already written.
+          const RECT& r = vis.Rects().front();
+          size_t bytes = (size_t)(r.right - r.left) * 4;
+          for (int i = 0, rows = r.bottom - r.top; i < rows; ++i) {
+            int y = dy > 0 ? r.bottom - 1 - i : r.top + i;
+            std::memmove(data + (size_t)y * stride + (size_t)r.left * 4,
+                         data + (size_t)(y - dy) * stride + (size_t)(r.left - dx) * 4, bytes);
+          }
+        } else {
+          // Several pieces: the moving pixels are copied out first, so no piece reads another's new pixels.
+          RECT to = vis.Bounds();
+          size_t rowBytes = (size_t)(to.right - to.left) * 4;
+          std::vector<unsigned char> saved(rowBytes * (size_t)(to.bottom - to.top));
+          for (int y = to.top; y < to.bottom; ++y)
+            std::memcpy(&saved[(size_t)(y - to.top) * rowBytes],
+                        data + (size_t)(y - dy) * stride + (size_t)(to.left - dx) * 4, rowBytes);
+          for (const RECT& r : vis.Rects())
+            for (int y = r.top; y < r.bottom; ++y)
+              std::memcpy(data + (size_t)y * stride + (size_t)r.left * 4,
+                          &saved[(size_t)(y - to.top) * rowBytes + (size_t)(r.left - to.left) * 4],
+                          (size_t)(r.right - r.left) * 4);
+        }
         cairo_surface_mark_dirty(s);
         Present(w, dstRoot);
       }

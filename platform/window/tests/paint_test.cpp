@@ -171,6 +171,27 @@ TEST_F(PaintTest, ScrollWindowExMovesPixelsAndInvalidatesOnlyTheUncoveredStrip) 
   EXPECT_TRUE(EqualRect(&upd, &(const RECT&)RECT{0, 0, 30, 100}));
   ValidateRect(top, nullptr);
   EXPECT_EQ(ScrollWindowEx(top, 0, 0, nullptr, nullptr, nullptr, &upd, SW_INVALIDATE), NULLREGION);
+
+  // A window partly covered by a sibling above it moves the pixels it shows, around the sibling, and a window
+  // that reaches past its parent's edge reads nothing outside the surface.
+  HWND below = Child(top, 5, RECT{0, 0, 120, 120}, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS);
+  HWND above = Child(top, 6, RECT{40, 40, 80, 80}, WS_CHILD | WS_VISIBLE);
+  SetWindowPos(above, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  fill[below] = RGB(0, 0, 255);
+  fill[above] = RGB(0, 255, 0);
+  PumpUntilIdle();
+  HDC bdc = GetDC(below);
+  HBRUSH yellow = CreateSolidBrush(RGB(255, 255, 0));
+  RECT stripe{0, 100, 120, 110};
+  FillRect(bdc, &stripe, yellow);
+  DeleteObject(yellow);
+  ReleaseDC(below, bdc);
+  ScrollWindowEx(below, 0, -70, nullptr, nullptr, nullptr, nullptr, 0);
+  EXPECT_EQ(GetWindowPixel(below, POINT{10, 35}), RGB(255, 255, 0));
+  EXPECT_EQ(GetWindowPixel(below, POINT{100, 35}), RGB(255, 255, 0));
+  EXPECT_EQ(GetWindowPixel(below, POINT{50, 50}), RGB(0, 255, 0));  // the sibling is untouched
+  MoveWindow(below, 300, 200, 400, 400, FALSE);
+  ScrollWindowEx(below, 30, 30, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE);
 }
 
 TEST_F(PaintTest, ScrollBarClicksSendTheirCodes) {

@@ -82,7 +82,10 @@ CAcdDoc::~CAcdDoc() {
   if (StopEvent) SetEvent(StopEvent);
   // The user's rate, never the parked -1; 20 intervals of it, within what a wait can express.
   DWORD limit = (DWORD)std::min<long long>(20LL * GetPollRate(), 0x7FFFFFFF);
-  if (WaitForWorker(limit)) {
+  BOOL finished = WaitForWorker(limit);
+  // Saved while the locks that guard the time window still exist.
+  SaveSettings();
+  if (finished) {
     if (workerThread) {
       // The worker sets WorkerFinishedEvent as its last use of the document; its thread ends right after.
       WaitForSingleObject(workerThread, INFINITE);
@@ -106,7 +109,6 @@ CAcdDoc::~CAcdDoc() {
   } else {
     theLog.Write("ERROR! Wait for thread over failed (destructor)");
   }
-  SaveSettings();
 }
 
 platform::AppProfile& CAcdDoc::GetSettingsProfile() {

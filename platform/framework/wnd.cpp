@@ -437,6 +437,86 @@ void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, 
   }
 }
 
+// ---- modal loops ----------------------------------------------------------------------------------------------
+
+int CWnd::RunModalLoop(DWORD dwFlags) {
+  m_nFlags |= WF_MODALLOOP | WF_CONTINUEMODAL;
+  m_nModalResult = -1;
+  HWND self = m_hWnd;
+  HWND parent = ::GetParent(self);
+  bool showIdle = (dwFlags & MLF_SHOWONIDLE) && !(GetStyle() & WS_VISIBLE);
+  bool idle = true;
+  LONG idleCount = 0;
+  CWinThread* thread = AfxGetThread();
+  MSG local{};
+  MSG* msg = thread ? &thread->m_msgCur : &local;
+  for (;;) {
+    while (idle && !::PeekMessage(msg, nullptr, 0, 0, PM_NOREMOVE)) {
+      if (showIdle) {
+        ShowWindow(SW_SHOWNORMAL);
+        UpdateWindow();
+        showIdle = false;
+      }
+      if (!(dwFlags & MLF_NOIDLEMSG) && parent && idleCount == 0)
+        ::SendMessage(parent, WM_ENTERIDLE, MSGF_DIALOGBOX, (LPARAM)self);
+      if ((dwFlags & MLF_NOKICKIDLE) || !::SendMessage(self, WM_KICKIDLE, MSGF_DIALOGBOX, idleCount++)) idle = false;
+      if (!ContinueModal()) goto done;
+    }
+    do {
+      BOOL pumped;
+      if (thread) {
+        pumped = thread->PumpMessage();
+      } else {
+        pumped = ::GetMessage(msg, nullptr, 0, 0);
+        if (pumped) {
+          ::TranslateMessage(msg);
+          ::DispatchMessage(msg);
+        }
+      }
+      if (!pumped) {
+        ::PostQuitMessage((int)msg->wParam);
+        m_nFlags &= ~(WF_MODALLOOP | WF_CONTINUEMODAL);
+        return -1;
+      }
+      if (showIdle && (msg->message == 0x0118 || msg->message == WM_SYSKEYDOWN)) {
+        ShowWindow(SW_SHOWNORMAL);
+        UpdateWindow();
+        showIdle = false;
+      }
+      // The window may be gone with its loop.
+      if (!::IsWindow(self) || !ContinueModal()) goto done;
+      if (!thread || thread->IsIdleMessage(msg)) {
+        idle = true;
+        idleCount = 0;
+      }
+    } while (::PeekMessage(msg, nullptr, 0, 0, PM_NOREMOVE));
+  }
+done:
+  m_nFlags &= ~WF_MODALLOOP;
+  return m_nModalResult;
+}
+
+BOOL CWnd::ContinueModal() { return (m_nFlags & WF_CONTINUEMODAL) != 0; }
+
+void CWnd::EndModalLoop(int nResult) {
+  m_nModalResult = nResult;
+  if (m_nFlags & WF_CONTINUEMODAL) {
+    m_nFlags &= ~WF_CONTINUEMODAL;
+    PostMessage(WM_NULL);  // wakes the loop
+  }
+}
+
+void CWnd::CheckRadioButton(int nIDFirstButton, int nIDLastButton, int nIDCheckButton) {
+  for (int id = nIDFirstButton; id <= nIDLastButton; ++id)
+    ::SendDlgItemMessage(m_hWnd, id, BM_SETCHECK, id == nIDCheckButton ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+int CWnd::GetCheckedRadioButton(int nIDFirstButton, int nIDLastButton) const {
+  for (int id = nIDFirstButton; id <= nIDLastButton; ++id)
+    if (::GetDlgItem(m_hWnd, id) && ::SendDlgItemMessage(m_hWnd, id, BM_GETCHECK, 0, 0) == BST_CHECKED) return id;
+  return 0;
+}
+
 // ---- wrappers ------------------------------------------------------------------------------------------------------
 
 namespace {

@@ -14,6 +14,19 @@
 struct CCreateContext;
 class CWnd;
 
+// CWnd::m_nFlags.
+#define WF_TOOLTIPS 0x0001
+#define WF_TEMPHIDE 0x0002
+#define WF_STAYDISABLED 0x0004
+#define WF_MODALLOOP 0x0008
+#define WF_CONTINUEMODAL 0x0010
+#define WF_OLECTLCONTAINER 0x0100
+#define WF_TRACKINGTOOLTIPS 0x0400
+// RunModalLoop flags.
+#define MLF_NOIDLEMSG 0x0001
+#define MLF_NOKICKIDLE 0x0002
+#define MLF_SHOWONIDLE 0x0004
+
 namespace platform {
 // The handle of a window object that may be null.
 inline HWND SafeHwnd(const CWnd* wnd);
@@ -84,8 +97,22 @@ public:
   static const MSG* PASCAL GetCurrentMessage();
   void SendMessageToDescendants(UINT message, WPARAM wParam = 0, LPARAM lParam = 0, BOOL bDeep = TRUE,
                                 BOOL bOnlyPerm = FALSE);
-  virtual BOOL ContinueModal() { return TRUE; }
-  virtual void EndModalLoop(int nResult) { (void)nResult; }
+  // A modal loop for this window (dialogs run theirs here): messages are pumped, with WM_ENTERIDLE to the parent
+  // and WM_KICKIDLE to the window while the queue is empty, until EndModalLoop; answers its result
+  // (-1 when WM_QUIT ended it; the quit is posted again for the outer loop).
+  virtual int RunModalLoop(DWORD dwFlags = 0);
+  virtual BOOL ContinueModal();
+  virtual void EndModalLoop(int nResult);
+
+  // Buttons of a dialog-like parent (through BM_ messages).
+  void CheckDlgButton(int nIDButton, UINT nCheck) { SendDlgItemMessage(nIDButton, BM_SETCHECK, nCheck, 0); }
+  UINT IsDlgButtonChecked(int nIDButton) const {
+    return (UINT)::SendDlgItemMessage(m_hWnd, nIDButton, BM_GETCHECK, 0, 0);
+  }
+  void CheckRadioButton(int nIDFirstButton, int nIDLastButton, int nIDCheckButton);
+  int GetCheckedRadioButton(int nIDFirstButton, int nIDLastButton) const;
+
+  UINT m_nFlags = 0;  // WF_ state flags
 
   // ---- wrappers ---------------------------------------------------------------------------------------------------
   LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
@@ -329,6 +356,7 @@ public:
 private:
   friend LRESULT CALLBACK AfxWndProc(HWND, UINT, WPARAM, LPARAM);
   bool m_bOwnedByMap = false;  // a temporary object of the handle map
+  int m_nModalResult = -1;
 };
 
 inline HWND platform::SafeHwnd(const CWnd* wnd) { return wnd ? wnd->m_hWnd : nullptr; }

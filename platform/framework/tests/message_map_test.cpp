@@ -275,3 +275,59 @@ TEST_F(FrameworkTest, ClientAndWindowDcsDrawOnTheWindow) {
   }
   EXPECT_EQ(platform::headless::GetWindowPixel(wnd, POINT{-2, -2}), RGB(0, 0, 255));
 }
+
+namespace {
+class CModalWnd : public CWnd {
+public:
+  int kicks = 0;
+  LRESULT OnKickIdle(WPARAM, LPARAM count) {
+    ++kicks;
+    if (count == 0) PostMessage(WM_USER + 7, 5);  // something to do once the loop is idle
+    return count < 2;  // asks for two more idle passes
+  }
+  LRESULT OnEnd(WPARAM wp, LPARAM) {
+    EndModalLoop((int)wp);
+    return 0;
+  }
+
+protected:
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CModalWnd, CWnd)
+  ON_MESSAGE(WM_KICKIDLE, &CModalWnd::OnKickIdle)
+  ON_MESSAGE(WM_USER + 7, &CModalWnd::OnEnd)
+END_MESSAGE_MAP()
+
+class CIdleParent : public CWnd {
+public:
+  int enterIdle = 0;
+  LRESULT OnEnterIdle(WPARAM, LPARAM) {
+    ++enterIdle;
+    return 0;
+  }
+
+protected:
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CIdleParent, CWnd)
+  ON_MESSAGE(WM_ENTERIDLE, &CIdleParent::OnEnterIdle)
+END_MESSAGE_MAP()
+}  // namespace
+
+TEST_F(FrameworkTest, ModalLoopRunsIdleMessagesUntilEnded) {
+  CIdleParent parent;
+  ASSERT_TRUE(parent.CreateEx(0, nullptr, "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr));
+  CModalWnd modal;
+  ASSERT_TRUE(modal.CreateEx(0, nullptr, "", WS_CHILD, 0, 0, 50, 50, parent.m_hWnd, (HMENU)1));
+  EXPECT_EQ(modal.RunModalLoop(MLF_SHOWONIDLE), 5);
+  EXPECT_TRUE(modal.IsWindowVisible());  // shown once the loop was first idle
+  EXPECT_GE(modal.kicks, 1);
+  EXPECT_GE(parent.enterIdle, 1);
+  EXPECT_FALSE(modal.m_nFlags & WF_MODALLOOP);
+  // WM_QUIT ends the loop and is left for the outer loop.
+  PostQuitMessage(9);
+  EXPECT_EQ(modal.RunModalLoop(MLF_NOKICKIDLE), -1);
+  MSG msg;
+  EXPECT_FALSE(GetMessage(&msg, nullptr, 0, 0));
+  EXPECT_EQ(msg.wParam, 9u);
+}

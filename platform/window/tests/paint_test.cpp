@@ -85,6 +85,30 @@ TEST_F(PaintTest, InvalidationGivesOnePaintWithTheUnionAfterPostedMessages) {
   EXPECT_EQ(Paints(top), 1);  // validated: no second paint
 }
 
+TEST_F(PaintTest, RegionsInvalidateValidateAndReadBack) {
+  HRGN l = CreateRectRgn(0, 0, 40, 10);
+  HRGN bar = CreateRectRgn(0, 0, 10, 40);
+  CombineRgn(l, l, bar, RGN_OR);
+  InvalidateRgn(top, l, FALSE);
+  HRGN got = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_EQ(GetUpdateRgn(top, got, FALSE), COMPLEXREGION);
+  EXPECT_TRUE(EqualRgn(got, l));
+  EXPECT_FALSE(PtInRegion(got, 20, 20));
+  ValidateRgn(top, bar);
+  EXPECT_EQ(GetUpdateRgn(top, got, FALSE), SIMPLEREGION);
+  RECT box;
+  GetRgnBox(got, &box);
+  EXPECT_TRUE(EqualRect(&box, &(const RECT&)RECT{10, 0, 40, 10}));
+  // RedrawWindow paints at once, without a queued WM_PAINT.
+  g_paints.clear();
+  RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  EXPECT_EQ(Paints(top), 1);
+  EXPECT_EQ(GetUpdateRgn(top, got, FALSE), NULLREGION);
+  DeleteObject(l);
+  DeleteObject(bar);
+  DeleteObject(got);
+}
+
 TEST_F(PaintTest, PaintingDrawsOnTheWindowSurfaceAndChildrenAreClipped) {
   SetWindowLong(top, GWL_STYLE, GetWindowLong(top, GWL_STYLE) | WS_CLIPCHILDREN);
   HWND child = Child(top, 1, RECT{20, 20, 70, 60});

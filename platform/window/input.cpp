@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/backend/backend.h"
+#include "platform/gdi/gdi.h"
 #include "platform/window/caret.h"
 #include "platform/window/hooks.h"
 #include "platform/window/window_internal.h"
@@ -460,12 +461,15 @@ UINT MapVirtualKey(UINT code, UINT mapType) {
 
 // ---- cursors ------------------------------------------------------------------------------------------------------
 
-HCURSOR LoadCursor(HINSTANCE, LPCTSTR name) {
-  if (!IS_INTRESOURCE(name)) return nullptr;
-  UINT id = (UINT)(ULONG_PTR)name;
-  for (StdCursor& c : g_stdCursors)
-    if (c.id == id) return (HCURSOR)&c;
-  return nullptr;
+HCURSOR LoadCursor(HINSTANCE instance, LPCTSTR name) {
+  if (!instance && IS_INTRESOURCE(name)) {
+    UINT id = (UINT)(ULONG_PTR)name;
+    for (StdCursor& c : g_stdCursors)
+      if (c.id == id) return (HCURSOR)&c;
+    return nullptr;
+  }
+  // A cursor of the resource table, shared as the platform shares resource cursors.
+  return (HCURSOR)LoadImage(instance, name, IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE | LR_SHARED);
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {
@@ -497,6 +501,7 @@ int ShowCursor(BOOL show) {
 }
 
 BOOL ClipCursor(const RECT*) { return TRUE; }
+// Every cursor LoadCursor gives is shared (standard or from the resource table), so nothing is destroyed.
 BOOL DestroyCursor(HCURSOR) { return TRUE; }
 
 UINT GetDoubleClickTime() { return g_doubleClickTime; }

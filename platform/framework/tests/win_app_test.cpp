@@ -77,12 +77,21 @@ public:
     });
     return TRUE;
   }
+  int threadMessages = 0;
+  void OnThreadMessage(WPARAM wp, LPARAM) { threadMessages += (int)wp; }
   int ExitInstance() override {
     ++exits;
     worker.join();
     return CWinApp::ExitInstance() + 40;
   }
+
+protected:
+  DECLARE_MESSAGE_MAP()
 };
+
+BEGIN_MESSAGE_MAP(CTestApp, CWinApp)
+  ON_THREAD_MESSAGE(WM_USER + 200, &CTestApp::OnThreadMessage)
+END_MESSAGE_MAP()
 
 }  // namespace
 
@@ -127,9 +136,11 @@ TEST(WinAppTest, IdleProcessingUpdatesUiAndEatsPreTranslatedKeys) {
   app.main->locked = FALSE;
   app.OnIdle(0);
   EXPECT_TRUE(app.locked->IsWindowEnabled());
-  // Pumping single messages: the escape key is taken by PreTranslateMessage.
-  while (app.main->workerMessages < 2 && app.PumpMessage()) {
+  // Pumping single messages: the escape key is taken by PreTranslateMessage, thread messages go to the map.
+  app.PostThreadMessage(WM_USER + 200, 3, 0);
+  while ((app.main->workerMessages < 2 || app.threadMessages < 3) && app.PumpMessage()) {
   }
+  EXPECT_EQ(app.threadMessages, 3);
   EXPECT_EQ(app.main->escapesEaten, 1);
   EXPECT_EQ(app.main->workerMessages, 2);
   app.ExitInstance();

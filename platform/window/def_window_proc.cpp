@@ -18,8 +18,11 @@ using namespace platform::wm;
 
 namespace {
 
+// The menu key went down with no other key since.
+bool g_menuKeyAlone = false;
+
 void CalcClient(Window* w, RECT* r) {
-  RECT ins = FrameInsets(w->style, w->exStyle, w->menu != nullptr && !w->IsChild());
+  RECT ins = FrameInsetsOf(w);
   r->left += ins.left;
   r->top += ins.top;
   r->right -= ins.right;
@@ -86,7 +89,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return DefNcHitTest(w, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
     case WM_NCPAINT: {
       if (!IsVisibleChain(w)) return 0;
-      RECT ins = FrameInsets(w->style, w->exStyle, w->menu != nullptr && !w->IsChild());
+      RECT ins = FrameInsetsOf(w);
       if (!ins.left && !ins.top && !ins.right && !ins.bottom && !(w->style & (WS_VSCROLL | WS_HSCROLL))) return 0;
       HDC dc = GetWindowDC(hwnd);
       if (!dc) return 0;
@@ -156,6 +159,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       POINT screen{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
       if (NcScrollButtonDown(w, (int)wParam, screen)) return 0;
       switch (wParam) {
+        case HTMENU: SendMessage(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU, lParam); break;
         case HTCLOSE: SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam); break;
         case HTMINBUTTON: SendMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, lParam); break;
         case HTMAXBUTTON:
@@ -170,10 +174,27 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
         case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); break;
         case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
+        case SC_MOUSEMENU:
+        case SC_KEYMENU: {
+          // The menu of the top-level window, tracked by the menus area.
+          Window* root = Root(w);
+          if (MenuBar().track && root && root->menu) MenuBar().track(root->hwnd, root->menu, (UINT)(wParam & 0xFFF0), lParam);
+          break;
+        }
       }
       return 0;
     case WM_SYSKEYDOWN:
+      if (!(lParam & (1 << 30))) g_menuKeyAlone = wParam == VK_MENU;
       if (wParam == VK_F4 && (lParam & (1 << 29)) && !w->IsChild()) SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+      if (wParam == VK_F10) SendMessage(Root(w)->hwnd, WM_SYSCOMMAND, SC_KEYMENU, 0);
+      return 0;
+    case WM_SYSKEYUP:
+      // The menu key pressed and released alone enters the menu bar.
+      if (wParam == VK_MENU && g_menuKeyAlone) SendMessage(Root(w)->hwnd, WM_SYSCOMMAND, SC_KEYMENU, 0);
+      g_menuKeyAlone = false;
+      return 0;
+    case WM_SYSCHAR:
+      if ((lParam & (1 << 29)) && wParam != VK_SPACE) SendMessage(Root(w)->hwnd, WM_SYSCOMMAND, SC_KEYMENU, (LPARAM)wParam);
       return 0;
     case WM_CANCELMODE:
       CancelScrollTracking(hwnd);

@@ -20,7 +20,7 @@ bool Shown(const Window* w, int bar) { return (w->style & (bar == SB_VERT ? WS_V
 
 // Window-coordinate rectangle between the frame and the client area's scroll-bar side.
 RECT InnerFrame(const Window* w) {
-  RECT ins = FrameInsets(w->style, w->exStyle, w->menu != nullptr && !w->IsChild());
+  RECT ins = FrameInsetsOf(w);
   return RECT{ins.left, ins.top, (w->rect.right - w->rect.left) - ins.right, (w->rect.bottom - w->rect.top) - ins.bottom};
 }
 
@@ -252,9 +252,10 @@ LRESULT DefNcHitTest(Window* w, POINT screen) {
       return HTCAPTION;
     }
   }
-  if (w->menu && !w->IsChild()) {
-    RECT ins = FrameInsets(w->style, 0, true);
-    if (pt.y < ins.top && pt.y >= ins.top - GetSystemMetrics(SM_CYMENU)) return HTMENU;
+  if (int bar = MenuBarHeight(w)) {
+    RECT ins = FrameInsets(w->style, 0, false);
+    ins.top += bar;
+    if (pt.y < ins.top && pt.y >= ins.top - bar) return HTMENU;
   }
   (void)inner;
   return HTBORDER;
@@ -329,9 +330,12 @@ void DrawNonClient(Window* w, HDC dc) {
     SelectObject(dc, old);
     r.top += capH;
   }
-  if (w->menu && !w->IsChild()) {
-    RECT bar{r.left, r.top, r.right, r.top + GetSystemMetrics(SM_CYMENU)};
-    FillRect(dc, &bar, GetSysColorBrush(COLOR_MENU));
+  if (int height = MenuBarHeight(w)) {
+    RECT bar{r.left, r.top, r.right, r.top + height};
+    if (MenuBar().draw)
+      MenuBar().draw(w->hwnd, w->menu, dc, bar);
+    else
+      FillRect(dc, &bar, GetSysColorBrush(COLOR_MENU));
     r.top = bar.bottom;
   }
   if (w->exStyle & WS_EX_CLIENTEDGE)

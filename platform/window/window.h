@@ -276,6 +276,18 @@ BOOL GetMonitorInfo(HMONITOR monitor, LPMONITORINFO info);
 BOOL EnumDisplayMonitors(HDC hdc, LPCRECT clip, MONITORENUMPROC proc, LPARAM data);
 
 namespace platform {
+// The menus area draws the menu bar of top-level windows and runs menu tracking for the default window procedure.
+struct MenuBarHandler {
+  // Height of the bar for a window's menu at the given width (a bar wraps when its items do not fit).
+  int (*height)(HWND hwnd, HMENU menu, int width) = nullptr;
+  // Draws the bar on a window DC; bar is in window coordinates.
+  void (*draw)(HWND hwnd, HMENU menu, HDC dc, const RECT& bar) = nullptr;
+  // WM_SYSCOMMAND with SC_MOUSEMENU (lParam: the screen point) or SC_KEYMENU (lParam: the character, 0 for the
+  // menu key alone).
+  void (*track)(HWND hwnd, HMENU menu, UINT command, LPARAM lParam) = nullptr;
+};
+void SetMenuBarHandler(const MenuBarHandler& handler);
+
 // Size of the screen of the windows (the backend's virtual screen when headless).
 SIZE GetScreenSize();
 void SetScreenSize(int width, int height);

@@ -169,6 +169,10 @@ POINT ClientOrigin(const Window* w);
 POINT WindowOrigin(const Window* w);
 // Frame insets (left, top, right, bottom) that the default WM_NCCALCSIZE takes from the window rectangle.
 RECT FrameInsets(DWORD style, DWORD exStyle, bool menu);
+// The same for a window, with the height its menu bar has now.
+RECT FrameInsetsOf(const Window* w);
+int MenuBarHeight(const Window* w);
+const platform::MenuBarHandler& MenuBar();
 // Window rectangle in the window's own coordinates and client rectangle relative to the window's top-left.
 RECT ClientInWindow(const Window* w);
 bool IsVisibleChain(const Window* w);

@@ -157,6 +157,26 @@ RECT FrameInsets(DWORD style, DWORD exStyle, bool menu) {
   return r;
 }
 
+namespace {
+platform::MenuBarHandler g_menuBar;
+}  // namespace
+
+const platform::MenuBarHandler& MenuBar() { return g_menuBar; }
+
+int MenuBarHeight(const Window* w) {
+  if (!w->menu || w->IsChild()) return 0;
+  if (!g_menuBar.height) return GetSystemMetrics(SM_CYMENU);
+  RECT frame = FrameInsets(w->style, w->exStyle & ~(WS_EX_CLIENTEDGE | WS_EX_STATICEDGE), false);
+  int width = (w->rect.right - w->rect.left) - frame.left - frame.right;
+  return g_menuBar.height(w->hwnd, w->menu, width > 0 ? width : 0);
+}
+
+RECT FrameInsetsOf(const Window* w) {
+  RECT r = FrameInsets(w->style, w->exStyle, false);
+  r.top += MenuBarHeight(w);
+  return r;
+}
+
 LRESULT CallProc(Window* w, UINT message, WPARAM wParam, LPARAM lParam) {
   std::shared_ptr<Window> keep = GetShared(w->hwnd);
   if (!keep || !keep->proc) return 0;
@@ -166,6 +186,8 @@ LRESULT CallProc(Window* w, UINT message, WPARAM wParam, LPARAM lParam) {
 }  // namespace platform::wm
 
 using namespace platform::wm;
+
+void platform::SetMenuBarHandler(const MenuBarHandler& handler) { g_menuBar = handler; }
 
 // ---- classes ---------------------------------------------------------------------------------------------------
 

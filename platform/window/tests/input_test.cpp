@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/window/caret.h"
+#include "platform/gdi/gdi.h"
 #include "platform/sync/thread.h"
 #include "platform/window/hooks.h"
 #include "platform/window/tests/test_support.h"
@@ -278,4 +279,47 @@ TEST_F(InputTest, MouseLeaveIsReportedForTheTrackedArea) {
   TrackMouseEvent(&tme);
   PumpUntilIdle();
   EXPECT_EQ(Count(a, WM_MOUSELEAVE), 2);
+}
+
+namespace {
+std::vector<std::pair<UINT, LPARAM>> g_tracked;
+}
+
+TEST_F(InputTest, MenuBarIsDrawnAndTrackedByItsHandler) {
+  platform::MenuBarHandler handler;
+  handler.height = [](HWND, HMENU, int) { return 25; };
+  handler.draw = [](HWND, HMENU, HDC dc, const RECT& bar) {
+    HBRUSH b = CreateSolidBrush(RGB(200, 0, 0));
+    FillRect(dc, &bar, b);
+    DeleteObject(b);
+  };
+  handler.track = [](HWND, HMENU, UINT command, LPARAM lParam) { g_tracked.push_back({command, lParam}); };
+  platform::SetMenuBarHandler(handler);
+  g_tracked.clear();
+  HWND framed = CreateWindowEx(0, "VxaTest", "menu", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 600, 100, 300, 200, nullptr,
+                               (HMENU)0x1234, nullptr, nullptr);
+  RECT c;
+  GetClientRect(framed, &c);
+  EXPECT_EQ(c.bottom, 200 - 8 - 19 - 25);
+  PumpUntilIdle();
+  RECT wr;
+  GetWindowRect(framed, &wr);
+  POINT onBar{wr.left + 50, wr.top + 4 + 19 + 10};
+  EXPECT_EQ(SendMessage(framed, WM_NCHITTEST, 0, MAKELPARAM(onBar.x, onBar.y)), HTMENU);
+  POINT inClient = onBar;
+  ScreenToClient(framed, &inClient);
+  EXPECT_EQ(platform::headless::GetWindowPixel(framed, inClient), RGB(200, 0, 0));
+  platform::headless::MouseDown(onBar);
+  platform::headless::MouseUp(onBar);
+  SetFocus(framed);
+  platform::headless::PressKey(VK_MENU);  // alone: the keyboard enters the menu
+  platform::headless::KeyDown(VK_MENU);
+  platform::headless::PressKey('F');      // with a letter: the menu's mnemonic
+  platform::headless::KeyUp(VK_MENU);
+  PumpUntilIdle();
+  ASSERT_EQ(g_tracked.size(), 3u);
+  EXPECT_EQ(g_tracked[0].first, (UINT)SC_MOUSEMENU);
+  EXPECT_EQ(g_tracked[1], (std::pair<UINT, LPARAM>{SC_KEYMENU, 0}));
+  EXPECT_EQ(g_tracked[2], (std::pair<UINT, LPARAM>{SC_KEYMENU, 'f'}));
+  platform::SetMenuBarHandler(platform::MenuBarHandler{});
 }

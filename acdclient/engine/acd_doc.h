@@ -170,8 +170,8 @@ public:
 protected:
   // Posts a status text to the main frame as a heap copy that the frame deletes.
   void PostStatus(int pane, const CString& text);
-  // Posts to a view and waits until it has taken the message or StopEvent is set; FALSE when stopped or when
-  // the view is gone.
+  // Posts to a view and waits until it has taken the message or StopEvent is set; FALSE when stopped. A view that
+  // is not registered or gone is skipped.
   BOOL HandToView(HWND view, HANDLE event, WPARAM code, LPARAM data);
   // The polling loop between the initial update and the end.
   void PollLoop();

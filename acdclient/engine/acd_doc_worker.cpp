@@ -56,7 +56,8 @@ void CAcdDoc::PostStatus(int pane, const CString& text) {
 BOOL CAcdDoc::HandToView(HWND view, HANDLE event, WPARAM code, LPARAM data) {
   if (!view || !event) return TRUE;
   ResetEvent(event);
-  if (!PostMessage(view, WM_ACD_REFRESH, code, data)) return FALSE;
+  // A view that is gone has nothing to take.
+  if (!PostMessage(view, WM_ACD_REFRESH, code, data)) return TRUE;
   HANDLE wait[2] = {event, StopEvent};
   return WaitForMultipleObjects(2, wait, FALSE, INFINITE) == WAIT_OBJECT_0;
 }
@@ -255,12 +256,8 @@ void CAcdDoc::RunViewUpdater() {
     if (!query) continue;
 
     // One message at a time: the view's hand-shake says that it has read what it was sent.
-    if (pageBuilt && !HandToView(hostWnd[grid], hostEvent[grid], ACD_REFRESH_DETAILS, (LPARAM)&details->page)) {
-      if (WaitForSingleObject(StopEvent, 0) == WAIT_OBJECT_0) return;
-    }
-    if (!HandToView(hostWnd[grid], hostEvent[grid], ACD_REFRESH_DATA, (LPARAM)&query->result)) {
-      if (WaitForSingleObject(StopEvent, 0) == WAIT_OBJECT_0) return;
-    }
+    if (pageBuilt && !HandToView(hostWnd[grid], hostEvent[grid], ACD_REFRESH_DETAILS, (LPARAM)&details->page)) return;
+    if (!HandToView(hostWnd[grid], hostEvent[grid], ACD_REFRESH_DATA, (LPARAM)&query->result)) return;
 
     COleDateTime start, end;
     GetTimeWindow(&start, &end);

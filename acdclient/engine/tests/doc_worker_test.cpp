@@ -43,6 +43,8 @@ struct Received {
 struct TestView {
   bool tree = false;
   bool frame = false;
+  // Takes its messages but never answers, as a hung view would.
+  bool mute = false;
   HWND hwnd = nullptr;
   HANDLE event = nullptr;
   std::vector<Received> got;
@@ -79,7 +81,7 @@ LRESULT CALLBACK ViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
   else if (lParam && wParam == ACD_REFRESH_DETAILS)
     r.page = *reinterpret_cast<AcdRecordPage*>(lParam);
   view->got.push_back(r);
-  SetEvent(view->event);
+  if (!view->mute) SetEvent(view->event);
   return 0;
 }
 
@@ -435,6 +437,24 @@ TEST_F(DocWorkerTest, DestroyingTheDocumentWhilePollingIsParkedEndsPromptly) {
   doc = nullptr;
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(3));
   EXPECT_EQ("60000", profile.GetProfileString("Settings", "poll_rate").str());
+}
+
+TEST_F(DocWorkerTest, QueriesOfAViewThatDoesNotAnswerAreKeptUntilItsMessagesAreGone) {
+  Seed("doc_mute");
+  hosts[0].mute = true;
+  Connect("doc_mute", 60000);
+  ASSERT_TRUE(WaitStatus("Initial update finished"));
+  ASSERT_TRUE(Pump([&] { return hosts[0].Count(ACD_REFRESH_DATA) == 1; }));
+  doc->Disconnect();
+  // The end of the session waits a bounded time for the silent view, then keeps the queries it may still read.
+  ASSERT_TRUE(doc->WaitForWorker(15000));
+  EXPECT_NE(std::string::npos, LogSinceStart().find("Views did not take their last data"));
+  EXPECT_EQ(0, doc->queriesCreated);
+  EXPECT_EQ(nullptr, doc->gridQueries[0][0]);
+  // The next session releases them.
+  hosts[0].mute = false;
+  Connect("doc_mute", 60000);
+  ASSERT_TRUE(Pump([&] { return trees[0].Count(ACD_REFRESH_DATA) == 2; }));
 }
 
 class DocRecordsTest : public DocWorkerTest {

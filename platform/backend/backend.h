@@ -26,6 +26,8 @@ public:
   // Part of a top-level window's surface (surface coordinates) was drawn and may be shown.
   virtual void Present(HWND top, const RECT& damaged) = 0;
   virtual void SetCursorShape(HCURSOR cursor) = 0;
+  // True when display events reach the calling thread through PumpEvents: the message loop then waits in it.
+  virtual bool DeliversEvents() const = 0;
   // Waits up to ms for display events and feeds them in; false when none came.
   virtual bool PumpEvents(DWORD ms) = 0;
 };

@@ -22,6 +22,7 @@ public:
   void TopLevelChanged(HWND top, const RECT& screenRect, bool visible) override;
   void Present(HWND top, const RECT& damaged) override;
   void SetCursorShape(HCURSOR cursor) override;
+  bool DeliversEvents() const override { return false; }
   bool PumpEvents(DWORD ms) override;
 
   HCURSOR CursorShape() const { return m_cursor; }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cctype>
 
+#include "platform/backend/backend.h"
 #include "platform/base/errors.h"
 #include "platform/sync/event.h"
 #include "platform/sync/thread.h"
@@ -204,8 +205,21 @@ DWORD TimerWait(ThreadQueue& q) {
 // Sleeps until something arrives after the sequence number `seq` was read, or the next timer is due.
 void WaitForWake(ThreadQueue& q, unsigned long long seq) {
   DWORD wait = TimerWait(q);
-  std::unique_lock<std::mutex> lock(q.m);
   auto ready = [&] { return q.wakeSeq != seq || !q.sent.empty(); };
+  platform::DisplayBackend& display = platform::Backend();
+  if (display.DeliversEvents()) {
+    // A display's events arrive on this thread: wait for them in short slices, watching the queue between.
+    for (;;) {
+      {
+        std::lock_guard<std::mutex> lock(q.m);
+        if (ready()) return;
+      }
+      DWORD slice = std::min<DWORD>(wait, 10);
+      display.PumpEvents(slice);
+      if (wait != INFINITE && (wait -= slice) == 0) return;
+    }
+  }
+  std::unique_lock<std::mutex> lock(q.m);
   if (wait == INFINITE)
     q.cv.wait(lock, ready);
   else

@@ -105,3 +105,32 @@ TEST_F(HeadlessTest, ModalScriptHandsOutStepsInOrderAndKeepsTheRecord) {
   EXPECT_EQ(ModalLog()[0].result, 7);
   EXPECT_EQ(PendingModalSteps("MessageBox"), 0);
 }
+
+namespace {
+// A display whose events come through PumpEvents on the waiting thread, as a real display's do.
+class EventDisplay : public platform::HeadlessBackend {
+public:
+  int pumps = 0;
+  bool DeliversEvents() const override { return true; }
+  bool PumpEvents(DWORD) override {
+    if (++pumps == 3) {
+      PostMessage(target, WM_USER + 42, 0, 0);
+      return true;
+    }
+    return false;
+  }
+  HWND target = nullptr;
+};
+}  // namespace
+
+TEST_F(HeadlessTest, GetMessageWaitsInTheDisplaysEventPump) {
+  auto display = std::make_unique<EventDisplay>();
+  EventDisplay* d = display.get();
+  platform::SetBackend(std::move(display));
+  top = CreateWindowEx(0, "VxaHeadless", "t", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  d->target = top;
+  MSG msg;
+  ASSERT_TRUE(GetMessage(&msg, nullptr, 0, 0));
+  EXPECT_EQ(msg.message, (UINT)WM_USER + 42);
+  EXPECT_EQ(d->pumps, 3);
+}

@@ -603,6 +603,16 @@ DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD mill
     DWORD left = milliseconds == INFINITE ? INFINITE : (elapsed >= milliseconds ? 0 : milliseconds - elapsed);
     DWORD timerWait = (wakeMask & QS_TIMER) ? TimerWait(q) : INFINITE;
     DWORD slice = std::min(left, timerWait);
+    platform::DisplayBackend& display = platform::Backend();
+    if (display.DeliversEvents()) {
+      // Display events come in between short waits.
+      display.PumpEvents(0);
+      slice = std::min<DWORD>(slice, 10);
+      if (QueueHasInput(q, wakeMask)) {
+        result = WAIT_OBJECT_0 + count;
+        break;
+      }
+    }
     if (count == 0) {
       std::unique_lock<std::mutex> lock(q.m);
       unsigned long long seq = q.wakeSeq;

@@ -133,4 +133,7 @@ TEST_F(HeadlessTest, GetMessageWaitsInTheDisplaysEventPump) {
   ASSERT_TRUE(GetMessage(&msg, nullptr, 0, 0));
   EXPECT_EQ(msg.message, (UINT)WM_USER + 42);
   EXPECT_EQ(d->pumps, 3);
+  d->pumps = 0;
+  EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 5000, QS_ALLINPUT), (DWORD)WAIT_OBJECT_0);
+  EXPECT_EQ(d->pumps, 3);
 }

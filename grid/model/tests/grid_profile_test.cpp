@@ -91,6 +91,13 @@ TEST_P(GridProfile, PropertiesWriteAndReadBack) {
   EXPECT_EQ(1, q.m_nTopMargin);
   EXPECT_EQ(2, q.m_nLeftMargin);
   EXPECT_EQ(33, q.m_nBottomMargin);
+
+  // A user property without its value reads back empty, unlike the numbers, which stay.
+  profile.WriteProfileString("Grid", "UP51005", nullptr);
+  profile.WriteProfileString("Grid", "Start Page Numbering", nullptr);
+  ASSERT_TRUE(q.ReadProfile());
+  EXPECT_STREQ("", q.GetUserProperty(51005).GetValue());
+  EXPECT_EQ(5, q.m_nFirstPage);
 }
 
 TEST_P(GridProfile, StyleValuesAndTheirTextForms) {

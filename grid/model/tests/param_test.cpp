@@ -136,7 +136,12 @@ TEST_F(Param, ShippedLayoutIs4801BytesAndReadsToTheEnd) {
 }
 
 TEST_F(Param, ShippedLayoutMatchesItsGenerator) {
-  EXPECT_EQ(GxStoreShippedLayout(), ShippedResourceBytes());
+  Bytes generated = GxStoreShippedLayout();
+  Bytes shipped = ShippedResourceBytes();
+  ASSERT_EQ(generated.size(), shipped.size());
+  auto diff = std::mismatch(generated.begin(), generated.end(), shipped.begin());
+  EXPECT_EQ(generated.end(), diff.first) << "first difference at byte " << (diff.first - generated.begin())
+                                         << " (see grid/model/tools/CMakeLists.txt to regenerate)";
 }
 
 TEST_F(Param, ShippedLayoutHasTheListedValues) {

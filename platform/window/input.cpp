@@ -152,6 +152,14 @@ Target FindTarget(POINT screen) {
     return t;
   }
   Window* w = WindowAt(screen);
+  for (Window* a = w; a && a != M().desktop; a = a->parent) {
+    if (a->style & WS_DISABLED) {
+      // A disabled window (the owner of a modal dialog) and its children take no mouse input; the cursor tells so.
+      t.w = a;
+      t.hit = HTERROR;
+      return t;
+    }
+  }
   while (w) {
     if (w->queue.get() != &CurrentQueue()) {
       t.w = w;
@@ -556,7 +564,7 @@ void RouteMove(const RawInput& in) {
   CheckMouseLeave(t);
   if (!t.w) return;
   UpdateCursor(t.w, t.hit, WM_MOUSEMOVE);
-  if (!IsWindow(t.w->hwnd)) return;
+  if (!IsWindow(t.w->hwnd) || t.hit == HTERROR) return;
   MOUSEHOOKSTRUCT info{screen, t.w->hwnd, (UINT)t.hit, 0};
   if (t.hit == HTCLIENT) {
     POINT c = screen;
@@ -583,7 +591,9 @@ void RouteButton(const RawInput& in) {
   UINT message = down ? downs[in.button] : downs[in.button] + 1;
   if (down && !g_capture) {
     if (t.hit == HTERROR) {
-      MessageBeep(0);
+      // The default procedure beeps for a press on a window that takes none.
+      Transition(g_syncKeys, (UINT)vks[in.button], down);
+      UpdateCursor(t.w, t.hit, message);
       return;
     }
     Window* root = Root(t.w);
@@ -603,6 +613,10 @@ void RouteButton(const RawInput& in) {
     }
     UpdateCursor(t.w, t.hit, message);
     if (!IsWindow(hwnd)) return;
+  }
+  if (t.hit == HTERROR) {
+    Transition(g_syncKeys, (UINT)vks[in.button], down);
+    return;
   }
   bool client = t.hit == HTCLIENT;
   if (down) {

@@ -245,6 +245,16 @@ TEST_F(InputTest, CursorsAndBeeps) {
   MessageBeep(0);
   EXPECT_EQ(platform::BeepCount(), 2);
   EXPECT_EQ(platform::LastBeepType(), 0u);
+  // A disabled window (a modal dialog's owner) takes no clicks: the press beeps.
+  EnableWindow(top, FALSE);
+  PumpUntilIdle();
+  Log().clear();
+  platform::headless::Click(a, POINT{5, 5});
+  PumpUntilIdle();
+  EXPECT_EQ(platform::BeepCount(), 3);
+  EXPECT_EQ(Count(a, WM_LBUTTONDOWN) + Count(top, WM_LBUTTONDOWN) + Count(top, WM_NCLBUTTONDOWN), 0);
+  ASSERT_TRUE(Last(top, WM_SETCURSOR));
+  EXPECT_EQ((short)LOWORD(Last(top, WM_SETCURSOR)->lParam), HTERROR);
 }
 
 TEST_F(InputTest, MouseLeaveIsReportedForTheTrackedArea) {

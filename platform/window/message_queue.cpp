@@ -192,7 +192,10 @@ bool TryFetch(ThreadQueue& q, MSG* out, HWND hwnd, UINT lo, UINT hi, bool remove
 // Real milliseconds to wait for the next timer (INFINITE when none, or when virtual time decides).
 DWORD TimerWait(ThreadQueue& q) {
   std::lock_guard<std::mutex> lock(q.m);
-  if (q.timers.empty() || platform::IsVirtualClockEnabled()) return INFINITE;
+  if (q.timers.empty()) return INFINITE;
+  // Virtual time moves when a test advances it (which wakes every queue) or when the tick count is read with an
+  // automatic step: look again soon, so a loop that only waits still lets such time pass.
+  if (platform::IsVirtualClockEnabled()) return 1;
   DWORD now = Now();
   DWORD best = INFINITE;
   for (const Timer& t : q.timers) {

@@ -249,3 +249,16 @@ TEST_F(QueueTest, MsgWaitWakesForHandlesForMessagesAndTimesOut) {
   EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, QS_POSTMESSAGE), (DWORD)WAIT_OBJECT_0);
   CloseHandle(ev);
 }
+
+TEST_F(QueueTest, AWaitingLoopLetsAnAutoSteppingVirtualClockFireTimers) {
+  platform::EnableVirtualClock(0, 5);
+  platform::headless::PumpUntilIdle();
+  Log().clear();
+  SetTimer(hwnd, 9, 1000, nullptr);
+  MSG msg;
+  // GetMessage alone (no test pumping the clock) still reaches the timer.
+  while (GetMessage(&msg, nullptr, 0, 0) && msg.message != WM_TIMER) DispatchMessage(&msg);
+  EXPECT_EQ(msg.message, (UINT)WM_TIMER);
+  EXPECT_GE(platform::VirtualClockNow(), 1000u);
+  KillTimer(hwnd, 9);
+}

@@ -18,6 +18,7 @@ public:
   int escapesEaten = 0;
   int workerMessages = 0;
   BOOL locked = TRUE;
+  bool closeOnSecond = true;
   BOOL PreTranslateMessage(MSG* pMsg) override {
     if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE) {
       ++escapesEaten;
@@ -36,7 +37,7 @@ public:
   }
   LRESULT OnWorker(WPARAM wp, LPARAM) {
     ++workerMessages;
-    if (wp == 2) PostMessage(WM_CLOSE);
+    if (wp == 2 && closeOnSecond) PostMessage(WM_CLOSE);
     return 0;
   }
   void OnUpdateLocked(CCmdUI* ui) { ui->Enable(!locked); }
@@ -60,8 +61,10 @@ public:
   CWnd* locked = nullptr;
   int exits = 0;
   std::thread worker;
+  bool closeOnWorker = true;
   BOOL InitInstance() override {
     main = new CMainWnd;
+    main->closeOnSecond = closeOnWorker;
     if (!main->CreateEx(0, nullptr, "VXA", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr)) return FALSE;
     m_pMainWnd = main;
     locked = new CWnd;
@@ -125,6 +128,7 @@ TEST(WinAppTest, TheLoopRunsIdleUpdatesAndEndsWithTheMainWindow) {
 TEST(WinAppTest, IdleProcessingUpdatesUiAndEatsPreTranslatedKeys) {
   platform::UseHeadlessBackend();
   CTestApp app;
+  app.closeOnWorker = false;
   app.m_pszAppName = "VXA";
   ASSERT_TRUE(app.InitApplication());
   ASSERT_TRUE(app.InitInstance());
@@ -138,7 +142,8 @@ TEST(WinAppTest, IdleProcessingUpdatesUiAndEatsPreTranslatedKeys) {
   EXPECT_TRUE(app.locked->IsWindowEnabled());
   // Pumping single messages: the escape key is taken by PreTranslateMessage, thread messages go to the map.
   app.PostThreadMessage(WM_USER + 200, 3, 0);
-  while ((app.main->workerMessages < 2 || app.threadMessages < 3) && app.PumpMessage()) {
+  // (Posted messages come before input, so the loop runs until all three kinds have arrived.)
+  while ((app.main->workerMessages < 2 || app.threadMessages < 3 || app.main->escapesEaten < 1) && app.PumpMessage()) {
   }
   EXPECT_EQ(app.threadMessages, 3);
   EXPECT_EQ(app.main->escapesEaten, 1);

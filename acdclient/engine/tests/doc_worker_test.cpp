@@ -575,3 +575,42 @@ TEST_F(DocRecordsTest, AnUpdateWhileAPageIsPendingRunsOnePass) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DocRecordsTest, ARequestDuringAPassIsServedAfterTheNextTimeOut) {
+  Start("doc_busy", 940000);
+  // The next pass re-reads the groups tree and waits for its view, which holds on to the rows for now.
+  trees[0].mute = true;
+  ASSERT_EQ("", ExecOn(server, "update stock_groups set Modified=Modified+1 where Serv_Name='doc_busy'"));
+  int treeReads = trees[0].Count(ACD_REFRESH_DATA);
+  SetEvent(doc->UpdateNowEvent);
+  ASSERT_TRUE(Pump([&] { return trees[0].Count(ACD_REFRESH_DATA) > treeReads; }));
+  ASSERT_FALSE(WorkerWaits());
+  doc->SetPollRate(1000);
+
+  // The worker is busy: a waiter thread takes the request.
+  AcdRequestRange step{150, 0, 1};
+  doc->HandleDetailsRequest(ACD_REQUEST_FETCH, &step);
+  EXPECT_EQ(1, Pending());
+  EnterCriticalSection(&doc->WaitStateLock);
+  HANDLE waiter = doc->detailsWaiterThread;
+  LeaveCriticalSection(&doc->WaitStateLock);
+  ASSERT_NE(nullptr, waiter);
+  EXPECT_EQ((DWORD)WAIT_TIMEOUT, WaitForSingleObject(waiter, 0));
+
+  // The pass ends; its next time-out finds the page pending, parks polling and lets the tick wake the worker.
+  trees[0].mute = false;
+  SetEvent(trees[0].event);
+  ASSERT_TRUE(Pump([&] { return Parked() == -1; }, 5000));
+  ASSERT_TRUE(Pump([&] { return WaitForSingleObject(waiter, 0) == WAIT_OBJECT_0 && !Fetching() && WorkerWaits(); }));
+  int pages = hosts[2].Count(ACD_REFRESH_DETAILS);
+  doc->HandleDetailsRequest(ACD_REQUEST_RESEND, nullptr);
+  ASSERT_EQ(pages + 1, hosts[2].Count(ACD_REFRESH_DETAILS));
+  EXPECT_LT(FirstId(hosts[2].Last(ACD_REFRESH_DETAILS)->page), 940110u);
+  doc->ResumePolling();
+  EXPECT_EQ(1000, Parked());
+  EXPECT_EQ(0, Pending());
+}
+
+}  // namespace

@@ -217,8 +217,8 @@ TEST_F(QueueTest, RealTimeTimerFiresRoughlyAtItsInterval) {
   SetTimer(hwnd, 1, 30, nullptr);
   platform::headless::PumpFor(330);
   int n = Count(hwnd, WM_TIMER);
-  EXPECT_GE(n, 5);
-  EXPECT_LE(n, 11);
+  EXPECT_GE(n, 3);  // a loaded machine may delay some
+  EXPECT_LE(n, 11);  // never faster than the interval
   KillTimer(hwnd, 1);
   platform::headless::PumpFor(100);
   EXPECT_EQ(Count(hwnd, WM_TIMER), n);

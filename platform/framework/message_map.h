@@ -152,6 +152,13 @@ protected: \
   VXA_MSG_ENTRY(WM_CTLCOLOR, 0, 0, 0, nullptr, \
                 c.result = (LRESULT)self->OnCtlColor(VXA_DC(c.wParam), VXA_WND(c.lParam), \
                                                      c.message - WM_CTLCOLORMSGBOX); return TRUE)
+#define ON_WM_SIZING() VXA_WM(WM_SIZING, self->OnSizing((UINT)c.wParam, reinterpret_cast<LPRECT>(c.lParam)))
+#define ON_WM_MOVING() VXA_WM(WM_MOVING, self->OnMoving((UINT)c.wParam, reinterpret_cast<LPRECT>(c.lParam)))
+#define ON_WM_ENTERSIZEMOVE() VXA_WM(WM_ENTERSIZEMOVE, self->OnEnterSizeMove())
+#define ON_WM_EXITSIZEMOVE() VXA_WM(WM_EXITSIZEMOVE, self->OnExitSizeMove())
+#define ON_WM_ENTERIDLE() VXA_WM(WM_ENTERIDLE, self->OnEnterIdle((UINT)c.wParam, VXA_WND(c.lParam)))
+#define ON_WM_CHILDACTIVATE() VXA_WM(WM_CHILDACTIVATE, self->OnChildActivate())
+#define ON_WM_THEMECHANGED() VXA_WM(WM_THEMECHANGED, c.result = self->OnThemeChanged())
 #define ON_WM_DRAWITEM() \
   VXA_WM(WM_DRAWITEM, self->OnDrawItem((int)c.wParam, reinterpret_cast<LPDRAWITEMSTRUCT>(c.lParam)))
 #define ON_WM_MEASUREITEM() \
@@ -170,6 +177,9 @@ protected: \
 #define ON_WM_MBUTTONDBLCLK() VXA_MOUSE(WM_MBUTTONDBLCLK, OnMButtonDblClk)
 #define ON_WM_MOUSEHOVER() VXA_MOUSE(WM_MOUSEHOVER, OnMouseHover)
 #define ON_WM_MOUSELEAVE() VXA_WM(WM_MOUSELEAVE, self->OnMouseLeave())
+#define ON_WM_NCMOUSELEAVE() VXA_WM(WM_NCMOUSELEAVE, self->OnNcMouseLeave())
+#define ON_WM_MOUSEHWHEEL() \
+  VXA_WM(WM_MOUSEHWHEEL, self->OnMouseHWheel(LOWORD(c.wParam), (short)HIWORD(c.wParam), VXA_PT(c.lParam)))
 #define ON_WM_MOUSEWHEEL() \
   VXA_WM(WM_MOUSEWHEEL, c.result = self->OnMouseWheel(LOWORD(c.wParam), (short)HIWORD(c.wParam), VXA_PT(c.lParam)))
 #define VXA_NCMOUSE(msg, fn) VXA_WM(msg, self->fn((UINT)c.wParam, VXA_PT(c.lParam)))
@@ -179,6 +189,9 @@ protected: \
 #define ON_WM_NCLBUTTONDBLCLK() VXA_NCMOUSE(WM_NCLBUTTONDBLCLK, OnNcLButtonDblClk)
 #define ON_WM_NCRBUTTONDOWN() VXA_NCMOUSE(WM_NCRBUTTONDOWN, OnNcRButtonDown)
 #define ON_WM_NCRBUTTONUP() VXA_NCMOUSE(WM_NCRBUTTONUP, OnNcRButtonUp)
+#define ON_WM_NCRBUTTONDBLCLK() VXA_NCMOUSE(WM_NCRBUTTONDBLCLK, OnNcRButtonDblClk)
+#define ON_WM_NCMBUTTONDOWN() VXA_NCMOUSE(WM_NCMBUTTONDOWN, OnNcMButtonDown)
+#define ON_WM_NCMBUTTONUP() VXA_NCMOUSE(WM_NCMBUTTONUP, OnNcMButtonUp)
 
 #define VXA_KEY(msg, fn) \
   VXA_WM(msg, self->fn((UINT)c.wParam, (UINT)LOWORD(c.lParam), (UINT)HIWORD(c.lParam)))

@@ -323,6 +323,13 @@ public:
   afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
   afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
   afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+  afx_msg void OnSizing(UINT fwSide, LPRECT pRect);
+  afx_msg void OnMoving(UINT fwSide, LPRECT pRect);
+  afx_msg void OnEnterSizeMove();
+  afx_msg void OnExitSizeMove();
+  afx_msg void OnEnterIdle(UINT nWhy, CWnd* pWho);
+  afx_msg void OnChildActivate();
+  afx_msg LRESULT OnThemeChanged();
   afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
   afx_msg void OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct);
   afx_msg void OnMouseMove(UINT nFlags, CPoint point);
@@ -337,6 +344,8 @@ public:
   afx_msg void OnMButtonDblClk(UINT nFlags, CPoint point);
   afx_msg void OnMouseHover(UINT nFlags, CPoint point);
   afx_msg void OnMouseLeave();
+  afx_msg void OnNcMouseLeave();
+  afx_msg void OnMouseHWheel(UINT nFlags, short zDelta, CPoint pt);
   afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
   afx_msg void OnNcMouseMove(UINT nHitTest, CPoint point);
   afx_msg void OnNcLButtonDown(UINT nHitTest, CPoint point);
@@ -344,6 +353,9 @@ public:
   afx_msg void OnNcLButtonDblClk(UINT nHitTest, CPoint point);
   afx_msg void OnNcRButtonDown(UINT nHitTest, CPoint point);
   afx_msg void OnNcRButtonUp(UINT nHitTest, CPoint point);
+  afx_msg void OnNcRButtonDblClk(UINT nHitTest, CPoint point);
+  afx_msg void OnNcMButtonDown(UINT nHitTest, CPoint point);
+  afx_msg void OnNcMButtonUp(UINT nHitTest, CPoint point);
   afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
   afx_msg void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
   afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);

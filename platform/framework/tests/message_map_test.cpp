@@ -331,3 +331,108 @@ TEST_F(FrameworkTest, ModalLoopRunsIdleMessagesUntilEnded) {
   EXPECT_FALSE(GetMessage(&msg, nullptr, 0, 0));
   EXPECT_EQ(msg.wParam, 9u);
 }
+
+namespace {
+// Every window-message entry, bound to CWnd's default handlers: each must reach the default processing intact.
+class CEveryEntry : public CWnd {
+protected:
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CEveryEntry, CWnd)
+  ON_WM_CREATE()
+  ON_WM_NCCREATE()
+  ON_WM_DESTROY()
+  ON_WM_CLOSE()
+  ON_WM_SIZE()
+  ON_WM_MOVE()
+  ON_WM_PAINT()
+  ON_WM_NCPAINT()
+  ON_WM_ERASEBKGND()
+  ON_WM_TIMER()
+  ON_WM_SHOWWINDOW()
+  ON_WM_ENABLE()
+  ON_WM_SETFOCUS()
+  ON_WM_KILLFOCUS()
+  ON_WM_ACTIVATE()
+  ON_WM_ACTIVATEAPP()
+  ON_WM_NCACTIVATE()
+  ON_WM_MOUSEACTIVATE()
+  ON_WM_SETCURSOR()
+  ON_WM_NCHITTEST()
+  ON_WM_NCCALCSIZE()
+  ON_WM_GETMINMAXINFO()
+  ON_WM_WINDOWPOSCHANGING()
+  ON_WM_WINDOWPOSCHANGED()
+  ON_WM_STYLECHANGING()
+  ON_WM_STYLECHANGED()
+  ON_WM_CANCELMODE()
+  ON_WM_CAPTURECHANGED()
+  ON_WM_SYSCOMMAND()
+  ON_WM_SYSCOLORCHANGE()
+  ON_WM_SETTINGCHANGE()
+  ON_WM_CONTEXTMENU()
+  ON_WM_GETDLGCODE()
+  ON_WM_QUERYDRAGICON()
+  ON_WM_CTLCOLOR()
+  ON_WM_SIZING()
+  ON_WM_MOVING()
+  ON_WM_ENTERSIZEMOVE()
+  ON_WM_EXITSIZEMOVE()
+  ON_WM_ENTERIDLE()
+  ON_WM_CHILDACTIVATE()
+  ON_WM_THEMECHANGED()
+  ON_WM_MEASUREITEM()
+  ON_WM_MOUSEMOVE()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_LBUTTONUP()
+  ON_WM_LBUTTONDBLCLK()
+  ON_WM_RBUTTONDOWN()
+  ON_WM_RBUTTONUP()
+  ON_WM_RBUTTONDBLCLK()
+  ON_WM_MBUTTONDOWN()
+  ON_WM_MBUTTONUP()
+  ON_WM_MBUTTONDBLCLK()
+  ON_WM_MOUSEHOVER()
+  ON_WM_MOUSELEAVE()
+  ON_WM_NCMOUSELEAVE()
+  ON_WM_MOUSEWHEEL()
+  ON_WM_MOUSEHWHEEL()
+  ON_WM_NCMOUSEMOVE()
+  ON_WM_NCLBUTTONDOWN()
+  ON_WM_NCLBUTTONUP()
+  ON_WM_NCLBUTTONDBLCLK()
+  ON_WM_NCRBUTTONDOWN()
+  ON_WM_NCRBUTTONUP()
+  ON_WM_NCRBUTTONDBLCLK()
+  ON_WM_NCMBUTTONDOWN()
+  ON_WM_NCMBUTTONUP()
+  ON_WM_KEYDOWN()
+  ON_WM_KEYUP()
+  ON_WM_CHAR()
+  ON_WM_SYSKEYDOWN()
+  ON_WM_SYSKEYUP()
+  ON_WM_SYSCHAR()
+END_MESSAGE_MAP()
+}  // namespace
+
+TEST_F(FrameworkTest, EveryWindowMessageEntryKeepsTheDefaultProcessing) {
+  CEveryEntry wnd;
+  ASSERT_TRUE(wnd.CreateEx(0, nullptr, "every", WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_VISIBLE, 100, 100, 300, 200,
+                           nullptr, nullptr));
+  platform::headless::PumpUntilIdle();
+  CRect wr;
+  wnd.GetWindowRect(&wr);
+  EXPECT_EQ(wnd.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(wr.left + 150, wr.top + 100)), HTCLIENT);
+  EXPECT_EQ(wnd.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(wr.left + 100, wr.top + 10)), HTCAPTION);
+  EXPECT_EQ(wnd.SendMessage(WM_MOUSEACTIVATE, (WPARAM)wnd.m_hWnd, MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)), MA_ACTIVATE);
+  wnd.SetWindowText("renamed");
+  CString text;
+  wnd.GetWindowText(text);
+  EXPECT_EQ(text, CString("renamed"));
+  wnd.MoveWindow(10, 10, 200, 150);
+  CRect client;
+  wnd.GetClientRect(&client);
+  EXPECT_EQ(client.Width(), 200 - 8 - 16);
+  wnd.SendMessage(WM_CLOSE);
+  EXPECT_FALSE(::IsWindow(wnd.m_hWnd));
+}

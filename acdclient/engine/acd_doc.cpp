@@ -311,7 +311,7 @@ void CAcdDoc::RegisterHostView(HWND view, HANDLE event, int index) {
 }
 
 void CAcdDoc::SetSelection(const std::vector<AcdNamePair>& keys, int tree) {
-  if (keys.empty()) return;
+  if (keys.empty() || tree < 0 || tree > 1) return;
   EnterCriticalSection(&SelectionLock);
   bool otherTree = tree != activeTree;
   if (activeGrid == 2) {

@@ -171,9 +171,16 @@ TEST_F(DocSettingsTest, SelectionAndPageChangesSetTheirEvents) {
   std::vector<AcdNamePair> b = {{"", "G101"}, {"G101", "A2002"}};
   std::vector<AcdNamePair> c = {{"", "A2001"}};
 
+  // An empty list, a tree or a page that does not exist change nothing.
   doc.SetSelection({}, 1);
+  doc.SetSelection(a, 2);
+  doc.SetSelection(a, -1);
+  doc.SetActiveGrid(3);
   EXPECT_FALSE(isSet(doc.ViewsDirtyEvent));
+  EXPECT_FALSE(isSet(doc.UpdateNowEvent));
   EXPECT_EQ(0, doc.activeTree);
+  EXPECT_EQ(0, doc.activeGrid);
+  EXPECT_TRUE(doc.selection.empty());
 
   // Current status: the same tree only marks the views dirty; the other tree also wakes the worker.
   doc.SetSelection(a, 0);

@@ -5,6 +5,7 @@
 #include <cairo.h>
 
 #include <memory>
+#include <string>
 
 #include "platform/base/geometry.h"
 #include "platform/base/types.h"
@@ -26,6 +27,9 @@ public:
   // Part of a top-level window's surface (surface coordinates) was drawn and may be shown.
   virtual void Present(HWND top, const RECT& damaged) = 0;
   virtual void SetCursorShape(HCURSOR cursor) = 0;
+  // The desktop's clipboard text (UTF-8), shared with other programs on a real display.
+  virtual void SetClipboardText(const std::string& text) = 0;
+  virtual bool GetClipboardText(std::string* text) = 0;
   // True when display events reach the calling thread through PumpEvents: the message loop then waits in it.
   virtual bool DeliversEvents() const = 0;
   // Waits up to ms for display events and feeds them in; false when none came.

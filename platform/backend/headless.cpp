@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <map>
+#include <mutex>
 #include <thread>
 
 #include "platform/base/color.h"
@@ -19,6 +20,9 @@ bool NextTimerDue(DWORD* due);
 
 struct HeadlessBackend::Impl {
   std::map<HWND, cairo_surface_t*> surfaces;
+  std::mutex clipboardLock;
+  std::string clipboard;
+  bool hasClipboard = false;
   std::map<HWND, std::pair<RECT, bool>> tops;
 };
 
@@ -79,6 +83,19 @@ bool HeadlessBackend::TopLevelState(HWND top, RECT* screenRect, bool* visible) c
 }
 void HeadlessBackend::Present(HWND, const RECT&) { ++m_presents; }
 void HeadlessBackend::SetCursorShape(HCURSOR cursor) { m_cursor = cursor; }
+
+void HeadlessBackend::SetClipboardText(const std::string& text) {
+  std::lock_guard<std::mutex> lock(m_impl->clipboardLock);
+  m_impl->clipboard = text;
+  m_impl->hasClipboard = true;
+}
+
+bool HeadlessBackend::GetClipboardText(std::string* text) {
+  std::lock_guard<std::mutex> lock(m_impl->clipboardLock);
+  if (!m_impl->hasClipboard) return false;
+  if (text) *text = m_impl->clipboard;
+  return true;
+}
 bool HeadlessBackend::PumpEvents(DWORD) { return false; }
 
 HeadlessBackend& UseHeadlessBackend(int width, int height) {

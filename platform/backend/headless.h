@@ -22,6 +22,9 @@ public:
   void TopLevelChanged(HWND top, const RECT& screenRect, bool visible) override;
   void Present(HWND top, const RECT& damaged) override;
   void SetCursorShape(HCURSOR cursor) override;
+  // The clipboard of the headless screen lives in memory.
+  void SetClipboardText(const std::string& text) override;
+  bool GetClipboardText(std::string* text) override;
   bool DeliversEvents() const override { return false; }
   bool PumpEvents(DWORD ms) override;
 

@@ -111,7 +111,37 @@ void UnlinkFromParent(Window* w) {
   w->parent = nullptr;
 }
 
+namespace {
+// Windows a top-level window owns stay above it (a dialog above its frame), keeping their own order.
+void KeepOwnedAbove(Window* owner) {
+  auto& c = M().desktop->children;
+  auto at = std::find(c.begin(), c.end(), owner);
+  if (at == c.end()) return;
+  std::vector<Window*> owned;
+  for (auto it = at + 1; it != c.end();) {
+    if ((*it)->owner == owner) {
+      owned.push_back(*it);
+      it = c.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  if (owned.empty()) return;
+  at = std::find(c.begin(), c.end(), owner);
+  c.insert(at, owned.begin(), owned.end());
+  for (Window* o : owned) KeepOwnedAbove(o);
+}
+
+void Insert(Window* w, Window* parent, HWND insertAfter);
+}  // namespace
+
 void LinkToParent(Window* w, Window* parent, HWND insertAfter) {
+  Insert(w, parent, insertAfter);
+  if (parent == M().desktop) KeepOwnedAbove(w);
+}
+
+namespace {
+void Insert(Window* w, Window* parent, HWND insertAfter) {
   w->parent = parent;
   auto& c = parent->children;
   if (insertAfter == HWND_BOTTOM) {
@@ -134,6 +164,7 @@ void LinkToParent(Window* w, Window* parent, HWND insertAfter) {
   }
   c.insert(c.begin(), w);
 }
+}  // namespace
 
 RECT FrameInsets(DWORD style, DWORD exStyle, bool menu) {
   RECT r{0, 0, 0, 0};

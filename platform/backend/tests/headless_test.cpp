@@ -64,6 +64,14 @@ TEST_F(HeadlessTest, VirtualScreenTopLevelStateAndSurfaces) {
   EXPECT_FALSE(visible);
 }
 
+TEST_F(HeadlessTest, ClipboardTextStaysInMemory) {
+  std::string text;
+  EXPECT_FALSE(backend->GetClipboardText(&text));
+  backend->SetClipboardText("Agent\tCalls\r\nAnna\t3\r\n");
+  ASSERT_TRUE(platform::Backend().GetClipboardText(&text));
+  EXPECT_EQ(text, "Agent\tCalls\r\nAnna\t3\r\n");
+}
+
 TEST_F(HeadlessTest, PumpUntilRunsTimersOnTheVirtualClockWithoutWaiting) {
   top = CreateWindowEx(0, "VxaHeadless", "t", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   platform::EnableVirtualClock(5000);

@@ -333,3 +333,16 @@ TEST_F(InputTest, MenuBarIsDrawnAndTrackedByItsHandler) {
   EXPECT_EQ(g_tracked[2], (std::pair<UINT, LPARAM>{SC_KEYMENU, 'f'}));
   platform::SetMenuBarHandler(platform::MenuBarHandler{});
 }
+
+TEST_F(InputTest, OwnedWindowsStayAboveTheirOwner) {
+  HWND dialog = CreateWindowEx(0, "VxaTest", "dialog", WS_POPUP | WS_CAPTION | WS_VISIBLE, 150, 150, 100, 80, top,
+                               nullptr, nullptr, nullptr);
+  HWND other = Top(WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{600, 100, 900, 400});
+  EXPECT_EQ(GetTopWindow(nullptr), other);
+  SetActiveWindow(top);  // the owner comes forward with its dialog still above it
+  EXPECT_EQ(GetTopWindow(nullptr), dialog);
+  EXPECT_EQ(GetWindow(dialog, GW_HWNDNEXT), top);
+  EXPECT_EQ(GetWindow(top, GW_HWNDNEXT), other);
+  POINT p{160, 160};  // where the dialog covers its owner
+  EXPECT_EQ(WindowFromPoint(p), dialog);
+}

@@ -240,7 +240,17 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_QUERYOPEN:
       return TRUE;
     case WM_QUERYDRAGICON:
-      return (LRESULT)w->cls->icon;
+      return (LRESULT)(w->icon ? w->icon : w->cls->icon);
+    case WM_SETICON: {
+      HICON& slot = wParam == ICON_BIG ? w->icon : w->iconSmall;
+      HICON old = slot;
+      slot = (HICON)lParam;
+      if ((w->style & WS_CAPTION) == WS_CAPTION && IsVisibleChain(w)) w->ncPaint = true;
+      return (LRESULT)old;
+    }
+    case WM_GETICON:
+      if (wParam == ICON_BIG) return (LRESULT)w->icon;
+      return (LRESULT)(w->iconSmall || wParam == ICON_SMALL ? w->iconSmall : w->icon);
   }
   return 0;
 }

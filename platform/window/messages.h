@@ -219,6 +219,11 @@
 // Messages a parent reflects back to the child control that sent them.
 #define WM_REFLECT_BASE 0xBC00
 
+// WM_SETICON / WM_GETICON
+#define ICON_SMALL 0
+#define ICON_BIG 1
+#define ICON_SMALL2 2
+
 // WM_ACTIVATE
 #define WA_INACTIVE 0
 #define WA_ACTIVE 1

@@ -62,6 +62,8 @@ struct Window {
   LONG_PTR userData = 0;
   HINSTANCE instance = nullptr;
   HMENU menu = nullptr;
+  HICON icon = nullptr;       // WM_SETICON, big
+  HICON iconSmall = nullptr;  // WM_SETICON, small
   std::vector<BYTE> extra;
   std::map<std::string, HANDLE> props;
   std::shared_ptr<ThreadQueue> queue;

@@ -160,6 +160,12 @@ TEST_F(WindowTest, WindowLongsStylesAndSubclassing) {
 
 TEST_F(WindowTest, TextAndDialogItemNumbers) {
   HWND top = Top();
+  HICON big = (HICON)0x100, small = (HICON)0x200;
+  EXPECT_EQ(SendMessage(top, WM_SETICON, ICON_BIG, (LPARAM)big), 0);
+  SendMessage(top, WM_SETICON, ICON_SMALL, (LPARAM)small);
+  EXPECT_EQ((HICON)SendMessage(top, WM_GETICON, ICON_BIG, 0), big);
+  EXPECT_EQ((HICON)SendMessage(top, WM_GETICON, ICON_SMALL, 0), small);
+  EXPECT_EQ((HICON)SendMessage(top, WM_QUERYDRAGICON, 0, 0), big);
   HWND item = Child(top, 10, RECT{0, 0, 5, 5});
   SetWindowText(item, "Hello, world");
   char buf[6];

@@ -1,7 +1,7 @@
 -- One second of ACD activity on the demo data; scripts/demo feeds it to one client session once a second.
 -- Two agents change their status (the old one becomes a finished period), some queues move, one or two calls end,
--- and now and then an agent leaves or rejoins a group. Every changed row of the three watched tables has its
--- Modified counter raised, as the service does.
+-- and now and then an agent leaves or rejoins a group. The Modified counter of a row is raised when what the
+-- trees show changes (a group's or agent's membership), not for statuses and queues, which change every second.
 SET @t = UNIX_TIMESTAMP();
 
 CREATE TEMPORARY TABLE IF NOT EXISTS sim_pick (ID INT UNSIGNED PRIMARY KEY);
@@ -11,10 +11,10 @@ INSERT INTO stock_status (Serv_Name, Group_Name, Agent_Name, Status, TimeStart, 
   SELECT r.Serv_Name, r.Group_Name, r.Agent_Name, r.Status, r.Timestamp, @t
   FROM stock_relations r JOIN sim_pick p ON p.ID = r.ID WHERE r.Timestamp < @t;
 UPDATE stock_relations r JOIN sim_pick p ON p.ID = r.ID
-  SET r.Status = (r.Status + 1 + FLOOR(RAND() * 4)) % 5, r.Timestamp = @t, r.Modified = r.Modified + 1;
+  SET r.Status = (r.Status + 1 + FLOOR(RAND() * 4)) % 5, r.Timestamp = @t;
 
 UPDATE stock_groups
-  SET Calls_inQueue = GREATEST(0, LEAST(12, Calls_inQueue + FLOOR(RAND() * 3) - 1)), Modified = Modified + 1
+  SET Calls_inQueue = GREATEST(0, LEAST(12, Calls_inQueue + FLOOR(RAND() * 3) - 1))
   WHERE State = 1 AND RAND() < 0.3;
 
 INSERT INTO stock_cdr (Serv_Name, Call_GUID, Timestamp, Group_Name, Agent_Name, Caller_Usur, Call_State,

@@ -1,5 +1,6 @@
 -- Tables of "acd_db" as the ACD service keeps them. Times are unix seconds. Group and agent names are the
--- service's numbers as text. `Modified` is a per-row change counter that the service raises on every change.
+-- service's numbers as text. `Modified` is a per-row change counter that the service raises when a row's name, state or membership
+-- changes.
 -- Strings compare with the default (case-insensitive) collation, as the service's own statements expect.
 
 -- ACD groups of each ACD server; State 1 active, 0 removed; Calls_inQueue is the group's current queue length.

@@ -16,7 +16,7 @@ namespace platform::wm {
 
 bool PostInput(ThreadQueue& q, const MSG& msg);
 void QueueInput(const RawInput& in);
-Window* WindowAt(POINT screen);
+Window* WindowAt(POINT screen, const std::vector<Window*>* skip);
 
 namespace {
 
@@ -151,7 +151,8 @@ Target FindTarget(POINT screen) {
     t.hit = HTCLIENT;
     return t;
   }
-  Window* w = WindowAt(screen);
+  std::vector<Window*> seeThrough;  // windows that answered HTTRANSPARENT
+  Window* w = WindowAt(screen, nullptr);
   for (Window* a = w; a && a != M().desktop; a = a->parent) {
     if (a->style & WS_DISABLED) {
       // A disabled window (the owner of a modal dialog) and its children take no mouse input; the cursor tells so.
@@ -174,7 +175,9 @@ Target FindTarget(POINT screen) {
       t.hit = hit;
       return t;
     }
-    w = (w->parent && w->parent != M().desktop) ? w->parent : nullptr;
+    // The window lets the mouse through to what lies beneath it (a tip over a list, a sibling below).
+    seeThrough.push_back(w);
+    w = WindowAt(screen, &seeThrough);
   }
   return t;
 }

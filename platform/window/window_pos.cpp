@@ -411,12 +411,15 @@ bool InClient(Window* w, POINT screen) {
   return screen.x >= o.x && screen.x < o.x + (w->client.right - w->client.left) && screen.y >= o.y &&
          screen.y < o.y + (w->client.bottom - w->client.top);
 }
-Window* Deepest(Window* w, POINT screen) {
+bool Skipped(Window* w, const std::vector<Window*>* skip) {
+  return skip && std::find(skip->begin(), skip->end(), w) != skip->end();
+}
+Window* Deepest(Window* w, POINT screen, const std::vector<Window*>* skip) {
   if (!InClient(w, screen)) return w;
   for (Window* c : w->children) {
-    if (!(c->style & WS_VISIBLE) || !InWindow(c, screen)) continue;
+    if (!(c->style & WS_VISIBLE) || !InWindow(c, screen) || Skipped(c, skip)) continue;
     if (c->style & WS_DISABLED) return w;
-    return Deepest(c, screen);
+    return Deepest(c, screen, skip);
   }
   return w;
 }
@@ -424,17 +427,18 @@ Window* Deepest(Window* w, POINT screen) {
 
 namespace platform::wm {
 // The visible window under a screen point: top-level windows in z-order, then their children.
-Window* WindowAt(POINT screen) {
+// Windows in skip (and what lies inside them) are looked through.
+Window* WindowAt(POINT screen, const std::vector<Window*>* skip) {
   for (Window* top : M().desktop->children) {
-    if (!(top->style & WS_VISIBLE) || !InWindow(top, screen)) continue;
-    return Deepest(top, screen);
+    if (!(top->style & WS_VISIBLE) || !InWindow(top, screen) || Skipped(top, skip)) continue;
+    return Deepest(top, screen, skip);
   }
   return nullptr;
 }
 }  // namespace platform::wm
 
 HWND WindowFromPoint(POINT screenPoint) {
-  Window* w = WindowAt(screenPoint);
+  Window* w = WindowAt(screenPoint, nullptr);
   return w ? w->hwnd : nullptr;
 }
 

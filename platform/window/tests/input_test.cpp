@@ -346,3 +346,24 @@ TEST_F(InputTest, OwnedWindowsStayAboveTheirOwner) {
   POINT p{160, 160};  // where the dialog covers its owner
   EXPECT_EQ(WindowFromPoint(p), dialog);
 }
+
+TEST_F(InputTest, TransparentWindowsLetTheMouseThrough) {
+  RECT ar;
+  GetWindowRect(a, &ar);
+  HWND tip = CreateWindowEx(WS_EX_TOPMOST, "VxaTest", "tip", WS_POPUP | WS_VISIBLE, ar.left, ar.top, 50, 20, top,
+                            nullptr, nullptr, nullptr);
+  Handler() = [&](HWND h, UINT m, WPARAM, LPARAM, LRESULT* r) {
+    if (h == tip && m == WM_NCHITTEST) {
+      *r = HTTRANSPARENT;
+      return true;
+    }
+    return false;
+  };
+  PumpUntilIdle();
+  Log().clear();
+  platform::headless::Click(a, POINT{5, 5});
+  PumpUntilIdle();
+  EXPECT_EQ(Count(tip, WM_LBUTTONDOWN), 0);
+  EXPECT_EQ(Count(a, WM_LBUTTONDOWN), 1);
+  EXPECT_EQ(WindowFromPoint(POINT{ar.left + 5, ar.top + 5}), tip);  // WindowFromPoint itself asks nothing
+}

@@ -186,7 +186,25 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SYSKEYDOWN:
       if (!(lParam & (1 << 30))) g_menuKeyAlone = wParam == VK_MENU;
       if (wParam == VK_F4 && (lParam & (1 << 29)) && !w->IsChild()) SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
-      if (wParam == VK_F10) SendMessage(Root(w)->hwnd, WM_SYSCOMMAND, SC_KEYMENU, 0);
+      if (wParam == VK_F10) {
+        // Shift+F10 asks for the context menu from the keyboard; F10 alone enters the menu bar.
+        if (GetKeyState(VK_SHIFT) < 0)
+          SendMessage(hwnd, WM_CONTEXTMENU, (WPARAM)hwnd, (LPARAM)-1);
+        else
+          SendMessage(Root(w)->hwnd, WM_SYSCOMMAND, SC_KEYMENU, 0);
+      }
+      return 0;
+    case WM_KEYUP:
+      if (wParam == VK_APPS) SendMessage(hwnd, WM_CONTEXTMENU, (WPARAM)hwnd, (LPARAM)-1);
+      return 0;
+    case WM_RBUTTONUP: {
+      POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      ClientToScreen(hwnd, &p);
+      SendMessage(hwnd, WM_CONTEXTMENU, (WPARAM)hwnd, MAKELPARAM((WORD)(short)p.x, (WORD)(short)p.y));
+      return 0;
+    }
+    case WM_NCRBUTTONUP:
+      SendMessage(hwnd, WM_CONTEXTMENU, (WPARAM)hwnd, lParam);
       return 0;
     case WM_SYSKEYUP:
       // The menu key pressed and released alone enters the menu bar.

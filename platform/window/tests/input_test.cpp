@@ -367,3 +367,25 @@ TEST_F(InputTest, TransparentWindowsLetTheMouseThrough) {
   EXPECT_EQ(Count(a, WM_LBUTTONDOWN), 1);
   EXPECT_EQ(WindowFromPoint(POINT{ar.left + 5, ar.top + 5}), tip);  // WindowFromPoint itself asks nothing
 }
+
+TEST_F(InputTest, RightClicksAndTheMenuKeyAskForAContextMenu) {
+  SetFocus(a);
+  PumpUntilIdle();
+  Log().clear();
+  platform::headless::Click(a, POINT{7, 8}, 1);
+  platform::headless::PressKey(VK_APPS);
+  platform::headless::KeyDown(VK_SHIFT);
+  platform::headless::PressKey(VK_F10);
+  platform::headless::KeyUp(VK_SHIFT);
+  PumpUntilIdle();
+  std::vector<LPARAM> at;
+  for (const Logged& l : Log())
+    if (l.message == WM_CONTEXTMENU && l.hwnd == a) at.push_back(l.lParam);
+  ASSERT_EQ(at.size(), 3u);
+  POINT p{7, 8};
+  ClientToScreen(a, &p);
+  EXPECT_EQ(at[0], MAKELPARAM(p.x, p.y));
+  EXPECT_EQ(at[1], (LPARAM)-1);  // from the keyboard
+  EXPECT_EQ(at[2], (LPARAM)-1);
+  EXPECT_EQ(Count(top, WM_CONTEXTMENU), 3);  // a child passes it on to its parent by default
+}

@@ -12,6 +12,8 @@ namespace platform::wm {
 void DrawNonClient(Window* w, HDC dc);
 void CancelScrollTracking(HWND hwnd);
 bool NcScrollButtonDown(Window* w, int hit, POINT screen);
+void StartSizeMove(Window* w, int hit, POINT screen);
+void CancelSizeMove(HWND hwnd);
 }  // namespace platform::wm
 
 using namespace platform::wm;
@@ -158,6 +160,18 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCLBUTTONDBLCLK: {
       POINT screen{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
       if (NcScrollButtonDown(w, (int)wParam, screen)) return 0;
+      if (message == WM_NCLBUTTONDBLCLK && wParam == HTCAPTION && (w->style & WS_MAXIMIZEBOX)) {
+        SendMessage(hwnd, WM_SYSCOMMAND, (w->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, lParam);
+        return 0;
+      }
+      if (wParam == HTCAPTION) {
+        SendMessage(hwnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam);
+        return 0;
+      }
+      if (wParam >= HTLEFT && wParam <= HTBOTTOMRIGHT) {
+        SendMessage(hwnd, WM_SYSCOMMAND, SC_SIZE | (wParam - HTLEFT + 1), lParam);
+        return 0;
+      }
       switch (wParam) {
         case HTMENU: SendMessage(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU, lParam); break;
         case HTCLOSE: SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam); break;
@@ -174,6 +188,16 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
         case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); break;
         case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
+        case SC_MOVE:
+        case SC_SIZE: {
+          // The low bits tell the edge (the hit-test code, as the caption or frame press gave it).
+          int hit = (wParam & 0xFFF0) == SC_MOVE ? HTCAPTION : (int)(wParam & 0x000F) + HTLEFT - 1;
+          // From the mouse, lParam holds where the press was; from the keyboard it is 0.
+          POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+          if (!lParam) GetCursorPos(&at);
+          StartSizeMove(w, hit, at);
+          break;
+        }
         case SC_MOUSEMENU:
         case SC_KEYMENU: {
           // The menu of the top-level window, tracked by the menus area.
@@ -216,10 +240,14 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_CANCELMODE:
       CancelScrollTracking(hwnd);
+      CancelSizeMove(hwnd);
       if (GetCapture() == hwnd) ReleaseCapture();
       return 0;
     case WM_CAPTURECHANGED:
-      if ((HWND)lParam != hwnd) CancelScrollTracking(hwnd);
+      if ((HWND)lParam != hwnd) {
+        CancelScrollTracking(hwnd);
+        CancelSizeMove(hwnd);
+      }
       return 0;
     case WM_MOUSEWHEEL:
     case WM_MOUSEHWHEEL:

@@ -21,6 +21,7 @@ POINT CursorPosition();
 void RouteInput(const RawInput& in, std::vector<MSG>& out);
 void OnInputRetrieved(const MSG* msg);
 bool ScrollTrackingMessage(const MSG* msg);
+bool SizeMoveMessage(const MSG* msg);
 
 namespace {
 
@@ -534,6 +535,7 @@ LRESULT DispatchMessage(const MSG* msg) {
     ((TIMERPROC)msg->lParam)(msg->hwnd, WM_TIMER, msg->wParam, Now());
     return 0;
   }
+  if (SizeMoveMessage(msg)) return 0;
   std::shared_ptr<Window> w = GetShared(msg->hwnd);
   if (!w || w->queue.get() != &CurrentQueue()) return 0;
   if (ScrollTrackingMessage(msg)) return 0;

@@ -389,3 +389,61 @@ TEST_F(InputTest, RightClicksAndTheMenuKeyAskForAContextMenu) {
   EXPECT_EQ(at[2], (LPARAM)-1);
   EXPECT_EQ(Count(top, WM_CONTEXTMENU), 3);  // a child passes it on to its parent by default
 }
+
+TEST_F(InputTest, CaptionDragsMoveAndFrameDragsSize) {
+  RECT wr;
+  GetWindowRect(top, &wr);
+  POINT caption{wr.left + 100, wr.top + 10};
+  Log().clear();
+  platform::headless::MouseDown(caption);
+  platform::headless::MoveMouse(POINT{caption.x + 30, caption.y + 40});
+  platform::headless::MoveMouse(POINT{caption.x + 50, caption.y + 20});
+  platform::headless::MouseUp(POINT{caption.x + 50, caption.y + 20});
+  PumpUntilIdle();
+  RECT moved;
+  GetWindowRect(top, &moved);
+  EXPECT_EQ(moved.left, wr.left + 50);
+  EXPECT_EQ(moved.top, wr.top + 20);
+  EXPECT_EQ(moved.right - moved.left, wr.right - wr.left);
+  EXPECT_EQ(Count(top, WM_ENTERSIZEMOVE), 1);
+  EXPECT_EQ(Count(top, WM_EXITSIZEMOVE), 1);
+  EXPECT_EQ(GetCapture(), nullptr);
+
+  // The bottom-right corner sizes, never below the smallest tracking size; Escape puts the window back.
+  POINT corner{moved.right - 2, moved.bottom - 2};
+  platform::headless::MouseDown(corner);
+  platform::headless::MoveMouse(POINT{corner.x - 1000, corner.y + 30});
+  platform::headless::MouseUp(POINT{corner.x - 1000, corner.y + 30});
+  PumpUntilIdle();
+  RECT sized;
+  GetWindowRect(top, &sized);
+  EXPECT_EQ(sized.right - sized.left, GetSystemMetrics(SM_CXMINTRACK));
+  EXPECT_EQ(sized.bottom, moved.bottom + 30);
+  EXPECT_GT(Count(top, WM_SIZING), 0);
+  POINT caption2{sized.left + 40, sized.top + 10};
+  platform::headless::MouseDown(caption2);
+  platform::headless::MoveMouse(POINT{caption2.x + 200, caption2.y});
+  platform::headless::PressKey(VK_ESCAPE);
+  PumpUntilIdle();
+  RECT back;
+  GetWindowRect(top, &back);
+  EXPECT_TRUE(EqualRect(&back, &sized));
+  platform::headless::MouseUp(POINT{caption2.x + 200, caption2.y});
+  PumpUntilIdle();
+  // A double click on the caption maximizes (the class wants double clicks), and a maximized window stays put.
+  platform::headless::MouseDown(caption2);
+  platform::headless::MouseUp(caption2);
+  platform::headless::MouseDown(caption2);
+  platform::headless::MouseUp(caption2);
+  PumpUntilIdle();
+  EXPECT_TRUE(IsZoomed(top));
+  RECT zoomed;
+  GetWindowRect(top, &zoomed);
+  platform::headless::MouseDown(POINT{zoomed.left + 100, zoomed.top + 10});
+  platform::headless::MoveMouse(POINT{zoomed.left + 300, zoomed.top + 200});
+  platform::headless::MouseUp(POINT{zoomed.left + 300, zoomed.top + 200});
+  PumpUntilIdle();
+  RECT still;
+  GetWindowRect(top, &still);
+  EXPECT_TRUE(EqualRect(&still, &zoomed));
+}

@@ -23,8 +23,9 @@ constexpr UINT kStandardStyleId = 52768;
 constexpr UINT kRowHeaderStyleId = 52769;
 constexpr UINT kColHeaderStyleId = 52770;
 
-// Value names of the border sides in the order of the style's border array (left, right, top, bottom).
-LPCTSTR const kSideNames[4] = {"Left", "Right", "Top", "Bottom"};
+// Value names of the border sides, by index of the style's border array. The stored profile names the array
+// (left, right, top, bottom) "Top", "Left", "Bottom", "Right": the names are keys, not the sides they describe.
+LPCTSTR SideName(int side) { return CGXStyle::szAttributeNames[10 + side]; }
 
 CString Number(unsigned long n) {
   CString s;
@@ -255,7 +256,7 @@ void CGXGridProfileImp::WriteStyle(const CGXStyle* pStyle, LPCTSTR pszSection, c
   put("Borders", I::Borders, "1");
   if (s.GetIncludeBorders())
     for (int side = 0; side < 4; side++)
-      WriteValue(pszSection, kSideNames[side],
+      WriteValue(pszSection, SideName(side),
                  s.GetIncludeBorders(side) ? (LPCTSTR)GxFormatPenText(s.GetBorders(side)) : nullptr);
   if (const CGXUserAttributeMap* map = s.GetIncludeUserAttributes() ? s.GetUserAttributeMap() : nullptr) {
     for (INT_PTR i = 0; i < map->GetSize(); i++) {
@@ -318,7 +319,7 @@ BOOL CGXGridProfileImp::ReadStyle(CGXStyle* pStyle, LPCTSTR pszSection, const CG
   }
   if (get("Borders", v) && v == "1") {
     for (int side = 0; side < 4; side++) {
-      if (!get(kSideNames[side], v)) continue;
+      if (!get(SideName(side), v)) continue;
       CGXPen pen;
       GxParsePenText(pen, v);
       s.SetBorders(side, pen);

@@ -119,8 +119,11 @@ TEST_P(GridProfile, StyleValuesAndTheirTextForms) {
   EXPECT_STREQ("Arial,10,,,,,", Value("S", "Font"));
   EXPECT_STREQ("0 0 4 5 6 255 255 255 0", Value("S", "Interior"));
   EXPECT_STREQ("1", Value("S", "Borders"));
-  EXPECT_STREQ("2 2 7 8 9 0", Value("S", "Top"));
+  // The stored names of the border array's indexes 0-3 (left, right, top, bottom) are Top, Left, Bottom, Right.
+  EXPECT_STREQ("2 2 7 8 9 0", Value("S", "Bottom"));
+  EXPECT_STREQ("", Value("S", "Top"));
   EXPECT_STREQ("", Value("S", "Left"));
+  EXPECT_STREQ("", Value("S", "Right"));
   EXPECT_STREQ("ua", Value("S", "UA51010"));
 
   CGXStylesMap map;
@@ -141,7 +144,28 @@ TEST_P(GridProfile, StyleValuesAndTheirTextForms) {
   CGXStyle().WriteProfile("S", nullptr);
   EXPECT_STREQ("", Value("S", "ChoicesList"));
   EXPECT_STREQ("", Value("S", "Borders"));
-  EXPECT_STREQ("2 2 7 8 9 0", Value("S", "Top"));
+  EXPECT_STREQ("2 2 7 8 9 0", Value("S", "Bottom"));
+}
+
+TEST_P(GridProfile, BorderSidesKeepTheirStoredNamesAndComeBackToTheirIndexes) {
+  const struct {
+    int side;
+    const char* name;
+  } sides[] = {{gxBorderLeft, "Top"}, {gxBorderRight, "Left"}, {gxBorderTop, "Bottom"}, {gxBorderBottom, "Right"}};
+  CGXStyle s;
+  for (int i = 0; i < 4; i++) s.SetBorders(sides[i].side, CGXPen(PS_SOLID, i + 1, RGB(i, 0, 0)));
+  s.WriteProfile("B", nullptr);
+  for (int i = 0; i < 4; i++) {
+    CString expected;
+    expected.Format("0 %d %d 0 0 0", i + 1, i);
+    EXPECT_STREQ(expected, Value("B", sides[i].name)) << sides[i].name;
+  }
+  CGXStyle read;
+  EXPECT_TRUE(read.ReadProfile("B", nullptr));
+  for (int i = 0; i < 4; i++) {
+    ASSERT_TRUE(read.GetIncludeBorders(sides[i].side)) << sides[i].name;
+    EXPECT_EQ(i + 1, read.GetBorders(sides[i].side).GetWidth()) << sides[i].name;
+  }
 }
 
 TEST_P(GridProfile, FontWithEveryField) {

@@ -1,6 +1,7 @@
 #include "platform/backend/headless.h"
 
 #include <chrono>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -132,6 +133,19 @@ void DoubleClick(HWND hwnd, POINT client, int button) {
 }
 
 void Wheel(HWND hwnd, POINT client, int delta) { SubmitMouseWheel(delta, ToScreen(hwnd, client)); }
+
+void Drag(HWND hwnd, POINT fromClient, POINT toClient, int steps, int button) {
+  POINT from = ToScreen(hwnd, fromClient), to = ToScreen(hwnd, toClient);
+  if (steps < 1) steps = 1;
+  SubmitMouseMove(from);
+  SubmitMouseButton(button, true, from);
+  PumpUntilIdle();  // the window sees the press (and may capture) before the mouse moves on
+  for (int i = 1; i <= steps; ++i) {
+    SubmitMouseMove(POINT{from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps});
+    PumpUntilIdle();
+  }
+  SubmitMouseButton(button, false, to);
+}
 void KeyDown(UINT vk) { SubmitKey(vk, true); }
 void KeyUp(UINT vk) { SubmitKey(vk, false); }
 void PressKey(UINT vk) {
@@ -139,6 +153,11 @@ void PressKey(UINT vk) {
   SubmitKey(vk, false);
 }
 void TypeText(LPCTSTR utf8) { SubmitText(utf8); }
+
+void PressChord(std::initializer_list<UINT> virtualKeys) {
+  for (UINT vk : virtualKeys) SubmitKey(vk, true);
+  for (auto it = std::rbegin(virtualKeys); it != std::rend(virtualKeys); ++it) SubmitKey(*it, false);
+}
 
 int PumpUntilIdle(int maxMessages) {
   int n = 0;

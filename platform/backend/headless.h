@@ -3,6 +3,7 @@
 // and PNG snapshots and pixel reads of any window.
 #pragma once
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "platform/backend/backend.h"
@@ -56,10 +57,15 @@ void MouseUp(POINT screen, int button = 0);
 void Click(HWND hwnd, POINT client, int button = 0);
 void DoubleClick(HWND hwnd, POINT client, int button = 0);
 void Wheel(HWND hwnd, POINT client, int delta);
+// Press at one client point, move in steps to another and release there (client coordinates of the window); the
+// queue is pumped after the press and after each step, so the window sees every move as a user's drag gives it.
+void Drag(HWND hwnd, POINT fromClient, POINT toClient, int steps = 4, int button = 0);
 void KeyDown(UINT virtualKey);
 void KeyUp(UINT virtualKey);
 // Down and up of a key; with TranslateMessage in the loop this gives WM_CHAR as typing does.
 void PressKey(UINT virtualKey);
+// Keys held together, e.g. {VK_CONTROL, 'C'}: pressed in order, released in reverse.
+void PressChord(std::initializer_list<UINT> virtualKeys);
 // UTF-8 text as WM_CHAR messages to the focus window.
 void TypeText(LPCTSTR utf8);
 

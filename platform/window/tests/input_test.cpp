@@ -447,3 +447,32 @@ TEST_F(InputTest, CaptionDragsMoveAndFrameDragsSize) {
   GetWindowRect(top, &still);
   EXPECT_TRUE(EqualRect(&still, &zoomed));
 }
+
+TEST_F(InputTest, DragsAndChordsFromTheTestHelpers) {
+  Handler() = [&](HWND h, UINT m, WPARAM, LPARAM, LRESULT*) {
+    if (h == a && m == WM_LBUTTONDOWN) SetCapture(a);
+    if (h == a && m == WM_LBUTTONUP) ReleaseCapture();
+    return false;
+  };
+  Log().clear();
+  platform::headless::Drag(a, POINT{5, 5}, POINT{125, 25}, 4);
+  PumpUntilIdle();
+  EXPECT_EQ(Count(a, WM_MOUSEMOVE), 5);  // to the start, then four steps
+  EXPECT_EQ(Count(b, WM_MOUSEMOVE), 0);  // captured, even over the sibling
+  ASSERT_TRUE(Last(a, WM_LBUTTONUP));
+  EXPECT_EQ(GET_X_LPARAM(Last(a, WM_LBUTTONUP)->lParam), 125);
+
+  SHORT controlInHandler = 0;
+  Handler() = [&](HWND h, UINT m, WPARAM wp, LPARAM, LRESULT*) {
+    if (h == a && m == WM_KEYDOWN && wp == 'C') controlInHandler = GetKeyState(VK_CONTROL);
+    return false;
+  };
+  SetFocus(a);
+  Log().clear();
+  platform::headless::PressChord({VK_CONTROL, 'C'});
+  PumpUntilIdle();
+  EXPECT_LT(controlInHandler, 0);
+  ASSERT_TRUE(Last(a, WM_CHAR));
+  EXPECT_EQ(Last(a, WM_CHAR)->wParam, 3u);  // Ctrl+C
+  EXPECT_GE(GetAsyncKeyState(VK_CONTROL), 0);
+}

@@ -9,6 +9,10 @@
 #include "acdclient/engine/acd_query_grid_call_stat.h"
 #include "acdclient/engine/acd_query_grid_stat.h"
 #include "acdclient/engine/acd_query_grid_status.h"
+#include "acdclient/engine/acd_query_modified.h"
+#include "acdclient/engine/acd_query_serv_list.h"
+#include "acdclient/engine/acd_query_time.h"
+#include "acdclient/engine/acd_query_tree.h"
 #include "acdclient/engine/tests/test_server.h"
 
 namespace {
@@ -316,4 +320,45 @@ TEST_F(GridQueryTest, GridQueriesWithQuotesAndBackslashesInNames) {
   ExpectValues(r.rows[0], {100, 0, 0, 0, 0});
   AcdQueryGridCallStatAgent calls(&conn);
   EXPECT_EQ(1, calls.Run("srv\\back", "0", "1", nullptr));
+}
+
+// Every statement of the trees, the change check, the clock, the server list and the grid queries also runs in the
+// session mode of MySQL's defaults, which refuses columns outside a statement's grouping.
+TEST_F(GridQueryTest, StatementsRunInMySqlDefaultMode) {
+  ASSERT_EQ(nullptr, conn.Query("SET SESSION sql_mode='ONLY_FULL_GROUP_BY,STRICT_TRANS_TABLES,NO_ZERO_IN_DATE,"
+                                "NO_ZERO_DATE,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION'"));
+  // The mode refuses a statement that groups by one column and picks another.
+  MYSQL_RES* refused = conn.Query("select Group_Name, Agent_Name from stock_relations group by Group_Name");
+  EXPECT_EQ(nullptr, refused);
+  if (refused) mysql_free_result(refused);
+
+  AcdQueryModified modified(&conn);
+  AcdQueryTime clock(&conn);
+  AcdQueryServList list(&conn);
+  for (AcdQuery* q : std::initializer_list<AcdQuery*>{&modified, &clock, &list}) {
+    MYSQL_RES* res = q->Execute(q->BuildSql("acd1", "", "1700000000"));
+    EXPECT_NE(nullptr, res) << (LPCTSTR)conn.GetError();
+    if (res) mysql_free_result(res);
+  }
+  AcdQueryTreeGroup groups(&conn);
+  AcdQueryTreeAgent agents(&conn);
+  for (AcdQueryTree* q : std::initializer_list<AcdQueryTree*>{&groups, &agents}) {
+    EXPECT_EQ(1, q->Run("acd1", "", "", nullptr)) << (LPCTSTR)conn.GetError();
+    EXPECT_FALSE(q->rows.empty());
+  }
+  AcdQueryGridStatusGroup statusGroup(&conn);
+  AcdQueryGridStatusAgent statusAgent(&conn);
+  AcdQueryGridStatGroup statGroup(&conn);
+  AcdQueryGridStatAgent statAgent(&conn);
+  AcdQueryGridCallStatGroup callsGroup(&conn);
+  AcdQueryGridCallStatAgent callsAgent(&conn);
+  for (AcdQueryGrid* q : std::initializer_list<AcdQueryGrid*>{&statusGroup, &statusAgent, &statGroup, &statAgent,
+                                                              &callsGroup, &callsAgent}) {
+    EXPECT_EQ(1, q->Run("acd1", "1700000000", "1700200000", nullptr)) << (LPCTSTR)conn.GetError();
+    q->PublishIndex();
+    std::vector<AcdNamePair> totals = {{"", ""}};
+    AcdGridResult r;
+    q->Fetch(&totals, &r);
+    EXPECT_FALSE(r.rows[0].cells.empty());
+  }
 }

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/text/cstring.h"
+
+// glibc never frees the search list it builds from LOCPATH; the leak checker should not blame the test for it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
 
 TEST(CString, ExtractionClampsLikeTheFramework) {
   CString s("Hello, world");
@@ -67,19 +73,31 @@ TEST(CString, TokenizeWalksAllTokensAndEnds) {
 }
 
 TEST(CString, FormatIgnoresProcessLocaleAndGrows) {
-  const char* prev = std::setlocale(LC_NUMERIC, nullptr);
-  std::string saved = prev ? prev : "C";
-  // A locale with a decimal comma, if the machine has one; the result must not change either way.
-  std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
   CString s;
-  s.Format("%d|%.2f|%s", 42, 2.5, "x");
-  EXPECT_EQ(s, "42|2.50|x");
-  std::setlocale(LC_NUMERIC, saved.c_str());
   std::string big(3000, 'z');
   s.Format("<%s>", big.c_str());
   EXPECT_EQ(s.GetLength(), 3002);
   s.AppendFormat("%03u", 7u);
   EXPECT_EQ(s.Right(4), ">007");
+
+  // A private de_DE locale (decimal comma) built from the system's locale sources, found through LOCPATH.
+  char dir[] = "/tmp/vxa-cstring-locale-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string cmd = std::string("localedef -i de_DE -f UTF-8 ") + dir + "/de_DE.UTF-8 >/dev/null 2>&1";
+  const bool built = std::system(cmd.c_str()) == 0;
+  setenv("LOCPATH", dir, 1);
+  const char* prev = std::setlocale(LC_NUMERIC, nullptr);
+  std::string saved = prev ? prev : "C";
+  const bool german = built && std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+  char plain[16];
+  std::snprintf(plain, sizeof plain, "%.2f", 2.5);
+  s.Format("%d|%.2f|%s", 42, 2.5, "x");
+  std::setlocale(LC_NUMERIC, saved.c_str());
+  unsetenv("LOCPATH");
+  std::filesystem::remove_all(dir);
+  if (!german) GTEST_SKIP() << "no de_DE locale can be built here";
+  ASSERT_STREQ(plain, "2,50");  // the process locale really writes a comma
+  EXPECT_EQ(s, "42|2.50|x");
 }
 
 TEST(CString, BufferProtocol) {

@@ -248,7 +248,8 @@ TEST_F(ArchiveForms, CellStoreWithoutStyles) {
   data.m_nCols = 2;
   Bytes bytes = Store([&](CArchive& ar) { GXGetLibraryState()->m_pDocSerializeImp->SerializeData(&data, ar); });
   Bytes expected = {1, 0, 3, 0, 0, 0, 2, 0, 0, 0};
-  for (int i = 0; i < 3; i++) expected.insert(expected.end(), {1, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF});
+  const Bytes row = {1, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
+  for (int i = 0; i < 3; i++) expected.insert(expected.end(), row.begin(), row.end());
   EXPECT_EQ(expected, bytes);
 }
 

@@ -1,5 +1,6 @@
 #include "grid/model/dib.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -50,9 +51,9 @@ const std::vector<BYTE> g_pictureFile = [] {
   bf.bfType = 0x4D42;
   bf.bfSize = DWORD(sizeof(bf) + g_picture.size());
   bf.bfOffBits = DWORD(sizeof(bf) + sizeof(BITMAPINFOHEADER));
-  std::vector<BYTE> v(sizeof(bf));
+  std::vector<BYTE> v(sizeof(bf) + g_picture.size());
   memcpy(v.data(), &bf, sizeof(bf));
-  v.insert(v.end(), g_picture.begin(), g_picture.end());
+  std::copy(g_picture.begin(), g_picture.end(), v.begin() + sizeof(bf));
   return v;
 }();
 // 4 x 1, 8-bit: the four classic greys.

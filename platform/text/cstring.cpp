@@ -207,7 +207,11 @@ CString& CString::Trim(TCHAR ch) { return TrimRight(ch).TrimLeft(ch); }
 CString& CString::Trim(LPCTSTR set) { return TrimRight(set).TrimLeft(set); }
 
 CString CString::Tokenize(LPCTSTR delims, int& start) const {
-  if (start < 0) return CString();
+  // A negative start ends the walk, so a caller's "until -1" loop stops.
+  if (start < 0) {
+    start = -1;
+    return CString();
+  }
   const int len = GetLength();
   int i = start;
   while (i < len && inSet(m_s[(size_t)i], delims)) ++i;

@@ -70,6 +70,9 @@ TEST(CString, TokenizeWalksAllTokensAndEnds) {
   std::vector<std::string> got;
   for (CString t = s.Tokenize(";", pos); pos != -1; t = s.Tokenize(";", pos)) got.push_back(t.GetString());
   EXPECT_EQ(got, (std::vector<std::string>{"one", "two", "three"}));
+  pos = -3;
+  EXPECT_EQ(s.Tokenize(";", pos), "");
+  EXPECT_EQ(pos, -1);
 }
 
 TEST(CString, FormatIgnoresProcessLocaleAndGrows) {

@@ -83,8 +83,11 @@ BrushSampler MakeSampler(DC* dc, Brush* b) {
   if (!b || b->style == BS_NULL) return s;
   s.brush = b;
   s.null = false;
-  s.ox = dc->st.brush_org.x + dc->origin.x;
-  s.oy = dc->st.brush_org.y + dc->origin.y;
+  // The origin only matters modulo the pattern's size; reducing it keeps x - ox in range for any origin.
+  bool pattern = b->style != BS_HATCHED && b->style != BS_SOLID;
+  long long pw = pattern && b->pat_w > 0 ? b->pat_w : 8, ph = pattern && b->pat_h > 0 ? b->pat_h : 8;
+  s.ox = int((((long long)dc->st.brush_org.x + dc->origin.x) % pw + pw) % pw);
+  s.oy = int((((long long)dc->st.brush_org.y + dc->origin.y) % ph + ph) % ph);
   switch (b->style) {
     case BS_HATCHED:
       s.fg = Px(ResolveColor(dc, b->color));
@@ -619,7 +622,7 @@ BOOL RoundRect(HDC hdc, int l, int t, int r, int b, int w, int h) {
   double in = InsideInset(dc);
   double x0 = s.left + 0.5 + in, y0 = s.top + 0.5 + in, x1 = s.right - 0.5 - in, y1 = s.bottom - 0.5 - in;
   if (x1 < x0 || y1 < y0) return TRUE;
-  double rx = std::min<double>(ScaleX(dc, std::abs(w)) / 2.0, (x1 - x0) / 2), ry = std::min<double>(ScaleY(dc, std::abs(h)) / 2.0, (y1 - y0) / 2);
+  double rx = std::min<double>(ScaleX(dc, Magnitude(w)) / 2.0, (x1 - x0) / 2), ry = std::min<double>(ScaleY(dc, Magnitude(h)) / 2.0, (y1 - y0) / 2);
   DrawShape(
       dc,
       [&](cairo_t* cr) {

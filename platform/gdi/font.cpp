@@ -111,7 +111,7 @@ std::string FaceKey(const LOGFONT& lf, int device_height, bool test) {
 std::shared_ptr<FontFace> MakeTestFace(const LOGFONT& lf, int height) {
   auto f = std::make_shared<FontFace>();
   f->test = true;
-  int c = height == 0 ? 16 : std::abs(height);
+  int c = height == 0 ? 16 : Magnitude(height);
   c = std::clamp(c, 1, 4096);
   TEXTMETRIC& tm = f->tm;
   tm.tmHeight = c;
@@ -153,7 +153,7 @@ std::shared_ptr<FontFace> MakeRealFace(const LOGFONT& lf, int height) {
   PangoFontMetrics* m = pango_context_get_metrics(Context(), f->desc, nullptr);
   double cell_ratio = double(pango_font_metrics_get_ascent(m) + pango_font_metrics_get_descent(m)) / PANGO_SCALE / ref;
   pango_font_metrics_unref(m);
-  double em = height < 0 ? -height : height > 0 ? height / std::max(cell_ratio, 0.5) : 12.0;
+  double em = height < 0 ? -double(height) : height > 0 ? height / std::max(cell_ratio, 0.5) : 12.0;
   em = std::clamp(em, 1.0, 4096.0);
   pango_font_description_set_absolute_size(f->desc, em * PANGO_SCALE);
   m = pango_context_get_metrics(Context(), f->desc, nullptr);
@@ -319,7 +319,7 @@ FontFace* FaceOf(DC* dc) {
   std::lock_guard<std::recursive_mutex> g(FontLock());
   Font* font = dc->st.font ? dc->st.font : static_cast<Font*>(Stock(SYSTEM_FONT));
   int h = font->lf.lfHeight;
-  int device_height = dc->st.map_mode == MM_TEXT ? h : (h < 0 ? -1 : 1) * int(ScaleY(dc, std::abs(h)));
+  int device_height = dc->st.map_mode == MM_TEXT ? h : (h < 0 ? -1 : 1) * int(ScaleY(dc, Magnitude(h)));
   if (device_height != h) return Resolve(font->lf, device_height).get();
   // The common unscaled case keeps its face on the font object.
   std::shared_ptr<FontFace>& slot = g_test_font.load() ? font->test_face : font->face;

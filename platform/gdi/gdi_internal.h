@@ -2,6 +2,7 @@
 #pragma once
 #include <cairo.h>
 
+#include <climits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -12,6 +13,9 @@
 namespace platform::gdi {
 
 struct FontFace;  // resolved font (font.cpp)
+
+// |v| that stays defined for INT_MIN.
+inline int Magnitude(int v) { return v == INT_MIN ? INT_MAX : v < 0 ? -v : v; }
 
 // Every GDI object starts with this header; handles are pointers to it, checked against the live table.
 struct Object {

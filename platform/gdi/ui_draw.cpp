@@ -32,10 +32,13 @@ void Ring(HDC hdc, RECT& r, UINT flags, COLORREF tl, COLORREF br) {
   if (flags & BF_BOTTOM) r.bottom--;
 }
 
+// Glyphs grow with their rectangle up to this size, so that a huge rectangle costs no more than a screen.
+constexpr int kGlyphMax = 2048;
+
 void Arrow(HDC hdc, const RECT& r, int dir, COLORREF c) {
   // dir: 0 up, 1 down, 2 left, 3 right; a solid triangle centred in r.
   int w = r.right - r.left, h = r.bottom - r.top;
-  int n = std::max(1, std::min(w, h) / 4 + ((std::min(w, h) >= 12) ? 1 : 0));
+  int n = std::clamp(std::min(w, h) / 4 + ((std::min(w, h) >= 12) ? 1 : 0), 1, kGlyphMax);
   int cx = r.left + w / 2, cy = r.top + h / 2;
   for (int i = 0; i < n; i++) {
     int half = (dir == 0 || dir == 2) ? i : n - 1 - i;
@@ -85,7 +88,10 @@ BOOL DrawEdge(HDC hdc, LPRECT rc, UINT edge, UINT flags) {
 
 BOOL DrawFrameControl(HDC hdc, LPRECT rc, UINT type, UINT state) {
   if (!LookupDC(hdc) || !rc) return FALSE;
-  RECT r = *rc;
+  // Far beyond any surface, yet small enough that sizes and centres computed from it do not overflow.
+  constexpr LONG kFar = 1 << 28;
+  RECT r{std::clamp(rc->left, -kFar, kFar), std::clamp(rc->top, -kFar, kFar), std::clamp(rc->right, -kFar, kFar),
+         std::clamp(rc->bottom, -kFar, kFar)};
   bool pushed = state & (DFCS_PUSHED | DFCS_CHECKED);
   bool inactive = state & DFCS_INACTIVE;
   COLORREF ink = inactive ? SystemColor(COLOR_GRAYTEXT) : SystemColor(COLOR_BTNTEXT);
@@ -141,7 +147,7 @@ BOOL DrawFrameControl(HDC hdc, LPRECT rc, UINT type, UINT state) {
       if (kind == DFCS_SCROLLSIZEGRIP || kind == DFCS_SCROLLSIZEGRIPRIGHT) {
         // Three pairs of diagonal lines in the bottom-right corner.
         Fill(hdc, r.left, r.top, r.right, r.bottom, SystemColor(COLOR_3DFACE));
-        int s = std::min(r.right - r.left, r.bottom - r.top);
+        int s = std::min({r.right - r.left, r.bottom - r.top, LONG(kGlyphMax)});
         for (int k = 0; k < 3; k++)
           for (int i = 0; i < s - 4 * k - 2; i++) {
             int x = r.right - 1 - i, y = r.bottom - (s - 4 * k - 2) + i;
@@ -163,7 +169,7 @@ BOOL DrawFrameControl(HDC hdc, LPRECT rc, UINT type, UINT state) {
     case DFC_CAPTION: {
       button(r);
       int w = r.right - r.left, h = r.bottom - r.top;
-      int cx = r.left + w / 2, cy = r.top + h / 2, k = std::max(2, std::min(w, h) / 4);
+      int cx = r.left + w / 2, cy = r.top + h / 2, k = std::clamp(std::min(w, h) / 4, 2, kGlyphMax);
       switch (state & 0x1F) {
         case DFCS_CAPTIONCLOSE:
           for (int i = -k; i < k; i++) {

@@ -418,3 +418,36 @@ TEST_F(SurfaceTest, VeryLongLinesAreCutToTheClip) {
   SelectObject(hdc, GetStockObject(BLACK_PEN));
   DeleteObject(pen);
 }
+
+TEST_F(SurfaceTest, ExtremeArgumentsStayDefined) {
+  // Brush origins at the ends of the range act modulo the pattern: INT_MIN + 3 is 3 mod 8.
+  HBRUSH hatch = CreateHatchBrush(HS_VERTICAL, kBlack);
+  SetBrushOrgEx(hdc, INT_MIN + 3, INT_MAX, nullptr);
+  RECT r{0, 0, 16, 1};
+  FillRect(hdc, &r, hatch);
+  EXPECT_EQ(At(3, 0), kBlack);
+  EXPECT_EQ(At(11, 0), kBlack);
+  EXPECT_EQ(Count(kBlack, 0, 0, 16, 1), 2);
+  DeleteObject(hatch);
+  SetBrushOrgEx(hdc, 0, 0, nullptr);
+  // Corner sizes, frame controls and fonts at the ends of the range.
+  EXPECT_TRUE(RoundRect(hdc, 0, 0, 20, 20, INT_MIN, INT_MIN));
+  RECT huge{INT_MIN, INT_MIN, INT_MAX, INT_MAX};
+  const UINT controls[][2] = {{DFC_BUTTON, DFCS_BUTTONCHECK}, {DFC_BUTTON, DFCS_BUTTONRADIO},
+                              {DFC_SCROLL, DFCS_SCROLLSIZEGRIP}, {DFC_CAPTION, DFCS_CAPTIONCLOSE},
+                              {DFC_MENU, DFCS_MENUBULLET}};
+  for (const auto& c : controls) {
+    RECT h = huge;
+    EXPECT_TRUE(DrawFrameControl(hdc, &h, c[0], c[1]));
+  }
+  HFONT font = CreateFont(INT_MIN, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+  HGDIOBJ old = SelectObject(hdc, font);
+  TEXTMETRIC tm{};
+  EXPECT_TRUE(GetTextMetrics(hdc, &tm));
+  EXPECT_GT(tm.tmHeight, 0);
+  SetMapMode(hdc, MM_LOMETRIC);
+  EXPECT_TRUE(GetTextMetrics(hdc, &tm));
+  SetMapMode(hdc, MM_TEXT);
+  SelectObject(hdc, old);
+  DeleteObject(font);
+}

@@ -372,17 +372,39 @@ int LineWidth(FontFace* f, const std::string& text, bool tabs, int tab_width) {
   return Tabbed(nullptr, f, 0, 0, text, 1, &t, 0, false);
 }
 
+// Extents of s at each byte offset from start, with tabs expanded to stops every tab_width pixels from start
+// (as tabbed lines are drawn); offsets before start read 0.
+std::vector<int> TabbedPositions(FontFace* f, const std::string& s, size_t start, int tab_width) {
+  std::vector<int> pos(s.size() + 1, 0);
+  int x = 0;
+  size_t seg = start;
+  while (seg <= s.size()) {
+    size_t tab = std::min(s.find('\t', seg), s.size());
+    std::vector<int> p = f->Positions(s.substr(seg, tab - seg));
+    for (size_t i = 1; i < p.size(); i++) pos[seg + i] = x + p[i];
+    x += p.back();
+    if (tab == s.size()) break;
+    x = (x / tab_width + 1) * tab_width;
+    pos[tab + 1] = x;
+    seg = tab + 1;
+  }
+  return pos;
+}
+
 // Breaks a paragraph into lines no wider than width, at spaces. A word longer than a line is broken by characters
-// when break_words is set (as edit controls do), else it stands alone on a line that is too wide.
-void Wrap(FontFace* f, const TextLine& para, int width, bool break_words, std::vector<TextLine>* out) {
+// when break_words is set (as edit controls do), else it stands alone on a line that is too wide. tab_width > 0
+// expands tabs, which measure from the start of each line.
+void Wrap(FontFace* f, const TextLine& para, int width, bool break_words, int tab_width, std::vector<TextLine>* out) {
   const std::string& s = para.text;
   if (s.empty()) {
     out->push_back(para);
     return;
   }
-  std::vector<int> pos = f->Positions(s);
+  bool tabbed = tab_width > 0 && s.find('\t') != std::string::npos;
+  std::vector<int> pos = tabbed ? std::vector<int>() : f->Positions(s);
   size_t start = 0;
   while (start < s.size()) {
+    if (tabbed) pos = TabbedPositions(f, s, start, tab_width);
     size_t last_break = std::string::npos, end = s.size();
     for (size_t j = start + 1; j <= s.size(); j++) {
       if (j < s.size() && (static_cast<unsigned char>(s[j]) & 0xC0) == 0x80) continue;
@@ -463,8 +485,8 @@ int DrawTextEx(HDC hdc, LPSTR text, int len, LPRECT r, UINT format, LPDRAWTEXTPA
   std::vector<TextLine> lines;
   bool wrap = (format & DT_WORDBREAK) && !(format & DT_SINGLELINE);
   for (const TextLine& p : paras) {
-    if (wrap && !tabs)
-      Wrap(f, p, width, (format & DT_EDITCONTROL) != 0, &lines);
+    if (wrap)
+      Wrap(f, p, width, (format & DT_EDITCONTROL) != 0, tabs ? tab_width : 0, &lines);
     else
       lines.push_back(p);
   }

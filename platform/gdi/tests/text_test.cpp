@@ -389,6 +389,21 @@ TEST_F(TextTest, TabbedTextAndTabStops) {
   RECT r{0, 40, 200, 60};
   DrawText(hdc, "a\tb", 3, &r, DT_SINGLELINE | DT_EXPANDTABS | DT_TABSTOP | (4 << 8));
   EXPECT_EQ(Box(kBlack), (RECT{1, 43, 39, 52}));
+  // Word breaks with expanded tabs (as list labels are measured): tabs reach their stops (8 characters, 64
+  // pixels) and lines still wrap at spaces.
+  RECT plain{0, 0, 64, 0};
+  EXPECT_EQ(DrawText(hdc, "aaa bbb ccc", -1, &plain, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS), 32);
+  EXPECT_EQ(plain.right, 56);
+  RECT tabbed{0, 0, 80, 0};
+  EXPECT_EQ(DrawText(hdc, "a\tb ccc", -1, &tabbed, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS), 32);
+  EXPECT_EQ(tabbed.right, 72);  // "a", tab to 64, "b"
+  Clear();
+  RECT d{0, 0, 80, 40};
+  DrawText(hdc, "a\tb ccc", -1, &d, DT_WORDBREAK | DT_EXPANDTABS);
+  EXPECT_EQ(Box(kBlack), (RECT{1, 3, 71, 28}));
+  EXPECT_EQ(At(65, 8), kBlack);   // "b" on its stop
+  EXPECT_EQ(At(17, 24), kBlack);  // third "c" on the second line
+  EXPECT_EQ(At(9, 8), kWhite);    // the tab itself draws nothing
 }
 
 TEST_F(SurfaceTest, ShapedLineCacheStaysBoundedAndCorrect) {

@@ -36,6 +36,11 @@ std::mutex& SyncMutex() {
   return *mutex;
 }
 
+size_t Waitable::WaiterCount() const {
+  std::lock_guard<std::mutex> lock(SyncMutex());
+  return m_waiters.size();
+}
+
 void Waitable::NotifyWaiters() {
   for (Waiter* w : m_waiters) w->cv.notify_one();
 }

@@ -51,6 +51,8 @@ public:
   virtual bool IsSignalled() const = 0;
   // A wait that returns this object takes its signal (auto-reset objects reset here).
   virtual void Consume() {}
+  // How many threads wait on the object now (takes SyncMutex()); lets a test pulse once every waiter is in.
+  size_t WaiterCount() const;
 
 protected:
   void NotifyWaiters();

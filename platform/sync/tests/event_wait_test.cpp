@@ -31,7 +31,7 @@ TEST(Event, ManualResetStaysSignalledForEveryWaiterUntilReset) {
   std::vector<std::thread> waiters;
   for (int i = 0; i < 4; ++i)
     waiters.emplace_back([&] {
-      if (WaitForSingleObject(ev, 5000) == WAIT_OBJECT_0) ++woken;
+      if (WaitForSingleObject(ev, 500) == WAIT_OBJECT_0) ++woken;
     });
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(0, woken.load());
@@ -73,7 +73,10 @@ TEST(Event, PulseReleasesCurrentWaitersAndLeavesEventReset) {
       waiters.emplace_back([&] {
         if (WaitForSingleObject(ev, 500) == WAIT_OBJECT_0) ++woken;
       });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Pulse only once all three are waiting: a pulse reaches current waiters only.
+    auto object = platform::LookupHandleAs<platform::Waitable>(ev);
+    ASSERT_TRUE(object);
+    while (object->WaiterCount() < 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     PulseEvent(ev);
     for (auto& t : waiters) t.join();
     EXPECT_EQ(manual ? 3 : 1, woken.load()) << "manual " << manual;

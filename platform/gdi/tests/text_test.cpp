@@ -173,6 +173,14 @@ TEST_F(TextTest, DrawTextAlignmentPrefixAndTabs) {
   DrawText(hdc, "a\tb", -1, &d, DT_SINGLELINE | DT_EXPANDTABS);
   EXPECT_EQ(Box(kRed), (RECT{1, 3, 71, 12}));
   SetTextColor(hdc, kBlack);
+  // Text is cut at its rectangle unless DT_NOCLIP is given.
+  Clear();
+  RECT narrow{0, 40, 16, 60};
+  DrawText(hdc, "abcdef", -1, &narrow, DT_SINGLELINE);
+  EXPECT_EQ(Box(kBlack), (RECT{1, 43, 15, 52}));  // "ab"
+  Clear();
+  DrawText(hdc, "abcdef", -1, &narrow, DT_SINGLELINE | DT_NOCLIP);
+  EXPECT_EQ(Box(kBlack), (RECT{1, 43, 47, 52}));
 }
 
 TEST_F(TextTest, EscapementDrawsUpwards) {

@@ -228,6 +228,16 @@ struct ThinPen {
       Straight(x0, y0, x1, y1);
       return;
     }
+    if (std::max(x0, x1) < clip.box.left || std::min(x0, x1) >= clip.box.right || std::max(y0, y1) < clip.box.top ||
+        std::min(y0, y1) >= clip.box.bottom) {
+      // Nothing to plot; dashes keep their phase for the lines that follow (one step per pixel of the line).
+      if (dashes) {
+        int period = 0;
+        for (int i = 0; i < ndash; i++) period += dashes[i];
+        step = int((step + (long long)std::max(dx, -dy)) % period);
+      }
+      return;
+    }
     if (std::max(dx, -dy) > 65536) {
       // Very long lines are cut to the clip box first (the cut ends land on the nearest pixels).
       LongLine(x0, y0, x1, y1);
@@ -418,6 +428,9 @@ void DrawShape(DC* dc, const PathFn& path, bool fill) {
       for (auto& poly : polys)
         for (size_t i = 0; i + 1 < poly.size(); i++) {
           int x0 = poly[i].x, y0 = poly[i].y, x1 = poly[i + 1].x, y1 = poly[i + 1].y;
+          if (std::max(x0, x1) < box.x || std::min(x0, x1) >= box.x + box.width || std::max(y0, y1) < box.y ||
+              std::min(y0, y1) >= box.y + box.height)
+            continue;  // outside the mask
           int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0), sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
           long long err = dx + dy;
           while (true) {

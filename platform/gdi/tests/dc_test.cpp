@@ -258,6 +258,12 @@ TEST_F(SurfaceTest, DottedPenAndHatchBrush) {
   FillRect(hdc, &r, hatch);
   EXPECT_EQ(Count(kRed, 0, 8, 16, 24), 2 * (8 + 8) * 2 - 4);
   EXPECT_EQ(Count(kBlue, 0, 8, 16, 24), 256 - (2 * (8 + 8) * 2 - 4));
+  // The dots keep their phase over a segment drawn outside the surface: 10 steps there, then on along the
+  // diagonal, reaching the surface at step 30 (three on, three off).
+  SetBkMode(hdc, TRANSPARENT);
+  const POINT path[] = {{-20, -10}, {-10, -20}, {40, 30}};
+  Polyline(hdc, path, 3);
+  for (int k = 20; k < 30; k++) EXPECT_EQ(At(k + 10, k), k % 6 < 3 ? kBlack : kWhite) << k;
   SelectObject(hdc, GetStockObject(BLACK_PEN));
   DeleteObject(dot);
   DeleteObject(hatch);

@@ -171,6 +171,26 @@ void FillMask(DC* dc, cairo_surface_t* mask, int mx, int my, const BrushSampler&
 namespace {
 
 // A cosmetic pen walking along lines pixel by pixel, with its dash pattern and raster operation.
+// Cuts a very long line to box grown by 2 pixels, its cut ends on the nearest pixels; false when nothing of it is
+// left or the rest is still too long to walk.
+bool CutLongLine(const RECT& box, int* x0, int* y0, int* x1, int* y1) {
+  double t0 = 0, t1 = 1, dxf = double(*x1) - *x0, dyf = double(*y1) - *y0;
+  auto cut = [&](double p, double q) {  // keeps the part where p * t <= q
+    if (p == 0) return q >= 0;
+    double r = q / p;
+    if (p < 0) t0 = std::max(t0, r);
+    else t1 = std::min(t1, r);
+    return t0 <= t1;
+  };
+  double l = box.left - 2.0, r = box.right + 2.0, t = box.top - 2.0, b = box.bottom + 2.0;
+  if (!cut(-dxf, *x0 - l) || !cut(dxf, r - *x0) || !cut(-dyf, *y0 - t) || !cut(dyf, b - *y0)) return false;
+  int ax = int(std::lround(*x0 + t0 * dxf)), ay = int(std::lround(*y0 + t0 * dyf));
+  int bx = int(std::lround(*x0 + t1 * dxf)), by = int(std::lround(*y0 + t1 * dyf));
+  if (std::max(std::abs(bx - ax), std::abs(by - ay)) > 65536) return false;
+  *x0 = ax, *y0 = ay, *x1 = bx, *y1 = by;
+  return true;
+}
+
 struct ThinPen {
   DC* dc;
   PixelView v;
@@ -258,20 +278,8 @@ struct ThinPen {
   }
 
   void LongLine(int x0, int y0, int x1, int y1) {
-    double t0 = 0, t1 = 1, dxf = double(x1) - x0, dyf = double(y1) - y0;
-    auto cut = [&](double p, double q) {  // keeps the part where p * t <= q
-      if (p == 0) return q >= 0;
-      double r = q / p;
-      if (p < 0) t0 = std::max(t0, r);
-      else t1 = std::min(t1, r);
-      return t0 <= t1;
-    };
-    double l = clip.box.left - 2, r = clip.box.right + 2, t = clip.box.top - 2, b = clip.box.bottom + 2;
-    if (!cut(-dxf, x0 - l) || !cut(dxf, r - x0) || !cut(-dyf, y0 - t) || !cut(dyf, b - y0)) return;
-    int ax = int(std::lround(x0 + t0 * dxf)), ay = int(std::lround(y0 + t0 * dyf));
-    int bx = int(std::lround(x0 + t1 * dxf)), by = int(std::lround(y0 + t1 * dyf));
-    if (std::max(std::abs(bx - ax), std::abs(by - ay)) > 65536) return;
-    Line(ax, ay, bx, by);
+    if (!CutLongLine(clip.box, &x0, &y0, &x1, &y1)) return;
+    Line(x0, y0, x1, y1);
   }
 
   // Horizontal and vertical solid lines as spans through the clip.
@@ -431,6 +439,10 @@ void DrawShape(DC* dc, const PathFn& path, bool fill) {
           if (std::max(x0, x1) < box.x || std::min(x0, x1) >= box.x + box.width || std::max(y0, y1) < box.y ||
               std::min(y0, y1) >= box.y + box.height)
             continue;  // outside the mask
+          // Very long segments are cut as the pen cuts them.
+          if (std::max(std::abs(double(x1) - x0), std::abs(double(y1) - y0)) > 65536 &&
+              !CutLongLine(RECT{box.x, box.y, box.x + box.width, box.y + box.height}, &x0, &y0, &x1, &y1))
+            continue;
           int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0), sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
           long long err = dx + dy;
           while (true) {

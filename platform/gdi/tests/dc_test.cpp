@@ -436,6 +436,21 @@ TEST_F(SurfaceTest, ExtremeArgumentsStayDefined) {
   EXPECT_EQ(Count(kBlack, 0, 0, 16, 1), 2);
   DeleteObject(hatch);
   SetBrushOrgEx(hdc, 0, 0, nullptr);
+  // An ellipse far wider than the surface: its top and bottom cross it as lines, filled between.
+  HBRUSH red = CreateSolidBrush(kRed);
+  HGDIOBJ old_brush = SelectObject(hdc, red);
+  EXPECT_TRUE(Ellipse(hdc, -1000000, 10, 1000000, 50));
+  for (int x : {0, 32, 63}) {
+    EXPECT_EQ(At(x, 9), kWhite) << x;
+    EXPECT_EQ(At(x, 10), kBlack) << x;
+    EXPECT_EQ(Count(kRed, x, 11, x + 1, 49), 38) << x;
+    EXPECT_EQ(At(x, 49), kBlack) << x;
+    EXPECT_EQ(At(x, 50), kWhite) << x;
+  }
+  SelectObject(hdc, old_brush);
+  DeleteObject(red);
+  EXPECT_TRUE(Ellipse(hdc, INT_MIN, INT_MIN, INT_MAX, INT_MAX));
+  EXPECT_TRUE(Chord(hdc, INT_MIN, 0, INT_MAX, 10, 0, 0, 0, 0));
   // Corner sizes, frame controls and fonts at the ends of the range.
   EXPECT_TRUE(RoundRect(hdc, 0, 0, 20, 20, INT_MIN, INT_MIN));
   RECT huge{INT_MIN, INT_MIN, INT_MAX, INT_MAX};

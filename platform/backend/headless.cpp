@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/base/color.h"
 #include "platform/time/tick_count.h"
@@ -220,6 +221,37 @@ void PumpFor(DWORD ms) {
     DWORD left = (DWORD)std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count();
     MsgWaitForMultipleObjects(0, nullptr, FALSE, left ? left : 1, QS_ALLINPUT);
   }
+}
+
+bool SnapshotScreen(const std::string& pngPath) {
+  const SIZE screen = Backend().ScreenSize();
+  if (screen.cx <= 0 || screen.cy <= 0) return false;
+  cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, screen.cx, screen.cy);
+  cairo_t* c = cairo_create(out);
+  const COLORREF desktop = GetSysColor(COLOR_DESKTOP);
+  cairo_set_source_rgb(c, GetRValue(desktop) / 255.0, GetGValue(desktop) / 255.0, GetBValue(desktop) / 255.0);
+  cairo_paint(c);
+  // GetWindow walks from the top of the z-order down; paint in the reverse order so the topmost ends up above.
+  std::vector<HWND> order;
+  for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) order.push_back(w);
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    if (!IsWindowVisible(*it)) continue;
+    cairo_surface_t* s = Backend().ExistingSurface(*it);
+    if (!s) continue;
+    RECT r;
+    GetWindowRect(*it, &r);
+    cairo_surface_flush(s);
+    cairo_save(c);
+    cairo_rectangle(c, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    cairo_clip(c);
+    cairo_set_source_surface(c, s, r.left, r.top);
+    cairo_paint(c);
+    cairo_restore(c);
+  }
+  cairo_destroy(c);
+  bool ok = cairo_surface_write_to_png(out, pngPath.c_str()) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(out);
+  return ok;
 }
 
 bool SnapshotWindow(HWND hwnd, const std::string& pngPath, bool clientOnly) {

@@ -80,6 +80,9 @@ void PumpFor(DWORD ms);
 
 // Writes a window (with its frame) as it is on its top-level surface to a PNG file; false on failure.
 bool SnapshotWindow(HWND hwnd, const std::string& pngPath, bool clientOnly = false);
+// Writes the whole virtual screen (the desktop colour, then every visible top-level window from the bottom of the
+// z-order up) to a PNG file; false on failure.
+bool SnapshotScreen(const std::string& pngPath);
 // Colour of a pixel at a client point of a window, CLR_INVALID outside the surface.
 COLORREF GetWindowPixel(HWND hwnd, POINT client);
 

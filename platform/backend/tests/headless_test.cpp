@@ -5,6 +5,7 @@
 #include "platform/backend/headless.h"
 #include "platform/backend/modal_script.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/snapshot.h"
 #include "platform/time/virtual_clock.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/paint.h"
@@ -62,6 +63,35 @@ TEST_F(HeadlessTest, VirtualScreenTopLevelStateAndSurfaces) {
   ShowWindow(top, SW_HIDE);
   backend->TopLevelState(top, &r, &visible);
   EXPECT_FALSE(visible);
+}
+
+TEST_F(HeadlessTest, ScreenSnapshotStacksTheVisibleWindowsOnTheDesktop) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.lpszClassName = "VxaHeadlessRed";
+  wc.hbrBackground = CreateSolidBrush(RGB(200, 0, 0));
+  RegisterClass(&wc);
+  top = CreateWindowEx(0, "VxaHeadless", "low", WS_POPUP | WS_VISIBLE, 10, 10, 100, 100, nullptr, nullptr, nullptr,
+                       nullptr);
+  HWND upper = CreateWindowEx(0, "VxaHeadlessRed", "up", WS_POPUP | WS_VISIBLE, 60, 60, 100, 100, nullptr, nullptr,
+                              nullptr, nullptr);
+  HWND hidden = CreateWindowEx(0, "VxaHeadlessRed", "hidden", WS_POPUP, 300, 300, 50, 50, nullptr, nullptr, nullptr,
+                               nullptr);
+  platform::headless::PumpUntilIdle();
+  const std::string png = ::testing::TempDir() + "vxa_screen.png";
+  ASSERT_TRUE(platform::headless::SnapshotScreen(png));
+  platform::PngPixels shot(png);
+  ASSERT_TRUE(shot.IsLoaded());
+  ASSERT_EQ(shot.Width(), 1024);
+  ASSERT_EQ(shot.Height(), 768);
+  EXPECT_EQ(shot.Pixel(5, 5), GetSysColor(COLOR_DESKTOP));
+  EXPECT_EQ(shot.Pixel(20, 20), GetSysColor(COLOR_BTNFACE));  // the lower window alone
+  EXPECT_EQ(shot.Pixel(80, 80), RGB(200, 0, 0));              // the upper one covers the overlap
+  EXPECT_EQ(shot.Pixel(310, 310), GetSysColor(COLOR_DESKTOP));  // hidden windows are not shown
+  DestroyWindow(upper);
+  DestroyWindow(hidden);
+  DeleteObject(wc.hbrBackground);
+  std::remove(png.c_str());
 }
 
 TEST_F(HeadlessTest, ClipboardTextStaysInMemory) {

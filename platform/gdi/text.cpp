@@ -39,6 +39,11 @@ struct Run {
   int extra = 0;  // SetTextCharacterExtra
 };
 
+// Spacing beyond any screen or page is cut so that sums of advances stay within int.
+constexpr int kMaxAdvance = 1 << 20;
+int ClampAdvance(long long v) { return int(v < -kMaxAdvance ? -kMaxAdvance : v > kMaxAdvance ? kMaxAdvance : v); }
+int CharExtraPx(const DC* dc) { return ClampAdvance(ScaleX(dc, dc->st.char_extra)); }
+
 int RunWidth(FontFace* f, const Run& run) {
   if (!run.dx) {
     int w = f->Shape(run.text).width;
@@ -163,8 +168,13 @@ BOOL OutputText(HDC hdc, int x, int y, UINT options, const RECT* rect, const cha
   FontFace* f = FaceOf(dc);
   Run run;
   run.text = ValidUtf8(text, size_t(len));
-  run.dx = dx;
-  run.extra = dx ? 0 : int(ScaleX(dc, dc->st.char_extra));
+  std::vector<INT> clamped_dx;
+  if (dx) {
+    clamped_dx.assign(dx, dx + run.text.size());
+    for (INT& a : clamped_dx) a = ClampAdvance(a);
+    run.dx = clamped_dx.data();
+  }
+  run.extra = dx ? 0 : CharExtraPx(dc);
   int width = RunWidth(f, run);
   UINT align = dc->st.text_align;
   bool update_cp = align & TA_UPDATECP;
@@ -231,7 +241,8 @@ LONG TabbedTextOut(HDC hdc, int x, int y, LPCSTR text, int len, int ntabs, const
   std::lock_guard<std::recursive_mutex> g(FontLock());
   FontFace* f = FaceOf(dc);
   POINT p = SurfacePoint(dc, x, y);
-  int w = Tabbed(dc, f, p.x, p.y, ValidUtf8(text, size_t(len)), ntabs, tabs, p.x - x + tab_origin, true);
+  const int origin = ClampAdvance((long long)p.x - x + tab_origin);
+  int w = Tabbed(dc, f, p.x, p.y, ValidUtf8(text, size_t(len)), ntabs, tabs, origin, true);
   return MAKELONG(ToLogicalX(dc, w), ToLogicalY(dc, f->tm.tmHeight));
 }
 
@@ -251,7 +262,7 @@ BOOL GetTextExtentPoint32(HDC hdc, LPCSTR text, int len, LPSIZE size) {
   FontFace* f = FaceOf(dc);
   Run run;
   if (len > 0) run.text = ValidUtf8(text, size_t(len));
-  run.extra = int(ScaleX(dc, dc->st.char_extra));
+  run.extra = CharExtraPx(dc);
   size->cx = ToLogicalX(dc, len > 0 ? RunWidth(f, run) : 0);
   size->cy = ToLogicalY(dc, f->tm.tmHeight);
   return TRUE;
@@ -266,7 +277,7 @@ BOOL GetTextExtentExPoint(HDC hdc, LPCSTR text, int len, int max_extent, LPINT f
   FontFace* f = FaceOf(dc);
   std::string s = len > 0 ? ValidUtf8(text, size_t(len)) : std::string();
   std::vector<int> pos = f->Positions(s);
-  int extra = int(ScaleX(dc, dc->st.char_extra));
+  int extra = CharExtraPx(dc);
   int n = 0;
   for (int i = 0; i < len; i++) {
     int x = ToLogicalX(dc, pos[size_t(i) + 1] + extra * (i + 1));

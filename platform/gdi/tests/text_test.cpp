@@ -337,6 +337,15 @@ TEST_F(SurfaceTest, TextBadInputIsSafe) {
   EXPECT_EQ(SelectObject(hdc, huge), nullptr);
   EXPECT_TRUE(GetTextExtentPoint32(hdc, "x", 1, &s));
   EXPECT_TRUE(DrawText(hdc, "", 0, &r, DT_SINGLELINE) >= 0);
+  // Absurd spacing and tab origins stay defined (UBSan stops the test on an overflow).
+  const INT wide[3] = {INT_MAX, INT_MAX, INT_MIN};
+  EXPECT_TRUE(ExtTextOut(hdc, 0, 0, 0, nullptr, "abc", 3, wide));
+  SetTextCharacterExtra(hdc, INT_MAX);
+  EXPECT_TRUE(GetTextExtentPoint32(hdc, "abc", 3, &s));
+  EXPECT_TRUE(TextOut(hdc, 0, 0, "abc", 3));
+  SetTextCharacterExtra(hdc, 0);
+  const INT stops[1] = {8};
+  TabbedTextOut(hdc, 0, 0, "a\tb", 3, 1, stops, INT_MIN);
 }
 
 TEST_F(TextTest, WrappedTextEndsWithEllipsisAndScaledModes) {

@@ -11,6 +11,7 @@
 #include "platform/base/path.h"
 #include "platform/base/process.h"
 #include "platform/base/types.h"
+#include "platform/clipboard/clipboard.h"
 #include "platform/clipboard/global_memory.h"
 #include "platform/collections/arrays.h"
 #include "platform/collections/carray.h"

@@ -107,11 +107,12 @@ UINT AppProfile::GetProfileInt(LPCTSTR section, LPCTSTR entry, int defaultValue)
 
 CString AppProfile::GetProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR defaultValue) const {
   if (!UsesRegistry()) {
-    // Grow the buffer until the text fits.
+    // Grow the buffer until the text fits: a text cut short answers size - 1, a list of names (null entry)
+    // size - 2.
     std::vector<char> buf(256);
     for (;;) {
       DWORD n = GetPrivateProfileString(section, entry, defaultValue, buf.data(), (DWORD)buf.size(), m_profileName);
-      if (n + 1 < buf.size()) return CString(buf.data(), (int)n);
+      if (n + 2 < buf.size()) return CString(buf.data(), (int)n);
       buf.resize(buf.size() * 4);
     }
   }
@@ -120,8 +121,9 @@ CString AppProfile::GetProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR def
   std::vector<BYTE> data;
   CString result = defaultValue;
   if (QueryValue(key, entry, type, data) && (type == REG_SZ || type == REG_EXPAND_SZ)) {
+    // An empty value has no bytes at all, not even the terminating zero.
     const char* text = reinterpret_cast<const char*>(data.data());
-    result = CString(text, (int)strnlen(text, data.size()));
+    result = data.empty() ? CString() : CString(text, (int)strnlen(text, data.size()));
   }
   if (key) RegCloseKey(key);
   return result;

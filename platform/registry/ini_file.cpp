@@ -101,10 +101,12 @@ bool Load(const char* file, IniLines& ini) {
   return true;
 }
 
-// Names and values that would break the line structure of the file are refused.
-bool Writable(LPCTSTR section, LPCTSTR key, LPCTSTR value) {
-  auto bad = [](LPCTSTR s, const char* chars) { return s && std::strpbrk(s, chars) != nullptr; };
-  return !bad(section, "\r\n]") && !bad(key, "\r\n=") && !(key && key[0] == '[') && !bad(value, "\r\n");
+// Names and values that would break the line structure of the file, or a key that would read back as a comment
+// or a section, are refused. Names come trimmed.
+bool Writable(const std::string* section, const std::string* key, LPCTSTR value) {
+  auto bad = [](const std::string* s, const char* chars) { return s && s->find_first_of(chars) != std::string::npos; };
+  return !bad(section, "\r\n]") && !bad(key, "\r\n=") && !(key && !key->empty() && (key->front() == '[' || key->front() == ';')) &&
+         !(value && std::strpbrk(value, "\r\n"));
 }
 
 bool Store(const char* file, const IniLines& ini) {
@@ -144,27 +146,28 @@ DWORD CopyText(const std::string& text, LPTSTR buffer, DWORD size) {
   return (DWORD)text.size();
 }
 
+// Names each end with a zero and the list with one more; a list cut short keeps what fits of it and ends with
+// two zeros at the buffer's end (answering size - 2).
 DWORD CopyList(const std::vector<std::string>& names, LPTSTR buffer, DWORD size) {
   if (!buffer || size == 0) return 0;
+  std::string list;
+  for (const std::string& name : names) {
+    list += name;
+    list += '\0';
+  }
+  if (list.size() < size) {
+    std::memcpy(buffer, list.data(), list.size());
+    buffer[list.size()] = '\0';
+    return (DWORD)list.size();
+  }
   if (size == 1) {
     buffer[0] = '\0';
     return 0;
   }
-  DWORD pos = 0;
-  for (const std::string& name : names) {
-    if (pos + name.size() + 2 > size) {
-      // Cut short: keep what fits, ending with two zeros.
-      DWORD room = size - 2 - pos;
-      std::memcpy(buffer + pos, name.data(), room);
-      buffer[size - 2] = '\0';
-      buffer[size - 1] = '\0';
-      return size - 2;
-    }
-    std::memcpy(buffer + pos, name.c_str(), name.size() + 1);
-    pos += (DWORD)name.size() + 1;
-  }
-  buffer[pos] = '\0';
-  return pos;
+  std::memcpy(buffer, list.data(), size - 2);
+  buffer[size - 2] = '\0';
+  buffer[size - 1] = '\0';
+  return size - 2;
 }
 
 }  // namespace
@@ -184,14 +187,14 @@ DWORD GetPrivateProfileString(LPCTSTR section, LPCTSTR key, LPCTSTR defaultText,
     return CopyList(names, buffer, size);
   }
   size_t header, end;
-  ini.Section(section, header, end);
+  ini.Section(Trim(section), header, end);
   if (!key) {
     if (header != std::string::npos)
       for (size_t i = header + 1; i < end; ++i)
         if (IniLines::IsKey(ini.lines[i], &name, nullptr)) names.push_back(name);
     return CopyList(names, buffer, size);
   }
-  if (header != std::string::npos && ini.FindKey(header, end, key, &value) != std::string::npos)
+  if (header != std::string::npos && ini.FindKey(header, end, Trim(key), &value) != std::string::npos)
     return CopyText(Unquote(value), buffer, size);
   std::string fallback = defaultText ? defaultText : "";
   while (!fallback.empty() && fallback.back() == ' ') fallback.pop_back();
@@ -213,7 +216,9 @@ BOOL WritePrivateProfileString(LPCTSTR section, LPCTSTR key, LPCTSTR value, LPCT
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  if (!Writable(section, key, value)) {
+  // Names are read trimmed, so they are written trimmed: a name with blanks around it is found again.
+  const std::string sectionName = Trim(section), keyName = key ? Trim(key) : std::string();
+  if (!Writable(&sectionName, key ? &keyName : nullptr, value)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
@@ -224,21 +229,21 @@ BOOL WritePrivateProfileString(LPCTSTR section, LPCTSTR key, LPCTSTR value, LPCT
     return FALSE;
   }
   size_t header, end;
-  ini.Section(section, header, end);
+  ini.Section(sectionName, header, end);
   if (!key) {
     if (header == std::string::npos) return TRUE;
     ini.lines.erase(ini.lines.begin() + (long)header, ini.lines.begin() + (long)end);
   } else {
-    size_t at = header == std::string::npos ? std::string::npos : ini.FindKey(header, end, key, nullptr);
+    size_t at = header == std::string::npos ? std::string::npos : ini.FindKey(header, end, keyName, nullptr);
     if (!value) {
       if (at == std::string::npos) return TRUE;
       ini.lines.erase(ini.lines.begin() + (long)at);
     } else if (at != std::string::npos) {
-      ini.lines[at] = std::string(key) + "=" + value;
+      ini.lines[at] = keyName + "=" + value;
     } else {
       if (header == std::string::npos) {
         if (!ini.lines.empty() && !Trim(ini.lines.back()).empty()) ini.lines.push_back("");
-        ini.lines.push_back("[" + std::string(section) + "]");
+        ini.lines.push_back("[" + sectionName + "]");
         header = ini.lines.size() - 1;
         end = ini.lines.size();
       }
@@ -246,7 +251,7 @@ BOOL WritePrivateProfileString(LPCTSTR section, LPCTSTR key, LPCTSTR value, LPCT
       size_t insert = header + 1;
       for (size_t i = header + 1; i < end; ++i)
         if (!Trim(ini.lines[i]).empty()) insert = i + 1;
-      ini.lines.insert(ini.lines.begin() + (long)insert, std::string(key) + "=" + value);
+      ini.lines.insert(ini.lines.begin() + (long)insert, keyName + "=" + value);
     }
   }
   if (!Store(fileName, ini)) {

@@ -217,7 +217,7 @@ LONG RegSetValueEx(HKEY key, LPCTSTR valueName, DWORD, DWORD type, const BYTE* d
   return ChangeValues(key, [&](RegistryKey& node, bool& changed) -> LONG {
     RegistryValue* v = node.FindValue(name);
     if (!v) {
-      node.values.push_back(RegistryValue{name, type, bytes});
+      node.SetValue(RegistryValue{name, type, bytes});
       changed = true;
     } else if (v->type != type || v->data != bytes) {
       v->type = type;
@@ -230,7 +230,7 @@ LONG RegSetValueEx(HKEY key, LPCTSTR valueName, DWORD, DWORD type, const BYTE* d
 
 LONG RegQueryValueEx(HKEY key, LPCTSTR valueName, LPDWORD, LPDWORD type, LPBYTE data, LPDWORD size) {
   return ReadKey(key, [&](const RegistryKey& node) -> LONG {
-    const RegistryValue* v = const_cast<RegistryKey&>(node).FindValue(valueName ? valueName : "");
+    const RegistryValue* v = node.FindValue(valueName ? valueName : "");
     if (!v) return ERROR_FILE_NOT_FOUND;
     if (type) *type = v->type;
     return CopyData(v->data, data, size);
@@ -259,8 +259,8 @@ LONG RegEnumKey(HKEY key, DWORD index, LPTSTR name, DWORD nameLength) {
 LONG RegEnumValue(HKEY key, DWORD index, LPTSTR name, LPDWORD nameLength, LPDWORD, LPDWORD type, LPBYTE data,
                   LPDWORD dataSize) {
   return ReadKey(key, [&](const RegistryKey& node) -> LONG {
-    if (index >= node.values.size()) return ERROR_NO_MORE_ITEMS;
-    const RegistryValue& v = node.values[index];
+    if (index >= node.Values().size()) return ERROR_NO_MORE_ITEMS;
+    const RegistryValue& v = node.Values()[index];
     if (LONG rc = CopyName(v.name, name, nameLength)) return rc;
     if (type) *type = v.type;
     return CopyData(v.data, data, dataSize);
@@ -304,13 +304,13 @@ LONG RegQueryInfoKey(HKEY key, LPTSTR keyClass, LPDWORD classLength, LPDWORD, LP
   LONG rc = ReadKey(key, [&](const RegistryKey& node) -> LONG {
     DWORD maxSub = 0, maxName = 0, maxData = 0;
     for (const auto& [folded, sub] : node.subkeys) maxSub = std::max(maxSub, (DWORD)sub.name.size());
-    for (const RegistryValue& v : node.values) {
+    for (const RegistryValue& v : node.Values()) {
       maxName = std::max(maxName, (DWORD)v.name.size());
       maxData = std::max(maxData, (DWORD)v.data.size());
     }
     if (subKeys) *subKeys = (DWORD)node.subkeys.size();
     if (maxSubKeyLength) *maxSubKeyLength = maxSub;
-    if (values) *values = (DWORD)node.values.size();
+    if (values) *values = (DWORD)node.Values().size();
     if (maxValueNameLength) *maxValueNameLength = maxName;
     if (maxValueLength) *maxValueLength = maxData;
     return ERROR_SUCCESS;

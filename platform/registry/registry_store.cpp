@@ -9,7 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
+#include <cstdint>
 #include <ctime>
+#include <utility>
 
 #include "platform/base/errors.h"
 
@@ -20,6 +23,44 @@ std::string FoldRegistryName(std::string_view name) {
   for (char& c : folded)
     if (c >= 'A' && c <= 'Z') c = (char)(c - 'A' + 'a');
   return folded;
+}
+
+RegistryKey::RegistryKey(const RegistryKey& other) {
+  CopyOwn(other);
+  std::vector<std::pair<const RegistryKey*, RegistryKey*>> pending{{&other, this}};
+  while (!pending.empty()) {
+    auto [from, to] = pending.back();
+    pending.pop_back();
+    for (const auto& [folded, sub] : from->subkeys) {
+      RegistryKey& copy = to->subkeys.emplace_hint(to->subkeys.end(), folded, RegistryKey())->second;
+      copy.CopyOwn(sub);
+      pending.emplace_back(&sub, &copy);
+    }
+  }
+}
+
+RegistryKey& RegistryKey::operator=(const RegistryKey& other) {
+  if (this != &other) *this = RegistryKey(other);
+  return *this;
+}
+
+RegistryKey::~RegistryKey() {
+  if (subkeys.empty()) return;
+  // Each level is emptied of its children's subkeys before it goes, so no destructor below this one recurses.
+  std::vector<std::map<std::string, RegistryKey>> pending;
+  pending.push_back(std::exchange(subkeys, {}));
+  while (!pending.empty()) {
+    std::map<std::string, RegistryKey> level = std::move(pending.back());
+    pending.pop_back();
+    for (auto& [folded, sub] : level)
+      if (!sub.subkeys.empty()) pending.push_back(std::exchange(sub.subkeys, {}));
+  }
+}
+
+void RegistryKey::CopyOwn(const RegistryKey& other) {
+  name = other.name;
+  m_values = other.m_values;
+  m_slots = other.m_slots;
 }
 
 RegistryKey* RegistryKey::FindSubkey(std::string_view n) {
@@ -34,17 +75,72 @@ RegistryKey& RegistryKey::CreateSubkey(std::string_view n, bool* created) {
   return it->second;
 }
 
+namespace {
+
+char FoldChar(char c) { return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c; }
+
+bool SameFolded(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (FoldChar(a[i]) != FoldChar(b[i])) return false;
+  return true;
+}
+
+uint32_t FoldedHash(std::string_view s) {
+  uint64_t h = 14695981039346656037ULL;
+  for (char c : s) h = (h ^ (unsigned char)FoldChar(c)) * 1099511628211ULL;
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdULL;
+  h ^= h >> 33;
+  return (uint32_t)h;
+}
+
+}  // namespace
+
+// The slot holding the name, else the free slot where it would go; the table is never full.
+size_t RegistryKey::Slot(std::string_view n, uint32_t hash) const {
+  const size_t mask = m_slots.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const IndexSlot& slot = m_slots[i];
+    if (slot.at == 0 || (slot.hash == hash && SameFolded(m_values[slot.at - 1].name, n))) return i;
+  }
+}
+
+void RegistryKey::Reindex(size_t slots) {
+  m_slots.assign(slots, IndexSlot{0, 0});
+  for (size_t i = 0; i < m_values.size(); ++i) {
+    uint32_t hash = FoldedHash(m_values[i].name);
+    m_slots[Slot(m_values[i].name, hash)] = IndexSlot{(uint32_t)(i + 1), hash};
+  }
+}
+
+const RegistryValue* RegistryKey::FindValue(std::string_view n) const {
+  if (m_slots.empty()) return nullptr;
+  uint32_t at = m_slots[Slot(n, FoldedHash(n))].at;
+  return at ? &m_values[at - 1] : nullptr;
+}
+
 RegistryValue* RegistryKey::FindValue(std::string_view n) {
-  std::string folded = FoldRegistryName(n);
-  for (RegistryValue& v : values)
-    if (FoldRegistryName(v.name) == folded) return &v;
-  return nullptr;
+  return const_cast<RegistryValue*>(std::as_const(*this).FindValue(n));
+}
+
+void RegistryKey::SetValue(RegistryValue value) {
+  if (RegistryValue* old = FindValue(value.name)) {
+    *old = std::move(value);
+    return;
+  }
+  // At most half full.
+  if ((m_values.size() + 1) * 2 > m_slots.size()) Reindex(std::max<size_t>(8, m_slots.size() * 2));
+  uint32_t hash = FoldedHash(value.name);
+  m_slots[Slot(value.name, hash)] = IndexSlot{(uint32_t)(m_values.size() + 1), hash};
+  m_values.push_back(std::move(value));
 }
 
 bool RegistryKey::DeleteValue(std::string_view n) {
-  RegistryValue* v = FindValue(n);
+  const RegistryValue* v = FindValue(n);
   if (!v) return false;
-  values.erase(values.begin() + (v - values.data()));
+  m_values.erase(m_values.begin() + (v - m_values.data()));
+  Reindex(m_slots.size());
   return true;
 }
 
@@ -124,15 +220,35 @@ void AppendValue(std::string& out, const RegistryValue& v) {
   out += '\n';
 }
 
-void AppendKey(std::string& out, const std::string& path, const RegistryKey& key, bool isRoot) {
-  if (!key.values.empty() || (key.subkeys.empty() && !isRoot)) {
-    out += '[' + path + "]\n";
-    for (const RegistryValue& v : key.values) AppendValue(out, v);
-  }
-  for (const auto& [folded, sub] : key.subkeys) {
-    std::string subPath = path + '\\';
-    AppendKeyName(subPath, sub.name);
-    AppendKey(out, subPath, sub, false);
+// Writes a root and everything below it, depth first in alphabetical order, with an explicit stack.
+void AppendTree(std::string& out, const std::string& rootName, const RegistryKey& root) {
+  struct Frame {
+    const RegistryKey* key;
+    std::map<std::string, RegistryKey>::const_iterator next;
+    size_t pathLength;
+  };
+  std::string path = rootName;
+  auto appendKey = [&](const RegistryKey& key, bool isRoot) {
+    if (key.Values().empty() && (!key.subkeys.empty() || isRoot)) return;
+    out += '[';
+    out += path;
+    out += "]\n";
+    for (const RegistryValue& v : key.Values()) AppendValue(out, v);
+  };
+  appendKey(root, true);
+  std::vector<Frame> stack{{&root, root.subkeys.begin(), path.size()}};
+  while (!stack.empty()) {
+    Frame& top = stack.back();
+    if (top.next == top.key->subkeys.end()) {
+      stack.pop_back();
+      continue;
+    }
+    const RegistryKey& sub = (top.next++)->second;
+    path.resize(top.pathLength);
+    path += '\\';
+    AppendKeyName(path, sub.name);
+    appendKey(sub, false);
+    stack.push_back({&sub, sub.subkeys.begin(), path.size()});
   }
 }
 
@@ -293,7 +409,7 @@ std::string FormatRegistryFile(const RegistryTree& tree) {
   std::string out =
       "# VXA registry: keys in brackets, their values below them. Written by the programs; edit only while none "
       "runs.\n";
-  for (const auto& [name, root] : tree) AppendKey(out, name, root, true);
+  for (const auto& [name, root] : tree) AppendTree(out, name, root);
   return out;
 }
 
@@ -324,10 +440,7 @@ bool ParseRegistryFile(std::string_view text, RegistryTree& tree, std::string& e
       p.s = line;
       RegistryValue v;
       if (p.Value(v)) {
-        if (RegistryValue* old = key->FindValue(v.name))
-          *old = std::move(v);
-        else
-          key->values.push_back(std::move(v));
+        key->SetValue(std::move(v));
       } else {
         why = p.error;
       }

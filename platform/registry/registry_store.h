@@ -35,13 +35,39 @@ struct RegistryKey {
   std::string name;
   // By case-folded name: lookups ignore case and enumeration runs in alphabetical order.
   std::map<std::string, RegistryKey> subkeys;
+
+  RegistryKey() = default;
+  // Copies and frees walk the tree with a stack of their own: a file may nest keys deeper than any thread's stack.
+  RegistryKey(const RegistryKey& other);
+  RegistryKey& operator=(const RegistryKey& other);
+  RegistryKey(RegistryKey&&) = default;
+  RegistryKey& operator=(RegistryKey&&) = default;
+  ~RegistryKey();
+
   // In the order they were first written.
-  std::vector<RegistryValue> values;
+  const std::vector<RegistryValue>& Values() const { return m_values; }
 
   RegistryKey* FindSubkey(std::string_view name);
   RegistryKey& CreateSubkey(std::string_view name, bool* created = nullptr);
   RegistryValue* FindValue(std::string_view name);
+  const RegistryValue* FindValue(std::string_view name) const;
+  // Replaces the value of the same name in its place, else appends it.
+  void SetValue(RegistryValue value);
   bool DeleteValue(std::string_view name);
+
+private:
+  void CopyOwn(const RegistryKey& other);
+  size_t Slot(std::string_view name, uint32_t hash) const;
+  void Reindex(size_t slots);
+
+  std::vector<RegistryValue> m_values;
+  // An open-addressing table by case-folded name: a value's place in m_values plus one (0: a free slot) and the
+  // name's hash. Finding a value takes constant time, so a key with many values loads and saves in linear time.
+  struct IndexSlot {
+    uint32_t at;
+    uint32_t hash;
+  };
+  std::vector<IndexSlot> m_slots;
 };
 
 // The roots by their names ("HKEY_CURRENT_USER" ...).

@@ -1,4 +1,6 @@
-// Costs of profile reads (a check of the file, then a lookup) and writes (a locked, synced rewrite of the file).
+// Costs of profile reads (a check of the file, then a lookup) and writes (a locked, synced rewrite of the file), and
+// of reading and writing the registry file's text for one key of many values (the 10 000-value run is the reference
+// for the 100 000-value one: linear costs keep their ratio near 10).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -47,6 +49,19 @@ void BM_ProfileWrite(benchmark::State& state) {
     profile.WriteProfileString("Styles\\Standard", "Value0", (n++ % 2) ? "one" : "two");
 }
 BENCHMARK(BM_ProfileWrite)->Arg(10)->Arg(200)->UseRealTime();
+
+void BM_ParseAndFormatKeyOfManyValues(benchmark::State& state) {
+  std::string text = "[HKEY_CURRENT_USER\\Software\\Ostrel\\VXA\\Settings]\n";
+  for (int64_t i = 0; i < state.range(0); ++i) text += "\"Value" + std::to_string(i) + "\"=\"some text\"\n";
+  for (auto _ : state) {
+    platform::RegistryTree tree;
+    std::string error;
+    if (!platform::ParseRegistryFile(text, tree, error)) state.SkipWithError(error.c_str());
+    benchmark::DoNotOptimize(platform::FormatRegistryFile(tree));
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(BM_ParseAndFormatKeyOfManyValues)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/registry/app_profile.h"
 #include "platform/registry/ini_file.h"
@@ -108,6 +109,21 @@ TEST(ProfileRegistry, LivesUnderSoftwareMakerTitleAndReadingCreatesNothing) {
   fs::remove_all(dir);
 }
 
+TEST(ProfileRegistry, AnEmptyTextValueReadsAsEmpty) {
+  char templ[] = "/tmp/vxa-profile-XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(templ));
+  std::string dir = templ;
+  // A text value of no bytes at all, as a hand-edited or damaged file may hold.
+  std::ofstream(dir + "/registry") << "[HKEY_CURRENT_USER\\Software\\Ostrel\\VXA\\Settings]\n\"e\"=hex(1):\n";
+  platform::RegistryStore::Instance().SetFile(dir + "/registry");
+  platform::AppProfile profile;
+  profile.SetAppName("VXA");
+  profile.SetRegistryKey("Ostrel");
+  EXPECT_EQ(CString(""), profile.GetProfileString("Settings", "e", "default"));
+  platform::RegistryStore::Instance().SetFile("");
+  fs::remove_all(dir);
+}
+
 class IniFile : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -163,6 +179,56 @@ TEST_F(IniFile, ReadsValuesListsAndNumbersWithTheBufferRules) {
   EXPECT_EQ(4u, n) << "a list cut short: size - 2";
   EXPECT_EQ(std::string("q\0n\0\0\0", 6), std::string(buf, 6));
   EXPECT_EQ(0u, GetPrivateProfileString("A", "q", "", buf, sizeof buf, (dir + "/missing.ini").c_str()));
+}
+
+TEST_F(IniFile, ListsCutShortFollowTheContractForEveryBufferSize) {
+  // "abcd" exactly fills a six-character buffer with its zero, and another name follows.
+  std::ofstream(file) << "[abcd]\n[x]\n[Keys]\nabcd=1\nx=2\nlonger name=3\n";
+  struct Case {
+    const char* section;
+    std::string list;
+  } cases[] = {{nullptr, std::string("abcd\0x\0Keys\0", 12)},
+               {"Keys", std::string("abcd\0x\0longer name\0", 19)}};
+  for (const Case& c : cases) {
+    for (DWORD size = 1; size <= c.list.size() + 2; ++size) {
+      std::vector<char> buf(size + 16, '#');
+      DWORD n = GetPrivateProfileString(c.section, nullptr, "", buf.data(), size, file.c_str());
+      std::string what = std::string(c.section ? c.section : "sections") + " in " + std::to_string(size);
+      EXPECT_EQ(std::string(16, '#'), std::string(buf.data() + size, 16)) << what << ": nothing past the buffer";
+      if (c.list.size() < size) {
+        EXPECT_EQ(c.list.size(), n) << what;
+        EXPECT_EQ(c.list + '\0', std::string(buf.data(), n + 1)) << what;
+      } else if (size == 1) {
+        EXPECT_EQ(0u, n) << what;
+        EXPECT_EQ('\0', buf[0]) << what;
+      } else {
+        EXPECT_EQ(size - 2, n) << what << ": a list cut short answers size - 2";
+        EXPECT_EQ(c.list.substr(0, size - 2) + std::string(2, '\0'), std::string(buf.data(), size)) << what;
+      }
+    }
+  }
+  // The profile's reader grows its buffer until the whole list fits, however long.
+  std::string longName(300, 'n');
+  ASSERT_TRUE(WritePrivateProfileString("Keys", longName.c_str(), "4", file.c_str()));
+  platform::AppProfile profile;
+  profile.UseIniFile(file.c_str());
+  CString list = profile.GetProfileString("Keys", nullptr);
+  EXPECT_EQ(std::string("abcd\0x\0longer name\0", 19) + longName + std::string(1, '\0'),
+            std::string((LPCTSTR)list, (size_t)list.GetLength()));
+}
+
+TEST_F(IniFile, NamesWithBlanksAroundThemAreWrittenAsTheyAreRead) {
+  ASSERT_TRUE(WritePrivateProfileString(" Grid ", " Margins\t", "1", file.c_str()));
+  ASSERT_TRUE(WritePrivateProfileString("Grid", "Margins", "2", file.c_str()));
+  ASSERT_TRUE(WritePrivateProfileString("\tGRID", " margins ", "3", file.c_str()));
+  EXPECT_EQ("[Grid]\nmargins=3\n", Text()) << "one section, one key";
+  char buf[16];
+  EXPECT_EQ(1u, GetPrivateProfileString(" grid ", "  MARGINS ", "", buf, sizeof buf, file.c_str()));
+  EXPECT_STREQ("3", buf);
+  ASSERT_TRUE(WritePrivateProfileString(" grid", " margins", nullptr, file.c_str()));
+  EXPECT_EQ("[Grid]\n", Text());
+  EXPECT_FALSE(WritePrivateProfileString("Grid", " ;comment", "x", file.c_str())) << "would read back as a comment";
+  EXPECT_FALSE(WritePrivateProfileString("Grid", " [x", "x", file.c_str()));
 }
 
 }  // namespace

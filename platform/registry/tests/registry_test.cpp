@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/registry/registry.h"
@@ -314,6 +315,31 @@ TEST_F(Registry, DamagedFileIsMovedAsideAndTheTreeStartsEmpty) {
   }
 }
 
+TEST_F(Registry, DeeplyNestedKeysLoadSaveAndFreeWithoutRecursionOrAreSetAsideWhenDamaged) {
+  std::string deep = "[HKEY_CURRENT_USER";
+  for (int i = 0; i < 10000; ++i) deep += "\\k";
+  deep += "]\n\"v\"=\"1\"\n";
+  fs::create_directories(dir + "/vxa");
+  std::ofstream(file, std::ios::binary) << deep;
+  platform::RegistryStore::Instance().SetFile(file);
+  EXPECT_EQ(ERROR_SUCCESS, SetString(HKEY_CURRENT_USER, "top", "2")) << "a write copies, saves and frees the tree";
+  EXPECT_EQ("2", Tool("get '' top"));
+  std::string saved = ReadFile(file);
+  EXPECT_NE(std::string::npos, saved.find(deep)) << "the deep key is kept as it was";
+
+  // 200 000 levels and then a damaged line: the tree built so far is freed and the file set aside.
+  std::string damaged = "[HKEY_CURRENT_USER";
+  for (int i = 0; i < 200000; ++i) damaged += "\\k";
+  damaged += "]\nnot a value\n";
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << damaged;
+  platform::RegistryStore::Instance().SetFile(file);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ("<missing>", GetString(HKEY_CURRENT_USER, "top"));
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(std::string::npos, err.find("is damaged (line 2: ")) << err;
+  EXPECT_FALSE(fs::exists(file));
+}
+
 TEST_F(Registry, AFailedSaveReportsAnErrorAndKeepsNothing) {
   platform::RegistryStore::Instance().SetFile("/dev/null/cannot/registry");
   testing::internal::CaptureStderr();
@@ -357,6 +383,35 @@ TEST(RegistryFileForm, ArbitraryTextNeverCrashesAndWhatParsesRoundTrips) {
     EXPECT_EQ(formatted, platform::FormatRegistryFile(again)) << text;
   }
   EXPECT_GT(parsed, 100);
+}
+
+TEST(RegistryFileForm, ValuesAreFoundByFoldedNameAndKeepTheirOrderThroughDeletes) {
+  platform::RegistryKey key;
+  for (int i = 0; i < 1000; ++i) key.SetValue({"Value" + std::to_string(i), 1, {BYTE(i)}});
+  for (int i = 0; i < 1000; i += 3) ASSERT_TRUE(key.DeleteValue("VALUE" + std::to_string(i)));
+  EXPECT_FALSE(key.DeleteValue("value0")) << "deleted once";
+  key.SetValue({"vALUE1", 4, {7}});  // a rewrite keeps the value's place
+  key.SetValue({"Late", 1, {}});
+  std::vector<std::string> expected;
+  for (int i = 1; i < 1000; ++i)
+    if (i % 3) expected.push_back(i == 1 ? "vALUE1" : "Value" + std::to_string(i));
+  expected.push_back("Late");
+  std::vector<std::string> names;
+  for (const platform::RegistryValue& v : key.Values()) names.push_back(v.name);
+  EXPECT_EQ(expected, names);
+  for (int i = 1; i < 1000; ++i) {
+    const platform::RegistryValue* v = std::as_const(key).FindValue("value" + std::to_string(i));
+    if (i % 3 == 0) {
+      EXPECT_EQ(nullptr, v) << i;
+    } else {
+      ASSERT_NE(nullptr, v) << i;
+      EXPECT_EQ(i == 1 ? 7 : i % 256, v->data.at(0)) << i;
+    }
+  }
+  platform::RegistryKey copy = key;
+  ASSERT_TRUE(copy.DeleteValue("late"));
+  EXPECT_NE(nullptr, key.FindValue("late")) << "a copy has its own values and index";
+  EXPECT_EQ(nullptr, copy.FindValue("late"));
 }
 
 }  // namespace

@@ -127,7 +127,16 @@ BYTE GX_FONT_STATE::GetFaceTag(unsigned nIndex) const {
   return e ? e->m_nCharSet : 0;
 }
 
+namespace {
+GX_FONT_STATE* scopedFontState = nullptr;
+}  // namespace
+
+GxFontStateScope::GxFontStateScope(GX_FONT_STATE* pState) : m_pPrevious(scopedFontState) { scopedFontState = pState; }
+
+GxFontStateScope::~GxFontStateScope() { scopedFontState = m_pPrevious; }
+
 GX_FONT_STATE* GXGetFontState() {
+  if (scopedFontState) return scopedFontState;
   // Never destroyed: fonts in other static objects release their records while the process exits.
   static GX_FONT_STATE* state = new GX_FONT_STATE;
   return state;

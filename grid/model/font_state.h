@@ -100,5 +100,19 @@ private:
 // The process's font state, built on first use; it lives until the process ends.
 GX_FONT_STATE* GXGetFontState();
 
+// Puts another font state in place of the process's own while the scope lives, for output that must not depend on
+// the faces this machine offers. Fonts made meanwhile hold face indexes of that table: they must not outlive the
+// scope. Scopes nest; the grid's thread only.
+class GxFontStateScope {
+public:
+  explicit GxFontStateScope(GX_FONT_STATE* pState);
+  ~GxFontStateScope();
+  GxFontStateScope(const GxFontStateScope&) = delete;
+  GxFontStateScope& operator=(const GxFontStateScope&) = delete;
+
+private:
+  GX_FONT_STATE* m_pPrevious;
+};
+
 unsigned GxLookupFaceIndex(LPCTSTR pszName);
 const GX_FONT_FACE_ENTRY* GxGetFontFaceEntry(unsigned nIndex);

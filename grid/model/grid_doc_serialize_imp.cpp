@@ -107,8 +107,8 @@ void SerializeIndexedArray(Array& array, CArchive& ar, StoreEntry storeEntry, Lo
 BOOL ReadBool(CArchive& ar) { return Read<BYTE>(ar) != 0; }
 void StoreBool(CArchive& ar, BOOL b) { ar << (BYTE)(b ? 1 : 0); }
 
-template <class T>
-std::vector<WORD> SortedKeys(const CMapWordToPtr& map) {
+// The keys in the order of the map's walk: buckets ascending, each chain from its newest entry.
+std::vector<WORD> WalkKeys(const CMapWordToPtr& map) {
   std::vector<WORD> keys;
   POSITION pos = map.GetStartPosition();
   while (pos) {
@@ -117,6 +117,11 @@ std::vector<WORD> SortedKeys(const CMapWordToPtr& map) {
     map.GetNextAssoc(pos, key, value);
     keys.push_back(key);
   }
+  return keys;
+}
+
+std::vector<WORD> SortedKeys(const CMapWordToPtr& map) {
+  std::vector<WORD> keys = WalkKeys(map);
   std::sort(keys.begin(), keys.end());
   return keys;
 }
@@ -167,7 +172,7 @@ void CGXGridDocSerializeImp::SerializeStylesMap(CGXStylesMap* pMap, CArchive& ar
   if (ar.IsStoring()) {
     ar << (WORD)nStylesMapVersion << map.m_sSection;
 
-    std::vector<WORD> controls = SortedKeys<CString>(map.m_ControlNameMap);
+    std::vector<WORD> controls = WalkKeys(map.m_ControlNameMap);
     GxStoreMapCount(ar, (int)controls.size());
     for (WORD id : controls) ar << (DWORD)id << *LookupWordMap<CString>(map.m_ControlNameMap, id);
 
@@ -184,7 +189,7 @@ void CGXGridDocSerializeImp::SerializeStylesMap(CGXStylesMap* pMap, CArchive& ar
     GxStoreMapCount(ar, (int)names.size());
     for (const auto& n : names) ar << n.first << n.second;
 
-    std::vector<WORD> styles = SortedKeys<CGXStylesMap::BaseStyleEntry>(map.m_BaseStyleMap);
+    std::vector<WORD> styles = SortedKeys(map.m_BaseStyleMap);
     GxStoreMapCount(ar, (int)styles.size());
     for (WORD id : styles) {
       auto* e = LookupWordMap<CGXStylesMap::BaseStyleEntry>(map.m_BaseStyleMap, id);
@@ -195,7 +200,7 @@ void CGXGridDocSerializeImp::SerializeStylesMap(CGXStylesMap* pMap, CArchive& ar
     }
     ar << map.m_wNextStyleId;
 
-    std::vector<WORD> attributes = SortedKeys<CGXStylesMap::UserAttributeEntry>(map.m_UserAttrInfoMap);
+    std::vector<WORD> attributes = WalkKeys(map.m_UserAttrInfoMap);
     GxStoreMapCount(ar, (int)attributes.size());
     for (WORD id : attributes) {
       auto* e = LookupWordMap<CGXStylesMap::UserAttributeEntry>(map.m_UserAttrInfoMap, id);
@@ -212,10 +217,14 @@ void CGXGridDocSerializeImp::SerializeStylesMap(CGXStylesMap* pMap, CArchive& ar
   map.m_ResourceIdMap.RemoveAll();
   map.m_sSection = Read<CString>(ar);
 
-  for (WORD n = Read<WORD>(ar); n > 0; --n) {
-    WORD id = (WORD)Read<DWORD>(ar);
-    ReplaceWordMapValue(map.m_ControlNameMap, id, new CString(Read<CString>(ar)));
+  // Entered from the last stored to the first, so that the map walks them in the stored order again.
+  std::vector<std::pair<WORD, CString>> controls(Read<WORD>(ar));
+  for (auto& control : controls) {
+    control.first = (WORD)Read<DWORD>(ar);
+    control.second = Read<CString>(ar);
   }
+  for (auto it = controls.rbegin(); it != controls.rend(); ++it)
+    ReplaceWordMapValue(map.m_ControlNameMap, it->first, new CString(it->second));
   // The name index is rebuilt from the base styles below.
   for (WORD n = Read<WORD>(ar); n > 0; --n) {
     Read<WORD>(ar);
@@ -239,14 +248,17 @@ void CGXGridDocSerializeImp::SerializeStylesMap(CGXStylesMap* pMap, CArchive& ar
   }
   map.m_wNextStyleId = Read<WORD>(ar);
   if (version >= 2) {
-    for (WORD n = Read<WORD>(ar); n > 0; --n) {
-      auto entry = std::make_unique<CGXStylesMap::UserAttributeEntry>();
+    std::vector<std::unique_ptr<CGXStylesMap::UserAttributeEntry>> entries(Read<WORD>(ar));
+    for (auto& entry : entries) {
+      entry = std::make_unique<CGXStylesMap::UserAttributeEntry>();
       entry->m_nId = (WORD)Read<DWORD>(ar);
       entry->m_sName = ResourceNameOr(entry->m_nId, "UA%u");
       entry->m_pStyle = map.CreateStyle();
       entry->m_pStyle->SerializeWithParam(ar, &map);
-      WORD id = entry->m_nId;
-      ReplaceWordMapValue(map.m_UserAttrInfoMap, id, entry.release());
+    }
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+      WORD id = (*it)->m_nId;
+      ReplaceWordMapValue(map.m_UserAttrInfoMap, id, it->release());
     }
   }
   map.m_wStyleStandard = map.GetBaseStyleId(kStandardStyleId);
@@ -308,7 +320,7 @@ void CGXGridDocSerializeImp::SerializeProperties(CGXProperties* pProp, CArchive&
     StoreBool(ar, p.m_bMarkRowHeader);
     StoreBool(ar, p.m_bMarkColHeader);
     ar << p.m_sSection << (DWORD)p.m_nScale;
-    for (WORD id : SortedKeys<CGXProperties::UserPropertyEntry>(p.m_UserPropertyMap)) {
+    for (WORD id : SortedKeys(p.m_UserPropertyMap)) {
       auto* e = LookupWordMap<CGXProperties::UserPropertyEntry>(p.m_UserPropertyMap, id);
       if (id == 0) continue;  // id 0 ends the list
       ar << (DWORD)id << e->m_sName;

@@ -373,6 +373,32 @@ TEST_F(ArchiveForms, StylesMapRoundTripRebuildsItsIndexes) {
   EXPECT_EQ(52523, static_cast<CGXStylesMap::UserAttributeEntry*>(p)->m_pStyle->GetControlId());
 }
 
+TEST_F(ArchiveForms, StylesMapKeepsTheWalkOrderOfItsNamesAndEntries) {
+  // The walk: buckets (id >> 4) mod 17 ascending, each chain from its newest entry. 20130 lies in bucket 0, 52512
+  // and 52513 in 1; the entry 52792 in 1, 51022 in 9.
+  CGXStylesMap map;
+  map.m_sSection.Empty();
+  for (WORD id : {52512, 52513, 20130}) map.m_ControlNameMap.SetAt(id, new CString("c"));
+  for (WORD id : {51022, 52792}) {
+    auto* e = new CGXStylesMap::UserAttributeEntry;
+    e->m_nId = id;
+    e->m_pStyle = new CGXStyle;
+    map.m_UserAttrInfoMap.SetAt(id, e);
+  }
+  auto store = [](CGXStylesMap& m) { return Store([&](CArchive& ar) { m.Serialize(ar); }); };
+  auto dword = [](const Bytes& b, size_t at) { return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | (DWORD)b[at + 3] << 24; };
+  Bytes bytes = store(map);
+  // Version, empty section, 3 names of 6 bytes from offset 5, two empty counts, the next id, 2 entries of 14 bytes.
+  ASSERT_EQ(59u, bytes.size());
+  EXPECT_EQ((std::vector<DWORD>{20130, 52513, 52512}),
+            (std::vector<DWORD>{dword(bytes, 5), dword(bytes, 11), dword(bytes, 17)}));
+  EXPECT_EQ((std::vector<DWORD>{52792, 51022}), (std::vector<DWORD>{dword(bytes, 31), dword(bytes, 45)}));
+  // Reading enters them so that the map walks them in the stored order again.
+  CGXStylesMap read;
+  Load(bytes, [&](CArchive& ar) { read.Serialize(ar); });
+  EXPECT_EQ(bytes, store(read));
+}
+
 TEST_F(ArchiveForms, ParameterObjectRoundTripWithRepeatedItems) {
   CGXGridParam param;
   param.m_bReadOnly = TRUE;

@@ -66,6 +66,7 @@ TEST(CollMap, RenumberingKeys) {
   } cases[] = {
       {"insert 5,2", {3, 5, 9}, [](auto& m) { m.ShiftKeysForInsert(5, 2); }, {{3, 3}, {7, 5}, {11, 9}}},
       {"remove 5..6", {3, 5, 6, 9}, [](auto& m) { m.ShiftKeysForRemove(5, 6); }, {{3, 3}, {7, 9}}},
+      {"remove 5..6, key right after", {4, 5, 6, 7}, [](auto& m) { m.ShiftKeysForRemove(5, 6); }, {{4, 4}, {5, 7}}},
       {"move 2..3 to 5", {2, 3, 4, 5, 6}, [](auto& m) { m.MoveKeys(2, 3, 5); },
        {{2, 4}, {3, 5}, {4, 6}, {5, 2}, {6, 3}}},
       {"move 5..6 to 2", {2, 3, 4, 5, 6}, [](auto& m) { m.MoveKeys(5, 6, 2); },
@@ -90,10 +91,17 @@ TEST(CollMap, BucketsAndChainsGiveTheIterationOrder) {
   for (DWORD k : {16u, 0u, 272u})
     m[k] = 1;
   EXPECT_EQ(KeyOrder(m), (std::vector<DWORD>{272, 0, 16}));
+  // 136 lies in bucket 8, after 16; by key >> 3 it would lie in bucket 0, before it.
+  CGXCollMapDWordToLong shifted;
+  for (DWORD k : {136u, 16u})
+    shifted[k] = 1;
+  EXPECT_EQ(KeyOrder(shifted), (std::vector<DWORD>{16, 136}));
 
   // Cells: ((col & 0xFFFF) << 12 | (row & 0xFFFF) >> 4) mod 17 puts (0,0) in 0, (16,0) in 1, (0,1) in 16.
+  // Row 136 goes to bucket 8 (by row >> 3 it would go to 0).
   CGXMapCellToOb cells;
   cells.SetAt(0, 1, nullptr);
+  cells.SetAt(136, 0, nullptr);
   cells.SetAt(16, 0, nullptr);
   cells.SetAt(0, 0, nullptr);
   std::vector<std::pair<DWORD, DWORD>> order;
@@ -104,7 +112,7 @@ TEST(CollMap, BucketsAndChainsGiveTheIterationOrder) {
     cells.GetNextAssoc(pos, r, c, o);
     order.emplace_back(r, c);
   }
-  EXPECT_EQ(order, (std::vector<std::pair<DWORD, DWORD>>{{0, 0}, {16, 0}, {0, 1}}));
+  EXPECT_EQ(order, (std::vector<std::pair<DWORD, DWORD>>{{0, 0}, {16, 0}, {136, 0}, {0, 1}}));
 }
 
 TEST(CollMap, AssignmentCopiesAndSelfAssignmentKeeps) {

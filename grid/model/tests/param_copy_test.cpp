@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <memory>
 
 #include "grid/model/data.h"
@@ -11,6 +13,8 @@
 #include "grid/model/style.h"
 #include "grid/model/style_compare_subset_imp.h"
 #include "grid/model/styles_map.h"
+#include "grid/model/sys_color_cache.h"
+#include "platform/gdi/system_colors.h"
 
 namespace {
 
@@ -109,6 +113,62 @@ TEST_F(Copy, StylesMapCopyRebuildsTheStandardIds) {
   CGXStyle* s = nullptr;
   ASSERT_TRUE(dest.LookupStyle(dest.m_wStyleColHeader, s));
   EXPECT_TRUE(s->GetFont().GetBold());
+}
+
+TEST_F(Copy, SubsetComparesEveryAttribute) {
+  using Set = std::function<void(CGXStyle&)>;
+  struct Case {
+    const char* name;
+    Set x;  // b's value
+    Set y;  // another value
+  } cases[] = {
+      {"HorizontalAlignment", [](auto& s) { s.SetHorizontalAlignment(DT_LEFT); }, [](auto& s) { s.SetHorizontalAlignment(DT_RIGHT); }},
+      {"VerticalAlignment", [](auto& s) { s.SetVerticalAlignment(DT_TOP); }, [](auto& s) { s.SetVerticalAlignment(DT_BOTTOM); }},
+      {"ReadOnly", [](auto& s) { s.SetReadOnly(TRUE); }, [](auto& s) { s.SetReadOnly(FALSE); }},
+      {"FloatCell", [](auto& s) { s.SetFloatCell(TRUE); }, [](auto& s) { s.SetFloatCell(FALSE); }},
+      {"FloodCell", [](auto& s) { s.SetFloodCell(TRUE); }, [](auto& s) { s.SetFloodCell(FALSE); }},
+      {"MergeCell", [](auto& s) { s.SetMergeCell(1); }, [](auto& s) { s.SetMergeCell(2); }},
+      {"Draw3dFrame", [](auto& s) { s.SetDraw3dFrame(1); }, [](auto& s) { s.SetDraw3dFrame(2); }},
+      {"MaxLength", [](auto& s) { s.SetMaxLength(5); }, [](auto& s) { s.SetMaxLength(6); }},
+      {"VerticalScrollbar", [](auto& s) { s.SetVerticalScrollbar(TRUE); }, [](auto& s) { s.SetVerticalScrollbar(FALSE); }},
+      {"TextColor", [](auto& s) { s.SetTextColor(RGB(1, 2, 3)); }, [](auto& s) { s.SetTextColor(RGB(1, 2, 4)); }},
+      {"WrapText", [](auto& s) { s.SetWrapText(TRUE); }, [](auto& s) { s.SetWrapText(FALSE); }},
+      {"AutoSize", [](auto& s) { s.SetAutoSize(TRUE); }, [](auto& s) { s.SetAutoSize(FALSE); }},
+      {"AllowEnter", [](auto& s) { s.SetAllowEnter(TRUE); }, [](auto& s) { s.SetAllowEnter(FALSE); }},
+      {"Enabled", [](auto& s) { s.SetEnabled(TRUE); }, [](auto& s) { s.SetEnabled(FALSE); }},
+      {"TriState", [](auto& s) { s.SetTriState(TRUE); }, [](auto& s) { s.SetTriState(FALSE); }},
+      {"ControlId", [](auto& s) { s.SetControlId(52513); }, [](auto& s) { s.SetControlId(52514); }},
+      {"Interior", [](auto& s) { s.SetInterior(CGXBrush(BS_SOLID, RGB(9, 9, 9), 0)); },
+       [](auto& s) { s.SetInterior(CGXBrush(BS_SOLID, RGB(9, 9, 8), 0)); }},
+      {"Borders", [](auto& s) { s.SetBorders(gxBorderTop, CGXPen(PS_SOLID, 1, 0)); },
+       [](auto& s) { s.SetBorders(gxBorderTop, CGXPen(PS_DOT, 1, 0)); }},
+      {"Font", [](auto& s) { s.SetFont(CGXFont().SetBold(TRUE)); }, [](auto& s) { s.SetFont(CGXFont().SetBold(FALSE)); }},
+      {"Value", [](auto& s) { s.SetValue("1"); }, [](auto& s) { s.SetValue("2"); }},
+      {"Format", [](auto& s) { s.SetFormat(1); }, [](auto& s) { s.SetFormat(2); }},
+      {"Places", [](auto& s) { s.SetPlaces(2); }, [](auto& s) { s.SetPlaces(3); }},
+      {"BaseStyle", [](auto& s) { s.SetBaseStyle(1); }, [](auto& s) { s.SetBaseStyle(2); }},
+      {"ChoicesList", [](auto& s) { s.SetChoicesList("a\nb"); }, [](auto& s) { s.SetChoicesList("a\nc"); }},
+      {"ItemData", [](auto& s) { s.SetItemData(1); }, [](auto& s) { s.SetItemData(2); }},
+  };
+  for (const Case& c : cases) {
+    // a holds b's value and one attribute more; 'other' another value; 'without' only some other attribute.
+    CGXStyle b, a, other, without;
+    c.x(b);
+    c.x(a);
+    c.y(other);
+    bool isValue = !strcmp(c.name, "Value");
+    if (isValue) a.SetItemData(7); else a.SetValue("extra");
+    if (isValue) without.SetItemData(7); else without.SetValue("extra");
+    EXPECT_TRUE(a.IsSubSet(b)) << c.name;
+    EXPECT_FALSE(other.IsSubSet(b)) << c.name;
+    EXPECT_FALSE(without.IsSubSet(b)) << c.name;
+  }
+  // Colours compare as drawn: a system colour equals its present value.
+  CGXStyle system, plain;
+  system.SetTextColor(0xEF000000).SetInterior(CGXBrush(BS_SOLID, 0xEF000000, 0));
+  plain.SetTextColor(LookupSysColor(COLOR_BTNFACE)).SetInterior(CGXBrush(BS_SOLID, LookupSysColor(COLOR_BTNFACE), 0));
+  EXPECT_TRUE(system.IsSubSet(plain));
+  EXPECT_TRUE(plain.IsSubSet(system));
 }
 
 TEST_F(Copy, SubsetComparison) {

@@ -8,6 +8,7 @@
 
 #include "grid/model/browse_param.h"
 #include "grid/model/data.h"
+#include "grid/model/font_state.h"
 #include "grid/model/library_state.h"
 #include "grid/model/print_device.h"
 #include "grid/model/properties.h"
@@ -96,6 +97,25 @@ TEST_F(Param, OwnsWhatItIsGivenToOwnAndTheUndoLists) {
   }
   // The shared map survives its borrower (ASan reports any double free or leak above).
   EXPECT_EQ(0, shared.m_BaseStyleMap.GetCount());
+
+  // A borrowed map that is replaced stays with its owner.
+  struct WatchedMap : CGXStylesMap {
+    bool* gone;
+    explicit WatchedMap(bool* g) : gone(g) {}
+    ~WatchedMap() override { *gone = true; }
+  };
+  bool gone = false;
+  {
+    WatchedMap borrowed(&gone);
+    CGXGridParam p;
+    p.SetStylesMap(&borrowed, FALSE);
+    p.SetStylesMap(new CGXStylesMap, TRUE);
+    EXPECT_FALSE(gone);
+    p.SetStylesMap(&borrowed, FALSE);
+    p.SetStylesMap(nullptr, FALSE);
+    EXPECT_FALSE(gone);
+  }
+  EXPECT_TRUE(gone);
 }
 
 TEST_F(Param, BrowseParamStoresItsVersionAndRefusesLaterOnes) {
@@ -136,12 +156,94 @@ TEST_F(Param, ShippedLayoutIs4801BytesAndReadsToTheEnd) {
 }
 
 TEST_F(Param, ShippedLayoutMatchesItsGenerator) {
+  // A machine that offers the face itself, with bytes of its own: the layout keeps the bytes it lists.
+  GXGetFontState()->LookupFaceIndex("Times New Roman", 0, 0);
   Bytes generated = GxStoreShippedLayout();
   Bytes shipped = ShippedResourceBytes();
   ASSERT_EQ(generated.size(), shipped.size());
   auto diff = std::mismatch(generated.begin(), generated.end(), shipped.begin());
   EXPECT_EQ(generated.end(), diff.first) << "first difference at byte " << (diff.first - generated.begin())
                                          << " (see grid/model/tools/CMakeLists.txt to regenerate)";
+}
+
+// Offsets of the first occurrence of each pattern at or after 'from', in the order given; npos when missing.
+std::vector<size_t> Offsets(const Bytes& bytes, const std::vector<Bytes>& patterns, size_t from) {
+  std::vector<size_t> out;
+  for (const Bytes& p : patterns) {
+    auto it = std::search(bytes.begin() + (long)from, bytes.end(), p.begin(), p.end());
+    out.push_back(it == bytes.end() ? std::string::npos : (size_t)(it - bytes.begin()));
+  }
+  return out;
+}
+
+Bytes Utf16(const char* text) {
+  Bytes out = {0xFF, 0xFE, 0xFF, (BYTE)strlen(text)};
+  for (const char* c = text; *c; ++c) out.insert(out.end(), {(BYTE)*c, 0});
+  return out;
+}
+
+Bytes DWordBytes(DWORD v) { return {(BYTE)v, (BYTE)(v >> 8), (BYTE)(v >> 16), (BYTE)(v >> 24)}; }
+
+TEST_F(Param, ShippedLayoutStoresFacesNamesAndEntriesAsListed) {
+  const Bytes bytes = ShippedResourceBytes();
+  ASSERT_EQ(4801u, bytes.size());
+  // The three fonts of the header styles, each with the face bytes 18 and 204.
+  Bytes face = Utf16("Times New Roman");
+  face.insert(face.end(), {18, 204});
+  int faces = 0;
+  for (auto it = bytes.begin(); (it = std::search(it, bytes.end(), face.begin(), face.end())) != bytes.end(); ++it)
+    ++faces;
+  EXPECT_EQ(3, faces);
+
+  // Control names in the order of the map walk: id, then name, one after the other.
+  const std::pair<DWORD, const char*> controls[] = {
+      {20132, "Dao object preview control"}, {20128, "Dao bitmap control"},
+      {20136, "Radio Buttons, 3d-Effect and active state"}, {20137, "Radio Buttons, with active state"},
+      {20131, "3D Checkbox with modify state"}, {20130, "Checkbox with modify state"},
+      {52521, "Edit Control, Scrollbar"}, {52518, "Hotspot Edit"}, {52519, "Spin Edit"},
+      {52523, "Checkbox, 3d-Effect"}, {52516, "Checkbox, 1/0"}, {52524, "Radio Buttons, 3d-Effect"},
+      {52515, "Radio Buttons"}, {52514, "Pushbutton"}, {52513, "Static Text"}, {52522, "Listbox"},
+      {52525, "ComboBox, zero-based"}, {52526, "ComboBox, one-based"}, {52517, "ComboBox, no text-fit"},
+      {52527, "ComboBox, text-fit"}, {52520, "Header"}, {52512, "Edit Control"},
+      {52543, "Date Time Control with popup calendar"}, {52542, "Dropdown CheckListBox"}, {52534, "Rich Edit"},
+      {52541, "Tabbed ComboBox"}, {52540, "Tabbed MFC DropDownList"}, {52539, "Tabbed MFC ComboBox"},
+      {52537, "Password Edit"}, {52536, "Progressbar"}, {52535, "Masked Edit"}, {52529, "MFC DropDownList"},
+      {52528, "MFC ComboBox"}, {52532, "Combo, disp.choice, 0-base"}, {52531, "Combo, disp.choice, 1-base"},
+      {52545, "Currency control"}, {52544, "Date time control without calendar"}};
+  std::vector<Bytes> records;
+  for (const auto& [id, name] : controls) {
+    Bytes r = DWordBytes(id);
+    Bytes n = Utf16(name);
+    r.insert(r.end(), n.begin(), n.end());
+    records.push_back(r);
+  }
+  const Bytes count37 = {37, 0};
+  size_t first = std::search(bytes.begin(), bytes.end(), records[0].begin(), records[0].end()) - bytes.begin();
+  ASSERT_LT(first, bytes.size());
+  EXPECT_TRUE(std::equal(count37.begin(), count37.end(), bytes.begin() + (long)first - 2));
+  size_t at = first;
+  for (size_t i = 0; i < records.size(); ++i) {
+    ASSERT_TRUE(std::equal(records[i].begin(), records[i].end(), bytes.begin() + (long)at)) << controls[i].second;
+    at += records[i].size();
+  }
+
+  // The 39 user-attribute entries: each a DWORD id and its style (version 6), in the listed order after the next
+  // free style id 9.
+  const DWORD entries[] = {52792, 52568, 51022, 51023, 51020, 51019, 51016, 51021, 51015, 51014, 51010, 51011, 51012,
+                           51013, 51039, 51038, 51037, 51036, 51035, 51034, 51033, 51031, 51030, 51029, 51028, 51027,
+                           51025, 51026, 51024, 51045, 51054, 51050, 51049, 51048, 51047, 51046, 51044, 51055, 51057};
+  const Bytes head = {9, 0, 39, 0, 0x38, 0xCE, 0, 0, 6, 0};  // next id 9, count 39, 52792 with version 6
+  size_t table = std::search(bytes.begin() + (long)at, bytes.end(), head.begin(), head.end()) - bytes.begin();
+  ASSERT_LT(table, bytes.size());
+  std::vector<Bytes> ids;
+  for (DWORD id : entries) {
+    Bytes b = DWordBytes(id);
+    b.insert(b.end(), {6, 0});
+    ids.push_back(b);
+  }
+  std::vector<size_t> offsets = Offsets(bytes, ids, table + 2);
+  EXPECT_EQ(table + 4, offsets[0]);
+  for (size_t i = 1; i < offsets.size(); ++i) EXPECT_LT(offsets[i - 1], offsets[i]) << entries[i];
 }
 
 TEST_F(Param, ShippedLayoutHasTheListedValues) {
@@ -174,7 +276,7 @@ TEST_F(Param, ShippedLayoutHasTheListedValues) {
   EXPECT_EQ(9, map.m_wNextStyleId);
   EXPECT_EQ(37, map.m_ControlNameMap.GetCount());
   EXPECT_STREQ("Date time control without calendar", map.GetControlName(52544));
-  EXPECT_EQ(42, map.m_UserAttrInfoMap.GetCount());
+  EXPECT_EQ(39, map.m_UserAttrInfoMap.GetCount());
   EXPECT_EQ(0, map.m_wStyleStandard);
   EXPECT_EQ(1, map.m_wStyleColHeader);
   EXPECT_EQ(2, map.m_wStyleRowHeader);
@@ -220,11 +322,34 @@ TEST_F(Param, ShippedLayoutHasTheListedValues) {
   EXPECT_TRUE(icon->GetIncludeBaseStyle());
   EXPECT_EQ(0, icon->GetBaseStyle());
 
+  auto entry = [&](WORD id) -> const CGXStyle* {
+    void* e = nullptr;
+    return map.m_UserAttrInfoMap.Lookup(id, e) ? static_cast<CGXStylesMap::UserAttributeEntry*>(e)->m_pStyle : nullptr;
+  };
+  for (WORD id : {51017, 51018, 51032}) EXPECT_EQ(nullptr, entry(id)) << id;
+  for (WORD id : {51038, 51037}) {
+    const CGXStyle* tabbed = entry(id);
+    ASSERT_TRUE(tabbed) << id;
+    EXPECT_EQ(52541, tabbed->GetControlId());
+    EXPECT_DOUBLE_EQ(1.0, tabbed->GetUserAttribute(51028).GetDoubleValue()) << id;
+    EXPECT_DOUBLE_EQ(0.0, tabbed->GetUserAttribute(51029).GetDoubleValue()) << id;
+    EXPECT_DOUBLE_EQ(0.0, tabbed->GetUserAttribute(51030).GetDoubleValue()) << id;
+    EXPECT_EQ(3, tabbed->GetUserAttributeMap()->GetSize()) << id;
+  }
+  for (WORD id : {51010, 51016, 51030, 51031, 51044}) {
+    const CGXStyle* check = entry(id);
+    ASSERT_TRUE(check) << id;
+    EXPECT_EQ(52523, check->GetControlId()) << id;
+    EXPECT_EQ(DT_CENTER, check->GetHorizontalAlignment()) << id;
+    EXPECT_TRUE(check->GetIncludeVerticalAlignment()) << id;
+    EXPECT_EQ(DT_VCENTER, check->GetVerticalAlignment()) << id;
+  }
+  for (WORD id : {51013, 51022, 51023}) {
+    const CGXStyle* wrap = entry(id);
+    ASSERT_TRUE(wrap) << id;
+    EXPECT_EQ(GX_STYLE_INCLUDE::WrapText | GX_STYLE_INCLUDE::AutoSize, wrap->GetIncludeMask().m_dw) << id;
+  }
   void* e = nullptr;
-  ASSERT_TRUE(map.m_UserAttrInfoMap.Lookup(51038, e));
-  const CGXStyle* tabbed = static_cast<CGXStylesMap::UserAttributeEntry*>(e)->m_pStyle;
-  EXPECT_EQ(52541, tabbed->GetControlId());
-  EXPECT_DOUBLE_EQ(1.0, tabbed->GetUserAttribute(51028).GetDoubleValue());
   ASSERT_TRUE(map.m_UserAttrInfoMap.Lookup(51046, e));
   EXPECT_STREQ("##AAAA#", static_cast<CGXStylesMap::UserAttributeEntry*>(e)->m_pStyle->GetUserAttribute(51023).GetValue());
   ASSERT_TRUE(map.m_UserAttrInfoMap.Lookup(51024, e));

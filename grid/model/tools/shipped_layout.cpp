@@ -1,5 +1,6 @@
 #include "grid/model/tools/shipped_layout.h"
 
+#include <iterator>
 #include <memory>
 #include <utility>
 
@@ -23,52 +24,56 @@ constexpr WORD kStaticText = 52513, kHeader = 52520, kSpinEdit = 52519, kCheckBo
                kDropDownList = 52529, kChoiceCombo = 52532, kTabbedCombo = 52541, kCheckListCombo = 52542,
                kMaskedEdit = 52535;
 
+// The control names in the order the control factory registers them. The styles map stores them in the order of
+// its map walk (buckets ascending, the newest entry first in each), which the listing shows.
 const std::pair<WORD, const char*> kControlNames[] = {
-    {20132, "Dao object preview control"},
-    {20128, "Dao bitmap control"},
-    {20136, "Radio Buttons, 3d-Effect and active state"},
-    {20137, "Radio Buttons, with active state"},
-    {20131, "3D Checkbox with modify state"},
-    {20130, "Checkbox with modify state"},
-    {52521, "Edit Control, Scrollbar"},
-    {52518, "Hotspot Edit"},
-    {52519, "Spin Edit"},
-    {52523, "Checkbox, 3d-Effect"},
-    {52516, "Checkbox, 1/0"},
-    {52524, "Radio Buttons, 3d-Effect"},
-    {52515, "Radio Buttons"},
-    {52514, "Pushbutton"},
-    {52513, "Static Text"},
-    {52522, "Listbox"},
-    {52525, "ComboBox, zero-based"},
-    {52526, "ComboBox, one-based"},
-    {52517, "ComboBox, no text-fit"},
-    {52527, "ComboBox, text-fit"},
-    {52520, "Header"},
     {52512, "Edit Control"},
-    {52543, "Date Time Control with popup calendar"},
-    {52542, "Dropdown CheckListBox"},
-    {52534, "Rich Edit"},
-    {52541, "Tabbed ComboBox"},
-    {52540, "Tabbed MFC DropDownList"},
-    {52539, "Tabbed MFC ComboBox"},
-    {52537, "Password Edit"},
-    {52536, "Progressbar"},
-    {52535, "Masked Edit"},
-    {52529, "MFC DropDownList"},
-    {52528, "MFC ComboBox"},
-    {52532, "Combo, disp.choice, 0-base"},
+    {52520, "Header"},
+    {52527, "ComboBox, text-fit"},
+    {52517, "ComboBox, no text-fit"},
+    {52526, "ComboBox, one-based"},
+    {52525, "ComboBox, zero-based"},
     {52531, "Combo, disp.choice, 1-base"},
-    {52545, "Currency control"},
+    {52532, "Combo, disp.choice, 0-base"},
+    {52528, "MFC ComboBox"},
+    {52529, "MFC DropDownList"},
+    {52522, "Listbox"},
+    {52513, "Static Text"},
+    {52514, "Pushbutton"},
+    {52515, "Radio Buttons"},
+    {52524, "Radio Buttons, 3d-Effect"},
+    {52516, "Checkbox, 1/0"},
+    {52523, "Checkbox, 3d-Effect"},
+    {20130, "Checkbox with modify state"},
+    {20131, "3D Checkbox with modify state"},
+    {20137, "Radio Buttons, with active state"},
+    {20136, "Radio Buttons, 3d-Effect and active state"},
+    {52535, "Masked Edit"},
+    {52536, "Progressbar"},
+    {52537, "Password Edit"},
+    {52539, "Tabbed MFC ComboBox"},
+    {52540, "Tabbed MFC DropDownList"},
+    {52541, "Tabbed ComboBox"},
+    {52534, "Rich Edit"},
+    {52542, "Dropdown CheckListBox"},
+    {52519, "Spin Edit"},
+    {52518, "Hotspot Edit"},
+    {52521, "Edit Control, Scrollbar"},
+    {52543, "Date Time Control with popup calendar"},
     {52544, "Date time control without calendar"},
+    {52545, "Currency control"},
+    {20128, "Dao bitmap control"},
+    {20132, "Dao object preview control"},
 };
 
-// The user-attribute entries: the listed 39 and three with empty default styles that complete the 42.
+// The user-attribute entries in their stored order. They are entered from the last to the first, so that the map
+// walk gives this order back.
 const WORD kUserAttributeIds[] = {52792, 52568, 51022, 51023, 51020, 51019, 51016, 51021, 51015, 51014, 51010,
                                   51011, 51012, 51013, 51039, 51038, 51037, 51036, 51035, 51034, 51033, 51031,
                                   51030, 51029, 51028, 51027, 51025, 51026, 51024, 51045, 51054, 51050, 51049,
-                                  51048, 51047, 51046, 51044, 51055, 51057, 51017, 51018, 51032};
+                                  51048, 51047, 51046, 51044, 51055, 51057};
 
+// The listing's face bytes: variable pitch, roman family, Cyrillic character set.
 CGXFont TimesNewRoman(double dPoints, LONG nWeight) {
   CGXFont font;
   font.SetFaceIndex(GXGetFontState()->LookupFaceIndex("Times New Roman", 18, 204));
@@ -171,7 +176,8 @@ CGXStylesMap* BuildStylesMap() {
   map->m_wStyleColHeader = 1;
   map->m_wStyleRowHeader = 2;
 
-  for (WORD id : kUserAttributeIds) {
+  for (auto it = std::rbegin(kUserAttributeIds); it != std::rend(kUserAttributeIds); ++it) {
+    WORD id = *it;
     CGXStyle s;
     switch (id) {
     case 52792:
@@ -186,12 +192,8 @@ CGXStylesMap* BuildStylesMap() {
           .SetChoicesList(id == 51038 ? "Time\t0\nShortDate\t1\nLongDate\t2\nCustom\t3\nDateTime\t4\n"
                                       : "No Validation\t0\nTime\t1\nDate\t2\nDate and Time\t3\n");
       s.SetUserAttribute(51028, new CGXUserAttribute(1.0));
-      // The listed contents with 42 entries come to 26 bytes more than the shipped 4801; the validation combo
-      // carries the scale attribute alone.
-      if (id == 51038) {
-        s.SetUserAttribute(51029, new CGXUserAttribute(0.0));
-        s.SetUserAttribute(51030, new CGXUserAttribute(0.0));
-      }
+      s.SetUserAttribute(51029, new CGXUserAttribute(0.0));
+      s.SetUserAttribute(51030, new CGXUserAttribute(0.0));
       break;
     case 51034:
       s.SetControlId(kCheckListCombo)
@@ -217,7 +219,7 @@ CGXStylesMap* BuildStylesMap() {
     case 51030:
     case 51031:
     case 51044:
-      s.SetControlId(kCheckBox3d).SetHorizontalAlignment(DT_CENTER);
+      s.SetControlId(kCheckBox3d).SetHorizontalAlignment(DT_CENTER).SetVerticalAlignment(DT_VCENTER);
       break;
     case 51011:
     case 51012:
@@ -227,8 +229,6 @@ CGXStylesMap* BuildStylesMap() {
       s.SetControlId(kSpinEdit).SetWrapText(FALSE);
       break;
     case 51013:
-      s.SetControlId(kSpinEdit).SetWrapText(TRUE).SetAutoSize(TRUE);
-      break;
     case 51022:
     case 51023:
       s.SetWrapText(TRUE).SetAutoSize(TRUE);
@@ -289,9 +289,7 @@ CGXProperties* BuildProperties() {
   return p;
 }
 
-}  // namespace
-
-CGXGridParam* GxBuildShippedLayout() {
+CGXGridParam* BuildShippedLayout() {
   auto param = std::make_unique<CGXGridParam>();
   CGXGridParam& p = *param;
   p.m_bThumbTrack = TRUE;
@@ -340,9 +338,15 @@ CGXGridParam* GxBuildShippedLayout() {
   return param.release();
 }
 
+}  // namespace
+
 std::vector<BYTE> GxStoreShippedLayout() {
   GXInitDocSerializeImp();
-  std::unique_ptr<CGXGridParam> param(GxBuildShippedLayout());
+  // A font's face bytes are stored from its entry in the face table, and a face this machine offers carries the
+  // machine's bytes. A table without enumerated faces holds the layout's own, so the file never depends on them.
+  GX_FONT_STATE faces(96, 96);
+  GxFontStateScope scope(&faces);
+  std::unique_ptr<CGXGridParam> param(BuildShippedLayout());
   CMemFile file;
   {
     CArchive ar(&file, CArchive::store);

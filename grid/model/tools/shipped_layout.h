@@ -6,9 +6,5 @@
 
 #include "platform/base/types.h"
 
-class CGXGridParam;
-
-// A new parameter object with the shipped contents; it owns its parts.
-CGXGridParam* GxBuildShippedLayout();
 // The archive bytes of the shipped layout (installs the archive forms when they are not installed).
 std::vector<BYTE> GxStoreShippedLayout();

@@ -70,3 +70,8 @@ const CString& GxFormatDateTime(CString& strResult, const COleDateTime& dt, LPCT
 void GxRefreshDateTimeSettings();
 int GxGetDateOrder(BOOL bRefresh = FALSE, BOOL* pbFourDigitYear = nullptr, TCHAR* pcSeparator = nullptr);
 TCHAR GxGetTimeSeparator(BOOL bRefresh = FALSE);
+
+// Parts of a span of seconds: the hours of its last day (0..23) and the minutes of its last hour (0..59); a
+// negative span counts back from zero.
+inline int GxTimeSpanHoursOfDay(LONGLONG nSeconds) { return (int)((nSeconds / 3600) % 24); }
+inline int GxTimeSpanMinutesOfHour(LONGLONG nSeconds) { return (int)((nSeconds / 60) % 60); }

@@ -11,6 +11,9 @@ COLORREF GxResolveFillColor(COLORREF rgb);
 // Opaque fill of (x, y, x + cx, y + cy); the DC's background colour is restored.
 void GxFillSolidRectXY(CDC* pDC, int x, int y, int cx, int cy, COLORREF rgb);
 void GxFillSolidRect(CDC* pDC, LPCRECT lpRect, COLORREF rgb);
+inline void GxFillSolidRect(CDC* pDC, int x, int y, int cx, int cy, COLORREF rgb) {
+  GxFillSolidRectXY(pDC, x, y, cx, cy, rgb);
+}
 // Inverts rect, only its part inside rcClip when rcClip is not empty.
 void GxInvertRectClipped(CDC* pDC, const CRect& rect, const CRect& rcClip);
 // DrawEdge of the rectangle: all four sides for nFlag <= 0, BF_ADJUST alone for a positive nFlag.

@@ -1,8 +1,34 @@
 #include "grid/model/sys_color_cache.h"
 
+#include "grid/model/dib.h"
+#include "platform/base/process.h"
+#include "platform/gdi/gdi_object.h"
+#include "platform/window/input.h"
 #include "platform/window/window.h"
 
+GX_SYSCOLOR_CACHE::GX_SYSCOLOR_CACHE() = default;
+GX_SYSCOLOR_CACHE::~GX_SYSCOLOR_CACHE() = default;
+GX_SYSCOLOR_CACHE::GX_SYSCOLOR_CACHE(GX_SYSCOLOR_CACHE&&) noexcept = default;
+GX_SYSCOLOR_CACHE& GX_SYSCOLOR_CACHE::operator=(GX_SYSCOLOR_CACHE&&) noexcept = default;
+
+namespace {
+
+// Rebuilds a bitmap with the system colours mapped in; an absent resource leaves the object empty.
+void ReloadSysColorBitmap(std::unique_ptr<CBitmap>& pBitmap, UINT nId) {
+  if (!pBitmap) pBitmap = std::make_unique<CBitmap>();
+  pBitmap->DeleteObject();
+  GxLoadSysColorBitmap(pBitmap.get(), nId);
+}
+
+}  // namespace
+
 void GX_SYSCOLOR_CACHE::Refresh() {
+  const DWORD version = ::GetVersion();
+  m_bNewShell = LOBYTE(LOWORD(version)) >= 4;
+  m_nBorderX = m_nBorderY = m_bNewShell ? 2 : 1;
+  m_hcurArrow = ::LoadCursor(nullptr, IDC_ARROW);
+  ReloadSysColorBitmap(m_pBitmap20028, 20028);
+  ReloadSysColorBitmap(m_pBitmap20211, 20211);
   m_nCount = nCachedColors;
   m_colors.resize(nCachedColors);
   for (int i = 0; i < nCachedColors; i++)

@@ -1,0 +1,62 @@
+// The grid library's own texts: long-operation status, questions, status texts of long grid operations and the
+// names of undoable actions. Control and attribute names are not here: the grid layout resource carries them.
+#include "platform/resources/resource.h"
+
+namespace {
+
+const platform::ResourceRegistrar kGridStrings({
+    {20075, "Working..."},
+    {20076, "Ready"},
+    {20077, "Press Esc to stop."},
+    {20081, "Do you want to stop the running operation?\n\nAbort stops here, Retry stops and takes back what was "
+            "done, Ignore goes on."},
+    {20082, "This change is too large to be undone. Do you want to go on without undo?"},
+    {20139, "Redoing %1..."},
+    {20140, "Undoing %1..."},
+    {20141, "Undo %1"},
+    {20142, "Redo %1"},
+    {20143, "Undo"},
+    {20144, "Redo"},
+    {20145, "Insert Rows"},
+    {20146, "Insert Columns"},
+    {20147, "Copying text..."},
+    {20148, "Copying styles..."},
+    {20149, "The block is too large for the clipboard."},
+    {20150, "Cut"},
+    {20151, "Storing styles..."},
+    {20152, "Pasting..."},
+    {20153, "Paste cannot be used with more than one selected range."},
+    {20154, "Paste"},
+    {20155, "Replacing..."},
+    {20156, "Searching..."},
+    {20157, "Searching..."},
+    {20158, "Row Height"},
+    {20159, "Column Width"},
+    {20160, "Default Row Height"},
+    {20161, "Default Column Width"},
+    {20162, "Move Rows"},
+    {20163, "Move Columns"},
+    {20164, "Remove Rows"},
+    {20165, "Remove Columns"},
+    {20166, "Cover Cells"},
+    {20167, "Format Cells"},
+    {20168, "Freeze Columns"},
+    {20169, "Freeze Rows"},
+    {20170, "Hide Rows"},
+    {20171, "Hide Columns"},
+    {20172, "Inserting rows..."},
+    {20173, "Removing rows..."},
+    {20174, "Typing"},
+    {20175, "The copied block and the selection differ in size. Paste anyway?"},
+    {20178, "Copy Cells"},
+    {20179, "Move Cells"},
+    {20180, "Clear"},
+    {20181, "Sort Rows"},
+    {20182, "Sort Columns"},
+    {20185, "Change Base Styles"},
+    {20186, "Change Properties"},
+    {20188, "Name Range"},
+    {20189, "Delete Range Name"},
+});
+
+}  // namespace

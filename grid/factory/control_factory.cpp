@@ -1,0 +1,89 @@
+#include "grid/factory/control_factory.h"
+
+#include "grid/engine/data_copy_move.h"
+#include "grid/engine/library_startup.h"
+#include "grid/model/date_time_formatting.h"
+#include "grid/model/feature_installer.h"
+#include "grid/model/grid_profile_imp.h"
+#include "grid/model/number_formatting.h"
+#include "grid/model/param_copy_operator_imp.h"
+#include "grid/model/print_device.h"
+#include "grid/model/rotated_text.h"
+#include "grid/model/serialize_imps.h"
+#include "grid/model/style.h"
+#include "grid/model/style_compare_subset_imp.h"
+#include "grid/model/styles_map.h"
+#include "platform/framework/win_app.h"
+
+const WORD g_anGxRegisteredControlIds[37] = {
+    52512, 52520, 52527, 52517, 52526, 52525, 52531, 52532, 52528, 52529, 52522, 52513, 52514,
+    52515, 52524, 52516, 52523, 20130, 20131, 20137, 20136, 52535, 52536, 52537, 52539, 52540,
+    52541, 52534, 52542, 52519, 52518, 52521, 52543, 52544, 52545, 20128, 20132};
+
+CGXControl* CGXControlFactory::CreateControl(UINT, CGXGridCore*) {
+  // Controls join this table as their classes are built; an id whose class this program lacks makes no control,
+  // and the grid draws such cells with its default control.
+  return nullptr;
+}
+
+void CGXControlFactory::RegisterControlNames(CGXStylesMap* pStylesMap) {
+  if (!pStylesMap) return;
+  for (WORD id : g_anGxRegisteredControlIds)
+    pStylesMap->AddControl(id);
+}
+
+void CGXControlFactory::RegisterUserAttributes(CGXStylesMap* pStylesMap) {
+  if (!pStylesMap) return;
+  CGXStyle wrap;
+  wrap.SetWrapText(TRUE).SetAutoSize(TRUE);
+  pStylesMap->AddUserAttribute(51022, &wrap);
+
+  CString choices;
+  GxLoadStringOrThrow(choices, 20126);
+  CGXStyle combo;
+  combo.SetControlId(52529).SetChoicesList(choices);
+  pStylesMap->AddUserAttribute(52792, &combo);
+}
+
+void CGXControlFactory::InstallGridImps(CGXGridCore*) {}
+
+void GxInstallPrintDeviceImp() { GxInstallFeatureImp<CGXPrintDeviceImp>(GXGetLibraryState()->m_pPrintDeviceImp); }
+void GxInstallDrawRotatedTextImp() {
+  GxInstallFeatureImp<CGXDrawRotatedTextImp>(GXGetLibraryState()->m_pDrawRotatedTextImp);
+}
+void GxInstallNumberFormattingImp() {
+  GxInstallFeatureImp<CGXNumberFormattingImp>(GXGetLibraryState()->m_pNumberFormattingImp);
+}
+void GxInstallOleDateTimeImp() { GxInstallFeatureImp<CGXOleDateTimeImp>(GXGetLibraryState()->m_pDateTimeImp); }
+void GxInstallNoOleDateTimeImp() { GxInstallFeatureImp<CGXNoOleDateTimeImp>(GXGetLibraryState()->m_pDateTimeImp); }
+void GxInstallGridSortMoveDataImp() {
+  GxInstallFeatureImp<CGXGridSortMoveDataImp>(GXGetLibraryState()->m_pSortMoveDataImp);
+}
+void GxInstallDataCopyMoveCellsImp() {
+  GxInstallFeatureImp<CGXDataCopyMoveCellsImp>(GXGetLibraryState()->m_pDataCopyMoveCellsImp);
+}
+
+void CGXControlFactory::InstallApplicationImps() {
+  GxInstallPrintDeviceImp();
+  GXInitStyleCompareSubsetImp();
+  GXInitStyleSerializeImp();
+  GXInitSerializeKT5CompatibleImp();
+  // The profile object writes through the application's profile; without an application there is none to use.
+  if (CWinApp* app = AfxGetApp()) GXInitGridProfileImp(&app->Profile());
+  GXInitDocSerializeImp();
+  GXInitParamCopyOperatorImp();
+  GxInstallDrawRotatedTextImp();
+  GxInstallNumberFormattingImp();
+  GxInstallOleDateTimeImp();
+  GxInstallNoOleDateTimeImp();
+  GxInstallGridSortMoveDataImp();
+  GxInstallDataCopyMoveCellsImp();
+}
+
+void CGXControlFactory::RegisterWindowClasses(HINSTANCE) {}
+
+void CGXControlFactory::UnregisterWindowClasses(HINSTANCE) {}
+
+void GxInitLibrary(UINT, WPARAM wArg1, LPARAM lArg2) { GxStartupGridLibrary(2048, new CGXControlFactory, wArg1, lArg2); }
+
+void GxInit(WPARAM wArg1, LPARAM lArg2) { GxInitLibrary(2048, wArg1, lArg2); }

@@ -1,5 +1,6 @@
 #include "grid/model/date_time_formatting.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +28,12 @@ int ReadDateNumber(const CString& s, int& pos, int& value) {
   while (pos < s.GetLength() && _istdigit(s[pos]) && pos - start < 9) value = value * 10 + (s[pos++] - '0');
   while (pos < s.GetLength() && _istdigit(s[pos])) ++pos;
   return pos - start;
+}
+
+// The leading number of a text as atoi reads it, bounded so that no digits can overflow it.
+int ReadBoundedNumber(LPCTSTR s) {
+  long v = std::strtol(s, nullptr, 10);
+  return (int)std::clamp(v, -100000L, 100000L);
 }
 
 }  // namespace
@@ -233,7 +240,7 @@ BOOL CGXNoOleDateTimeImp::ParseDateTime(GXDATETIME* r, LPCTSTR pszText, int nDat
     r->nMonth = 0;
     r->nDay = 1;
     int s = timePart.Find(sep);
-    int hour = std::atoi(s >= 0 ? (LPCTSTR)timePart.Left(s) : (LPCTSTR)timePart);
+    int hour = ReadBoundedNumber(s >= 0 ? (LPCTSTR)timePart.Left(s) : (LPCTSTR)timePart);
     CString upper = timePart;
     upper.MakeUpper();
     if (upper.Right(2) == "PM" || upper.Right(1) == "P") {

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -19,49 +20,99 @@ namespace {
 constexpr char kBitmapPrefix[] = "#BMP(";
 constexpr size_t kBitmapPrefixLen = sizeof(kBitmapPrefix) - 1;
 
-// A packed DIB checked against the size of its block: header, colour table and bits all lie inside it.
-struct PackedDib {
-  const BITMAPINFOHEADER* header = nullptr;
-  const BITMAPINFO* info = nullptr;
-  const BYTE* bits = nullptr;
-  LONG width = 0, height = 0;  // height as drawn, never negative
+// Mirrors the drawing layer's limits: larger pictures cannot be drawn anyway.
+constexpr int64_t kMaxSide = 32767;
+constexpr int64_t kMaxPixels = int64_t(64) << 20;
 
-  bool Parse(const void* p, size_t size) {
-    if (!p || size < sizeof(BITMAPINFOHEADER)) return false;
-    auto* h = static_cast<const BITMAPINFOHEADER*>(p);
-    if (h->biSize < sizeof(BITMAPINFOHEADER) || h->biSize > size || h->biWidth < 0 || h->biPlanes != 1) return false;
-    if (h->biBitCount != 1 && h->biBitCount != 4 && h->biBitCount != 8 && h->biBitCount != 16 &&
-        h->biBitCount != 24 && h->biBitCount != 32)
+bool ContiguousMask(DWORD m, int bpp) {
+  if (m == 0 || (bpp == 16 && m > 0xFFFF)) return false;
+  while (!(m & 1)) m >>= 1;
+  return (m & (m + 1)) == 0;
+}
+
+// A DIB checked against the size of its block before anything is read, with an aligned copy of what the drawing
+// reads before the bits: a 40-byte header, the three masks of a BI_BITFIELDS DIB and the colour table. Only what
+// the drawing layer can draw passes: uncompressed 1, 4, 8, 16, 24 and 32 bits, or bit fields of 16 and 32 bits.
+struct PackedDib {
+  std::vector<BYTE> info;
+  const BYTE* bits = nullptr;
+  size_t tableEnd = 0;  // where header, masks and colour table end in the block
+  size_t bitBytes = 0;
+  LONG width = 0, height = 0;  // height as drawn, never negative
+  bool bottomUp = true;
+
+  const BITMAPINFO* Info() const { return reinterpret_cast<const BITMAPINFO*>(info.data()); }
+
+  // bitsAt: where the bits start in the block (a bitmap file says so); 0: right after the colour table.
+  bool Parse(const void* block, size_t size, size_t bitsAt = 0) {
+    if (!block || size < sizeof(BITMAPINFOHEADER)) return false;
+    const BYTE* p = static_cast<const BYTE*>(block);
+    BITMAPINFOHEADER h;
+    memcpy(&h, p, sizeof h);
+    if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biSize > size || h.biPlanes != 1) return false;
+    const int bpp = h.biBitCount;
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return false;
+    const bool bitfields = h.biCompression == BI_BITFIELDS;
+    if (h.biCompression != BI_RGB && !(bitfields && (bpp == 16 || bpp == 32))) return false;
+    const int64_t rows = h.biHeight < 0 ? -int64_t(h.biHeight) : int64_t(h.biHeight);
+    if (h.biWidth <= 0 || rows == 0 || h.biWidth > kMaxSide || rows > kMaxSide || h.biWidth * rows > kMaxPixels)
       return false;
-    const LONG rows = h->biHeight < 0 ? -h->biHeight : h->biHeight;
-    const size_t table = size_t(GxDIBNumColors(h)) * sizeof(RGBQUAD) + (h->biCompression == BI_BITFIELDS ? 12 : 0);
-    const size_t stride = ((size_t(h->biWidth) * h->biBitCount + 31) / 32) * 4;
-    const size_t need = size_t(h->biSize) + table + (h->biCompression == BI_RGB || h->biCompression == BI_BITFIELDS
-                                                         ? stride * size_t(rows)
-                                                         : size_t(h->biSizeImage));
-    if (need > size) return false;
-    header = h;
-    info = reinterpret_cast<const BITMAPINFO*>(h);
-    bits = static_cast<const BYTE*>(p) + h->biSize + table;
-    width = h->biWidth;
-    height = rows;
+    const size_t colors = GxDIBNumColors(&h);
+    if (bpp <= 8 && colors > (size_t(1) << bpp)) return false;
+    // The masks follow a header too short to hold them; larger headers hold them right after the first 40 bytes.
+    const bool masksInside = h.biSize >= sizeof(BITMAPINFOHEADER) + 12;
+    const size_t masksAt = masksInside ? sizeof(BITMAPINFOHEADER) : h.biSize;
+    const size_t tableAt = h.biSize + (bitfields && !masksInside ? 12 : 0);
+    tableEnd = tableAt + colors * 4;
+    if (tableEnd > size || (bitsAt && bitsAt < tableEnd) || bitsAt > size) return false;
+    if (!bitsAt) bitsAt = tableEnd;
+    const size_t stride = ((size_t(h.biWidth) * size_t(bpp) + 31) / 32) * 4;
+    bitBytes = stride * size_t(rows);
+    if (bitBytes > size - bitsAt) return false;
+
+    const size_t tableCopy = bpp <= 8 ? colors * 4 : 0;
+    info.assign(sizeof(BITMAPINFOHEADER) + (bitfields ? 12 : 0) + tableCopy, 0);
+    h.biSize = sizeof(BITMAPINFOHEADER);
+    memcpy(info.data(), &h, sizeof h);
+    if (bitfields) {
+      DWORD m[3];
+      memcpy(m, p + masksAt, sizeof m);
+      for (DWORD mask : m)
+        if (!ContiguousMask(mask, bpp)) return false;
+      if ((m[0] & m[1]) || (m[0] & m[2]) || (m[1] & m[2])) return false;
+      memcpy(info.data() + sizeof(BITMAPINFOHEADER), m, sizeof m);
+    }
+    if (tableCopy) memcpy(info.data() + info.size() - tableCopy, p + tableAt, tableCopy);
+    bits = p + bitsAt;
+    width = h.biWidth;
+    height = LONG(rows);
+    bottomUp = h.biHeight > 0;
     return true;
   }
 };
 
-// The resource's data as a packed DIB: a whole bitmap file's own header is left out.
-const BYTE* BitmapResourceData(HINSTANCE hInst, LPCTSTR lpszName, DWORD& dwSize) {
-  HRSRC hRes = FindResource(hInst, lpszName, RT_BITMAP);
-  if (!hRes) return nullptr;
-  auto* p = static_cast<const BYTE*>(LockResource(LoadResource(hInst, hRes)));
-  dwSize = SizeofResource(hInst, hRes);
-  if (!p) return nullptr;
-  if (dwSize >= sizeof(BITMAPFILEHEADER) && p[0] == 'B' && p[1] == 'M') {
-    p += sizeof(BITMAPFILEHEADER);
-    dwSize -= DWORD(sizeof(BITMAPFILEHEADER));
+// A bitmap resource: a packed DIB, or a whole bitmap file whose own header gives where the bits start.
+struct BitmapResource {
+  const BYTE* data = nullptr;
+  size_t size = 0;
+  size_t bitsAt = 0;  // 0: right after the colour table
+
+  bool Find(HINSTANCE hInst, LPCTSTR lpszName) {
+    HRSRC hRes = FindResource(hInst, lpszName, RT_BITMAP);
+    if (!hRes) return false;
+    data = static_cast<const BYTE*>(LockResource(LoadResource(hInst, hRes)));
+    size = SizeofResource(hInst, hRes);
+    if (!data) return false;
+    if (size >= sizeof(BITMAPFILEHEADER) && data[0] == 'B' && data[1] == 'M') {
+      BITMAPFILEHEADER file;
+      memcpy(&file, data, sizeof file);
+      data += sizeof file;
+      size -= sizeof file;
+      bitsAt = file.bfOffBits > sizeof file ? file.bfOffBits - sizeof file : 0;
+    }
+    return true;
   }
-  return p;
-}
+};
 
 }  // namespace
 
@@ -77,29 +128,36 @@ UINT GxDIBNumColors(const BITMAPINFOHEADER* lpbi) {
 }
 
 HGLOBAL GxLoadBitmapResourceToGlobal(HINSTANCE hInst, LPCTSTR lpszResourceName) {
-  DWORD dwSize = 0;
-  const BYTE* p = BitmapResourceData(hInst, lpszResourceName, dwSize);
-  if (!p) return nullptr;
-  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, dwSize);
+  BitmapResource res;
+  if (!res.Find(hInst, lpszResourceName)) return nullptr;
+  // A bitmap file with a gap before its bits becomes a packed DIB; anything else is copied as it is.
+  PackedDib dib;
+  const bool gap = res.bitsAt && dib.Parse(res.data, res.size, res.bitsAt) && res.bitsAt != dib.tableEnd;
+  const size_t size = gap ? dib.tableEnd + dib.bitBytes : res.size;
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
   if (!h) return nullptr;
-  memcpy(GlobalLock(h), p, dwSize);
+  BYTE* out = static_cast<BYTE*>(GlobalLock(h));
+  if (gap) {
+    memcpy(out, res.data, dib.tableEnd);
+    memcpy(out + dib.tableEnd, dib.bits, dib.bitBytes);
+  } else if (size) {
+    memcpy(out, res.data, size);
+  }
   GlobalUnlock(h);
   return h;
 }
 
 BOOL GxLoadSysColorBitmap(CBitmap* pBitmap, LPCTSTR lpszResourceName) {
   if (!pBitmap) return FALSE;
-  HINSTANCE hInst = AfxFindResourceHandle(lpszResourceName, RT_BITMAP);
-  DWORD dwSize = 0;
-  const BYTE* p = BitmapResourceData(hInst, lpszResourceName, dwSize);
+  BitmapResource res;
   PackedDib dib;
-  if (!p || !dib.Parse(p, dwSize)) return FALSE;
+  if (!res.Find(AfxFindResourceHandle(lpszResourceName, RT_BITMAP), lpszResourceName) ||
+      !dib.Parse(res.data, res.size, res.bitsAt))
+    return FALSE;
 
-  // A copy of the header and colour table with the classic greys mapped to the button colours.
-  const UINT nColors = GxDIBNumColors(dib.header);
-  std::vector<BYTE> info(dib.header->biSize + size_t(nColors) * sizeof(RGBQUAD));
-  memcpy(info.data(), p, info.size());
-  auto* table = reinterpret_cast<RGBQUAD*>(info.data() + dib.header->biSize);
+  // The copied colour table with the classic greys mapped to the button colours.
+  const UINT nColors = dib.Info()->bmiHeader.biBitCount <= 8 ? GxDIBNumColors(&dib.Info()->bmiHeader) : 0;
+  auto* table = reinterpret_cast<RGBQUAD*>(dib.info.data() + sizeof(BITMAPINFOHEADER));
   static const struct {
     COLORREF from;
     int sysColor;
@@ -121,10 +179,15 @@ BOOL GxLoadSysColorBitmap(CBitmap* pBitmap, LPCTSTR lpszResourceName) {
   if (!hBitmap) return FALSE;
   HDC hdc = CreateCompatibleDC(nullptr);
   HGDIOBJ hOld = SelectObject(hdc, hBitmap);
-  StretchDIBits(hdc, 0, 0, dib.width, dib.height, 0, 0, dib.width, dib.height, dib.bits,
-                reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS, SRCCOPY);
+  const int drawn =
+      StretchDIBits(hdc, 0, 0, dib.width, dib.height, 0, 0, dib.width, dib.height, dib.bits, dib.Info(),
+                    DIB_RGB_COLORS, SRCCOPY);
   SelectObject(hdc, hOld);
   DeleteDC(hdc);
+  if (!drawn) {
+    DeleteObject(hBitmap);
+    return FALSE;
+  }
   pBitmap->DeleteObject();
   return pBitmap->Attach(hBitmap);
 }
@@ -177,9 +240,9 @@ void GxDrawDIB(CDC* pDC, HANDLE hDIB, const CRect& rcTarget, int nMode, UINT nAl
     dst.OffsetRect(dx, dy);
   }
   // Bottom-up DIBs measure their source rows from the bottom.
-  const int ySrc = dib.header->biHeight > 0 ? dib.height - src.bottom : src.top;
+  const int ySrc = dib.bottomUp ? dib.height - src.bottom : src.top;
   StretchDIBits(pDC->GetSafeHdc(), dst.left, dst.top, dst.Width(), dst.Height(), src.left, ySrc, src.Width(),
-                src.Height(), dib.bits, dib.info, DIB_RGB_COLORS, SRCCOPY);
+                src.Height(), dib.bits, dib.Info(), DIB_RGB_COLORS, SRCCOPY);
   GlobalUnlock(hDIB);
 }
 

@@ -163,7 +163,8 @@ void CGXNumberFormattingImp::FormatValue(CString& strResult, const CString& strV
     }
     break;
   case 24:
-    strResult = FormatFraction(v, nPlaces);
+    // Infinity and NaN have no fraction: the text stays as it is.
+    strResult = std::isfinite(v) ? FormatFraction(v, nPlaces) : strValue;
     break;
   case 28: {
     CString number;
@@ -278,7 +279,8 @@ BOOL CGXNumberFormattingImp::ParseNumber(LPCTSTR pszText, double& d, unsigned* p
   if (len == 0 || (len == 1 && !_istdigit(buf[0]))) return FALSE;
   char* end = nullptr;
   double v = StrToDouble(buf, &end);
-  if (end != buf + len) return FALSE;
+  // "1e999" overflows to infinity: not a number a cell can hold.
+  if (end != buf + len || !std::isfinite(v)) return FALSE;
   d = parens ? -v : v;
 
   if (decimals > 15) decimals = 15;

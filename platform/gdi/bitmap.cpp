@@ -1,6 +1,7 @@
 // Bitmaps and DIBs: device bitmaps as RGB24 Cairo surfaces (monochrome ones hold black and white only),
 // DIB sections kept in step with their surface, and conversions between DIB formats and pixels.
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "platform/base/errors.h"
@@ -261,13 +262,17 @@ HBITMAP BitmapFromDibData(const BYTE* data, size_t size) {
   // The header is copied out so that it is aligned; the colour table follows it.
   std::vector<BYTE> info(size - off);
   memcpy(info.data(), data + off, info.size());
-  auto* bmi = reinterpret_cast<const BITMAPINFO*>(info.data());
-  const BITMAPINFOHEADER& h = bmi->bmiHeader;
-  if (h.biSize < sizeof(BITMAPINFOHEADER) || !SupportedDib(h)) return nullptr;
-  size_t table = size_t(ColorCount(h)) * 4;
-  if (!bits_off) bits_off = off + h.biSize + table;
+  auto* bmi = reinterpret_cast<BITMAPINFO*>(info.data());
+  BITMAPINFOHEADER& h = bmi->bmiHeader;
+  // Header sizes are whole words, so that the table and masks after it stay aligned.
+  if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biSize % 4 || h.biSize > size - off || !SupportedDib(h)) return nullptr;
+  // Larger headers hold the bit-field masks right after the first 40 bytes, where a 40-byte header has them.
+  const bool masks_inside = h.biCompression == BI_BITFIELDS && h.biSize >= sizeof(BITMAPINFOHEADER) + 12;
+  size_t header = h.biSize, table = masks_inside ? 0 : size_t(ColorCount(h)) * 4;
+  if (!bits_off) bits_off = off + header + table;
   size_t need = size_t(DibRowBytes(h.biWidth, h.biBitCount)) * size_t(std::abs(h.biHeight));
-  if (off + h.biSize + table > size || bits_off > size || size - bits_off < need) return nullptr;
+  if (off + header + table > size || bits_off > size || size - bits_off < need) return nullptr;
+  if (masks_inside) h.biSize = sizeof(BITMAPINFOHEADER);
   return CreateDIBitmap(nullptr, &h, CBM_INIT, data + bits_off, bmi, DIB_RGB_COLORS);
 }
 
@@ -488,7 +493,7 @@ int GetDIBits(HDC, HBITMAP hbm, UINT start, UINT lines, LPVOID bits, BITMAPINFO*
 
 HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* bih, DWORD init, const void* bits, const BITMAPINFO* bmi,
                        UINT usage) {
-  if (!bih) return nullptr;
+  if (!bih || bih->biHeight == INT_MIN) return nullptr;
   int h = bih->biHeight < 0 ? -bih->biHeight : bih->biHeight;
   HBITMAP hbm = bih->biBitCount == 1 ? CreateBitmap(bih->biWidth, h, 1, 1, nullptr)
                                      : CreateBitmap(bih->biWidth, h, 1, 32, nullptr);

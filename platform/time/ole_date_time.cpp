@@ -90,8 +90,12 @@ struct Token {
   std::string text;
 };
 
+// No date and time takes more items than this; a longer text is refused before it is held in memory.
+constexpr size_t kMostTokens = 64;
+
 bool Tokenize(const char* s, std::vector<Token>& tokens) {
   for (const char* p = s; *p;) {
+    if (tokens.size() == kMostTokens) return false;
     const unsigned char c = (unsigned char)*p;
     if (std::isspace(c)) {
       ++p;

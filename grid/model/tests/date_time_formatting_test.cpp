@@ -118,6 +118,10 @@ TEST(NoOleDateTime, ParsesDatesAndTimes) {
       {"123.1.2024", 0, false, {}},
       {"1.1", 0, false, {}},
       {"1.1.2024", 5, false, {}},
+      // Hours beyond any integer are refused, not overflowed.
+      {"2147483647:P", 0, false, {}},
+      {"99999999999999999999:00", 0, false, {}},
+      {"-2147483648:00 PM", 0, false, {}},
   };
   CGXNoOleDateTimeImp imp;
   for (const ParseCase& c : cases) {

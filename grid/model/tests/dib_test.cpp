@@ -1,8 +1,10 @@
 #include "grid/model/dib.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "grid/model/tests/memory_dc_fixture.h"
@@ -276,6 +278,111 @@ TEST_F(DrawDib, SystemColouredBitmapsTakeTheButtonColours) {
   EXPECT_FALSE(GxLoadSysColorBitmap(&missing, 999));
   EXPECT_EQ(missing.GetSafeHandle(), nullptr);
   EXPECT_TRUE(GxLoadSysColorBitmap(&missing, 101));  // 24 bits: no colour table to map
+}
+
+}  // namespace
+
+namespace {
+
+// Little-endian bytes of a 1-pixel-wide DIB header; the parts after it are appended by the cases.
+std::vector<BYTE> Header(DWORD size, LONG w, LONG h, WORD bpp, DWORD compression, DWORD used = 0) {
+  std::vector<BYTE> v(size, 0);
+  BITMAPINFOHEADER bih{};
+  bih.biSize = size;
+  bih.biWidth = w;
+  bih.biHeight = h;
+  bih.biPlanes = 1;
+  bih.biBitCount = bpp;
+  bih.biCompression = compression;
+  bih.biClrUsed = used;
+  memcpy(v.data(), &bih, sizeof bih);
+  return v;
+}
+
+std::vector<BYTE> operator+(std::vector<BYTE> a, const std::vector<BYTE>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+std::vector<BYTE> Dwords(std::initializer_list<DWORD> values) {
+  std::vector<BYTE> v;
+  for (DWORD d : values) v.insert(v.end(), {BYTE(d), BYTE(d >> 8), BYTE(d >> 16), BYTE(d >> 24)});
+  return v;
+}
+
+std::vector<BYTE> FileOf(const std::vector<BYTE>& dib, DWORD bitsAt) {
+  std::vector<BYTE> v = {'B', 'M'};
+  v.resize(sizeof(BITMAPFILEHEADER));
+  const DWORD size = DWORD(v.size() + dib.size());
+  memcpy(&v[2], &size, 4);
+  memcpy(&v[10], &bitsAt, 4);
+  return v + dib;
+}
+
+const DWORD kMasks888[] = {0xFF0000, 0x00FF00, 0x0000FF};
+
+struct DamagedOrOdd {
+  const char* what;
+  std::vector<BYTE> bytes;
+  COLORREF pixel;  // the top-left pixel drawn; kNone: refused as damaged
+};
+constexpr COLORREF kNone = CLR_INVALID;
+
+// Each one once crashed, read past its block or misaligned, or was taken although it could not be drawn.
+const std::vector<DamagedOrOdd> g_odd = [] {
+  const std::vector<BYTE> pixel32 = Dwords({0x00112233});
+  const std::vector<BYTE> bitfields32 = Header(40, 1, 1, 32, BI_BITFIELDS) +
+                                        Dwords({kMasks888[0], kMasks888[1], kMasks888[2]}) + pixel32;
+  std::vector<BYTE> v5 = Header(124, 1, 1, 32, BI_BITFIELDS);
+  memcpy(&v5[40], kMasks888, sizeof kMasks888);
+  std::vector<BYTE> oddHeader = Header(41, 1, 1, 16, BI_BITFIELDS) + Dwords({0xF800, 0x07E0, 0x001F}) +
+                                std::vector<BYTE>{0x00, 0xF8, 0, 0};  // pure red in 5-6-5
+  std::vector<BYTE> blueGreen = Header(40, 1, 1, 8, BI_RGB, 2) + Dwords({0x0000FF, 0x00FF00}) + Dwords({1});
+  return std::vector<DamagedOrOdd>{
+      {"bit fields: the masks are read too", bitfields32, RGB(0x11, 0x22, 0x33)},
+      {"bit fields in a larger header", v5 + pixel32, RGB(0x11, 0x22, 0x33)},
+      {"an odd header size", oddHeader, RGB(255, 0, 0)},
+      {"a bitmap file: its header leaves the DIB unaligned", FileOf(blueGreen, 14 + 48), RGB(0, 255, 0)},
+      {"a bitmap file with a gap before its bits", FileOf(blueGreen + Dwords({0}), 14 + 52), RGB(0, 0, 255)},
+      {"bit fields without the masks", Header(40, 1, 1, 32, BI_BITFIELDS), kNone},
+      {"overlapping masks", Header(40, 1, 1, 32, BI_BITFIELDS) + Dwords({0xFF00, 0xFF00, 0xFF}) + pixel32, kNone},
+      {"a height of INT_MIN", Header(40, 1, INT_MIN, 32, BI_RGB) + pixel32, kNone},
+      {"compressed, without pixel data", Header(40, 8000, 8000, 8, 1 /* BI_RLE8 */) + std::vector<BYTE>(1024), kNone},
+      {"a width beyond any surface", Header(40, 1 << 20, 1, 1, BI_RGB, 2) + std::vector<BYTE>(8 + (1 << 17)), kNone},
+  };
+}();
+
+const std::vector<std::unique_ptr<platform::ResourceRegistrar>> g_oddResources = [] {
+  std::vector<std::unique_ptr<platform::ResourceRegistrar>> r;
+  for (size_t i = 0; i < g_odd.size(); i++)
+    r.push_back(std::make_unique<platform::ResourceRegistrar>(RT_BITMAP, MAKEINTRESOURCE(500 + i),
+                                                              g_odd[i].bytes.data(), g_odd[i].bytes.size()));
+  return r;
+}();
+
+TEST_F(DrawDib, DamagedResourcesAreRefusedAndOddOnesDrawnRight) {
+  for (size_t i = 0; i < g_odd.size(); i++) {
+    const DamagedOrOdd& c = g_odd[i];
+    CBitmap bitmap;
+    const BOOL loaded = GxLoadSysColorBitmap(&bitmap, UINT(500 + i));
+    EXPECT_EQ(loaded, c.pixel != kNone) << c.what;
+    if (loaded) {
+      CDC mem;
+      mem.CreateCompatibleDC(&dc);
+      CBitmap* old = mem.SelectObject(&bitmap);
+      EXPECT_EQ(mem.GetPixel(0, 0), c.pixel) << c.what;
+      mem.SelectObject(old);
+    }
+    Clear();
+    HGLOBAL h = GxLoadBitmapResourceToGlobal(AfxGetInstanceHandle(), MAKEINTRESOURCE(500 + i));
+    ASSERT_NE(h, nullptr) << c.what;
+    GxDrawDIB(&dc, h, CRect(0, 0, 4, 4), 1, 0, nullptr);
+    if (c.pixel == kNone)
+      EXPECT_EQ(Ink(), CRect(0, 0, 0, 0)) << c.what;
+    else
+      EXPECT_EQ(At(3, 3), c.pixel) << c.what;
+    GlobalFree(h);
+  }
 }
 
 }  // namespace

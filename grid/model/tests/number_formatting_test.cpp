@@ -203,6 +203,24 @@ TEST(NumberFormatting, ParserLimitsAndSeparators) {
   }
 }
 
+TEST(NumberFormatting, InfinityIsNoNumberAndNoFormatConvertsIt) {
+  Separators sep('.', ',');
+  CGXNumberFormattingImp imp;
+  double d = 0;
+  for (const char* text : {"1e999", "-1e999", "1e+999", "$1e999"}) EXPECT_FALSE(imp.ParseNumber(text, d)) << text;
+  EXPECT_TRUE(imp.ParseNumber("1e308", d));
+  EXPECT_TRUE(imp.ParseNumber("1e-999", d)) << "an underflow is a plain zero";
+  EXPECT_EQ(d, 0.0);
+  // Stored values may still hold such texts: every format shows something, the fraction the text itself.
+  for (const char* value : {"1e999", "-1e999", "nan"}) {
+    for (unsigned format = 0; format <= 29; ++format) Format(value, format, 2);
+    EXPECT_EQ(Format(value, 24, 2), value);
+  }
+  CString huge = Format("1e300", 24, 2);
+  EXPECT_EQ(huge.GetLength(), 1 + 301 + 8) << "the whole part in full, then a zero fraction";
+  EXPECT_EQ(huge.Right(8), " 0/10000");
+}
+
 TEST(NumberFormatting, FormattedNumbersParseBack) {
   Separators sep('.', ',');
   CGXNumberFormattingImp imp;

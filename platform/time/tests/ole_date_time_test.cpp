@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cstdlib>
 #include <string>
@@ -143,6 +144,18 @@ TEST_F(OleDateTimeTest, InvalidTextsGiveInvalidStatus) {
   }
   COleDateTime d;
   EXPECT_FALSE(d.ParseDateTime(nullptr));
+  // A huge text is refused after a few of its items, never held as millions of them.
+  rusage before{}, after{};
+  getrusage(RUSAGE_SELF, &before);
+  const std::string dots(10 << 20, '.'), pairs = [] {
+    std::string s;
+    for (int i = 0; i < 1 << 20; ++i) s += "1 ";
+    return s;
+  }();
+  EXPECT_FALSE(d.ParseDateTime(dots.c_str()));
+  EXPECT_FALSE(d.ParseDateTime(pairs.c_str()));
+  getrusage(RUSAGE_SELF, &after);
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 << 10) << "kB more at the peak";
 }
 
 TEST_F(OleDateTimeTest, GermanLocaleParsesAndFormatsItsOwnPatterns) {

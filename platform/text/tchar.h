@@ -56,10 +56,10 @@
 #define _istcntrl(c) iscntrl((unsigned char)(c))
 #define _totupper(c) toupper((unsigned char)(c))
 #define _totlower(c) tolower((unsigned char)(c))
-// No double-byte code page exists: no byte is a lead byte.
-#define _istlead(c) 0
-#define _ismbblead(c) 0
-#define IsDBCSLeadByte(c) FALSE
+// 8-bit text is UTF-8: a lead byte (0xC2-0xF4) starts a sequence of two to four bytes, which callers join whole.
+#define _istlead(c) ((unsigned char)(c) >= 0xC2 && (unsigned char)(c) <= 0xF4)
+#define _ismbblead(c) _istlead(c)
+#define IsDBCSLeadByte(c) (_istlead(c) ? TRUE : FALSE)
 
 inline int lstrlen(LPCTSTR s) { return s ? (int)std::strlen(s) : 0; }
 inline LPTSTR lstrcpy(LPTSTR d, LPCTSTR s) { return std::strcpy(d, s ? s : ""); }

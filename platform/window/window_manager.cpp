@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/base/errors.h"
+#include "platform/controls/controls.h"
 #include "platform/window/hooks.h"
 #include "platform/sync/thread.h"
 #include "platform/window/window_internal.h"
@@ -65,6 +66,8 @@ std::shared_ptr<Window> GetShared(HWND hwnd) {
 Window* Get(HWND hwnd) { return GetShared(hwnd).get(); }
 
 std::shared_ptr<WindowClass> FindClass(LPCTSTR name) {
+  // The standard controls exist before any class is looked up.
+  platform::RegisterStandardControls();
   Manager& m = M();
   std::lock_guard<std::mutex> lock(m.m);
   if (IS_INTRESOURCE(name)) {

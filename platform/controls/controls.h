@@ -1,0 +1,11 @@
+// The standard controls: window classes that draw themselves, registered when the program starts using windows.
+#pragma once
+#include "platform/controls/button.h"
+#include "platform/controls/edit.h"
+#include "platform/controls/static_control.h"
+
+namespace platform {
+// Registers "Edit", "Button", "Static", "ListBox", "ComboBox", "ComboLBox" and "ScrollBar" (once; the window
+// manager calls it before its first class lookup).
+void RegisterStandardControls();
+}  // namespace platform

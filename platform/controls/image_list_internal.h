@@ -1,0 +1,35 @@
+// The record behind an image list handle, shared by the image-list functions and the drag image.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/controls/common_controls.h"
+
+namespace platform::controls {
+
+struct Image {
+  std::vector<uint32_t> px;   // 0x00RRGGBB, top row first
+  std::vector<uint8_t> mask;  // 1 where transparent
+};
+
+struct ImageList {
+  int cx = 0, cy = 0;
+  UINT flags = 0;
+  int grow = 1;
+  COLORREF bk = CLR_NONE;
+  std::vector<Image> images;
+  int overlays[16] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  HBITMAP strip = nullptr, stripMask = nullptr;  // made for GetImageInfo, dropped on change
+  ~ImageList();
+  void Changed();
+  int AddPixels(int w, int h, const std::vector<uint32_t>& px, const std::vector<uint8_t>& mask);
+  // Composes image i (from its pixel dx, dy) over w x h pixels at dst with the ILD_ style.
+  void Compose(int i, uint32_t* dst, int stride, int dx, int dy, int w, int h, COLORREF bk, COLORREF fg,
+               UINT style) const;
+};
+
+ImageList* AsImageList(HIMAGELIST h);
+HIMAGELIST NewImageList(int cx, int cy, UINT flags, int grow);
+HBITMAP MakeBitmap(int w, int h, const std::vector<uint32_t>& px);
+
+}  // namespace platform::controls

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/framework/tool_tip_ctrl.h"
 #include "platform/gdi/cdc.h"
 #include "platform/sync/thread.h"
 
@@ -41,6 +42,7 @@ BOOL CWinThread::DispatchThreadMessageEx(MSG* pMsg) {
 
 BOOL CWinThread::PreTranslateMessage(MSG* pMsg) {
   if (!pMsg->hwnd && DispatchThreadMessageEx(pMsg)) return TRUE;
+  platform::FilterToolTips(pMsg);
   CWnd* main = GetMainWnd();
   if (CWnd::WalkPreTranslateTree(platform::SafeHwnd(main), pMsg)) return TRUE;
   // A message for a window outside the main window (a modeless dialog) gets the main window's chance last.

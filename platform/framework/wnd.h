@@ -12,6 +12,7 @@
 #include "platform/window/window.h"
 
 struct CCreateContext;
+struct TOOLINFO;
 class CWnd;
 
 // CWnd::m_nFlags.
@@ -282,6 +283,15 @@ public:
   HICON GetIcon(BOOL bBigIcon) const { return (HICON)SendMessage(WM_GETICON, bBigIcon, 0); }
   void DragAcceptFiles(BOOL bAccept = TRUE) { ModifyStyleEx(bAccept ? 0 : WS_EX_ACCEPTFILES, bAccept ? WS_EX_ACCEPTFILES : 0); }
   BOOL FlashWindow(BOOL) { return FALSE; }
+
+  // ---- tool tips: the thread's one tip control shows what OnToolHitTest finds under the mouse ---------------------
+  BOOL EnableToolTips(BOOL bEnable = TRUE);
+  // The tool at a client point: by default the visible child window there, as a whole-window tool (TTF_IDISHWND)
+  // with LPSTR_TEXTCALLBACK; answers its id, or -1. A text given here must come from malloc (the caller frees it).
+  virtual INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const;
+  // Hit-tests a mouse message and relays it to the tip control; keys take the tip away.
+  void FilterToolTipMessage(MSG* pMsg);
+  static void PASCAL CancelToolTips(BOOL bKeys = FALSE);
 
   // ---- message handlers (the default processing unless a class handles them) -------------------------------------
   afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);

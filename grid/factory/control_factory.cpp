@@ -1,6 +1,8 @@
 #include "grid/factory/control_factory.h"
 
+#include "grid/controls/static_control.h"
 #include "grid/engine/data_copy_move.h"
+#include "grid/engine/grid_wnd.h"
 #include "grid/engine/library_startup.h"
 #include "grid/model/date_time_formatting.h"
 #include "grid/model/feature_installer.h"
@@ -20,10 +22,13 @@ const WORD g_anGxRegisteredControlIds[37] = {
     52515, 52524, 52516, 52523, 20130, 20131, 20137, 20136, 52535, 52536, 52537, 52539, 52540,
     52541, 52534, 52542, 52519, 52518, 52521, 52543, 52544, 52545, 20128, 20132};
 
-CGXControl* CGXControlFactory::CreateControl(UINT, CGXGridCore*) {
+CGXControl* CGXControlFactory::CreateControl(UINT nID, CGXGridCore* pGrid) {
   // Controls join this table as their classes are built; an id whose class this program lacks makes no control,
   // and the grid draws such cells with its default control.
-  return nullptr;
+  switch (nID) {
+    case 52513: return new CGXStatic(pGrid);
+    default: return nullptr;
+  }
 }
 
 void CGXControlFactory::RegisterControlNames(CGXStylesMap* pStylesMap) {
@@ -80,9 +85,9 @@ void CGXControlFactory::InstallApplicationImps() {
   GxInstallDataCopyMoveCellsImp();
 }
 
-void CGXControlFactory::RegisterWindowClasses(HINSTANCE) {}
+void CGXControlFactory::RegisterWindowClasses(HINSTANCE hInstance) { CGXGridWnd::RegisterClass(hInstance); }
 
-void CGXControlFactory::UnregisterWindowClasses(HINSTANCE) {}
+void CGXControlFactory::UnregisterWindowClasses(HINSTANCE hInstance) { CGXGridWnd::UnregisterClass(hInstance); }
 
 void GxInitLibrary(UINT, WPARAM wArg1, LPARAM lArg2) { GxStartupGridLibrary(2048, new CGXControlFactory, wArg1, lArg2); }
 

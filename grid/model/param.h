@@ -149,6 +149,12 @@ public:
   CPtrArray m_apOwnedObjects2;
   DWORD m_nTabbedComboOption = 0;
   CMapPtrToPtr m_mapPtr;
+
+  // Run-time state of the grids that show this object (not archived): headers show column letters and row
+  // numbers; set once a grid has initialised with it.
+  BOOL m_bNumberedColHeaders = TRUE;
+  BOOL m_bNumberedRowHeaders = TRUE;
+  BOOL m_bInitialized = FALSE;
 };
 
 // The object stored as the custom resource of that name with the type "GXLAYOUT", which must be a CGXGridParam.

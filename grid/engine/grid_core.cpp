@@ -1,0 +1,390 @@
+#include "grid/engine/grid_core.h"
+
+#include <memory>
+
+#include "grid/engine/control.h"
+#include "grid/engine/control_factory.h"
+#include "grid/model/data.h"
+#include "grid/model/library_state.h"
+#include "grid/model/long_operation.h"
+#include "grid/model/param.h"
+#include "grid/model/plugin_component.h"
+#include "grid/model/properties.h"
+#include "grid/model/styles_map.h"
+#include "platform/collections/arrays.h"
+#include "platform/framework/wnd.h"
+#include "platform/object/exceptions.h"
+#include "platform/resources/resource.h"
+
+CGXGridCore::CGXGridCore(CWnd* pGridWnd, CDocument* pDocument, BOOL bIsViewContext)
+    : m_pAppData(GXGetLibraryState()), m_pGridWnd(pGridWnd), m_pDocument(pDocument),
+      m_bIsViewContext(bIsViewContext) {
+  if (CGXAbstractControlFactory* factory = m_pAppData->m_pControlFactory) factory->InstallGridImps(this);
+}
+
+CGXGridCore::~CGXGridCore() {
+  for (auto& entry : m_controls) delete entry.second;
+  m_controls.clear();
+  m_pDefaultControl = nullptr;  // always one of the registered controls
+  m_pCachedControl = nullptr;
+  if (m_bOwnParam) delete m_pParam;
+  m_pParam = nullptr;
+  // Feature objects go through their own destructors, each once, in the order they were installed.
+  auto imps = std::move(m_ownedImps);
+  for (auto& imp : imps) imp.second(imp.first);
+  for (CGXPluginComponent* plugin : m_plugins) delete plugin;
+  m_plugins.clear();
+  m_pAppData->UnregisterGrid(this);
+}
+
+void CGXGridCore::AddPlugin(CGXPluginComponent* pPlugin) {
+  if (!pPlugin) return;
+  m_plugins.push_back(pPlugin);
+  if (m_pGridWnd && m_pGridWnd->GetSafeHwnd()) pPlugin->PlugIn(m_pGridWnd);
+}
+
+void CGXGridCore::AttachParam(CGXGridParam* pParam, BOOL bMustDelete) {
+  if (pParam && pParam == m_pParam) {
+    // The object the grid already holds stays; only the ownership changes.
+    m_bOwnParam = bMustDelete;
+    return;
+  }
+  if (!pParam) {
+    pParam = new CGXGridParam;
+    bMustDelete = TRUE;
+  }
+  if (m_bOwnParam) delete m_pParam;
+  m_pParam = pParam;
+  m_bOwnParam = bMustDelete;
+  m_pStyleStandard = m_pStyleColHeader = m_pStyleRowHeader = nullptr;
+  m_pCachedControl = nullptr;
+  m_nCachedControlId = 0;
+}
+
+void CGXGridCore::CacheBaseStyles() {
+  m_pStyleStandard = m_pStyleColHeader = m_pStyleRowHeader = nullptr;
+  CGXStylesMap* map = m_pParam ? m_pParam->GetStylesMap() : nullptr;
+  if (!map) return;
+  CGXStyle* style = nullptr;
+  if (map->LookupStyle(map->m_wStyleStandard, style)) m_pStyleStandard = style;
+  if (map->LookupStyle(map->m_wStyleColHeader, style)) m_pStyleColHeader = style;
+  if (map->LookupStyle(map->m_wStyleRowHeader, style)) m_pStyleRowHeader = style;
+}
+
+void CGXGridCore::InitGrid() {
+  WNDCLASS wc{};
+  if (!::GetClassInfo(AfxGetInstanceHandle(), "GXWND", &wc)) AfxThrowNotSupportedException();
+
+  m_pAppData->m_nLock = 0;
+  for (CGXPluginComponent* plugin : m_plugins) plugin->PlugIn(m_pGridWnd);
+
+  if (!m_pParam) AttachParam(nullptr, TRUE);
+  m_pAppData->RegisterGrid(this, m_pParam);
+
+  if (!m_pParam->GetProperties()) {
+    auto* properties = new CGXProperties;
+    properties->AddDefaultUserProperties();
+    if (m_pAppData->m_bReadProfile) properties->ReadProfile();
+    m_pParam->SetProperties(properties, TRUE);
+  }
+  m_pAppData->RegisterGrid(this, m_pParam->GetProperties());
+
+  if (!m_pParam->GetStylesMap()) {
+    auto* map = new CGXStylesMap;
+    map->CreateStandardBaseStyles();
+    if (m_pAppData->m_bReadProfile) map->ReadProfile();
+    m_pParam->SetStylesMap(map, TRUE);
+  }
+  m_pAppData->RegisterGrid(this, m_pParam->GetStylesMap());
+  CacheBaseStyles();
+
+  if (CGXAbstractControlFactory* factory = m_pAppData->m_pControlFactory) {
+    const WORD id = m_pStyleStandard ? m_pStyleStandard->GetControlId() : 0;
+    if (!m_pDefaultControl)
+      if (CGXControl* control = factory->CreateControl(id, this)) RegisterControl(id, control, TRUE);
+  }
+
+  if (!m_pParam->GetData()) {
+    auto* data = new CGXData;
+    m_pParam->SetData(data, TRUE);
+    data->InitParam(m_pParam);
+  }
+  m_pAppData->RegisterGrid(this, m_pParam->GetData());
+
+  m_pParam->m_bInitialized = TRUE;
+  m_bInitDone = TRUE;
+
+  m_nTopRow = std::max<ROWCOL>(m_nTopRow, GetFrozenRows() + 1);
+  m_nLeftCol = std::max<ROWCOL>(m_nLeftCol, GetFrozenCols() + 1);
+
+  if (CGXAbstractWindowNameHook* hook = m_pAppData->m_pWindowNameHook)
+    hook->SetWindowName(m_pGridWnd, m_pParam->m_sString, !m_pParam->m_sString.IsEmpty());
+}
+
+BOOL CGXGridCore::IsReadOnly() { return m_pParam && m_pParam->m_bReadOnly; }
+
+BOOL CGXGridCore::SetReadOnly(BOOL bReadOnly) {
+  if (!m_pParam) return FALSE;
+  m_pParam->m_bReadOnly = bReadOnly;
+  return TRUE;
+}
+
+void CGXGridCore::SetModifiedFlag(BOOL) {}
+
+RECT* CGXGridCore::GetGridClientRect(RECT* pRect) {
+  if (m_bPrintInProgress) *pRect = m_rectPrint;
+  else if (m_bExplicitArea) *pRect = m_rectExplicit;
+  else if (m_pGridWnd && m_pGridWnd->GetSafeHwnd()) m_pGridWnd->GetClientRect(pRect);
+  else *pRect = RECT{0, 0, 0, 0};
+  if (pRect->right < pRect->left || pRect->bottom < pRect->top) *pRect = RECT{0, 0, 0, 0};
+  return pRect;
+}
+
+BOOL CGXGridCore::MoveRecord(int nCode, long nRecord) {
+  const ROWCOL rows = GetRowCount(), cols = GetColCount();
+  ROWCOL row = m_bCurrentCell ? m_nCurrentRow : GetHeaderRows() + 1;
+  const ROWCOL col = m_bCurrentCell ? m_nCurrentCol : std::min(GetHeaderCols() + 1, cols);
+  switch (nCode) {
+    case 0: row = GetHeaderRows() + 1; break;
+    case 1: row = row > GetHeaderRows() + 1 ? row - 1 : row; break;
+    case 2: row = row < rows ? row + 1 : row; break;
+    case 3: row = rows; break;
+    case 4:
+      if (nRecord < 0) return FALSE;
+      return StoreCurrentCell(std::min<ROWCOL>(GetHeaderRows() + (ROWCOL)nRecord, rows),
+                              std::min(GetHeaderCols() + 1, cols));
+    default: return FALSE;
+  }
+  return StoreCurrentCell(row, col);
+}
+
+LRESULT CGXGridCore::OnReadOnlyOptionQuery() { return m_pParam ? m_pParam->m_bReadOnlyOption : 0; }
+
+LRESULT CGXGridCore::OnNameChange(LPARAM lArgument) {
+  CGXAbstractWindowNameHook* hook = m_pAppData->m_pWindowNameHook;
+  if (!hook || !m_pParam) return 0;
+  hook->SetWindowName(m_pGridWnd, m_pParam->m_sString, FALSE);
+  CString name;
+  if (hook->GetWindowName(name, m_pGridWnd, lArgument)) m_pParam->m_sString = name;
+  return 0;
+}
+
+ROWCOL CGXGridCore::GetRowCount() { return m_pParam && m_pParam->GetData() ? m_pParam->GetData()->GetRowCount() : 0; }
+ROWCOL CGXGridCore::GetColCount() { return m_pParam && m_pParam->GetData() ? m_pParam->GetData()->GetColCount() : 0; }
+ROWCOL CGXGridCore::GetHeaderRows() { return m_pParam ? m_pParam->m_nHeaderRows : 0; }
+ROWCOL CGXGridCore::GetHeaderCols() { return m_pParam ? m_pParam->m_nHeaderCols : 0; }
+ROWCOL CGXGridCore::GetFrozenRows() { return m_pParam ? m_pParam->m_nFrozenRows : 0; }
+ROWCOL CGXGridCore::GetFrozenCols() { return m_pParam ? m_pParam->m_nFrozenCols : 0; }
+
+BOOL CGXGridCore::GetCurrentCell(ROWCOL& nRow, ROWCOL& nCol) const {
+  nRow = m_nCurrentRow;
+  nCol = m_nCurrentCol;
+  return m_bCurrentCell;
+}
+
+BOOL CGXGridCore::StoreCurrentCell(ROWCOL nRow, ROWCOL nCol) {
+  if (nRow > GetRowCount() || nCol > GetColCount()) return FALSE;
+  m_nCurrentRow = nRow;
+  m_nCurrentCol = nCol;
+  m_bCurrentCell = TRUE;
+  for (CGXAbstractGridObserver* observer : m_pAppData->m_apGridObservers)
+    if (observer) observer->OnGridChanged(this);
+  return TRUE;
+}
+
+// ---- styles ---------------------------------------------------------------------------------------------------
+
+BOOL CGXGridCore::GetStyleRowCol(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, int mt, int nType) {
+  CGXData* data = m_pParam ? m_pParam->GetData() : nullptr;
+  return data ? data->GetStyleRowCol(nRow, nCol, style, mt, nType) : FALSE;
+}
+
+CString CGXGridCore::GetColumnLetters(ROWCOL nCol) {
+  char letters[11];
+  int n = 0;
+  while (nCol > 0 && n < 10) {
+    letters[n++] = (char)('A' + (nCol - 1) % 26);
+    nCol = (nCol - 1) / 26;
+  }
+  CString s;
+  while (n > 0) s += letters[--n];
+  return s;
+}
+
+void CGXGridCore::ComposeStyleRowCol(ROWCOL nRow, ROWCOL nCol, CGXStyle* pStyle, BOOL bWithStandard) {
+  if (!pStyle) return;
+  GetStyleRowCol(nRow, nCol, *pStyle, 2, 0);
+  if (m_bValueOnly && pStyle->GetIncludeValue()) return;
+  const ROWCOL headerRows = GetHeaderRows(), headerCols = GetHeaderCols();
+  if (nCol > headerCols) GetStyleRowCol(nRow, 0, *pStyle, 1, -1);
+  if (nRow > headerRows) {
+    GetStyleRowCol(0, nCol, *pStyle, 1, -1);
+    if (nCol > headerCols) GetStyleRowCol(0, 0, *pStyle, 1, -1);
+  }
+  if (m_pParam && m_pParam->GetStylesMap()) pStyle->LoadBaseStyle(*m_pParam->GetStylesMap());
+  if (nRow <= headerRows && m_pStyleColHeader) pStyle->MergeStyle(*m_pStyleColHeader, gxApplyNew);
+  if (nCol <= headerCols && m_pStyleRowHeader) pStyle->MergeStyle(*m_pStyleRowHeader, gxApplyNew);
+
+  if (!pStyle->GetIncludeValue() && m_pParam) {
+    if (nRow == 0 && nCol != 0 && m_pParam->m_bNumberedColHeaders) pStyle->SetValue(GetColumnLetters(nCol));
+    else if (nCol == 0 && nRow != 0 && m_pParam->m_bNumberedRowHeaders) {
+      CString number;
+      number.Format("%lu", (unsigned long)nRow);
+      pStyle->SetValue(number).SetValueType(1);
+    }
+  }
+  if (bWithStandard && m_pStyleStandard) pStyle->MergeStyle(*m_pStyleStandard, gxApplyNew);
+
+  if (m_bCurrentCell && nRow == m_nCurrentRow && nCol == m_nCurrentCol && pStyle->GetIncludeControlId())
+    if (CGXControl* control = GetRegisteredControl(pStyle->GetControlId()))
+      if (control->IsShownInCell(nRow, nCol)) return;
+
+  // Negative numbers in the colour of attribute 52797.
+  if (pStyle->GetIncludeValue() && pStyle->GetIncludeUserAttribute(52797)) {
+    const CString& value = pStyle->GetValue();
+    char* end = nullptr;
+    const double d = strtod(value, &end);
+    if (end && end != (const char*)value && d < 0) {
+      CString colour;
+      pStyle->GetUserAttributeText(52797, colour);
+      pStyle->SetTextColor((COLORREF)strtoul(colour, nullptr, 10));
+    }
+  }
+}
+
+BOOL CGXGridCore::StoreStyleRowCol(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, int mt, int nType) {
+  if (m_pParam && m_pParam->m_bCountChangeCheck && IsReadOnly() && !m_bLockReadOnly) return FALSE;
+  CGXData* data = m_pParam ? m_pParam->GetData() : nullptr;
+  return data ? data->StoreStyleRowCol(nRow, nCol, pStyle, mt, nType) : FALSE;
+}
+
+CObArray* CGXGridCore::CopyRangeStyles(const CGXRange& range, int nType) {
+  auto* styles = new CObArray;
+  for (ROWCOL row = range.top; row <= range.bottom; row++)
+    for (ROWCOL col = range.left; col <= range.right; col++) {
+      auto style = std::make_unique<CGXStyle>();
+      styles->Add(GetStyleRowCol(row, col, *style, 2, nType) ? style.release() : nullptr);
+    }
+  return styles;
+}
+
+BOOL CGXGridCore::SetStyleRange(const CGXRange& rangeIn, const CGXStyle* pStyle, int mt, int nType,
+                                const CObArray* pStyles, UINT, int) {
+  if (!m_pParam || !m_pParam->GetData()) return FALSE;
+  CGXRange range = rangeIn;
+  // Whole rows, columns or the table address the row, column or table styles.
+  if (range.IsRows()) range.left = range.right = 0, nType = -1;
+  else if (range.IsCols()) range.top = range.bottom = 0, nType = -1;
+  else if (range.IsTable()) range.top = range.bottom = range.left = range.right = 0, nType = -1;
+
+  CGXLongOperationScope scope;
+  const BOOL wasStoring = m_bStoring;
+  m_bStoring = TRUE;
+  BOOL changed = FALSE;
+  const double cells = (double)range.GetHeight() * range.GetWidth();
+  double done = 0;
+  try {
+    for (ROWCOL row = range.top; row <= range.bottom; row++) {
+      for (ROWCOL col = range.left; col <= range.right; col++) {
+        const CGXStyle* newStyle = pStyle;
+        if (pStyles) {
+          INT_PTR index = (INT_PTR)done;
+          newStyle = index < pStyles->GetSize() ? static_cast<const CGXStyle*>(pStyles->GetAt(index)) : nullptr;
+        }
+        if (nType < 0) {
+          changed |= StoreStyleRowCol(row, col, newStyle, mt, nType);
+        } else {
+          m_styleScratch.Free();
+          ComposeStyleRowCol(row, col, &m_styleScratch, TRUE);
+          const WORD id = newStyle && newStyle->GetIncludeControlId() ? newStyle->GetControlId()
+                                                                       : m_styleScratch.GetControlId();
+          CGXControl* control = GetRegisteredControl(id);
+          changed |= control ? control->StoreStyle(row, col, newStyle, mt, nType, &m_styleScratch)
+                             : StoreStyleRowCol(row, col, newStyle, mt, nType);
+        }
+        done++;
+        BOOL canceled = FALSE;
+        if (scope.DoMessagesCheckCancel(canceled) || canceled) {
+          (void)cells;
+          if (canceled) AfxThrowUserException();
+        }
+      }
+    }
+  } catch (...) {
+    m_bStoring = wasStoring;
+    throw;
+  }
+  m_bStoring = wasStoring;
+  if (changed) SetModifiedFlag(TRUE);
+  if (changed && m_pGridWnd && m_pGridWnd->GetSafeHwnd() && !m_pParam->m_bLockUpdate) m_pGridWnd->Invalidate(FALSE);
+  return changed;
+}
+
+const CGXStyle& CGXGridCore::GetStandardBaseStyle() const {
+  static const CGXStyle empty;
+  return m_pStyleStandard ? *m_pStyleStandard : empty;
+}
+
+CString CGXGridCore::GetComposedValueText(ROWCOL nRow, ROWCOL nCol) {
+  m_styleScratch.Free();
+  m_bValueOnly = TRUE;
+  ComposeStyleRowCol(nRow, nCol, &m_styleScratch, TRUE);
+  m_bValueOnly = FALSE;
+  return m_styleScratch.GetValue();
+}
+
+CString CGXGridCore::GetStoredValueText(ROWCOL nRow, ROWCOL nCol) {
+  m_styleScratch.Free();
+  GetStyleRowCol(nRow, nCol, m_styleScratch, 0, 0);
+  return m_styleScratch.GetValue();
+}
+
+BOOL CGXGridCore::SetValueRange(const CGXRange& range, LPCTSTR pszValue, int mt, int nType, UINT flags) {
+  CGXStyle style;
+  style.SetValue(pszValue ? pszValue : "");
+  return SetStyleRange(range, &style, mt, nType, nullptr, flags);
+}
+
+// ---- control registry -------------------------------------------------------------------------------------------
+
+void CGXGridCore::RegisterControl(WORD nID, CGXControl* pControl, BOOL bDefault, BOOL bRegisterName) {
+  auto it = m_controls.find(nID);
+  if (it != m_controls.end()) {
+    if (m_pCachedControl == it->second) m_pCachedControl = nullptr, m_nCachedControlId = 0;
+    if (m_pDefaultControl == it->second) m_pDefaultControl = nullptr;
+    delete it->second;
+    m_controls.erase(it);
+  }
+  if (!pControl) return;
+  if (m_pDefaultControl == pControl) m_pDefaultControl = nullptr;  // now kept under its id
+  m_controls[nID] = pControl;
+  if (bRegisterName && m_pParam && m_pParam->GetStylesMap()) m_pParam->GetStylesMap()->AddControl(nID);
+  if (bDefault || !m_pDefaultControl) m_pDefaultControl = pControl;
+}
+
+CGXControl* CGXGridCore::GetRegisteredControl(WORD nID) {
+  if (nID == 0) return m_pDefaultControl;
+  if (m_pCachedControl && nID == m_nCachedControlId) return m_pCachedControl;
+  CGXControl* control = nullptr;
+  auto it = m_controls.find(nID);
+  if (it != m_controls.end()) {
+    control = it->second;
+  } else if (CGXAbstractControlFactory* factory = m_pAppData->m_pControlFactory) {
+    control = factory->CreateControl(nID, this);
+    if (control) RegisterControl(nID, control, FALSE, FALSE);
+  }
+  if (!control) return m_pDefaultControl;
+  m_nCachedControlId = nID;
+  m_pCachedControl = control;
+  return control;
+}
+
+CGXControl* CGXGridCore::GetControl(ROWCOL nRow, ROWCOL nCol) {
+  CGXStyle style;
+  ComposeStyleRowCol(nRow, nCol, &style, TRUE);
+  return GetRegisteredControl(style.GetControlId());
+}
+
+BOOL CGXGridCore::OnValidateCell(ROWCOL, ROWCOL) { return TRUE; }
+
+void CGXGridCore::OnClickedButtonRowCol(ROWCOL, ROWCOL) {}

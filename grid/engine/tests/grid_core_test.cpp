@@ -1,0 +1,227 @@
+#include "grid/engine/grid_core.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "grid/controls/static_control.h"
+#include "grid/engine/grid_wnd.h"
+#include "grid/factory/control_factory.h"
+#include "grid/model/data.h"
+#include "grid/model/library_state.h"
+#include "grid/model/param.h"
+#include "grid/model/properties.h"
+#include "grid/model/styles_map.h"
+#include "platform/backend/headless.h"
+#include "platform/object/exceptions.h"
+
+namespace {
+
+class GridCore : public ::testing::Test {
+protected:
+  void SetUp() override {
+    platform::UseHeadlessBackend();
+    GxInit();
+    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr,
+                                nullptr));
+  }
+  void TearDown() override { parent.DestroyWindow(); }
+  // A grid window on the shipped layout, 5 x 30 cells.
+  void CreateGrid(CGXGridWnd& grid, CGXGridParam* param = nullptr) {
+    if (!param) param = GxLoadLayoutResource("GRID_LAYOUT");
+    ASSERT_NE(param, nullptr);
+    grid.AttachParam(param, TRUE);
+    ASSERT_TRUE(grid.Create(WS_VISIBLE, CRect(0, 0, 300, 200), &parent, 100));
+    param->GetData()->StoreRowCount(5);
+    param->GetData()->StoreColCount(30);
+  }
+  std::string Value(CGXGridCore& grid, ROWCOL row, ROWCOL col) {
+    CGXStyle style;
+    grid.ComposeStyleRowCol(row, col, &style, TRUE);
+    return std::string(style.GetValue());
+  }
+  CWnd parent;
+};
+
+TEST(GridCoreBeforeStartUp, InitialisingThrowsAndNoFeatureObjectsCome) {
+  GX_LIBRARY_STATE* state = GXGetLibraryState();
+  ASSERT_EQ(state->m_pControlFactory, nullptr);
+  CGXGridCore core;
+  bool thrown = false;
+  try {
+    core.InitGrid();
+  } catch (CNotSupportedException* e) {
+    e->Delete();
+    thrown = true;
+  }
+  EXPECT_TRUE(thrown);
+}
+
+TEST_F(GridCore, InitialisationKeepsGivenPartsAndClampsTheTopRow) {
+  auto* param = new CGXGridParam;
+  auto* props = new CGXProperties;
+  auto* map = new CGXStylesMap;
+  map->CreateStandardBaseStyles();
+  auto* data = new CGXData;
+  param->SetProperties(props, FALSE);
+  param->SetStylesMap(map, TRUE);
+  param->SetData(data, TRUE);
+  param->m_nFrozenRows = 3;
+  param->m_nFrozenCols = 1;
+  {
+    CGXGridWnd grid;
+    CreateGrid(grid, param);
+    EXPECT_TRUE(grid.m_bInitDone);
+    EXPECT_EQ(param->GetProperties(), props);
+    EXPECT_EQ(param->GetStylesMap(), map);
+    EXPECT_EQ(param->GetData(), data);
+    EXPECT_FALSE(param->m_bOwnProperties);
+    EXPECT_TRUE(param->m_bOwnStylesMap);
+    EXPECT_EQ(grid.GetTopRow(), 4u);
+    EXPECT_EQ(grid.GetLeftCol(), 2u);
+    EXPECT_EQ(GXGetLibraryState()->GetFirstGridOf(param), &grid);
+    EXPECT_EQ(GXGetLibraryState()->GetFirstGridOf(map), &grid);
+
+    // Attaching the object already held keeps it (and, here, hands over nothing).
+    grid.AttachParam(param, TRUE);
+    EXPECT_EQ(grid.GetParam(), param);
+    EXPECT_EQ(param->GetData(), data);
+  }
+  // The grid deleted the parameter object it owned; the properties it did not own are still ours.
+  EXPECT_EQ(GXGetLibraryState()->GetFirstGridOf(props), nullptr);
+  delete props;
+}
+
+TEST_F(GridCore, ComposesCellOverRowColumnTableAndBaseStyles) {
+  CGXGridWnd grid;
+  CreateGrid(grid);
+  CGXStyle s;
+  // No value in the table style: row 0 and column 0 read it as their row and column style.
+  s.SetHorizontalAlignment(DT_RIGHT).SetTextColor(RGB(1, 1, 1));
+  grid.SetStyleRange(CGXRange().SetTable(), &s);
+  CGXStyle col;
+  col.SetValue("col").SetTextColor(RGB(2, 2, 2));
+  grid.SetStyleRange(CGXRange().SetCols(2), &col);
+  CGXStyle row;
+  row.SetValue("row");
+  grid.SetStyleRange(CGXRange().SetRows(3), &row);
+  CGXStyle cell;
+  cell.SetValue("cell");
+  grid.SetStyleRange(CGXRange(3, 2), &cell);
+
+  struct Case {
+    ROWCOL row, col;
+    const char* value;
+  } cases[] = {
+      {3, 2, "cell"}, {3, 3, "row"}, {4, 2, "col"}, {4, 3, ""},
+      {0, 26, "Z"},   {0, 27, "AA"}, {0, 28, "AB"}, {2, 0, "2"}, {0, 0, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Value(grid, c.row, c.col), c.value) << c.row << "," << c.col;
+
+  CGXStyle composed;
+  grid.ComposeStyleRowCol(4, 2, &composed, TRUE);
+  CGXStyle tableOnly;
+  grid.ComposeStyleRowCol(4, 3, &tableOnly, TRUE);
+  EXPECT_EQ(tableOnly.GetTextColor(), RGB(1, 1, 1));
+  EXPECT_EQ(composed.GetTextColor(), RGB(2, 2, 2));           // column over table
+  EXPECT_EQ(composed.GetHorizontalAlignment(), (UINT)DT_RIGHT);  // table
+  EXPECT_TRUE(composed.GetIncludeFont());                     // from the standard style
+  EXPECT_TRUE(composed.GetIncludeControlId());
+
+  // Negative numbers take the colour of attribute 52797.
+  CGXStyle negative;
+  negative.SetValue("-3").SetUserAttribute(52797, "255");
+  grid.SetStyleRange(CGXRange(5, 5), &negative);
+  grid.ComposeStyleRowCol(5, 5, &(composed = CGXStyle()), TRUE);
+  EXPECT_EQ(composed.GetTextColor(), RGB(255, 0, 0));
+
+  EXPECT_EQ(grid.GetComposedValueText(3, 3), "row");
+  EXPECT_EQ(grid.GetStoredValueText(3, 3), "");
+  EXPECT_EQ(grid.GetStoredValueText(3, 2), "cell");
+  grid.DestroyWindow();
+}
+
+TEST_F(GridCore, StoresStylesByModeThroughTheStaticControl) {
+  CGXGridWnd grid;
+  CreateGrid(grid);
+  CGXStyle base;
+  base.SetControlId(52513).SetValue("a").SetTextColor(RGB(1, 2, 3));
+  ASSERT_TRUE(grid.SetStyleRange(CGXRange(1, 1, 2, 2), &base));
+  EXPECT_NE(dynamic_cast<CGXStatic*>(grid.GetRegisteredControl(52513)), nullptr);
+  EXPECT_EQ(grid.GetControl(1, 1), grid.GetRegisteredControl(52513));
+
+  CGXStyle change;
+  change.SetValue("b");
+  struct Case {
+    int mode;
+    const char* value;
+    bool keepsColor;
+  } cases[] = {{gxOverride, "b", true}, {gxApplyNew, "a", true}, {gxCopy, "b", false}, {gxExclude, "", true}};
+  for (const Case& c : cases) {
+    grid.SetStyleRange(CGXRange(1, 1), &base, gxCopy);
+    grid.SetStyleRange(CGXRange(1, 1), &change, c.mode);
+    CGXStyle stored;
+    grid.GetStyleRowCol(1, 1, stored, gxCopy);
+    EXPECT_EQ(std::string(stored.GetValue()), c.value) << c.mode;
+    EXPECT_EQ(stored.GetIncludeTextColor() != 0, c.keepsColor) << c.mode;
+  }
+
+  // A read-only cell refuses a new value; clearing read-only in the same style is allowed.
+  CGXStyle readOnly;
+  readOnly.SetReadOnly(TRUE).SetValue("locked");
+  grid.SetStyleRange(CGXRange(2, 2), &readOnly);
+  EXPECT_FALSE(grid.SetValueRange(CGXRange(2, 2), "x"));
+  EXPECT_EQ(grid.GetStoredValueText(2, 2), "locked");
+  CGXStyle unlock;
+  unlock.SetReadOnly(FALSE).SetValue("free");
+  EXPECT_TRUE(grid.SetStyleRange(CGXRange(2, 2), &unlock));
+  EXPECT_EQ(grid.GetStoredValueText(2, 2), "free");
+
+  // The grid-wide read-only state refuses every store.
+  grid.SetReadOnly(TRUE);
+  EXPECT_FALSE(grid.SetValueRange(CGXRange(1, 2), "y"));
+  grid.SetReadOnly(FALSE);
+  grid.DestroyWindow();
+}
+
+TEST_F(GridCore, RegistryKeepsOneControlPerIdAndFallsBackToTheDefault) {
+  CGXGridWnd grid;
+  CreateGrid(grid);
+  auto* def = new CGXStatic(&grid);
+  grid.RegisterControl(1, def, TRUE);
+  EXPECT_EQ(grid.GetRegisteredControl(0), def);
+  EXPECT_EQ(grid.GetRegisteredControl(52530), def);  // no class for the id
+  CGXControl* st = grid.GetRegisteredControl(52513);
+  EXPECT_EQ(grid.GetRegisteredControl(52513), st);
+  auto* replacement = new CGXStatic(&grid);
+  grid.RegisterControl(52513, replacement);  // the old one is deleted
+  EXPECT_EQ(grid.GetRegisteredControl(52513), replacement);
+  grid.DestroyWindow();
+}
+
+TEST_F(GridCore, MoveRecordAndInternalMessages) {
+  CGXGridWnd grid;
+  CreateGrid(grid);
+  ROWCOL row = 0, col = 0;
+  EXPECT_TRUE(grid.SendMessage(WM_USER + 931, 4, 3));
+  ASSERT_TRUE(grid.GetCurrentCell(row, col));
+  EXPECT_EQ(row, grid.GetHeaderRows() + 3);
+  EXPECT_EQ(col, grid.GetHeaderCols() + 1);
+  grid.SendMessage(WM_USER + 931, 3, 0);
+  grid.GetCurrentCell(row, col);
+  EXPECT_EQ(row, 5u);
+  grid.SendMessage(WM_USER + 931, 1, 0);
+  grid.GetCurrentCell(row, col);
+  EXPECT_EQ(row, 4u);
+  EXPECT_EQ(grid.SendMessage(WM_USER + 912), grid.GetParam()->m_bReadOnlyOption);
+  RECT rc;
+  grid.GetGridClientRect(&rc);
+  EXPECT_GT(rc.right, 0);
+  grid.m_bExplicitArea = TRUE;
+  grid.m_rectExplicit = RECT{10, 10, 5, 20};
+  grid.GetGridClientRect(&rc);
+  EXPECT_EQ(CRect(rc), CRect(0, 0, 0, 0));
+  grid.DestroyWindow();
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+#include "grid/engine/grid_wnd.h"
+
+#include <gtest/gtest.h>
+
+#include "grid/controls/static_control.h"
+#include "grid/factory/control_factory.h"
+#include "grid/model/data.h"
+#include "grid/model/param.h"
+#include "platform/backend/headless.h"
+#include "platform/framework/window_dc.h"
+#include "platform/gdi/font.h"
+
+namespace {
+
+class GridWnd : public ::testing::Test {
+protected:
+  void SetUp() override {
+    platform::UseHeadlessBackend();
+    GxInit();
+    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr,
+                                nullptr));
+  }
+  void TearDown() override { parent.DestroyWindow(); }
+  CWnd parent;
+};
+
+TEST_F(GridWnd, MadeByClassNameItDeletesItsObjectWithTheWindow) {
+  HWND hwnd = CreateWindowEx(0, "CGXGridWnd", "", WS_CHILD | WS_VISIBLE, 10, 10, 200, 100, parent.m_hWnd,
+                             (HMENU)5, AfxGetInstanceHandle(), nullptr);
+  ASSERT_NE(hwnd, nullptr);
+  EXPECT_EQ(GxGridWndsMadeByClassName(), 1);
+  auto* grid = dynamic_cast<CGXGridWnd*>(CWnd::FromHandlePermanent(hwnd));
+  ASSERT_NE(grid, nullptr);
+  EXPECT_TRUE(grid->m_bInitDone);
+  EXPECT_TRUE(GetWindowLong(hwnd, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+  DestroyWindow(hwnd);
+  EXPECT_EQ(GxGridWndsMadeByClassName(), 0);
+  EXPECT_EQ(CWnd::FromHandlePermanent(hwnd), nullptr);
+}
+
+TEST_F(GridWnd, WantsArrowsTabsAndCharsAndTakesTheFocusOnClick) {
+  CGXGridWnd grid;
+  ASSERT_TRUE(grid.Create(WS_VISIBLE, CRect(0, 0, 300, 200), &parent, 7));
+  EXPECT_TRUE(grid.GetExStyle() & WS_EX_CLIENTEDGE);
+  EXPECT_EQ(grid.SendMessage(WM_GETDLGCODE) & 0x83, 0x83);
+
+  CWnd other;
+  ASSERT_TRUE(other.CreateEx(0, AfxRegisterWndClass(0), "", WS_CHILD | WS_VISIBLE, 320, 0, 50, 50, parent.m_hWnd,
+                             nullptr));
+  other.SetFocus();
+  platform::headless::Click(grid.m_hWnd, CPoint(100, 100));
+  platform::headless::PumpUntilIdle();
+  EXPECT_EQ(GetFocus(), grid.m_hWnd);
+
+  // A child of the grid (a cell's window) keeps the focus.
+  CWnd child;
+  ASSERT_TRUE(child.CreateEx(0, AfxRegisterWndClass(0), "", WS_CHILD | WS_VISIBLE, 0, 0, 40, 20, grid.m_hWnd,
+                             nullptr));
+  child.SetFocus();
+  platform::headless::Click(grid.m_hWnd, CPoint(150, 150));
+  platform::headless::PumpUntilIdle();
+  EXPECT_EQ(GetFocus(), child.m_hWnd);
+  child.DestroyWindow();
+  other.DestroyWindow();
+  grid.DestroyWindow();
+}
+
+TEST_F(GridWnd, StaticCellDrawsItsInteriorAndText) {
+  CGXGridWnd grid;
+  ASSERT_TRUE(grid.Create(WS_VISIBLE, CRect(0, 0, 300, 200), &parent, 7));
+  CGXStatic control(&grid);
+  CGXStyle style;
+  style.SetInterior(CGXBrush().SetColor(RGB(255, 255, 0))).SetValue("MMMM").SetTextColor(RGB(0, 0, 255));
+  style.SetHorizontalAlignment(DT_LEFT);
+  platform::UseTestFont(true);
+  {
+    CClientDC dc(&grid);
+    control.Draw(&dc, CRect(10, 10, 110, 40), 1, 1, style, nullptr);
+  }
+  platform::UseTestFont(false);
+  // Interior right of the text; the text (solid boxes of the test font) from the margin on.
+  EXPECT_EQ(platform::headless::GetWindowPixel(grid.m_hWnd, CPoint(100, 35)), RGB(255, 255, 0));
+  EXPECT_NE(platform::headless::GetWindowPixel(grid.m_hWnd, CPoint(9, 20)), RGB(255, 255, 0));
+  EXPECT_EQ(platform::headless::GetWindowPixel(grid.m_hWnd, CPoint(14, 15)), RGB(0, 0, 255));
+  grid.DestroyWindow();
+}
+
+}  // namespace

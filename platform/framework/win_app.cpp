@@ -4,6 +4,7 @@
 
 #include "platform/framework/tool_tip_ctrl.h"
 #include "platform/gdi/cdc.h"
+#include "platform/menus/cmenu.h"
 #include "platform/sync/thread.h"
 
 IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
@@ -84,6 +85,7 @@ BOOL CWinThread::OnIdle(LONG lCount) {
     CWnd::DeleteTempMap();
     CDC::DeleteTempMap();
     CGdiObject::DeleteTempMap();
+    CMenu::DeleteTempMap();
   }
   return lCount < 0;
 }

@@ -14,6 +14,7 @@
 struct CCreateContext;
 struct TOOLINFO;
 class CWnd;
+class CMenu;
 
 // CWnd::m_nFlags.
 #define WF_TOOLTIPS 0x0001
@@ -283,6 +284,11 @@ public:
   HICON GetIcon(BOOL bBigIcon) const { return (HICON)SendMessage(WM_GETICON, bBigIcon, 0); }
   void DragAcceptFiles(BOOL bAccept = TRUE) { ModifyStyleEx(bAccept ? 0 : WS_EX_ACCEPTFILES, bAccept ? WS_EX_ACCEPTFILES : 0); }
   BOOL FlashWindow(BOOL) { return FALSE; }
+  // The window's menu bar and system menu (platform/menus).
+  CMenu* GetMenu() const;
+  BOOL SetMenu(CMenu* pMenu);
+  CMenu* GetSystemMenu(BOOL bRevert) const;
+  void DrawMenuBar();
 
   // ---- tool tips: the thread's one tip control shows what OnToolHitTest finds under the mouse ---------------------
   BOOL EnableToolTips(BOOL bEnable = TRUE);

@@ -202,7 +202,10 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case SC_KEYMENU: {
           // The menu of the top-level window, tracked by the menus area.
           Window* root = Root(w);
-          if (MenuBar().track && root && root->menu) MenuBar().track(root->hwnd, root->menu, (UINT)(wParam & 0xFFF0), lParam);
+          // Alt+Space drops the system menu of a window without a menu bar too.
+          bool system = (wParam & 0xFFF0) == SC_KEYMENU && lParam == ' ' && root && (root->style & WS_SYSMENU);
+          if (MenuBar().track && root && (root->menu || system))
+            MenuBar().track(root->hwnd, root->menu, (UINT)(wParam & 0xFFF0), lParam);
           break;
         }
       }
@@ -236,7 +239,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       g_menuKeyAlone = false;
       return 0;
     case WM_SYSCHAR:
-      if ((lParam & (1 << 29)) && wParam != VK_SPACE) SendMessage(Root(w)->hwnd, WM_SYSCOMMAND, SC_KEYMENU, (LPARAM)wParam);
+      if (lParam & (1 << 29)) SendMessage(Root(w)->hwnd, WM_SYSCOMMAND, SC_KEYMENU, (LPARAM)wParam);
       return 0;
     case WM_CANCELMODE:
       CancelScrollTracking(hwnd);

@@ -59,6 +59,26 @@ bool ItemFromFlags(Item& it, UINT flags, UINT_PTR idNewItem, LPCTSTR newItem) {
   return true;
 }
 
+// The item an item-info call names, or null with the error set.
+Item* FindForInfo(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFO* info) {
+  if (!info) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  Item* it = Find(menu, item, byPosition);
+  if (!it) SetLastError(ERROR_MENU_ITEM_NOT_FOUND);
+  return it;
+}
+
+// Copies text into a buffer of `size` bytes with its terminator, cut at a whole character; answers the length.
+size_t CopyText(const std::string& text, LPTSTR buffer, size_t size) {
+  size_t n = std::min(text.size(), size - 1);
+  while (n > 0 && n < text.size() && ((unsigned char)text[n] & 0xC0) == 0x80) --n;
+  std::memcpy(buffer, text.data(), n);
+  buffer[n] = 0;
+  return n;
+}
+
 bool Bad(HMENU menu) {
   if (Get(menu)) return false;
   SetLastError(ERROR_INVALID_MENU_HANDLE);
@@ -326,11 +346,7 @@ int GetMenuString(HMENU menu, UINT item, LPTSTR buffer, int maxCount, UINT flags
     return 0;
   }
   if (!buffer || maxCount <= 0) return (int)it->text.size();
-  size_t n = std::min(it->text.size(), (size_t)maxCount - 1);
-  while (n > 0 && n < it->text.size() && ((unsigned char)it->text[n] & 0xC0) == 0x80) --n;
-  std::memcpy(buffer, it->text.data(), n);
-  buffer[n] = 0;
-  return (int)n;
+  return (int)CopyText(it->text, buffer, (size_t)maxCount);
 }
 
 HMENU GetSubMenu(HMENU menu, int position) {
@@ -340,15 +356,8 @@ HMENU GetSubMenu(HMENU menu, int position) {
 }
 
 BOOL GetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, LPMENUITEMINFO info) {
-  if (!info) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  Item* it = Find(menu, item, byPosition);
-  if (!it) {
-    SetLastError(ERROR_MENU_ITEM_NOT_FOUND);
-    return FALSE;
-  }
+  Item* it = FindForInfo(menu, item, byPosition, info);
+  if (!it) return FALSE;
   UINT mask = info->fMask;
   if (mask & MIIM_STATE) info->fState = it->state;
   if (mask & MIIM_ID) info->wID = it->sub ? (UINT)(UINT_PTR)it->sub : it->id;
@@ -366,11 +375,7 @@ BOOL GetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, LPMENUITEMINFO info
   if (wantText) {
     // cch is the buffer's size with its terminator; the text is cut at a whole character.
     if (info->dwTypeData && info->cch > 0) {
-      size_t n = std::min(it->text.size(), (size_t)info->cch - 1);
-      while (n > 0 && n < it->text.size() && ((unsigned char)it->text[n] & 0xC0) == 0x80) --n;
-      std::memcpy(info->dwTypeData, it->text.data(), n);
-      info->dwTypeData[n] = 0;
-      info->cch = (UINT)n;
+      info->cch = (UINT)CopyText(it->text, info->dwTypeData, info->cch);
     } else {
       info->cch = (UINT)it->text.size();
     }
@@ -379,15 +384,8 @@ BOOL GetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, LPMENUITEMINFO info
 }
 
 BOOL SetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, LPCMENUITEMINFO info) {
-  if (!info) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  Item* it = Find(menu, item, byPosition);
-  if (!it) {
-    SetLastError(ERROR_MENU_ITEM_NOT_FOUND);
-    return FALSE;
-  }
+  Item* it = FindForInfo(menu, item, byPosition, info);
+  if (!it) return FALSE;
   UINT mask = info->fMask;
   if ((mask & MIIM_SUBMENU) && info->hSubMenu && !Get(info->hSubMenu)) {
     SetLastError(ERROR_INVALID_MENU_HANDLE);

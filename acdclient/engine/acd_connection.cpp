@@ -53,6 +53,11 @@ int AcdConnection::Connect(CString host, CString user, CString password) {
   handle = nullptr;
   handle = mysql_init(nullptr);
   if (!handle) return 0;
+  // Without time-outs a call on a server that stops answering never returns, and the worker in it can never end.
+  unsigned connectSeconds = connectTimeout, readSeconds = readTimeout, writeSeconds = writeTimeout;
+  mysql_options(handle, MYSQL_OPT_CONNECT_TIMEOUT, &connectSeconds);
+  mysql_options(handle, MYSQL_OPT_READ_TIMEOUT, &readSeconds);
+  mysql_options(handle, MYSQL_OPT_WRITE_TIMEOUT, &writeSeconds);
   if (!mysql_real_connect(handle, host, user, password, "", 0, nullptr, 0) || mysql_select_db(handle, "acd_db") != 0) {
     // Keep the attempt's text for GetError, then release the handle (no leak per failed attempt).
     failedError = mysql_error(handle);
@@ -64,6 +69,14 @@ int AcdConnection::Connect(CString host, CString user, CString password) {
   connected = 1;
   return 1;
 }
+
+void AcdConnection::SetTimeouts(unsigned connectSeconds, unsigned readSeconds, unsigned writeSeconds) {
+  connectTimeout = connectSeconds;
+  readTimeout = readSeconds;
+  writeTimeout = writeSeconds;
+}
+
+DWORD AcdConnection::GetCallLimitMs() const { return (readTimeout + writeTimeout) * 1000; }
 
 MYSQL* AcdConnection::Ping() {
   SessionLock guard(&lock);

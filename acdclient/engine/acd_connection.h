@@ -15,8 +15,19 @@ public:
   AcdConnection(const AcdConnection&) = delete;
   AcdConnection& operator=(const AcdConnection&) = delete;
 
+  // Time-outs of every session, in seconds: a server that stops answering fails the call it is in after them.
+  static constexpr unsigned kConnectTimeout = 10;
+  // Reads wait long enough for the statistics of a 30-day window.
+  static constexpr unsigned kReadTimeout = 60;
+  static constexpr unsigned kWriteTimeout = 60;
+
   // Connects with the library's default port and socket and selects "acd_db"; 1 when connected, 0 when not.
   int Connect(CString host, CString user, CString password);
+  // The time-outs of the next Connect (tools and tests shorten them).
+  void SetTimeouts(unsigned connectSeconds, unsigned readSeconds, unsigned writeSeconds);
+  // The longest one statement of an open session can take before the library gives up: its write and its read
+  // time-out. After a time-out the library drops the link, so the calls that follow fail at once.
+  DWORD GetCallLimitMs() const;
   // The live handle after a successful ping; a failed ping closes the session and gives null.
   MYSQL* Ping();
   void Close();
@@ -42,6 +53,9 @@ private:
   CRITICAL_SECTION lock;
   MYSQL* handle = nullptr;
   std::atomic<int> connected{0};
+  std::atomic<unsigned> connectTimeout{kConnectTimeout};
+  std::atomic<unsigned> readTimeout{kReadTimeout};
+  std::atomic<unsigned> writeTimeout{kWriteTimeout};
   // Error text of the last failed connect, whose handle has been released.
   CString failedError;
 };

@@ -35,6 +35,11 @@ const LPCTSTR kSettings = "Settings";
 const int kMinPollRate = 1000;
 // How long the end of a session waits for the views to take their last messages.
 const DWORD kViewDrainMs = 5000;
+// Beyond its last database call and the views' drain, what the end of a session takes at most (joining the short
+// threads, closing the session).
+const DWORD kEndSlackMs = 5000;
+// How long a worker that has set WorkerFinishedEvent takes to leave its thread.
+const DWORD kThreadExitMs = 5000;
 
 platform::AppProfile* settingsProfile = nullptr;
 
@@ -80,35 +85,44 @@ CAcdDoc::CAcdDoc() {
 
 CAcdDoc::~CAcdDoc() {
   if (StopEvent) SetEvent(StopEvent);
-  // The user's rate, never the parked -1; 20 intervals of it, within what a wait can express.
-  DWORD limit = (DWORD)std::min<long long>(20LL * GetPollRate(), 0x7FFFFFFF);
+  // 20 intervals of the user's rate (never the parked -1), and never less than the worker can take to end: the
+  // session's time-outs end any call it is in.
+  DWORD limit = (DWORD)std::min<long long>(std::max<long long>(20LL * GetPollRate(), WorkerEndLimitMs()), 0x7FFFFFFF);
   BOOL finished = WaitForWorker(limit);
   // Saved while the locks that guard the time window still exist.
   SaveSettings();
-  if (finished) {
-    if (workerThread) {
-      // The worker sets WorkerFinishedEvent as its last use of the document; its thread ends right after.
-      WaitForSingleObject(workerThread, INFINITE);
-      CloseHandle(workerThread);
-      workerThread = nullptr;
-    }
-    ReleaseRetiredQueries();
-    // Queries of a session whose worker never ran.
-    for (AcdQuery* query : TakeQueries()) delete query;
-    delete connection;
-    connection = nullptr;
-    for (HANDLE* event : {&StopEvent, &UpdateNowEvent, &ViewsDirtyEvent, &DetailsTimerEvent, &DetailsRequestEvent,
-                          &WorkerFinishedEvent}) {
-      CloseHandle(*event);
-      *event = nullptr;
-    }
-    DeleteCriticalSection(&SelectionLock);
-    DeleteCriticalSection(&QueryLock);
-    DeleteCriticalSection(&WaitStateLock);
-    theLog.Write("Document destroyed");
-  } else {
+  if (!finished) {
     theLog.Write("ERROR! Wait for thread over failed (destructor)");
+    // The worker still reaches every member of this document, which is about to be freed; it ends once its call
+    // has given up, so it is waited for rather than left running on freed memory.
+    while (!WaitForWorker(limit)) {
+    }
   }
+  if (workerThread) {
+    // The worker sets WorkerFinishedEvent as its last use of the document; its thread ends right after.
+    WaitForSingleObject(workerThread, INFINITE);
+    CloseHandle(workerThread);
+    workerThread = nullptr;
+  }
+  ReleaseRetiredQueries();
+  // Queries of a session whose worker never ran.
+  for (AcdQuery* query : TakeQueries()) delete query;
+  delete connection;
+  connection = nullptr;
+  for (HANDLE* event : {&StopEvent, &UpdateNowEvent, &ViewsDirtyEvent, &DetailsTimerEvent, &DetailsRequestEvent,
+                        &WorkerFinishedEvent}) {
+    CloseHandle(*event);
+    *event = nullptr;
+  }
+  DeleteCriticalSection(&SelectionLock);
+  DeleteCriticalSection(&QueryLock);
+  DeleteCriticalSection(&WaitStateLock);
+  if (finished) theLog.Write("Document destroyed");
+}
+
+DWORD CAcdDoc::WorkerEndLimitMs() const {
+  DWORD callLimit = connection ? connection->GetCallLimitMs() : 0;
+  return callLimit + kViewDrainMs + kEndSlackMs;
 }
 
 platform::AppProfile& CAcdDoc::GetSettingsProfile() {
@@ -342,8 +356,13 @@ void CAcdDoc::Disconnect() {
 
 BOOL CAcdDoc::StartWorker() {
   if (workerThread) {
-    // The previous session's worker has set WorkerFinishedEvent; its thread is ending.
-    WaitForSingleObject(workerThread, INFINITE);
+    // The previous session's worker: bounded like the connect's own wait for it. One that has not ended keeps the
+    // document; a second worker beside it would share its queries and events.
+    DWORD limit = (DWORD)std::min<long long>(2LL * GetPollRate(), 0x7FFFFFFF);
+    if (!WaitForWorker(limit) || WaitForSingleObject(workerThread, kThreadExitMs) != WAIT_OBJECT_0) {
+      theLog.Write("ERROR! Wait for thread over failed (connect)");
+      return FALSE;
+    }
     CloseHandle(workerThread);
     workerThread = nullptr;
   }

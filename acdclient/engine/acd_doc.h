@@ -31,8 +31,9 @@ class CAcdDoc : public CDocument {
 
 public:
   CAcdDoc();
-  // Stops the worker and waits for it (at most 20 poll intervals), then releases the session, the events and the
-  // locks, and saves the settings.
+  // Stops the worker and waits for it (20 poll intervals, at least as long as the session's time-outs let a call
+  // last), saves the settings, then releases the session, the events and the locks. A worker that overruns that
+  // wait is logged and still waited for: nothing it can reach is freed under it.
   ~CAcdDoc() override;
 
   // The profile the settings live in: the one given to SetSettingsProfile, else the application object's, else (no
@@ -63,7 +64,8 @@ public:
   void Disconnect();
 
   // The last step of a connect: resets StopEvent and UpdateNowEvent and starts the main worker below normal
-  // priority. FALSE when the thread cannot be made.
+  // priority. FALSE when the thread cannot be made, or when the previous worker has not ended within two poll
+  // intervals (logged; the user can connect again later).
   BOOL StartWorker();
   // Waits at most ms for WorkerFinishedEvent, meanwhile dispatching the views' WM_ACD_REFRESH messages and messages
   // sent from other threads, so that the worker's hand-over to the views can finish. For the user-interface thread.
@@ -190,6 +192,9 @@ protected:
   // Deletes query objects that an earlier session could not hand back (their views did not answer), after removing
   // the WM_ACD_REFRESH messages still queued for the views. User-interface thread.
   void ReleaseRetiredQueries();
+  // The longest the worker takes to end once StopEvent is set: its current database call, the views' drain and
+  // the rest of the end of the session.
+  DWORD WorkerEndLimitMs() const;
   // Dispatches the queued WM_ACD_REFRESH messages of the views and messages sent from other threads.
   void PumpViewMessages();
   // Takes every query pointer out of the document under QueryLock and SelectionLock.

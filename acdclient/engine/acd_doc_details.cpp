@@ -13,8 +13,10 @@ namespace {
 
 // How long the user-interface thread waits for the call-statistics view to take a page it was sent.
 const DWORD kPageHandshakeMs = 1000;
-// How long a waiter thread waits for the worker's tick before it gives the page up.
+// How long a waiter thread waits for the worker's tick before it gives the page up, counted on the tick clock in
+// slices of kDetailsSliceMs.
 const DWORD kDetailsTimerMs = 20000;
+const DWORD kDetailsSliceMs = 200;
 const int kMinPollRate = 1000;
 
 }  // namespace
@@ -133,7 +135,14 @@ void CAcdDoc::IsFetchingRecords(BYTE* fetching) {
 void CAcdDoc::WaitForDetailsTimer() {
   // StopEvent ends the wait too, so that the end of a session never waits for the time-out.
   HANDLE wait[2] = {DetailsTimerEvent, StopEvent};
-  DWORD r = WaitForMultipleObjects(2, wait, FALSE, kDetailsTimerMs);
+  DWORD start = GetTickCount();
+  DWORD r;
+  for (;;) {
+    DWORD elapsed = GetTickCount() - start;
+    DWORD left = elapsed < kDetailsTimerMs ? kDetailsTimerMs - elapsed : 0;
+    r = WaitForMultipleObjects(2, wait, FALSE, std::min(left, kDetailsSliceMs));
+    if (r != WAIT_TIMEOUT || left == 0) break;
+  }
   if (r == WAIT_OBJECT_0) {
     if (!SetEvent(DetailsRequestEvent)) SetEvent(DetailsRequestEvent);
   } else if (r == WAIT_TIMEOUT) {

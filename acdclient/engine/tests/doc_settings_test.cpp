@@ -8,10 +8,14 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 
 #include "acdclient/engine/acd_doc.h"
 #include "acdclient/engine/acd_record_page.h"
 #include "platform/sync/event.h"
+#include "platform/sync/thread.h"
+#include "platform/time/virtual_clock.h"
 
 namespace {
 
@@ -235,6 +239,41 @@ TEST_F(DocSettingsTest, RequestsBeforeConnectingAreIgnored) {
   BYTE fetching = 7;
   doc.IsFetchingRecords(&fetching);
   EXPECT_EQ(0, fetching);
+}
+
+TEST_F(DocSettingsTest, AWaiterThatHearsNothingGivesThePageUpAfterItsLimit) {
+  platform::EnableVirtualClock(1000);
+  struct ClockOff {
+    ~ClockOff() { platform::DisableVirtualClock(); }
+  } clockOff;
+  CAcdDoc doc;
+  auto state = [&doc] {
+    EnterCriticalSection(&doc.WaitStateLock);
+    std::pair<int, BYTE> s(doc.pollRate, doc.detailsPending);
+    LeaveCriticalSection(&doc.WaitStateLock);
+    return s;
+  };
+  // A page is pending and polling parked at 3000 ms; nobody sets DetailsTimerEvent.
+  EnterCriticalSection(&doc.WaitStateLock);
+  CAcdDoc::ParkedPollRate = 3000;
+  doc.pollRate = -1;
+  doc.detailsPending = 1;
+  ResetEvent(doc.DetailsTimerEvent);
+  LeaveCriticalSection(&doc.WaitStateLock);
+  HANDLE waiter = CreateThread(nullptr, 0, CAcdDoc::DetailsWaiterThreadProc, &doc, 0, nullptr);
+  ASSERT_NE(nullptr, waiter);
+  // Real time for the thread to read its start on the virtual clock.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+  platform::AdvanceVirtualClock(19000);
+  EXPECT_EQ((DWORD)WAIT_TIMEOUT, WaitForSingleObject(waiter, 500));
+  EXPECT_EQ(std::make_pair(-1, (BYTE)1), state());
+  // Past the limit it gives the page up: polling resumes at the parked rate and nothing is pending.
+  for (int i = 0; i < 30 && WaitForSingleObject(waiter, 300) == WAIT_TIMEOUT; ++i) platform::AdvanceVirtualClock(1000);
+  ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(waiter, 0));
+  CloseHandle(waiter);
+  EXPECT_EQ(std::make_pair(3000, (BYTE)0), state());
+  EXPECT_EQ((DWORD)WAIT_TIMEOUT, WaitForSingleObject(doc.DetailsRequestEvent, 0));
 }
 
 TEST_F(DocSettingsTest, ResumePollingRestoresAParkedRateOfAtLeastOneSecond) {

@@ -399,6 +399,20 @@ TEST_F(DocWorkerTest, DisconnectWhileTheWorkerWaitsEndsAtOnce) {
   ASSERT_TRUE(Pump([&] { return trees[0].Count(ACD_REFRESH_DATA) > treesBefore; }));
 }
 
+TEST_F(DocWorkerTest, AWorkerIsNotStartedBesideOneThatStillRuns) {
+  Seed("doc_twice");
+  Connect("doc_twice", 1000);
+  ASSERT_TRUE(WaitInitialUpdate());
+  // The running worker was never asked to stop: the wait for it ends after two poll intervals, and is reported.
+  auto start = Clock::now();
+  EXPECT_FALSE(doc->StartWorker());
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(4));
+  EXPECT_NE(std::string::npos, LogSinceStart().find("ERROR! Wait for thread over failed (connect)"));
+  // The session goes on.
+  int before = hosts[0].Count(ACD_REFRESH_DATA);
+  EXPECT_TRUE(Pump([&] { return hosts[0].Count(ACD_REFRESH_DATA) > before; }, 3000));
+}
+
 TEST_F(DocWorkerTest, DestroyingTheDocumentWhileConnectedEndsPromptly) {
   Seed("doc_destroy");
   Connect("doc_destroy", 60000);

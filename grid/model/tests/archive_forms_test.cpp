@@ -386,7 +386,9 @@ TEST_F(ArchiveForms, StylesMapKeepsTheWalkOrderOfItsNamesAndEntries) {
     map.m_UserAttrInfoMap.SetAt(id, e);
   }
   auto store = [](CGXStylesMap& m) { return Store([&](CArchive& ar) { m.Serialize(ar); }); };
-  auto dword = [](const Bytes& b, size_t at) { return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | (DWORD)b[at + 3] << 24; };
+  auto dword = [](const Bytes& b, size_t at) {
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | (DWORD)b[at + 3] << 24;
+  };
   Bytes bytes = store(map);
   // Version, empty section, 3 names of 6 bytes from offset 5, two empty counts, the next id, 2 entries of 14 bytes.
   ASSERT_EQ(59u, bytes.size());

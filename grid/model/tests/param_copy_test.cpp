@@ -122,15 +122,18 @@ TEST_F(Copy, SubsetComparesEveryAttribute) {
     Set x;  // b's value
     Set y;  // another value
   } cases[] = {
-      {"HorizontalAlignment", [](auto& s) { s.SetHorizontalAlignment(DT_LEFT); }, [](auto& s) { s.SetHorizontalAlignment(DT_RIGHT); }},
-      {"VerticalAlignment", [](auto& s) { s.SetVerticalAlignment(DT_TOP); }, [](auto& s) { s.SetVerticalAlignment(DT_BOTTOM); }},
+      {"HorizontalAlignment", [](auto& s) { s.SetHorizontalAlignment(DT_LEFT); },
+       [](auto& s) { s.SetHorizontalAlignment(DT_RIGHT); }},
+      {"VerticalAlignment", [](auto& s) { s.SetVerticalAlignment(DT_TOP); },
+       [](auto& s) { s.SetVerticalAlignment(DT_BOTTOM); }},
       {"ReadOnly", [](auto& s) { s.SetReadOnly(TRUE); }, [](auto& s) { s.SetReadOnly(FALSE); }},
       {"FloatCell", [](auto& s) { s.SetFloatCell(TRUE); }, [](auto& s) { s.SetFloatCell(FALSE); }},
       {"FloodCell", [](auto& s) { s.SetFloodCell(TRUE); }, [](auto& s) { s.SetFloodCell(FALSE); }},
       {"MergeCell", [](auto& s) { s.SetMergeCell(1); }, [](auto& s) { s.SetMergeCell(2); }},
       {"Draw3dFrame", [](auto& s) { s.SetDraw3dFrame(1); }, [](auto& s) { s.SetDraw3dFrame(2); }},
       {"MaxLength", [](auto& s) { s.SetMaxLength(5); }, [](auto& s) { s.SetMaxLength(6); }},
-      {"VerticalScrollbar", [](auto& s) { s.SetVerticalScrollbar(TRUE); }, [](auto& s) { s.SetVerticalScrollbar(FALSE); }},
+      {"VerticalScrollbar", [](auto& s) { s.SetVerticalScrollbar(TRUE); },
+       [](auto& s) { s.SetVerticalScrollbar(FALSE); }},
       {"TextColor", [](auto& s) { s.SetTextColor(RGB(1, 2, 3)); }, [](auto& s) { s.SetTextColor(RGB(1, 2, 4)); }},
       {"WrapText", [](auto& s) { s.SetWrapText(TRUE); }, [](auto& s) { s.SetWrapText(FALSE); }},
       {"AutoSize", [](auto& s) { s.SetAutoSize(TRUE); }, [](auto& s) { s.SetAutoSize(FALSE); }},
@@ -142,7 +145,8 @@ TEST_F(Copy, SubsetComparesEveryAttribute) {
        [](auto& s) { s.SetInterior(CGXBrush(BS_SOLID, RGB(9, 9, 8), 0)); }},
       {"Borders", [](auto& s) { s.SetBorders(gxBorderTop, CGXPen(PS_SOLID, 1, 0)); },
        [](auto& s) { s.SetBorders(gxBorderTop, CGXPen(PS_DOT, 1, 0)); }},
-      {"Font", [](auto& s) { s.SetFont(CGXFont().SetBold(TRUE)); }, [](auto& s) { s.SetFont(CGXFont().SetBold(FALSE)); }},
+      {"Font", [](auto& s) { s.SetFont(CGXFont().SetBold(TRUE)); },
+       [](auto& s) { s.SetFont(CGXFont().SetBold(FALSE)); }},
       {"Value", [](auto& s) { s.SetValue("1"); }, [](auto& s) { s.SetValue("2"); }},
       {"Format", [](auto& s) { s.SetFormat(1); }, [](auto& s) { s.SetFormat(2); }},
       {"Places", [](auto& s) { s.SetPlaces(2); }, [](auto& s) { s.SetPlaces(3); }},
@@ -151,14 +155,19 @@ TEST_F(Copy, SubsetComparesEveryAttribute) {
       {"ItemData", [](auto& s) { s.SetItemData(1); }, [](auto& s) { s.SetItemData(2); }},
   };
   for (const Case& c : cases) {
-    // a holds b's value and one attribute more; 'other' another value; 'without' only some other attribute.
+    // a holds b's value and one attribute more; 'other' another value; 'without' only that other attribute.
+    auto extra = [&c](CGXStyle& s) {
+      if (strcmp(c.name, "Value"))
+        s.SetValue("extra");
+      else
+        s.SetItemData(7);
+    };
     CGXStyle b, a, other, without;
     c.x(b);
     c.x(a);
+    extra(a);
     c.y(other);
-    bool isValue = !strcmp(c.name, "Value");
-    if (isValue) a.SetItemData(7); else a.SetValue("extra");
-    if (isValue) without.SetItemData(7); else without.SetValue("extra");
+    extra(without);
     EXPECT_TRUE(a.IsSubSet(b)) << c.name;
     EXPECT_FALSE(other.IsSubSet(b)) << c.name;
     EXPECT_FALSE(without.IsSubSet(b)) << c.name;

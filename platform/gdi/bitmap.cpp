@@ -72,11 +72,11 @@ uint32_t Expand(DWORD v, DWORD mask) {
   return bits >= 8 ? (v >> (bits - 8)) & 0xFF : (v * 255 + ((1u << bits) - 1) / 2) / ((1u << bits) - 1);
 }
 
-// Reads one DIB row (row 0 = first row in memory) into pixels.
+// Reads one DIB row (row 0 = first row in memory) into pixels, columns x0 to w.
 void ReadRow(const BITMAPINFOHEADER& h, const std::vector<uint32_t>& pal, const DWORD* masks, const BYTE* row,
-             int w, uint32_t* out) {
+             int w, uint32_t* out, int x0 = 0) {
   auto idx = [&](size_t i) { return i < pal.size() ? pal[i] : 0u; };
-  for (int x = 0; x < w; x++) {
+  for (int x = x0; x < w; x++) {
     switch (h.biBitCount) {
       case 1: out[x] = idx((row[x >> 3] >> (7 - (x & 7))) & 1); break;
       case 4: out[x] = idx((row[x >> 1] >> ((x & 1) ? 0 : 4)) & 15); break;
@@ -173,8 +173,18 @@ Bitmap* NewBitmap(int w, int h, int bpp) {
   return b;
 }
 
-void Bitmap::SyncFromDib() {
-  if (!dib || !dib_bits) return;
+// The part of area (null = all) inside the bitmap.
+static RECT BitmapPart(const Bitmap* b, const RECT* area) {
+  RECT r{0, 0, b->width, b->height};
+  if (area) r = RECT{std::max<LONG>(0, area->left), std::max<LONG>(0, area->top), std::min<LONG>(b->width, area->right),
+                     std::min<LONG>(b->height, area->bottom)};
+  return r;
+}
+
+void Bitmap::SyncFromDib(const RECT* area) {
+  if (!dib || !dib_bits || dib_direct) return;
+  RECT r = BitmapPart(this, area);
+  if (r.left >= r.right || r.top >= r.bottom) return;
   PixelView v = SurfacePixels(surface);
   std::vector<uint32_t> pal;
   for (const RGBQUAD& q : dib_colors)
@@ -183,72 +193,60 @@ void Bitmap::SyncFromDib() {
   const DWORD* masks = dib_header.biCompression == BI_BITFIELDS
                            ? reinterpret_cast<const DWORD*>(dib_colors.data())
                            : nullptr;
-  for (int y = 0; y < height; y++) {
+  for (int y = r.top; y < r.bottom; y++) {
     int mem_row = dib_header.biHeight < 0 ? y : height - 1 - y;
     uint32_t* row = v.Row(y);
-    ReadRow(dib_header, pal, masks, dib_bits + size_t(mem_row) * stride, width, row);
-    for (int x = 0; x < width; x++) row[x] |= 0xFF000000u;
+    ReadRow(dib_header, pal, masks, dib_bits + size_t(mem_row) * stride, r.right, row, r.left);
+    for (int x = r.left; x < r.right; x++) row[x] |= 0xFF000000u;
   }
-  cairo_surface_mark_dirty(surface);
+  cairo_surface_mark_dirty_rectangle(surface, r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
-void Bitmap::SyncToDib() {
-  if (!dib || !dib_bits) return;
+void Bitmap::SyncToDib(const RECT* area) {
+  if (!dib || !dib_bits || dib_direct) return;
+  RECT r = BitmapPart(this, area);
+  if (r.left >= r.right || r.top >= r.bottom) return;
   int bpp = dib_header.biBitCount;
-  if (bpp != 1 && bpp != 24 && bpp != 32) {
-    // Palette and 16-bit sections: write back through the nearest table entry / 5-5-5 packing.
-    PixelView v = SurfacePixels(surface);
-    int stride = DibRowBytes(width, bpp);
-    for (int y = 0; y < height; y++) {
-      int mem_row = dib_header.biHeight < 0 ? y : height - 1 - y;
-      BYTE* row = dib_bits + size_t(mem_row) * stride;
-      for (int x = 0; x < width; x++) {
-        uint32_t p = v.Row(y)[x] & 0xFFFFFF;
-        if (bpp == 16) {
-          WORD w = WORD((((p >> 19) & 31) << 10) | (((p >> 11) & 31) << 5) | ((p >> 3) & 31));
-          row[2 * x] = BYTE(w), row[2 * x + 1] = BYTE(w >> 8);
-          continue;
-        }
-        int best = 0, best_d = 1 << 30;
-        for (size_t i = 0; i < dib_colors.size(); i++) {
-          const RGBQUAD& q = dib_colors[i];
-          int dr = int((p >> 16) & 0xFF) - q.rgbRed, dg = int((p >> 8) & 0xFF) - q.rgbGreen,
-              db = int(p & 0xFF) - q.rgbBlue;
-          int d = dr * dr + dg * dg + db * db;
-          if (d < best_d) best_d = d, best = int(i);
-        }
-        if (bpp == 8)
-          row[x] = BYTE(best);
-        else
-          row[x >> 1] = BYTE((row[x >> 1] & ((x & 1) ? 0xF0 : 0x0F)) | (best << ((x & 1) ? 0 : 4)));
-      }
-    }
-    return;
-  }
   PixelView v = SurfacePixels(surface);
   int stride = DibRowBytes(width, bpp);
-  for (int y = 0; y < height; y++) {
+  // The table entry nearest to a pixel (palette sections, and the two entries of a monochrome one).
+  auto nearest = [&](uint32_t p) {
+    int best = 0, best_d = 1 << 30;
+    for (size_t i = 0; i < dib_colors.size(); i++) {
+      const RGBQUAD& q = dib_colors[i];
+      int dr = int((p >> 16) & 0xFF) - q.rgbRed, dg = int((p >> 8) & 0xFF) - q.rgbGreen, db = int(p & 0xFF) - q.rgbBlue;
+      int d = dr * dr + dg * dg + db * db;
+      if (d < best_d) best_d = d, best = int(i);
+    }
+    return best;
+  };
+  for (int y = r.top; y < r.bottom; y++) {
     int mem_row = dib_header.biHeight < 0 ? y : height - 1 - y;
     BYTE* row = dib_bits + size_t(mem_row) * stride;
-    if (bpp == 1) {
-      // Through the section's two-entry colour table: the entry nearer to each pixel.
-      memset(row, 0, size_t(stride));
-      for (int x = 0; x < width; x++) {
-        uint32_t p = v.Row(y)[x] & 0xFFFFFF;
-        auto dist = [&](const RGBQUAD& q) {
-          int dr = int((p >> 16) & 0xFF) - q.rgbRed, dg = int((p >> 8) & 0xFF) - q.rgbGreen,
-              db = int(p & 0xFF) - q.rgbBlue;
-          return dr * dr + dg * dg + db * db;
-        };
-        bool one = dib_colors.size() >= 2 && dist(dib_colors[1]) < dist(dib_colors[0]);
-        if (one) row[x >> 3] |= BYTE(0x80 >> (x & 7));
+    const uint32_t* in = v.Row(y);
+    if (bpp == 24 || bpp == 32) {
+      WriteRow(dib_header, in + r.left, r.right - r.left, row + size_t(r.left) * (bpp / 8));
+      continue;
+    }
+    for (int x = r.left; x < r.right; x++) {
+      uint32_t p = in[x] & 0xFFFFFF;
+      if (bpp == 16) {
+        // 5-5-5 packing.
+        WORD w = WORD((((p >> 19) & 31) << 10) | (((p >> 11) & 31) << 5) | ((p >> 3) & 31));
+        row[2 * x] = BYTE(w), row[2 * x + 1] = BYTE(w >> 8);
+      } else if (bpp == 8) {
+        row[x] = BYTE(nearest(p));
+      } else if (bpp == 4) {
+        row[x >> 1] = BYTE((row[x >> 1] & ((x & 1) ? 0xF0 : 0x0F)) | (nearest(p) << ((x & 1) ? 0 : 4)));
+      } else {
+        // Through the section's two-entry colour table: the entry nearer to each pixel.
+        BYTE bit = BYTE(0x80 >> (x & 7));
+        bool one = dib_colors.size() >= 2 && nearest(p) == 1;
+        row[x >> 3] = BYTE(one ? row[x >> 3] | bit : row[x >> 3] & ~bit);
       }
-    } else {
-      WriteRow(dib_header, v.Row(y), width, row);
     }
   }
 }
-
 
 HBITMAP BitmapFromDibData(const BYTE* data, size_t size) {
   size_t off = 0, bits_off = 0;
@@ -394,10 +392,24 @@ HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* bmi, UINT usage, void** bits
   b->dib_header.biSizeImage = DWORD(DibRowBytes(h.biWidth, h.biBitCount) * height);
   b->dib_size = b->dib_header.biSizeImage;
   b->dib_bits = new BYTE[b->dib_size]();
+  const DWORD* m = Masks(bmi);
+  bool plain_masks = !m || (m[0] == 0xFF0000 && m[1] == 0xFF00 && m[2] == 0xFF);
+  if (h.biBitCount == 32 && h.biHeight < 0 && plain_masks &&
+      DibRowBytes(h.biWidth, 32) == cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, h.biWidth)) {
+    // Rows of 0x00RRGGBB words from the top: exactly an RGB24 image, so drawing goes straight into the bits.
+    cairo_surface_t* s = cairo_image_surface_create_for_data(b->dib_bits, CAIRO_FORMAT_RGB24, h.biWidth, height,
+                                                             DibRowBytes(h.biWidth, 32));
+    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(b->surface);
+      b->surface = s;
+      b->dib_direct = true;
+    } else {
+      cairo_surface_destroy(s);
+    }
+  }
   std::vector<uint32_t> pal = ColorTable(bmi, usage, LookupDC(hdc));
   if (h.biCompression == BI_BITFIELDS) {
     // Keep the three masks where the colour table would be.
-    const DWORD* m = Masks(bmi);
     for (int i = 0; i < 3; i++) {
       RGBQUAD q;
       memcpy(&q, &m[i], 4);
@@ -501,6 +513,7 @@ HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* bih, DWORD init, const v
   return hbm;
 }
 
+// Drawing is never batched: every call has finished with the bits when it returns.
 BOOL GdiFlush() { return TRUE; }
 
 // A bitmap resource: a packed DIB (header, colour table, bits) or a whole .bmp file.

@@ -37,6 +37,156 @@ POINT ToSurface(DC* dc, int x, int y) {
 
 long long Sum(int a, int b) { return std::clamp<long long>((long long)a + b, INT_MIN, INT_MAX); }
 
+// Where a transfer reads: destination pixel (x, y) takes source pixel (SourceX(x), SourceY(y)), nearest pixel when
+// stretched; negative sizes are already folded into the flips.
+struct Mapping {
+  int dx0, dy0, dw, dh, sx0, sy0, sw, sh;
+  bool flip_x, flip_y, stretch;
+  int SourceX(int x) const {
+    int rx = x - dx0;
+    int sx = stretch ? int((long long)rx * sw / dw) : rx;
+    return (flip_x ? sw - 1 - sx : sx) + sx0;
+  }
+  int SourceY(int y) const {
+    int ry = y - dy0;
+    int sy = stretch ? int((long long)ry * sh / dh) : ry;
+    return (flip_y ? sh - 1 - sy : sy) + sy0;
+  }
+};
+
+// The operations of the source alone (no pattern), done a row at a time.
+enum class SourceOp { kCopy, kNotCopy, kAnd, kOr, kXor, kErase, kNotErase, kMergePaint };
+
+bool SourceOpOf(uint32_t code, SourceOp* op) {
+  switch (code) {
+    case 0xCC: *op = SourceOp::kCopy; return true;
+    case 0x33: *op = SourceOp::kNotCopy; return true;
+    case 0x88: *op = SourceOp::kAnd; return true;
+    case 0xEE: *op = SourceOp::kOr; return true;
+    case 0x66: *op = SourceOp::kXor; return true;
+    case 0x44: *op = SourceOp::kErase; return true;
+    case 0x11: *op = SourceOp::kNotErase; return true;
+    case 0xBB: *op = SourceOp::kMergePaint; return true;
+  }
+  return false;
+}
+
+template <SourceOp op> inline uint32_t Apply(uint32_t s, uint32_t d) {
+  uint32_t r;
+  if constexpr (op == SourceOp::kCopy) r = s;
+  else if constexpr (op == SourceOp::kNotCopy) r = ~s;
+  else if constexpr (op == SourceOp::kAnd) r = s & d;
+  else if constexpr (op == SourceOp::kOr) r = s | d;
+  else if constexpr (op == SourceOp::kXor) r = s ^ d;
+  else if constexpr (op == SourceOp::kErase) r = s & ~d;
+  else if constexpr (op == SourceOp::kNotErase) r = ~(s | d);
+  else r = ~s | d;
+  return 0xFF000000u | (r & 0xFFFFFFu);
+}
+
+// One span of n pixels, source and destination in step; backwards when the source lies just left of it in the same
+// row of the same surface.
+template <SourceOp op> void Span(uint32_t* d, const uint32_t* s, int n, bool backwards) {
+  if constexpr (op == SourceOp::kCopy) {
+    memmove(d, s, size_t(n) * 4);
+  } else if (backwards) {
+    for (int i = n; i-- > 0;) d[i] = Apply<op>(s[i], d[i]);
+  } else {
+    for (int i = 0; i < n; i++) d[i] = Apply<op>(s[i], d[i]);
+  }
+}
+
+// One stretched or mirrored span: columns[i] is the source column of pixel x0 + i, -1 outside the source.
+template <SourceOp op> void GatherSpan(uint32_t* d, const uint32_t* srow, const int* columns, int n) {
+  for (int i = 0; i < n; i++)
+    if (columns[i] >= 0) d[i] = Apply<op>(srow[columns[i]], d[i]);
+}
+
+using SpanFn = void (*)(uint32_t*, const uint32_t*, int, bool);
+using GatherFn = void (*)(uint32_t*, const uint32_t*, const int*, int);
+
+template <SourceOp op> std::pair<SpanFn, GatherFn> KernelsFor() { return {&Span<op>, &GatherSpan<op>}; }
+
+std::pair<SpanFn, GatherFn> KernelsOf(SourceOp op) {
+  switch (op) {
+    case SourceOp::kCopy: return KernelsFor<SourceOp::kCopy>();
+    case SourceOp::kNotCopy: return KernelsFor<SourceOp::kNotCopy>();
+    case SourceOp::kAnd: return KernelsFor<SourceOp::kAnd>();
+    case SourceOp::kOr: return KernelsFor<SourceOp::kOr>();
+    case SourceOp::kXor: return KernelsFor<SourceOp::kXor>();
+    case SourceOp::kErase: return KernelsFor<SourceOp::kErase>();
+    case SourceOp::kNotErase: return KernelsFor<SourceOp::kNotErase>();
+    case SourceOp::kMergePaint: break;
+  }
+  return KernelsFor<SourceOp::kMergePaint>();
+}
+
+struct Span1 {
+  int y, x0, x1;
+};
+
+// The destination pixels of the transfer, as spans of the clip rectangles cut to the destination rectangle and
+// to where the source has pixels (unstretched transfers only; stretched ones test each pixel).
+std::vector<Span1> Spans(cairo_region_t* clip, const Mapping& m, const SourceView& s, bool cut_to_source) {
+  long long bx0 = m.dx0, bx1 = (long long)m.dx0 + m.dw, by0 = m.dy0, by1 = (long long)m.dy0 + m.dh;
+  if (cut_to_source) {
+    bx0 = std::max<long long>(bx0, (long long)m.dx0 - m.sx0);
+    bx1 = std::min<long long>(bx1, (long long)m.dx0 - m.sx0 + s.w);
+    by0 = std::max<long long>(by0, (long long)m.dy0 - m.sy0);
+    by1 = std::min<long long>(by1, (long long)m.dy0 - m.sy0 + s.h);
+  }
+  std::vector<Span1> spans;
+  int n = cairo_region_num_rectangles(clip);
+  for (int i = 0; i < n; i++) {
+    cairo_rectangle_int_t c;
+    cairo_region_get_rectangle(clip, i, &c);
+    int x0 = int(std::max<long long>(bx0, c.x)), x1 = int(std::min<long long>(bx1, (long long)c.x + c.width));
+    int y0 = int(std::max<long long>(by0, c.y)), y1 = int(std::min<long long>(by1, (long long)c.y + c.height));
+    if (x0 >= x1) continue;
+    for (int y = y0; y < y1; y++) spans.push_back(Span1{y, x0, x1});
+  }
+  return spans;
+}
+
+// The source-only operations between surfaces of one kind (both colour or both monochrome): a row at a time, read
+// in place. On one surface the spans run in the order that reads every pixel before it is written.
+void DirectTransfer(DC* dst, const PixelView& v, const Mapping& m, const SourceView& s, SourceOp op) {
+  auto [span, gather] = KernelsOf(op);
+  cairo_region_t* clip = EffectiveClip(dst);
+  if (!m.stretch && !m.flip_x && !m.flip_y) {
+    std::vector<Span1> spans = Spans(clip, m, s, true);
+    int shift_x = m.dx0 - m.sx0, shift_y = m.dy0 - m.sy0;
+    bool backwards = false;
+    if (s.data == v.data) {
+      // Down: the lowest rows first; along a row: right to left when moving right.
+      bool down = shift_y > 0;
+      backwards = shift_y == 0 && shift_x > 0;
+      std::sort(spans.begin(), spans.end(), [&](const Span1& a, const Span1& b) {
+        if (a.y != b.y) return down ? a.y > b.y : a.y < b.y;
+        return backwards ? a.x0 > b.x0 : a.x0 < b.x0;
+      });
+    }
+    for (const Span1& sp : spans)
+      span(v.Row(sp.y) + sp.x0, s.data + size_t(sp.y - shift_y) * s.stride + (sp.x0 - shift_x), sp.x1 - sp.x0,
+           backwards);
+    return;
+  }
+  std::vector<Span1> spans = Spans(clip, m, s, false);
+  if (spans.empty()) return;
+  int lo = INT_MAX, hi = INT_MIN;
+  for (const Span1& sp : spans) lo = std::min(lo, sp.x0), hi = std::max(hi, sp.x1);
+  std::vector<int> columns(size_t(hi - lo));
+  for (int x = lo; x < hi; x++) {
+    int sx = m.SourceX(x);
+    columns[size_t(x - lo)] = sx >= 0 && sx < s.w ? sx : -1;
+  }
+  for (const Span1& sp : spans) {
+    int sy = m.SourceY(sp.y);
+    if (sy < 0 || sy >= s.h) continue;
+    gather(v.Row(sp.y) + sp.x0, s.data + size_t(sy) * s.stride, &columns[size_t(sp.x0 - lo)], sp.x1 - sp.x0);
+  }
+}
+
 // Transfers src rectangle (sx0, sy0, sw, sh) (source pixels; negative sizes mirror) onto dst rectangle
 // (dx0, dy0, dw, dh) in destination surface pixels, through the destination's clip.
 void Transfer(DC* dst, int dx0, int dy0, int dw, int dh, const SourceView* src, int sx0, int sy0, int sw, int sh,
@@ -54,30 +204,56 @@ void Transfer(DC* dst, int dx0, int dy0, int dw, int dh, const SourceView* src, 
   if (dw == 0 || dh == 0 || (needS && (sw == 0 || sh == 0))) return;
   BrushSampler pat = MakeSampler(dst, dst->st.brush);
   if (needP && pat.null) return;
+  Mapping m{dx0, dy0, dw, dh, sx0, sy0, sw, sh, flip_x, flip_y, sw != dw || sh != dh};
+  RECT area{dx0, dy0, int(std::min<long long>(INT_MAX, (long long)dx0 + dw)),
+            int(std::min<long long>(INT_MAX, (long long)dy0 + dh))};
+  SourceOp op;
+  if (needS && !bp.mask && !bp.transparent && SourceOpOf(fore, &op) && src->mono == dst->mono) {
+    PixelView v = BeginPixels(dst, &area);
+    // Mirrored or stretched reads of the surface being written go the general way, through a copy.
+    if (src->data != v.data || !(m.stretch || m.flip_x || m.flip_y)) {
+      DirectTransfer(dst, v, m, *src, op);
+      EndPixels(dst, &area);
+      return;
+    }
+  }
   uint32_t text = Px(ResolveColor(dst, dst->st.text_color)), bk = Px(ResolveColor(dst, dst->st.bk_color));
   PixelView mask_view;
   if (bp.mask) mask_view = SurfacePixels(bp.mask->surface);
-  // The source copy guards against overlapping transfers on one surface.
+  cairo_region_t* clip = EffectiveClip(dst);
+  PixelView v = BeginPixels(dst, &area);
+  // A transfer within one surface reads from a copy of the rectangle it reads.
   std::vector<uint32_t> copy;
   SourceView s;
+  int base_x = 0, base_y = 0;
   if (needS) {
     s = *src;
-    int cx0 = std::max(0, sx0), cy0 = std::max(0, sy0);
-    int cx1 = int(std::min<long long>(s.w, (long long)sx0 + sw)), cy1 = int(std::min<long long>(s.h, (long long)sy0 + sh));
-    if (cx0 >= cx1 || cy0 >= cy1) return;
-    copy.resize(size_t(cx1 - cx0) * (cy1 - cy0));
-    for (int y = cy0; y < cy1; y++)
-      memcpy(&copy[size_t(y - cy0) * (cx1 - cx0)], s.data + size_t(y) * s.stride + cx0, size_t(cx1 - cx0) * 4);
-    s.stride = cx1 - cx0;
-    s.data = copy.data();
-    s.w = cx1 - cx0;
-    s.h = cy1 - cy0;
-    sx0 -= cx0;
-    sy0 -= cy0;
+    if (s.data == v.data) {
+      cairo_rectangle_int_t e;
+      cairo_region_get_extents(clip, &e);
+      int ex0 = std::max(e.x, dx0), ex1 = int(std::min<long long>((long long)e.x + e.width, (long long)dx0 + dw));
+      int ey0 = std::max(e.y, dy0), ey1 = int(std::min<long long>((long long)e.y + e.height, (long long)dy0 + dh));
+      if (ex0 >= ex1 || ey0 >= ey1) {
+        EndPixels(dst, &area);
+        return;
+      }
+      int ax = m.SourceX(ex0), bx = m.SourceX(ex1 - 1), ay = m.SourceY(ey0), by = m.SourceY(ey1 - 1);
+      int cx0 = std::max(0, std::min(ax, bx)), cx1 = std::min(s.w, std::max(ax, bx) + 1);
+      int cy0 = std::max(0, std::min(ay, by)), cy1 = std::min(s.h, std::max(ay, by) + 1);
+      if (cx0 >= cx1 || cy0 >= cy1) {
+        EndPixels(dst, &area);
+        return;
+      }
+      copy.resize(size_t(cx1 - cx0) * (cy1 - cy0));
+      for (int y = cy0; y < cy1; y++)
+        memcpy(&copy[size_t(y - cy0) * (cx1 - cx0)], s.data + size_t(y) * s.stride + cx0, size_t(cx1 - cx0) * 4);
+      // The copy holds the source rectangle at (cx0, cy0), all that is read.
+      s.data = copy.data();
+      s.stride = cx1 - cx0;
+      base_x = cx0;
+      base_y = cy0;
+    }
   }
-  cairo_region_t* clip = EffectiveClip(dst);
-  PixelView v = BeginPixels(dst);
-  bool stretch = sw != dw || sh != dh;
   int n = cairo_region_num_rectangles(clip);
   for (int i = 0; i < n; i++) {
     cairo_rectangle_int_t c;
@@ -87,19 +263,15 @@ void Transfer(DC* dst, int dx0, int dy0, int dw, int dh, const SourceView* src, 
     for (int y = y0; y < y1; y++) {
       uint32_t* row = v.Row(y);
       int ry = y - dy0;
-      int sy = stretch ? int((long long)ry * sh / dh) : ry;
-      if (flip_y) sy = sh - 1 - sy;
-      sy += sy0;
+      int sy = m.SourceY(y);
       if (needS && (sy < 0 || sy >= s.h)) continue;
       for (int x = x0; x < x1; x++) {
         int rx = x - dx0;
         uint32_t sp = 0;
         if (needS) {
-          int sx = stretch ? int((long long)rx * sw / dw) : rx;
-          if (flip_x) sx = sw - 1 - sx;
-          sx += sx0;
+          int sx = m.SourceX(x);
           if (sx < 0 || sx >= s.w) continue;
-          sp = s.data[size_t(sy) * s.stride + sx] & 0xFFFFFF;
+          sp = s.data[size_t(sy - base_y) * s.stride + size_t(sx - base_x)] & 0xFFFFFF;
           if (bp.transparent && sp == bp.transparent_px) continue;
           if (s.mono && !dst->mono)
             sp = sp ? bk : text;
@@ -119,11 +291,12 @@ void Transfer(DC* dst, int dx0, int dy0, int dw, int dh, const SourceView* src, 
       }
     }
   }
-  EndPixels(dst);
+  EndPixels(dst, &area);
 }
 
-SourceView ViewOf(DC* dc) {
-  PixelView pv = BeginPixels(dc);
+// The source DC's pixels; a DIB section brings the rectangle to be read (surface pixels) up to date.
+SourceView ViewOf(DC* dc, const RECT& area) {
+  PixelView pv = BeginPixels(dc, &area);
   SourceView s;
   s.data = pv.data;
   s.stride = pv.stride;
@@ -153,14 +326,21 @@ BOOL Blt(HDC hdc, int x, int y, int w, int h, HDC hsrc, int xs, int ys, int ws, 
   POINT d1 = ToSurface(dst, int(Sum(x, w)), int(Sum(y, h)));
   uint32_t fore = (bp.rop >> 16) & 0xFF, back = bp.mask ? (bp.rop >> 24) & 0xFF : fore;
   if (!NeedsSource(fore) && !NeedsSource(back) && !bp.transparent) {
-    Transfer(dst, d0.x, d0.y, d1.x - d0.x, d1.y - d0.y, nullptr, 0, 0, 0, 0, bp);
+    if (bp.mask) {
+      Transfer(dst, d0.x, d0.y, d1.x - d0.x, d1.y - d0.y, nullptr, 0, 0, 0, 0, bp);
+    } else {
+      // Pattern and destination alone: a fill.
+      RECT r{std::min(d0.x, d1.x), std::min(d0.y, d1.y), std::max(d0.x, d1.x), std::max(d0.y, d1.y)};
+      FillSurfaceRect(dst, r, dst->st.brush, bp.rop);
+    }
     return TRUE;
   }
   DC* src = LookupDC(hsrc);
   if (!src) return FALSE;
   POINT s0 = ToSurface(src, xs, ys);
   POINT s1 = ToSurface(src, int(Sum(xs, ws)), int(Sum(ys, hs)));
-  SourceView sv = ViewOf(src);
+  RECT read{std::min(s0.x, s1.x), std::min(s0.y, s1.y), std::max(s0.x, s1.x), std::max(s0.y, s1.y)};
+  SourceView sv = ViewOf(src, read);
   Transfer(dst, d0.x, d0.y, d1.x - d0.x, d1.y - d0.y, &sv, s0.x, s0.y, s1.x - s0.x, s1.y - s0.y, bp);
   return TRUE;
 }

@@ -210,14 +210,34 @@ PixelView SurfacePixels(cairo_surface_t* s) {
   return v;
 }
 
-PixelView BeginPixels(DC* dc) {
-  if (dc->st.bitmap && dc->st.bitmap->dib) dc->st.bitmap->SyncFromDib();
+// The part of area (null = everywhere) that drawing on dc can reach: its clip's extents.
+static RECT Reach(DC* dc, const RECT* area) {
+  cairo_rectangle_int_t e;
+  cairo_region_get_extents(EffectiveClip(dc), &e);
+  RECT r{e.x, e.y, e.x + e.width, e.y + e.height};
+  if (area) r = RECT{std::max(r.left, area->left), std::max(r.top, area->top), std::min(r.right, area->right),
+                     std::min(r.bottom, area->bottom)};
+  return r;
+}
+
+static bool Converted(const DC* dc) {
+  return dc->st.bitmap && dc->st.bitmap->dib && !dc->st.bitmap->dib_direct;
+}
+
+PixelView BeginPixels(DC* dc, const RECT* area) {
+  if (Converted(dc)) {
+    RECT r = Reach(dc, area);
+    dc->st.bitmap->SyncFromDib(&r);
+  }
   return SurfacePixels(dc->surface);
 }
 
-void EndPixels(DC* dc) {
+void EndPixels(DC* dc, const RECT* area) {
   cairo_surface_mark_dirty(dc->surface);
-  if (dc->st.bitmap && dc->st.bitmap->dib) dc->st.bitmap->SyncToDib();
+  if (Converted(dc)) {
+    RECT r = Reach(dc, area);
+    dc->st.bitmap->SyncToDib(&r);
+  }
 }
 
 cairo_t* TextContext(DC* dc) {
@@ -244,7 +264,7 @@ cairo_t* TextContext(DC* dc) {
 
 void Monochromize(DC* dc, const RECT& r) {
   if (!dc->mono) return;
-  PixelView v = BeginPixels(dc);
+  PixelView v = BeginPixels(dc, &r);
   int x0 = std::max<int>(0, r.left), x1 = std::min<int>(v.width, r.right);
   int y0 = std::max<int>(0, r.top), y1 = std::min<int>(v.height, r.bottom);
   for (int y = y0; y < y1; y++) {
@@ -255,7 +275,7 @@ void Monochromize(DC* dc, const RECT& r) {
       row[x] = lum >= 128 * 100 ? 0xFFFFFFFFu : 0xFF000000u;
     }
   }
-  EndPixels(dc);
+  EndPixels(dc, &r);
 }
 
 static DC* NewDC(cairo_surface_t* target, POINT origin, HWND hwnd) {
@@ -329,10 +349,8 @@ BOOL DeleteDC(HDC hdc) {
   DC* dc = LookupDC(hdc);
   if (!dc) return FALSE;
   UnregisterDC(dc);
-  if (dc->st.bitmap) {
-    dc->st.bitmap->selected_dcs--;
-    if (dc->st.bitmap->dib) dc->st.bitmap->SyncToDib();
-  }
+  // A DIB section's bits are already current: every drawing call wrote back what it changed.
+  if (dc->st.bitmap) dc->st.bitmap->selected_dcs--;
   delete dc;
   return TRUE;
 }

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <functional>
 
+#include <pixman.h>
+
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_internal.h"
 #include "platform/gdi/system_colors.h"
@@ -116,21 +118,30 @@ void FillSurfaceRect(DC* dc, const RECT& r, Brush* b, DWORD rop) {
   bool needP = ((code >> 4) & 0x0F) != (code & 0x0F);
   BrushSampler smp = MakeSampler(dc, b);
   if (needP && smp.null) return;
-  ClipRects clip(dc);
-  if (r.right <= clip.box.left || r.left >= clip.box.right || r.bottom <= clip.box.top || r.top >= clip.box.bottom)
-    return;
+  cairo_region_t* clip = EffectiveClip(dc);
+  cairo_rectangle_int_t e;
+  cairo_region_get_extents(clip, &e);
+  if (r.right <= e.x || r.left >= e.x + e.width || r.bottom <= e.y || r.top >= e.y + e.height) return;
   bool solid = !smp.null && (!b || b->style == BS_SOLID);
-  PixelView v = BeginPixels(dc);
-  for (const RECT& c : clip.rects) {
-    int x0 = std::max<int>(r.left, c.left), x1 = std::min<int>(r.right, c.right);
-    int y0 = std::max<int>(r.top, c.top), y1 = std::min<int>(r.bottom, c.bottom);
+  // Plain paints put one colour whatever the destination holds: filled a rectangle at a time.
+  bool paint = code == 0x00 || code == 0xFF || (code == 0xF0 && solid);
+  uint32_t color = 0xFF000000u | (code == 0x00 ? 0 : code == 0xFF ? 0xFFFFFFu : smp.solid);
+  PixelView v = BeginPixels(dc, &r);
+  int n = cairo_region_num_rectangles(clip);
+  for (int i = 0; i < n; i++) {
+    cairo_rectangle_int_t c;
+    cairo_region_get_rectangle(clip, i, &c);
+    int x0 = std::max<int>(r.left, c.x), x1 = std::min<int>(r.right, c.x + c.width);
+    int y0 = std::max<int>(r.top, c.y), y1 = std::min<int>(r.bottom, c.y + c.height);
     if (x0 >= x1 || y0 >= y1) continue;
+    if (paint && pixman_fill(v.data, v.stride, 32, x0, y0, x1 - x0, y1 - y0, color)) continue;
     for (int y = y0; y < y1; y++) {
       uint32_t* row = v.Row(y);
-      if (code == 0xF0 && solid) {
-        std::fill(row + x0, row + x1, 0xFF000000u | smp.solid);
-      } else if (code == 0x55) {
-        for (int x = x0; x < x1; x++) row[x] ^= 0x00FFFFFFu;
+      if (paint) {
+        std::fill(row + x0, row + x1, color);
+      } else if (code == 0x55 || (code == 0x5A && solid)) {
+        uint32_t mask = code == 0x55 ? 0x00FFFFFFu : smp.solid;
+        for (int x = x0; x < x1; x++) row[x] ^= mask;
       } else {
         for (int x = x0; x < x1; x++) {
           uint32_t p = 0;
@@ -140,23 +151,41 @@ void FillSurfaceRect(DC* dc, const RECT& r, Brush* b, DWORD rop) {
       }
     }
   }
-  EndPixels(dc);
+  EndPixels(dc, &r);
 }
 
 void FillMask(DC* dc, cairo_surface_t* mask, int mx, int my, const BrushSampler& src, int rop2) {
-  if (src.null) return;
+  if (src.null || rop2 == R2_NOP) return;
   cairo_surface_flush(mask);
   const unsigned char* md = cairo_image_surface_get_data(mask);
   int ms = cairo_image_surface_get_stride(mask);
   int mw = cairo_image_surface_get_width(mask), mh = cairo_image_surface_get_height(mask);
+  // A solid colour under an operation that ignores the destination paints runs of the mask at once.
+  bool solid = !src.brush || src.brush->style == BS_SOLID;
+  bool paint = solid && (rop2 == R2_COPYPEN || rop2 == R2_NOTCOPYPEN || rop2 == R2_BLACK || rop2 == R2_WHITE);
+  uint32_t color = 0xFF000000u | Rop2(rop2, src.solid, 0);
+  RECT box{mx, my, mx + mw, my + mh};
   ClipRects clip(dc);
-  PixelView v = BeginPixels(dc);
+  PixelView v = BeginPixels(dc, &box);
   for (const RECT& c : clip.rects) {
     int x0 = std::max<int>(mx, c.left), x1 = std::min<int>(mx + mw, c.right);
     int y0 = std::max<int>(my, c.top), y1 = std::min<int>(my + mh, c.bottom);
     for (int y = y0; y < y1; y++) {
       uint32_t* row = v.Row(y);
       const unsigned char* mrow = md + size_t(y - my) * ms - mx;
+      if (paint) {
+        for (int x = x0; x < x1;) {
+          if (mrow[x] < 128) {
+            x++;
+            continue;
+          }
+          int end = x + 1;
+          while (end < x1 && mrow[end] >= 128) end++;
+          std::fill(row + x, row + end, color);
+          x = end;
+        }
+        continue;
+      }
       for (int x = x0; x < x1; x++) {
         if (mrow[x] < 128) continue;
         uint32_t p;
@@ -165,7 +194,7 @@ void FillMask(DC* dc, cairo_surface_t* mask, int mx, int my, const BrushSampler&
       }
     }
   }
-  EndPixels(dc);
+  EndPixels(dc, &box);
 }
 
 namespace {
@@ -203,7 +232,9 @@ struct ThinPen {
   bool opaque_gaps = false;
   uint32_t gap_color = 0;
 
-  ThinPen(DC* d, Pen* pen) : dc(d), v(BeginPixels(d)), clip(d) {
+  RECT area;  // where the lines go (surface pixels)
+
+  ThinPen(DC* d, Pen* pen, const RECT& where) : dc(d), v(BeginPixels(d, &where)), clip(d), area(where) {
     color = Px(ResolveColor(dc, pen->dc_pen ? dc->st.dc_pen_color : pen->color));
     rop2 = dc->st.rop2;
     static const int dash[] = {18, 6}, dot[] = {3, 3}, dashdot[] = {9, 6, 3, 6}, dashdotdot[] = {9, 3, 3, 3, 3, 3},
@@ -218,7 +249,7 @@ struct ThinPen {
     opaque_gaps = dashes && dc->st.bk_mode == OPAQUE;
     gap_color = Px(ResolveColor(dc, dc->st.bk_color));
   }
-  ~ThinPen() { EndPixels(dc); }
+  ~ThinPen() { EndPixels(dc, &area); }
 
   void Plot(int x, int y) {
     uint32_t c = color;
@@ -460,7 +491,7 @@ void DrawShape(DC* dc, const PathFn& path, bool fill) {
   }
   if (pen_null) return;
   if (thin) {
-    ThinPen tp(dc, pen);
+    ThinPen tp(dc, pen, RECT{box.x, box.y, box.x + box.width, box.y + box.height});
     for (auto& poly : polys)
       for (size_t i = 0; i + 1 < poly.size(); i++) tp.Line(poly[i].x, poly[i].y, poly[i + 1].x, poly[i + 1].y);
     return;
@@ -472,6 +503,16 @@ void DrawShape(DC* dc, const PathFn& path, bool fill) {
   FillMask(dc, m, box.x, box.y, SolidSampler(Px(ResolveColor(dc, pen->dc_pen ? dc->st.dc_pen_color : pen->color))),
            dc->st.rop2);
   cairo_surface_destroy(m);
+}
+
+// The pixels that a polyline through pts can touch.
+RECT Bounds(const POINT* pts, int n) {
+  RECT r{pts[0].x, pts[0].y, pts[0].x + 1, pts[0].y + 1};
+  for (int i = 1; i < n; i++) {
+    r.left = std::min(r.left, pts[i].x), r.top = std::min(r.top, pts[i].y);
+    r.right = std::max(r.right, pts[i].x + 1), r.bottom = std::max(r.bottom, pts[i].y + 1);
+  }
+  return r;
 }
 
 POINT ToSurface(DC* dc, POINT p) {
@@ -554,12 +595,13 @@ using namespace platform::gdi;
 BOOL LineTo(HDC hdc, int x, int y) {
   DC* dc = LookupDC(hdc);
   if (!dc) return FALSE;
-  POINT a = ToSurface(dc, dc->st.cur), b = ToSurface(dc, POINT{x, y});
+  POINT ab[2] = {ToSurface(dc, dc->st.cur), ToSurface(dc, POINT{x, y})};
+  POINT &a = ab[0], &b = ab[1];
   dc->st.cur = POINT{x, y};
   Pen* pen = dc->st.pen;
   if (!pen || pen->Style() == PS_NULL) return TRUE;
   if (IsThin(dc, pen)) {
-    ThinPen tp(dc, pen);
+    ThinPen tp(dc, pen, Bounds(ab, 2));
     tp.Line(a.x, a.y, b.x, b.y);
   } else {
     WideLine(dc, a, b);
@@ -583,7 +625,7 @@ BOOL Polyline(HDC hdc, const POINT* pts, int count) {
   s.assign(size_t(count), POINT{0, 0});
   for (int i = 0; i < count; i++) s[size_t(i)] = ToSurface(dc, pts[i]);
   if (IsThin(dc, pen)) {
-    ThinPen tp(dc, pen);
+    ThinPen tp(dc, pen, Bounds(s.data(), count));
     for (int i = 0; i + 1 < count; i++) tp.Line(s[size_t(i)].x, s[size_t(i)].y, s[size_t(i) + 1].x, s[size_t(i) + 1].y);
     return TRUE;
   }
@@ -748,7 +790,8 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
   if (!dc) return CLR_INVALID;
   POINT p = ToSurface(dc, POINT{x, y});
   if (!cairo_region_contains_point(EffectiveClip(dc), p.x, p.y)) return CLR_INVALID;
-  PixelView v = BeginPixels(dc);
+  RECT one{p.x, p.y, p.x + 1, p.y + 1};
+  PixelView v = BeginPixels(dc, &one);
   return Cr(v.Row(p.y)[p.x] & 0xFFFFFF);
 }
 
@@ -758,9 +801,10 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
   POINT p = ToSurface(dc, POINT{x, y});
   if (!cairo_region_contains_point(EffectiveClip(dc), p.x, p.y)) return CLR_INVALID;
   COLORREF c = ResolveColor(dc, color);
-  PixelView v = BeginPixels(dc);
+  RECT one{p.x, p.y, p.x + 1, p.y + 1};
+  PixelView v = BeginPixels(dc, &one);
   v.Row(p.y)[p.x] = 0xFF000000u | Px(c);
-  EndPixels(dc);
+  EndPixels(dc, &one);
   return c;
 }
 

@@ -20,9 +20,14 @@ namespace platform::gdi {
 namespace {
 
 std::atomic<bool> g_test_font{false};
-// Shaped lines kept over all faces; past it every cache is emptied and unused faces are dropped.
+// Shaped lines kept over all faces: several screens of cells, so that a screen whose values change keeps the
+// lines of the cells that did not. Past it the least recently used line goes.
 constexpr size_t kCacheLimit = 8192;
-size_t g_cached = 0;
+// Every cached line of every face, most recently used first (under the font lock).
+FontFace::UseList& UseOrder() {
+  static auto* order = new FontFace::UseList;
+  return *order;
+}
 
 std::unordered_map<std::string, std::shared_ptr<FontFace>>& Faces() {
   static auto* faces = new std::unordered_map<std::string, std::shared_ptr<FontFace>>;
@@ -210,35 +215,50 @@ FontFace::~FontFace() {
 }
 
 void FontFace::Clear() {
-  for (auto& [k, v] : cache_)
-    if (v.layout) g_object_unref(v.layout);
-  g_cached -= cache_.size();
+  for (auto& [k, v] : cache_) {
+    if (v.shaped.layout) g_object_unref(v.shaped.layout);
+    UseOrder().erase(v.use);
+  }
   cache_.clear();
 }
 
-// Empties every face's cache (faces themselves stay: a drawing call may be using one).
-static void TrimCaches() {
-  for (auto& [key, face] : Faces()) face->Clear();
-}
-
 const Shaped& FontFace::Shape(const std::string& text) {
+  auto& order = UseOrder();
   auto it = cache_.find(text);
-  if (it != cache_.end()) return it->second;
-  if (g_cached >= kCacheLimit) TrimCaches();
+  if (it != cache_.end()) {
+    order.splice(order.begin(), order, it->second.use);
+    return it->second.shaped;
+  }
   Shaped s;
+  shaped_count++;
+  if (order.size() >= kCacheLimit) {
+    // The least recently used line goes; its layout is taken over when it belongs to this face (same font,
+    // attributes and context), which saves making a new one.
+    auto [owner, key] = order.back();
+    order.pop_back();
+    auto victim = owner->cache_.find(*key);
+    PangoLayout* layout = victim->second.shaped.layout;
+    owner->cache_.erase(victim);
+    if (owner == this)
+      s.layout = layout;
+    else if (layout)
+      g_object_unref(layout);
+  }
   if (test) {
     s.width = int(g_utf8_strlen(text.data(), gssize(text.size()))) * test_advance;
     s.baseline = tm.tmAscent;
   } else {
-    s.layout = pango_layout_new(Context(antialias));
-    pango_layout_set_font_description(s.layout, desc);
-    pango_layout_set_single_paragraph_mode(s.layout, TRUE);
-    if (underline || strike) {
-      PangoAttrList* attrs = pango_attr_list_new();
-      if (underline) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-      if (strike) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
-      pango_layout_set_attributes(s.layout, attrs);
-      pango_attr_list_unref(attrs);
+    if (!s.layout) {
+      s.layout = pango_layout_new(Context(antialias));
+      pango_layout_set_font_description(s.layout, desc);
+      pango_layout_set_single_paragraph_mode(s.layout, TRUE);
+      if (underline || strike) {
+        PangoAttrList* attrs = pango_attr_list_new();
+        if (underline) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+        if (strike) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
+        pango_layout_set_attributes(s.layout, attrs);
+        pango_attr_list_unref(attrs);
+      }
     }
     pango_layout_set_text(s.layout, text.data(), int(text.size()));
     PangoRectangle logical;
@@ -246,8 +266,10 @@ const Shaped& FontFace::Shape(const std::string& text) {
     s.width = logical.width;
     s.baseline = pango_layout_get_baseline(s.layout) / PANGO_SCALE;
   }
-  g_cached++;
-  return cache_.emplace(text, s).first->second;
+  it = cache_.emplace(text, Entry{s, {}}).first;
+  order.emplace_front(this, &it->first);
+  it->second.use = order.begin();
+  return it->second.shaped;
 }
 
 std::vector<int> FontFace::Positions(const std::string& text) {

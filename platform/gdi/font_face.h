@@ -29,15 +29,24 @@ struct FontFace {
   bool antialias = true;
   int escapement = 0;  // tenths of a degree, counter-clockwise
   int test_advance = 0;
+  size_t shaped_count = 0;  // lines shaped so far (cache misses)
   ~FontFace();
-  // The shaped line for text (valid UTF-8), from the cache; the cache is bounded.
+  // The shaped line for text (valid UTF-8), from the cache. The cache is bounded over all faces and lets the least
+  // recently used lines go; a reference stays valid until the next Shape call.
   const Shaped& Shape(const std::string& text);
   // Pixel offsets of each byte boundary of text (size text.size() + 1).
   std::vector<int> Positions(const std::string& text);
   void Clear();  // drops the shaped lines
 
+  // The use order of all faces' lines, most recent first: the face and the line's text (the key in its cache).
+  using UseList = std::list<std::pair<FontFace*, const std::string*>>;
+  struct Entry {
+    Shaped shaped;
+    UseList::iterator use;
+  };
+
 private:
-  std::unordered_map<std::string, Shaped> cache_;
+  std::unordered_map<std::string, Entry> cache_;
 };
 
 // The face for the DC's selected font at the DC's scale (never null).

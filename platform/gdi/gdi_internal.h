@@ -55,16 +55,19 @@ struct Bitmap : Object {
   int width = 0, height = 0;
   int bpp = 32;  // what the caller asked for: 1 for monochrome bitmaps
   cairo_surface_t* surface = nullptr;  // RGB24 (monochrome bitmaps hold only black and white)
-  // DIB sections: the caller's view of the bits, synchronised with the surface around drawing.
+  // DIB sections: the caller's view of the bits. A 32-bit top-down section's surface is made over the bits
+  // themselves (direct); other formats keep the bits current and bring the surface up to date, both just within
+  // the rectangle a call reads or writes.
   bool dib = false;
+  bool dib_direct = false;
   BITMAPINFOHEADER dib_header{};
   std::vector<RGBQUAD> dib_colors;
   BYTE* dib_bits = nullptr;
   size_t dib_size = 0;
   int selected_dcs = 0;
   ~Bitmap() override;
-  void SyncFromDib();  // DIB bits -> surface
-  void SyncToDib();    // surface -> DIB bits
+  void SyncFromDib(const RECT* area = nullptr);  // DIB bits -> surface within area (surface pixels; null = all)
+  void SyncToDib(const RECT* area = nullptr);    // surface -> DIB bits within area
 };
 
 struct Region : Object {
@@ -194,15 +197,16 @@ COLORREF ResolveColor(const DC* dc, COLORREF c);  // system colours, palette ind
 uint32_t Rop3(uint32_t rop_index, uint32_t p, uint32_t s, uint32_t d);
 uint32_t Rop2(int rop2, uint32_t p, uint32_t d);
 
-// Pixel access to the target surface; BeginPixels flushes Cairo, EndPixels marks the surface dirty.
+// Pixel access to the target surface; BeginPixels flushes Cairo, EndPixels marks the surface dirty. area is the
+// rectangle (surface pixels) the call reads or writes, null for anywhere in the clip; a DIB section converts only it.
 struct PixelView {
   uint32_t* data = nullptr;
   int stride = 0;  // in words
   int width = 0, height = 0;
   uint32_t* Row(int y) const { return data + size_t(y) * stride; }
 };
-PixelView BeginPixels(DC* dc);
-void EndPixels(DC* dc);
+PixelView BeginPixels(DC* dc, const RECT* area = nullptr);
+void EndPixels(DC* dc, const RECT* area = nullptr);
 PixelView SurfacePixels(cairo_surface_t* s);
 
 // Brush pattern pixel at surface position (x, y); false when the brush leaves the pixel as it is.

@@ -1,6 +1,7 @@
 // Text output and measurement: TextOut, ExtTextOut, TabbedTextOut, DrawText with its formats, text extents,
 // GrayString and DrawState. Lines are shaped once and drawn from the font's cache.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -64,7 +65,13 @@ void DrawRun(DC* dc, FontFace* f, int ox, int oy, int lx, int ly, const Run& run
   uint32_t bk = Px(ResolveColor(dc, dc->st.bk_color));
   COLORREF fg = ResolveColor(dc, color);
   bool rotated = f->escapement != 0;
-  BeginPixels(dc);
+  // What the run can touch: its box with room for overhanging glyphs, or any turn of it.
+  auto at = [](long long v) { return LONG(std::clamp<long long>(v, INT_MIN, INT_MAX)); };
+  long long w = width, h = height, x = (long long)ox + lx, y = (long long)oy + ly;
+  RECT reach = rotated ? RECT{at(ox - w - h), at(oy - w - h), at(ox + w + h), at(oy + w + h)}
+                       : RECT{at(x - h), at(y - h), at(x + w + h), at(y + 2 * h)};
+  if (clip) reach = Intersect(reach, clip);
+  BeginPixels(dc, &reach);
   if (!rotated && opaque) FillSolid(dc, Intersect(RECT{ox + lx, oy + ly, ox + lx + width, oy + ly + height}, clip), Cr(bk));
   if (!rotated && f->test) {
     // Test glyphs: exact boxes, one per character cell.
@@ -89,7 +96,7 @@ void DrawRun(DC* dc, FontFace* f, int ox, int oy, int lx, int ly, const Run& run
     if (f->underline) FillSolid(dc, Intersect(RECT{ox + lx, top + a + 1, ox + lx + width, top + a + 2}, clip), fg);
     if (f->strike)
       FillSolid(dc, Intersect(RECT{ox + lx, top + a * 5 / 8, ox + lx + width, top + a * 5 / 8 + 1}, clip), fg);
-    EndPixels(dc);
+    EndPixels(dc, &reach);
     return;
   }
   cairo_t* cr = TextContext(dc);
@@ -144,7 +151,7 @@ void DrawRun(DC* dc, FontFace* f, int ox, int oy, int lx, int ly, const Run& run
     if (rotated) box = RECT{ox - width - height, oy - width - height, ox + width + height, oy + width + height};
     Monochromize(dc, box);
   }
-  EndPixels(dc);
+  EndPixels(dc, &reach);
 }
 
 POINT SurfacePoint(DC* dc, int x, int y) {

@@ -237,7 +237,7 @@ BOOL DrawFocusRect(HDC hdc, const RECT* rc) {
   if (s.left >= s.right || s.top >= s.bottom) return TRUE;
   // Every other pixel of the border is inverted, so drawing twice removes it.
   cairo_region_t* clip = EffectiveClip(dc);
-  PixelView v = BeginPixels(dc);
+  PixelView v = BeginPixels(dc, &s);
   auto flip = [&](int x, int y) {
     if (((x + y) & 1) || !cairo_region_contains_point(clip, x, y)) return;
     v.Row(y)[x] ^= 0x00FFFFFFu;
@@ -252,6 +252,6 @@ BOOL DrawFocusRect(HDC hdc, const RECT* rc) {
     if (s.left >= 0) flip(s.left, y);
     if (s.right - 1 > s.left && s.right - 1 < v.width) flip(s.right - 1, y);
   }
-  EndPixels(dc);
+  EndPixels(dc, &s);
   return TRUE;
 }

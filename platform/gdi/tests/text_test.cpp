@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/gdi/font.h"
+#include "platform/gdi/font_face.h"
 #include "platform/gdi/system_colors.h"
 #include "platform/gdi/tests/gdi_fixture.h"
 
@@ -446,6 +447,24 @@ TEST_F(SurfaceTest, ShapedLineCacheStaysBoundedAndCorrect) {
   SetMapMode(hdc, MM_TEXT);
   SelectObject(hdc, old);
   DeleteObject(font);
+}
+
+TEST_F(TextTest, ChangingScreensKeepTheLinesOfUnchangedCells) {
+  // A monitor of 1296 cells: 54 labels stay, the other cells show new values at every refresh, many more lines
+  // over the refreshes than the cache holds. Only the new values are shaped again.
+  platform::gdi::FontFace* face = platform::gdi::FaceOf(platform::gdi::LookupDC(hdc));
+  char buf[32];
+  SIZE s;
+  for (int refresh = 0; refresh < 16; refresh++) {
+    size_t before = face->shaped_count;
+    for (int cell = 0; cell < 1296; cell++) {
+      int n = cell < 54 ? snprintf(buf, sizeof buf, "Queue %d", cell + 1)
+                        : snprintf(buf, sizeof buf, "%d:%d", refresh, cell);
+      GetTextExtentPoint32(hdc, buf, n, &s);
+      EXPECT_EQ(s.cx, 8 * n);
+    }
+    EXPECT_EQ(face->shaped_count - before, refresh == 0 ? 1296u : 1242u) << "refresh " << refresh;
+  }
 }
 
 TEST_F(SurfaceTest, NonAntialiasedFontsDrawOnlyTheTextColour) {

@@ -10,3 +10,19 @@ void RegisterDateTimeClasses();
 LRESULT NotifyParent(HWND control, UINT code, NMHDR* header);
 
 }  // namespace platform::controls
+
+namespace platform::controls {
+
+// Calendar arithmetic for the date controls (Gregorian, years 1601 to 9999).
+int DaysInMonth(int year, int month);
+// 0 = Sunday .. 6 = Saturday.
+int DayOfWeek(int year, int month, int day);
+// The date moved by a number of days (the time of day kept).
+SYSTEMTIME AddDays(const SYSTEMTIME& st, int days);
+// The locale's first day of the week, 0 = Sunday .. 6 = Saturday.
+int FirstDayOfWeek();
+bool ValidDate(const SYSTEMTIME& st);
+// Private messages between the picker and its drop-down calendar.
+constexpr UINT kCalendarCloseUp = WM_USER + 0x700;  // to the picker: close the drop-down (posted)
+
+}  // namespace platform::controls

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "platform/controls/controls_internal.h"
+#include "platform/locale/locale_info.h"
 #include "platform/window/window.h"
 
 void InitCommonControls() {
@@ -17,4 +18,10 @@ BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* picce) {
   if (!picce || picce->dwSize != sizeof(INITCOMMONCONTROLSEX) || picce->dwICC == 0) return FALSE;
   InitCommonControls();
   return TRUE;
+}
+
+std::string platform::controls::LocaleText(LCTYPE type) {
+  char buf[128] = {0};
+  GetLocaleInfo(LOCALE_USER_DEFAULT, type, buf, sizeof buf);
+  return buf;
 }

@@ -26,3 +26,34 @@ bool ValidDate(const SYSTEMTIME& st);
 constexpr UINT kCalendarCloseUp = WM_USER + 0x700;  // to the picker: close the drop-down (posted)
 
 }  // namespace platform::controls
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/locale/locale_info.h"
+
+namespace platform::controls {
+
+// The state of each window of a control class, made at WM_NCCREATE and dropped at WM_NCDESTROY.
+template <class T>
+class WindowStates {
+public:
+  T& Create(HWND hwnd) { return *(Map()[hwnd] = std::make_unique<T>()); }
+  T* Get(HWND hwnd) {
+    auto it = Map().find(hwnd);
+    return it == Map().end() ? nullptr : it->second.get();
+  }
+  void Erase(HWND hwnd) { Map().erase(hwnd); }
+
+private:
+  static std::map<HWND, std::unique_ptr<T>>& Map() {
+    static auto* m = new std::map<HWND, std::unique_ptr<T>>;
+    return *m;
+  }
+};
+
+// A text of the user's locale (GetLocaleInfo).
+std::string LocaleText(LCTYPE type);
+
+}  // namespace platform::controls

@@ -48,21 +48,11 @@ struct Picker {
   SYSTEMTIME minDate{}, maxDate{};
 };
 
-std::map<HWND, std::unique_ptr<Picker>>& Pickers() {
-  static auto* m = new std::map<HWND, std::unique_ptr<Picker>>;
-  return *m;
-}
+WindowStates<Picker> g_pickers;
 
-Picker* Get(HWND hwnd) {
-  auto it = Pickers().find(hwnd);
-  return it == Pickers().end() ? nullptr : it->second.get();
-}
+Picker* Get(HWND hwnd) { return g_pickers.Get(hwnd); }
 
-std::string Locale(LCTYPE type) {
-  char buf[128] = {0};
-  GetLocaleInfo(LOCALE_USER_DEFAULT, type, buf, sizeof buf);
-  return buf;
-}
+std::string Locale(LCTYPE type) { return LocaleText(type); }
 
 DWORD Style(HWND hwnd) { return (DWORD)GetWindowLong(hwnd, GWL_STYLE); }
 bool IsTimeFormat(DWORD style) { return (style & DTS_TIMEFORMAT) == DTS_TIMEFORMAT; }
@@ -431,14 +421,13 @@ void DropDown(HWND hwnd, Picker& p) {
 
 LRESULT CALLBACK DateTimeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
-    auto p = std::make_unique<Picker>();
-    GetLocalTime(&p->st);
-    p->st.wMilliseconds = 0;
-    Pickers()[hwnd] = std::move(p);
+    Picker& p = g_pickers.Create(hwnd);
+    GetLocalTime(&p.st);
+    p.st.wMilliseconds = 0;
     return DefWindowProc(hwnd, message, wParam, lParam);
   }
   if (message == WM_NCDESTROY) {
-    Pickers().erase(hwnd);
+    g_pickers.Erase(hwnd);
     return DefWindowProc(hwnd, message, wParam, lParam);
   }
   Picker* p = Get(hwnd);

@@ -73,21 +73,11 @@ struct Calendar {
   HFONT font = nullptr;
 };
 
-std::map<HWND, std::unique_ptr<Calendar>>& Calendars() {
-  static auto* m = new std::map<HWND, std::unique_ptr<Calendar>>;
-  return *m;
-}
+WindowStates<Calendar> g_calendars;
 
-Calendar* Get(HWND hwnd) {
-  auto it = Calendars().find(hwnd);
-  return it == Calendars().end() ? nullptr : it->second.get();
-}
+Calendar* Get(HWND hwnd) { return g_calendars.Get(hwnd); }
 
-std::string Locale(LCTYPE type) {
-  char buf[128] = {0};
-  GetLocaleInfo(LOCALE_USER_DEFAULT, type, buf, sizeof buf);
-  return buf;
-}
+std::string Locale(LCTYPE type) { return LocaleText(type); }
 
 struct Layout {
   int cw, ch;     // a day box
@@ -259,19 +249,18 @@ void Paint(HWND hwnd, Calendar& c) {
 
 LRESULT CALLBACK MonthCalProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
-    auto c = std::make_unique<Calendar>();
-    GetLocalTime(&c->today);
-    c->today.wHour = c->today.wMinute = c->today.wSecond = c->today.wMilliseconds = 0;
-    c->sel = c->today;
-    c->pageYear = c->today.wYear;
-    c->pageMonth = c->today.wMonth;
+    Calendar& c = g_calendars.Create(hwnd);
+    GetLocalTime(&c.today);
+    c.today.wHour = c.today.wMinute = c.today.wSecond = c.today.wMilliseconds = 0;
+    c.sel = c.today;
+    c.pageYear = c.today.wYear;
+    c.pageMonth = c.today.wMonth;
     auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
-    if (cs && (cs->style & WS_POPUP)) c->notify = (HWND)cs->lpCreateParams;
-    Calendars()[hwnd] = std::move(c);
+    if (cs && (cs->style & WS_POPUP)) c.notify = (HWND)cs->lpCreateParams;
     return DefWindowProc(hwnd, message, wParam, lParam);
   }
   if (message == WM_NCDESTROY) {
-    Calendars().erase(hwnd);
+    g_calendars.Erase(hwnd);
     return DefWindowProc(hwnd, message, wParam, lParam);
   }
   Calendar* c = Get(hwnd);

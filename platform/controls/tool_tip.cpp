@@ -51,15 +51,9 @@ struct Tip {
   std::string text;  // the text shown
 };
 
-std::map<HWND, std::unique_ptr<Tip>>& Tips() {
-  static auto* m = new std::map<HWND, std::unique_ptr<Tip>>;
-  return *m;
-}
+WindowStates<Tip> g_tips;
 
-Tip* Get(HWND hwnd) {
-  auto it = Tips().find(hwnd);
-  return it == Tips().end() ? nullptr : it->second.get();
-}
+Tip* Get(HWND hwnd) { return g_tips.Get(hwnd); }
 
 std::string TextOf(LPCSTR text, HINSTANCE hinst) {
   if (!text) return std::string();
@@ -258,7 +252,7 @@ UINT& DelayOf(Tip& tip, WPARAM which) {
 LRESULT CALLBACK ToolTipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   Tip* tip = Get(hwnd);
   if (message == WM_NCCREATE) {
-    Tips()[hwnd] = std::make_unique<Tip>();
+    g_tips.Create(hwnd);
     // A tip is a bordered top-most pop-up whatever style it was made with.
     SetWindowLong(hwnd, GWL_STYLE, (GetWindowLong(hwnd, GWL_STYLE) & ~(WS_CHILD | WS_CAPTION | WS_THICKFRAME)) |
                                        WS_POPUP | WS_BORDER);
@@ -266,7 +260,7 @@ LRESULT CALLBACK ToolTipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     return DefWindowProc(hwnd, message, wParam, lParam);
   }
   if (message == WM_NCDESTROY) {
-    Tips().erase(hwnd);
+    g_tips.Erase(hwnd);
     return DefWindowProc(hwnd, message, wParam, lParam);
   }
   if (!tip) return DefWindowProc(hwnd, message, wParam, lParam);

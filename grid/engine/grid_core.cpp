@@ -27,6 +27,9 @@ CGXGridCore::~CGXGridCore() {
   m_controls.clear();
   m_pDefaultControl = nullptr;  // always one of the registered controls
   m_pCachedControl = nullptr;
+  FreeObjectCache();
+  for (CGXStyle* style : m_sparePool) delete style;
+  m_sparePool.clear();
   if (m_bOwnParam) delete m_pParam;
   m_pParam = nullptr;
   // Feature objects go through their own destructors, each once, in the order they were installed.
@@ -53,6 +56,7 @@ void CGXGridCore::AttachParam(CGXGridParam* pParam, BOOL bMustDelete) {
     pParam = new CGXGridParam;
     bMustDelete = TRUE;
   }
+  FreeObjectCache();
   if (m_bOwnParam) delete m_pParam;
   m_pParam = pParam;
   m_bOwnParam = bMustDelete;
@@ -112,6 +116,7 @@ void CGXGridCore::InitGrid() {
   m_pAppData->RegisterGrid(this, m_pParam->GetData());
 
   m_pParam->m_bInitialized = TRUE;
+  UpdateFontMetrics();
   m_bInitDone = TRUE;
 
   m_nTopRow = std::max<ROWCOL>(m_nTopRow, GetFrozenRows() + 1);
@@ -255,7 +260,9 @@ void CGXGridCore::ComposeStyleRowCol(ROWCOL nRow, ROWCOL nCol, CGXStyle* pStyle,
 BOOL CGXGridCore::StoreStyleRowCol(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, int mt, int nType) {
   if (m_pParam && m_pParam->m_bCountChangeCheck && IsReadOnly() && !m_bLockReadOnly) return FALSE;
   CGXData* data = m_pParam ? m_pParam->GetData() : nullptr;
-  return data ? data->StoreStyleRowCol(nRow, nCol, pStyle, mt, nType) : FALSE;
+  if (!data) return FALSE;
+  DropCachedStyles(nRow, nCol, nType);
+  return data->StoreStyleRowCol(nRow, nCol, pStyle, mt, nType);
 }
 
 CObArray* CGXGridCore::CopyRangeStyles(const CGXRange& range, int nType) {
@@ -269,7 +276,7 @@ CObArray* CGXGridCore::CopyRangeStyles(const CGXRange& range, int nType) {
 }
 
 BOOL CGXGridCore::SetStyleRange(const CGXRange& rangeIn, const CGXStyle* pStyle, int mt, int nType,
-                                const CObArray* pStyles, UINT, int) {
+                                const CObArray* pStyles, UINT flags, int) {
   if (!m_pParam || !m_pParam->GetData()) return FALSE;
   CGXRange range = rangeIn;
   // Whole rows, columns or the table address the row, column or table styles.
@@ -316,7 +323,7 @@ BOOL CGXGridCore::SetStyleRange(const CGXRange& rangeIn, const CGXStyle* pStyle,
   }
   m_bStoring = wasStoring;
   if (changed) SetModifiedFlag(TRUE);
-  if (changed && m_pGridWnd && m_pGridWnd->GetSafeHwnd() && !m_pParam->m_bLockUpdate) m_pGridWnd->Invalidate(FALSE);
+  if (changed) RedrawRangeEx(rangeIn, flags ? flags : 1, TRUE);
   return changed;
 }
 

@@ -3,16 +3,22 @@
 // window: set-up, style composition and storing, the control registry and the calls into feature objects.
 #pragma once
 #include <map>
+#include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "grid/model/range.h"
 #include "grid/model/style.h"
 #include "platform/base/geometry.h"
+#include "platform/gdi/gdi_types.h"
 #include "platform/base/types.h"
 #include "platform/text/cstring.h"
 
+class CDC;
 class CDocument;
+class CGXBrush;
+class CGXPen;
 class CGXControl;
 class CGXData;
 class CGXGridParam;
@@ -99,6 +105,110 @@ public:
   virtual BOOL OnValidateCell(ROWCOL nRow, ROWCOL nCol);
   virtual void OnClickedButtonRowCol(ROWCOL nRow, ROWCOL nCol);
 
+  // ---- geometry ---------------------------------------------------------------------------------------------------
+  // Sizes are stored in font-relative units: pixels x (1000 / character height), the quotient at least 1.
+  LONG PixelsToRowUnits(int nPixels);
+  LONG PixelsToColUnits(int nPixels);
+  int RowUnitsToPixels(LONG nUnits);
+  int ColUnitsToPixels(LONG nUnits);
+  virtual int GetFontHeight();
+  virtual int GetFontWidth();
+  // Recomputes the standard font's metrics with a client DC of the grid window.
+  virtual void UpdateFontMetrics();
+  // tmHeight + tmExternalLeading; the average width x 3 / 2 for a variable-pitch font.
+  virtual void CalcFontMetrics(CDC* pDC, int& nAveWidth, int& nHeight);
+
+  virtual int GetRowHeight(ROWCOL nRow);
+  virtual int GetColWidth(ROWCOL nCol);
+  virtual int GetDefaultRowHeight();
+  virtual int GetDefaultColWidth();
+  virtual BOOL IsRowHidden(ROWCOL nRow);
+  virtual BOOL IsColHidden(ROWCOL nCol);
+  // A negative size removes the entry (the default applies again).
+  virtual BOOL StoreRowHeight(ROWCOL nRow, int nHeight);
+  virtual BOOL StoreColWidth(ROWCOL nCol, int nWidth);
+  // Below 1 refused.
+  virtual BOOL StoreDefaultRowHeight(int nHeight);
+  virtual BOOL StoreDefaultColWidth(int nWidth);
+  virtual BOOL SetRowHeight(ROWCOL nFrom, ROWCOL nTo, int nHeight, int* anHeights = nullptr, UINT flags = 1,
+                            int ctCmd = 0);
+  virtual BOOL SetColWidth(ROWCOL nFrom, ROWCOL nTo, int nWidth, int* anWidths = nullptr, UINT flags = 1,
+                           int ctCmd = 0);
+  virtual BOOL SetDefaultRowHeight(int nHeight, UINT flags = 1, int ctCmd = 0);
+  virtual BOOL SetDefaultColWidth(int nWidth, UINT flags = 1, int ctCmd = 0);
+  virtual void UpdateChangedRowHeights(ROWCOL nFrom, ROWCOL nTo, int* anOld, UINT flags, BOOL bHint);
+  virtual void UpdateChangedColWidths(ROWCOL nFrom, ROWCOL nTo, int* anOld, UINT flags, BOOL bHint);
+  void GetRowHeights(ROWCOL nFrom, ROWCOL nTo, int* anHeights);
+  void GetColWidths(ROWCOL nFrom, ROWCOL nTo, int* anWidths);
+  // Sums over rows (columns) first..last, stopping once the sum exceeds a non-zero limit.
+  int CalcSumOfRowHeights(ROWCOL nFrom, ROWCOL nTo, int nLimit = 0);
+  int CalcSumOfColWidths(ROWCOL nFrom, ROWCOL nTo, int nLimit = 0);
+  int CalcSumOfClientRowHeights(ROWCOL nFrom, ROWCOL nTo, int nLimit = 0);
+  int CalcSumOfClientColWidths(ROWCOL nFrom, ROWCOL nTo, int nLimit = 0);
+
+  // Zoom in percent (100 while printing or without a parameter object).
+  virtual int GetZoom();
+  virtual BOOL SetZoom(int nZoom, BOOL bHint = TRUE);
+  virtual void OnZoomChanged(int nOldZoom, UINT flags, BOOL bHint);
+  void SetZoomAndRedraw(int nZoom, UINT flags = 1);
+
+  // Client rows: header and frozen rows keep their numbers, the others count from the top row.
+  ROWCOL GetClientRow(ROWCOL nRow);
+  ROWCOL GetClientCol(ROWCOL nCol);
+  ROWCOL GetRow(ROWCOL nClientRow);
+  ROWCOL GetCol(ROWCOL nClientCol);
+  // The client column (row) under the coordinate and its left (top) edge; 0xFFFFFFFF beyond the last.
+  ROWCOL CalcClientColFromPt(CPoint point, int* pLeft = nullptr);
+  ROWCOL CalcClientRowFromPt(CPoint point, int* pTop = nullptr);
+  ROWCOL GetLastVisibleRow();
+  ROWCOL GetLastVisibleCol();
+  // The rectangle of a range on screen; all zero when it lies wholly scrolled out.
+  RECT CalcRectFromRange(ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2, ROWCOL nCol2, BOOL bNoClip = FALSE);
+  RECT CalcRectFromRowCol(ROWCOL nRow, ROWCOL nCol) { return CalcRectFromRange(nRow, nCol, nRow, nCol); }
+  // The marker line at the left edge of client column c (kind 1) or the top edge of client row c (kind 2).
+  void CalcMarkerLineRect(RECT& rect, int nKind, ROWCOL nClientIndex);
+  int GetColLeft(ROWCOL nClientCol);
+  int GetRowTop(ROWCOL nClientRow);
+
+  // Hit codes 0 outside, 1 column edge, 2 row edge, 3 cell, 4 header, 5 selection border, 6 fill handle,
+  // 7 and 8 the edge of a hidden column or row.
+  virtual int HitTest(CPoint point, ROWCOL* pRow = nullptr, ROWCOL* pCol = nullptr, RECT* pRect = nullptr);
+  virtual int HitTestSelection(ROWCOL nRow, ROWCOL nCol, CPoint point, const RECT& rect);
+  virtual BOOL CanResizeRow(ROWCOL nRow);
+  virtual BOOL CanResizeCol(ROWCOL nCol);
+  // The cursor for a point: resource cursors 20190-20196 and 20209 with the system fall-backs.
+  virtual HCURSOR UpdateCursor(CPoint point);
+  HCURSOR SetCursorFromId(UINT nID, LPCTSTR pszFallback);
+  void SetGridCursor(UINT nID) { m_nCursorId = nID; }
+  // Lets HitTestSelection report the selection's borders.
+  BOOL m_bDragSelection = FALSE;
+  BOOL m_bFillHandle = FALSE;
+  // Cuts rows and columns past the frozen panes to the window.
+  BOOL m_bLimitToWindow = FALSE;
+
+  // ---- caches and redraw ----------------------------------------------------------------------------------------
+  virtual const CGXStyle& GetCellStyle(ROWCOL nRow, ROWCOL nCol);
+  virtual CGXStyle* CreateStyle();
+  // Back to the spare pool while it holds fewer than 501 styles; deleted otherwise.
+  virtual void RecycleStyle(CGXStyle* pStyle);
+  virtual void FreeObjectCache();
+  HBRUSH LookupBrush(const CGXBrush& brush);
+  HPEN LookupPen(const CGXPen& pen);
+  HFONT LookupFont(const LOGFONT& lf);
+  // Selects the style's font scaled by the zoom; with a compare style of the same font nothing (0).
+  virtual HFONT SelectFontFromStyle(CDC* pDC, const CGXStyle& style, const CGXStyle* pCompare = nullptr);
+  CDC* GetGridDC();
+  void ReleaseGridDC();
+  virtual void RedrawRange(ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2, ROWCOL nCol2, UINT flags = 1,
+                           BOOL bHint = TRUE);
+  void RedrawRangeEx(const CGXRange& range, UINT flags = 1, BOOL bHint = TRUE);
+  void RedrawCell(ROWCOL nRow, ROWCOL nCol, UINT flags = 1, BOOL bHint = TRUE) {
+    RedrawRange(nRow, nCol, nRow, nCol, flags, bHint);
+  }
+  virtual void RedrawGrid(UINT flags = 1, BOOL bHint = TRUE);
+  int m_nPaintDepth = 0;
+  size_t SparePoolSize() const { return m_sparePool.size(); }
+
   // Header text of a column: A for 1, Z for 26, AA for 27 (at most 10 letters).
   static CString GetColumnLetters(ROWCOL nCol);
 
@@ -130,8 +240,25 @@ protected:
   const CGXStyle* m_pStyleColHeader = nullptr;
   const CGXStyle* m_pStyleRowHeader = nullptr;
 
+  int m_nZoom = 100;
+  int m_dxWidth = 10, m_dyHeight = 15;  // standard font's average width and height
+  int m_dxPrintWidth = 10, m_dyPrintHeight = 15;
+  ROWCOL m_nLastVisibleRow = 0xFFFFFFFF, m_nLastVisibleCol = 0xFFFFFFFF;
+  ROWCOL m_nLastVisibleTop = 0, m_nLastVisibleLeft = 0;
+  UINT m_nCursorId = 0;
+
 private:
   void CacheBaseStyles();
+  // Forgets the composed styles a store may have changed.
+  void DropCachedStyles(ROWCOL nRow, ROWCOL nCol, int nType);
+  // Keyed by all three words: a solid and a hatched or pattern brush of equal colours differ only in the third.
+  std::map<std::tuple<DWORD, DWORD, DWORD>, HBRUSH> m_brushCache;
+  std::map<std::pair<DWORD, DWORD>, HPEN> m_penCache;
+  std::map<std::string, HFONT> m_fontCache;
+  std::map<std::pair<ROWCOL, ROWCOL>, CGXStyle*> m_styleCache;
+  std::vector<CGXStyle*> m_sparePool;
+  CDC* m_pGridDC = nullptr;
+  HGDIOBJ m_hOldGridFont = nullptr;
   std::map<WORD, CGXControl*> m_controls;
   CGXControl* m_pDefaultControl = nullptr;
   WORD m_nCachedControlId = 0;

@@ -1,0 +1,170 @@
+// Drawing resources of the grid core: GDI object caches, the measuring DC, the cache of composed cell styles with
+// its spare pool, and the redraw requests.
+#include <cstring>
+
+#include "grid/engine/control.h"
+#include "grid/engine/grid_core.h"
+#include "grid/model/brush_pen.h"
+#include "grid/model/font.h"
+#include "grid/model/param.h"
+#include "grid/model/style.h"
+#include "platform/framework/wnd.h"
+#include "platform/gdi/cdc.h"
+
+namespace {
+constexpr size_t kSparePoolLimit = 501;
+}  // namespace
+
+// ---- styles ---------------------------------------------------------------------------------------------------
+
+CGXStyle* CGXGridCore::CreateStyle() {
+  if (m_sparePool.empty()) return new CGXStyle;
+  CGXStyle* style = m_sparePool.back();
+  m_sparePool.pop_back();
+  return style;
+}
+
+void CGXGridCore::RecycleStyle(CGXStyle* pStyle) {
+  if (!pStyle) return;
+  if (m_sparePool.size() < kSparePoolLimit) {
+    pStyle->Free();
+    m_sparePool.push_back(pStyle);
+  } else {
+    delete pStyle;
+  }
+}
+
+const CGXStyle& CGXGridCore::GetCellStyle(ROWCOL nRow, ROWCOL nCol) {
+  auto key = std::make_pair(nRow, nCol);
+  auto it = m_styleCache.find(key);
+  if (it != m_styleCache.end()) return *it->second;
+  CGXStyle* style = CreateStyle();
+  ComposeStyleRowCol(nRow, nCol, style, TRUE);
+  if (IsReadOnly()) style->SetReadOnly(TRUE);
+  m_styleCache[key] = style;
+  return *style;
+}
+
+void CGXGridCore::DropCachedStyles(ROWCOL nRow, ROWCOL nCol, int nType) {
+  if (nType < 0 || nRow == 0 || nCol == 0) {
+    // A row, column or table style reaches many cells.
+    for (auto& entry : m_styleCache) RecycleStyle(entry.second);
+    m_styleCache.clear();
+    return;
+  }
+  auto it = m_styleCache.find(std::make_pair(nRow, nCol));
+  if (it == m_styleCache.end()) return;
+  RecycleStyle(it->second);
+  m_styleCache.erase(it);
+}
+
+// ---- GDI objects ----------------------------------------------------------------------------------------------
+
+HBRUSH CGXGridCore::LookupBrush(const CGXBrush& brush) {
+  auto key = std::make_tuple(brush.m_dw[0], brush.m_dw[1], brush.m_dw[2]);
+  auto it = m_brushCache.find(key);
+  if (it != m_brushCache.end()) return it->second;
+  LOGBRUSH lb;
+  brush.GetLogBrush(lb);
+  HBRUSH h = ::CreateBrushIndirect(&lb);
+  if (h) m_brushCache[key] = h;
+  return h;
+}
+
+HPEN CGXGridCore::LookupPen(const CGXPen& pen) {
+  LOGPEN lp;
+  pen.GetLogPen(lp);
+  auto key = std::make_pair((DWORD)(pen.GetStyle() | (pen.GetWidth() << 3)), (DWORD)lp.lopnColor);
+  auto it = m_penCache.find(key);
+  if (it != m_penCache.end()) return it->second;
+  LOGBRUSH lb{BS_SOLID, lp.lopnColor, 0};
+  HPEN h = ::ExtCreatePen(PS_GEOMETRIC | PS_ENDCAP_FLAT | pen.GetStyle(), std::max(1, pen.GetWidth()), &lb, 0,
+                          nullptr);
+  if (h) m_penCache[key] = h;
+  return h;
+}
+
+HFONT CGXGridCore::LookupFont(const LOGFONT& lf) {
+  std::string key(reinterpret_cast<const char*>(&lf), sizeof lf);
+  auto it = m_fontCache.find(key);
+  if (it != m_fontCache.end()) return it->second;
+  HFONT h = ::CreateFontIndirect(&lf);
+  if (h) m_fontCache[key] = h;
+  return h;
+}
+
+HFONT CGXGridCore::SelectFontFromStyle(CDC* pDC, const CGXStyle& style, const CGXStyle* pCompare) {
+  if (pCompare) {
+    if (!style.GetIncludeFont()) return nullptr;
+    if (pCompare->GetIncludeFont() &&
+        std::memcmp(&style.GetFont().GetLogFont(), &pCompare->GetFont().GetLogFont(), sizeof(LOGFONT)) == 0)
+      return nullptr;
+  }
+  LOGFONT lf;
+  style.GetFont().GetScaledLogFont(lf, GetZoom());
+  HFONT font = LookupFont(lf);
+  return font ? (HFONT)::SelectObject(pDC->GetSafeHdc(), font) : nullptr;
+}
+
+CDC* CGXGridCore::GetGridDC() {
+  if (m_pGridDC) return m_pGridDC;
+  if (!m_pGridWnd || !m_pGridWnd->GetSafeHwnd()) return nullptr;
+  m_pGridDC = new CDC;
+  m_pGridDC->Attach(::GetDC(m_pGridWnd->GetSafeHwnd()));
+  m_hOldGridFont = m_pStyleStandard ? SelectFontFromStyle(m_pGridDC, *m_pStyleStandard) : nullptr;
+  return m_pGridDC;
+}
+
+void CGXGridCore::ReleaseGridDC() {
+  if (!m_pGridDC || m_nPaintDepth > 0) return;
+  if (m_hOldGridFont) ::SelectObject(m_pGridDC->GetSafeHdc(), m_hOldGridFont);
+  HDC hdc = m_pGridDC->Detach();
+  ::ReleaseDC(m_pGridWnd ? m_pGridWnd->GetSafeHwnd() : nullptr, hdc);
+  delete m_pGridDC;
+  m_pGridDC = nullptr;
+  m_hOldGridFont = nullptr;
+}
+
+void CGXGridCore::FreeObjectCache() {
+  if (m_nPaintDepth > 0) return;
+  ReleaseGridDC();
+  for (auto& entry : m_brushCache) ::DeleteObject(entry.second);
+  for (auto& entry : m_penCache) ::DeleteObject(entry.second);
+  for (auto& entry : m_fontCache) ::DeleteObject(entry.second);
+  m_brushCache.clear();
+  m_penCache.clear();
+  m_fontCache.clear();
+  for (auto& entry : m_styleCache) RecycleStyle(entry.second);
+  m_styleCache.clear();
+}
+
+// ---- redraw ---------------------------------------------------------------------------------------------------
+
+void CGXGridCore::RedrawRange(ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2, ROWCOL nCol2, UINT flags, BOOL) {
+  if (!flags || !m_pGridWnd || !m_pGridWnd->GetSafeHwnd() || !m_pGridWnd->IsWindowVisible()) return;
+  if (!m_pParam || m_pParam->m_bLockUpdate) return;
+  RECT rect = CalcRectFromRange(nRow1, nCol1, nRow2, nCol2);
+  if (::IsRectEmpty(&rect)) return;
+  m_pGridWnd->InvalidateRect(&rect, TRUE);
+  if (flags & 0x02) m_pGridWnd->UpdateWindow();
+}
+
+void CGXGridCore::RedrawRangeEx(const CGXRange& range, UINT flags, BOOL bHint) {
+  if (range.IsRows()) RedrawRange(range.top, 0, range.bottom, GetColCount(), flags, bHint);
+  else if (range.IsCols()) RedrawRange(0, range.left, GetRowCount(), range.right, flags, bHint);
+  else if (range.IsTable()) RedrawGrid(flags, bHint);
+  else RedrawRange(range.top, range.left, range.bottom, range.right, flags, bHint);
+}
+
+void CGXGridCore::RedrawGrid(UINT flags, BOOL) {
+  m_nLastVisibleRow = m_nLastVisibleCol = 0xFFFFFFFF;
+  if (!flags || !m_pParam || m_pParam->m_bLockUpdate) return;
+  if (GetRowCount() < m_nTopRow) m_nTopRow = std::max<ROWCOL>(GetRowCount(), GetFrozenRows() + 1);
+  if (GetColCount() < m_nLeftCol) m_nLeftCol = std::max<ROWCOL>(GetColCount(), GetFrozenCols() + 1);
+  FreeObjectCache();
+  if (!m_pGridWnd || !m_pGridWnd->GetSafeHwnd()) return;
+  RECT rect;
+  GetGridClientRect(&rect);
+  m_pGridWnd->InvalidateRect(&rect, TRUE);
+  if (flags & 0x02) m_pGridWnd->UpdateWindow();
+}

@@ -6,6 +6,7 @@
 
 #include "grid/controls/static_control.h"
 #include "grid/engine/grid_wnd.h"
+#include "grid/engine/tests/grid_window_fixture.h"
 #include "grid/factory/control_factory.h"
 #include "grid/model/data.h"
 #include "grid/model/library_state.h"
@@ -17,15 +18,8 @@
 
 namespace {
 
-class GridCore : public ::testing::Test {
+class GridCore : public GridWindowFixture {
 protected:
-  void SetUp() override {
-    platform::UseHeadlessBackend();
-    GxInit();
-    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr,
-                                nullptr));
-  }
-  void TearDown() override { parent.DestroyWindow(); }
   // A grid window on the shipped layout, 5 x 30 cells.
   void CreateGrid(CGXGridWnd& grid, CGXGridParam* param = nullptr) {
     if (!param) param = GxLoadLayoutResource("GRID_LAYOUT");
@@ -40,7 +34,6 @@ protected:
     grid.ComposeStyleRowCol(row, col, &style, TRUE);
     return std::string(style.GetValue());
   }
-  CWnd parent;
 };
 
 TEST(GridCoreBeforeStartUp, InitialisingThrowsAndNoFeatureObjectsCome) {

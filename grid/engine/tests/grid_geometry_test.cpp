@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "grid/engine/grid_wnd.h"
+#include "grid/engine/tests/grid_window_fixture.h"
 #include "grid/factory/control_factory.h"
 #include "grid/model/data.h"
 #include "grid/model/param.h"
@@ -20,13 +21,10 @@ public:
   using CGXGridCore::m_nLeftCol;
 };
 
-class GridGeometry : public ::testing::Test {
+class GridGeometry : public GridWindowFixture {
 protected:
   void SetUp() override {
-    platform::UseHeadlessBackend();
-    GxInit();
-    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr,
-                                nullptr));
+    GridWindowFixture::SetUp();
     auto* param = GxLoadLayoutResource("GRID_LAYOUT");
     ASSERT_NE(param, nullptr);
     grid.AttachParam(param, TRUE);
@@ -48,9 +46,8 @@ protected:
   }
   void TearDown() override {
     grid.DestroyWindow();
-    parent.DestroyWindow();
+    GridWindowFixture::TearDown();
   }
-  CWnd parent;
   CTestGrid grid;
 };
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "grid/controls/static_control.h"
-#include "grid/factory/control_factory.h"
+#include "grid/engine/tests/grid_window_fixture.h"
 #include "grid/model/data.h"
 #include "grid/model/param.h"
 #include "platform/backend/headless.h"
@@ -12,17 +12,7 @@
 
 namespace {
 
-class GridWnd : public ::testing::Test {
-protected:
-  void SetUp() override {
-    platform::UseHeadlessBackend();
-    GxInit();
-    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr,
-                                nullptr));
-  }
-  void TearDown() override { parent.DestroyWindow(); }
-  CWnd parent;
-};
+using GridWnd = GridWindowFixture;
 
 TEST_F(GridWnd, MadeByClassNameItDeletesItsObjectWithTheWindow) {
   HWND hwnd = CreateWindowEx(0, "CGXGridWnd", "", WS_CHILD | WS_VISIBLE, 10, 10, 200, 100, parent.m_hWnd,

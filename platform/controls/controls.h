@@ -1,7 +1,10 @@
 // The standard controls: window classes that draw themselves, registered when the program starts using windows.
 #pragma once
 #include "platform/controls/button.h"
+#include "platform/controls/combo_box.h"
 #include "platform/controls/edit.h"
+#include "platform/controls/list_box.h"
+#include "platform/controls/scroll_bar_control.h"
 #include "platform/controls/static_control.h"
 
 namespace platform {

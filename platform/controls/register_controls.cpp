@@ -9,5 +9,9 @@ void platform::RegisterStandardControls() {
     controls::RegisterEditClass();
     controls::RegisterButtonClass();
     controls::RegisterStaticClass();
+    controls::RegisterListBoxClass();
+    controls::RegisterComboLBoxClass();
+    controls::RegisterComboBoxClass();
+    controls::RegisterScrollBarClass();
   });
 }

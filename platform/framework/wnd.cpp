@@ -5,6 +5,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/controls/list_box.h"
 #include "platform/framework/win_app.h"
 #include "platform/sync/thread.h"
 #include "platform/window/hooks.h"
@@ -297,6 +298,15 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
   } else {
     bool ctlColor = message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC;
     if (ctlColor && ReflectLastMsg((HWND)lParam, &result)) {
+      if (pResult) *pResult = result;
+      return TRUE;
+    }
+    // Owner-drawn items are compared and deleted by the control's object.
+    HWND item = !lParam                        ? nullptr
+                : message == WM_COMPAREITEM ? reinterpret_cast<COMPAREITEMSTRUCT*>(lParam)->hwndItem
+                : message == WM_DELETEITEM  ? reinterpret_cast<DELETEITEMSTRUCT*>(lParam)->hwndItem
+                                            : nullptr;
+    if (item && ReflectLastMsg(item, &result)) {
       if (pResult) *pResult = result;
       return TRUE;
     }
@@ -740,7 +750,14 @@ void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT lpDrawItemStruct) {
   if (lpDrawItemStruct && ReflectLastMsg(lpDrawItemStruct->hwndItem)) return;
   Default();
 }
-void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT) { Default(); }
+void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT lpMeasureItemStruct) {
+  // The message names its control by id only.
+  if (lpMeasureItemStruct && lpMeasureItemStruct->CtlType != ODT_MENU) {
+    CWnd* child = GetDescendantWindow((int)lpMeasureItemStruct->CtlID, TRUE);
+    if (child && child->SendChildNotifyLastMsg()) return;
+  }
+  Default();
+}
 void CWnd::OnSizing(UINT, LPRECT) { Default(); }
 void CWnd::OnMoving(UINT, LPRECT) { Default(); }
 void CWnd::OnEnterSizeMove() { Default(); }
@@ -782,6 +799,7 @@ void CWnd::OnSysChar(UINT, UINT, UINT) { Default(); }
 BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
   ON_WM_NCDESTROY()
   ON_WM_DRAWITEM()
+  ON_WM_MEASUREITEM()
   ON_WM_PARENTNOTIFY()
   ON_WM_HSCROLL()
   ON_WM_VSCROLL()

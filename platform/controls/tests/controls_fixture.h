@@ -32,6 +32,13 @@ struct Recorder {
   std::vector<DRAWITEMSTRUCT> drawn;
   std::vector<MEASUREITEMSTRUCT> measured;
   UINT measureHeight = 0;  // answer to WM_MEASUREITEM when not 0
+  struct Scroll {
+    HWND from;
+    UINT message;
+    int code;
+    int pos;
+  };
+  std::vector<Scroll> scrolls;  // WM_HSCROLL / WM_VSCROLL from scroll-bar controls
 };
 
 inline Recorder& Rec() {
@@ -51,6 +58,10 @@ inline LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
     case WM_CTLCOLORSCROLLBAR:
       Rec().colorRequests.push_back(msg);
       break;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+      Rec().scrolls.push_back(Recorder::Scroll{(HWND)lParam, msg, LOWORD(wParam), (short)HIWORD(wParam)});
+      return 0;
     case WM_DRAWITEM:
       Rec().drawn.push_back(*(DRAWITEMSTRUCT*)lParam);
       return TRUE;

@@ -309,7 +309,7 @@ LRESULT CALLBACK UpperProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 TEST_F(EditTest, ClassesAreRegisteredCopyableAndSubclassable) {
-  for (LPCTSTR name : {"Edit", "BUTTON", "static"}) {
+  for (LPCTSTR name : {"Edit", "BUTTON", "static", "ListBox", "ComboBox", "ComboLBox", "ScrollBar"}) {
     WNDCLASS wc{};
     EXPECT_TRUE(GetClassInfo(nullptr, name, &wc)) << name;
     EXPECT_TRUE(wc.lpfnWndProc) << name;

@@ -1,0 +1,78 @@
+// The "ScrollBar" class: the SB_CTL routes, mouse on arrows, pages and thumb, and the size box.
+#include "platform/controls/tests/controls_fixture.h"
+#include "platform/window/scroll_bar.h"
+
+using namespace ctltest;
+namespace hl = platform::headless;
+
+namespace {
+
+class ScrollBarTest : public ControlTest {
+protected:
+  std::vector<int> ScrollCodes(HWND from, UINT message) {
+    std::vector<int> out;
+    for (auto& s : Rec().scrolls)
+      if (s.from == from && s.message == message) out.push_back(s.code);
+    return out;
+  }
+};
+
+TEST_F(ScrollBarTest, ScrollFunctionsReachTheControl) {
+  HWND sb = Make(WC_SCROLLBAR, "", SBS_VERT, RECT{10, 10, 27, 210});
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, 99, 10, 95, 0};
+  EXPECT_EQ(SetScrollInfo(sb, SB_CTL, &si, TRUE), 90) << "the position is kept within max - page + 1";
+  SCROLLINFO got{sizeof got, SIF_ALL, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(GetScrollInfo(sb, SB_CTL, &got));
+  EXPECT_EQ(got.nMax, 99);
+  EXPECT_EQ(got.nPage, 10u);
+  EXPECT_EQ(got.nPos, 90);
+  EXPECT_EQ(SetScrollPos(sb, SB_CTL, 20, TRUE), 90);
+  EXPECT_EQ(GetScrollPos(sb, SB_CTL), 20);
+  SetScrollRange(sb, SB_CTL, 0, 10, TRUE);
+  int lo = -1, hi = -1;
+  GetScrollRange(sb, SB_CTL, &lo, &hi);
+  EXPECT_EQ(lo, 0);
+  EXPECT_EQ(hi, 10);
+  EXPECT_EQ(GetScrollPos(sb, SB_CTL), 1) << "clamped to the new range and page";
+}
+
+TEST_F(ScrollBarTest, ArrowsPagesAndThumbSendTheirCodes) {
+  HWND v = Make(WC_SCROLLBAR, "", SBS_VERT, RECT{10, 10, 27, 210});
+  HWND h = Make(WC_SCROLLBAR, "", SBS_HORZ, RECT{40, 10, 240, 27}, 101);
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, 99, 10, 0, 0};
+  SetScrollInfo(v, SB_CTL, &si, TRUE);
+  SetScrollInfo(h, SB_CTL, &si, TRUE);
+  Pump();
+  hl::Click(v, POINT{8, 195});
+  hl::Click(h, POINT{5, 8});
+  Pump();
+  EXPECT_EQ(ScrollCodes(v, WM_VSCROLL), (std::vector<int>{SB_LINEDOWN, SB_ENDSCROLL}));
+  EXPECT_EQ(ScrollCodes(h, WM_HSCROLL), (std::vector<int>{SB_LINELEFT, SB_ENDSCROLL}));
+  Rec().scrolls.clear();
+  hl::Click(v, POINT{8, 150});  // below the thumb at the top
+  Pump();
+  EXPECT_EQ(ScrollCodes(v, WM_VSCROLL), (std::vector<int>{SB_PAGEDOWN, SB_ENDSCROLL}));
+  // Dragging the thumb tracks, then sets the position once.
+  Rec().scrolls.clear();
+  hl::Drag(v, POINT{8, 22}, POINT{8, 120}, 4);
+  Pump();
+  std::vector<int> codes = ScrollCodes(v, WM_VSCROLL);
+  ASSERT_GE(codes.size(), 3u);
+  EXPECT_EQ(codes.front(), SB_THUMBTRACK);
+  EXPECT_EQ(codes[codes.size() - 2], SB_THUMBPOSITION);
+  EXPECT_EQ(codes.back(), SB_ENDSCROLL);
+  int last = Rec().scrolls[Rec().scrolls.size() - 2].pos;
+  EXPECT_GT(last, 40);
+  EXPECT_LT(last, 70);
+  // The control does not move itself: the parent sets the position.
+  EXPECT_EQ(GetScrollPos(v, SB_CTL), 0);
+  // A disabled arrow sends nothing.
+  Rec().scrolls.clear();
+  EnableScrollBar(v, SB_CTL, ESB_DISABLE_DOWN);
+  hl::Click(v, POINT{8, 195});
+  Pump();
+  EXPECT_TRUE(ScrollCodes(v, WM_VSCROLL).empty());
+  Snapshot(parent, "scroll_bars");
+}
+
+}  // namespace

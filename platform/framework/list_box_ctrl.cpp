@@ -1,0 +1,38 @@
+#include "platform/framework/list_box_ctrl.h"
+
+#include <string>
+
+IMPLEMENT_DYNAMIC(CListBox, CWnd)
+
+BOOL CListBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
+  return CWnd::Create(WC_LISTBOX, nullptr, dwStyle, rect, pParentWnd, nID);
+}
+
+UINT CListBox::ItemFromPoint(CPoint pt, BOOL& bOutside) const {
+  LRESULT r = SendMessage(LB_ITEMFROMPOINT, 0, MAKELPARAM(pt.x, pt.y));
+  bOutside = HIWORD(r) != 0;
+  return LOWORD(r);
+}
+
+void CListBox::GetText(int nIndex, CString& rString) const {
+  int n = GetTextLen(nIndex);
+  if (n < 0) {
+    rString.Empty();
+    return;
+  }
+  // Room for item data too, which a list without strings gives as its text.
+  std::string buf((size_t)n + sizeof(ULONG_PTR) + 1, '\0');
+  int got = GetText(nIndex, buf.data());
+  buf.resize((size_t)(got > 0 ? got : 0));
+  rString = buf.c_str();
+}
+
+void CListBox::DrawItem(LPDRAWITEMSTRUCT) {}
+void CListBox::MeasureItem(LPMEASUREITEMSTRUCT) {}
+int CListBox::CompareItem(LPCOMPAREITEMSTRUCT) { return 0; }
+void CListBox::DeleteItem(LPDELETEITEMSTRUCT) {}
+
+BOOL CListBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  if (platform::ReflectOwnerDraw(this, message, lParam, pResult)) return TRUE;
+  return CWnd::OnChildNotify(message, wParam, lParam, pResult);
+}

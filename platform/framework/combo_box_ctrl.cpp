@@ -1,6 +1,5 @@
 #include "platform/framework/combo_box_ctrl.h"
 
-#include <string>
 
 IMPLEMENT_DYNAMIC(CComboBox, CWnd)
 
@@ -9,15 +8,7 @@ BOOL CComboBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT n
 }
 
 void CComboBox::GetLBText(int nIndex, CString& rString) const {
-  int n = GetLBTextLen(nIndex);
-  if (n < 0) {
-    rString.Empty();
-    return;
-  }
-  std::string buf((size_t)n + sizeof(ULONG_PTR) + 1, '\0');
-  int got = GetLBText(nIndex, buf.data());
-  buf.resize((size_t)(got > 0 ? got : 0));
-  rString = buf.c_str();
+  rString = platform::SizedItemText(m_hWnd, CB_GETLBTEXTLEN, CB_GETLBTEXT, nIndex);
 }
 
 void CComboBox::DrawItem(LPDRAWITEMSTRUCT) {}

@@ -1,5 +1,6 @@
 #include "platform/framework/list_box_ctrl.h"
 
+#include <algorithm>
 #include <string>
 
 IMPLEMENT_DYNAMIC(CListBox, CWnd)
@@ -14,17 +15,18 @@ UINT CListBox::ItemFromPoint(CPoint pt, BOOL& bOutside) const {
   return LOWORD(r);
 }
 
-void CListBox::GetText(int nIndex, CString& rString) const {
-  int n = GetTextLen(nIndex);
-  if (n < 0) {
-    rString.Empty();
-    return;
-  }
+CString platform::SizedItemText(HWND hwnd, UINT lengthMessage, UINT textMessage, int index) {
+  LRESULT n = ::SendMessage(hwnd, lengthMessage, (WPARAM)index, 0);
+  if (n < 0) return CString();
   // Room for item data too, which a list without strings gives as its text.
   std::string buf((size_t)n + sizeof(ULONG_PTR) + 1, '\0');
-  int got = GetText(nIndex, buf.data());
-  buf.resize((size_t)(got > 0 ? got : 0));
-  rString = buf.c_str();
+  LRESULT got = ::SendMessage(hwnd, textMessage, (WPARAM)index, (LPARAM)buf.data());
+  buf.resize((size_t)std::clamp<LRESULT>(got, 0, n));
+  return CString(buf.c_str());
+}
+
+void CListBox::GetText(int nIndex, CString& rString) const {
+  rString = platform::SizedItemText(m_hWnd, LB_GETTEXTLEN, LB_GETTEXT, nIndex);
 }
 
 void CListBox::DrawItem(LPDRAWITEMSTRUCT) {}

@@ -69,6 +69,9 @@ protected:
 };
 
 namespace platform {
+// An item's text read with a buffer sized first by the length message (item data of lists without strings fit).
+CString SizedItemText(HWND hwnd, UINT lengthMessage, UINT textMessage, int index);
+
 // Calls an owner-drawn control object's DrawItem/MeasureItem/CompareItem/DeleteItem for a reflected message;
 // false for other messages.
 template <class Ctrl>

@@ -2,7 +2,12 @@
 // reflected from the parent to the control object.
 #include "platform/controls/tests/controls_fixture.h"
 #include "platform/framework/button_ctrl.h"
+#include "platform/framework/check_list_box.h"
+#include "platform/framework/combo_box_ctrl.h"
 #include "platform/framework/edit_ctrl.h"
+#include "platform/framework/list_box_ctrl.h"
+#include "platform/framework/message_map.h"
+#include "platform/framework/scroll_bar_ctrl.h"
 #include "platform/framework/static_ctrl.h"
 
 using namespace ctltest;
@@ -92,6 +97,162 @@ TEST_F(FrameworkControlsTest, OwnerDrawnButtonDrawsThroughReflection) {
   button.SetState(TRUE);
   Pump();
   EXPECT_EQ(button.states.back() & ODS_SELECTED, (UINT)ODS_SELECTED);
+}
+
+class OwnerList : public CListBox {
+public:
+  std::vector<UINT> drawn;
+  std::vector<ULONG_PTR> deleted;
+  int measured = 0;
+  void DrawItem(LPDRAWITEMSTRUCT dis) override { drawn.push_back(dis->itemID); }
+  void MeasureItem(LPMEASUREITEMSTRUCT mis) override {
+    ++measured;
+    mis->itemHeight = 24;
+  }
+  // Items without strings sort by their data, highest first.
+  int CompareItem(LPCOMPAREITEMSTRUCT cis) override {
+    return cis->itemData1 > cis->itemData2 ? -1 : cis->itemData1 < cis->itemData2 ? 1 : 0;
+  }
+  void DeleteItem(LPDELETEITEMSTRUCT dis) override { deleted.push_back(dis->itemData); }
+};
+
+TEST_F(FrameworkControlsTest, OwnerDrawnListsMeasureCompareDrawAndDeleteThroughReflection) {
+  OwnerList list;
+  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_SORT | LBS_NOINTEGRALHEIGHT,
+                          CRect(10, 10, 210, 110), &parentWnd, 5));
+  EXPECT_EQ(list.measured, 1);
+  EXPECT_EQ(list.GetItemHeight(0), 24);
+  for (ULONG_PTR d : {5u, 9u, 1u}) list.AddString((LPCTSTR)d);
+  EXPECT_EQ(list.GetItemData(0), 9u);
+  EXPECT_EQ(list.GetItemData(2), 1u);
+  Pump();
+  EXPECT_EQ(list.drawn.size(), 3u);
+  list.DeleteString(1);
+  EXPECT_EQ(list.deleted, (std::vector<ULONG_PTR>{5u}));
+  EXPECT_TRUE(Rec().measured.empty() && Rec().drawn.empty()) << "the parent's own handlers never saw them";
+
+  CListBox plain;
+  ASSERT_TRUE(plain.Create(WS_CHILD | WS_VISIBLE | LBS_SORT, CRect(220, 10, 400, 110), &parentWnd, 6));
+  EXPECT_TRUE(plain.IsKindOf(RUNTIME_CLASS(CListBox)));
+  std::string longText(300, 'x');
+  plain.AddString(longText.c_str());
+  plain.AddString("b");
+  CString got;
+  plain.GetText(0, got);
+  EXPECT_EQ(std::string(got), "b");
+  plain.GetText(1, got);
+  EXPECT_EQ(got.GetLength(), 300);
+  plain.GetText(7, got);
+  EXPECT_TRUE(got.IsEmpty());
+  EXPECT_EQ(plain.SelectString(-1, "X"), 1);
+  EXPECT_EQ(plain.GetCurSel(), 1);
+}
+
+TEST_F(FrameworkControlsTest, CheckListBoxMadeWithStringsOnlyTogglesBySpaceAndBoxClicks) {
+  CCheckListBox list;
+  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_BORDER | LBS_NOTIFY | LBS_HASSTRINGS,
+                          CRect(10, 10, 210, 110), &parentWnd, 7));
+  EXPECT_TRUE(list.GetStyle() & LBS_OWNERDRAWFIXED);
+  EXPECT_TRUE(list.IsKindOf(RUNTIME_CLASS(CListBox)));
+  for (const char* s : {"Mon", "Tue", "Wed"}) list.AddString(s);
+  list.InsertString(0, "Sun");
+  list.SetCheck(1, 1);
+  EXPECT_EQ(list.GetCheck(1), 1);
+  EXPECT_EQ(list.GetCheck(0), 0);
+  list.SetFocus();
+  list.SetCurSel(2);
+  struct Step {
+    UINT style;
+    std::vector<int> checks;  // of item 2 after each Space
+  };
+  for (Step s : {Step{BS_AUTOCHECKBOX, {1, 0, 1}}, Step{BS_AUTO3STATE, {2, 0, 1}}, Step{BS_CHECKBOX, {1, 1, 1}}}) {
+    list.SetCheckStyle(s.style);
+    std::vector<int> seen;
+    for (int i = 0; i < 3; ++i) {
+      hl::PressKey(VK_SPACE);
+      Pump();
+      seen.push_back(list.GetCheck(2));
+    }
+    EXPECT_EQ(seen, s.checks) << s.style;
+  }
+  int chk = 0;
+  for (const Note& n : Rec().notes) chk += n.code == CLBN_CHKCHANGE;
+  EXPECT_EQ(chk, 9);
+  list.SetCheckStyle(BS_AUTOCHECKBOX);
+  // A click on the box toggles; a click on the text only selects.
+  CRect item;
+  list.GetItemRect(3, &item);
+  hl::Click(list.m_hWnd, POINT{item.left + 6, item.top + item.Height() / 2});
+  Pump();
+  EXPECT_EQ(list.GetCheck(3), 1);
+  EXPECT_EQ(list.GetCurSel(), 3);
+  hl::MoveMouse(list.m_hWnd, POINT{item.left + 100, item.top + 2});
+  hl::Click(list.m_hWnd, POINT{item.left + 100, item.top + item.Height() / 2});
+  Pump();
+  EXPECT_EQ(list.GetCheck(3), 1) << "a click on the text does not toggle";
+  // Disabled items keep their state; states follow deletions.
+  list.Enable(1, FALSE);
+  list.SetCurSel(1);
+  hl::PressKey(VK_SPACE);
+  Pump();
+  EXPECT_EQ(list.GetCheck(1), 1);
+  list.DeleteString(0);
+  EXPECT_EQ(list.GetCheck(0), 1);
+  EXPECT_FALSE(list.IsEnabled(0));
+  Pump();
+  // The checked box shows a dark mark.
+  list.GetItemRect(0, &item);
+  EXPECT_GT(CountColor(list.m_hWnd, CRect(item.left, item.top, item.left + 16, item.bottom), GetSysColor(COLOR_GRAYTEXT)) +
+                CountColor(list.m_hWnd, CRect(item.left, item.top, item.left + 16, item.bottom),
+                           GetSysColor(COLOR_BTNTEXT)),
+            3);
+  Snapshot(parent, "check_list_box");
+}
+
+// A subclass of a combo's edit that records the keys it sees before the edit does.
+class KeySpy : public CWnd {
+public:
+  std::vector<UINT> keys;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_KEYDOWN) keys.push_back((UINT)wParam);
+    if (message == WM_KEYDOWN && wParam == VK_F2) return 0;  // taken here, never reaches the edit
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+};
+
+TEST_F(FrameworkControlsTest, ComboEditChildCanBeSubclassedAndSeesKeysFirst) {
+  CComboBox combo;
+  ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWN | CBS_AUTOHSCROLL, CRect(10, 10, 210, 150),
+                           &parentWnd, 8));
+  for (const char* s : {"alpha", "beta"}) combo.AddString(s);
+  KeySpy spy;
+  ASSERT_TRUE(spy.SubclassWindow(::GetWindow(combo.m_hWnd, GW_CHILD)));
+  combo.SetFocus();
+  hl::PressKey(VK_F2);
+  hl::PressKey(VK_DOWN);
+  hl::TypeText("x");
+  Pump();
+  EXPECT_EQ(spy.keys, (std::vector<UINT>{VK_F2, VK_DOWN}));
+  EXPECT_EQ(combo.GetCurSel(), 0) << "Down still reached the combo through the edit";
+  CString text;
+  combo.GetWindowText(text);
+  EXPECT_EQ(std::string(text), "x");
+  CString item;
+  combo.GetLBText(1, item);
+  EXPECT_EQ(std::string(item), "beta");
+  spy.UnsubclassWindow();
+  EXPECT_TRUE(combo.IsKindOf(RUNTIME_CLASS(CComboBox)));
+
+  CScrollBar bar;
+  ASSERT_TRUE(bar.Create(WS_CHILD | WS_VISIBLE | SBS_HORZ, CRect(10, 200, 210, 217), &parentWnd, 9));
+  bar.SetScrollRange(0, 50);
+  bar.SetScrollPos(20);
+  EXPECT_EQ(bar.GetScrollPos(), 20);
+  SCROLLINFO si{};
+  EXPECT_TRUE(bar.GetScrollInfo(&si));
+  EXPECT_EQ(si.nMax, 50);
+  EXPECT_EQ(bar.GetScrollLimit(), 50);
+  EXPECT_TRUE(bar.IsKindOf(RUNTIME_CLASS(CScrollBar)));
 }
 
 }  // namespace

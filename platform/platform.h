@@ -47,6 +47,8 @@
 #include "platform/object/file.h"
 #include "platform/object/mem_file.h"
 #include "platform/object/object.h"
+#include "platform/ole/com.h"
+#include "platform/ole/drag_drop.h"
 #include "platform/registry/app_profile.h"
 #include "platform/registry/ini_file.h"
 #include "platform/registry/registry.h"

@@ -18,11 +18,15 @@ BOOL CToolTipCtrl::CreateEx(CWnd* pParentWnd, DWORD dwStyle, DWORD dwStyleEx) {
 void CToolTipCtrl::FillInToolInfo(TOOLINFO& ti, CWnd* pWnd, UINT_PTR nIDTool) const {
   std::memset(&ti, 0, sizeof ti);
   ti.cbSize = sizeof ti;
-  ti.hwnd = platform::SafeHwnd(pWnd);
+  HWND hwnd = platform::SafeHwnd(pWnd);
   if (nIDTool == 0) {
+    // A whole window is a tool of its parent, which answers for it.
+    HWND parent = ::GetParent(hwnd);
+    ti.hwnd = parent ? parent : hwnd;
     ti.uFlags = TTF_IDISHWND;
-    ti.uId = (UINT_PTR)ti.hwnd;
+    ti.uId = (UINT_PTR)hwnd;
   } else {
+    ti.hwnd = hwnd;
     ti.uId = nIDTool;
   }
 }

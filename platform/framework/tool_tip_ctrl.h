@@ -19,7 +19,7 @@ public:
   using CWnd::CreateEx;
 
   void Activate(BOOL bActivate) { SendMessage(TTM_ACTIVATE, bActivate, 0); }
-  // Without a rectangle and with id 0 the tool is the whole window (TTF_IDISHWND).
+  // With id 0 the tool is the whole window (TTF_IDISHWND), held by its parent (which is asked for callback texts).
   BOOL AddTool(CWnd* pWnd, LPCTSTR lpszText = LPSTR_TEXTCALLBACK, LPCRECT lpRectTool = nullptr, UINT_PTR nIDTool = 0);
   BOOL AddTool(CWnd* pWnd, UINT nIDText, LPCRECT lpRectTool = nullptr, UINT_PTR nIDTool = 0);
   void DelTool(CWnd* pWnd, UINT_PTR nIDTool = 0);

@@ -2,6 +2,16 @@
 
 #include <random>
 
+namespace {
+thread_local int t_comInits = 0;
+}  // namespace
+
+HRESULT CoInitialize(void*) { return t_comInits++ == 0 ? S_OK : S_FALSE; }
+
+void CoUninitialize() {
+  if (t_comInits > 0) --t_comInits;
+}
+
 HRESULT CoCreateGuid(GUID* pguid) {
   if (!pguid) return E_POINTER;
   static thread_local std::random_device device;

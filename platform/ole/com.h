@@ -34,5 +34,10 @@ inline bool operator!=(REFGUID a, REFGUID b) { return !IsEqualGUID(a, b); }
 #define SUCCEEDED(hr) (((HRESULT)(hr)) >= 0)
 #define FAILED(hr) (((HRESULT)(hr)) < 0)
 
+// COM for the calling thread: everything it serves is in-process, so this only counts the calls. S_OK the first
+// time on a thread, S_FALSE after; CoUninitialize undoes one call.
+HRESULT CoInitialize(void* pvReserved);
+void CoUninitialize();
+
 // A random (version 4) GUID; E_POINTER for a null address.
 HRESULT CoCreateGuid(GUID* pguid);

@@ -232,3 +232,31 @@ TEST_F(ToolTipTest, FrameworkTipsFollowTheHitTestAndFreeItsTextOnce) {
   owner.EnableToolTips(FALSE);
   child.DestroyWindow();
 }
+
+TEST_F(ToolTipTest, AWholeWindowToolAsksItsParentForTheText) {
+  CWnd child;
+  child.CreateEx(0, AfxRegisterWndClass(0), "", WS_CHILD | WS_VISIBLE, 200, 100, 80, 60, owner.m_hWnd,
+                 (HMENU)(INT_PTR)55);
+  CToolTipCtrl tip;
+  ASSERT_TRUE(tip.Create(&owner, TTS_ALWAYSTIP));
+  ASSERT_TRUE(tip.AddTool(&child));  // LPSTR_TEXTCALLBACK, id 0
+  owner.answer = "Child text";
+  platform::headless::MoveMouse(child.m_hWnd, POINT{10, 10});
+  MSG msg;
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_MOUSEMOVE) {
+      EXPECT_EQ(msg.hwnd, child.m_hWnd);
+      tip.RelayEvent(&msg);
+    }
+    DispatchMessage(&msg);
+  }
+  platform::headless::PumpFor(600);
+  ASSERT_TRUE(tip.IsWindowVisible());
+  EXPECT_EQ(owner.asked, std::vector<UINT_PTR>{(UINT_PTR)child.m_hWnd});
+  EXPECT_TRUE(owner.flags.back() & TTF_IDISHWND);
+  tip.DelTool(&child);
+  EXPECT_EQ(tip.GetToolCount(), 0);
+  EXPECT_FALSE(tip.IsWindowVisible());
+  tip.DestroyWindow();
+  child.DestroyWindow();
+}

@@ -208,6 +208,15 @@ TEST_F(DragDropTest, RevokedTargetsAreNeverCalled) {
   EXPECT_TRUE(second.calls.empty());
 }
 
+TEST(ComTest, InitialisationCountsPerThread) {
+  EXPECT_EQ(CoInitialize(nullptr), S_OK);
+  EXPECT_EQ(CoInitialize(nullptr), S_FALSE);
+  CoUninitialize();
+  CoUninitialize();
+  EXPECT_EQ(CoInitialize(nullptr), S_OK);
+  CoUninitialize();
+}
+
 TEST(CoCreateGuidTest, MakesDistinctVersion4Guids) {
   std::set<std::string> seen;
   for (int i = 0; i < 50; i++) {

@@ -20,14 +20,26 @@ namespace platform::gdi {
 namespace {
 
 std::atomic<bool> g_test_font{false};
-// Shaped lines kept over all faces: several screens of cells, so that a screen whose values change keeps the
-// lines of the cells that did not. Past it the least recently used line goes.
-constexpr size_t kCacheLimit = 8192;
-// Every cached line of every face, most recently used first (under the font lock).
-FontFace::UseList& UseOrder() {
+// Shaped lines kept over all faces, in two use orders: lines that one text call used, and lines used again by a
+// later call. A screen whose values change every refresh thus lets go of the last refresh's values, while their
+// memory is still near, and keeps the lines of the cells that did not change, even over several screens of them.
+constexpr size_t kNewLines = 2560, kKeptLines = 6144;
+FontFace::UseList& NewOrder() {
   static auto* order = new FontFace::UseList;
   return *order;
 }
+FontFace::UseList& KeptOrder() {
+  static auto* order = new FontFace::UseList;
+  return *order;
+}
+// Counts text calls (each asks FaceOf for its face first), so that a line used twice within one call stays new.
+unsigned g_text_call = 0;
+// The line Shape answered last: a text call asks for the same line several times (measure, place, draw).
+struct LastLine {
+  FontFace* face = nullptr;
+  const std::string* text = nullptr;
+  FontFace::Entry* entry = nullptr;
+} g_last;
 
 std::unordered_map<std::string, std::shared_ptr<FontFace>>& Faces() {
   static auto* faces = new std::unordered_map<std::string, std::shared_ptr<FontFace>>;
@@ -215,28 +227,49 @@ FontFace::~FontFace() {
 }
 
 void FontFace::Clear() {
+  if (g_last.face == this) g_last = LastLine{};
   for (auto& [k, v] : cache_) {
     if (v.shaped.layout) g_object_unref(v.shaped.layout);
-    UseOrder().erase(v.use);
+    (v.kept ? KeptOrder() : NewOrder()).erase(v.use);
   }
   cache_.clear();
 }
 
 const Shaped& FontFace::Shape(const std::string& text) {
-  auto& order = UseOrder();
+  // Already first in its order, and kept or still new in this call.
+  if (g_last.face == this && *g_last.text == text && (g_last.entry->kept || g_last.entry->call == g_text_call))
+    return g_last.entry->shaped;
+  auto &fresh = NewOrder(), &kept = KeptOrder();
   auto it = cache_.find(text);
   if (it != cache_.end()) {
-    order.splice(order.begin(), order, it->second.use);
-    return it->second.shaped;
+    Entry& e = it->second;
+    if (e.kept || e.call != g_text_call) {
+      kept.splice(kept.begin(), e.kept ? kept : fresh, e.use);
+      if (!e.kept && kept.size() > kKeptLines) {
+        // The kept line used longest ago starts again as new.
+        auto [owner, key] = kept.back();
+        Entry& old = owner->cache_.find(*key)->second;
+        fresh.splice(fresh.begin(), kept, old.use);
+        old.kept = false;
+      }
+      e.kept = true;
+    } else {
+      fresh.splice(fresh.begin(), fresh, e.use);
+    }
+    e.call = g_text_call;
+    g_last = LastLine{this, &it->first, &e};
+    return e.shaped;
   }
   Shaped s;
   shaped_count++;
-  if (order.size() >= kCacheLimit) {
-    // The least recently used line goes; its layout is taken over when it belongs to this face (same font,
+  if (fresh.size() + kept.size() >= kNewLines + kKeptLines) {
+    // The new line used longest ago goes; its layout is taken over when it belongs to this face (same font,
     // attributes and context), which saves making a new one.
-    auto [owner, key] = order.back();
-    order.pop_back();
+    FontFace::UseList& from = fresh.empty() ? kept : fresh;
+    auto [owner, key] = from.back();
+    from.pop_back();
     auto victim = owner->cache_.find(*key);
+    if (g_last.entry == &victim->second) g_last = LastLine{};
     PangoLayout* layout = victim->second.shaped.layout;
     owner->cache_.erase(victim);
     if (owner == this)
@@ -266,9 +299,10 @@ const Shaped& FontFace::Shape(const std::string& text) {
     s.width = logical.width;
     s.baseline = pango_layout_get_baseline(s.layout) / PANGO_SCALE;
   }
-  it = cache_.emplace(text, Entry{s, {}}).first;
-  order.emplace_front(this, &it->first);
-  it->second.use = order.begin();
+  it = cache_.emplace(text, Entry{s, {}, false, g_text_call}).first;
+  fresh.emplace_front(this, &it->first);
+  it->second.use = fresh.begin();
+  g_last = LastLine{this, &it->first, &it->second};
   return it->second.shaped;
 }
 
@@ -339,6 +373,7 @@ static std::shared_ptr<FontFace> Resolve(const LOGFONT& lf, int device_height) {
 
 FontFace* FaceOf(DC* dc) {
   std::lock_guard<std::recursive_mutex> g(FontLock());
+  g_text_call++;
   Font* font = dc->st.font ? dc->st.font : static_cast<Font*>(Stock(SYSTEM_FONT));
   int h = font->lf.lfHeight;
   int device_height = dc->st.map_mode == MM_TEXT ? h : (h < 0 ? -1 : 1) * int(ScaleY(dc, Magnitude(h)));

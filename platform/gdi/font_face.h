@@ -32,17 +32,20 @@ struct FontFace {
   size_t shaped_count = 0;  // lines shaped so far (cache misses)
   ~FontFace();
   // The shaped line for text (valid UTF-8), from the cache. The cache is bounded over all faces and lets the least
-  // recently used lines go; a reference stays valid until the next Shape call.
+  // recently used lines go, those used by one text call only before those used again; a reference stays valid
+  // until the next Shape call.
   const Shaped& Shape(const std::string& text);
   // Pixel offsets of each byte boundary of text (size text.size() + 1).
   std::vector<int> Positions(const std::string& text);
   void Clear();  // drops the shaped lines
 
-  // The use order of all faces' lines, most recent first: the face and the line's text (the key in its cache).
+  // A use order of lines of all faces, most recent first: the face and the line's text (the key in its cache).
   using UseList = std::list<std::pair<FontFace*, const std::string*>>;
   struct Entry {
     Shaped shaped;
     UseList::iterator use;
+    bool kept = false;    // used again by a later text call: in the kept order, else in the new one
+    unsigned call = 0;    // the text call that last used it
   };
 
 private:

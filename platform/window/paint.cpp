@@ -473,10 +473,16 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scrollRect, const RECT
           // One rectangle moves in place, row by row in the order that never reads a row already written.
           const RECT& r = vis.Rects().front();
           size_t bytes = (size_t)(r.right - r.left) * 4;
-          for (int i = 0, rows = r.bottom - r.top; i < rows; ++i) {
-            int y = dy > 0 ? r.bottom - 1 - i : r.top + i;
-            std::memmove(data + (size_t)y * stride + (size_t)r.left * 4,
-                         data + (size_t)(y - dy) * stride + (size_t)(r.left - dx) * 4, bytes);
+          if (bytes == (size_t)stride && r.left == 0 && dx == 0) {
+            // Whole rows of the surface: one block.
+            std::memmove(data + (size_t)r.top * stride, data + (size_t)(r.top - dy) * stride,
+                         bytes * (size_t)(r.bottom - r.top));
+          } else {
+            for (int i = 0, rows = r.bottom - r.top; i < rows; ++i) {
+              int y = dy > 0 ? r.bottom - 1 - i : r.top + i;
+              std::memmove(data + (size_t)y * stride + (size_t)r.left * 4,
+                           data + (size_t)(y - dy) * stride + (size_t)(r.left - dx) * 4, bytes);
+            }
           }
         } else {
           // Several pieces: the moving pixels are copied out first, so no piece reads another's new pixels.

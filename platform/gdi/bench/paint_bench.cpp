@@ -237,12 +237,12 @@ void BM_DibSectionBottomUp(benchmark::State& state) {
 }
 void BM_PlainCairoWithCopy(benchmark::State& state) { PlainCairo(state, false, true, "plain_cairo_copy"); }
 
-// A top-level window that paints the scene through a back buffer: the cells of the update rectangle are drawn into a
-// compatible bitmap and copied to the paint DC with BitBlt SRCCOPY.
+// A top-level window that paints the scene through a back buffer as the grid does: a compatible bitmap of the
+// update rectangle's size, its viewport origin moved there, the cells of the rectangle drawn and copied to the paint
+// DC with BitBlt SRCCOPY.
 struct MonitorWindow {
   static inline DCScene* scene = nullptr;
   static inline int first_row = 0;
-  static inline HBITMAP back = nullptr;
 
   static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_ERASEBKGND) return 1;
@@ -250,14 +250,17 @@ struct MonitorWindow {
     PAINTSTRUCT ps;
     HDC hdc = BeginPaint(hwnd, &ps);
     const RECT& u = ps.rcPaint;
-    if (!back) back = CreateCompatibleBitmap(hdc, kWidth, kHeight);
+    int w = u.right - u.left, h = u.bottom - u.top;
     HDC mem = CreateCompatibleDC(hdc);
+    HBITMAP back = CreateCompatibleBitmap(hdc, w, h);
     HGDIOBJ old = SelectObject(mem, back);
+    SetViewportOrgEx(mem, -u.left, -u.top, nullptr);
     std::vector<Cell> cells = MakeCells(0, first_row, u.top / kCellH, std::min(kRows, (u.bottom + kCellH - 1) / kCellH));
     scene->Draw(mem, cells, u);
-    BitBlt(hdc, u.left, u.top, u.right - u.left, u.bottom - u.top, mem, u.left, u.top, SRCCOPY);
+    BitBlt(hdc, u.left, u.top, w, h, mem, u.left, u.top, SRCCOPY);
     SelectObject(mem, old);
     DeleteDC(mem);
+    DeleteObject(back);
     EndPaint(hwnd, &ps);
     return 0;
   }
@@ -278,8 +281,6 @@ struct MonitorWindow {
   }
   ~MonitorWindow() {
     DestroyWindow(hwnd);
-    DeleteObject(back);
-    back = nullptr;
     scene = nullptr;
   }
 };

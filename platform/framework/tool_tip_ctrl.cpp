@@ -186,8 +186,12 @@ void CWnd::FilterToolTipMessage(MSG* pMsg) {
     s.tip = nullptr;
     s.lastHit = -1;
   }
-  CPoint point;
-  ::GetCursorPos(&point);
+  // Where the message happened, in this window's client coordinates.
+  CPoint point(pMsg->pt);
+  if (m != WM_NCMOUSEMOVE && pMsg->hwnd) {
+    point = CPoint((short)LOWORD(pMsg->lParam), (short)HIWORD(pMsg->lParam));
+    ::ClientToScreen(pMsg->hwnd, &point);
+  }
   ::ScreenToClient(m_hWnd, &point);
   TOOLINFO ti{};
   ti.cbSize = sizeof ti;

@@ -250,8 +250,9 @@ size_t ParagraphStart(const std::string& t, size_t pos) {
   return n == std::string::npos ? 0 : n + 1;
 }
 
-// After [a, a + oldLen) became [a, a + newLen): lays out again only the paragraphs the change touched.
-void RelayoutChange(Edit* e, size_t a, size_t oldLen, size_t newLen, const std::string& oldText) {
+// After [a, a + oldLen) became [a, a + newLen): lays out again only the paragraphs the change touched. oldEnd and
+// oldBreak are the end of the old paragraph that held a + oldLen and its break's length (0 at the text's end).
+void RelayoutChange(Edit* e, size_t a, size_t oldLen, size_t newLen, size_t oldEnd, size_t br) {
   if (!e->Multi()) {
     e->lines.assign(1, Line{0, e->text.size()});
     return;
@@ -259,8 +260,6 @@ void RelayoutChange(Edit* e, size_t a, size_t oldLen, size_t newLen, const std::
   size_t ps = ParagraphStart(e->text, a);
   // A "\r" just before the change may have paired with a "\n" it removed or added.
   if (ps > 0 && a > 0 && a == ps) ps = ParagraphStart(e->text, ps - 1);
-  size_t br = 0;
-  size_t oldEnd = ParagraphEnd(oldText, std::min(oldText.size(), a + oldLen), &br);
   size_t oldStop = oldEnd + br;  // first byte of the next old paragraph (or the end)
   long delta = (long)newLen - (long)oldLen;
   size_t newStop = (size_t)((long)oldStop + delta);
@@ -289,18 +288,20 @@ void RelayoutChange(Edit* e, size_t a, size_t oldLen, size_t newLen, const std::
 
 // ---- scrolling and the caret --------------------------------------------------------------------------------------
 
+// Sets a bar unless it shows these values already (an unchanged bar is not drawn again).
+void SetBar(HWND hwnd, int bar, int max, int page, int pos) {
+  SCROLLINFO now{sizeof now, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
+  GetScrollInfo(hwnd, bar, &now);
+  if (now.nMax == max && (int)now.nPage == page && now.nPos == pos) return;
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, max, (UINT)page, pos, 0};
+  SetScrollInfo(hwnd, bar, &si, TRUE);
+}
+
 // An edit made with scroll bars keeps them, disabled while there is nothing to scroll.
 void UpdateScrollBars(Edit* e) {
-  if (e->vScroll) {
-    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, (int)e->lines.size() - 1, (UINT)e->VisibleLines(),
-                  e->firstLine, 0};
-    SetScrollInfo(e->hwnd, SB_VERT, &si, TRUE);
-  }
-  if (e->hScroll) {
-    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, std::max(100, e->xOffset + (int)(e->fmt.right - e->fmt.left)),
-                  (UINT)(e->fmt.right - e->fmt.left), e->xOffset, 0};
-    SetScrollInfo(e->hwnd, SB_HORZ, &si, TRUE);
-  }
+  if (e->vScroll) SetBar(e->hwnd, SB_VERT, (int)e->lines.size() - 1, e->VisibleLines(), e->firstLine);
+  int width = (int)(e->fmt.right - e->fmt.left);
+  if (e->hScroll) SetBar(e->hwnd, SB_HORZ, std::max(100, e->xOffset + width), width, e->xOffset);
 }
 
 void PlaceCaret(Edit* e) {
@@ -426,10 +427,10 @@ bool Replace(Edit* e, size_t a, size_t b, std::string ins, Source source, bool c
   }
   int oldLines = (int)e->lines.size();
   int firstChanged = LineOf(e, a);
-  std::string oldText;
-  if (e->Multi()) oldText = e->text;  // the old paragraph ends are looked up in it
+  size_t oldBreak = 0;
+  size_t oldEnd = ParagraphEnd(e->text, b, &oldBreak);
   e->text.replace(a, b - a, ins);
-  RelayoutChange(e, a, b - a, ins.size(), oldText);
+  RelayoutChange(e, a, b - a, ins.size(), oldEnd, oldBreak);
   e->anchor = e->caret = a + ins.size();
   e->modified = true;
   e->preferredX = -1;

@@ -109,12 +109,7 @@ TEST_F(ComboBoxTest, TheListIsAnOwnedTopMostPopupBelowOrAboveInsideTheWorkArea) 
   EXPECT_EQ(lr.right - lr.left, cr.right - cr.left);
   EXPECT_FALSE(GetWindowLong(c, GWL_STYLE) & WS_VSCROLL) << "the list has the scroll bar";
   Pump();
-  hl::SnapshotScreen([] {
-    const char* b = std::getenv("VXA_BUILD_DIR");
-    std::filesystem::path d = std::filesystem::path(b ? b : ".") / "snapshots" / "controls";
-    std::filesystem::create_directories(d);
-    return (d / "combo_dropped.png").string();
-  }());
+  EXPECT_TRUE(hl::SnapshotScreen(ControlSnapshotPath("combo_dropped.png")));
   SendMessage(c, CB_SHOWDROPDOWN, FALSE, 0);
 
   // Near the bottom of the screen the list opens above the field; near the right edge it moves left.

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platform/backend/headless.h"
+#include "platform/controls/tests/snapshot_dir.h"
+#include "platform/gdi/snapshot.h"
 #include "platform/controls/controls.h"
 #include "platform/gdi/font.h"
 #include "platform/gdi/gdi.h"
@@ -121,12 +123,10 @@ protected:
     return out;
   }
   static void Pump() { platform::headless::PumpUntilIdle(); }
+  static std::string ControlSnapshotPathFor(const std::string& file) { return ControlSnapshotPath(file); }
   // Writes a snapshot for people under build/snapshots/controls/ and answers its path.
   static std::string Snapshot(HWND h, const std::string& name) {
-    const char* build = std::getenv("VXA_BUILD_DIR");
-    std::filesystem::path dir = std::filesystem::path(build ? build : ".") / "snapshots" / "controls";
-    std::filesystem::create_directories(dir);
-    std::string path = (dir / (name + ".png")).string();
+    std::string path = ControlSnapshotPath(name + ".png");
     EXPECT_TRUE(platform::headless::SnapshotWindow(h, path)) << path;
     return path;
   }

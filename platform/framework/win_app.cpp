@@ -4,6 +4,7 @@
 
 #include "platform/framework/tool_tip_ctrl.h"
 #include "platform/gdi/cdc.h"
+#include "platform/object/exceptions.h"
 #include "platform/menus/cmenu.h"
 #include "platform/sync/thread.h"
 
@@ -227,3 +228,8 @@ int RunApplication(int argc, char** argv) {
 }
 
 }  // namespace platform
+
+LRESULT CWinApp::ProcessWndProcException(CException* e, const MSG* pMsg) {
+  if (e) e->ReportError();
+  return pMsg && pMsg->message == WM_CREATE ? -1 : 0;
+}

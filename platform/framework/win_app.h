@@ -5,6 +5,8 @@
 #include "platform/registry/app_profile.h"
 #include "platform/resources/resource.h"
 
+class CException;
+
 class CWinThread : public CCmdTarget {
   DECLARE_DYNAMIC(CWinThread)
 public:
@@ -63,6 +65,9 @@ public:
   int Run() override;
   int ExitInstance() override;
   BOOL OnIdle(LONG lCount) override;
+  // A framework exception (other than a user's cancel) that a message handler let out: reported, and the message
+  // answers -1 for WM_CREATE, 0 otherwise. The caller deletes the exception.
+  virtual LRESULT ProcessWndProcException(CException* e, const MSG* pMsg);
 
   // The profile: the registry under Software\<maker>\<application> once SetRegistryKey names the maker.
   void SetRegistryKey(LPCTSTR lpszRegistryKey);

@@ -7,6 +7,7 @@
 
 #include "platform/controls/list_box.h"
 #include "platform/framework/win_app.h"
+#include "platform/object/exceptions.h"
 #include "platform/sync/thread.h"
 #include "platform/window/hooks.h"
 
@@ -264,7 +265,20 @@ LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM l
   ThreadState& t = State();
   MSG saved = t.lastSentMsg;
   t.lastSentMsg = MSG{hWnd, nMsg, wParam, lParam, 0, POINT{0, 0}};
-  LRESULT r = pWnd->WindowProc(nMsg, wParam, lParam);
+  LRESULT r = 0;
+  // A framework exception ends the message that raised it, not the program: a user's cancel silently, any other
+  // through the application's handler.
+  try {
+    r = pWnd->WindowProc(nMsg, wParam, lParam);
+  } catch (CUserException* e) {
+    e->Delete();
+    r = nMsg == WM_CREATE ? -1 : 0;
+  } catch (CException* e) {
+    const MSG msg = t.lastSentMsg;
+    CWinApp* app = AfxGetApp();
+    r = app ? app->ProcessWndProcException(e, &msg) : (nMsg == WM_CREATE ? -1 : 0);
+    e->Delete();
+  }
   if (nMsg == WM_NCDESTROY && CWnd::FromHandlePermanent(hWnd) == pWnd) {
     // A class that handled WM_NCDESTROY without the base still loses its window.
     if (pWnd->m_pfnSuper) ::SetWindowLongPtr(hWnd, GWLP_WNDPROC, (LONG_PTR)pWnd->m_pfnSuper);

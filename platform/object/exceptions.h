@@ -59,6 +59,15 @@ protected:
 };
 
 // Thrown after the user has already been told (e.g. a failed validation): reports nothing.
+class CInvalidArgException : public CSimpleException {
+  DECLARE_DYNAMIC(CInvalidArgException)
+public:
+  explicit CInvalidArgException(BOOL bAutoDelete = TRUE) : CSimpleException(bAutoDelete) {}
+
+protected:
+  LPCTSTR DefaultMessage() const override { return "An invalid argument was encountered."; }
+};
+
 class CUserException : public CSimpleException {
   DECLARE_DYNAMIC(CUserException)
 public:
@@ -132,6 +141,7 @@ public:
 [[noreturn]] void AfxThrowNotSupportedException();
 [[noreturn]] void AfxThrowResourceException();
 [[noreturn]] void AfxThrowUserException();
+[[noreturn]] void AfxThrowInvalidArgException();
 
 namespace platform {
 // Shows an exception's message to the user and returns the answer (an IDOK-style code). The dialogs area installs

@@ -6,6 +6,7 @@
 
 #include "platform/backend/headless.h"
 #include "platform/framework/win_app.h"
+#include "platform/object/exceptions.h"
 
 namespace {
 
@@ -152,4 +153,75 @@ TEST(WinAppTest, IdleProcessingUpdatesUiAndEatsPreTranslatedKeys) {
   if (IsWindow(app.main->m_hWnd)) app.main->DestroyWindow();
   delete app.locked;
   delete app.main;
+}
+
+namespace {
+
+// A window whose handlers let framework exceptions out.
+class CThrowingWnd : public CWnd {
+public:
+  LRESULT OnCancel(WPARAM, LPARAM) {
+    AfxThrowUserException();
+  }
+  LRESULT OnFail(WPARAM, LPARAM) {
+    AfxThrowNotSupportedException();
+  }
+  afx_msg int OnCreate(LPCREATESTRUCT) {
+    if (failCreate) AfxThrowInvalidArgException();
+    return 0;
+  }
+  bool failCreate = false;
+
+protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CThrowingWnd, CWnd)
+  ON_WM_CREATE()
+  ON_MESSAGE(WM_USER + 1, &CThrowingWnd::OnCancel)
+  ON_MESSAGE(WM_USER + 2, &CThrowingWnd::OnFail)
+END_MESSAGE_MAP()
+
+class CCountingApp : public CWinApp {
+public:
+  LRESULT ProcessWndProcException(CException* e, const MSG* pMsg) override {
+    calls++;
+    lastMessage = pMsg->message;
+    lastClass = e->GetRuntimeClass()->m_lpszClassName;
+    return 77;
+  }
+  int calls = 0;
+  UINT lastMessage = 0;
+  std::string lastClass;
+};
+
+}  // namespace
+
+TEST(WinAppTest, AnExceptionFromAHandlerEndsItsMessageOnly) {
+  platform::UseHeadlessBackend();
+  CCountingApp app;
+  CThrowingWnd wnd;
+  ASSERT_TRUE(wnd.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+  // A user's cancel ends the message silently.
+  EXPECT_EQ(wnd.SendMessage(WM_USER + 1), 0);
+  EXPECT_EQ(app.calls, 0);
+  // Any other goes to the application once, whose answer the message returns.
+  EXPECT_EQ(wnd.SendMessage(WM_USER + 2), 77);
+  EXPECT_EQ(app.calls, 1);
+  EXPECT_EQ(app.lastMessage, (UINT)(WM_USER + 2));
+  EXPECT_EQ(app.lastClass, "CNotSupportedException");
+  // A posted one too, through the loop's dispatch.
+  wnd.PostMessage(WM_USER + 2);
+  platform::headless::PumpUntilIdle();
+  EXPECT_EQ(app.calls, 2);
+  wnd.DestroyWindow();
+}
+
+TEST(WinAppTest, WithoutAnApplicationAFailedCreationFailsTheWindow) {
+  platform::UseHeadlessBackend();
+  ASSERT_EQ(AfxGetApp(), nullptr);
+  CThrowingWnd wnd;
+  wnd.failCreate = true;
+  EXPECT_FALSE(wnd.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+  EXPECT_EQ(wnd.m_hWnd, nullptr);
 }

@@ -1,22 +1,40 @@
 #include "grid/controls/static_control.h"
 
-#include "grid/model/fill_helpers.h"
-#include "platform/gdi/cdc.h"
+#include "grid/engine/grid_core.h"
+#include "grid/model/drawing_formatting.h"
+#include "platform/window/window.h"
 
-CGXStatic::CGXStatic(CGXGridCore* pGrid) : CGXControl(pGrid, 52513) {}
+const GX_CONTROL_CLASS CGXStatic::classCGXStatic = {"CGXStatic", &CGXControl::classCGXControl};
+const GX_CONTROL_CLASS CGXDaoBitmap::classCGXDaoBitmap = {"CGXDaoBitmap", &CGXStatic::classCGXStatic};
 
-void CGXStatic::Draw(CDC* pDC, CRect rect, ROWCOL, ROWCOL, const CGXStyle& style, const CGXStyle*) {
-  if (!pDC) return;
-  HDC hdc = pDC->GetSafeHdc();
-  if (style.GetIncludeInterior()) GxFillSolidRect(pDC, &rect, style.GetInterior().GetColor());
-  UINT format = DT_NOPREFIX | (style.GetWrapText() ? DT_WORDBREAK : DT_SINGLELINE);
-  if (style.GetIncludeHorizontalAlignment()) format |= style.GetHorizontalAlignment();
-  if (style.GetIncludeVerticalAlignment() && !style.GetWrapText()) format |= style.GetVerticalAlignment();
-  CRect text = rect;
-  text.DeflateRect(2, 1);  // the static margins
-  const int mode = ::SetBkMode(hdc, TRANSPARENT);
-  const COLORREF color = ::SetTextColor(hdc, style.GetIncludeTextColor() ? style.GetTextColor() : RGB(0, 0, 0));
-  ::DrawText(hdc, style.GetValue(), -1, &text, format);
-  ::SetTextColor(hdc, color);
-  ::SetBkMode(hdc, mode);
+CGXStatic::CGXStatic(CGXGridCore* pGrid, UINT nID) : CGXControl(pGrid, nID) {}
+
+const GX_CONTROL_CLASS* CGXStatic::GetControlClass() const { return &classCGXStatic; }
+
+int CGXStatic::GetMargin() {
+  const int half = ::GetSystemMetrics(SM_CXFRAME) / 2;
+  return half > 2 ? half : 2;
 }
+
+RECT& CGXStatic::GetInteriorRect(RECT& rect, ROWCOL nRow, ROWCOL nCol, const RECT* pCellRect, const CGXStyle* pStyle) {
+  const CGXStyle& style = pStyle ? *pStyle : m_pGrid->GetCellStyle(nRow, nCol);
+  CGXControl::GetInteriorRect(rect, nRow, nCol, pCellRect, &style);
+  const int m = GetMargin();
+  rect.left += m;
+  const bool right = style.GetIncludeHorizontalAlignment() && style.GetHorizontalAlignment() == DT_RIGHT;
+  rect.right -= right ? m + 1 : m / 2;
+  return rect;
+}
+
+SIZE& CGXStatic::AddBorderToSize(SIZE& size, int cx, int cy, const CGXStyle& style) {
+  return CGXControl::AddBorderToSize(size, cx + 2 * GetMargin() + 1, cy, style);
+}
+
+void CGXStatic::Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style,
+                     const CGXStyle* pStandardStyle) {
+  GxGetDrawingAndFormatting()->DrawStaticCell(this, pDC, rect, nRow, nCol, style, pStandardStyle);
+}
+
+CGXDaoBitmap::CGXDaoBitmap(CGXGridCore* pGrid) : CGXStatic(pGrid, 20128) {}
+
+const GX_CONTROL_CLASS* CGXDaoBitmap::GetControlClass() const { return &classCGXDaoBitmap; }

@@ -1,11 +1,27 @@
-// CGXStatic: the static text cell (control id 52513): draws the cell's interior and its value text by the style's
-// alignment, font and colour, and offers no editing.
+// CGXStatic: the read-only text cell (control id 52513) and the base of the control side of most other controls.
+// Its interior keeps a margin inside the cell; it draws through the static-cell drawing.
 #pragma once
 #include "grid/engine/control.h"
 
 class CGXStatic : public CGXControl {
 public:
-  explicit CGXStatic(CGXGridCore* pGrid);
+  explicit CGXStatic(CGXGridCore* pGrid, UINT nID = 52513);
+  static const GX_CONTROL_CLASS classCGXStatic;
+  const GX_CONTROL_CLASS* GetControlClass() const override;
+  // m = half of SM_CXFRAME when that is above 2, else 2.
+  static int GetMargin();
+  RECT& GetInteriorRect(RECT& rect, ROWCOL nRow, ROWCOL nCol, const RECT* pCellRect = nullptr,
+                        const CGXStyle* pStyle = nullptr) override;
+  SIZE& AddBorderToSize(SIZE& size, int cx, int cy, const CGXStyle& style) override;
   void Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style,
             const CGXStyle* pStandardStyle) override;
+};
+
+// CGXDaoBitmap: a static cell that would draw a record's picture; the grids of this system bind no rows to
+// records, so it draws as static text.
+class CGXDaoBitmap : public CGXStatic {
+public:
+  explicit CGXDaoBitmap(CGXGridCore* pGrid);
+  static const GX_CONTROL_CLASS classCGXDaoBitmap;
+  const GX_CONTROL_CLASS* GetControlClass() const override;
 };

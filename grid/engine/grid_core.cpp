@@ -30,6 +30,8 @@ CGXGridCore::~CGXGridCore() {
   FreeObjectCache();
   for (CGXStyle* style : m_sparePool) delete style;
   m_sparePool.clear();
+  for (CGXStyle* style : m_scratchStyles) delete style;
+  m_scratchStyles.clear();
   if (m_bOwnParam) delete m_pParam;
   m_pParam = nullptr;
   // Feature objects go through their own destructors, each once, in the order they were installed.
@@ -242,7 +244,7 @@ void CGXGridCore::ComposeStyleRowCol(ROWCOL nRow, ROWCOL nCol, CGXStyle* pStyle,
 
   if (m_bCurrentCell && nRow == m_nCurrentRow && nCol == m_nCurrentCol && pStyle->GetIncludeControlId())
     if (CGXControl* control = GetRegisteredControl(pStyle->GetControlId()))
-      if (control->IsShownInCell(nRow, nCol)) return;
+      if (control->IsActiveAt(nRow, nCol) && control->IsShownInCell()) return;
 
   // Negative numbers in the colour of attribute 52797.
   if (pStyle->GetIncludeValue() && pStyle->GetIncludeUserAttribute(52797)) {

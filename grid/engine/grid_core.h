@@ -26,6 +26,7 @@ class CGXPluginComponent;
 class CGXProperties;
 class CGXStylesMap;
 class CObArray;
+class CObject;
 class CWnd;
 class GX_LIBRARY_STATE;
 
@@ -209,6 +210,92 @@ public:
   int m_nPaintDepth = 0;
   size_t SparePoolSize() const { return m_sparePool.size(); }
 
+  // ---- current cell and control hooks --------------------------------------------------------------------------
+  BOOL IsCurrentCell(ROWCOL nRow, ROWCOL nCol) const {
+    return m_bCurrentCell && nRow == m_nCurrentRow && nCol == m_nCurrentCol;
+  }
+  // The grid window has the focus (or a window inside it).
+  BOOL GridHasFocus() const;
+  // Hooks behind the control's notifications; each consents by default.
+  virtual BOOL OnStartEditing(ROWCOL nRow, ROWCOL nCol);
+  virtual void OnModifyCell(ROWCOL nRow, ROWCOL nCol);
+  virtual BOOL OnCancelEditing(ROWCOL nRow, ROWCOL nCol);
+  virtual void OnCanceledEditing(ROWCOL nRow, ROWCOL nCol);
+  virtual BOOL OnEndEditing(ROWCOL nRow, ROWCOL nCol);
+  virtual BOOL OnLeftCell(ROWCOL nRow, ROWCOL nCol, ROWCOL nNewRow, ROWCOL nNewCol);
+  virtual BOOL OnDeleteCell(ROWCOL nRow, ROWCOL nCol);
+  // The current cell's control was set up for the cell.
+  virtual void OnInitCurrentCell(ROWCOL nRow, ROWCOL nCol);
+  // Mouse hooks per cell: the left ones pass to an optional plug-in; all answer 0 without one.
+  virtual BOOL OnLButtonClickedRowCol(ROWCOL nRow, ROWCOL nCol, UINT nFlags, CPoint point);
+  virtual BOOL OnMButtonClickedRowCol(ROWCOL nRow, ROWCOL nCol, UINT nFlags, CPoint point);
+  virtual BOOL OnRButtonClickedRowCol(ROWCOL nRow, ROWCOL nCol, UINT nFlags, CPoint point);
+  virtual BOOL OnLButtonDblClkRowCol(ROWCOL nRow, ROWCOL nCol, UINT nFlags, CPoint point);
+  virtual BOOL OnMButtonDblClkRowCol(ROWCOL nRow, ROWCOL nCol, UINT nFlags, CPoint point);
+  virtual BOOL OnRButtonDblClkRowCol(ROWCOL nRow, ROWCOL nCol, UINT nFlags, CPoint point);
+  virtual BOOL OnMouseMoveOver(ROWCOL nRow, ROWCOL nCol, UINT nFlags, CPoint point);
+  // The text shown in a message box once a current-cell change has been refused.
+  virtual void SetWarningText(LPCTSTR pszWarning) { m_sWarningText = pszWarning ? pszWarning : ""; }
+  const CString& GetWarningText() const { return m_sWarningText; }
+  // The current-cell state a control resets when it sets itself up anew, and the current control pointer.
+  void ResetCurrentCellState();
+  void ForgetCurrentControl() { m_pCurrentControl = nullptr; }
+  BOOL GetNoScrollOnEdit() const { return m_nNoScrollOnEdit != 0; }
+  DWORD SetNoScrollOnEdit(DWORD n) {
+    DWORD old = m_nNoScrollOnEdit;
+    m_nNoScrollOnEdit = n;
+    return old;
+  }
+  // Scrolling the cell into view joins with the scrolling operations; until then the view stays.
+  virtual BOOL ScrollCellInView(ROWCOL nRow, ROWCOL nCol, UINT flags = 2, BOOL bFloatCell = TRUE);
+
+  // Stores a text a control hands in as the cell's value, through the control's SetCellText.
+  virtual BOOL StoreTextFromControl(ROWCOL nRow, ROWCOL nCol, const CString& sText, int mt, const CGXStyle* pStyle);
+  // One-cell SetValueRange.
+  virtual BOOL SetCellValue(ROWCOL nRow, ROWCOL nCol, LPCTSTR pszValue, UINT flags = 1);
+  CGXStyle* TakeScratchStyle();
+  void ReleaseScratchStyle(CGXStyle* pStyle);
+  const CGXStyle* m_pStyleBeingStored = nullptr;
+
+  // The cell rectangle less the style's borders (and 3-D frame with bFrame); the growth of a content size.
+  RECT SubtractBorders(const RECT& rect, const CGXStyle& style, BOOL bFrame = TRUE);
+  SIZE& AddBorders(SIZE& size, int cx, int cy, const CGXStyle& style);
+  // Fills a rectangle with a cell brush: a null brush with its back colour, others with the cached GDI brush.
+  void FillRectWithBrush(CDC* pDC, const RECT& rect, const CGXBrush& brush);
+
+  // ---- feature-object forwarders: each answers its default while the feature is not installed ---------------
+  virtual BOOL DelayFloatCells(const CGXRange& range, ROWCOL nMaxCols = 0xFFFFFFFF);
+  virtual BOOL EvalFloatCells(ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2, ROWCOL nCol2);
+  virtual BOOL DelayMergeCells(const CGXRange& range);
+  virtual BOOL EvalMergeCells(ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2, ROWCOL nCol2);
+  virtual BOOL GetCoveredCellsRowCol(ROWCOL nRow, ROWCOL nCol, CGXRange& range);
+  RECT CalcCoveredRectFromCell(ROWCOL nRow, ROWCOL nCol);
+  RECT CalcSpannedRectFromCell(ROWCOL nRow, ROWCOL nCol);
+  virtual BOOL CopyRange(const CGXRange& range);
+  virtual BOOL CutRange(const CGXRange& range, BOOL bStyleOrValue);
+  virtual BOOL FindTextInCell(CGXControl* pControl, void* pFindSettings, ROWCOL nRow, ROWCOL nCol,
+                              BOOL bCurrentPos, BOOL bSetCell);
+  virtual BOOL ReplaceTextInCell(CGXControl* pControl, void* pFindSettings, ROWCOL nRow, ROWCOL nCol);
+  virtual LRESULT ForwardToControlPlugin(CGXControl* pControl, WPARAM wParam, LPARAM lParam1, LPARAM lParam2);
+  virtual BOOL Undo();
+  virtual BOOL Redo();
+  virtual void BeginTransaction(LPCTSTR pszName);
+  virtual void CommitTransaction();
+  virtual void RollbackTransaction();
+  virtual BOOL CanCopy();
+  virtual BOOL CanCut();
+  virtual BOOL CanPaste();
+  virtual BOOL Copy();
+  virtual BOOL Cut();
+  virtual BOOL Paste();
+  virtual BOOL HideRows(ROWCOL nFrom, ROWCOL nTo, BOOL bHide = TRUE, UINT flags = 1, int ctCmd = 0);
+  virtual BOOL HideCols(ROWCOL nFrom, ROWCOL nTo, BOOL bHide = TRUE, UINT flags = 1, int ctCmd = 0);
+  virtual BOOL MoveCells(const CGXRange& range, ROWCOL nDestRow, ROWCOL nDestCol, CObject* pUndoInfo = nullptr,
+                         UINT flags = 1, int ctCmd = 0);
+  virtual BOOL OnTextNotFound(LPCTSTR pszText);
+  virtual void Beep();
+  BOOL m_bIgnoreFocus = FALSE;
+
   // Header text of a column: A for 1, Z for 26, AA for 27 (at most 10 letters).
   static CString GetColumnLetters(ROWCOL nCol);
 
@@ -246,6 +333,10 @@ protected:
   ROWCOL m_nLastVisibleRow = 0xFFFFFFFF, m_nLastVisibleCol = 0xFFFFFFFF;
   ROWCOL m_nLastVisibleTop = 0, m_nLastVisibleLeft = 0;
   UINT m_nCursorId = 0;
+  CString m_sWarningText;
+  DWORD m_nNoScrollOnEdit = 0;
+  CGXControl* m_pCurrentControl = nullptr;
+  std::vector<CGXStyle*> m_scratchStyles;
 
 private:
   void CacheBaseStyles();

@@ -27,6 +27,7 @@ CGXControl* CGXControlFactory::CreateControl(UINT nID, CGXGridCore* pGrid) {
   // and the grid draws such cells with its default control.
   switch (nID) {
     case 52513: return new CGXStatic(pGrid);
+    case 20128: return new CGXDaoBitmap(pGrid);
     default: return nullptr;
   }
 }
@@ -39,6 +40,9 @@ void CGXControlFactory::RegisterControlNames(CGXStylesMap* pStylesMap) {
 
 void CGXControlFactory::RegisterUserAttributes(CGXStylesMap* pStylesMap) {
   if (!pStylesMap) return;
+  // The control classes' own attributes, as the full table lists them; the later classes join it as they land.
+  CGXControl::AddUserAttributes(pStylesMap);
+  CGXControl::AddUserAttributes(pStylesMap);
   CGXStyle wrap;
   wrap.SetWrapText(TRUE).SetAutoSize(TRUE);
   pStylesMap->AddUserAttribute(51022, &wrap);

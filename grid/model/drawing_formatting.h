@@ -1,6 +1,7 @@
 // CGXDrawingAndFormatting: the grid library's text layout, text drawing, frame drawing and number formatting, one
 // replaceable object for the whole process (GxGetDrawingAndFormatting), plus the cached pattern brushes.
 #pragma once
+#include "grid/model/range.h"
 #include "platform/base/geometry.h"
 #include "platform/base/types.h"
 #include "platform/text/cstring.h"
@@ -48,6 +49,10 @@ public:
   virtual void DrawButtonBorder(CDC* pDC, CRect& rect, BOOL bBorder, BOOL bPressed);
   // The text (or the space of "--") centred in rect, with an open-cornered shadow frame when bFrame is set.
   virtual int DrawCaptionCentered(CDC* pDC, CRect rect, BOOL bFrame, LPCTSTR szText, UINT nFormat);
+  // The drawing of a text cell, run by the static-text control's Draw (defined with the grid engine, as it calls
+  // the control and the grid core).
+  virtual void DrawStaticCell(CGXControl* pControl, CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol,
+                              const CGXStyle& style, const CGXStyle* pStandardStyle);
 
 protected:
   struct LaidOutText {

@@ -155,6 +155,11 @@ public:
   BOOL m_bNumberedColHeaders = TRUE;
   BOOL m_bNumberedRowHeaders = TRUE;
   BOOL m_bInitialized = FALSE;
+  // Cell-control options: controls leave pasting to the grid while the style clipboard format is on the clipboard;
+  // no current-cell frame at all; the grid fills cell backgrounds itself.
+  BOOL m_bPasteStyles = TRUE;
+  BOOL m_bHideCurrentCellFrame = FALSE;
+  BOOL m_bGridDrawsBackground = FALSE;
 };
 
 // The object stored as the custom resource of that name with the type "GXLAYOUT", which must be a CGXGridParam.

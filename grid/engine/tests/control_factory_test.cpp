@@ -85,7 +85,9 @@ TEST(ControlFactory, NamesAndAttributesNeedTheirStringsAndRegisterInOrder) {
     for (WORD id : {52530, 52533, 52538}) EXPECT_EQ(map.GetControlName(id), nullptr) << id;
   }
 
-  platform::ResourceRegistrar attributes({{51022, "Wrap"}, {52792, "Choice"}, {20126, "one\ntwo"}});
+  platform::ResourceRegistrar attributes({{51011, "Minimum"}, {51012, "Maximum"}, {51013, "Range message"},
+                                          {52570, "Right to left"}, {51022, "Wrap"}, {52792, "Choice"},
+                                          {20126, "one\ntwo"}});
   CGXStylesMap map;
   factory.RegisterUserAttributes(&map);
   void* entry = nullptr;

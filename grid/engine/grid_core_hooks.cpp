@@ -1,0 +1,156 @@
+// The grid core's hooks for cell controls and its forwarders to optional feature objects. A forwarder answers its
+// fixed default (0, FALSE, nothing) while its feature object is not installed.
+#include "grid/engine/control.h"
+#include "grid/engine/grid_core.h"
+#include "grid/model/brush_pen.h"
+#include "grid/model/fill_helpers.h"
+#include "grid/model/param.h"
+#include "grid/model/style.h"
+#include "platform/framework/wnd.h"
+#include "platform/gdi/cdc.h"
+
+BOOL CGXGridCore::GridHasFocus() const {
+  if (!m_pGridWnd || !m_pGridWnd->GetSafeHwnd()) return FALSE;
+  HWND focus = ::GetFocus();
+  return focus && (focus == m_pGridWnd->GetSafeHwnd() || ::IsChild(m_pGridWnd->GetSafeHwnd(), focus));
+}
+
+BOOL CGXGridCore::OnStartEditing(ROWCOL, ROWCOL) { return TRUE; }
+void CGXGridCore::OnModifyCell(ROWCOL, ROWCOL) { SetModifiedFlag(TRUE); }
+BOOL CGXGridCore::OnCancelEditing(ROWCOL, ROWCOL) { return TRUE; }
+void CGXGridCore::OnCanceledEditing(ROWCOL, ROWCOL) {}
+BOOL CGXGridCore::OnEndEditing(ROWCOL, ROWCOL) { return TRUE; }
+BOOL CGXGridCore::OnLeftCell(ROWCOL, ROWCOL, ROWCOL, ROWCOL) { return TRUE; }
+BOOL CGXGridCore::OnDeleteCell(ROWCOL, ROWCOL) { return TRUE; }
+void CGXGridCore::OnInitCurrentCell(ROWCOL, ROWCOL) {}
+BOOL CGXGridCore::OnLButtonClickedRowCol(ROWCOL, ROWCOL, UINT, CPoint) { return FALSE; }
+BOOL CGXGridCore::OnMButtonClickedRowCol(ROWCOL, ROWCOL, UINT, CPoint) { return FALSE; }
+BOOL CGXGridCore::OnRButtonClickedRowCol(ROWCOL, ROWCOL, UINT, CPoint) { return FALSE; }
+BOOL CGXGridCore::OnLButtonDblClkRowCol(ROWCOL, ROWCOL, UINT, CPoint) { return FALSE; }
+BOOL CGXGridCore::OnMButtonDblClkRowCol(ROWCOL, ROWCOL, UINT, CPoint) { return FALSE; }
+BOOL CGXGridCore::OnRButtonDblClkRowCol(ROWCOL, ROWCOL, UINT, CPoint) { return FALSE; }
+BOOL CGXGridCore::OnMouseMoveOver(ROWCOL, ROWCOL, UINT, CPoint) { return FALSE; }
+
+void CGXGridCore::ResetCurrentCellState() { m_pCurrentControl = nullptr; }
+
+BOOL CGXGridCore::ScrollCellInView(ROWCOL, ROWCOL, UINT, BOOL) { return FALSE; }
+
+BOOL CGXGridCore::StoreTextFromControl(ROWCOL nRow, ROWCOL nCol, const CString& sText, int, const CGXStyle* pStyle) {
+  CGXStyle composed;
+  if (!pStyle) {
+    ComposeStyleRowCol(nRow, nCol, &composed, TRUE);
+    pStyle = &composed;
+  }
+  CGXControl* control = GetRegisteredControl(pStyle->GetControlId());
+  if (!control) return SetCellValue(nRow, nCol, sText);
+  return control->SetCellText(nRow, nCol, sText, 1, pStyle);
+}
+
+BOOL CGXGridCore::SetCellValue(ROWCOL nRow, ROWCOL nCol, LPCTSTR pszValue, UINT flags) {
+  return SetValueRange(CGXRange(nRow, nCol), pszValue, gxOverride, 0, flags);
+}
+
+CGXStyle* CGXGridCore::TakeScratchStyle() {
+  if (m_scratchStyles.empty()) return new CGXStyle;
+  CGXStyle* style = m_scratchStyles.back();
+  m_scratchStyles.pop_back();
+  return style;
+}
+
+void CGXGridCore::ReleaseScratchStyle(CGXStyle* pStyle) {
+  if (!pStyle) return;
+  pStyle->Free();
+  if (m_scratchStyles.size() < 501) m_scratchStyles.push_back(pStyle);
+  else delete pStyle;
+}
+
+RECT CGXGridCore::SubtractBorders(const RECT& rect, const CGXStyle& style, BOOL bFrame) {
+  RECT r = rect;
+  if (style.GetIncludeBorders()) {
+    // Sides 0-3: left, right, top, bottom.
+    auto width = [&](int side) {
+      const CGXPen& pen = style.GetBorders(side);
+      return pen.GetInclude() && pen.GetStyle() != PS_NULL ? std::max(1, pen.GetWidth()) : 0;
+    };
+    r.left += width(0);
+    r.right -= width(1);
+    r.top += width(2);
+    r.bottom -= width(3);
+  }
+  if (bFrame && style.GetIncludeDraw3dFrame() && (style.GetDraw3dFrame() == 1 || style.GetDraw3dFrame() == 2)) {
+    r.left++;
+    r.top++;
+    r.right--;
+    r.bottom--;
+  }
+  if (r.right < r.left) r.right = r.left;
+  if (r.bottom < r.top) r.bottom = r.top;
+  return r;
+}
+
+SIZE& CGXGridCore::AddBorders(SIZE& size, int cx, int cy, const CGXStyle& style) {
+  const RECT big{0, 0, 10000, 10000};
+  const RECT inner = SubtractBorders(big, style, TRUE);
+  size.cx = cx + (10000 - (inner.right - inner.left));
+  size.cy = cy + (10000 - (inner.bottom - inner.top));
+  return size;
+}
+
+void CGXGridCore::FillRectWithBrush(CDC* pDC, const RECT& rect, const CGXBrush& brush) {
+  if (brush.GetStyle() == BS_NULL) {
+    GxFillSolidRect(pDC, &rect, brush.GetBkColor());
+    return;
+  }
+  if (brush.GetStyle() == BS_SOLID) {
+    GxFillSolidRect(pDC, &rect, brush.GetColor());
+    return;
+  }
+  HDC hdc = pDC->GetSafeHdc();
+  const COLORREF bk = ::SetBkColor(hdc, brush.GetBkColor());
+  const int mode = ::SetBkMode(hdc, OPAQUE);
+  if (HBRUSH h = LookupBrush(brush)) ::FillRect(hdc, &rect, h);
+  ::SetBkMode(hdc, mode);
+  ::SetBkColor(hdc, bk);
+}
+
+// ---- forwarders -----------------------------------------------------------------------------------------------
+
+BOOL CGXGridCore::DelayFloatCells(const CGXRange&, ROWCOL) { return FALSE; }
+BOOL CGXGridCore::EvalFloatCells(ROWCOL, ROWCOL, ROWCOL, ROWCOL) { return FALSE; }
+BOOL CGXGridCore::DelayMergeCells(const CGXRange&) { return FALSE; }
+BOOL CGXGridCore::EvalMergeCells(ROWCOL, ROWCOL, ROWCOL, ROWCOL) { return FALSE; }
+BOOL CGXGridCore::GetCoveredCellsRowCol(ROWCOL, ROWCOL, CGXRange&) { return FALSE; }
+
+RECT CGXGridCore::CalcCoveredRectFromCell(ROWCOL nRow, ROWCOL nCol) {
+  CGXRange block;
+  if (GetCoveredCellsRowCol(nRow, nCol, block))
+    return CalcRectFromRange(block.top, block.left, block.bottom, block.right, TRUE);
+  return CalcRectFromRange(nRow, nCol, nRow, nCol, TRUE);
+}
+
+RECT CGXGridCore::CalcSpannedRectFromCell(ROWCOL nRow, ROWCOL nCol) { return CalcCoveredRectFromCell(nRow, nCol); }
+
+BOOL CGXGridCore::CopyRange(const CGXRange&) { return FALSE; }
+BOOL CGXGridCore::CutRange(const CGXRange&, BOOL) { return FALSE; }
+BOOL CGXGridCore::FindTextInCell(CGXControl*, void*, ROWCOL, ROWCOL, BOOL, BOOL) { return FALSE; }
+BOOL CGXGridCore::ReplaceTextInCell(CGXControl*, void*, ROWCOL, ROWCOL) { return FALSE; }
+LRESULT CGXGridCore::ForwardToControlPlugin(CGXControl*, WPARAM, LPARAM, LPARAM) { return 0; }
+BOOL CGXGridCore::Undo() { return FALSE; }
+BOOL CGXGridCore::Redo() { return FALSE; }
+void CGXGridCore::BeginTransaction(LPCTSTR) {}
+void CGXGridCore::CommitTransaction() {}
+void CGXGridCore::RollbackTransaction() {}
+BOOL CGXGridCore::CanCopy() { return FALSE; }
+BOOL CGXGridCore::CanCut() { return FALSE; }
+BOOL CGXGridCore::CanPaste() { return FALSE; }
+BOOL CGXGridCore::Copy() { return FALSE; }
+BOOL CGXGridCore::Cut() { return FALSE; }
+BOOL CGXGridCore::Paste() { return FALSE; }
+BOOL CGXGridCore::HideRows(ROWCOL, ROWCOL, BOOL, UINT, int) { return FALSE; }
+BOOL CGXGridCore::HideCols(ROWCOL, ROWCOL, BOOL, UINT, int) { return FALSE; }
+BOOL CGXGridCore::MoveCells(const CGXRange&, ROWCOL, ROWCOL, CObject*, UINT, int) { return FALSE; }
+BOOL CGXGridCore::OnTextNotFound(LPCTSTR) {
+  ::MessageBeep(0);
+  return FALSE;
+}
+void CGXGridCore::Beep() { ::MessageBeep(0); }

@@ -37,21 +37,7 @@ BOOL CGXChild::OnRButtonDblClk(UINT, int, int) { return FALSE; }
 BOOL CGXChild::OnMouseOverCell(ROWCOL, ROWCOL, UINT, int, int) { return FALSE; }
 
 BOOL CGXChild::ProcessKeys(UINT nMessage, UINT nChar, UINT nRepCnt, UINT nFlags) {
-  switch (nMessage) {
-    case WM_KEYDOWN: return OnKeyDown(nChar, nRepCnt, nFlags);
-    case WM_KEYUP: return OnKeyUp(nChar, nRepCnt, nFlags);
-    case WM_CHAR: {
-      CString text;
-      if (!GxCombineDbcsChar(nChar, text, m_bLeadBytePending, m_sLeadBytes)) return OnChar(nChar, nRepCnt, nFlags);
-      return text.IsEmpty() ? TRUE : OnCharText(text, nRepCnt, nFlags);
-    }
-    case WM_DEADCHAR: return OnDeadChar(nChar, nRepCnt, nFlags);
-    case WM_SYSKEYDOWN: return OnSysKeyDown(nChar, nRepCnt, nFlags);
-    case WM_SYSKEYUP: return OnSysKeyUp(nChar, nRepCnt, nFlags);
-    case WM_SYSCHAR: return OnSysChar(nChar, nRepCnt, nFlags);
-    case WM_SYSDEADCHAR: return OnSysDeadChar(nChar, nRepCnt, nFlags);
-  }
-  return FALSE;
+  return GxDispatchKeyMessage(this, nMessage, nChar, nRepCnt, nFlags, m_bLeadBytePending, m_sLeadBytes);
 }
 
 BOOL CGXChild::OnKeyDown(UINT, UINT, UINT) { return FALSE; }

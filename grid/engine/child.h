@@ -59,6 +59,32 @@ public:
   CString m_sLeadBytes;
 };
 
+// Dispatches a key message to the target's key handlers (WM_CHAR through GxCombineDbcsChar); FALSE for other
+// messages. Shared by cell controls and their children, which have the same handlers.
+template <class T>
+BOOL GxDispatchKeyMessage(T* target, UINT nMessage, UINT nChar, UINT nRepCnt, UINT nFlags, BOOL& bPending,
+                          CString& sPending);
+
 // Joins the bytes of a multi-byte character typed as several WM_CHAR messages. TRUE while bytes are pending (sText
 // empty) or when a whole character is complete (sText holds it); FALSE for a single-byte character.
 BOOL GxCombineDbcsChar(UINT nChar, CString& sText, BOOL& bPending, CString& sPending);
+
+template <class T>
+BOOL GxDispatchKeyMessage(T* target, UINT nMessage, UINT nChar, UINT nRepCnt, UINT nFlags, BOOL& bPending,
+                          CString& sPending) {
+  switch (nMessage) {
+    case 0x0100: return target->OnKeyDown(nChar, nRepCnt, nFlags);
+    case 0x0101: return target->OnKeyUp(nChar, nRepCnt, nFlags);
+    case 0x0102: {
+      CString text;
+      if (!GxCombineDbcsChar(nChar, text, bPending, sPending)) return target->OnChar(nChar, nRepCnt, nFlags);
+      return text.IsEmpty() ? TRUE : target->OnCharText(text, nRepCnt, nFlags);
+    }
+    case 0x0103: return target->OnDeadChar(nChar, nRepCnt, nFlags);
+    case 0x0104: return target->OnSysKeyDown(nChar, nRepCnt, nFlags);
+    case 0x0105: return target->OnSysKeyUp(nChar, nRepCnt, nFlags);
+    case 0x0106: return target->OnSysChar(nChar, nRepCnt, nFlags);
+    case 0x0107: return target->OnSysDeadChar(nChar, nRepCnt, nFlags);
+  }
+  return FALSE;
+}

@@ -516,26 +516,34 @@ BOOL CGXControl::OnRButtonDown(UINT nFlags, int x, int y, UINT) {
   return ButtonDownToChild(this, m_pChildList, x, y, [&](CGXChild* c) { return c->OnRButtonDown(nFlags, x, y); });
 }
 
-BOOL CGXControl::OnLButtonUp(UINT nFlags, int x, int y, UINT) {
-  BOOL result = m_pFocusChild ? m_pFocusChild->OnLButtonUp(nFlags, x, y) : FALSE;
+namespace {
+
+// The focus child's button-up, then the grid's hook for the cell when the point lies in the interior.
+template <class ChildUp, class GridHook>
+BOOL ButtonUp(CGXControl* control, CGXChild* focus, int x, int y, ChildUp childUp, GridHook gridHook) {
+  BOOL result = focus ? childUp(focus) : FALSE;
   RECT interior;
-  GetInteriorRect(interior, m_nRow, m_nCol);
-  if (::PtInRect(&interior, CPoint(x, y))) result |= m_pGrid->OnLButtonClickedRowCol(m_nRow, m_nCol, nFlags, CPoint(x, y));
+  control->GetInteriorRect(interior, control->GetRow(), control->GetCol());
+  if (::PtInRect(&interior, CPoint(x, y))) result |= gridHook();
   return result;
+}
+
+}  // namespace
+
+BOOL CGXControl::OnLButtonUp(UINT nFlags, int x, int y, UINT) {
+  return ButtonUp(
+      this, m_pFocusChild, x, y, [&](CGXChild* c) { return c->OnLButtonUp(nFlags, x, y); },
+      [&] { return m_pGrid->OnLButtonClickedRowCol(m_nRow, m_nCol, nFlags, CPoint(x, y)); });
 }
 BOOL CGXControl::OnMButtonUp(UINT nFlags, int x, int y, UINT) {
-  BOOL result = m_pFocusChild ? m_pFocusChild->OnMButtonUp(nFlags, x, y) : FALSE;
-  RECT interior;
-  GetInteriorRect(interior, m_nRow, m_nCol);
-  if (::PtInRect(&interior, CPoint(x, y))) result |= m_pGrid->OnMButtonClickedRowCol(m_nRow, m_nCol, nFlags, CPoint(x, y));
-  return result;
+  return ButtonUp(
+      this, m_pFocusChild, x, y, [&](CGXChild* c) { return c->OnMButtonUp(nFlags, x, y); },
+      [&] { return m_pGrid->OnMButtonClickedRowCol(m_nRow, m_nCol, nFlags, CPoint(x, y)); });
 }
 BOOL CGXControl::OnRButtonUp(UINT nFlags, int x, int y, UINT) {
-  BOOL result = m_pFocusChild ? m_pFocusChild->OnRButtonUp(nFlags, x, y) : FALSE;
-  RECT interior;
-  GetInteriorRect(interior, m_nRow, m_nCol);
-  if (::PtInRect(&interior, CPoint(x, y))) result |= m_pGrid->OnRButtonClickedRowCol(m_nRow, m_nCol, nFlags, CPoint(x, y));
-  return result;
+  return ButtonUp(
+      this, m_pFocusChild, x, y, [&](CGXChild* c) { return c->OnRButtonUp(nFlags, x, y); },
+      [&] { return m_pGrid->OnRButtonClickedRowCol(m_nRow, m_nCol, nFlags, CPoint(x, y)); });
 }
 
 namespace {
@@ -576,21 +584,7 @@ BOOL CGXControl::ReservedHook(LPARAM) { return FALSE; }
 
 BOOL CGXControl::ProcessKeys(UINT nMessage, UINT nChar, UINT nRepCnt, UINT nFlags) {
   if (m_pFocusChild && m_pFocusChild->ProcessKeys(nMessage, nChar, nRepCnt, nFlags)) return TRUE;
-  switch (nMessage) {
-    case WM_KEYDOWN: return OnKeyDown(nChar, nRepCnt, nFlags);
-    case WM_KEYUP: return OnKeyUp(nChar, nRepCnt, nFlags);
-    case WM_CHAR: {
-      CString text;
-      if (!GxCombineDbcsChar(nChar, text, m_bLeadBytePending, m_sLeadBytes)) return OnChar(nChar, nRepCnt, nFlags);
-      return text.IsEmpty() ? TRUE : OnCharText(text, nRepCnt, nFlags);
-    }
-    case WM_DEADCHAR: return OnDeadChar(nChar, nRepCnt, nFlags);
-    case WM_SYSKEYDOWN: return OnSysKeyDown(nChar, nRepCnt, nFlags);
-    case WM_SYSKEYUP: return OnSysKeyUp(nChar, nRepCnt, nFlags);
-    case WM_SYSCHAR: return OnSysChar(nChar, nRepCnt, nFlags);
-    case WM_SYSDEADCHAR: return OnSysDeadChar(nChar, nRepCnt, nFlags);
-  }
-  return FALSE;
+  return GxDispatchKeyMessage(this, nMessage, nChar, nRepCnt, nFlags, m_bLeadBytePending, m_sLeadBytes);
 }
 
 BOOL CGXControl::OnKeyDown(UINT, UINT, UINT) { return FALSE; }

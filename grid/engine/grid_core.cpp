@@ -30,8 +30,6 @@ CGXGridCore::~CGXGridCore() {
   FreeObjectCache();
   for (CGXStyle* style : m_sparePool) delete style;
   m_sparePool.clear();
-  for (CGXStyle* style : m_scratchStyles) delete style;
-  m_scratchStyles.clear();
   if (m_bOwnParam) delete m_pParam;
   m_pParam = nullptr;
   // Feature objects go through their own destructors, each once, in the order they were installed.

@@ -336,7 +336,6 @@ protected:
   CString m_sWarningText;
   DWORD m_nNoScrollOnEdit = 0;
   CGXControl* m_pCurrentControl = nullptr;
-  std::vector<CGXStyle*> m_scratchStyles;
 
 private:
   void CacheBaseStyles();

@@ -50,19 +50,10 @@ BOOL CGXGridCore::SetCellValue(ROWCOL nRow, ROWCOL nCol, LPCTSTR pszValue, UINT 
   return SetValueRange(CGXRange(nRow, nCol), pszValue, gxOverride, 0, flags);
 }
 
-CGXStyle* CGXGridCore::TakeScratchStyle() {
-  if (m_scratchStyles.empty()) return new CGXStyle;
-  CGXStyle* style = m_scratchStyles.back();
-  m_scratchStyles.pop_back();
-  return style;
-}
+// Scratch styles come from the spare pool and go back to it.
+CGXStyle* CGXGridCore::TakeScratchStyle() { return CGXGridCore::CreateStyle(); }
 
-void CGXGridCore::ReleaseScratchStyle(CGXStyle* pStyle) {
-  if (!pStyle) return;
-  pStyle->Free();
-  if (m_scratchStyles.size() < 501) m_scratchStyles.push_back(pStyle);
-  else delete pStyle;
-}
+void CGXGridCore::ReleaseScratchStyle(CGXStyle* pStyle) { CGXGridCore::RecycleStyle(pStyle); }
 
 RECT CGXGridCore::SubtractBorders(const RECT& rect, const CGXStyle& style, BOOL bFrame) {
   RECT r = rect;

@@ -14,6 +14,10 @@
 
 namespace platform::controls {
 
+// All images of one list together stay below this many pixels (1 GiB of pixel data), so a wild size or count is
+// refused instead of exhausting memory.
+constexpr size_t kMaxPixels = size_t(1) << 28;
+
 namespace {
 std::set<ImageList*>& Lists() {
   static std::set<ImageList*>* lists = new std::set<ImageList*>;
@@ -103,7 +107,7 @@ void ImageList::Changed() {
 
 // Cuts a picture as wide as a whole number of images into images; mask: true where transparent.
 int ImageList::AddPixels(int w, int h, const std::vector<uint32_t>& px, const std::vector<uint8_t>& mask) {
-  if (w < cx || h < cy) return -1;
+  if (w < cx || h < cy || size_t(cx) * cy * (images.size() + w / cx) > kMaxPixels) return -1;
   int first = (int)images.size();
   for (int n = 0; n < w / cx; n++) {
     Image img;
@@ -175,7 +179,7 @@ int ImageList_GetImageCount(HIMAGELIST himl) {
 
 BOOL ImageList_SetImageCount(HIMAGELIST himl, UINT uNewCount) {
   ImageList* l = AsImageList(himl);
-  if (!l || uNewCount > 65536) return FALSE;
+  if (!l || uNewCount > 65536 || size_t(l->cx) * l->cy * uNewCount > platform::controls::kMaxPixels) return FALSE;
   platform::controls::Image blank;
   blank.px.assign(size_t(l->cx) * l->cy, 0);
   blank.mask.assign(size_t(l->cx) * l->cy, (l->flags & ILC_MASK) ? 1 : 0);
@@ -441,7 +445,7 @@ HIMAGELIST ImageListFromBytes(const BYTE* data, size_t size, size_t* used) {
         count = Get32(p + 20);
   if (cx == 0 || cy == 0 || cx > 4096 || cy > 4096 || grow > 65536) return nullptr;
   size_t perImage = size_t(cx) * cy * 4;
-  if (count > (size - kHeader) / perImage) return nullptr;
+  if (count > (size - kHeader) / perImage || size_t(cx) * cy * count > controls::kMaxPixels) return nullptr;
   HIMAGELIST h = ImageList_Create(int(cx), int(cy), flags, 0, int(grow));
   ImageList* l = AsImageList(h);
   if (!l) return nullptr;

@@ -105,6 +105,13 @@ TEST_F(ImageListTest, MaskColourAddsImagesThatDrawInEveryStyle) {
   }
   Canvas canvas;
   EXPECT_FALSE(list.Draw(CDC::FromHandle(canvas.dc), 6, CPoint(0, 0), ILD_NORMAL));
+
+  // Sizes that would exhaust memory are refused.
+  CImageList huge;
+  EXPECT_FALSE(huge.Create(5000, 16, ILC_COLOR32, 0, 1));
+  ASSERT_TRUE(huge.Create(4096, 4096, ILC_COLOR32, 0, 1));
+  EXPECT_FALSE(huge.SetImageCount(20));
+  EXPECT_EQ(huge.GetImageCount(), 0);
 }
 
 TEST_F(ImageListTest, MaskBitmapsIconsAndOverlays) {

@@ -4,6 +4,7 @@
 
 #include "grid/engine/control.h"
 #include "grid/engine/control_factory.h"
+#include "grid/engine/grid_mouse_wheel_plugin.h"
 #include "grid/model/data.h"
 #include "grid/model/library_state.h"
 #include "grid/model/long_operation.h"
@@ -37,7 +38,14 @@ CGXGridCore::~CGXGridCore() {
   for (auto& imp : imps) imp.second(imp.first);
   for (CGXPluginComponent* plugin : m_plugins) delete plugin;
   m_plugins.clear();
+  m_pMouseWheelPlugin = nullptr;
   m_pAppData->UnregisterGrid(this);
+}
+
+void CGXGridCore::InstallMouseWheelPlugin() {
+  if (m_pMouseWheelPlugin) return;
+  m_pMouseWheelPlugin = new CGXGridMouseWheelPlugin(this);
+  AddPlugin(m_pMouseWheelPlugin);
 }
 
 void CGXGridCore::AddPlugin(CGXPluginComponent* pPlugin) {

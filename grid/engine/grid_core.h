@@ -63,6 +63,9 @@ public:
   void AddOwnedImp(T* pImp) {
     if (pImp) m_ownedImps.emplace_back(pImp, [](void* p) { delete static_cast<T*>(p); });
   }
+  // The wheel plug-in (a plug-in, owned by the plug-in list only); made once.
+  void InstallMouseWheelPlugin();
+  CGXPluginComponent* m_pMouseWheelPlugin = nullptr;
   // Appends a plug-in component (owned) and attaches it to the grid window once that exists.
   void AddPlugin(CGXPluginComponent* pPlugin);
   const std::vector<CGXPluginComponent*>& GetPlugins() const { return m_plugins; }

@@ -1,37 +1,41 @@
 #include "grid/engine/grid_wnd.h"
 
+#include "grid/model/drawing_formatting.h"
+#include "grid/model/plugin_component.h"
+#include "platform/object/exceptions.h"
 #include "platform/resources/resource.h"
 
 IMPLEMENT_DYNCREATE(CGXGridWnd, CWnd)
 
 BEGIN_MESSAGE_MAP(CGXGridWnd, CWnd)
-  ON_WM_CREATE()
   ON_WM_GETDLGCODE()
   ON_WM_LBUTTONDOWN()
+  ON_WM_MBUTTONDOWN()
+  ON_WM_RBUTTONDOWN()
+  ON_WM_NCPAINT()
   ON_MESSAGE(WM_USER + 912, &CGXGridWnd::OnReadOnlyQueryMsg)
   ON_MESSAGE(WM_USER + 913, &CGXGridWnd::OnNameChangeMsg)
   ON_MESSAGE(WM_USER + 931, &CGXGridWnd::OnMoveRecordMsg)
 END_MESSAGE_MAP()
 
+CMapPtrToPtr& GxSelfDeletingGridWnds() {
+  static CMapPtrToPtr map(10);
+  return map;
+}
+
 namespace {
 
-int g_madeByClassName = 0;
-
-// The class procedure: a window made by class name gets its own object, which then takes its messages.
+// The class procedure takes the first message of a window made by class name: the window gets an object of its
+// own, which deletes itself when the window goes, and the framework's procedure from then on.
 LRESULT CALLBACK GridWndClassProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE && !CWnd::FromHandlePermanent(hWnd)) {
-    auto* wnd = new CGXGridWnd;
-    wnd->m_bAutoDelete = TRUE;
-    g_madeByClassName++;
-    wnd->SubclassWindow(hWnd);
-    return AfxCallWndProc(wnd, hWnd, message, wParam, lParam);
-  }
-  return ::DefWindowProc(hWnd, message, wParam, lParam);
+  auto* wnd = new CGXGridWnd;
+  wnd->Attach(hWnd);
+  GxSelfDeletingGridWnds().SetAt(wnd, wnd);
+  ::SetWindowLongPtr(hWnd, GWLP_WNDPROC, (LONG_PTR)AfxWndProc);
+  return ::CallWindowProc(AfxWndProc, hWnd, message, wParam, lParam);
 }
 
 }  // namespace
-
-int GxGridWndsMadeByClassName() { return g_madeByClassName; }
 
 CGXGridWnd::CGXGridWnd() : CGXGridCore(nullptr, nullptr, FALSE) {
   m_pGridWnd = this;
@@ -47,45 +51,100 @@ BOOL CGXGridWnd::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT 
   return CreateEx(WS_EX_CLIENTEDGE, "GXWND", "", dwStyle | WS_CHILD, rect, pParentWnd, nID);
 }
 
-BOOL CGXGridWnd::RegisterClass(HINSTANCE hInstance) {
+LPCTSTR CGXGridWnd::RegisterWindowClass(HINSTANCE hInstance) {
   WNDCLASS wc{};
-  if (::GetClassInfo(hInstance, "CGXGridWnd", &wc)) return TRUE;
-  wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW | CS_GLOBALCLASS;
-  wc.lpfnWndProc = GridWndClassProc;
-  wc.hInstance = hInstance;
-  wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
-  wc.lpszClassName = "CGXGridWnd";
-  return ::RegisterClass(&wc) != 0;
+  if (!::GetClassInfo(hInstance, "CGXGridWnd", &wc)) {
+    wc = WNDCLASS{};
+    wc.style = CS_GLOBALCLASS | CS_DBLCLKS;
+    wc.lpfnWndProc = GridWndClassProc;
+    wc.hInstance = hInstance;
+    wc.lpszClassName = "CGXGridWnd";
+    if (!::RegisterClass(&wc)) AfxThrowResourceException();
+  }
+  return "CGXGridWnd";
 }
 
-BOOL CGXGridWnd::UnregisterClass(HINSTANCE hInstance) { return ::UnregisterClass("CGXGridWnd", hInstance); }
+BOOL CGXGridWnd::UnregisterWindowClass(HINSTANCE hInstance) { return ::UnregisterClass("CGXGridWnd", hInstance); }
 
-int CGXGridWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
-  if (CWnd::OnCreate(lpCreateStruct) == -1) return -1;
-  // A window made by class name carries the sunken border of the grid window too.
-  if (m_bAutoDelete) ModifyStyleEx(0, WS_EX_CLIENTEDGE, SWP_FRAMECHANGED);
-  InitGrid();
-  return 0;
+void CGXGridWnd::Initialize() { OnGridInitialUpdate(); }
+
+LRESULT CGXGridWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  for (CGXPluginComponent* plugin : GetPlugins()) {
+    LRESULT result = 0;
+    plugin->HandleMessage(message, wParam, lParam, &result);
+    if (plugin->m_bMessageHandled) return result;
+    if (plugin->m_bStopOtherPlugins) break;
+  }
+  return CWnd::WindowProc(message, wParam, lParam);
 }
 
 void CGXGridWnd::PostNcDestroy() {
-  if (m_bAutoDelete) {
-    g_madeByClassName--;
+  void* value = nullptr;
+  if (GxSelfDeletingGridWnds().Lookup(this, value)) {
+    GxSelfDeletingGridWnds().RemoveKey(this);
     delete this;
   }
 }
 
+void CGXGridWnd::OnNcPaint() {
+  Default();
+  if (!(GetExStyle() & WS_EX_CLIENTEDGE)) return;
+  // The sunken border over the frame.
+  CRect rect;
+  GetWindowRect(&rect);
+  ScreenToClient(&rect);
+  rect.left -= 2;
+  rect.top -= 2;
+  rect.right += 3;
+  rect.bottom += 3;
+  HDC hdc = ::GetWindowDC(m_hWnd);
+  CDC dc;
+  dc.Attach(hdc);
+  // The window DC's origin is the window's corner; the client origin lies inside the frame.
+  CRect client;
+  GetClientRect(&client);
+  CPoint origin(0, 0);
+  ClientToScreen(&origin);
+  CRect window;
+  GetWindowRect(&window);
+  rect.OffsetRect(origin.x - window.left, origin.y - window.top);
+  GxGetDrawingAndFormatting()->DrawButtonBorder(&dc, rect, TRUE, TRUE);
+  dc.Detach();
+  ::ReleaseDC(m_hWnd, hdc);
+}
+
 UINT CGXGridWnd::OnGetDlgCode() { return (UINT)Default() | DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTCHARS; }
 
-void CGXGridWnd::OnLButtonDown(UINT nFlags, CPoint point) {
-  // The focus comes to the grid unless one of its own children (a cell's edit window) has it.
+namespace {
+
+// The focus comes to the grid unless it or one of its own children (a cell's edit window) has it.
+void TakeFocus(CWnd* wnd) {
   HWND focus = ::GetFocus();
-  if (focus != m_hWnd && !::IsChild(m_hWnd, focus)) SetFocus();
+  if (focus != wnd->m_hWnd && !::IsChild(wnd->m_hWnd, focus)) wnd->SetFocus();
+}
+
+}  // namespace
+
+void CGXGridWnd::OnLButtonDown(UINT nFlags, CPoint point) {
+  TakeFocus(this);
   CWnd::OnLButtonDown(nFlags, point);
+}
+
+void CGXGridWnd::OnMButtonDown(UINT nFlags, CPoint point) {
+  TakeFocus(this);
+  CWnd::OnMButtonDown(nFlags, point);
+}
+
+void CGXGridWnd::OnRButtonDown(UINT nFlags, CPoint point) {
+  TakeFocus(this);
+  CWnd::OnRButtonDown(nFlags, point);
 }
 
 LRESULT CGXGridWnd::OnReadOnlyQueryMsg(WPARAM, LPARAM) { return OnReadOnlyOptionQuery(); }
 
 LRESULT CGXGridWnd::OnNameChangeMsg(WPARAM, LPARAM lParam) { return OnNameChange(lParam); }
 
-LRESULT CGXGridWnd::OnMoveRecordMsg(WPARAM wParam, LPARAM lParam) { return MoveRecord((int)wParam, (long)lParam); }
+LRESULT CGXGridWnd::OnMoveRecordMsg(WPARAM wParam, LPARAM lParam) {
+  SetFocus();
+  return MoveRecord((int)wParam, (long)lParam);
+}

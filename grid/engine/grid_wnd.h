@@ -3,6 +3,7 @@
 // window goes.
 #pragma once
 #include "grid/engine/grid_core.h"
+#include "platform/collections/maps.h"
 #include "platform/framework/wnd.h"
 
 class CGXGridWnd : public CWnd, public CGXGridCore {
@@ -11,26 +12,31 @@ public:
   CGXGridWnd();
   ~CGXGridWnd() override;
 
-  // A child grid window of the library's class "GXWND" with a sunken border; initialised once it exists.
+  // A child grid window of the library's class "GXWND" with a sunken border.
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+  // The owner calls it once after the window exists.
+  virtual void Initialize();
 
-  // The class "CGXGridWnd" for windows made by class name (dialog templates); registered once.
-  static BOOL RegisterClass(HINSTANCE hInstance);
-  static BOOL UnregisterClass(HINSTANCE hInstance);
+  // The class "CGXGridWnd" for windows made by class name (dialog templates); registered unless it exists (a
+  // failed registration throws CResourceException). Answers the class name.
+  static LPCTSTR RegisterWindowClass(HINSTANCE hInstance);
+  static BOOL UnregisterWindowClass(HINSTANCE hInstance);
 
-  // Set for objects made by the class's window procedure: deleted after WM_NCDESTROY.
-  BOOL m_bAutoDelete = FALSE;
+  // Offers each message to the grid's plug-ins first.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 protected:
   void PostNcDestroy() override;
-  afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
   afx_msg UINT OnGetDlgCode();
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnMButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnNcPaint();
   LRESULT OnReadOnlyQueryMsg(WPARAM, LPARAM);
   LRESULT OnNameChangeMsg(WPARAM, LPARAM);
   LRESULT OnMoveRecordMsg(WPARAM, LPARAM);
   DECLARE_MESSAGE_MAP()
 };
 
-// The number of "CGXGridWnd" objects made by class name that are still alive.
-int GxGridWndsMadeByClassName();
+// The grid-window objects the class's window procedure made, which delete themselves after WM_NCDESTROY.
+CMapPtrToPtr& GxSelfDeletingGridWnds();

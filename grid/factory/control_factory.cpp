@@ -2,6 +2,7 @@
 
 #include "grid/controls/static_control.h"
 #include "grid/engine/data_copy_move.h"
+#include "grid/engine/grid_core.h"
 #include "grid/engine/grid_wnd.h"
 #include "grid/engine/library_startup.h"
 #include "grid/model/date_time_formatting.h"
@@ -54,7 +55,10 @@ void CGXControlFactory::RegisterUserAttributes(CGXStylesMap* pStylesMap) {
   pStylesMap->AddUserAttribute(52792, &combo);
 }
 
-void CGXControlFactory::InstallGridImps(CGXGridCore*) {}
+void CGXControlFactory::InstallGridImps(CGXGridCore* pGrid) {
+  // The per-grid installers join as their feature objects are built.
+  if (pGrid) pGrid->InstallMouseWheelPlugin();
+}
 
 void GxInstallPrintDeviceImp() { GxInstallFeatureImp<CGXPrintDeviceImp>(GXGetLibraryState()->m_pPrintDeviceImp); }
 void GxInstallDrawRotatedTextImp() {
@@ -89,9 +93,9 @@ void CGXControlFactory::InstallApplicationImps() {
   GxInstallDataCopyMoveCellsImp();
 }
 
-void CGXControlFactory::RegisterWindowClasses(HINSTANCE hInstance) { CGXGridWnd::RegisterClass(hInstance); }
+void CGXControlFactory::RegisterWindowClasses(HINSTANCE hInstance) { CGXGridWnd::RegisterWindowClass(hInstance); }
 
-void CGXControlFactory::UnregisterWindowClasses(HINSTANCE hInstance) { CGXGridWnd::UnregisterClass(hInstance); }
+void CGXControlFactory::UnregisterWindowClasses(HINSTANCE hInstance) { CGXGridWnd::UnregisterWindowClass(hInstance); }
 
 void GxInitLibrary(UINT, WPARAM wArg1, LPARAM lArg2) { GxStartupGridLibrary(2048, new CGXControlFactory, wArg1, lArg2); }
 

@@ -26,6 +26,7 @@ protected:
     ASSERT_NE(param, nullptr);
     grid.AttachParam(param, TRUE);
     ASSERT_TRUE(grid.Create(WS_VISIBLE, CRect(0, 0, 300, 200), &parent, 100));
+    grid.Initialize();
     param->GetData()->StoreRowCount(5);
     param->GetData()->StoreColCount(30);
   }

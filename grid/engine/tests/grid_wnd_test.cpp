@@ -4,6 +4,7 @@
 
 #include "grid/controls/static_control.h"
 #include "grid/engine/tests/grid_window_fixture.h"
+#include "grid/engine/tests/snapshot_path.h"
 #include "grid/model/data.h"
 #include "grid/model/param.h"
 #include "platform/backend/headless.h"
@@ -18,19 +19,21 @@ TEST_F(GridWnd, MadeByClassNameItDeletesItsObjectWithTheWindow) {
   HWND hwnd = CreateWindowEx(0, "CGXGridWnd", "", WS_CHILD | WS_VISIBLE, 10, 10, 200, 100, parent.m_hWnd,
                              (HMENU)5, AfxGetInstanceHandle(), nullptr);
   ASSERT_NE(hwnd, nullptr);
-  EXPECT_EQ(GxGridWndsMadeByClassName(), 1);
+  EXPECT_EQ(GxSelfDeletingGridWnds().GetCount(), 1);
   auto* grid = dynamic_cast<CGXGridWnd*>(CWnd::FromHandlePermanent(hwnd));
   ASSERT_NE(grid, nullptr);
+  EXPECT_FALSE(grid->m_bInitDone);
+  grid->Initialize();  // the owner's call
   EXPECT_TRUE(grid->m_bInitDone);
-  EXPECT_TRUE(GetWindowLong(hwnd, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
   DestroyWindow(hwnd);
-  EXPECT_EQ(GxGridWndsMadeByClassName(), 0);
+  EXPECT_EQ(GxSelfDeletingGridWnds().GetCount(), 0);
   EXPECT_EQ(CWnd::FromHandlePermanent(hwnd), nullptr);
 }
 
 TEST_F(GridWnd, WantsArrowsTabsAndCharsAndTakesTheFocusOnClick) {
   CGXGridWnd grid;
   ASSERT_TRUE(grid.Create(WS_VISIBLE, CRect(0, 0, 300, 200), &parent, 7));
+    grid.Initialize();
   EXPECT_TRUE(grid.GetExStyle() & WS_EX_CLIENTEDGE);
   EXPECT_EQ(grid.SendMessage(WM_GETDLGCODE) & 0x83, 0x83);
 
@@ -58,6 +61,7 @@ TEST_F(GridWnd, WantsArrowsTabsAndCharsAndTakesTheFocusOnClick) {
 TEST_F(GridWnd, StaticCellDrawsItsInteriorAndText) {
   CGXGridWnd grid;
   ASSERT_TRUE(grid.Create(WS_VISIBLE, CRect(0, 0, 300, 200), &parent, 7));
+    grid.Initialize();
   CGXStatic control(&grid);
   CGXStyle style;
   style.SetInterior(CGXBrush().SetColor(RGB(255, 255, 0))).SetValue("MMMM").SetTextColor(RGB(0, 0, 255));
@@ -72,6 +76,39 @@ TEST_F(GridWnd, StaticCellDrawsItsInteriorAndText) {
   EXPECT_EQ(platform::headless::GetWindowPixel(grid.m_hWnd, CPoint(100, 35)), RGB(255, 255, 0));
   EXPECT_NE(platform::headless::GetWindowPixel(grid.m_hWnd, CPoint(9, 20)), RGB(255, 255, 0));
   EXPECT_EQ(platform::headless::GetWindowPixel(grid.m_hWnd, CPoint(14, 15)), RGB(0, 0, 255));
+  grid.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GridWnd, CtrlWheelZoomsTheGrid) {
+  CGXGridWnd grid;
+  ASSERT_TRUE(grid.Create(WS_VISIBLE, CRect(0, 0, 300, 200), &parent, 7));
+  grid.Initialize();
+  ASSERT_NE(grid.m_pMouseWheelPlugin, nullptr);
+  EXPECT_EQ(grid.GetZoom(), 100);
+  grid.SetFocus();  // the wheel goes to the focus window
+  platform::headless::KeyDown(VK_CONTROL);
+  platform::headless::Wheel(grid.m_hWnd, CPoint(50, 50), 120);
+  platform::headless::PumpUntilIdle();
+  platform::headless::KeyUp(VK_CONTROL);
+  EXPECT_EQ(grid.GetZoom(), 90);
+  grid.DestroyWindow();
+}
+
+TEST_F(GridWnd, SunkenBorderAroundTheClientArea) {
+  CGXGridWnd grid;
+  ASSERT_TRUE(grid.Create(WS_VISIBLE, CRect(10, 10, 110, 110), &parent, 7));
+  grid.Initialize();
+  platform::headless::PumpUntilIdle();
+  ASSERT_TRUE(platform::headless::SnapshotWindow(parent.m_hWnd, GridSnapshotPath("grid_window_border")));
+  // The pressed button border: dark on the top-left outer line, light on the bottom-right.
+  const COLORREF topLeft = platform::headless::GetWindowPixel(parent.m_hWnd, CPoint(10, 50));
+  const COLORREF bottomRight = platform::headless::GetWindowPixel(parent.m_hWnd, CPoint(109, 50));
+  EXPECT_NE(topLeft, bottomRight);
+  EXPECT_LT(GetRValue(topLeft) + GetGValue(topLeft), GetRValue(bottomRight) + GetGValue(bottomRight));
   grid.DestroyWindow();
 }
 

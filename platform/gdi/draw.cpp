@@ -13,29 +13,37 @@ namespace platform::gdi {
 
 namespace {
 
-// The clip as a list of rectangles in surface pixels.
+// The clip as a list of rectangles in surface pixels (the usual single rectangle kept without an allocation).
 struct ClipRects {
-  std::vector<RECT> rects;
   RECT box{0, 0, 0, 0};
   explicit ClipRects(DC* dc) {
     cairo_region_t* c = EffectiveClip(dc);
-    int n = cairo_region_num_rectangles(c);
-    rects.reserve(size_t(n));
-    for (int i = 0; i < n; i++) {
+    n_ = cairo_region_num_rectangles(c);
+    if (n_ > 1) many_.reserve(size_t(n_));
+    for (int i = 0; i < n_; i++) {
       cairo_rectangle_int_t r;
       cairo_region_get_rectangle(c, i, &r);
-      rects.push_back(RECT{r.x, r.y, r.x + r.width, r.y + r.height});
+      RECT rc{r.x, r.y, r.x + r.width, r.y + r.height};
+      if (n_ == 1) one_ = rc;
+      else many_.push_back(rc);
     }
     cairo_rectangle_int_t e;
     cairo_region_get_extents(c, &e);
     box = RECT{e.x, e.y, e.x + e.width, e.y + e.height};
   }
+  const RECT* begin() const { return n_ == 1 ? &one_ : many_.data(); }
+  const RECT* end() const { return begin() + n_; }
   bool Contains(int x, int y) const {
     if (x < box.left || x >= box.right || y < box.top || y >= box.bottom) return false;
-    for (const RECT& r : rects)
+    for (const RECT& r : *this)
       if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
     return false;
   }
+
+private:
+  int n_ = 0;
+  RECT one_{0, 0, 0, 0};
+  std::vector<RECT> many_;
 };
 
 bool HatchBit(int hatch, int x, int y) {
@@ -167,7 +175,7 @@ void FillMask(DC* dc, cairo_surface_t* mask, int mx, int my, const BrushSampler&
   RECT box{mx, my, mx + mw, my + mh};
   ClipRects clip(dc);
   PixelView v = BeginPixels(dc, &box);
-  for (const RECT& c : clip.rects) {
+  for (const RECT& c : clip) {
     int x0 = std::max<int>(mx, c.left), x1 = std::min<int>(mx + mw, c.right);
     int y0 = std::max<int>(my, c.top), y1 = std::min<int>(my + mh, c.bottom);
     for (int y = y0; y < y1; y++) {
@@ -322,7 +330,7 @@ struct ThinPen {
     } else {
       r = y0 < y1 ? RECT{x0, y0, x0 + 1, y1} : RECT{x0, y1 + 1, x0 + 1, y0 + 1};
     }
-    for (const RECT& c : clip.rects) {
+    for (const RECT& c : clip) {
       int ax = std::max<int>(r.left, c.left), bx = std::min<int>(r.right, c.right);
       int ay = std::max<int>(r.top, c.top), by = std::min<int>(r.bottom, c.bottom);
       for (int y = ay; y < by; y++) {

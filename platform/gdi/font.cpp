@@ -118,6 +118,14 @@ std::string FamilyFor(const LOGFONT& lf) {
 
 int Round(double v) { return int(std::lround(v)); }
 
+// Whether Pango would start a new line in text: CR, LF and the line and paragraph separators U+2028, U+2029.
+bool BreaksLines(const std::string& text) {
+  if (text.find_first_of("\r\n") != std::string::npos) return true;
+  for (size_t i = text.find("\xE2\x80"); i != std::string::npos; i = text.find("\xE2\x80", i + 1))
+    if (i + 2 < text.size() && (text[i + 2] == '\xA8' || text[i + 2] == '\xA9')) return true;
+  return false;
+}
+
 std::string FaceKey(const LOGFONT& lf, int device_height, bool test) {
   std::string k(reinterpret_cast<const char*>(&lf), sizeof lf);
   k.append(reinterpret_cast<const char*>(&device_height), sizeof device_height);
@@ -284,7 +292,6 @@ const Shaped& FontFace::Shape(const std::string& text) {
     if (!s.layout) {
       s.layout = pango_layout_new(Context(antialias));
       pango_layout_set_font_description(s.layout, desc);
-      pango_layout_set_single_paragraph_mode(s.layout, TRUE);
       if (underline || strike) {
         PangoAttrList* attrs = pango_attr_list_new();
         if (underline) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
@@ -293,6 +300,8 @@ const Shaped& FontFace::Shape(const std::string& text) {
         pango_attr_list_unref(attrs);
       }
     }
+    // One line whatever the text holds; the mode costs shaping time, so only texts that would break get it.
+    pango_layout_set_single_paragraph_mode(s.layout, BreaksLines(text));
     pango_layout_set_text(s.layout, text.data(), int(text.size()));
     PangoRectangle logical;
     pango_layout_get_pixel_extents(s.layout, nullptr, &logical);

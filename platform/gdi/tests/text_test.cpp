@@ -467,6 +467,21 @@ TEST_F(TextTest, ChangingScreensKeepTheLinesOfUnchangedCells) {
   }
 }
 
+TEST_F(SurfaceTest, LineBreaksInTextStayOnOneLine) {
+  platform::UseTestFont(false);
+  HFONT font = CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+  HGDIOBJ old = SelectObject(hdc, font);
+  SIZE plain, broken;
+  GetTextExtentPoint32(hdc, "ab", 2, &plain);
+  for (const char* sep : {"\n", "\r", "\r\n", "\xE2\x80\xA8", "\xE2\x80\xA9"}) {
+    std::string text = std::string("a") + sep + "b";
+    GetTextExtentPoint32(hdc, text.c_str(), int(text.size()), &broken);
+    EXPECT_GT(broken.cx, plain.cx) << text.size();  // both letters on one line, the break shown between them
+  }
+  SelectObject(hdc, old);
+  DeleteObject(font);
+}
+
 TEST_F(SurfaceTest, NonAntialiasedFontsDrawOnlyTheTextColour) {
   platform::UseTestFont(false);
   HFONT sharp = CreateFont(-14, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, NONANTIALIASED_QUALITY, 0, "Arial");

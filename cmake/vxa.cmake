@@ -82,3 +82,13 @@ function(vxa_add_binary_resource target)
     VERBATIM)
   vxa_add_resource_sources(${target} "${out}")
 endfunction()
+
+# A libFuzzer target (VXA_FUZZ builds with clang): vxa_add_fuzzer(name SOURCES ... LIBS ...). Its seed corpus is
+# the corpus/<name> folder beside its sources; scripts/fuzz runs it.
+function(vxa_add_fuzzer name)
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${F_SOURCES})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+endfunction()

@@ -6,6 +6,8 @@
 #include "grid/engine/control_factory.h"
 #include "grid/engine/grid_mouse_wheel_plugin.h"
 #include "grid/model/data.h"
+#include "grid/model/date_time_formatting.h"
+#include "grid/model/sys_color_cache.h"
 #include "grid/model/library_state.h"
 #include "grid/model/long_operation.h"
 #include "grid/model/param.h"
@@ -132,6 +134,16 @@ void CGXGridCore::InitGrid() {
 
   if (CGXAbstractWindowNameHook* hook = m_pAppData->m_pWindowNameHook)
     hook->SetWindowName(m_pGridWnd, m_pParam->m_sString, !m_pParam->m_sString.IsEmpty());
+
+  // The current cell the parameter object remembers (its second and third initialisation options), when it lies
+  // within the counts.
+  const ROWCOL row = m_pParam->m_anInitOptions[1], col = m_pParam->m_anInitOptions[2];
+  if (row <= GetRowCount() && col <= GetColCount() && row > 0 && col > 0) StoreCurrentCell(row, col);
+
+  // The last range of the selection becomes the core's current range.
+  if (!m_pParam->GetRangeList()->IsEmpty()) m_rgCurrent = *m_pParam->GetRangeList()->GetTail();
+  m_pCurrentControl = nullptr;
+  UpdateFontMetrics();
 }
 
 BOOL CGXGridCore::IsReadOnly() { return m_pParam && m_pParam->m_bReadOnly; }
@@ -403,3 +415,37 @@ CGXControl* CGXGridCore::GetControl(ROWCOL nRow, ROWCOL nCol) {
 BOOL CGXGridCore::OnValidateCell(ROWCOL, ROWCOL) { return TRUE; }
 
 void CGXGridCore::OnClickedButtonRowCol(ROWCOL, ROWCOL) {}
+
+void CGXGridCore::SetPrintMode(BOOL bPrint, BOOL bInit) {
+  if (bPrint && m_bCurrentCell)
+    if (CGXControl* control = GetRegisteredControl(GetCellStyle(m_nCurrentRow, m_nCurrentCol).GetControlId()))
+      if (control->IsActiveAt(m_nCurrentRow, m_nCurrentCol) && control->IsShownInCell()) {
+        if (control->GetModify()) control->StoreValue();
+        control->ShowInCell(FALSE);
+      }
+  m_bPrintInProgress = bPrint;
+  if (bInit) {
+    m_nPrintLeftCol = GetFrozenCols() + 1;
+    m_nPrintTopRow = GetFrozenRows() + 1;
+  }
+}
+
+BOOL CGXGridCore::ValidateCurrentCell(BOOL) {
+  if (!m_bCurrentCell) return TRUE;
+  CGXControl* control = GetRegisteredControl(GetCellStyle(m_nCurrentRow, m_nCurrentCol).GetControlId());
+  if (!control || !control->IsActiveAt(m_nCurrentRow, m_nCurrentCol)) return TRUE;
+  return control->ValidateValue();
+}
+
+void CGXGridCore::OnGridSettingChange(UINT, LPCTSTR pszSection) {
+  if (m_pAppData->m_pDateTimeImp) m_pAppData->m_pDateTimeImp->RefreshLocaleSettings();
+  m_pAppData->RefreshLocaleSeparators();
+  for (auto& entry : m_controls) entry.second->OnGridWinIniChange(pszSection);
+}
+
+void CGXGridCore::OnGridSysColorChange() {
+  GXGetSysColorCache()->Refresh();
+  for (auto& entry : m_controls) entry.second->OnGridSysColorChange();
+  FreeObjectCache();
+  if (m_pGridWnd && m_pGridWnd->GetSafeHwnd()) m_pGridWnd->Invalidate();
+}

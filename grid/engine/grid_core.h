@@ -51,6 +51,15 @@ public:
   // While printing the print rectangle, else the explicit area when set, else the window's client rectangle; an
   // inverted rectangle becomes empty.
   RECT* GetGridClientRect(RECT* pRect);
+  // Printing flag; with bInit the page starts after the frozen rows and columns.
+  virtual void SetPrintMode(BOOL bPrint, BOOL bInit = FALSE);
+  // WM_USER+914: the current cell's control validates its value; TRUE when it passes (or there is none).
+  virtual BOOL ValidateCurrentCell(BOOL bSkip = FALSE);
+  // WM_SETTINGCHANGE: date and time settings, the separators (when following the locale) and every control.
+  virtual void OnGridSettingChange(UINT uFlags, LPCTSTR pszSection);
+  // WM_SYSCOLORCHANGE: the colour cache, every control, the object caches and a repaint.
+  virtual void OnGridSysColorChange();
+  ROWCOL m_nPrintTopRow = 1, m_nPrintLeftCol = 1;
   // Codes 0 first row, 1 up, 2 down, 3 last row, 4 to record n.
   virtual BOOL MoveRecord(int nCode, long nRecord);
   // WM_USER+912: the parameter object's option after its read-only flag.
@@ -311,6 +320,8 @@ public:
   RECT m_rectPrint{};
   BOOL m_bExplicitArea = FALSE;
   RECT m_rectExplicit{};
+  // The last range of the selection when the grid was initialised.
+  CGXRange m_rgCurrent;
   // Composition stops at the first stored value.
   BOOL m_bValueOnly = FALSE;
   BOOL m_bLockStyleCache = FALSE;

@@ -13,6 +13,9 @@ BEGIN_MESSAGE_MAP(CGXGridWnd, CWnd)
   ON_WM_MBUTTONDOWN()
   ON_WM_RBUTTONDOWN()
   ON_WM_NCPAINT()
+  ON_WM_SETTINGCHANGE()
+  ON_WM_SYSCOLORCHANGE()
+  ON_MESSAGE(WM_USER + 914, &CGXGridWnd::OnValidateMsg)
   ON_MESSAGE(WM_USER + 912, &CGXGridWnd::OnReadOnlyQueryMsg)
   ON_MESSAGE(WM_USER + 913, &CGXGridWnd::OnNameChangeMsg)
   ON_MESSAGE(WM_USER + 931, &CGXGridWnd::OnMoveRecordMsg)
@@ -148,3 +151,9 @@ LRESULT CGXGridWnd::OnMoveRecordMsg(WPARAM wParam, LPARAM lParam) {
   SetFocus();
   return MoveRecord((int)wParam, (long)lParam);
 }
+
+void CGXGridWnd::OnSettingChange(UINT uFlags, LPCTSTR lpszSection) { OnGridSettingChange(uFlags, lpszSection); }
+
+void CGXGridWnd::OnSysColorChange() { OnGridSysColorChange(); }
+
+LRESULT CGXGridWnd::OnValidateMsg(WPARAM wParam, LPARAM) { return ValidateCurrentCell((BOOL)wParam); }

@@ -154,6 +154,7 @@ TEST_F(Control, ValidationAgainstTheAttributeRange) {
     grid.SetWarningText("");
     EXPECT_EQ(typing->ValidateValue(), c.ok) << c.text;
     EXPECT_EQ(grid.GetWarningText(), c.ok ? "" : "out of range") << c.text;
+    EXPECT_EQ(grid.SendMessage(WM_USER + 914) != 0, c.ok != 0) << c.text;
   }
 }
 

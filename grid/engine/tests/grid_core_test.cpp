@@ -86,6 +86,29 @@ TEST_F(GridCore, InitialisationKeepsGivenPartsAndClampsTheTopRow) {
   delete props;
 }
 
+TEST_F(GridCore, ARememberedCurrentCellIsRestoredOnlyWithinTheCounts) {
+  struct Case {
+    DWORD row, col;
+    bool restored;
+  } cases[] = {{2, 1, true}, {10, 1, false}, {3, 40, false}};
+  for (const Case& c : cases) {
+    auto* param = GxLoadLayoutResource("GRID_LAYOUT");
+    ASSERT_NE(param, nullptr);
+    param->GetData()->StoreRowCount(5);
+    param->GetData()->StoreColCount(30);
+    param->m_anInitOptions[1] = c.row;
+    param->m_anInitOptions[2] = c.col;
+    CGXGridWnd grid;
+    grid.AttachParam(param, TRUE);
+    ASSERT_TRUE(grid.Create(WS_VISIBLE, CRect(0, 0, 300, 200), &parent, 100));
+    grid.Initialize();
+    ROWCOL row = 0, col = 0;
+    EXPECT_EQ(grid.GetCurrentCell(row, col) != 0, c.restored) << c.row << "," << c.col;
+    if (c.restored) EXPECT_EQ(std::make_pair(row, col), std::make_pair((ROWCOL)c.row, (ROWCOL)c.col));
+    grid.DestroyWindow();
+  }
+}
+
 TEST_F(GridCore, ComposesCellOverRowColumnTableAndBaseStyles) {
   CGXGridWnd grid;
   CreateGrid(grid);

@@ -6,6 +6,8 @@
 #include "grid/engine/tests/grid_window_fixture.h"
 #include "grid/engine/tests/snapshot_path.h"
 #include "grid/model/data.h"
+#include "grid/model/library_state.h"
+#include "platform/locale/locale_info.h"
 #include "grid/model/param.h"
 #include "platform/backend/headless.h"
 #include "platform/framework/window_dc.h"
@@ -109,6 +111,30 @@ TEST_F(GridWnd, SunkenBorderAroundTheClientArea) {
   const COLORREF bottomRight = platform::headless::GetWindowPixel(parent.m_hWnd, CPoint(109, 50));
   EXPECT_NE(topLeft, bottomRight);
   EXPECT_LT(GetRValue(topLeft) + GetGValue(topLeft), GetRValue(bottomRight) + GetGValue(bottomRight));
+  grid.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GridWnd, SettingChangesReadTheLocaleSeparatorsWithoutTheCLocale) {
+  CGXGridWnd grid;
+  ASSERT_TRUE(grid.Create(WS_VISIBLE, CRect(0, 0, 300, 200), &parent, 7));
+  grid.Initialize();
+  GX_LIBRARY_STATE* state = GXGetLibraryState();
+  const std::string cLocale = setlocale(LC_NUMERIC, nullptr);
+  state->m_bFollowLocale = TRUE;
+  platform::SetLocaleOverride(LOCALE_SDECIMAL, ",");
+  platform::SetLocaleOverride(LOCALE_STHOUSAND, " ");
+  grid.SendMessage(WM_SETTINGCHANGE, 0, (LPARAM) "intl");
+  platform::ResetUserLocale();
+  EXPECT_EQ(state->m_cDecimalSeparator, ',');
+  EXPECT_EQ(state->m_cThousandSeparator, ' ');
+  EXPECT_EQ(std::string(setlocale(LC_NUMERIC, nullptr)), cLocale);
+  state->m_bFollowLocale = FALSE;
+  state->m_cDecimalSeparator = '.';
+  state->m_cThousandSeparator = ',';
   grid.DestroyWindow();
 }
 

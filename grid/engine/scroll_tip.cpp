@@ -1,6 +1,6 @@
 #include "grid/engine/scroll_tip.h"
 
-#include "grid/model/theme_library.h"
+#include "platform/theme/theme_library.h"
 #include "platform/framework/window_dc.h"
 #include "platform/theme/theme.h"
 

@@ -1,6 +1,6 @@
-#include "grid/model/sec_system_colors.h"
+#include "platform/gdi/sec_system_colors.h"
 
-#include "grid/model/sys_color_mix.h"
+#include "platform/gdi/sys_color_mix.h"
 #include "platform/base/process.h"
 #include "platform/framework/win_app.h"
 #include "platform/framework/wnd.h"

@@ -1,4 +1,4 @@
-#include "grid/model/color_math.h"
+#include "platform/gdi/color_math.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "grid/model/sec_system_colors.h"
+#include "platform/gdi/sec_system_colors.h"
 
 #include <gtest/gtest.h>
 
-#include "grid/model/sys_color_mix.h"
+#include "platform/gdi/sys_color_mix.h"
 #include "platform/gdi/system_colors.h"
 #include "platform/window/input.h"
 #include "platform/window/window.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "grid/model/color_math.h"
-#include "grid/model/sys_color_mix.h"
-#include "grid/model/theme_library.h"
+#include "platform/gdi/color_math.h"
+#include "platform/gdi/sys_color_mix.h"
+#include "platform/theme/theme_library.h"
 #include "platform/gdi/system_colors.h"
 
 namespace {

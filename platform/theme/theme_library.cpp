@@ -1,4 +1,4 @@
-#include "grid/model/theme_library.h"
+#include "platform/theme/theme_library.h"
 
 #include "platform/base/module.h"
 

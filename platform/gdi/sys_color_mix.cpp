@@ -1,9 +1,9 @@
-#include "grid/model/sys_color_mix.h"
+#include "platform/gdi/sys_color_mix.h"
 
 #include <cstdlib>
 
-#include "grid/model/color_math.h"
-#include "grid/model/theme_library.h"
+#include "platform/gdi/color_math.h"
+#include "platform/theme/theme_library.h"
 #include "platform/base/color.h"
 #include "platform/gdi/system_colors.h"
 

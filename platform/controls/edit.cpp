@@ -134,22 +134,27 @@ POINT PointOf(Edit* e, HDC dc, size_t pos) {
   return POINT{x, y};
 }
 
-// The position nearest to a client x on a line.
+// The position nearest to a client x on a line (widths grow with the position, so a binary search finds it).
 size_t PosOnLine(Edit* e, HDC dc, int line, int x) {
   const Line& l = e->lines[line];
   int rel = x - e->fmt.left - AlignOffset(e, dc, line) + e->xOffset;
   size_t end = l.start + l.len;
-  if (rel <= 0) return l.start;
-  size_t prev = l.start;
-  int prevW = 0;
-  for (size_t p = NextCharPos(e->text, l.start); p <= end && prev < end; p = NextCharPos(e->text, p)) {
-    int w = SpanWidth(e, dc, l.start, p);
-    if (w >= rel) return (rel - prevW) * 2 < (w - prevW) ? prev : p;
-    prev = p;
-    prevW = w;
-    if (p == end) break;
+  if (rel <= 0 || l.len == 0) return l.start;
+  if (SpanWidth(e, dc, l.start, end) <= rel) return end;
+  // The first position whose prefix reaches rel.
+  size_t lo = l.start, hi = end;
+  while (NextCharPos(e->text, lo) < hi) {
+    size_t mid = FloorCharPos(e->text, lo + (hi - lo) / 2);
+    if (mid <= lo) mid = NextCharPos(e->text, lo);
+    if (SpanWidth(e, dc, l.start, mid) >= rel)
+      hi = mid;
+    else
+      lo = mid;
   }
-  return end;
+  size_t p = hi, prev = PrevCharPos(e->text, p);
+  if (prev < l.start) return l.start;
+  int w = SpanWidth(e, dc, l.start, p), pw = SpanWidth(e, dc, l.start, prev);
+  return (rel - pw) * 2 < (w - pw) ? prev : p;
 }
 
 size_t PosFromPoint(Edit* e, HDC dc, POINT pt) {
@@ -750,7 +755,9 @@ LRESULT GetSel(Edit* e, WPARAM wParam, LPARAM lParam) {
   size_t a = e->SelMin(), b = e->SelMax();
   if (wParam) *(DWORD*)wParam = (DWORD)a;
   if (lParam) *(DWORD*)lParam = (DWORD)b;
-  return MAKELRESULT(std::min<size_t>(a, 0xFFFF), std::min<size_t>(b, 0xFFFF));
+  // Positions past what a word holds are only in the pointers.
+  if (a > 0xFFFF || b > 0xFFFF) return -1;
+  return MAKELRESULT(a, b);
 }
 
 void SetSel(Edit* e, WPARAM wParam, LPARAM lParam) {

@@ -84,6 +84,8 @@ TEST_F(EditTest, TypingEditingAndUndoSendTheirNotificationsInOrder) {
       {"a limit never splits a character", ES_AUTOHSCROLL, 2, "a\xC3\xA9", "a", {U, C, M}, 0},
       {"backspace removes a whole character", ES_AUTOHSCROLL, 0, "\xC3\xA9\xE2\x82\xAC<BS>", "\xC3\xA9",
        {U, C, U, C, U, C}, 0},
+      {"the caret steps over whole characters", ES_AUTOHSCROLL, 0, "\xC3\xA9\xE2\x82\xAC<LEFT>x",
+       "\xC3\xA9x\xE2\x82\xAC", {U, C, U, C, U, C}, 0},
       {"multi-line Enter with WANTRETURN", ES_MULTILINE | ES_WANTRETURN, 0, "a<RET>b", "a\r\nb", {U, C, U, C, U, C},
        0},
       {"a full single-line edit without AUTOHSCROLL refuses more", 0, 0, "abcdefghijklmnopqrstuvwxyz0123456789",
@@ -152,6 +154,14 @@ TEST_F(EditTest, MessagesAnswerInBytesAndNeverSplitACharacter) {
   EXPECT_EQ(Text(e), "longer");
   SendMessage(e, EM_LIMITTEXT, 0, 0);
   EXPECT_GT(SendMessage(e, EM_GETLIMITTEXT, 0, 0), 1000000);
+
+  // Positions that do not fit a word are given only through the pointers.
+  SendMessage(e, EM_LIMITTEXT, 0, 0);
+  SetWindowText(e, std::string(70000, 'a').c_str());
+  SendMessage(e, EM_SETSEL, 1, 69000);
+  DWORD a = 0, b = 0;
+  EXPECT_EQ(SendMessage(e, EM_GETSEL, (WPARAM)&a, (LPARAM)&b), -1);
+  EXPECT_EQ(b, 69000u);
 
   SendMessage(e, EM_SETREADONLY, TRUE, 0);
   EXPECT_TRUE(GetWindowLong(e, GWL_STYLE) & ES_READONLY);

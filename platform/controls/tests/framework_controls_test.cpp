@@ -209,6 +209,51 @@ TEST_F(FrameworkControlsTest, CheckListBoxMadeWithStringsOnlyTogglesBySpaceAndBo
   Snapshot(parent, "check_list_box");
 }
 
+class OwnerCombo : public CComboBox {
+public:
+  std::vector<DRAWITEMSTRUCT> drawn;
+  std::vector<UINT> measured;
+  void DrawItem(LPDRAWITEMSTRUCT dis) override { drawn.push_back(*dis); }
+  void MeasureItem(LPMEASUREITEMSTRUCT mis) override {
+    measured.push_back(mis->itemID);
+    mis->itemHeight = mis->itemID == (UINT)-1 ? 30 : 22;
+  }
+};
+
+TEST_F(FrameworkControlsTest, OwnerDrawnComboMeasuresItsFieldAndItemsAndDrawsThemAsTheCombo) {
+  OwnerCombo combo;
+  ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | CBS_SORT,
+                           CRect(10, 10, 210, 200), &parentWnd, 12));
+  EXPECT_EQ(combo.measured, (std::vector<UINT>{(UINT)-1, 0}));
+  EXPECT_EQ(combo.GetItemHeight(-1), 30);
+  EXPECT_EQ(combo.GetItemHeight(0), 22);
+  for (const char* s : {"pear", "apple", "fig"}) combo.AddString(s);
+  CString first;
+  combo.GetLBText(0, first);
+  EXPECT_EQ(std::string(first), "apple");
+  combo.SetCurSel(1);
+  combo.drawn.clear();
+  combo.Invalidate();
+  Pump();
+  ASSERT_FALSE(combo.drawn.empty());
+  EXPECT_EQ(combo.drawn.back().itemID, 1u);
+  EXPECT_EQ(combo.drawn.back().itemState & ODS_COMBOBOXEDIT, (UINT)ODS_COMBOBOXEDIT);
+  EXPECT_EQ(combo.drawn.back().CtlType, (UINT)ODT_COMBOBOX);
+  combo.drawn.clear();
+  combo.ShowDropDown();
+  Pump();
+  std::vector<DRAWITEMSTRUCT> items;
+  for (const DRAWITEMSTRUCT& d : combo.drawn) {
+    EXPECT_EQ(d.hwndItem, combo.m_hWnd);
+    if (!(d.itemState & ODS_COMBOBOXEDIT)) items.push_back(d);
+  }
+  ASSERT_EQ(items.size(), 3u) << "the dropped list's items";
+  EXPECT_EQ(items[1].itemState & ODS_SELECTED, (UINT)ODS_SELECTED);
+  EXPECT_EQ(items[2].rcItem.top, 44);
+  combo.ShowDropDown(FALSE);
+  EXPECT_TRUE(Rec().drawn.empty() && Rec().measured.empty());
+}
+
 // A subclass of a combo's edit that records the keys it sees before the edit does.
 class KeySpy : public CWnd {
 public:

@@ -75,4 +75,23 @@ TEST_F(ScrollBarTest, ArrowsPagesAndThumbSendTheirCodes) {
   Snapshot(parent, "scroll_bars");
 }
 
+TEST_F(ScrollBarTest, SizeBoxSizesItsTopLevelWindow) {
+  HWND top = CreateWindowEx(0, "VxaControlParent", "sized", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200,
+                            nullptr, nullptr, nullptr, nullptr);
+  RECT c;
+  GetClientRect(top, &c);
+  HWND grip = CreateWindowEx(0, WC_SCROLLBAR, "", WS_CHILD | WS_VISIBLE | SBS_SIZEBOX, c.right - 16, c.bottom - 16,
+                             16, 16, top, (HMENU)5, nullptr, nullptr);
+  Pump();
+  RECT before;
+  GetWindowRect(top, &before);
+  hl::Drag(grip, POINT{8, 8}, POINT{68, 48}, 4);
+  Pump();
+  RECT after;
+  GetWindowRect(top, &after);
+  EXPECT_EQ(after.right - after.left, before.right - before.left + 60);
+  EXPECT_EQ(after.bottom - after.top, before.bottom - before.top + 40);
+  EXPECT_EQ(after.left, before.left);
+}
+
 }  // namespace

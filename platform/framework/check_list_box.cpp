@@ -119,26 +119,38 @@ LRESULT CCheckListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case LB_RESETCONTENT:
       m_states.clear();
       break;
-    case WM_KEYDOWN:
-      if (wParam == VK_SPACE) {
-        int cur = GetCurSel();
-        if (cur < 0) cur = GetCaretIndex();
-        if (cur >= 0 && cur < GetCount()) Toggle(cur);
-        return 0;
-      }
-      break;
-    case WM_CHAR:
-      if (wParam == ' ') return 0;
-      break;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-      CPoint pt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-      BOOL outside = TRUE;
-      int index = (int)ItemFromPoint(pt, outside);
-      LRESULT r = CListBox::WindowProc(message, wParam, lParam);
-      if (!outside && ::IsWindow(m_hWnd) && CheckRect(index).PtInRect(pt)) Toggle(index);
-      return r;
-    }
   }
   return CListBox::WindowProc(message, wParam, lParam);
 }
+
+void CCheckListBox::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
+  if (nChar != VK_SPACE) {
+    CListBox::OnKeyDown(nChar, nRepCnt, nFlags);
+    return;
+  }
+  int cur = GetCurSel();
+  if (cur < 0) cur = GetCaretIndex();
+  if (cur >= 0 && cur < GetCount()) Toggle(cur);
+}
+
+// The space that toggles does not also search the items.
+void CCheckListBox::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) {
+  if (nChar != ' ') CListBox::OnChar(nChar, nRepCnt, nFlags);
+}
+
+void CCheckListBox::OnLButtonDown(UINT nFlags, CPoint point) {
+  BOOL outside = TRUE;
+  int index = (int)ItemFromPoint(point, outside);
+  HWND self = m_hWnd;
+  CListBox::OnLButtonDown(nFlags, point);
+  if (!outside && ::IsWindow(self) && CheckRect(index).PtInRect(point)) Toggle(index);
+}
+
+void CCheckListBox::OnLButtonDblClk(UINT nFlags, CPoint point) { OnLButtonDown(nFlags, point); }
+
+BEGIN_MESSAGE_MAP(CCheckListBox, CListBox)
+  ON_WM_KEYDOWN()
+  ON_WM_CHAR()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_LBUTTONDBLCLK()
+END_MESSAGE_MAP()

@@ -31,6 +31,12 @@ public:
 protected:
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // Space toggles the selected item; a press on an item's box toggles it.
+  afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+  afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+  afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+  DECLARE_MESSAGE_MAP()
 
 private:
   struct State {

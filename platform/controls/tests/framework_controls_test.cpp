@@ -254,6 +254,33 @@ TEST_F(FrameworkControlsTest, OwnerDrawnComboMeasuresItsFieldAndItemsAndDrawsThe
   EXPECT_TRUE(Rec().drawn.empty() && Rec().measured.empty());
 }
 
+// A list deriving from the check-list box with its own key handler, as combo cells make them.
+class KeyedCheckList : public CCheckListBox {
+public:
+  int keys = 0;
+  afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
+    ++keys;
+    CCheckListBox::OnKeyDown(nChar, nRepCnt, nFlags);
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(KeyedCheckList, CCheckListBox)
+  ON_WM_KEYDOWN()
+END_MESSAGE_MAP()
+
+TEST_F(FrameworkControlsTest, DerivedCheckListSeesKeysAndKeepsTheToggle) {
+  KeyedCheckList list;
+  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LBS_NOTIFY | LBS_HASSTRINGS, CRect(10, 10, 210, 110), &parentWnd, 13));
+  list.AddString("one");
+  list.SetCurSel(0);
+  list.SetFocus();
+  hl::PressKey(VK_SPACE);
+  hl::PressKey(VK_DOWN);
+  Pump();
+  EXPECT_EQ(list.keys, 2);
+  EXPECT_EQ(list.GetCheck(0), 1);
+}
+
 // A subclass of a combo's edit that records the keys it sees before the edit does.
 class KeySpy : public CWnd {
 public:

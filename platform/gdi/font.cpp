@@ -234,16 +234,97 @@ FontFace::~FontFace() {
   if (desc) pango_font_description_free(desc);
 }
 
+static void FreeRuns(Shaped& s) {
+  for (GlyphRun& r : s.runs) {
+    pango_glyph_string_free(r.glyphs);
+    g_object_unref(r.font);
+  }
+  s.runs.clear();
+}
+
 void FontFace::Clear() {
   if (g_last.face == this) g_last = LastLine{};
   for (auto& [k, v] : cache_) {
     if (v.shaped.layout) g_object_unref(v.shaped.layout);
+    FreeRuns(v.shaped);
     (v.kept ? KeptOrder() : NewOrder()).erase(v.use);
   }
   cache_.clear();
 }
 
-const Shaped& FontFace::Shape(const std::string& text) {
+// The layout of text in this face (reuse: a layout of this face to take over, or null).
+PangoLayout* FontFace::MakeLayout(const std::string& text, PangoLayout* reuse) const {
+  PangoLayout* layout = reuse;
+  if (!layout) {
+    layout = pango_layout_new(Context(antialias));
+    pango_layout_set_font_description(layout, desc);
+    if (underline || strike) {
+      PangoAttrList* attrs = pango_attr_list_new();
+      if (underline) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+      if (strike) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
+      pango_layout_set_attributes(layout, attrs);
+      pango_attr_list_unref(attrs);
+    }
+  }
+  // One line whatever the text holds; the mode costs shaping time, so only texts that would break get it.
+  pango_layout_set_single_paragraph_mode(layout, BreaksLines(text));
+  pango_layout_set_text(layout, text.data(), int(text.size()));
+  return layout;
+}
+
+// Printable ASCII needs neither line breaking nor reordering: it is itemized and shaped as the layout would.
+static bool PlainAscii(const std::string& text) {
+  if (text.empty()) return false;
+  for (char c : text)
+    if (c < 0x20 || c > 0x7E) return false;
+  return true;
+}
+
+static void ShapeRuns(PangoContext* ctx, PangoFontDescription* desc, const std::string& text, Shaped* s) {
+  PangoAttrList* attrs = pango_attr_list_new();
+  pango_attr_list_insert(attrs, pango_attr_font_desc_new(desc));
+  GList* items = pango_itemize(ctx, text.data(), 0, int(text.size()), attrs, nullptr);
+  pango_attr_list_unref(attrs);
+  PangoShapeFlags flags =
+      pango_context_get_round_glyph_positions(ctx) ? PANGO_SHAPE_ROUND_POSITIONS : PANGO_SHAPE_NONE;
+  int x = 0, ascent = 0;
+  for (GList* l = items; l; l = l->next) {
+    auto* item = static_cast<PangoItem*>(l->data);
+    PangoGlyphString* glyphs = pango_glyph_string_new();
+    pango_shape_with_flags(text.data() + item->offset, item->length, text.data(), int(text.size()), &item->analysis,
+                           glyphs, flags);
+    PangoRectangle logical;
+    pango_glyph_string_extents(glyphs, item->analysis.font, nullptr, &logical);
+    s->runs.push_back(GlyphRun{PANGO_FONT(g_object_ref(item->analysis.font)), glyphs, x});
+    x += logical.width;
+    ascent = std::max(ascent, -logical.y);
+    pango_item_free(item);
+  }
+  g_list_free(items);
+  PangoRectangle line{0, 0, x, 0};
+  pango_extents_to_pixels(&line, nullptr);
+  s->width = line.width;
+  s->baseline_units = ascent;
+  s->baseline = ascent / PANGO_SCALE;
+}
+
+void FontFace::Draw(cairo_t* cr, const Shaped& s, double x, double top) const {
+  if (s.runs.empty()) {
+    if (!s.layout) return;
+    cairo_move_to(cr, x, top);
+    pango_cairo_show_layout(cr, s.layout);
+    return;
+  }
+  double baseline = top + double(s.baseline_units) / PANGO_SCALE;
+  for (const GlyphRun& r : s.runs) {
+    cairo_move_to(cr, x + double(r.x) / PANGO_SCALE, baseline);
+    pango_cairo_show_glyph_string(cr, r.font, r.glyphs);
+  }
+}
+
+const Shaped& FontFace::Shape(const std::string& text) { return Find(text); }
+
+Shaped& FontFace::Find(const std::string& text) {
   // Already first in its order, and kept or still new in this call.
   if (g_last.face == this && *g_last.text == text && (g_last.entry->kept || g_last.entry->call == g_text_call))
     return g_last.entry->shaped;
@@ -279,6 +360,7 @@ const Shaped& FontFace::Shape(const std::string& text) {
     auto victim = owner->cache_.find(*key);
     if (g_last.entry == &victim->second) g_last = LastLine{};
     PangoLayout* layout = victim->second.shaped.layout;
+    FreeRuns(victim->second.shaped);
     owner->cache_.erase(victim);
     if (owner == this)
       s.layout = layout;
@@ -288,21 +370,12 @@ const Shaped& FontFace::Shape(const std::string& text) {
   if (test) {
     s.width = int(g_utf8_strlen(text.data(), gssize(text.size()))) * test_advance;
     s.baseline = tm.tmAscent;
+  } else if (!underline && !strike && PlainAscii(text)) {
+    if (s.layout) g_object_unref(s.layout);
+    s.layout = nullptr;
+    ShapeRuns(Context(antialias), desc, text, &s);
   } else {
-    if (!s.layout) {
-      s.layout = pango_layout_new(Context(antialias));
-      pango_layout_set_font_description(s.layout, desc);
-      if (underline || strike) {
-        PangoAttrList* attrs = pango_attr_list_new();
-        if (underline) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-        if (strike) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
-        pango_layout_set_attributes(s.layout, attrs);
-        pango_attr_list_unref(attrs);
-      }
-    }
-    // One line whatever the text holds; the mode costs shaping time, so only texts that would break get it.
-    pango_layout_set_single_paragraph_mode(s.layout, BreaksLines(text));
-    pango_layout_set_text(s.layout, text.data(), int(text.size()));
+    s.layout = MakeLayout(text, s.layout);
     PangoRectangle logical;
     pango_layout_get_pixel_extents(s.layout, nullptr, &logical);
     s.width = logical.width;
@@ -328,7 +401,8 @@ std::vector<int> FontFace::Positions(const std::string& text) {
       if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) pos[i] = pos[i + 1];
     return pos;
   }
-  const Shaped& s = Shape(text);
+  Shaped& s = Find(text);
+  if (!s.layout) s.layout = MakeLayout(text, nullptr);
   for (size_t i = 0; i <= text.size(); i++) {
     bool boundary = i == text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
     if (!boundary) continue;

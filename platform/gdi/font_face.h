@@ -12,11 +12,21 @@
 
 namespace platform::gdi {
 
-// One shaped line of text in one font.
+// A run of glyphs in one font, at x (Pango units) from the line's start.
+struct GlyphRun {
+  PangoFont* font = nullptr;
+  PangoGlyphString* glyphs = nullptr;
+  int x = 0;
+};
+
+// One shaped line of text in one font: printable ASCII in a plain face as glyph runs in visual order (shaped without
+// a layout's line breaking), anything else as a Pango layout.
 struct Shaped {
-  PangoLayout* layout = nullptr;  // null for the test font
-  int width = 0;                  // advance width in pixels
-  int baseline = 0;               // layout baseline from its top, in pixels
+  PangoLayout* layout = nullptr;  // also made on demand for character positions; null for the test font
+  std::vector<GlyphRun> runs;
+  int baseline_units = 0;  // glyph runs: baseline from the line's top, in Pango units
+  int width = 0;           // advance width in pixels
+  int baseline = 0;        // baseline from the line's top, in pixels
 };
 
 struct FontFace {
@@ -35,6 +45,8 @@ struct FontFace {
   // recently used lines go, those used by one text call only before those used again; a reference stays valid
   // until the next Shape call.
   const Shaped& Shape(const std::string& text);
+  // Draws a line shaped by this face with its top-left at (x, top) in user space.
+  void Draw(cairo_t* cr, const Shaped& s, double x, double top) const;
   // Pixel offsets of each byte boundary of text (size text.size() + 1).
   std::vector<int> Positions(const std::string& text);
   void Clear();  // drops the shaped lines
@@ -49,6 +61,8 @@ struct FontFace {
   };
 
 private:
+  Shaped& Find(const std::string& text);
+  PangoLayout* MakeLayout(const std::string& text, PangoLayout* reuse) const;
   std::unordered_map<std::string, Entry> cache_;
 };
 

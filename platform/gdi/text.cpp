@@ -125,8 +125,7 @@ void DrawRun(DC* dc, FontFace* f, int ox, int oy, int lx, int ly, const Run& run
     cairo_fill(cr);
   } else if (!run.dx && !run.extra) {
     const Shaped& s = f->Shape(run.text);
-    cairo_move_to(cr, lx, ly + f->tm.tmAscent - s.baseline);
-    pango_cairo_show_layout(cr, s.layout);
+    f->Draw(cr, s, lx, ly + f->tm.tmAscent - s.baseline);
   } else {
     // Given advances: each character on its own.
     int x = lx;
@@ -136,8 +135,7 @@ void DrawRun(DC* dc, FontFace* f, int ox, int oy, int lx, int ly, const Run& run
       size_t j = i + 1;
       while (j < t.size() && (static_cast<unsigned char>(t[j]) & 0xC0) == 0x80) j++;
       const Shaped& s = f->Shape(t.substr(i, j - i));
-      cairo_move_to(cr, x, ly + f->tm.tmAscent - s.baseline);
-      pango_cairo_show_layout(cr, s.layout);
+      f->Draw(cr, s, x, ly + f->tm.tmAscent - s.baseline);
       int adv = run.dx ? 0 : s.width + run.extra;
       if (run.dx)
         for (size_t k = i; k < j; k++) adv += run.dx[k];

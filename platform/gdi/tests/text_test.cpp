@@ -1,4 +1,6 @@
 // Text metrics, extents and output with the test font, and the real fonts' mapping and metrics.
+#include <pango/pangocairo.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -465,6 +467,59 @@ TEST_F(TextTest, ChangingScreensKeepTheLinesOfUnchangedCells) {
     }
     EXPECT_EQ(face->shaped_count - before, refresh == 0 ? 1296u : 1242u) << "refresh " << refresh;
   }
+}
+
+TEST_F(SurfaceTest, TextDrawsThePixelsOfAPangoLayout) {
+  // Each line through TextOut, and the same line as a Pango layout of the same font on a second surface.
+  platform::UseTestFont(false);
+  Make(320, 120, nullptr);
+  cairo_surface_t* ref = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 320, 120);
+  cairo_t* cr = cairo_create(ref);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  SetBkMode(hdc, TRANSPARENT);
+  struct Line {
+    const char* family;
+    int px;
+    const char* text;
+  };
+  const Line lines[] = {{"DejaVu Sans", 13, "Queue 12  00:01:41"}, {"Liberation Sans", 15, "AVAWAY To, Ty. WAVE"},
+                        {"Liberation Serif", 17, "Calls waiting: 7"},  {"Liberation Mono", 12, "fi ffl -> <= 1/2"},
+                        {"DejaVu Sans", 11, "Agent \xC3\x89lise \xE2\x82\xAC 4"}};
+  int y = 2;
+  for (const Line& l : lines) {
+    HFONT font = CreateFont(-l.px, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, l.family);
+    HGDIOBJ old = SelectObject(hdc, font);
+    TextOut(hdc, 3, y, l.text, int(strlen(l.text)));
+    TEXTMETRIC tm;
+    GetTextMetrics(hdc, &tm);
+    PangoLayout* layout = pango_cairo_create_layout(cr);
+    PangoFontDescription* desc = pango_font_description_from_string(l.family);
+    pango_font_description_set_absolute_size(desc, l.px * PANGO_SCALE);
+    pango_layout_set_font_description(layout, desc);
+    pango_layout_set_text(layout, l.text, -1);
+    cairo_move_to(cr, 3, y + tm.tmAscent - pango_layout_get_baseline(layout) / PANGO_SCALE);
+    pango_cairo_show_layout(cr, layout);
+    SIZE size;
+    GetTextExtentPoint32(hdc, l.text, int(strlen(l.text)), &size);
+    int w, h;
+    pango_layout_get_pixel_size(layout, &w, &h);
+    EXPECT_EQ(size.cx, w) << l.text;
+    pango_font_description_free(desc);
+    g_object_unref(layout);
+    SelectObject(hdc, old);
+    DeleteObject(font);
+    y += 23;
+  }
+  cairo_destroy(cr);
+  cairo_surface_flush(ref);
+  int differ = 0;
+  for (int py = 0; py < 120; py++)
+    for (int px = 0; px < 320; px++) differ += At(px, py) != platform::SurfacePixel(ref, px, py);
+  EXPECT_EQ(differ, 0);
+  EXPECT_GT(Count(kBlack), 100);
+  cairo_surface_destroy(ref);
 }
 
 TEST_F(SurfaceTest, LineBreaksInTextStayOnOneLine) {

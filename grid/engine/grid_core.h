@@ -8,7 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "grid/engine/grid_feature_imps.h"
 #include "grid/model/range.h"
+#include "grid/model/store_feature_imps.h"
 #include "grid/model/style.h"
 #include "platform/base/geometry.h"
 #include "platform/gdi/gdi_types.h"
@@ -17,6 +19,8 @@
 
 class CDC;
 class CDocument;
+class CPrintInfo;
+class CGXRangeList;
 class CGXBrush;
 class CGXPen;
 class CGXControl;
@@ -276,6 +280,35 @@ public:
   void FillRectWithBrush(CDC* pDC, const RECT& rect, const CGXBrush& brush);
 
   // ---- feature-object forwarders: each answers its default while the feature is not installed ---------------
+  CGXAbstractGridHideCellsImp* m_pHideCellsImp = nullptr;
+  CGXAbstractGridCoveredCellsImp* m_pCoveredCellsImp = nullptr;
+  CGXAbstractGridFloatCellsImp* m_pFloatCellsImp = nullptr;
+  CGXAbstractGridMergeCellsImp* m_pMergeCellsImp = nullptr;
+  CGXAbstractGridCutPasteImp* m_pCutPasteImp = nullptr;
+  CGXAbstractGridClearCellsImp* m_pClearCellsImp = nullptr;
+  CGXAbstractGridUserResizeCellsImp* m_pUserResizeCellsImp = nullptr;
+  CGXAbstractGridPrintImp* m_pPrintImp = nullptr;
+  virtual BOOL StoreHideRow(ROWCOL nRow, BOOL bHide);
+  virtual BOOL StoreHideCol(ROWCOL nCol, BOOL bHide);
+  virtual void ExpandRangeToCoveredCells(CGXRange& range);
+  CGXRange* GetFloatedCellsRange(ROWCOL nRow, ROWCOL nCol, CGXRange& range);
+  void ExpandRangeToFloatedCells(CGXRange& range);
+  CGXRange* GetMergedCellsRange(ROWCOL nRow, ROWCOL nCol, CGXRange& range, int nDirection = -1);
+  void ExpandRangeToMergedCells(CGXRange& range);
+  // Covered, then merged, then floated cells; null when the cell lies in no such block.
+  CGXRange* GetSpannedCellsRowCol(ROWCOL nRow, ROWCOL nCol, CGXRange& range);
+  virtual BOOL CopyRangeList(const CGXRangeList& list);
+  virtual BOOL CutRangeList(const CGXRangeList& list, BOOL bStyleOrValue);
+  virtual BOOL ClearCellsOfRangeList(const CGXRangeList& list, BOOL bStyleOrValue);
+  virtual BOOL CanClear();
+  virtual BOOL Clear(BOOL bStyleOrValue);
+  virtual void OnGridBeginPrinting(CDC* pDC, CPrintInfo* pInfo);
+  virtual void OnGridPrint(CDC* pDC, CPrintInfo* pInfo);
+  virtual void OnGridEndPrinting(CDC* pDC, CPrintInfo* pInfo);
+  virtual BOOL OnStartUserResize(int nHitState, ROWCOL nRow, ROWCOL nCol);
+  virtual void OnMoveUserResize(CPoint point, UINT flags, int nHitState, ROWCOL nIndex);
+  virtual void OnCancelUserResize();
+  virtual void OnEndUserResize(ROWCOL nFirst, ROWCOL nLast, int nKind, SIZE* pSize);
   virtual BOOL DelayFloatCells(const CGXRange& range, ROWCOL nMaxCols = 0xFFFFFFFF);
   virtual BOOL EvalFloatCells(ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2, ROWCOL nCol2);
   virtual BOOL DelayMergeCells(const CGXRange& range);

@@ -62,8 +62,8 @@ void CGXGridCore::UpdateFontMetrics() {
 
 // ---- sizes ----------------------------------------------------------------------------------------------------
 
-BOOL CGXGridCore::IsRowHidden(ROWCOL) { return FALSE; }
-BOOL CGXGridCore::IsColHidden(ROWCOL) { return FALSE; }
+BOOL CGXGridCore::IsRowHidden(ROWCOL nRow) { return m_pHideCellsImp ? m_pHideCellsImp->IsRowHidden(this, nRow) : FALSE; }
+BOOL CGXGridCore::IsColHidden(ROWCOL nCol) { return m_pHideCellsImp ? m_pHideCellsImp->IsColHidden(this, nCol) : FALSE; }
 
 int CGXGridCore::GetDefaultRowHeight() { return m_pParam ? RowUnitsToPixels(m_pParam->m_nDefaultRowHeight) : 0; }
 int CGXGridCore::GetDefaultColWidth() { return m_pParam ? ColUnitsToPixels(m_pParam->m_nDefaultColWidth) : 0; }
@@ -401,8 +401,9 @@ void CGXGridCore::CalcMarkerLineRect(RECT& rect, int nKind, ROWCOL nClientIndex)
 
 // ---- hit testing ----------------------------------------------------------------------------------------------
 
-BOOL CGXGridCore::CanResizeRow(ROWCOL) { return TRUE; }
-BOOL CGXGridCore::CanResizeCol(ROWCOL) { return TRUE; }
+// Rows and columns resize by mouse only with the user-resize feature.
+BOOL CGXGridCore::CanResizeRow(ROWCOL) { return m_pUserResizeCellsImp != nullptr; }
+BOOL CGXGridCore::CanResizeCol(ROWCOL) { return m_pUserResizeCellsImp != nullptr; }
 
 int CGXGridCore::HitTestSelection(ROWCOL nRow, ROWCOL nCol, CPoint point, const RECT& rect) {
   if (!m_pParam || !m_bDragSelection && !m_bFillHandle) return 0;

@@ -5,6 +5,7 @@
 #include "grid/model/brush_pen.h"
 #include "grid/model/fill_helpers.h"
 #include "grid/model/param.h"
+#include "grid/model/range_list.h"
 #include "grid/model/style.h"
 #include "platform/framework/wnd.h"
 #include "platform/gdi/cdc.h"
@@ -106,11 +107,41 @@ void CGXGridCore::FillRectWithBrush(CDC* pDC, const RECT& rect, const CGXBrush& 
 
 // ---- forwarders -----------------------------------------------------------------------------------------------
 
-BOOL CGXGridCore::DelayFloatCells(const CGXRange&, ROWCOL) { return FALSE; }
-BOOL CGXGridCore::EvalFloatCells(ROWCOL, ROWCOL, ROWCOL, ROWCOL) { return FALSE; }
-BOOL CGXGridCore::DelayMergeCells(const CGXRange&) { return FALSE; }
-BOOL CGXGridCore::EvalMergeCells(ROWCOL, ROWCOL, ROWCOL, ROWCOL) { return FALSE; }
-BOOL CGXGridCore::GetCoveredCellsRowCol(ROWCOL, ROWCOL, CGXRange&) { return FALSE; }
+BOOL CGXGridCore::DelayFloatCells(const CGXRange& range, ROWCOL nMaxCols) {
+  return m_pFloatCellsImp ? m_pFloatCellsImp->DelayFloatCells(this, range, nMaxCols) : FALSE;
+}
+BOOL CGXGridCore::EvalFloatCells(ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2, ROWCOL nCol2) {
+  return m_pFloatCellsImp ? m_pFloatCellsImp->EvalFloatCells(this, nRow1, nCol1, nRow2, nCol2) : FALSE;
+}
+BOOL CGXGridCore::DelayMergeCells(const CGXRange& range) {
+  return m_pMergeCellsImp ? m_pMergeCellsImp->DelayMergeCells(this, range) : FALSE;
+}
+BOOL CGXGridCore::EvalMergeCells(ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2, ROWCOL nCol2) {
+  return m_pMergeCellsImp ? m_pMergeCellsImp->EvalMergeCells(this, nRow1, nCol1, nRow2, nCol2) : FALSE;
+}
+BOOL CGXGridCore::GetCoveredCellsRowCol(ROWCOL nRow, ROWCOL nCol, CGXRange& range) {
+  return m_pCoveredCellsImp && m_pCoveredCellsImp->GetCoveredCellsRowCol(this, nRow, nCol, range) != nullptr;
+}
+void CGXGridCore::ExpandRangeToCoveredCells(CGXRange& range) {
+  if (m_pCoveredCellsImp) m_pCoveredCellsImp->ExpandRangeToCoveredCells(this, range);
+}
+CGXRange* CGXGridCore::GetFloatedCellsRange(ROWCOL nRow, ROWCOL nCol, CGXRange& range) {
+  return m_pFloatCellsImp ? m_pFloatCellsImp->GetFloatedCellsRange(this, nRow, nCol, range) : nullptr;
+}
+void CGXGridCore::ExpandRangeToFloatedCells(CGXRange& range) {
+  if (m_pFloatCellsImp) m_pFloatCellsImp->ExpandRangeToFloatedCells(this, range);
+}
+CGXRange* CGXGridCore::GetMergedCellsRange(ROWCOL nRow, ROWCOL nCol, CGXRange& range, int nDirection) {
+  return m_pMergeCellsImp ? m_pMergeCellsImp->GetMergedCellsRange(this, nRow, nCol, range, nDirection) : nullptr;
+}
+void CGXGridCore::ExpandRangeToMergedCells(CGXRange& range) {
+  if (m_pMergeCellsImp) m_pMergeCellsImp->ExpandRangeToMergedCells(this, range);
+}
+CGXRange* CGXGridCore::GetSpannedCellsRowCol(ROWCOL nRow, ROWCOL nCol, CGXRange& range) {
+  if (GetCoveredCellsRowCol(nRow, nCol, range)) return &range;
+  if (CGXRange* merged = GetMergedCellsRange(nRow, nCol, range, -1)) return merged;
+  return GetFloatedCellsRange(nRow, nCol, range);
+}
 
 RECT CGXGridCore::CalcCoveredRectFromCell(ROWCOL nRow, ROWCOL nCol) {
   CGXRange block;
@@ -119,10 +150,24 @@ RECT CGXGridCore::CalcCoveredRectFromCell(ROWCOL nRow, ROWCOL nCol) {
   return CalcRectFromRange(nRow, nCol, nRow, nCol, TRUE);
 }
 
-RECT CGXGridCore::CalcSpannedRectFromCell(ROWCOL nRow, ROWCOL nCol) { return CalcCoveredRectFromCell(nRow, nCol); }
+RECT CGXGridCore::CalcSpannedRectFromCell(ROWCOL nRow, ROWCOL nCol) {
+  CGXRange range(nRow, nCol);
+  ExpandRangeToMergedCells(range);
+  ExpandRangeToFloatedCells(range);
+  ExpandRangeToCoveredCells(range);
+  return CalcRectFromRange(range.top, range.left, range.bottom, range.right, TRUE);
+}
 
-BOOL CGXGridCore::CopyRange(const CGXRange&) { return FALSE; }
-BOOL CGXGridCore::CutRange(const CGXRange&, BOOL) { return FALSE; }
+BOOL CGXGridCore::CopyRange(const CGXRange& range) {
+  CGXRangeList list;
+  list.AddTail(new CGXRange(range));
+  return CopyRangeList(list);
+}
+BOOL CGXGridCore::CutRange(const CGXRange& range, BOOL bStyleOrValue) {
+  CGXRangeList list;
+  list.AddTail(new CGXRange(range));
+  return CutRangeList(list, bStyleOrValue);
+}
 BOOL CGXGridCore::FindTextInCell(CGXControl*, void*, ROWCOL, ROWCOL, BOOL, BOOL) { return FALSE; }
 BOOL CGXGridCore::ReplaceTextInCell(CGXControl*, void*, ROWCOL, ROWCOL) { return FALSE; }
 LRESULT CGXGridCore::ForwardToControlPlugin(CGXControl*, WPARAM, LPARAM, LPARAM) { return 0; }
@@ -131,14 +176,58 @@ BOOL CGXGridCore::Redo() { return FALSE; }
 void CGXGridCore::BeginTransaction(LPCTSTR) {}
 void CGXGridCore::CommitTransaction() {}
 void CGXGridCore::RollbackTransaction() {}
-BOOL CGXGridCore::CanCopy() { return FALSE; }
-BOOL CGXGridCore::CanCut() { return FALSE; }
-BOOL CGXGridCore::CanPaste() { return FALSE; }
-BOOL CGXGridCore::Copy() { return FALSE; }
-BOOL CGXGridCore::Cut() { return FALSE; }
-BOOL CGXGridCore::Paste() { return FALSE; }
-BOOL CGXGridCore::HideRows(ROWCOL, ROWCOL, BOOL, UINT, int) { return FALSE; }
-BOOL CGXGridCore::HideCols(ROWCOL, ROWCOL, BOOL, UINT, int) { return FALSE; }
+BOOL CGXGridCore::CanCopy() { return m_pCutPasteImp ? m_pCutPasteImp->CanCopy(this) : FALSE; }
+BOOL CGXGridCore::CanCut() { return m_pCutPasteImp ? m_pCutPasteImp->CanCut(this) : FALSE; }
+BOOL CGXGridCore::CanPaste() { return m_pCutPasteImp ? m_pCutPasteImp->CanPaste(this) : FALSE; }
+BOOL CGXGridCore::Copy() { return m_pCutPasteImp ? m_pCutPasteImp->Copy(this) : FALSE; }
+BOOL CGXGridCore::Cut() { return m_pCutPasteImp ? m_pCutPasteImp->Cut(this) : FALSE; }
+BOOL CGXGridCore::Paste() { return m_pCutPasteImp ? m_pCutPasteImp->Paste(this) : FALSE; }
+BOOL CGXGridCore::CopyRangeList(const CGXRangeList& list) {
+  return m_pCutPasteImp ? m_pCutPasteImp->CopyRangeList(this, list) : FALSE;
+}
+BOOL CGXGridCore::CutRangeList(const CGXRangeList& list, BOOL bStyleOrValue) {
+  return m_pCutPasteImp ? m_pCutPasteImp->CutRangeList(this, list, bStyleOrValue) : FALSE;
+}
+BOOL CGXGridCore::CanClear() { return m_pClearCellsImp ? m_pClearCellsImp->CanClear(this) : FALSE; }
+BOOL CGXGridCore::Clear(BOOL bStyleOrValue) {
+  return m_pClearCellsImp ? m_pClearCellsImp->Clear(this, bStyleOrValue) : FALSE;
+}
+BOOL CGXGridCore::ClearCellsOfRangeList(const CGXRangeList& list, BOOL bStyleOrValue) {
+  return m_pClearCellsImp ? m_pClearCellsImp->ClearCellsOfRangeList(this, list, bStyleOrValue) : FALSE;
+}
+BOOL CGXGridCore::HideRows(ROWCOL nFrom, ROWCOL nTo, BOOL bHide, UINT flags, int ctCmd) {
+  return m_pHideCellsImp ? m_pHideCellsImp->HideRows(this, nFrom, nTo, bHide, nullptr, flags, ctCmd) : FALSE;
+}
+BOOL CGXGridCore::HideCols(ROWCOL nFrom, ROWCOL nTo, BOOL bHide, UINT flags, int ctCmd) {
+  return m_pHideCellsImp ? m_pHideCellsImp->HideCols(this, nFrom, nTo, bHide, nullptr, flags, ctCmd) : FALSE;
+}
+BOOL CGXGridCore::StoreHideRow(ROWCOL nRow, BOOL bHide) {
+  return m_pHideCellsImp ? m_pHideCellsImp->StoreHideRow(this, nRow, bHide) : FALSE;
+}
+BOOL CGXGridCore::StoreHideCol(ROWCOL nCol, BOOL bHide) {
+  return m_pHideCellsImp ? m_pHideCellsImp->StoreHideCol(this, nCol, bHide) : FALSE;
+}
+void CGXGridCore::OnGridBeginPrinting(CDC* pDC, CPrintInfo* pInfo) {
+  if (m_pPrintImp) m_pPrintImp->OnGridBeginPrinting(this, pDC, pInfo);
+}
+void CGXGridCore::OnGridPrint(CDC* pDC, CPrintInfo* pInfo) {
+  if (m_pPrintImp) m_pPrintImp->OnGridPrint(this, pDC, pInfo);
+}
+void CGXGridCore::OnGridEndPrinting(CDC* pDC, CPrintInfo* pInfo) {
+  if (m_pPrintImp) m_pPrintImp->OnGridEndPrinting(this, pDC, pInfo);
+}
+BOOL CGXGridCore::OnStartUserResize(int nHitState, ROWCOL nRow, ROWCOL nCol) {
+  return m_pUserResizeCellsImp ? m_pUserResizeCellsImp->StartResize(this, nHitState, nRow, nCol) : FALSE;
+}
+void CGXGridCore::OnMoveUserResize(CPoint point, UINT flags, int nHitState, ROWCOL nIndex) {
+  if (m_pUserResizeCellsImp) m_pUserResizeCellsImp->MoveResize(this, point, flags, nHitState, nIndex);
+}
+void CGXGridCore::OnCancelUserResize() {
+  if (m_pUserResizeCellsImp) m_pUserResizeCellsImp->CancelResize(this);
+}
+void CGXGridCore::OnEndUserResize(ROWCOL nFirst, ROWCOL nLast, int nKind, SIZE* pSize) {
+  if (m_pUserResizeCellsImp) m_pUserResizeCellsImp->EndResize(this, nFirst, nLast, nKind, pSize);
+}
 BOOL CGXGridCore::MoveCells(const CGXRange&, ROWCOL, ROWCOL, CObject*, UINT, int) { return FALSE; }
 BOOL CGXGridCore::OnTextNotFound(LPCTSTR) {
   ::MessageBeep(0);

@@ -12,6 +12,7 @@
 #include "grid/model/library_state.h"
 #include "grid/model/param.h"
 #include "grid/model/properties.h"
+#include "grid/model/range_list.h"
 #include "grid/model/styles_map.h"
 #include "platform/backend/headless.h"
 #include "platform/object/exceptions.h"
@@ -213,6 +214,32 @@ TEST_F(GridCore, RegistryKeepsOneControlPerIdAndFallsBackToTheDefault) {
   auto* replacement = new CGXStatic(&grid);
   grid.RegisterControl(52513, replacement);  // the old one is deleted
   EXPECT_EQ(grid.GetRegisteredControl(52513), replacement);
+  grid.DestroyWindow();
+}
+
+TEST_F(GridCore, ForwardersAnswerTheirDefaultsWithoutFeatureObjects) {
+  CGXGridWnd grid;
+  CreateGrid(grid);
+  CGXRangeList list;
+  list.AddTail(new CGXRange(1, 1));
+  CGXRange range(2, 2);
+  const BOOL answers[] = {
+      grid.HideRows(1, 2), grid.HideCols(1, 2), grid.IsRowHidden(1), grid.IsColHidden(1), grid.StoreHideRow(1, TRUE),
+      grid.StoreHideCol(1, TRUE), grid.GetCoveredCellsRowCol(1, 1, range), grid.DelayFloatCells(range),
+      grid.EvalFloatCells(1, 1, 2, 2), grid.DelayMergeCells(range), grid.EvalMergeCells(1, 1, 2, 2),
+      grid.CopyRangeList(list), grid.CutRangeList(list, TRUE), grid.ClearCellsOfRangeList(list, TRUE),
+      grid.CanClear(), grid.Clear(TRUE), grid.CanCopy(), grid.CanCut(), grid.CanPaste(), grid.Copy(), grid.Cut(),
+      grid.Paste(), grid.Undo(), grid.Redo(), grid.CopyRange(range), grid.CutRange(range, TRUE),
+      grid.OnStartUserResize(1, 1, 1), grid.MoveCells(range, 3, 3), grid.CanResizeCol(1), grid.CanResizeRow(1)};
+  for (size_t i = 0; i < sizeof answers / sizeof answers[0]; i++) EXPECT_FALSE(answers[i]) << i;
+  EXPECT_EQ(grid.GetFloatedCellsRange(1, 1, range), nullptr);
+  EXPECT_EQ(grid.GetMergedCellsRange(1, 1, range), nullptr);
+  EXPECT_EQ(grid.GetSpannedCellsRowCol(1, 1, range), nullptr);
+  // Widening does nothing without the features: a cell's spanned rectangle is its own.
+  EXPECT_EQ(CRect(grid.CalcSpannedRectFromCell(2, 2)), CRect(grid.CalcRectFromRange(2, 2, 2, 2)));
+  CGXRange unchanged(2, 2);
+  grid.ExpandRangeToCoveredCells(unchanged);
+  EXPECT_EQ(unchanged, CGXRange(2, 2));
   grid.DestroyWindow();
 }
 

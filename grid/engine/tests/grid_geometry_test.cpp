@@ -19,6 +19,10 @@ public:
   using CGXGridCore::m_dxWidth;
   using CGXGridCore::m_nTopRow;
   using CGXGridCore::m_nLeftCol;
+  // As the user-resize feature answers.
+  BOOL CanResizeRow(ROWCOL) override { return resizable; }
+  BOOL CanResizeCol(ROWCOL) override { return resizable; }
+  BOOL resizable = TRUE;
 };
 
 class GridGeometry : public GridWindowFixture {
@@ -143,6 +147,9 @@ TEST_F(GridGeometry, CursorsFallBackToSystemCursors) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(grid.UpdateCursor(c.point), LoadCursor(nullptr, c.cursor)) << c.point.x << "," << c.point.y;
+  // Without the resize feature the edges keep the arrow.
+  grid.resizable = FALSE;
+  EXPECT_EQ(grid.UpdateCursor(CPoint(97, 10)), LoadCursor(nullptr, IDC_ARROW));
 }
 
 TEST_F(GridGeometry, FontMetricsWidenVariablePitch) {

@@ -1,0 +1,692 @@
+// The list engine's colours, measuring, row geometry and painting.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/framework/window_dc.h"
+#include "platform/gdi/system_colors.h"
+#include "toolkit/controls/list/list_core.h"
+#include "toolkit/foundation/sec_mem_dc.h"
+
+namespace {
+
+COLORREF g_rgb3DLight, g_rgbMenuText, g_rgb3DFace;
+
+CPen& GridPen() {
+  static CPen pen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
+  return pen;
+}
+CPen& GridPen2() {
+  static CPen pen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
+  return pen;
+}
+
+UINT AlignOf(int fmt) {
+  switch (fmt & ~LVCFMT_BITMAP_ON_RIGHT & 0xFFFF) {
+    case LVCFMT_RIGHT: return DT_RIGHT;
+    case LVCFMT_CENTER: return DT_CENTER;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+void SECListCore::LoadColors() {
+  if (!m_bUseSysColors) return;
+  m_rgbText = GetSysColor(COLOR_WINDOWTEXT);
+  m_rgbTextBk = GetSysColor(COLOR_WINDOW);
+  m_rgbSelText = GetSysColor(COLOR_HIGHLIGHTTEXT);
+  m_rgbSelBk = GetSysColor(COLOR_HIGHLIGHT);
+  m_rgbDisabledText = GetSysColor(COLOR_GRAYTEXT);
+  m_rgbRow = GetSysColor(COLOR_WINDOW);
+  m_rgbFocusRow = GetSysColor(COLOR_WINDOW);
+  m_rgbTipBk = GetSysColor(COLOR_INFOBK);
+  m_rgbTipText = GetSysColor(COLOR_INFOTEXT);
+  m_rgbBk = GetSysColor(COLOR_WINDOW);
+  g_rgb3DLight = GetSysColor(COLOR_3DLIGHT);
+  g_rgbMenuText = GetSysColor(COLOR_MENUTEXT);
+  g_rgb3DFace = GetSysColor(COLOR_3DFACE);
+}
+
+COLORREF SECListCore::GetBkColor() const {
+  return (GetListWnd() && !m_pHost->IsWindowEnabled()) ? g_rgb3DLight : m_rgbBk;
+}
+
+HWND SECListCore::GetListWnd() const { return m_pHost ? m_pHost->GetSafeHwnd() : nullptr; }
+
+CFont* SECListCore::GetListFont() const {
+  if (m_pFont) return m_pFont;
+  return CFont::FromHandle((HFONT)GetStockObject(DEFAULT_GUI_FONT));
+}
+
+BOOL SECListCore::GetScrollOrigin(POINT* pt) const {
+  if (!pt) return FALSE;
+  pt->x = m_nHorzOffset;
+  pt->y = m_nVertOrigin;
+  return TRUE;
+}
+
+void SECListCore::ClientToScreenRect(RECT* pRect) const {
+  if (!pRect || !GetListWnd()) return;
+  m_pHost->ClientToScreen(pRect);
+  if (m_pHost->GetExStyle() & WS_EX_LAYOUTRTL) std::swap(pRect->left, pRect->right);
+}
+
+CWnd* SECListCore::SetListCapture(BOOL bCapture) {
+  if (!bCapture || !GetListWnd()) return nullptr;
+  return m_pHost->SetCapture();
+}
+
+void SECListCore::GetDrawRect(RECT* pRect) const {
+  *pRect = RECT{};
+  if (GetListWnd()) m_pHost->GetClientRect(pRect);
+}
+
+CDC* SECListCore::GetDrawDC(BOOL& bOwned) {
+  bOwned = TRUE;
+  return new CClientDC(m_pHost);
+}
+
+void SECListCore::GetItemAreaRect(RECT* pRect) const {
+  if (!GetListWnd()) return;
+  GetDrawRect(pRect);
+  if ((m_dwListStyle & LVS_TYPEMASK) == LVS_REPORT && HasHeader()) pRect->top += m_cyHeader;
+  if (HasVertBar()) pRect->right -= GetSystemMetrics(SM_CXVSCROLL) - 1;
+  if (HasHorzBar()) pRect->bottom -= GetSystemMetrics(SM_CYHSCROLL) - 1;
+  pRect->bottom += 1;
+}
+
+// ---- measuring ----------------------------------------------------------------------------------------------------
+
+void SECListCore::InvalidateRowHeights() {
+  for (INT_PTR i = 0; i < m_arrItems.GetSize(); ++i) {
+    auto* p = (SECListItem*)m_arrItems[i];
+    p->m_cy = -1;
+    p->m_bDirty = TRUE;
+  }
+}
+
+void SECListCore::SetContextBkColor(SECListPaintContext* pCtx) { pCtx->rgbBk = GetBkColor(); }
+
+void SECListCore::SetContextRowColor(SECListPaintContext* pCtx) {
+  bool enabled = !GetListWnd() || m_pHost->IsWindowEnabled();
+  bool focus = GetListWnd() && ::GetFocus() == GetListWnd();
+  if (!enabled) pCtx->rgbRow = GetBkColor();
+  else if (focus && (pCtx->lvi.state & LVIS_SELECTED)) pCtx->rgbRow = m_rgbFocusRow;
+  else pCtx->rgbRow = m_rgbRow;
+}
+
+void SECListCore::SetContextColors(SECListPaintContext* pCtx) {
+  bool enabled = !GetListWnd() || m_pHost->IsWindowEnabled();
+  bool focus = GetListWnd() && ::GetFocus() == GetListWnd();
+  bool dimmed = (pCtx->lvix.state & 0x100) != 0;
+  bool firstOrFull = pCtx->lvi.iSubItem == 0 || HasListStyleEx(LVXS_FULLROWSELECT);
+  if (!enabled) {
+    pCtx->rgbText = m_rgbDisabledText;
+    pCtx->rgbTextBk = g_rgb3DLight;
+    return;
+  }
+  if ((HasListStyle(LVS_SHOWSELALWAYS) || focus) && (pCtx->lvi.state & LVIS_SELECTED) && firstOrFull) {
+    if (!focus && m_nEditItem < 0) {
+      pCtx->rgbText = g_rgbMenuText;
+      pCtx->rgbTextBk = g_rgb3DLight;
+    } else {
+      pCtx->rgbText = dimmed ? m_rgbDisabledText : m_rgbSelText;
+      pCtx->rgbTextBk = m_rgbSelBk;
+    }
+  } else {
+    pCtx->rgbText = dimmed ? m_rgbDisabledText : m_rgbText;
+    pCtx->rgbTextBk = m_rgbTextBk;
+  }
+  if (pCtx->lvi.iItem == m_nDropHilite && firstOrFull) {
+    pCtx->rgbText = m_rgbSelText;
+    pCtx->rgbTextBk = m_rgbSelBk;
+  }
+}
+
+void SECListCore::GetItemFont(SECListPaintContext* pCtx) { pCtx->pFont = GetListFont(); }
+
+BOOL SECListCore::PrepareItemPaint(SECListPaintContext* pCtx) {
+  pCtx->lvi.mask = LVIF_TEXT | LVIF_STATE;
+  pCtx->lvi.stateMask = LVIS_FOCUSED | LVIS_SELECTED;
+  pCtx->lvi.pszText = m_pszTextBuf;
+  pCtx->lvi.cchTextMax = 0x800;
+  pCtx->viewMode = m_dwListStyle & LVS_TYPEMASK;
+  m_pszTextBuf[0] = '\0';
+  if (!GetItem(&pCtx->lvi, FALSE, TRUE)) return FALSE;
+  if (pCtx->lvi.pszText == LPSTR_TEXTCALLBACK) pCtx->lvi.pszText = nullptr;
+  if (pCtx->lvi.mask & LVIF_DI_SETITEM) SetItem(&pCtx->lvi, FALSE);
+  SetContextBkColor(pCtx);
+  SetContextRowColor(pCtx);
+  SetContextColors(pCtx);
+  GetItemFont(pCtx);
+  return TRUE;
+}
+
+void SECListCore::GetIconRect(SECListPaintContext* pCtx, RECT* pRect) {
+  *pRect = RECT{};
+  CImageList* pList = GetImageList(pCtx->viewMode == LVS_ICON ? LVSIL_NORMAL : LVSIL_SMALL);
+  if (!pList || !pList->GetSafeHandle()) return;
+  IMAGEINFO info{};
+  int img = pCtx->pItem ? pCtx->pItem->iImage : 0;
+  if (!pList->GetImageInfo(std::max(0, img), &info)) return;
+  *pRect = RECT{2, 2, 2 + (info.rcImage.right - info.rcImage.left), 2 + (info.rcImage.bottom - info.rcImage.top)};
+}
+
+void SECListCore::MeasureText(SECListPaintContext* pCtx, RECT* pRect) {
+  UINT fmt = DT_NOPREFIX | DT_CALCRECT | DT_EXPANDTABS | DT_WORDBREAK;
+  if (pCtx->pCol) fmt |= AlignOf(pCtx->pCol->fmt);
+  CString text(pCtx->lvi.pszText ? pCtx->lvi.pszText : "");
+  if (HasListStyle(LVS_NOLABELWRAP)) {
+    int nl = text.Find('\n');
+    if (nl >= 0) text = text.Left(nl + 1);
+    fmt |= DT_SINGLELINE;
+  }
+  CFont* pOld = pCtx->pFont ? pCtx->pdc->SelectObject(pCtx->pFont) : nullptr;
+  CRect rc(0, 0, std::max<LONG>(1, pRect->right - pRect->left), 0);
+  pCtx->pdc->DrawText(text, &rc, fmt);
+  if (pOld) pCtx->pdc->SelectObject(pOld);
+  CRect label(6, 2, 6 + rc.Width(), 2 + rc.Height());
+  SECListItem* pItem = pCtx->pItem;
+  if (pCtx->lvi.iSubItem == 0 && pItem && !pItem->m_rcIcon.IsRectEmpty()) {
+    const CRect& ic = pItem->m_rcIcon;
+    if (pCtx->viewMode == LVS_ICON) label.OffsetRect(8 - label.left, ic.bottom + 2 - label.top);
+    else label.OffsetRect(ic.right + 5 - label.left, (ic.Height() - rc.Height()) / 2 - label.top);
+  }
+  *pRect = label;
+  if (pCtx->lvi.iSubItem == 0) {
+    if (pItem) pItem->m_rcText = label;
+  } else if (pCtx->pSubItem) {
+    pCtx->pSubItem->rcText = label;
+  }
+}
+
+void SECListCore::LayoutItem(SECListPaintContext* pCtx, UINT& cy) {
+  if (pCtx->lvi.pszText == nullptr || pCtx->lvi.pszText[0] == '\0') {
+    if (pCtx->viewMode == LVS_ICON) cy = 5;
+    else if (pCtx->viewMode == LVS_REPORT) cy = 0;
+    if (pCtx->lvi.iSubItem == 0 && pCtx->pItem) pCtx->pItem->m_rcText.SetRectEmpty();
+    return;
+  }
+  CRect icon;
+  if (pCtx->lvi.iSubItem == 0) {
+    GetIconRect(pCtx, &icon);
+    if (pCtx->pItem) pCtx->pItem->m_rcIcon = icon;
+  }
+  int width = (pCtx->pCol ? pCtx->pCol->cx : GetColumnWidth(0)) - icon.Width() - 11;
+  CRect text(0, 0, std::max(1, width), 0);
+  MeasureText(pCtx, &text);
+  if (pCtx->viewMode == LVS_ICON) cy = (UINT)(icon.Height() + text.Height() + 5);
+  else if (pCtx->viewMode == LVS_REPORT)
+    cy = (UINT)std::max(icon.IsRectEmpty() ? 0 : icon.bottom + 2, text.bottom + 2);
+}
+
+void SECListCore::MeasureItem(SECListPaintContext* pCtx) {
+  SECListItem* pItem = pCtx->pItem;
+  if (!pItem || !pItem->m_bDirty) return;
+  if (pItem->m_cy == -1) pItem->m_cy = 0;
+  UINT cy = (UINT)pItem->m_cy;
+  int nCols = std::max(1, GetColumnCount());
+  for (int c = 0; c < nCols; ++c) {
+    pCtx->iCol = c;
+    pCtx->pCol = GetColumn(c);
+    pCtx->lvi.iSubItem = pCtx->pCol ? pCtx->pCol->iSubItem : 0;
+    pCtx->pSubItem = pItem->GetSubItem(pCtx->lvi.iSubItem);
+    if (!PrepareItemPaint(pCtx)) continue;
+    UINT h = 0;
+    LayoutItem(pCtx, h);
+    cy = std::max(cy, h);
+  }
+  pItem->m_cy = (int)cy;
+  pItem->m_bDirty = FALSE;
+}
+
+void SECListCore::MeasureRow(int nItem, SECListPaintContext* pCtx) {
+  SECListItem* pItem = GetItemAt(nItem);
+  if (!pItem) return;
+  if (pCtx) {
+    pCtx->pItem = pItem;
+    pCtx->lvi.iItem = nItem;
+    MeasureItem(pCtx);
+    return;
+  }
+  if (!GetListWnd()) return;
+  BOOL bOwned = FALSE;
+  CDC* pDC = GetDrawDC(bOwned);
+  SECListPaintContext* ctx = CreatePaintContext(pDC);
+  ctx->pItem = pItem;
+  ctx->lvi.iItem = nItem;
+  MeasureItem(ctx);
+  delete ctx;
+  if (bOwned) delete pDC;
+}
+
+int SECListCore::ItemHeight(int nItem) {
+  SECListItem* p = GetItemAt(nItem);
+  if (!p) return 0;
+  if (p->m_bDirty || p->m_cy < 0) MeasureRow(nItem);
+  return std::max(0, p->m_cy) + GetItemSpacing();
+}
+
+// ---- row geometry -------------------------------------------------------------------------------------------------
+
+int SECListCore::RowsFittingDown(int nFrom, int cy) {
+  int n = 0;
+  for (int i = std::max(0, nFrom); i < GetItemCount(); ++i) {
+    cy -= ItemHeight(i);
+    if (cy < 0) break;
+    ++n;
+  }
+  return n;
+}
+
+int SECListCore::RowsFittingUp(int nFrom, int cy) {
+  int n = 0;
+  for (int i = nFrom; i >= 0 && i < GetItemCount(); --i) {
+    cy -= ItemHeight(i);
+    if (cy < 0) break;
+    ++n;
+  }
+  return n;
+}
+
+int SECListCore::GetRowsPerPage() {
+  CRect rc;
+  GetItemAreaRect(&rc);
+  int n = RowsFittingDown(m_nTopIndex, rc.Height());
+  if (m_nTopIndex + n >= GetItemCount()) {
+    int used = GetHeightBetween(m_nTopIndex, GetItemCount());
+    n += RowsFittingUp(m_nTopIndex - 1, rc.Height() - used);
+  }
+  return n;
+}
+
+int SECListCore::GetRowsAboveTopThatFit() {
+  CRect rc;
+  GetItemAreaRect(&rc);
+  return RowsFittingUp(m_nTopIndex - 1, rc.Height());
+}
+
+int SECListCore::GetMaxTopIndex() {
+  CRect rc;
+  GetItemAreaRect(&rc);
+  int n = RowsFittingUp(GetItemCount() - 1, rc.Height());
+  return std::max(0, GetItemCount() - std::max(1, n));
+}
+
+int SECListCore::GetLastFullyVisibleRow() {
+  CRect rc;
+  GetItemAreaRect(&rc);
+  int n = RowsFittingDown(m_nTopIndex, rc.Height());
+  return std::min(GetItemCount() - 1, m_nTopIndex + std::max(1, n) - 1);
+}
+
+int SECListCore::GetFirstRowBelowPage() { return GetLastFullyVisibleRow() + 1; }
+
+int SECListCore::ItemFromY(int y) {
+  CRect rc;
+  GetItemAreaRect(&rc);
+  int top = rc.top;
+  if (y < top) return -1;
+  for (int i = m_nTopIndex; i < GetItemCount() && top <= rc.bottom; ++i) {
+    int h = ItemHeight(i);
+    if (y < top + h) return i;
+    top += h;
+  }
+  return -1;
+}
+
+int SECListCore::GetHeightBetween(int nFrom, int nTo, BOOL bInclusive) {
+  int sign = 1;
+  if (nFrom > nTo) std::swap(nFrom, nTo), sign = -1;
+  int h = 0;
+  for (int i = std::max(0, nFrom); i < nTo + (bInclusive ? 1 : 0) && i < GetItemCount(); ++i) h += ItemHeight(i);
+  return sign * h;
+}
+
+// ---- layout -------------------------------------------------------------------------------------------------------
+
+void SECListCore::RedrawItem(int nItem, BOOL bLabelOnly, BOOL bErase, BOOL bToBottom, BOOL bNow) {
+  if (!GetListWnd() || nItem < m_nTopIndex || IsPrintingList()) return;
+  CRect client;
+  GetItemAreaRect(&client);
+  int top = client.top + GetHeightBetween(m_nTopIndex, nItem);
+  if (top > client.bottom) return;
+  CRect rc(-m_nHorzOffset, top, -m_nHorzOffset + std::max(GetContentWidth(), client.Width()), top + ItemHeight(nItem));
+  if (bToBottom) {
+    if (bErase) {
+      rc.bottom = client.bottom;
+    } else if (rc.bottom < client.bottom) {
+      CClientDC dc(m_pHost);
+      dc.FillSolidRect(CRect(rc.left, rc.bottom, rc.right, client.bottom), GetBkColor());
+    }
+  }
+  if (bLabelOnly && !HasListStyleEx(LVXS_FULLROWSELECT)) {
+    if (SECListItem* p = GetItemAt(nItem)) {
+      int left = GetColumnLeft(0);
+      rc.left = left + p->m_rcText.left - 3;
+      rc.right = left + std::max(p->m_rcText.right, GetColumnWidth(0)) + 3;
+    }
+  }
+  if (bNow) m_pHost->RedrawWindow(&rc, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | (bErase ? RDW_ERASE : 0));
+  else m_pHost->InvalidateRect(&rc, bErase);
+}
+
+void SECListCore::RefreshLayout() {
+  InvalidateRowHeights();
+  RecalcLayout();
+}
+
+BOOL SECListCore::GetItemRect(int nItem, RECT* pRect, UINT nCode) {
+  for (int c = 0; c < GetColumnCount(); ++c)
+    if (GetColumn(c)->iSubItem == 0) return GetSubItemRect(nItem, c, pRect, nCode);
+  return FALSE;
+}
+
+BOOL SECListCore::GetSubItemRect(int nItem, int nCol, RECT* pRect, UINT nCode) const {
+  auto* self = const_cast<SECListCore*>(this);
+  SECListItem* pItem = GetItemAt(nItem);
+  if (!pItem || nItem < m_nTopIndex || !pRect) return FALSE;
+  if (nCode != LVIR_BOUNDS && nCode != LVIR_ICON && nCode != LVIR_LABEL) return FALSE;
+  CRect client;
+  GetItemAreaRect(&client);
+  int top = client.top + self->GetHeightBetween(m_nTopIndex, nItem);
+  int left = GetColumnLeft(nCol);
+  CRect rc(left, top, left + GetColumnWidth(nCol), top + self->ItemHeight(nItem));
+  if (nCode == LVIR_BOUNDS) {
+    if (GetColumnCount() <= 1) rc.right = client.right;
+    *pRect = rc;
+    return TRUE;
+  }
+  SECListColumn* pCol = GetColumn(nCol);
+  int sub = pCol ? pCol->iSubItem : 0;
+  CRect part;
+  if (sub == 0) part = nCode == LVIR_LABEL ? pItem->m_rcText : pItem->m_rcIcon;
+  else if (SECListSubItem* s = pItem->GetSubItem(sub)) part = s->rcText;
+  else return FALSE;
+  rc.left = left + part.left;
+  rc.right = left + part.right;
+  if (nCode == LVIR_ICON) rc.top = top + part.top, rc.bottom = top + part.bottom;
+  *pRect = rc;
+  return TRUE;
+}
+
+void SECListCore::RecalcLayout() {
+  if (!GetListWnd()) return;
+  SetVertScrollRange();
+  if (IsLabelWrap()) InvalidateRowHeights();
+  SetHorzScrollRange();
+  SetVertScrollRange();
+  PlaceScrollBars();
+}
+
+int SECListCore::GetContentWidth() {
+  if (GetColumnCount() >= 2) {
+    int w = 0;
+    for (int c = 0; c < GetColumnCount(); ++c) w += GetColumnWidth(c);
+    return w;
+  }
+  CRect client;
+  GetItemAreaRect(&client);
+  int w = 0;
+  if (!IsLabelWrap()) {
+    for (int i = 0; i < GetItemCount(); ++i) {
+      SECListItem* p = GetItemAt(i);
+      if (p->m_bDirty) MeasureRow(i);
+      w = std::max(w, (int)p->m_rcText.right + 5);
+    }
+  } else {
+    int cy = client.Height();
+    for (int i = m_nTopIndex; i < GetItemCount() && cy > 0; ++i) {
+      cy -= ItemHeight(i);
+      w = std::max(w, (int)GetItemAt(i)->m_rcText.right + 5);
+    }
+    if ((m_dwListStyle & LVS_TYPEMASK) == LVS_REPORT) w = std::max(w, client.Width());
+  }
+  return w;
+}
+
+// ---- painting -----------------------------------------------------------------------------------------------------
+
+BOOL SECListCore::CreateOffscreenDC(CDC* pDC, CDC*& pOut, const RECT& rect) {
+  if (m_nCaptureLoops > 0) {
+    pOut = pDC;
+    return FALSE;
+  }
+  pOut = new zorvik::foundation::SECMemDC(pDC, rect);
+  return TRUE;
+}
+
+void SECListCore::OnDraw(CDC* pDC) {
+  CRect client, draw;
+  GetItemAreaRect(&client);
+  GetDrawRect(&draw);
+  bool report = (m_dwListStyle & LVS_TYPEMASK) == LVS_REPORT;
+  if (pDC->IsPrinting()) {
+    SECListPaintContext* ctx = CreatePaintContext(pDC);
+    ctx->viewMode = m_dwListStyle & LVS_TYPEMASK;
+    if (report && HasHeader()) DrawHeader(ctx);
+    DrawRows(ctx);
+    delete ctx;
+    return;
+  }
+  CRect area = client;
+  area.top = draw.top;
+  if (!HasVertBar()) area.right = draw.right;
+  if (!HasHorzBar()) area.bottom = draw.bottom;
+  CRect corner;
+  if (HasVertBar() && HasHorzBar()) corner.SetRect(client.right + 1, client.bottom + 1, draw.right, draw.bottom);
+  CDC* pOff = nullptr;
+  BOOL bOwned = CreateOffscreenDC(pDC, pOff, area);
+  pOff->FillSolidRect(area, GetBkColor());
+  SECListPaintContext* ctx = CreatePaintContext(pOff);
+  ctx->viewMode = m_dwListStyle & LVS_TYPEMASK;
+  if (report && HasHeader()) DrawHeader(ctx);
+  int saved = pOff->SaveDC();
+  pOff->IntersectClipRect(client);
+  DrawRows(ctx);
+  pOff->RestoreDC(saved);
+  if (bOwned) delete pOff;
+  if (!corner.IsRectEmpty()) pDC->FillSolidRect(corner, g_rgb3DFace);
+  delete ctx;
+}
+
+void SECListCore::DrawRows(SECListPaintContext* pCtx) {
+  CDC* pDC = pCtx->pdc;
+  bool printing = pDC->IsPrinting() != FALSE;
+  int nLimit = GetItemCount();
+  if (printing && GetPrintRowLimit() >= 0) nLimit = std::min(nLimit, GetPrintRowLimit());
+  CRect client;
+  GetItemAreaRect(&client);
+  UINT view = m_dwListStyle & LVS_TYPEMASK;
+  int nDrawn = 0;
+  if (view == LVS_REPORT) {
+    int top = client.top;
+    int left = -m_nHorzOffset;
+    int right = left + GetContentWidth();
+    for (int i = m_nTopIndex; i < nLimit && top <= client.bottom; ++i) {
+      SECListItem* pItem = GetItemAt(i);
+      pCtx->pItem = pItem;
+      pCtx->lvi.iItem = i;
+      if (pItem->m_bDirty || pItem->m_cy < 0) MeasureItem(pCtx);
+      CRect band(left, top, right, top + GetItemSpacing() + std::max(0, pItem->m_cy));
+      if (printing || pDC->RectVisible(band)) {
+        pCtx->rect = band;
+        DrawRow(pCtx);
+      }
+      if (pCtx->lvi.mask & LVIF_DI_SETITEM) SetItem(&pCtx->lvi, FALSE);
+      top = band.bottom;
+      if (band.bottom <= client.bottom) ++nDrawn;  // the page counts whole rows, so the last row can be reached
+    }
+  } else if (view == LVS_ICON) {
+    int cxCell = std::max(1, GetColumnWidth(0));
+    int x = -m_nHorzOffset, y = client.top, lineH = 0;
+    for (int i = m_nTopIndex; i < nLimit && y <= client.bottom; ++i) {
+      SECListItem* pItem = GetItemAt(i);
+      pCtx->pItem = pItem;
+      pCtx->lvi.iItem = i;
+      if (pItem->m_bDirty || pItem->m_cy < 0) MeasureItem(pCtx);
+      if (x + cxCell > client.right && x > client.left) {
+        x = client.left;
+        y += lineH;
+        lineH = 0;
+      }
+      CRect cell(x, y, x + cxCell, y + GetItemSpacing() + std::max(0, pItem->m_cy));
+      if (printing || pDC->RectVisible(cell)) {
+        pCtx->rect = cell;
+        DrawRow(pCtx);
+      }
+      if (pCtx->lvi.mask & LVIF_DI_SETITEM) SetItem(&pCtx->lvi, TRUE);
+      lineH = std::max(lineH, cell.Height());
+      x += cxCell;
+      ++nDrawn;
+    }
+  }
+  if (!printing && m_pScrollV && GetListWnd()) {
+    SCROLLINFO si{sizeof(SCROLLINFO), SIF_PAGE | SIF_POS, 0, 0, (UINT)nDrawn, m_nTopIndex, 0};
+    m_pScrollV->SetScrollInfo(&si, TRUE);
+  }
+}
+
+void SECListCore::DrawRow(SECListPaintContext* pCtx) {
+  int nItem = pCtx->lvi.iItem;
+  SECListItem* pItem = pCtx->pItem;
+  if (NeedsCallbackData(nItem)) {
+    pItem->m_bDirty = TRUE;
+    MeasureItem(pCtx);
+  }
+  CRect row = pCtx->rect;
+  int nCols = std::max(1, GetColumnCount());
+  int x = row.left;
+  for (int c = 0; c < nCols; ++c) {
+    int w = GetColumnWidth(c);
+    if (nCols == 1) w = std::max(w, (int)pItem->m_rcText.right);
+    CRect cell(x, row.top, x + w, row.bottom);
+    if ((pCtx->viewMode != LVS_REPORT) || pCtx->pdc->IsPrinting() || pCtx->pdc->RectVisible(cell)) {
+      pCtx->iCol = c;
+      pCtx->pCol = GetColumn(c);
+      pCtx->lvi.iSubItem = pCtx->pCol ? pCtx->pCol->iSubItem : 0;
+      pCtx->pSubItem = pItem->GetSubItem(pCtx->lvi.iSubItem);
+      pCtx->rect = cell;
+      if (PrepareItemPaint(pCtx)) DrawItem(pCtx);
+    }
+    x += w;
+  }
+  pCtx->rect = row;
+  if (pCtx->viewMode == LVS_REPORT) {
+    bool focus = GetListWnd() && ::GetFocus() == GetListWnd();
+    if (HasListStyleEx(LVXS_FULLROWSELECT) && nItem == m_nFocusIndex && focus && GetColumnCount() > 1) {
+      CRect fr(row.left + pItem->m_rcText.left - 3, row.top, row.right, row.bottom);
+      pCtx->pdc->SetTextColor(RGB(0, 0, 0));
+      pCtx->pdc->SetBkColor(RGB(255, 255, 255));
+      pCtx->pdc->DrawFocusRect(fr);
+    }
+    if (HasListStyleEx(LVXS_VERTGRID)) DrawColumnGridLines(pCtx->pdc, nItem, row);
+    if (HasListStyleEx(LVXS_HORZGRID)) DrawRowGridLine(pCtx->pdc, nItem, row);
+  }
+}
+
+void SECListCore::DrawItem(SECListPaintContext* pCtx) {
+  pCtx->pdc->FillSolidRect(pCtx->rect, pCtx->rgbBk);
+  if (pCtx->lvi.pszText && pCtx->lvi.pszText[0]) {
+    if (pCtx->lvi.iSubItem == 0) DrawItemImage(pCtx);
+    DrawItemText(pCtx);
+  }
+}
+
+void SECListCore::DrawItemImage(SECListPaintContext* pCtx) {
+  CImageList* pList = GetImageList(pCtx->viewMode == LVS_ICON ? LVSIL_NORMAL : LVSIL_SMALL);
+  SECListItem* pItem = pCtx->pItem;
+  if (!pList || !pItem || pItem->m_rcIcon.IsRectEmpty()) return;
+  int img = pItem->iImage;
+  if (img == I_IMAGECALLBACK) {
+    LVITEM lvi{};
+    lvi.mask = LVIF_IMAGE;
+    lvi.iItem = pCtx->lvi.iItem;
+    GetItem(&lvi, FALSE, TRUE);
+    img = lvi.iImage;
+  }
+  if (img < 0) return;
+  pList->SetBkColor(pCtx->rgbRow);
+  CPoint pt = pCtx->rect.TopLeft() + pItem->m_rcIcon.TopLeft();
+  if (pCtx->viewMode == LVS_ICON) pt.x = pCtx->rect.left + (pItem->m_rcText.Width() - 16) / 2;
+  pList->Draw(pCtx->pdc, img, pt, ILD_NORMAL);
+}
+
+void SECListCore::DrawItemText(SECListPaintContext* pCtx) {
+  CRect rc = pCtx->rect;
+  rc.left += 6;
+  rc.right -= 5;
+  SECListItem* pItem = pCtx->pItem;
+  bool hasImage = pCtx->lvi.iSubItem == 0 && pItem && !pItem->m_rcIcon.IsRectEmpty();
+  if (hasImage) {
+    if (pCtx->viewMode == LVS_ICON) {
+      rc = pItem->m_rcText;
+      rc.OffsetRect(pCtx->rect.left, pCtx->rect.top);
+    } else {
+      rc.left = pCtx->rect.left + pItem->m_rcIcon.right + 4;
+      rc.top = pCtx->rect.top + 3;
+      rc.right = rc.left + pItem->m_rcText.Width();
+      rc.bottom = pCtx->rect.bottom;
+    }
+  }
+  CDC* pDC = pCtx->pdc;
+  CFont* pOldFont = pCtx->pFont ? pDC->SelectObject(pCtx->pFont) : nullptr;
+  COLORREF oldText = pDC->SetTextColor(pCtx->rgbText);
+  COLORREF oldBk = pDC->SetBkColor(pCtx->rgbTextBk);
+  int oldMode = pDC->SetBkMode(TRANSPARENT);
+  CRect fill = pCtx->rect;
+  if (hasImage && pCtx->viewMode != LVS_ICON) fill.left = rc.left - 2;
+  pDC->FillSolidRect(fill, pCtx->rgbTextBk);
+  UINT fmt = DT_NOPREFIX | DT_EXPANDTABS | DT_WORDBREAK | DT_VCENTER;
+  if (pCtx->pCol) fmt |= AlignOf(pCtx->pCol->fmt);
+  CString text(pCtx->lvi.pszText);
+  if (HasListStyle(LVS_NOLABELWRAP)) {
+    fmt |= DT_SINGLELINE | DT_END_ELLIPSIS;
+    int nl = text.Find('\n');
+    if (nl >= 0) text = text.Left(nl);
+  }
+  bool edited = pCtx->lvi.iItem == m_nEditItem && pCtx->iCol == m_nPendingEditCol;
+  if (!edited) pDC->DrawText(text, &rc, fmt);
+  pDC->SetBkMode(oldMode);
+  pDC->SetBkColor(oldBk);
+  pDC->SetTextColor(oldText);
+  if (pOldFont) pDC->SelectObject(pOldFont);
+}
+
+void SECListCore::DrawRowGridLine(CDC* pDC, int /*nItem*/, const RECT& rect) {
+  CPen* pOld = pDC->SelectObject(&GridPen());
+  pDC->MoveTo(rect.left, rect.bottom - 1);
+  pDC->LineTo(rect.right, rect.bottom - 1);
+  pDC->SelectObject(pOld);
+}
+
+void SECListCore::DrawColumnGridLines(CDC* pDC, int nItem, const RECT& rect) {
+  CPen* pOld = pDC->SelectObject(&GridPen());
+  int x = -m_nHorzOffset;
+  int n = GetColumnCount();
+  for (int c = 0; c < n; ++c) {
+    x += GetColumnWidth(c);
+    if (c == n - 1 && HasListStyleEx(LVXS_FITCOLUMNSONSIZE)) break;
+    pDC->MoveTo(x - 1, rect.top);
+    pDC->LineTo(x - 1, rect.bottom);
+  }
+  pDC->SelectObject(&GridPen2());
+  if (nItem == GetItemCount() - 1) {
+    pDC->MoveTo(rect.left, rect.bottom - 1);
+    pDC->LineTo(rect.right, rect.bottom - 1);
+  }
+  x = -m_nHorzOffset;
+  for (int c = 0; c < n; ++c) {
+    x += GetColumnWidth(c);
+    if (GetColumn(c)->iSubItem == 0 || c == n - 1) {
+      pDC->MoveTo(x - 1, rect.top);
+      pDC->LineTo(x - 1, rect.bottom);
+    }
+  }
+  pDC->SelectObject(pOld);
+}
+
+void SECListCore::OnListPaint() {
+  CPaintDC dc(m_pHost);
+  OnDraw(&dc);
+}

@@ -1,0 +1,251 @@
+// The list in a window on the headless screen: real input, a parent recording WM_NOTIFY, pixels.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "platform/backend/headless.h"
+#include "platform/gdi/font.h"
+#include "platform/gdi/system_colors.h"
+#include "platform/time/virtual_clock.h"
+#include "platform/window/input.h"
+#include "toolkit/controls/list/list_ctrl.h"
+
+namespace {
+
+std::vector<UINT>& Codes() {
+  static std::vector<UINT> codes;
+  return codes;
+}
+
+LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_NOTIFY) {
+    Codes().push_back(reinterpret_cast<NMHDR*>(lParam)->code);
+    return 0;
+  }
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+std::string SnapshotPath(const std::string& name) {
+  const char* build = std::getenv("VXA_BUILD_DIR");
+  std::filesystem::path dir = std::filesystem::path(build ? build : ".") / "snapshots" / "toolkit";
+  std::filesystem::create_directories(dir);
+  return (dir / name).string();
+}
+
+class ListCtrlTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    platform::UseHeadlessBackend();
+    platform::ResetInputState();
+    platform::UseTestFont(true);
+    platform::ResetBeepCount();
+    Codes().clear();
+    WNDCLASS wc{};
+    wc.lpfnWndProc = ParentProc;
+    wc.lpszClassName = "ListTestParent";
+    wc.style = CS_DBLCLKS;
+    RegisterClass(&wc);
+    parent = CreateWindowEx(0, "ListTestParent", "", WS_POPUP | WS_VISIBLE, 20, 20, 400, 300, nullptr, nullptr,
+                            nullptr, nullptr);
+  }
+  void TearDown() override {
+    list.DestroyWindow();
+    DestroyWindow(parent);
+    platform::DisableVirtualClock();
+    platform::UseTestFont(false);
+  }
+  // The monitor's tree look: report view, one column, no header, single selection, no label wrap.
+  void MakeTreeLike(int rows, DWORD extra = 0) {
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SINGLESEL |
+                                LVS_NOLABELWRAP | extra,
+                            CRect(10, 10, 210, 110), CWnd::FromHandle(parent), 42));
+    list.AddColumn("Name", LVCFMT_LEFT, 200);
+    for (int i = 0; i < rows; ++i) list.InsertItem(i, CString("Row ") + char('A' + i % 26));
+    list.RecalcLayout();
+    Pump();
+  }
+  static void Pump() { platform::headless::PumpUntilIdle(); }
+  int RowY(int row) {
+    CRect rc;
+    list.GetItemRect(row, &rc, LVIR_BOUNDS);
+    return rc.CenterPoint().y;
+  }
+  int Count(UINT code) const {
+    int n = 0;
+    for (UINT c : Codes()) n += c == code;
+    return n;
+  }
+  HWND parent = nullptr;
+  SECListCtrl list;
+};
+
+TEST_F(ListCtrlTest, ClicksAndArrowKeysMoveTheSingleSelectionAndNotify) {
+  MakeTreeLike(5);
+  platform::headless::Click(list, POINT{20, RowY(2)});
+  Pump();
+  EXPECT_EQ(list.GetFocusIndex(), 2);
+  EXPECT_EQ(list.GetSelectedCount(), 1);
+  EXPECT_TRUE(list.IsItemSelected(2));
+  EXPECT_EQ(Count(NM_CLICK), 1);
+  EXPECT_EQ(Count(NM_SETFOCUS), 1);
+  platform::headless::PressKey(VK_DOWN);
+  Pump();
+  EXPECT_EQ(list.GetFocusIndex(), 3);
+  EXPECT_TRUE(list.IsItemSelected(3));
+  EXPECT_EQ(list.GetSelectedCount(), 1);
+  EXPECT_EQ(Count(LVN_KEYDOWN), 1);
+  platform::headless::PressKey(VK_HOME);
+  Pump();
+  EXPECT_EQ(list.GetFocusIndex(), 0);
+  platform::headless::PressKey(VK_END);
+  Pump();
+  EXPECT_EQ(list.GetFocusIndex(), 4);
+  platform::headless::PressKey(VK_RETURN);
+  Pump();
+  EXPECT_EQ(Count(NM_RETURN), 1);
+}
+
+TEST_F(ListCtrlTest, ShiftAndControlRulesInAMultipleSelectionList) {
+  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_NOLABELWRAP,
+                          CRect(10, 10, 210, 210), CWnd::FromHandle(parent), 42));
+  list.AddColumn("Name", LVCFMT_LEFT, 200);
+  for (int i = 0; i < 6; ++i) list.InsertItem(i, "Item");
+  list.DeselectAllExcept(-1);
+  list.SetItemState(0, 0, LVIS_FOCUSED);
+  list.m_nAnchor = -1;
+  list.SetFocus();
+  Pump();
+  // Shift+Down without an anchor changes neither selection nor focus.
+  platform::headless::PressChord({VK_SHIFT, VK_DOWN});
+  Pump();
+  EXPECT_EQ(list.GetSelectedCount(), 0);
+  EXPECT_EQ(list.GetFocusIndex(), -1);
+  platform::headless::Click(list, POINT{20, RowY(1)});
+  Pump();
+  platform::headless::PressChord({VK_SHIFT, VK_DOWN});
+  platform::headless::PressChord({VK_SHIFT, VK_DOWN});
+  Pump();
+  EXPECT_EQ(list.GetSelectedCount(), 3);
+  // Control+Down moves the focus only; Control+Space flips that row.
+  platform::headless::PressChord({VK_CONTROL, VK_DOWN});
+  Pump();
+  EXPECT_EQ(list.GetFocusIndex(), 4);
+  EXPECT_EQ(list.GetSelectedCount(), 3);
+  platform::headless::PressChord({VK_CONTROL, VK_SPACE});
+  Pump();
+  EXPECT_TRUE(list.IsItemSelected(4));
+  EXPECT_EQ(list.GetSelectedCount(), 4);
+}
+
+TEST_F(ListCtrlTest, WheelAndScrollMessagesMoveTheTopRow) {
+  MakeTreeLike(40);
+  list.SetFocus();
+  ASSERT_TRUE(list.HasVertBar());
+  ASSERT_NE(list.GetDlgItem(59920), nullptr);
+  platform::headless::Wheel(list, POINT{20, 20}, -60);
+  Pump();
+  EXPECT_EQ(list.GetTopIndex(), 0);  // half a notch is kept
+  platform::headless::Wheel(list, POINT{20, 20}, -60);
+  Pump();
+  EXPECT_EQ(list.GetTopIndex(), 1);
+  list.SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
+  EXPECT_EQ(list.GetTopIndex(), 2);
+  list.SendMessage(WM_VSCROLL, SB_BOTTOM, 0);
+  int bottom = list.GetTopIndex();
+  EXPECT_EQ(list.GetLastFullyVisibleRow(), 39);
+  list.SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);  // line down on the last page does nothing
+  EXPECT_EQ(list.GetTopIndex(), bottom);
+  list.SendMessage(WM_VSCROLL, SB_TOP, 0);
+  EXPECT_EQ(list.GetTopIndex(), 0);
+  platform::headless::Click(list, POINT{20, RowY(0)});
+  platform::headless::PressKey(VK_NEXT);
+  Pump();
+  EXPECT_EQ(list.GetFocusIndex(), list.GetLastFullyVisibleRow());
+  platform::headless::PressKey(VK_NEXT);
+  Pump();
+  EXPECT_GT(list.GetTopIndex(), 0);
+  EXPECT_EQ(list.GetFocusIndex(), list.GetLastFullyVisibleRow());
+}
+
+TEST_F(ListCtrlTest, TypeAheadFindsTwoLetterPrefixesAndBeepsOncePerFailedRun) {
+  MakeTreeLike(0);
+  const char* names[] = {"alpha", "beta", "bravo", "Bob", "charlie"};
+  for (int i = 0; i < 5; ++i) list.InsertItem(i, names[i]);
+  list.SetFocus();
+  platform::EnableVirtualClock(1000);
+  platform::headless::TypeText("br");
+  Pump();
+  EXPECT_EQ(list.GetFocusIndex(), 2);
+  platform::headless::PumpFor(600);  // the run ends
+  platform::headless::TypeText("b");
+  Pump();
+  EXPECT_EQ(list.GetFocusIndex(), 1) << "a new run searches below the focus, wrapping; never the capital B";
+  platform::headless::PumpFor(600);
+  platform::headless::TypeText("xyz");
+  Pump();
+  EXPECT_EQ(platform::BeepCount(), 1);
+}
+
+TEST_F(ListCtrlTest, TwoSlowClicksOpenTheEditorAndEscapeRestores) {
+  MakeTreeLike(3, LVS_EDITLABELS);
+  platform::EnableVirtualClock(1000);
+  POINT label{12, RowY(1)};
+  platform::headless::Click(list, label);
+  Pump();
+  platform::headless::PumpFor(1000);
+  platform::headless::Click(list, label);
+  Pump();
+  EXPECT_EQ(list.GetEditIndex(), -1);
+  platform::headless::PumpFor(600);
+  ASSERT_EQ(list.GetEditIndex(), 1);
+  EXPECT_EQ(Count(LVN_BEGINLABELEDITA), 1);
+  platform::headless::TypeText("Zed");
+  Pump();
+  EXPECT_EQ(list.GetCellText(1, 0), "Zed");
+  platform::headless::PressKey(VK_ESCAPE);
+  Pump();
+  EXPECT_EQ(list.GetEditIndex(), -1);
+  EXPECT_EQ(list.GetCellText(1, 0), "Row B");
+  // A double click does not open the editor.
+  platform::headless::DoubleClick(list, label);
+  Pump();
+  platform::headless::PumpFor(600);
+  EXPECT_EQ(list.GetEditIndex(), -1);
+}
+
+TEST_F(ListCtrlTest, ReportViewDrawsHeaderSelectionAndGridLines) {
+  ASSERT_TRUE(list.CreateEx(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS, LVXS_HORZGRID | LVXS_VERTGRID,
+                            CRect(10, 10, 260, 160), CWnd::FromHandle(parent), 42));
+  list.AddColumn("Group", LVCFMT_LEFT, 120);
+  list.AddColumn("Calls", LVCFMT_RIGHT, 80);
+  for (int i = 0; i < 4; ++i) {
+    list.InsertItem(i, CString("Group ") + char('1' + i));
+    list.SetItemText(i, 1, CString() + char('0' + i * 2));
+  }
+  list.RecalcLayout();
+  list.SetFocus();
+  Pump();
+  std::string path = SnapshotPath("list_report_focus.png");
+  EXPECT_TRUE(platform::headless::SnapshotWindow(list, path));
+  // Header band in button face, the selected row 0 in the highlight colour, a grid line in button shadow.
+  EXPECT_EQ(platform::headless::GetWindowPixel(list, POINT{60, 2}), GetSysColor(COLOR_BTNFACE));
+  CRect r0;
+  list.GetItemRect(0, &r0, LVIR_BOUNDS);
+  EXPECT_EQ(platform::headless::GetWindowPixel(list, POINT{r0.left + 1, r0.top + 1}), GetSysColor(COLOR_HIGHLIGHT));
+  EXPECT_EQ(platform::headless::GetWindowPixel(list, POINT{60, r0.bottom - 1}), GetSysColor(COLOR_BTNSHADOW));
+  // Without the focus a LVS_SHOWSELALWAYS selection turns to menu text on 3-D light.
+  SetFocus(parent);
+  Pump();
+  EXPECT_TRUE(platform::headless::SnapshotWindow(list, SnapshotPath("list_report_nofocus.png")));
+  EXPECT_EQ(platform::headless::GetWindowPixel(list, POINT{r0.left + 1, r0.top + 1}), GetSysColor(COLOR_3DLIGHT));
+  list.EnableWindow(FALSE);
+  Pump();
+  EXPECT_TRUE(platform::headless::SnapshotWindow(list, SnapshotPath("list_report_disabled.png")));
+  CRect r3;
+  list.GetItemRect(3, &r3, LVIR_BOUNDS);
+  EXPECT_EQ(platform::headless::GetWindowPixel(list, POINT{r3.left + 1, r3.top + 1}), GetSysColor(COLOR_3DLIGHT));
+}
+
+}  // namespace

@@ -305,6 +305,8 @@ BOOL CGXGridCore::SetStyleRange(const CGXRange& rangeIn, const CGXStyle* pStyle,
   else if (range.IsTable()) range.top = range.bottom = range.left = range.right = 0, nType = -1;
 
   CGXLongOperationScope scope;
+  // The status text while styles are stored (library text 20151).
+  scope.SetStatusText(m_pAppData->m_astrResourceTexts[16], FALSE);
   const BOOL wasStoring = m_bStoring;
   m_bStoring = TRUE;
   BOOL changed = FALSE;
@@ -330,15 +332,18 @@ BOOL CGXGridCore::SetStyleRange(const CGXRange& rangeIn, const CGXStyle* pStyle,
                              : StoreStyleRowCol(row, col, newStyle, mt, nType);
         }
         done++;
-        BOOL canceled = FALSE;
-        if (scope.DoMessagesCheckCancel(canceled) || canceled) {
-          (void)cells;
+        if (scope.IsFeedbackDue()) {
+          GxSetLongOperationPercentDone((int)(done * 100 / cells));
+          BOOL canceled = FALSE;
+          scope.DoMessagesCheckCancel(canceled);
+          // The cells done so far stay; the user's stop ends the operation.
           if (canceled) AfxThrowUserException();
         }
       }
     }
   } catch (...) {
     m_bStoring = wasStoring;
+    if (changed) RedrawRangeEx(rangeIn, flags ? flags : 1, TRUE);
     throw;
   }
   m_bStoring = wasStoring;

@@ -1,6 +1,7 @@
 #include "grid/model/long_operation.h"
 
 #include "grid/model/library_state.h"
+#include "platform/time/tick_count.h"
 
 namespace {
 
@@ -52,4 +53,22 @@ BOOL CGXLongOperationScope::DoMessages() {
 
 void CGXLongOperationScope::ProcessMessages() {
   if (CGXAbstractLongOperationImp* imp = LongOperationImp()) imp->ProcessMessages(this);
+}
+
+BOOL CGXLongOperationScope::IsFeedbackDue() const {
+  const GX_LONGOP_STATE& s = g_longOperationState;
+  const DWORD now = ::GetTickCount();
+  return s.m_bFeedbackStarted ? now - m_nLastFeedbackTick >= s.m_nNextWait : now - m_nStartTick >= s.m_nFirstWait;
+}
+
+void GxSetLongOperationPercentDone(int nPercent) {
+  if (GxLongOperationIsInnerLevel()) return;
+  g_longOperationState.m_nPercentDone = nPercent >= 100 ? 100 : nPercent;
+}
+
+void GxSetLongOperationFeedbackLevel(int nLevel) { g_longOperationState.m_nFeedbackLevel = nLevel; }
+
+BOOL GxLongOperationIsInnerLevel() {
+  const GX_LONGOP_STATE& s = g_longOperationState;
+  return s.m_nFeedbackLevel != -1 && (int)s.m_nDepth - 1 > s.m_nFeedbackLevel;
 }

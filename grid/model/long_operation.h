@@ -32,7 +32,23 @@ public:
   BOOL DoMessagesCheckCancel(BOOL& bCanceled);
   BOOL DoMessages();
   void ProcessMessages();
+  // Whether feedback is due: the first wait passed since the start before any feedback, the next wait since the
+  // last feedback after it (unsigned tick differences).
+  BOOL IsFeedbackDue() const;
+
+  DWORD m_nStartTick = 0;
+  DWORD m_nLastFeedbackTick = 0;
+  LPCTSTR m_pszStatusText = nullptr;  // not owned
+  BOOL m_bRestoreStatus = FALSE;
+  BOOL m_bShowStatus = FALSE;
 };
+
+// The progress of the reporting operation (values of 100 and more stored as 100), unless an inner operation runs.
+void GxSetLongOperationPercentDone(int nPercent);
+// Only the operation at this nesting level (depth - 1) reports; -1 lets every level report.
+void GxSetLongOperationFeedbackLevel(int nLevel);
+// A feedback level is set and the current operation lies deeper.
+BOOL GxLongOperationIsInnerLevel();
 
 // The process-wide long-operation state that the feedback object reads and writes.
 struct GX_LONGOP_STATE {
@@ -57,7 +73,8 @@ struct GX_LONGOP_STATE {
   CString m_strStopQuestion;
   LPTSTR m_apszLevelText[64] = {};  // status text per nesting level
   BYTE m_abLevelTextOwned[64] = {};
-  TCHAR m_szStatusLine[128] = {};
+  CString m_strStatusLine;  // the composed line; as long as its parts need
+  enum { nLevels = 64 };
   DWORD m_nMarkerPhase = 0;
   HWND m_hStatusWnd = nullptr;
 };

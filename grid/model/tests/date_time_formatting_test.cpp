@@ -281,7 +281,7 @@ TEST(LongOperationScope, StateStartsWithItsWaitsAndLevels) {
   EXPECT_EQ(state.m_nFeedbackLevel, -1);
   EXPECT_EQ(state.m_bStopAllowed, 1);
   EXPECT_EQ(state.m_bRollbackAllowed, 1);
-  EXPECT_EQ(state.m_szStatusLine[0], '\0');
+  EXPECT_TRUE(state.m_strStatusLine.IsEmpty());
   EXPECT_EQ(state.m_apszLevelText[63], nullptr);
 }
 

@@ -125,15 +125,37 @@ RegistryValue* RegistryKey::FindValue(std::string_view n) {
 }
 
 void RegistryKey::SetValue(RegistryValue value) {
-  if (RegistryValue* old = FindValue(value.name)) {
-    *old = std::move(value);
-    return;
-  }
   // At most half full.
   if ((m_values.size() + 1) * 2 > m_slots.size()) Reindex(std::max<size_t>(8, m_slots.size() * 2));
-  uint32_t hash = FoldedHash(value.name);
-  m_slots[Slot(value.name, hash)] = IndexSlot{(uint32_t)(m_values.size() + 1), hash};
+  const uint32_t hash = FoldedHash(value.name);
+  SetValue(std::move(value), hash);
+}
+
+void RegistryKey::SetValue(RegistryValue value, uint32_t hash) {
+  IndexSlot& slot = m_slots[Slot(value.name, hash)];
+  if (slot.at) {
+    m_values[slot.at - 1] = std::move(value);
+    return;
+  }
+  slot = IndexSlot{(uint32_t)(m_values.size() + 1), hash};
   m_values.push_back(std::move(value));
+}
+
+void RegistryKey::IndexValues() {
+  std::vector<RegistryValue> all = std::move(m_values);
+  m_values.clear();
+  m_values.reserve(all.size());
+  size_t slots = 8;
+  while (slots < (all.size() + 1) * 2) slots *= 2;
+  Reindex(slots);
+  // The hashes first, so that the slots of the values ahead can be fetched while one is placed.
+  std::vector<uint32_t> hashes(all.size());
+  for (size_t i = 0; i < all.size(); ++i) hashes[i] = FoldedHash(all[i].name);
+  constexpr size_t kAhead = 8;
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (i + kAhead < all.size()) __builtin_prefetch(&m_slots[hashes[i + kAhead] & (slots - 1)]);
+    SetValue(std::move(all[i]), hashes[i]);
+  }
 }
 
 bool RegistryKey::DeleteValue(std::string_view n) {
@@ -416,6 +438,8 @@ std::string FormatRegistryFile(const RegistryTree& tree) {
 bool ParseRegistryFile(std::string_view text, RegistryTree& tree, std::string& error) {
   tree.clear();
   RegistryKey* key = nullptr;
+  // Values are indexed once all are read: one pass over a key's values, however many it has.
+  std::vector<RegistryKey*> keysWithValues;
   size_t lineNo = 0;
   size_t pos = 0;
   while (pos < text.size()) {
@@ -440,7 +464,8 @@ bool ParseRegistryFile(std::string_view text, RegistryTree& tree, std::string& e
       p.s = line;
       RegistryValue v;
       if (p.Value(v)) {
-        key->SetValue(std::move(v));
+        if (key->Values().empty()) keysWithValues.push_back(key);
+        key->AppendUnindexed(std::move(v));
       } else {
         why = p.error;
       }
@@ -451,6 +476,7 @@ bool ParseRegistryFile(std::string_view text, RegistryTree& tree, std::string& e
       return false;
     }
   }
+  for (RegistryKey* k : keysWithValues) k->IndexValues();
   return true;
 }
 

@@ -54,10 +54,15 @@ struct RegistryKey {
   // Replaces the value of the same name in its place, else appends it.
   void SetValue(RegistryValue value);
   bool DeleteValue(std::string_view name);
+  // For a reader of many values: appends without the index; IndexValues then indexes them all at once, a later
+  // value of a name replacing the earlier one in its place. Nothing is found in between.
+  void AppendUnindexed(RegistryValue value) { m_values.push_back(std::move(value)); }
+  void IndexValues();
 
 private:
   void CopyOwn(const RegistryKey& other);
   size_t Slot(std::string_view name, uint32_t hash) const;
+  void SetValue(RegistryValue value, uint32_t hash);
   void Reindex(size_t slots);
 
   std::vector<RegistryValue> m_values;

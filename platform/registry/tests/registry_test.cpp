@@ -408,6 +408,16 @@ TEST(RegistryFileForm, ValuesAreFoundByFoldedNameAndKeepTheirOrderThroughDeletes
       EXPECT_EQ(i == 1 ? 7 : i % 256, v->data.at(0)) << i;
     }
   }
+  // A file naming a value twice keeps it in its first place with the last data.
+  platform::RegistryTree tree;
+  std::string error;
+  ASSERT_TRUE(platform::ParseRegistryFile("[HKEY_CURRENT_USER\\K]\n\"a\"=\"1\"\n\"b\"=\"2\"\n\"A\"=\"3\"\n", tree, error));
+  const platform::RegistryKey& read = tree["HKEY_CURRENT_USER"].subkeys["k"];
+  ASSERT_EQ(2u, read.Values().size());
+  EXPECT_EQ("A", read.Values()[0].name);
+  EXPECT_EQ('3', read.FindValue("a")->data.at(0));
+  EXPECT_EQ("b", read.Values()[1].name);
+
   platform::RegistryKey copy = key;
   ASSERT_TRUE(copy.DeleteValue("late"));
   EXPECT_NE(nullptr, key.FindValue("late")) << "a copy has its own values and index";

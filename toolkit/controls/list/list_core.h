@@ -12,9 +12,10 @@
 #include "toolkit/controls/list/list_records.h"
 
 class SECListEdit;
+class SECListTip;
 
 // Extended list style bits (the engine's own).
-#define LVXS_HILIGHTSUBITEMS 0x00000010  // header buttons can be dragged
+#define LVXS_HEADERDRAG 0x00000010  // header buttons can be dragged
 #define LVXS_FLYBYTOOLTIPS 0x00100000
 #define LVXS_HORZGRID 0x00400000
 #define LVXS_VERTGRID 0x00800000
@@ -210,6 +211,11 @@ public:
   // ---- header ---------------------------------------------------------------------------------------------------
   virtual void DrawHeader(SECListPaintContext* pCtx);
   virtual void DrawHeaderButton(int nCol, BOOL bPressed);
+  virtual void DrawColumnImage(CDC* pDC, int nCol, RECT* pRect, UINT& nFormat);
+  virtual int TrackDivider(int x, int y, int nCol);
+  virtual CImageList* CreateHeaderDragImage(int nCol);
+  virtual void TrackHeaderDrop(int x, int y, int nCol);
+  virtual void EraseDropMarker(int nPos);
   virtual BOOL MoveColumn(int nFrom, int nTo, BOOL bRedraw = TRUE);
   virtual void OnColumnMoved(int /*nOld*/, int /*nNew*/) {}
   void SetHeaderImageList(CImageList* p) { m_pHeaderImageList = p; }
@@ -269,6 +275,7 @@ public:
   // ---- tips and label editing -----------------------------------------------------------------------------------
   virtual void OnLabelEdited(int /*nItem*/, int /*nSubItem*/) {}
   int GetEditIndex() const { return m_nEditItem; }
+  SECListTip* GetTip() const { return m_pTip; }
 
   // ---- SECListClient --------------------------------------------------------------------------------------------
   HWND GetListWnd() const override;
@@ -317,7 +324,11 @@ protected:
   void OnListHScroll(UINT nCode);
   void OnEditUpdate();
   void LoadColors();
-  void HideTipWindow() {}  // item tips are not built yet
+  void HideTipWindow();
+  void DrawCaption(CDC* pDC, int nCol, CRect rc, BOOL bDragPicture = FALSE);
+  void OnDividerClick(int nCol, CPoint pt);
+  void OnColumnDragMove(CPoint pt);
+  void EndColumnDrag();
   int ItemHeight(int nItem);
   void ScrollRowsTo(int nTop);
   CString ItemLabel(int nItem, int nSubItem) const;
@@ -355,6 +366,7 @@ public:
   CScrollBar* m_pScrollH = nullptr;
   CScrollBar* m_pScrollV = nullptr;
   SECListEdit* m_pEdit;
+  SECListTip* m_pTip;
   HCURSOR m_hSplitCursor = nullptr;
 
   // input state

@@ -5,9 +5,9 @@
 
 #include "platform/framework/window_dc.h"
 #include "platform/gdi/system_colors.h"
-#include "platform/theme/theme_library.h"
 #include "toolkit/controls/list/list_core.h"
 #include "toolkit/controls/list/list_edit.h"
+#include "toolkit/controls/list/list_tip.h"
 
 namespace {
 constexpr UINT_PTR kEditTimer = 1, kScrollTimer = 2, kTypeAheadTimer = 3;
@@ -240,15 +240,15 @@ void SECListCore::OnListLButtonDown(UINT nFlags, CPoint pt) {
   m_nPendingEditCol = std::max(0, col);
   m_bButtonDownPending = FALSE;
   if (flags == SEC_LVHT_ONDIVIDER) {
-    m_ptDown = pt;
-    return;  // divider tracking is not built yet
+    OnDividerClick(col, pt);
+    return;
   }
   bool selectNow = false;
   SECListItem* p = GetItemAt(nItem);
   if (flags & (LVHT_ONITEMICON | LVHT_ONITEMLABEL)) {
     selectNow = m_bButtonDownPending = TRUE;
   } else if (flags == SEC_LVHT_ONHEADER) {
-    if ((m_dwListStyleEx & LVXS_HILIGHTSUBITEMS) && col >= 1) m_bButtonDownPending = TRUE;
+    if ((m_dwListStyleEx & LVXS_HEADERDRAG) && col >= 1) m_bButtonDownPending = TRUE;
   } else if ((flags & SEC_LVHT_ONROW) && !(flags & LVHT_ONITEMSTATEICON)) {
     if (HasListStyleEx(LVXS_FULLROWSELECT)) selectNow = m_bButtonDownPending = TRUE;
     else if ((flags & SEC_LVHT_LEFTOFLABEL) && p && pt.x - GetColumnLeft(0) >= p->m_rcIcon.right)
@@ -268,11 +268,16 @@ void SECListCore::OnListLButtonDown(UINT nFlags, CPoint pt) {
     m_pHost->SetCapture();
   }
   m_ptDown = pt;
+  HideTipWindow();
   m_bDragStarted = m_bColumnDrag = FALSE;
 }
 
 void SECListCore::OnListLButtonUp(UINT nFlags, CPoint pt) {
   m_bButtonDownPending = FALSE;
+  if (m_bColumnDrag) {
+    EndColumnDrag();
+    return;
+  }
   if (m_bDragStarted) {
     m_bDragStarted = FALSE;
     return;
@@ -342,7 +347,13 @@ void SECListCore::OnListMouseMove(UINT nFlags, CPoint pt) {
   UINT flags;
   int col;
   HitTest(pt.x, pt.y, flags, col);
-  m_bOverDivider = flags == SEC_LVHT_ONDIVIDER;
+  m_bOverDivider = flags == SEC_LVHT_ONDIVIDER && !(HasListStyleEx(LVXS_FITCOLUMNSONSIZE) && col == GetColumnCount() - 1);
+  if (m_nPressedColumn >= 0 && (nFlags & MK_LBUTTON) && (m_dwListStyleEx & LVXS_HEADERDRAG) &&
+      m_nPressedColumn >= 1 &&
+      (m_bColumnDrag || (m_bButtonDownPending && (std::abs(pt.x - m_ptDown.x) > 1 || std::abs(pt.y - m_ptDown.y) > 1)))) {
+    OnColumnDragMove(pt);
+    return;
+  }
   if (m_nPressedColumn >= 0 && !m_bColumnDrag && !(flags == SEC_LVHT_ONHEADER && col == m_nPressedColumn)) {
     if (::GetCapture() == GetListWnd()) ReleaseCapture();
     int c = m_nPressedColumn;
@@ -357,6 +368,13 @@ void SECListCore::OnListMouseMove(UINT nFlags, CPoint pt) {
     m_bButtonDownPending = FALSE;
     if (nFlags & MK_LBUTTON) OnBeginDrag(m_nFocusIndex, m_ptDown.x, m_ptDown.y);
     else OnBeginRightDrag(m_nFocusIndex, m_ptDown.x, m_ptDown.y);
+  }
+  if (HasListStyleEx(LVXS_FLYBYTOOLTIPS) && HasListStyle(LVS_NOLABELWRAP)) {
+    int nItem = ItemFromY(pt.y);
+    if (!m_bDragStarted && !m_bColumnDrag && (nItem < 0 || nItem != m_nEditItem))
+      m_pTip->ShowTip(flags, nItem, col, pt.x, pt.y);
+    else
+      HideTipWindow();
   }
 }
 
@@ -753,104 +771,6 @@ void SECListCore::PlaceScrollBars() {
   }
 }
 
-// ---- header -------------------------------------------------------------------------------------------------------
-
-static void DrawCaption(SECListCore* core, CDC* pDC, int nCol, CRect rc) {
-  SECListColumn* p = core->GetColumn(nCol);
-  if (!p) return;
-  CRect cap(rc.left + 6, rc.top, rc.right - 1 - 5, rc.bottom);
-  UINT align = 0;
-  int fmt = p->fmt & ~LVCFMT_BITMAP_ON_RIGHT;
-  if (fmt == LVCFMT_RIGHT) align = DT_RIGHT;
-  else if (fmt == LVCFMT_CENTER) align = DT_CENTER;
-  CSize sz = pDC->GetTextExtent(p->strText);
-  if (sz.cx > cap.Width()) align |= DT_END_ELLIPSIS;
-  pDC->DrawText(p->strText, &cap, DT_NOPREFIX | DT_EXPANDTABS | DT_SINGLELINE | DT_VCENTER | align);
-}
-
-void SECListCore::DrawHeader(SECListPaintContext* pCtx) {
-  CDC* pDC = pCtx->pdc;
-  CRect client;
-  GetItemAreaRect(&client);
-  CRect draw;
-  GetDrawRect(&draw);
-  int total = 0;
-  for (int c = 0; c < GetColumnCount(); ++c) total += GetColumnWidth(c);
-  CRect band(-m_nHorzOffset, draw.top, -m_nHorzOffset + std::max(total, client.Width() + 1), draw.top + m_cyHeader);
-  if (!pDC->IsPrinting() && !pDC->RectVisible(band)) return;
-  CFont* pOld = pDC->SelectObject(m_pHeaderFont ? m_pHeaderFont : GetListFont());
-  int oldMode = pDC->SetBkMode(TRANSPARENT);
-  pDC->FillSolidRect(band, GetSysColor(COLOR_BTNFACE));
-  HTHEME theme = nullptr;
-  if (GxIsAppThemed() && GxIsThemeActive()) theme = GxOpenThemeData(GetListWnd(), u"HEADER");
-  int x = band.left;
-  for (int c = 0; c < GetColumnCount(); ++c) {
-    int w = GetColumnWidth(c);
-    if (w > 0) {
-      CRect b(x, band.top, x + w, band.bottom);
-      if (theme) GxDrawThemeBackground(theme, pDC->GetSafeHdc(), 1, c == m_nHotColumn ? 2 : 1, &b, nullptr);
-      else pDC->DrawFrameControl(&b, DFC_BUTTON, DFCS_BUTTONPUSH);
-    }
-    x += w;
-  }
-  CRect rest(x, band.top, std::max(x, (int)client.right) + 2, band.bottom);
-  if (theme) GxDrawThemeBackground(theme, pDC->GetSafeHdc(), 3, 1, &rest, nullptr);
-  else pDC->DrawFrameControl(&rest, DFC_BUTTON, DFCS_BUTTONPUSH);
-  if (theme) GxCloseThemeData(theme);
-  COLORREF oldText = pDC->SetTextColor(GetSysColor(COLOR_BTNTEXT));
-  for (int c = 0; c < GetColumnCount(); ++c)
-    DrawCaption(this, pDC, c, CRect(GetColumnLeft(c), band.top, GetColumnRight(c), band.bottom));
-  pDC->SetTextColor(oldText);
-  pDC->SetBkMode(oldMode);
-  pDC->SelectObject(pOld);
-}
-
-void SECListCore::DrawHeaderButton(int nCol, BOOL bPressed) {
-  if (!GetListWnd() || !GetColumn(nCol)) return;
-  CClientDC dc(m_pHost);
-  CRect draw;
-  GetDrawRect(&draw);
-  CRect b(GetColumnLeft(nCol), draw.top, GetColumnRight(nCol), draw.top + m_cyHeader);
-  if (m_pScrollV && HasVertBar()) {
-    CRect v;
-    m_pScrollV->GetWindowRect(&v);
-    m_pHost->ScreenToClient(&v);
-    dc.ExcludeClipRect(&v);
-  }
-  CFont* pOld = dc.SelectObject(m_pHeaderFont ? m_pHeaderFont : GetListFont());
-  dc.SetBkMode(TRANSPARENT);
-  HTHEME theme = nullptr;
-  if (GxIsAppThemed() && GxIsThemeActive()) theme = GxOpenThemeData(GetListWnd(), u"HEADER");
-  if (theme) {
-    GxDrawThemeBackground(theme, dc.GetSafeHdc(), 1, bPressed ? 3 : (nCol == m_nHotColumn ? 2 : 1), &b, nullptr);
-    GxCloseThemeData(theme);
-  } else {
-    dc.DrawFrameControl(&b, DFC_BUTTON, bPressed ? (DFCS_BUTTONPUSH | DFCS_PUSHED | DFCS_FLAT) : DFCS_BUTTONPUSH);
-  }
-  if (bPressed) b.OffsetRect(1, 1);
-  dc.SetTextColor(GetSysColor(COLOR_BTNTEXT));
-  DrawCaption(this, &dc, nCol, b);
-  dc.SelectObject(pOld);
-}
-
-BOOL SECListCore::MoveColumn(int nFrom, int nTo, BOOL bRedraw) {
-  int n = GetColumnCount();
-  if (nFrom < 1 || nTo < 1 || nFrom >= n) return 0;
-  bool clamped = false;
-  if (nTo >= n) nTo = n - 1, clamped = true;
-  void* p = m_arrColumns[nFrom];
-  m_arrColumns.RemoveAt(nFrom);
-  if (nFrom < nTo && !clamped) --nTo;
-  m_arrColumns.InsertAt(nTo, p);
-  // Columns keep their own sub-items, so every column shows the cells it showed before the move.
-  OnColumnMoved(nFrom, nTo);
-  if (bRedraw) {
-    RecalcLayout();
-    if (GetListWnd()) m_pHost->Invalidate();
-  }
-  return 1;
-}
-
 // ---- label editing ------------------------------------------------------------------------------------------------
 
 BOOL SECListCore::EditLabel(int nItem, int nCol) {
@@ -954,8 +874,13 @@ void SECListCore::OnListSize() {
   }
 }
 
+void SECListCore::HideTipWindow() {
+  if (m_pTip) m_pTip->HideTip();
+}
+
 void SECListCore::OnListDestroy() {
   StopAutoScroll();
+  if (m_pTip->GetSafeHwnd()) m_pTip->DestroyWindow();
   if (!HasListStyle(LVS_SHAREIMAGELISTS))
     for (CImageList*& p : m_pImageList) delete p, p = nullptr;
   DeleteAllItems();

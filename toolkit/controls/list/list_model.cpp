@@ -6,6 +6,7 @@
 #include "platform/object/mem_file.h"
 #include "toolkit/controls/list/list_core.h"
 #include "toolkit/controls/list/list_edit.h"
+#include "toolkit/controls/list/list_tip.h"
 
 void SECSetRecordText(LPSTR& rp, LPCSTR pszNew) {
   if (SECIsOwnedText(rp)) delete[] rp;
@@ -47,6 +48,7 @@ SECListCore::SECListCore(CWnd* pHost) : m_pHost(pHost) {
   m_pszTextBuf = new char[2048];
   m_pszTextBuf[0] = '\0';
   m_pEdit = new SECListEdit(this);
+  m_pTip = new SECListTip(this);
   m_bUseSysColors = TRUE;
   LoadColors();
   m_bUseSysColors = FALSE;
@@ -60,6 +62,7 @@ SECListCore::~SECListCore() {
   delete m_pScrollH;
   delete m_pScrollV;
   delete m_pEdit;
+  delete m_pTip;
   delete m_pDragImage;
   delete[] m_pszTextBuf;
 }

@@ -11,6 +11,8 @@
 #include "platform/time/virtual_clock.h"
 #include "platform/window/input.h"
 #include "toolkit/controls/list/list_ctrl.h"
+#include "toolkit/controls/list/list_edit.h"
+#include "toolkit/controls/list/list_tip.h"
 
 namespace {
 
@@ -18,10 +20,15 @@ std::vector<UINT>& Codes() {
   static std::vector<UINT> codes;
   return codes;
 }
+LRESULT g_beginEditAnswer = 0;
+LRESULT g_endEditAnswer = 1;
 
 LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_NOTIFY) {
-    Codes().push_back(reinterpret_cast<NMHDR*>(lParam)->code);
+    UINT code = reinterpret_cast<NMHDR*>(lParam)->code;
+    Codes().push_back(code);
+    if (code == LVN_BEGINLABELEDITA) return g_beginEditAnswer;
+    if (code == LVN_ENDLABELEDITA) return g_endEditAnswer;
     return 0;
   }
   return DefWindowProc(hwnd, msg, wParam, lParam);
@@ -34,6 +41,12 @@ std::string SnapshotPath(const std::string& name) {
   return (dir / name).string();
 }
 
+// Counts the item drags the engine detects.
+struct DraggingList : SECListCtrl {
+  int drags = 0;
+  void OnBeginDrag(int, int, int) override { ++drags; }
+};
+
 class ListCtrlTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -42,6 +55,8 @@ protected:
     platform::UseTestFont(true);
     platform::ResetBeepCount();
     Codes().clear();
+    g_beginEditAnswer = 0;
+    g_endEditAnswer = 1;
     WNDCLASS wc{};
     wc.lpfnWndProc = ParentProc;
     wc.lpszClassName = "ListTestParent";
@@ -72,13 +87,17 @@ protected:
     list.GetItemRect(row, &rc, LVIR_BOUNDS);
     return rc.CenterPoint().y;
   }
+  POINT ToScreen(POINT client) const {
+    ::ClientToScreen(list.GetSafeHwnd(), &client);
+    return client;
+  }
   int Count(UINT code) const {
     int n = 0;
     for (UINT c : Codes()) n += c == code;
     return n;
   }
   HWND parent = nullptr;
-  SECListCtrl list;
+  DraggingList list;
 };
 
 TEST_F(ListCtrlTest, ClicksAndArrowKeysMoveTheSingleSelectionAndNotify) {
@@ -246,6 +265,172 @@ TEST_F(ListCtrlTest, ReportViewDrawsHeaderSelectionAndGridLines) {
   CRect r3;
   list.GetItemRect(3, &r3, LVIR_BOUNDS);
   EXPECT_EQ(platform::headless::GetWindowPixel(list, POINT{r3.left + 1, r3.top + 1}), GetSysColor(COLOR_3DLIGHT));
+}
+
+TEST_F(ListCtrlTest, EnterEndsTheEditOnlyWithoutWrapAndTheParentCanVeto) {
+  MakeTreeLike(3, LVS_EDITLABELS);
+  list.SetFocus();
+  g_beginEditAnswer = 1;
+  EXPECT_FALSE(list.EditLabel(0, 0));
+  EXPECT_EQ(list.GetEditIndex(), -1);
+  EXPECT_EQ(list.GetEditControl()->GetSafeHwnd(), nullptr);
+  g_beginEditAnswer = 0;
+  ASSERT_TRUE(list.EditLabel(0, 0));
+  platform::headless::TypeText("New");
+  platform::headless::PressKey(VK_RETURN);
+  Pump();
+  EXPECT_EQ(list.GetEditIndex(), -1);
+  EXPECT_EQ(list.GetCellText(0, 0), "New");
+  EXPECT_EQ(Count(LVN_ENDLABELEDITA), 1);
+  // With wrapping labels Enter is a line break in the editor.
+  list.SetLabelWrap(TRUE);
+  ASSERT_TRUE(list.EditLabel(1, 0));
+  platform::headless::PressKey(VK_RETURN);
+  Pump();
+  EXPECT_EQ(list.GetEditIndex(), 1);
+  list.EndLabelEdit(TRUE);
+  EXPECT_EQ(list.GetCellText(1, 0), "\r\n");
+  // A parent answering 0 keeps the old text.
+  g_endEditAnswer = 0;
+  ASSERT_TRUE(list.EditLabel(2, 0));
+  platform::headless::TypeText("x");
+  list.EndLabelEdit(TRUE);
+  EXPECT_EQ(list.GetCellText(2, 0), "Row C");
+}
+
+TEST_F(ListCtrlTest, ItemDragsStartPastThreePixels) {
+  MakeTreeLike(3);
+  POINT p{12, RowY(1)};
+  platform::headless::MoveMouse(list, p);
+  platform::headless::MouseDown(ToScreen(p));
+  Pump();
+  platform::headless::MoveMouse(list, POINT{p.x + 3, p.y});
+  Pump();
+  EXPECT_EQ(list.drags, 0);
+  platform::headless::MoveMouse(list, POINT{p.x, p.y + 4});
+  Pump();
+  EXPECT_EQ(list.drags, 1);
+  platform::headless::MouseUp(ToScreen(POINT{p.x, p.y + 4}));
+  Pump();
+  EXPECT_EQ(Count(NM_CLICK), 0) << "the release after a drag is no click";
+}
+
+class HeaderTest : public ListCtrlTest {
+protected:
+  void SetUp() override {
+    ListCtrlTest::SetUp();
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_NOLABELWRAP, CRect(10, 10, 330, 210),
+                            CWnd::FromHandle(parent), 42));
+    list.ModifyListStyleEx(0, LVXS_HEADERDRAG, FALSE);  // header buttons can be dragged
+    list.AddColumn("Name", LVCFMT_LEFT, 100);
+    list.AddColumn("Queue", LVCFMT_LEFT, 80);
+    list.AddColumn("Calls", LVCFMT_RIGHT, 80);
+    for (int i = 0; i < 3; ++i) list.InsertItem(i, CString("Agent ") + char('1' + i));
+    list.RecalcLayout();
+    Pump();
+  }
+};
+
+TEST_F(HeaderTest, DividerHitsWithinFourPixelsAndTracking) {
+  UINT flags;
+  int col;
+  struct Case {
+    int x;
+    UINT flags;
+    int col;
+  } cases[] = {{104, SEC_LVHT_ONDIVIDER, 0}, {96, SEC_LVHT_ONDIVIDER, 0}, {105, SEC_LVHT_ONHEADER, 1},
+               {95, SEC_LVHT_ONHEADER, 0}, {50, SEC_LVHT_ONHEADER, 0}};
+  for (const Case& c : cases) {
+    list.HitTest(c.x, 5, flags, col);
+    EXPECT_EQ(flags, c.flags) << c.x;
+    EXPECT_EQ(col, c.col) << c.x;
+  }
+  // The whole gesture is queued before the modal loop runs: it stops at 10 pixels of width.
+  platform::headless::MoveMouse(list, POINT{100, 5});
+  platform::headless::MouseDown(ToScreen(POINT{100, 5}));
+  platform::headless::MoveMouse(list, POINT{30, 5});
+  platform::headless::MoveMouse(list, POINT{2, 5});
+  platform::headless::MouseUp(ToScreen(POINT{2, 5}));
+  Pump();
+  EXPECT_EQ(list.GetColumnWidth(0), 10);
+  // Escape puts the divider back.
+  platform::headless::MoveMouse(list, POINT{10, 5});
+  platform::headless::MouseDown(ToScreen(POINT{10, 5}));
+  platform::headless::MoveMouse(list, POINT{70, 5});
+  platform::headless::KeyDown(VK_ESCAPE);
+  platform::headless::MouseUp(ToScreen(POINT{70, 5}));
+  Pump();
+  EXPECT_EQ(list.GetColumnWidth(0), 10);
+  EXPECT_EQ(::GetCapture(), nullptr);
+}
+
+TEST_F(HeaderTest, ATrackMeetingQuitCancelsAndPostsItAgain) {
+  PostQuitMessage(3);
+  EXPECT_EQ(list.TrackDivider(100, 5, 0), 0);
+  MSG msg;
+  ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, (UINT)WM_QUIT);
+  EXPECT_EQ(msg.wParam, 3u);
+  EXPECT_EQ(list.GetColumnWidth(0), 100);
+}
+
+TEST_F(HeaderTest, ColumnDragsStartPastOnePixelAndNeverForColumnZero) {
+  // A 2-pixel move on column 1's button starts a drag; dropping beyond the last column moves it there.
+  platform::headless::MoveMouse(list, POINT{130, 5});
+  platform::headless::MouseDown(ToScreen(POINT{130, 5}));
+  Pump();
+  platform::headless::MoveMouse(list, POINT{132, 5});
+  Pump();
+  EXPECT_TRUE(list.m_bColumnDrag);
+  platform::headless::MoveMouse(list, POINT{300, 5});
+  Pump();
+  EXPECT_EQ(list.m_nDropPos, 3);
+  EXPECT_TRUE(platform::headless::SnapshotWindow(list, SnapshotPath("list_column_drag.png")));
+  EXPECT_EQ(platform::headless::GetWindowPixel(list, POINT{260, 5}), (COLORREF)0xFF0000) << "the drop marker";
+  platform::headless::MouseUp(ToScreen(POINT{300, 5}));
+  Pump();
+  EXPECT_EQ(list.GetColumnCaption(2), "Queue");
+  EXPECT_EQ(list.GetColumnCaption(1), "Calls");
+  EXPECT_EQ(Count(LVN_COLUMNCLICK), 0);
+  // Column 0 never drags; its click is a column click.
+  platform::headless::MoveMouse(list, POINT{40, 5});
+  platform::headless::MouseDown(ToScreen(POINT{40, 5}));
+  Pump();
+  platform::headless::MoveMouse(list, POINT{43, 5});
+  Pump();
+  EXPECT_FALSE(list.m_bColumnDrag);
+  platform::headless::MouseUp(ToScreen(POINT{43, 5}));
+  Pump();
+  EXPECT_EQ(list.GetColumnCaption(0), "Name");
+  EXPECT_EQ(Count(LVN_COLUMNCLICK), 1);
+}
+
+TEST_F(ListCtrlTest, TipsShowOnlyForClippedLabels) {
+  ASSERT_TRUE(list.CreateEx(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_NOLABELWRAP | LVS_NOCOLUMNHEADER,
+                            LVXS_FLYBYTOOLTIPS, CRect(10, 10, 330, 210), CWnd::FromHandle(parent), 42));
+  list.AddColumn("Name", LVCFMT_LEFT, 300);
+  list.AddColumn("Other", LVCFMT_LEFT, 10);
+  list.InsertItem(0, "Agent with a long name");
+  list.RecalcLayout();
+  SetActiveWindow(parent);
+  Pump();
+  CRect label;
+  ASSERT_TRUE(list.GetSubItemRect(0, 0, &label, LVIR_LABEL));
+  auto hover = [&](int width) {
+    list.SetColumnWidth(0, width);
+    list.RedrawWindow();
+    list.GetTip()->HideTip();
+    platform::headless::MoveMouse(list, POINT{label.left + 2, label.CenterPoint().y});
+    Pump();
+    return list.GetTip()->GetSafeHwnd() && list.GetTip()->IsWindowVisible();
+  };
+  EXPECT_FALSE(hover(label.right + 5));
+  EXPECT_TRUE(hover(label.right + 4));
+  EXPECT_EQ(list.GetTip()->GetText(), "Agent with a long name");
+  EXPECT_TRUE(platform::headless::SnapshotScreen(SnapshotPath("list_tip_screen.png")));
+  platform::headless::MoveMouse(parent, POINT{380, 280});
+  platform::headless::PumpFor(600);
+  EXPECT_FALSE(list.GetTip()->IsWindowVisible()) << "the tip goes when the pointer leaves the list";
 }
 
 }  // namespace

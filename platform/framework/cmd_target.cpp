@@ -1,5 +1,6 @@
 #include "platform/framework/cmd_target.h"
 
+#include "platform/framework/win_app.h"
 #include "platform/framework/wnd.h"
 #include "platform/window/input.h"
 
@@ -52,15 +53,18 @@ int g_waitDepth = 0;
 }  // namespace
 
 void CCmdTarget::BeginWaitCursor() {
+  if (CWinApp* app = AfxGetApp()) return app->DoWaitCursor(1);
   if (g_waitDepth++ == 0) g_cursorBeforeWait = ::GetCursor();
   ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
 }
 
 void CCmdTarget::EndWaitCursor() {
+  if (CWinApp* app = AfxGetApp()) return app->DoWaitCursor(-1);
   if (g_waitDepth > 0 && --g_waitDepth == 0) ::SetCursor(g_cursorBeforeWait ? g_cursorBeforeWait : ::LoadCursor(nullptr, IDC_ARROW));
 }
 
 void CCmdTarget::RestoreWaitCursor() {
+  if (CWinApp* app = AfxGetApp()) return app->DoWaitCursor(0);
   if (g_waitDepth > 0) ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
 }
 

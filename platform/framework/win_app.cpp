@@ -1,7 +1,12 @@
 #include "platform/framework/win_app.h"
 
 #include <string>
+#include <strings.h>
+#include <vector>
 
+#include "platform/framework/afx_ids.h"
+#include "platform/framework/doc_template.h"
+#include "platform/framework/document.h"
 #include "platform/framework/tool_tip_ctrl.h"
 #include "platform/gdi/cdc.h"
 #include "platform/object/exceptions.h"
@@ -119,8 +124,18 @@ CWinApp::CWinApp(LPCTSTR lpszAppName) {
 }
 
 CWinApp::~CWinApp() {
+  delete m_pDocManager;
+  m_pDocManager = nullptr;
+  delete m_pRecentFileList;
+  m_pRecentFileList = nullptr;
   if (g_app == this) g_app = nullptr;
 }
+
+BEGIN_MESSAGE_MAP(CWinApp, CWinThread)
+  ON_COMMAND(ID_APP_EXIT, &CWinApp::OnAppExit)
+  ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FILE1, &CWinApp::OnUpdateRecentFileMenu)
+  ON_COMMAND_EX_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE16, &CWinApp::OnOpenRecentFile)
+END_MESSAGE_MAP()
 
 void CWinApp::SyncProfileNames() {
   m_pszAppName = m_appName.IsEmpty() ? nullptr : (LPCTSTR)m_appName;
@@ -147,7 +162,10 @@ int CWinApp::Run() {
   return CWinThread::Run();
 }
 
-int CWinApp::ExitInstance() { return (int)m_msgCur.wParam; }
+int CWinApp::ExitInstance() {
+  SaveStdProfileSettings();
+  return (int)m_msgCur.wParam;
+}
 
 BOOL CWinApp::OnIdle(LONG lCount) {
   if (lCount <= 0) {
@@ -181,7 +199,186 @@ BOOL CWinApp::WriteProfileBinary(LPCTSTR s, LPCTSTR e, LPBYTE p, UINT n) {
 }
 HKEY CWinApp::GetAppRegistryKey() { return m_profile.GetAppRegistryKey(); }
 HKEY CWinApp::GetSectionKey(LPCTSTR s) { return m_profile.GetSectionKey(s); }
-void CWinApp::LoadStdProfileSettings(UINT nMaxMRU) { m_nMaxMRU = nMaxMRU; }
+void CWinApp::LoadStdProfileSettings(UINT nMaxMRU) {
+  m_nMaxMRU = nMaxMRU > 16 ? 16 : nMaxMRU;
+  delete m_pRecentFileList;
+  m_pRecentFileList = nullptr;
+  if (m_nMaxMRU == 0) return;
+  m_pRecentFileList = new CRecentFileList(0, "Recent File List", "File%d", (int)m_nMaxMRU);
+  m_pRecentFileList->ReadList();
+}
+
+void CWinApp::SaveStdProfileSettings() {
+  if (m_pRecentFileList) m_pRecentFileList->WriteList();
+}
+
+// ---- documents ------------------------------------------------------------------------------------------------------
+
+void CWinApp::AddDocTemplate(CDocTemplate* pTemplate) {
+  if (!m_pDocManager) m_pDocManager = new CDocManager;
+  m_pDocManager->AddDocTemplate(pTemplate);
+}
+
+POSITION CWinApp::GetFirstDocTemplatePosition() const {
+  return m_pDocManager ? m_pDocManager->GetFirstDocTemplatePosition() : nullptr;
+}
+
+CDocTemplate* CWinApp::GetNextDocTemplate(POSITION& pos) const {
+  return m_pDocManager ? m_pDocManager->GetNextDocTemplate(pos) : nullptr;
+}
+
+CDocument* CWinApp::OpenDocumentFile(LPCTSTR lpszFileName) {
+  return m_pDocManager ? m_pDocManager->OpenDocumentFile(lpszFileName) : nullptr;
+}
+
+void CWinApp::AddToRecentFileList(LPCTSTR lpszPathName) {
+  if (m_pRecentFileList) m_pRecentFileList->Add(lpszPathName);
+}
+
+BOOL CWinApp::SaveAllModified() { return m_pDocManager ? m_pDocManager->SaveAllModified() : TRUE; }
+
+void CWinApp::CloseAllDocuments(BOOL bEndSession) {
+  if (m_pDocManager) m_pDocManager->CloseAllDocuments(bEndSession);
+}
+
+int CWinApp::GetOpenDocumentCount() { return m_pDocManager ? m_pDocManager->GetDocumentCount() : 0; }
+
+void CWinApp::OnFileNew() {
+  if (m_pDocManager) m_pDocManager->OnFileNew();
+}
+
+void CWinApp::OnFileOpen() {
+  // Choosing a file needs the file dialog, which nothing here provides; a file comes from the command line or
+  // the recent-file list.
+}
+
+void CWinApp::OnAppExit() {
+  if (m_pMainWnd && m_pMainWnd->m_hWnd) m_pMainWnd->SendMessage(WM_CLOSE);
+}
+
+BOOL CWinApp::OnOpenRecentFile(UINT nID) {
+  if (!m_pRecentFileList) return FALSE;
+  int index = (int)(nID - ID_FILE_MRU_FILE1);
+  if (index < 0 || index >= m_pRecentFileList->GetSize() || (*m_pRecentFileList)[index].IsEmpty()) return FALSE;
+  CString path = (*m_pRecentFileList)[index];
+  // A file that cannot be opened any more leaves the list.
+  if (!OpenDocumentFile(path)) m_pRecentFileList->Remove(index);
+  return TRUE;
+}
+
+void CWinApp::OnUpdateRecentFileMenu(CCmdUI* pCmdUI) {
+  if (!m_pRecentFileList)
+    pCmdUI->Enable(FALSE);
+  else
+    m_pRecentFileList->UpdateMenu(pCmdUI);
+}
+
+// ---- the command line ---------------------------------------------------------------------------------------------------
+
+namespace {
+// The program's arguments as they came, when started through platform::RunApplication.
+std::vector<std::string>& RawArguments() {
+  static std::vector<std::string> args;
+  return args;
+}
+bool g_haveRawArguments = false;
+
+// Splits a command line: blanks separate arguments, double quotes keep blanks inside one.
+std::vector<std::string> SplitCommandLine(const char* line) {
+  std::vector<std::string> out;
+  if (!line) return out;
+  std::string cur;
+  bool quoted = false, any = false;
+  for (const char* p = line; *p; ++p) {
+    if (*p == '"') {
+      quoted = !quoted;
+      any = true;
+    } else if ((*p == ' ' || *p == '\t') && !quoted) {
+      if (any) out.push_back(cur);
+      cur.clear();
+      any = false;
+    } else {
+      cur += *p;
+      any = true;
+    }
+  }
+  if (any) out.push_back(cur);
+  return out;
+}
+
+// A '/' starts a switch only for the switch names: elsewhere it starts an absolute path.
+bool IsSwitch(const std::string& a, std::string* name) {
+  static const char* const names[] = {"p", "pt", "dde", "Embedding", "Automation", "Register", "Regserver",
+                                      "Unregister", "Unregserver"};
+  if (a.size() > 1 && a[0] == '-') {
+    *name = a.substr(a[1] == '-' ? 2 : 1);
+    return true;
+  }
+  if (a.size() > 1 && a[0] == '/')
+    for (const char* n : names)
+      if (strcasecmp(a.c_str() + 1, n) == 0) {
+        *name = a.substr(1);
+        return true;
+      }
+  return false;
+}
+}  // namespace
+
+void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo) {
+  std::vector<std::string> args = g_haveRawArguments ? RawArguments() : SplitCommandLine(m_lpCmdLine);
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string name;
+    bool flag = IsSwitch(args[i], &name);
+    rCmdInfo.ParseParam(flag ? name.c_str() : args[i].c_str(), flag, i + 1 == args.size());
+  }
+}
+
+BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo) {
+  switch (rCmdInfo.m_nShellCommand) {
+    case CCommandLineInfo::FileNew:
+      if (!OnCmdMsg(ID_FILE_NEW, 0, nullptr, nullptr)) OnFileNew();
+      return m_pMainWnd != nullptr;
+    case CCommandLineInfo::FileOpen:
+      return OpenDocumentFile(rCmdInfo.m_strFileName) != nullptr;
+    case CCommandLineInfo::FilePrint:
+    case CCommandLineInfo::FilePrintTo: {
+      // The document opens hidden, prints without a dialog, and the program ends.
+      m_nCmdShow = SW_HIDE;
+      CDocument* doc = OpenDocumentFile(rCmdInfo.m_strFileName);
+      if (!doc || !m_pMainWnd) return FALSE;
+      m_pMainWnd->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
+      m_pMainWnd->SendMessage(WM_CLOSE);
+      return FALSE;
+    }
+    case CCommandLineInfo::AppRegister:
+    case CCommandLineInfo::AppUnregister:
+      // File types are the desktop's business here: there is nothing to register, and the program ends.
+      return FALSE;
+    case CCommandLineInfo::FileDDE:
+    case CCommandLineInfo::FileNothing:
+      return TRUE;
+  }
+  return FALSE;
+}
+
+// ---- the wait cursor -------------------------------------------------------------------------------------------------
+
+void CWinApp::DoWaitCursor(int nCode) {
+  static HCURSOR before = nullptr;
+  if (nCode > 0) {
+    if (m_nWaitCursorCount++ == 0) before = ::GetCursor();
+    ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
+  } else if (nCode < 0) {
+    if (m_nWaitCursorCount > 0 && --m_nWaitCursorCount == 0)
+      ::SetCursor(before ? before : ::LoadCursor(nullptr, IDC_ARROW));
+  } else if (m_nWaitCursorCount > 0) {
+    ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
+  }
+}
+
+CWaitCursor::CWaitCursor() { AfxGetApp() ? AfxGetApp()->DoWaitCursor(1) : (void)0; }
+CWaitCursor::~CWaitCursor() { AfxGetApp() ? AfxGetApp()->DoWaitCursor(-1) : (void)0; }
+void CWaitCursor::Restore() { AfxGetApp() ? AfxGetApp()->DoWaitCursor(0) : (void)0; }
 
 // ---- globals --------------------------------------------------------------------------------------------------------
 
@@ -224,6 +421,8 @@ int RunApplication(int argc, char** argv) {
     cmdLine += a.find(' ') != std::string::npos ? "\"" + a + "\"" : a;
   }
   if (CWinApp* app = AfxGetApp(); app && argc > 0 && !app->m_pszExeName) app->m_pszExeName = argv[0];
+  RawArguments().assign(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
+  g_haveRawArguments = true;
   return AfxWinMain(nullptr, nullptr, cmdLine.data(), SW_SHOWNORMAL);
 }
 

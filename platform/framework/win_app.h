@@ -1,6 +1,7 @@
 // CWinThread and CWinApp: the message loop with idle processing and update-UI, the application object with its
 // profile (forwarded to platform::AppProfile), and the framework's global accessors.
 #pragma once
+#include "platform/framework/command_line_info.h"
 #include "platform/framework/wnd.h"
 #include "platform/registry/app_profile.h"
 #include "platform/resources/resource.h"
@@ -44,6 +45,13 @@ private:
   UINT m_nMsgLast = 0;
 };
 
+class CDocManager;
+class CDocTemplate;
+class CDocument;
+class CRecentFileList;
+class CPrintDialog;
+struct PRINTDLG;
+
 class CWinApp : public CWinThread {
   DECLARE_DYNAMIC(CWinApp)
 public:
@@ -81,13 +89,57 @@ public:
   HKEY GetAppRegistryKey();
   HKEY GetSectionKey(LPCTSTR lpszSection);
   platform::AppProfile& Profile() { return m_profile; }
-  // How many recent files the profile keeps (the document area reads it).
+  // Reads the recent-file list (nMaxMRU entries, 0 for none) from the profile; it is written back at exit.
   void LoadStdProfileSettings(UINT nMaxMRU = 4);
   UINT GetMaxRecentFiles() const { return m_nMaxMRU; }
+  void SaveStdProfileSettings();
+
+  // ---- documents ---------------------------------------------------------------------------------------------------
+  CDocManager* m_pDocManager = nullptr;
+  CRecentFileList* m_pRecentFileList = nullptr;
+  void AddDocTemplate(CDocTemplate* pTemplate);
+  POSITION GetFirstDocTemplatePosition() const;
+  CDocTemplate* GetNextDocTemplate(POSITION& pos) const;
+  virtual CDocument* OpenDocumentFile(LPCTSTR lpszFileName);
+  virtual void AddToRecentFileList(LPCTSTR lpszPathName);
+  BOOL SaveAllModified();
+  void CloseAllDocuments(BOOL bEndSession);
+  int GetOpenDocumentCount();
+
+  // ---- the command line ----------------------------------------------------------------------------------------------
+  // Parses m_lpCmdLine (quoted arguments kept whole) into rCmdInfo, one ParseParam call per argument.
+  void ParseCommandLine(CCommandLineInfo& rCmdInfo);
+  // Carries out what the command line asked: a new document, a file opened (and printed), registration ...
+  BOOL ProcessShellCommand(CCommandLineInfo& rCmdInfo);
+
+  // ---- the printer -------------------------------------------------------------------------------------------------
+  HGLOBAL m_hDevMode = nullptr;   // the application's printer settings (made on first use)
+  HGLOBAL m_hDevNames = nullptr;
+  UINT m_nNumPreviewPages = 0;    // pages a preview shows at once (0: as the preview decides)
+  // Fills hDevMode/hDevNames of the record with the application's printer; FALSE without a printer.
+  BOOL GetPrinterDeviceDefaults(PRINTDLG* pPrintDlg);
+  // Runs the print dialog on the application's printer settings and keeps what the user chose.
+  virtual int DoPrintDialog(CPrintDialog* pPD);
+  BOOL CreatePrinterDC(CDC& dc);
+  afx_msg void OnFilePrintSetup();
+
+  // ---- the wait cursor ------------------------------------------------------------------------------------------------
+  // nCode 1 begins, -1 ends, 0 shows the wait cursor again (after a dialog changed it).
+  virtual void DoWaitCursor(int nCode);
+  int m_nWaitCursorCount = 0;
+
+  afx_msg void OnFileNew();
+  afx_msg void OnFileOpen();
+  afx_msg void OnAppExit();
+  afx_msg BOOL OnOpenRecentFile(UINT nID);
+  afx_msg void OnUpdateRecentFileMenu(CCmdUI* pCmdUI);
 
   HCURSOR LoadStandardCursor(LPCTSTR lpszCursorName) const { return ::LoadCursor(nullptr, lpszCursorName); }
   HCURSOR LoadCursor(LPCTSTR lpszResourceName) const { return ::LoadCursor(m_hInstance, lpszResourceName); }
   HCURSOR LoadCursor(UINT nIDResource) const { return ::LoadCursor(m_hInstance, MAKEINTRESOURCE(nIDResource)); }
+
+protected:
+  DECLARE_MESSAGE_MAP()
 
 private:
   void SyncProfileNames();
@@ -99,6 +151,14 @@ private:
 };
 
 CWinApp* AFXAPI AfxGetApp();
+
+// Shows the wait cursor while it exists.
+class CWaitCursor {
+public:
+  CWaitCursor();
+  ~CWaitCursor();
+  void Restore();
+};
 CWinThread* AFXAPI AfxGetThread();
 CWnd* AFXAPI AfxGetMainWnd();
 LPCTSTR AFXAPI AfxGetAppName();

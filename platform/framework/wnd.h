@@ -14,6 +14,7 @@
 struct CCreateContext;
 struct TOOLINFO;
 class CWnd;
+class CFrameWnd;
 class CMenu;
 
 // CWnd::m_nFlags.
@@ -159,6 +160,14 @@ public:
   CWnd* GetDescendantWindow(int nID, BOOL bOnlyPerm = FALSE) const;
 
   CWnd* GetParent() const { return FromHandle(::GetParent(m_hWnd)); }
+  // The nearest frame window among the window's parents, or null.
+  CFrameWnd* GetParentFrame() const;
+  // Lays out the control bars among the children with ids nIDFirst..nIDLast (WM_SIZEPARENT) and gives the child
+  // nIDLeftOver the rest; reposQuery only answers the rest in lpRectParam, reposExtra insets it by lpRectParam.
+  enum RepositionFlags { reposDefault = 0, reposQuery = 1, reposExtra = 2, reposNoPosLeftOver = 0x8000 };
+  void RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nFlag = reposDefault,
+                      LPRECT lpRectParam = nullptr, LPCRECT lpRectClient = nullptr, BOOL bStretch = TRUE);
+  enum AdjustType { adjustBorder = 0, adjustOutside = 1 };
   CWnd* SetParent(CWnd* pWndNewParent) { return FromHandle(::SetParent(m_hWnd, platform::SafeHwnd(pWndNewParent))); }
   CWnd* GetOwner() const;
   void SetOwner(CWnd* pOwnerWnd);

@@ -1,5 +1,6 @@
 // Device contexts: creation over surfaces and bitmaps, drawing state, SaveDC/RestoreDC, map modes and clipping.
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <utility>
@@ -20,6 +21,7 @@ void DestroyTextContext(DC* dc) {
 
 DC::~DC() {
   DestroyTextContext(this);
+  if (text_target) cairo_surface_destroy(text_target);
   if (surface) cairo_surface_destroy(surface);
   if (base_clip) cairo_region_destroy(base_clip);
   if (eff_clip) cairo_region_destroy(eff_clip);
@@ -242,7 +244,7 @@ void EndPixels(DC* dc, const RECT* area) {
 
 cairo_t* TextContext(DC* dc) {
   if (!dc->cr) {
-    dc->cr = cairo_create(dc->surface);
+    dc->cr = cairo_create(dc->text_target ? dc->text_target : dc->surface);
     dc->cr_clip_serial = -1;
   }
   if (dc->cr_clip_serial != dc->clip_serial || dc->eff_dirty) {
@@ -323,6 +325,15 @@ BOOL SetDCResolution(HDC hdc, int dpi_x, int dpi_y, bool printer) {
   return TRUE;
 }
 
+BOOL SetDCTextTarget(HDC hdc, cairo_surface_t* target) {
+  DC* dc = LookupDC(hdc);
+  if (!dc) return FALSE;
+  DestroyTextContext(dc);
+  if (dc->text_target) cairo_surface_destroy(dc->text_target);
+  dc->text_target = target ? cairo_surface_reference(target) : nullptr;
+  return TRUE;
+}
+
 cairo_surface_t* GetDCSurface(HDC hdc) {
   DC* dc = LookupDC(hdc);
   return dc ? dc->surface : nullptr;
@@ -345,9 +356,16 @@ HDC CreateCompatibleDC(HDC ref) {
   return ToHandle(dc);
 }
 
+namespace {
+std::atomic<void (*)(HDC)> g_deleteHook{nullptr};
+}  // namespace
+
+void platform::SetDCDeleteHook(void (*hook)(HDC)) { g_deleteHook.store(hook); }
+
 BOOL DeleteDC(HDC hdc) {
   DC* dc = LookupDC(hdc);
   if (!dc) return FALSE;
+  if (auto hook = g_deleteHook.load()) hook(hdc);
   UnregisterDC(dc);
   // A DIB section's bits are already current: every drawing call wrote back what it changed.
   if (dc->st.bitmap) dc->st.bitmap->selected_dcs--;

@@ -121,6 +121,7 @@ struct DC {
   cairo_region_t* eff_clip = nullptr;
   bool eff_dirty = true;
   cairo_t* cr = nullptr;  // text context on the surface, made on demand
+  cairo_surface_t* text_target = nullptr;  // where text goes instead of the surface (a printer page's vector layer)
   int cr_clip_serial = -1;
   int clip_serial = 0;
   ~DC();

@@ -15,6 +15,11 @@ void DestroySurfaceDC(HDC hdc);
 // The resolution GetDeviceCaps reports (96 dpi by default), e.g. for a printer page rendered into an image
 // surface; printer = TECHNOLOGY answers DT_RASPRINTER. Memory DCs made from the DC take its resolution.
 BOOL SetDCResolution(HDC hdc, int dpi_x, int dpi_y, bool printer);
+// Text of the DC goes to target (same pixel coordinates as the DC's surface) instead of the surface, e.g. to a
+// recording surface that keeps a printed page's text as text; null draws text on the surface again.
+BOOL SetDCTextTarget(HDC hdc, cairo_surface_t* target);
+// Called by DeleteDC before a DC goes (the printing area releases the DC's job there).
+void SetDCDeleteHook(void (*hook)(HDC));
 // The surface a DC draws on (the selected bitmap's for a memory DC); null for a bad handle.
 cairo_surface_t* GetDCSurface(HDC hdc);
 

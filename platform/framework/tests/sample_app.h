@@ -1,0 +1,104 @@
+// A small document/view application for the framework's tests: a text document, a frame with a flat tool bar, a
+// status bar with three indicators and a 1 x 2 static splitter of two views, started through InitInstance and
+// ProcessShellCommand as a real program starts.
+#pragma once
+#include <string>
+
+#include "platform/backend/headless.h"
+#include "platform/framework/dock_bar.h"
+#include "platform/framework/doc_template.h"
+#include "platform/framework/document.h"
+#include "platform/framework/frame_wnd.h"
+#include "platform/framework/print_info.h"
+#include "platform/framework/splitter_wnd.h"
+#include "platform/framework/status_bar.h"
+#include "platform/framework/tool_bar.h"
+#include "platform/framework/win_app.h"
+#include "platform/object/archive.h"
+
+namespace sample {
+
+constexpr UINT IDR_MAINFRAME = 128;
+constexpr UINT kCmdRoute = 32801;     // handled at every level of the routing
+constexpr UINT kCmdChecked = 32802;   // its update handler checks it
+constexpr UINT kCmdDisabled = 32803;  // its update handler disables it
+constexpr UINT kCmdPlain = 32804;
+constexpr UINT kIndicatorA = 33001, kIndicatorB = 33002, kIndicatorC = 33003;
+
+// Which level took kCmdRoute last, and which levels have "lost" their handler.
+struct Routing {
+  std::string lastTaker;
+  bool view = true, doc = true, frame = true, app = true;
+};
+Routing& Route();
+
+class CSampleDoc : public CDocument {
+  DECLARE_DYNCREATE(CSampleDoc)
+public:
+  CString m_text = "Sample text";
+  void Serialize(CArchive& ar) override;
+  BOOL OnNewDocument() override;
+  BOOL OnRoute(UINT);
+
+protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+class CSampleView : public CView {
+  DECLARE_DYNCREATE(CSampleView)
+public:
+  CSampleDoc* GetDoc() const { return static_cast<CSampleDoc*>(GetDocument()); }
+  void OnDraw(CDC* pDC) override;
+  int initialUpdates = 0;
+  int activations = 0;
+  void OnInitialUpdate() override;
+  void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
+  // Printing: three pages, each headed "Page n".
+  BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+  void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+  BOOL throwOnPage2 = FALSE;
+  BOOL OnRoute(UINT);
+  void OnUpdateChecked(CCmdUI* pCmdUI) { pCmdUI->SetCheck(1); }
+  void OnUpdateDisabled(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
+  void OnPlain() {}
+
+protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+class CSampleFrame : public CFrameWnd {
+  DECLARE_DYNCREATE(CSampleFrame)
+public:
+  CSplitterWnd m_wndSplitter;
+  CStatusBar m_wndStatusBar;
+  CToolBar m_wndToolBar;
+  BOOL OnRoute(UINT);
+
+protected:
+  int OnCreate(LPCREATESTRUCT lpcs);
+  BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
+  DECLARE_MESSAGE_MAP()
+};
+
+class CSampleApp : public CWinApp {
+public:
+  CSampleApp() : CWinApp("Sample") {}
+  BOOL InitInstance() override;
+  BOOL OnRoute(UINT);
+
+protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+// Starts the application as a program does (InitApplication, InitInstance) with the command line and show
+// command; the registry lives in a file of the test's own.
+bool Start(CSampleApp& app, const char* cmdLine = "", int nCmdShow = SW_SHOWNORMAL);
+// The frame and its parts after Start.
+CSampleFrame* Frame(CSampleApp& app);
+CSampleView* Pane(CSampleApp& app, int col);
+// Ends the application: the frame closes, the profile is written.
+void Stop(CSampleApp& app);
+// Where the tests' PNG snapshots go.
+std::string SnapshotPath(const char* name);
+
+}  // namespace sample

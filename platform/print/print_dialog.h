@@ -1,0 +1,54 @@
+// The print dialog of the one printer: page range, copies and the PDF file. Headless it answers from the modal
+// script (kind "PrintDlg": 1 prints, 2 cancels; unscripted it prints) and records what it showed.
+#pragma once
+#include "platform/print/printer.h"
+#include "platform/window/window.h"
+
+#define PD_ALLPAGES 0x00000000
+#define PD_SELECTION 0x00000001
+#define PD_PAGENUMS 0x00000002
+#define PD_NOSELECTION 0x00000004
+#define PD_NOPAGENUMS 0x00000008
+#define PD_COLLATE 0x00000010
+#define PD_PRINTTOFILE 0x00000020
+#define PD_PRINTSETUP 0x00000040
+#define PD_NOWARNING 0x00000080
+#define PD_RETURNDC 0x00000100
+#define PD_RETURNIC 0x00000200
+#define PD_RETURNDEFAULT 0x00000400
+#define PD_USEDEVMODECOPIES 0x00040000
+#define PD_DISABLEPRINTTOFILE 0x00080000
+#define PD_HIDEPRINTTOFILE 0x00100000
+
+typedef UINT_PTR(CALLBACK* LPPRINTHOOKPROC)(HWND, UINT, WPARAM, LPARAM);
+typedef UINT_PTR(CALLBACK* LPSETUPHOOKPROC)(HWND, UINT, WPARAM, LPARAM);
+
+struct PRINTDLG {
+  DWORD lStructSize;
+  HWND hwndOwner;
+  HGLOBAL hDevMode;
+  HGLOBAL hDevNames;
+  HDC hDC;
+  DWORD Flags;
+  WORD nFromPage;
+  WORD nToPage;
+  WORD nMinPage;
+  WORD nMaxPage;
+  WORD nCopies;
+  HINSTANCE hInstance;
+  LPARAM lCustData;
+  LPPRINTHOOKPROC lpfnPrintHook;
+  LPSETUPHOOKPROC lpfnSetupHook;
+  LPCTSTR lpPrintTemplateName;
+  LPCTSTR lpSetupTemplateName;
+  HGLOBAL hPrintTemplate;
+  HGLOBAL hSetupTemplate;
+};
+typedef PRINTDLG* LPPRINTDLG;
+typedef PRINTDLG PRINTDLGA;
+
+// TRUE when the user chose to print: the record then holds the settings (and the DC with PD_RETURNDC).
+// PD_RETURNDEFAULT fills in the printer's defaults without asking.
+BOOL PrintDlg(LPPRINTDLG lppd);
+// The printer described by a DEVNAMES/DEVMODE pair (null: the default), as a DC.
+HDC CreatePrinterDCFromSettings(HGLOBAL hDevNames, HGLOBAL hDevMode, BOOL bInfoOnly = FALSE);

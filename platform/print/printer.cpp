@@ -1,0 +1,327 @@
+#include "platform/print/printer.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <strings.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/surface_dc.h"
+
+namespace {
+
+struct Job {
+  HDC hdc = nullptr;
+  cairo_surface_t* page = nullptr;  // the page's pixels
+  cairo_surface_t* text = nullptr;  // the page's text, kept as text
+  cairo_surface_t* pdf = nullptr;
+  FILE* file = nullptr;
+  std::string output;               // the file the DC was made for
+  std::string target, temp;
+  bool infoOnly = false;
+  bool inDoc = false, inPage = false, writeFailed = false;
+  int width = 0, height = 0;        // pixels
+  double widthPt = 0, heightPt = 0;
+  ABORTPROC abortProc = nullptr;
+  CString error;
+};
+
+std::mutex& Lock() {
+  static std::mutex m;
+  return m;
+}
+std::map<HDC, Job*>& Jobs() {
+  static auto* jobs = new std::map<HDC, Job*>;
+  return *jobs;
+}
+std::string& DefaultOutput() {
+  static std::string path;
+  return path;
+}
+int g_nextJobId = 1;
+
+Job* Find(HDC hdc) {
+  std::lock_guard<std::mutex> g(Lock());
+  auto it = Jobs().find(hdc);
+  return it == Jobs().end() ? nullptr : it->second;
+}
+
+cairo_status_t WriteToFile(void* closure, const unsigned char* data, unsigned int length) {
+  auto* job = static_cast<Job*>(closure);
+  if (!job->file || std::fwrite(data, 1, length, job->file) != length) {
+    job->writeFailed = true;
+    return CAIRO_STATUS_WRITE_ERROR;
+  }
+  return CAIRO_STATUS_SUCCESS;
+}
+
+void CloseJobFile(Job* job, bool keep) {
+  if (job->pdf) {
+    cairo_surface_finish(job->pdf);
+    if (cairo_surface_status(job->pdf) != CAIRO_STATUS_SUCCESS) job->writeFailed = true;
+    cairo_surface_destroy(job->pdf);
+    job->pdf = nullptr;
+  }
+  if (job->file) {
+    if (std::fflush(job->file) != 0) job->writeFailed = true;
+    if (std::fclose(job->file) != 0) job->writeFailed = true;
+    job->file = nullptr;
+  }
+  if (keep && !job->writeFailed) {
+    if (std::rename(job->temp.c_str(), job->target.c_str()) != 0) {
+      job->writeFailed = true;
+      job->error.Format("Cannot write \"%s\": %s", job->target.c_str(), std::strerror(errno));
+    }
+  }
+  if (!keep || job->writeFailed) {
+    if (job->error.IsEmpty() && job->writeFailed)
+      job->error.Format("Cannot write \"%s\": the disk refused the data.", job->target.c_str());
+    if (!job->temp.empty()) ::unlink(job->temp.c_str());
+  }
+  job->inDoc = job->inPage = false;
+  if (job->text) {
+    platform::SetDCTextTarget(job->hdc, nullptr);
+    cairo_surface_destroy(job->text);
+    job->text = nullptr;
+  }
+}
+
+void ReleaseJob(HDC hdc) {
+  Job* job;
+  {
+    std::lock_guard<std::mutex> g(Lock());
+    auto it = Jobs().find(hdc);
+    if (it == Jobs().end()) return;
+    job = it->second;
+    Jobs().erase(it);
+  }
+  if (job->inDoc) CloseJobFile(job, false);
+  if (job->page) cairo_surface_destroy(job->page);
+  delete job;
+}
+
+void InstallHook() {
+  static std::once_flag once;
+  std::call_once(once, [] { platform::SetDCDeleteHook(ReleaseJob); });
+}
+
+bool IsOurPrinter(LPCTSTR driver, LPCTSTR device) {
+  auto named = [](LPCTSTR s) { return s && *s; };
+  if (named(device)) return strcasecmp(device, platform::print::kPrinterName) == 0;
+  return !named(driver) || strcasecmp(driver, platform::print::kPrinterName) == 0;
+}
+
+HDC MakeDC(LPCTSTR driver, LPCTSTR device, LPCTSTR output, const DEVMODE* dm, bool infoOnly) {
+  if (!IsOurPrinter(driver, device)) return nullptr;
+  InstallHook();
+  // A4 unless the settings ask for letter; landscape swaps the sides.
+  double wPt = 595.28, hPt = 841.89;
+  if (dm && (dm->dmFields & DM_PAPERSIZE) && dm->dmPaperSize == DMPAPER_LETTER) {
+    wPt = 612;
+    hPt = 792;
+  }
+  if (dm && (dm->dmFields & DM_ORIENTATION) && dm->dmOrientation == DMORIENT_LANDSCAPE) std::swap(wPt, hPt);
+  auto* job = new Job;
+  job->infoOnly = infoOnly;
+  job->widthPt = wPt;
+  job->heightPt = hPt;
+  job->width = (int)(wPt / 72.0 * platform::print::kPrinterDpi + 0.5);
+  job->height = (int)(hPt / 72.0 * platform::print::kPrinterDpi + 0.5);
+  job->output = output && *output && strcasecmp(output, platform::print::kPrinterName) != 0 ? output : "";
+  job->page = cairo_image_surface_create(CAIRO_FORMAT_RGB24, job->width, job->height);
+  if (cairo_surface_status(job->page) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(job->page);
+    delete job;
+    return nullptr;
+  }
+  HDC hdc = platform::CreateSurfaceDC(job->page, POINT{0, 0}, nullptr, nullptr);
+  if (!hdc) {
+    cairo_surface_destroy(job->page);
+    delete job;
+    return nullptr;
+  }
+  platform::SetDCResolution(hdc, platform::print::kPrinterDpi, platform::print::kPrinterDpi, true);
+  job->hdc = hdc;
+  std::lock_guard<std::mutex> g(Lock());
+  Jobs()[hdc] = job;
+  return hdc;
+}
+
+void ClearPage(Job* job) {
+  cairo_t* cr = cairo_create(job->page);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(job->page);
+}
+
+}  // namespace
+
+HDC CreateDC(LPCTSTR lpszDriver, LPCTSTR lpszDevice, LPCTSTR lpszOutput, const DEVMODE* lpInitData) {
+  return MakeDC(lpszDriver, lpszDevice, lpszOutput, lpInitData, false);
+}
+
+HDC CreateIC(LPCTSTR lpszDriver, LPCTSTR lpszDevice, LPCTSTR lpszOutput, const DEVMODE* lpInitData) {
+  return MakeDC(lpszDriver, lpszDevice, lpszOutput, lpInitData, true);
+}
+
+int StartDoc(HDC hdc, const DOCINFO* lpdi) {
+  Job* job = Find(hdc);
+  if (!job || job->infoOnly || job->inDoc) return SP_ERROR;
+  job->error.Empty();
+  job->writeFailed = false;
+  if (lpdi && lpdi->lpszOutput && *lpdi->lpszOutput)
+    job->target = lpdi->lpszOutput;
+  else if (!job->output.empty())
+    job->target = job->output;
+  else
+    job->target = (LPCTSTR)platform::print::GetDefaultOutput();
+  // Written beside the target, renamed at the end: a failed job leaves nothing behind.
+  job->temp = job->target + ".part" + std::to_string((long)::getpid());
+  job->file = std::fopen(job->temp.c_str(), "wb");
+  if (!job->file) {
+    job->error.Format("Cannot write \"%s\": %s", job->target.c_str(), std::strerror(errno));
+    return SP_ERROR;
+  }
+  job->pdf = cairo_pdf_surface_create_for_stream(WriteToFile, job, job->widthPt, job->heightPt);
+  if (cairo_surface_status(job->pdf) != CAIRO_STATUS_SUCCESS) {
+    job->inDoc = true;
+    CloseJobFile(job, false);
+    job->error.Format("Cannot write \"%s\".", job->target.c_str());
+    return SP_ERROR;
+  }
+  if (lpdi && lpdi->lpszDocName) cairo_pdf_surface_set_metadata(job->pdf, CAIRO_PDF_METADATA_TITLE, lpdi->lpszDocName);
+  job->inDoc = true;
+  return g_nextJobId++;
+}
+
+int StartPage(HDC hdc) {
+  Job* job = Find(hdc);
+  if (!job || !job->inDoc || job->inPage) return SP_ERROR;
+  ClearPage(job);
+  cairo_rectangle_t extents{0, 0, (double)job->width, (double)job->height};
+  job->text = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
+  platform::SetDCTextTarget(hdc, job->text);
+  job->inPage = true;
+  return 1;
+}
+
+int EndPage(HDC hdc) {
+  Job* job = Find(hdc);
+  if (!job || !job->inPage) return SP_ERROR;
+  platform::SetDCTextTarget(hdc, nullptr);
+  cairo_surface_flush(job->page);
+  cairo_t* cr = cairo_create(job->pdf);
+  cairo_scale(cr, 72.0 / platform::print::kPrinterDpi, 72.0 / platform::print::kPrinterDpi);
+  cairo_set_source_surface(cr, job->page, 0, 0);
+  cairo_paint(cr);
+  cairo_set_source_surface(cr, job->text, 0, 0);
+  cairo_paint(cr);
+  cairo_show_page(cr);
+  cairo_status_t status = cairo_status(cr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(job->text);
+  job->text = nullptr;
+  job->inPage = false;
+  if (status != CAIRO_STATUS_SUCCESS || job->writeFailed) {
+    job->writeFailed = true;
+    return SP_OUTOFDISK;
+  }
+  if (job->abortProc && !job->abortProc(hdc, 0)) return SP_APPABORT;
+  return 1;
+}
+
+int EndDoc(HDC hdc) {
+  Job* job = Find(hdc);
+  if (!job || !job->inDoc) return SP_ERROR;
+  if (job->inPage) EndPage(hdc);
+  CloseJobFile(job, true);
+  return job->writeFailed ? SP_ERROR : 1;
+}
+
+int AbortDoc(HDC hdc) {
+  Job* job = Find(hdc);
+  if (!job) return SP_ERROR;
+  if (job->inDoc) CloseJobFile(job, false);
+  return 1;
+}
+
+int SetAbortProc(HDC hdc, ABORTPROC lpAbortProc) {
+  Job* job = Find(hdc);
+  if (!job) return SP_ERROR;
+  job->abortProc = lpAbortProc;
+  return 1;
+}
+
+namespace platform::print {
+
+void SetDefaultOutput(LPCTSTR lpszPath) {
+  std::lock_guard<std::mutex> g(Lock());
+  DefaultOutput() = lpszPath ? lpszPath : "";
+}
+
+CString GetDefaultOutput() {
+  {
+    std::lock_guard<std::mutex> g(Lock());
+    if (!DefaultOutput().empty()) return CString(DefaultOutput().c_str());
+  }
+  const char* home = std::getenv("HOME");
+  std::string path = std::string(home && *home ? home : ".") + "/print.pdf";
+  return CString(path.c_str());
+}
+
+HGLOBAL CreateDefaultDevMode() {
+  HGLOBAL h = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DEVMODE));
+  auto* dm = static_cast<DEVMODE*>(::GlobalLock(h));
+  if (!dm) return h;
+  std::strncpy(dm->dmDeviceName, kPrinterName, CCHDEVICENAME - 1);
+  dm->dmSize = sizeof(DEVMODE);
+  dm->dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_COPIES | DM_PRINTQUALITY | DM_YRESOLUTION;
+  dm->dmOrientation = DMORIENT_PORTRAIT;
+  dm->dmPaperSize = DMPAPER_A4;
+  dm->dmCopies = 1;
+  dm->dmPrintQuality = (short)kPrinterDpi;
+  dm->dmYResolution = (short)kPrinterDpi;
+  ::GlobalUnlock(h);
+  return h;
+}
+
+HGLOBAL CreateDevNames(LPCTSTR lpszOutput) {
+  std::string output = lpszOutput ? lpszOutput : (LPCTSTR)GetDefaultOutput();
+  size_t n = std::strlen(kPrinterName);
+  size_t size = sizeof(DEVNAMES) + 2 * (n + 1) + output.size() + 1;
+  HGLOBAL h = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+  auto* p = static_cast<char*>(::GlobalLock(h));
+  if (!p) return h;
+  auto* dn = reinterpret_cast<DEVNAMES*>(p);
+  size_t at = sizeof(DEVNAMES);
+  dn->wDriverOffset = (WORD)at;
+  std::memcpy(p + at, kPrinterName, n + 1);
+  at += n + 1;
+  dn->wDeviceOffset = (WORD)at;
+  std::memcpy(p + at, kPrinterName, n + 1);
+  at += n + 1;
+  dn->wOutputOffset = (WORD)at;
+  std::memcpy(p + at, output.c_str(), output.size() + 1);
+  dn->wDefault = DN_DEFAULTPRN;
+  ::GlobalUnlock(h);
+  return h;
+}
+
+BOOL IsPrinterDC(HDC hdc) { return Find(hdc) != nullptr; }
+
+CString GetLastJobError(HDC hdc) {
+  Job* job = Find(hdc);
+  return job ? job->error : CString();
+}
+
+BOOL DeletePrinterDC(HDC hdc) { return ::DeleteDC(hdc); }
+
+}  // namespace platform::print

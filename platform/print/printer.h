@@ -1,0 +1,112 @@
+// Printing: one printer, "PDF", that writes each print job to a PDF file. A printer DC draws a page on an image at
+// the printer's resolution (so raster operations work on pixels as on screen) while its text goes to a vector
+// layer; EndPage places the image on the PDF page with the text above it, so the text stays text in the file.
+// A job writes to a temporary file beside its target and renames it at EndDoc: a failed or aborted job leaves
+// no partial file.
+#pragma once
+#include "platform/base/types.h"
+#include "platform/clipboard/global_memory.h"
+#include "platform/text/cstring.h"
+
+#define CCHDEVICENAME 32
+#define CCHFORMNAME 32
+
+// DEVMODE fields and values this printer understands.
+#define DM_ORIENTATION 0x00000001L
+#define DM_PAPERSIZE 0x00000002L
+#define DM_COPIES 0x00000100L
+#define DM_PRINTQUALITY 0x00000400L
+#define DM_YRESOLUTION 0x00002000L
+#define DMORIENT_PORTRAIT 1
+#define DMORIENT_LANDSCAPE 2
+#define DMPAPER_LETTER 1
+#define DMPAPER_A4 9
+
+struct DEVMODE {
+  char dmDeviceName[CCHDEVICENAME];
+  WORD dmSpecVersion;
+  WORD dmDriverVersion;
+  WORD dmSize;
+  WORD dmDriverExtra;
+  DWORD dmFields;
+  short dmOrientation;
+  short dmPaperSize;
+  short dmPaperLength;
+  short dmPaperWidth;
+  short dmScale;
+  short dmCopies;
+  short dmDefaultSource;
+  short dmPrintQuality;
+  short dmColor;
+  short dmDuplex;
+  short dmYResolution;
+  short dmTTOption;
+  short dmCollate;
+  char dmFormName[CCHFORMNAME];
+  WORD dmLogPixels;
+  DWORD dmBitsPerPel;
+  DWORD dmPelsWidth;
+  DWORD dmPelsHeight;
+  DWORD dmDisplayFlags;
+  DWORD dmDisplayFrequency;
+};
+typedef DEVMODE* LPDEVMODE;
+typedef DEVMODE DEVMODEA;
+
+// Offsets (in characters from the start of the record) of the driver, device and output names that follow it.
+struct DEVNAMES {
+  WORD wDriverOffset;
+  WORD wDeviceOffset;
+  WORD wOutputOffset;
+  WORD wDefault;
+};
+typedef DEVNAMES* LPDEVNAMES;
+#define DN_DEFAULTPRN 0x0001
+
+struct DOCINFO {
+  int cbSize;
+  LPCTSTR lpszDocName;
+  LPCTSTR lpszOutput;  // the PDF file; null: the DC's output, else the printer's default file
+  LPCTSTR lpszDatatype;
+  DWORD fwType;
+};
+typedef DOCINFO DOCINFOA;
+
+#define SP_ERROR (-1)
+#define SP_APPABORT (-2)
+#define SP_USERABORT (-3)
+#define SP_OUTOFDISK (-4)
+typedef BOOL(CALLBACK* ABORTPROC)(HDC, int);
+
+// A DC for the printer "PDF" (driver and device may be null or "PDF"); lpszOutput names the file. Null for any
+// other printer.
+HDC CreateDC(LPCTSTR lpszDriver, LPCTSTR lpszDevice, LPCTSTR lpszOutput, const DEVMODE* lpInitData);
+// An information context: the printer's capabilities, without a job.
+HDC CreateIC(LPCTSTR lpszDriver, LPCTSTR lpszDevice, LPCTSTR lpszOutput, const DEVMODE* lpInitData);
+// > 0 (the job's id) when the job started; SP_ERROR when its file cannot be written (nothing is left behind).
+int StartDoc(HDC hdc, const DOCINFO* lpdi);
+int StartPage(HDC hdc);
+int EndPage(HDC hdc);
+int EndDoc(HDC hdc);
+int AbortDoc(HDC hdc);
+int SetAbortProc(HDC hdc, ABORTPROC lpAbortProc);
+
+namespace platform::print {
+
+constexpr const char* kPrinterName = "PDF";
+constexpr int kPrinterDpi = 150;
+
+// The file the printer writes when neither the job nor the DC names one.
+void SetDefaultOutput(LPCTSTR lpszPath);
+CString GetDefaultOutput();
+// The printer's settings as movable global memory (DEVMODE, DEVNAMES with driver "PDF", device "PDF", output the
+// default file).
+HGLOBAL CreateDefaultDevMode();
+HGLOBAL CreateDevNames(LPCTSTR lpszOutput);
+// Whether a DC is a printer DC of this area, and the last error of its job as a text for the user.
+BOOL IsPrinterDC(HDC hdc);
+CString GetLastJobError(HDC hdc);
+// Releases a printer DC and its job (an unfinished job is aborted).
+BOOL DeletePrinterDC(HDC hdc);
+
+}  // namespace platform::print

@@ -6,6 +6,8 @@
 #include "platform/framework/afx_ids.h"
 #include "platform/framework/menu_support.h"
 #include "platform/framework/win_app.h"
+#include "platform/menus/cmenu.h"
+#include "platform/menus/menu.h"
 
 // ---- CCommandLineInfo -------------------------------------------------------------------------------------------------
 
@@ -142,6 +144,11 @@ BOOL CRecentFileList::GetDisplayName(CString& strName, int nIndex, LPCTSTR lpszC
 }
 
 void CRecentFileList::UpdateMenu(CCmdUI* pCmdUI) {
+  if (m_strOriginal.IsEmpty() && pCmdUI->m_pMenu) {
+    char text[256] = "";
+    ::GetMenuString(pCmdUI->m_pMenu->m_hMenu, pCmdUI->m_nIndex, text, sizeof text, MF_BYPOSITION);
+    m_strOriginal = text;
+  }
   std::vector<CString> items;
   for (int i = 0; i < m_nSize; ++i) {
     CString name;

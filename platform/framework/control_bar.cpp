@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string.h>
 #include <mutex>
 
+#include "platform/controls/common_controls.h"
 #include "platform/framework/dock_bar.h"
 #include "platform/framework/frame_wnd.h"
 #include "platform/framework/window_dc.h"
@@ -86,6 +88,7 @@ int CControlBar::OnCreate(LPCREATESTRUCT lpcs) {
     frame->AddControlBar(this);
     SetOwner(frame);
   }
+  if (m_dwStyle & CBRS_TOOLTIPS) EnableToolTips(TRUE);
   return 0;
 }
 
@@ -128,8 +131,10 @@ void CControlBar::SetBarStyle(DWORD dwStyle) {
   OnBarStyleChange(old, dwStyle);
 }
 
-void CControlBar::OnBarStyleChange(DWORD, DWORD) {
-  if (m_hWnd) Invalidate();
+void CControlBar::OnBarStyleChange(DWORD dwOldStyle, DWORD dwNewStyle) {
+  if (!m_hWnd) return;
+  if ((dwOldStyle ^ dwNewStyle) & CBRS_TOOLTIPS) EnableToolTips((dwNewStyle & CBRS_TOOLTIPS) != 0);
+  Invalidate();
 }
 
 void CControlBar::SetBorders(int cxLeft, int cyTop, int cxRight, int cyBottom) {
@@ -356,6 +361,31 @@ LRESULT CControlBar::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM) {
 // ---- fly-by prompts ---------------------------------------------------------------------------------------------------
 
 INT_PTR CControlBar::HitTestCommand(CPoint) const { return -1; }
+
+INT_PTR CControlBar::OnToolHitTest(CPoint point, TOOLINFO* pTI) const {
+  if (!(m_dwStyle & CBRS_TOOLTIPS)) return -1;
+  INT_PTR hit = HitTestCommand(point);
+  if (hit <= 0) return CWnd::OnToolHitTest(point, pTI);
+  if (pTI) {
+    CString text;
+    if (text.LoadString((UINT)hit)) {
+      int nl = text.Find('\n');
+      text = nl >= 0 ? text.Mid(nl + 1) : CString();
+    }
+    pTI->hwnd = m_hWnd;
+    pTI->uId = (UINT_PTR)hit;
+    pTI->uFlags &= ~TTF_IDISHWND;
+    pTI->rect = ItemRectOf(hit);
+    pTI->lpszText = text.IsEmpty() ? nullptr : strdup(text);
+  }
+  return hit;
+}
+
+RECT CControlBar::ItemRectOf(INT_PTR) const {
+  RECT r;
+  ::GetClientRect(m_hWnd, &r);
+  return r;
+}
 
 BOOL CControlBar::SetStatusText(INT_PTR nHit) {
   CFrameWnd* frame = m_pDockSite ? m_pDockSite->GetTopLevelFrame() : GetParentFrame();

@@ -53,6 +53,8 @@ public:
   virtual void OnBarStyleChange(DWORD dwOldStyle, DWORD dwNewStyle);
   // The command under a point of the client area (fly-by and tips), -1 for none.
   virtual INT_PTR HitTestCommand(CPoint point) const;
+  // Tips (CBRS_TOOLTIPS): the command under the point, its tip the second line of its string.
+  INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const override;
   // Shows the prompt of command nHit in the frame's status bar (-1: back to the idle text).
   virtual BOOL SetStatusText(INT_PTR nHit);
   virtual void ResetTimer(UINT nEvent, UINT nTime);
@@ -87,6 +89,8 @@ protected:
   int m_nCount = 0;
   void* m_pData = nullptr;
   INT_PTR m_nHitLast = -1;   // fly-by: the command shown now
+  // The rectangle of the item with a command (tips), client coordinates.
+  virtual RECT ItemRectOf(INT_PTR nCommand) const;
   // The gripper's strip, in client coordinates (empty without CBRS_GRIPPER or when floating).
   CRect GetGripperRect() const;
 

@@ -238,6 +238,12 @@ int CToolBar::HitTestIndex(CPoint point) const {
   return -1;
 }
 
+RECT CToolBar::ItemRectOf(INT_PTR nCommand) const {
+  CRect r(0, 0, 0, 0);
+  GetItemRect(CommandToIndex((UINT)nCommand), &r);
+  return r;
+}
+
 INT_PTR CToolBar::HitTestCommand(CPoint point) const {
   int i = HitTestIndex(point);
   return i < 0 ? -1 : (INT_PTR)m_buttons[(size_t)i].nID;

@@ -82,6 +82,7 @@ protected:
   DWORD m_dwCtrlStyle = 0;
   int m_iButtonCapture = -1;  // the button held down
   int HitTestIndex(CPoint point) const;
+  RECT ItemRectOf(INT_PTR nCommand) const override;
   // Places the buttons along a row (horizontal) or a column; returns the size of the bar's items.
   CSize LayoutButtons(BOOL bHorz, std::vector<CRect>* pRects) const;
   void DrawButton(CDC* pDC, const Button& b, const CRect& rect);

@@ -139,6 +139,14 @@ int CDockBar::Insert(CControlBar* pBar, CRect rect, CPoint ptMid) {
   int mid = horz ? ptMid.y : ptMid.x;
   int midAlong = horz ? ptMid.x : ptMid.y;
   (void)rect;
+  // The rectangle of the shown bar at an index other than the one being placed, in client coordinates.
+  auto OtherBarRect = [&](INT_PTR j, CRect& r) {
+    CControlBar* b = BarAt(m_arrBars[j]);
+    if (!BarShown(b) || b == pBar) return false;
+    b->GetWindowRect(&r);
+    ScreenToClient(&r);
+    return true;
+  };
   // Find the row under the point; bars go before the first bar that lies beyond the point.
   INT_PTR rowStart = 1;
   for (INT_PTR i = 1; i <= m_arrBars.GetSize(); ++i) {
@@ -147,11 +155,8 @@ int CDockBar::Insert(CControlBar* pBar, CRect rect, CPoint ptMid) {
     // Row [rowStart, i): its extent across the dock bar.
     int lo = INT_MAX, hi = INT_MIN;
     for (INT_PTR j = rowStart; j < i; ++j) {
-      CControlBar* b = BarAt(m_arrBars[j]);
-      if (!BarShown(b) || b == pBar) continue;
       CRect r;
-      b->GetWindowRect(&r);
-      ScreenToClient(&r);
+      if (!OtherBarRect(j, r)) continue;
       lo = std::min<int>(lo, horz ? r.top : r.left);
       hi = std::max<int>(hi, horz ? r.bottom : r.right);
     }
@@ -164,11 +169,8 @@ int CDockBar::Insert(CControlBar* pBar, CRect rect, CPoint ptMid) {
     if (lo != INT_MAX && mid >= lo && mid < hi) {
       INT_PTR pos = i;
       for (INT_PTR j = rowStart; j < i; ++j) {
-        CControlBar* b = BarAt(m_arrBars[j]);
-        if (!BarShown(b) || b == pBar) continue;
         CRect r;
-        b->GetWindowRect(&r);
-        ScreenToClient(&r);
+        if (!OtherBarRect(j, r)) continue;
         if (midAlong < (horz ? r.CenterPoint().x : r.CenterPoint().y)) {
           pos = j;
           break;

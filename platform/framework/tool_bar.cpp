@@ -209,13 +209,9 @@ CSize CToolBar::LayoutButtons(BOOL bHorz, std::vector<CRect>* pRects) const {
 
 CSize CToolBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
   CSize size = LayoutButtons(bHorz, nullptr);
-  if (bStretch) {
-    if (bHorz)
-      size.cx = 32767;
-    else
-      size.cy = 32767;
-  }
-  return size;
+  // Stretched along the bar as any bar is.
+  CSize stretched = CControlBar::CalcFixedLayout(bStretch, bHorz);
+  return CSize(stretched.cx ? stretched.cx : size.cx, stretched.cy ? stretched.cy : size.cy);
 }
 
 CSize CToolBar::CalcDynamicLayout(int nLength, DWORD nMode) {

@@ -1,8 +1,6 @@
 #include "platform/ole/com_init.h"
 
-HRESULT CoInitialize(LPVOID) { return S_OK; }
-HRESULT CoInitializeEx(LPVOID, DWORD) { return S_OK; }
-void CoUninitialize() {}
+HRESULT CoInitializeEx(LPVOID pvReserved, DWORD) { return CoInitialize(pvReserved); }
 HRESULT OleInitialize(LPVOID) { return S_OK; }
 void OleUninitialize() {}
 BOOL AfxOleInit() { return TRUE; }

@@ -1,11 +1,8 @@
-// COM start-up of a thread. In-process objects need no set-up here, so both answer S_OK and do nothing.
+// OLE start-up of a thread: in-process objects need no set-up here, so it answers S_OK and does nothing.
 #pragma once
-#include "platform/base/errors.h"
-#include "platform/base/types.h"
+#include "platform/ole/com.h"
 
-HRESULT CoInitialize(LPVOID pvReserved);
 HRESULT CoInitializeEx(LPVOID pvReserved, DWORD dwCoInit);
-void CoUninitialize();
 HRESULT OleInitialize(LPVOID pvReserved);
 void OleUninitialize();
 // The framework's OLE start-up: TRUE.

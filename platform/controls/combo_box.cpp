@@ -31,6 +31,7 @@ struct Combo {
   int notifiedSel = -1;    // the selection the parent was last told of
   bool settingEdit = false;
   DWORD listScroll = 0;    // WS_VSCROLL / WS_HSCROLL given to the combo
+  Utf8Joiner joiner;       // typed characters of a drop-down list
 
   bool Simple() const { return type == CBS_SIMPLE; }
   bool DropList() const { return type == CBS_DROPDOWNLIST; }
@@ -485,13 +486,15 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
       }
       return DefWindowProc(hwnd, msg, wParam, lParam);
-    case WM_CHAR:
-      if (c->DropList() && wParam >= 0x20 && wParam < 0x80) {
-        char s[2] = {(char)wParam, 0};
-        int i = (int)ToList(c, LB_FINDSTRING, (WPARAM)Cur(c), (LPARAM)s);
+    case WM_CHAR: {
+      // A drop-down list selects the next item that starts with the typed character.
+      std::string ch;
+      if (c->DropList() && wParam >= 0x20 && wParam != 0x7F && c->joiner.Feed((BYTE)wParam, &ch)) {
+        int i = (int)ToList(c, LB_FINDSTRING, (WPARAM)Cur(c), (LPARAM)ch.c_str());
         if (i >= 0) UserSelect(c, i);
       }
       return 0;
+    }
     case WM_MOUSEWHEEL:
       if (!c->dropped) KeyDown(c, GET_WHEEL_DELTA_WPARAM(wParam) > 0 ? VK_UP : VK_DOWN);
       else ToList(c, msg, wParam, lParam);

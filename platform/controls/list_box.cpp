@@ -33,6 +33,7 @@ struct ListBox {
   bool focused = false;
   bool tracking = false;
   bool vScroll = false;
+  Utf8Joiner joiner;
 
   DWORD Style() const { return (DWORD)GetWindowLong(hwnd, GWL_STYLE); }
   bool OwnerFixed() const { return (Style() & LBS_OWNERDRAWFIXED) != 0; }
@@ -300,10 +301,11 @@ void KeyDown(ListBox* l, UINT vk) {
   UserSelect(l, std::clamp(to, 0, n - 1));
 }
 
+// Selects the next item that starts with the typed character (its UTF-8 bytes joined first).
 void CharKey(ListBox* l, WPARAM ch) {
-  if (!l->HasStrings() || ch < 0x20 || ch >= 0x80) return;
-  char s[2] = {(char)ch, 0};
-  int i = Find(l, l->cur, (LPARAM)s, false);
+  std::string c;
+  if (!l->HasStrings() || ch < 0x20 || ch == 0x7F || !l->joiner.Feed((BYTE)ch, &c)) return;
+  int i = Find(l, l->cur, (LPARAM)c.c_str(), false);
   if (i >= 0) UserSelect(l, i);
 }
 

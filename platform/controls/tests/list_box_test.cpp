@@ -97,6 +97,11 @@ TEST_F(ListBoxTest, MouseAndKeysSelectAndNotify) {
   Pump();
   EXPECT_EQ(SendMessage(l, LB_GETCURSEL, 0, 0), 1);
   EXPECT_EQ(Codes(l), (std::vector<int>{LBN_SELCHANGE, LBN_SELCHANGE, LBN_SELCHANGE}));
+  // A typed character made of several bytes is searched whole.
+  SendMessage(l, LB_ADDSTRING, 0, (LPARAM) "\xC3\xA9t\xC3\xA9");
+  hl::TypeText("\xC3\xA9");
+  Pump();
+  EXPECT_EQ(SendMessage(l, LB_GETCURSEL, 0, 0), 4);
   // Without LBS_NOTIFY the parent hears nothing.
   HWND quiet = MakeList(0, {"a", "b"}, RECT{220, 10, 400, 100});
   hl::Click(quiet, POINT{20, h + h / 2});

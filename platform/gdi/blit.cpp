@@ -4,6 +4,8 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_internal.h"
@@ -121,13 +123,13 @@ std::pair<SpanFn, GatherFn> KernelsOf(SourceOp op) {
   return KernelsFor<SourceOp::kMergePaint>();
 }
 
-struct Span1 {
+struct RowSpan {
   int y, x0, x1;
 };
 
 // The destination pixels of the transfer, as spans of the clip rectangles cut to the destination rectangle and
 // to where the source has pixels (unstretched transfers only; stretched ones test each pixel).
-std::vector<Span1> Spans(cairo_region_t* clip, const Mapping& m, const SourceView& s, bool cut_to_source) {
+std::vector<RowSpan> Spans(cairo_region_t* clip, const Mapping& m, const SourceView& s, bool cut_to_source) {
   long long bx0 = m.dx0, bx1 = (long long)m.dx0 + m.dw, by0 = m.dy0, by1 = (long long)m.dy0 + m.dh;
   if (cut_to_source) {
     bx0 = std::max<long long>(bx0, (long long)m.dx0 - m.sx0);
@@ -135,7 +137,7 @@ std::vector<Span1> Spans(cairo_region_t* clip, const Mapping& m, const SourceVie
     by0 = std::max<long long>(by0, (long long)m.dy0 - m.sy0);
     by1 = std::min<long long>(by1, (long long)m.dy0 - m.sy0 + s.h);
   }
-  std::vector<Span1> spans;
+  std::vector<RowSpan> spans;
   int n = cairo_region_num_rectangles(clip);
   for (int i = 0; i < n; i++) {
     cairo_rectangle_int_t c;
@@ -143,7 +145,7 @@ std::vector<Span1> Spans(cairo_region_t* clip, const Mapping& m, const SourceVie
     int x0 = int(std::max<long long>(bx0, c.x)), x1 = int(std::min<long long>(bx1, (long long)c.x + c.width));
     int y0 = int(std::max<long long>(by0, c.y)), y1 = int(std::min<long long>(by1, (long long)c.y + c.height));
     if (x0 >= x1) continue;
-    for (int y = y0; y < y1; y++) spans.push_back(Span1{y, x0, x1});
+    for (int y = y0; y < y1; y++) spans.push_back(RowSpan{y, x0, x1});
   }
   return spans;
 }
@@ -154,33 +156,33 @@ void DirectTransfer(DC* dst, const PixelView& v, const Mapping& m, const SourceV
   auto [span, gather] = KernelsOf(op);
   cairo_region_t* clip = EffectiveClip(dst);
   if (!m.stretch && !m.flip_x && !m.flip_y) {
-    std::vector<Span1> spans = Spans(clip, m, s, true);
+    std::vector<RowSpan> spans = Spans(clip, m, s, true);
     int shift_x = m.dx0 - m.sx0, shift_y = m.dy0 - m.sy0;
     bool backwards = false;
     if (s.data == v.data) {
       // Down: the lowest rows first; along a row: right to left when moving right.
       bool down = shift_y > 0;
       backwards = shift_y == 0 && shift_x > 0;
-      std::sort(spans.begin(), spans.end(), [&](const Span1& a, const Span1& b) {
+      std::sort(spans.begin(), spans.end(), [&](const RowSpan& a, const RowSpan& b) {
         if (a.y != b.y) return down ? a.y > b.y : a.y < b.y;
         return backwards ? a.x0 > b.x0 : a.x0 < b.x0;
       });
     }
-    for (const Span1& sp : spans)
+    for (const RowSpan& sp : spans)
       span(v.Row(sp.y) + sp.x0, s.data + size_t(sp.y - shift_y) * s.stride + (sp.x0 - shift_x), sp.x1 - sp.x0,
            backwards);
     return;
   }
-  std::vector<Span1> spans = Spans(clip, m, s, false);
+  std::vector<RowSpan> spans = Spans(clip, m, s, false);
   if (spans.empty()) return;
   int lo = INT_MAX, hi = INT_MIN;
-  for (const Span1& sp : spans) lo = std::min(lo, sp.x0), hi = std::max(hi, sp.x1);
+  for (const RowSpan& sp : spans) lo = std::min(lo, sp.x0), hi = std::max(hi, sp.x1);
   std::vector<int> columns(size_t(hi - lo));
   for (int x = lo; x < hi; x++) {
     int sx = m.SourceX(x);
     columns[size_t(x - lo)] = sx >= 0 && sx < s.w ? sx : -1;
   }
-  for (const Span1& sp : spans) {
+  for (const RowSpan& sp : spans) {
     int sy = m.SourceY(sp.y);
     if (sy < 0 || sy >= s.h) continue;
     gather(v.Row(sp.y) + sp.x0, s.data + size_t(sy) * s.stride, &columns[size_t(sp.x0 - lo)], sp.x1 - sp.x0);

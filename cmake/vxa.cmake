@@ -92,3 +92,25 @@ function(vxa_add_fuzzer name)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_libraries(${name} PRIVATE ${F_LIBS})
 endfunction()
+
+# vxa_add_templates(<target> FILE <source> [CLASSES <window class> ...]): compiles a template source (dialogs,
+# menus, accelerator tables, dialog init data; the form is described in
+# platform/resources/template_compiler/vxa_rc.cpp) into <target> as registered resources. An unknown class or
+# style fails the build; CLASSES names window classes of the program beyond the platform's and the grid's.
+function(vxa_add_templates target)
+  cmake_parse_arguments(R "" "FILE" "CLASSES" ${ARGN})
+  if(NOT R_FILE)
+    message(FATAL_ERROR "vxa_add_templates(${target}): FILE is required")
+  endif()
+  get_filename_component(file "${R_FILE}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  get_filename_component(stem "${R_FILE}" NAME_WE)
+  string(MAKE_C_IDENTIFIER "${target}_${stem}" id)
+  set(out "${CMAKE_CURRENT_BINARY_DIR}/vxa_resources/${id}_templates.cpp")
+  add_custom_command(
+    OUTPUT "${out}"
+    COMMAND vxa_rc "${file}" "${out}" ${R_CLASSES}
+    DEPENDS "${file}" vxa_rc
+    COMMENT "Compiling templates ${R_FILE}"
+    VERBATIM)
+  vxa_add_resource_sources(${target} "${out}")
+endfunction()

@@ -9,6 +9,7 @@
 #include "platform/framework/document.h"
 #include "platform/framework/tool_tip_ctrl.h"
 #include "platform/gdi/cdc.h"
+#include "platform/dialogs/message_box.h"
 #include "platform/object/exceptions.h"
 #include "platform/menus/cmenu.h"
 #include "platform/sync/thread.h"
@@ -121,6 +122,8 @@ CWinApp::CWinApp(LPCTSTR lpszAppName) {
   m_hInstance = AfxGetInstanceHandle();
   if (lpszAppName) m_appName = lpszAppName;
   SyncProfileNames();
+  // Exceptions reported to the user show a message box once there is an application.
+  platform::SetExceptionReporter([](LPCTSTR message, UINT type) { return AfxMessageBox(message, type); });
 }
 
 CWinApp::~CWinApp() {

@@ -70,6 +70,15 @@ void HookWindowCreate(CWnd* pWnd) {
 
 }  // namespace
 
+void AFXAPI AfxHookWindowCreate(CWnd* pWnd) { HookWindowCreate(pWnd); }
+
+BOOL AFXAPI AfxUnhookWindowCreate() {
+  ThreadState& t = State();
+  bool attached = t.pWndInit == nullptr;
+  t.pWndInit = nullptr;
+  return attached;
+}
+
 // ---- the handle map ---------------------------------------------------------------------------------------------
 
 CWnd::CWnd() = default;

@@ -16,6 +16,7 @@ struct TOOLINFO;
 class CWnd;
 class CFrameWnd;
 class CMenu;
+class CDataExchange;
 
 // CWnd::m_nFlags.
 #define WF_TOOLTIPS 0x0001
@@ -293,6 +294,13 @@ public:
   HICON GetIcon(BOOL bBigIcon) const { return (HICON)SendMessage(WM_GETICON, bBigIcon, 0); }
   void DragAcceptFiles(BOOL bAccept = TRUE) { ModifyStyleEx(bAccept ? 0 : WS_EX_ACCEPTFILES, bAccept ? WS_EX_ACCEPTFILES : 0); }
   BOOL FlashWindow(BOOL) { return FALSE; }
+  // Dialog data exchange and dialog resources (platform/dialogs): UpdateData runs DoDataExchange and answers
+  // FALSE when a value failed; PreTranslateInput gives key and mouse messages for this window or its children
+  // to IsDialogMessage.
+  BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
+  virtual void DoDataExchange(CDataExchange* pDX);
+  BOOL ExecuteDlgInit(LPCTSTR lpszResourceName);
+  BOOL PreTranslateInput(LPMSG lpMsg);
   // The window's menu bar and system menu (platform/menus).
   CMenu* GetMenu() const;
   BOOL SetMenu(CMenu* pMenu);
@@ -397,6 +405,11 @@ private:
 };
 
 inline HWND platform::SafeHwnd(const CWnd* wnd) { return wnd ? wnd->m_hWnd : nullptr; }
+
+// Attaches the object to the next window this thread creates, before its first message (dialogs use it);
+// AfxUnhookWindowCreate answers whether that happened and forgets the object.
+void AFXAPI AfxHookWindowCreate(CWnd* pWnd);
+BOOL AFXAPI AfxUnhookWindowCreate();
 
 // The window procedure of every window a CWnd owns.
 LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -264,6 +264,44 @@ TEST_F(WindowTest, AcceleratorsSendCommandsUnlessTheirItemIsDisabled) {
   EXPECT_EQ(TranslateAccelerator(top, accel, &msg), 0);
 }
 
+TEST(MenuResources, CompiledMenuAndAcceleratorsLoad) {
+  HMENU bar = LoadMenu(nullptr, MAKEINTRESOURCE(128));
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(GetMenuItemCount(bar), 4);
+  char text[64];
+  const char* popups[] = {"&File", "&View", "&Options", "&Help"};
+  for (int i = 0; i < 4; ++i) {
+    GetMenuString(bar, (UINT)i, text, sizeof text, MF_BYPOSITION);
+    EXPECT_STREQ(text, popups[i]);
+  }
+  HMENU file = GetSubMenu(bar, 0);
+  EXPECT_EQ(GetMenuItemCount(file), 6);
+  EXPECT_EQ(GetMenuItemID(file, 2), 0u);  // separator
+  EXPECT_EQ(GetMenuItemID(file, 5), 57665u);
+  HMENU timeframe = GetSubMenu(GetSubMenu(bar, 2), 1);
+  ASSERT_NE(timeframe, nullptr);
+  EXPECT_EQ(GetMenuState(bar, 40010, MF_BYCOMMAND), (UINT)MF_CHECKED);
+  EXPECT_EQ(GetMenuState(bar, 40009, MF_BYCOMMAND), (UINT)MF_UNCHECKED);
+  GetMenuString(GetSubMenu(bar, 3), 2, text, sizeof text, MF_BYPOSITION);
+  EXPECT_STREQ(text, "&About VXA...");
+  DestroyMenu(bar);
+  EXPECT_EQ(LoadMenu(nullptr, MAKEINTRESOURCE(129)), nullptr);
+
+  HACCEL accel = LoadAccelerators(nullptr, MAKEINTRESOURCE(128));
+  ASSERT_NE(accel, nullptr);
+  ACCEL entries[16];
+  ASSERT_EQ(CopyAcceleratorTable(accel, entries, 16), 10);
+  EXPECT_EQ(entries[0].fVirt, FVIRTKEY | FCONTROL);
+  EXPECT_EQ(entries[0].key, 'Z');
+  EXPECT_EQ(entries[0].cmd, 57643);
+  EXPECT_EQ(entries[4].fVirt, FVIRTKEY | FALT);
+  EXPECT_EQ(entries[4].key, VK_BACK);
+  EXPECT_EQ(entries[9].fVirt, FVIRTKEY | FSHIFT);
+  EXPECT_EQ(entries[9].key, VK_F6);
+  EXPECT_EQ(entries[9].cmd, 57681);
+  DestroyAcceleratorTable(accel);
+}
+
 TEST(CMenuMap, TemporaryAndPermanentWrappers) {
   CMenu menu;
   ASSERT_TRUE(menu.CreatePopupMenu());

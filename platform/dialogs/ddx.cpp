@@ -76,36 +76,36 @@ void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, CString& value) {
     ::SetWindowText(h, value);
 }
 
-void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, int& value) {
+// An integer within [lo, hi] between a member and an edit.
+void ExchangeInteger(CDataExchange* pDX, int nIDC, long long lo, long long hi, const char* message, long long* value) {
   HWND h = pDX->PrepareEditCtrl(nIDC);
   if (pDX->m_bSaveAndValidate) {
     long long v = 0;
-    if (!ParseInteger(ControlText(h), INT32_MIN, INT32_MAX, &v)) FailWith(pDX, "Please enter an integer.");
-    value = (int)v;
+    if (!ParseInteger(ControlText(h), lo, hi, &v)) FailWith(pDX, message);
+    *value = v;
   } else {
     CString s;
-    s.Format("%d", value);
+    s.Format("%lld", *value);
     ::SetWindowText(h, s);
   }
+}
+
+void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, int& value) {
+  long long v = value;
+  ExchangeInteger(pDX, nIDC, INT32_MIN, INT32_MAX, "Please enter an integer.", &v);
+  value = (int)v;
 }
 
 void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, long& value) {
-  int v = (int)value;
-  DDX_Text(pDX, nIDC, v);
-  value = v;
+  long long v = value;
+  ExchangeInteger(pDX, nIDC, INT32_MIN, INT32_MAX, "Please enter an integer.", &v);
+  value = (long)v;
 }
 
 void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, UINT& value) {
-  HWND h = pDX->PrepareEditCtrl(nIDC);
-  if (pDX->m_bSaveAndValidate) {
-    long long v = 0;
-    if (!ParseInteger(ControlText(h), 0, UINT32_MAX, &v)) FailWith(pDX, "Please enter a positive integer.");
-    value = (UINT)v;
-  } else {
-    CString s;
-    s.Format("%u", value);
-    ::SetWindowText(h, s);
-  }
+  long long v = value;
+  ExchangeInteger(pDX, nIDC, 0, UINT32_MAX, "Please enter a positive integer.", &v);
+  value = (UINT)v;
 }
 
 void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, double& value) {

@@ -112,6 +112,8 @@ INT_PTR CDialog::DoModal() {
 }
 
 LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM) {
+  // The dialog procedure (a common dialog's) initialises the controls first.
+  Default();
   ExecuteDlgInit(m_lpszTemplateName);
   return OnInitDialog();
 }

@@ -162,6 +162,18 @@ void RegisterDialogClass() {
 
 bool Headless() { return !Backend().DeliversEvents(); }
 
+// The font a template sets, or null for the system font.
+HFONT TemplateFont(const DialogTemplate& t) {
+  if (!(t.style & DS_SETFONT)) return nullptr;
+  LOGFONT lf{};
+  lf.lfHeight = -MulDiv(t.pointSize, 96, 72);
+  lf.lfWeight = t.weight ? t.weight : FW_NORMAL;
+  lf.lfItalic = t.italic;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  std::strncpy(lf.lfFaceName, t.face.c_str(), LF_FACESIZE - 1);
+  return CreateFontIndirect(&lf);
+}
+
 }  // namespace
 
 bool ParseDialogTemplate(const void* data, size_t size, DialogTemplate* out) {
@@ -216,6 +228,59 @@ bool ParseDialogTemplate(const void* data, size_t size, DialogTemplate* out) {
   }
   *out = std::move(t);
   return true;
+}
+
+std::vector<BYTE> BuildDialogTemplate(const DialogTemplate& t) {
+  std::vector<BYTE> b;
+  auto word = [&](DWORD v) {
+    b.push_back((BYTE)(v & 0xFF));
+    b.push_back((BYTE)((v >> 8) & 0xFF));
+  };
+  auto dword = [&](DWORD v) {
+    word(v & 0xFFFF);
+    word(v >> 16);
+  };
+  auto text = [&](const std::string& s) {
+    b.insert(b.end(), s.begin(), s.end());
+    b.push_back(0);
+  };
+  DWORD style = t.style | (t.face.empty() ? 0 : DS_SETFONT);
+  word(1);
+  word(0xFFFF);
+  dword(0);
+  dword(t.exStyle);
+  dword(style);
+  word((DWORD)t.items.size());
+  for (short v : {t.x, t.y, t.cx, t.cy}) word((WORD)v);
+  text(t.menu);
+  text(t.cls);
+  text(t.caption);
+  if (style & DS_SETFONT) {
+    word((DWORD)t.pointSize);
+    word(t.weight ? (DWORD)t.weight : FW_NORMAL);
+    b.push_back(t.italic ? 1 : 0);
+    b.push_back(1);
+    text(t.face);
+  }
+  for (const DialogTemplate::Item& it : t.items) {
+    while (b.size() % 4) b.push_back(0);
+    dword(0);
+    dword(it.exStyle);
+    dword(it.style);
+    for (short v : {it.x, it.y, it.cx, it.cy}) word((WORD)v);
+    dword(it.id == -1 ? 0xFFFF : (DWORD)it.id);
+    text(it.cls);
+    text(it.text);
+    word(0);
+  }
+  return b;
+}
+
+SIZE DialogTemplatePixelSize(const DialogTemplate& t) {
+  HFONT font = TemplateFont(t);
+  SIZE base = BaseUnitsOf(font);
+  if (font) DeleteObject(font);
+  return SIZE{MulDiv(t.cx, base.cx, 4), MulDiv(t.cy, base.cy, 8)};
 }
 
 const DLGTEMPLATE* FindDialogTemplate(HINSTANCE instance, LPCTSTR name, size_t* size) {
@@ -345,16 +410,8 @@ HWND CreateFromBytes(HINSTANCE instance, const void* bytes, size_t size, HWND pa
   RegisterDialogClass();
   auto state = std::make_unique<DialogState>();
   state->proc = proc;
-  if (t.style & DS_SETFONT) {
-    LOGFONT lf{};
-    lf.lfHeight = -MulDiv(t.pointSize, 96, 72);
-    lf.lfWeight = t.weight ? t.weight : FW_NORMAL;
-    lf.lfItalic = t.italic;
-    lf.lfCharSet = DEFAULT_CHARSET;
-    std::strncpy(lf.lfFaceName, t.face.c_str(), LF_FACESIZE - 1);
-    state->font = CreateFontIndirect(&lf);
-    state->ownFont = state->font != nullptr;
-  }
+  state->font = TemplateFont(t);
+  state->ownFont = state->font != nullptr;
   state->base = BaseUnitsOf(state->font);
   SIZE base = state->base;
   auto map = [&](int x, int y, int cx, int cy) {

@@ -101,6 +101,10 @@ struct DialogTemplate {
   std::vector<Item> items;
 };
 
+// Writes a template in the resource form (DS_SETFONT follows from a face name).
+std::vector<BYTE> BuildDialogTemplate(const DialogTemplate& t);
+// The size of a template's client area in pixels, in the dialog units of its font.
+SIZE DialogTemplatePixelSize(const DialogTemplate& t);
 // Reads a template; false for bytes that are not one (too short, wrong signature, a text without its end).
 bool ParseDialogTemplate(const void* data, size_t size, DialogTemplate* out);
 // The bytes of a dialog resource, or null.

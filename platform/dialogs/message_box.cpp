@@ -164,50 +164,26 @@ INT_PTR CALLBACK BoxProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
 
 // A template with the text and the buttons; Layout places them.
 std::vector<BYTE> BoxTemplate(const char* caption, const Box& box) {
-  std::vector<BYTE> b;
-  auto word = [&](DWORD v) {
-    b.push_back((BYTE)(v & 0xFF));
-    b.push_back((BYTE)((v >> 8) & 0xFF));
-  };
-  auto dword = [&](DWORD v) {
-    word(v & 0xFFFF);
-    word(v >> 16);
-  };
-  auto text = [&](const char* s) {
-    b.insert(b.end(), s, s + std::strlen(s));
-    b.push_back(0);
-  };
-  word(1);
-  word(0xFFFF);
-  dword(0);
-  dword(WS_EX_DLGMODALFRAME | ((box.type & MB_TOPMOST) ? WS_EX_TOPMOST : 0));
-  dword(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT);
-  word((DWORD)box.buttons.size() + 1);
-  for (int i = 0; i < 4; ++i) word(0);
-  text("");
-  text("");
-  text(caption);
-  word(8);
-  word(400);
-  b.push_back(0);
-  b.push_back(1);
-  text("MS Shell Dlg");
-  auto item = [&](DWORD style, int id, const char* cls, const char* title) {
-    while (b.size() % 4) b.push_back(0);
-    dword(0);
-    dword(0);
-    dword(WS_CHILD | WS_VISIBLE | style);
-    for (int i = 0; i < 4; ++i) word(0);
-    dword((DWORD)id);
-    text(cls);
-    text(title);
-    word(0);
-  };
-  item(0x80 /* SS_NOPREFIX */, kTextId, "Static", "");
-  for (size_t i = 0; i < box.buttons.size(); ++i)
-    item(WS_TABSTOP | (i == 0 ? WS_GROUP : 0) | ((int)i == box.defIndex ? 1 : 0), box.buttons[i].first, "Button",
-         box.buttons[i].second);
-  return b;
+  platform::DialogTemplate t;
+  t.exStyle = WS_EX_DLGMODALFRAME | ((box.type & MB_TOPMOST) ? WS_EX_TOPMOST : 0);
+  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+  t.caption = caption;
+  t.pointSize = 8;
+  t.face = "MS Shell Dlg";
+  platform::DialogTemplate::Item text;
+  text.style = WS_CHILD | WS_VISIBLE | 0x80 /* SS_NOPREFIX */;
+  text.id = kTextId;
+  text.cls = "Static";
+  t.items.push_back(text);
+  for (size_t i = 0; i < box.buttons.size(); ++i) {
+    platform::DialogTemplate::Item b;
+    b.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == 0 ? WS_GROUP : 0) | ((int)i == box.defIndex ? 1 : 0);
+    b.id = box.buttons[i].first;
+    b.cls = "Button";
+    b.text = box.buttons[i].second;
+    t.items.push_back(b);
+  }
+  return platform::BuildDialogTemplate(t);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // label-editing behaviour of a list-view control. One body of code serves both hosts (a framework view and a plain
 // child window); the host hands it its window and passes it its messages.
 #pragma once
+#include <vector>
+
 #include "platform/collections/arrays.h"
 #include "platform/controls/list_view.h"
 #include "platform/framework/image_list.h"
@@ -141,6 +143,8 @@ public:
     return (nItem >= 0 && nItem < m_arrItems.GetSize()) ? (SECListItem*)m_arrItems[nItem] : nullptr;
   }
   int FindItem(const SECListItem* pItem) const;
+  int FindItemFrom(const SECListItem* pItem);
+  int m_nFindHint = 0;
   int GetTopIndex() const { return m_nTopIndex; }
   int GetHeaderHeight() const { return m_cyHeader; }
   int GetHorzOffset() const { return m_nHorzOffset; }
@@ -391,5 +395,12 @@ public:
   int m_nCaptureLoops = 0;  // nonzero while a mouse capture loop runs: paint without the off-screen surface
   CImageList* m_pDragImage = nullptr;
   CString m_strEditPrevText;
+  // The widest label of a list without columns to sum: kept up to date row by row so a paint need not walk every row.
+  int m_cxLabels = -1;  // -1: walk all rows at the next use
+  std::vector<SECListItem*> m_widthPending;  // rows inserted or changed since
+  void WidthRowChanged(SECListItem* pItem);
+  void WidthRowRemoved(SECListItem* pItem);
+  void WidthTake(SECListItem* pItem);
+  int m_nAtWidest = 0;  // measured rows whose label reaches the widest edge
   BOOL m_bEndingEdit = FALSE;
 };

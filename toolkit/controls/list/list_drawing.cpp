@@ -98,6 +98,8 @@ void SECListCore::GetItemAreaRect(RECT* pRect) const {
 // ---- measuring ----------------------------------------------------------------------------------------------------
 
 void SECListCore::InvalidateRowHeights() {
+  m_cxLabels = -1;
+  m_widthPending.clear();
   for (INT_PTR i = 0; i < m_arrItems.GetSize(); ++i) {
     auto* p = (SECListItem*)m_arrItems[i];
     p->m_cy = -1;
@@ -349,8 +351,11 @@ void SECListCore::RedrawItem(int nItem, BOOL bLabelOnly, BOOL bErase, BOOL bToBo
   if (!GetListWnd() || nItem < m_nTopIndex || IsPrintingList()) return;
   CRect client;
   GetItemAreaRect(&client);
-  int top = client.top + GetHeightBetween(m_nTopIndex, nItem);
-  if (top > client.bottom) return;
+  int top = client.top;
+  for (int i = m_nTopIndex; i < nItem; ++i) {  // rows below the client area are not repainted
+    top += ItemHeight(i);
+    if (top > client.bottom) return;
+  }
   CRect rc(-m_nHorzOffset, top, -m_nHorzOffset + std::max(GetContentWidth(), client.Width()), top + ItemHeight(nItem));
   if (bToBottom) {
     if (bErase) {
@@ -419,6 +424,31 @@ void SECListCore::RecalcLayout() {
   PlaceScrollBars();
 }
 
+void SECListCore::WidthRowChanged(SECListItem* pItem) {
+  if (m_cxLabels < 0) return;
+  if (!pItem->m_bDirty && pItem->m_rcText.right + 5 >= m_cxLabels && --m_nAtWidest <= 0) {
+    m_cxLabels = -1;  // the widest row may shrink: walk all rows again
+    m_widthPending.clear();
+    return;
+  }
+  m_widthPending.push_back(pItem);
+}
+
+void SECListCore::WidthRowRemoved(SECListItem* pItem) {
+  if (m_cxLabels < 0) return;
+  std::erase(m_widthPending, pItem);
+  if (pItem->m_bDirty || (pItem->m_rcText.right + 5 >= m_cxLabels && --m_nAtWidest <= 0)) {
+    m_cxLabels = -1;
+    m_widthPending.clear();
+  }
+}
+
+void SECListCore::WidthTake(SECListItem* pItem) {
+  int w = (int)pItem->m_rcText.right + 5;
+  if (w > m_cxLabels) m_cxLabels = w, m_nAtWidest = 1;
+  else if (w == m_cxLabels) ++m_nAtWidest;
+}
+
 int SECListCore::GetContentWidth() {
   if (GetColumnCount() >= 2) {
     int w = 0;
@@ -429,11 +459,24 @@ int SECListCore::GetContentWidth() {
   GetItemAreaRect(&client);
   int w = 0;
   if (!IsLabelWrap()) {
-    for (int i = 0; i < GetItemCount(); ++i) {
-      SECListItem* p = GetItemAt(i);
-      if (p->m_bDirty) MeasureRow(i);
-      w = std::max(w, (int)p->m_rcText.right + 5);
+    if (m_cxLabels < 0) {
+      m_widthPending.clear();
+      m_cxLabels = 0;
+      m_nAtWidest = 0;
+      for (int i = 0; i < GetItemCount(); ++i) {
+        SECListItem* p = GetItemAt(i);
+        if (p->m_bDirty) MeasureRow(i);
+        WidthTake(p);
+      }
+    } else {
+      std::vector<SECListItem*> pending;
+      pending.swap(m_widthPending);
+      for (SECListItem* p : pending) {
+        if (p->m_bDirty) MeasureRow(FindItemFrom(p));
+        WidthTake(p);
+      }
     }
+    w = m_cxLabels;
   } else {
     int cy = client.Height();
     for (int i = m_nTopIndex; i < GetItemCount() && cy > 0; ++i) {
@@ -475,6 +518,13 @@ void SECListCore::OnDraw(CDC* pDC) {
   if (!HasHorzBar()) area.bottom = draw.bottom;
   CRect corner;
   if (HasVertBar() && HasHorzBar()) corner.SetRect(client.right + 1, client.bottom + 1, draw.right, draw.bottom);
+  // Only what the paint may change goes through the off-screen surface (a scroll repaints a strip).
+  CRect clip;
+  if (pDC->GetClipBox(&clip) != NULLREGION && !clip.IsRectEmpty()) area.IntersectRect(area, clip);
+  if (area.IsRectEmpty()) {
+    if (!corner.IsRectEmpty()) pDC->FillSolidRect(corner, g_rgb3DFace);
+    return;
+  }
   CDC* pOff = nullptr;
   BOOL bOwned = CreateOffscreenDC(pDC, pOff, area);
   pOff->FillSolidRect(area, GetBkColor());
@@ -542,8 +592,12 @@ void SECListCore::DrawRows(SECListPaintContext* pCtx) {
     }
   }
   if (!printing && m_pScrollV && GetListWnd()) {
-    SCROLLINFO si{sizeof(SCROLLINFO), SIF_PAGE | SIF_POS, 0, 0, (UINT)nDrawn, m_nTopIndex, 0};
-    m_pScrollV->SetScrollInfo(&si, TRUE);
+    SCROLLINFO cur{sizeof(SCROLLINFO), SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
+    m_pScrollV->GetScrollInfo(&cur, SIF_PAGE | SIF_POS);
+    if (cur.nPage != (UINT)nDrawn || cur.nPos != m_nTopIndex) {  // an unchanged bar is not redrawn
+      SCROLLINFO si{sizeof(SCROLLINFO), SIF_PAGE | SIF_POS, 0, 0, (UINT)nDrawn, m_nTopIndex, 0};
+      m_pScrollV->SetScrollInfo(&si, TRUE);
+    }
   }
 }
 
@@ -551,6 +605,7 @@ void SECListCore::DrawRow(SECListPaintContext* pCtx) {
   int nItem = pCtx->lvi.iItem;
   SECListItem* pItem = pCtx->pItem;
   if (NeedsCallbackData(nItem)) {
+    WidthRowChanged(pItem);
     pItem->m_bDirty = TRUE;
     MeasureItem(pCtx);
   }
@@ -634,8 +689,10 @@ void SECListCore::DrawItemText(SECListPaintContext* pCtx) {
   COLORREF oldText = pDC->SetTextColor(pCtx->rgbText);
   COLORREF oldBk = pDC->SetBkColor(pCtx->rgbTextBk);
   int oldMode = pDC->SetBkMode(TRANSPARENT);
+  // The fill leaves a row's image alone: in icon view it covers the label only.
   CRect fill = pCtx->rect;
   if (hasImage && pCtx->viewMode != LVS_ICON) fill.left = rc.left - 2;
+  if (hasImage && pCtx->viewMode == LVS_ICON) fill = rc;
   pDC->FillSolidRect(fill, pCtx->rgbTextBk);
   UINT fmt = DT_NOPREFIX | DT_EXPANDTABS | DT_WORDBREAK | DT_VCENTER;
   if (pCtx->pCol) fmt |= AlignOf(pCtx->pCol->fmt);

@@ -67,6 +67,18 @@ SECListCore::~SECListCore() {
   delete[] m_pszTextBuf;
 }
 
+int SECListCore::FindItemFrom(const SECListItem* pItem) {
+  // Rows changed together usually lie together: search outward from the last one found.
+  int n = GetItemCount();
+  for (int d = 0; d < n; ++d) {
+    int a = m_nFindHint + d, b = m_nFindHint - d - 1;
+    if (a < n && a >= 0 && m_arrItems[a] == pItem) return m_nFindHint = a;
+    if (b >= 0 && b < n && m_arrItems[b] == pItem) return m_nFindHint = b;
+    if ((a >= n || a < 0) && b < 0) break;
+  }
+  return -1;
+}
+
 int SECListCore::FindItem(const SECListItem* pItem) const {
   for (INT_PTR i = 0; i < m_arrItems.GetSize(); ++i)
     if (m_arrItems[i] == pItem) return (int)i;
@@ -83,6 +95,7 @@ BOOL SECListCore::SetItemHeight(int nItem, int cy) {
 BOOL SECListCore::UpdateItem(int nItem) {
   SECListItem* p = GetItemAt(nItem);
   if (!p) return FALSE;
+  WidthRowChanged(p);
   p->m_bDirty = TRUE;
   RedrawItem(nItem);
   return TRUE;
@@ -428,7 +441,10 @@ BOOL SECListCore::SetItem(const LVITEM* pLvi, BOOL bRedraw) {
   if (pLvi->mask & LVIF_PARAM) pItem->lParam = pLvi->lParam;
   if (owner.mask) OnSetDispInfo(&owner);
   if (pLvi->mask & (LVIF_TEXT | LVIF_STATE)) {
-    if (pLvi->mask & LVIF_TEXT) pItem->m_bDirty = TRUE;
+    if (pLvi->mask & LVIF_TEXT) {
+      WidthRowChanged(pItem);
+      pItem->m_bDirty = TRUE;
+    }
     if (bRedraw && bRepaint && nItem != m_nEditItem && GetListWnd()) RedrawItem(nItem);
   }
   return TRUE;
@@ -445,6 +461,7 @@ BOOL SECListCore::SetItemExState(const LVITEM* pLvi, const SECListExState* pEx) 
       if (GetListWnd()) RedrawItem(pLvi->iItem, !HasListStyleEx(LVXS_FULLROWSELECT));
     }
   }
+  WidthRowChanged(pItem);
   pItem->m_bDirty = TRUE;
   MeasureRow(pLvi->iItem);
   if (pLvi->iItem != m_nEditItem && GetListWnd()) RedrawItem(pLvi->iItem, TRUE);
@@ -560,7 +577,10 @@ BOOL SECListCore::DeleteItems(int nFirst, int nCount) {
   for (int i = 0; i < nCount; ++i) NotifyDeleteItem(nFirst + i);
   if (m_nEditItem >= nFirst && m_nEditItem < nFirst + nCount) EndLabelEdit(FALSE);
   HideTipWindow();
-  for (int i = 0; i < nCount; ++i) delete (SECListItem*)m_arrItems[nFirst + i];
+  for (int i = 0; i < nCount; ++i) {
+    WidthRowRemoved((SECListItem*)m_arrItems[nFirst + i]);
+    delete (SECListItem*)m_arrItems[nFirst + i];
+  }
   m_arrItems.RemoveAt(nFirst, nCount);
   int nNew = GetItemCount();
   m_nTopIndex = std::clamp(m_nTopIndex, 0, std::max(0, nNew - 1));
@@ -595,6 +615,8 @@ BOOL SECListCore::DeleteAllItems() {
   for (INT_PTR i = 0; i < m_arrItems.GetSize(); ++i) delete (SECListItem*)m_arrItems[i];
   m_arrItems.RemoveAll();
   m_arrSelected.RemoveAll();
+  m_cxLabels = -1;
+  m_widthPending.clear();
   m_nTopIndex = 0;
   m_nFocusIndex = -1;
   m_nDropHilite = -1;
@@ -609,6 +631,8 @@ int SECListCore::InsertItemAt(int nIndex, SECListItem* pItem) {
   // An index past the end appends and a negative one inserts at the front: no empty rows.
   nIndex = std::clamp(nIndex, 0, GetItemCount());
   m_arrItems.InsertAt(nIndex, pItem);
+  m_nFindHint = nIndex;
+  WidthRowChanged(pItem);
   if (m_nFocusIndex >= nIndex) ++m_nFocusIndex;
   if (m_nDropHilite >= nIndex) ++m_nDropHilite;
   if (m_nAnchor >= nIndex) ++m_nAnchor;

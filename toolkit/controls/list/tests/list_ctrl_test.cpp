@@ -7,6 +7,7 @@
 
 #include "platform/backend/headless.h"
 #include "platform/gdi/font.h"
+#include "platform/framework/window_dc.h"
 #include "platform/gdi/system_colors.h"
 #include "platform/time/virtual_clock.h"
 #include "platform/window/input.h"
@@ -431,6 +432,85 @@ TEST_F(ListCtrlTest, TipsShowOnlyForClippedLabels) {
   platform::headless::MoveMouse(parent, POINT{380, 280});
   platform::headless::PumpFor(600);
   EXPECT_FALSE(list.GetTip()->IsWindowVisible()) << "the tip goes when the pointer leaves the list";
+}
+
+// Coloured 16 x 16 squares as the rows' images.
+void FillImages(CImageList& images) {
+  images.Create(16, 16, ILC_COLOR24 | ILC_MASK, 0, 4);
+  const COLORREF colours[] = {RGB(200, 40, 40), RGB(40, 160, 40), RGB(40, 80, 200)};
+  for (COLORREF c : colours) {
+    CBitmap bmp;
+    bmp.Attach(CreateBitmap(16, 16, 1, 32, nullptr));
+    CDC mem;
+    mem.CreateCompatibleDC(nullptr);
+    CBitmap* old = mem.SelectObject(&bmp);
+    mem.FillSolidRect(0, 0, 16, 16, RGB(255, 0, 255));
+    mem.FillSolidRect(2, 2, 12, 12, c);
+    mem.SelectObject(old);
+    images.Add(&bmp, RGB(255, 0, 255));
+  }
+}
+
+TEST_F(ListCtrlTest, GalleryInRealFontsWithIconsBothBarsAndAnOpenEditor) {
+  platform::UseTestFont(false);
+  CImageList images;
+  FillImages(images);
+  ASSERT_TRUE(list.CreateEx(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_EDITLABELS | LVS_NOLABELWRAP | LVS_SHAREIMAGELISTS,
+                            LVXS_HORZGRID | LVXS_VERTGRID, CRect(10, 10, 230, 150), CWnd::FromHandle(parent), 42));
+  list.SetImageList(&images, LVSIL_SMALL);
+  list.AddColumn("Agent", LVCFMT_LEFT, 120);
+  list.AddColumn("Status", LVCFMT_LEFT, 90);
+  list.AddColumn("Calls", LVCFMT_RIGHT, 60);
+  const char* names[] = {"Alice Moreau", "Bruno Diaz", "Chen Wei", "Dara Okafor", "Emil Novak", "Fatima Zahra",
+                         "Gus Lindqvist", "Hana Sato"};
+  const char* states[] = {"Online", "Busy", "Away", "DND"};
+  for (int i = 0; i < 8; ++i) {
+    list.InsertItem(i, names[i], i % 3);
+    LVITEM lvi{LVIF_TEXT | LVIF_DI_SETITEM, i, list.GetColumn(1)->iSubItem, 0, 0, const_cast<LPSTR>(states[i % 4])};
+    list.SetItem(&lvi, FALSE);
+    CString calls;
+    calls.Format("%d", i * 7);
+    LVITEM lvc{LVIF_TEXT | LVIF_DI_SETITEM, i, list.GetColumn(2)->iSubItem, 0, 0, const_cast<LPSTR>((LPCTSTR)calls)};
+    list.SetItem(&lvc, FALSE);
+  }
+  list.RecalcLayout();
+  list.SetFocus();
+  Pump();
+  ASSERT_TRUE(list.HasVertBar());
+  ASSERT_TRUE(list.HasHorzBar());
+  list.RedrawWindow();
+  EXPECT_TRUE(platform::headless::SnapshotWindow(list, SnapshotPath("list_report_icons_bars.png")));
+  CRect client;
+  list.GetClientRect(&client);
+  EXPECT_EQ(platform::headless::GetWindowPixel(list, POINT{client.right - 2, client.bottom - 2}),
+            GetSysColor(COLOR_3DFACE))
+      << "the corner between the bars";
+  CRect icon;
+  ASSERT_TRUE(list.GetItemRect(1, &icon, LVIR_ICON));
+  EXPECT_EQ(platform::headless::GetWindowPixel(list, icon.CenterPoint()), RGB(40, 160, 40));
+  ASSERT_TRUE(list.EditLabel(2, 0));
+  platform::headless::PressKey(VK_END);
+  platform::headless::TypeText(" Jr");
+  Pump();
+  EXPECT_TRUE(platform::headless::SnapshotWindow(list, SnapshotPath("list_editor_open.png")));
+  list.EndLabelEdit(TRUE);
+  EXPECT_EQ(list.GetCellText(2, 0), "Chen Wei Jr");
+  list.DestroyWindow();
+
+  // Icon view: cells as wide as column 0; a single column is fitted to the width, so one cell per line.
+  SECListCtrl icons;
+  ASSERT_TRUE(icons.Create(WS_CHILD | WS_VISIBLE | LVS_ICON, CRect(10, 160, 330, 290), CWnd::FromHandle(parent), 43));
+  icons.SetImageList(&images, LVSIL_NORMAL);
+  icons.SetColumnWidth(0, 80);
+  for (int i = 0; i < 6; ++i) icons.InsertItem(i, names[i], i % 3);
+  icons.RecalcLayout();
+  icons.RedrawWindow();
+  Pump();
+  EXPECT_TRUE(platform::headless::SnapshotWindow(icons, SnapshotPath("list_icon_view.png")));
+  int reds = 0;
+  for (int x = 0; x < 300; ++x)
+    for (int y = 0; y < 30; ++y) reds += platform::headless::GetWindowPixel(icons, POINT{x, y}) == RGB(200, 40, 40);
+  EXPECT_EQ(reds, 144) << "row 0's image above its label";
 }
 
 }  // namespace

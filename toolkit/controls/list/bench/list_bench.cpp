@@ -1,0 +1,165 @@
+// The list engine with 100 000 rows beside the same window with 100 rows, in one run: each step is timed on both
+// lists and the "ratio" counter is the big list's time over the small one's (near 1: the cost does not grow with
+// the rows). Line down also reports its time over a full repaint of the same list. Appending compares 100 000 rows
+// with 10 000. Run with repetitions on a shared machine, e.g. toolkit_list_bench --benchmark_repetitions=5
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <functional>
+
+#include "platform/backend/headless.h"
+#include "platform/window/input.h"
+#include "toolkit/controls/list/list_ctrl.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+HWND Parent() {
+  static HWND parent = [] {
+    platform::UseHeadlessBackend();
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "ListBenchParent";
+    RegisterClass(&wc);
+    return CreateWindowEx(0, "ListBenchParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 600, 700, nullptr, nullptr, nullptr,
+                          nullptr);
+  }();
+  return parent;
+}
+
+// The monitor's tree look: one column, no header, single selection, no label wrap.
+SECListCtrl* MakeList(int rows) {
+  auto* list = new SECListCtrl;
+  list->Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SINGLESEL | LVS_NOLABELWRAP,
+               CRect(0, 0, 300, 600), CWnd::FromHandle(Parent()), 1);
+  list->AddColumn("Name", LVCFMT_LEFT, 300);
+  char text[32];
+  for (int i = 0; i < rows; ++i) {
+    snprintf(text, sizeof text, "Agent %06d", i);
+    list->InsertItem(i, text);
+  }
+  list->RecalcLayout();
+  list->RedrawWindow();
+  platform::headless::PumpUntilIdle();
+  return list;
+}
+
+struct Pair {
+  SECListCtrl* big = MakeList(100000);
+  SECListCtrl* small = MakeList(100);
+  ~Pair() {
+    delete big;
+    delete small;
+  }
+};
+
+Pair& Lists() {
+  static Pair pair;
+  return pair;
+}
+
+void Repaint(SECListCtrl* list) {
+  list->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+}
+
+// Times step on the big and on the small list once per iteration.
+void BigBesideSmall(benchmark::State& state, const std::function<void(SECListCtrl*)>& step) {
+  Pair& p = Lists();
+  double big = 0, small = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    step(p.big);
+    platform::headless::PumpUntilIdle();
+    auto t1 = Clock::now();
+    step(p.small);
+    platform::headless::PumpUntilIdle();
+    auto t2 = Clock::now();
+    big += Seconds(t0, t1);
+    small += Seconds(t1, t2);
+    state.SetIterationTime(Seconds(t0, t1));
+  }
+  state.counters["big_ms"] = big * 1000 / (double)state.iterations();
+  state.counters["ratio"] = small > 0 ? big / small : 0;
+}
+
+void BM_FullRepaint(benchmark::State& state) { BigBesideSmall(state, Repaint); }
+
+void BM_LineDown(benchmark::State& state) {
+  double line = 0, full = 0;
+  BigBesideSmall(state, [&](SECListCtrl* list) {
+    if (list->GetTopIndex() >= list->GetMaxTopIndex()) list->SendMessage(WM_VSCROLL, SB_TOP, 0);
+    auto t0 = Clock::now();
+    list->SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
+    platform::headless::PumpUntilIdle();
+    auto t1 = Clock::now();
+    Repaint(list);
+    auto t2 = Clock::now();
+    line += Seconds(t0, t1);
+    full += Seconds(t1, t2);
+  });
+  state.counters["line_over_repaint"] = full > 0 ? line / full : 0;
+}
+
+void BM_PageDown(benchmark::State& state) {
+  BigBesideSmall(state, [](SECListCtrl* list) {
+    if (list->GetTopIndex() >= list->GetMaxTopIndex()) list->SendMessage(WM_VSCROLL, SB_TOP, 0);
+    list->SendMessage(WM_VSCROLL, SB_PAGEDOWN, 0);
+  });
+}
+
+void BM_ClickMovesSelection(benchmark::State& state) {
+  BigBesideSmall(state, [](SECListCtrl* list) {
+    CRect rc;
+    int row = list->GetTopIndex() + (list->GetFocusIndex() == list->GetTopIndex() + 3 ? 5 : 3);
+    list->GetItemRect(row, &rc, LVIR_BOUNDS);
+    platform::headless::Click(list->GetSafeHwnd(), POINT{10, rc.CenterPoint().y});
+  });
+}
+
+void BM_InsertAtTopAndRepaint(benchmark::State& state) {
+  BigBesideSmall(state, [](SECListCtrl* list) {
+    list->InsertItem(0, "New agent");
+    list->RecalcLayout();
+    list->DeleteItems(list->GetItemCount() - 1, 1);  // keeps the count
+    Repaint(list);
+  });
+}
+
+// Appending rows to an empty list in its window, then the layout that measures them all.
+double AppendSeconds(int rows) {
+  SECListCtrl* list = MakeList(0);
+  char text[32];
+  auto t0 = Clock::now();
+  for (int i = 0; i < rows; ++i) {
+    snprintf(text, sizeof text, "Agent %06d", i);
+    list->InsertItem(i, text);
+  }
+  list->RecalcLayout();
+  auto t1 = Clock::now();
+  delete list;
+  return Seconds(t0, t1);
+}
+
+void BM_Append(benchmark::State& state) {
+  double big = 0, small = 0;
+  for (auto _ : state) {
+    double b = AppendSeconds(100000);
+    small += AppendSeconds(10000);
+    big += b;
+    state.SetIterationTime(b);
+  }
+  state.counters["ratio_100k_over_10k"] = small > 0 ? big / small : 0;
+}
+
+BENCHMARK(BM_FullRepaint)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_LineDown)->UseManualTime()->Iterations(50);
+BENCHMARK(BM_PageDown)->UseManualTime()->Iterations(50);
+BENCHMARK(BM_ClickMovesSelection)->UseManualTime()->Iterations(50);
+BENCHMARK(BM_InsertAtTopAndRepaint)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_Append)->UseManualTime()->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();

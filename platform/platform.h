@@ -33,6 +33,7 @@
 #include "platform/framework/document.h"
 #include "platform/framework/frame_wnd.h"
 #include "platform/framework/image_list.h"
+#include "platform/framework/mdi_wnd.h"
 #include "platform/framework/message_map.h"
 #include "platform/framework/print_info.h"
 #include "platform/framework/splitter_wnd.h"

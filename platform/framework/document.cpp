@@ -187,7 +187,7 @@ void CDocument::OnCloseDocument() {
       v->DestroyWindow();
     }
     // A view that is still listed (a window without a frame, or not yet created) leaves the list here.
-    if (GetFirstViewPosition() == pos && m_viewList.GetHead() == v) RemoveView(v);
+    if (m_viewList.Find(v)) RemoveView(v);
   }
   m_bAutoDelete = autoDelete;
   DeleteContents();

@@ -294,7 +294,8 @@ HGLOBAL CreateDefaultDevMode() {
 }
 
 HGLOBAL CreateDevNames(LPCTSTR lpszOutput) {
-  std::string output = lpszOutput ? lpszOutput : (LPCTSTR)GetDefaultOutput();
+  // The port "PDF" stands for the printer's default file, looked up when a job starts.
+  std::string output = lpszOutput ? lpszOutput : kPrinterName;
   size_t n = std::strlen(kPrinterName);
   size_t size = sizeof(DEVNAMES) + 2 * (n + 1) + output.size() + 1;
   HGLOBAL h = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);

@@ -99,8 +99,8 @@ constexpr int kPrinterDpi = 150;
 // The file the printer writes when neither the job nor the DC names one.
 void SetDefaultOutput(LPCTSTR lpszPath);
 CString GetDefaultOutput();
-// The printer's settings as movable global memory (DEVMODE, DEVNAMES with driver "PDF", device "PDF", output the
-// default file).
+// The printer's settings as movable global memory (DEVMODE, DEVNAMES with driver "PDF", device "PDF" and the output
+// given, by default the port "PDF": the default file at the time a job starts).
 HGLOBAL CreateDefaultDevMode();
 HGLOBAL CreateDevNames(LPCTSTR lpszOutput);
 // Whether a DC is a printer DC of this area, and the last error of its job as a text for the user.

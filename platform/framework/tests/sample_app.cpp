@@ -1,7 +1,5 @@
 #include "sample_app.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -9,6 +7,8 @@
 
 #include "platform/framework/window_dc.h"
 #include "platform/gdi/gdi.h"
+#include "platform/menus/accelerator.h"
+#include "platform/menus/menu.h"
 #include "platform/resources/resource.h"
 
 namespace sample {
@@ -47,6 +47,47 @@ const std::vector<BYTE>& ToolBarBitmap() {
   }();
   return dib;
 }
+
+// Menu 128: File (New, Print..., Print Preview, recent files, Exit), View (Toolbar, Status Bar, Checked, Disabled).
+std::vector<BYTE> MenuTemplate() {
+  std::vector<BYTE> t = {0, 0, 0, 0};
+  auto item = [&](WORD flags, WORD id, const char* text) {
+    t.push_back((BYTE)flags);
+    t.push_back((BYTE)(flags >> 8));
+    if (!(flags & MF_POPUP)) {
+      t.push_back((BYTE)id);
+      t.push_back((BYTE)(id >> 8));
+    }
+    for (const char* p = text; *p; ++p) t.push_back((BYTE)*p);
+    t.push_back(0);
+  };
+  item(MF_POPUP, 0, "&File");
+  item(0, ID_FILE_NEW, "&New");
+  item(0, ID_FILE_PRINT, "&Print...");
+  item(0, ID_FILE_PRINT_PREVIEW, "Print Pre&view");
+  item(MF_SEPARATOR, 0, "");
+  item(0, ID_FILE_MRU_FILE1, "Recent File");
+  item(MF_SEPARATOR, 0, "");
+  item(MF_END, ID_APP_EXIT, "E&xit");
+  item(MF_POPUP | MF_END, 0, "&View");
+  item(0, ID_VIEW_TOOLBAR, "&Toolbar");
+  item(0, ID_VIEW_STATUS_BAR, "&Status Bar");
+  item(0, kCmdChecked, "&Checked");
+  item(MF_END, kCmdDisabled, "&Disabled");
+  return t;
+}
+
+const std::vector<BYTE>& Menu() {
+  static const std::vector<BYTE> menu = MenuTemplate();
+  return menu;
+}
+
+// Accelerators 128: F6 and Shift+F6 step through the panes.
+const WORD kAccelerators[] = {FVIRTKEY, VK_F6, ID_NEXT_PANE, 0, 0x80 | FVIRTKEY | FSHIFT, VK_F6, ID_PREV_PANE, 0};
+
+const platform::ResourceRegistrar kMenuResource(RT_MENU, MAKEINTRESOURCE(IDR_MAINFRAME), Menu().data(), Menu().size());
+const platform::ResourceRegistrar kAccelResource(RT_ACCELERATOR, MAKEINTRESOURCE(IDR_MAINFRAME), kAccelerators,
+                                                 sizeof kAccelerators);
 
 const platform::ResourceRegistrar kStrings({
     {IDR_MAINFRAME, "Sample\n\nSample\n\n\nSample.Document\nSample Document"},
@@ -225,7 +266,7 @@ BOOL CSampleApp::OnRoute(UINT) {
 
 bool Start(CSampleApp& app, const char* cmdLine, int nCmdShow) {
   platform::UseHeadlessBackend(1280, 800);
-  static std::string registry = ::testing::TempDir() + "vxa_framework_registry.txt";
+  static std::string registry = TempDir() + "vxa_framework_registry.txt";
   setenv("VXA_REGISTRY_FILE", registry.c_str(), 1);
   Route() = Routing{};
   static std::string line;
@@ -238,6 +279,11 @@ bool Start(CSampleApp& app, const char* cmdLine, int nCmdShow) {
   app.OnIdle(1);
   platform::headless::PumpUntilIdle();
   return true;
+}
+
+void PumpApp(CSampleApp& app) {
+  MSG msg;
+  while (::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE) && msg.message != WM_QUIT) app.PumpMessage();
 }
 
 CSampleFrame* Frame(CSampleApp& app) { return dynamic_cast<CSampleFrame*>(app.m_pMainWnd); }
@@ -255,6 +301,13 @@ void Stop(CSampleApp& app) {
   MSG msg;
   while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
   }
+}
+
+std::string TempDir() {
+  const char* t = std::getenv("TMPDIR");
+  std::string dir = t && *t ? t : "/tmp";
+  if (dir.back() != '/') dir += '/';
+  return dir;
 }
 
 std::string SnapshotPath(const char* name) {

@@ -93,11 +93,15 @@ protected:
 // Starts the application as a program does (InitApplication, InitInstance) with the command line and show
 // command; the registry lives in a file of the test's own.
 bool Start(CSampleApp& app, const char* cmdLine = "", int nCmdShow = SW_SHOWNORMAL);
+// Runs the application's own message pump (pre-translation, accelerators) until the queue is empty.
+void PumpApp(CSampleApp& app);
 // The frame and its parts after Start.
 CSampleFrame* Frame(CSampleApp& app);
 CSampleView* Pane(CSampleApp& app, int col);
 // Ends the application: the frame closes, the profile is written.
 void Stop(CSampleApp& app);
+// The folder for temporary files ($TMPDIR or /tmp, with its separator).
+std::string TempDir();
 // Where the tests' PNG snapshots go.
 std::string SnapshotPath(const char* name);
 

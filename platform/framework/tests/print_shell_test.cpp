@@ -1,0 +1,216 @@
+// Printing a view to the PDF printer and previewing it; opening files through the shell.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/backend/headless.h"
+#include "platform/backend/modal_script.h"
+#include "platform/object/exceptions.h"
+#include "platform/shell/shell.h"
+#include "sample_app.h"
+
+using namespace sample;
+
+namespace {
+
+std::string RunCommand(const std::string& command) {
+  std::string out;
+  FILE* p = ::popen(command.c_str(), "r");
+  if (!p) return out;
+  char buf[512];
+  while (size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+  ::pclose(p);
+  return out;
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+std::vector<std::string>& Reported() {
+  static std::vector<std::string> texts;
+  return texts;
+}
+int Reporter(LPCTSTR text, UINT) {
+  Reported().push_back(text ? text : "");
+  return 1;
+}
+
+}  // namespace
+
+TEST(PrintTest, AThreePageViewPrintsToAPdfThatPopplerReadsBack) {
+  CSampleApp app;
+  ASSERT_TRUE(Start(app));
+  std::string pdf = ::testing::TempDir() + "vxa_sample_print.pdf";
+  std::remove(pdf.c_str());
+  platform::print::SetDefaultOutput(pdf.c_str());
+  platform::headless::ResetModalScript();
+  platform::headless::ScriptModalAnswer("PrintDlg", 1);
+  Frame(app)->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+  ASSERT_TRUE(Exists(pdf));
+  // The dialog was shown once, for the one printer.
+  auto log = platform::headless::ModalLog();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].kind, "PrintDlg");
+  EXPECT_EQ(log[0].items.front(), "PDF");
+  std::string info = RunCommand("pdfinfo '" + pdf + "'");
+  size_t pages = info.find("Pages:");
+  ASSERT_NE(pages, std::string::npos) << info;
+  EXPECT_EQ(std::atoi(info.c_str() + pages + 6), 3) << info;
+  std::string page2 = RunCommand("pdftotext -f 2 -l 2 '" + pdf + "' -");
+  EXPECT_NE(page2.find("Page 2 of the sample"), std::string::npos) << page2;
+  EXPECT_EQ(page2.find("Page 1"), std::string::npos);
+
+  // Cancelling the dialog prints nothing.
+  std::remove(pdf.c_str());
+  platform::headless::ScriptModalAnswer("PrintDlg", 2);
+  Frame(app)->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+  EXPECT_FALSE(Exists(pdf));
+  Stop(app);
+}
+
+TEST(PrintTest, FailedJobsEndAndLeaveNoFile) {
+  CSampleApp app;
+  ASSERT_TRUE(Start(app));
+  platform::SetExceptionReporter(Reporter);
+  Reported().clear();
+  // A folder that does not exist: a message, no file.
+  std::string bad = ::testing::TempDir() + "no_such_folder/out.pdf";
+  platform::print::SetDefaultOutput(bad.c_str());
+  Frame(app)->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
+  ASSERT_EQ(Reported().size(), 1u);
+  EXPECT_NE(Reported()[0].find("Failed to print."), std::string::npos);
+  EXPECT_NE(Reported()[0].find("no_such_folder"), std::string::npos);
+  EXPECT_FALSE(Exists(bad));
+
+  // A handler that fails on page 2: the job is aborted, its file never appears, the next job works.
+  std::string pdf = ::testing::TempDir() + "vxa_sample_abort.pdf";
+  std::remove(pdf.c_str());
+  platform::print::SetDefaultOutput(pdf.c_str());
+  CSampleView* view = Pane(app, 0);
+  view->throwOnPage2 = TRUE;
+  EXPECT_ANY_THROW(view->OnFilePrint());
+  EXPECT_FALSE(Exists(pdf));
+  std::string dir = ::testing::TempDir();
+  EXPECT_EQ(RunCommand("ls '" + dir + "' | grep -c 'vxa_sample_abort.pdf.part'"), "0\n");
+  view->throwOnPage2 = FALSE;
+  Frame(app)->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
+  EXPECT_TRUE(Exists(pdf));
+  platform::SetExceptionReporter(nullptr);
+  Stop(app);
+}
+
+TEST(PrintTest, ThePreviewStepsPagesZoomsAndCloses) {
+  CSampleApp app;
+  ASSERT_TRUE(Start(app));
+  CSampleFrame* frame = Frame(app);
+  CSampleView* view = Pane(app, 0);
+  frame->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+  platform::headless::PumpUntilIdle();
+  auto* preview = dynamic_cast<CPreviewView*>(frame->GetActiveView());
+  ASSERT_NE(preview, nullptr);
+  EXPECT_FALSE(frame->m_wndToolBar.IsWindowVisible());
+  EXPECT_EQ(preview->GetCurrentPage(), 1u);
+  // The preview draws through a DC that measures on the printer.
+  EXPECT_TRUE(preview->m_pPreviewDC->IsKindOf(RUNTIME_CLASS(CPreviewDC)));
+  EXPECT_EQ(preview->m_pPreviewDC->GetDeviceCaps(LOGPIXELSX), platform::print::kPrinterDpi);
+
+  // The blue band is 200 printer pixels per page number wide: twice as wide on page 2.
+  auto bandWidth = [&] {
+    preview->UpdateWindow();
+    CRect client;
+    preview->GetClientRect(&client);
+    for (int y = 0; y < client.bottom; ++y) {
+      int n = 0;
+      for (int x = 0; x < client.right; ++x)
+        if (platform::headless::GetWindowPixel(preview->m_hWnd, POINT{x, y}) == RGB(0, 0, 160)) ++n;
+      if (n) return n;
+    }
+    return 0;
+  };
+  int page1 = bandWidth();
+  EXPECT_GT(page1, 10);
+  preview->SetFocus();
+  platform::headless::PressKey(VK_NEXT);
+  platform::headless::PumpUntilIdle();
+  EXPECT_EQ(preview->GetCurrentPage(), 2u);
+  int page2 = bandWidth();
+  EXPECT_NEAR(page2, 2 * page1, 2);
+  EXPECT_TRUE(platform::headless::SnapshotWindow(frame->m_hWnd, SnapshotPath("preview_page2.png")));
+  platform::headless::PressKey(VK_NEXT);
+  platform::headless::PressKey(VK_NEXT);  // no page 4
+  platform::headless::PumpUntilIdle();
+  EXPECT_EQ(preview->GetCurrentPage(), 3u);
+  frame->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_ZOOMIN);
+  EXPECT_EQ(preview->GetZoomState(), CPreviewView::ZOOM_MIDDLE);
+
+  frame->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
+  platform::headless::PumpUntilIdle();
+  EXPECT_EQ(frame->GetActiveView(), view);
+  EXPECT_TRUE(view->IsWindowVisible());
+  EXPECT_TRUE(frame->m_wndToolBar.IsWindowVisible());
+  EXPECT_EQ(::GetDlgCtrlID(frame->m_wndSplitter.m_hWnd), AFX_IDW_PANE_FIRST);
+  Stop(app);
+}
+
+TEST(ShellTest, OpenRecordsOneArgumentAndFailsClearly) {
+  std::string dir = ::testing::TempDir() + "vxa shell dir";
+  ::mkdir(dir.c_str(), 0700);
+  std::string name = "help file;x.chm";
+  std::ofstream(dir + "/" + name) << "help";
+  platform::shell::SetOpener("/bin/true");
+  platform::shell::SetRecordOnly(true);
+  platform::shell::ClearRecordedCalls();
+  struct Case {
+    const char* verb;
+    std::string file, directory;
+    INT_PTR expected;  // 0: started (> 32)
+  };
+  const Case cases[] = {
+      {"open", name, dir, 0},
+      {nullptr, dir + "/" + name, "", 0},
+      {"open", "missing.chm", dir, SE_ERR_FNF},
+      {"open", name, dir + "/gone", SE_ERR_PNF},
+      {"print", name, dir, SE_ERR_NOASSOC},
+  };
+  for (const Case& c : cases) {
+    INT_PTR r = (INT_PTR)ShellExecute(nullptr, c.verb, c.file.c_str(), nullptr, c.directory.c_str(), SW_SHOWMAXIMIZED);
+    if (c.expected)
+      EXPECT_EQ(r, c.expected) << c.file;
+    else
+      EXPECT_GT(r, 32) << c.file;
+  }
+  auto calls = platform::shell::RecordedCalls();
+  ASSERT_EQ(calls.size(), 5u);
+  // The file is one argument, spaces and ';' and all; the folder is the working directory.
+  EXPECT_EQ(calls[0].argv, (std::vector<std::string>{"/bin/true", dir + "/" + name}));
+  EXPECT_EQ(calls[0].workingDirectory, dir);
+  EXPECT_EQ(calls[0].show, SW_SHOWMAXIMIZED);
+  // Nothing is started for a missing file.
+  EXPECT_TRUE(calls[2].argv.empty());
+  // Without an opener, no association.
+  platform::shell::SetOpener("/no/such/xdg-open");
+  EXPECT_EQ((INT_PTR)ShellExecute(nullptr, "open", name.c_str(), nullptr, dir.c_str(), SW_SHOW), SE_ERR_NOASSOC);
+  EXPECT_FALSE(WinHelp(nullptr, "help_vxa.hlp", HELP_CONTENTS, 0));
+
+  // Started for real: the opener sees the file as its one argument, in the folder.
+  std::string script = dir + "/opener.sh", out = dir + "/seen.txt";
+  std::ofstream(script) << "#!/bin/sh\necho \"$#|$1|$(pwd)\" > '" << out << "'\n";
+  ::chmod(script.c_str(), 0700);
+  platform::shell::SetRecordOnly(false);
+  platform::shell::SetOpener(script);
+  EXPECT_GT((INT_PTR)ShellExecute(nullptr, "open", name.c_str(), nullptr, dir.c_str(), SW_SHOW), 32);
+  for (int i = 0; i < 200 && !Exists(out); ++i) ::usleep(10000);
+  std::ifstream in(out);
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "1|" + dir + "/" + name + "|" + dir);
+  platform::shell::SetOpener("");
+}

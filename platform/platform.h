@@ -36,6 +36,7 @@
 #include "platform/framework/mdi_wnd.h"
 #include "platform/framework/message_map.h"
 #include "platform/framework/print_info.h"
+#include "platform/framework/rect_tracker.h"
 #include "platform/framework/splitter_wnd.h"
 #include "platform/framework/status_bar.h"
 #include "platform/framework/tool_bar.h"

@@ -8,6 +8,7 @@
 #include "platform/framework/doc_template.h"
 #include "platform/framework/document.h"
 #include "platform/framework/tool_tip_ctrl.h"
+#include "platform/clipboard/global_memory.h"
 #include "platform/gdi/cdc.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/object/exceptions.h"
@@ -131,6 +132,8 @@ CWinApp::~CWinApp() {
   m_pDocManager = nullptr;
   delete m_pRecentFileList;
   m_pRecentFileList = nullptr;
+  if (m_hDevMode) ::GlobalFree(m_hDevMode);
+  if (m_hDevNames) ::GlobalFree(m_hDevNames);
   if (g_app == this) g_app = nullptr;
 }
 

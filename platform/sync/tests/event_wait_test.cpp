@@ -196,7 +196,10 @@ TEST(WaitForMultipleObjects, ClosingAHandleDoesNotBreakAWaitInProgress) {
     HANDLE set[] = {ev, other};
     result = WaitForMultipleObjects(2, set, FALSE, 2000);
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  // Close only once the waiter is in its wait: a handle closed before the wait starts fails the wait instead.
+  auto object = platform::LookupHandleAs<platform::Waitable>(ev);
+  ASSERT_TRUE(object);
+  while (object->WaiterCount() < 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   CloseHandle(ev);
   SetEvent(other);
   waiter.join();

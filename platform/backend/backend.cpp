@@ -1,8 +1,11 @@
 #include "platform/backend/backend.h"
 
-#include <mutex>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/backend/headless.h"
+#include "platform/backend/sdl_backend.h"
 #include "platform/window/window.h"
 
 namespace platform {
@@ -12,20 +15,76 @@ std::unique_ptr<DisplayBackend>& Slot() {
   static std::unique_ptr<DisplayBackend>* slot = new std::unique_ptr<DisplayBackend>();
   return *slot;
 }
+
+DisplayChoice& Choice() {
+  static DisplayChoice* choice = new DisplayChoice{"headless", false, {}};
+  return *choice;
+}
+
+bool Set(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v;
+}
+
+[[noreturn]] void Fail(const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  std::fflush(stderr);
+  std::exit(1);
+}
+
+// Picks the backend for this process from VXA_DISPLAY and the display variables.
+std::unique_ptr<DisplayBackend> Choose() {
+  const char* forced = std::getenv("VXA_DISPLAY");
+  std::string want = forced ? forced : "";
+  DisplayChoice& c = Choice();
+  if (want == "headless") {
+    c = DisplayChoice{"headless", false, {}};
+    return std::make_unique<HeadlessBackend>();
+  }
+  if (!want.empty() && want != "sdl")
+    Fail("VXA_DISPLAY must be \"sdl\" or \"headless\", not \"" + want + "\"");
+  bool announced = Set("DISPLAY") || Set("WAYLAND_DISPLAY");
+  if (want.empty() && !announced) {
+    c = DisplayChoice{"headless", false, {}};
+    return std::make_unique<HeadlessBackend>();
+  }
+  std::string error;
+  if (auto sdl = SdlBackend::Open(&error)) {
+    c = DisplayChoice{"sdl", false, {}};
+    return sdl;
+  }
+  if (want == "sdl") Fail("VXA_DISPLAY=sdl, but no display could be opened: " + error);
+  c = DisplayChoice{"headless", true, "no display could be opened (" + error + "); running headless"};
+  return std::make_unique<HeadlessBackend>();
+}
+
+void TakeScreen(DisplayBackend& b) {
+  SIZE s = b.ScreenSize();
+  SetScreenSize(s.cx, s.cy);
+  SetWorkArea(b.WorkArea());
+}
 }  // namespace
 
 DisplayBackend& Backend() {
   auto& s = Slot();
   if (!s) {
-    s = std::make_unique<HeadlessBackend>();
-    SetScreenSize(s->ScreenSize().cx, s->ScreenSize().cy);
+    s = Choose();
+    TakeScreen(*s);
   }
   return *s;
 }
 
 void SetBackend(std::unique_ptr<DisplayBackend> backend) {
   Slot() = std::move(backend);
-  if (Slot()) SetScreenSize(Slot()->ScreenSize().cx, Slot()->ScreenSize().cy);
+  if (Slot()) {
+    Choice() = DisplayChoice{dynamic_cast<SdlBackend*>(Slot().get()) ? "sdl" : "headless", false, {}};
+    TakeScreen(*Slot());
+  }
+}
+
+const DisplayChoice& CurrentDisplayChoice() {
+  Backend();
+  return Choice();
 }
 
 }  // namespace platform

@@ -16,6 +16,8 @@ class DisplayBackend {
 public:
   virtual ~DisplayBackend() = default;
   virtual SIZE ScreenSize() = 0;
+  // The part of the screen that windows may cover (the whole screen unless the desktop keeps panels).
+  virtual RECT WorkArea() { return RECT{0, 0, ScreenSize().cx, ScreenSize().cy}; }
   // The pixels of a top-level window at the given size: a new surface when the size changed, keeping the old pixels
   // where they overlap. The backend owns the surface until ReleaseSurface.
   virtual cairo_surface_t* Surface(HWND top, SIZE size) = 0;
@@ -27,6 +29,8 @@ public:
   // Part of a top-level window's surface (surface coordinates) was drawn and may be shown.
   virtual void Present(HWND top, const RECT& damaged) = 0;
   virtual void SetCursorShape(HCURSOR cursor) = 0;
+  // Moves the display's mouse pointer (SetCursorPos); nothing where there is no pointer.
+  virtual void WarpCursor(POINT) {}
   // The desktop's clipboard text (UTF-8), shared with other programs on a real display.
   virtual void SetClipboardText(const std::string& text) = 0;
   virtual bool GetClipboardText(std::string* text) = 0;
@@ -34,7 +38,22 @@ public:
   virtual bool DeliversEvents() const = 0;
   // Waits up to ms for display events and feeds them in; false when none came.
   virtual bool PumpEvents(DWORD ms) = 0;
+  // Ends a PumpEvents wait at once; callable from any thread.
+  virtual void Wake() {}
+  // True when typed characters come as text from the display (any layout, dead keys, input methods): the keys
+  // themselves then make characters only where they bring no text (Enter, Tab, Backspace, Escape, Ctrl codes).
+  virtual bool DeliversText() const { return false; }
 };
+
+// How the backend was chosen: VXA_DISPLAY=sdl or =headless forces one; unset, SDL runs when DISPLAY or
+// WAYLAND_DISPLAY is set and SDL video starts, else the headless backend.
+struct DisplayChoice {
+  std::string backend;           // "sdl" or "headless"
+  bool displayMissing = false;   // a display was asked for (or announced) and could not be opened
+  std::string message;           // why, when displayMissing
+};
+// The choice made for this process (made now if no backend is in use yet).
+const DisplayChoice& CurrentDisplayChoice();
 
 // The backend in use: the headless one unless another was installed.
 DisplayBackend& Backend();

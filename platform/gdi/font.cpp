@@ -665,10 +665,11 @@ int EnumFontFamiliesEx(HDC hdc, LPLOGFONT lf, FONTENUMPROC proc, LPARAM lparam, 
   return Enumerate(hdc, lf->lfFaceName, lf->lfCharSet, true, proc, lparam);
 }
 
-// Fontconfig and Pango keep process-wide caches that are never freed; the leak checker of sanitizer builds
-// is told to ignore them (only allocations made inside these libraries match).
+// Fontconfig and Pango keep process-wide caches that are never freed, and so does D-Bus (opened by SDL for input
+// methods); the leak checker of sanitizer builds is told to ignore them (only allocations made inside these
+// libraries match).
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\nleak:libpangoft2\nleak:libharfbuzz.so\nleak:libfreetype.so\n";
+  return "leak:libfontconfig.so\nleak:libpangoft2\nleak:libharfbuzz.so\nleak:libfreetype.so\nleak:libdbus-1.so\n";
 }
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 

@@ -107,8 +107,29 @@ Window* OtherTopLevel(Window* leaving) {
   return nullptr;
 }
 
+// The generic key of a left or right modifier key (what its messages carry); other keys are their own.
+UINT GenericKey(UINT vk) {
+  switch (vk) {
+    case VK_LSHIFT: case VK_RSHIFT: return VK_SHIFT;
+    case VK_LCONTROL: case VK_RCONTROL: return VK_CONTROL;
+    case VK_LMENU: case VK_RMENU: return VK_MENU;
+  }
+  return vk;
+}
+
+// The left or right key a modifier's message stands for, told by its scan code and extended bit.
+UINT SideKey(UINT vk, LPARAM keyData) {
+  bool extended = (keyData >> 24) & 1;
+  switch (vk) {
+    case VK_SHIFT: return ((keyData >> 16) & 0xFF) == 0x36 ? VK_RSHIFT : VK_LSHIFT;
+    case VK_CONTROL: return extended ? VK_RCONTROL : VK_LCONTROL;
+    case VK_MENU: return extended ? VK_RMENU : VK_LMENU;
+  }
+  return vk;
+}
+
 LPARAM KeyData(UINT vk, bool down, bool wasDown, bool alt) {
-  UINT scan = MapVirtualKey(vk, MAPVK_VK_TO_VSC);
+  UINT scan = vk == VK_RSHIFT ? 0x36 : MapVirtualKey(GenericKey(vk), MAPVK_VK_TO_VSC);
   LPARAM lp = 1 | ((LPARAM)(scan & 0xFF) << 16);
   switch (vk) {
     case VK_INSERT: case VK_DELETE: case VK_HOME: case VK_END: case VK_PRIOR: case VK_NEXT:
@@ -287,11 +308,11 @@ void OnInputRetrieved(const MSG* msg) {
   switch (msg->message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-      Transition(g_syncKeys, (UINT)msg->wParam, true);
+      Transition(g_syncKeys, SideKey((UINT)msg->wParam, msg->lParam), true);
       break;
     case WM_KEYUP:
     case WM_SYSKEYUP:
-      Transition(g_syncKeys, (UINT)msg->wParam, false);
+      Transition(g_syncKeys, SideKey((UINT)msg->wParam, msg->lParam), false);
       break;
     case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: case WM_NCLBUTTONDOWN: case WM_NCLBUTTONDBLCLK:
       Transition(g_syncKeys, VK_LBUTTON, true);
@@ -502,6 +523,7 @@ BOOL GetCursorPos(LPPOINT point) {
 
 BOOL SetCursorPos(int x, int y) {
   platform::SubmitMouseMove(POINT{x, y});
+  platform::Backend().WarpCursor(POINT{x, y});
   return TRUE;
 }
 
@@ -665,7 +687,7 @@ void RouteKey(const RawInput& in) {
     sys = true;
   }
   if (!target || RunKeyboardHooks(in.vk, in.keyData, true)) {
-    Transition(g_syncKeys, in.vk, in.down);
+    Transition(g_syncKeys, SideKey(in.vk, in.keyData), in.down);
     return;
   }
   UINT message = sys ? (in.down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (in.down ? WM_KEYDOWN : WM_KEYUP);
@@ -745,10 +767,10 @@ void SubmitKey(UINT vk, bool down) {
   bool alt = Down(VK_MENU);
   RawInput in;
   in.kind = RawInput::Key;
-  in.vk = vk;
+  in.vk = GenericKey(vk);
   in.down = down;
-  in.sys = (alt && !Down(VK_CONTROL)) || vk == VK_F10 || vk == VK_MENU;
-  in.keyData = KeyData(vk, down, wasDown, alt && vk != VK_MENU ? true : (vk == VK_MENU && down));
+  in.sys = (alt && !Down(VK_CONTROL)) || vk == VK_F10 || in.vk == VK_MENU;
+  in.keyData = KeyData(vk, down, wasDown, alt && in.vk != VK_MENU ? true : (in.vk == VK_MENU && down));
   in.pt = CursorPosition();
   in.time = Now();
   QueueInput(in);

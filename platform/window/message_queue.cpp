@@ -206,22 +206,41 @@ DWORD TimerWait(ThreadQueue& q) {
   return best;
 }
 
+// Waits in the display's event wait (which feeds display input in) until `ready` holds or `wait` ms passed; a
+// message posted meanwhile, from any thread, ends the display's wait through Wake.
+void WaitForDisplay(ThreadQueue& q, platform::DisplayBackend& display, DWORD wait, const std::function<bool()>& ready) {
+  int hookId;
+  {
+    std::lock_guard<std::mutex> lock(q.m);
+    if (ready()) return;
+    hookId = q.nextWakeHook++;
+    q.wakeHooks[hookId] = [&display] { display.Wake(); };
+  }
+  auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    DWORD left = INFINITE;
+    if (wait != INFINITE) {
+      auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+      left = spent.count() >= (long long)wait ? 0 : wait - (DWORD)spent.count();
+    }
+    {
+      std::lock_guard<std::mutex> lock(q.m);
+      if (ready() || left == 0) break;
+    }
+    display.PumpEvents(left);
+  }
+  std::lock_guard<std::mutex> lock(q.m);
+  q.wakeHooks.erase(hookId);
+}
+
 // Sleeps until something arrives after the sequence number `seq` was read, or the next timer is due.
 void WaitForWake(ThreadQueue& q, unsigned long long seq) {
   DWORD wait = TimerWait(q);
   auto ready = [&] { return q.wakeSeq != seq || !q.sent.empty(); };
   platform::DisplayBackend& display = platform::Backend();
   if (display.DeliversEvents()) {
-    // A display's events arrive on this thread: wait for them in short slices, watching the queue between.
-    for (;;) {
-      {
-        std::lock_guard<std::mutex> lock(q.m);
-        if (ready()) return;
-      }
-      DWORD slice = std::min<DWORD>(wait, 10);
-      display.PumpEvents(slice);
-      if (wait != INFINITE && (wait -= slice) == 0) return;
-    }
+    WaitForDisplay(q, display, wait, ready);
+    return;
   }
   std::unique_lock<std::mutex> lock(q.m);
   if (wait == INFINITE)
@@ -525,6 +544,8 @@ BOOL TranslateMessage(const MSG* msg) {
   if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
   int ch = platform::wm::KeyToChar((UINT)msg->wParam);
   if (ch <= 0) return FALSE;
+  // A display that delivers typed text gives the printable characters itself; keys give only the control codes.
+  if (msg->message == WM_KEYDOWN && ch >= 0x20 && ch != 0x7F && platform::Backend().DeliversText()) return FALSE;
   UINT charMsg = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
   return PostTo(CurrentQueue(), MSG{msg->hwnd, charMsg, (WPARAM)ch, msg->lParam, msg->time, msg->pt}, true);
 }
@@ -609,16 +630,25 @@ DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD mill
     DWORD timerWait = (wakeMask & QS_TIMER) ? TimerWait(q) : INFINITE;
     DWORD slice = std::min(left, timerWait);
     platform::DisplayBackend& display = platform::Backend();
-    if (display.DeliversEvents()) {
-      // Display events come in between short waits.
+    bool fromDisplay = display.DeliversEvents();
+    if (fromDisplay) {
       display.PumpEvents(0);
-      slice = std::min<DWORD>(slice, 10);
       if (QueueHasInput(q, wakeMask)) {
         result = WAIT_OBJECT_0 + count;
         break;
       }
+      // Handles cannot end the display's wait: with handles, display events come in between short waits.
+      if (count) slice = std::min<DWORD>(slice, 10);
     }
-    if (count == 0) {
+    if (count == 0 && fromDisplay) {
+      unsigned long long seq;
+      {
+        std::lock_guard<std::mutex> lock(q.m);
+        seq = q.wakeSeq;
+      }
+      WaitForDisplay(q, display, slice, [&] { return q.wakeSeq != seq; });
+      result = WAIT_TIMEOUT;
+    } else if (count == 0) {
       std::unique_lock<std::mutex> lock(q.m);
       unsigned long long seq = q.wakeSeq;
       auto ready = [&] { return q.wakeSeq != seq; };

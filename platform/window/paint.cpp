@@ -163,6 +163,7 @@ Window* FindIn(Window* w) {
 
 struct DcRecord {
   HWND hwnd;
+  RECT drawable;  // bounds of what the DC may draw (root coordinates): what is presented when it is released
 };
 std::map<HDC, DcRecord>& OpenDCs() {
   static std::map<HDC, DcRecord> dcs;
@@ -178,7 +179,7 @@ HDC MakeDC(Window* w, bool client, const Region& clip) {
   HRGN h = ToHrgn(clip);
   HDC dc = platform::CreateSurfaceDCWithRegion(surface, POINT{area.left, area.top}, h, w->hwnd);
   DeleteObject(h);
-  if (dc) OpenDCs()[dc] = DcRecord{w->hwnd};
+  if (dc) OpenDCs()[dc] = DcRecord{w->hwnd, clip.Bounds()};
   return dc;
 }
 
@@ -377,15 +378,8 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
 
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
   if (!ps) return FALSE;
-  if (ps->hdc) {
-    if (Window* w = Get(hwnd)) {
-      RECT r = ps->rcPaint;
-      RECT area = InRoot(w, true);
-      OffsetRect(&r, area.left, area.top);
-      Present(w, r);
-    }
-    ReleaseDC(hwnd, ps->hdc);
-  }
+  // Releasing the DC presents what it could draw: the painted part of the update region.
+  if (ps->hdc) ReleaseDC(hwnd, ps->hdc);
   platform::ShowCaretAfterPaint(hwnd);
   return TRUE;
 }
@@ -425,8 +419,10 @@ int ReleaseDC(HWND, HDC hdc) {
     return 1;
   }
   HWND owner = it->second.hwnd;
+  RECT drawable = it->second.drawable;
   dcs.erase(it);
-  if (Window* w = Get(owner)) Present(w, InRoot(w, false));
+  Window* w = Get(owner);
+  if (w && !IsRectEmpty(&drawable)) Present(w, drawable);
   platform::DestroySurfaceDC(hdc);
   return 1;
 }

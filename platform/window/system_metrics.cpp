@@ -1,4 +1,5 @@
 // System metrics and colours with the classic fixed values, and the screen size.
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -9,6 +10,7 @@
 namespace {
 std::atomic<int> g_screenWidth{1920};
 std::atomic<int> g_screenHeight{1080};
+std::atomic<int> g_workLeft{0}, g_workTop{0}, g_workRight{-1}, g_workBottom{-1};  // -1: the whole screen
 
 constexpr int kColorCount = COLOR_MENUBAR + 1;
 // Colours changed by SetSysColors; until then the drawing layer's classic table answers.
@@ -29,6 +31,23 @@ void SetScreenSize(int width, int height) {
   wm::Window* d = wm::M().desktop;
   d->rect = RECT{0, 0, g_screenWidth.load(), g_screenHeight.load()};
   d->client = d->rect;
+  g_workRight = -1;
+}
+
+RECT GetWorkArea() {
+  SIZE s = GetScreenSize();
+  if (g_workRight < 0) return RECT{0, 0, s.cx, s.cy};
+  RECT r{std::max(0, g_workLeft.load()), std::max(0, g_workTop.load()), std::min<int>(s.cx, g_workRight.load()),
+         std::min<int>(s.cy, g_workBottom.load())};
+  if (r.right <= r.left || r.bottom <= r.top) return RECT{0, 0, s.cx, s.cy};
+  return r;
+}
+
+void SetWorkArea(const RECT& area) {
+  g_workLeft = area.left;
+  g_workTop = area.top;
+  g_workBottom = area.bottom;
+  g_workRight = area.right;
 }
 
 }  // namespace platform
@@ -167,8 +186,7 @@ BOOL SystemParametersInfo(UINT action, UINT uiParam, LPVOID pvParam, UINT) {
       return TRUE;
     case SPI_GETWORKAREA: {
       if (!pvParam) return FALSE;
-      SIZE s = platform::GetScreenSize();
-      *static_cast<RECT*>(pvParam) = RECT{0, 0, s.cx, s.cy};
+      *static_cast<RECT*>(pvParam) = platform::GetWorkArea();
       return TRUE;
     }
     case SPI_GETNONCLIENTMETRICS: {
@@ -251,7 +269,7 @@ BOOL GetMonitorInfo(HMONITOR monitor, LPMONITORINFO info) {
   if (monitor != ThePrimary() || !info) return FALSE;
   SIZE s = platform::GetScreenSize();
   info->rcMonitor = RECT{0, 0, s.cx, s.cy};
-  info->rcWork = info->rcMonitor;
+  info->rcWork = platform::GetWorkArea();
   info->dwFlags = MONITORINFOF_PRIMARY;
   return TRUE;
 }

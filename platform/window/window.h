@@ -291,4 +291,8 @@ void SetMenuBarHandler(const MenuBarHandler& handler);
 // Size of the screen of the windows (the backend's virtual screen when headless).
 SIZE GetScreenSize();
 void SetScreenSize(int width, int height);
+// The part of the screen that windows may cover (SPI_GETWORKAREA, the monitor's work area); the whole screen unless
+// set, and clipped to the screen.
+RECT GetWorkArea();
+void SetWorkArea(const RECT& area);
 }  // namespace platform

@@ -1,0 +1,630 @@
+#include "platform/backend/sdl_backend.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/backend/sdl_keys.h"
+#include "platform/gdi/gdi.h"
+#include "platform/text/unicode.h"
+#include "platform/window/input.h"
+#include "platform/window/message_queue.h"
+#include "platform/window/window.h"
+
+namespace platform {
+
+namespace {
+
+// Xlib ends the process when the display connection breaks; say why and end it with a failure code instead of
+// leaving it to a crash in the next call.
+int DisplayLost(Display*) {
+  std::fprintf(stderr, "vxa: the connection to the display was lost\n");
+  std::fflush(stderr);
+  std::_Exit(2);
+}
+
+// Text from other programs may not be UTF-8: broken sequences become U+FFFD.
+std::string RepairUtf8(const char* s) { return Utf16ToUtf8(Utf8ToUtf16(s, -1).c_str(), -1); }
+
+int Width(const RECT& r) { return std::max(1, (int)(r.right - r.left)); }
+int Height(const RECT& r) { return std::max(1, (int)(r.bottom - r.top)); }
+
+bool IsPopupMenu(HWND hwnd) {
+  char name[64] = {};
+  GetClassName(hwnd, name, sizeof name);
+  return std::strcmp(name, "#32768") == 0;
+}
+
+bool IsTip(HWND hwnd) {
+  char name[64] = {};
+  GetClassName(hwnd, name, sizeof name);
+  return std::strcmp(name, "tooltips_class32") == 0;
+}
+
+// The native kind of a top-level window: menus, tips and other pop-ups and tool windows stay out of the task bar.
+Uint32 KindFlags(HWND hwnd) {
+  DWORD style = (DWORD)GetWindowLongPtr(hwnd, GWL_STYLE);
+  DWORD ex = (DWORD)GetWindowLongPtr(hwnd, GWL_EXSTYLE);
+  Uint32 flags = 0;
+  if (IsPopupMenu(hwnd))
+    flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
+  else if (IsTip(hwnd))
+    flags |= SDL_WINDOW_TOOLTIP | SDL_WINDOW_SKIP_TASKBAR;
+  else if ((ex & WS_EX_TOOLWINDOW) || ((style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION))
+    flags |= SDL_WINDOW_UTILITY | SDL_WINDOW_SKIP_TASKBAR;
+  if (ex & WS_EX_TOPMOST) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+  return flags;
+}
+
+bool TakesActivation(HWND hwnd) {
+  DWORD ex = (DWORD)GetWindowLongPtr(hwnd, GWL_EXSTYLE);
+  return !IsPopupMenu(hwnd) && !IsTip(hwnd) && !(ex & WS_EX_NOACTIVATE);
+}
+
+// Whether the display's keyboard focus is on a native window (a pop-up the display focused on its own, too).
+bool HasKeyboardFocus(SDL_Window* w) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return SDL_GetKeyboardFocus() == w;
+  ::Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(info.info.x11.display, &focus, &revert);
+  return focus == info.info.x11.window;
+}
+
+SDL_SystemCursor SystemCursor(UINT id) {
+  switch (id) {
+    case 32513: return SDL_SYSTEM_CURSOR_IBEAM;
+    case 32514: return SDL_SYSTEM_CURSOR_WAIT;
+    case 32515: return SDL_SYSTEM_CURSOR_CROSSHAIR;
+    case 32640: case 32646: return SDL_SYSTEM_CURSOR_SIZEALL;
+    case 32642: return SDL_SYSTEM_CURSOR_SIZENWSE;
+    case 32643: return SDL_SYSTEM_CURSOR_SIZENESW;
+    case 32644: return SDL_SYSTEM_CURSOR_SIZEWE;
+    case 32645: return SDL_SYSTEM_CURSOR_SIZENS;
+    case 32648: return SDL_SYSTEM_CURSOR_NO;
+    case 32649: return SDL_SYSTEM_CURSOR_HAND;
+    case 32650: return SDL_SYSTEM_CURSOR_WAITARROW;
+    default: return SDL_SYSTEM_CURSOR_ARROW;
+  }
+}
+
+// An icon or cursor drawn into 32-bit pixels with alpha: drawn once on black and once on white, a pixel that
+// changes with the background is transparent.
+SDL_Surface* IconImage(HICON icon, POINT* hotspot) {
+  ICONINFO info{};
+  if (!GetIconInfo(icon, &info)) return nullptr;
+  BITMAP bm{};
+  GetObject(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bm, &bm);
+  int w = bm.bmWidth, h = info.hbmColor ? bm.bmHeight : bm.bmHeight / 2;
+  if (hotspot) *hotspot = POINT{(LONG)info.xHotspot, (LONG)info.yHotspot};
+  if (info.hbmMask) DeleteObject(info.hbmMask);
+  if (info.hbmColor) DeleteObject(info.hbmColor);
+  if (w <= 0 || h <= 0 || w > 256 || h > 256) return nullptr;
+  BITMAPINFO bmi{};
+  bmi.bmiHeader.biSize = sizeof bmi.bmiHeader;
+  bmi.bmiHeader.biWidth = w;
+  bmi.bmiHeader.biHeight = -h;
+  bmi.bmiHeader.biPlanes = 1;
+  bmi.bmiHeader.biBitCount = 32;
+  bmi.bmiHeader.biCompression = BI_RGB;
+  HDC dc = CreateCompatibleDC(nullptr);
+  std::vector<uint32_t> on[2];
+  for (int pass = 0; pass < 2; ++pass) {
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(dc, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!dib || !bits) break;
+    HGDIOBJ old = SelectObject(dc, dib);
+    RECT all{0, 0, w, h};
+    HBRUSH back = (HBRUSH)GetStockObject(pass ? WHITE_BRUSH : BLACK_BRUSH);
+    FillRect(dc, &all, back);
+    DrawIconEx(dc, 0, 0, icon, w, h, 0, nullptr, DI_NORMAL);
+    GdiFlush();
+    on[pass].assign((uint32_t*)bits, (uint32_t*)bits + (size_t)w * h);
+    SelectObject(dc, old);
+    DeleteObject(dib);
+  }
+  DeleteDC(dc);
+  if (on[0].size() != (size_t)w * h || on[1].size() != (size_t)w * h) return nullptr;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return nullptr;
+  for (int y = 0; y < h; ++y) {
+    auto* row = (uint32_t*)((uint8_t*)s->pixels + (size_t)y * s->pitch);
+    for (int x = 0; x < w; ++x) {
+      uint32_t black = on[0][(size_t)y * w + x] & 0xFFFFFF, white = on[1][(size_t)y * w + x] & 0xFFFFFF;
+      row[x] = black == white ? (0xFF000000u | black) : 0;
+    }
+  }
+  return s;
+}
+
+}  // namespace
+
+struct SdlBackend::Impl {
+  struct Top {
+    cairo_surface_t* surface = nullptr;
+    SDL_Window* win = nullptr;
+    RECT rect{};
+    bool visible = false;
+    HICON icon = nullptr;
+    std::string title;
+    std::deque<RECT> requested;  // recent rectangles asked of the native window (their events come back later)
+  };
+  std::thread::id uiThread;
+  std::map<HWND, Top> tops;
+  std::unordered_map<Uint32, HWND> byId;
+  Uint32 wakeEvent = 0;
+  std::atomic<bool> wakePending{false};
+  std::map<UINT, SDL_Cursor*> systemCursors;
+  std::map<HCURSOR, SDL_Cursor*> imageCursors;
+  std::mutex clipLock;
+  std::string clipText;  // the last text known, for other threads
+  bool clipHas = false;
+  bool composing = false;
+  bool focusLost = false;
+  bool captured = false;
+  bool applyingNative = false;  // a move or size made by the window manager is being given to the layer
+
+  bool OnUiThread() const { return std::this_thread::get_id() == uiThread; }
+
+  // Hides or destroys a native window; the keyboard it held goes back to the layer's active window.
+  void Withdraw(HWND hwnd, SDL_Window* win, bool destroy) {
+    bool focused = HasKeyboardFocus(win);
+    if (destroy)
+      SDL_DestroyWindow(win);
+    else
+      SDL_HideWindow(win);
+    if (!focused) return;
+    HWND active = GetActiveWindow();
+    auto it = active && active != hwnd ? tops.find(active) : tops.end();
+    if (it != tops.end() && it->second.win && it->second.visible) SDL_SetWindowInputFocus(it->second.win);
+  }
+
+  Top* FindTop(Uint32 windowId, HWND* hwnd = nullptr) {
+    auto it = byId.find(windowId);
+    if (it == byId.end()) return nullptr;
+    auto t = tops.find(it->second);
+    if (t == tops.end()) return nullptr;
+    if (hwnd) *hwnd = it->second;
+    return &t->second;
+  }
+
+  POINT ToScreen(const Top& t, int x, int y) const { return POINT{t.rect.left + x, t.rect.top + y}; }
+};
+
+std::unique_ptr<SdlBackend> SdlBackend::Open(std::string* error) {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The window surface is the display's own shared-memory image: no GPU, no GL driver loaded.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // X11 (XWayland on a Wayland desktop) unless SDL_VIDEODRIVER asks for another.
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (!driver || !*driver) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (error) *error = SDL_GetError();
+    return nullptr;
+  }
+  std::unique_ptr<SdlBackend> b(new SdlBackend());
+  b->m_impl->uiThread = std::this_thread::get_id();
+  b->m_impl->wakeEvent = SDL_RegisterEvents(1);
+  if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) XSetIOErrorHandler(DisplayLost);
+  SDL_StartTextInput();
+  return b;
+}
+
+SdlBackend::SdlBackend() : m_impl(std::make_unique<Impl>()) {}
+
+SdlBackend::~SdlBackend() {
+  for (auto& [h, t] : m_impl->tops) {
+    if (t.win) SDL_DestroyWindow(t.win);
+    if (t.surface) cairo_surface_destroy(t.surface);
+  }
+  for (auto& [id, c] : m_impl->systemCursors) SDL_FreeCursor(c);
+  for (auto& [h, c] : m_impl->imageCursors) SDL_FreeCursor(c);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  SDL_Quit();
+}
+
+SIZE SdlBackend::ScreenSize() {
+  SDL_Rect r{};
+  if (SDL_GetDisplayBounds(0, &r) != 0) return SIZE{1920, 1080};
+  return SIZE{r.w, r.h};
+}
+
+RECT SdlBackend::WorkArea() {
+  SDL_Rect r{};
+  if (SDL_GetDisplayUsableBounds(0, &r) != 0 || r.w <= 0 || r.h <= 0) return DisplayBackend::WorkArea();
+  return RECT{r.x, r.y, r.x + r.w, r.y + r.h};
+}
+
+cairo_surface_t* SdlBackend::Surface(HWND top, SIZE size) {
+  int w = size.cx > 0 ? (int)size.cx : 1, h = size.cy > 0 ? (int)size.cy : 1;
+  Impl::Top& t = m_impl->tops[top];
+  if (t.surface && cairo_image_surface_get_width(t.surface) == w && cairo_image_surface_get_height(t.surface) == h)
+    return t.surface;
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  cairo_t* c = cairo_create(s);
+  cairo_set_source_rgb(c, 1, 1, 1);
+  cairo_paint(c);
+  if (t.surface) {
+    cairo_set_source_surface(c, t.surface, 0, 0);
+    cairo_paint(c);
+    cairo_surface_destroy(t.surface);
+  }
+  cairo_destroy(c);
+  t.surface = s;
+  return s;
+}
+
+cairo_surface_t* SdlBackend::ExistingSurface(HWND top) {
+  auto it = m_impl->tops.find(top);
+  return it == m_impl->tops.end() ? nullptr : it->second.surface;
+}
+
+void SdlBackend::ReleaseSurface(HWND top) {
+  auto it = m_impl->tops.find(top);
+  if (it == m_impl->tops.end()) return;
+  if (it->second.win) {
+    m_impl->byId.erase(SDL_GetWindowID(it->second.win));
+    SDL_Window* win = it->second.win;
+    it->second.win = nullptr;
+    it->second.visible = false;
+    m_impl->Withdraw(top, win, true);
+  }
+  if (it->second.surface) cairo_surface_destroy(it->second.surface);
+  m_impl->tops.erase(it);
+}
+
+void SdlBackend::TopLevelChanged(HWND top, const RECT& screenRect, bool visible) {
+  Impl::Top& t = m_impl->tops[top];
+  bool wasVisible = t.visible;
+  RECT old = t.rect;
+  t.rect = screenRect;
+  t.visible = visible;
+  if (!m_impl->OnUiThread()) return;
+  if (!visible) {
+    if (t.win) m_impl->Withdraw(top, t.win, false);
+    return;
+  }
+  char title[256] = {};
+  GetWindowText(top, title, sizeof title);
+  if (!t.win) {
+    Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN | KindFlags(top);
+    t.win = SDL_CreateWindow(title, screenRect.left, screenRect.top, Width(screenRect), Height(screenRect), flags);
+    if (!t.win) {
+      std::fprintf(stderr, "vxa: a window could not be shown: %s\n", SDL_GetError());
+      return;
+    }
+    t.title = title;
+    m_impl->byId[SDL_GetWindowID(t.win)] = top;
+    // Owned windows stay above their owners.
+    if (HWND owner = GetWindow(top, GW_OWNER)) {
+      auto o = m_impl->tops.find(owner);
+      if (o != m_impl->tops.end() && o->second.win && !(flags & (SDL_WINDOW_POPUP_MENU | SDL_WINDOW_TOOLTIP)))
+        SDL_SetWindowModalFor(t.win, o->second.win);
+    }
+  } else if (!m_impl->applyingNative) {
+    bool moved = old.left != screenRect.left || old.top != screenRect.top;
+    bool sized = Width(old) != Width(screenRect) || Height(old) != Height(screenRect);
+    if (moved || sized) {
+      t.requested.push_back(screenRect);
+      if (t.requested.size() > 8) t.requested.pop_front();
+    }
+    if (sized) SDL_SetWindowSize(t.win, Width(screenRect), Height(screenRect));
+    if (moved) SDL_SetWindowPosition(t.win, screenRect.left, screenRect.top);
+    if (t.title != title) {
+      t.title = title;
+      SDL_SetWindowTitle(t.win, title);
+    }
+  }
+  HICON icon = (HICON)SendMessage(top, WM_GETICON, ICON_BIG, 0);
+  if (!icon) icon = (HICON)GetClassLongPtr(top, GCLP_HICON);
+  if (icon != t.icon) {
+    t.icon = icon;
+    if (SDL_Surface* image = icon ? IconImage(icon, nullptr) : nullptr) {
+      SDL_SetWindowIcon(t.win, image);
+      SDL_FreeSurface(image);
+    }
+  }
+  if (!wasVisible || !(SDL_GetWindowFlags(t.win) & SDL_WINDOW_SHOWN)) {
+    SDL_ShowWindow(t.win);
+    if (TakesActivation(top)) {
+      SDL_RaiseWindow(t.win);
+      SDL_SetWindowInputFocus(t.win);
+    }
+    if (t.surface) Present(top, RECT{0, 0, cairo_image_surface_get_width(t.surface),
+                                     cairo_image_surface_get_height(t.surface)});
+  }
+}
+
+void SdlBackend::Present(HWND top, const RECT& damaged) {
+  if (!m_impl->OnUiThread()) return;
+  auto it = m_impl->tops.find(top);
+  if (it == m_impl->tops.end()) return;
+  Impl::Top& t = it->second;
+  if (!t.win || !t.visible || !t.surface) return;
+  SDL_Surface* ws = SDL_GetWindowSurface(t.win);
+  if (!ws) return;
+  int sw = cairo_image_surface_get_width(t.surface), sh = cairo_image_surface_get_height(t.surface);
+  int x0 = std::max<int>(0, damaged.left), y0 = std::max<int>(0, damaged.top);
+  int x1 = std::min({(int)damaged.right, sw, ws->w}), y1 = std::min({(int)damaged.bottom, sh, ws->h});
+  if (x1 <= x0 || y1 <= y0) return;
+  cairo_surface_flush(t.surface);
+  const int stride = cairo_image_surface_get_stride(t.surface);
+  const unsigned char* src = cairo_image_surface_get_data(t.surface) + (size_t)y0 * stride + (size_t)x0 * 4;
+  if (SDL_MUSTLOCK(ws)) SDL_LockSurface(ws);
+  unsigned char* dst = (unsigned char*)ws->pixels + (size_t)y0 * ws->pitch + (size_t)x0 * ws->format->BytesPerPixel;
+  // Cairo's RGB24 is SDL's XRGB8888 (RGB888) in native byte order.
+  SDL_ConvertPixels(x1 - x0, y1 - y0, SDL_PIXELFORMAT_RGB888, src, stride, ws->format->format, dst, ws->pitch);
+  if (SDL_MUSTLOCK(ws)) SDL_UnlockSurface(ws);
+  SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+  SDL_UpdateWindowSurfaceRects(t.win, &r, 1);
+  ++m_presentedRects;
+  m_presentedPixels += (long long)r.w * r.h;
+}
+
+void SdlBackend::SetCursorShape(HCURSOR cursor) {
+  if (!m_impl->OnUiThread()) return;
+  if (!cursor) {
+    SDL_ShowCursor(SDL_DISABLE);
+    return;
+  }
+  SDL_Cursor* c = nullptr;
+  if (UINT id = StandardCursorId(cursor)) {
+    SDL_Cursor*& slot = m_impl->systemCursors[id];
+    if (!slot) slot = SDL_CreateSystemCursor(SystemCursor(id));
+    c = slot;
+  } else {
+    auto it = m_impl->imageCursors.find(cursor);
+    if (it == m_impl->imageCursors.end()) {
+      POINT hot{};
+      SDL_Surface* image = IconImage((HICON)cursor, &hot);
+      SDL_Cursor* made = image ? SDL_CreateColorCursor(image, hot.x, hot.y) : nullptr;
+      if (image) SDL_FreeSurface(image);
+      it = m_impl->imageCursors.emplace(cursor, made).first;
+    }
+    c = it->second;
+    if (!c) {
+      SDL_Cursor*& arrow = m_impl->systemCursors[32512];
+      if (!arrow) arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+      c = arrow;
+    }
+  }
+  if (c) SDL_SetCursor(c);
+  SDL_ShowCursor(SDL_ENABLE);
+}
+
+void SdlBackend::WarpCursor(POINT screen) {
+  if (!m_impl->OnUiThread()) return;
+  for (auto& [h, t] : m_impl->tops) {
+    if (t.win && t.visible && PtInRect(&t.rect, screen)) {
+      SDL_WarpMouseInWindow(t.win, screen.x - t.rect.left, screen.y - t.rect.top);
+      return;
+    }
+  }
+  SDL_WarpMouseGlobal(screen.x, screen.y);
+}
+
+void SdlBackend::SetClipboardText(const std::string& text) {
+  {
+    std::lock_guard<std::mutex> lock(m_impl->clipLock);
+    m_impl->clipText = text;
+    m_impl->clipHas = true;
+  }
+  if (m_impl->OnUiThread()) SDL_SetClipboardText(text.c_str());
+}
+
+bool SdlBackend::GetClipboardText(std::string* text) {
+  std::lock_guard<std::mutex> lock(m_impl->clipLock);
+  if (m_impl->OnUiThread()) {
+    m_impl->clipHas = SDL_HasClipboardText() == SDL_TRUE;
+    if (m_impl->clipHas) {
+      char* s = SDL_GetClipboardText();
+      m_impl->clipText = RepairUtf8(s ? s : "");
+      SDL_free(s);
+    } else {
+      m_impl->clipText.clear();
+    }
+  }
+  if (!m_impl->clipHas) return false;
+  if (text) *text = m_impl->clipText;
+  return true;
+}
+
+bool SdlBackend::DeliversEvents() const { return m_impl->OnUiThread(); }
+
+void SdlBackend::Wake() {
+  if (m_impl->wakePending.exchange(true)) return;
+  SDL_Event e{};
+  e.type = m_impl->wakeEvent;
+  SDL_PushEvent(&e);
+}
+
+void* SdlBackend::NativeWindow(HWND top) const {
+  auto it = m_impl->tops.find(top);
+  return it == m_impl->tops.end() ? nullptr : it->second.win;
+}
+
+namespace {
+
+// Keys that are down when the program loses the keyboard come up, so no key stays held in GetKeyState.
+void ReleaseHeldKeys() {
+  for (UINT vk = 0x07; vk < 0xFF; ++vk) {
+    if (vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU) continue;  // go up with their left and right keys
+    if (GetAsyncKeyState((int)vk) & 0x8000) SubmitKey(vk, false);
+  }
+  for (UINT vk : {VK_SHIFT, VK_CONTROL, VK_MENU})
+    if (GetAsyncKeyState((int)vk) & 0x8000) SubmitKey(vk, false);
+}
+
+int MouseButton(Uint8 sdlButton) {
+  switch (sdlButton) {
+    case SDL_BUTTON_LEFT: return 0;
+    case SDL_BUTTON_RIGHT: return 1;
+    case SDL_BUTTON_MIDDLE: return 2;
+    default: return -1;
+  }
+}
+
+}  // namespace
+
+bool SdlBackend::PumpEvents(DWORD ms) {
+  Impl& m = *m_impl;
+  if (!m.OnUiThread()) return false;
+  // The display holds the mouse for the window that the layer lets capture it.
+  bool capture = GetCapture() != nullptr;
+  if (capture != m.captured) {
+    m.captured = capture;
+    SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE);
+  }
+  SDL_Event e;
+  int got = ms == 0 ? SDL_PollEvent(&e) : SDL_WaitEventTimeout(&e, ms == INFINITE ? -1 : (int)std::min<DWORD>(ms, 0x7FFFFFFF));
+  if (!got) return false;
+  bool any = false;
+  do {
+    if (e.type == m.wakeEvent) {
+      m.wakePending = false;
+      continue;
+    }
+    any = true;
+    HWND hwnd = nullptr;
+    switch (e.type) {
+      case SDL_MOUSEMOTION:
+        if (Impl::Top* t = m.FindTop(e.motion.windowID, &hwnd)) SubmitMouseMove(m.ToScreen(*t, e.motion.x, e.motion.y));
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        int button = MouseButton(e.button.button);
+        Impl::Top* t = m.FindTop(e.button.windowID, &hwnd);
+        if (button >= 0 && t)
+          SubmitMouseButton(button, e.type == SDL_MOUSEBUTTONDOWN, m.ToScreen(*t, e.button.x, e.button.y));
+        break;
+      }
+      case SDL_MOUSEWHEEL: {
+        Impl::Top* t = m.FindTop(e.wheel.windowID, &hwnd);
+        if (!t) break;
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        POINT at = m.ToScreen(*t, x, y);
+        int flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+        if (e.wheel.y) SubmitMouseWheel(e.wheel.y * 120 * flip, at);
+        if (e.wheel.x) SubmitMouseWheel(e.wheel.x * 120 * flip, at, true);
+        break;
+      }
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        UINT vk = VirtualKeyFromScancode(e.key.keysym.scancode, (e.key.keysym.mod & KMOD_NUM) != 0);
+        if (vk) SubmitKey(vk, e.type == SDL_KEYDOWN);
+        break;
+      }
+      case SDL_TEXTEDITING: {
+        bool editing = e.edit.text[0] != 0;
+        HWND focus = GetFocus();
+        if (editing && !m.composing) {
+          m.composing = true;
+          if (focus) PostMessage(focus, WM_IME_STARTCOMPOSITION, 0, 0);
+        } else if (!editing && m.composing) {
+          m.composing = false;
+          if (focus) PostMessage(focus, WM_IME_ENDCOMPOSITION, 0, 0);
+        }
+        break;
+      }
+      case SDL_TEXTINPUT: {
+        if (m.composing) {
+          m.composing = false;
+          if (HWND focus = GetFocus()) PostMessage(focus, WM_IME_ENDCOMPOSITION, 0, 0);
+        }
+        // With the left Alt key held the keys make WM_SYSCHAR (menu mnemonics) instead of text.
+        bool altOnly = (GetAsyncKeyState(VK_LMENU) & 0x8000) && !(GetAsyncKeyState(VK_CONTROL) & 0x8000);
+        if (!altOnly) SubmitText(RepairUtf8(e.text.text).c_str());
+        break;
+      }
+      case SDL_WINDOWEVENT: {
+        Impl::Top* t = m.FindTop(e.window.windowID, &hwnd);
+        if (!t || !hwnd) break;
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_EXPOSED:
+            if (t->surface)
+              Present(hwnd, RECT{0, 0, cairo_image_surface_get_width(t->surface),
+                                 cairo_image_surface_get_height(t->surface)});
+            break;
+          case SDL_WINDOWEVENT_MOVED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            RECT now = t->rect;
+            if (e.window.event == SDL_WINDOWEVENT_MOVED)
+              OffsetRect(&now, e.window.data1 - now.left, e.window.data2 - now.top);
+            else
+              now.right = now.left + e.window.data1, now.bottom = now.top + e.window.data2;
+            if (EqualRect(&now, &t->rect)) break;
+            // A late answer to a change the layer asked for is not the window manager's.
+            bool stale = false;
+            for (const RECT& r : t->requested) {
+              bool same = e.window.event == SDL_WINDOWEVENT_MOVED
+                              ? (r.left == now.left && r.top == now.top)
+                              : (Width(r) == Width(now) && Height(r) == Height(now));
+              stale = stale || same;
+            }
+            if (stale) break;
+            m.applyingNative = true;
+            SetWindowPos(hwnd, nullptr, now.left, now.top, now.right - now.left, now.bottom - now.top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+            m.applyingNative = false;
+            break;
+          }
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            m.focusLost = false;
+            if (TakesActivation(hwnd) && GetActiveWindow() != GetAncestor(hwnd, GA_ROOT) && IsWindowEnabled(hwnd))
+              SetActiveWindow(hwnd);
+            break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            m.focusLost = true;
+            break;
+          case SDL_WINDOWEVENT_LEAVE: {
+            // Where the mouse went: mouse-leave tracking sees a move outside the window.
+            int gx = 0, gy = 0;
+            SDL_GetGlobalMouseState(&gx, &gy);
+            if (!GetCapture()) SubmitMouseMove(POINT{gx, gy});
+            break;
+          }
+          case SDL_WINDOWEVENT_CLOSE:
+            PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+            break;
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  } while (SDL_PollEvent(&e));
+  // The program lost the keyboard to another one: held keys come up, capture ends, the active window deactivates.
+  if (m.focusLost && !SDL_GetKeyboardFocus()) {
+    m.focusLost = false;
+    ReleaseHeldKeys();
+    if (HWND cap = GetCapture()) {
+      SendMessage(cap, WM_CANCELMODE, 0, 0);
+      if (GetCapture()) ReleaseCapture();
+    }
+    if (HWND active = GetActiveWindow()) {
+      SendMessage(active, WM_ACTIVATEAPP, FALSE, 0);
+      SetActiveWindow(nullptr);
+    }
+  }
+  return any;
+}
+
+}  // namespace platform

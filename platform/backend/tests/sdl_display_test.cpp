@@ -1,0 +1,410 @@
+// The SDL backend on a real X server (scripts/test runs these under xvfb-run): windows seen in screenshots, input
+// typed and clicked with xdotool, the clipboard shared with xclip, and the loop's wait.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "platform/backend/headless.h"
+#include "platform/backend/sdl_backend.h"
+#include "platform/backend/tests/x_display.h"
+#include "platform/clipboard/clipboard.h"
+#include "platform/clipboard/global_memory.h"
+#include "platform/gdi/gdi.h"
+#include "platform/menus/menu.h"
+#include "platform/window/input.h"
+#include "platform/window/message_queue.h"
+#include "platform/window/paint.h"
+#include "platform/window/window.h"
+
+namespace {
+
+struct Seen {
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+std::vector<Seen> g_seen;
+COLORREF g_fill = RGB(200, 30, 40);
+int g_paints = 0;
+std::function<void(HWND)> g_onIdle;
+
+LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_PAINT: {
+      ++g_paints;
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hwnd, &ps);
+      RECT r;
+      GetClientRect(hwnd, &r);
+      HBRUSH b = CreateSolidBrush(g_fill);
+      FillRect(dc, &r, b);
+      DeleteObject(b);
+      // A second colour on the right half, so a screenshot shows where the surface's pixels went.
+      r.left = r.right / 2;
+      b = CreateSolidBrush(RGB(20, 90, 220));
+      FillRect(dc, &r, b);
+      DeleteObject(b);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_KEYDOWN: case WM_KEYUP: case WM_SYSKEYDOWN: case WM_SYSKEYUP: case WM_CHAR: case WM_SYSCHAR:
+    case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK: case WM_RBUTTONDOWN: case WM_MOUSEWHEEL:
+      g_seen.push_back(Seen{msg, wp, lp});
+      break;
+    case WM_ENTERIDLE:
+      if (wp == MSGF_MENU && g_onIdle) {
+        auto f = std::move(g_onIdle);
+        g_onIdle = nullptr;
+        f(hwnd);
+      }
+      return 0;
+  }
+  return DefWindowProc(hwnd, msg, wp, lp);
+}
+
+class SdlDisplayTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display: scripts/test runs the display tests under xvfb-run";
+    std::string error;
+    auto b = platform::SdlBackend::Open(&error);
+    ASSERT_TRUE(b) << error;
+    sdl = b.get();
+    platform::SetBackend(std::move(b));
+    platform::ResetInputState();
+    g_seen.clear();
+    g_paints = 0;
+    g_fill = RGB(200, 30, 40);
+    WNDCLASS wc{};
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = Proc;
+    wc.lpszClassName = "VxaDisplayTest";
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    RegisterClass(&wc);
+  }
+  void TearDown() override {
+    if (keyboardChanged) xtest::Run("setxkbmap us");
+    if (IsWindow(top)) DestroyWindow(top);
+    if (sdl) platform::UseHeadlessBackend();
+  }
+
+  HWND Open(RECT r, DWORD style = WS_OVERLAPPEDWINDOW) {
+    HWND w = CreateWindowEx(0, "VxaDisplayTest", "Display test", style, r.left, r.top, r.right - r.left,
+                            r.bottom - r.top, nullptr, nullptr, nullptr, nullptr);
+    ShowWindow(w, SW_SHOW);
+    UpdateWindow(w);
+    return w;
+  }
+
+  // Pumps the loop until the screenshot satisfies the condition (or 10 s passed); the last screenshot stays in shot.
+  bool PumpUntilScreen(const std::function<bool(const xtest::Screenshot&)>& ok) {
+    return platform::headless::PumpUntil([&] { return xtest::TakeScreenshot(&shot) && ok(shot); }, 10000);
+  }
+
+  // True when the screen shows the layer's surface of a top-level window at its place, pixel for pixel.
+  static bool ShowsSurface(const xtest::Screenshot& s, HWND top, RECT* firstDiff = nullptr) {
+    cairo_surface_t* surface = platform::Backend().ExistingSurface(top);
+    if (!surface) return false;
+    RECT r;
+    GetWindowRect(top, &r);
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < r.bottom - r.top; ++y)
+      for (int x = 0; x < r.right - r.left; ++x) {
+        uint32_t p = ((const uint32_t*)(data + (size_t)y * stride))[x] & 0xFFFFFF;
+        if (s.At(r.left + x, r.top + y) != RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF)) {
+          if (firstDiff) *firstDiff = RECT{x, y, x + 1, y + 1};
+          return false;
+        }
+      }
+    return true;
+  }
+
+  platform::SdlBackend* sdl = nullptr;
+  HWND top = nullptr;
+  bool keyboardChanged = false;
+  xtest::Screenshot shot;
+};
+
+TEST_F(SdlDisplayTest, WindowShowsItsSurfaceAtItsPlaceAndExposuresNeedNoPaint) {
+  ASSERT_TRUE(xtest::TakeScreenshot(&shot));
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), shot.width);
+  EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), shot.height);
+  top = Open(RECT{120, 90, 520, 390});
+  ASSERT_TRUE(PumpUntilScreen([&](const xtest::Screenshot& s) { return ShowsSurface(s, top); }));
+  POINT inside{150, 150};
+  ClientToScreen(top, &inside);
+  EXPECT_EQ(shot.At(inside.x, inside.y), g_fill);
+  shot.WritePng(xtest::SnapshotDir() + "/window.png");
+
+  // Another program's window over it, then gone: the window is shown again from its surface, with no WM_PAINT.
+  int paints = g_paints;
+  {
+    xtest::Child cover;
+    ASSERT_TRUE(xtest::Start({"/usr/bin/xeyes", "-geometry", "200x150+200+150"}, {}, &cover));
+    ASSERT_TRUE(PumpUntilScreen([&](const xtest::Screenshot& s) { return !ShowsSurface(s, top); }));
+  }
+  EXPECT_TRUE(PumpUntilScreen([&](const xtest::Screenshot& s) { return ShowsSurface(s, top); }));
+  EXPECT_EQ(g_paints, paints);
+
+  // Moved by the layer: the native window follows.
+  SetWindowPos(top, nullptr, 300, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  EXPECT_TRUE(PumpUntilScreen([&](const xtest::Screenshot& s) { return ShowsSurface(s, top); }));
+}
+
+TEST_F(SdlDisplayTest, PresentCopiesOnlyTheDamagedRectangles) {
+  top = Open(RECT{100, 100, 500, 400}, WS_POPUP);
+  ASSERT_TRUE(PumpUntilScreen([&](const xtest::Screenshot& s) { return ShowsSurface(s, top); }));
+  // Pixels changed behind the layer's back stay off the screen: only what is damaged and painted is copied.
+  cairo_surface_t* surface = platform::Backend().ExistingSurface(top);
+  cairo_t* c = cairo_create(surface);
+  cairo_set_source_rgb(c, 0, 1, 0);
+  cairo_paint(c);
+  cairo_destroy(c);
+  cairo_surface_mark_dirty(surface);
+  g_fill = RGB(250, 250, 0);
+  RECT damaged{10, 10, 60, 40};
+  int rects = sdl->PresentedRectCount();
+  long long pixels = sdl->PresentedPixels();
+  InvalidateRect(top, &damaged, FALSE);
+  UpdateWindow(top);
+  EXPECT_GT(sdl->PresentedRectCount(), rects);
+  EXPECT_EQ(sdl->PresentedPixels() - pixels, 50 * 30);
+  ASSERT_TRUE(PumpUntilScreen([&](const xtest::Screenshot& s) { return s.At(100 + 30, 100 + 20) == RGB(250, 250, 0); }));
+  EXPECT_EQ(shot.At(100 + 9, 100 + 20), RGB(200, 30, 40));
+  EXPECT_EQ(shot.At(100 + 60, 100 + 20), RGB(200, 30, 40));
+  EXPECT_EQ(shot.At(100 + 30, 100 + 40), RGB(200, 30, 40));
+  EXPECT_EQ(shot.At(100 + 300, 100 + 200), RGB(20, 90, 220));
+}
+
+// What a row of xdotool input gave: the key-down messages' keys and the characters' bytes.
+struct Typed {
+  std::vector<std::pair<UINT, WPARAM>> downs;
+  std::string chars;
+};
+
+Typed Collect() {
+  Typed t;
+  for (const Seen& s : g_seen) {
+    if (s.message == WM_KEYDOWN || s.message == WM_SYSKEYDOWN) t.downs.push_back({s.message, s.wParam});
+    if (s.message == WM_CHAR) t.chars += (char)s.wParam;
+  }
+  return t;
+}
+
+bool SawKeyUp(UINT vk) {
+  for (const Seen& s : g_seen)
+    if ((s.message == WM_KEYUP || s.message == WM_SYSKEYUP) && s.wParam == vk) return true;
+  return false;
+}
+
+TEST_F(SdlDisplayTest, TypedKeysGiveKeyMessagesAndCharacters) {
+  top = Open(RECT{100, 100, 400, 300});
+  ASSERT_TRUE(PumpUntilScreen([&](const xtest::Screenshot& s) { return ShowsSurface(s, top); }));
+  SetFocus(top);
+  ASSERT_EQ(xtest::Run("xdotool mousemove 200 200"), 0);
+  struct Row {
+    const char* command;  // xdotool's input, on the given keyboard layout
+    UINT message;
+    UINT vk;
+    const char* chars;
+    const char* layout = "us";
+  } rows[] = {
+      {"xdotool key a", WM_KEYDOWN, 'A', "a"},
+      {"xdotool key shift+a", WM_KEYDOWN, 'A', "A"},
+      {"xdotool key ctrl+c", WM_KEYDOWN, 'C', "\x03"},
+      {"xdotool key F10", WM_SYSKEYDOWN, VK_F10, ""},
+      {"xdotool key Left", WM_KEYDOWN, VK_LEFT, ""},
+      {"xdotool key Down", WM_KEYDOWN, VK_DOWN, ""},
+      {"xdotool key Return", WM_KEYDOWN, VK_RETURN, "\r"},
+      {"xdotool key BackSpace", WM_KEYDOWN, VK_BACK, "\b"},
+      {"xdotool key Escape", WM_KEYDOWN, VK_ESCAPE, "\x1b"},
+      {"xdotool key KP_Add", WM_KEYDOWN, VK_ADD, "+"},
+      {"xdotool key KP_End", WM_KEYDOWN, VK_END, ""},
+      {"xdotool key Num_Lock KP_End Num_Lock", WM_KEYDOWN, VK_NUMPAD1, "1"},
+      {"xdotool key Delete", WM_KEYDOWN, VK_DELETE, ""},
+      {"xdotool key eacute", WM_KEYDOWN, '2', "\xC3\xA9", "fr"},
+  };
+  std::string layout = "us";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.command);
+    if (row.layout != layout) {
+      // The program learns of the new layout before the row's keys come.
+      layout = row.layout;
+      keyboardChanged = true;
+      g_seen.clear();
+      ASSERT_EQ(xtest::Run("setxkbmap " + layout + " && xdotool key F5"), 0);
+      ASSERT_TRUE(platform::headless::PumpUntil([] { return SawKeyUp(VK_F5); }, 10000));
+    }
+    g_seen.clear();
+    // F5 after each row marks its end: everything the row gave has arrived once F5 comes up.
+    ASSERT_EQ(xtest::Run(std::string(row.command) + " && xdotool key F5"), 0);
+    ASSERT_TRUE(platform::headless::PumpUntil([] { return SawKeyUp(VK_F5); }, 10000));
+    Typed t = Collect();
+    EXPECT_EQ(t.chars, row.chars);
+    bool found = false;
+    for (auto& [m, vk] : t.downs) found = found || (m == row.message && vk == row.vk);
+    EXPECT_TRUE(found) << "no key-down " << row.vk;
+    for (UINT vk : {VK_SHIFT, VK_CONTROL, VK_MENU}) EXPECT_FALSE(GetKeyState((int)vk) & 0x8000);
+  }
+  // A key held down repeats (the display's auto-repeat) with the previous-state bit; the right Shift is told from
+  // the left one.
+  g_seen.clear();
+  ASSERT_EQ(xtest::Run("xdotool keydown Shift_R keydown x sleep 1 keyup x keyup Shift_R key F5"), 0);
+  ASSERT_TRUE(platform::headless::PumpUntil([] { return SawKeyUp(VK_F5); }, 10000));
+  int xDowns = 0, repeats = 0;
+  bool right = false;
+  for (const Seen& s : g_seen) {
+    if (s.message == WM_KEYDOWN && s.wParam == 'X') {
+      ++xDowns;
+      repeats += (s.lParam >> 30) & 1;
+    }
+    if (s.message == WM_KEYDOWN && s.wParam == VK_SHIFT) right = ((s.lParam >> 16) & 0xFF) == 0x36;
+  }
+  EXPECT_GE(repeats, 1);
+  EXPECT_EQ(repeats, xDowns - 1);
+  EXPECT_TRUE(right);
+  EXPECT_EQ(Collect().chars, std::string(xDowns, 'X'));
+}
+
+TEST_F(SdlDisplayTest, ClicksDoubleClicksAndWheelArriveAtClientPoints) {
+  top = Open(RECT{100, 100, 400, 300});
+  ASSERT_TRUE(PumpUntilScreen([&](const xtest::Screenshot& s) { return ShowsSurface(s, top); }));
+  POINT p{40, 30};
+  ClientToScreen(top, &p);
+  auto count = [](UINT m) {
+    int n = 0;
+    for (const Seen& s : g_seen) n += s.message == m;
+    return n;
+  };
+  ASSERT_EQ(xtest::Run("xdotool mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " click 1"), 0);
+  ASSERT_TRUE(platform::headless::PumpUntil([&] { return count(WM_LBUTTONUP) == 1; }, 10000));
+  ASSERT_EQ(count(WM_LBUTTONDOWN), 1);
+  for (const Seen& s : g_seen) {
+    if (s.message == WM_LBUTTONDOWN) {
+      EXPECT_EQ(s.lParam, MAKELPARAM(40, 30));
+    }
+  }
+  g_seen.clear();
+  ASSERT_EQ(xtest::Run("xdotool mousemove " + std::to_string(p.x + 200) + " 5 click 1 mousemove " +
+                       std::to_string(p.x) + " " + std::to_string(p.y) + " click --repeat 2 --delay 40 1"),
+            0);
+  ASSERT_TRUE(platform::headless::PumpUntil([&] { return count(WM_LBUTTONUP) == 2; }, 10000));
+  EXPECT_EQ(count(WM_LBUTTONDOWN), 1);
+  EXPECT_EQ(count(WM_LBUTTONDBLCLK), 1);
+  g_seen.clear();
+  ASSERT_EQ(xtest::Run("xdotool click 5 click 5 click 4"), 0);
+  ASSERT_TRUE(platform::headless::PumpUntil([&] { return count(WM_MOUSEWHEEL) == 3; }, 10000));
+  std::vector<short> deltas;
+  for (const Seen& s : g_seen)
+    if (s.message == WM_MOUSEWHEEL) deltas.push_back((short)HIWORD(s.wParam));
+  EXPECT_EQ(deltas, (std::vector<short>{-120, -120, 120}));
+}
+
+TEST_F(SdlDisplayTest, PopupMenuShowsAboveItsOwner) {
+  top = Open(RECT{100, 100, 500, 400});
+  ASSERT_TRUE(PumpUntilScreen([&](const xtest::Screenshot& s) { return ShowsSurface(s, top); }));
+  HMENU menu = CreatePopupMenu();
+  AppendMenu(menu, MF_STRING, 1, "First item");
+  AppendMenu(menu, MF_STRING, 2, "Second item");
+  bool shown = false;
+  g_onIdle = [&](HWND) {
+    HWND popup = FindWindow("#32768", nullptr);
+    shown = popup && PumpUntilScreen([&](const xtest::Screenshot& s) { return ShowsSurface(s, popup); });
+    if (shown) shot.WritePng(xtest::SnapshotDir() + "/popup_menu.png");
+    EndMenu();
+  };
+  TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN, 200, 200, 0, top, nullptr);
+  EXPECT_TRUE(shown);
+  DestroyMenu(menu);
+  // The owner's pixels come back where the menu was.
+  EXPECT_TRUE(PumpUntilScreen([&](const xtest::Screenshot& s) { return ShowsSurface(s, top); }));
+}
+
+TEST_F(SdlDisplayTest, ClipboardTextGoesToOtherProgramsAndBack) {
+  top = Open(RECT{100, 100, 300, 200});
+  ASSERT_TRUE(PumpUntilScreen([&](const xtest::Screenshot& s) { return ShowsSurface(s, top); }));
+  // xclip asks this process for the text: the loop answers while it waits.
+  auto readByXclip = [&](std::string* text) {
+    std::atomic<bool> done{false};
+    int code = -1;
+    std::thread reader([&] {
+      code = xtest::Run("xclip -o -selection clipboard", text);
+      done = true;
+    });
+    bool ended = platform::headless::PumpUntil([&] { return done.load(); }, 10000);
+    reader.join();
+    return ended && code == 0;
+  };
+  ASSERT_TRUE(OpenClipboard(top));
+  EmptyClipboard();
+  const char text[] = "Queue \xC3\xA9t\xC3\xA9 7";
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, sizeof text);
+  memcpy(GlobalLock(h), text, sizeof text);
+  GlobalUnlock(h);
+  SetClipboardData(CF_TEXT, h);
+  CloseClipboard();
+  std::string got;
+  ASSERT_TRUE(readByXclip(&got));
+  EXPECT_EQ(got, text);
+
+  struct Row {
+    const char* input;
+    const char* expected;
+  } rows[] = {{"from xclip", "from xclip"}, {"caf\\351 au lait", "caf\xEF\xBF\xBD au lait"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.expected);
+    ASSERT_EQ(xtest::Run(std::string("printf '") + row.input + "' | xclip -selection clipboard -t UTF8_STRING >/dev/null 2>&1"), 0);
+    // xclip takes the clipboard from its background process: wait until the text is there.
+    std::string now;
+    auto clipboard = [&] {
+      now.clear();
+      if (!IsClipboardFormatAvailable(CF_TEXT) || !OpenClipboard(top)) return false;
+      if (HANDLE data = GetClipboardData(CF_TEXT)) {
+        now = (const char*)GlobalLock(data);
+        GlobalUnlock(data);
+      }
+      CloseClipboard();
+      return now == row.expected;
+    };
+    EXPECT_TRUE(platform::headless::PumpUntil(clipboard, 10000)) << now;
+  }
+  // Taking the clipboard back ends the xclip that served it.
+  sdl->SetClipboardText("done");
+}
+
+TEST_F(SdlDisplayTest, WorkersPostWakesALoopWithNoTimer) {
+  top = Open(RECT{100, 100, 300, 200});
+  ASSERT_TRUE(PumpUntilScreen([&](const xtest::Screenshot& s) { return ShowsSurface(s, top); }));
+  platform::headless::PumpUntilIdle();
+  const UINT kPing = WM_APP + 7;
+  std::chrono::steady_clock::time_point posted;
+  std::atomic<bool> woken{false};
+  std::thread worker([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    posted = std::chrono::steady_clock::now();
+    PostMessage(top, kPing, 0, 0);
+  });
+  // Should the wake be lost, mouse input ends the wait after 5 s and the latency shows it.
+  std::thread watchdog([&] {
+    for (int i = 0; i < 250 && !woken; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (!woken) xtest::Run("xdotool mousemove 150 150 mousemove 160 160");
+  });
+  MSG msg;
+  while (GetMessage(&msg, nullptr, 0, 0) && msg.message != kPing) DispatchMessage(&msg);
+  auto latency = std::chrono::steady_clock::now() - posted;
+  woken = true;
+  worker.join();
+  watchdog.join();
+  EXPECT_EQ(msg.message, kPing);
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(latency).count(), 1000);
+}
+
+}  // namespace

@@ -65,6 +65,22 @@ void TakeScreen(DisplayBackend& b) {
 }
 }  // namespace
 
+cairo_surface_t* ResizeSurface(cairo_surface_t* old, SIZE size) {
+  int w = size.cx > 0 ? (int)size.cx : 1, h = size.cy > 0 ? (int)size.cy : 1;
+  if (old && cairo_image_surface_get_width(old) == w && cairo_image_surface_get_height(old) == h) return old;
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  cairo_t* c = cairo_create(s);
+  cairo_set_source_rgb(c, 1, 1, 1);
+  cairo_paint(c);
+  if (old) {
+    cairo_set_source_surface(c, old, 0, 0);
+    cairo_paint(c);
+    cairo_surface_destroy(old);
+  }
+  cairo_destroy(c);
+  return s;
+}
+
 DisplayBackend& Backend() {
   auto& s = Slot();
   if (!s) {

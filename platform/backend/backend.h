@@ -55,6 +55,10 @@ struct DisplayChoice {
 // The choice made for this process (made now if no backend is in use yet).
 const DisplayChoice& CurrentDisplayChoice();
 
+// A top-level window's pixels at a new size (white, with the old pixels kept where they overlap); the old surface
+// is released. Answers the old surface itself when the size did not change.
+cairo_surface_t* ResizeSurface(cairo_surface_t* old, SIZE size);
+
 // The backend in use: the headless one unless another was installed.
 DisplayBackend& Backend();
 void SetBackend(std::unique_ptr<DisplayBackend> backend);

@@ -38,24 +38,8 @@ HeadlessBackend::~HeadlessBackend() {
 SIZE HeadlessBackend::ScreenSize() { return m_screen; }
 
 cairo_surface_t* HeadlessBackend::Surface(HWND top, SIZE size) {
-  int w = size.cx > 0 ? (int)size.cx : 1, h = size.cy > 0 ? (int)size.cy : 1;
-  auto it = m_impl->surfaces.find(top);
-  if (it != m_impl->surfaces.end()) {
-    cairo_surface_t* s = it->second;
-    if (cairo_image_surface_get_width(s) == w && cairo_image_surface_get_height(s) == h) return s;
-  }
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-  cairo_t* c = cairo_create(s);
-  cairo_set_source_rgb(c, 1, 1, 1);
-  cairo_paint(c);
-  if (it != m_impl->surfaces.end()) {
-    // The old pixels stay where the new surface overlaps them.
-    cairo_set_source_surface(c, it->second, 0, 0);
-    cairo_paint(c);
-    cairo_surface_destroy(it->second);
-  }
-  cairo_destroy(c);
-  m_impl->surfaces[top] = s;
+  cairo_surface_t*& s = m_impl->surfaces[top];
+  s = ResizeSurface(s, size);
   return s;
 }
 

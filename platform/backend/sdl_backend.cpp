@@ -253,22 +253,9 @@ RECT SdlBackend::WorkArea() {
 }
 
 cairo_surface_t* SdlBackend::Surface(HWND top, SIZE size) {
-  int w = size.cx > 0 ? (int)size.cx : 1, h = size.cy > 0 ? (int)size.cy : 1;
   Impl::Top& t = m_impl->tops[top];
-  if (t.surface && cairo_image_surface_get_width(t.surface) == w && cairo_image_surface_get_height(t.surface) == h)
-    return t.surface;
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-  cairo_t* c = cairo_create(s);
-  cairo_set_source_rgb(c, 1, 1, 1);
-  cairo_paint(c);
-  if (t.surface) {
-    cairo_set_source_surface(c, t.surface, 0, 0);
-    cairo_paint(c);
-    cairo_surface_destroy(t.surface);
-  }
-  cairo_destroy(c);
-  t.surface = s;
-  return s;
+  t.surface = ResizeSurface(t.surface, size);
+  return t.surface;
 }
 
 cairo_surface_t* SdlBackend::ExistingSurface(HWND top) {

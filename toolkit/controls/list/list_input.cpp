@@ -643,8 +643,9 @@ void SECListCore::ScrollPixelsH(int nPixels) {
 void SECListCore::OnListVScroll(UINT nCode) {
   EndLabelEdit(TRUE);
   HideTipWindow();
+  if (!m_pScrollV || !HasVertBar()) return;  // every row fits: nothing to scroll
   SCROLLINFO si{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
-  if (m_pScrollV) m_pScrollV->GetScrollInfo(&si, SIF_ALL);
+  m_pScrollV->GetScrollInfo(&si, SIF_ALL);
   switch (nCode) {
     case SB_LINEUP:
       if (si.nPos > 0) ScrollLines(-1);

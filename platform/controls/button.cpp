@@ -11,7 +11,7 @@ namespace platform::controls {
 
 namespace {
 
-struct Button {
+struct Button : ControlState {
   HWND hwnd = nullptr;
   UINT check = BST_UNCHECKED;
   bool pushed = false;
@@ -242,11 +242,10 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(hwnd, msg, wParam, lParam);
   }
   if (!b) return DefWindowProc(hwnd, msg, wParam, lParam);
+  KeepAlive keep(b);
   switch (msg) {
     case WM_NCDESTROY:
-      SetStateOf(hwnd, nullptr);
-      delete b;
-      return DefWindowProc(hwnd, msg, wParam, lParam);
+      return ReleaseState(hwnd, b, wParam, lParam);
     case WM_NCHITTEST:
       if (b->Type() == BS_GROUPBOX) return HTTRANSPARENT;
       break;

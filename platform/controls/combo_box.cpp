@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kBorder = 2;  // the sunken edge around the field
 
-struct Combo {
+struct Combo : ControlState {
   HWND hwnd = nullptr;
   HWND edit = nullptr;
   HWND list = nullptr;
@@ -384,6 +384,7 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return DefWindowProc(hwnd, msg, wParam, lParam);
   }
   if (!c) return DefWindowProc(hwnd, msg, wParam, lParam);
+  KeepAlive keep(c);
   switch (msg) {
     case WM_CREATE:
       Create(c, (CREATESTRUCT*)lParam);
@@ -396,9 +397,7 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       c->list = nullptr;
       return 0;
     case WM_NCDESTROY:
-      SetStateOf(hwnd, nullptr);
-      delete c;
-      return DefWindowProc(hwnd, msg, wParam, lParam);
+      return ReleaseState(hwnd, c, wParam, lParam);
     case WM_WINDOWPOSCHANGING: {
       // The height of a drop-down combo given by its caller is the field and the dropped list together.
       auto* wp = (WINDOWPOS*)lParam;
@@ -589,11 +588,17 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 }  // namespace
 
 void ComboListChosen(HWND combo) {
-  if (Combo* c = Cb(combo)) CloseUp(c, true);
+  if (Combo* c = Cb(combo)) {
+    KeepAlive keep(c);
+    CloseUp(c, true);
+  }
 }
 
-void ComboListCancelled(HWND combo, POINT) {
-  if (Combo* c = Cb(combo)) CloseUp(c, false);
+void ComboListCancelled(HWND combo) {
+  if (Combo* c = Cb(combo)) {
+    KeepAlive keep(c);
+    CloseUp(c, false);
+  }
 }
 
 void RegisterComboBoxClass() {

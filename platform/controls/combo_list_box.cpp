@@ -46,10 +46,8 @@ LRESULT CALLBACK ComboLBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
       RECT c;
       GetClientRect(hwnd, &c);
       if (!PtInRect(&c, pt)) {
-        POINT screen = pt;
-        ClientToScreen(hwnd, &screen);
         RemoveProp(hwnd, kEntered);
-        ComboListCancelled(combo, screen);
+        ComboListCancelled(combo);
         return 0;
       }
       int i = ListItemAt(hwnd, pt);

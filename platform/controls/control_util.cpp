@@ -6,6 +6,12 @@
 
 namespace platform::controls {
 
+LRESULT ReleaseState(HWND hwnd, ControlState* state, WPARAM wParam, LPARAM lParam) {
+  SetStateOf(hwnd, nullptr);
+  state->destroyed = true;
+  return DefWindowProc(hwnd, WM_NCDESTROY, wParam, lParam);
+}
+
 std::string WindowText(HWND hwnd) {
   int n = GetWindowTextLength(hwnd);
   std::string s((size_t)n + 1, '\0');

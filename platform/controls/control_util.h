@@ -15,6 +15,31 @@ namespace platform::controls {
 // Every control class keeps a pointer to its state in window-extra bytes 0..7, so copies of a class made with
 // GetClassInfo/RegisterClass (cbWndExtra copied) work as the original.
 constexpr int kStateExtraBytes = sizeof(LONG_PTR);
+// The base of every control's state. A notification's handler may destroy the control while the control is still
+// in its procedure: the state then lives on until the outermost call of the procedure returns.
+struct ControlState {
+  virtual ~ControlState() = default;
+  int calls = 0;
+  bool destroyed = false;
+};
+
+// Held by a control procedure for the length of one call.
+class KeepAlive {
+public:
+  explicit KeepAlive(ControlState* s) : m_s(s) { ++m_s->calls; }
+  ~KeepAlive() {
+    if (--m_s->calls == 0 && m_s->destroyed) delete m_s;
+  }
+  KeepAlive(const KeepAlive&) = delete;
+  KeepAlive& operator=(const KeepAlive&) = delete;
+
+private:
+  ControlState* m_s;
+};
+
+// WM_NCDESTROY: the window lets go of its state, which goes when no call uses it any more.
+LRESULT ReleaseState(HWND hwnd, ControlState* state, WPARAM wParam, LPARAM lParam);
+
 template <class T>
 T* StateOf(HWND hwnd) {
   return reinterpret_cast<T*>(GetWindowLongPtr(hwnd, 0));

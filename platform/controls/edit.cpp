@@ -35,7 +35,7 @@ struct UndoStep {
   bool typing = false;  // typed characters extend the step
 };
 
-struct Edit {
+struct Edit : ControlState {
   HWND hwnd = nullptr;
   std::string text;
   size_t anchor = 0, caret = 0;
@@ -811,16 +811,15 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(hwnd, msg, wParam, lParam);
   }
   if (!e) return DefWindowProc(hwnd, msg, wParam, lParam);
+  KeepAlive keep(e);
   switch (msg) {
     case WM_CREATE:
       SetFontAndMetrics(e, nullptr);
       UpdateScrollBars(e);
       return 0;
     case WM_NCDESTROY:
-      SetStateOf(hwnd, nullptr);
       if (e->focused) DestroyCaret();
-      delete e;
-      return DefWindowProc(hwnd, msg, wParam, lParam);
+      return ReleaseState(hwnd, e, wParam, lParam);
     case WM_SIZE:
       DefaultRect(e);
       if (e->Wraps()) RelayoutAll(e);

@@ -21,7 +21,7 @@ struct Item {
   int height = 0;
 };
 
-struct ListBox {
+struct ListBox : ControlState {
   HWND hwnd = nullptr;
   HWND combo = nullptr;
   std::vector<Item> items;
@@ -390,6 +390,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     return DefWindowProc(hwnd, msg, wParam, lParam);
   }
   if (!l) return DefWindowProc(hwnd, msg, wParam, lParam);
+  KeepAlive keep(l);
   switch (msg) {
     case WM_CREATE: {
       SetFont(l, nullptr);
@@ -412,9 +413,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       l->items.clear();
       return 0;
     case WM_NCDESTROY:
-      SetStateOf(hwnd, nullptr);
-      delete l;
-      return DefWindowProc(hwnd, msg, wParam, lParam);
+      return ReleaseState(hwnd, l, wParam, lParam);
     case WM_SIZE:
       if (l->top > MaxTop(l)) SetTop(l, MaxTop(l));
       UpdateScrollBar(l);

@@ -17,6 +17,6 @@ void ListSelectQuietly(HWND list, int index);
 
 // The combo box side of its dropped-down list.
 void ComboListChosen(HWND combo);
-void ComboListCancelled(HWND combo, POINT screen);
+void ComboListCancelled(HWND combo);
 
 }  // namespace platform::controls

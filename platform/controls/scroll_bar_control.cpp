@@ -13,7 +13,7 @@ namespace {
 constexpr UINT_PTR kRepeatTimer = 1;
 enum Part { kNone, kArrow1, kPage1, kThumb, kPage2, kArrow2 };
 
-struct ScrollBar {
+struct ScrollBar : ControlState {
   HWND hwnd = nullptr;
   int min = 0, max = 100;
   UINT page = 0;
@@ -197,12 +197,11 @@ LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     return DefWindowProc(hwnd, msg, wParam, lParam);
   }
   if (!s) return DefWindowProc(hwnd, msg, wParam, lParam);
+  KeepAlive keep(s);
   POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
   switch (msg) {
     case WM_NCDESTROY:
-      SetStateOf(hwnd, nullptr);
-      delete s;
-      return DefWindowProc(hwnd, msg, wParam, lParam);
+      return ReleaseState(hwnd, s, wParam, lParam);
     case WM_ERASEBKGND:
       return 1;
     case WM_PAINT:

@@ -12,7 +12,7 @@ namespace platform::controls {
 
 namespace {
 
-struct Static {
+struct Static : ControlState {
   HWND hwnd = nullptr;
   HFONT font = nullptr;
   HANDLE image = nullptr;
@@ -182,6 +182,7 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(hwnd, msg, wParam, lParam);
   }
   if (!s) return DefWindowProc(hwnd, msg, wParam, lParam);
+  KeepAlive keep(s);
   switch (msg) {
     case WM_CREATE: {
       auto* cs = (CREATESTRUCT*)lParam;
@@ -202,9 +203,7 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_NCDESTROY:
-      SetStateOf(hwnd, nullptr);
-      delete s;
-      return DefWindowProc(hwnd, msg, wParam, lParam);
+      return ReleaseState(hwnd, s, wParam, lParam);
     case WM_NCHITTEST:
       return (s->Style() & SS_NOTIFY) ? HTCLIENT : HTTRANSPARENT;
     case WM_GETDLGCODE:

@@ -34,6 +34,7 @@ struct Recorder {
   std::vector<DRAWITEMSTRUCT> drawn;
   std::vector<MEASUREITEMSTRUCT> measured;
   UINT measureHeight = 0;  // answer to WM_MEASUREITEM when not 0
+  int destroyOn = -1;      // a notification code on which the parent destroys the control that sent it
   struct Scroll {
     HWND from;
     UINT message;
@@ -52,6 +53,7 @@ inline LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
   switch (msg) {
     case WM_COMMAND:
       if (lParam) Rec().notes.push_back(Note{(HWND)lParam, LOWORD(wParam), HIWORD(wParam)});
+      if (lParam && HIWORD(wParam) == Rec().destroyOn) DestroyWindow((HWND)lParam);
       return 0;
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:

@@ -8,6 +8,7 @@
 #include "toolkit/controls/list/list_core.h"
 #include "toolkit/controls/list/list_edit.h"
 #include "toolkit/controls/list/list_tip.h"
+#include "toolkit/resources/toolkit_resources.h"
 
 namespace {
 constexpr UINT_PTR kEditTimer = 1, kScrollTimer = 2, kTypeAheadTimer = 3;
@@ -347,7 +348,11 @@ void SECListCore::OnListMouseMove(UINT nFlags, CPoint pt) {
   UINT flags;
   int col;
   HitTest(pt.x, pt.y, flags, col);
+  BOOL wasOver = m_bOverDivider;
   m_bOverDivider = flags == SEC_LVHT_ONDIVIDER && !(HasListStyleEx(LVXS_FITCOLUMNSONSIZE) && col == GetColumnCount() - 1);
+  // WM_SETCURSOR came before this move: the cursor follows the change at once instead of one move late.
+  if (wasOver != m_bOverDivider && m_hSplitCursor)
+    ::SetCursor(m_bOverDivider ? m_hSplitCursor : LoadCursor(nullptr, IDC_ARROW));
   if (m_nPressedColumn >= 0 && (nFlags & MK_LBUTTON) && (m_dwListStyleEx & LVXS_HEADERDRAG) &&
       m_nPressedColumn >= 1 &&
       (m_bColumnDrag || (m_bButtonDownPending && (std::abs(pt.x - m_ptDown.x) > 1 || std::abs(pt.y - m_ptDown.y) > 1)))) {
@@ -859,7 +864,7 @@ BOOL SECListCore::EndLabelEdit(BOOL bSave) {
 // ---- host messages ------------------------------------------------------------------------------------------------
 
 int SECListCore::OnListCreate(LPCREATESTRUCT lpcs) {
-  m_hSplitCursor = LoadCursor(nullptr, IDC_SIZEWE);  // the toolkit's own split cursor is not drawn yet
+  m_hSplitCursor = SECLoadSplitCursor();
   if (((lpcs->style & LVS_TYPEMASK) != LVS_REPORT) && (m_dwListStyle & LVS_TYPEMASK) != LVS_REPORT) {
     ModifyListStyle(0, LVS_NOCOLUMNHEADER, FALSE);
     InsertColumn(0, "", 0, 20, -1, -1, TRUE);

@@ -346,6 +346,14 @@ TEST_F(HeaderTest, DividerHitsWithinFourPixelsAndTracking) {
     EXPECT_EQ(flags, c.flags) << c.x;
     EXPECT_EQ(col, c.col) << c.x;
   }
+  // Over a divider the pointer takes the toolkit's split cursor.
+  ASSERT_NE(list.m_hSplitCursor, nullptr);
+  platform::headless::MoveMouse(list, POINT{102, 5});
+  Pump();
+  EXPECT_EQ(GetCursor(), list.m_hSplitCursor);
+  platform::headless::MoveMouse(list, POINT{50, 5});
+  Pump();
+  EXPECT_NE(GetCursor(), list.m_hSplitCursor);
   // The whole gesture is queued before the modal loop runs: it stops at 10 pixels of width.
   platform::headless::MoveMouse(list, POINT{100, 5});
   platform::headless::MouseDown(ToScreen(POINT{100, 5}));

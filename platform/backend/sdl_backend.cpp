@@ -314,10 +314,10 @@ void SdlBackend::TopLevelChanged(HWND top, const RECT& screenRect, bool visible)
     }
     if (sized) SDL_SetWindowSize(t.win, Width(screenRect), Height(screenRect));
     if (moved) SDL_SetWindowPosition(t.win, screenRect.left, screenRect.top);
-    if (t.title != title) {
-      t.title = title;
-      SDL_SetWindowTitle(t.win, title);
-    }
+  }
+  if (t.title != title) {
+    t.title = title;
+    SDL_SetWindowTitle(t.win, title);
   }
   HICON icon = (HICON)SendMessage(top, WM_GETICON, ICON_BIG, 0);
   if (!icon) icon = (HICON)GetClassLongPtr(top, GCLP_HICON);

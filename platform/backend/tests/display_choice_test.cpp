@@ -1,5 +1,5 @@
-// The display chosen by a program started on its own, and the smoke test: a program with a menu, run under the X
-// server, driven only by xdotool.
+// The display chosen by a program started on its own, and the smoke test: the framework's sample application, run
+// under the X server and driven only by xdotool.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -51,7 +51,7 @@ TEST_F(DisplayProgramTest, ChoiceFollowsVxaDisplayAndTheDisplayVariables) {
       if (e.find('=') == std::string::npos) cmd += " -u " + e;
     for (auto& e : row.env)
       if (e.find('=') != std::string::npos) cmd += " " + e;
-    cmd += std::string(" ") + VXA_SMOKE_APP + " --print-backend 2>/tmp/vxa-choice-err";
+    cmd += std::string(" ") + VXA_PRINT_BACKEND_APP + " 2>/tmp/vxa-choice-err";
     std::string out;
     EXPECT_EQ(xtest::Run(cmd, &out), row.exitCode);
     EXPECT_EQ(out, row.out);
@@ -61,12 +61,26 @@ TEST_F(DisplayProgramTest, ChoiceFollowsVxaDisplayAndTheDisplayVariables) {
   }
 }
 
-TEST_F(DisplayProgramTest, SmokeProgramPicksSdlOpensItsMenuAndExitsByKeys) {
+TEST_F(DisplayProgramTest, SampleApplicationPicksSdlOpensItsMenuAndExitsByKeys) {
   xtest::Child app;
-  ASSERT_TRUE(xtest::Start({VXA_SMOKE_APP}, {"VXA_DISPLAY"}, &app));
-  // The frame sits at (100, 100), 480 x 320, with a blue client area under its menu bar.
-  const int caption = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME);
-  const int menuY = 100 + caption + GetSystemMetrics(SM_CYMENU) / 2 + 2;
+  ASSERT_TRUE(xtest::Start({VXA_SAMPLE_APP}, {"VXA_DISPLAY"}, &app));
+  // Its frame is found on the X screen: it chose SDL by itself.
+  std::string geometry;
+  ASSERT_EQ(xtest::Run("timeout 30 xdotool search --sync --onlyvisible --classname display_sample_app "
+                       "getwindowgeometry --shell %1",
+                       &geometry),
+            0)
+      << ReadFile(app.stderrPath);
+  int x = -1, y = -1;
+  std::istringstream lines(geometry);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("X=", 0) == 0) x = std::stoi(line.substr(2));
+    if (line.rfind("Y=", 0) == 0) y = std::stoi(line.substr(2));
+  }
+  ASSERT_GE(x, 0);
+  ASSERT_GE(y, 0);
+  const int menuY = y + GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYMENU) / 2 + 1;
+  const POINT inMenu{x + 12, menuY + 50};  // below "File", in the drop-down's left margin once open
   xtest::Screenshot shot;
   auto waitScreen = [&](const std::function<bool()>& ok) {
     for (int i = 0; i < 200; ++i) {
@@ -76,17 +90,16 @@ TEST_F(DisplayProgramTest, SmokeProgramPicksSdlOpensItsMenuAndExitsByKeys) {
     }
     return false;
   };
-  ASSERT_TRUE(waitScreen([&] { return shot.At(340, 330) == RGB(0, 0, 255); })) << ReadFile(app.stderrPath);
-  ASSERT_EQ(xtest::Run("xdotool mousemove 120 " + std::to_string(menuY) + " click 1"), 0);
-  // The menu drops over the blue client area below "File".
-  ASSERT_TRUE(waitScreen([&] { return shot.At(130, menuY + 30) == GetSysColor(COLOR_MENU); }));
-  EXPECT_EQ(shot.At(340, 330), RGB(0, 0, 255));
-  shot.WritePng(xtest::SnapshotDir() + "/smoke_menu_open.png");
+  ASSERT_TRUE(waitScreen([&] { return shot.At(inMenu.x, inMenu.y) != GetSysColor(COLOR_MENU); }));
+  ASSERT_EQ(xtest::Run("xdotool mousemove " + std::to_string(x + 15) + " " + std::to_string(menuY) + " click 1"), 0);
+  bool open = waitScreen([&] { return shot.At(inMenu.x, inMenu.y) == GetSysColor(COLOR_MENU); });
+  shot.WritePng(xtest::SnapshotDir() + "/sample_app_menu_open.png");
+  ASSERT_TRUE(open) << "no menu at " << inMenu.x << "," << inMenu.y << ": see sample_app_menu_open.png";
   ASSERT_EQ(xtest::Run("xdotool key Escape key Escape"), 0);
-  ASSERT_TRUE(waitScreen([&] { return shot.At(130, menuY + 30) == RGB(0, 0, 255); }));
+  ASSERT_TRUE(waitScreen([&] { return shot.At(inMenu.x, inMenu.y) != GetSysColor(COLOR_MENU); }));
   ASSERT_EQ(xtest::Run("xdotool key alt f x"), 0);
   int code = -1;
-  ASSERT_TRUE(app.Wait(10000, &code)) << "still running after Alt, F, x";
+  ASSERT_TRUE(app.Wait(20000, &code)) << "still running after Alt, F, x";
   EXPECT_EQ(code, 0) << ReadFile(app.stderrPath);
 }
 

@@ -1,6 +1,7 @@
 #include "toolkit/controls/shortcut_bar/shortcut_bar.h"
 
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "platform/framework/frame_wnd.h"
@@ -383,17 +384,8 @@ void SECShortcutBar::AnimateBarSwitch(int nOld, int nNew) {
   pNew->m_nOpenExtent = m_nInitialOpenExtent;
   CalcBarRects(bVertical, rcClient);
   PositionBarWindows();
-  if (CWnd* pWnd = pNew->GetWnd()) {
-    if (!(pNew->m_dwFlags & SECBAR_NOACTIVATE)) pWnd->SetActiveWindow();
-    pWnd->ShowWindow(SW_SHOW);
-  }
   if (CWnd* pWnd = pOld->GetWnd()) pWnd->ShowWindow(SW_HIDE);
-  if (CWnd* pWnd = pNew->GetWnd(); pWnd && !(pNew->m_dwFlags & SECBAR_NOACTIVATE)) {
-    if (CView* pView = DYNAMIC_DOWNCAST(CView, pWnd)) {
-      if (CFrameWnd* pFrame = GetParentFrame()) pFrame->SetActiveView(pView, TRUE);
-    }
-    pWnd->SetFocus();
-  }
+  ActivateBarWindow(pNew);
 }
 
 BOOL SECShortcutBar::DisableBar(int nIndex) {
@@ -543,26 +535,24 @@ void SECShortcutBar::SetBarFont(CFont* pFont, int nIndex) {
   }
 }
 
-void SECShortcutBar::SetBarTextColor(COLORREF clr, int nIndex) {
-  m_clrLabelText = clr;
+void SECShortcutBar::ApplyToBars(int nIndex, const std::function<void(SECBar*)>& apply) {
   if (nIndex == -1) {
-    for (int i = 0; i < GetBarCount(); ++i) m_bars[i]->SetTextColor(clr);
+    for (int i = 0; i < GetBarCount(); ++i) apply(m_bars[i]);
     if (m_hWnd) Invalidate(TRUE);
   } else if (SECBar* pBar = GetBar(nIndex)) {
-    pBar->SetTextColor(clr);
+    apply(pBar);
     InvalidateBar(pBar);
   }
 }
 
+void SECShortcutBar::SetBarTextColor(COLORREF clr, int nIndex) {
+  m_clrLabelText = clr;
+  ApplyToBars(nIndex, [clr](SECBar* pBar) { pBar->SetTextColor(clr); });
+}
+
 void SECShortcutBar::SetBarBkColor(COLORREF clr, int nIndex) {
   m_clrLabelBack = clr;
-  if (nIndex == -1) {
-    for (int i = 0; i < GetBarCount(); ++i) m_bars[i]->SetBkColor(clr);
-    if (m_hWnd) Invalidate(TRUE);
-  } else if (SECBar* pBar = GetBar(nIndex)) {
-    pBar->SetBkColor(clr);
-    InvalidateBar(pBar);
-  }
+  ApplyToBars(nIndex, [clr](SECBar* pBar) { pBar->SetBkColor(clr); });
 }
 
 void SECShortcutBar::SetAlignStyle(DWORD dwAlign) {

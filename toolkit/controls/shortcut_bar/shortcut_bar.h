@@ -1,6 +1,8 @@
 // A child window that stacks named bars: each label a button, at most one bar open, its window filling the space the
 // labels leave free.
 #pragma once
+#include <functional>
+
 #include "platform/collections/carray.h"
 #include "platform/framework/view.h"
 #include "platform/framework/wnd.h"
@@ -109,6 +111,8 @@ protected:
   void MeasureBar(SECBar* pBar, CDC* pDC);
   CFont* LabelFont() { return (m_dwAlign & SCB_ALIGN_VERT) ? &m_fontUpright : &m_fontRotated; }
   void RelayoutAndInvalidate();
+  // One bar, or all for -1 (then the whole window is invalidated).
+  void ApplyToBars(int nIndex, const std::function<void(SECBar*)>& apply);
 
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg BOOL OnEraseBkgnd(CDC* pDC);

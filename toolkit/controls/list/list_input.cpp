@@ -322,6 +322,8 @@ void SECListCore::OnListLButtonDblClk(UINT, CPoint) {
 }
 
 void SECListCore::OnListRButtonDown(UINT nFlags, CPoint pt) {
+  if (m_pTip->GetSafeHwnd() && m_pTip->IsWindowVisible())
+    m_pHost->SendMessage(WM_SETCURSOR, (WPARAM)GetListWnd(), MAKELPARAM(HTCLIENT, WM_RBUTTONDOWN));
   if (::GetFocus() != GetListWnd()) m_pHost->SetFocus();
   UINT flags;
   int col;

@@ -466,6 +466,17 @@ TEST_F(ListCtrlTest, GalleryInRealFontsWithIconsBothBarsAndAnOpenEditor) {
   ASSERT_TRUE(list.CreateEx(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_EDITLABELS | LVS_NOLABELWRAP | LVS_SHAREIMAGELISTS,
                             LVXS_HORZGRID | LVXS_VERTGRID, CRect(10, 10, 230, 150), CWnd::FromHandle(parent), 42));
   list.SetImageList(&images, LVSIL_SMALL);
+  {
+    // Without LVS_SHAREIMAGELISTS the engine keeps a copy of its own, made through the archive form.
+    SECListCtrl owner;
+    ASSERT_TRUE(owner.Create(WS_CHILD, CRect(0, 0, 50, 50), CWnd::FromHandle(parent), 44));
+    EXPECT_EQ(owner.SetImageList(&images, LVSIL_NORMAL), nullptr);
+    CImageList* copy = owner.GetImageList(LVSIL_NORMAL);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, &images);
+    EXPECT_EQ(copy->GetImageCount(), 3);
+    EXPECT_EQ(owner.SetImageList(&images, 4), nullptr);
+  }
   list.AddColumn("Agent", LVCFMT_LEFT, 120);
   list.AddColumn("Status", LVCFMT_LEFT, 90);
   list.AddColumn("Calls", LVCFMT_RIGHT, 60);

@@ -236,8 +236,8 @@ SdlBackend::~SdlBackend() {
   }
   for (auto& [id, c] : m_impl->systemCursors) SDL_FreeCursor(c);
   for (auto& [h, c] : m_impl->imageCursors) SDL_FreeCursor(c);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  SDL_Quit();
+  // SDL video stays up for the process: starting it again after SDL_Quit fails in some runs, and a later
+  // backend reuses it.
 }
 
 SIZE SdlBackend::ScreenSize() {

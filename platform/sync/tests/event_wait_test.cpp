@@ -136,7 +136,9 @@ TEST(WaitForMultipleObjects, WakesPromptlyWhenAnotherThreadSets) {
       result = WaitForMultipleObjects(3, ev.h.data(), FALSE, INFINITE);
       wokeAfterSet = std::chrono::duration<double, std::milli>(Clock::now() - setAt.load()).count();
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    // Measure the wake-up only: set once the waiter is in its wait, however late a loaded machine starts it.
+    auto object = platform::LookupHandleAs<platform::Waitable>(ev.h[round % 3]);
+    while (object && object->WaiterCount() < 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     setAt = Clock::now();
     SetEvent(ev.h[round % 3]);
     waiter.join();

@@ -202,18 +202,22 @@ SECListBar* SECShortcutBar::AddOrInsertListBar(int nIndex, LPCTSTR lpszLabel, BO
   SECListBar* p = pBar.release();
   // Both forms own their icon list: it goes with the bar.
   p->SetOwnedObject(pList);
-  p->SetLabel(lpszLabel);
-  p->SetEnabled(TRUE);
-  p->SetWnd(pList);
-  CClientDC dc(this);
-  p->SetFont(LabelFont());
-  MeasureBar(p, &dc);
+  SetUpBar(p, pList, lpszLabel);
   if (nIndex < 0) {
     p->SetTextColor(m_clrLabelText);
     p->SetBkColor(m_clrLabelBack);
   }
   if (bRecalc) RelayoutAndInvalidate();
   return p;
+}
+
+void SECShortcutBar::SetUpBar(SECBar* pBar, CWnd* pWnd, LPCTSTR lpszLabel) {
+  pBar->SetLabel(lpszLabel);
+  pBar->SetEnabled(TRUE);
+  pBar->SetWnd(pWnd);
+  pBar->SetFont(LabelFont());
+  CClientDC dc(this);
+  MeasureBar(pBar, &dc);
 }
 
 void SECShortcutBar::MeasureBar(SECBar* pBar, CDC* pDC) { pBar->CalcLabelSize(pDC, (m_dwAlign & SCB_ALIGN_VERT) != 0); }
@@ -230,12 +234,7 @@ SECBar* SECShortcutBar::DoAddBarWnd(CWnd* pWnd, LPCTSTR lpszLabel, BOOL bRecalc)
     return nullptr;
   }
   m_bars.Add(pBar);
-  pBar->SetLabel(lpszLabel);
-  pBar->SetEnabled(TRUE);
-  pBar->SetWnd(pWnd);
-  pBar->SetFont(LabelFont());
-  CClientDC dc(this);
-  MeasureBar(pBar, &dc);
+  SetUpBar(pBar, pWnd, lpszLabel);
   pBar->SetTextColor(m_clrLabelText);
   pBar->SetBkColor(m_clrLabelBack);
   if (bRecalc) RelayoutAndInvalidate();
@@ -249,12 +248,7 @@ SECBar* SECShortcutBar::DoInsertBarWnd(int nIndex, CWnd* pWnd, LPCTSTR lpszLabel
   m_bars.InsertAt(nIndex, pBar);
   // The open index follows its bar.
   if (m_nOpenBar >= nIndex) ++m_nOpenBar;
-  pBar->SetLabel(lpszLabel);
-  pBar->SetEnabled(TRUE);
-  pBar->SetWnd(pWnd);
-  pBar->SetFont(LabelFont());
-  CClientDC dc(this);
-  MeasureBar(pBar, &dc);
+  SetUpBar(pBar, pWnd, lpszLabel);
   if (bRecalc) RelayoutAndInvalidate();
   return pBar;
 }

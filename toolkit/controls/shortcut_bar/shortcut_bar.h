@@ -108,6 +108,8 @@ protected:
   CWnd* CreateBarWindow(CRuntimeClass* pClass, UINT nID, CCreateContext* pContext);
   SECListBar* AddOrInsertListBar(int nIndex, LPCTSTR lpszLabel, BOOL bRecalc);
   void ActivateBarWindow(SECBar* pBar);
+  // Label, enabled, window, the label font of the alignment and the measured label.
+  void SetUpBar(SECBar* pBar, CWnd* pWnd, LPCTSTR lpszLabel);
   void MeasureBar(SECBar* pBar, CDC* pDC);
   CFont* LabelFont() { return (m_dwAlign & SCB_ALIGN_VERT) ? &m_fontUpright : &m_fontRotated; }
   void RelayoutAndInvalidate();

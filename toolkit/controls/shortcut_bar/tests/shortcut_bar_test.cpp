@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/backend/headless.h"
+#include "platform/backend/modal_script.h"
+#include "platform/menus/menu.h"
 #include "platform/gdi/font.h"
 #include "platform/gdi/system_colors.h"
 #include "platform/time/virtual_clock.h"
@@ -369,6 +371,43 @@ TEST_F(ShortcutBarTest, AnimatedSwitchMovesEighthsOnTheVirtualClock) {
   bar.ActivateBar(0);
   ASSERT_EQ(bar.m_steps.size(), 1u);
   EXPECT_EQ(WndSpan(0), (Span{20, 280}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ShortcutBarTest, RightClickOnALabelTracksThatBarsMenu) {
+  using namespace platform::headless;
+  HMENU menu = ::CreatePopupMenu();
+  ::AppendMenu(menu, MF_STRING, 501, "Rename");
+  ::AppendMenu(menu, MF_STRING, 502, "Remove");
+  auto rightClick = [&](int label) {
+    ResetModalScript();
+    ScriptModalAnswer("PopupMenu", 0);
+    Click(bar.m_hWnd, LabelCenter(label), 1);
+    PumpUntilIdle();
+    return ModalLog();
+  };
+  // Without SCB_BARMENUS no menu shows; with it, only a label that has one.
+  Make(SCB_ALIGN_VERT, 200, 300, {"A", "B"});
+  bar.ActivateBar(0);
+  bar.GetBar(1)->m_hMenu = menu;
+  EXPECT_TRUE(rightClick(1).empty());
+  bar.m_dwBehavior |= SCB_BARMENUS;
+  EXPECT_TRUE(rightClick(0).empty());
+  std::vector<ModalEvent> log = rightClick(1);
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].kind, "PopupMenu");
+  EXPECT_EQ(log[0].flags & 0x12u, 0x12u);
+  EXPECT_EQ(log[0].items, (std::vector<std::string>{"Rename", "Remove"}));
+  CPoint at = LabelCenter(1);
+  bar.ClientToScreen(&at);
+  EXPECT_EQ(CPoint(log[0].point), at);
+  EXPECT_EQ(bar.GetOpenBar(), 0);  // a right click opens nothing
+  bar.GetBar(1)->m_hMenu = nullptr;
+  ::DestroyMenu(menu);
+  ResetModalScript();
 }
 
 }  // namespace

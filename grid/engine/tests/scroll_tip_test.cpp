@@ -84,6 +84,26 @@ TEST_F(ScrollTip, PositionBesideTheThumb) {
   wnd.DestroyWindow();
 }
 
+TEST_F(ScrollTip, StaysInsideTheWorkAreaAtTheScreensEdge) {
+  // A window whose vertical bar ends at the screen's right edge: the tip would stand outside.
+  MONITORINFO mi{};
+  mi.cbSize = sizeof mi;
+  ASSERT_TRUE(GetMonitorInfo(MonitorFromPoint(CPoint(0, 0), MONITOR_DEFAULTTONEAREST), &mi));
+  CWnd wnd;
+  Create(wnd, mi.rcWork.right - 216, mi.rcWork.bottom - 216);
+  SetBar(wnd, SB_VERT, 0, 100, 10);
+  CGXScrollTip tip;
+  ASSERT_EQ(tip.HandleScrollMessage(&wnd, SB_THUMBTRACK, SB_VERT, "A long tip text at the edge"), 1);
+  CRect rc;
+  tip.GetWindowRect(&rc);
+  EXPECT_LE(rc.right, mi.rcWork.right);
+  EXPECT_LE(rc.bottom, mi.rcWork.bottom);
+  EXPECT_GT(rc.Width(), 6);
+  tip.HandleScrollMessage(&wnd, SB_THUMBPOSITION, SB_VERT, "");
+  EXPECT_EQ(tip.m_hWnd, nullptr);
+  wnd.DestroyWindow();
+}
+
 TEST_F(ScrollTip, ShownBesideADraggedThumbAndGoneWhenItIsDropped) {
   // A black window beneath the place of the tip, to see it shown again.
   CWnd back;

@@ -7,6 +7,8 @@
 #include "grid/model/sys_color_cache.h"
 #include "platform/base/process.h"
 #include "platform/clipboard/clipboard.h"
+#include "platform/framework/frame_wnd.h"
+#include "platform/framework/win_app.h"
 #include "platform/framework/wnd.h"
 #include "platform/object/exceptions.h"
 #include "platform/resources/resource.h"
@@ -101,6 +103,15 @@ void GxStartupGridLibrary(UINT, CGXAbstractControlFactory* pFactory, WPARAM, LPA
   GXGetSysColorCache()->Refresh();
   if (state->m_pDateTimeImp) state->m_pDateTimeImp->RefreshLocaleSettings();
   state->m_bInitDone = 1;
+}
+
+CView* GetActiveViewOfMainFrame() {
+  CWnd* main = AfxGetMainWnd();
+  auto* frame = main && main->IsKindOf(RUNTIME_CLASS(CFrameWnd)) ? static_cast<CFrameWnd*>(main) : nullptr;
+  if (!frame) return nullptr;
+  if (CView* view = frame->GetActiveView()) return view;
+  CFrameWnd* active = frame->GetActiveFrame();
+  return active ? active->GetActiveView() : nullptr;
 }
 
 CWnd* GxGetParentOfClass(CWnd* pWnd, CRuntimeClass* pClass, BOOL bAnyState) {

@@ -19,6 +19,9 @@ void GxLoadResourceStrings();
 // The clipboard format name for a module handle: "Grid Styles %08x".
 CString GxClipboardFormatName(HINSTANCE hInstance);
 
+// The active view the application's main frame keeps, else the one its active frame keeps (MDI); null when none.
+CView* GetActiveViewOfMainFrame();
+
 // The window's immediate parent when it is of the class; with bAnyState FALSE also null when a further ancestor
 // is minimised.
 CWnd* GxGetParentOfClass(CWnd* pWnd, CRuntimeClass* pClass, BOOL bAnyState);

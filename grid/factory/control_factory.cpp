@@ -4,6 +4,7 @@
 #include "grid/engine/data_copy_move.h"
 #include "grid/engine/grid_core.h"
 #include "grid/engine/grid_wnd.h"
+#include "grid/engine/long_operation_imp.h"
 #include "grid/engine/library_startup.h"
 #include "grid/model/date_time_formatting.h"
 #include "grid/model/feature_installer.h"
@@ -91,6 +92,7 @@ void CGXControlFactory::InstallApplicationImps() {
   GxInstallNoOleDateTimeImp();
   GxInstallGridSortMoveDataImp();
   GxInstallDataCopyMoveCellsImp();
+  GxInstallLongOperationImp();
 }
 
 void CGXControlFactory::RegisterWindowClasses(HINSTANCE hInstance) { CGXGridWnd::RegisterWindowClass(hInstance); }

@@ -9,6 +9,7 @@
 #include "grid/model/sys_color_cache.h"
 #include "platform/backend/headless.h"
 #include "platform/clipboard/clipboard.h"
+#include "platform/framework/win_app.h"
 #include "platform/framework/wnd.h"
 #include "platform/locale/locale_info.h"
 #include "platform/resources/resource.h"
@@ -156,6 +157,17 @@ TEST_F(LibraryStartup, ParentLookupsByClassAndThroughAMinimisedAncestor) {
   EXPECT_EQ(GxGetParentOfClass(&view, RUNTIME_CLASS(CHolderWnd), TRUE), &holder);
   EXPECT_EQ(state.FindScrollBarParent(&view), &holder);  // any state
   top.DestroyWindow();
+}
+
+TEST_F(LibraryStartup, NoActiveViewWithoutAMainFrame) {
+  EXPECT_EQ(GetActiveViewOfMainFrame(), nullptr);
+  CWnd plain;
+  ASSERT_TRUE(plain.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+  CWinApp app;
+  app.m_pMainWnd = &plain;  // a main window that is no frame
+  EXPECT_EQ(GetActiveViewOfMainFrame(), nullptr);
+  app.m_pMainWnd = nullptr;
+  plain.DestroyWindow();
 }
 
 TEST_F(LibraryStartup, FollowingTheLocaleReadsSeparatorsWithoutTouchingTheCLocale) {

@@ -1,0 +1,190 @@
+#include "toolkit/controls/tree/tree_node.h"
+
+#include <cstdlib>
+#include <cstring>
+
+SECTreeNode::~SECTreeNode() { RemoveAllChildren(); }
+
+WORD SECTreeNode::GetLevel() const {
+  WORD n = 0;
+  for (SECTreeNode* p = GetParent(); p != nullptr; p = p->GetParent()) ++n;
+  return n;
+}
+
+SECTreeNode* SECTreeNode::GetRoot() const {
+  const SECTreeNode* p = this;
+  while (p->m_pParent != nullptr) p = p->m_pParent;
+  return const_cast<SECTreeNode*>(p);
+}
+
+SECTreeNode* SECTreeNode::GetLastSibling() const {
+  const SECTreeNode* p = this;
+  for (SECTreeNode* n = p->GetNextSibling(); n != nullptr; n = n->GetNextSibling()) p = n;
+  return const_cast<SECTreeNode*>(p);
+}
+
+SECTreeNode* SECTreeNode::GetLastChild() const {
+  SECTreeNode* c = GetFirstChild();
+  return c != nullptr ? c->GetLastSibling() : nullptr;
+}
+
+SECTreeNode* SECTreeNode::GetFirstLeaf() const {
+  SECTreeNode* p = m_pFirstChild;
+  if (p == nullptr) return nullptr;
+  while (SECTreeNode* c = p->GetFirstChild()) p = c;
+  return p;
+}
+
+SECTreeNode* SECTreeNode::GetLastDescendant() const {
+  const SECTreeNode* p = this;
+  while (SECTreeNode* c = p->GetLastChild()) p = c;
+  return const_cast<SECTreeNode*>(p);
+}
+
+SECTreeNode* SECTreeNode::GetNextInOrder() const {
+  if (SECTreeNode* c = GetFirstChild()) return c;
+  for (const SECTreeNode* p = this; p != nullptr; p = p->GetParent()) {
+    if (SECTreeNode* n = p->GetNextSibling()) return n;
+  }
+  return nullptr;
+}
+
+SECTreeNode* SECTreeNode::GetPrevInOrder() const {
+  if (SECTreeNode* prev = GetPrevSibling()) return prev->GetLastDescendant();
+  return GetParent();
+}
+
+BOOL SECTreeNode::IsAncestorOf(const SECTreeNode* pNode) const {
+  // A null link ends the walk: the address check of a node on the way.
+  for (const SECTreeNode* p = pNode; p != nullptr; p = p->GetParent()) {
+    if (p == this) return TRUE;
+  }
+  return FALSE;
+}
+
+int SECTreeNode::GetDepth() const {
+  int d = 0;
+  for (const SECTreeNode* p = m_pParent; p != nullptr; p = p->m_pParent) ++d;
+  return d;
+}
+
+void SECTreeNode::Unlink() {
+  if (m_pNext != nullptr) m_pNext->SetPrevSibling(m_pPrev);
+  if (m_pPrev != nullptr) m_pPrev->SetNextSibling(m_pNext);
+  if (m_pParent != nullptr && m_pParent->m_pFirstChild == this) m_pParent->SetFirstChild(m_pNext);
+  m_pParent = nullptr;
+}
+
+void SECTreeNode::RemoveAllChildren() {
+  // Leaves first: no node is deleted while it still has children.
+  while (SECTreeNode* leaf = GetFirstLeaf()) {
+    leaf->Unlink();
+    delete leaf;
+  }
+}
+
+BOOL SECTreeNode::AddChild(SECTreeNode* pNode, SECTreeNode* pAfter) {
+  pNode->SetParent(this);
+  if (m_pFirstChild == nullptr) {
+    SetFirstChild(pNode);
+    pNode->SetNextSibling(nullptr);
+    pNode->SetPrevSibling(nullptr);
+    return TRUE;
+  }
+  const auto code = reinterpret_cast<uintptr_t>(pAfter);
+  if (code == 1 || code == 2) {
+    SECTreeNode* last = m_pFirstChild;
+    while (last->m_pNext != nullptr) last = last->m_pNext;
+    last->SetNextSibling(pNode);
+    pNode->SetPrevSibling(last);
+    pNode->SetNextSibling(nullptr);
+    return TRUE;
+  }
+  if (pAfter == nullptr) {
+    pNode->SetPrevSibling(nullptr);
+    pNode->SetNextSibling(m_pFirstChild);
+    m_pFirstChild->SetPrevSibling(pNode);
+    SetFirstChild(pNode);
+    return TRUE;
+  }
+  for (SECTreeNode* c = m_pFirstChild; c != nullptr; c = c->m_pNext) {
+    if (c != pAfter) continue;
+    SECTreeNode* next = c->m_pNext;
+    pNode->SetNextSibling(next);
+    pNode->SetPrevSibling(c);
+    if (next != nullptr) next->SetPrevSibling(pNode);
+    c->SetNextSibling(pNode);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+WORD SECTreeNodeX::SkipOfTop() const {
+  const SECTreeNode* top = GetRoot();
+  const auto* x = dynamic_cast<const SECTreeNodeX*>(top);
+  return x != nullptr ? x->m_wSkipLevel : 0;
+}
+
+SECTreeNode* SECTreeNodeX::GetParent() const {
+  const WORD skip = SkipOfTop();
+  if (skip != 0 && static_cast<WORD>(GetDepth()) == skip + 1 && m_pParent != nullptr)
+    return m_pParent->SECTreeNode::GetParent();
+  return m_pParent;
+}
+
+SECTreeNode* SECTreeNodeX::GetFirstChild() const {
+  const WORD skip = SkipOfTop();
+  if (skip != 0 && m_pFirstChild != nullptr && static_cast<WORD>(GetDepth()) == skip - 1)
+    return m_pFirstChild->SECTreeNode::GetFirstChild();
+  return m_pFirstChild;
+}
+
+SECTreeNode* SECTreeNodeX::GetNextSibling() const {
+  const WORD skip = SkipOfTop();
+  if (skip != 0 && static_cast<WORD>(GetDepth()) == skip + 1 && m_pNext == nullptr) {
+    if (m_pParent == nullptr) return nullptr;
+    SECTreeNode* uncle = m_pParent->SECTreeNode::GetNextSibling();
+    return uncle != nullptr ? uncle->SECTreeNode::GetFirstChild() : nullptr;
+  }
+  return m_pNext;
+}
+
+SECTreeNode* SECTreeNodeX::GetPrevSibling() const {
+  const WORD skip = SkipOfTop();
+  if (skip != 0 && static_cast<WORD>(GetDepth()) == skip + 1 && m_pPrev == nullptr) {
+    if (m_pParent == nullptr) return nullptr;
+    SECTreeNode* uncle = m_pParent->SECTreeNode::GetPrevSibling();
+    SECTreeNode* c = uncle != nullptr ? uncle->SECTreeNode::GetFirstChild() : nullptr;
+    if (c == nullptr) return nullptr;
+    while (c->SECTreeNode::GetNextSibling() != nullptr) c = c->SECTreeNode::GetNextSibling();
+    return c;
+  }
+  return m_pPrev;
+}
+
+_Node::_Node() {
+  m_item.iImage = SEC_TREE_NO_IMAGE;
+  m_item.iSelectedImage = SEC_TREE_NO_IMAGE;
+  m_item.cChildren = 0;
+}
+
+_Node::~_Node() { SetText(nullptr); }
+
+void _Node::SetExpanded(BOOL bExpanded) {
+  if (bExpanded)
+    m_item.state |= TVIS_EXPANDED;
+  else
+    m_item.state &= ~TVIS_EXPANDED;
+}
+
+void _Node::SetText(LPCSTR psz) {
+  if (m_item.pszText != nullptr && m_item.pszText != LPSTR_TEXTCALLBACK) free(m_item.pszText);
+  m_item.pszText = nullptr;
+  if (psz == LPSTR_TEXTCALLBACK) {
+    m_item.pszText = LPSTR_TEXTCALLBACK;
+  } else if (psz != nullptr) {
+    const size_t n = strlen(psz) + 1;
+    m_item.pszText = static_cast<LPSTR>(malloc(n));
+    memcpy(m_item.pszText, psz, n);
+  }
+}

@@ -1,0 +1,98 @@
+// The tree view's item nodes: an n-ary tree of sibling chains. SECTreeNode holds the links and the walks,
+// SECTreeNodeX sees the links through an optional skipped level, _Node is one item of the tree view.
+#pragma once
+#include "platform/base/types.h"
+#include "platform/controls/tree_view.h"
+#include "platform/text/cstring.h"
+
+class SECTreeNode {
+ public:
+  // AddChild positions besides a sibling to follow.
+  static constexpr SECTreeNode* kFirst = nullptr;
+  static SECTreeNode* Last() { return reinterpret_cast<SECTreeNode*>(1); }
+
+  SECTreeNode() = default;
+  SECTreeNode(const SECTreeNode&) = delete;
+  SECTreeNode& operator=(const SECTreeNode&) = delete;
+  // Deletes every descendant; the node itself stays where it is linked.
+  virtual ~SECTreeNode();
+
+  virtual SECTreeNode* GetParent() const { return m_pParent; }
+  virtual SECTreeNode* GetNextSibling() const { return m_pNext; }
+  virtual SECTreeNode* GetPrevSibling() const { return m_pPrev; }
+  virtual SECTreeNode* GetFirstChild() const { return m_pFirstChild; }
+  // The setters store the raw field only; AddChild and Unlink keep the chains consistent.
+  virtual void SetParent(SECTreeNode* p) { m_pParent = p; }
+  virtual void SetNextSibling(SECTreeNode* p) { m_pNext = p; }
+  virtual void SetPrevSibling(SECTreeNode* p) { m_pPrev = p; }
+  virtual void SetFirstChild(SECTreeNode* p) { m_pFirstChild = p; }
+  virtual int OnNodeHook(WPARAM, LPARAM) { return 0; }
+  virtual BOOL IsExpanded() const { return FALSE; }
+  virtual void SetExpanded(BOOL) {}
+
+  WORD GetLevel() const;
+  SECTreeNode* GetRoot() const;
+  SECTreeNode* GetLastSibling() const;
+  SECTreeNode* GetLastChild() const;
+  SECTreeNode* GetFirstLeaf() const;
+  SECTreeNode* GetLastDescendant() const;
+  SECTreeNode* GetNextInOrder() const;
+  SECTreeNode* GetPrevInOrder() const;
+  BOOL IsAncestorOf(const SECTreeNode* pNode) const;
+  int GetDepth() const;
+  void Unlink();
+  void RemoveAllChildren();
+  // after: kFirst (0), Last() (1; 2 reads as 1) or a child of this node. FALSE when after is no child.
+  BOOL AddChild(SECTreeNode* pNode, SECTreeNode* pAfter);
+
+ protected:
+  SECTreeNode* m_pParent = nullptr;
+  SECTreeNode* m_pNext = nullptr;
+  SECTreeNode* m_pPrev = nullptr;
+  SECTreeNode* m_pFirstChild = nullptr;
+};
+
+class SECTreeNodeX : public SECTreeNode {
+ public:
+  SECTreeNode* GetParent() const override;
+  SECTreeNode* GetNextSibling() const override;
+  SECTreeNode* GetPrevSibling() const override;
+  SECTreeNode* GetFirstChild() const override;
+
+  // Only the top node's value counts: 0 shows every level, L > 0 hides the nodes at depth L.
+  void SetSkippedLevel(WORD level) { m_wSkipLevel = level; }
+  WORD GetSkippedLevel() const { return m_wSkipLevel; }
+
+ protected:
+  WORD m_wSkipLevel = 0;
+
+ private:
+  WORD SkipOfTop() const;
+};
+
+// No image: the drawing code tests for this value, -1 being the owner's callback.
+constexpr int SEC_TREE_NO_IMAGE = -12;
+// Extended state bits; both act on every descendant too.
+constexpr DWORD SEC_TREE_DIMMED = 0x100;
+constexpr DWORD SEC_TREE_HIDDEN = 0x200;
+
+class _Node : public SECTreeNodeX {
+ public:
+  _Node();
+  ~_Node() override;  // frees an owned text
+
+  BOOL IsExpanded() const override { return (m_item.state & TVIS_EXPANDED) != 0; }
+  void SetExpanded(BOOL bExpanded) override;
+  virtual int OnItemHook(WPARAM, LPARAM) { return 0; }
+
+  // Frees an owned text and stores a copy of psz, or the callback marker, or nothing.
+  void SetText(LPCSTR psz);
+
+  TVITEM m_item{};
+  DWORD m_dwReserved1;
+  CString m_str1;
+  CString m_str2;
+  DWORD m_dwReserved2;
+  DWORD m_dwExState = 0;
+  int m_nRowHeight = 0;
+};

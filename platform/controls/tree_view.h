@@ -126,17 +126,8 @@ struct TVITEM {
 typedef TVITEM* LPTVITEM;
 typedef TVITEM TV_ITEM;
 
-struct TVITEMEX {
-  UINT mask;
-  HTREEITEM hItem;
-  UINT state;
-  UINT stateMask;
-  LPSTR pszText;
-  int cchTextMax;
-  int iImage;
-  int iSelectedImage;
-  int cChildren;
-  LPARAM lParam;
+// The item record with its extended field: the insert record keeps room for it.
+struct TVITEMEX : TVITEM {
   int iIntegral;
 };
 

@@ -48,7 +48,7 @@ int Reporter(LPCTSTR text, UINT) {
 TEST(PrintTest, AThreePageViewPrintsToAPdfThatPopplerReadsBack) {
   CSampleApp app;
   ASSERT_TRUE(Start(app));
-  std::string pdf = ::testing::TempDir() + "vxa_sample_print.pdf";
+  std::string pdf = ::testing::TempDir() + "vxa_sample_print_" + std::to_string(getpid()) + ".pdf";
   std::remove(pdf.c_str());
   platform::print::SetDefaultOutput(pdf.c_str());
   platform::headless::ResetModalScript();
@@ -91,7 +91,9 @@ TEST(PrintTest, FailedJobsEndAndLeaveNoFile) {
   EXPECT_FALSE(Exists(bad));
 
   // A handler that fails on page 2: the job is aborted, its file never appears, the next job works.
-  std::string pdf = ::testing::TempDir() + "vxa_sample_abort.pdf";
+  // Names of this process only: test programs of other build trees may print at the same time.
+  std::string part = "vxa_sample_abort_" + std::to_string(getpid()) + ".pdf";
+  std::string pdf = ::testing::TempDir() + part;
   std::remove(pdf.c_str());
   platform::print::SetDefaultOutput(pdf.c_str());
   CSampleView* view = Pane(app, 0);
@@ -99,7 +101,7 @@ TEST(PrintTest, FailedJobsEndAndLeaveNoFile) {
   EXPECT_ANY_THROW(view->OnFilePrint());
   EXPECT_FALSE(Exists(pdf));
   std::string dir = ::testing::TempDir();
-  EXPECT_EQ(RunCommand("ls '" + dir + "' | grep -c 'vxa_sample_abort.pdf.part'"), "0\n");
+  EXPECT_EQ(RunCommand("ls '" + dir + "' | grep -c '" + part + ".part'"), "0\n");
   view->throwOnPage2 = FALSE;
   Frame(app)->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
   EXPECT_TRUE(Exists(pdf));

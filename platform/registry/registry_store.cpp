@@ -142,20 +142,34 @@ void RegistryKey::SetValue(RegistryValue value, uint32_t hash) {
 }
 
 void RegistryKey::IndexValues() {
-  std::vector<RegistryValue> all = std::move(m_values);
-  m_values.clear();
-  m_values.reserve(all.size());
   size_t slots = 8;
-  while (slots < (all.size() + 1) * 2) slots *= 2;
-  Reindex(slots);
+  while (slots < (m_values.size() + 1) * 2) slots *= 2;
+  m_slots.assign(slots, IndexSlot{0, 0});
   // The hashes first, so that the slots of the values ahead can be fetched while one is placed.
-  std::vector<uint32_t> hashes(all.size());
-  for (size_t i = 0; i < all.size(); ++i) hashes[i] = FoldedHash(all[i].name);
+  std::vector<uint32_t> hashes(m_values.size());
+  for (size_t i = 0; i < m_values.size(); ++i) hashes[i] = FoldedHash(m_values[i].name);
   constexpr size_t kAhead = 8;
-  for (size_t i = 0; i < all.size(); ++i) {
-    if (i + kAhead < all.size()) __builtin_prefetch(&m_slots[hashes[i + kAhead] & (slots - 1)]);
-    SetValue(std::move(all[i]), hashes[i]);
+  std::vector<bool> replaced;
+  for (size_t i = 0; i < m_values.size(); ++i) {
+    if (i + kAhead < m_values.size()) __builtin_prefetch(&m_slots[hashes[i + kAhead] & (slots - 1)]);
+    IndexSlot& slot = m_slots[Slot(m_values[i].name, hashes[i])];
+    if (!slot.at) {
+      slot = IndexSlot{(uint32_t)(i + 1), hashes[i]};
+      continue;
+    }
+    m_values[slot.at - 1] = std::move(m_values[i]);
+    replaced.resize(m_values.size());
+    replaced[i] = true;
   }
+  if (replaced.empty()) return;
+  size_t kept = 0;
+  for (size_t i = 0; i < m_values.size(); ++i) {
+    if (replaced[i]) continue;
+    if (kept != i) m_values[kept] = std::move(m_values[i]);
+    ++kept;
+  }
+  m_values.resize(kept);
+  Reindex(slots);
 }
 
 bool RegistryKey::DeleteValue(std::string_view n) {

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "platform/dialogs/message_box.h"
 #include "platform/framework/doc_template.h"
 #include "platform/framework/frame_wnd.h"
-#include "platform/framework/framework_prompt.h"
 #include "platform/framework/view.h"
 #include "platform/framework/win_app.h"
 #include "platform/object/archive.h"
@@ -20,18 +20,6 @@ BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
   ON_COMMAND(ID_FILE_SAVE_AS, &CDocument::OnFileSaveAs)
 END_MESSAGE_MAP()
 
-namespace {
-constexpr UINT kYesNoCancel = 3, kIconExclamation = 0x30;
-constexpr int kIdCancel = 2, kIdYes = 6, kIdNo = 7;
-}  // namespace
-
-namespace platform {
-int FrameworkPrompt(LPCTSTR lpszText, UINT nType, int fallback) {
-  if (ExceptionReporter r = GetExceptionReporter()) return r(lpszText, nType);
-  std::fprintf(stderr, "%s\n", lpszText ? lpszText : "");
-  return fallback;
-}
-}  // namespace platform
 
 CDocument::~CDocument() {
   // Views still attached lose their document; the template forgets it.
@@ -117,7 +105,7 @@ void CDocument::ReportSaveLoadException(LPCTSTR lpszPathName, CException* e, BOO
   text.Format(bSaving ? "Failed to save document \"%s\".%s%s" : "Failed to open document \"%s\".%s%s",
               lpszPathName ? lpszPathName : "", buf[0] ? "\n" : "", buf);
   m_strLastError = text;
-  platform::FrameworkPrompt(text, kIconExclamation, 1);
+  AfxMessageBox(text, MB_ICONEXCLAMATION);
 }
 
 BOOL CDocument::OnOpenDocument(LPCTSTR lpszPathName) {
@@ -213,10 +201,10 @@ BOOL CDocument::SaveModified() {
   if (name.IsEmpty()) name = "Untitled";
   CString prompt;
   prompt.Format("Save changes to %s?", (LPCTSTR)name);
-  switch (platform::FrameworkPrompt(prompt, kYesNoCancel | kIconExclamation, kIdCancel)) {
-    case kIdCancel: return FALSE;
-    case kIdYes: return DoFileSave();
-    case kIdNo: return TRUE;
+  switch (AfxMessageBox(prompt, MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
+    case IDCANCEL: return FALSE;
+    case IDYES: return DoFileSave();
+    case IDNO: return TRUE;
   }
   return FALSE;
 }

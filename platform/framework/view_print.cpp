@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/dialogs/message_box.h"
 #include "platform/framework/document.h"
 #include "platform/framework/frame_wnd.h"
-#include "platform/framework/framework_prompt.h"
 #include "platform/framework/print_info.h"
 #include "platform/framework/win_app.h"
 #include "platform/framework/window_dc.h"
@@ -14,8 +14,6 @@ IMPLEMENT_DYNAMIC(CPreviewDC, CDC)
 IMPLEMENT_DYNCREATE(CPreviewView, CView)
 
 namespace {
-constexpr int kIdOk = 1, kIdCancel = 2;
-constexpr UINT kIconExclamation = 0x30;
 constexpr int kPreviewMargin = 8;
 }  // namespace
 
@@ -38,7 +36,7 @@ CPrintDialog::~CPrintDialog() = default;
 INT_PTR CPrintDialog::DoModal() {
   if (!m_pd.hwndOwner)
     if (CWnd* main = AfxGetMainWnd()) m_pd.hwndOwner = main->m_hWnd;
-  return ::PrintDlg(&m_pd) ? kIdOk : kIdCancel;
+  return ::PrintDlg(&m_pd) ? IDOK : IDCANCEL;
 }
 
 BOOL CPrintDialog::GetDefaults() {
@@ -136,7 +134,7 @@ BOOL CView::DoPreparePrinting(CPrintInfo* pInfo) {
   } else {
     pd.nFromPage = pd.nMinPage;
     pd.nToPage = pd.nMaxPage;
-    if (app->DoPrintDialog(pInfo->m_pPD) != kIdOk) return FALSE;
+    if (app->DoPrintDialog(pInfo->m_pPD) != IDOK) return FALSE;
   }
   if (!pd.hDC) return FALSE;
   pInfo->m_nNumPreviewPages = app->m_nNumPreviewPages ? app->m_nNumPreviewPages : 1;
@@ -210,7 +208,7 @@ void CView::OnFilePrint() {
   if (failed) {
     CString text = "Failed to print.";
     if (!error.IsEmpty()) text += "\n" + error;
-    platform::FrameworkPrompt(text, kIconExclamation, kIdOk);
+    AfxMessageBox(text, MB_ICONEXCLAMATION);
   }
 }
 

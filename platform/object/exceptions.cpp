@@ -40,7 +40,6 @@ BOOL CauseMessage(const char* const* texts, int count, int cause, const CString&
 
 namespace platform {
 void SetExceptionReporter(ExceptionReporter reporter) { g_reporter.store(reporter); }
-ExceptionReporter GetExceptionReporter() { return g_reporter.load(); }
 
 ExceptionLink::ExceptionLink() : m_pPrev(t_innermostLink) { t_innermostLink = this; }
 

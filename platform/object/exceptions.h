@@ -148,7 +148,6 @@ namespace platform {
 // a message box; without one the message goes to stderr and the answer is 1 (OK).
 using ExceptionReporter = int (*)(LPCTSTR message, UINT nType);
 void SetExceptionReporter(ExceptionReporter reporter);
-ExceptionReporter GetExceptionReporter();
 
 // Scope of one TRY: releases the exception its CATCH block caught when the block ends, unless rethrown.
 class ExceptionLink {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/backend/headless.h"
+#include "platform/controls/common_controls.h"
 #include "platform/gdi/snapshot.h"
+#include "platform/time/virtual_clock.h"
 #include "sample_app.h"
 
 using namespace sample;
@@ -180,5 +182,32 @@ TEST(FrameViewTest, ViewToolbarHidesTheBarAndTheViewGrows) {
   frame->SendMessage(WM_COMMAND, ID_VIEW_STATUS_BAR, 0);
   frame->SendMessage(WM_COMMAND, ID_VIEW_TOOLBAR, 0);
   EXPECT_EQ(ChildRect(frame, &frame->m_wndSplitter), before);
+  Stop(app);
+}
+
+TEST(FrameViewTest, ToolBarButtonsShowTheSecondLineOfTheirStringAsTip) {
+  CSampleApp app;
+  ASSERT_TRUE(Start(app));
+  platform::EnableVirtualClock(1000);
+  CToolBar& bar = Frame(app)->m_wndToolBar;
+  CRect r;
+  bar.GetItemRect(bar.CommandToIndex(kCmdPlain), &r);
+  platform::headless::MoveMouse(bar.m_hWnd, r.CenterPoint());
+  PumpApp(app);
+  platform::headless::MoveMouse(bar.m_hWnd, r.CenterPoint() + CSize(1, 0));
+  PumpApp(app);
+  platform::headless::PumpFor(700);
+  HWND tip = ::FindWindow(TOOLTIPS_CLASS, nullptr);
+  ASSERT_NE(tip, nullptr);
+  EXPECT_TRUE(::IsWindowVisible(tip));
+  TOOLINFO ti{};
+  ti.cbSize = sizeof ti;
+  ASSERT_TRUE(::SendMessage(tip, TTM_GETCURRENTTOOL, 0, (LPARAM)&ti));
+  char text[80] = "";
+  ti.lpszText = text;
+  ::SendMessage(tip, TTM_GETTEXT, sizeof text, (LPARAM)&ti);
+  EXPECT_STREQ(text, "Plain");
+  EXPECT_EQ(ti.uId, (UINT_PTR)kCmdPlain);
+  platform::DisableVirtualClock();
   Stop(app);
 }

@@ -11,7 +11,6 @@
 
 #include "platform/backend/headless.h"
 #include "platform/backend/modal_script.h"
-#include "platform/object/exceptions.h"
 #include "platform/shell/shell.h"
 #include "sample_app.h"
 
@@ -34,14 +33,6 @@ bool Exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
-std::vector<std::string>& Reported() {
-  static std::vector<std::string> texts;
-  return texts;
-}
-int Reporter(LPCTSTR text, UINT) {
-  Reported().push_back(text ? text : "");
-  return 1;
-}
 
 }  // namespace
 
@@ -79,15 +70,17 @@ TEST(PrintTest, AThreePageViewPrintsToAPdfThatPopplerReadsBack) {
 TEST(PrintTest, FailedJobsEndAndLeaveNoFile) {
   CSampleApp app;
   ASSERT_TRUE(Start(app));
-  platform::SetExceptionReporter(Reporter);
-  Reported().clear();
+  platform::headless::ResetModalScript();
   // A folder that does not exist: a message, no file.
   std::string bad = ::testing::TempDir() + "no_such_folder/out.pdf";
   platform::print::SetDefaultOutput(bad.c_str());
   Frame(app)->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
-  ASSERT_EQ(Reported().size(), 1u);
-  EXPECT_NE(Reported()[0].find("Failed to print."), std::string::npos);
-  EXPECT_NE(Reported()[0].find("no_such_folder"), std::string::npos);
+  // The user is told, in a message box.
+  auto shown = platform::headless::ModalLog();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].kind, "MessageBox");
+  EXPECT_NE(shown[0].text.find("Failed to print."), std::string::npos);
+  EXPECT_NE(shown[0].text.find("no_such_folder"), std::string::npos);
   EXPECT_FALSE(Exists(bad));
 
   // A handler that fails on page 2: the job is aborted, its file never appears, the next job works.
@@ -105,7 +98,6 @@ TEST(PrintTest, FailedJobsEndAndLeaveNoFile) {
   view->throwOnPage2 = FALSE;
   Frame(app)->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
   EXPECT_TRUE(Exists(pdf));
-  platform::SetExceptionReporter(nullptr);
   Stop(app);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -201,10 +202,17 @@ TEST(ShellTest, OpenRecordsOneArgumentAndFailsClearly) {
   platform::shell::SetRecordOnly(false);
   platform::shell::SetOpener(script);
   EXPECT_GT((INT_PTR)ShellExecute(nullptr, "open", name.c_str(), nullptr, dir.c_str(), SW_SHOW), 32);
-  for (int i = 0; i < 200 && !Exists(out); ++i) ::usleep(10000);
-  std::ifstream in(out);
+  // The opener runs on its own: wait for its whole line (a loaded machine may take a while).
   std::string line;
-  std::getline(in, line);
+  for (int i = 0; i < 1000; ++i) {
+    std::ifstream in(out);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!all.empty() && all.back() == '\n') {
+      line = all.substr(0, all.size() - 1);
+      break;
+    }
+    ::usleep(10000);
+  }
   EXPECT_EQ(line, "1|" + dir + "/" + name + "|" + dir);
   platform::shell::SetOpener("");
 }

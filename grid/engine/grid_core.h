@@ -226,6 +226,53 @@ public:
   int m_nPaintDepth = 0;
   size_t SparePoolSize() const { return m_sparePool.size(); }
 
+  // ---- drawing --------------------------------------------------------------------------------------------------
+  // One painting pass: geometry and composed styles of the displayed block, shared by every drawing step.
+  struct DrawStruct {
+    ROWCOL nRows = 0, nCols = 0;
+    ROWCOL topRow = 0, leftCol = 0, frozenCols = 0, frozenRows = 0, headerCols = 0, headerRows = 0;
+    RECT currentCellRect{}, cellRect{};
+    POINT origin{}, running{};
+    std::vector<int> heights, widths, tops, lefts;
+    std::vector<ROWCOL> rows, cols;
+    std::vector<const CGXStyle*> styles;
+    std::vector<WORD> flags;
+    CGXControl* currentControl = nullptr;
+    BOOL invertSelection = FALSE;
+    BOOL colourOutput = TRUE;
+    COLORREF backColour = 0xFFFFFF;
+    ROWCOL range[4] = {};
+    CDC* dc = nullptr;
+    RECT clipBox{};
+    CGXBrush scratch1, scratch2;
+    size_t Index(ROWCOL i, ROWCOL j) const { return (size_t)i * nCols + j; }
+  };
+  using CDrawStack = std::vector<DrawStruct*>;
+  virtual void OnGridDraw(CDC* pDC);
+  void DrawDirect(CDC* pDC);
+  void DrawUsingMemDC(CDC* pDC);
+  // One painting pass over client rows/columns first..last.
+  virtual void DrawCells(ROWCOL nFirstRow, ROWCOL nFirstCol, ROWCOL nLastRow, ROWCOL nLastCol, CDC* pDC);
+  virtual BOOL DrawCell(CDC* pDC, ROWCOL nRow, ROWCOL nCol, const RECT& rect, const CGXStyle& style);
+  virtual void DrawInvertCell(CDC* pDC, ROWCOL nRow, ROWCOL nCol, int left, int top, int right, int bottom);
+  virtual void DrawGridLine(CDC* pDC, int x, int y, int cx, int cy, int nDirection, ROWCOL nClientIndex,
+                            UINT flags);
+  void DrawBorderLine(const CGXPen& pen, const RECT& rect, int nSide, CDC* pDC, const CGXBrush* pInterior);
+  void DrawCellBorders(CDC* pDC, int left, int top, int right, int bottom, const CGXStyle& style);
+  void DrawMarkerLine(CDC* pDC, int nKind, ROWCOL nClientIndex, UINT flags);
+  // Tells how far the grid is about to be shown; nothing in the core.
+  virtual void PrepareGridExtent(ROWCOL nRows, ROWCOL nCols);
+  BOOL SetDoubleBufferedDrawing(BOOL b) {
+    BOOL old = m_bDoubleBuffer;
+    m_bDoubleBuffer = b;
+    return old;
+  }
+  SIZE& AddBordersToSize(SIZE& size, int cx, int cy, const CGXStyle& style) { return AddBorders(size, cx, cy, style); }
+  DrawStruct* GetDrawStruct() const { return m_pDrawStruct; }
+  // A paint arrived while printing.
+  BOOL m_bPaintWhilePrinting = FALSE;
+  BOOL m_bInvertWholeCellOnce = FALSE;
+
   // ---- current cell and control hooks --------------------------------------------------------------------------
   BOOL IsCurrentCell(ROWCOL nRow, ROWCOL nCol) const {
     return m_bCurrentCell && nRow == m_nCurrentRow && nCol == m_nCurrentCol;
@@ -383,6 +430,19 @@ protected:
   CString m_sWarningText;
   DWORD m_nNoScrollOnEdit = 0;
   CGXControl* m_pCurrentControl = nullptr;
+  BOOL m_bDoubleBuffer = FALSE;
+  DrawStruct* m_pDrawStruct = nullptr;
+  CDrawStack m_drawStack;
+
+private:
+  void ComposeCellOfBlock(DrawStruct& ds, ROWCOL i, ROWCOL j);
+  void DrawRowBackgroundRuns(DrawStruct& ds, ROWCOL i);
+  void DrawCellOfBlock(DrawStruct& ds, ROWCOL i, ROWCOL j);
+  void DrawRowGridLinesOfBlock(DrawStruct& ds, ROWCOL i);
+  void DrawColGridLinesOfBlock(DrawStruct& ds, ROWCOL j);
+  void InvertSelectedCellsOfBlock(DrawStruct& ds);
+  BOOL GridLinesRightBottom() const;
+  BOOL IsBlackWhitePrinting(CDC* pDC) const;
 
 private:
   void CacheBaseStyles();

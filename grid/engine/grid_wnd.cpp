@@ -1,6 +1,7 @@
 #include "grid/engine/grid_wnd.h"
 
 #include "grid/model/drawing_formatting.h"
+#include "platform/framework/window_dc.h"
 #include "grid/model/plugin_component.h"
 #include "platform/object/exceptions.h"
 #include "platform/resources/resource.h"
@@ -13,6 +14,7 @@ BEGIN_MESSAGE_MAP(CGXGridWnd, CWnd)
   ON_WM_MBUTTONDOWN()
   ON_WM_RBUTTONDOWN()
   ON_WM_NCPAINT()
+  ON_WM_PAINT()
   ON_WM_SETTINGCHANGE()
   ON_WM_SYSCOLORCHANGE()
   ON_MESSAGE(WM_USER + 914, &CGXGridWnd::OnValidateMsg)
@@ -87,6 +89,11 @@ void CGXGridWnd::PostNcDestroy() {
     GxSelfDeletingGridWnds().RemoveKey(this);
     delete this;
   }
+}
+
+void CGXGridWnd::OnPaint() {
+  CPaintDC dc(this);
+  if (GetParam()) OnGridDraw(&dc);
 }
 
 void CGXGridWnd::OnNcPaint() {

@@ -32,6 +32,7 @@ protected:
   afx_msg void OnMButtonDown(UINT nFlags, CPoint point);
   afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
   afx_msg void OnNcPaint();
+  afx_msg void OnPaint();
   afx_msg void OnSettingChange(UINT uFlags, LPCTSTR lpszSection);
   afx_msg void OnSysColorChange();
   LRESULT OnValidateMsg(WPARAM, LPARAM);

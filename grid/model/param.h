@@ -160,6 +160,10 @@ public:
   BOOL m_bPasteStyles = TRUE;
   BOOL m_bHideCurrentCellFrame = FALSE;
   BOOL m_bGridDrawsBackground = FALSE;
+  // Drawing options: grid lines on the cells' right and bottom edges; selected cells inverted; no background fills.
+  BOOL m_bGridLinesRightBottom = FALSE;
+  BOOL m_bInvertSelection = TRUE;
+  BOOL m_bNoBackground = FALSE;
 };
 
 // The object stored as the custom resource of that name with the type "GXLAYOUT", which must be a CGXGridParam.

@@ -212,6 +212,9 @@ TEST_F(GridGeometry, CachesAndRedrawRequests) {
   grid.RedrawRange(1, 1, 2, 2, 1);
   grid.ShowWindow(SW_SHOW);
   platform::headless::PumpUntilIdle();
+  // A paint measures the real standard font: pin the 16-pixel test metrics again.
+  grid.m_dyHeight = 16;
+  grid.m_dxWidth = 8;
   grid.RedrawRange(1, 1, 2, 2, 1);
   EXPECT_EQ(updateRect(), CRect(50, 20, 150, 60));
 }

@@ -1,0 +1,524 @@
+// The paint path: from the paint request down to each cell, grid line, border and selection mark.
+#include <algorithm>
+#include <cstring>
+
+#include "grid/engine/control.h"
+#include "grid/engine/grid_core.h"
+#include "grid/model/brush_pen.h"
+#include "grid/model/fill_helpers.h"
+#include "grid/model/param.h"
+#include "grid/model/properties.h"
+#include "grid/model/range_list.h"
+#include "grid/model/style.h"
+#include "platform/framework/wnd.h"
+#include "platform/gdi/cdc.h"
+#include "platform/gdi/gdi_object.h"
+
+namespace {
+
+constexpr WORD kLeft = 0x0001, kRight = 0x0002, kTop = 0x0004, kBottom = 0x0008, kSelected = 0x0010,
+               kOwnBackground = 0x0020, kSpanned = 0x0040, kHorzLine = 0x0200, kVertLine = 0x0400,
+               kFrozenCol = 0x0800, kFrozenRow = 0x1000;
+
+bool SamePen(const CGXPen& a, const CGXPen& b) { return std::memcmp(&a, &b, sizeof(CGXPen)) == 0; }
+bool SameBrush(const CGXBrush& a, const CGXBrush& b) { return std::memcmp(&a, &b, sizeof(CGXBrush)) == 0; }
+bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+RECT Intersect(const RECT& a, const RECT& b) {
+  return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+              std::min(a.bottom, b.bottom)};
+}
+
+}  // namespace
+
+BOOL CGXGridCore::GridLinesRightBottom() const { return m_pParam && m_pParam->m_bGridLinesRightBottom; }
+
+BOOL CGXGridCore::IsBlackWhitePrinting(CDC* pDC) const {
+  CGXProperties* prop = m_pParam ? m_pParam->GetProperties() : nullptr;
+  return pDC && pDC->IsPrinting() && prop && prop->m_bBlackWhite;
+}
+
+void CGXGridCore::PrepareGridExtent(ROWCOL, ROWCOL) {}
+
+void CGXGridCore::OnGridDraw(CDC* pDC) {
+  if (!pDC || m_pParam && m_pParam->m_bLockUpdate) return;
+  RECT area, clip;
+  GetGridClientRect(&area);
+  pDC->GetClipBox(&clip);
+  if (IsEmpty(clip)) return;
+  if (m_bPrintInProgress) {
+    m_bPaintWhilePrinting = TRUE;
+    return;
+  }
+  const int dh = GetDefaultRowHeight(), dw = GetDefaultColWidth();
+  const int fitRows = dh > 0 ? (area.bottom - area.top) / dh : area.bottom - area.top;
+  const int fitCols = dw > 0 ? (area.right - area.left) / dw : area.right - area.left;
+  ROWCOL row = CalcClientRowFromPt(CPoint(clip.left, clip.bottom - 1));
+  ROWCOL col = CalcClientColFromPt(CPoint(clip.right - 1, clip.top));
+  row = row == 0xFFFFFFFF ? GetRowCount() : GetRow(row);
+  col = col == 0xFFFFFFFF ? GetColCount() : GetCol(col);
+  PrepareGridExtent(row + (ROWCOL)fitRows, col + (ROWCOL)fitCols);
+  if (m_bDoubleBuffer) DrawUsingMemDC(pDC);
+  else DrawDirect(pDC);
+}
+
+// The block of client rows and columns under a paint area, then the pass itself.
+static void DrawArea(CGXGridCore* grid, CDC* pDC, const RECT& paint, const RECT& area) {
+  pDC->IntersectClipRect(&area);
+  ROWCOL r1 = grid->CalcClientRowFromPt(CPoint(paint.left, paint.top));
+  ROWCOL c1 = grid->CalcClientColFromPt(CPoint(paint.left, paint.top));
+  ROWCOL r2 = grid->CalcClientRowFromPt(CPoint(paint.right - 1, paint.bottom - 1));
+  ROWCOL c2 = grid->CalcClientColFromPt(CPoint(paint.right - 1, paint.bottom - 1));
+  const ROWCOL lastRow = grid->GetClientRow(grid->GetRowCount()), lastCol = grid->GetClientCol(grid->GetColCount());
+  if (r1 == 0xFFFFFFFF) r1 = lastRow;
+  if (c1 == 0xFFFFFFFF) c1 = lastCol;
+  if (r2 == 0xFFFFFFFF) r2 = lastRow;
+  if (c2 == 0xFFFFFFFF) c2 = lastCol;
+  grid->DrawCells(r1, c1, std::max(r1, r2), std::max(c1, c2), pDC);
+}
+
+void CGXGridCore::DrawDirect(CDC* pDC) {
+  if (m_pParam) CacheBaseStyles();
+  FreeObjectCache();
+  RECT area, clip;
+  GetGridClientRect(&area);
+  const int region = pDC->GetClipBox(&clip);
+  HFONT oldFont = nullptr;
+  // Metrics follow the standard font only when it names one (as UpdateFontMetrics keeps its defaults otherwise).
+  if (m_pStyleStandard && m_pStyleStandard->GetIncludeFont()) {
+    oldFont = SelectFontFromStyle(pDC, *m_pStyleStandard, nullptr);
+    CalcFontMetrics(pDC, m_dxWidth, m_dyHeight);
+  }
+  const RECT paint = region == NULLREGION ? area : Intersect(clip, area);
+  if (!IsEmpty(paint)) {
+    if (m_bExplicitArea) {
+      GxFillSolidRectXY(pDC, area.left - 1, area.top - 1, 1, area.bottom - area.top + 2, 0);
+      GxFillSolidRectXY(pDC, area.right, area.top - 1, 1, area.bottom - area.top + 2, 0);
+      GxFillSolidRectXY(pDC, area.left - 1, area.top - 1, area.right - area.left + 2, 1, 0);
+      GxFillSolidRectXY(pDC, area.left - 1, area.bottom, area.right - area.left + 2, 1, 0);
+    }
+    const int saved = pDC->SaveDC();
+    DrawArea(this, pDC, paint, area);
+    pDC->RestoreDC(saved);
+  }
+  if (oldFont) pDC->SelectObject(CFont::FromHandle(oldFont));
+  ReleaseGridDC();
+}
+
+void CGXGridCore::DrawUsingMemDC(CDC* pDC) {
+  if (m_pParam) CacheBaseStyles();
+  FreeObjectCache();
+  RECT area, clip;
+  GetGridClientRect(&area);
+  const int region = pDC->GetClipBox(&clip);
+  if (region == NULLREGION) clip = area;
+  const int w = clip.right - clip.left, h = clip.bottom - clip.top;
+  if (w <= 0 || h <= 0) return;
+  CDC mem;
+  CBitmap bitmap;
+  if (!mem.CreateCompatibleDC(pDC) || !bitmap.CreateCompatibleBitmap(pDC, w, h)) return;
+  mem.m_bPrinting = pDC->IsPrinting();
+  CBitmap* oldBitmap = mem.SelectObject(&bitmap);
+  mem.SetViewportOrg(-clip.left, -clip.top);
+  // The % remainder keeps its sign: pattern brushes line up with the window also left of or above it.
+  mem.SetBrushOrg(clip.left % 8, clip.top % 8);
+  HFONT oldFont = nullptr;
+  if (m_pStyleStandard && m_pStyleStandard->GetIncludeFont()) {
+    oldFont = SelectFontFromStyle(&mem, *m_pStyleStandard, nullptr);
+    CalcFontMetrics(&mem, m_dxWidth, m_dyHeight);
+  }
+  RECT memClip;
+  mem.GetClipBox(&memClip);
+  const RECT paint = Intersect(memClip, area);
+  if (!IsEmpty(paint)) {
+    const int saved = mem.SaveDC();
+    DrawArea(this, &mem, paint, area);
+    mem.RestoreDC(saved);
+    if (oldFont) mem.SelectObject(CFont::FromHandle(oldFont));
+    if (m_bExplicitArea) {
+      GxFillSolidRectXY(&mem, area.left - 1, area.top - 1, 1, area.bottom - area.top + 1, 0);
+      GxFillSolidRectXY(&mem, area.right - 1, area.top - 1, 1, area.bottom - area.top + 1, 0);
+      GxFillSolidRectXY(&mem, area.left - 1, area.top - 1, area.right - area.left + 1, 1, 0);
+      GxFillSolidRectXY(&mem, area.left - 1, area.bottom - 1, area.right - area.left + 1, 1, 0);
+    }
+    pDC->BitBlt(clip.left, clip.top, w, h, &mem, clip.left, clip.top, SRCCOPY);
+  }
+  mem.SelectObject(oldBitmap);
+  ReleaseGridDC();
+}
+
+void CGXGridCore::DrawCells(ROWCOL nFirstRow, ROWCOL nFirstCol, ROWCOL nLastRow, ROWCOL nLastCol, CDC* pDC) {
+  DrawStruct ds;
+  ++m_nPaintDepth;
+  m_drawStack.push_back(m_pDrawStruct);
+  m_pDrawStruct = &ds;
+  ds.dc = pDC;
+  pDC->GetClipBox(&ds.clipBox);
+  ds.nRows = nLastRow - nFirstRow + 1;
+  ds.nCols = nLastCol - nFirstCol + 1;
+  ds.topRow = GetTopRow();
+  ds.leftCol = GetLeftCol();
+  ds.frozenRows = GetFrozenRows();
+  ds.frozenCols = GetFrozenCols();
+  ds.headerRows = GetHeaderRows();
+  ds.headerCols = GetHeaderCols();
+  ds.range[0] = nFirstRow, ds.range[1] = nFirstCol, ds.range[2] = nLastRow, ds.range[3] = nLastCol;
+  RECT area;
+  GetGridClientRect(&area);
+  ds.origin = POINT{area.left + (nFirstCol ? CalcSumOfClientColWidths(0, nFirstCol - 1) : 0),
+                    area.top + (nFirstRow ? CalcSumOfClientRowHeights(0, nFirstRow - 1) : 0)};
+  ds.running = ds.origin;
+  ds.heights.assign(ds.nRows, 0), ds.tops.assign(ds.nRows, 0), ds.rows.assign(ds.nRows + 1, 0);
+  ds.widths.assign(ds.nCols, 0), ds.lefts.assign(ds.nCols, 0), ds.cols.assign(ds.nCols + 1, 0);
+  ds.styles.assign((size_t)ds.nRows * ds.nCols, nullptr);
+  ds.flags.assign((size_t)ds.nRows * ds.nCols, 0);
+  const BOOL bw = IsBlackWhitePrinting(pDC);
+  ds.invertSelection = !pDC->IsPrinting() && m_pParam && m_pParam->m_bInvertSelection;
+  ds.colourOutput = !bw;
+  ds.backColour = bw || !m_pStyleStandard ? 0xFFFFFF : m_pStyleStandard->GetInterior().GetColor();
+  const ROWCOL rowCount = GetRowCount(), colCount = GetColCount();
+  for (ROWCOL i = 0; i < ds.nRows; ++i) {
+    ds.rows[i] = GetRow(nFirstRow + i);
+    ds.heights[i] = ds.rows[i] <= rowCount ? GetRowHeight(ds.rows[i]) : 0;
+    ds.tops[i] = ds.running.y;
+    ds.running.y += ds.heights[i];
+  }
+  ds.rows[ds.nRows] = ds.nRows && ds.rows[ds.nRows - 1] < rowCount ? ds.rows[ds.nRows - 1] + 1 : 0;
+  for (ROWCOL j = 0; j < ds.nCols; ++j) {
+    ds.cols[j] = GetCol(nFirstCol + j);
+    ds.widths[j] = ds.cols[j] <= colCount ? GetColWidth(ds.cols[j]) : 0;
+    ds.lefts[j] = ds.running.x;
+    ds.running.x += ds.widths[j];
+  }
+  ds.cols[ds.nCols] = ds.nCols && ds.cols[ds.nCols - 1] < colCount ? ds.cols[ds.nCols - 1] + 1 : 0;
+
+  for (ROWCOL i = 0; i < ds.nRows; ++i)
+    for (ROWCOL j = 0; j < ds.nCols; ++j) {
+      ComposeCellOfBlock(ds, i, j);
+      if (IsCurrentCell(ds.rows[i], ds.cols[j]) && ds.styles[ds.Index(i, j)])
+        ds.currentControl = GetControl(ds.rows[i], ds.cols[j]);
+    }
+  ds.currentControl = nullptr;
+  BOOL frameDrawn = FALSE;
+  for (ROWCOL i = 0; i < ds.nRows; ++i) {
+    DrawRowBackgroundRuns(ds, i);
+    for (ROWCOL j = 0; j < ds.nCols; ++j) {
+      ds.cellRect = RECT{ds.lefts[j], ds.tops[i], ds.lefts[j] + ds.widths[j], ds.tops[i] + ds.heights[i]};
+      DrawCellOfBlock(ds, i, j);
+    }
+    if (ds.currentControl && !IsEmpty(ds.currentCellRect) && !frameDrawn) {
+      ds.currentControl->DrawCurrentCellFrame(pDC, ds.currentCellRect);
+      frameDrawn = TRUE;
+    }
+    DrawRowGridLinesOfBlock(ds, i);
+  }
+
+  CGXProperties* prop = m_pParam ? m_pParam->GetProperties() : nullptr;
+  if (m_pParam && !m_pParam->m_bNoBackground) {
+    const COLORREF fill = pDC->IsPrinting() ? RGB(255, 255, 255) : prop ? prop->GetColor(4) : RGB(255, 255, 255);
+    const int right = ds.running.x, bottom = ds.running.y;
+    if (ds.nCols && ds.cols[ds.nCols - 1] >= colCount) {
+      GxFillSolidRectXY(pDC, right, area.top, area.right - right, area.bottom - area.top + 5, fill);
+      if (prop && prop->m_bVerticalLines && !GridLinesRightBottom()) DrawMarkerLine(pDC, 1, nLastCol + 1, 0);
+    }
+    if (ds.nRows && ds.rows[ds.nRows - 1] >= rowCount) {
+      GxFillSolidRectXY(pDC, area.left, bottom, std::max(0, right - area.left), area.bottom - bottom, fill);
+      if (prop && prop->m_bHorizontalLines && !GridLinesRightBottom()) DrawMarkerLine(pDC, 2, nLastRow + 1, 0);
+    }
+  }
+  for (ROWCOL j = 0; j < ds.nCols; ++j) DrawColGridLinesOfBlock(ds, j);
+  if (ds.invertSelection) InvertSelectedCellsOfBlock(ds);
+
+  --m_nPaintDepth;
+  m_pDrawStruct = m_drawStack.back();
+  m_drawStack.pop_back();
+}
+
+void CGXGridCore::ComposeCellOfBlock(DrawStruct& ds, ROWCOL i, ROWCOL j) {
+  const size_t k = ds.Index(i, j);
+  const ROWCOL row = ds.rows[i], col = ds.cols[j];
+  WORD& f = ds.flags[k];
+  if (!(f & kSpanned)) {
+    if (!ds.styles[k]) ds.styles[k] = &GetCellStyle(row, col);
+    const CGXStyle& style = *ds.styles[k];
+    if (ds.heights[i] > 0 && ds.widths[j] > 0) {
+      if (m_pStyleStandard && !SameBrush(style.GetInterior(), m_pStyleStandard->GetInterior())) f |= kOwnBackground;
+      if (style.GetIncludeBorders()) {
+        if (style.GetIncludeBorders(gxBorderLeft)) f |= kLeft;
+        if (style.GetIncludeBorders(gxBorderRight)) f |= kRight;
+        if (style.GetIncludeBorders(gxBorderTop)) f |= kTop;
+        if (style.GetIncludeBorders(gxBorderBottom)) f |= kBottom;
+      }
+      const BOOL rb = GridLinesRightBottom();
+      if (!(f & (rb ? kRight : kLeft))) {
+        f |= kVertLine;
+        if (col > ds.headerCols && col == ds.frozenCols) f |= kFrozenCol;
+      }
+      if (!(f & (rb ? kBottom : kTop))) {
+        f |= kHorzLine;
+        if (row > ds.headerRows && row == ds.frozenRows) f |= kFrozenRow;
+      }
+    }
+  }
+  if (ds.invertSelection && m_pParam && m_pParam->GetRangeList()->IsCellInList(row, col)) f |= kSelected;
+}
+
+void CGXGridCore::DrawRowBackgroundRuns(DrawStruct& ds, ROWCOL i) {
+  if (!m_pParam || m_pParam->m_bNoBackground) return;
+  for (ROWCOL j = 0; j < ds.nCols; ++j) ds.flags[ds.Index(i, j)] |= kOwnBackground;
+  const BOOL bw = !ds.colourOutput;
+  for (ROWCOL j = 0; j < ds.nCols;) {
+    const size_t k = ds.Index(i, j);
+    if ((ds.flags[k] & kSpanned) || !ds.styles[k]) {
+      ++j;
+      continue;
+    }
+    const CGXBrush& interior = ds.styles[k]->GetInterior();
+    int right = ds.lefts[j] + ds.widths[j];
+    ROWCOL n = j + 1;
+    for (; n < ds.nCols; ++n) {
+      const size_t kn = ds.Index(i, n);
+      if (ds.flags[kn] & kSpanned) break;
+      if (ds.styles[kn] && !SameBrush(ds.styles[kn]->GetInterior(), interior)) break;
+      ds.flags[kn] &= ~kOwnBackground;
+      right += ds.widths[n];
+    }
+    if (n - j >= 2) {
+      ds.flags[k] &= ~kOwnBackground;
+      const RECT run{ds.lefts[j], ds.tops[i], right, ds.tops[i] + ds.heights[i]};
+      if (bw) {
+        CGXBrush b(interior);
+        if (b.GetStyle() == BS_SOLID || b.GetStyle() == BS_NULL) b.SetStyle(BS_SOLID).SetColor(RGB(255, 255, 255));
+        else b.SetColor(0).SetBkColor(RGB(255, 255, 255));
+        FillRectWithBrush(ds.dc, run, b);
+      } else {
+        FillRectWithBrush(ds.dc, run, interior);
+      }
+    }
+    j = n;
+  }
+}
+
+void CGXGridCore::DrawCellOfBlock(DrawStruct& ds, ROWCOL i, ROWCOL j) {
+  const size_t k = ds.Index(i, j);
+  const CGXStyle* style = ds.styles[k];
+  if (!style || (ds.flags[k] & kSpanned) || IsEmpty(ds.cellRect)) return;
+  const BOOL current = IsCurrentCell(ds.rows[i], ds.cols[j]);
+  CGXControl* control = current ? GetRegisteredControl(style->GetControlId()) : nullptr;
+  if (m_pParam) {
+    const BOOL old = m_pParam->m_bGridDrawsBackground;
+    m_pParam->m_bGridDrawsBackground = !(ds.flags[k] & kOwnBackground);
+    DrawCell(ds.dc, ds.rows[i], ds.cols[j], ds.cellRect, *style);
+    m_pParam->m_bGridDrawsBackground = old;
+  } else {
+    DrawCell(ds.dc, ds.rows[i], ds.cols[j], ds.cellRect, *style);
+  }
+  if (control && !control->IsShownInCell()) {
+    ds.currentControl = control;
+    ds.currentCellRect = SubtractBorders(ds.cellRect, *style, TRUE);
+  }
+}
+
+BOOL CGXGridCore::DrawCell(CDC* pDC, ROWCOL nRow, ROWCOL nCol, const RECT& rect, const CGXStyle& style) {
+  CGXControl* control = GetRegisteredControl(style.GetControlId());
+  if (!control) control = m_pDefaultControl;
+  if (!control) return FALSE;
+  if (nRow && nCol && IsCurrentCell(nRow, nCol) && !control->IsActiveAt(nRow, nCol)) control->SetupForCell(nRow, nCol);
+  control->Draw(pDC, CRect(rect), nRow, nCol, style, m_pStyleStandard);
+  return TRUE;
+}
+
+// Grid lines and borders along a row's top and bottom edges (bRow) or a column's left and right edges, as runs of
+// equal pens.
+static void DrawLineRuns(CGXGridCore* grid, CGXGridCore::DrawStruct& ds, ROWCOL index, bool bRow, BOOL rb,
+                         CGXPen& linePen, COLORREF frozenColour, bool linesOn) {
+  const ROWCOL n = bRow ? ds.nCols : ds.nRows;
+  const bool frozen = bRow ? ds.rows[index] > ds.headerRows && ds.rows[index] == ds.frozenRows
+                           : ds.cols[index] > ds.headerCols && ds.cols[index] == ds.frozenCols;
+  const WORD lineBit = bRow ? kHorzLine : kVertLine, frozenBit = bRow ? kFrozenRow : kFrozenCol;
+  for (int pass = 0; pass < 2; ++pass) {
+    const int side = bRow ? (pass ? gxBorderBottom : gxBorderTop) : (pass ? gxBorderRight : gxBorderLeft);
+    const WORD borderBit = bRow ? (pass ? kBottom : kTop) : (pass ? kRight : kLeft);
+    const bool gridSide = (pass == 1) == (rb != FALSE);
+    auto kind = [&](ROWCOL m, CGXPen& pen) -> int {
+      const size_t k = bRow ? ds.Index(index, m) : ds.Index(m, index);
+      if (!ds.styles[k]) return 0;
+      if (ds.flags[k] & borderBit) {
+        pen = ds.styles[k]->GetBorders(side);
+        return 1;
+      }
+      if (linesOn && pass == 1 && frozen && (ds.flags[k] & frozenBit)) {
+        pen = linePen;
+        pen.SetColor(frozenColour);
+        return 3;
+      }
+      if (linesOn && gridSide && (ds.flags[k] & lineBit)) {
+        pen = linePen;
+        return 2;
+      }
+      return 0;
+    };
+    for (ROWCOL m = 0; m < n;) {
+      CGXPen pen;
+      const int what = kind(m, pen);
+      if (!what) {
+        ++m;
+        continue;
+      }
+      const size_t k0 = bRow ? ds.Index(index, m) : ds.Index(m, index);
+      const CGXBrush& interior = ds.styles[k0]->GetInterior();
+      CGXBrush scratch;
+      const bool lineBrush = pen.GetLineBrush(scratch, interior, bRow, !ds.colourOutput);
+      ROWCOL e = m + 1;
+      for (; e < n; ++e) {
+        CGXPen next;
+        if (kind(e, next) != what || !SamePen(next, pen)) break;
+        const size_t ke = bRow ? ds.Index(index, e) : ds.Index(e, index);
+        if (lineBrush && !SameBrush(ds.styles[ke]->GetInterior(), interior)) break;
+        ds.flags[ke] &= ~(what == 1 ? borderBit : lineBit);
+      }
+      RECT seg;
+      if (bRow) seg = RECT{ds.lefts[m], ds.tops[index], ds.lefts[e - 1] + ds.widths[e - 1], ds.tops[index] + ds.heights[index]};
+      else seg = RECT{ds.lefts[index], ds.tops[m], ds.lefts[index] + ds.widths[index], ds.tops[e - 1] + ds.heights[e - 1]};
+      if (what == 2) {
+        if (bRow)
+          grid->DrawGridLine(ds.dc, seg.left, rb ? seg.bottom - 1 : seg.top, seg.right - seg.left, 1, 2,
+                             ds.range[0] + index, 0);
+        else
+          grid->DrawGridLine(ds.dc, rb ? seg.right - 1 : seg.left, seg.top, 1, seg.bottom - seg.top, 1,
+                             ds.range[1] + index, 0);
+      } else {
+        grid->DrawBorderLine(pen, seg, side, ds.dc, &interior);
+      }
+      m = e;
+    }
+  }
+}
+
+void CGXGridCore::DrawRowGridLinesOfBlock(DrawStruct& ds, ROWCOL i) {
+  if (ds.heights[i] <= 0) return;
+  CGXProperties* prop = m_pParam ? m_pParam->GetProperties() : nullptr;
+  CGXPen pen;
+  pen.SetStyle(PS_SOLID).SetWidth(1).SetColor(prop ? prop->GetColor(0) : 0);
+  DrawLineRuns(this, ds, i, true, GridLinesRightBottom(), pen, prop ? prop->GetColor(1) : 0,
+               prop && prop->m_bHorizontalLines);
+}
+
+void CGXGridCore::DrawColGridLinesOfBlock(DrawStruct& ds, ROWCOL j) {
+  if (ds.widths[j] <= 0) return;
+  CGXProperties* prop = m_pParam ? m_pParam->GetProperties() : nullptr;
+  CGXPen pen;
+  pen.SetStyle(PS_SOLID).SetWidth(1).SetColor(prop ? prop->GetColor(0) : 0);
+  DrawLineRuns(this, ds, j, false, GridLinesRightBottom(), pen, prop ? prop->GetColor(1) : 0,
+               prop && prop->m_bVerticalLines);
+}
+
+void CGXGridCore::DrawBorderLine(const CGXPen& pen, const RECT& r, int nSide, CDC* pDC, const CGXBrush* pInterior) {
+  if (pen.GetStyle() == PS_NULL) return;
+  const int w = std::max(pen.GetWidth(), 1);
+  const BOOL bw = IsBlackWhitePrinting(pDC);
+  const COLORREF colour = bw ? 0 : pen.GetColor();
+  RECT band = r;
+  if (nSide == gxBorderLeft) band.right = r.left + w;
+  else if (nSide == gxBorderRight) band.left = r.right - w;
+  else if (nSide == gxBorderTop) band.bottom = r.top + w;
+  else band.top = r.bottom - w;
+  if (pen.GetWidth() == 0 && pen.GetStyle() == PS_SOLID && pDC->IsPrinting()) {
+    CPen hair(PS_SOLID, 0, colour);
+    CPen* old = pDC->SelectObject(&hair);
+    if (nSide == gxBorderLeft) pDC->MoveTo(r.left, r.top), pDC->LineTo(r.left, r.bottom);
+    else if (nSide == gxBorderRight) pDC->MoveTo(r.right - 1, r.top), pDC->LineTo(r.right - 1, r.bottom);
+    else if (nSide == gxBorderTop) pDC->MoveTo(r.left, r.top), pDC->LineTo(r.right, r.top);
+    else pDC->MoveTo(r.left, r.bottom - 1), pDC->LineTo(r.right, r.bottom - 1);
+    pDC->SelectObject(old);
+    return;
+  }
+  CGXBrush lineBrush;
+  if (pInterior && pen.GetLineBrush(lineBrush, *pInterior, nSide == gxBorderTop || nSide == gxBorderBottom, bw)) {
+    FillRectWithBrush(pDC, band, lineBrush);
+    return;
+  }
+  if (w != 1 || pen.GetStyle() == PS_SOLID) {
+    if (pDC->IsPrinting()) pDC->FillRect(&band, CBrush::FromHandle(LookupBrush(CGXBrush().SetColor(colour))));
+    else GxFillSolidRectXY(pDC, band.left, band.top, band.right - band.left, band.bottom - band.top, colour);
+    return;
+  }
+  CGXPen p(pen);
+  if (bw) p.SetColor(0);
+  CPen* old = pDC->SelectObject(CPen::FromHandle(LookupPen(p)));
+  if (nSide == gxBorderLeft) pDC->MoveTo(r.left, r.top), pDC->LineTo(r.left, r.bottom - 1);
+  else if (nSide == gxBorderRight) pDC->MoveTo(r.right - 1, r.top), pDC->LineTo(r.right - 1, r.bottom - 1);
+  else if (nSide == gxBorderTop) pDC->MoveTo(r.left, r.top), pDC->LineTo(r.right - 1, r.top);
+  else pDC->MoveTo(r.left, r.bottom - 1), pDC->LineTo(r.right - 1, r.bottom - 1);
+  pDC->SelectObject(old);
+}
+
+void CGXGridCore::DrawCellBorders(CDC* pDC, int left, int top, int right, int bottom, const CGXStyle& style) {
+  if (!style.GetIncludeBorders()) return;
+  const RECT r{left, top, right, bottom};
+  for (int side : {gxBorderTop, gxBorderBottom, gxBorderLeft, gxBorderRight})
+    if (style.GetIncludeBorders(side)) DrawBorderLine(style.GetBorders(side), r, side, pDC, &style.GetInterior());
+}
+
+void CGXGridCore::DrawGridLine(CDC* pDC, int x, int y, int cx, int cy, int nDirection, ROWCOL, UINT flags) {
+  const RECT r{x, y, x + cx, y + cy};
+  CGXProperties* prop = m_pParam ? m_pParam->GetProperties() : nullptr;
+  const BOOL bw = IsBlackWhitePrinting(pDC);
+  auto colour = [&](int n) { return bw || !prop ? COLORREF(0) : prop->GetColor(n); };
+  if (flags & 0x0C) {
+    pDC->InvertRect(&r);
+  } else if (flags & 0x02) {
+    GxFillSolidRectXY(pDC, x, y, cx, cy, colour(0));
+    CGXPen marker;
+    marker.SetStyle(PS_DOT).SetWidth(1).SetColor(colour(3));
+    CPen* old = pDC->SelectObject(CPen::FromHandle(LookupPen(marker)));
+    pDC->MoveTo(x, y);
+    if (nDirection == 1) pDC->LineTo(x, y + cy);
+    else pDC->LineTo(x + cx, y);
+    pDC->SelectObject(old);
+  } else if (flags & 0x01) {
+    GxFillSolidRectXY(pDC, x, y, cx, cy, colour(2));
+  } else if (pDC->IsPrinting()) {
+    pDC->FillRect(&r, CBrush::FromHandle(LookupBrush(CGXBrush().SetColor(colour(0)))));
+  } else {
+    GxFillSolidRectXY(pDC, x, y, cx, cy, colour(0));
+  }
+}
+
+void CGXGridCore::DrawMarkerLine(CDC* pDC, int nKind, ROWCOL nClientIndex, UINT flags) {
+  RECT r;
+  CalcMarkerLineRect(r, nKind, nClientIndex);
+  DrawGridLine(pDC, r.left, r.top, r.right - r.left, r.bottom - r.top, nKind, nClientIndex, flags);
+}
+
+void CGXGridCore::InvertSelectedCellsOfBlock(DrawStruct& ds) {
+  for (ROWCOL i = 0; i < ds.nRows; ++i)
+    for (ROWCOL j = 0; j < ds.nCols; ++j)
+      if (ds.flags[ds.Index(i, j)] & kSelected)
+        DrawInvertCell(ds.dc, ds.rows[i], ds.cols[j], ds.lefts[j], ds.tops[i], ds.lefts[j] + ds.widths[j],
+                       ds.tops[i] + ds.heights[i]);
+}
+
+void CGXGridCore::DrawInvertCell(CDC* pDC, ROWCOL nRow, ROWCOL nCol, int left, int top, int right, int bottom) {
+  const BOOL current = IsCurrentCell(nRow, nCol);
+  if (!current || m_bInvertWholeCellOnce) {
+    const RECT r{left, top, right, bottom};
+    pDC->InvertRect(&r);
+  }
+  if (current && m_pParam && !m_pParam->m_bHideCurrentCellFrame) {
+    RECT bands[4];
+    if (!GridLinesRightBottom()) {
+      bands[0] = {left, top, right - 2, top + 3};
+      bands[1] = {left, top + 3, left + 3, bottom - 2};
+      bands[2] = {left, bottom - 2, right - 2, bottom};
+      bands[3] = {right - 2, top, right, bottom};
+    } else {
+      bands[0] = {left, top, right, top + 2};
+      bands[1] = {left, top + 2, left + 2, bottom};
+      bands[2] = {right - 3, top + 2, right, bottom - 3};
+      bands[3] = {left + 2, bottom - 3, right, bottom};
+    }
+    for (const RECT& b : bands)
+      if (!IsEmpty(b)) pDC->InvertRect(&b);
+  }
+  m_bInvertWholeCellOnce = FALSE;
+}

@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "grid/engine/grid_wnd.h"
+#include "grid/engine/tests/grid_window_fixture.h"
+#include "grid/engine/tests/snapshot_path.h"
+#include "grid/model/data.h"
+#include "grid/model/param.h"
+#include "grid/model/properties.h"
+#include "grid/model/range_list.h"
+#include "grid/model/styles_map.h"
+#include "platform/backend/headless.h"
+#include "platform/framework/window_dc.h"
+#include "platform/gdi/font.h"
+#include "platform/gdi/gdi_object.h"
+
+namespace {
+
+constexpr COLORREF kLine = RGB(255, 0, 0), kFrozenLine = RGB(0, 0, 160), kOutside = RGB(0, 200, 0),
+                   kWhite = RGB(255, 255, 255);
+
+class CDrawGrid : public CGXGridWnd {
+public:
+  using CGXGridCore::m_dyHeight;
+  // As the hide feature answers.
+  BOOL IsRowHidden(ROWCOL nRow) override { return hiddenRows.count(nRow) != 0; }
+  std::set<ROWCOL> hiddenRows;
+};
+
+// The shipped layout in a grid window, with known line colours and cells enabled.
+class GridDraw : public GridWindowFixture {
+protected:
+  void SetUp() override {
+    GridWindowFixture::SetUp();
+    param = GxLoadLayoutResource("GRID_LAYOUT");
+    ASSERT_NE(param, nullptr);
+    grid.AttachParam(param, TRUE);
+    param->GetData()->StoreRowCount(60);
+    param->GetData()->StoreColCount(12);
+    param->m_nFrozenRows = param->m_nFrozenCols = 1;
+    ASSERT_TRUE(grid.Create(WS_VISIBLE, CRect(0, 0, 380, 280), &parent, 100));
+    grid.Initialize();
+    // Narrow columns so that the window shows several.
+    param->m_ColWidths.RemoveAll();
+    grid.StoreDefaultColWidth(60);
+    grid.StoreColWidth(0, 30);
+    CGXProperties* prop = param->GetProperties();
+    while (prop->GetColorCount() < 5) prop->m_adwColors.Add(0);
+    prop->m_adwColors[0] = kLine;
+    prop->m_adwColors[1] = kFrozenLine;
+    prop->m_adwColors[4] = kOutside;
+    CGXStyle* standard = nullptr;
+    CGXStylesMap* map = param->GetStylesMap();
+    ASSERT_TRUE(map->LookupStyle(map->m_wStyleStandard, standard));
+    standard->SetEnabled(TRUE);
+    standard->SetInterior(CGXBrush().SetColor(kWhite));
+  }
+  void TearDown() override {
+    grid.DestroyWindow();
+    GridWindowFixture::TearDown();
+  }
+  void Paint() {
+    grid.FreeObjectCache();
+    grid.Invalidate();
+    platform::headless::PumpUntilIdle();
+  }
+  COLORREF Pixel(int x, int y) { return platform::headless::GetWindowPixel(grid.m_hWnd, CPoint(x, y)); }
+  CRect Cell(ROWCOL r, ROWCOL c) { return CRect(grid.CalcRectFromRowCol(r, c)); }
+  std::vector<COLORREF> AllPixels() {
+    std::vector<COLORREF> v;
+    CRect rc;
+    grid.GetClientRect(&rc);
+    for (int y = 0; y < rc.bottom; y++)
+      for (int x = 0; x < rc.right; x++) v.push_back(Pixel(x, y));
+    return v;
+  }
+  CGXGridParam* param = nullptr;
+  CDrawGrid grid;
+};
+
+TEST_F(GridDraw, ShippedLayoutWithFrozenPanesBordersAndSelection) {
+  grid.SetValueRange(CGXRange(1, 1, 1, 12), "Head");
+  grid.SetValueRange(CGXRange(2, 2, 8, 2), "42");
+  grid.SetStyleRange(CGXRange(6, 4, 6, 6),
+                     &CGXStyle().SetBorders(gxBorderAll, CGXPen(PS_SOLID, 2, RGB(0, 0, 255))));
+  grid.SetStyleRange(CGXRange(9, 2, 9, 3), &CGXStyle().SetInterior(CGXBrush().SetColor(RGB(255, 255, 0))));
+  param->GetRangeList()->AddTail(new CGXRange(3, 3, 5, 5));
+  grid.StoreCurrentCell(4, 4);
+  for (bool testFont : {false, true}) {
+    platform::UseTestFont(testFont);
+    Paint();
+    ASSERT_TRUE(platform::headless::SnapshotWindow(
+        grid.m_hWnd, GridSnapshotPath(testFont ? "layout_test_font" : "layout_real_font"), true));
+  }
+  platform::UseTestFont(false);
+
+  // Grid lines on the left/top edges, the frozen lines in colour 1 along the frozen row's and column's far edges.
+  const CRect c22 = Cell(2, 2);
+  EXPECT_EQ(Pixel(c22.left, c22.CenterPoint().y), kLine);
+  EXPECT_EQ(Pixel(c22.CenterPoint().x, c22.top), kLine);
+  const CRect c11 = Cell(1, 1);
+  EXPECT_EQ(Pixel(c11.right - 1, c11.top + 3), kFrozenLine);
+  EXPECT_EQ(Pixel(c11.left + 3, c11.bottom - 1), kFrozenLine);
+  // A 2-pixel border of the bordered block; the run of two yellow cells in one fill.
+  const CRect c64 = Cell(6, 4);
+  EXPECT_EQ(Pixel(c64.CenterPoint().x, c64.top + 1), RGB(0, 0, 255));
+  EXPECT_EQ(Pixel(Cell(9, 2).right - 1, Cell(9, 2).CenterPoint().y), RGB(255, 255, 0));
+  EXPECT_EQ(Pixel(Cell(9, 3).left + 1, Cell(9, 2).top + 2), RGB(255, 255, 0));
+  // Selected cells inverted, the current cell only in its ring: 3 pixels at the top and left, 2 at the others.
+  const CRect c33 = Cell(3, 3), c44 = Cell(4, 4);
+  EXPECT_EQ(Pixel(c33.right - 3, c33.bottom - 3), RGB(0, 0, 0));
+  const int mx = c44.CenterPoint().x, my = c44.CenterPoint().y;
+  EXPECT_EQ(Pixel(mx, c44.top + 2), RGB(0, 0, 0));
+  EXPECT_EQ(Pixel(mx, c44.top + 3), kWhite);
+  EXPECT_EQ(Pixel(c44.left + 2, my), RGB(0, 0, 0));
+  EXPECT_EQ(Pixel(c44.left + 3, my), kWhite);
+  EXPECT_EQ(Pixel(mx, c44.bottom - 2), RGB(0, 0, 0));
+  EXPECT_EQ(Pixel(mx, c44.bottom - 3), kWhite);
+  EXPECT_EQ(Pixel(c44.right - 2, my), RGB(0, 0, 0));
+  EXPECT_EQ(Pixel(c44.right - 3, my), kWhite);
+
+  // Frame off: the current cell is left as it is.
+  param->m_bHideCurrentCellFrame = TRUE;
+  Paint();
+  EXPECT_EQ(Pixel(mx, c44.top + 2), kWhite);
+}
+
+TEST_F(GridDraw, GridLineSideHiddenRowsAndTheAreaPastTheLastCell) {
+  param->GetData()->StoreRowCount(4);
+  param->GetData()->StoreColCount(3);
+  Paint();
+  const CRect last = Cell(4, 3), c22 = Cell(2, 2);
+  // Right of the last column and below the last row: colour 4, after the closing lines.
+  EXPECT_EQ(Pixel(last.right, last.top + 3), kLine);
+  EXPECT_EQ(Pixel(last.right + 5, 5), kOutside);
+  EXPECT_EQ(Pixel(last.left + 3, last.bottom), kLine);
+  EXPECT_EQ(Pixel(last.left + 3, last.bottom + 5), kOutside);
+
+  // With the right/bottom side: lines at right - 1 and bottom - 1, no closing lines.
+  param->m_bGridLinesRightBottom = TRUE;
+  Paint();
+  EXPECT_EQ(Pixel(c22.right - 1, c22.top + 3), kLine);
+  EXPECT_EQ(Pixel(c22.left + 3, c22.bottom - 1), kLine);
+  EXPECT_EQ(Pixel(c22.left + 3, c22.top), kWhite);
+  EXPECT_EQ(Pixel(last.right, last.top + 3), kOutside);
+  EXPECT_EQ(Pixel(last.left + 3, last.bottom), kOutside);
+  param->m_bGridLinesRightBottom = FALSE;
+
+  // A hidden row draws nothing: no pixel of its colour anywhere.
+  const COLORREF red = RGB(200, 0, 100);
+  grid.SetStyleRange(CGXRange(3, 1, 3, 3), &CGXStyle().SetInterior(CGXBrush().SetColor(red)));
+  Paint();
+  EXPECT_EQ(Pixel(Cell(3, 2).left + 3, Cell(3, 2).top + 3), red);
+  grid.hiddenRows.insert(3);
+  Paint();
+  const auto pixels = AllPixels();
+  EXPECT_EQ(std::count(pixels.begin(), pixels.end(), red), 0);
+  EXPECT_EQ(Cell(4, 2).top, Cell(2, 2).bottom);
+}
+
+TEST_F(GridDraw, PrintingDrawsBlackAndWhiteAndAPaintWhilePrintingIsOnlyMarked) {
+  const COLORREF red = RGB(200, 0, 100);
+  grid.SetStyleRange(CGXRange(2, 1, 2, 4), &CGXStyle().SetInterior(CGXBrush().SetColor(red)));
+  param->GetProperties()->m_bBlackWhite = TRUE;
+  CClientDC window(&grid);
+  CDC printer;
+  CBitmap bitmap;
+  ASSERT_TRUE(printer.CreateCompatibleDC(&window));
+  ASSERT_TRUE(bitmap.CreateCompatibleBitmap(&window, 380, 280));
+  CBitmap* old = printer.SelectObject(&bitmap);
+  printer.m_bPrinting = TRUE;
+  printer.FillSolidRect(CRect(0, 0, 380, 280), RGB(1, 2, 3));
+  grid.OnGridDraw(&printer);
+  const CRect c22 = Cell(2, 2);
+  EXPECT_EQ(printer.GetPixel(c22.left + 5, c22.top + 5), kWhite);
+  EXPECT_EQ(printer.GetPixel(c22.left, c22.top + 5), RGB(0, 0, 0));
+  EXPECT_EQ(printer.GetPixel(c22.left + 5, c22.top), RGB(0, 0, 0));
+
+  // While the grid prints a paint draws nothing and is remembered.
+  printer.FillSolidRect(CRect(0, 0, 380, 280), RGB(1, 2, 3));
+  grid.m_bPrintInProgress = TRUE;
+  grid.OnGridDraw(&printer);
+  grid.m_bPrintInProgress = FALSE;
+  EXPECT_TRUE(grid.m_bPaintWhilePrinting);
+  EXPECT_EQ(printer.GetPixel(c22.left + 5, c22.top + 5), RGB(1, 2, 3));
+  printer.SelectObject(old);
+}
+
+TEST_F(GridDraw, MemoryBitmapGivesThePixelsOfDirectPainting) {
+  grid.SetValueRange(CGXRange(2, 2, 6, 4), "17");
+  grid.SetStyleRange(CGXRange(4, 1, 4, 5), &CGXStyle().SetInterior(CGXBrush(BS_HATCHED, RGB(0, 0, 255), 0)));
+  param->GetRangeList()->AddTail(new CGXRange(2, 2, 3, 3));
+  grid.StoreCurrentCell(2, 2);
+  Paint();
+  const auto direct = AllPixels();
+  EXPECT_FALSE(grid.SetDoubleBufferedDrawing(TRUE));
+  Paint();
+  EXPECT_EQ(AllPixels(), direct);
+
+}
+
+}  // namespace

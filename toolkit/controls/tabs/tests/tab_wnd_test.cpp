@@ -1,0 +1,354 @@
+// The tab window in a frame that fills it as the monitor does: three views, icons, two fonts, tab 0 active; then
+// clicks, re-clicks, drags, removal and sizes, checked on the windows, the messages and the pixels.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/framework/frame_wnd.h"
+#include "platform/framework/window_dc.h"
+#include "platform/gdi/font.h"
+#include "platform/gdi/startup_colors.h"
+#include "platform/gdi/system_colors.h"
+#include "platform/window/hooks.h"
+#include "tab_test_support.h"
+#include "toolkit/controls/tabs/tab_wnd.h"
+
+using namespace tabtest;
+using platform::headless::GetWindowPixel;
+
+namespace {
+
+// A page that fills itself with one colour and counts its paints.
+class CColorView : public CView {
+public:
+  COLORREF color = RGB(255, 255, 255);
+  int draws = 0;
+  void OnDraw(CDC* pDC) override {
+    ++draws;
+    CRect rc;
+    GetClientRect(&rc);
+    pDC->FillSolidRect(&rc, color);
+  }
+};
+class CRedView : public CColorView {
+  DECLARE_DYNCREATE(CRedView)
+public:
+  CRedView() { color = RGB(230, 40, 40); }
+};
+class CGreenView : public CColorView {
+  DECLARE_DYNCREATE(CGreenView)
+public:
+  CGreenView() { color = RGB(40, 180, 60); }
+};
+class CBlueView : public CColorView {
+  DECLARE_DYNCREATE(CBlueView)
+public:
+  CBlueView() { color = RGB(50, 80, 220); }
+};
+IMPLEMENT_DYNCREATE(CRedView, CView)
+IMPLEMENT_DYNCREATE(CGreenView, CView)
+IMPLEMENT_DYNCREATE(CBlueView, CView)
+
+// Neither a window nor creatable: pages of these classes cannot be made.
+class CNotAWindow : public CObject {
+  DECLARE_DYNCREATE(CNotAWindow)
+};
+IMPLEMENT_DYNCREATE(CNotAWindow, CObject)
+
+// A strip that counts its paints.
+class CCountingTabControl : public SEC3DTabControl {
+public:
+  int paints = 0;
+protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_PAINT) ++paints;
+    return SEC3DTabControl::WindowProc(message, wParam, lParam);
+  }
+};
+
+class CTestTabWnd : public SEC3DTabWnd {
+public:
+  int layouts = 0;
+  void RecalcLayout() override {
+    ++layouts;
+    SEC3DTabWnd::RecalcLayout();
+  }
+  BOOL CreateTabControl(DWORD, UINT nID) override {
+    auto* pCtrl = new CCountingTabControl;
+    m_pTabCtrl = pCtrl;
+    return pCtrl->Create(m_dwTabStyle | WS_VISIBLE, CRect(0, 0, 0, 0), this, nID);
+  }
+  CCountingTabControl* Strip() const { return static_cast<CCountingTabControl*>(m_pTabCtrl); }
+  int cycles = 0;
+  LRESULT cycleAnswer = 1;
+protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == SEC_TABWND_CYCLE) {
+      ++cycles;
+      return cycleAnswer;
+    }
+    return SEC3DTabWnd::WindowProc(message, wParam, lParam);
+  }
+};
+
+// The frame fills its tab window as the monitor's tab frame does and answers the activation notice with 0.
+class CTestTabFrame : public CFrameWnd {
+public:
+  CTestTabFrame() {
+    LOGFONT lf{};
+    lf.lfHeight = 16;
+    std::strcpy(lf.lfFaceName, "Times Roman");
+    lf.lfWeight = 600;
+    m_fontActive.CreateFontIndirect(&lf);
+    lf.lfWeight = 500;
+    m_fontNormal.CreateFontIndirect(&lf);
+  }
+  BOOL OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) override {
+    m_wndTab.Create(this, 0x50000A10, AFX_IDW_PANE_FIRST);
+    m_wndTab.AddTab(RUNTIME_CLASS(CRedView), "Current status", pContext, (UINT)-1);
+    m_wndTab.SetTabIcon(0, 166, 16, 16);
+    m_wndTab.AddTab(RUNTIME_CLASS(CGreenView), "Status statistics", pContext, (UINT)-1);
+    m_wndTab.SetTabIcon(1, 164, 16, 16);
+    m_wndTab.AddTab(RUNTIME_CLASS(CBlueView), "Call statistics", pContext, (UINT)-1);
+    m_wndTab.SetTabIcon(2, 165, 16, 16);
+    m_wndTab.SetActiveTabFont(&m_fontActive, TRUE);
+    m_wndTab.SetTabFont(&m_fontNormal, TRUE);
+    m_wndTab.ActivateTab(0);
+    return TRUE;
+  }
+  CColorView* Page(int i) { return static_cast<CColorView*>(m_wndTab.GetPage(i)); }
+
+  CTestTabWnd m_wndTab;
+  CFont m_fontActive, m_fontNormal;
+  std::vector<SECTabNotify> notices;
+
+protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == SEC_TABN_ACTIVATED) {
+      SECTabNotify rec{};
+      if (lParam) rec = *reinterpret_cast<SECTabNotify*>(lParam);
+      rec.nNewTab = (int)wParam == rec.nNewTab ? rec.nNewTab : -100;  // wParam and record agree
+      notices.push_back(rec);
+      return 0;
+    }
+    return CFrameWnd::WindowProc(message, wParam, lParam);
+  }
+};
+
+class TabWndTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    platform::UseHeadlessBackend(800, 600);
+    platform::ResetInputState();
+    platform::UseTestFont(true);
+    RegisterIcons();
+  }
+  void TearDown() override {
+    if (frame && frame->m_hWnd) frame->DestroyWindow();  // deletes itself
+    platform::UseTestFont(false);
+  }
+  void MakeFrame(DWORD extraStyle = 0) {
+    frame = new CTestTabFrame;
+    CCreateContext ctx;
+    ASSERT_TRUE(frame->Create(nullptr, "Tabs", WS_OVERLAPPEDWINDOW | WS_VISIBLE | extraStyle, CRect(40, 40, 560, 400),
+                              nullptr, nullptr, 0, &ctx));
+    frame->RecalcLayout();
+    Pump();
+  }
+  CPoint TabCentre(int i) {
+    RECT r;
+    tabs().Get3DTabControl()->GetTabRect(i, &r);
+    return CRect(r).CenterPoint();
+  }
+  CTestTabWnd& tabs() { return frame->m_wndTab; }
+  CRect InTabWnd(CWnd* w) {
+    CRect r;
+    w->GetWindowRect(&r);
+    tabs().ScreenToClient(&r);
+    return r;
+  }
+  CTestTabFrame* frame = nullptr;
+};
+
+}  // namespace
+
+TEST_F(TabWndTest, MonitorStartShowsPageZeroWithIconsFontsAndOneNotice) {
+  MakeFrame();
+  CTestTabWnd& w = tabs();
+  SEC3DTabControl* strip = w.Get3DTabControl();
+  ASSERT_EQ(w.GetTabCount(), 3);
+  EXPECT_EQ(w.GetDlgCtrlID(), AFX_IDW_PANE_FIRST);
+  EXPECT_EQ(strip->GetDlgCtrlID(), 59952);
+  EXPECT_EQ(w.GetTabStyle(), DWORD(TAB3D_BOTTOM | TAB3D_TABGAP | TAB3D_DRAGTABS));
+  EXPECT_EQ(w.GetStyle() & 0xFFF, 0u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(w.GetPage(i)->GetDlgCtrlID(), 60160 + i);
+    EXPECT_NE(strip->Get3DTab(i)->m_hIcon, nullptr);
+  }
+  // One notice, of the first activation: old index -1, the tab window's id.
+  ASSERT_EQ(frame->notices.size(), 1u);
+  const SECTabNotify& n = frame->notices[0];
+  EXPECT_EQ(n.nCtrlID, 59648);
+  EXPECT_EQ(n.nNewTab, 0);
+  EXPECT_EQ(n.nOldTab, -1);
+  EXPECT_EQ(n.pNewClient, w.GetPage(0));
+  EXPECT_EQ(n.pOldClient, nullptr);
+  // Page 0 on the page rectangle less one pixel of width; the others never sized.
+  CRect page;
+  w.GetPageRect(&page);
+  page.right -= 1;
+  EXPECT_EQ(InTabWnd(w.GetPage(0)), page);
+  EXPECT_TRUE(w.GetPage(0)->IsWindowVisible());
+  EXPECT_TRUE(InTabWnd(w.GetPage(1)).IsRectEmpty());
+  EXPECT_TRUE(InTabWnd(w.GetPage(2)).IsRectEmpty());
+  EXPECT_EQ(frame->GetActiveView(), w.GetPage(0));
+  // The fonts: Times Roman 16, 600 for the active tab and 500 for the others.
+  LOGFONT lf0{}, lf1{};
+  strip->GetTabFont(0)->GetLogFont(&lf0);
+  strip->GetTabFont(1)->GetLogFont(&lf1);
+  EXPECT_STREQ(lf1.lfFaceName, "Times Roman");
+  EXPECT_EQ(lf1.lfWeight, 600);
+  EXPECT_EQ(lf0.lfWeight, 500);
+  EXPECT_EQ(lf0.lfHeight, 16);
+  // The page in its colour, the strip below it, the raised frame's outer highlight.
+  EXPECT_EQ(GetWindowPixel(w.GetPage(0)->m_hWnd, CPoint(20, 20)), RGB(230, 40, 40));
+  EXPECT_EQ(GetWindowPixel(w.m_hWnd, CPoint(page.left - 4, page.top + 10)), GxGetStartupHighlightColor());
+  EXPECT_EQ(GetWindowPixel(w.m_hWnd, CPoint(page.left - 1, page.top + 10)), RGB(0, 0, 0));
+  // Icon 166 (red) on tab 0, 6 pixels in from its left.
+  RECT t0;
+  strip->GetTabRect(0, &t0);
+  EXPECT_EQ(GetWindowPixel(strip->m_hWnd, CPoint(t0.left + 6 + 8, (t0.top + t0.bottom) / 2)), kIconColor166);
+  EXPECT_TRUE(platform::headless::SnapshotWindow(frame->m_hWnd, SnapshotPath("tabs_monitor.png")));
+}
+
+TEST_F(TabWndTest, ClickReclickRemoveAndDragSwitchPages) {
+  MakeFrame();
+  CTestTabWnd& w = tabs();
+  CWnd* p0 = w.GetPage(0);
+  CWnd* p2 = w.GetPage(2);
+  for (int i = 0; i < 3; ++i) frame->Page(i)->draws = 0;
+  w.Strip()->paints = 0;
+  frame->notices.clear();
+
+  // A click on tab 2: page 0 hidden, page 2 shown and active; one paint each of the strip and page 2.
+  platform::headless::Click(w.Strip()->m_hWnd, TabCentre(2));
+  Pump();
+  EXPECT_FALSE(p0->IsWindowVisible());
+  EXPECT_TRUE(p2->IsWindowVisible());
+  EXPECT_EQ(frame->GetActiveView(), p2);
+  ASSERT_EQ(frame->notices.size(), 1u);
+  EXPECT_EQ(frame->notices[0].nNewTab, 2);
+  EXPECT_EQ(frame->notices[0].nOldTab, 0);
+  EXPECT_EQ(frame->notices[0].pOldClient, p0);
+  EXPECT_EQ(frame->Page(2)->draws, 1);
+  EXPECT_EQ(frame->Page(0)->draws, 0);
+  EXPECT_EQ(frame->Page(1)->draws, 0);
+  EXPECT_EQ(w.Strip()->paints, 1);
+  EXPECT_EQ(GetWindowPixel(p2->m_hWnd, CPoint(20, 20)), RGB(50, 80, 220));
+
+  // A re-click makes page 2 the active view again, without a notice.
+  frame->SetActiveView(static_cast<CView*>(p0), FALSE);
+  ::SetFocus(frame->m_hWnd);
+  // (away from the first click, which would make a double click)
+  platform::headless::Click(w.Strip()->m_hWnd, TabCentre(2) + CPoint(12, 0));
+  Pump();
+  EXPECT_EQ(frame->GetActiveView(), p2);
+  EXPECT_EQ(::GetFocus(), p2->m_hWnd);
+  EXPECT_EQ(frame->notices.size(), 1u);
+
+  // Dragging the active tab 2 left over tab 1 moves it there with its page, which stays shown.
+  frame->notices.clear();
+  CPoint from = TabCentre(2);
+  RECT t1;
+  w.Get3DTabControl()->GetTabRect(1, &t1);
+  platform::headless::Drag(w.Strip()->m_hWnd, from, CPoint(t1.left + 5, from.y), 8);
+  Pump();
+  EXPECT_EQ(w.GetPage(1), p2);
+  ASSERT_FALSE(frame->notices.empty());
+  EXPECT_EQ(frame->notices.back().nNewTab, 1);
+  EXPECT_EQ(frame->notices.back().pNewClient, p2);
+  EXPECT_EQ(frame->notices.back().pOldClient, p2);
+  EXPECT_TRUE(p2->IsWindowVisible());
+  int active = -1;
+  w.GetTabControl()->GetActiveTab(active);
+  EXPECT_EQ(active, 1);
+
+  // Removing the active tab shows its right neighbour; the removed page stays as it was.
+  CWnd* right = w.GetPage(2);
+  w.RemoveTab(1);
+  Pump();
+  EXPECT_EQ(w.GetTabCount(), 2);
+  EXPECT_TRUE(p2->IsWindowVisible());
+  EXPECT_TRUE(right->IsWindowVisible());
+  EXPECT_EQ(w.GetActivePage(), right);
+  EXPECT_EQ(frame->GetActiveView(), right);
+  p2->DestroyWindow();
+}
+
+TEST_F(TabWndTest, MinimisedOrEmptySizesDoNotRelayout) {
+  MakeFrame();
+  CTestTabWnd& w = tabs();
+  const int before = w.layouts;
+  w.SendMessage(WM_SIZE, SIZE_MINIMIZED, MAKELPARAM(300, 200));
+  w.SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(0, 200));
+  w.SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(300, 0));
+  EXPECT_EQ(w.layouts, before);
+  w.SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(300, 200));
+  EXPECT_EQ(w.layouts, before + 1);
+}
+
+TEST_F(TabWndTest, BadIndexesPagesAndClassesChangeNothing) {
+  MakeFrame();
+  CTestTabWnd& w = tabs();
+  frame->notices.clear();
+  CWnd stranger;
+  EXPECT_FALSE(w.ActivateTab(3));
+  EXPECT_FALSE(w.ActivateTab(-1));
+  EXPECT_FALSE(w.ActivateTab(&stranger));
+  EXPECT_FALSE(w.ActivateTab(w.GetPage(1), 2));
+  w.RemoveTab(7);
+  w.RemoveTab(&stranger);
+  w.RenameTab(9, "x");
+  w.RenameTab(&stranger, "x");
+  w.TabHook(&stranger);
+  EXPECT_EQ(w.GetTabCount(), 3);
+  EXPECT_TRUE(frame->notices.empty());
+  EXPECT_EQ(w.GetActivePage(), w.GetPage(0));
+  // Pages that cannot be made add no tab.
+  EXPECT_EQ(w.AddTab(RUNTIME_CLASS(CNotAWindow), "Broken"), nullptr);
+  EXPECT_EQ(w.AddTab(RUNTIME_CLASS(CView), "Abstract"), nullptr);
+  EXPECT_EQ(w.InsertTab(RUNTIME_CLASS(CNotAWindow), 0, "Broken"), nullptr);
+  EXPECT_EQ(w.InsertTab(RUNTIME_CLASS(CRedView), 9, "Far"), nullptr);
+  EXPECT_EQ(w.GetTabCount(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_NE(w.GetPage(i), nullptr);
+}
+
+namespace {
+HHOOK g_hook = nullptr;
+LRESULT CALLBACK RefuseTabControl(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_CREATEWND) {
+    auto* cbt = reinterpret_cast<CBT_CREATEWND*>(lParam);
+    if ((UINT_PTR)cbt->lpcs->hMenu == 59952) return 1;
+  }
+  return CallNextHookEx(g_hook, code, wParam, lParam);
+}
+}  // namespace
+
+TEST_F(TabWndTest, CreateFailsAndCleansUpWhenTheTabControlCannotBeMade) {
+  CWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "p", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                              nullptr));
+  g_hook = SetWindowsHookEx(WH_CBT, RefuseTabControl, nullptr, 0);
+  SEC3DTabWnd w;
+  EXPECT_FALSE(w.Create(&parent, WS_CHILD | WS_VISIBLE | TAB3D_TOP, 100));
+  UnhookWindowsHookEx(g_hook);
+  EXPECT_EQ(w.m_hWnd, nullptr);
+  EXPECT_EQ(::GetDlgItem(parent.m_hWnd, 100), nullptr);
+  EXPECT_EQ(w.GetTabControl(), nullptr);
+  // Without the hook the same window is made.
+  EXPECT_TRUE(w.Create(&parent, WS_CHILD | WS_VISIBLE | TAB3D_TOP, 100));
+  EXPECT_NE(w.GetTabControl(), nullptr);
+  w.DestroyWindow();
+  parent.DestroyWindow();
+}

@@ -352,3 +352,96 @@ TEST_F(TabWndTest, CreateFailsAndCleansUpWhenTheTabControlCannotBeMade) {
   w.DestroyWindow();
   parent.DestroyWindow();
 }
+
+TEST_F(TabWndTest, WithATabStopTabCyclesAndControlTabAsksTheWindow) {
+  MakeFrame();
+  CTestTabWnd& w = tabs();
+  w.ModifyStyle(0, WS_TABSTOP);
+  // A sibling after the tab window that takes the focus on Tab.
+  CWnd after;
+  ASSERT_TRUE(after.CreateEx(0, AfxRegisterWndClass(0), "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 10, 10,
+                             frame->m_hWnd, (HMENU)(UINT_PTR)77));
+  auto key = [&](UINT vk, std::initializer_list<UINT> held = {}) {
+    for (UINT h : held) platform::headless::KeyDown(h);
+    MSG msg{::GetFocus(), WM_KEYDOWN, vk, 1, 0, {0, 0}};
+    BOOL taken = w.PreTranslateMessage(&msg);
+    for (UINT h : held) platform::headless::KeyUp(h);
+    Pump();
+    return taken;
+  };
+  HWND page = w.GetPage(0)->m_hWnd, strip = w.Strip()->m_hWnd;
+  // Ctrl+Tab, Ctrl+PageUp and Ctrl+PageDown go to the window itself first.
+  EXPECT_TRUE(key(VK_TAB, {VK_CONTROL}));
+  EXPECT_TRUE(key(VK_PRIOR, {VK_CONTROL}));
+  EXPECT_TRUE(key(VK_NEXT, {VK_CONTROL}));
+  EXPECT_EQ(w.cycles, 3);
+  // Tab from the page goes on to the next sibling; Shift+Tab from the page to the strip; Tab from the strip to
+  // the page.
+  ::SetFocus(page);
+  EXPECT_TRUE(key(VK_TAB));
+  EXPECT_EQ(::GetFocus(), after.m_hWnd);
+  ::SetFocus(page);
+  EXPECT_TRUE(key(VK_TAB, {VK_SHIFT}));
+  EXPECT_EQ(::GetFocus(), strip);
+  EXPECT_TRUE(key(VK_TAB));
+  EXPECT_EQ(::GetFocus(), page);
+  // With the strip focused, arrows and an unanswered Ctrl+Tab move between tabs.
+  w.cycleAnswer = 0;
+  ::SetFocus(strip);
+  EXPECT_TRUE(key(VK_RIGHT));
+  int active = -1;
+  w.GetTabControl()->GetActiveTab(active);
+  EXPECT_EQ(active, 1);
+  EXPECT_TRUE(key(VK_TAB, {VK_CONTROL}));
+  w.GetTabControl()->GetActiveTab(active);
+  EXPECT_EQ(active, 2);
+  EXPECT_TRUE(key(VK_TAB, {VK_CONTROL, VK_SHIFT}));
+  w.GetTabControl()->GetActiveTab(active);
+  EXPECT_EQ(active, 1);
+  // Without the tab stop the window leaves keys alone.
+  w.ModifyStyle(WS_TABSTOP, 0);
+  ::SetFocus(page);
+  EXPECT_FALSE(key(VK_TAB));
+  EXPECT_EQ(::GetFocus(), page);
+  after.DestroyWindow();
+}
+
+TEST_F(TabWndTest, PageFrameLinesAndTheLightBorder) {
+  CWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "p", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr,
+                              nullptr));
+  const COLORREF hl = GxGetStartupHighlightColor(), face = ::GetSysColor(COLOR_BTNFACE),
+                 sh = ::GetSysColor(COLOR_BTNSHADOW), black = RGB(0, 0, 0);
+  struct Probe {
+    DWORD style;
+    int side;  // 0 left column x = P.left - 4 + i, 1 right column x = P.right + i, 2 top row y = P.top - 4 + i
+    COLORREF lines[4];
+  };
+  const Probe probes[] = {
+      {TAB3D_BOTTOM, 0, {hl, face, sh, black}},
+      {TAB3D_BOTTOM, 1, {hl, face, sh, black}},
+      {TAB3D_BOTTOM, 2, {hl, face, sh, black}},
+      {TAB3D_BOTTOM | TAB3D_LIGHTBORDER, 0, {hl, face, face, face}},
+      {TAB3D_BOTTOM | TAB3D_LIGHTBORDER, 1, {face, face, sh, black}},
+      {TAB3D_BOTTOM | TAB3D_LIGHTBORDER, 2, {hl, face, face, face}},
+      {TAB3D_LEFT, 1, {hl, face, sh, black}},
+  };
+  for (const Probe& p : probes) {
+    SCOPED_TRACE(testing::Message() << std::hex << p.style << " side " << p.side);
+    SEC3DTabWnd w;
+    ASSERT_TRUE(w.Create(&parent, WS_CHILD | WS_VISIBLE | p.style, 5));
+    w.MoveWindow(0, 0, 300, 200);
+    w.UpdateWindow();
+    Pump();
+    CRect P;
+    w.GetPageRect(&P);
+    for (int i = 0; i < 4; ++i) {
+      CPoint pt = p.side == 0   ? CPoint(P.left - 4 + i, P.top + 20)
+                  : p.side == 1 ? CPoint(P.right + i, P.top + 20)
+                                : CPoint(P.left + 20, P.top - 4 + i);
+      EXPECT_EQ(GetWindowPixel(w.m_hWnd, pt), p.lines[i]) << i;
+    }
+    w.DestroyWindow();
+  }
+  parent.DestroyWindow();
+}

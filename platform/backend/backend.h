@@ -28,6 +28,8 @@ public:
   virtual void TopLevelChanged(HWND top, const RECT& screenRect, bool visible) = 0;
   // Part of a top-level window's surface (surface coordinates) was drawn and may be shown.
   virtual void Present(HWND top, const RECT& damaged) = 0;
+  // The screen's overlay was drawn on (a screen DC was released): show it where the display needs telling.
+  virtual void ScreenDrawn() {}
   virtual void SetCursorShape(HCURSOR cursor) = 0;
   // Moves the display's mouse pointer (SetCursorPos); nothing where there is no pointer.
   virtual void WarpCursor(POINT) {}

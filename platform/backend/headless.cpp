@@ -1,4 +1,5 @@
 #include "platform/backend/headless.h"
+#include "platform/backend/screen_overlay.h"
 
 #include <chrono>
 #include <iterator>
@@ -211,28 +212,8 @@ bool SnapshotScreen(const std::string& pngPath) {
   const SIZE screen = Backend().ScreenSize();
   if (screen.cx <= 0 || screen.cy <= 0) return false;
   cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, screen.cx, screen.cy);
-  cairo_t* c = cairo_create(out);
-  const COLORREF desktop = GetSysColor(COLOR_DESKTOP);
-  cairo_set_source_rgb(c, GetRValue(desktop) / 255.0, GetGValue(desktop) / 255.0, GetBValue(desktop) / 255.0);
-  cairo_paint(c);
-  // GetWindow walks from the top of the z-order down; paint in the reverse order so the topmost ends up above.
-  std::vector<HWND> order;
-  for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) order.push_back(w);
-  for (auto it = order.rbegin(); it != order.rend(); ++it) {
-    if (!IsWindowVisible(*it)) continue;
-    cairo_surface_t* s = Backend().ExistingSurface(*it);
-    if (!s) continue;
-    RECT r;
-    GetWindowRect(*it, &r);
-    cairo_surface_flush(s);
-    cairo_save(c);
-    cairo_rectangle(c, r.left, r.top, r.right - r.left, r.bottom - r.top);
-    cairo_clip(c);
-    cairo_set_source_surface(c, s, r.left, r.top);
-    cairo_paint(c);
-    cairo_restore(c);
-  }
-  cairo_destroy(c);
+  ComposeScreen(out);
+  ApplyScreenOverlay(out, POINT{0, 0});
   bool ok = cairo_surface_write_to_png(out, pngPath.c_str()) == CAIRO_STATUS_SUCCESS;
   cairo_surface_destroy(out);
   return ok;

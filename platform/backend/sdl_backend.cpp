@@ -1,4 +1,5 @@
 #include "platform/backend/sdl_backend.h"
+#include "platform/backend/screen_overlay.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -356,13 +357,32 @@ void SdlBackend::Present(HWND top, const RECT& damaged) {
   const unsigned char* src = cairo_image_surface_get_data(t.surface) + (size_t)y0 * stride + (size_t)x0 * 4;
   if (SDL_MUSTLOCK(ws)) SDL_LockSurface(ws);
   unsigned char* dst = (unsigned char*)ws->pixels + (size_t)y0 * ws->pitch + (size_t)x0 * ws->format->BytesPerPixel;
+  // The screen's overlay goes on top of the window's own pixels.
+  cairo_surface_t* over = cairo_image_surface_create(CAIRO_FORMAT_RGB24, x1 - x0, y1 - y0);
+  cairo_t* oc = cairo_create(over);
+  cairo_set_source_surface(oc, t.surface, -x0, -y0);
+  cairo_set_operator(oc, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(oc);
+  cairo_destroy(oc);
+  ApplyScreenOverlay(over, POINT{t.rect.left + x0, t.rect.top + y0});
+  cairo_surface_flush(over);
+  src = cairo_image_surface_get_data(over);
   // Cairo's RGB24 is SDL's XRGB8888 (RGB888) in native byte order.
-  SDL_ConvertPixels(x1 - x0, y1 - y0, SDL_PIXELFORMAT_RGB888, src, stride, ws->format->format, dst, ws->pitch);
+  SDL_ConvertPixels(x1 - x0, y1 - y0, SDL_PIXELFORMAT_RGB888, src, cairo_image_surface_get_stride(over),
+                    ws->format->format, dst, ws->pitch);
+  cairo_surface_destroy(over);
   if (SDL_MUSTLOCK(ws)) SDL_UnlockSurface(ws);
   SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
   SDL_UpdateWindowSurfaceRects(t.win, &r, 1);
   ++m_presentedRects;
   m_presentedPixels += (long long)r.w * r.h;
+}
+
+void SdlBackend::ScreenDrawn() {
+  if (!m_impl->OnUiThread()) return;
+  for (auto& [top, t] : m_impl->tops)
+    if (t.visible && t.surface)
+      Present(top, RECT{0, 0, cairo_image_surface_get_width(t.surface), cairo_image_surface_get_height(t.surface)});
 }
 
 void SdlBackend::SetCursorShape(HCURSOR cursor) {

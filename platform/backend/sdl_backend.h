@@ -22,6 +22,7 @@ public:
   void ReleaseSurface(HWND top) override;
   void TopLevelChanged(HWND top, const RECT& screenRect, bool visible) override;
   void Present(HWND top, const RECT& damaged) override;
+  void ScreenDrawn() override;
   void SetCursorShape(HCURSOR cursor) override;
   void WarpCursor(POINT screen) override;
   void SetClipboardText(const std::string& text) override;

@@ -285,6 +285,7 @@ static DC* NewDC(cairo_surface_t* target, POINT origin, HWND hwnd) {
   dc->surface = cairo_surface_reference(target);
   dc->origin = origin;
   dc->hwnd = hwnd;
+  dc->screen_caps = hwnd != nullptr;
   InitState(dc->st);
   RegisterDC(dc);
   return dc;
@@ -316,6 +317,18 @@ HDC CreateSurfaceDCWithRegion(cairo_surface_t* target, POINT origin, HRGN clip, 
 
 void DestroySurfaceDC(HDC hdc) { DeleteDC(hdc); }
 
+HDC CreateScreenDC(cairo_surface_t* overlay) {
+  HDC hdc = CreateSurfaceDC(overlay, POINT{0, 0}, nullptr, nullptr);
+  if (DC* dc = LookupDC(hdc)) dc->screen_caps = true;
+  return hdc;
+}
+
+namespace {
+std::atomic<SIZE (*)()> g_screenSize{nullptr};
+}  // namespace
+
+void SetScreenSizeSource(SIZE (*source)()) { g_screenSize.store(source); }
+
 BOOL SetDCResolution(HDC hdc, int dpi_x, int dpi_y, bool printer) {
   DC* dc = LookupDC(hdc);
   if (!dc || dpi_x <= 0 || dpi_y <= 0) return FALSE;
@@ -344,11 +357,14 @@ cairo_surface_t* GetDCSurface(HDC hdc) {
 HDC CreateCompatibleDC(HDC ref) {
   Bitmap* stock = StockBitmap();
   DC* dc = NewDC(stock->surface, POINT{0, 0}, nullptr);
-  if (DC* r = LookupDC(ref)) {
+  DC* r = LookupDC(ref);
+  if (r) {
     // Compatible with a printer page: the same resolution.
     dc->dpi_x = r->dpi_x;
     dc->dpi_y = r->dpi_y;
   }
+  // Compatible with the screen (no DC given, or a window's or the screen's DC): answers as the screen does.
+  dc->screen_caps = !r || r->screen_caps;
   dc->memory = true;
   dc->mono = true;
   dc->st.bitmap = stock;
@@ -412,10 +428,18 @@ int GetDeviceCaps(HDC hdc, int index) {
   DC* dc = LookupDC(hdc);
   if (!dc) return 0;
   int w = cairo_image_surface_get_width(dc->surface), h = cairo_image_surface_get_height(dc->surface);
+  bool mono = dc->mono;
+  auto screen = platform::g_screenSize.load();
+  if (dc->screen_caps && screen) {
+    SIZE s = screen();
+    w = s.cx;
+    h = s.cy;
+    mono = false;
+  }
   switch (index) {
     case LOGPIXELSX: return dc->dpi_x;
     case LOGPIXELSY: return dc->dpi_y;
-    case BITSPIXEL: return dc->mono ? 1 : 32;
+    case BITSPIXEL: return mono ? 1 : 32;
     case PLANES: return 1;
     case HORZRES: return w;
     case VERTRES: return h;

@@ -113,6 +113,7 @@ struct DC {
   HWND hwnd = nullptr;
   bool memory = false;
   bool mono = false;  // target holds only black and white
+  bool screen_caps = false;  // GetDeviceCaps answers the screen's size and depth (window, screen, their memory DCs)
   int dpi_x = 96, dpi_y = 96;
   int technology = DT_RASDISPLAY;
   DCState st;

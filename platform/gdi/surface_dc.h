@@ -12,6 +12,10 @@ HDC CreateSurfaceDC(cairo_surface_t* target, POINT origin, const RECT* clip, HWN
 // Same with a region (target pixels) as the clip, e.g. an update region; null = the whole surface.
 HDC CreateSurfaceDCWithRegion(cairo_surface_t* target, POINT origin, HRGN clip, HWND hwnd);
 void DestroySurfaceDC(HDC hdc);
+// A DC on the screen's overlay surface (screen pixels).
+HDC CreateScreenDC(cairo_surface_t* overlay);
+// Where GetDeviceCaps learns the screen's size for window, screen and display-compatible memory DCs.
+void SetScreenSizeSource(SIZE (*source)());
 // The resolution GetDeviceCaps reports (96 dpi by default), e.g. for a printer page rendered into an image
 // surface; printer = TECHNOLOGY answers DT_RASPRINTER. Memory DCs made from the DC take its resolution.
 BOOL SetDCResolution(HDC hdc, int dpi_x, int dpi_y, bool printer);

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/backend/screen_overlay.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/surface_dc.h"
 
@@ -165,6 +166,7 @@ void ClearPage(Job* job) {
 }  // namespace
 
 HDC CreateDC(LPCTSTR lpszDriver, LPCTSTR lpszDevice, LPCTSTR lpszOutput, const DEVMODE* lpInitData) {
+  if (lpszDriver && strcasecmp(lpszDriver, "DISPLAY") == 0) return platform::OpenScreenDC();
   return MakeDC(lpszDriver, lpszDevice, lpszOutput, lpInitData, false);
 }
 

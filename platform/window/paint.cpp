@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/backend/backend.h"
+#include "platform/backend/screen_overlay.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/surface_dc.h"
 #include "platform/window/caret.h"
@@ -389,8 +390,8 @@ HDC GetDCEx(HWND hwnd, HRGN clipRgn, DWORD flags) {
   if (hwnd && !w) return nullptr;
   if (!w) w = M().desktop;
   if (w == M().desktop) {
-    // Drawing on the screen itself has nowhere to go headless; a memory DC keeps callers working.
-    return CreateCompatibleDC(nullptr);
+    // The screen's DC draws on the overlay above every window.
+    return platform::OpenScreenDC();
   }
   bool client = !(flags & DCX_WINDOW);
   bool clipChildren = (flags & DCX_CLIPCHILDREN) || (w->style & WS_CLIPCHILDREN);
@@ -415,7 +416,9 @@ int ReleaseDC(HWND, HDC hdc) {
   auto& dcs = OpenDCs();
   auto it = dcs.find(hdc);
   if (it == dcs.end()) {
+    bool screen = platform::IsScreenDC(hdc);
     DeleteDC(hdc);
+    if (screen) platform::Backend().ScreenDrawn();
     return 1;
   }
   HWND owner = it->second.hwnd;

@@ -6,6 +6,7 @@
 #include "platform/backend/modal_script.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/snapshot.h"
+#include "platform/print/printer.h"
 #include "platform/time/virtual_clock.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/paint.h"
@@ -92,6 +93,84 @@ TEST_F(HeadlessTest, ScreenSnapshotStacksTheVisibleWindowsOnTheDesktop) {
   DestroyWindow(hidden);
   DeleteObject(wc.hbrBackground);
   std::remove(png.c_str());
+}
+
+TEST_F(HeadlessTest, ScreenDCDrawsAboveEveryWindow) {
+  top = CreateWindowEx(0, "VxaHeadless", "w", WS_POPUP | WS_VISIBLE, 400, 400, 100, 100, nullptr, nullptr, nullptr,
+                       nullptr);
+  platform::headless::PumpUntilIdle();
+  HDC screen = GetDC(nullptr);
+  ASSERT_NE(screen, nullptr);
+  HBRUSH green = CreateSolidBrush(RGB(0, 160, 0));
+  RECT r{380, 420, 450, 440};  // half over the desktop, half over the window
+  FillRect(screen, &r, green);
+  ReleaseDC(nullptr, screen);
+  DeleteObject(green);
+  const std::string png = ::testing::TempDir() + "vxa_screen_dc.png";
+  ASSERT_TRUE(platform::headless::SnapshotScreen(png));
+  platform::PngPixels shot(png);
+  ASSERT_TRUE(shot.IsLoaded());
+  EXPECT_EQ(shot.Pixel(390, 430), RGB(0, 160, 0));
+  EXPECT_EQ(shot.Pixel(440, 430), RGB(0, 160, 0));
+  EXPECT_EQ(shot.Pixel(440, 450), GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(shot.Pixel(390, 450), GetSysColor(COLOR_DESKTOP));
+  // The window's own pixels stay its own: the drawing lies above them, not in them.
+  EXPECT_EQ(platform::headless::GetWindowPixel(top, POINT{40, 30}), GetSysColor(COLOR_BTNFACE));
+  std::remove(png.c_str());
+}
+
+TEST_F(HeadlessTest, InvertingOnTheScreenTwiceLeavesItAsItWas) {
+  top = CreateWindowEx(0, "VxaHeadless", "w", WS_POPUP | WS_VISIBLE, 600, 100, 100, 100, nullptr, nullptr, nullptr,
+                       nullptr);
+  platform::headless::PumpUntilIdle();
+  const std::string png = ::testing::TempDir() + "vxa_screen_inv.png";
+  auto invert = [] {
+    HDC dc = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    ASSERT_NE(dc, nullptr);
+    PatBlt(dc, 580, 120, 60, 30, DSTINVERT);
+    DeleteDC(dc);
+  };
+  invert();
+  ASSERT_TRUE(platform::headless::SnapshotScreen(png));
+  {
+    platform::PngPixels shot(png);
+    COLORREF face = GetSysColor(COLOR_BTNFACE), desk = GetSysColor(COLOR_DESKTOP);
+    EXPECT_EQ(shot.Pixel(620, 130), RGB(255 - GetRValue(face), 255 - GetGValue(face), 255 - GetBValue(face)));
+    EXPECT_EQ(shot.Pixel(590, 130), RGB(255 - GetRValue(desk), 255 - GetGValue(desk), 255 - GetBValue(desk)));
+  }
+  // The window changes under the feedback; the second pass inverts back to what the window shows now.
+  HDC wdc = GetDC(top);
+  HBRUSH blue = CreateSolidBrush(RGB(0, 0, 200));
+  RECT inside{50, 50, 90, 90};
+  FillRect(wdc, &inside, blue);
+  ReleaseDC(top, wdc);
+  DeleteObject(blue);
+  invert();
+  ASSERT_TRUE(platform::headless::SnapshotScreen(png));
+  platform::PngPixels shot(png);
+  for (int y = 110; y < 160; ++y)
+    for (int x = 570; x < 650; ++x) {
+      COLORREF want = x < 600 ? GetSysColor(COLOR_DESKTOP) : GetSysColor(COLOR_BTNFACE);
+      ASSERT_EQ(shot.Pixel(x, y), want) << x << "," << y;
+    }
+  EXPECT_EQ(shot.Pixel(670, 170), RGB(0, 0, 200));
+  std::remove(png.c_str());
+}
+
+TEST_F(HeadlessTest, DisplayDCsAnswerTheScreensCaps) {
+  top = CreateWindowEx(0, "VxaHeadless", "w", WS_POPUP | WS_VISIBLE, 10, 10, 120, 80, nullptr, nullptr, nullptr,
+                       nullptr);
+  HDC win = GetDC(top), screen = GetDC(nullptr), display = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+  HDC mem = CreateCompatibleDC(win), memNull = CreateCompatibleDC(nullptr);
+  const struct { int index, value; } table[] = {
+      {HORZRES, 1024}, {VERTRES, 768}, {BITSPIXEL, 32}, {LOGPIXELSX, 96}, {LOGPIXELSY, 96}};
+  for (HDC dc : {win, screen, display, mem, memNull})
+    for (auto& row : table) EXPECT_EQ(GetDeviceCaps(dc, row.index), row.value) << row.index;
+  DeleteDC(memNull);
+  DeleteDC(mem);
+  DeleteDC(display);
+  ReleaseDC(nullptr, screen);
+  ReleaseDC(top, win);
 }
 
 TEST_F(HeadlessTest, ClipboardTextStaysInMemory) {

@@ -1,9 +1,19 @@
 #include "platform/print/print_dialog.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/backend/modal_script.h"
+#include "platform/controls/button.h"
+#include "platform/controls/combo_box.h"
+#include "platform/controls/edit.h"
+#include "platform/controls/static_control.h"
+#include "platform/dialogs/dialog.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/window/input.h"
+#include "platform/window/message_queue.h"
 
 HDC CreatePrinterDCFromSettings(HGLOBAL hDevNames, HGLOBAL hDevMode, BOOL bInfoOnly) {
   std::string driver, device, output;
@@ -30,31 +40,217 @@ HDC CreatePrinterDCFromSettings(HGLOBAL hDevNames, HGLOBAL hDevMode, BOOL bInfoO
                 output.empty() ? nullptr : output.c_str(), haveMode ? &dm : nullptr);
 }
 
+namespace {
+
+using namespace platform::print;
+
+constexpr int kPrinter = 1139, kOutput = 1140, kAll = 1056, kSelection = 1057, kPages = 1058, kFrom = 1152,
+              kTo = 1153, kCopies = 1154, kToFile = 1040;
+
+struct PrintState {
+  LPPRINTDLG pd;
+  bool committed = false;  // OK read the controls into the record
+};
+
+short DevModeCopies(HGLOBAL hDevMode) {
+  short copies = 1;
+  if (auto* m = static_cast<DEVMODE*>(hDevMode ? ::GlobalLock(hDevMode) : nullptr)) {
+    if (::GlobalSize(hDevMode) >= sizeof(DEVMODE)) copies = m->dmCopies;
+    ::GlobalUnlock(hDevMode);
+  }
+  return copies;
+}
+
+void SetDevModeCopies(HGLOBAL hDevMode, short copies) {
+  if (auto* m = static_cast<DEVMODE*>(hDevMode ? ::GlobalLock(hDevMode) : nullptr)) {
+    if (::GlobalSize(hDevMode) >= sizeof(DEVMODE)) m->dmCopies = copies;
+    ::GlobalUnlock(hDevMode);
+  }
+}
+
+void EnableRange(HWND dlg) {
+  bool pages = IsDlgButtonChecked(dlg, kPages) == BST_CHECKED;
+  for (int id : {kFrom, kTo})
+    if (HWND e = GetDlgItem(dlg, id)) EnableWindow(e, pages);
+}
+
+// Reads one number; out of [lo, hi] (or not a number) tells the user, puts the focus on it and answers false.
+bool ReadNumber(HWND dlg, int id, int lo, int hi, const char* what, int* out) {
+  BOOL ok = FALSE;
+  UINT v = GetDlgItemInt(dlg, id, &ok, FALSE);
+  if (!ok || (int)v < lo || (int)v > hi) {
+    std::string text = std::string(what) + " must be a number between " + std::to_string(lo) + " and " +
+                       std::to_string(hi) + ".";
+    MessageBox(dlg, text.c_str(), "Print", MB_OK | MB_ICONEXCLAMATION);
+    HWND e = GetDlgItem(dlg, id);
+    SetFocus(e);
+    SendMessage(e, EM_SETSEL, 0, -1);
+    return false;
+  }
+  *out = (int)v;
+  return true;
+}
+
+// OK: checks the entries and writes them into the record; false keeps the dialog open.
+bool Commit(HWND dlg, PrintState& st) {
+  LPPRINTDLG pd = st.pd;
+  if (pd->Flags & PD_PRINTSETUP) return st.committed = true;
+  int from = pd->nFromPage, to = pd->nToPage, copies = 1;
+  bool pages = IsDlgButtonChecked(dlg, kPages) == BST_CHECKED;
+  bool selection = IsDlgButtonChecked(dlg, kSelection) == BST_CHECKED;
+  if (pages) {
+    int lo = pd->nMinPage, hi = std::max(pd->nMinPage, pd->nMaxPage);
+    if (!ReadNumber(dlg, kFrom, lo, hi, "The first page", &from)) return false;
+    if (!ReadNumber(dlg, kTo, from, hi, "The last page", &to)) return false;
+  }
+  if (!ReadNumber(dlg, kCopies, 1, 9999, "The number of copies", &copies)) return false;
+  DWORD flags = pd->Flags & ~(PD_PAGENUMS | PD_SELECTION | PD_PRINTTOFILE);
+  if (pages) flags |= PD_PAGENUMS;
+  if (selection) flags |= PD_SELECTION;
+  if (GetDlgItem(dlg, kToFile) && IsDlgButtonChecked(dlg, kToFile) == BST_CHECKED) flags |= PD_PRINTTOFILE;
+  pd->Flags = flags;
+  if (pages) {
+    pd->nFromPage = (WORD)from;
+    pd->nToPage = (WORD)to;
+  } else {
+    pd->nFromPage = pd->nMinPage;
+    pd->nToPage = pd->nMaxPage;
+  }
+  // With PD_USEDEVMODECOPIES the copies travel in the DEVMODE and the record asks for one.
+  SetDevModeCopies(pd->hDevMode, (short)copies);
+  pd->nCopies = (pd->Flags & PD_USEDEVMODECOPIES) ? 1 : (WORD)copies;
+  return st.committed = true;
+}
+
+INT_PTR CALLBACK PrintProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* st = (PrintState*)GetWindowLongPtr(dlg, DWLP_USER);
+  switch (message) {
+    case WM_INITDIALOG: {
+      st = (PrintState*)lParam;
+      SetWindowLongPtr(dlg, DWLP_USER, (LONG_PTR)st);
+      LPPRINTDLG pd = st->pd;
+      SendDlgItemMessage(dlg, kPrinter, CB_ADDSTRING, 0, (LPARAM)kPrinterName);
+      SendDlgItemMessage(dlg, kPrinter, CB_SETCURSEL, 0, 0);
+      SetDlgItemText(dlg, kOutput, (LPCTSTR)GetDefaultOutput());
+      if (!(pd->Flags & PD_PRINTSETUP)) {
+        int check = (pd->Flags & PD_PAGENUMS) && !(pd->Flags & PD_NOPAGENUMS)   ? kPages
+                    : (pd->Flags & PD_SELECTION) && !(pd->Flags & PD_NOSELECTION) ? kSelection
+                                                                                  : kAll;
+        CheckRadioButton(dlg, kAll, kPages, check);
+        EnableWindow(GetDlgItem(dlg, kPages), !(pd->Flags & PD_NOPAGENUMS));
+        EnableWindow(GetDlgItem(dlg, kSelection), !(pd->Flags & PD_NOSELECTION));
+        bool ranged = (pd->Flags & PD_PAGENUMS) != 0;
+        SetDlgItemInt(dlg, kFrom, ranged ? pd->nFromPage : pd->nMinPage, FALSE);
+        SetDlgItemInt(dlg, kTo, ranged ? pd->nToPage : pd->nMaxPage, FALSE);
+        int copies = (pd->Flags & PD_USEDEVMODECOPIES) ? DevModeCopies(pd->hDevMode) : pd->nCopies;
+        SetDlgItemInt(dlg, kCopies, (UINT)std::max(1, copies), FALSE);
+        if (HWND f = GetDlgItem(dlg, kToFile)) {
+          CheckDlgButton(dlg, kToFile, (pd->Flags & PD_PRINTTOFILE) ? BST_CHECKED : BST_UNCHECKED);
+          EnableWindow(f, !(pd->Flags & PD_DISABLEPRINTTOFILE));
+        }
+        EnableRange(dlg);
+      }
+      return TRUE;
+    }
+    case WM_COMMAND: {
+      if (!st) return FALSE;
+      int id = LOWORD(wParam);
+      if (HIWORD(wParam) != BN_CLICKED) return FALSE;
+      if (id == kAll || id == kSelection || id == kPages) {
+        EnableRange(dlg);
+        return TRUE;
+      }
+      if (id == IDOK) {
+        if (Commit(dlg, *st)) EndDialog(dlg, IDOK);
+        return TRUE;
+      }
+      if (id == IDCANCEL) {
+        EndDialog(dlg, IDCANCEL);
+        return TRUE;
+      }
+      return FALSE;
+    }
+  }
+  return FALSE;
+}
+
+std::vector<BYTE> PrintTemplate(DWORD flags) {
+  bool setup = (flags & PD_PRINTSETUP) != 0;
+  platform::DialogTemplate t;
+  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_3DLOOK | DS_CENTER;
+  t.caption = setup ? "Print Setup" : "Print";
+  t.pointSize = 8;
+  t.face = "MS Shell Dlg";
+  t.cx = 240;
+  t.cy = setup ? 80 : 160;
+  auto add = [&](const char* cls, const char* text, int id, short x, short y, short cx, short cy, DWORD style) {
+    platform::DialogTemplate::Item it;
+    it.cls = cls;
+    it.text = text;
+    it.id = id;
+    it.x = x;
+    it.y = y;
+    it.cx = cx;
+    it.cy = cy;
+    it.style = WS_CHILD | WS_VISIBLE | style;
+    t.items.push_back(it);
+  };
+  add("Button", "Printer", IDC_STATIC, 7, 4, 226, 48, BS_GROUPBOX);
+  add("Static", "&Name:", IDC_STATIC, 14, 18, 36, 8, SS_LEFT);
+  add("ComboBox", "", kPrinter, 52, 16, 174, 60, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP);
+  add("Static", "Output:", IDC_STATIC, 14, 36, 36, 8, SS_LEFT);
+  add("Static", "", kOutput, 52, 36, 174, 8, SS_LEFT | SS_PATHELLIPSIS);
+  short y = 58;
+  if (!setup) {
+    add("Button", "Print range", IDC_STATIC, 7, 58, 130, 70, BS_GROUPBOX);
+    add("Button", "&All", kAll, 14, 70, 100, 10, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP);
+    add("Button", "P&ages", kPages, 14, 84, 40, 10, BS_AUTORADIOBUTTON);
+    add("Button", "&Selection", kSelection, 14, 112, 100, 10, BS_AUTORADIOBUTTON);
+    add("Static", "&from:", IDC_STATIC, 24, 99, 20, 8, SS_LEFT);
+    add("Edit", "", kFrom, 44, 97, 28, 12, ES_NUMBER | ES_AUTOHSCROLL | WS_BORDER | WS_GROUP | WS_TABSTOP);
+    add("Static", "&to:", IDC_STATIC, 78, 99, 14, 8, SS_LEFT);
+    add("Edit", "", kTo, 94, 97, 28, 12, ES_NUMBER | ES_AUTOHSCROLL | WS_BORDER | WS_GROUP | WS_TABSTOP);
+    add("Button", "Copies", IDC_STATIC, 143, 58, 90, 70, BS_GROUPBOX);
+    add("Static", "Number of &copies:", IDC_STATIC, 150, 72, 76, 8, SS_LEFT);
+    add("Edit", "1", kCopies, 150, 84, 40, 12, ES_NUMBER | ES_AUTOHSCROLL | WS_BORDER | WS_GROUP | WS_TABSTOP);
+    if (!(flags & PD_HIDEPRINTTOFILE))
+      add("Button", "Print to fi&le", kToFile, 150, 104, 76, 10, BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP);
+    y = 138;
+  }
+  add("Button", "OK", IDOK, 124, y, 50, 14, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP);
+  add("Button", "Cancel", IDCANCEL, 183, y, 50, 14, BS_PUSHBUTTON | WS_TABSTOP);
+  return platform::BuildDialogTemplate(t);
+}
+
+}  // namespace
+
 BOOL PrintDlg(LPPRINTDLG lppd) {
   if (!lppd) return FALSE;
   if (!lppd->hDevMode) lppd->hDevMode = platform::print::CreateDefaultDevMode();
   if (!lppd->hDevNames) lppd->hDevNames = platform::print::CreateDevNames(nullptr);
   if (!(lppd->Flags & PD_RETURNDEFAULT)) {
-    platform::headless::ModalEvent event;
-    event.kind = "PrintDlg";
-    event.hwnd = lppd->hwndOwner;
-    event.text = "Print";
-    event.caption = "Print";
-    event.flags = lppd->Flags;
-    event.items = {platform::print::kPrinterName, (LPCTSTR)platform::print::GetDefaultOutput()};
-    LRESULT answer = 1;  // unscripted: the printer's defaults, all pages
-    platform::headless::ModalStep step;
-    if (platform::headless::TakeModalStep("PrintDlg", &step)) {
-      bool answered = true;
-      answer = step(event, answered);
-    }
-    event.result = answer;
-    platform::headless::RecordModal(event);
-    if (answer != 1) return FALSE;
-    if (lppd->nCopies == 0) lppd->nCopies = 1;
-    if (!(lppd->Flags & PD_PAGENUMS)) {
-      lppd->nFromPage = lppd->nMinPage;
-      lppd->nToPage = lppd->nMaxPage;
+    PrintState st{lppd};
+    std::vector<BYTE> tmpl = PrintTemplate(lppd->Flags);
+    HWND owner = lppd->hwndOwner && IsWindow(lppd->hwndOwner) ? GetAncestor(lppd->hwndOwner, GA_ROOT) : nullptr;
+    HWND dlg = CreateDialogIndirectParam(nullptr, (LPCDLGTEMPLATE)tmpl.data(), owner, PrintProc, (LPARAM)&st);
+    if (!dlg) return FALSE;
+    // Headless a "PrintDlg" step answers (1 prints, 2 cancels) or acts on the window; unscripted it prints.
+    platform::ModalDialogOptions options;
+    options.kind = "PrintDlg";
+    options.idleResult = IDOK;
+    options.text = "Print";
+    options.flags = lppd->Flags;
+    options.items = {platform::print::kPrinterName, (LPCTSTR)platform::print::GetDefaultOutput()};
+    INT_PTR answer = platform::RunModalDialog(dlg, owner, options);
+    if (IsWindow(dlg)) DestroyWindow(dlg);
+    if (answer != IDOK) return FALSE;
+    if (!st.committed && !(lppd->Flags & PD_PRINTSETUP)) {
+      // Answered without OK (a script, or headless idle): the record's own settings, all pages unless ranged.
+      if (lppd->nCopies == 0) lppd->nCopies = 1;
+      if (!(lppd->Flags & PD_PAGENUMS)) {
+        lppd->nFromPage = lppd->nMinPage;
+        lppd->nToPage = lppd->nMaxPage;
+      }
     }
   }
   if (lppd->Flags & (PD_RETURNDC | PD_RETURNIC)) {

@@ -1,5 +1,5 @@
-// The print dialog of the one printer: page range, copies and the PDF file. Headless it answers from the modal
-// script (kind "PrintDlg": 1 prints, 2 cancels; unscripted it prints) and records what it showed.
+// The print dialog of the one printer: page range, copies and the PDF file, a modal dialog of the dialog manager.
+// Headless a "PrintDlg" step answers it (1 prints, 2 cancels) or acts on its window; unscripted it prints.
 #pragma once
 #include "platform/print/printer.h"
 #include "platform/window/window.h"

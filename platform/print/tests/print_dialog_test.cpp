@@ -1,0 +1,157 @@
+// The print dialog driven headless through its window: a typed page range, a refused range, Cancel, the set-up
+// form, the defaults without a window, and a snapshot.
+#include "platform/print/print_dialog.h"
+
+#include "platform/controls/controls.h"
+#include "platform/dialogs/dialog.h"
+#include "platform/dialogs/tests/dialog_support.h"
+
+namespace {
+
+using namespace platform::headless;
+using dlgtest::DialogTest;
+
+constexpr int kPrinter = 1139, kAll = 1056, kSelection = 1057, kPages = 1058, kFrom = 1152, kTo = 1153,
+              kCopies = 1154, kToFile = 1040;
+
+void ClickItem(HWND dlg, int id) {
+  HWND b = GetDlgItem(dlg, id);
+  ASSERT_TRUE(b) << id;
+  RECT r;
+  GetClientRect(b, &r);
+  Click(b, POINT{r.right / 2, r.bottom / 2});
+  PumpUntilIdle();
+}
+
+void TypeInto(HWND dlg, int id, const char* text) {
+  HWND e = GetDlgItem(dlg, id);
+  SetFocus(e);
+  SendMessage(e, EM_SETSEL, 0, -1);
+  TypeText(text);
+  PumpUntilIdle();
+}
+
+struct Record {
+  PRINTDLG pd{};
+  Record(DWORD flags, WORD minPage, WORD maxPage) {
+    pd.lStructSize = sizeof pd;
+    pd.Flags = flags;
+    pd.nMinPage = minPage;
+    pd.nMaxPage = maxPage;
+    pd.nCopies = 1;
+  }
+  ~Record() {
+    if (pd.hDevMode) GlobalFree(pd.hDevMode);
+    if (pd.hDevNames) GlobalFree(pd.hDevNames);
+    if (pd.hDC) DeleteDC(pd.hDC);
+  }
+  short DevCopies() const {
+    auto* m = static_cast<DEVMODE*>(GlobalLock(pd.hDevMode));
+    short c = m ? m->dmCopies : -1;
+    GlobalUnlock(pd.hDevMode);
+    return c;
+  }
+};
+
+TEST_F(DialogTest, TypedPageRangeIsRefusedOutOfRangeThenReturnedInTheRecord) {
+  Record r(PD_USEDEVMODECOPIES | PD_NOSELECTION, 1, 9);
+  r.pd.hwndOwner = owner;
+  bool stillOpen = false;
+  char printer[32] = "";
+  ScriptModal("PrintDlg", [&](ModalEvent& e, bool& answered) -> LRESULT {
+    answered = false;
+    GetDlgItemText(e.hwnd, kPrinter, printer, sizeof printer);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(e.hwnd, kSelection)));
+    EXPECT_EQ(IsDlgButtonChecked(e.hwnd, kAll), (UINT)BST_CHECKED);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(e.hwnd, kFrom)));
+    ClickItem(e.hwnd, kPages);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(e.hwnd, kFrom)));
+    TypeInto(e.hwnd, kFrom, "2");
+    TypeInto(e.hwnd, kTo, "12");  // past nMaxPage: refused with a message
+    TypeInto(e.hwnd, kCopies, "3");
+    ClickItem(e.hwnd, IDOK);
+    return 0;
+  });
+  ScriptModal("PrintDlg", [&](ModalEvent& e, bool& answered) -> LRESULT {
+    answered = false;
+    stillOpen = IsWindow(e.hwnd) && !platform::DialogEnded(e.hwnd);
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), kTo);
+    TypeInto(e.hwnd, kTo, "4");
+    ClickItem(e.hwnd, IDOK);
+    return 0;
+  });
+  ASSERT_TRUE(PrintDlg(&r.pd));
+  EXPECT_TRUE(stillOpen);
+  EXPECT_STREQ(printer, "PDF");
+  EXPECT_TRUE(r.pd.Flags & PD_PAGENUMS);
+  EXPECT_EQ(r.pd.nFromPage, 2);
+  EXPECT_EQ(r.pd.nToPage, 4);
+  EXPECT_EQ(r.DevCopies(), 3);
+  EXPECT_EQ(r.pd.nCopies, 1);
+  auto log = ModalLog();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].kind, "MessageBox");
+  EXPECT_NE(log[0].text.find("between 2 and 9"), std::string::npos) << log[0].text;
+  EXPECT_EQ(log[1].kind, "PrintDlg");
+  EXPECT_EQ(log[1].result, IDOK);
+  EXPECT_TRUE(IsWindowEnabled(owner));
+}
+
+TEST_F(DialogTest, CancelSetUpFormAndDefaultsWithoutAWindow) {
+  {
+    Record r(PD_HIDEPRINTTOFILE, 1, 5);
+    ScriptModal("PrintDlg", [&](ModalEvent& e, bool& answered) -> LRESULT {
+      answered = false;
+      EXPECT_FALSE(GetDlgItem(e.hwnd, kToFile));
+      TypeInto(e.hwnd, kCopies, "7");
+      ClickItem(e.hwnd, IDCANCEL);
+      return 0;
+    });
+    EXPECT_FALSE(PrintDlg(&r.pd));
+    EXPECT_EQ(r.pd.nCopies, 1);
+    EXPECT_EQ(r.pd.nFromPage, 0);
+  }
+  {
+    // The set-up form has the printer only.
+    Record r(PD_PRINTSETUP, 1, 5);
+    char caption[32] = "";
+    ScriptModal("PrintDlg", [&](ModalEvent& e, bool& answered) -> LRESULT {
+      answered = false;
+      GetWindowText(e.hwnd, caption, sizeof caption);
+      EXPECT_TRUE(GetDlgItem(e.hwnd, kPrinter));
+      EXPECT_FALSE(GetDlgItem(e.hwnd, kPages));
+      EXPECT_FALSE(GetDlgItem(e.hwnd, kCopies));
+      ClickItem(e.hwnd, IDOK);
+      return 0;
+    });
+    EXPECT_TRUE(PrintDlg(&r.pd));
+    EXPECT_STREQ(caption, "Print Setup");
+  }
+  {
+    ResetModalScript();
+    Record r(PD_RETURNDEFAULT | PD_RETURNDC, 1, 5);
+    EXPECT_TRUE(PrintDlg(&r.pd));
+    EXPECT_TRUE(r.pd.hDevMode && r.pd.hDevNames && r.pd.hDC);
+    EXPECT_TRUE(ModalLog().empty());
+  }
+}
+
+TEST_F(DialogTest, SnapshotOfThePrintDialog) {
+  Record r(PD_PAGENUMS, 1, 12);
+  r.pd.nFromPage = 3;
+  r.pd.nToPage = 5;
+  r.pd.hwndOwner = owner;
+  ScriptModal("PrintDlg", [](ModalEvent& e, bool& answered) -> LRESULT {
+    answered = true;
+    PumpUntilIdle();
+    EXPECT_EQ(IsDlgButtonChecked(e.hwnd, kPages), (UINT)BST_CHECKED);
+    EXPECT_EQ(GetDlgItemInt(e.hwnd, kFrom, nullptr, FALSE), 3u);
+    EXPECT_TRUE(SnapshotScreen(dlgtest::SnapshotPath("print_dialog.png")));
+    return IDOK;
+  });
+  EXPECT_TRUE(PrintDlg(&r.pd));
+  EXPECT_EQ(r.pd.nFromPage, 3);
+  EXPECT_EQ(r.pd.nToPage, 5);
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include "grid/model/user_attribute.h"
 
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -253,7 +254,7 @@ TEST(UserAttributeMap, ArchiveRoundTrip) {
 }
 
 TEST(UserAttributeMap, WritesEachValueToTheProfile) {
-  std::string file = ::testing::TempDir() + "vxa_user_attribute_registry.txt";
+  std::string file = ::testing::TempDir() + "vxa_user_attribute_registry_" + std::to_string(getpid()) + ".txt";
   platform::RegistryStore::Instance().SetFile(file);
   {
     CWinApp app("VXA");

@@ -1,3 +1,4 @@
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -79,7 +80,7 @@ TEST_F(HeadlessTest, ScreenSnapshotStacksTheVisibleWindowsOnTheDesktop) {
   HWND hidden = CreateWindowEx(0, "VxaHeadlessRed", "hidden", WS_POPUP, 300, 300, 50, 50, nullptr, nullptr, nullptr,
                                nullptr);
   platform::headless::PumpUntilIdle();
-  const std::string png = ::testing::TempDir() + "vxa_screen.png";
+  const std::string png = ::testing::TempDir() + "vxa_screen_" + std::to_string(getpid()) + ".png";
   ASSERT_TRUE(platform::headless::SnapshotScreen(png));
   platform::PngPixels shot(png);
   ASSERT_TRUE(shot.IsLoaded());
@@ -106,7 +107,7 @@ TEST_F(HeadlessTest, ScreenDCDrawsAboveEveryWindow) {
   FillRect(screen, &r, green);
   ReleaseDC(nullptr, screen);
   DeleteObject(green);
-  const std::string png = ::testing::TempDir() + "vxa_screen_dc.png";
+  const std::string png = ::testing::TempDir() + "vxa_screen_dc_" + std::to_string(getpid()) + ".png";
   ASSERT_TRUE(platform::headless::SnapshotScreen(png));
   platform::PngPixels shot(png);
   ASSERT_TRUE(shot.IsLoaded());
@@ -123,7 +124,7 @@ TEST_F(HeadlessTest, InvertingOnTheScreenTwiceLeavesItAsItWas) {
   top = CreateWindowEx(0, "VxaHeadless", "w", WS_POPUP | WS_VISIBLE, 600, 100, 100, 100, nullptr, nullptr, nullptr,
                        nullptr);
   platform::headless::PumpUntilIdle();
-  const std::string png = ::testing::TempDir() + "vxa_screen_inv.png";
+  const std::string png = ::testing::TempDir() + "vxa_screen_inv_" + std::to_string(getpid()) + ".png";
   auto invert = [] {
     HDC dc = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
     ASSERT_NE(dc, nullptr);

@@ -1,3 +1,4 @@
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -101,7 +102,7 @@ END_MESSAGE_MAP()
 
 TEST(WinAppTest, TheLoopRunsIdleUpdatesAndEndsWithTheMainWindow) {
   platform::UseHeadlessBackend();
-  std::string dir = ::testing::TempDir() + "vxa_winapp_registry.txt";
+  std::string dir = ::testing::TempDir() + "vxa_winapp_registry_" + std::to_string(getpid()) + ".txt";
   setenv("VXA_REGISTRY_FILE", dir.c_str(), 1);
   CTestApp app;
   EXPECT_EQ(AfxGetApp(), &app);

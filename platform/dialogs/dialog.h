@@ -99,6 +99,21 @@ struct DialogTemplate {
   bool italic = false;
   std::string face;
   std::vector<Item> items;
+
+  // Appends a visible child control (WS_CHILD | WS_VISIBLE are added to `style`), as code-built dialogs lay them out.
+  void AddItem(const char* itemClass, const char* itemText, int itemId, short ix, short iy, short icx, short icy,
+               DWORD itemStyle) {
+    Item it;
+    it.cls = itemClass;
+    it.text = itemText;
+    it.id = itemId;
+    it.x = ix;
+    it.y = iy;
+    it.cx = icx;
+    it.cy = icy;
+    it.style = WS_CHILD | WS_VISIBLE | itemStyle;
+    items.push_back(it);
+  }
 };
 
 // Writes a template in the resource form (DS_SETFONT follows from a face name).

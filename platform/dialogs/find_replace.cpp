@@ -106,16 +106,7 @@ HWND Make(LPFINDREPLACE fr, bool replace) {
   t.cx = replace ? 230 : 236;
   t.cy = replace ? 94 : 62;
   auto add = [&](const char* cls, const char* text, int id, short x, short y, short cx, short cy, DWORD style) {
-    platform::DialogTemplate::Item it;
-    it.cls = cls;
-    it.text = text;
-    it.id = id;
-    it.x = x;
-    it.y = y;
-    it.cx = cx;
-    it.cy = cy;
-    it.style = WS_CHILD | WS_VISIBLE | style;
-    t.items.push_back(it);
+    t.AddItem(cls, text, id, x, y, cx, cy, style);
   };
   const DWORD editStyle = ES_AUTOHSCROLL | WS_BORDER | WS_GROUP | WS_TABSTOP;
   const DWORD check = BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP;

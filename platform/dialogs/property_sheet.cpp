@@ -267,14 +267,7 @@ INT_PTR CPropertySheet::DoModal() {
   t.caption = m_psh.pszCaption ? m_psh.pszCaption : (LPCTSTR)m_strCaption;
   t.pointSize = 8;
   t.face = "MS Shell Dlg";
-  auto button = [&](int id, const char* text, DWORD style) {
-    platform::DialogTemplate::Item it;
-    it.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | style;
-    it.id = id;
-    it.cls = "Button";
-    it.text = text;
-    t.items.push_back(it);
-  };
+  auto button = [&](int id, const char* text, DWORD style) { t.AddItem("Button", text, id, 0, 0, 0, 0, WS_TABSTOP | style); };
   button(IDOK, "OK", 1 /* default push button */ | WS_GROUP);
   button(IDCANCEL, "Cancel", 0);
   if (!(m_psh.dwFlags & PSH_NOAPPLYNOW)) button(ID_APPLY_NOW, "&Apply", 0);

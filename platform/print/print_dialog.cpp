@@ -184,16 +184,7 @@ std::vector<BYTE> PrintTemplate(DWORD flags) {
   t.cx = 240;
   t.cy = setup ? 80 : 160;
   auto add = [&](const char* cls, const char* text, int id, short x, short y, short cx, short cy, DWORD style) {
-    platform::DialogTemplate::Item it;
-    it.cls = cls;
-    it.text = text;
-    it.id = id;
-    it.x = x;
-    it.y = y;
-    it.cx = cx;
-    it.cy = cy;
-    it.style = WS_CHILD | WS_VISIBLE | style;
-    t.items.push_back(it);
+    t.AddItem(cls, text, id, x, y, cx, cy, style);
   };
   add("Button", "Printer", IDC_STATIC, 7, 4, 226, 48, BS_GROUPBOX);
   add("Static", "&Name:", IDC_STATIC, 14, 18, 36, 8, SS_LEFT);

@@ -7,8 +7,10 @@
 
 #include "platform/backend/headless.h"
 #include "platform/gdi/font.h"
+#include "platform/framework/afx_ids.h"
 #include "platform/framework/window_dc.h"
 #include "platform/gdi/system_colors.h"
+#include "platform/theme/theme_library.h"
 #include "platform/time/virtual_clock.h"
 #include "platform/window/input.h"
 #include "toolkit/controls/list/list_ctrl.h"
@@ -316,6 +318,69 @@ TEST_F(ListCtrlTest, ItemDragsStartPastThreePixels) {
   EXPECT_EQ(Count(NM_CLICK), 0) << "the release after a drag is no click";
 }
 
+TEST_F(ListCtrlTest, AutoScrollTicksScrollOneRowWhileAnItemIsDragged) {
+  MakeTreeLike(20);
+  platform::EnableVirtualClock(1000);
+  CRect client;
+  list.GetClientRect(&client);
+  int rowHeight = RowY(1) - RowY(0);
+  int lastFull = client.Height() / rowHeight - 1;
+  ASSERT_GT(lastFull, 2);
+  // No drag yet: ticks scroll nothing.
+  list.StartAutoScroll(50);
+  platform::headless::MoveMouse(list, POINT{12, RowY(lastFull)});
+  platform::headless::PumpFor(120);
+  EXPECT_EQ(list.GetTopIndex(), 0);
+  // An item drag under way, the pointer on the last fully visible row: one row per tick.
+  POINT p{12, RowY(1)};
+  platform::headless::MoveMouse(list, p);
+  platform::headless::MouseDown(ToScreen(p));
+  Pump();
+  platform::headless::MoveMouse(list, POINT{p.x, p.y + 4});
+  Pump();
+  ASSERT_EQ(list.drags, 1);
+  platform::headless::MoveMouse(list, POINT{12, RowY(lastFull)});
+  platform::headless::PumpFor(50);
+  EXPECT_EQ(list.GetTopIndex(), 1);
+  platform::headless::PumpFor(100);
+  EXPECT_EQ(list.GetTopIndex(), 3);
+  // Between the edges nothing moves; on the top row the rows scroll back up.
+  platform::headless::MoveMouse(list, POINT{12, RowY(list.GetTopIndex() + 1)});
+  platform::headless::PumpFor(100);
+  EXPECT_EQ(list.GetTopIndex(), 3);
+  platform::headless::MoveMouse(list, POINT{12, RowY(list.GetTopIndex())});
+  platform::headless::PumpFor(50);
+  EXPECT_EQ(list.GetTopIndex(), 2);
+  // Stopped, the timer scrolls no more.
+  list.StopAutoScroll();
+  platform::headless::PumpFor(200);
+  EXPECT_EQ(list.GetTopIndex(), 2);
+  platform::headless::MouseUp(ToScreen(POINT{12, RowY(list.GetTopIndex())}));
+  Pump();
+}
+
+TEST_F(ListCtrlTest, CreateFromDlgItemTakesThePlaceholdersPlaceIdAndStyleWithABorder) {
+  HWND placeholder = CreateWindowEx(0, "STATIC", "", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_NOCOLUMNHEADER,
+                                    15, 25, 120, 80, parent, reinterpret_cast<HMENU>(77), nullptr, nullptr);
+  ASSERT_NE(placeholder, nullptr);
+  ASSERT_TRUE(list.CreateFromDlgItem(77, CWnd::FromHandle(parent)));
+  EXPECT_FALSE(IsWindow(placeholder));
+  EXPECT_EQ(GetDlgItem(parent, 77), list.GetSafeHwnd());
+  CRect rc;
+  list.GetWindowRect(&rc);
+  CWnd::FromHandle(parent)->ScreenToClient(&rc);
+  EXPECT_EQ(rc, CRect(15, 25, 135, 105));
+  EXPECT_TRUE(list.GetStyle() & WS_BORDER);
+  EXPECT_EQ(list.GetListStyle() & (LVS_REPORT | LVS_NOCOLUMNHEADER), (DWORD)(LVS_REPORT | LVS_NOCOLUMNHEADER));
+  // No placeholder with that id: nothing is made.
+  SECListCtrl other;
+  EXPECT_FALSE(other.CreateFromDlgItem(78, CWnd::FromHandle(parent)));
+  // The control handles neither print command; the view routes both (list_view_test).
+  AFX_CMDHANDLERINFO info{};
+  EXPECT_FALSE(list.OnCmdMsg(ID_FILE_PRINT, CN_COMMAND, nullptr, &info));
+  EXPECT_FALSE(list.OnCmdMsg(ID_FILE_PRINT_PREVIEW, CN_COMMAND, nullptr, &info));
+}
+
 class HeaderTest : public ListCtrlTest {
 protected:
   void SetUp() override {
@@ -412,6 +477,104 @@ TEST_F(HeaderTest, ColumnDragsStartPastOnePixelAndNeverForColumnZero) {
   Pump();
   EXPECT_EQ(list.GetColumnCaption(0), "Name");
   EXPECT_EQ(Count(LVN_COLUMNCLICK), 1);
+}
+
+// Recording visual-style entry points: the platform has no theme, so the themed header is driven through the
+// library state's entry table and restored afterwards.
+struct ThemeCall {
+  int part, state;
+  RECT rc;
+};
+std::vector<ThemeCall> g_themeCalls;
+int g_themeOpens = 0, g_themeCloses = 0;
+std::u16string g_themeClass;
+HTHEME RecordOpen(HWND, LPCWSTR cls) {
+  ++g_themeOpens;
+  g_themeClass = cls;
+  return reinterpret_cast<HTHEME>(0x5EC);
+}
+HRESULT RecordClose(HTHEME) {
+  ++g_themeCloses;
+  return S_OK;
+}
+HRESULT RecordDraw(HTHEME, HDC, int part, int state, const RECT* rc, const RECT*) {
+  g_themeCalls.push_back({part, state, *rc});
+  return S_OK;
+}
+BOOL AnswerYes() { return TRUE; }
+
+class RecordingTheme {
+public:
+  RecordingTheme() : saved_(*GxGetThemeLibraryState()) {
+    GX_THEME_LIBRARY_STATE* s = GxGetThemeLibraryState();
+    s->m_pfn[0] = reinterpret_cast<void*>(&RecordOpen);
+    s->m_pfn[1] = reinterpret_cast<void*>(&RecordClose);
+    s->m_pfn[2] = reinterpret_cast<void*>(&RecordDraw);
+    s->m_pfn[36] = reinterpret_cast<void*>(&AnswerYes);  // IsThemeActive
+    s->m_pfn[37] = reinterpret_cast<void*>(&AnswerYes);  // IsAppThemed
+    s->m_bComCtl6 = TRUE;
+    g_themeCalls.clear();
+    g_themeOpens = g_themeCloses = 0;
+    g_themeClass.clear();
+  }
+  ~RecordingTheme() { *GxGetThemeLibraryState() = saved_; }
+
+private:
+  GX_THEME_LIBRARY_STATE saved_;
+};
+
+TEST_F(HeaderTest, ThemedHeaderDrawsItemsFillerHotAndPressedStates) {
+  RecordingTheme theme;
+  ASSERT_TRUE(GxIsThemeActive());
+  const int h = list.GetHeaderHeight();
+  list.m_nHotColumn = 1;
+  list.Invalidate();
+  list.UpdateWindow();
+  // One item per column (the hot one in state 2), then the filler from the last column's right edge + 2 past
+  // the client's right edge; every opened handle is closed.
+  struct Expect {
+    int part, state, left, right;
+  } band[] = {{1, 1, 0, 100}, {1, 2, 100, 180}, {1, 1, 180, 260}, {3, 1, 260, 0}};
+  ASSERT_EQ(g_themeCalls.size(), 4u);
+  CRect client;
+  list.GetClientRect(&client);
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(g_themeCalls[i].part, band[i].part) << i;
+    EXPECT_EQ(g_themeCalls[i].state, band[i].state) << i;
+    EXPECT_EQ(g_themeCalls[i].rc.left, band[i].left) << i;
+    EXPECT_EQ(g_themeCalls[i].rc.right, i == 3 ? client.right + 2 : band[i].right) << i;
+    EXPECT_EQ(g_themeCalls[i].rc.top, 0) << i;
+    EXPECT_EQ(g_themeCalls[i].rc.bottom, h) << i;
+  }
+  EXPECT_EQ(g_themeClass, u"HEADER");
+  EXPECT_EQ(g_themeOpens, g_themeCloses);
+  // No classic push button is drawn under the theme: the band keeps the face colour where a button's light edge
+  // would be.
+  EXPECT_EQ(platform::headless::GetWindowPixel(list, POINT{100, 0}), GetSysColor(COLOR_BTNFACE));
+
+  // Leaving the control draws the hot button normal once.
+  g_themeCalls.clear();
+  list.SendMessage(WM_MOUSELEAVE);
+  EXPECT_EQ(list.m_nHotColumn, -1);
+  ASSERT_EQ(g_themeCalls.size(), 1u);
+  EXPECT_EQ(g_themeCalls[0].state, 1);
+  EXPECT_EQ(g_themeCalls[0].rc.left, 100);
+
+  // A press shows the pressed state 3; the release draws it normal and reports the column click.
+  g_themeCalls.clear();
+  platform::headless::MoveMouse(list, POINT{40, 5});
+  platform::headless::MouseDown(ToScreen(POINT{40, 5}));
+  Pump();
+  int pressed = 0;
+  for (const ThemeCall& c : g_themeCalls) pressed += c.part == 1 && c.state == 3 && c.rc.left == 0 && c.rc.right == 100;
+  EXPECT_EQ(pressed, 1);
+  g_themeCalls.clear();
+  platform::headless::MouseUp(ToScreen(POINT{40, 5}));
+  Pump();
+  ASSERT_FALSE(g_themeCalls.empty());
+  EXPECT_EQ(g_themeCalls.front().state, 1);
+  EXPECT_EQ(Count(LVN_COLUMNCLICK), 1);
+  EXPECT_EQ(g_themeOpens, g_themeCloses);
 }
 
 TEST_F(ListCtrlTest, TipsShowOnlyForClippedLabels) {

@@ -55,6 +55,27 @@ TEST_F(ListViewTest, KeepsItsListStylesAndPaintsNothingWhilePrinting) {
   view->OnEndPrinting(&printer, &info);
 }
 
+TEST_F(ListViewTest, RoutesPrintAndPreviewToTheViewsHandlers) {
+  for (UINT id : {UINT(ID_FILE_PRINT), UINT(ID_FILE_PRINT_PREVIEW)}) {
+    AFX_CMDHANDLERINFO info{};
+    EXPECT_TRUE(view->OnCmdMsg(id, CN_COMMAND, nullptr, &info)) << id;
+    EXPECT_EQ(info.pTarget, view) << id;
+  }
+  // A list view placed where a dialog had a control takes its place and id.
+  SECListView* placed = static_cast<SECListView*>(RUNTIME_CLASS(SECListView)->CreateObject());
+  HWND placeholder = CreateWindowEx(0, "STATIC", "", WS_CHILD | WS_VISIBLE | LVS_REPORT, 5, 210, 100, 50,
+                                    parent.GetSafeHwnd(), reinterpret_cast<HMENU>(88), nullptr, nullptr);
+  ASSERT_NE(placeholder, nullptr);
+  ASSERT_TRUE(placed->CreateFromDlgItem(88, &parent));
+  EXPECT_EQ(parent.GetDlgItem(88), placed);
+  // The view turns the added border into the client edge, as every framework view does.
+  EXPECT_TRUE(placed->GetExStyle() & WS_EX_CLIENTEDGE);
+  CRect rc;
+  placed->GetWindowRect(&rc);
+  parent.ScreenToClient(&rc);
+  EXPECT_EQ(rc, CRect(5, 210, 105, 260));
+}
+
 TEST_F(ListViewTest, AShortListPrintsOnOnePageInElevenPointTimesWithoutAFont) {
   CPrintInfo info;
   info.m_bPreview = TRUE;

@@ -1,4 +1,5 @@
 #include "acdclient/engine/acd_doc.h"
+#include "acdclient/engine/acd_handshake.h"
 
 #include <algorithm>
 #include <climits>
@@ -237,12 +238,19 @@ void CAcdDoc::DeleteQueries() {
   auto clear = [&](HWND view, HANDLE event) {
     if (!view || !event) return;
     ResetEvent(event);
-    if (!PostMessage(view, WM_ACD_REFRESH, ACD_REFRESH_CLEAR, 0)) return;
+    WPARAM marked = AcdMarkRefresh(event, ACD_REFRESH_CLEAR);
+    if (!PostMessage(view, WM_ACD_REFRESH, marked, 0)) return;
     for (;;) {
       DWORD now = GetTickCount();
       DWORD left = (LONG)(deadline - now) > 0 ? deadline - now : 0;
       DWORD r = WaitForSingleObject(event, std::min<DWORD>(left, 50));
-      if (r == WAIT_OBJECT_0) return;
+      if (r == WAIT_OBJECT_0) {
+        if (AcdTakeRefreshAcknowledgement(event, marked)) return;
+        // Set for a message the user-interface thread sent the view itself.
+        ResetEvent(event);
+        if (AcdTakeRefreshAcknowledgement(event, marked)) return;
+        continue;
+      }
       if (!IsWindow(view)) return;
       if (left == 0) {
         drained = false;

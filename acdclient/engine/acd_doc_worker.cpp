@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "acdclient/engine/acd_doc.h"
+#include "acdclient/engine/acd_handshake.h"
 #include "acdclient/engine/acd_log.h"
 #include "acdclient/engine/acd_messages.h"
 #include "acdclient/engine/acd_query_grid_call_stat_details.h"
@@ -56,10 +57,17 @@ void CAcdDoc::PostStatus(int pane, const CString& text) {
 BOOL CAcdDoc::HandToView(HWND view, HANDLE event, WPARAM code, LPARAM data) {
   if (!view || !event) return TRUE;
   ResetEvent(event);
+  WPARAM marked = AcdMarkRefresh(event, (int)code);
   // A view that is gone has nothing to take.
-  if (!PostMessage(view, WM_ACD_REFRESH, code, data)) return TRUE;
+  if (!PostMessage(view, WM_ACD_REFRESH, marked, data)) return TRUE;
   HANDLE wait[2] = {event, StopEvent};
-  return WaitForMultipleObjects(2, wait, FALSE, INFINITE) == WAIT_OBJECT_0;
+  for (;;) {
+    if (WaitForMultipleObjects(2, wait, FALSE, INFINITE) != WAIT_OBJECT_0) return FALSE;
+    // The event may have been set for a message the user-interface thread sent the view itself.
+    if (AcdTakeRefreshAcknowledgement(event, marked)) return TRUE;
+    ResetEvent(event);
+    if (AcdTakeRefreshAcknowledgement(event, marked)) return TRUE;
+  }
 }
 
 void CAcdDoc::RunWorker() {

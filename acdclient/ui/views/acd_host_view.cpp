@@ -1,0 +1,84 @@
+#include "acdclient/ui/views/acd_host_view.h"
+
+#include "acdclient/engine/acd_doc.h"
+#include "acdclient/engine/acd_handshake.h"
+#include "acdclient/engine/acd_messages.h"
+
+IMPLEMENT_DYNAMIC(CAcdHostView, CView)
+
+BEGIN_MESSAGE_MAP(CAcdHostView, CView)
+  ON_WM_CREATE()
+  ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+CAcdHostView::CAcdHostView(int nPage, CRuntimeClass* pUpper, CRuntimeClass* pLower, SIZE lowerSize)
+    : m_nPage(nPage), m_pUpperClass(pUpper), m_pLowerClass(pLower), m_lowerSize(lowerSize) {}
+
+CAcdHostView::~CAcdHostView() = default;
+
+CAcdDoc* CAcdHostView::GetAcdDoc() const { return dynamic_cast<CAcdDoc*>(GetDocument()); }
+
+CWnd* CAcdHostView::GetPane(int row) const {
+  if (!m_wndSplitter.m_hWnd || row < 0 || row >= m_wndSplitter.GetRowCount()) return nullptr;
+  CWnd* pane = m_wndSplitter.GetPane(row, 0);
+  return pane && pane->m_hWnd ? pane : nullptr;
+}
+
+int CAcdHostView::OnCreate(LPCREATESTRUCT lpcs) {
+  if (CView::OnCreate(lpcs) == -1) return -1;
+  auto* context = reinterpret_cast<CCreateContext*>(lpcs->lpCreateParams);
+  if (!m_wndSplitter.CreateStatic(this, 2, 1, WS_CHILD | WS_VISIBLE, AFX_IDW_PANE_FIRST)) return 0;
+  // A pane that cannot be made leaves the window without registration.
+  if (!m_wndSplitter.CreateView(0, 0, m_pUpperClass, CSize(200, 100), context)) return 0;
+  if (!m_wndSplitter.CreateView(1, 0, m_pLowerClass, m_lowerSize, context)) return 0;
+  if (GetPane(0)) {
+    if (CAcdDoc* doc = GetAcdDoc()) {
+      doc->RegisterHostView(m_hWnd, GetEvent(), m_nPage);
+      ChartBarFlag = doc->IsShowChartBar() ? 1 : 0;
+    }
+  }
+  return 0;
+}
+
+void CAcdHostView::OnSize(UINT nType, int cx, int cy) {
+  CView::OnSize(nType, cx, cy);
+  if (!m_wndSplitter.m_hWnd) return;
+  m_wndSplitter.MoveWindow(0, 0, cx, cy, TRUE);
+  SetRowHeights();
+  m_wndSplitter.RecalcLayout();
+}
+
+void CAcdHostView::SetRowHeights() {
+  CRect rect;
+  GetWindowRect(&rect);
+  m_wndSplitter.SetRowInfo(0, rect.Height(), 0);
+  m_wndSplitter.SetRowInfo(1, 0, 0);
+}
+
+void CAcdHostView::OnInitialUpdate() {
+  // The panes run their own.
+}
+
+void CAcdHostView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {
+  if (CAcdDoc* doc = GetAcdDoc()) doc->SetActiveGrid(m_nPage);
+  CView::OnActivateView(bActivate, pActivateView, pDeactiveView);
+}
+
+void CAcdHostView::OnDraw(CDC*) {
+  // The panes cover the view.
+}
+
+void CAcdHostView::SendToPane(int row, WPARAM wParam, LPARAM lParam) {
+  if (CWnd* pane = GetPane(row)) ::SendMessage(pane->m_hWnd, WM_ACD_REFRESH, wParam, lParam);
+}
+
+void CAcdHostView::PassOnRefresh(WPARAM wParam, LPARAM lParam) { SendToPane(0, wParam, lParam); }
+
+LRESULT CAcdHostView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_ACD_REFRESH) {
+    PassOnRefresh(wParam, lParam);
+    // Set in every case, also when no pane took the message.
+    SignalTaken(wParam);
+  }
+  return CView::WindowProc(message, wParam, lParam);
+}

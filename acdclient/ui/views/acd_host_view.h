@@ -1,0 +1,48 @@
+// The host views: each page of the tab window is a plain view split into two panes, its grid view above and a
+// placeholder or the records view below. The host is the address the document's threads talk to: it registers its
+// window and hand-shake event with the document, passes each WM_ACD_REFRESH on to its panes, then signals that it
+// has done so, and tells the document which page is active.
+#pragma once
+#include "acdclient/ui/views/acd_view.h"
+#include "platform/framework/splitter_wnd.h"
+#include "platform/framework/view.h"
+
+class CAcdDoc;
+
+class CAcdHostView : public CView, public IAcdView {
+  DECLARE_DYNAMIC(CAcdHostView)
+public:
+  ~CAcdHostView() override;
+
+  // The page index the host passes to the document: 0 current status, 1 status statistics, 2 call statistics.
+  int GetPageIndex() const { return m_nPage; }
+  CSplitterWnd& GetSplitter() { return m_wndSplitter; }
+  // Pane 0 the grid view, pane 1 the placeholder or records view; null when it does not exist.
+  CWnd* GetPane(int row) const;
+
+  void OnInitialUpdate() override;
+  void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
+  void OnDraw(CDC* pDC) override;
+
+protected:
+  CAcdHostView(int nPage, CRuntimeClass* pUpper, CRuntimeClass* pLower, SIZE lowerSize);
+
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // Sends WM_ACD_REFRESH on to the panes the code goes to; the default sends every code to the grid pane.
+  virtual void PassOnRefresh(WPARAM wParam, LPARAM lParam);
+  // Row heights after a size change; the default gives the grid the whole height and the lower pane none.
+  virtual void SetRowHeights();
+  void SendToPane(int row, WPARAM wParam, LPARAM lParam);
+  CAcdDoc* GetAcdDoc() const;
+
+  afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+
+  int m_nPage;
+  CRuntimeClass* m_pUpperClass;
+  CRuntimeClass* m_pLowerClass;
+  SIZE m_lowerSize;
+  CSplitterWnd m_wndSplitter;
+
+  DECLARE_MESSAGE_MAP()
+};

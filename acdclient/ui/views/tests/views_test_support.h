@@ -1,0 +1,66 @@
+// What the view tests share: the headless screen, a document whose settings live in a file of the test, a frame that
+// holds the views under test, recording panes, snapshots.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "acdclient/engine/acd_doc.h"
+#include "platform/backend/headless.h"
+#include "platform/framework/frame_wnd.h"
+#include "platform/framework/view.h"
+#include "platform/registry/app_profile.h"
+
+namespace viewtest {
+
+// The document with the engine's protected hand-over open to the tests.
+class TestDoc : public CAcdDoc {
+public:
+  using CAcdDoc::HandToView;
+};
+
+// A pane that records the WM_ACD_REFRESH messages it is sent (code as given, data).
+class CRecordingPane : public CView {
+  DECLARE_DYNCREATE(CRecordingPane)
+public:
+  struct Got {
+    WPARAM code;
+    LPARAM data;
+  };
+  std::vector<Got> got;
+  // Every pane of every class, in the order the messages came.
+  static std::vector<std::pair<CRecordingPane*, WPARAM>>& Log();
+  void OnDraw(CDC*) override {}
+
+protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+// A frame of 640 x 480 whose client is made by a function of the test.
+class CTestFrame : public CFrameWnd {
+public:
+  std::function<BOOL(CTestFrame*, CCreateContext*)> makeClient;
+  BOOL OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) override {
+    return makeClient ? makeClient(this, pContext) : TRUE;
+  }
+};
+
+class ViewTest : public ::testing::Test {
+protected:
+  void SetUp() override;
+  void TearDown() override;
+  // Creates the frame with the document in its creation context; the client comes from makeClient.
+  CTestFrame* MakeFrame(std::function<BOOL(CTestFrame*, CCreateContext*)> makeClient, int cx = 640, int cy = 480);
+  void Pump() { platform::headless::PumpUntilIdle(); }
+
+  std::string profilePath;
+  platform::AppProfile profile;
+  std::unique_ptr<TestDoc> doc;
+  CTestFrame* frame = nullptr;
+};
+
+std::string SnapshotPath(const std::string& name);
+
+}  // namespace viewtest

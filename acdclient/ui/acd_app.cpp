@@ -1,0 +1,73 @@
+#include "acdclient/ui/acd_app.h"
+
+#include "acdclient/ui/acd_doc_menu_handler.h"
+#include "acdclient/ui/main_frame.h"
+#include "acdclient/ui/resource.h"
+#include "grid/factory/control_factory.h"
+#include "platform/controls/common_controls.h"
+#include "platform/framework/doc_template.h"
+#include "platform/ole/com.h"
+
+#if __has_include("acdclient/ui/views/empty_view.h")
+#include "acdclient/ui/views/empty_view.h"
+#define VXA_PLACEHOLDER_VIEW_CLASS RUNTIME_CLASS(CEmptyView)
+#else
+#include "acdclient/ui/client_pane.h"
+#define VXA_PLACEHOLDER_VIEW_CLASS RUNTIME_CLASS(CClientPane)
+#endif
+
+CAcdApp theApp;
+
+BEGIN_MESSAGE_MAP(CAcdApp, CWinApp)
+  ON_COMMAND(ID_APP_ABOUT, &CAcdApp::OnAppAbout)
+END_MESSAGE_MAP()
+
+CAcdApp::CAcdApp() = default;
+CAcdApp::~CAcdApp() = default;
+
+int CAcdApp::StartupShowCommand(int nCmdShow) {
+  switch (nCmdShow) {
+    case SW_HIDE:
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+    case SW_SHOWMINNOACTIVE:
+    case SW_FORCEMINIMIZE:
+      return nCmdShow;
+    default:
+      return SW_SHOWMAXIMIZED;
+  }
+}
+
+BOOL CAcdApp::InitInstance() {
+  INITCOMMONCONTROLSEX controls;
+  controls.dwSize = sizeof controls;
+  controls.dwICC = ICC_WIN95_CLASSES;
+  InitCommonControlsEx(&controls);
+
+  CWinApp::InitInstance();
+  GxInit(0, 0);
+  CoInitialize(nullptr);
+
+  SetRegistryKey("Ostrel");
+  LoadStdProfileSettings(4);
+
+  CSingleDocTemplate* docTemplate =
+      new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CAcdDocMenuHandler), RUNTIME_CLASS(CMainFrame),
+                             VXA_PLACEHOLDER_VIEW_CLASS);
+  if (!docTemplate) return FALSE;
+  AddDocTemplate(docTemplate);
+
+  // Adding the maximise bit by OR would turn 10 (default) into 11 (force minimise) and 5 into 7.
+  m_nCmdShow = StartupShowCommand(m_nCmdShow);
+
+  CCommandLineInfo cmdInfo;
+  ParseCommandLine(cmdInfo);
+  return ProcessShellCommand(cmdInfo) ? TRUE : FALSE;
+}
+
+void CAcdApp::OnAppAbout() {
+  CAboutDlg about;
+  about.DoModal();
+}
+
+CAboutDlg::CAboutDlg() : CDialog(IDD_ABOUTBOX) {}

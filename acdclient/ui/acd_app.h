@@ -1,0 +1,29 @@
+// CAcdApp: the monitor's application object. Its start-up prepares the platform and the grid library, puts the
+// profile under the maker key and registers the single-document template of the document, the main frame and the
+// placeholder view; the command line then creates all three. CAboutDlg is its About box.
+#pragma once
+#include "platform/dialogs/cdialog.h"
+#include "platform/framework/win_app.h"
+
+class CAcdApp : public CWinApp {
+public:
+  CAcdApp();
+  ~CAcdApp() override;
+
+  BOOL InitInstance() override;
+  void OnAppAbout();
+
+  // The show command of the first frame for the one the program was started with: maximised, unless a hidden or
+  // minimised start was asked for.
+  static int StartupShowCommand(int nCmdShow);
+
+protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+class CAboutDlg : public CDialog {
+public:
+  CAboutDlg();
+};
+
+extern CAcdApp theApp;

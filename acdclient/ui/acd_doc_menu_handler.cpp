@@ -1,0 +1,278 @@
+#include "acdclient/ui/acd_doc_menu_handler.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "acdclient/engine/acd_log.h"
+#include "acdclient/engine/acd_messages.h"
+#include "acdclient/engine/acd_query_grid.h"
+#include "acdclient/engine/acd_query_modified.h"
+#include "acdclient/engine/acd_query_serv_list.h"
+#include "acdclient/ui/connection_dialog.h"
+#include "acdclient/ui/custom_date_dialog.h"
+#include "acdclient/ui/poll_rate_dialog.h"
+#include "acdclient/ui/resource.h"
+#include "acdclient/ui/select_server_dlg.h"
+#include "acdclient/ui/settings_sheet.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/framework/win_app.h"
+
+IMPLEMENT_DYNCREATE(CAcdDocMenuHandler, CAcdDoc)
+
+BEGIN_MESSAGE_MAP(CAcdDocMenuHandler, CAcdDoc)
+  ON_COMMAND(ID_FILE_CONNECT, &CAcdDocMenuHandler::OnConnect)
+  ON_UPDATE_COMMAND_UI(ID_FILE_CONNECT, &CAcdDocMenuHandler::OnUpdateConnect)
+  ON_COMMAND(ID_FILE_DISCONNECT, &CAcdDocMenuHandler::OnDisconnect)
+  ON_UPDATE_COMMAND_UI(ID_FILE_DISCONNECT, &CAcdDocMenuHandler::OnUpdateDisconnect)
+  ON_COMMAND(ID_FILE_CHANGE_SERVER, &CAcdDocMenuHandler::OnChangeServer)
+  ON_UPDATE_COMMAND_UI(ID_FILE_CHANGE_SERVER, &CAcdDocMenuHandler::OnUpdateChangeServer)
+  ON_COMMAND(ID_VIEW_SHOW_GRAPHICS, &CAcdDocMenuHandler::OnShowChartBar)
+  ON_UPDATE_COMMAND_UI(ID_VIEW_SHOW_GRAPHICS, &CAcdDocMenuHandler::OnUpdateShowChartBar)
+  ON_COMMAND(ID_OPTIONS_POLL_RATE, &CAcdDocMenuHandler::OnPollRate)
+  ON_COMMAND(ID_TIMEFRAME_DAILY, &CAcdDocMenuHandler::OnTimeFrameDaily)
+  ON_UPDATE_COMMAND_UI(ID_TIMEFRAME_DAILY, &CAcdDocMenuHandler::OnUpdateTimeFrameDaily)
+  ON_COMMAND(ID_TIMEFRAME_WEEKLY, &CAcdDocMenuHandler::OnTimeFrameWeekly)
+  ON_UPDATE_COMMAND_UI(ID_TIMEFRAME_WEEKLY, &CAcdDocMenuHandler::OnUpdateTimeFrameWeekly)
+  ON_COMMAND(ID_TIMEFRAME_MONTHLY, &CAcdDocMenuHandler::OnTimeFrameMonthly)
+  ON_UPDATE_COMMAND_UI(ID_TIMEFRAME_MONTHLY, &CAcdDocMenuHandler::OnUpdateTimeFrameMonthly)
+  ON_COMMAND(ID_TIMEFRAME_CUSTOM, &CAcdDocMenuHandler::OnTimeFrameCustom)
+  ON_UPDATE_COMMAND_UI(ID_TIMEFRAME_CUSTOM, &CAcdDocMenuHandler::OnUpdateTimeFrameCustom)
+  ON_COMMAND(ID_OPTIONS_SETTINGS, &CAcdDocMenuHandler::OnSettings)
+END_MESSAGE_MAP()
+
+namespace {
+
+const LPCTSTR kNoSession = "no session";
+
+}  // namespace
+
+CAcdDocMenuHandler::CAcdDocMenuHandler() = default;
+CAcdDocMenuHandler::~CAcdDocMenuHandler() = default;
+
+DWORD WINAPI AcdWorkerThreadProc(LPVOID param) {
+  if (param) static_cast<CAcdDoc*>(param)->RunWorker();
+  return 0;
+}
+
+// ---- session ----------------------------------------------------------------------------------------------------------
+
+void CAcdDocMenuHandler::StartSession() {
+  CWnd* main = AfxGetMainWnd();
+  mainWnd = main ? main->GetSafeHwnd() : nullptr;
+  SetTitle(kNoSession);
+  OnConnect();
+}
+
+void CAcdDocMenuHandler::SendConnectionStatus(const CString& text) {
+  EnterCriticalSection(&WaitStateLock);
+  statusText = text;
+  LeaveCriticalSection(&WaitStateLock);
+  // Sent, not posted, so the pane shows it before a blocking call; the frame copies the text before it returns.
+  CString copy = text;
+  if (mainWnd) ::SendMessage(mainWnd, WM_ACD_REFRESH, ACD_PANE_CONNECTION, (LPARAM)&copy);
+}
+
+void CAcdDocMenuHandler::OnConnect() {
+  if (connection->IsConnected() > 0 || !treesRegistered || !hostsRegistered) return;
+  DWORD wait = (DWORD)std::min<long long>(2LL * GetPollRate(), INT_MAX);
+  if (!WaitForWorker(wait)) {
+    theLog.Write("ERROR! Wait for thread over event failed (connect)");
+    return;
+  }
+  serverCount = 0;
+  running = 0;
+
+  CConnectionDialog dialog;
+  if (dialog.DoModal() != IDOK) return;
+
+  SendConnectionStatus("Connecting, please wait...");
+  theLog.Write("Connect started to %s", (LPCTSTR)dialog.m_strHostAddress);
+  int connected;
+  {
+    CWaitCursor waitCursor;
+    connected = connection->Connect(dialog.m_strHostAddress, dialog.m_strUserName, dialog.m_strPassword);
+    waitCursor.Restore();
+  }
+  if (!connected) {
+    // The server's text is data: logged and shown as it is, never used as a format.
+    CString error = connection->GetError();
+    theLog.Write(error);
+    AfxMessageBox(error, MB_OK);
+    SendConnectionStatus("Disconnected");
+    return;
+  }
+  CString title;
+  title.Format("session : %s", (LPCTSTR)dialog.GetConnectionName());
+  theLog.Write("Connected to %s", (LPCTSTR)dialog.m_strHostAddress);
+  CreateQueries(connection);
+  SetTitle(title);
+  SendConnectionStatus("Connected to MySQL database server: " + dialog.m_strHostAddress);
+
+  OnChangeServer();
+  if (serverCount < 1) {
+    // Nothing to poll: the worker would run on an empty server name.
+    AbandonSession();
+    return;
+  }
+  if (!StartWorker()) {
+    AbandonSession();
+    return;
+  }
+}
+
+void CAcdDocMenuHandler::AbandonSession() {
+  for (AcdQuery* query : TakeQueries()) delete query;
+  EnterCriticalSection(&QueryLock);
+  connection->Close();
+  LeaveCriticalSection(&QueryLock);
+  SetTitle(kNoSession);
+  SendConnectionStatus("Disconnected");
+}
+
+void CAcdDocMenuHandler::OnDisconnect() {
+  SetEvent(StopEvent);
+  SetTitle(kNoSession);
+}
+
+void CAcdDocMenuHandler::OnChangeServer() {
+  CString names[10];
+  int count = 0;
+  EnterCriticalSection(&QueryLock);
+  if (servListQuery) count = servListQuery->FetchServerNames(names);
+  LeaveCriticalSection(&QueryLock);
+  serverCount = count;
+  if (count < 1) {
+    SetServerName(CString());
+    AfxMessageBox("No Corvane ACD server found in DB, check connection between Corvane and ACD Service", MB_OK);
+    return;
+  }
+  if (count >= 2) {
+    CSelectServerDlg dialog;
+    dialog.SetServerList(names, count);
+    if (dialog.DoModal() == IDOK) SetServerName(dialog.m_strSelected);
+  } else {
+    SetServerName(names[0]);
+  }
+  EnterCriticalSection(&QueryLock);
+  if (modifiedQuery) modifiedQuery->Reset();
+  LeaveCriticalSection(&QueryLock);
+  SetEvent(UpdateNowEvent);
+}
+
+// ---- options ----------------------------------------------------------------------------------------------------------
+
+int CAcdDocMenuHandler::PollRateSeconds(int ms) {
+  if (ms < 1000) return 1;
+  int seconds = ms / 1000;
+  if (ms % 1000 > 500) ++seconds;
+  return seconds;
+}
+
+void CAcdDocMenuHandler::OnPollRate() {
+  CPollRateDialog dialog;
+  dialog.m_nSeconds = PollRateSeconds(GetPollRate());
+  if (dialog.DoModal() == IDOK) SetPollRate(dialog.m_nSeconds * 1000);
+  SetEvent(UpdateNowEvent);
+}
+
+void CAcdDocMenuHandler::OnShowChartBar() {
+  showChartBar = showChartBar ? 0 : 1;
+  for (HWND host : hostWnd)
+    if (host) ::SendMessage(host, WM_ACD_REFRESH, ACD_REFRESH_CHART_FLAG, (LPARAM)&showChartBar);
+  // The active page redraws with or without bars at once. The result is read under the query lock, which the
+  // worker takes to replace it.
+  EnterCriticalSection(&QueryLock);
+  HWND host = nullptr;
+  AcdGridResult* result = nullptr;
+  int tree = activeTree, page = activeGrid;
+  if (queriesCreated && tree >= 0 && tree < 2 && page >= 0 && page < 3 && gridQueries[tree][page]) {
+    host = hostWnd[page];
+    result = &gridQueries[tree][page]->result;
+  }
+  if (host && result) {
+    // The host sets its hand-shake event once it has taken any refresh. The view-update thread resets that event
+    // before it posts a result of its own and waits for it: that wait must not end on this message. So the event
+    // is put back down when it was down, or when a posted refresh is still queued for the host (only this thread
+    // takes those).
+    HANDLE event = hostEvent[page];
+    bool wasSet = event && WaitForSingleObject(event, 0) == WAIT_OBJECT_0;
+    ::SendMessage(host, WM_ACD_REFRESH, ACD_REFRESH_DATA, (LPARAM)result);
+    MSG queued;
+    if (event && (!wasSet || ::PeekMessage(&queued, host, WM_ACD_REFRESH, WM_ACD_REFRESH, PM_NOREMOVE)))
+      ResetEvent(event);
+  }
+  LeaveCriticalSection(&QueryLock);
+}
+
+void CAcdDocMenuHandler::OnTimeFrameDaily() {
+  SetTimeFrame(0);
+  SetEvent(UpdateNowEvent);
+}
+
+void CAcdDocMenuHandler::OnTimeFrameWeekly() {
+  SetTimeFrame(1);
+  SetEvent(UpdateNowEvent);
+}
+
+void CAcdDocMenuHandler::OnTimeFrameMonthly() {
+  SetTimeFrame(2);
+  SetEvent(UpdateNowEvent);
+}
+
+void CAcdDocMenuHandler::OnTimeFrameCustom() {
+  COleDateTime start, end;
+  GetTimeWindow(&start, &end);
+  // Frame 3 holds also when the dialog is cancelled: the previous period stays.
+  SetCustomPeriod(start, end);
+  CCustomDateDialog dialog;
+  dialog.m_dtStart = start;
+  dialog.m_dtEnd = end;
+  if (dialog.DoModal() == IDOK) SetCustomPeriod(dialog.m_dtStart, dialog.m_dtEnd);
+  SetEvent(UpdateNowEvent);
+}
+
+void CAcdDocMenuHandler::OnSettings() {
+  CSettingsSheet sheet("Configuration Settings", nullptr, 0);
+  sheet.DoModal();
+}
+
+// ---- views ------------------------------------------------------------------------------------------------------------
+
+void CAcdDocMenuHandler::SetActiveGrid(int page) { CAcdDoc::SetActiveGrid(page); }
+
+bool CAcdDocMenuHandler::IsFirstKeyChanged(const std::vector<AcdNamePair>& oldKeys,
+                                           const std::vector<AcdNamePair>& newKeys) {
+  AcdNamePair a = oldKeys.empty() ? AcdNamePair() : oldKeys.front();
+  AcdNamePair b = newKeys.empty() ? AcdNamePair() : newKeys.front();
+  return a.first != b.first || a.second != b.second;
+}
+
+void CAcdDocMenuHandler::SetSelection(const std::vector<AcdNamePair>& keys, int tree) {
+  if (keys.empty() || tree < 0 || tree > 1) return;
+  EnterCriticalSection(&SelectionLock);
+  bool wake = tree != activeTree;
+  if (activeGrid == 2 && IsFirstKeyChanged(selection, keys)) wake = true;
+  selection = keys;
+  if (wake) SetEvent(UpdateNowEvent);
+  activeTree = tree;
+  SetEvent(ViewsDirtyEvent);
+  LeaveCriticalSection(&SelectionLock);
+}
+
+// ---- update-UI --------------------------------------------------------------------------------------------------------
+
+void CAcdDocMenuHandler::OnUpdateConnect(CCmdUI* pCmdUI) { pCmdUI->Enable(connection->IsConnected() <= 0); }
+
+void CAcdDocMenuHandler::OnUpdateDisconnect(CCmdUI* pCmdUI) {
+  pCmdUI->Enable(connection->IsConnected() > 0 && running);
+}
+
+void CAcdDocMenuHandler::OnUpdateChangeServer(CCmdUI* pCmdUI) {
+  pCmdUI->Enable(connection->IsConnected() > 0 && serverCount > 1);
+}
+
+void CAcdDocMenuHandler::OnUpdateShowChartBar(CCmdUI* pCmdUI) { pCmdUI->SetCheck(showChartBar ? 1 : 0); }
+void CAcdDocMenuHandler::OnUpdateTimeFrameDaily(CCmdUI* pCmdUI) { pCmdUI->SetCheck(timeFrame == 0); }
+void CAcdDocMenuHandler::OnUpdateTimeFrameWeekly(CCmdUI* pCmdUI) { pCmdUI->SetCheck(timeFrame == 1); }
+void CAcdDocMenuHandler::OnUpdateTimeFrameMonthly(CCmdUI* pCmdUI) { pCmdUI->SetCheck(timeFrame == 2); }
+void CAcdDocMenuHandler::OnUpdateTimeFrameCustom(CCmdUI* pCmdUI) { pCmdUI->SetCheck(timeFrame == 3); }

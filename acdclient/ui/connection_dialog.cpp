@@ -1,0 +1,264 @@
+#include "acdclient/ui/connection_dialog.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+#include "acdclient/ui/resource.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/registry/registry.h"
+
+namespace {
+
+const LPCTSTR kConnectionsKey = "Software\\Ostrel\\Connection Name";
+// The spelling the list is read with; key names ignore case.
+const LPCTSTR kConnectionsKeyForReading = "SOFTWARE\\Ostrel\\Connection Name";
+const DWORD kValueBytes = 1024;
+
+CString ReadValue(HKEY key, LPCTSTR name) {
+  char buffer[kValueBytes] = {};
+  DWORD size = sizeof buffer;
+  DWORD type = 0;
+  if (RegQueryValueEx(key, name, nullptr, &type, (LPBYTE)buffer, &size) != ERROR_SUCCESS || type != REG_SZ)
+    return CString();
+  buffer[std::min<DWORD>(size, kValueBytes - 1)] = 0;
+  return CString(buffer);
+}
+
+void WriteValue(HKEY key, LPCTSTR name, const CString& value) {
+  // The terminating zero counts in the length.
+  RegSetValueEx(key, name, 0, REG_SZ, (const BYTE*)(LPCTSTR)value, (DWORD)value.GetLength() + 1);
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CConnectionDialog, CDialog)
+  ON_BN_CLICKED(IDC_NEW, &CConnectionDialog::OnNew)
+  ON_BN_CLICKED(IDC_SAVE, &CConnectionDialog::OnSave)
+  ON_BN_CLICKED(IDC_DELETE, &CConnectionDialog::OnDelete)
+  ON_BN_CLICKED(IDC_CONNECT, &CConnectionDialog::OnConnect)
+  ON_BN_CLICKED(IDC_CANCEL, &CConnectionDialog::OnCancelButton)
+  ON_EN_CHANGE(IDC_USER_NAME, &CConnectionDialog::OnDetailsChanged)
+  ON_EN_CHANGE(IDC_PASSWORD, &CConnectionDialog::OnDetailsChanged)
+  ON_EN_CHANGE(IDC_HOST_ADDRESS, &CConnectionDialog::OnDetailsChanged)
+  ON_CBN_SELCHANGE(IDC_SAVED_CONNECTIONS, &CConnectionDialog::OnSelChange)
+END_MESSAGE_MAP()
+
+CConnectionDialog::CConnectionDialog(CWnd* pParent) : CDialog(IDD_CONNECTION, pParent) {}
+
+CString CConnectionDialog::ConnectionKey(const CString& name) { return CString(kConnectionsKey) + "\\" + name; }
+
+void CConnectionDialog::DoDataExchange(CDataExchange* pDX) {
+  CDialog::DoDataExchange(pDX);
+  DDX_Control(pDX, IDC_NEW, m_btnNew);
+  DDX_Control(pDX, IDC_SAVE, m_btnSave);
+  DDX_Control(pDX, IDC_DELETE, m_btnDelete);
+  DDX_Control(pDX, IDC_CONNECT, m_btnConnect);
+  DDX_Control(pDX, IDC_CANCEL, m_btnCancel);
+  DDX_Control(pDX, IDC_SAVED_CONNECTIONS, m_cbConnections);
+  DDX_Control(pDX, IDC_USER_NAME, m_editUserName);
+  DDX_Control(pDX, IDC_PASSWORD, m_editPassword);
+  DDX_Control(pDX, IDC_HOST_ADDRESS, m_editHostAddress);
+  DDX_Text(pDX, IDC_HOST_ADDRESS, m_strHostAddress);
+  DDX_Text(pDX, IDC_USER_NAME, m_strUserName);
+  DDX_Text(pDX, IDC_PASSWORD, m_strPassword);
+}
+
+void CConnectionDialog::ShowMembers() {
+  m_bShowingMembers = TRUE;
+  UpdateData(FALSE);
+  m_bShowingMembers = FALSE;
+}
+
+BOOL CConnectionDialog::OnInitDialog() {
+  m_bShowingMembers = TRUE;
+  CDialog::OnInitDialog();
+  m_bShowingMembers = FALSE;
+  LoadConnectionNames();
+  if (m_cbConnections.GetCount() > 0) {
+    LoadConnection(m_strConnectionName);
+    m_cbConnections.SetCurSel(m_cbConnections.GetCount() - 1);
+  } else {
+    EnableControls(FALSE);
+  }
+  m_btnSave.EnableWindow(FALSE);
+  ShowMembers();
+  return TRUE;
+}
+
+int CConnectionDialog::CurrentEntry() {
+  return m_nListUsed ? m_cbConnections.GetCurSel() : m_cbConnections.GetCount() - 1;
+}
+
+void CConnectionDialog::SetSavedFlag(int entry, int flag) {
+  if (entry >= 0 && entry < (int)m_savedFlags.size()) m_savedFlags[entry] = flag;
+}
+
+void CConnectionDialog::LoadConnectionNames() {
+  HKEY key = nullptr;
+  if (RegOpenKeyEx(HKEY_CURRENT_USER, kConnectionsKeyForReading, 0, KEY_READ, &key) != ERROR_SUCCESS) return;
+  DWORD count = 0;
+  RegQueryInfoKey(key, nullptr, nullptr, nullptr, &count, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                  nullptr);
+  for (DWORD i = 0; i < count; ++i) {
+    char name[256] = {};
+    DWORD length = sizeof name;
+    if (RegEnumKeyEx(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) continue;
+    m_cbConnections.AddString(name);
+    m_savedFlags.push_back(1);
+    m_strConnectionName = name;
+  }
+  RegCloseKey(key);
+}
+
+void CConnectionDialog::LoadConnection(const CString& name) {
+  HKEY key = nullptr;
+  m_strHostAddress.Empty();
+  m_strPassword.Empty();
+  m_strUserName.Empty();
+  if (RegOpenKeyEx(HKEY_CURRENT_USER, ConnectionKey(name), 0, KEY_READ, &key) == ERROR_SUCCESS) {
+    m_strHostAddress = ReadValue(key, "HostAddress");
+    m_strPassword = ReadValue(key, "Password");
+    m_strUserName = ReadValue(key, "UserName");
+    RegCloseKey(key);
+  }
+  ShowMembers();
+}
+
+void CConnectionDialog::SaveConnection(const CString& name) {
+  UpdateData(TRUE);
+  HKEY key = nullptr;
+  if (RegCreateKeyEx(HKEY_CURRENT_USER, ConnectionKey(name), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE,
+                     nullptr, &key, nullptr) != ERROR_SUCCESS)
+    return;
+  WriteValue(key, "HostAddress", m_strHostAddress);
+  WriteValue(key, "Password", m_strPassword);
+  WriteValue(key, "UserName", m_strUserName);
+  RegCloseKey(key);
+}
+
+void CConnectionDialog::EnableControls(BOOL enable) {
+  for (CWnd* control : std::initializer_list<CWnd*>{&m_btnDelete, &m_btnConnect, &m_btnSave, &m_cbConnections,
+                                                     &m_editUserName, &m_editPassword, &m_editHostAddress})
+    control->EnableWindow(enable);
+}
+
+CString CConnectionDialog::RefusedNameMessage(const CString& name) {
+  if (name.IsEmpty()) return "Please enter a name for the connection.";
+  if (name.Find('\\') >= 0) return "A connection name cannot contain \"\\\".";
+  for (int i = 0; i < m_cbConnections.GetCount(); ++i) {
+    CString entry;
+    m_cbConnections.GetLBText(i, entry);
+    // Key names ignore case: such a name would be the same key.
+    if (entry.CompareNoCase(name) == 0) return "A connection with this name already exists.";
+  }
+  return CString();
+}
+
+void CConnectionDialog::OnNew() {
+  CNewConnection dialog(this);
+  if (dialog.DoModal() != IDOK) return;
+  // An empty name would address the key that holds every connection; a "\" would make a key below another one.
+  CString refused = RefusedNameMessage(dialog.GetName());
+  if (!refused.IsEmpty()) {
+    AfxMessageBox(refused, MB_OK);
+    return;
+  }
+  m_cbConnections.AddString(dialog.GetName());
+  m_strConnectionName = dialog.GetName();
+  m_cbConnections.SetCurSel(m_cbConnections.GetCount() - 1);
+  m_savedFlags.push_back(0);
+  m_strHostAddress = "localhost";
+  m_strUserName = "root";
+  m_btnSave.EnableWindow(TRUE);
+  GotoDlgCtrl(&m_btnConnect);
+  EnableControls(TRUE);
+  ShowMembers();
+}
+
+void CConnectionDialog::OnSelChange() {
+  m_nListUsed = 1;
+  int entry = m_cbConnections.GetCurSel();
+  if (entry < 0) return;
+  m_cbConnections.GetLBText(entry, m_strConnectionName);
+  m_btnSave.EnableWindow(TRUE);
+  if (entry < (int)m_savedFlags.size() && m_savedFlags[entry] == 1) {
+    m_btnSave.EnableWindow(FALSE);
+    LoadConnection(m_strConnectionName);
+  } else {
+    m_strHostAddress = "localhost";
+    m_strUserName = "root";
+    ShowMembers();
+  }
+}
+
+void CConnectionDialog::OnDetailsChanged() {
+  // The dialog's own filling of the edits is no change of the user's.
+  if (m_bShowingMembers) return;
+  int entry = m_cbConnections.GetCurSel();
+  if (entry < 0) return;
+  SetSavedFlag(entry, 0);
+  m_btnSave.EnableWindow(TRUE);
+}
+
+void CConnectionDialog::OnSave() {
+  if (m_cbConnections.GetCurSel() < 0) return;
+  SaveConnection(m_strConnectionName);
+  SetSavedFlag(m_cbConnections.GetCurSel(), 1);
+  m_btnSave.EnableWindow(FALSE);
+}
+
+void CConnectionDialog::OnDelete() {
+  if (AfxMessageBox("Do you really want to delete connection detail", MB_YESNO) == IDYES) {
+    int entry = CurrentEntry();
+    if (entry >= 0 && entry < m_cbConnections.GetCount()) {
+      m_cbConnections.DeleteString(entry);
+      if (entry < (int)m_savedFlags.size()) m_savedFlags.erase(m_savedFlags.begin() + entry);
+      if (!m_strConnectionName.IsEmpty()) RegDeleteKey(HKEY_CURRENT_USER, ConnectionKey(m_strConnectionName));
+      int count = m_cbConnections.GetCount();
+      int next = entry == 0 ? count - 1 : entry - 1;
+      if (next >= 0) {
+        m_cbConnections.GetLBText(next, m_strConnectionName);
+        m_cbConnections.SetCurSel(next);
+        OnSelChange();
+      }
+    }
+  }
+  if (m_cbConnections.GetCount() == 0) EnableControls(FALSE);
+}
+
+void CConnectionDialog::OnConnect() {
+  UpdateData(TRUE);
+  int entry = CurrentEntry();
+  if (entry >= 0 && entry < (int)m_savedFlags.size() && m_savedFlags[entry] == 0) {
+    if (AfxMessageBox("You have changed your connection details. Do you want to save changes?", MB_YESNO) ==
+        IDYES) {
+      SaveConnection(m_strConnectionName);
+      m_savedFlags[entry] = 1;
+      m_btnSave.EnableWindow(FALSE);
+    }
+  }
+  EndDialog(IDOK);
+}
+
+void CConnectionDialog::OnCancelButton() { EndDialog(IDCANCEL); }
+
+// ---- CNewConnection ---------------------------------------------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CNewConnection, CDialog)
+  ON_BN_CLICKED(IDC_NEW_YES, &CNewConnection::OnYes)
+  ON_BN_CLICKED(IDC_NEW_NO, &CNewConnection::OnNo)
+END_MESSAGE_MAP()
+
+CNewConnection::CNewConnection(CWnd* pParent) : CDialog(IDD_NEW_CONNECTION, pParent) {}
+
+void CNewConnection::DoDataExchange(CDataExchange* pDX) {
+  CDialog::DoDataExchange(pDX);
+  DDX_Control(pDX, IDC_NEW_NAME, m_editName);
+}
+
+void CNewConnection::OnYes() {
+  m_editName.GetWindowText(m_strName);
+  EndDialog(IDOK);
+}
+
+void CNewConnection::OnNo() { EndDialog(IDCANCEL); }

@@ -1,0 +1,85 @@
+// CConnectionDialog: the dialog every connect opens. The user picks a saved connection by name or makes a new one
+// (CNewConnection), edits its host, user and password, saves or deletes it, and connects. Saved connections live
+// in the registry under HKEY_CURRENT_USER\Software\Ostrel\Connection Name, one key per name holding the REG_SZ
+// values HostAddress, Password and UserName (written in that order).
+#pragma once
+#include <vector>
+
+#include "platform/dialogs/cdialog.h"
+#include "platform/framework/button_ctrl.h"
+#include "platform/framework/combo_box_ctrl.h"
+#include "platform/framework/edit_ctrl.h"
+
+class CConnectionDialog : public CDialog {
+public:
+  explicit CConnectionDialog(CWnd* pParent = nullptr);
+
+  CString m_strHostAddress;
+  CString m_strUserName;
+  CString m_strPassword;
+  CButton m_btnNew;
+  CButton m_btnSave;
+  CButton m_btnDelete;
+  CButton m_btnConnect;
+  CButton m_btnCancel;
+  CComboBox m_cbConnections;
+  CEdit m_editUserName;
+  CEdit m_editPassword;
+  CEdit m_editHostAddress;
+  CString m_strConnectionName;
+  // One per combo entry, in the order the entries were added: 1 when the registry holds what the fields show.
+  std::vector<int> m_savedFlags;
+  int m_nListUsed = 0;
+
+  CString GetConnectionName() const { return m_strConnectionName; }
+
+  // The key of the saved connections, and of one of them.
+  static CString ConnectionKey(const CString& name);
+  // Why a name cannot be a saved connection's name (empty, holding "\", or the name of an entry), or empty.
+  CString RefusedNameMessage(const CString& name);
+
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+
+  void OnNew();
+  void OnSave();
+  void OnDelete();
+  void OnConnect();
+  void OnCancelButton();
+  void OnDetailsChanged();
+  void OnSelChange();
+
+  void LoadConnectionNames();
+  void LoadConnection(const CString& name);
+  void SaveConnection(const CString& name);
+  void EnableControls(BOOL enable);
+
+protected:
+  // The entry the steps act on: the selection once the user has used the list, else the last entry.
+  int CurrentEntry();
+  // Moves the members into the controls without taking the edits' change notices for the user's.
+  void ShowMembers();
+  // The saved flag of an entry, when it has one.
+  void SetSavedFlag(int entry, int flag);
+
+  BOOL m_bShowingMembers = FALSE;
+
+  DECLARE_MESSAGE_MAP()
+};
+
+// CNewConnection: asks the name of a new saved connection.
+class CNewConnection : public CDialog {
+public:
+  explicit CNewConnection(CWnd* pParent = nullptr);
+
+  CString m_strName;
+  CEdit m_editName;
+
+  CString GetName() const { return m_strName; }
+  void DoDataExchange(CDataExchange* pDX) override;
+  void OnYes();
+  void OnNo();
+
+protected:
+  DECLARE_MESSAGE_MAP()
+};

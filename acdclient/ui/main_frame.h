@@ -1,0 +1,38 @@
+// CMainFrame: the monitor's main window. Menu, a flat dockable tool bar, a status bar of four panes and a client
+// area split into the shortcut bar of trees (left) and the tab window of grid pages (right). Worker threads send it
+// status texts; the records view asks it for record pages; its first title update starts the first connect.
+#pragma once
+#include "platform/framework/frame_wnd.h"
+#include "platform/framework/splitter_wnd.h"
+#include "platform/framework/status_bar.h"
+#include "platform/framework/tool_bar.h"
+
+class CAcdDocMenuHandler;
+
+class CMainFrame : public CFrameWnd {
+  DECLARE_DYNCREATE(CMainFrame)
+
+public:
+  CMainFrame();
+  ~CMainFrame() override;
+
+  CSplitterWnd m_wndSplitter;
+  CStatusBar m_wndStatusBar;
+  CToolBar m_wndToolBar;
+  int m_nFirstTitleUpdate = 0;
+
+  BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
+  void OnUpdateFrameTitle(BOOL bAddToTitle) override;
+
+  // WM_ACD_REFRESH: a status text for the pane the code names; WM_ACD_REQUEST: a records request for the document.
+  LRESULT OnStatusText(WPARAM wParam, LPARAM lParam);
+  LRESULT OnDetailsRequest(WPARAM wParam, LPARAM lParam);
+  void OnHelpContents();
+
+  // The document the frame shows (the active view's, else the template's only one).
+  CAcdDocMenuHandler* GetAcdDocument();
+
+protected:
+  int OnCreate(LPCREATESTRUCT lpcs);
+  DECLARE_MESSAGE_MAP()
+};

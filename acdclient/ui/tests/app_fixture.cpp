@@ -1,0 +1,125 @@
+#include "acdclient/ui/tests/app_fixture.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "acdclient/engine/acd_messages.h"
+#include "platform/sync/event.h"
+#include "platform/sync/kernel_object.h"
+#include "platform/window/message_queue.h"
+
+namespace vxatest {
+
+std::vector<std::string>* RecordingView::order = nullptr;
+
+std::string FreshRegistry() {
+  const char* t = std::getenv("TMPDIR");
+  std::string dir = t && *t ? t : "/tmp";
+  std::string path = dir + "/vxa_ui_registry_" + std::to_string(getpid()) + ".txt";
+  std::filesystem::remove(path);
+  setenv("VXA_REGISTRY_FILE", path.c_str(), 1);
+  return path;
+}
+
+bool StartApp(int nCmdShow) {
+  platform::UseHeadlessBackend(1280, 800);
+  static std::string line;
+  line.clear();
+  theApp.m_lpCmdLine = line.data();
+  theApp.m_nCmdShow = nCmdShow;
+  if (!theApp.InitApplication() || !theApp.InitInstance()) return false;
+  PumpApp();
+  return true;
+}
+
+void PumpApp() {
+  MSG msg;
+  while (::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE) && msg.message != WM_QUIT) theApp.PumpMessage();
+  theApp.OnIdle(0);
+  theApp.OnIdle(1);
+  platform::headless::PumpUntilIdle();
+}
+
+void StopApp() {
+  if (theApp.m_pMainWnd && theApp.m_pMainWnd->m_hWnd) theApp.m_pMainWnd->SendMessage(WM_CLOSE);
+  platform::headless::PumpUntilIdle();
+  theApp.ExitInstance();
+  MSG msg;
+  while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  }
+}
+
+CMainFrame* Frame() { return dynamic_cast<CMainFrame*>(theApp.m_pMainWnd); }
+
+CAcdDocMenuHandler* Doc() {
+  CMainFrame* frame = Frame();
+  return frame ? frame->GetAcdDocument() : nullptr;
+}
+
+RecordingView::RecordingView() { m_event = CreateEvent(nullptr, TRUE, FALSE, nullptr); }
+
+RecordingView::~RecordingView() {
+  if (m_hWnd) DestroyWindow();
+  CloseHandle(m_event);
+}
+
+BOOL RecordingView::CreateIn(CWnd* parent, UINT id) {
+  return Create(nullptr, "stand-in", WS_CHILD, CRect(0, 0, 10, 10), parent, id);
+}
+
+LRESULT RecordingView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_ACD_REFRESH) {
+    refreshes.push_back({wParam, lParam});
+    if (order) order->push_back(name);
+    SetEvent(m_event);
+    return 0;
+  }
+  return CWnd::WindowProc(message, wParam, lParam);
+}
+
+void StandInViews::Register(CAcdDocMenuHandler* doc, CWnd* parent) {
+  for (int i = 0; i < 2; ++i) {
+    trees[i].name = "tree" + std::to_string(i);
+    trees[i].CreateIn(parent, 0x7100 + i);
+    doc->RegisterTreeView(&trees[i], i);
+  }
+  for (int i = 0; i < 3; ++i) {
+    hosts[i].name = "host" + std::to_string(i);
+    hosts[i].CreateIn(parent, 0x7110 + i);
+    doc->RegisterHostView(&hosts[i], i);
+  }
+}
+
+HWND DialogItem(const platform::headless::ModalEvent& event, int id) { return ::GetDlgItem(event.hwnd, id); }
+
+std::string ItemText(HWND control) {
+  char text[1024] = {};
+  ::GetWindowText(control, text, sizeof text);
+  return text;
+}
+
+void SetItemText(HWND control, const char* text) { ::SetWindowText(control, text); }
+
+void ClickItem(HWND control) {
+  RECT r;
+  ::GetClientRect(control, &r);
+  platform::headless::Click(control, POINT{(r.right - r.left) / 2, (r.bottom - r.top) / 2});
+}
+
+std::string SnapshotPath(const char* name) {
+  std::string dir = VXA_SNAPSHOT_DIR;
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  return dir + "/" + name;
+}
+
+std::vector<platform::headless::ModalEvent> ModalsOfKind(const std::string& kind) {
+  std::vector<platform::headless::ModalEvent> out;
+  for (auto& e : platform::headless::ModalLog())
+    if (e.kind == kind) out.push_back(e);
+  return out;
+}
+
+}  // namespace vxatest

@@ -1,0 +1,194 @@
+// The main frame after start-up: caption, menu, tool bar, status panes, splitter; status texts and records
+// requests sent to it; the start-up show command.
+#include <gtest/gtest.h>
+
+#include "acdclient/engine/acd_messages.h"
+#include "acdclient/engine/acd_record_page.h"
+#include "acdclient/ui/resource.h"
+#include "acdclient/ui/tests/app_fixture.h"
+#include "platform/framework/window_dc.h"
+#include "platform/menus/menu.h"
+
+using namespace vxatest;
+
+namespace {
+
+class FrameTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    FreshRegistry();
+    ASSERT_TRUE(StartApp());
+    ASSERT_NE(nullptr, Frame());
+    ASSERT_NE(nullptr, Doc());
+  }
+  void TearDown() override { StopApp(); }
+};
+
+std::string MenuText(HMENU menu, int pos) {
+  char text[256] = {};
+  ::GetMenuString(menu, pos, text, sizeof text, MF_BYPOSITION);
+  return text;
+}
+
+std::string WindowText(CWnd* wnd) {
+  CString text;
+  wnd->GetWindowText(text);
+  return (LPCTSTR)text;
+}
+
+}  // namespace
+
+TEST_F(FrameTest, StartsMaximisedWithNoSessionCaption) {
+  EXPECT_EQ("VXA - no session", WindowText(Frame()));
+  EXPECT_TRUE(Frame()->IsZoomed());
+  EXPECT_TRUE(Frame()->IsWindowVisible());
+  // No view is registered yet: the first connect is refused and no dialog opens.
+  EXPECT_TRUE(ModalsOfKind("Dialog").empty());
+  EXPECT_TRUE(platform::headless::SnapshotWindow(Frame()->m_hWnd, SnapshotPath("main_window_before_connect.png")));
+}
+
+TEST_F(FrameTest, MenuHoldsEveryItemOfTheTable) {
+  HMENU bar = ::GetMenu(Frame()->m_hWnd);
+  ASSERT_NE(nullptr, bar);
+  ASSERT_EQ(4, ::GetMenuItemCount(bar));
+  struct Item {
+    int popup;
+    const char* text;
+    UINT id;  // 0: separator
+  };
+  const Item items[] = {
+      {0, "&Connect", 40004},   {0, "&Disconnect", 40005}, {0, "", 0},
+      {0, "Change ACD &server", 40013}, {0, "", 0},        {0, "E&xit", 57665},
+      {1, "&Toolbar", 59392},   {1, "&Status Bar", 59393}, {1, "", 0},
+      {1, "&Show Graphics", 40002}, {2, "&Poll Rate", 40003}, {2, "Time&frame", (UINT)-1},
+      {3, "VXA Help", 40029},   {3, "", 0},                {3, "&About VXA...", 57664},
+  };
+  const char* popups[] = {"&File", "&View", "&Options", "&Help"};
+  int pos[4] = {};
+  for (int p = 0; p < 4; ++p) EXPECT_EQ(popups[p], MenuText(bar, p));
+  for (const Item& item : items) {
+    HMENU popup = ::GetSubMenu(bar, item.popup);
+    int at = pos[item.popup]++;
+    EXPECT_EQ(item.id, ::GetMenuItemID(popup, at)) << item.text;
+    EXPECT_EQ(item.text, MenuText(popup, at));
+  }
+  for (int p = 0; p < 4; ++p) EXPECT_EQ(pos[p], ::GetMenuItemCount(::GetSubMenu(bar, p)));
+  HMENU frames = ::GetSubMenu(::GetSubMenu(bar, 2), 1);
+  const UINT ids[] = {40009, 40010, 40011, 40012};
+  const char* texts[] = {"&Daily", "&Weekly", "&Monthly", "&Custom"};
+  ASSERT_EQ(4, ::GetMenuItemCount(frames));
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(ids[i], ::GetMenuItemID(frames, i));
+    EXPECT_EQ(texts[i], MenuText(frames, i));
+    // The resource marks Weekly.
+    EXPECT_EQ(i == 1, (::GetMenuState(frames, i, MF_BYPOSITION) & MF_CHECKED) != 0) << texts[i];
+  }
+}
+
+TEST_F(FrameTest, ToolBarStatusBarAndSplitter) {
+  CToolBar& tools = Frame()->m_wndToolBar;
+  const UINT buttons[] = {40004, 40005, 0, 40013, 40003};
+  ASSERT_EQ(5, tools.GetCount());
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(buttons[i], tools.GetItemID(i)) << i;
+  EXPECT_TRUE(tools.GetButtonStyle(2) & TBBS_SEPARATOR);
+  EXPECT_TRUE(tools.GetStyle() & WS_VISIBLE);
+
+  CStatusBar& status = Frame()->m_wndStatusBar;
+  const UINT panes[] = {ID_SEPARATOR, 43109, 43110, 43108};
+  for (int i = 0; i < 4; ++i) {
+    UINT id, style;
+    int width;
+    status.GetPaneInfo(i, id, style, width);
+    EXPECT_EQ(panes[i], id) << i;
+  }
+  EXPECT_EQ("Ready", std::string((LPCTSTR)status.GetPaneText(0)));
+
+  CSplitterWnd& split = Frame()->m_wndSplitter;
+  EXPECT_EQ(1, split.GetRowCount());
+  EXPECT_EQ(2, split.GetColumnCount());
+  ASSERT_NE(nullptr, split.GetPane(0, 0));
+  ASSERT_NE(nullptr, split.GetPane(0, 1));
+  CRect left, right;
+  split.GetPane(0, 0)->GetWindowRect(&left);
+  split.GetPane(0, 1)->GetWindowRect(&right);
+  EXPECT_LT(left.right, right.left);
+  EXPECT_GT(right.Width(), left.Width());
+}
+
+TEST_F(FrameTest, StatusTextsGoToTheirPaneSizedToTheText) {
+  CStatusBar& status = Frame()->m_wndStatusBar;
+  auto measured = [&](const CString& text) {
+    CDC* dc = status.GetDC();
+    int cx = dc->GetTextExtent(text).cx;
+    status.ReleaseDC(dc);
+    return cx;
+  };
+  struct Case {
+    WPARAM code;
+    UINT pane;
+    const char* text;
+  };
+  const Case cases[] = {
+      {ACD_PANE_CONNECTION, 43109, "Connected to MySQL database server: 127.0.0.1"},
+      {ACD_PANE_TIME_WINDOW, 43108, "Start time:12/1/2026 End time:12/2/2026"},
+      {ACD_PANE_PROGRESS, 43110, "Initial update finished"},
+      {7, 43110, "Seven"},
+      // Shorter again: the pane narrows to the text.
+      {ACD_PANE_CONNECTION, 43109, "Disconnected"},
+  };
+  for (const Case& c : cases) {
+    CString text = c.text;
+    Frame()->SendMessage(WM_ACD_REFRESH, c.code, (LPARAM)&text);
+    int index = status.CommandToIndex(c.pane);
+    UINT id, style;
+    int width;
+    status.GetPaneInfo(index, id, style, width);
+    EXPECT_EQ(c.pane, id);
+    EXPECT_EQ(0u, style);
+    EXPECT_EQ(measured(text), width) << c.text;
+    EXPECT_EQ(c.text, std::string((LPCTSTR)status.GetPaneText(index)));
+  }
+  // A text posted by a worker thread is the frame's to delete (a leak would show under the sanitizer).
+  Frame()->PostMessage(WM_ACD_REFRESH, ACD_PANE_PROGRESS | ACD_TEXT_OWNED, (LPARAM) new CString("Posted"));
+  PumpApp();
+  EXPECT_EQ("Posted", std::string((LPCTSTR)status.GetPaneText(status.CommandToIndex(43110))));
+}
+
+TEST_F(FrameTest, RecordsRequestsOutsideTheirCodesAreIgnored) {
+  CAcdDocMenuHandler* doc = Doc();
+  StandInViews views;
+  views.Register(doc, Frame());
+  doc->CreateQueries(doc->connection);
+  AcdRequestRange range;
+  struct Case {
+    WPARAM code;
+    size_t pages;  // details pages the call-statistics host has had after the request
+  };
+  const Case cases[] = {{19, 0}, {25, 0}, {ACD_REQUEST_CLEAR, 0}, {ACD_REQUEST_RESEND, 1}};
+  for (const Case& c : cases) {
+    Frame()->SendMessage(WM_ACD_REQUEST, c.code, (LPARAM)&range);
+    EXPECT_EQ(c.pages, views.hosts[2].refreshes.size()) << c.code;
+  }
+  ASSERT_EQ(1u, views.hosts[2].refreshes.size());
+  EXPECT_EQ((WPARAM)ACD_REFRESH_DETAILS, views.hosts[2].refreshes[0].code);
+}
+
+TEST(StartupShowCommand, MaximisedUnlessHiddenOrMinimised) {
+  struct Case {
+    int asked, shown;
+  };
+  const Case cases[] = {{SW_SHOWNORMAL, SW_SHOWMAXIMIZED},  {SW_SHOWMAXIMIZED, SW_SHOWMAXIMIZED},
+                        {SW_SHOWDEFAULT, SW_SHOWMAXIMIZED}, {SW_SHOW, SW_SHOWMAXIMIZED},
+                        {SW_SHOWNOACTIVATE, SW_SHOWMAXIMIZED}, {SW_HIDE, SW_HIDE},
+                        {SW_SHOWMINIMIZED, SW_SHOWMINIMIZED}, {SW_MINIMIZE, SW_MINIMIZE},
+                        {SW_SHOWMINNOACTIVE, SW_SHOWMINNOACTIVE}, {SW_FORCEMINIMIZE, SW_FORCEMINIMIZE}};
+  for (const Case& c : cases) EXPECT_EQ(c.shown, CAcdApp::StartupShowCommand(c.asked)) << c.asked;
+}
+
+TEST(StartupShowCommand, DefaultStartOpensMaximisedNotMinimised) {
+  FreshRegistry();
+  ASSERT_TRUE(StartApp(SW_SHOWDEFAULT));
+  EXPECT_TRUE(Frame()->IsZoomed());
+  EXPECT_FALSE(Frame()->IsIconic());
+  StopApp();
+}

@@ -189,18 +189,8 @@ void CAcdDocMenuHandler::OnShowChartBar() {
     host = hostWnd[page];
     result = &gridQueries[tree][page]->result;
   }
-  if (host && result) {
-    // The host sets its hand-shake event once it has taken any refresh. The view-update thread resets that event
-    // before it posts a result of its own and waits for it: that wait must not end on this message. So the event
-    // is put back down when it was down, or when a posted refresh is still queued for the host (only this thread
-    // takes those).
-    HANDLE event = hostEvent[page];
-    bool wasSet = event && WaitForSingleObject(event, 0) == WAIT_OBJECT_0;
-    ::SendMessage(host, WM_ACD_REFRESH, ACD_REFRESH_DATA, (LPARAM)result);
-    MSG queued;
-    if (event && (!wasSet || ::PeekMessage(&queued, host, WM_ACD_REFRESH, WM_ACD_REFRESH, PM_NOREMOVE)))
-      ResetEvent(event);
-  }
+  // A waiting view-update thread is not released by this message: the views acknowledge each posted refresh.
+  if (host && result) ::SendMessage(host, WM_ACD_REFRESH, ACD_REFRESH_DATA, (LPARAM)result);
   LeaveCriticalSection(&QueryLock);
 }
 

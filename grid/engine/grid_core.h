@@ -409,6 +409,15 @@ public:
   // Raised by code that must store into read-only cells (loading, undo).
   BOOL m_bLockReadOnly = FALSE;
 
+  // ---- covered cells, sorting, resizing by mouse (grid/features) --------------------------------------------
+  void InstallGridCoveredCellsImp();
+  // A block whose bottom-right is its top-left removes the block at that cell; FALSE when refused.
+  virtual BOOL SetCoveredCellsRowCol(ROWCOL nRow, ROWCOL nCol, ROWCOL nToRow, ROWCOL nToCol, UINT flags = 1,
+                                     int ctCmd = 0);
+  virtual BOOL StoreCoveredCellsRowCol(ROWCOL nRow, ROWCOL nCol, ROWCOL nToRow, ROWCOL nToCol, BOOL bSet);
+  virtual void UpdateCoveredCellsRowCol(ROWCOL nRow, ROWCOL nCol, ROWCOL nToRow, ROWCOL nToCol, UINT flags,
+                                        BOOL bHint);
+
 protected:
   CGXGridParam* m_pParam = nullptr;
   BOOL m_bOwnParam = FALSE;

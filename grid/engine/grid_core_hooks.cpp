@@ -123,7 +123,7 @@ BOOL CGXGridCore::GetCoveredCellsRowCol(ROWCOL nRow, ROWCOL nCol, CGXRange& rang
   return m_pCoveredCellsImp && m_pCoveredCellsImp->GetCoveredCellsRowCol(this, nRow, nCol, range) != nullptr;
 }
 void CGXGridCore::ExpandRangeToCoveredCells(CGXRange& range) {
-  if (m_pCoveredCellsImp) m_pCoveredCellsImp->ExpandRangeToCoveredCells(this, range);
+  if (m_pCoveredCellsImp) m_pCoveredCellsImp->ExpandRangeByCoveredCells(this, range);
 }
 CGXRange* CGXGridCore::GetFloatedCellsRange(ROWCOL nRow, ROWCOL nCol, CGXRange& range) {
   return m_pFloatCellsImp ? m_pFloatCellsImp->GetFloatedCellsRange(this, nRow, nCol, range) : nullptr;

@@ -27,12 +27,22 @@ public:
   virtual BOOL StoreHideCol(CGXGridCore* pGrid, ROWCOL nCol, BOOL bHide) = 0;                         // 12
 };
 
-// Covered cells: operation 2 finds the block holding a cell, 5 widens a range to whole blocks.
+// Covered cells: the operations behind the core's covered-cell operations of the same names.
 class CGXAbstractGridCoveredCellsImp {
 public:
   virtual ~CGXAbstractGridCoveredCellsImp() = default;
+  virtual BOOL SetCoveredCellsRowCol(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol, ROWCOL nToRow, ROWCOL nToCol,
+                                     UINT flags, int ctCmd) = 0;
   virtual CGXRange* GetCoveredCellsRowCol(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol, CGXRange& range) = 0;
-  virtual void ExpandRangeToCoveredCells(CGXGridCore* pGrid, CGXRange& range) = 0;
+  virtual BOOL StoreCoveredCellsRowCol(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol, ROWCOL nToRow, ROWCOL nToCol,
+                                       BOOL bSet) = 0;
+  virtual void UpdateCoveredCellsRowCol(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol, ROWCOL nToRow, ROWCOL nToCol,
+                                        UINT flags, BOOL bHint) = 0;
+  virtual void ExpandRangeByCoveredCells(CGXGridCore* pGrid, CGXRange& range) = 0;
+  // Before rows (columns) nFrom..nTo are removed: blocks reaching into them are cut or removed; flags becomes 1
+  // when anything changed.
+  virtual void OnRemoveRows(CGXGridCore* pGrid, ROWCOL nFrom, ROWCOL nTo, UINT& flags, BOOL bNoChange) = 0;
+  virtual void OnRemoveCols(CGXGridCore* pGrid, ROWCOL nFrom, ROWCOL nTo, UINT& flags, BOOL bNoChange) = 0;
 };
 
 // Floated cells: the block of a cell (4), the update after a change (7), the redraw (8), widening a range (9),

@@ -5,6 +5,9 @@
 #include "grid/engine/grid_core.h"
 #include "grid/engine/grid_wnd.h"
 #include "grid/engine/long_operation_imp.h"
+#include "grid/engine/pools/delayed_range_pool.h"
+#include "grid/engine/pools/span_cell_pool.h"
+#include "grid/features/covered_cell_pool.h"
 #include "grid/engine/library_startup.h"
 #include "grid/model/date_time_formatting.h"
 #include "grid/model/feature_installer.h"
@@ -58,7 +61,9 @@ void CGXControlFactory::RegisterUserAttributes(CGXStylesMap* pStylesMap) {
 
 void CGXControlFactory::InstallGridImps(CGXGridCore* pGrid) {
   // The per-grid installers join as their feature objects are built.
-  if (pGrid) pGrid->InstallMouseWheelPlugin();
+  if (!pGrid) return;
+  pGrid->InstallMouseWheelPlugin();
+  pGrid->InstallGridCoveredCellsImp();
 }
 
 void GxInstallPrintDeviceImp() { GxInstallFeatureImp<CGXPrintDeviceImp>(GXGetLibraryState()->m_pPrintDeviceImp); }
@@ -93,6 +98,9 @@ void CGXControlFactory::InstallApplicationImps() {
   GxInstallGridSortMoveDataImp();
   GxInstallDataCopyMoveCellsImp();
   GxInstallLongOperationImp();
+  GxInstallCoveredCellPoolImp();
+  GxInstallSpanCellPoolImp();
+  GxInstallDelayedRangePoolImp();
 }
 
 void CGXControlFactory::RegisterWindowClasses(HINSTANCE hInstance) { CGXGridWnd::RegisterWindowClass(hInstance); }

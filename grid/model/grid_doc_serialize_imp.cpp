@@ -561,21 +561,11 @@ void CGXGridDocSerializeImp::SerializeParam(CGXGridParam* pParam, CArchive& ar) 
     p.m_anMinusOneOptions[0] = (LONG)Read<DWORD>(ar);
   }
 
-  // Pools of older archives are evaluated again from the whole table.
-  GX_LIBRARY_STATE* state = p.m_pAppData;
-  if (version < 7) {
-    CObject* const delayed[] = {p.m_apFeaturePools[CGXGridParam::poolFloatDelayed],
-                                p.m_apFeaturePools[CGXGridParam::poolMergeDelayed]};
-    if (state->m_pDelayedRangePoolImp)
-      for (CObject* pool : delayed)
-        if (pool) state->m_pDelayedRangePoolImp->ResetToTable(pool);
-    if (state->m_pSpanCellPoolImp) {
-      if (CObject* pool = p.m_apFeaturePools[CGXGridParam::poolFloatCells])
-        state->m_pSpanCellPoolImp->Recalc(pool, delayed[0]);
-      for (int i : {CGXGridParam::poolMergeRows, CGXGridParam::poolMergeCols})
-        if (CObject* pool = p.m_apFeaturePools[i]) state->m_pSpanCellPoolImp->Recalc(pool, delayed[1]);
-    }
-  }
+  // Pools of older archives are worked out again: each delayed-range pool queues the whole table, from which the
+  // float and merge features rebuild their span pools when the cells are next drawn.
+  if (version < 7 && p.m_pAppData->m_pDelayedRangePoolImp)
+    for (int i : {CGXGridParam::poolFloatDelayed, CGXGridParam::poolMergeDelayed})
+      if (CObject* pool = p.m_apFeaturePools[i]) p.m_pAppData->m_pDelayedRangePoolImp->ResetToTable(pool);
 }
 
 void GXInitDocSerializeImp() {

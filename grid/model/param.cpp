@@ -130,12 +130,12 @@ void CGXGridParam::DeleteOwnedParts() {
 
 void CGXGridParam::CreateCoveredCellPool() {
   if (!m_pCoveredCellPool && m_pAppData->m_pCoveredCellPoolImp)
-    m_pCoveredCellPool = m_pAppData->m_pCoveredCellPoolImp->CreateCoveredCellPool();
+    m_pCoveredCellPool = m_pAppData->m_pCoveredCellPoolImp->CreatePool();
 }
 
 void CGXGridParam::UpdateCoveredCellPool() {
   if (m_pAppData->m_pCoveredCellPoolImp)
-    m_pAppData->m_pCoveredCellPoolImp->UpdateCoveredCellPool(m_pCoveredCellPool, &m_CoveredCellsList);
+    m_pAppData->m_pCoveredCellPoolImp->RebuildPool(m_pCoveredCellPool, &m_CoveredCellsList);
 }
 
 void CGXGridParam::EmptyUndoList() {

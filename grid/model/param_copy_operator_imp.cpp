@@ -138,9 +138,9 @@ void CGXGridParamCopyOperatorImp::CopyParam(CGXGridParam& dest, const CGXGridPar
     const CObject* source = src.m_apFeaturePools[pool.index];
     if (!source) continue;
     if (pool.delayed && state->m_pDelayedRangePoolImp)
-      slot = state->m_pDelayedRangePoolImp->CopyPool(source);
+      slot = state->m_pDelayedRangePoolImp->CreatePoolCopy(source);
     else if (!pool.delayed && state->m_pSpanCellPoolImp)
-      slot = state->m_pSpanCellPoolImp->CopyPool(source);
+      slot = state->m_pSpanCellPoolImp->CreatePoolCopy(source);
   }
 }
 

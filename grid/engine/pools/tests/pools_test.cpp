@@ -7,6 +7,7 @@
 #include "grid/engine/pools/dword_array_ptr_array.h"
 #include "grid/engine/pools/span_cell_pool.h"
 #include "grid/model/library_state.h"
+#include "grid/model/tests/archive_helpers.h"
 #include "grid/model/param.h"
 #include "grid/model/param_copy_operator_imp.h"
 #include "grid/model/serialize_imps.h"
@@ -16,39 +17,13 @@
 
 namespace {
 
-using Bytes = std::vector<BYTE>;
-
-template <class Fn>
-Bytes Store(Fn&& fn) {
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
-    fn(ar);
-    ar.Close();
-  }
-  Bytes bytes((size_t)file.GetLength());
-  file.SeekToBegin();
-  file.Read(bytes.data(), (UINT)bytes.size());
-  return bytes;
-}
+using testing_archive::Bytes;
+using testing_archive::Store;
 
 // Loads with fn; the archive exception's cause, or -1 when none was raised.
 template <class Fn>
-int Load(Bytes bytes, Fn&& fn) {
-  CMemFile file;
-  file.Write(bytes.data(), (UINT)bytes.size());
-  file.SeekToBegin();
-  CArchive ar(&file, CArchive::load);
-  try {
-    fn(ar);
-  } catch (CArchiveException* e) {
-    int cause = e->m_cause;
-    e->Delete();
-    ar.Abort();
-    return cause;
-  }
-  ar.Close();
-  return -1;
+int Load(const Bytes& bytes, Fn&& fn) {
+  return testing_archive::ArchiveCause([&] { testing_archive::Load(bytes, fn); });
 }
 
 void Put32(Bytes& b, DWORD v) {

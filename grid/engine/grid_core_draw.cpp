@@ -119,8 +119,13 @@ void CGXGridCore::DrawUsingMemDC(CDC* pDC) {
   mem.m_bPrinting = pDC->IsPrinting();
   CBitmap* oldBitmap = mem.SelectObject(&bitmap);
   mem.SetViewportOrg(-clip.left, -clip.top);
-  // The % remainder keeps its sign: pattern brushes line up with the window also left of or above it.
-  mem.SetBrushOrg(clip.left % 8, clip.top % 8);
+  // Patterns line up with the target: the bitmap's first pixel lands on the target's device point of the clip
+  // box's corner, so the pattern origin moves back by that point (the % remainder keeps its sign, the DC takes the
+  // origin modulo the pattern).
+  POINT corner{clip.left, clip.top};
+  pDC->LPtoDP(&corner, 1);
+  const CPoint targetOrg = pDC->GetBrushOrg();
+  mem.SetBrushOrg((targetOrg.x - corner.x) % 8, (targetOrg.y - corner.y) % 8);
   HFONT oldFont = nullptr;
   if (m_pStyleStandard && m_pStyleStandard->GetIncludeFont()) {
     oldFont = SelectFontFromStyle(&mem, *m_pStyleStandard, nullptr);
@@ -140,7 +145,13 @@ void CGXGridCore::DrawUsingMemDC(CDC* pDC) {
       GxFillSolidRectXY(&mem, area.left - 1, area.top - 1, area.right - area.left + 1, 1, 0);
       GxFillSolidRectXY(&mem, area.left - 1, area.bottom - 1, area.right - area.left + 1, 1, 0);
     }
-    pDC->BitBlt(clip.left, clip.top, w, h, &mem, clip.left, clip.top, SRCCOPY);
+    // Only what was painted goes back (with the explicit area's frame line left of and above it): the rest of the
+    // bitmap was never drawn, and the target keeps its own pixels there as direct painting does.
+    RECT back = paint;
+    if (m_bExplicitArea) back.left -= 1, back.top -= 1;
+    back = Intersect(back, clip);
+    pDC->BitBlt(back.left, back.top, back.right - back.left, back.bottom - back.top, &mem, back.left, back.top,
+                SRCCOPY);
   }
   mem.SelectObject(oldBitmap);
   ReleaseGridDC();

@@ -9,6 +9,7 @@
 #include "grid/model/style.h"
 #include "platform/framework/wnd.h"
 #include "platform/gdi/cdc.h"
+#include "platform/gdi/gdi_object.h"
 
 BOOL CGXGridCore::GridHasFocus() const {
   if (!m_pGridWnd || !m_pGridWnd->GetSafeHwnd()) return FALSE;
@@ -97,12 +98,32 @@ void CGXGridCore::FillRectWithBrush(CDC* pDC, const RECT& rect, const CGXBrush& 
     GxFillSolidRect(pDC, &rect, brush.GetColor());
     return;
   }
-  HDC hdc = pDC->GetSafeHdc();
-  const COLORREF bk = ::SetBkColor(hdc, brush.GetBkColor());
-  const int mode = ::SetBkMode(hdc, OPAQUE);
-  if (HBRUSH h = LookupBrush(brush)) ::FillRect(hdc, &rect, h);
-  ::SetBkMode(hdc, mode);
-  ::SetBkColor(hdc, bk);
+  HBRUSH h = LookupBrush(brush);
+  if (!h) return;
+  // Monochrome patterns take the text colour for their clear bits and the background colour for the set ones.
+  auto fill = [&](HDC hdc, const RECT& r) {
+    const COLORREF bk = ::SetBkColor(hdc, brush.GetBkColor());
+    const COLORREF text = ::SetTextColor(hdc, brush.GetColor());
+    const int mode = ::SetBkMode(hdc, OPAQUE);
+    ::FillRect(hdc, &r, h);
+    ::SetBkMode(hdc, mode);
+    ::SetTextColor(hdc, text);
+    ::SetBkColor(hdc, bk);
+  };
+  const int w = rect.right - rect.left, hgt = rect.bottom - rect.top;
+  if (brush.GetStyle() == BS_PATTERN && pDC->IsPrinting() && w > 0 && hgt > 0) {
+    // Printers take patterns as a bitmap of the rectangle.
+    CDC mem;
+    CBitmap bitmap;
+    if (mem.CreateCompatibleDC(pDC) && bitmap.CreateCompatibleBitmap(pDC, w, hgt)) {
+      CBitmap* old = mem.SelectObject(&bitmap);
+      fill(mem.GetSafeHdc(), RECT{0, 0, w, hgt});
+      pDC->StretchBlt(rect.left, rect.top, w, hgt, &mem, 0, 0, w, hgt, SRCCOPY);
+      mem.SelectObject(old);
+      return;
+    }
+  }
+  fill(pDC->GetSafeHdc(), rect);
 }
 
 // ---- forwarders -----------------------------------------------------------------------------------------------

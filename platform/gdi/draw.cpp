@@ -374,7 +374,12 @@ void SetStrokeStyle(cairo_t* cr, DC* dc, Pen* p) {
       case PS_DASHDOT: d[0] = 3 * w, d[1] = w, d[2] = w, d[3] = w, n = 4; break;
       case PS_DASHDOTDOT: d[0] = 3 * w, d[1] = w, d[2] = w, d[3] = w, d[4] = w, d[5] = w, n = 6; break;
     }
-    if (n) cairo_set_dash(cr, d, n, 0);
+    if (n) {
+      cairo_set_dash(cr, d, n, 0);
+      // Cairo's unsmoothed dashed stroke with round or bevel joins comes out as one continuous line: the dashes
+      // keep mitred joins.
+      cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+    }
   }
 }
 

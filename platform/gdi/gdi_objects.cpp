@@ -243,7 +243,22 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH* lb) {
     case BS_NULL: return reinterpret_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
     case BS_HATCHED: return CreateHatchBrush(int(lb->lbHatch), lb->lbColor);
     case BS_PATTERN:
-    case BS_PATTERN8X8: return CreatePatternBrush(reinterpret_cast<HBITMAP>(lb->lbHatch));
+    case BS_PATTERN8X8: {
+      // The member names the pattern's bitmap, or a pattern brush kept in a registry of patterns: its pattern
+      // is copied.
+      HGDIOBJ h = reinterpret_cast<HGDIOBJ>(lb->lbHatch);
+      if (Brush* src = AsBrush(h)) {
+        if (src->style != BS_PATTERN) return nullptr;
+        auto* b = Make<Brush>(OBJ_BRUSH);
+        b->style = BS_PATTERN;
+        b->pat_mono = src->pat_mono;
+        b->pat_w = src->pat_w;
+        b->pat_h = src->pat_h;
+        b->pattern = src->pattern;
+        return reinterpret_cast<HBRUSH>(static_cast<Object*>(b));
+      }
+      return CreatePatternBrush(reinterpret_cast<HBITMAP>(h));
+    }
     default: return nullptr;
   }
 }

@@ -120,10 +120,13 @@ TEST_F(GridDraw, ShippedLayoutWithFrozenPanesBordersAndSelection) {
   EXPECT_EQ(Pixel(c44.right - 2, my), RGB(0, 0, 0));
   EXPECT_EQ(Pixel(c44.right - 3, my), kWhite);
 
-  // Frame off: the current cell is left as it is.
+  // Frame off: the current cell is left as it is, to its last pixel. (The paint measures the real font again, so
+  // the cell is looked up anew.)
   param->m_bHideCurrentCellFrame = TRUE;
   Paint();
-  EXPECT_EQ(Pixel(mx, c44.top + 2), kWhite);
+  const CRect plain = Cell(4, 4);
+  for (int y = plain.top + 1; y < plain.bottom; y++)
+    for (int x = plain.left + 1; x < plain.right; x++) ASSERT_EQ(Pixel(x, y), kWhite) << x << "," << y;
 }
 
 TEST_F(GridDraw, GridLineSideHiddenRowsAndTheAreaPastTheLastCell) {
@@ -198,6 +201,71 @@ TEST_F(GridDraw, MemoryBitmapGivesThePixelsOfDirectPainting) {
   Paint();
   EXPECT_EQ(AllPixels(), direct);
 
+  // A part whose corner is not on the pattern's grid: the hatches still line up with the rest of the window.
+  grid.InvalidateRect(CRect(13, 7, 251, 190));
+  platform::headless::PumpUntilIdle();
+  EXPECT_EQ(AllPixels(), direct);
+
+  // A clip box at negative coordinates (the DC's origin moved into the window): the same pixels both ways, and
+  // the part of the window outside the grid area keeps what it had.
+  auto paintShifted = [&](BOOL memory) {
+    grid.SetDoubleBufferedDrawing(memory);
+    CClientDC dc(&grid);
+    dc.FillSolidRect(CRect(0, 0, 380, 280), RGB(255, 0, 255));
+    dc.SetViewportOrg(37, 21);
+    RECT clip;
+    dc.GetClipBox(&clip);
+    EXPECT_LT(clip.left, 0);
+    grid.OnGridDraw(&dc);
+    return AllPixels();
+  };
+  const auto shifted = paintShifted(FALSE);
+  EXPECT_EQ(shifted[5 * 380 + 5], RGB(255, 0, 255));
+  EXPECT_EQ(paintShifted(TRUE), shifted);
+}
+
+TEST_F(GridDraw, DashedOnePixelBorderWithAndWithoutInterior) {
+  const COLORREF blue = RGB(0, 0, 255), yellow = RGB(255, 255, 0);
+  const CGXPen dashed(PS_DASH, 1, blue);
+  grid.SetStyleRange(CGXRange(3, 2), &CGXStyle().SetBorders(gxBorderTop, dashed));
+  grid.SetStyleRange(CGXRange(3, 4), &CGXStyle().SetBorders(gxBorderLeft, dashed).SetInterior(
+                                         CGXBrush().SetColor(yellow)));
+  Paint();
+  // With an interior: a band of the pen colour over the interior's colour, three pixels on and one off.
+  const CRect top = Cell(3, 2), left = Cell(3, 4);
+  int on = 0, off = 0;
+  // (The column's grid line crosses the band's first pixel.)
+  for (int x = top.left + 1; x < top.right; x++) {
+    const COLORREF c = Pixel(x, top.top);
+    on += c == blue, off += c == kWhite;
+    if (x > top.left + 4) EXPECT_EQ(c == blue, Pixel(x - 4, top.top) == blue) << x;
+  }
+  EXPECT_EQ(on + off, top.Width() - 1);
+  EXPECT_EQ(off, top.Width() / 4);
+  on = off = 0;
+  for (int y = left.top; y < left.bottom; y++) {
+    const COLORREF c = Pixel(left.left, y);
+    on += c == blue, off += c == yellow;
+  }
+  EXPECT_EQ(on + off, left.Height());
+  EXPECT_GT(off, 0);
+
+  // Without an interior: the cached dashed pen, three pixels on and one off, the end point left out.
+  CClientDC window(&grid);
+  CDC dc;
+  CBitmap bitmap;
+  ASSERT_TRUE(dc.CreateCompatibleDC(&window));
+  ASSERT_TRUE(bitmap.CreateCompatibleBitmap(&window, 40, 40));
+  CBitmap* old = dc.SelectObject(&bitmap);
+  dc.FillSolidRect(CRect(0, 0, 40, 40), kWhite);
+  grid.DrawBorderLine(dashed, RECT{4, 10, 20, 30}, gxBorderBottom, &dc, nullptr);
+  grid.DrawBorderLine(dashed, RECT{4, 10, 20, 30}, gxBorderLeft, &dc, nullptr);
+  for (int i = 0; i < 15; i++) {
+    EXPECT_EQ(dc.GetPixel(4 + i, 29), i % 4 == 3 ? kWhite : blue) << i;
+    EXPECT_EQ(dc.GetPixel(4, 10 + i), i % 4 == 3 ? kWhite : blue) << i;
+  }
+  EXPECT_EQ(dc.GetPixel(19, 29), kWhite);
+  dc.SelectObject(old);
 }
 
 }  // namespace

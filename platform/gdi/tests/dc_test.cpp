@@ -344,10 +344,42 @@ TEST_F(SurfaceTest, GeometricFlatCapPens) {
   MoveToEx(hdc, 40, 40, nullptr);
   LineTo(hdc, 50, 40);
   EXPECT_EQ(Count(kRed, 35, 35, 64, 64), 30);
+  // Dashes of three pixels and gaps of one, across as well as down.
+  HPEN dashed = ExtCreatePen(PS_GEOMETRIC | PS_ENDCAP_FLAT | PS_DASH, 1, &lb, 0, nullptr);
+  SelectObject(hdc, dashed);
+  MoveToEx(hdc, 0, 60, nullptr);
+  LineTo(hdc, 16, 60);
+  MoveToEx(hdc, 60, 44, nullptr);
+  LineTo(hdc, 60, 60);
+  for (int i = 0; i < 16; i++) {
+    EXPECT_EQ(At(i, 60), i % 4 == 3 ? kWhite : kRed) << i;
+    EXPECT_EQ(At(60, 44 + i), i % 4 == 3 ? kWhite : kRed) << i;
+  }
   SelectObject(hdc, old);
   DeleteObject(solid);
   DeleteObject(dotted);
   DeleteObject(wide);
+  DeleteObject(dashed);
+}
+
+TEST_F(SurfaceTest, BrushIndirectTakesThePatternOfAPatternBrush) {
+  // A registry of patterns hands out its brushes' handles in the LOGBRUSH: the new brush copies that pattern.
+  const WORD rows[8] = {0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11};
+  HBITMAP bm = CreateBitmap(8, 8, 1, 1, rows);
+  HBRUSH registered = CreatePatternBrush(bm);
+  DeleteObject(bm);
+  LOGBRUSH lb{BS_PATTERN, 0, (ULONG_PTR)registered};
+  HBRUSH copy = CreateBrushIndirect(&lb);
+  ASSERT_NE(copy, nullptr);
+  SetTextColor(hdc, kRed);
+  SetBkColor(hdc, kWhite);
+  RECT r{0, 0, 8, 1};
+  FillRect(hdc, &r, copy);
+  for (int x = 0; x < 8; x++) EXPECT_EQ(At(x, 0), x % 4 == 3 ? kWhite : kRed) << x;
+  LOGBRUSH solid{BS_PATTERN, 0, (ULONG_PTR)GetStockObject(BLACK_BRUSH)};
+  EXPECT_EQ(CreateBrushIndirect(&solid), nullptr);
+  DeleteObject(copy);
+  DeleteObject(registered);
 }
 
 TEST(GdiObjects, GetObjectOnEachKind) {

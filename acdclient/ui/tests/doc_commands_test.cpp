@@ -1,0 +1,246 @@
+// The document's commands without a server: time frames, the poll rate, chart bars, selections and the refused
+// connects.
+#include <gtest/gtest.h>
+
+#include "acdclient/engine/acd_messages.h"
+#include "acdclient/engine/acd_query_grid.h"
+#include "acdclient/ui/custom_date_dialog.h"
+#include "acdclient/ui/resource.h"
+#include "acdclient/ui/tests/app_fixture.h"
+#include "platform/framework/date_time_ctrl.h"
+#include "platform/sync/event.h"
+#include "platform/sync/kernel_object.h"
+
+using namespace vxatest;
+using platform::headless::ModalEvent;
+using platform::headless::ScriptModal;
+using platform::headless::ScriptModalAnswer;
+
+namespace {
+
+class DocCommandsTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    FreshRegistry();
+    ASSERT_TRUE(StartApp());
+    doc = Doc();
+    ASSERT_NE(nullptr, doc);
+    platform::headless::ResetModalScript();
+  }
+  void TearDown() override { StopApp(); }
+  static bool IsSet(HANDLE event) { return WaitForSingleObject(event, 0) == WAIT_OBJECT_0; }
+  void ClearEvents() {
+    ResetEvent(doc->UpdateNowEvent);
+    ResetEvent(doc->ViewsDirtyEvent);
+  }
+  CAcdDocMenuHandler* doc = nullptr;
+};
+
+std::vector<AcdNamePair> Keys(std::initializer_list<std::pair<const char*, const char*>> pairs) {
+  std::vector<AcdNamePair> keys;
+  for (auto& p : pairs) keys.push_back(AcdNamePair(p.first, p.second));
+  return keys;
+}
+
+}  // namespace
+
+TEST_F(DocCommandsTest, TimeFramesSetFrameLengthAndWakeTheWorker) {
+  struct Case {
+    UINT command;
+    int frame;
+    int days;
+  };
+  const Case cases[] = {{ID_TIMEFRAME_WEEKLY, 1, 7}, {ID_TIMEFRAME_MONTHLY, 2, 30}, {ID_TIMEFRAME_DAILY, 0, 1}};
+  for (const Case& c : cases) {
+    ClearEvents();
+    Frame()->SendMessage(WM_COMMAND, c.command);
+    EXPECT_EQ(c.frame, doc->GetTimeFrame());
+    EXPECT_EQ(c.days, (int)doc->windowLength.GetDays());
+    EXPECT_TRUE(IsSet(doc->UpdateNowEvent));
+  }
+  // Daily moves the window to end now, one day long, at once.
+  COleDateTime start, end;
+  doc->GetTimeWindow(&start, &end);
+  EXPECT_LT((COleDateTime::GetCurrentTime() - end).GetTotalSeconds(), 5.0);
+  EXPECT_NEAR(1.0, (end - start).GetTotalDays(), 1e-6);
+  // The menu's check marks follow the frame.
+  for (UINT id : {ID_TIMEFRAME_DAILY, ID_TIMEFRAME_WEEKLY, ID_TIMEFRAME_MONTHLY, ID_TIMEFRAME_CUSTOM}) {
+    struct CheckUI : CCmdUI {
+      int check = -1;
+      void SetCheck(int n) override { check = n; }
+    } ui;
+    ui.m_nID = id;
+    ui.DoUpdate(doc, FALSE);
+    EXPECT_EQ(id == ID_TIMEFRAME_DAILY ? 1 : 0, ui.check) << id;
+  }
+}
+
+TEST_F(DocCommandsTest, CancelledCustomPeriodKeepsFrameThreeAndTheOldPeriod) {
+  COleDateTime start(2026, 3, 1, 8, 0, 0), end(2026, 3, 2, 17, 30, 0);
+  doc->SetCustomPeriod(start, end);
+  doc->SetTimeFrame(1);
+  ClearEvents();
+  ScriptModalAnswer("Dialog", IDCANCEL);
+  Frame()->SendMessage(WM_COMMAND, ID_TIMEFRAME_CUSTOM);
+  EXPECT_EQ(3, doc->GetTimeFrame());
+  COleDateTime s, e;
+  doc->GetTimeWindow(&s, &e);
+  EXPECT_TRUE(s == start);
+  EXPECT_TRUE(e == end);
+  EXPECT_TRUE(IsSet(doc->UpdateNowEvent));
+}
+
+TEST_F(DocCommandsTest, CustomPeriodTakesTheDialogsStartAndEnd) {
+  doc->SetCustomPeriod(COleDateTime(2026, 3, 1, 8, 0, 0), COleDateTime(2026, 3, 2, 17, 30, 0));
+  ScriptModal("Dialog", [](ModalEvent& e, bool& answered) -> LRESULT {
+    answered = false;
+    auto set = [&](int id, const COleDateTime& value) {
+      SYSTEMTIME st{};
+      value.GetAsSystemTime(st);
+      ::SendMessage(DialogItem(e, id), DTM_SETSYSTEMTIME, GDT_VALID, (LPARAM)&st);
+    };
+    set(IDC_START_DATE, COleDateTime(2026, 4, 10, 0, 0, 0));
+    set(IDC_START_TIME, COleDateTime(2026, 1, 1, 9, 15, 0));
+    set(IDC_END_DATE, COleDateTime(2026, 4, 12, 0, 0, 0));
+    set(IDC_END_TIME, COleDateTime(2026, 1, 1, 18, 45, 30));
+    ClickItem(DialogItem(e, IDOK));
+    return 0;
+  });
+  Frame()->SendMessage(WM_COMMAND, ID_TIMEFRAME_CUSTOM);
+  COleDateTime s, e;
+  doc->GetTimeWindow(&s, &e);
+  EXPECT_TRUE(s == COleDateTime(2026, 4, 10, 9, 15, 0)) << (LPCTSTR)s.Format();
+  EXPECT_TRUE(e == COleDateTime(2026, 4, 12, 18, 45, 30)) << (LPCTSTR)e.Format();
+  EXPECT_EQ(3, doc->GetTimeFrame());
+}
+
+TEST(PollRateSeconds, RoundsToTheNearestSecondWithHalfGoingDown) {
+  const int cases[][2] = {{5500, 5}, {5501, 6}, {800, 1}, {0, 1}, {1000, 1}, {1499, 1}, {1501, 2}, {86400000, 86400}};
+  for (auto& c : cases) EXPECT_EQ(c[1], CAcdDocMenuHandler::PollRateSeconds(c[0])) << c[0];
+}
+
+TEST_F(DocCommandsTest, PollRateDialogShowsSecondsAndSetsMilliseconds) {
+  doc->SetPollRate(5500);
+  std::string shown;
+  ScriptModal("Dialog", [&](ModalEvent& e, bool& answered) -> LRESULT {
+    answered = false;
+    shown = ItemText(DialogItem(e, IDC_POLL_RATE));
+    SetItemText(DialogItem(e, IDC_POLL_RATE), "12");
+    ClickItem(DialogItem(e, IDOK));
+    return 0;
+  });
+  ClearEvents();
+  Frame()->SendMessage(WM_COMMAND, ID_OPTIONS_POLL_RATE);
+  EXPECT_EQ("5", shown);
+  EXPECT_EQ(12000, doc->GetPollRate());
+  EXPECT_TRUE(IsSet(doc->UpdateNowEvent));
+  // Cancelled: the rate stays, the worker is still woken.
+  ScriptModalAnswer("Dialog", IDCANCEL);
+  ClearEvents();
+  Frame()->SendMessage(WM_COMMAND, ID_OPTIONS_POLL_RATE);
+  EXPECT_EQ(12000, doc->GetPollRate());
+  EXPECT_TRUE(IsSet(doc->UpdateNowEvent));
+}
+
+TEST_F(DocCommandsTest, ChartBarsSendThreeFlagsThenTheActivePagesResult) {
+  std::vector<std::string> order;
+  RecordingView::order = &order;
+  StandInViews views;
+  views.Register(doc, Frame());
+  ASSERT_EQ(1, doc->IsShowChartBar());
+  // Before any connect only the flags go out.
+  Frame()->SendMessage(WM_COMMAND, ID_VIEW_SHOW_GRAPHICS);
+  EXPECT_FALSE(doc->IsShowChartBar());
+  EXPECT_EQ((std::vector<std::string>{"host0", "host1", "host2"}), order);
+  for (auto& host : views.hosts) {
+    ASSERT_EQ(1u, host.refreshes.size());
+    EXPECT_EQ((WPARAM)ACD_REFRESH_CHART_FLAG, host.refreshes[0].code);
+    EXPECT_EQ((LPARAM)&doc->showChartBar, host.refreshes[0].data);
+  }
+  // With the queries made, the active page then gets its current result.
+  doc->CreateQueries(doc->connection);
+  doc->SetSelection(Keys({{"", "Gsales"}}), 1);
+  doc->SetActiveGrid(1);
+  order.clear();
+  Frame()->SendMessage(WM_COMMAND, ID_VIEW_SHOW_GRAPHICS);
+  EXPECT_TRUE(doc->IsShowChartBar());
+  EXPECT_EQ((std::vector<std::string>{"host0", "host1", "host2", "host1"}), order);
+  ASSERT_EQ(3u, views.hosts[1].refreshes.size());
+  EXPECT_EQ((WPARAM)ACD_REFRESH_DATA, views.hosts[1].refreshes[2].code);
+  EXPECT_EQ((LPARAM)&doc->gridQueries[1][1]->result, views.hosts[1].refreshes[2].data);
+  RecordingView::order = nullptr;
+}
+
+TEST_F(DocCommandsTest, SelectionWakesTheWorkerOnAnotherTreeOrANewFirstKeyOnCallStatistics) {
+  struct Case {
+    int grid;
+    std::vector<AcdNamePair> oldKeys;
+    int oldTree;
+    std::vector<AcdNamePair> newKeys;
+    int tree;
+    bool wakes;
+  };
+  const Case cases[] = {
+      {0, Keys({{"", "Ga"}}), 0, Keys({{"", "Gb"}}), 0, false},
+      {0, Keys({{"", "Ga"}}), 0, Keys({{"", "Aa"}}), 1, true},
+      {1, Keys({{"", "Ga"}}), 1, Keys({{"", "Ga"}, {"Ga", "Ax"}}), 1, false},
+      {2, Keys({{"", "Ga"}}), 0, Keys({{"", "Ga"}, {"Ga", "Ax"}}), 0, false},
+      {2, Keys({{"", "Ga"}}), 0, Keys({{"", "Gb"}}), 0, true},
+      {2, Keys({{"", "Ga"}}), 0, Keys({{"", "ga"}}), 0, true},
+      {2, Keys({{"Ga", "Ax"}}), 0, Keys({{"Gb", "Ax"}}), 0, true},
+      {2, Keys({}), 0, Keys({{"", "Ga"}}), 0, true},
+      {2, Keys({{"", "Ga"}}), 0, Keys({{"", "Ga"}}), 1, true},
+  };
+  for (const Case& c : cases) {
+    doc->selection = c.oldKeys;
+    doc->activeTree = c.oldTree;
+    doc->activeGrid = c.grid;
+    ClearEvents();
+    doc->SetSelection(c.newKeys, c.tree);
+    EXPECT_EQ(c.wakes, IsSet(doc->UpdateNowEvent)) << "grid " << c.grid << " tree " << c.tree;
+    EXPECT_TRUE(IsSet(doc->ViewsDirtyEvent));
+    EXPECT_EQ(c.tree, doc->activeTree.load());
+    EXPECT_TRUE(doc->selection == c.newKeys);
+  }
+  // An empty list changes nothing.
+  ClearEvents();
+  doc->SetSelection({}, 0);
+  EXPECT_FALSE(IsSet(doc->ViewsDirtyEvent));
+  EXPECT_EQ(1, doc->activeTree.load());
+}
+
+TEST_F(DocCommandsTest, ActiveGridWakesOnlyOnAChange) {
+  ClearEvents();
+  doc->SetActiveGrid(0);
+  EXPECT_FALSE(IsSet(doc->UpdateNowEvent));
+  doc->SetActiveGrid(2);
+  EXPECT_TRUE(IsSet(doc->UpdateNowEvent));
+  EXPECT_TRUE(IsSet(doc->ViewsDirtyEvent));
+  EXPECT_EQ(2, doc->activeGrid.load());
+}
+
+TEST_F(DocCommandsTest, ConnectWaitsForRegistrationAndCancelChangesNothing) {
+  // No view registered: no dialog.
+  Frame()->SendMessage(WM_COMMAND, ID_FILE_CONNECT);
+  EXPECT_TRUE(ModalsOfKind("Dialog").empty());
+  StandInViews views;
+  views.Register(doc, Frame());
+  CString pane = Frame()->m_wndStatusBar.GetPaneText(1);
+  ScriptModalAnswer("Dialog", IDCANCEL);
+  Frame()->SendMessage(WM_COMMAND, ID_FILE_CONNECT);
+  auto dialogs = ModalsOfKind("Dialog");
+  ASSERT_EQ(1u, dialogs.size());
+  EXPECT_EQ("Connect to MySQL Server", dialogs[0].caption);
+  CString caption;
+  Frame()->GetWindowText(caption);
+  EXPECT_EQ("VXA - no session", std::string((LPCTSTR)caption));
+  EXPECT_EQ(pane, Frame()->m_wndStatusBar.GetPaneText(1));
+}
+
+TEST(FirstKey, ComparesBothNamesCaseSensitively) {
+  EXPECT_FALSE(CAcdDocMenuHandler::IsFirstKeyChanged({}, {}));
+  EXPECT_TRUE(CAcdDocMenuHandler::IsFirstKeyChanged({}, Keys({{"", "Ga"}})));
+  EXPECT_FALSE(CAcdDocMenuHandler::IsFirstKeyChanged(Keys({{"", ""}}), {}));
+  EXPECT_FALSE(CAcdDocMenuHandler::IsFirstKeyChanged(Keys({{"Ga", "Ax"}, {"Ga", "Ay"}}), Keys({{"Ga", "Ax"}})));
+  EXPECT_TRUE(CAcdDocMenuHandler::IsFirstKeyChanged(Keys({{"Ga", "Ax"}}), Keys({{"GA", "Ax"}})));
+}

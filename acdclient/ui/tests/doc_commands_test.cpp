@@ -125,6 +125,7 @@ TEST_F(DocCommandsTest, PollRateDialogShowsSecondsAndSetsMilliseconds) {
   ScriptModal("Dialog", [&](ModalEvent& e, bool& answered) -> LRESULT {
     answered = false;
     shown = ItemText(DialogItem(e, IDC_POLL_RATE));
+    EXPECT_TRUE(platform::headless::SnapshotWindow(e.hwnd, SnapshotPath("poll_rate_dialog.png")));
     SetItemText(DialogItem(e, IDC_POLL_RATE), "12");
     ClickItem(DialogItem(e, IDOK));
     return 0;

@@ -1,0 +1,308 @@
+// The connection dialog against a registry file of the test's own: the list, New, Save, Delete and Connect, the
+// refused names, and the file's contents after each scenario.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+
+#include "acdclient/ui/connection_dialog.h"
+#include "acdclient/ui/resource.h"
+#include "acdclient/ui/tests/app_fixture.h"
+#include "platform/controls/edit.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/registry/registry.h"
+
+using namespace vxatest;
+using platform::headless::ModalEvent;
+using platform::headless::ScriptModal;
+using platform::headless::ScriptModalAnswer;
+
+namespace {
+
+class ConnectionDialogTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    registry = FreshRegistry();
+    ASSERT_TRUE(StartApp());
+    platform::headless::ResetModalScript();
+  }
+  void TearDown() override { StopApp(); }
+
+  static void Seed(const char* name, const char* host, const char* user, const char* password) {
+    HKEY key = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyEx(HKEY_CURRENT_USER, CConnectionDialog::ConnectionKey(name), 0, nullptr,
+                                            0, KEY_WRITE, nullptr, &key, nullptr));
+    for (auto [value, text] : {std::pair{"HostAddress", host}, {"Password", password}, {"UserName", user}})
+      RegSetValueEx(key, value, 0, REG_SZ, (const BYTE*)text, (DWORD)strlen(text) + 1);
+    RegCloseKey(key);
+  }
+  std::string File() const {
+    std::ifstream f(registry);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }
+  // The names under the connections key, in registry order.
+  static std::vector<std::string> SavedNames() {
+    std::vector<std::string> names;
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Ostrel\\Connection Name", 0, KEY_READ, &key) != ERROR_SUCCESS)
+      return names;
+    char name[256];
+    for (DWORD i = 0; RegEnumKey(key, i, name, sizeof name) == ERROR_SUCCESS; ++i) names.push_back(name);
+    RegCloseKey(key);
+    return names;
+  }
+  static std::vector<std::string> ComboEntries(HWND dialog) {
+    std::vector<std::string> entries;
+    HWND combo = ::GetDlgItem(dialog, IDC_SAVED_CONNECTIONS);
+    int count = (int)::SendMessage(combo, CB_GETCOUNT, 0, 0);
+    for (int i = 0; i < count; ++i) {
+      char text[256] = {};
+      ::SendMessage(combo, CB_GETLBTEXT, i, (LPARAM)text);
+      entries.push_back(text);
+    }
+    return entries;
+  }
+  static std::string Selected(HWND dialog) {
+    HWND combo = ::GetDlgItem(dialog, IDC_SAVED_CONNECTIONS);
+    int sel = (int)::SendMessage(combo, CB_GETCURSEL, 0, 0);
+    char text[256] = {};
+    if (sel >= 0) ::SendMessage(combo, CB_GETLBTEXT, sel, (LPARAM)text);
+    return text;
+  }
+  static bool Enabled(HWND dialog, int id) { return ::IsWindowEnabled(::GetDlgItem(dialog, id)); }
+  // A step that acts on the live dialog and lets it run.
+  static void Step(std::function<void(ModalEvent&)> act) {
+    ScriptModal("Dialog", [act](ModalEvent& e, bool& answered) -> LRESULT {
+      answered = false;
+      act(e);
+      return 0;
+    });
+  }
+  // Picks an entry of the saved-connections list with the keyboard, as a user does.
+  static void PickEntry(HWND dialog, int index) {
+    ::SetFocus(::GetDlgItem(dialog, IDC_SAVED_CONNECTIONS));
+    platform::headless::PressKey(VK_HOME);
+    for (int i = 0; i < index; ++i) platform::headless::PressKey(VK_DOWN);
+  }
+  std::string registry;
+};
+
+}  // namespace
+
+TEST_F(ConnectionDialogTest, WithNoSavedConnectionOnlyNewAndCancelWork) {
+  std::map<int, bool> enabled;
+  ScriptModal("Dialog", [&](ModalEvent& e, bool& answered) -> LRESULT {
+    for (int id : {IDC_NEW, IDC_CANCEL, IDC_SAVE, IDC_DELETE, IDC_CONNECT, IDC_SAVED_CONNECTIONS, IDC_HOST_ADDRESS,
+                   IDC_USER_NAME, IDC_PASSWORD})
+      enabled[id] = Enabled(e.hwnd, id);
+    answered = true;
+    return IDCANCEL;
+  });
+  CConnectionDialog dialog(Frame());
+  EXPECT_EQ(IDCANCEL, dialog.DoModal());
+  EXPECT_TRUE(enabled[IDC_NEW]);
+  EXPECT_TRUE(enabled[IDC_CANCEL]);
+  for (int id : {IDC_SAVE, IDC_DELETE, IDC_CONNECT, IDC_SAVED_CONNECTIONS, IDC_HOST_ADDRESS, IDC_USER_NAME,
+                 IDC_PASSWORD})
+    EXPECT_FALSE(enabled[id]) << id;
+  EXPECT_TRUE(SavedNames().empty());
+}
+
+TEST_F(ConnectionDialogTest, OpensOnTheLastSavedConnectionWithoutWritingAnything) {
+  Seed("alpha", "alpha.example", "ann", "pa");
+  Seed("beta", "beta.example", "bob", "pb");
+  std::string before = File();
+  Step([&](ModalEvent& e) {
+    EXPECT_EQ((std::vector<std::string>{"alpha", "beta"}), ComboEntries(e.hwnd));
+    EXPECT_EQ("beta", Selected(e.hwnd));
+    EXPECT_EQ("beta.example", ItemText(DialogItem(e, IDC_HOST_ADDRESS)));
+    EXPECT_EQ("bob", ItemText(DialogItem(e, IDC_USER_NAME)));
+    EXPECT_EQ("pb", ItemText(DialogItem(e, IDC_PASSWORD)));
+    EXPECT_TRUE(::GetWindowLong(DialogItem(e, IDC_PASSWORD), GWL_STYLE) & ES_PASSWORD);
+    // Loading the fields is no change of the user's.
+    EXPECT_FALSE(Enabled(e.hwnd, IDC_SAVE));
+    EXPECT_TRUE(Enabled(e.hwnd, IDC_CONNECT));
+    EXPECT_TRUE(platform::headless::SnapshotWindow(e.hwnd, SnapshotPath("connection_dialog.png")));
+    ClickItem(DialogItem(e, IDC_CONNECT));
+  });
+  CConnectionDialog dialog(Frame());
+  EXPECT_EQ(IDOK, dialog.DoModal());
+  // Untouched details are not questioned and not written.
+  EXPECT_TRUE(ModalsOfKind("MessageBox").empty());
+  EXPECT_EQ("beta", std::string((LPCTSTR)dialog.GetConnectionName()));
+  EXPECT_EQ("beta.example", std::string((LPCTSTR)dialog.m_strHostAddress));
+  EXPECT_EQ("bob", std::string((LPCTSTR)dialog.m_strUserName));
+  EXPECT_EQ("pb", std::string((LPCTSTR)dialog.m_strPassword));
+  EXPECT_EQ(before, File());
+}
+
+TEST_F(ConnectionDialogTest, NewConnectionConnectsAndIsSavedOnlyWhenTheUserSaysYes) {
+  for (INT_PTR answer : {IDYES, IDNO}) {
+    platform::headless::ResetModalScript();
+    const char* name = answer == IDYES ? "gamma" : "delta";
+    Step([](ModalEvent& e) { ClickItem(DialogItem(e, IDC_NEW)); });
+    Step([&](ModalEvent& e) {
+      EXPECT_EQ("New Connection", e.caption);
+      SetItemText(DialogItem(e, IDC_NEW_NAME), name);
+      ClickItem(DialogItem(e, IDC_NEW_YES));
+    });
+    Step([&](ModalEvent& e) {
+      EXPECT_EQ(name, Selected(e.hwnd));
+      EXPECT_EQ("localhost", ItemText(DialogItem(e, IDC_HOST_ADDRESS)));
+      EXPECT_EQ("root", ItemText(DialogItem(e, IDC_USER_NAME)));
+      EXPECT_TRUE(Enabled(e.hwnd, IDC_SAVE));
+      EXPECT_TRUE(Enabled(e.hwnd, IDC_DELETE));
+      // The password field keeps what it showed: typed over.
+      ::SetFocus(DialogItem(e, IDC_PASSWORD));
+      ::SendMessage(DialogItem(e, IDC_PASSWORD), EM_SETSEL, 0, -1);
+      platform::headless::TypeText("s3cret %s");
+    });
+    Step([](ModalEvent& e) { ClickItem(DialogItem(e, IDC_CONNECT)); });
+    ScriptModalAnswer("MessageBox", answer);
+    CConnectionDialog dialog(Frame());
+    EXPECT_EQ(IDOK, dialog.DoModal());
+    auto boxes = ModalsOfKind("MessageBox");
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ("You have changed your connection details. Do you want to save changes?", boxes[0].text);
+    EXPECT_EQ((UINT)MB_YESNO, boxes[0].flags);
+    EXPECT_EQ(name, std::string((LPCTSTR)dialog.GetConnectionName()));
+    EXPECT_EQ("localhost", std::string((LPCTSTR)dialog.m_strHostAddress));
+    EXPECT_EQ("s3cret %s", std::string((LPCTSTR)dialog.m_strPassword));
+  }
+  // Only the connection answered with Yes is in the file, its three values in their order, the password as typed.
+  EXPECT_EQ((std::vector<std::string>{"gamma"}), SavedNames());
+  std::string file = File();
+  size_t key = file.find("[HKEY_CURRENT_USER\\Software\\Ostrel\\Connection Name\\gamma]");
+  ASSERT_NE(std::string::npos, key) << file;
+  size_t host = file.find("\"HostAddress\"=\"localhost\"", key);
+  size_t password = file.find("\"Password\"=\"s3cret %s\"", key);
+  size_t user = file.find("\"UserName\"=\"root\"", key);
+  EXPECT_LT(host, password);
+  EXPECT_LT(password, user);
+  EXPECT_NE(std::string::npos, user) << file;
+}
+
+TEST_F(ConnectionDialogTest, EditingMarksTheEntryAndSaveStoresIt) {
+  Seed("alpha", "alpha.example", "ann", "pa");
+  Step([](ModalEvent& e) {
+    ::SetFocus(DialogItem(e, IDC_HOST_ADDRESS));
+    platform::headless::PressKey(VK_END);
+    platform::headless::TypeText(".org");
+  });
+  Step([](ModalEvent& e) {
+    EXPECT_TRUE(Enabled(e.hwnd, IDC_SAVE));
+    ClickItem(DialogItem(e, IDC_SAVE));
+  });
+  Step([](ModalEvent& e) {
+    EXPECT_FALSE(Enabled(e.hwnd, IDC_SAVE));
+    ClickItem(DialogItem(e, IDC_CANCEL));
+  });
+  CConnectionDialog dialog(Frame());
+  EXPECT_EQ(IDCANCEL, dialog.DoModal());
+  EXPECT_NE(std::string::npos, File().find("\"HostAddress\"=\"alpha.example.org\""));
+}
+
+TEST_F(ConnectionDialogTest, DeletingSelectsTheNeighbourOrDisablesTheDialog) {
+  struct Case {
+    std::vector<const char*> seeded;
+    int picked;  // -1: the list is not used (the last entry is the one shown)
+    std::vector<std::string> left;
+    std::string selected;
+  };
+  const Case cases[] = {
+      {{"alpha", "beta", "gamma"}, 0, {"beta", "gamma"}, "gamma"},
+      {{"alpha", "beta", "gamma"}, 1, {"alpha", "gamma"}, "alpha"},
+      {{"alpha", "beta", "gamma"}, -1, {"alpha", "beta"}, "beta"},
+      {{"solo"}, -1, {}, ""},
+  };
+  for (const Case& c : cases) {
+    FreshRegistry();
+    platform::headless::ResetModalScript();
+    for (const char* name : c.seeded) Seed(name, (std::string(name) + ".host").c_str(), "u", "p");
+    std::vector<std::string> entries;
+    std::string selected, host;
+    bool connectEnabled = true, newEnabled = false;
+    Step([&](ModalEvent& e) {
+      if (c.picked >= 0) PickEntry(e.hwnd, c.picked);
+    });
+    Step([](ModalEvent& e) { ClickItem(DialogItem(e, IDC_DELETE)); });
+    ScriptModalAnswer("MessageBox", IDYES);
+    Step([&](ModalEvent& e) {
+      entries = ComboEntries(e.hwnd);
+      selected = Selected(e.hwnd);
+      host = ItemText(DialogItem(e, IDC_HOST_ADDRESS));
+      connectEnabled = Enabled(e.hwnd, IDC_CONNECT);
+      newEnabled = Enabled(e.hwnd, IDC_NEW);
+      ClickItem(DialogItem(e, IDC_CANCEL));
+    });
+    CConnectionDialog dialog(Frame());
+    EXPECT_EQ(IDCANCEL, dialog.DoModal());
+    auto boxes = ModalsOfKind("MessageBox");
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ("Do you really want to delete connection detail", boxes[0].text);
+    EXPECT_EQ(c.left, entries) << c.picked;
+    EXPECT_EQ(c.left, SavedNames()) << c.picked;
+    EXPECT_EQ(c.selected, selected) << c.picked;
+    if (!c.selected.empty()) EXPECT_EQ(c.selected + ".host", host);
+    EXPECT_EQ(!c.left.empty(), connectEnabled);
+    EXPECT_TRUE(newEnabled);
+  }
+}
+
+TEST_F(ConnectionDialogTest, DeleteAnsweredNoKeepsEverything) {
+  Seed("alpha", "a", "u", "p");
+  std::string before = File();
+  Step([](ModalEvent& e) { ClickItem(DialogItem(e, IDC_DELETE)); });
+  ScriptModalAnswer("MessageBox", IDNO);
+  Step([](ModalEvent& e) {
+    EXPECT_EQ((std::vector<std::string>{"alpha"}), ComboEntries(e.hwnd));
+    EXPECT_TRUE(Enabled(e.hwnd, IDC_CONNECT));
+    ClickItem(DialogItem(e, IDC_CANCEL));
+  });
+  CConnectionDialog dialog(Frame());
+  EXPECT_EQ(IDCANCEL, dialog.DoModal());
+  EXPECT_EQ(before, File());
+}
+
+TEST_F(ConnectionDialogTest, EmptyBackslashedAndExistingNamesAreRefused) {
+  Seed("beta", "b", "u", "p");
+  std::string before = File();
+  struct Case {
+    const char* name;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"", "Please enter a name for the connection."},
+      {"a\\b", "A connection name cannot contain \"\\\"."},
+      {"beta", "A connection with this name already exists."},
+      {"BETA", "A connection with this name already exists."},
+  };
+  for (const Case& c : cases) {
+    platform::headless::ResetModalScript();
+    std::vector<std::string> entries;
+    Step([](ModalEvent& e) { ClickItem(DialogItem(e, IDC_NEW)); });
+    Step([&](ModalEvent& e) {
+      SetItemText(DialogItem(e, IDC_NEW_NAME), c.name);
+      ClickItem(DialogItem(e, IDC_NEW_YES));
+    });
+    Step([&](ModalEvent& e) {
+      entries = ComboEntries(e.hwnd);
+      // Save, had the name been taken, would write under the refused key.
+      EXPECT_FALSE(Enabled(e.hwnd, IDC_SAVE));
+      ClickItem(DialogItem(e, IDC_CONNECT));
+    });
+    CConnectionDialog dialog(Frame());
+    EXPECT_EQ(IDOK, dialog.DoModal());
+    auto boxes = ModalsOfKind("MessageBox");
+    ASSERT_EQ(1u, boxes.size()) << c.name;
+    EXPECT_EQ(c.message, boxes[0].text);
+    EXPECT_EQ((std::vector<std::string>{"beta"}), entries);
+    EXPECT_EQ("beta", std::string((LPCTSTR)dialog.GetConnectionName()));
+  }
+  EXPECT_EQ(before, File());
+}

@@ -1,0 +1,239 @@
+// Sessions against a real server of the tests' own: the connect with its server choice (none, one, several), the
+// update-UI rules while connected, the disconnect, a refused password; no password reaches the log or stderr.
+// The cases share one server whose rows they change, so they run in one test.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "acdclient/engine/acd_log.h"
+#include "acdclient/engine/acd_messages.h"
+#include "acdclient/engine/tests/test_server.h"
+#include "acdclient/ui/connection_dialog.h"
+#include "acdclient/ui/resource.h"
+#include "acdclient/ui/tests/app_fixture.h"
+#include "platform/registry/registry.h"
+#include "platform/sync/event.h"
+#include "platform/sync/kernel_object.h"
+
+using namespace vxatest;
+using platform::headless::ModalEvent;
+using platform::headless::ScriptModal;
+using platform::headless::ScriptModalAnswer;
+
+namespace {
+
+void SaveConnection(const char* name, const std::string& host, const std::string& user, const std::string& password) {
+  HKEY key = nullptr;
+  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyEx(HKEY_CURRENT_USER, CConnectionDialog::ConnectionKey(name), 0, nullptr, 0,
+                                          KEY_WRITE, nullptr, &key, nullptr));
+  for (auto& [value, text] : {std::pair{"HostAddress", host}, {"Password", password}, {"UserName", user}})
+    RegSetValueEx(key, value, 0, REG_SZ, (const BYTE*)text.c_str(), (DWORD)text.size() + 1);
+  RegCloseKey(key);
+}
+
+std::string Caption() {
+  CString text;
+  Frame()->GetWindowText(text);
+  return (LPCTSTR)text;
+}
+
+std::string ConnectionPane() {
+  CStatusBar& status = Frame()->m_wndStatusBar;
+  return (LPCTSTR)status.GetPaneText(status.CommandToIndex(ID_INDICATOR_CONNECTION));
+}
+
+struct Enabled {
+  bool connect, disconnect, changeServer;
+};
+
+Enabled Commands(CAcdDocMenuHandler* doc) {
+  auto enabled = [doc](UINT id) {
+    CTestCmdUI ui;
+    ui.m_nID = id;
+    ui.DoUpdate(doc, FALSE);
+    return ui.m_bEnabled != FALSE;
+  };
+  return {enabled(ID_FILE_CONNECT), enabled(ID_FILE_DISCONNECT), enabled(ID_FILE_CHANGE_SERVER)};
+}
+
+// A connect through the menu command; the dialog shows the saved connection and is answered with Connect.
+void Connect() {
+  ScriptModal("Dialog", [](ModalEvent& e, bool& answered) -> LRESULT {
+    answered = false;
+    ClickItem(DialogItem(e, IDC_CONNECT));
+    return 0;
+  });
+  Frame()->SendMessage(WM_COMMAND, ID_FILE_CONNECT);
+}
+
+bool WaitFor(const std::function<bool()>& condition) {
+  return platform::headless::PumpUntil(
+      [&] {
+        PumpApp();
+        return condition();
+      },
+      20000);
+}
+
+std::string ReadFrom(const std::string& path, std::streamoff from) {
+  std::ifstream f(path, std::ios::binary);
+  f.seekg(from);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+}  // namespace
+
+TEST(SessionTest, ConnectsChoosesTheServerAndDisconnects) {
+  const TestServer& server = UseTestServer();
+  ASSERT_EQ("", ExecOn(server, "DELETE FROM stock_groups; DELETE FROM stock_agents; DELETE FROM stock_time"));
+  FreshRegistry();
+  SaveConnection("test", "127.0.0.1", server.user, server.password);
+  std::string logPath = (LPCTSTR)theLog.GetPath();
+  std::streamoff logStart = 0;
+  {
+    std::ifstream f(logPath, std::ios::binary | std::ios::ate);
+    if (f) logStart = f.tellg();
+  }
+  testing::internal::CaptureStderr();
+
+  ASSERT_TRUE(StartApp());
+  CAcdDocMenuHandler* doc = Doc();
+  doc->SetPollRate(1000);
+  StandInViews views;
+  views.Register(doc, Frame());
+  platform::headless::ResetModalScript();
+
+  {
+    SCOPED_TRACE("no ACD server in the database");
+    ScriptModalAnswer("MessageBox", IDOK);
+    Connect();
+    auto boxes = ModalsOfKind("MessageBox");
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ("No Corvane ACD server found in DB, check connection between Corvane and ACD Service", boxes[0].text);
+    // No worker on an empty server name, and no session claimed.
+    EXPECT_EQ("VXA - no session", Caption());
+    EXPECT_EQ(0, doc->GetConnection()->IsConnected());
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(doc->WorkerFinishedEvent, 0));
+    EXPECT_EQ("Disconnected", ConnectionPane());
+    EXPECT_TRUE(Commands(doc).connect);
+    EXPECT_FALSE(Commands(doc).changeServer);
+  }
+  {
+    SCOPED_TRACE("one ACD server: no choice");
+    platform::headless::ResetModalScript();
+    ASSERT_EQ("", ExecOn(server, "INSERT INTO stock_groups (Serv_Name, Group_Name) VALUES ('acdA', '100');"
+                                 "INSERT INTO stock_time (Serv_Name, TimeDiff) VALUES ('acdA', 0)"));
+    Connect();
+    EXPECT_EQ(1u, ModalsOfKind("Dialog").size());
+    EXPECT_TRUE(ModalsOfKind("MessageBox").empty());
+    EXPECT_EQ("VXA - session : test", Caption());
+    EXPECT_EQ("Connected to MySQL database server: 127.0.0.1", ConnectionPane());
+    EXPECT_EQ("acdA", std::string((LPCTSTR)doc->GetServerName()));
+    EXPECT_EQ(1, doc->GetServerCount());
+    Enabled now = Commands(doc);
+    EXPECT_FALSE(now.connect);
+    EXPECT_FALSE(now.changeServer);
+    ASSERT_TRUE(WaitFor([&] { return doc->IsRunning() != 0; }));
+    EXPECT_TRUE(Commands(doc).disconnect);
+    // The trees and pages had their first data.
+    EXPECT_FALSE(views.trees[0].refreshes.empty());
+    EXPECT_TRUE(WaitFor([&] { return !views.hosts[0].refreshes.empty(); }));
+    // A connect while connected does nothing.
+    Frame()->SendMessage(WM_COMMAND, ID_FILE_CONNECT);
+    EXPECT_EQ(1u, ModalsOfKind("Dialog").size());
+    EXPECT_TRUE(platform::headless::SnapshotWindow(Frame()->m_hWnd, SnapshotPath("main_window_connected.png")));
+
+    Frame()->SendMessage(WM_COMMAND, ID_FILE_DISCONNECT);
+    EXPECT_EQ("VXA - no session", Caption());
+    ASSERT_TRUE(WaitFor([&] { return WaitForSingleObject(doc->WorkerFinishedEvent, 0) == WAIT_OBJECT_0; }));
+    ASSERT_TRUE(WaitFor([&] { return ConnectionPane() == "Disconnected"; }));
+    EXPECT_TRUE(Commands(doc).connect);
+  }
+  {
+    SCOPED_TRACE("two ACD servers: the user chooses");
+    platform::headless::ResetModalScript();
+    ASSERT_EQ("", ExecOn(server, "INSERT INTO stock_agents (Serv_Name, Agent_Name) VALUES ('acdB', '7');"
+                                 "INSERT INTO stock_time (Serv_Name, TimeDiff) VALUES ('acdB', 0)"));
+    ScriptModal("Dialog", [](ModalEvent& e, bool& answered) -> LRESULT {
+      answered = false;
+      ClickItem(DialogItem(e, IDC_CONNECT));
+      return 0;
+    });
+    std::string offered;
+    ScriptModal("Dialog", [&](ModalEvent& e, bool& answered) -> LRESULT {
+      answered = false;
+      offered = e.caption;
+      ::SetFocus(DialogItem(e, IDC_SERVER_LIST));
+      platform::headless::PressKey(VK_DOWN);
+      return 0;
+    });
+    ScriptModal("Dialog", [](ModalEvent& e, bool& answered) -> LRESULT {
+      answered = false;
+      ClickItem(DialogItem(e, IDOK));
+      return 0;
+    });
+    Frame()->SendMessage(WM_COMMAND, ID_FILE_CONNECT);
+    EXPECT_EQ("Select ACD server from the list", offered);
+    EXPECT_EQ("acdB", std::string((LPCTSTR)doc->GetServerName()));
+    EXPECT_EQ(2, doc->GetServerCount());
+    EXPECT_TRUE(Commands(doc).changeServer);
+    ASSERT_TRUE(WaitFor([&] { return doc->IsRunning() != 0; }));
+    Frame()->SendMessage(WM_COMMAND, ID_FILE_DISCONNECT);
+    ASSERT_TRUE(WaitFor([&] { return WaitForSingleObject(doc->WorkerFinishedEvent, 0) == WAIT_OBJECT_0; }));
+  }
+  {
+    SCOPED_TRACE("update-UI rules");
+    struct Case {
+      bool connected, initialUpdate;
+      int servers;
+      Enabled expected;
+    };
+    const Case cases[] = {
+        {false, false, 0, {true, false, false}}, {false, true, 2, {true, false, false}},
+        {true, false, 0, {false, false, false}}, {true, false, 2, {false, false, true}},
+        {true, true, 1, {false, true, false}},   {true, true, 2, {false, true, true}},
+    };
+    for (const Case& c : cases) {
+      if (c.connected && !doc->GetConnection()->IsConnected())
+        ASSERT_EQ(1, doc->GetConnection()->Connect("127.0.0.1", server.user.c_str(), server.password.c_str()));
+      if (!c.connected) doc->GetConnection()->Close();
+      doc->running = c.initialUpdate;
+      doc->serverCount = c.servers;
+      Enabled got = Commands(doc);
+      EXPECT_EQ(c.expected.connect, got.connect) << c.connected << c.initialUpdate << c.servers;
+      EXPECT_EQ(c.expected.disconnect, got.disconnect) << c.connected << c.initialUpdate << c.servers;
+      EXPECT_EQ(c.expected.changeServer, got.changeServer) << c.connected << c.initialUpdate << c.servers;
+    }
+    doc->GetConnection()->Close();
+    doc->running = 0;
+  }
+  const std::string wrong = "Wr0ng%s%n-" + std::to_string(getpid());
+  {
+    SCOPED_TRACE("a refused password");
+    platform::headless::ResetModalScript();
+    SaveConnection("test", "127.0.0.1", server.user, wrong);
+    ScriptModalAnswer("MessageBox", IDOK);
+    Connect();
+    auto boxes = ModalsOfKind("MessageBox");
+    ASSERT_EQ(1u, boxes.size());
+    // The library's own text, shown as it is.
+    EXPECT_NE(std::string::npos, boxes[0].text.find("Access denied")) << boxes[0].text;
+    EXPECT_EQ((UINT)MB_OK, boxes[0].flags);
+    EXPECT_EQ("Disconnected", ConnectionPane());
+    EXPECT_EQ("VXA - no session", Caption());
+    EXPECT_EQ(0, doc->GetConnection()->IsConnected());
+  }
+  StopApp();
+  std::string err = testing::internal::GetCapturedStderr();
+  std::string log = ReadFrom(logPath, logStart);
+  EXPECT_NE(std::string::npos, log.find("Connect started to 127.0.0.1")) << log;
+  EXPECT_NE(std::string::npos, log.find("Access denied")) << log;
+  for (const std::string& secret : {server.password, wrong}) {
+    if (secret.empty()) continue;
+    EXPECT_EQ(std::string::npos, log.find(secret)) << "log holds a password";
+    EXPECT_EQ(std::string::npos, err.find(secret)) << "stderr holds a password";
+  }
+}

@@ -185,12 +185,13 @@ BOOL CGXGridCore::MoveRecord(int nCode, long nRecord) {
 
 LRESULT CGXGridCore::OnReadOnlyOptionQuery() { return m_pParam ? m_pParam->m_bReadOnlyOption : 0; }
 
-LRESULT CGXGridCore::OnNameChange(LPARAM lArgument) {
+LRESULT CGXGridCore::OnNameChange(LPARAM lArgument, BOOL bCreateHint) {
   CGXAbstractWindowNameHook* hook = m_pAppData->m_pWindowNameHook;
   if (!hook || !m_pParam) return 0;
   hook->SetWindowName(m_pGridWnd, m_pParam->m_sString, FALSE);
   CString name;
   if (hook->GetWindowName(name, m_pGridWnd, lArgument)) m_pParam->m_sString = name;
+  if (HintsWanted(bCreateHint)) m_pUpdateHintImp->HintNameChanged(this, (DWORD_PTR)lArgument);
   return 0;
 }
 

@@ -19,6 +19,10 @@
 
 class CDC;
 class CDocument;
+class CFindReplaceDialog;
+class CScrollBar;
+class CView;
+struct MSG;
 class CPrintInfo;
 class CGXRangeList;
 class CGXBrush;
@@ -69,7 +73,7 @@ public:
   // WM_USER+912: the parameter object's option after its read-only flag.
   virtual LRESULT OnReadOnlyOptionQuery();
   // WM_USER+913: the window-naming hook renames the parameter object.
-  virtual LRESULT OnNameChange(LPARAM lArgument);
+  virtual LRESULT OnNameChange(LPARAM lArgument, BOOL bCreateHint = TRUE);
 
   // Feature objects the core owns: deleted with it, each through its own destructor, once.
   template <class T>
@@ -387,6 +391,95 @@ public:
   virtual BOOL OnTextNotFound(LPCTSTR pszText);
   virtual void Beep();
   BOOL m_bIgnoreFocus = FALSE;
+
+  // ---- view and window messages, update hints, find and replace, sheets ------------------------------------------
+  // Entry points of the view's and the window's messages: non-zero when the grid handled the message; 0 lets the
+  // view or window go on with its default processing.
+  virtual BOOL OnGridSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+  virtual BOOL OnGridVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+  virtual BOOL OnGridHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+  virtual BOOL OnGridSize(UINT nType, int cx, int cy);
+  virtual BOOL OnGridMouseMove(UINT nFlags, CPoint point);
+  virtual BOOL OnGridLButtonDown(UINT nFlags, CPoint point);
+  virtual BOOL OnGridLButtonUp(UINT nFlags, CPoint point);
+  virtual BOOL OnGridLButtonDblClk(UINT nFlags, CPoint point);
+  virtual BOOL OnGridRButtonDown(UINT nFlags, CPoint point);
+  virtual BOOL OnGridRButtonUp(UINT nFlags, CPoint point);
+  virtual BOOL OnGridRButtonDblClk(UINT nFlags, CPoint point);
+  virtual BOOL OnGridMButtonDown(UINT nFlags, CPoint point);
+  virtual BOOL OnGridMButtonUp(UINT nFlags, CPoint point);
+  virtual BOOL OnGridMButtonDblClk(UINT nFlags, CPoint point);
+  // On hide forgets the remembered client size; TRUE.
+  virtual BOOL OnGridShowWindow(BOOL bShow, UINT nStatus);
+  virtual BOOL OnGridMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message, int& nResult);
+  virtual HBRUSH OnGridCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+  // Closes the library's find-and-replace dialog when this grid's window is its parent; 0.
+  virtual BOOL OnGridDestroy();
+  virtual BOOL OnGridCancelMode();
+  virtual BOOL OnGridSetFocus(CWnd* pOldWnd);
+  virtual BOOL OnGridKillFocus(CWnd* pNewWnd);
+  virtual BOOL OnGridTimer(UINT_PTR nIDEvent);
+  // Offers a command to the current cell's control.
+  virtual BOOL OnGridCommand(WPARAM wParam, LPARAM lParam);
+  virtual UINT OnGridGetDlgCode(UINT nCode);
+  // The current control's message filter, once the grid is set up and visible.
+  virtual BOOL PreTranslateGridMessage(MSG* pMsg);
+  // Offers the message to the grid's plug-ins in turn; TRUE with *pResult when one marked it handled.
+  virtual BOOL OnGridWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+  // Null when the grid window has its own bar; else the scroll-bar parent's shared bar (0xEA00 horizontal,
+  // 0xEA10 vertical), null without a scroll-bar parent.
+  virtual CScrollBar* OnGridGetScrollBarCtrl(int nBar) const;
+  // Key messages (WM_KEYDOWN 0x100 ... WM_SYSCHAR 0x106) from the grid window or a cell window.
+  virtual BOOL ProcessKeys(CWnd* pSender, UINT nMessage, UINT nChar, UINT nRepCnt = 1, UINT flags = 0);
+  // The view was activated or deactivated: stores the state the view compares with.
+  virtual BOOL OnGridActivate(BOOL bActivate);
+  virtual void OnGridPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr);
+  // Set while the tab window resizes the grid's parent; clearing it repaints the whole grid window.
+  virtual void SetParentResizing(BOOL bResizing);
+  // The answer to a sheet switch: 0 for the sheet being left (non-zero when its current cell refuses to be left),
+  // 1 for the sheet being entered.
+  virtual BOOL OnSheetActivate(BOOL bEntering);
+  BOOL m_bParentResizing = FALSE;
+  BOOL m_bActiveFrame = FALSE;     // activation state last stored
+  BOOL m_bFocusChanging = FALSE;   // held while the view passes its focus loss on
+  int m_nClientWidth = 0, m_nClientHeight = 0;  // remembered client size
+
+  // A dynamic splitter the view is a pane of, with the pane's row and column; flags set on every size change.
+  CWnd* m_pSplitterWnd = nullptr;
+  int m_nSplitRow = 0, m_nSplitCol = 0;
+  BOOL m_bTopSplitterRow = TRUE, m_bLeftSplitterCol = TRUE;
+
+  // Update hints: the document's update of every other view (with a document and hints on), and the receiver.
+  CGXAbstractGridUpdateHintImp* m_pUpdateHintImp = nullptr;
+  BOOL m_bHintsEnabled = TRUE;
+  DWORD m_dwHintGroup = 0;
+  void InstallGridUpdateHintImp();
+  void UpdateAllViews(CWnd* pSender, LPARAM lHint, CObject* pHint);
+  virtual void OnGridUpdate(CView* pSender, LPARAM lHint, CObject* pHint);
+  // Whether hints go out now: the feature is there, hints are on and the caller asked for one.
+  BOOL HintsWanted(BOOL bCreateHint) const { return bCreateHint && m_pUpdateHintImp && m_bHintsEnabled; }
+
+  // Find and replace through the grid's feature object (0 or nothing without it).
+  CGXAbstractGridFindReplaceImp* m_pFindReplaceImp = nullptr;
+  void InstallGridFindReplaceImp();
+  virtual void OnShowFindReplaceDialog(BOOL bFindOnly);
+  virtual void OnFindNext(LPCTSTR pszFind, BOOL bNext, BOOL bCase);
+  virtual void OnReplaceSel(LPCTSTR pszFind, BOOL bNext, BOOL bCase, LPCTSTR pszReplace);
+  virtual void OnReplaceAll(LPCTSTR pszFind, LPCTSTR pszReplace, BOOL bCase);
+  virtual void OnFindReplace(CFindReplaceDialog* pDialog);
+  virtual BOOL FindText(BOOL bSetCell = TRUE);
+  virtual BOOL FindInCells(ROWCOL& nRow, ROWCOL& nCol, BOOL bSetCell = TRUE);
+  // Repeats the last search (the repeat command).
+  virtual BOOL FindNext(BOOL bNext = TRUE);
+  // Called during find walks before the row count is read again; a grid may grow its rows here.
+  virtual void PrepareRows(ROWCOL nRow, int nDummy);
+  ROWCOL m_nFindStartRow = 0;
+
+  // Replayed changes: the three cached base styles looked up again, then a redraw (a base style change only once
+  // the grid is set up).
+  virtual void OnStylesMapChanged(UINT flags = 1, BOOL bCreateHint = TRUE);
+  virtual void OnBaseStyleChanged(WORD wStyleId, UINT flags = 1, BOOL bCreateHint = TRUE);
+  BOOL m_bStopFind = FALSE;
 
   // Header text of a column: A for 1, Z for 26, AA for 27 (at most 10 letters).
   static CString GetColumnLetters(ROWCOL nCol);

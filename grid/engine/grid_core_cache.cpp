@@ -140,7 +140,8 @@ void CGXGridCore::FreeObjectCache() {
 
 // ---- redraw ---------------------------------------------------------------------------------------------------
 
-void CGXGridCore::RedrawRange(ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2, ROWCOL nCol2, UINT flags, BOOL) {
+void CGXGridCore::RedrawRange(ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2, ROWCOL nCol2, UINT flags, BOOL bHint) {
+  if (HintsWanted(bHint)) m_pUpdateHintImp->HintRedrawRange(this, nRow1, nCol1, nRow2, nCol2, flags);
   if (!flags || !m_pGridWnd || !m_pGridWnd->GetSafeHwnd() || !m_pGridWnd->IsWindowVisible()) return;
   if (!m_pParam || m_pParam->m_bLockUpdate) return;
   RECT rect = CalcRectFromRange(nRow1, nCol1, nRow2, nCol2);
@@ -156,7 +157,8 @@ void CGXGridCore::RedrawRangeEx(const CGXRange& range, UINT flags, BOOL bHint) {
   else RedrawRange(range.top, range.left, range.bottom, range.right, flags, bHint);
 }
 
-void CGXGridCore::RedrawGrid(UINT flags, BOOL) {
+void CGXGridCore::RedrawGrid(UINT flags, BOOL bHint) {
+  if (HintsWanted(bHint)) m_pUpdateHintImp->HintRedrawGrid(this, flags);
   m_nLastVisibleRow = m_nLastVisibleCol = 0xFFFFFFFF;
   if (!flags || !m_pParam || m_pParam->m_bLockUpdate) return;
   if (GetRowCount() < m_nTopRow) m_nTopRow = std::max<ROWCOL>(GetRowCount(), GetFrozenRows() + 1);

@@ -165,12 +165,14 @@ BOOL CGXGridCore::SetDefaultColWidth(int nWidth, UINT flags, int) {
   return TRUE;
 }
 
-void CGXGridCore::UpdateChangedRowHeights(ROWCOL, ROWCOL, int*, UINT flags, BOOL) {
+void CGXGridCore::UpdateChangedRowHeights(ROWCOL nFrom, ROWCOL nTo, int* anOld, UINT flags, BOOL bHint) {
+  if (HintsWanted(bHint)) m_pUpdateHintImp->HintChangedRowHeights(this, nFrom, nTo, anOld, flags);
   m_nLastVisibleRow = 0xFFFFFFFF;
   if (m_pParam && !m_pParam->m_bLockUpdate) RedrawGrid(flags, FALSE);
 }
 
-void CGXGridCore::UpdateChangedColWidths(ROWCOL, ROWCOL, int*, UINT flags, BOOL) {
+void CGXGridCore::UpdateChangedColWidths(ROWCOL nFrom, ROWCOL nTo, int* anOld, UINT flags, BOOL bHint) {
+  if (HintsWanted(bHint)) m_pUpdateHintImp->HintChangedColWidths(this, nFrom, nTo, anOld, flags);
   m_nLastVisibleCol = 0xFFFFFFFF;
   if (m_pParam && !m_pParam->m_bLockUpdate) RedrawGrid(flags, FALSE);
 }
@@ -219,12 +221,14 @@ int CGXGridCore::CalcSumOfClientColWidths(ROWCOL nFrom, ROWCOL nTo, int nLimit) 
 
 int CGXGridCore::GetZoom() { return (m_bPrintInProgress || !m_pParam) ? 100 : m_nZoom; }
 
-BOOL CGXGridCore::SetZoom(int nZoom, BOOL) {
+BOOL CGXGridCore::SetZoom(int nZoom, BOOL bHint) {
   m_nZoom = std::max(1, nZoom);
+  if (HintsWanted(bHint)) m_pUpdateHintImp->HintSetZoom(this, m_nZoom);
   return TRUE;
 }
 
-void CGXGridCore::OnZoomChanged(int nOldZoom, UINT flags, BOOL) {
+void CGXGridCore::OnZoomChanged(int nOldZoom, UINT flags, BOOL bHint) {
+  if (HintsWanted(bHint)) m_pUpdateHintImp->HintZoomChanged(this, nOldZoom, flags);
   FreeObjectCache();
   UpdateFontMetrics();
   if (m_pParam && !m_pParam->m_bLockUpdate && nOldZoom != GetZoom()) RedrawGrid(flags, FALSE);

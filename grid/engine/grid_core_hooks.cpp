@@ -189,8 +189,14 @@ BOOL CGXGridCore::CutRange(const CGXRange& range, BOOL bStyleOrValue) {
   list.AddTail(new CGXRange(range));
   return CutRangeList(list, bStyleOrValue);
 }
-BOOL CGXGridCore::FindTextInCell(CGXControl*, void*, ROWCOL, ROWCOL, BOOL, BOOL) { return FALSE; }
-BOOL CGXGridCore::ReplaceTextInCell(CGXControl*, void*, ROWCOL, ROWCOL) { return FALSE; }
+BOOL CGXGridCore::FindTextInCell(CGXControl* pControl, void* pState, ROWCOL nRow, ROWCOL nCol, BOOL bCurrentPos,
+                                 BOOL bSetCell) {
+  return m_pFindReplaceImp ? m_pFindReplaceImp->FindTextInCell(pControl, pState, nRow, nCol, bCurrentPos, bSetCell)
+                           : FALSE;
+}
+BOOL CGXGridCore::ReplaceTextInCell(CGXControl* pControl, void* pState, ROWCOL nRow, ROWCOL nCol) {
+  return m_pFindReplaceImp ? m_pFindReplaceImp->ReplaceTextInCell(pControl, pState, nRow, nCol) : FALSE;
+}
 LRESULT CGXGridCore::ForwardToControlPlugin(CGXControl*, WPARAM, LPARAM, LPARAM) { return 0; }
 BOOL CGXGridCore::Undo() { return FALSE; }
 BOOL CGXGridCore::Redo() { return FALSE; }

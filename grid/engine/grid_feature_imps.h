@@ -99,3 +99,77 @@ public:
   virtual void CancelResize(CGXGridCore* pGrid) = 0;
   virtual void EndResize(CGXGridCore* pGrid, ROWCOL nFirst, ROWCOL nLast, int nKind, SIZE* pSize) = 0;
 };
+
+// ---- update hints and find and replace --------------------------------------------------------------------------
+class CObject;
+class CWnd;
+class CFindReplaceDialog;
+class CGXControl;
+
+// Update hints between the views of one document: operation 1 receives a hint, the others send one.
+class CGXAbstractGridUpdateHintImp {
+public:
+  virtual ~CGXAbstractGridUpdateHintImp() = default;
+  virtual void OnUpdateHint(CGXGridCore* pGrid, CObject* pHint) = 0;
+  virtual void HintRedrawGrid(CGXGridCore* pGrid, UINT flags) = 0;
+  virtual void HintRedrawRange(CGXGridCore* pGrid, ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2, ROWCOL nCol2,
+                               UINT flags) = 0;
+  virtual void HintRowCountChanged(CGXGridCore* pGrid, ROWCOL nOldCount, UINT flags) = 0;
+  virtual void HintColCountChanged(CGXGridCore* pGrid, ROWCOL nOldCount, UINT flags) = 0;
+  virtual void HintChangedRowHeights(CGXGridCore* pGrid, ROWCOL nFrom, ROWCOL nTo, int* anOld, UINT flags) = 0;
+  virtual void HintChangedColWidths(CGXGridCore* pGrid, ROWCOL nFrom, ROWCOL nTo, int* anOld, UINT flags) = 0;
+  virtual void HintColsInserted(CGXGridCore* pGrid, ROWCOL nCol, ROWCOL nCount, UINT flags) = 0;
+  virtual void HintRowsInserted(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCount, UINT flags) = 0;
+  virtual void HintColsRemoved(CGXGridCore* pGrid, ROWCOL nFrom, ROWCOL nTo, int* anOld, UINT flags) = 0;
+  virtual void HintRowsRemoved(CGXGridCore* pGrid, ROWCOL nFrom, ROWCOL nTo, int* anOld, UINT flags) = 0;
+  virtual void HintColsMoved(CGXGridCore* pGrid, ROWCOL nFrom, ROWCOL nTo, ROWCOL nDest, UINT flags) = 0;
+  virtual void HintRowsMoved(CGXGridCore* pGrid, ROWCOL nFrom, ROWCOL nTo, ROWCOL nDest, UINT flags) = 0;
+  virtual void HintSelectRange(CGXGridCore* pGrid, DWORD nValue, ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2,
+                               ROWCOL nCol2) = 0;
+  virtual void HintClearSelection(CGXGridCore* pGrid) = 0;
+  virtual void HintFrozenRows(CGXGridCore* pGrid, ROWCOL nOldFrozen, ROWCOL nOldHeader, UINT flags) = 0;
+  virtual void HintFrozenCols(CGXGridCore* pGrid, ROWCOL nOldFrozen, ROWCOL nOldHeader, UINT flags) = 0;
+  virtual void HintStyleRange(CGXGridCore* pGrid, const CGXRange& range, DWORD dw1, DWORD dw2, DWORD_PTR nValue,
+                              UINT flags) = 0;
+  virtual void HintCoveredCells(CGXGridCore* pGrid, ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2, ROWCOL nCol2,
+                                UINT flags) = 0;
+  virtual void HintZoomChanged(CGXGridCore* pGrid, int nOldZoom, UINT flags) = 0;
+  virtual void HintSetZoom(CGXGridCore* pGrid, int nZoom) = 0;
+  virtual void HintReadOnly(CGXGridCore* pGrid, DWORD_PTR nValue) = 0;
+  virtual void HintSheetName(CGXGridCore* pGrid) = 0;
+  virtual void HintSelectionRange(CGXGridCore* pGrid, const CGXRange& range, DWORD_PTR nValue) = 0;
+  // Every other view ends editing; TRUE only when all of them succeeded (and with no other view).
+  virtual BOOL HintEndEditing(CGXGridCore* pGrid, DWORD_PTR nValue, UINT flags) = 0;
+  virtual void HintTopRow(CGXGridCore* pGrid, ROWCOL nRow, UINT flags) = 0;
+  virtual void HintLeftCol(CGXGridCore* pGrid, ROWCOL nCol, UINT flags) = 0;
+  virtual void HintCurrentCell(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol, UINT flags) = 0;
+  virtual void HintFloatedCells(CGXGridCore* pGrid, ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2, ROWCOL nCol2,
+                                UINT flags) = 0;
+  virtual void HintMergedCells(CGXGridCore* pGrid, ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2, ROWCOL nCol2,
+                               UINT flags) = 0;
+  virtual void HintHideSelectionFrame(CGXGridCore* pGrid, BOOL bHide) = 0;
+  virtual void HintSortRows(CGXGridCore* pGrid, const CGXRange& range, UINT flags) = 0;
+  virtual void HintSortCols(CGXGridCore* pGrid, const CGXRange& range, UINT flags) = 0;
+  virtual void HintRecalc(CGXGridCore* pGrid, UINT flags) = 0;
+  virtual void HintStylesMapChanged(CGXGridCore* pGrid, UINT flags) = 0;
+  virtual void HintBaseStyleChanged(CGXGridCore* pGrid, WORD wStyleId, UINT flags) = 0;
+  virtual void HintNameChanged(CGXGridCore* pGrid, DWORD_PTR nValue) = 0;
+  // Splitter scrolling: codes 1 and 3 send the top row to the pane beside, 2 and 4 the left column below.
+  virtual void HintScrollSplitter(CGXGridCore* pGrid, int nCode, UINT flags) = 0;
+};
+
+// Find and replace (operations 1-9).
+class CGXAbstractGridFindReplaceImp {
+public:
+  virtual ~CGXAbstractGridFindReplaceImp() = default;
+  virtual void OnShowFindReplaceDialog(CGXGridCore* pGrid, BOOL bFindOnly) = 0;
+  virtual void OnFindNext(CGXGridCore* pGrid, LPCTSTR pszFind, BOOL bNext, BOOL bCase) = 0;
+  virtual BOOL FindTextInCell(CGXControl* pControl, void* pState, ROWCOL nRow, ROWCOL nCol, BOOL bCurrentPos,
+                              BOOL bSetCell) = 0;
+  virtual BOOL FindInCells(CGXGridCore* pGrid, ROWCOL& nRow, ROWCOL& nCol, BOOL bSetCell) = 0;
+  virtual BOOL FindText(CGXGridCore* pGrid, BOOL bSetCell) = 0;
+  virtual void OnReplaceSel(CGXGridCore* pGrid, LPCTSTR pszFind, BOOL bNext, BOOL bCase, LPCTSTR pszReplace) = 0;
+  virtual void OnReplaceAll(CGXGridCore* pGrid, LPCTSTR pszFind, LPCTSTR pszReplace, BOOL bCase) = 0;
+  virtual void OnFindReplace(CGXGridCore* pGrid, CFindReplaceDialog* pDialog) = 0;
+  virtual BOOL ReplaceTextInCell(CGXControl* pControl, void* pState, ROWCOL nRow, ROWCOL nCol) = 0;
+};

@@ -64,6 +64,8 @@ void CGXControlFactory::InstallGridImps(CGXGridCore* pGrid) {
   if (!pGrid) return;
   pGrid->InstallMouseWheelPlugin();
   pGrid->InstallGridCoveredCellsImp();
+  pGrid->InstallGridUpdateHintImp();
+  pGrid->InstallGridFindReplaceImp();
 }
 
 void GxInstallPrintDeviceImp() { GxInstallFeatureImp<CGXPrintDeviceImp>(GXGetLibraryState()->m_pPrintDeviceImp); }

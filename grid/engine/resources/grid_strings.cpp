@@ -28,7 +28,7 @@ const platform::ResourceRegistrar kGridStrings({
     {20153, "Paste cannot be used with more than one selected range."},
     {20154, "Paste"},
     {20155, "Replacing..."},
-    {20156, "Searching..."},
+    {20156, "Replace All"},
     {20157, "Searching..."},
     {20158, "Row Height"},
     {20159, "Column Width"},

@@ -1,0 +1,313 @@
+#include "grid/engine/view/grid_update_hint_imp.h"
+
+#include "grid/engine/grid_core.h"
+#include "grid/model/grid_hint.h"
+#include "grid/model/library_state.h"
+#include "grid/model/param.h"
+#include "platform/framework/splitter_wnd.h"
+
+namespace {
+
+// Every hint leaves with the grid's group word, through the document, from the grid's window.
+struct HintSender {
+  CGXGridCore* grid;
+  CGXGridHint hint;
+  HintSender(CGXGridCore* pGrid, UINT id) : grid(pGrid), hint(id, pGrid->m_dwHintGroup) {}
+  void Send() { grid->UpdateAllViews(grid->GridWnd(), 0, &hint); }
+};
+
+CSplitterWnd* SplitterOf(CGXGridCore* pGrid) { return dynamic_cast<CSplitterWnd*>(pGrid->m_pSplitterWnd); }
+
+}  // namespace
+
+CWnd* CGXGridUpdateHintImp::TargetPane(CGXGridCore* pGrid, BOOL bTopRow) {
+  CSplitterWnd* splitter = SplitterOf(pGrid);
+  if (!splitter) return nullptr;
+  if (bTopRow) {
+    if (splitter->GetColumnCount() < 2) return nullptr;
+    return splitter->GetPane(pGrid->m_nSplitRow, 1 - pGrid->m_nSplitCol);
+  }
+  if (splitter->GetRowCount() < 2) return nullptr;
+  return splitter->GetPane(1 - pGrid->m_nSplitRow, pGrid->m_nSplitCol);
+}
+
+// ---- receiving ------------------------------------------------------------------------------------------------------
+
+void CGXGridUpdateHintImp::OnUpdateHint(CGXGridCore* pGrid, CObject* pHint) {
+  if (!pGrid || !pGrid->GetParam() || !pHint || !pHint->IsKindOf(RUNTIME_CLASS(CGXGridHint))) return;
+  auto& hint = *static_cast<CGXGridHint*>(pHint);
+  if (hint.m_dwSender != 0xFFFFFFFF && hint.m_dwSender != pGrid->m_dwHintGroup) return;
+  if (hint.m_id < 1 || hint.m_id > 36) return;
+  ReplayHint(pGrid, hint);
+}
+
+void CGXGridUpdateHintImp::ReplayHint(CGXGridCore* pGrid, CGXGridHint& hint) {
+  const UINT flags = hint.flags;
+  // Zoom hints count only from this grid's own splitter.
+  const BOOL fromOwnSplitter = pGrid->m_pSplitterWnd && (void*)hint.vptr == (void*)pGrid->m_pSplitterWnd;
+  switch (hint.m_id) {
+    case 1: pGrid->RedrawGrid(flags, FALSE); break;
+    case 2: pGrid->RedrawRange(hint.m_nRow1, hint.m_nCol1, hint.m_nRow2, hint.m_nCol2, flags, FALSE); break;
+    case 5:
+      pGrid->UpdateChangedRowHeights(hint.m_nRow1, hint.m_nRow2, static_cast<int*>(hint.vptr), flags, FALSE);
+      break;
+    case 6:
+      pGrid->UpdateChangedColWidths(hint.m_nCol1, hint.m_nCol2, static_cast<int*>(hint.vptr), flags, FALSE);
+      break;
+    case 19:
+      if (fromOwnSplitter) pGrid->OnZoomChanged((int)hint.lParam, flags, FALSE);
+      break;
+    case 20:
+      if (fromOwnSplitter) pGrid->SetZoom((int)hint.lParam, FALSE);
+      break;
+    case 22:
+      if (CGXAbstractWindowNameHook* tabs = GXGetLibraryState()->m_pWindowNameHook)
+        tabs->SetWindowName(pGrid->GridWnd(), pGrid->GetParam()->m_sString, TRUE);
+      break;
+    case 24:
+      // Each receiver ANDs its answer in; a grid without an edit to end answers TRUE.
+      hint.lParam2 = hint.lParam2 && pGrid->ValidateCurrentCell(FALSE);
+      break;
+    case 33: pGrid->RedrawGrid(flags, FALSE); break;
+    case 34: pGrid->OnStylesMapChanged(flags, FALSE); break;
+    case 35: pGrid->OnBaseStyleChanged((WORD)(hint.lParam2 & 0xFFFF), flags, FALSE); break;
+    case 36: pGrid->OnNameChange((LPARAM)(DWORD_PTR)hint.vptr, FALSE); break;
+    default: break;
+  }
+}
+
+// ---- sending --------------------------------------------------------------------------------------------------------
+
+void CGXGridUpdateHintImp::HintRedrawGrid(CGXGridCore* pGrid, UINT flags) {
+  HintSender s(pGrid, 1);
+  s.hint.flags = flags;
+  s.Send();
+}
+
+void CGXGridUpdateHintImp::HintRedrawRange(CGXGridCore* pGrid, ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2,
+                                           ROWCOL nCol2, UINT flags) {
+  HintSender s(pGrid, 2);
+  s.hint.m_nRow1 = nRow1, s.hint.m_nCol1 = nCol1, s.hint.m_nRow2 = nRow2, s.hint.m_nCol2 = nCol2;
+  s.hint.flags = flags;
+  s.Send();
+}
+
+void CGXGridUpdateHintImp::HintRowCountChanged(CGXGridCore* pGrid, ROWCOL nOldCount, UINT flags) {
+  HintSender s(pGrid, 3);
+  s.hint.m_nRow1 = nOldCount;
+  s.hint.flags = flags;
+  s.Send();
+}
+
+void CGXGridUpdateHintImp::HintColCountChanged(CGXGridCore* pGrid, ROWCOL nOldCount, UINT flags) {
+  HintSender s(pGrid, 4);
+  s.hint.m_nCol1 = nOldCount;
+  s.hint.flags = flags;
+  s.Send();
+}
+
+void CGXGridUpdateHintImp::HintChangedRowHeights(CGXGridCore* pGrid, ROWCOL nFrom, ROWCOL nTo, int* anOld,
+                                                 UINT flags) {
+  HintSender s(pGrid, 5);
+  s.hint.m_nRow1 = nFrom, s.hint.m_nRow2 = nTo, s.hint.vptr = anOld, s.hint.flags = flags;
+  s.Send();
+}
+
+void CGXGridUpdateHintImp::HintChangedColWidths(CGXGridCore* pGrid, ROWCOL nFrom, ROWCOL nTo, int* anOld,
+                                                UINT flags) {
+  HintSender s(pGrid, 6);
+  s.hint.m_nCol1 = nFrom, s.hint.m_nCol2 = nTo, s.hint.vptr = anOld, s.hint.flags = flags;
+  s.Send();
+}
+
+void CGXGridUpdateHintImp::HintColsInserted(CGXGridCore* pGrid, ROWCOL nCol, ROWCOL nCount, UINT flags) {
+  HintSender s(pGrid, 7);
+  s.hint.m_nCol1 = nCol, s.hint.lParam2 = nCount, s.hint.flags = flags;
+  s.Send();
+}
+
+void CGXGridUpdateHintImp::HintRowsInserted(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCount, UINT flags) {
+  HintSender s(pGrid, 8);
+  s.hint.m_nRow1 = nRow, s.hint.lParam2 = nCount, s.hint.flags = flags;
+  s.Send();
+}
+
+void CGXGridUpdateHintImp::HintColsRemoved(CGXGridCore* pGrid, ROWCOL nFrom, ROWCOL nTo, int* anOld, UINT flags) {
+  HintSender s(pGrid, 9);
+  s.hint.m_nCol1 = nFrom, s.hint.m_nCol2 = nTo, s.hint.vptr = anOld, s.hint.flags = flags;
+  s.Send();
+}
+
+void CGXGridUpdateHintImp::HintRowsRemoved(CGXGridCore* pGrid, ROWCOL nFrom, ROWCOL nTo, int* anOld, UINT flags) {
+  HintSender s(pGrid, 10);
+  s.hint.m_nRow1 = nFrom, s.hint.m_nRow2 = nTo, s.hint.vptr = anOld, s.hint.flags = flags;
+  s.Send();
+}
+
+void CGXGridUpdateHintImp::HintColsMoved(CGXGridCore* pGrid, ROWCOL nFrom, ROWCOL nTo, ROWCOL nDest, UINT flags) {
+  HintSender s(pGrid, 11);
+  s.hint.m_nCol1 = nFrom, s.hint.m_nCol2 = nTo, s.hint.m_nCol3 = nDest, s.hint.flags = flags;
+  s.Send();
+}
+
+void CGXGridUpdateHintImp::HintRowsMoved(CGXGridCore* pGrid, ROWCOL nFrom, ROWCOL nTo, ROWCOL nDest, UINT flags) {
+  HintSender s(pGrid, 12);
+  s.hint.m_nRow1 = nFrom, s.hint.m_nRow2 = nTo, s.hint.m_nRow3 = nDest, s.hint.flags = flags;
+  s.Send();
+}
+
+void CGXGridUpdateHintImp::HintSelectRange(CGXGridCore* pGrid, DWORD nValue, ROWCOL nRow1, ROWCOL nCol1,
+                                           ROWCOL nRow2, ROWCOL nCol2) {
+  HintSender s(pGrid, 13);
+  s.hint.vptr = (void*)(DWORD_PTR)nValue;
+  s.hint.m_nRow1 = nRow1, s.hint.m_nCol1 = nCol1, s.hint.m_nRow2 = nRow2, s.hint.m_nCol2 = nCol2;
+  s.Send();
+}
+
+void CGXGridUpdateHintImp::HintClearSelection(CGXGridCore* pGrid) { HintSender(pGrid, 14).Send(); }
+
+void CGXGridUpdateHintImp::HintFrozenRows(CGXGridCore* pGrid, ROWCOL nOldFrozen, ROWCOL nOldHeader, UINT flags) {
+  HintSender s(pGrid, 15);
+  s.hint.m_nRow1 = nOldFrozen, s.hint.m_nRow2 = nOldHeader, s.hint.flags = flags;
+  s.Send();
+}
+
+void CGXGridUpdateHintImp::HintFrozenCols(CGXGridCore* pGrid, ROWCOL nOldFrozen, ROWCOL nOldHeader, UINT flags) {
+  HintSender s(pGrid, 16);
+  s.hint.m_nCol1 = nOldFrozen, s.hint.m_nCol2 = nOldHeader, s.hint.flags = flags;
+  s.Send();
+}
+
+void CGXGridUpdateHintImp::HintStyleRange(CGXGridCore* pGrid, const CGXRange& range, DWORD dw1, DWORD dw2,
+                                          DWORD_PTR nValue, UINT flags) {
+  HintSender s(pGrid, 17);
+  s.hint.m_range = range, s.hint.m_dwHint1 = dw1, s.hint.m_dwHint2 = dw2, s.hint.lParam = nValue;
+  s.hint.flags = flags;
+  s.Send();
+}
+
+void CGXGridUpdateHintImp::HintCoveredCells(CGXGridCore* pGrid, ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2,
+                                            ROWCOL nCol2, UINT flags) {
+  HintSender s(pGrid, 18);
+  s.hint.m_nRow1 = nRow1, s.hint.m_nCol1 = nCol1, s.hint.m_nRow2 = nRow2, s.hint.m_nCol2 = nCol2;
+  s.hint.flags = flags;
+  s.Send();
+}
+
+void CGXGridUpdateHintImp::HintZoomChanged(CGXGridCore* pGrid, int nOldZoom, UINT flags) {
+  HintSender s(pGrid, 19);
+  s.hint.lParam = (DWORD_PTR)nOldZoom, s.hint.vptr = pGrid->m_pSplitterWnd, s.hint.flags = flags;
+  s.Send();
+}
+
+void CGXGridUpdateHintImp::HintSetZoom(CGXGridCore* pGrid, int nZoom) {
+  HintSender s(pGrid, 20);
+  s.hint.lParam = (DWORD_PTR)nZoom, s.hint.vptr = pGrid->m_pSplitterWnd;
+  s.Send();
+}
+
+void CGXGridUpdateHintImp::HintReadOnly(CGXGridCore* pGrid, DWORD_PTR nValue) {
+  HintSender s(pGrid, 21);
+  s.hint.lParam = nValue;
+  s.Send();
+}
+
+void CGXGridUpdateHintImp::HintSheetName(CGXGridCore* pGrid) { HintSender(pGrid, 22).Send(); }
+
+void CGXGridUpdateHintImp::HintSelectionRange(CGXGridCore* pGrid, const CGXRange& range, DWORD_PTR nValue) {
+  HintSender s(pGrid, 23);
+  s.hint.m_range = range, s.hint.vptr = (void*)nValue;
+  s.Send();
+}
+
+BOOL CGXGridUpdateHintImp::HintEndEditing(CGXGridCore* pGrid, DWORD_PTR nValue, UINT flags) {
+  HintSender s(pGrid, 24);
+  s.hint.lParam = nValue, s.hint.lParam2 = 1, s.hint.flags = flags;
+  s.Send();
+  return s.hint.lParam2 != 0;
+}
+
+void CGXGridUpdateHintImp::HintTopRow(CGXGridCore* pGrid, ROWCOL nRow, UINT flags) {
+  CWnd* pane = TargetPane(pGrid, TRUE);
+  if (!pane) return;
+  HintSender s(pGrid, 25);
+  s.hint.m_nRow1 = nRow, s.hint.vptr = pane, s.hint.flags = flags;
+  s.Send();
+}
+
+void CGXGridUpdateHintImp::HintLeftCol(CGXGridCore* pGrid, ROWCOL nCol, UINT flags) {
+  CWnd* pane = TargetPane(pGrid, FALSE);
+  if (!pane) return;
+  HintSender s(pGrid, 26);
+  s.hint.m_nCol1 = nCol, s.hint.vptr = pane, s.hint.flags = flags;
+  s.Send();
+}
+
+void CGXGridUpdateHintImp::HintCurrentCell(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol, UINT flags) {
+  HintSender s(pGrid, 27);
+  s.hint.m_nRow1 = nRow, s.hint.m_nCol1 = nCol, s.hint.flags = flags;
+  s.Send();
+}
+
+void CGXGridUpdateHintImp::HintFloatedCells(CGXGridCore* pGrid, ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2,
+                                            ROWCOL nCol2, UINT flags) {
+  HintSender s(pGrid, 28);
+  s.hint.m_nRow1 = nRow1, s.hint.m_nCol1 = nCol1, s.hint.m_nRow2 = nRow2, s.hint.m_nCol2 = nCol2;
+  s.hint.flags = flags;
+  s.Send();
+}
+
+void CGXGridUpdateHintImp::HintMergedCells(CGXGridCore* pGrid, ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2,
+                                           ROWCOL nCol2, UINT flags) {
+  HintSender s(pGrid, 29);
+  s.hint.m_nRow1 = nRow1, s.hint.m_nCol1 = nCol1, s.hint.m_nRow2 = nRow2, s.hint.m_nCol2 = nCol2;
+  s.hint.flags = flags;
+  s.Send();
+}
+
+void CGXGridUpdateHintImp::HintHideSelectionFrame(CGXGridCore* pGrid, BOOL bHide) {
+  HintSender s(pGrid, 30);
+  s.hint.flags = (UINT)bHide;
+  s.Send();
+}
+
+void CGXGridUpdateHintImp::HintSortRows(CGXGridCore* pGrid, const CGXRange& range, UINT flags) {
+  HintSender s(pGrid, 31);
+  s.hint.m_range = range, s.hint.flags = flags;
+  s.Send();
+}
+
+void CGXGridUpdateHintImp::HintSortCols(CGXGridCore* pGrid, const CGXRange& range, UINT flags) {
+  HintSender s(pGrid, 32);
+  s.hint.m_range = range, s.hint.flags = flags;
+  s.Send();
+}
+
+void CGXGridUpdateHintImp::HintRecalc(CGXGridCore* pGrid, UINT flags) {
+  HintSender s(pGrid, 33);
+  s.hint.flags = flags;
+  s.Send();
+}
+
+void CGXGridUpdateHintImp::HintStylesMapChanged(CGXGridCore* pGrid, UINT flags) {
+  HintSender s(pGrid, 34);
+  s.hint.flags = flags;
+  s.Send();
+}
+
+void CGXGridUpdateHintImp::HintBaseStyleChanged(CGXGridCore* pGrid, WORD wStyleId, UINT flags) {
+  HintSender s(pGrid, 35);
+  s.hint.lParam2 = wStyleId, s.hint.flags = flags;
+  s.Send();
+}
+
+void CGXGridUpdateHintImp::HintNameChanged(CGXGridCore* pGrid, DWORD_PTR nValue) {
+  HintSender s(pGrid, 36);
+  s.hint.vptr = (void*)nValue;
+  s.Send();
+}
+
+void CGXGridUpdateHintImp::HintScrollSplitter(CGXGridCore* pGrid, int nCode, UINT) {
+  if (nCode == 1 || nCode == 3) HintTopRow(pGrid, pGrid->GetTopRow(), 2);
+  else if (nCode == 2 || nCode == 4) HintLeftCol(pGrid, pGrid->GetLeftCol(), 2);
+}

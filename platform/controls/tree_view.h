@@ -47,6 +47,10 @@ typedef _TREEITEM* HTREEITEM;
 
 #define I_CHILDRENCALLBACK (-1)
 
+// Image lists.
+#define TVSIL_NORMAL 0
+#define TVSIL_STATE 2
+
 // GetNextItem codes.
 #define TVGN_ROOT 0x0000
 #define TVGN_NEXT 0x0001

@@ -88,6 +88,8 @@ public:
   virtual BOOL DeleteAllItems();
   virtual int GetSelectedCount() const { return (int)m_arrSelected.GetSize(); }
   virtual int InsertItemAt(int nIndex, SECListItem* pItem);
+  // Several rows at once (as many InsertItemAt calls, with one move of the rows after them).
+  int InsertItemsAt(int nIndex, SECListItem* const* ppItems, int nCount);
   virtual int InsertItem(UINT nMask, int nItem, LPCTSTR lpszItem, UINT nState, UINT nStateMask, int nImage,
                          LPARAM lParam);
   virtual int InsertItem(int nItem, LPCTSTR lpszItem, int nImage);

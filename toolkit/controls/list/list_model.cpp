@@ -643,6 +643,26 @@ int SECListCore::InsertItemAt(int nIndex, SECListItem* pItem) {
   return nIndex;
 }
 
+int SECListCore::InsertItemsAt(int nIndex, SECListItem* const* ppItems, int nCount) {
+  nIndex = std::clamp(nIndex, 0, GetItemCount());
+  if (nCount <= 0) return nIndex;
+  m_arrItems.InsertAt(nIndex, nullptr, nCount);
+  for (int i = 0; i < nCount; ++i) {
+    SECListItem* pItem = ppItems[i];
+    m_arrItems[nIndex + i] = pItem;
+    WidthRowChanged(pItem);
+    while (pItem->m_arrSubItems.GetSize() < GetColumnCount() - 1) pItem->m_arrSubItems.Add(new SECListSubItem);
+  }
+  m_nFindHint = nIndex;
+  if (m_nFocusIndex >= nIndex) m_nFocusIndex += nCount;
+  if (m_nDropHilite >= nIndex) m_nDropHilite += nCount;
+  if (m_nAnchor >= nIndex) m_nAnchor += nCount;
+  for (INT_PTR i = 0; i < m_arrSelected.GetSize(); ++i)
+    if ((int)m_arrSelected[i] >= nIndex) m_arrSelected[i] += (DWORD)nCount;
+  if (m_nFocusIndex < 0) SetFocusItem(0, TRUE);
+  return nIndex;
+}
+
 int SECListCore::InsertItem(UINT nMask, int nItem, LPCTSTR lpszItem, UINT nState, UINT nStateMask, int nImage,
                             LPARAM lParam) {
   LVITEM lvi{};

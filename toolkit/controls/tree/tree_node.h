@@ -5,6 +5,8 @@
 #include "platform/controls/tree_view.h"
 #include "platform/text/cstring.h"
 
+class SECListItem;
+
 class SECTreeNode {
  public:
   // AddChild positions besides a sibling to follow.
@@ -95,4 +97,6 @@ class _Node : public SECTreeNodeX {
   DWORD m_dwReserved2;
   DWORD m_dwExState = 0;
   int m_nRowHeight = 0;
+  // The list row that shows this node, null while it has none (kept by the tree view).
+  SECListItem* m_pRow = nullptr;
 };

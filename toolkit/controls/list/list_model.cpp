@@ -28,10 +28,7 @@ SECListItem::~SECListItem() {
   for (INT_PTR i = 0; i < m_arrSubItems.GetSize(); ++i) delete (SECListSubItem*)m_arrSubItems[i];
 }
 
-namespace {
-
-// Copies text into a caller's buffer of nCap bytes: always terminated, never ending inside a UTF-8 character.
-void CopyTextTo(LPSTR pBuf, int nCap, LPCSTR pszText) {
+void SECCopyText(LPSTR pBuf, int nCap, LPCSTR pszText) {
   if (pBuf == nullptr || nCap <= 0) return;
   size_t n = pszText ? std::strlen(pszText) : 0;
   if (n > (size_t)nCap - 1) {
@@ -41,8 +38,6 @@ void CopyTextTo(LPSTR pBuf, int nCap, LPCSTR pszText) {
   if (n) std::memmove(pBuf, pszText, n);
   pBuf[n] = '\0';
 }
-
-}  // namespace
 
 SECListCore::SECListCore(CWnd* pHost) : m_pHost(pHost) {
   m_pszTextBuf = new char[2048];
@@ -173,7 +168,7 @@ int SECListCore::InsertColumn(int nCol, SECListColumn* pColumn, BOOL bRedraw) {
 BOOL SECListCore::GetColumnInfo(int nCol, LVCOLUMN* pColumn) const {
   SECListColumn* p = GetColumn(nCol);
   if (!p || !pColumn) return FALSE;
-  if (pColumn->mask & LVCF_TEXT) CopyTextTo(pColumn->pszText, pColumn->cchTextMax, p->strText);
+  if (pColumn->mask & LVCF_TEXT) SECCopyText(pColumn->pszText, pColumn->cchTextMax, p->strText);
   if (pColumn->mask & LVCF_FMT) pColumn->fmt = p->fmt;
   if (pColumn->mask & LVCF_SUBITEM) pColumn->iSubItem = p->iSubItem;
   if (pColumn->mask & LVCF_WIDTH) pColumn->cx = p->cx;
@@ -484,13 +479,13 @@ BOOL SECListCore::GetItem(LVITEM* pLvi, BOOL bCopyText, BOOL bNotify) const {
       have = false;
     }
     if (!have) {
-      if (bCopyText) CopyTextTo(pLvi->pszText, pLvi->cchTextMax, "");
+      if (bCopyText) SECCopyText(pLvi->pszText, pLvi->cchTextMax, "");
     } else if (p == LPSTR_TEXTCALLBACK) {
       callbacks |= LVIF_TEXT;
       if (!bNotify) pLvi->pszText = LPSTR_TEXTCALLBACK;
       else if (pLvi->pszText && pLvi->cchTextMax > 0) pLvi->pszText[0] = '\0';
     } else if (bCopyText) {
-      CopyTextTo(pLvi->pszText, pLvi->cchTextMax, p ? p : "");
+      SECCopyText(pLvi->pszText, pLvi->cchTextMax, p ? p : "");
     } else {
       pLvi->pszText = p;
     }
@@ -627,23 +622,10 @@ BOOL SECListCore::DeleteAllItems() {
   return TRUE;
 }
 
-int SECListCore::InsertItemAt(int nIndex, SECListItem* pItem) {
-  // An index past the end appends and a negative one inserts at the front: no empty rows.
-  nIndex = std::clamp(nIndex, 0, GetItemCount());
-  m_arrItems.InsertAt(nIndex, pItem);
-  m_nFindHint = nIndex;
-  WidthRowChanged(pItem);
-  if (m_nFocusIndex >= nIndex) ++m_nFocusIndex;
-  if (m_nDropHilite >= nIndex) ++m_nDropHilite;
-  if (m_nAnchor >= nIndex) ++m_nAnchor;
-  for (INT_PTR i = 0; i < m_arrSelected.GetSize(); ++i)
-    if ((int)m_arrSelected[i] >= nIndex) ++m_arrSelected[i];
-  if (m_nFocusIndex < 0) SetFocusItem(0, TRUE);
-  while (pItem->m_arrSubItems.GetSize() < GetColumnCount() - 1) pItem->m_arrSubItems.Add(new SECListSubItem);
-  return nIndex;
-}
+int SECListCore::InsertItemAt(int nIndex, SECListItem* pItem) { return InsertItemsAt(nIndex, &pItem, 1); }
 
 int SECListCore::InsertItemsAt(int nIndex, SECListItem* const* ppItems, int nCount) {
+  // An index past the end appends and a negative one inserts at the front: no empty rows.
   nIndex = std::clamp(nIndex, 0, GetItemCount());
   if (nCount <= 0) return nIndex;
   m_arrItems.InsertAt(nIndex, nullptr, nCount);

@@ -9,6 +9,8 @@
 inline bool SECIsOwnedText(LPCSTR p) { return p != nullptr && p != LPSTR_TEXTCALLBACK; }
 // Frees an owned text and stores a copy of pszNew (or the callback marker) in rp.
 void SECSetRecordText(LPSTR& rp, LPCSTR pszNew);
+// Copies text into a caller's buffer of nCap bytes: always terminated, never ending inside a UTF-8 character.
+void SECCopyText(LPSTR pBuf, int nCap, LPCSTR pszText);
 
 class SECListSubItem {
 public:

@@ -5,20 +5,9 @@
 #include <new>
 
 #include "platform/object/exceptions.h"
+#include "toolkit/controls/list/list_records.h"
 
 namespace {
-
-// Copies text into nCap bytes: terminated within the capacity, never ending inside a UTF-8 character.
-void CopyText(LPTSTR pBuf, int nCap, LPCTSTR psz) {
-  if (pBuf == nullptr || nCap <= 0) return;
-  size_t n = psz ? std::strlen(psz) : 0;
-  if (n > (size_t)nCap - 1) {
-    n = (size_t)nCap - 1;
-    while (n > 0 && ((unsigned char)psz[n] & 0xC0) == 0x80) --n;
-  }
-  if (n) std::memmove(pBuf, psz, n);
-  pBuf[n] = '\0';
-}
 
 void ReportOutOfMemory(CException* e) {
   e->ReportError();
@@ -63,10 +52,10 @@ BOOL SECSubItemTextStorage::SetSubItemText(HTREEITEM hItem, int nCol, LPCTSTR lp
 BOOL SECSubItemTextStorage::GetSubItemText(HTREEITEM hItem, int nCol, LPTSTR lpszBuf, int nBufSize) const {
   CStringArray* texts = nullptr;
   if (nCol < 1 || !m_map.Lookup(hItem, texts) || texts->GetSize() < nCol) {
-    CopyText(lpszBuf, nBufSize, "");
+    SECCopyText(lpszBuf, nBufSize, "");
     return FALSE;
   }
-  CopyText(lpszBuf, nBufSize, texts->GetAt(nCol - 1));
+  SECCopyText(lpszBuf, nBufSize, texts->GetAt(nCol - 1));
   return TRUE;
 }
 

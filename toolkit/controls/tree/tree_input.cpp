@@ -118,23 +118,18 @@ void SECTreeBaseV::OnKeyMultiply(int nFocus, int, BOOL, BOOL, UINT, UINT) {
 
 // ---- drags and label editing ----------------------------------------------------------------------------------------
 
-void SECTreeBaseV::OnBeginDrag(int nItem, int x, int y) {
+void SECTreeBaseV::NotifyBeginDrag(int nItem, int x, int y, UINT nCode) {
   _Node* node = NodeOfRow(nItem);
   if (!node || HasTreeStyle(TVS_DISABLEDRAGDROP)) return;
   NMTREEVIEW nm{};
   FillNotifyItem(nm.itemNew, node);
   nm.ptDrag = POINT{x, y};
-  SendTreeNotify(&nm.hdr, TVN_BEGINDRAGA);
+  SendTreeNotify(&nm.hdr, nCode);
 }
 
-void SECTreeBaseV::OnBeginRightDrag(int nItem, int x, int y) {
-  _Node* node = NodeOfRow(nItem);
-  if (!node || HasTreeStyle(TVS_DISABLEDRAGDROP)) return;
-  NMTREEVIEW nm{};
-  FillNotifyItem(nm.itemNew, node);
-  nm.ptDrag = POINT{x, y};
-  SendTreeNotify(&nm.hdr, TVN_BEGINRDRAGA);
-}
+void SECTreeBaseV::OnBeginDrag(int nItem, int x, int y) { NotifyBeginDrag(nItem, x, y, TVN_BEGINDRAGA); }
+
+void SECTreeBaseV::OnBeginRightDrag(int nItem, int x, int y) { NotifyBeginDrag(nItem, x, y, TVN_BEGINRDRAGA); }
 
 LRESULT SECTreeBaseV::NotifyBeginLabelEdit(int nItem, int nSubItem) {
   _Node* node = NodeOfRow(nItem);

@@ -15,16 +15,6 @@ namespace {
 
 constexpr UINT kTreeRowStates = TVIS_SELECTED | TVIS_CUT | TVIS_DROPHILITED | TVIS_OVERLAYMASK | TVIS_STATEIMAGEMASK;
 
-void CopyTextTo(LPSTR pBuf, int nCap, LPCSTR psz) {
-  if (pBuf == nullptr || nCap <= 0) return;
-  size_t n = psz ? std::strlen(psz) : 0;
-  if (n > (size_t)nCap - 1) {
-    n = (size_t)nCap - 1;
-    while (n > 0 && ((unsigned char)psz[n] & 0xC0) == 0x80) --n;  // never end inside a UTF-8 character
-  }
-  if (n) std::memmove(pBuf, psz, n);
-  pBuf[n] = '\0';
-}
 
 _Node* AsNode(SECTreeNode* p) { return static_cast<_Node*>(p); }
 
@@ -433,7 +423,7 @@ BOOL SECTreeBaseV::GetItem(TVITEM* pItem, BOOL bCopyText, BOOL bGetDispInfo) con
       if (bCopyText && pItem->pszText && pItem->pszText != LPSTR_TEXTCALLBACK && pItem->cchTextMax > 0)
         pItem->pszText[0] = '\0';
     } else if (bCopyText) {
-      CopyTextTo(pItem->pszText, pItem->cchTextMax, n.pszText ? n.pszText : "");
+      SECCopyText(pItem->pszText, pItem->cchTextMax, n.pszText ? n.pszText : "");
     } else {
       pItem->pszText = n.pszText;
     }

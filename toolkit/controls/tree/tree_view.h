@@ -209,6 +209,7 @@ class SECTreeBaseV : public SECListView {
   LRESULT NotifySelChange(UINT nCode, _Node* pOld, _Node* pNew, UINT nAction) const;
   void MirrorTreeStyles(BOOL bRedraw);
   void StopHoverTimer();
+  void NotifyBeginDrag(int nItem, int x, int y, UINT nCode);
   void SelectNodeRow(_Node* pNode, UINT nAction);
   int RootIndent() const;
   int ColumnOfSubItem(int nSubItem) const;

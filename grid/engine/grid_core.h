@@ -324,8 +324,9 @@ public:
   void ReleaseScratchStyle(CGXStyle* pStyle);
   const CGXStyle* m_pStyleBeingStored = nullptr;
 
-  // The cell rectangle less the style's borders (and 3-D frame with bFrame); the growth of a content size.
-  RECT SubtractBorders(const RECT& rect, const CGXStyle& style, BOOL bFrame = TRUE);
+  // The cell rectangle less its 3-D frame, its set borders and (with bGridLines) the grid lines on its sides; and
+  // the growth of a content size by the same.
+  RECT SubtractBorders(const RECT& rect, const CGXStyle& style, BOOL bGridLines = TRUE);
   SIZE& AddBorders(SIZE& size, int cx, int cy, const CGXStyle& style);
   // Fills a rectangle with a cell brush: a null brush with its back colour, others with the cached GDI brush.
   void FillRectWithBrush(CDC* pDC, const RECT& rect, const CGXBrush& brush);

@@ -5,6 +5,7 @@
 #include "grid/model/brush_pen.h"
 #include "grid/model/fill_helpers.h"
 #include "grid/model/param.h"
+#include "grid/model/properties.h"
 #include "grid/model/range_list.h"
 #include "grid/model/style.h"
 #include "platform/framework/wnd.h"
@@ -57,35 +58,48 @@ CGXStyle* CGXGridCore::TakeScratchStyle() { return CGXGridCore::CreateStyle(); }
 
 void CGXGridCore::ReleaseScratchStyle(CGXStyle* pStyle) { CGXGridCore::RecycleStyle(pStyle); }
 
-RECT CGXGridCore::SubtractBorders(const RECT& rect, const CGXStyle& style, BOOL bFrame) {
+// Which sides carry the grid lines that are on: left/top, or right/bottom with the grid-line side option.
+static void GridLineSides(CGXGridParam* param, bool side[4]) {
+  CGXProperties* prop = param ? param->GetProperties() : nullptr;
+  const bool rb = param && param->m_bGridLinesRightBottom;
+  const bool vert = prop && prop->m_bVerticalLines, horz = prop && prop->m_bHorizontalLines;
+  side[gxBorderLeft] = vert && !rb, side[gxBorderRight] = vert && rb;
+  side[gxBorderTop] = horz && !rb, side[gxBorderBottom] = horz && rb;
+}
+
+RECT CGXGridCore::SubtractBorders(const RECT& rect, const CGXStyle& style, BOOL bGridLines) {
   RECT r = rect;
-  if (style.GetIncludeBorders()) {
-    // Sides 0-3: left, right, top, bottom.
-    auto width = [&](int side) {
+  if (style.GetIncludeDraw3dFrame() && style.GetDraw3dFrame() != 0) r.left++, r.top++, r.right--, r.bottom--;
+  bool lines[4];
+  GridLineSides(m_pParam, lines);
+  // Sides 0-3: left, right, top, bottom.
+  auto width = [&](int side) {
+    if (style.GetIncludeBorders(side)) {
       const CGXPen& pen = style.GetBorders(side);
-      return pen.GetInclude() && pen.GetStyle() != PS_NULL ? std::max(1, pen.GetWidth()) : 0;
-    };
-    r.left += width(0);
-    r.right -= width(1);
-    r.top += width(2);
-    r.bottom -= width(3);
-  }
-  if (bFrame && style.GetIncludeDraw3dFrame() && (style.GetDraw3dFrame() == 1 || style.GetDraw3dFrame() == 2)) {
-    r.left++;
-    r.top++;
-    r.right--;
-    r.bottom--;
-  }
+      return pen.GetStyle() != PS_NULL ? std::max(1, pen.GetWidth()) : 0;
+    }
+    return bGridLines && lines[side] ? 1 : 0;
+  };
+  r.left += width(gxBorderLeft);
+  r.right -= width(gxBorderRight);
+  r.top += width(gxBorderTop);
+  r.bottom -= width(gxBorderBottom);
   if (r.right < r.left) r.right = r.left;
   if (r.bottom < r.top) r.bottom = r.top;
   return r;
 }
 
 SIZE& CGXGridCore::AddBorders(SIZE& size, int cx, int cy, const CGXStyle& style) {
-  const RECT big{0, 0, 10000, 10000};
-  const RECT inner = SubtractBorders(big, style, TRUE);
-  size.cx = cx + (10000 - (inner.right - inner.left));
-  size.cy = cy + (10000 - (inner.bottom - inner.top));
+  bool lines[4];
+  GridLineSides(m_pParam, lines);
+  auto width = [&](int side) {
+    if (style.GetIncludeBorders(side) && style.GetBorders(side).GetStyle() != PS_NULL)
+      return std::max(1, style.GetBorders(side).GetWidth());
+    return lines[side] ? 1 : 0;
+  };
+  const int frame = style.GetIncludeDraw3dFrame() && style.GetDraw3dFrame() != 0 ? 2 : 0;
+  size.cx = cx + frame + width(gxBorderLeft) + width(gxBorderRight);
+  size.cy = cy + frame + width(gxBorderTop) + width(gxBorderBottom);
   return size;
 }
 

@@ -1,5 +1,6 @@
 #include "grid/factory/control_factory.h"
 
+#include "grid/controls/header.h"
 #include "grid/controls/static_control.h"
 #include "grid/engine/data_copy_move.h"
 #include "grid/engine/grid_core.h"
@@ -33,6 +34,7 @@ CGXControl* CGXControlFactory::CreateControl(UINT nID, CGXGridCore* pGrid) {
   switch (nID) {
     case 52513: return new CGXStatic(pGrid);
     case 20128: return new CGXDaoBitmap(pGrid);
+    case 52520: return new CGXHeader(pGrid);
     default: return nullptr;
   }
 }

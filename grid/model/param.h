@@ -70,6 +70,10 @@ public:
   BOOL TestRowResizeFlags(WORD wMask) const { return (m_wAllowRowResize & wMask) != 0; }
   BOOL TestColResizeFlags(WORD wMask) const { return (m_wAllowColResize & wMask) != 0; }
   BOOL TestModeFlags(WORD wMask) const { return (m_wModeFlags & wMask) != 0; }
+  // The header-marking option (the third word after the grid-line options, read by the header cells): headers of
+  // selected rows and columns are drawn raised, the others flat, and the current cell's headers bold.
+  BOOL GetHeaderMarking() const { return m_anOptionsAfterGridLine[2] != 0; }
+  void SetHeaderMarking(BOOL b) { m_anOptionsAfterGridLine[2] = b ? 1 : 0; }
   BOOL CanDragSelectedCols() const { return m_bDragSelectedCols; }
   BOOL CanDragSelectedRows() const { return m_bDragSelectedRows; }
   BOOL GetThumbTrack() const { return m_bThumbTrack; }

@@ -206,10 +206,11 @@ TEST_F(Control, StaticMarginsAndDrawing) {
   right.SetHorizontalAlignment(DT_RIGHT);
   const RECT cell{10, 10, 110, 30};
   RECT r;
+  // Inside the grid lines on the cell's left and top edges, then the margins.
   st.GetInteriorRect(r, 1, 1, &cell, &left);
-  EXPECT_EQ(CRect(r), CRect(10 + m, 10, 110 - m / 2, 30));
+  EXPECT_EQ(CRect(r), CRect(11 + m, 11, 110 - m / 2, 30));
   st.GetInteriorRect(r, 1, 1, &cell, &right);
-  EXPECT_EQ(CRect(r), CRect(10 + m, 10, 110 - m - 1, 30));
+  EXPECT_EQ(CRect(r), CRect(11 + m, 11, 110 - m - 1, 30));
   EXPECT_TRUE(st.IsKindOf(&CGXControl::classCGXControl));
   EXPECT_FALSE(CGXControl(&grid).IsKindOf(&CGXStatic::classCGXStatic));
 

@@ -269,3 +269,38 @@ TEST_F(GridDraw, DashedOnePixelBorderWithAndWithoutInterior) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GridDraw, BordersFramesAndGridLinesTakenOffACellAndAddedToASize) {
+  CGXStyle plain, framed, bordered;
+  framed.SetDraw3dFrame(1);
+  bordered.SetBorders(gxBorderLeft, CGXPen(PS_SOLID, 2, 0)).SetBorders(gxBorderTop, CGXPen().SetStyle(PS_NULL));
+  struct Case {
+    const CGXStyle* style;
+    BOOL gridLines, rightBottom, vertical;
+    RECT inner;
+    SIZE grown;
+  } cases[] = {
+      {&plain, TRUE, FALSE, TRUE, {11, 11, 110, 40}, {1, 1}},
+      {&plain, FALSE, FALSE, TRUE, {10, 10, 110, 40}, {1, 1}},
+      {&plain, TRUE, TRUE, TRUE, {10, 10, 109, 39}, {1, 1}},
+      {&plain, TRUE, FALSE, FALSE, {10, 11, 110, 40}, {0, 1}},
+      {&framed, TRUE, FALSE, TRUE, {12, 12, 109, 39}, {3, 3}},
+      // A set null border takes nothing off; its grid line still counts for the size.
+      {&bordered, TRUE, FALSE, TRUE, {12, 10, 110, 40}, {2, 1}},
+  };
+  CGXProperties* prop = param->GetProperties();
+  for (const Case& c : cases) {
+    param->m_bGridLinesRightBottom = c.rightBottom;
+    prop->m_bVerticalLines = c.vertical;
+    EXPECT_EQ(CRect(grid.SubtractBorders(RECT{10, 10, 110, 40}, *c.style, c.gridLines)), CRect(c.inner))
+        << (&c - cases);
+    SIZE size{};
+    grid.AddBordersToSize(size, 20, 30, *c.style);
+    EXPECT_EQ(size.cx, 20 + c.grown.cx) << (&c - cases);
+    EXPECT_EQ(size.cy, 30 + c.grown.cy) << (&c - cases);
+  }
+}
+
+}  // namespace

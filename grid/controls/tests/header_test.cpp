@@ -174,13 +174,8 @@ TEST_F(HeaderCell, ABitmapValueShowsTheBitmapAndATinyHeaderDrawsNothing) {
   EXPECT_EQ(Count(c2, kGreen), 12);
 
   // One pixel wide (or high): nothing at all, not even the background.
-  CClientDC window(&grid);
-  CDC dc;
-  CBitmap bitmap;
-  ASSERT_TRUE(dc.CreateCompatibleDC(&window));
-  ASSERT_TRUE(bitmap.CreateCompatibleBitmap(&window, 40, 40));
-  CBitmap* old = dc.SelectObject(&bitmap);
-  dc.FillSolidRect(CRect(0, 0, 40, 40), kMagenta);
+  ScratchDC scratch(&grid, 40, 40, kMagenta);
+  CDC& dc = scratch.dc;
   CGXControl* header = grid.GetRegisteredControl(52520);
   const CGXStyle& style = grid.GetCellStyle(0, 2);
   header->Draw(&dc, CRect(5, 5, 6, 30), 0, 2, style, nullptr);
@@ -189,7 +184,6 @@ TEST_F(HeaderCell, ABitmapValueShowsTheBitmapAndATinyHeaderDrawsNothing) {
     for (int x = 0; x < 40; x++) ASSERT_EQ(dc.GetPixel(x, y), kMagenta) << x << "," << y;
   header->Draw(&dc, CRect(5, 5, 30, 30), 0, 2, style, nullptr);
   EXPECT_NE(dc.GetPixel(15, 28), kMagenta);
-  dc.SelectObject(old);
 }
 
 }  // namespace

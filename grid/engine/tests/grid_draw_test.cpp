@@ -166,14 +166,9 @@ TEST_F(GridDraw, PrintingDrawsBlackAndWhiteAndAPaintWhilePrintingIsOnlyMarked) {
   const COLORREF red = RGB(200, 0, 100);
   grid.SetStyleRange(CGXRange(2, 1, 2, 4), &CGXStyle().SetInterior(CGXBrush().SetColor(red)));
   param->GetProperties()->m_bBlackWhite = TRUE;
-  CClientDC window(&grid);
-  CDC printer;
-  CBitmap bitmap;
-  ASSERT_TRUE(printer.CreateCompatibleDC(&window));
-  ASSERT_TRUE(bitmap.CreateCompatibleBitmap(&window, 380, 280));
-  CBitmap* old = printer.SelectObject(&bitmap);
+  ScratchDC scratch(&grid, 380, 280, RGB(1, 2, 3));
+  CDC& printer = scratch.dc;
   printer.m_bPrinting = TRUE;
-  printer.FillSolidRect(CRect(0, 0, 380, 280), RGB(1, 2, 3));
   grid.OnGridDraw(&printer);
   const CRect c22 = Cell(2, 2);
   EXPECT_EQ(printer.GetPixel(c22.left + 5, c22.top + 5), kWhite);
@@ -187,7 +182,6 @@ TEST_F(GridDraw, PrintingDrawsBlackAndWhiteAndAPaintWhilePrintingIsOnlyMarked) {
   grid.m_bPrintInProgress = FALSE;
   EXPECT_TRUE(grid.m_bPaintWhilePrinting);
   EXPECT_EQ(printer.GetPixel(c22.left + 5, c22.top + 5), RGB(1, 2, 3));
-  printer.SelectObject(old);
 }
 
 TEST_F(GridDraw, MemoryBitmapGivesThePixelsOfDirectPainting) {
@@ -251,13 +245,8 @@ TEST_F(GridDraw, DashedOnePixelBorderWithAndWithoutInterior) {
   EXPECT_GT(off, 0);
 
   // Without an interior: the cached dashed pen, three pixels on and one off, the end point left out.
-  CClientDC window(&grid);
-  CDC dc;
-  CBitmap bitmap;
-  ASSERT_TRUE(dc.CreateCompatibleDC(&window));
-  ASSERT_TRUE(bitmap.CreateCompatibleBitmap(&window, 40, 40));
-  CBitmap* old = dc.SelectObject(&bitmap);
-  dc.FillSolidRect(CRect(0, 0, 40, 40), kWhite);
+  ScratchDC scratch(&grid, 40, 40, kWhite);
+  CDC& dc = scratch.dc;
   grid.DrawBorderLine(dashed, RECT{4, 10, 20, 30}, gxBorderBottom, &dc, nullptr);
   grid.DrawBorderLine(dashed, RECT{4, 10, 20, 30}, gxBorderLeft, &dc, nullptr);
   for (int i = 0; i < 15; i++) {
@@ -265,7 +254,6 @@ TEST_F(GridDraw, DashedOnePixelBorderWithAndWithoutInterior) {
     EXPECT_EQ(dc.GetPixel(4, 10 + i), i % 4 == 3 ? kWhite : blue) << i;
   }
   EXPECT_EQ(dc.GetPixel(19, 29), kWhite);
-  dc.SelectObject(old);
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 
 #include "grid/factory/control_factory.h"
 #include "platform/backend/headless.h"
+#include "platform/framework/window_dc.h"
 #include "platform/framework/wnd.h"
+#include "platform/gdi/cdc.h"
+#include "platform/gdi/gdi_object.h"
 
 class GridWindowFixture : public ::testing::Test {
 protected:
@@ -16,4 +19,19 @@ protected:
   }
   void TearDown() override { parent.DestroyWindow(); }
   CWnd parent;
+};
+
+// A memory DC like the window's, of w x h pixels filled with one colour, for drawing outside the window.
+struct ScratchDC {
+  ScratchDC(CWnd* pWnd, int w, int h, COLORREF fill) {
+    CClientDC window(pWnd);
+    EXPECT_TRUE(dc.CreateCompatibleDC(&window));
+    EXPECT_TRUE(bitmap.CreateCompatibleBitmap(&window, w, h));
+    old = dc.SelectObject(&bitmap);
+    dc.FillSolidRect(CRect(0, 0, w, h), fill);
+  }
+  ~ScratchDC() { dc.SelectObject(old); }
+  CDC dc;
+  CBitmap bitmap;
+  CBitmap* old = nullptr;
 };

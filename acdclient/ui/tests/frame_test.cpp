@@ -7,7 +7,10 @@
 #include "acdclient/ui/resource.h"
 #include "acdclient/ui/tests/app_fixture.h"
 #include "platform/framework/window_dc.h"
+#include "platform/base/module.h"
+#include "platform/controls/static_control.h"
 #include "platform/menus/menu.h"
+#include "platform/shell/shell.h"
 
 using namespace vxatest;
 
@@ -191,4 +194,47 @@ TEST(StartupShowCommand, DefaultStartOpensMaximisedNotMinimised) {
   EXPECT_TRUE(Frame()->IsZoomed());
   EXPECT_FALSE(Frame()->IsIconic());
   StopApp();
+}
+
+TEST_F(FrameTest, HelpOpensTheHelpFileBesideTheProgram) {
+  platform::shell::SetRecordOnly(true);
+  platform::shell::ClearRecordedCalls();
+  Frame()->SendMessage(WM_COMMAND, ID_HELP_CONTENTS);
+  auto calls = platform::shell::RecordedCalls();
+  platform::shell::SetRecordOnly(false);
+  ASSERT_EQ(1u, calls.size());
+  EXPECT_EQ("open", calls[0].verb);
+  EXPECT_EQ("help_vxa.chm", calls[0].file);
+  EXPECT_EQ(SW_SHOWMAXIMIZED, calls[0].show);
+  char path[260] = {};
+  ::GetModuleFileName(nullptr, path, sizeof path);
+  std::string folder = path;
+  folder.erase(folder.rfind('/'));
+  std::string directory = calls[0].directory;
+  if (!directory.empty() && directory.back() == '/') directory.pop_back();
+  EXPECT_EQ(folder, directory);
+  // No help file ships: nothing is shown by the frame.
+  EXPECT_TRUE(ModalsOfKind("MessageBox").empty());
+}
+
+TEST_F(FrameTest, AboutBoxShowsTheProductAndItsIcon) {
+  std::vector<std::string> texts;
+  platform::headless::ScriptModal("Dialog", [&](platform::headless::ModalEvent& e, bool& answered) -> LRESULT {
+    answered = false;
+    for (HWND child = ::GetWindow(e.hwnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+      if ((::GetWindowLong(child, GWL_STYLE) & 0x1F) == SS_ICON && ::GetDlgCtrlID(child) != IDOK)
+        EXPECT_NE(nullptr, (HICON)::SendMessage(child, STM_GETICON, 0, 0));
+      else
+        texts.push_back(ItemText(child));
+    ClickItem(::GetDlgItem(e.hwnd, IDOK));
+    return 0;
+  });
+  Frame()->SendMessage(WM_COMMAND, ID_APP_ABOUT);
+  auto dialogs = ModalsOfKind("Dialog");
+  ASSERT_EQ(1u, dialogs.size());
+  EXPECT_EQ("About VXA", dialogs[0].caption);
+  EXPECT_EQ(IDOK, dialogs[0].result);
+  ASSERT_EQ(4u, texts.size());
+  EXPECT_EQ("VXA", texts[0]);
+  EXPECT_EQ("OK", texts[3]);
 }

@@ -86,7 +86,7 @@ std::string ReadFrom(const std::string& path, std::streamoff from) {
 
 }  // namespace
 
-TEST(SessionTest, ConnectsChoosesTheServerAndDisconnects) {
+TEST(AppSessionTest, ConnectsChoosesTheServerAndDisconnects) {
   const TestServer& server = UseTestServer();
   ASSERT_EQ("", ExecOn(server, "DELETE FROM stock_groups; DELETE FROM stock_agents; DELETE FROM stock_time"));
   FreshRegistry();
@@ -214,7 +214,8 @@ TEST(SessionTest, ConnectsChoosesTheServerAndDisconnects) {
   {
     SCOPED_TRACE("a refused password");
     platform::headless::ResetModalScript();
-    SaveConnection("test", "127.0.0.1", server.user, wrong);
+    // The server's answer names the user: a "%" in it must reach the log as it is.
+    SaveConnection("test", "127.0.0.1", "no%s%nbody", wrong);
     ScriptModalAnswer("MessageBox", IDOK);
     Connect();
     auto boxes = ModalsOfKind("MessageBox");
@@ -230,7 +231,7 @@ TEST(SessionTest, ConnectsChoosesTheServerAndDisconnects) {
   std::string err = testing::internal::GetCapturedStderr();
   std::string log = ReadFrom(logPath, logStart);
   EXPECT_NE(std::string::npos, log.find("Connect started to 127.0.0.1")) << log;
-  EXPECT_NE(std::string::npos, log.find("Access denied")) << log;
+  EXPECT_NE(std::string::npos, log.find("Access denied for user 'no%s%nbody'")) << log;
   for (const std::string& secret : {server.password, wrong}) {
     if (secret.empty()) continue;
     EXPECT_EQ(std::string::npos, log.find(secret)) << "log holds a password";

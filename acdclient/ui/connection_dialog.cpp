@@ -126,14 +126,28 @@ void CConnectionDialog::LoadConnection(const CString& name) {
 
 void CConnectionDialog::SaveConnection(const CString& name) {
   UpdateData(TRUE);
+  // Failures are not reported: the dialog goes on as if the values were stored.
+  WriteConnection(name, m_strHostAddress, m_strUserName, m_strPassword);
+}
+
+BOOL CConnectionDialog::WriteConnection(const CString& name, const CString& host, const CString& user,
+                                        const CString& password) {
   HKEY key = nullptr;
   if (RegCreateKeyEx(HKEY_CURRENT_USER, ConnectionKey(name), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE,
                      nullptr, &key, nullptr) != ERROR_SUCCESS)
-    return;
-  WriteValue(key, "HostAddress", m_strHostAddress);
-  WriteValue(key, "Password", m_strPassword);
-  WriteValue(key, "UserName", m_strUserName);
+    return FALSE;
+  WriteValue(key, "HostAddress", host);
+  WriteValue(key, "Password", password);
+  WriteValue(key, "UserName", user);
   RegCloseKey(key);
+  return TRUE;
+}
+
+BOOL CConnectionDialog::ConnectionExists(const CString& name) {
+  HKEY key = nullptr;
+  if (RegOpenKeyEx(HKEY_CURRENT_USER, ConnectionKey(name), 0, KEY_READ, &key) != ERROR_SUCCESS) return FALSE;
+  RegCloseKey(key);
+  return TRUE;
 }
 
 void CConnectionDialog::EnableControls(BOOL enable) {

@@ -33,8 +33,11 @@ public:
 
   CString GetConnectionName() const { return m_strConnectionName; }
 
-  // The key of the saved connections, and of one of them.
+  // The key of a saved connection.
   static CString ConnectionKey(const CString& name);
+  // Writes a saved connection's three values (creating its key); FALSE when the key cannot be made.
+  static BOOL WriteConnection(const CString& name, const CString& host, const CString& user, const CString& password);
+  static BOOL ConnectionExists(const CString& name);
   // Why a name cannot be a saved connection's name (empty, holding "\", or the name of an entry), or empty.
   CString RefusedNameMessage(const CString& name);
 

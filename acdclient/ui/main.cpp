@@ -1,7 +1,52 @@
 // vxa: the ACD monitor.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 #include "acdclient/ui/acd_app.h"
+#include "platform/backend/backend.h"
+
+namespace {
+
+bool AsksForHelp(const char* arg) {
+  return !std::strcmp(arg, "--help") || !std::strcmp(arg, "-h") || !std::strcmp(arg, "-?") || !std::strcmp(arg, "/?");
+}
+
+void PrintUsage() {
+  std::printf(
+      "Usage: vxa [option] [file]\n"
+      "Watches the call distribution service of the telephone exchange through its database.\n"
+      "\n"
+      "Options (the framework's own):\n");
+  for (const CString& line : CCommandLineInfo::GetSwitchDescriptions()) std::printf("  %s\n", (LPCTSTR)line);
+  std::printf(
+      "  --help                  print this text\n"
+      "\n"
+      "Environment:\n"
+      "  VXA_DISPLAY=sdl|headless   the display backend; unset, the display in DISPLAY or WAYLAND_DISPLAY\n"
+      "  VXA_REGISTRY_FILE          the file of saved connections and settings (default: the user's\n"
+      "                             configuration folder)\n");
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (AsksForHelp(argv[i])) {
+      PrintUsage();
+      return 0;
+    }
+  // The program shows nothing without a display: headless runs only when asked for by name.
+  const char* forced = std::getenv("VXA_DISPLAY");
+  const platform::DisplayChoice& choice = platform::CurrentDisplayChoice();
+  if (choice.backend != "sdl" && !(forced && !std::strcmp(forced, "headless"))) {
+    std::fprintf(stderr,
+                 "vxa: no display can be reached%s%s.\n"
+                 "Run it on a desktop (DISPLAY or WAYLAND_DISPLAY set), or set VXA_DISPLAY=headless to run it "
+                 "without a display.\n",
+                 choice.message.empty() ? "" : ": ", choice.message.c_str());
+    return 2;
+  }
   // The application object lives in the library; using it here keeps it in the program.
   if (argc > 0) theApp.m_pszExeName = argv[0];
   return platform::RunApplication(argc, argv);

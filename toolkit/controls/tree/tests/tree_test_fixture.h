@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -53,9 +54,11 @@ class RecordingParent : public CWnd {
     for (const Notice& n : notices) k += n.code == code;
     return k;
   }
+  // The tree notifications in order (the list engine's own, such as its row deletions, left out).
   std::vector<UINT> Codes() const {
     std::vector<UINT> v;
-    for (const Notice& n : notices) v.push_back(n.code);
+    for (const Notice& n : notices)
+      if (n.code <= TVN_FIRST && n.code > TVN_FIRST - 100) v.push_back(n.code);
     return v;
   }
 };

@@ -639,8 +639,7 @@ void SECListCore::ScrollLines(int nLines, BOOL bUpdate) {
 void SECListCore::ScrollPixelsH(int nPixels) {
   CRect client;
   GetItemAreaRect(&client);
-  int total = 0;
-  for (int c = 0; c < GetColumnCount(); ++c) total += GetColumnWidth(c);
+  int total = GetContentWidth();  // as the bar's range: a one-column list scrolls to its widest label
   int off = std::clamp(m_nHorzOffset + nPixels, 0, std::max(0, total - client.Width()));
   m_nHorzOffset = off;
   if (m_pScrollH) m_pScrollH->SetScrollPos(off, TRUE);

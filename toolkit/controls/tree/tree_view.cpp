@@ -478,6 +478,7 @@ BOOL SECTreeBaseV::SetItem(TVITEM* pItem) {
     dropChanged = (diff & TVIS_DROPHILITED) != 0;
     overlayChanged = (diff & TVIS_OVERLAYMASK) != 0;
     stateImgChanged = (diff & TVIS_STATEIMAGEMASK) != 0;
+    textChanged |= (diff & TVIS_BOLD) != 0;  // a bold label is measured again
   }
   if (mask & TVIF_TEXT) {
     if (pItem->pszText == LPSTR_TEXTCALLBACK) {
@@ -954,7 +955,9 @@ CImageList* SECTreeBaseV::SetImageList(CImageList* pImageList, int nWhich) {
       if (w > m_nIndent) m_nIndent = (w + 1) & ~1;
     }
   }
-  return SECListCore::SetImageList(pImageList, nWhich);
+  CImageList* pOld = SECListCore::SetImageList(pImageList, nWhich);
+  InvalidateRowHeights();  // pictures of another size: every row is laid out again
+  return pOld;
 }
 
 CImageList* SECTreeBaseV::GetImageList(int nWhich) const { return SECListCore::GetImageList(nWhich); }

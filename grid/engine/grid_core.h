@@ -25,6 +25,7 @@ class CView;
 struct MSG;
 class CPrintInfo;
 class CGXRangeList;
+class CGXSortInfoArray;
 class CGXBrush;
 class CGXPen;
 class CGXControl;
@@ -511,6 +512,17 @@ public:
   virtual BOOL StoreCoveredCellsRowCol(ROWCOL nRow, ROWCOL nCol, ROWCOL nToRow, ROWCOL nToCol, BOOL bSet);
   virtual void UpdateCoveredCellsRowCol(ROWCOL nRow, ROWCOL nCol, ROWCOL nToRow, ROWCOL nToCol, UINT flags,
                                         BOOL bHint);
+  CGXAbstractGridSortImp* m_pSortImp = nullptr;
+  void InstallGridSortImp();
+  // Sorts the range's rows (columns) by the keys; a whole-table range takes the rows after the headers.
+  virtual void SortRows(CGXRange sortRange, CGXSortInfoArray& sortInfo, UINT flags = 1);
+  virtual void SortCols(CGXRange sortRange, CGXSortInfoArray& sortInfo, UINT flags = 1);
+  // Position i of the range receives the row (column) at offset awOrder[i]; recorded for undo.
+  virtual BOOL MoveDataRows(const CGXRange& range, CDWordArray& awOrder, UINT flags = 1, int ctCmd = 0);
+  virtual BOOL MoveDataCols(const CGXRange& range, CDWordArray& awOrder, UINT flags = 1, int ctCmd = 0);
+  // The data store's reorder; FALSE when it refuses.
+  virtual BOOL StoreMoveDataRows(const CGXRange& range, CDWordArray& awOrder);
+  virtual BOOL StoreMoveDataCols(const CGXRange& range, CDWordArray& awOrder);
 
 protected:
   CGXGridParam* m_pParam = nullptr;

@@ -173,3 +173,27 @@ public:
   virtual void OnFindReplace(CGXGridCore* pGrid, CFindReplaceDialog* pDialog) = 0;
   virtual BOOL ReplaceTextInCell(CGXControl* pControl, void* pState, ROWCOL nRow, ROWCOL nCol) = 0;
 };
+
+// Sorting rows or columns by the values of key columns (rows), and on a double-click of a header cell.
+class CGXSortInfoArray;
+class CGXSortRecord;
+class CGXAbstractGridSortImp {
+public:
+  virtual ~CGXAbstractGridSortImp() = default;
+  virtual void SortKeys(CGXGridCore* pGrid, CGXSortRecord** apRecords, INT_PTR nCount) = 0;
+  virtual void SortRows(CGXGridCore* pGrid, CGXRange sortRange, CGXSortInfoArray& sortInfo, UINT flags) = 0;
+  virtual BOOL MoveDataRows(CGXGridCore* pGrid, const CGXRange& range, CDWordArray& awOrder, UINT flags,
+                            int ctCmd) = 0;
+  virtual BOOL StoreMoveDataRows(CGXGridCore* pGrid, const CGXRange& range, CDWordArray& awOrder) = 0;
+  virtual void UpdateAfterMoveRows(CGXGridCore* pGrid, const CGXRange& range, UINT flags, BOOL bHint) = 0;
+  virtual void GetSortRowKeys(CGXGridCore* pGrid, ROWCOL nRow, const CGXSortInfoArray& sortInfo,
+                              CGXSortRecord& record) = 0;
+  virtual void SortCols(CGXGridCore* pGrid, CGXRange sortRange, CGXSortInfoArray& sortInfo, UINT flags) = 0;
+  virtual BOOL MoveDataCols(CGXGridCore* pGrid, const CGXRange& range, CDWordArray& awOrder, UINT flags,
+                            int ctCmd) = 0;
+  virtual BOOL StoreMoveDataCols(CGXGridCore* pGrid, const CGXRange& range, CDWordArray& awOrder) = 0;
+  virtual void UpdateAfterMoveCols(CGXGridCore* pGrid, const CGXRange& range, UINT flags, BOOL bHint) = 0;
+  virtual void GetSortColKeys(CGXGridCore* pGrid, ROWCOL nCol, const CGXSortInfoArray& sortInfo,
+                              CGXSortRecord& record) = 0;
+  virtual void OnHeaderDblClk(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol) = 0;
+};

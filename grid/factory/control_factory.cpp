@@ -65,6 +65,7 @@ void CGXControlFactory::InstallGridImps(CGXGridCore* pGrid) {
   // The per-grid installers join as their feature objects are built.
   if (!pGrid) return;
   pGrid->InstallMouseWheelPlugin();
+  pGrid->InstallGridSortImp();
   pGrid->InstallGridCoveredCellsImp();
   pGrid->InstallGridUpdateHintImp();
   pGrid->InstallGridFindReplaceImp();

@@ -135,7 +135,8 @@ void CGXGridCoveredCellsImp::UpdateCoveredCellsRowCol(CGXGridCore* pGrid, ROWCOL
     if (pGrid->GetCurrentCell(row, col) && block.IsCellInRange(row, col) && (row != nRow || col != nCol))
       MoveCurrentCell(pGrid, nRow, nCol, flags | 8);
   }
-  pGrid->RedrawRange(nRow, nCol, nToRow, nToCol, flags, bHint);
+  pGrid->RedrawRange(nRow, nCol, nToRow, nToCol, flags, FALSE);
+  if (pGrid->HintsWanted(bHint)) pGrid->m_pUpdateHintImp->HintCoveredCells(pGrid, nRow, nCol, nToRow, nToCol, flags);
 }
 
 void CGXGridCoveredCellsImp::ExpandRangeByCoveredCells(CGXGridCore* pGrid, CGXRange& range) {

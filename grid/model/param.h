@@ -78,6 +78,12 @@ public:
   BOOL CanDragSelectedRows() const { return m_bDragSelectedRows; }
   BOOL GetThumbTrack() const { return m_bThumbTrack; }
   CObject* GetFloatCellPool() const { return m_apFeaturePools[poolFloatCells]; }
+  // Sorting: rows on a column-header double-click, columns on a row-header double-click, and the last sort.
+  DWORD& SortRowsOnDblClk() { return m_anOptionsAfterGridLine[5]; }
+  DWORD& SortColsOnDblClk() { return m_anOptionsAfterGridLine[4]; }
+  LONG& LastSortedRow() { return m_anMinusOneOptions[0]; }
+  LONG& LastSortedCol() { return m_anMinusOneOptions[1]; }
+  DWORD& LastSortAscending() { return m_anOptions16[0]; }
 
   // Members in declaration order; the archive and copy forms name them by their archive items.
   GX_LIBRARY_STATE* m_pAppData;

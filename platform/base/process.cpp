@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -54,3 +55,8 @@ DWORD GetEnvironmentVariable(LPCTSTR name, LPTSTR buffer, DWORD size) {
 }
 
 DWORD GetVersion() { return (DWORD(7601) << 16) | (1u << 8) | 6u; }
+
+// The pseudo handle of the calling process, as the system gives it.
+HANDLE GetCurrentProcess() { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)); }
+
+BOOL SetProcessWorkingSetSize(HANDLE, SIZE_T, SIZE_T) { return TRUE; }

@@ -15,3 +15,8 @@ DWORD GetEnvironmentVariable(LPCTSTR name, LPTSTR buffer, DWORD size);
 // The system version the platform reports, in the classic packing: major in the low byte, minor in the next, the
 // build in the high word. It presents itself as version 6.1, build 7601.
 DWORD GetVersion();
+
+// The process's working-set limits; both -1 asks to give back the pages it does not use. The system manages pages
+// itself here, so this only answers TRUE.
+HANDLE GetCurrentProcess();
+BOOL SetProcessWorkingSetSize(HANDLE hProcess, SIZE_T dwMinimumWorkingSetSize, SIZE_T dwMaximumWorkingSetSize);

@@ -53,6 +53,8 @@ const platform::ResourceRegistrar kGridStrings({
     {20180, "Clear"},
     {20181, "Sort Rows"},
     {20182, "Sort Columns"},
+    {20183, "There is not enough memory to sort."},
+    {20184, "Sorting was canceled."},
     {20185, "Change Base Styles"},
     {20186, "Change Properties"},
     {20188, "Name Range"},

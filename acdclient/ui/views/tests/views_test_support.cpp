@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "acdclient/engine/acd_messages.h"
+#include "platform/framework/win_app.h"
 
 namespace viewtest {
 
@@ -26,6 +27,28 @@ LRESULT CRecordingPane::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return CView::WindowProc(message, wParam, lParam);
 }
 
+LRESULT CTestFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_ACD_REQUEST) {
+    auto* range = reinterpret_cast<AcdRequestRange*>(lParam);
+    requests.push_back({(int)wParam, range ? *range : AcdRequestRange()});
+    if (onRequest) onRequest((int)wParam, range);
+    return 0;
+  }
+  return CFrameWnd::WindowProc(message, wParam, lParam);
+}
+
+namespace {
+// The application object of the test programs: the records view sends its requests to its main window.
+class CViewTestApp : public CWinApp {
+public:
+  CViewTestApp() : CWinApp("VXA view tests") {}
+};
+CViewTestApp& TestApp() {
+  static CViewTestApp app;
+  return app;
+}
+}  // namespace
+
 void ViewTest::SetUp() {
   platform::UseHeadlessBackend(1024, 768);
   platform::ResetInputState();
@@ -40,6 +63,7 @@ void ViewTest::SetUp() {
 }
 
 void ViewTest::TearDown() {
+  TestApp().m_pMainWnd = nullptr;
   if (frame && frame->m_hWnd) frame->DestroyWindow();  // deletes itself
   frame = nullptr;
   Pump();
@@ -56,6 +80,7 @@ CTestFrame* ViewTest::MakeFrame(std::function<BOOL(CTestFrame*, CCreateContext*)
   if (!frame->Create(nullptr, "Views", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, cx, cy), nullptr, nullptr, 0,
                      &ctx))
     return nullptr;
+  TestApp().m_pMainWnd = frame;
   frame->RecalcLayout();
   frame->SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE, TRUE);
   Pump();

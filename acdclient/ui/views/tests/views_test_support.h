@@ -3,11 +3,13 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "acdclient/engine/acd_doc.h"
+#include "acdclient/engine/acd_record_page.h"
 #include "platform/backend/headless.h"
 #include "platform/framework/frame_wnd.h"
 #include "platform/framework/view.h"
@@ -38,13 +40,28 @@ protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
-// A frame of 640 x 480 whose client is made by a function of the test.
+// A frame whose client is made by a function of the test. It is the application's main window while it lives, so it
+// receives the records view's requests: it records them and hands them to the test's handler, if any.
 class CTestFrame : public CFrameWnd {
 public:
   std::function<BOOL(CTestFrame*, CCreateContext*)> makeClient;
   BOOL OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) override {
     return makeClient ? makeClient(this, pContext) : TRUE;
   }
+  struct Request {
+    int code;
+    AcdRequestRange range;
+  };
+  std::vector<Request> requests;
+  std::function<void(int code, AcdRequestRange* range)> onRequest;
+  std::vector<int> Codes() const {
+    std::vector<int> codes;
+    for (const Request& r : requests) codes.push_back(r.code);
+    return codes;
+  }
+
+protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
 class ViewTest : public ::testing::Test {

@@ -1,0 +1,195 @@
+#include "acdclient/ui/views/acd_tree_view.h"
+
+#include "acdclient/engine/acd_doc.h"
+#include "acdclient/engine/acd_handshake.h"
+#include "acdclient/engine/acd_messages.h"
+#include "platform/controls/common_controls.h"
+#include "platform/gdi/gdi.h"
+#include "platform/resources/resource.h"
+#include "platform/sync/event.h"
+#include "platform/sync/kernel_object.h"
+
+IMPLEMENT_DYNCREATE(CAcdTreeView, SECTreeView)
+IMPLEMENT_DYNCREATE(CAcdGroupsTreeView, CAcdTreeView)
+IMPLEMENT_DYNCREATE(CAcdAgentsTreeView, CAcdTreeView)
+
+BEGIN_MESSAGE_MAP(CAcdTreeView, SECTreeView)
+  ON_WM_CREATE()
+  ON_NOTIFY_REFLECT(TVN_SELCHANGED, &CAcdTreeView::OnSelChanged)
+  ON_NOTIFY_REFLECT(TVN_ITEMEXPANDED, &CAcdTreeView::OnItemExpanded)
+  ON_MESSAGE(WM_ACD_REFRESH, &CAcdTreeView::OnAcdRefresh)
+END_MESSAGE_MAP()
+
+BEGIN_MESSAGE_MAP(CAcdGroupsTreeView, CAcdTreeView)
+  ON_WM_CREATE()
+END_MESSAGE_MAP()
+
+BEGIN_MESSAGE_MAP(CAcdAgentsTreeView, CAcdTreeView)
+  ON_WM_CREATE()
+END_MESSAGE_MAP()
+
+namespace {
+// Buttons, lines, lines at the root.
+const DWORD kTreeStyles = 0x23;
+const UINT kItemIcons[4] = {143, 145, 150, 151};
+// The tree's normal image list (TVSIL_NORMAL).
+const int kNormalImages = 0;
+}  // namespace
+
+CAcdTreeView::CAcdTreeView() {
+  m_hEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  AcdEnableRefreshAcknowledgement(m_hEvent);
+}
+
+CAcdTreeView::~CAcdTreeView() {
+  if (m_hEvent) {
+    AcdForgetRefreshEvent(m_hEvent);
+    CloseHandle(m_hEvent);
+  }
+}
+
+CAcdGroupsTreeView::CAcdGroupsTreeView() {
+  m_nTreeIndex = 0;
+  m_strTopPrefix = "G";
+  m_strChildPrefix = "A";
+  m_nTopImage = m_nTopSelectedImage = 3;
+  m_nChildImage = m_nChildSelectedImage = 2;
+}
+
+CAcdAgentsTreeView::CAcdAgentsTreeView() {
+  m_nTreeIndex = 1;
+  m_strTopPrefix = "A";
+  m_strChildPrefix = "G";
+  m_nTopImage = m_nTopSelectedImage = 2;
+  m_nChildImage = m_nChildSelectedImage = 3;
+}
+
+CAcdDoc* CAcdTreeView::GetAcdDoc() const { return dynamic_cast<CAcdDoc*>(GetDocument()); }
+
+BOOL CAcdTreeView::PreCreateWindow(CREATESTRUCT& cs) {
+  cs.style |= kTreeStyles;
+  return SECTreeView::PreCreateWindow(cs);
+}
+
+void CAcdTreeView::OnDraw(CDC*) {}
+
+int CAcdTreeView::OnCreate(LPCREATESTRUCT lpcs) {
+  if (SECTreeView::OnCreate(lpcs) == -1) return -1;
+  m_imageList.Create(16, 16, ILC_COLOR32 | ILC_MASK, 0, 4);
+  m_imageList.SetBkColor(CLR_NONE);
+  for (UINT id : kItemIcons)
+    m_imageList.Add((HICON)::LoadImage(AfxGetResourceHandle(), MAKEINTRESOURCE(id), IMAGE_ICON, 16, 16, 0));
+  SetImageList(&m_imageList, kNormalImages);
+  return 0;
+}
+
+int CAcdGroupsTreeView::OnCreate(LPCREATESTRUCT lpcs) {
+  if (CAcdTreeView::OnCreate(lpcs) == -1) return -1;
+  if (CAcdDoc* doc = GetAcdDoc()) doc->RegisterTreeView(m_hWnd, m_hEvent, m_nTreeIndex);
+  return 0;
+}
+
+int CAcdAgentsTreeView::OnCreate(LPCREATESTRUCT lpcs) {
+  if (CAcdTreeView::OnCreate(lpcs) == -1) return -1;
+  if (CAcdDoc* doc = GetAcdDoc()) doc->RegisterTreeView(m_hWnd, m_hEvent, m_nTreeIndex);
+  return 0;
+}
+
+void CAcdTreeView::ResetTree() {
+  DeleteAllItems();
+  m_hLastSelected = nullptr;
+}
+
+BOOL CAcdTreeView::EventIsSet() const { return WaitForSingleObject(m_hEvent, 0) == WAIT_OBJECT_0; }
+
+BOOL CAcdTreeView::IsExpanded(HTREEITEM item) const {
+  return (GetItemState(item, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+}
+
+HTREEITEM CAcdTreeView::Insert(const CString& text, int image, int selectedImage, int kind, HTREEITEM parent) {
+  return InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM | TVIF_STATE, text, image, selectedImage,
+                    0, TVIS_STATEIMAGEMASK, (LPARAM)kind, parent, TVI_LAST);
+}
+
+LRESULT CAcdTreeView::OnAcdRefresh(WPARAM wParam, LPARAM lParam) {
+  ResetTree();
+  auto* rows = reinterpret_cast<const std::vector<AcdNamePair>*>(lParam);
+  if (rows) {
+    CString server;
+    if (CAcdDoc* doc = GetAcdDoc()) server = doc->GetServerName();
+    HTREEITEM serverItem =
+        Insert("VXA (" + server + ")", m_nServerImage, m_nServerSelectedImage, ItemServer, TVI_ROOT);
+    HTREEITEM top = nullptr;
+    for (const AcdNamePair& row : *rows) {
+      if (row.second.IsEmpty()) {
+        top = Insert(m_strTopPrefix + row.first, m_nTopImage, m_nTopSelectedImage, ItemTop, serverItem);
+      } else {
+        // A child before any top-level row goes to the very top level.
+        Insert(m_strChildPrefix + row.second, m_nChildImage, m_nChildSelectedImage, ItemChild, top ? top : TVI_ROOT);
+      }
+    }
+    Expand(serverItem, TVE_EXPAND);
+    CollectKeys();
+    ReportKeys();
+  } else {
+    m_keys.clear();
+  }
+  AcdAcknowledgeRefresh(m_hEvent, wParam);
+  SetEvent(m_hEvent);
+  return 0;
+}
+
+AcdNamePair CAcdTreeView::KeyOf(HTREEITEM item) const {
+  switch ((int)GetItemData(item)) {
+    case ItemServer:
+      return AcdNamePair();
+    case ItemTop:
+      return AcdNamePair("", GetItemText(item));
+    default: {
+      HTREEITEM parent = GetParentItem(item);
+      return AcdNamePair(parent ? GetItemText(parent) : CString(), GetItemText(item));
+    }
+  }
+}
+
+void CAcdTreeView::CollectKeys() {
+  m_keys.clear();
+  HTREEITEM caret = GetCaretItem();
+  if (!caret) return;
+  m_keys.push_back(KeyOf(caret));
+  if (!ItemHasChildren(caret) || !IsExpanded(caret)) return;
+  for (HTREEITEM child = GetChildItem(caret); child; child = GetNextSiblingItem(child)) {
+    if (ItemHasChildren(child) && IsExpanded(child))
+      for (HTREEITEM grandchild = GetChildItem(child); grandchild; grandchild = GetNextSiblingItem(grandchild))
+        m_keys.push_back(KeyOf(grandchild));
+    m_keys.push_back(KeyOf(child));
+  }
+}
+
+void CAcdTreeView::ReportKeys() {
+  if (!m_bActive) return;
+  if (CAcdDoc* doc = GetAcdDoc()) doc->SetSelection(m_keys, m_nTreeIndex);
+}
+
+void CAcdTreeView::SetActive(BOOL bActive) {
+  m_bActive = bActive != FALSE;
+  if (m_bActive) ReportKeys();
+}
+
+void CAcdTreeView::OnSelChanged(NMHDR* pNotify, LRESULT* pResult) {
+  *pResult = 0;
+  HTREEITEM item = reinterpret_cast<NMTREEVIEW*>(pNotify)->itemNew.hItem;
+  if (item == m_hLastSelected) return;
+  m_hLastSelected = item;
+  // While a rebuild is under way (the event is reset) the notifications it raises are not reported.
+  if (!EventIsSet()) return;
+  CollectKeys();
+  ReportKeys();
+}
+
+void CAcdTreeView::OnItemExpanded(NMHDR*, LRESULT* pResult) {
+  *pResult = 0;
+  if (!EventIsSet()) return;
+  CollectKeys();
+  ReportKeys();
+}

@@ -1,0 +1,89 @@
+// The trees of the shortcut bar: "ACD Groups" (the server, its groups, each group's agents) and "ACD Agents" (the
+// server, its agents, each agent's groups). A tree rebuilds itself from its tree query's rows whenever the
+// document's worker hands them over, and turns the current item into selection keys for the document; only the tree
+// whose bar is open reports them.
+#pragma once
+#include <vector>
+
+#include "acdclient/engine/acd_name_pair.h"
+#include "platform/framework/image_list.h"
+#include "toolkit/controls/tree/tree_view.h"
+
+class CAcdDoc;
+
+class CAcdTreeView : public SECTreeView {
+  DECLARE_DYNCREATE(CAcdTreeView)
+public:
+  CAcdTreeView();
+  ~CAcdTreeView() override;
+
+  // This tree's bar is open; when set, the current keys go to the document with the tree index.
+  void SetActive(BOOL bActive);
+  BOOL IsActive() const { return m_bActive; }
+  // Deletes every item and forgets the last selected item.
+  void ResetTree();
+  HANDLE GetEvent() const { return m_hEvent; }
+  int GetTreeIndex() const { return m_nTreeIndex; }
+  const std::vector<AcdNamePair>& GetKeys() const { return m_keys; }
+
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  // The tree is not printed.
+  void OnDraw(CDC* pDC) override;
+
+  // Item kinds kept in the item parameter.
+  enum { ItemServer = 0, ItemTop = 1, ItemChild = 2 };
+
+protected:
+  CAcdDoc* GetAcdDoc() const;
+  // The caret item's key, and when it is expanded those of its children (each after its own expanded children).
+  void CollectKeys();
+  void ReportKeys();
+  AcdNamePair KeyOf(HTREEITEM item) const;
+  HTREEITEM Insert(const CString& text, int image, int selectedImage, int kind, HTREEITEM parent);
+  BOOL IsExpanded(HTREEITEM item) const;
+  BOOL EventIsSet() const;
+
+  afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+  afx_msg void OnSelChanged(NMHDR* pNotify, LRESULT* pResult);
+  afx_msg void OnItemExpanded(NMHDR* pNotify, LRESULT* pResult);
+  afx_msg LRESULT OnAcdRefresh(WPARAM wParam, LPARAM lParam);
+
+  CImageList m_imageList;
+  HTREEITEM m_hLastSelected = nullptr;
+  CString m_strTopPrefix;
+  CString m_strChildPrefix;
+  int m_nServerImage = 0;
+  int m_nServerSelectedImage = 1;
+  int m_nTopImage = 3;
+  int m_nTopSelectedImage = 3;
+  int m_nChildImage = 2;
+  int m_nChildSelectedImage = 2;
+  int m_nTreeIndex = 0;
+  bool m_bActive = false;
+  std::vector<AcdNamePair> m_keys;
+  HANDLE m_hEvent = nullptr;
+
+  DECLARE_MESSAGE_MAP()
+};
+
+// Groups tree: tree 0, groups "G" at the top, agents "A" below.
+class CAcdGroupsTreeView : public CAcdTreeView {
+  DECLARE_DYNCREATE(CAcdGroupsTreeView)
+public:
+  CAcdGroupsTreeView();
+
+protected:
+  afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+  DECLARE_MESSAGE_MAP()
+};
+
+// Agents tree: tree 1, agents "A" at the top, groups "G" below.
+class CAcdAgentsTreeView : public CAcdTreeView {
+  DECLARE_DYNCREATE(CAcdAgentsTreeView)
+public:
+  CAcdAgentsTreeView();
+
+protected:
+  afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+  DECLARE_MESSAGE_MAP()
+};

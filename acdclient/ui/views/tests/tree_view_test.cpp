@@ -1,0 +1,226 @@
+// Tree views and the shortcut bar of trees: the rebuild from the rows, the server item, the key collection down two
+// levels of expanded items, the hand-shake event tested without waiting, the active flag, and the bar switch.
+#include "acdclient/engine/acd_messages.h"
+#include "acdclient/ui/views/acd_basic_bar.h"
+#include "acdclient/ui/views/acd_tree_view.h"
+#include "platform/sync/event.h"
+#include "toolkit/controls/shortcut_bar/sec_bar.h"
+#include "views_test_support.h"
+
+using namespace viewtest;
+
+namespace {
+
+using Keys = std::vector<AcdNamePair>;
+
+class TreeViewTest : public ViewTest {
+protected:
+  template <class T>
+  T* MakeTree() {
+    T* made = nullptr;
+    MakeFrame([&made](CTestFrame* f, CCreateContext* ctx) {
+      made = new T;
+      return made->Create(nullptr, nullptr, AFX_WS_DEFAULT_VIEW, CRect(0, 0, 10, 10), f, AFX_IDW_PANE_FIRST, ctx);
+    });
+    return made;
+  }
+  static std::vector<AcdNamePair> Rows() {
+    return {{"Sales", ""}, {"Sales", "Ann"}, {"Sales", "Bob"}, {"Support", ""}, {"Support", "Cid"}};
+  }
+  // The worker's hand-over: the event is reset before the rows come.
+  static void Rebuild(CAcdTreeView* tree, const std::vector<AcdNamePair>* rows) {
+    ResetEvent(tree->GetEvent());
+    tree->SendMessage(WM_ACD_REFRESH, ACD_REFRESH_DATA, (LPARAM)rows);
+  }
+  static bool IsSet(HANDLE event) { return WaitForSingleObject(event, 0) == WAIT_OBJECT_0; }
+  static HTREEITEM Find(CAcdTreeView* tree, HTREEITEM parent, const char* text) {
+    for (HTREEITEM h = tree->GetChildItem(parent); h; h = tree->GetNextSiblingItem(h))
+      if (tree->GetItemText(h) == text) return h;
+    return nullptr;
+  }
+  // Forgets what the document was told.
+  void ForgetSelection() {
+    doc->selection.clear();
+    doc->activeTree = -1;
+  }
+  std::vector<AcdNamePair> rows = Rows();
+};
+
+}  // namespace
+
+TEST_F(TreeViewTest, RebuildMakesTheServerItemWithPrefixedItemsAndSetsTheEvent) {
+  doc->SetServerName("vxa1");
+  CAcdGroupsTreeView* tree = MakeTree<CAcdGroupsTreeView>();
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(doc->treeWnd[0], tree->m_hWnd);
+  EXPECT_EQ(doc->treeEvent[0], tree->GetEvent());
+  EXPECT_TRUE((tree->GetStyle() & 0x23) == 0x23);
+  EXPECT_FALSE(IsSet(tree->GetEvent()));
+  Rebuild(tree, &rows);
+  EXPECT_TRUE(IsSet(tree->GetEvent()));
+  HTREEITEM server = tree->GetChildItem(TVI_ROOT);
+  ASSERT_NE(server, nullptr);
+  EXPECT_EQ(tree->GetItemText(server), CString("VXA (vxa1)"));
+  EXPECT_EQ(tree->GetNextSiblingItem(server), nullptr);
+  EXPECT_TRUE(tree->GetItemState(server, TVIS_EXPANDED) & TVIS_EXPANDED);
+  HTREEITEM sales = Find(tree, server, "GSales");
+  HTREEITEM support = Find(tree, server, "GSupport");
+  ASSERT_TRUE(sales && support);
+  EXPECT_NE(Find(tree, sales, "AAnn"), nullptr);
+  EXPECT_NE(Find(tree, sales, "ABob"), nullptr);
+  EXPECT_NE(Find(tree, support, "ACid"), nullptr);
+  int image = -1, selected = -1;
+  tree->GetItemImage(server, image, selected);
+  EXPECT_EQ(image, 0);
+  EXPECT_EQ(selected, 1);
+  tree->GetItemImage(sales, image, selected);
+  EXPECT_EQ(image, 3);
+  tree->GetItemImage(Find(tree, sales, "AAnn"), image, selected);
+  EXPECT_EQ(image, 2);
+
+  // The agents tree: agents at the top with "A", their groups below with "G".
+  frame->DestroyWindow();
+  frame = nullptr;
+  Pump();
+  CAcdAgentsTreeView* agents = MakeTree<CAcdAgentsTreeView>();
+  ASSERT_NE(agents, nullptr);
+  EXPECT_EQ(doc->treeWnd[1], agents->m_hWnd);
+  std::vector<AcdNamePair> agentRows = {{"Bob", ""}, {"Bob", "Sales"}, {"Bob", "Support"}};
+  Rebuild(agents, &agentRows);
+  HTREEITEM bob = Find(agents, agents->GetChildItem(TVI_ROOT), "ABob");
+  ASSERT_NE(bob, nullptr);
+  EXPECT_NE(Find(agents, bob, "GSales"), nullptr);
+  agents->GetItemImage(bob, image, selected);
+  EXPECT_EQ(image, 2);
+}
+
+TEST_F(TreeViewTest, EdgeCasesOfTheRebuild) {
+  CAcdGroupsTreeView* tree = MakeTree<CAcdGroupsTreeView>();
+  ASSERT_NE(tree, nullptr);
+  tree->SetActive(TRUE);
+  // A child row before any top-level row goes to the very top level, next to the server item.
+  std::vector<AcdNamePair> orphan = {{"X", "Zed"}, {"Sales", ""}};
+  Rebuild(tree, &orphan);
+  HTREEITEM server = tree->GetChildItem(TVI_ROOT);
+  ASSERT_NE(server, nullptr);
+  HTREEITEM next = tree->GetNextSiblingItem(server);
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(tree->GetItemText(next), CString("AZed"));
+  // Null rows: an empty tree, no keys, nothing reported, the event set.
+  tree->SelectItem(server);
+  ForgetSelection();
+  Rebuild(tree, nullptr);
+  EXPECT_EQ(tree->GetChildItem(TVI_ROOT), nullptr);
+  EXPECT_TRUE(tree->GetKeys().empty());
+  EXPECT_TRUE(doc->selection.empty());
+  EXPECT_TRUE(IsSet(tree->GetEvent()));
+}
+
+TEST_F(TreeViewTest, KeysFollowTheCaretAndTheExpandedItemsTwoLevelsDown) {
+  CAcdGroupsTreeView* tree = MakeTree<CAcdGroupsTreeView>();
+  ASSERT_NE(tree, nullptr);
+  tree->SetActive(TRUE);
+  Rebuild(tree, &rows);
+  HTREEITEM server = tree->GetChildItem(TVI_ROOT);
+  HTREEITEM sales = Find(tree, server, "GSales");
+  HTREEITEM support = Find(tree, server, "GSupport");
+  ASSERT_TRUE(server && sales && support);
+
+  tree->SelectItem(server);
+  EXPECT_EQ(tree->GetKeys(), (Keys{{"", ""}, {"", "GSales"}, {"", "GSupport"}}));
+  EXPECT_EQ(doc->selection, tree->GetKeys());
+  EXPECT_EQ(doc->activeTree, 0);
+  // Expanding re-collects although the caret stays: agents first, then their group.
+  tree->Expand(sales, TVE_EXPAND);
+  EXPECT_EQ(tree->GetKeys(), (Keys{{"", ""}, {"GSales", "AAnn"}, {"GSales", "ABob"}, {"", "GSales"}, {"", "GSupport"}}));
+  tree->Expand(support, TVE_EXPAND);
+  EXPECT_EQ(tree->GetKeys(), (Keys{{"", ""},
+                                   {"GSales", "AAnn"},
+                                   {"GSales", "ABob"},
+                                   {"", "GSales"},
+                                   {"GSupport", "ACid"},
+                                   {"", "GSupport"}}));
+  EXPECT_EQ(doc->selection, tree->GetKeys());
+  // An expanded group as caret: the group, then its agents.
+  tree->SelectItem(sales);
+  EXPECT_EQ(tree->GetKeys(), (Keys{{"", "GSales"}, {"GSales", "AAnn"}, {"GSales", "ABob"}}));
+  // A collapsed caret: one key; an agent: its group and itself.
+  tree->Expand(sales, TVE_COLLAPSE);
+  EXPECT_EQ(tree->GetKeys(), (Keys{{"", "GSales"}}));
+  tree->Expand(sales, TVE_EXPAND);
+  tree->SelectItem(Find(tree, sales, "ABob"));
+  EXPECT_EQ(tree->GetKeys(), (Keys{{"GSales", "ABob"}}));
+  // Selecting the item that is already the last selected one reports nothing.
+  ForgetSelection();
+  tree->SelectItem(Find(tree, sales, "ABob"));
+  EXPECT_TRUE(doc->selection.empty());
+}
+
+TEST_F(TreeViewTest, NothingIsReportedWhileTheEventIsResetOrTheTreeIsInactive) {
+  CAcdGroupsTreeView* tree = MakeTree<CAcdGroupsTreeView>();
+  ASSERT_NE(tree, nullptr);
+  tree->SetActive(TRUE);
+  Rebuild(tree, &rows);
+  HTREEITEM server = tree->GetChildItem(TVI_ROOT);
+  HTREEITEM sales = Find(tree, server, "GSales");
+  // A rebuild under way (the worker reset the event): the user's selection is not taken.
+  ResetEvent(tree->GetEvent());
+  ForgetSelection();
+  tree->SelectItem(sales);
+  EXPECT_TRUE(doc->selection.empty());
+  SetEvent(tree->GetEvent());
+  // Inactive: keys collected, not reported; activation reports them with the tree index.
+  tree->SetActive(FALSE);
+  tree->SelectItem(server);
+  EXPECT_TRUE(doc->selection.empty());
+  EXPECT_FALSE(tree->GetKeys().empty());
+  tree->SetActive(TRUE);
+  EXPECT_EQ(doc->selection, tree->GetKeys());
+  EXPECT_EQ(doc->activeTree, 0);
+}
+
+TEST_F(TreeViewTest, TheBarOpensGroupsFirstAndSwitchingDeactivatesBeforeTheAgentsReport) {
+  CAcdBasicBar* bar = nullptr;
+  MakeFrame([&bar](CTestFrame* f, CCreateContext* ctx) {
+    bar = new CAcdBasicBar;
+    if (!bar->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 400), f, AFX_IDW_PANE_FIRST, ctx))
+      return FALSE;
+    bar->CreateTrees(ctx);
+    return TRUE;
+  });
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(bar->GetBarCount(), 2);
+  EXPECT_EQ(bar->GetBar(0)->GetLabel(), CString("ACD Groups"));
+  EXPECT_EQ(bar->GetBar(1)->GetLabel(), CString("ACD Agents"));
+  CAcdTreeView* groups = CAcdBasicBar::TreeOf(bar->GetBar(0));
+  CAcdTreeView* agents = CAcdBasicBar::TreeOf(bar->GetBar(1));
+  ASSERT_TRUE(groups && agents);
+  EXPECT_EQ(bar->GetActiveBar(), bar->GetBar(0));
+  EXPECT_TRUE(groups->IsActive());
+  EXPECT_FALSE(agents->IsActive());
+  EXPECT_EQ(doc->treeWnd[0], groups->m_hWnd);
+  EXPECT_EQ(doc->treeWnd[1], agents->m_hWnd);
+
+  std::vector<AcdNamePair> agentRows = {{"Bob", ""}, {"Bob", "Sales"}};
+  Rebuild(groups, &rows);
+  Rebuild(agents, &agentRows);
+  groups->SelectItem(groups->GetChildItem(TVI_ROOT));
+  groups->Expand(Find(groups, groups->GetChildItem(TVI_ROOT), "GSales"), TVE_EXPAND);
+  Pump();
+  EXPECT_TRUE(platform::headless::SnapshotWindow(frame->m_hWnd, SnapshotPath("basic_bar_groups.png")));
+  agents->SelectItem(Find(agents, agents->GetChildItem(TVI_ROOT), "ABob"));
+  EXPECT_EQ(doc->activeTree, 0);
+  // Opening the open bar changes nothing and reports nothing.
+  ForgetSelection();
+  EXPECT_TRUE(bar->CanActivateBar(0));
+  EXPECT_TRUE(doc->selection.empty());
+  // Opening "ACD Agents": the groups tree goes inactive first, then the agents tree reports.
+  EXPECT_TRUE(bar->CanActivateBar(1));
+  EXPECT_FALSE(groups->IsActive());
+  EXPECT_TRUE(agents->IsActive());
+  EXPECT_EQ(doc->activeTree, 1);
+  EXPECT_EQ(doc->selection, (Keys{{"", "ABob"}}));
+  // A bar index outside the bars makes no tree active.
+  EXPECT_TRUE(bar->CanActivateBar(7));
+  EXPECT_FALSE(agents->IsActive());
+}

@@ -48,21 +48,17 @@ CAcdTreeView::~CAcdTreeView() {
   }
 }
 
-CAcdGroupsTreeView::CAcdGroupsTreeView() {
-  m_nTreeIndex = 0;
-  m_strTopPrefix = "G";
-  m_strChildPrefix = "A";
-  m_nTopImage = m_nTopSelectedImage = 3;
-  m_nChildImage = m_nChildSelectedImage = 2;
+void CAcdTreeView::SetKind(int tree, LPCTSTR topPrefix, LPCTSTR childPrefix, int topImage, int childImage) {
+  m_nTreeIndex = tree;
+  m_strTopPrefix = topPrefix;
+  m_strChildPrefix = childPrefix;
+  m_nTopImage = m_nTopSelectedImage = topImage;
+  m_nChildImage = m_nChildSelectedImage = childImage;
 }
 
-CAcdAgentsTreeView::CAcdAgentsTreeView() {
-  m_nTreeIndex = 1;
-  m_strTopPrefix = "A";
-  m_strChildPrefix = "G";
-  m_nTopImage = m_nTopSelectedImage = 2;
-  m_nChildImage = m_nChildSelectedImage = 3;
-}
+CAcdGroupsTreeView::CAcdGroupsTreeView() { SetKind(0, "G", "A", 3, 2); }
+
+CAcdAgentsTreeView::CAcdAgentsTreeView() { SetKind(1, "A", "G", 2, 3); }
 
 CAcdDoc* CAcdTreeView::GetAcdDoc() const { return dynamic_cast<CAcdDoc*>(GetDocument()); }
 
@@ -83,17 +79,15 @@ int CAcdTreeView::OnCreate(LPCREATESTRUCT lpcs) {
   return 0;
 }
 
-int CAcdGroupsTreeView::OnCreate(LPCREATESTRUCT lpcs) {
+int CAcdTreeView::CreateAndRegister(LPCREATESTRUCT lpcs) {
   if (CAcdTreeView::OnCreate(lpcs) == -1) return -1;
   if (CAcdDoc* doc = GetAcdDoc()) doc->RegisterTreeView(m_hWnd, m_hEvent, m_nTreeIndex);
   return 0;
 }
 
-int CAcdAgentsTreeView::OnCreate(LPCREATESTRUCT lpcs) {
-  if (CAcdTreeView::OnCreate(lpcs) == -1) return -1;
-  if (CAcdDoc* doc = GetAcdDoc()) doc->RegisterTreeView(m_hWnd, m_hEvent, m_nTreeIndex);
-  return 0;
-}
+int CAcdGroupsTreeView::OnCreate(LPCREATESTRUCT lpcs) { return CreateAndRegister(lpcs); }
+
+int CAcdAgentsTreeView::OnCreate(LPCREATESTRUCT lpcs) { return CreateAndRegister(lpcs); }
 
 void CAcdTreeView::ResetTree() {
   DeleteAllItems();

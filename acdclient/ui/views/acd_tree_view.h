@@ -34,6 +34,10 @@ public:
   enum { ItemServer = 0, ItemTop = 1, ItemChild = 2 };
 
 protected:
+  // The tree index, prefixes and images of a subclass.
+  void SetKind(int tree, LPCTSTR topPrefix, LPCTSTR childPrefix, int topImage, int childImage);
+  // The tree's creation, then the registration with the document (the subclasses' WM_CREATE).
+  int CreateAndRegister(LPCREATESTRUCT lpcs);
   CAcdDoc* GetAcdDoc() const;
   // The caret item's key, and when it is expanded those of its children (each after its own expanded children).
   void CollectKeys();

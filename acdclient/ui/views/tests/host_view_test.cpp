@@ -44,12 +44,7 @@ class HostViewTest : public ViewTest {
 protected:
   template <class T>
   T* MakeHost() {
-    T* made = nullptr;
-    MakeFrame([&made](CTestFrame* f, CCreateContext* ctx) {
-      made = new T;
-      return made->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), f, AFX_IDW_PANE_FIRST, ctx);
-    });
-    return made;
+    return MakeClient<T>(640, 480, WS_CHILD | WS_VISIBLE);
   }
   static bool IsSet(HANDLE event) { return WaitForSingleObject(event, 0) == WAIT_OBJECT_0; }
 };

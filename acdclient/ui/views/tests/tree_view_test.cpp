@@ -17,12 +17,7 @@ class TreeViewTest : public ViewTest {
 protected:
   template <class T>
   T* MakeTree() {
-    T* made = nullptr;
-    MakeFrame([&made](CTestFrame* f, CCreateContext* ctx) {
-      made = new T;
-      return made->Create(nullptr, nullptr, AFX_WS_DEFAULT_VIEW, CRect(0, 0, 10, 10), f, AFX_IDW_PANE_FIRST, ctx);
-    });
-    return made;
+    return MakeClient<T>();
   }
   static std::vector<AcdNamePair> Rows() {
     return {{"Sales", ""}, {"Sales", "Ann"}, {"Sales", "Bob"}, {"Support", ""}, {"Support", "Cid"}};
@@ -37,6 +32,14 @@ protected:
     for (HTREEITEM h = tree->GetChildItem(parent); h; h = tree->GetNextSiblingItem(h))
       if (tree->GetItemText(h) == text) return h;
     return nullptr;
+  }
+  // The groups tree, active and built from the rows.
+  CAcdGroupsTreeView* ActiveGroupsTree() {
+    CAcdGroupsTreeView* tree = MakeTree<CAcdGroupsTreeView>();
+    if (!tree) return nullptr;
+    tree->SetActive(TRUE);
+    Rebuild(tree, &rows);
+    return tree;
   }
   // Forgets what the document was told.
   void ForgetSelection() {
@@ -117,10 +120,8 @@ TEST_F(TreeViewTest, EdgeCasesOfTheRebuild) {
 }
 
 TEST_F(TreeViewTest, KeysFollowTheCaretAndTheExpandedItemsTwoLevelsDown) {
-  CAcdGroupsTreeView* tree = MakeTree<CAcdGroupsTreeView>();
+  CAcdGroupsTreeView* tree = ActiveGroupsTree();
   ASSERT_NE(tree, nullptr);
-  tree->SetActive(TRUE);
-  Rebuild(tree, &rows);
   HTREEITEM server = tree->GetChildItem(TVI_ROOT);
   HTREEITEM sales = Find(tree, server, "GSales");
   HTREEITEM support = Find(tree, server, "GSupport");
@@ -157,10 +158,8 @@ TEST_F(TreeViewTest, KeysFollowTheCaretAndTheExpandedItemsTwoLevelsDown) {
 }
 
 TEST_F(TreeViewTest, NothingIsReportedWhileTheEventIsResetOrTheTreeIsInactive) {
-  CAcdGroupsTreeView* tree = MakeTree<CAcdGroupsTreeView>();
+  CAcdGroupsTreeView* tree = ActiveGroupsTree();
   ASSERT_NE(tree, nullptr);
-  tree->SetActive(TRUE);
-  Rebuild(tree, &rows);
   HTREEITEM server = tree->GetChildItem(TVI_ROOT);
   HTREEITEM sales = Find(tree, server, "GSales");
   // A rebuild under way (the worker reset the event): the user's selection is not taken.

@@ -70,6 +70,19 @@ protected:
   void TearDown() override;
   // Creates the frame with the document in its creation context; the client comes from makeClient.
   CTestFrame* MakeFrame(std::function<BOOL(CTestFrame*, CCreateContext*)> makeClient, int cx = 640, int cy = 480);
+  // A frame whose client is a new T made as the framework makes a pane (the object deletes itself with its window).
+  template <class T>
+  T* MakeClient(int cx = 640, int cy = 480, DWORD style = AFX_WS_DEFAULT_VIEW) {
+    T* made = nullptr;
+    MakeFrame(
+        [&made, style](CTestFrame* f, CCreateContext* ctx) {
+          made = new T;
+          return static_cast<CWnd*>(made)->Create(nullptr, nullptr, style, CRect(0, 0, 10, 10), f, AFX_IDW_PANE_FIRST,
+                                                  ctx);
+        },
+        cx, cy);
+    return made;
+  }
   void Pump() { platform::headless::PumpUntilIdle(); }
 
   std::string profilePath;

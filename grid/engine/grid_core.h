@@ -26,6 +26,7 @@ struct MSG;
 class CPrintInfo;
 class CGXRangeList;
 class CGXSortInfoArray;
+class CGXAbstractDrawSpannedCellsImp;
 class CGXBrush;
 class CGXPen;
 class CGXControl;
@@ -277,6 +278,15 @@ public:
   // A paint arrived while printing.
   BOOL m_bPaintWhilePrinting = FALSE;
   BOOL m_bInvertWholeCellOnce = FALSE;
+
+  // ---- spanned cells in the painting pass ------------------------------------------------------------------------
+  // Made once, owned by the core.
+  void InstallDrawSpannedCellsImp();
+  CGXAbstractDrawSpannedCellsImp* m_pDrawSpannedCellsImp = nullptr;
+  // Re-evaluates merged and floated cells of the range over the window's panes; 0 without the feature.
+  virtual BOOL PrepareSpannedCells(const CGXRange& range, ROWCOL nFrozenRows, ROWCOL nFrozenCols, ROWCOL nTopRow,
+                                   ROWCOL nLeftCol, ROWCOL nLastRow, ROWCOL nLastCol, LPARAM l1 = 0, LPARAM l2 = 0,
+                                   LPARAM l3 = 0);
 
   // ---- current cell and control hooks --------------------------------------------------------------------------
   BOOL IsCurrentCell(ROWCOL nRow, ROWCOL nCol) const {

@@ -4,6 +4,7 @@
 
 #include "grid/engine/control.h"
 #include "grid/engine/grid_core.h"
+#include "grid/engine/spanned/draw_spanned_cells_imp.h"
 #include "grid/model/brush_pen.h"
 #include "grid/model/fill_helpers.h"
 #include "grid/model/param.h"
@@ -38,6 +39,22 @@ BOOL CGXGridCore::IsBlackWhitePrinting(CDC* pDC) const {
 }
 
 void CGXGridCore::PrepareGridExtent(ROWCOL, ROWCOL) {}
+
+void CGXGridCore::InstallDrawSpannedCellsImp() {
+  if (m_pDrawSpannedCellsImp) return;
+  auto* imp = new CGXDrawSpannedCellsImp;
+  m_pDrawSpannedCellsImp = imp;
+  AddOwnedImp(imp);
+}
+
+BOOL CGXGridCore::PrepareSpannedCells(const CGXRange& range, ROWCOL nFrozenRows, ROWCOL nFrozenCols, ROWCOL nTopRow,
+                                      ROWCOL nLeftCol, ROWCOL nLastRow, ROWCOL nLastCol, LPARAM l1, LPARAM l2,
+                                      LPARAM l3) {
+  return m_pDrawSpannedCellsImp ? m_pDrawSpannedCellsImp->EvalSpannedRanges(this, range, nFrozenRows, nFrozenCols,
+                                                                            nTopRow, nLeftCol, nLastRow, nLastCol, l1,
+                                                                            l2, l3)
+                                : FALSE;
+}
 
 void CGXGridCore::OnGridDraw(CDC* pDC) {
   if (!pDC || m_pParam && m_pParam->m_bLockUpdate) return;
@@ -202,6 +219,10 @@ void CGXGridCore::DrawCells(ROWCOL nFirstRow, ROWCOL nFirstCol, ROWCOL nLastRow,
   }
   ds.cols[ds.nCols] = ds.nCols && ds.cols[ds.nCols - 1] < colCount ? ds.cols[ds.nCols - 1] + 1 : 0;
 
+  if (ds.nRows && ds.nCols)
+    PrepareSpannedCells(CGXRange(ds.rows[0], ds.cols[0], ds.rows[ds.nRows - 1], ds.cols[ds.nCols - 1]),
+                        ds.frozenRows, ds.frozenCols, ds.topRow, ds.leftCol, GetLastVisibleRow(),
+                        GetLastVisibleCol());
   for (ROWCOL i = 0; i < ds.nRows; ++i)
     for (ROWCOL j = 0; j < ds.nCols; ++j) {
       ComposeCellOfBlock(ds, i, j);
@@ -248,7 +269,7 @@ void CGXGridCore::ComposeCellOfBlock(DrawStruct& ds, ROWCOL i, ROWCOL j) {
   const size_t k = ds.Index(i, j);
   const ROWCOL row = ds.rows[i], col = ds.cols[j];
   WORD& f = ds.flags[k];
-  if (!(f & kSpanned)) {
+  if (!(f & kSpanned) && !(m_pDrawSpannedCellsImp && m_pDrawSpannedCellsImp->PrepareSpannedCell(this, ds, i, j))) {
     if (!ds.styles[k]) ds.styles[k] = &GetCellStyle(row, col);
     const CGXStyle& style = *ds.styles[k];
     if (ds.heights[i] > 0 && ds.widths[j] > 0) {
@@ -310,6 +331,7 @@ void CGXGridCore::DrawRowBackgroundRuns(DrawStruct& ds, ROWCOL i) {
 }
 
 void CGXGridCore::DrawCellOfBlock(DrawStruct& ds, ROWCOL i, ROWCOL j) {
+  if (m_pDrawSpannedCellsImp && m_pDrawSpannedCellsImp->DrawSpannedCell(this, ds, i, j)) return;
   const size_t k = ds.Index(i, j);
   const CGXStyle* style = ds.styles[k];
   if (!style || (ds.flags[k] & kSpanned) || IsEmpty(ds.cellRect)) return;

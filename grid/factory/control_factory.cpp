@@ -67,6 +67,8 @@ void CGXControlFactory::InstallGridImps(CGXGridCore* pGrid) {
   pGrid->InstallMouseWheelPlugin();
   pGrid->InstallGridSortImp();
   pGrid->InstallGridCoveredCellsImp();
+  // Covered (and later merged and floated) cells draw across their span through it.
+  pGrid->InstallDrawSpannedCellsImp();
   pGrid->InstallGridUpdateHintImp();
   pGrid->InstallGridFindReplaceImp();
 }

@@ -174,6 +174,9 @@ public:
   BOOL m_bGridLinesRightBottom = FALSE;
   BOOL m_bInvertSelection = TRUE;
   BOOL m_bNoBackground = FALSE;
+  // Spanned cells take their outer borders and grid lines from the span's right and bottom cells (else its left
+  // and top ones).
+  BOOL m_bSpanBorderRightBottom = FALSE;
 };
 
 // The object stored as the custom resource of that name with the type "GXLAYOUT", which must be a CGXGridParam.

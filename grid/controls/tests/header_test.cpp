@@ -12,6 +12,7 @@
 #include "grid/model/param.h"
 #include "grid/model/properties.h"
 #include "grid/model/range_list.h"
+#include "grid/model/styles_map.h"
 #include "platform/backend/headless.h"
 #include "platform/framework/window_dc.h"
 #include "platform/gdi/gdi_object.h"
@@ -79,6 +80,12 @@ protected:
     param->GetProperties()->m_b3dHeader = TRUE;
     grid.StoreDefaultColWidth(50);
     grid.StoreColWidth(0, 40);
+    // Text cells (the fresh standard style names the edit cell, which this program draws with its default
+    // control).
+    CGXStyle* standard = nullptr;
+    CGXStylesMap* map = param->GetStylesMap();
+    ASSERT_TRUE(map->LookupStyle(map->m_wStyleStandard, standard));
+    standard->SetControlId(52513);
   }
   void TearDown() override {
     grid.DestroyWindow();

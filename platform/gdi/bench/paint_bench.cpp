@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/backend/headless.h"
+#include "platform/gdi/bench/ratio_reporter.h"
 #include "platform/gdi/cdc.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/snapshot.h"
@@ -313,64 +314,16 @@ BENCHMARK(BM_DibSectionTopDown)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DibSectionBottomUp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollOneRow)->Unit(benchmark::kMillisecond);
 
-// The console report, then each variant's median (or its only run) against its reference.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      if (r.error_occurred) continue;
-      std::string name = r.run_name.function_name;
-      if (r.run_type == Run::RT_Aggregate) {
-        if (r.aggregate_name == "median") medians_[name] = r.GetAdjustedCPUTime();
-      } else if (!medians_.count(name) || r.repetitions <= 1) {
-        singles_[name] = r.GetAdjustedCPUTime();
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    struct Ratio {
-      const char *what, *num, *den;
-      double goal;
-    };
-    const Ratio ratios[] = {
-        {"memory DC / plain Cairo", "BM_MemoryDC", "BM_PlainCairo", 0.6},
-        {"new strings: DC / plain Cairo", "BM_NewStringsDC", "BM_NewStringsCairo", 1.1},
-        {"whole WM_PAINT / plain Cairo + copy", "BM_WindowPaint", "BM_PlainCairoWithCopy", 1.15},
-        {"DIB section (top-down) / compatible bitmap", "BM_DibSectionTopDown", "BM_MemoryDC", 1.2},
-        {"DIB section (bottom-up) / compatible bitmap", "BM_DibSectionBottomUp", "BM_MemoryDC", 0},
-        {"one-row scroll / whole WM_PAINT", "BM_ScrollOneRow", "BM_WindowPaint", 0.05},
-    };
-    printf("\nratios (%s):\n", medians_.empty() ? "single runs" : "medians");
-    for (const Ratio& r : ratios) {
-      double a = Time(r.num), b = Time(r.den);
-      if (a <= 0 || b <= 0) continue;
-      if (r.goal > 0)
-        printf("  %-46s %6.3f  (goal <= %.2f)\n", r.what, a / b, r.goal);
-      else
-        printf("  %-46s %6.3f\n", r.what, a / b);
-    }
-    fflush(stdout);
-  }
-
-private:
-  double Time(const std::string& name) const {
-    auto it = medians_.find(name);
-    if (it != medians_.end()) return it->second;
-    auto s = singles_.find(name);
-    return s != singles_.end() ? s->second : 0;
-  }
-  std::map<std::string, double> medians_, singles_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return RatioReporter::Main(argc, argv,
+                             {
+                                 {"memory DC / plain Cairo", "BM_MemoryDC", "BM_PlainCairo", 0.6},
+                                 {"new strings: DC / plain Cairo", "BM_NewStringsDC", "BM_NewStringsCairo", 1.1},
+                                 {"whole WM_PAINT / plain Cairo + copy", "BM_WindowPaint", "BM_PlainCairoWithCopy", 1.15},
+                                 {"DIB section (top-down) / compatible bitmap", "BM_DibSectionTopDown", "BM_MemoryDC", 1.2},
+                                 {"DIB section (bottom-up) / compatible bitmap", "BM_DibSectionBottomUp", "BM_MemoryDC", 0},
+                                 {"one-row scroll / whole WM_PAINT", "BM_ScrollOneRow", "BM_WindowPaint", 0.05},
+                             });
 }

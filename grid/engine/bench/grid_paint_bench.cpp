@@ -1,0 +1,175 @@
+// The grid screen of platform/gdi/bench (grid_screen_scene.h, without its value bars, which a grid cell does not
+// have) in a grid window with headers sized 0, beside the same scene painted through the DCs of a plain window
+// and, for scrolling, plain Cairo. After the runs the program prints the ratios against their goals. Run with
+// repetitions so that the medians mean something on a shared machine, e.g.
+//   grid_paint_bench --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "grid/engine/grid_wnd.h"
+#include "grid/factory/control_factory.h"
+#include "grid/model/data.h"
+#include "grid/model/param.h"
+#include "grid/model/properties.h"
+#include "grid/model/styles_map.h"
+#include "platform/backend/headless.h"
+#include "platform/framework/wnd.h"
+#include "platform/gdi/bench/grid_screen_scene.h"
+#include "platform/gdi/bench/ratio_reporter.h"
+#include "platform/gdi/snapshot.h"
+#include "platform/window/paint.h"
+#include "platform/window/window.h"
+
+namespace {
+
+using namespace grid_screen;
+
+// A plain window whose paint draws the scene cell by cell through its paint DC.
+struct SceneWindow {
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_ERASEBKGND) return 1;
+    if (message != WM_PAINT) return DefWindowProc(hwnd, message, wParam, lParam);
+    static const std::vector<Cell> cells = MakeCells();
+    PAINTSTRUCT ps;
+    HDC hdc = BeginPaint(hwnd, &ps);
+    HFONT font = CreateFont(-kFontPixels, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, kFontFace);
+    HPEN pen = CreatePen(PS_SOLID, 1, kGridLine);
+    HGDIOBJ oldFont = SelectObject(hdc, font), oldPen = SelectObject(hdc, pen);
+    SetBkMode(hdc, TRANSPARENT);
+    for (const Cell& c : cells) DrawCellDC(hdc, c, nullptr);
+    SelectObject(hdc, oldFont);
+    SelectObject(hdc, oldPen);
+    DeleteObject(font);
+    DeleteObject(pen);
+    EndPaint(hwnd, &ps);
+    return 0;
+  }
+  HWND hwnd = nullptr;
+  SceneWindow() {
+    platform::UseHeadlessBackend();
+    WNDCLASS wc{};
+    wc.lpfnWndProc = Proc;
+    wc.lpszClassName = "VxaBenchGridScene";
+    RegisterClass(&wc);
+    hwnd = CreateWindowEx(0, "VxaBenchGridScene", "", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr, nullptr,
+                          nullptr, nullptr);
+    UpdateWindow(hwnd);
+  }
+  ~SceneWindow() { DestroyWindow(hwnd); }
+};
+
+// The scene's cells in a grid window: rows and columns from 1, headers of size 0, grid lines on the right and
+// bottom edges, the scene's font, right-aligned single-line texts.
+struct GridScene {
+  CWnd parent;
+  CGXGridWnd grid;
+  GridScene() {
+    platform::UseHeadlessBackend();
+    GxInit();
+    parent.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr, nullptr);
+    grid.AttachParam(nullptr);
+    // No sunken edge: the client area is the whole screen, as the scene's.
+    grid.CreateEx(0, "GXWND", "", WS_CHILD | WS_VISIBLE, CRect(0, 0, kWidth, kHeight), &parent, 100);
+    grid.Initialize();
+    CGXGridParam* param = grid.GetParam();
+    param->GetData()->StoreRowCount(kRows);
+    param->GetData()->StoreColCount(kCols);
+    param->m_bGridLinesRightBottom = TRUE;
+    CGXProperties* prop = param->GetProperties();
+    while (prop->GetColorCount() < 5) prop->m_adwColors.Add(0);
+    prop->m_adwColors[0] = kGridLine;
+    CGXStyle* standard = nullptr;
+    CGXStylesMap* map = param->GetStylesMap();
+    map->LookupStyle(map->m_wStyleStandard, standard);
+    standard->SetFont(CGXFont().SetFaceName(kFontFace).SetSize(kFontPixels * 72.0 / 96).SetWeight(FW_NORMAL))
+        .SetTextColor(kText)
+        .SetHorizontalAlignment(DT_RIGHT)
+        .SetVerticalAlignment(DT_VCENTER)
+        .SetWrapText(FALSE)
+        .SetControlId(52513)
+        .SetInterior(CGXBrush().SetColor(RGB(255, 255, 255)));
+    grid.StoreDefaultRowHeight(kCellH);
+    grid.StoreDefaultColWidth(kCellW);
+    grid.StoreRowHeight(0, 0);
+    grid.StoreColWidth(0, 0);
+    for (const Cell& c : MakeCells()) {
+      const ROWCOL row = ROWCOL(c.rect.top / kCellH + 1), col = ROWCOL(c.rect.left / kCellW + 1);
+      grid.SetStyleRange(CGXRange(row, col),
+                         &CGXStyle().SetInterior(CGXBrush().SetColor(c.tint)).SetValue(c.text.c_str()));
+    }
+    Repaint();
+  }
+  ~GridScene() { grid.DestroyWindow(), parent.DestroyWindow(); }
+  void Repaint() {
+    grid.Invalidate(FALSE);
+    grid.UpdateWindow();
+  }
+};
+
+void BM_SceneThroughDCs(benchmark::State& state) {
+  SceneWindow w;
+  for (auto _ : state) {
+    InvalidateRect(w.hwnd, nullptr, FALSE);
+    UpdateWindow(w.hwnd);
+  }
+  if (const char* png = getenv("VXA_BENCH_SNAPSHOT_DC")) platform::headless::SnapshotWindow(w.hwnd, png, true);
+}
+
+void BM_GridFullRepaint(benchmark::State& state) {
+  GridScene s;
+  for (auto _ : state) s.Repaint();
+  // VXA_BENCH_SNAPSHOT=file.png keeps the grid's last frame for a look.
+  if (const char* png = getenv("VXA_BENCH_SNAPSHOT")) platform::headless::SnapshotWindow(s.grid.m_hWnd, png, true);
+}
+
+// One cell's value set and painted, alternating between two texts.
+void BM_GridValueChange(benchmark::State& state) {
+  GridScene s;
+  int n = 0;
+  for (auto _ : state) s.grid.SetValueRange(CGXRange(30, 10), ++n % 2 ? "12:34:56" : "65:43:21", 0, 0, 2);
+}
+
+// The surface moved up one row in place and the row that comes in drawn at the bottom.
+void BM_PlainCairoScrollOneRow(benchmark::State& state) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
+  {
+    CairoPainter painter(surface);
+    for (const Cell& c : MakeCells()) painter.DrawCell(c, false);
+    const int stride = cairo_image_surface_get_stride(surface);
+    int next = kRows;
+    for (auto _ : state) {
+      cairo_surface_flush(surface);
+      unsigned char* data = cairo_image_surface_get_data(surface);
+      std::memmove(data, data + size_t(stride) * kCellH, size_t(stride) * (kRows - 1) * kCellH);
+      cairo_surface_mark_dirty(surface);
+      for (int c = 0; c < kCols; c++) {
+        Cell cell = MakeCell(next % 1000, c);
+        cell.rect.top = (kRows - 1) * kCellH, cell.rect.bottom = kRows * kCellH;
+        painter.DrawCell(cell, false);
+      }
+      ++next;
+      cairo_surface_flush(surface);
+    }
+  }
+  cairo_surface_destroy(surface);
+}
+
+BENCHMARK(BM_SceneThroughDCs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridFullRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridValueChange)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainCairoScrollOneRow)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return RatioReporter::Main(argc, argv,
+                             {
+                                 {"full repaint / scene through the DCs", "BM_GridFullRepaint", "BM_SceneThroughDCs",
+                                  1.15},
+                                 {"one-cell value change / full repaint", "BM_GridValueChange", "BM_GridFullRepaint",
+                                  0.01},
+                             });
+}

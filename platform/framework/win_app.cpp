@@ -158,6 +158,14 @@ BOOL CWinApp::InitApplication() {
     m_appName = m_pszAppName;
     SyncProfileNames();
   }
+  // An application constructed without a name takes its title from string AFX_IDS_APP_TITLE.
+  if (!m_pszAppName) {
+    CString title;
+    if (title.LoadString(AFX_IDS_APP_TITLE) && !title.IsEmpty()) {
+      m_appName = title;
+      SyncProfileNames();
+    }
+  }
   return TRUE;
 }
 

@@ -14,13 +14,29 @@ namespace vxatest {
 
 std::vector<std::string>* RecordingView::order = nullptr;
 
+namespace {
+
+std::string& RegistryPath() {
+  static std::string path;
+  return path;
+}
+
+void RemoveRegistry() {
+  std::error_code ec;
+  std::filesystem::remove(RegistryPath(), ec);
+  std::filesystem::remove(RegistryPath() + ".lock", ec);
+}
+
+}  // namespace
+
 std::string FreshRegistry() {
   const char* t = std::getenv("TMPDIR");
   std::string dir = t && *t ? t : "/tmp";
-  std::string path = dir + "/vxa_ui_registry_" + std::to_string(getpid()) + ".txt";
-  std::filesystem::remove(path);
-  setenv("VXA_REGISTRY_FILE", path.c_str(), 1);
-  return path;
+  if (RegistryPath().empty()) std::atexit(RemoveRegistry);
+  RegistryPath() = dir + "/vxa_ui_registry_" + std::to_string(getpid()) + ".txt";
+  RemoveRegistry();
+  setenv("VXA_REGISTRY_FILE", RegistryPath().c_str(), 1);
+  return RegistryPath();
 }
 
 bool StartApp(int nCmdShow) {

@@ -10,6 +10,7 @@
 #include "platform/base/module.h"
 #include "platform/controls/static_control.h"
 #include "platform/menus/menu.h"
+#include "platform/registry/registry.h"
 #include "platform/shell/shell.h"
 
 using namespace vxatest;
@@ -237,4 +238,23 @@ TEST_F(FrameTest, AboutBoxShowsTheProductAndItsIcon) {
   ASSERT_EQ(4u, texts.size());
   EXPECT_EQ("VXA", texts[0]);
   EXPECT_EQ("OK", texts[3]);
+}
+
+TEST(AppProfile, SettingsAreSavedUnderTheMakerKeyAtExit) {
+  std::string registry = FreshRegistry();
+  ASSERT_TRUE(StartApp());
+  Frame()->SendMessage(WM_COMMAND, ID_TIMEFRAME_WEEKLY);
+  Doc()->SetPollRate(7000);
+  StopApp();
+  HKEY key = nullptr;
+  ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Ostrel\\VXA\\Settings", 0, KEY_READ, &key));
+  auto read = [&](const char* name) {
+    char text[64] = {};
+    DWORD size = sizeof text;
+    RegQueryValueEx(key, name, nullptr, nullptr, (LPBYTE)text, &size);
+    return std::string(text);
+  };
+  EXPECT_EQ("7000", read("poll_rate"));
+  EXPECT_EQ("1", read("time_frame"));
+  RegCloseKey(key);
 }

@@ -8,13 +8,7 @@
 #include "platform/framework/doc_template.h"
 #include "platform/ole/com.h"
 
-#if __has_include("acdclient/ui/views/empty_view.h")
 #include "acdclient/ui/views/empty_view.h"
-#define VXA_PLACEHOLDER_VIEW_CLASS RUNTIME_CLASS(CEmptyView)
-#else
-#include "acdclient/ui/client_pane.h"
-#define VXA_PLACEHOLDER_VIEW_CLASS RUNTIME_CLASS(CClientPane)
-#endif
 
 CAcdApp theApp;
 
@@ -53,7 +47,7 @@ BOOL CAcdApp::InitInstance() {
 
   CSingleDocTemplate* docTemplate =
       new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CAcdDocMenuHandler), RUNTIME_CLASS(CMainFrame),
-                             VXA_PLACEHOLDER_VIEW_CLASS);
+                             RUNTIME_CLASS(CEmptyView));
   if (!docTemplate) return FALSE;
   AddDocTemplate(docTemplate);
 

@@ -6,6 +6,7 @@
 #include "acdclient/engine/acd_record_page.h"
 #include "acdclient/ui/resource.h"
 #include "acdclient/ui/tests/app_fixture.h"
+#include "acdclient/ui/views/acd_basic_bar.h"
 #include "platform/framework/window_dc.h"
 #include "platform/base/module.h"
 #include "platform/controls/static_control.h"
@@ -112,6 +113,9 @@ TEST_F(FrameTest, ToolBarStatusBarAndSplitter) {
   EXPECT_EQ(2, split.GetColumnCount());
   ASSERT_NE(nullptr, split.GetPane(0, 0));
   ASSERT_NE(nullptr, split.GetPane(0, 1));
+  auto* bar = dynamic_cast<CAcdBasicBar*>(split.GetPane(0, 0));
+  ASSERT_NE(nullptr, bar);
+  EXPECT_EQ(2, bar->GetBarCount());
   CRect left, right;
   split.GetPane(0, 0)->GetWindowRect(&left);
   split.GetPane(0, 1)->GetWindowRect(&right);

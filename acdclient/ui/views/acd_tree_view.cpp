@@ -4,6 +4,7 @@
 #include "acdclient/engine/acd_handshake.h"
 #include "acdclient/engine/acd_messages.h"
 #include "platform/controls/common_controls.h"
+#include "platform/gdi/cdc.h"
 #include "platform/gdi/gdi.h"
 #include "platform/resources/resource.h"
 #include "platform/sync/event.h"
@@ -67,10 +68,15 @@ BOOL CAcdTreeView::PreCreateWindow(CREATESTRUCT& cs) {
   return SECTreeView::PreCreateWindow(cs);
 }
 
-void CAcdTreeView::OnDraw(CDC*) {}
+void CAcdTreeView::OnDraw(CDC* pDC) {
+  // The list engine paints the screen through OnDraw too; only printing draws nothing.
+  if (!pDC->IsPrinting()) SECTreeView::OnDraw(pDC);
+}
 
 int CAcdTreeView::OnCreate(LPCREATESTRUCT lpcs) {
   if (SECTreeView::OnCreate(lpcs) == -1) return -1;
+  // Made by the shortcut bar through the framework's creation, the tree has not had its item column yet.
+  if (GetColumnCount() == 0) InsertColumn(0, "", LVCFMT_CENTER, 0, 0, -1, FALSE);
   m_imageList.Create(16, 16, ILC_COLOR32 | ILC_MASK, 0, 4);
   m_imageList.SetBkColor(CLR_NONE);
   for (UINT id : kItemIcons)

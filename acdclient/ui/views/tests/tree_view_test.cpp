@@ -207,6 +207,11 @@ TEST_F(TreeViewTest, TheBarOpensGroupsFirstAndSwitchingDeactivatesBeforeTheAgent
   groups->Expand(Find(groups, groups->GetChildItem(TVI_ROOT), "GSales"), TVE_EXPAND);
   Pump();
   EXPECT_TRUE(platform::headless::SnapshotWindow(frame->m_hWnd, SnapshotPath("basic_bar_groups.png")));
+  // The tree paints its items on the screen (the server item's icon and label in the first row).
+  int ink = 0;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 100; ++x) ink += platform::headless::GetWindowPixel(groups->m_hWnd, CPoint(x, y)) != RGB(255, 255, 255);
+  EXPECT_GT(ink, 50);
   agents->SelectItem(Find(agents, agents->GetChildItem(TVI_ROOT), "ABob"));
   EXPECT_EQ(doc->activeTree, 0);
   // Opening the open bar changes nothing and reports nothing.

@@ -82,9 +82,7 @@ TEST_F(TreeViewTest, RebuildMakesTheServerItemWithPrefixedItemsAndSetsTheEvent) 
   EXPECT_EQ(image, 2);
 
   // The agents tree: agents at the top with "A", their groups below with "G".
-  frame->DestroyWindow();
-  frame = nullptr;
-  Pump();
+  DestroyFrame();
   CAcdAgentsTreeView* agents = MakeTree<CAcdAgentsTreeView>();
   ASSERT_NE(agents, nullptr);
   EXPECT_EQ(doc->treeWnd[1], agents->m_hWnd);

@@ -62,11 +62,15 @@ void ViewTest::SetUp() {
   CRecordingPane::Log().clear();
 }
 
-void ViewTest::TearDown() {
+void ViewTest::DestroyFrame() {
   TestApp().m_pMainWnd = nullptr;
   if (frame && frame->m_hWnd) frame->DestroyWindow();  // deletes itself
   frame = nullptr;
   Pump();
+}
+
+void ViewTest::TearDown() {
+  DestroyFrame();
   doc.reset();
   CAcdDoc::SetSettingsProfile(nullptr);
   std::remove(profilePath.c_str());

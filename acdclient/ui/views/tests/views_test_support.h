@@ -84,6 +84,8 @@ protected:
     return made;
   }
   void Pump() { platform::headless::PumpUntilIdle(); }
+  // Destroys the frame; it stops being the main window first, whose end would post WM_QUIT.
+  void DestroyFrame();
 
   std::string profilePath;
   platform::AppProfile profile;

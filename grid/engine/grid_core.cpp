@@ -4,6 +4,7 @@
 
 #include "grid/engine/control.h"
 #include "grid/engine/control_factory.h"
+#include "grid/engine/drag_line_wnd.h"
 #include "grid/engine/grid_mouse_wheel_plugin.h"
 #include "grid/model/data.h"
 #include "grid/model/date_time_formatting.h"
@@ -35,6 +36,12 @@ CGXGridCore::~CGXGridCore() {
   m_sparePool.clear();
   if (m_bOwnParam) delete m_pParam;
   m_pParam = nullptr;
+  // A resize drag the grid did not see end.
+  if (m_pDragLineWnd) {
+    m_pDragLineWnd->DestroyWindow();
+    delete m_pDragLineWnd;
+    m_pDragLineWnd = nullptr;
+  }
   // Feature objects go through their own destructors, each once, in the order they were installed.
   auto imps = std::move(m_ownedImps);
   for (auto& imp : imps) imp.second(imp.first);

@@ -30,6 +30,7 @@ class CGXAbstractDrawSpannedCellsImp;
 class CGXBrush;
 class CGXPen;
 class CGXControl;
+class CGXDragLineWnd;
 class CGXData;
 class CGXGridParam;
 class CGXPluginComponent;
@@ -368,10 +369,10 @@ public:
   virtual void OnGridBeginPrinting(CDC* pDC, CPrintInfo* pInfo);
   virtual void OnGridPrint(CDC* pDC, CPrintInfo* pInfo);
   virtual void OnGridEndPrinting(CDC* pDC, CPrintInfo* pInfo);
-  virtual BOOL OnStartUserResize(int nHitState, ROWCOL nRow, ROWCOL nCol);
-  virtual void OnMoveUserResize(CPoint point, UINT flags, int nHitState, ROWCOL nIndex);
+  virtual BOOL OnStartUserResize(ROWCOL nRow, ROWCOL nCol, int nKind);
+  virtual void OnMoveUserResize(ROWCOL nRow, ROWCOL nCol, int nKind, SIZE* pSize);
   virtual void OnCancelUserResize();
-  virtual void OnEndUserResize(ROWCOL nFirst, ROWCOL nLast, int nKind, SIZE* pSize);
+  virtual void OnEndUserResize(ROWCOL nRow, ROWCOL nCol, int nKind, SIZE* pSize);
   virtual BOOL DelayFloatCells(const CGXRange& range, ROWCOL nMaxCols = 0xFFFFFFFF);
   virtual BOOL EvalFloatCells(ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2, ROWCOL nCol2);
   virtual BOOL DelayMergeCells(const CGXRange& range);
@@ -533,6 +534,28 @@ public:
   // The data store's reorder; FALSE when it refuses.
   virtual BOOL StoreMoveDataRows(const CGXRange& range, CDWordArray& awOrder);
   virtual BOOL StoreMoveDataCols(const CGXRange& range, CDWordArray& awOrder);
+  void InstallGridUserResizeCellsImp();
+  // Hooks of resizing by mouse: may the row (column) be resized, may its tracking start, may a tracking step or
+  // the end take the size (FALSE skips the step or leaves the size). Defaults: resizable with the feature, TRUE.
+  virtual BOOL IsColResizable(ROWCOL nCol);
+  virtual BOOL IsRowResizable(ROWCOL nRow);
+  virtual BOOL OnStartTrackColWidth(ROWCOL nCol);
+  virtual BOOL OnStartTrackRowHeight(ROWCOL nRow);
+  virtual BOOL OnTrackColWidth(ROWCOL nCol, int nWidth);
+  virtual BOOL OnTrackRowHeight(ROWCOL nRow, int nHeight);
+  virtual BOOL OnEndTrackColWidth(ROWCOL nCol, int nWidth);
+  virtual BOOL OnEndTrackRowHeight(ROWCOL nRow, int nHeight);
+  // The tracking state the resize feature keeps in the core.
+  struct UserResizeState {
+    BOOL tracking = FALSE, moved = FALSE;
+    int kind = 0;  // 1 rows, 2 columns
+    ROWCOL row = 0, col = 0;
+    RECT startLine{}, initLine{}, lastLine{};
+    BOOL live = FALSE, preview = FALSE, dragLine = FALSE, invertLine = FALSE, redrawCell = FALSE;
+    int initSize = 0;
+    BOOL wasStored = FALSE;
+  } m_userResize;
+  CGXDragLineWnd* m_pDragLineWnd = nullptr;
 
 protected:
   CGXGridParam* m_pParam = nullptr;

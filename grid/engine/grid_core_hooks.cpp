@@ -261,17 +261,17 @@ void CGXGridCore::OnGridPrint(CDC* pDC, CPrintInfo* pInfo) {
 void CGXGridCore::OnGridEndPrinting(CDC* pDC, CPrintInfo* pInfo) {
   if (m_pPrintImp) m_pPrintImp->OnGridEndPrinting(this, pDC, pInfo);
 }
-BOOL CGXGridCore::OnStartUserResize(int nHitState, ROWCOL nRow, ROWCOL nCol) {
-  return m_pUserResizeCellsImp ? m_pUserResizeCellsImp->StartResize(this, nHitState, nRow, nCol) : FALSE;
+BOOL CGXGridCore::OnStartUserResize(ROWCOL nRow, ROWCOL nCol, int nKind) {
+  return m_pUserResizeCellsImp ? m_pUserResizeCellsImp->OnStartTracking(this, nRow, nCol, nKind) : FALSE;
 }
-void CGXGridCore::OnMoveUserResize(CPoint point, UINT flags, int nHitState, ROWCOL nIndex) {
-  if (m_pUserResizeCellsImp) m_pUserResizeCellsImp->MoveResize(this, point, flags, nHitState, nIndex);
+void CGXGridCore::OnMoveUserResize(ROWCOL nRow, ROWCOL nCol, int nKind, SIZE* pSize) {
+  if (m_pUserResizeCellsImp && pSize) m_pUserResizeCellsImp->OnMoveTracking(this, nRow, nCol, nKind, *pSize);
 }
 void CGXGridCore::OnCancelUserResize() {
-  if (m_pUserResizeCellsImp) m_pUserResizeCellsImp->CancelResize(this);
+  if (m_pUserResizeCellsImp) m_pUserResizeCellsImp->OnCancelTracking(this);
 }
-void CGXGridCore::OnEndUserResize(ROWCOL nFirst, ROWCOL nLast, int nKind, SIZE* pSize) {
-  if (m_pUserResizeCellsImp) m_pUserResizeCellsImp->EndResize(this, nFirst, nLast, nKind, pSize);
+void CGXGridCore::OnEndUserResize(ROWCOL nRow, ROWCOL nCol, int nKind, SIZE* pSize) {
+  if (m_pUserResizeCellsImp && pSize) m_pUserResizeCellsImp->OnEndTracking(this, nRow, nCol, nKind, *pSize);
 }
 BOOL CGXGridCore::MoveCells(const CGXRange&, ROWCOL, ROWCOL, CObject*, UINT, int) { return FALSE; }
 BOOL CGXGridCore::OnTextNotFound(LPCTSTR) {

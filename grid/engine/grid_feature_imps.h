@@ -90,14 +90,21 @@ public:
   virtual BOOL ClearCellsOfRangeList(CGXGridCore* pGrid, const CGXRangeList& list, BOOL bStyleOrValue) = 0;
 };
 
-// Resizing rows and columns by mouse: operations 5 to 8.
+// Resizing rows and columns by mouse: the mouse operations the core's handlers call (TRUE when the feature took
+// the message) and the tracking behind the core's OnStartUserResize, OnMoveUserResize, OnCancelUserResize and
+// OnEndUserResize. Kind 1 resizes rows, 2 columns.
 class CGXAbstractGridUserResizeCellsImp {
 public:
   virtual ~CGXAbstractGridUserResizeCellsImp() = default;
-  virtual BOOL StartResize(CGXGridCore* pGrid, int nHitState, ROWCOL nRow, ROWCOL nCol) = 0;
-  virtual void MoveResize(CGXGridCore* pGrid, CPoint point, UINT flags, int nHitState, ROWCOL nIndex) = 0;
-  virtual void CancelResize(CGXGridCore* pGrid) = 0;
-  virtual void EndResize(CGXGridCore* pGrid, ROWCOL nFirst, ROWCOL nLast, int nKind, SIZE* pSize) = 0;
+  virtual BOOL OnMouseMove(CGXGridCore* pGrid, CPoint point) = 0;
+  virtual BOOL OnLButtonDown(CGXGridCore* pGrid, CPoint point, UINT flags, int nHit, ROWCOL nRow, ROWCOL nCol) = 0;
+  virtual BOOL OnLButtonUp(CGXGridCore* pGrid, CPoint point, UINT flags) = 0;
+  virtual BOOL OnLButtonDblClk(CGXGridCore* pGrid, CPoint point, UINT flags, int nHit, ROWCOL nRow,
+                               ROWCOL nCol) = 0;
+  virtual BOOL OnStartTracking(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol, int nKind) = 0;
+  virtual void OnMoveTracking(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol, int nKind, SIZE& size) = 0;
+  virtual void OnCancelTracking(CGXGridCore* pGrid) = 0;
+  virtual void OnEndTracking(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol, int nKind, SIZE& size) = 0;
 };
 
 // ---- update hints and find and replace --------------------------------------------------------------------------

@@ -69,6 +69,7 @@ void CGXControlFactory::InstallGridImps(CGXGridCore* pGrid) {
   pGrid->InstallGridCoveredCellsImp();
   // Covered (and later merged and floated) cells draw across their span through it.
   pGrid->InstallDrawSpannedCellsImp();
+  pGrid->InstallGridUserResizeCellsImp();
   pGrid->InstallGridUpdateHintImp();
   pGrid->InstallGridFindReplaceImp();
 }

@@ -84,6 +84,9 @@ public:
   LONG& LastSortedRow() { return m_anMinusOneOptions[0]; }
   LONG& LastSortedCol() { return m_anMinusOneOptions[1]; }
   DWORD& LastSortAscending() { return m_anOptions16[0]; }
+  // Resizing by mouse: the smallest row height and column width in pixels.
+  DWORD& MinRowHeight() { return m_nResizeOption1; }
+  DWORD& MinColWidth() { return m_nResizeOption2; }
 
   // Members in declaration order; the archive and copy forms name them by their archive items.
   GX_LIBRARY_STATE* m_pAppData;

@@ -220,6 +220,10 @@ TEST_F(GridCore, RegistryKeepsOneControlPerIdAndFallsBackToTheDefault) {
 TEST_F(GridCore, ForwardersAnswerTheirDefaultsWithoutFeatureObjects) {
   CGXGridWnd grid;
   CreateGrid(grid);
+  // The factory equips every grid; taken out here (the core still owns and deletes them).
+  grid.m_pCoveredCellsImp = nullptr;
+  grid.m_pSortImp = nullptr;
+  grid.m_pUserResizeCellsImp = nullptr;
   CGXRangeList list;
   list.AddTail(new CGXRange(1, 1));
   CGXRange range(2, 2);

@@ -178,6 +178,7 @@ void CGXGridCore::InstallGridCoveredCellsImp() {
   }
   GxInstallCoveredCellPoolImp();
   CGXGridCoveredCellsImp::GetPool(this);
+  InstallDrawSpannedCellsImp();
 }
 
 BOOL CGXGridCore::SetCoveredCellsRowCol(ROWCOL nRow, ROWCOL nCol, ROWCOL nToRow, ROWCOL nToCol, UINT flags,

@@ -172,23 +172,6 @@ RECT* CGXGridCore::GetGridClientRect(RECT* pRect) {
   return pRect;
 }
 
-BOOL CGXGridCore::MoveRecord(int nCode, long nRecord) {
-  const ROWCOL rows = GetRowCount(), cols = GetColCount();
-  ROWCOL row = m_bCurrentCell ? m_nCurrentRow : GetHeaderRows() + 1;
-  const ROWCOL col = m_bCurrentCell ? m_nCurrentCol : std::min(GetHeaderCols() + 1, cols);
-  switch (nCode) {
-    case 0: row = GetHeaderRows() + 1; break;
-    case 1: row = row > GetHeaderRows() + 1 ? row - 1 : row; break;
-    case 2: row = row < rows ? row + 1 : row; break;
-    case 3: row = rows; break;
-    case 4:
-      if (nRecord < 0) return FALSE;
-      return StoreCurrentCell(std::min<ROWCOL>(GetHeaderRows() + (ROWCOL)nRecord, rows),
-                              std::min(GetHeaderCols() + 1, cols));
-    default: return FALSE;
-  }
-  return StoreCurrentCell(row, col);
-}
 
 LRESULT CGXGridCore::OnReadOnlyOptionQuery() { return m_pParam ? m_pParam->m_bReadOnlyOption : 0; }
 
@@ -209,21 +192,7 @@ ROWCOL CGXGridCore::GetHeaderCols() { return m_pParam ? m_pParam->m_nHeaderCols 
 ROWCOL CGXGridCore::GetFrozenRows() { return m_pParam ? m_pParam->m_nFrozenRows : 0; }
 ROWCOL CGXGridCore::GetFrozenCols() { return m_pParam ? m_pParam->m_nFrozenCols : 0; }
 
-BOOL CGXGridCore::GetCurrentCell(ROWCOL& nRow, ROWCOL& nCol) const {
-  nRow = m_nCurrentRow;
-  nCol = m_nCurrentCol;
-  return m_bCurrentCell;
-}
 
-BOOL CGXGridCore::StoreCurrentCell(ROWCOL nRow, ROWCOL nCol) {
-  if (nRow > GetRowCount() || nCol > GetColCount()) return FALSE;
-  m_nCurrentRow = nRow;
-  m_nCurrentCol = nCol;
-  m_bCurrentCell = TRUE;
-  for (CGXAbstractGridObserver* observer : m_pAppData->m_apGridObservers)
-    if (observer) observer->OnGridChanged(this);
-  return TRUE;
-}
 
 // ---- styles ---------------------------------------------------------------------------------------------------
 
@@ -419,11 +388,6 @@ CGXControl* CGXGridCore::GetRegisteredControl(WORD nID) {
   return control;
 }
 
-CGXControl* CGXGridCore::GetControl(ROWCOL nRow, ROWCOL nCol) {
-  CGXStyle style;
-  ComposeStyleRowCol(nRow, nCol, &style, TRUE);
-  return GetRegisteredControl(style.GetControlId());
-}
 
 BOOL CGXGridCore::OnValidateCell(ROWCOL, ROWCOL) { return TRUE; }
 
@@ -443,12 +407,6 @@ void CGXGridCore::SetPrintMode(BOOL bPrint, BOOL bInit) {
   }
 }
 
-BOOL CGXGridCore::ValidateCurrentCell(BOOL) {
-  if (!m_bCurrentCell) return TRUE;
-  CGXControl* control = GetRegisteredControl(GetCellStyle(m_nCurrentRow, m_nCurrentCol).GetControlId());
-  if (!control || !control->IsActiveAt(m_nCurrentRow, m_nCurrentCol)) return TRUE;
-  return control->ValidateValue();
-}
 
 void CGXGridCore::OnGridSettingChange(UINT, LPCTSTR pszSection) {
   if (m_pAppData->m_pDateTimeImp) m_pAppData->m_pDateTimeImp->RefreshLocaleSettings();

@@ -99,9 +99,14 @@ public:
   virtual ROWCOL GetFrozenCols();
   ROWCOL GetTopRow() const { return m_nTopRow; }
   ROWCOL GetLeftCol() const { return m_nLeftCol; }
-  BOOL GetCurrentCell(ROWCOL& nRow, ROWCOL& nCol) const;
+  // TRUE while a current cell is set within the counts (a cell beyond them is dropped) and the grid is not
+  // printing (unless bIgnorePrint).
+  BOOL GetCurrentCell(ROWCOL& nRow, ROWCOL& nCol, BOOL bIgnorePrint = FALSE);
   // Makes the cell current without drawing (set-up and tests); FALSE outside the counts.
   BOOL StoreCurrentCell(ROWCOL nRow, ROWCOL nCol);
+  // With bSet the cell becomes current with its control and style, remembered in the parameter object too;
+  // without, only the current-cell flag goes.
+  void StoreCurrentCell(BOOL bSet, ROWCOL nRow, ROWCOL nCol);
 
   // ---- styles ---------------------------------------------------------------------------------------------------
   virtual BOOL GetStyleRowCol(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, int mt = 1, int nType = 0);
@@ -290,9 +295,8 @@ public:
                                    LPARAM l3 = 0);
 
   // ---- current cell and control hooks --------------------------------------------------------------------------
-  BOOL IsCurrentCell(ROWCOL nRow, ROWCOL nCol) const {
-    return m_bCurrentCell && nRow == m_nCurrentRow && nCol == m_nCurrentCol;
-  }
+  // 0xFFFFFFFF matches any row (column); FALSE while printing unless bIgnorePrint.
+  BOOL IsCurrentCell(ROWCOL nRow = 0xFFFFFFFF, ROWCOL nCol = 0xFFFFFFFF, BOOL bIgnorePrint = FALSE);
   // The grid window has the focus (or a window inside it).
   BOOL GridHasFocus() const;
   // Hooks behind the control's notifications; each consents by default.
@@ -325,7 +329,7 @@ public:
     m_nNoScrollOnEdit = n;
     return old;
   }
-  // Scrolling the cell into view joins with the scrolling operations; until then the view stays.
+  // Scrolls as little as needed for the cell to be shown; TRUE when it scrolled. Never moves the current cell.
   virtual BOOL ScrollCellInView(ROWCOL nRow, ROWCOL nCol, UINT flags = 2, BOOL bFloatCell = TRUE);
 
   // Stores a text a control hands in as the cell's value, through the control's SetCellText.
@@ -444,7 +448,8 @@ public:
   virtual CScrollBar* OnGridGetScrollBarCtrl(int nBar) const;
   // Key messages (WM_KEYDOWN 0x100 ... WM_SYSCHAR 0x106) from the grid window or a cell window.
   virtual BOOL ProcessKeys(CWnd* pSender, UINT nMessage, UINT nChar, UINT nRepCnt = 1, UINT flags = 0);
-  // The view was activated or deactivated: stores the state the view compares with.
+  // The view was activated or deactivated: stores the state the view compares with (the core's active flag);
+  // FALSE when the current cell refused to be left.
   virtual BOOL OnGridActivate(BOOL bActivate);
   virtual void OnGridPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr);
   // Set while the tab window resizes the grid's parent; clearing it repaints the whole grid window.
@@ -493,6 +498,107 @@ public:
   virtual void OnStylesMapChanged(UINT flags = 1, BOOL bCreateHint = TRUE);
   virtual void OnBaseStyleChanged(WORD wStyleId, UINT flags = 1, BOOL bCreateHint = TRUE);
   BOOL m_bStopFind = FALSE;
+
+  // ---- current cell and editing --------------------------------------------------------------------------------
+  // Flags (one word, passed on to the redraw and scroll operations): 0x02/0x04 update the window after the move,
+  // 0x08 scroll the new cell into view, 0x10 show its control at once, 0x20 leave the focus alone, 0x40 keep the
+  // move from the other views, 0x80 leave the selection unchanged. FALSE when the move was refused.
+  virtual BOOL SetCurrentCell(ROWCOL nRow, ROWCOL nCol, UINT flags = 6);
+  // Stores (bStore) or discards the edited value; FALSE when the value is refused.
+  virtual BOOL EndEditing(BOOL bStore = TRUE, UINT flags = 1, BOOL bHint = TRUE);
+  // Direction 1 up, 2 left, 3 down, 4 right from the cell itself; TRUE with the first enabled cell written back.
+  virtual BOOL FindNextEnterableCell(int nDirection, ROWCOL& nRow, ROWCOL& nCol);
+  // With bStore a modified value the cell may leave with is stored; the control is deactivated.
+  virtual void TransferCurrentCell(BOOL bStore = TRUE);
+  virtual void HideCurrentCellCaret();
+  // Shows a pending warning text once in a message box and empties it.
+  virtual void DisplayWarningText();
+  // Movement codes 1-12; through the user-range selection when installed.
+  virtual BOOL MoveCurrentCell(int nDirection, UINT nCount = 1);
+  // Entering: the cell lies within the counts and is enabled; leaving (the other cell is the one left): its
+  // control is unmodified or validates.
+  virtual BOOL CanSelectCurrentCell(BOOL bEnter, ROWCOL nRow, ROWCOL nCol, ROWCOL nOtherRow, ROWCOL nOtherCol);
+  // After each move: the library's two observers, and the changed-cell hook when the cell differs.
+  virtual void OnMovedCurrentCell(ROWCOL nRow, ROWCOL nCol);
+  virtual void OnChangedCurrentCell(ROWCOL nRow, ROWCOL nCol);
+  // Codes 0-3 first row, up, down, last row; 4 the cell in row header rows + nCount of the first column.
+  virtual BOOL OnGotoMessage(int nCode, long nCount);
+  virtual BOOL ScrollByKey(int nDirection, ROWCOL nCount);
+  CGXControl* GetCurrentCellControl();
+  BOOL IsCurrentCellActive();
+  void MarkEditHeader(ROWCOL nRow, ROWCOL nCol, int nKind, UINT flags);
+  CGXAbstractGridUserSelectRangeImp* m_pUserSelectRangeImp = nullptr;
+  CGXAbstractGridMarkEditHeaderImp* m_pMarkEditHeaderImp = nullptr;
+  // Set while the old cell is validated and while a warning shows: the keys and the activation wait.
+  BOOL m_bValidatingCell = FALSE;
+  BOOL m_bWarningTextDisplayed = FALSE;
+  BOOL m_bWarningRequested = FALSE;
+  BOOL m_bSettingFocus = FALSE;
+  BOOL m_bRefreshOnSetFocus = FALSE;
+  ROWCOL m_nLastNotifiedRow = 0xFFFFFFFF, m_nLastNotifiedCol = 0xFFFFFFFF;
+  CGXStyle m_styleCurrentCell;
+
+  // ---- keyboard (ProcessKeys with the view's messages) ---------------------------------------------------------
+  // Codes 1-12 of MoveCurrentCell; TRUE when the current cell moved.
+  virtual BOOL MoveCurrentCellDefault(int nDirection, UINT nCount, BOOL bSelect);
+  virtual BOOL OnGridKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+  virtual BOOL OnGridKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
+  virtual BOOL OnGridChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+  // A whole multi-byte character typed as several WM_CHAR bytes.
+  virtual BOOL OnGridDbcsChar(const CString& sChar, UINT nRepCnt, UINT nFlags);
+  virtual BOOL OnGridDeadChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+  virtual BOOL OnGridSysKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+  virtual BOOL OnGridSysKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
+  virtual BOOL OnGridSysChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+  virtual BOOL OnGridSysDeadChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+  BOOL m_bLeadBytePending = FALSE;
+  CString m_sLeadBytes;
+  BOOL m_bMovingCurrentCell = FALSE;
+
+  // ---- scrolling and scroll bars --------------------------------------------------------------------------------
+  // Flags (low three bits): 1 repaint the whole grid later, 2 scroll and repaint at once, 4 scroll without forcing
+  // the repaint.
+  virtual void SetTopRow(ROWCOL nRow, UINT flags = 2, BOOL bHint = TRUE);
+  virtual void SetLeftCol(ROWCOL nCol, UINT flags = 2, BOOL bHint = TRUE);
+  // Directions 1 up, 2 left, 3 down, 4 right; TRUE when the grid scrolled.
+  virtual BOOL DoScroll(int nDirection, ROWCOL nCount);
+  virtual BOOL DoScrollWithHint(int nDirection, ROWCOL nCount);
+  virtual void UpdateScrollbars(BOOL bNoRepaint = TRUE, BOOL bOnlyWhenCountsChanged = FALSE);
+  // Bar 0 horizontal, 1 vertical, 3 both. Modes: 0 never shown, 1 always, 2 when needed, 4 range only; with 8 the
+  // thumb is proportional.
+  virtual void SetScrollBarMode(int nBar, int nMode, BOOL bUpdate = TRUE);
+  int GetScrollBarMode(int nBar) const;
+  virtual BOOL ConfirmLeftColChange(ROWCOL nNewLeftCol);
+  virtual BOOL ConfirmTopRowChange(ROWCOL nNewTopRow);
+  virtual void AfterLeftColChange();
+  virtual void AfterTopRowChange();
+  // Scroll-bar access in rows and columns; the bar holds them divided by the bar's scroll unit.
+  virtual int SetScrollPos(int nBar, int nPos, BOOL bRedraw = TRUE);
+  virtual void SetScrollRange(int nBar, int nMinPos, int nMaxPos, BOOL bRedraw = TRUE);
+  virtual int GetScrollPos(int nBar);
+  virtual void GetScrollRange(int nBar, LPINT lpMinPos, LPINT lpMaxPos);
+  ROWCOL GetScrollUnit(int nBar) const { return nBar == 1 ? m_nVScrollUnit : m_nHScrollUnit; }
+  // A non-zero lock stops scroll-bar updates; zero updates them at once. Answers the previous lock.
+  DWORD LockScrollbarUpdate(DWORD nLock = TRUE);
+  void ScrollGridWindow(int dx, int dy, const RECT* pScrollRect, const RECT* pClipRect);
+  // Timer-driven scrolling while the mouse drags beyond the grid (the auto-scroll plug-in serves the timer).
+  void StartAutoScroll(BOOL bCapture, DWORD nValue1, DWORD nValue2);
+  void GetGridWindowClientRect(RECT* pRect);
+  // The grid area below (right of) a row (column) shown.
+  RECT GetGridRectBelowRow(ROWCOL nRow);
+  RECT GetGridRectRightOfCol(ROWCOL nCol);
+  // The row (column) under the rectangle's bottom (right) edge; the count when the rows (columns) end above it.
+  ROWCOL CalcBottomRowFromRect(const RECT& rect);
+  ROWCOL CalcRightColFromRect(const RECT& rect);
+  struct AutoScrollRecord {
+    DWORD bActive = 0, nValue1 = 0, nValue2 = 0, nSpare = 0;
+  } m_autoScroll;
+  UINT_PTR m_nAutoScrollTimer = 0;
+  // While DoScroll runs: the row (column) the scroll uncovers at the edge.
+  BOOL m_bScrolling = FALSE;
+  ROWCOL m_nExposedRow = 0, m_nExposedCol = 0;
+  // Set by every SetScrollRange (the painting pass repaints when an update sets it).
+  BOOL m_bScrollRangeSet = FALSE;
 
   // Header text of a column: A for 1, Z for 26, AA for 27 (at most 10 letters).
   static CString GetColumnLetters(ROWCOL nCol);
@@ -581,6 +687,11 @@ protected:
   BOOL m_bDoubleBuffer = FALSE;
   DrawStruct* m_pDrawStruct = nullptr;
   CDrawStack m_drawStack;
+  // Scroll bars: modes, rows (columns) per position, counts of the last update, lock and re-entry guard.
+  int m_nVScrollMode = 0, m_nHScrollMode = 0;
+  ROWCOL m_nVScrollUnit = 2, m_nHScrollUnit = 2;
+  ROWCOL m_nLastScrollRows = 0, m_nLastScrollCols = 0;
+  DWORD m_nScrollbarLock = 0, m_nScrollbarGuard = 0;
 
 private:
   void ComposeCellOfBlock(DrawStruct& ds, ROWCOL i, ROWCOL j);
@@ -591,6 +702,19 @@ private:
   void InvertSelectedCellsOfBlock(DrawStruct& ds);
   BOOL GridLinesRightBottom() const;
   BOOL IsBlackWhitePrinting(CDC* pDC) const;
+
+private:
+  // Scrolling helpers: one axis (rows or columns) at a time.
+  BOOL DoScrollAxis(bool bRows, bool bBack, ROWCOL nCount);
+  ROWCOL HighestFirstIndex(bool bRows, int nExtent);
+  BOOL ScrollIndexInView(bool bRows, ROWCOL nIndex, UINT flags, const RECT& rect);
+  void UpdateScrollbar(bool bRows, ROWCOL nHighest, BOOL& bChanged);
+  // Drops the focus window's pending key messages until none is left.
+  void DropPendingKeys(BOOL bOnlyGridChild);
+  void RestoreFocusAfterRefusal(HWND hFocus, BOOL bShown);
+  void DrawCurrentCellFrameNow(ROWCOL nRow, ROWCOL nCol, CGXControl* pControl, BOOL bInSelection);
+  void ClearSelectionForCell(ROWCOL nRow, ROWCOL nCol, BOOL bSelect);
+  BOOL SelectionFollowsCurrentCell() const;
 
 private:
   void CacheBaseStyles();

@@ -74,6 +74,13 @@ void CGXGridCore::OnGridDraw(CDC* pDC) {
   row = row == 0xFFFFFFFF ? GetRowCount() : GetRow(row);
   col = col == 0xFFFFFFFF ? GetColCount() : GetCol(col);
   PrepareGridExtent(row + (ROWCOL)fitRows, col + (ROWCOL)fitCols);
+  // Scroll bars that change the visible area replace this paint by a full one.
+  m_bScrollRangeSet = FALSE;
+  UpdateScrollbars(TRUE, TRUE);
+  if (m_bScrollRangeSet && m_pGridWnd && m_pGridWnd->GetSafeHwnd()) {
+    m_pGridWnd->Invalidate();
+    return;
+  }
   if (m_bDoubleBuffer) DrawUsingMemDC(pDC);
   else DrawDirect(pDC);
 }

@@ -40,8 +40,6 @@ BOOL CGXGridCore::OnMouseMoveOver(ROWCOL, ROWCOL, UINT, CPoint) { return FALSE; 
 
 void CGXGridCore::ResetCurrentCellState() { m_pCurrentControl = nullptr; }
 
-BOOL CGXGridCore::ScrollCellInView(ROWCOL, ROWCOL, UINT, BOOL) { return FALSE; }
-
 BOOL CGXGridCore::StoreTextFromControl(ROWCOL nRow, ROWCOL nCol, const CString& sText, int, const CGXStyle* pStyle) {
   CGXStyle composed;
   if (!pStyle) {

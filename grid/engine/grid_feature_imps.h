@@ -204,3 +204,24 @@ public:
                               CGXSortRecord& record) = 0;
   virtual void OnHeaderDblClk(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol) = 0;
 };
+
+// Selection of ranges by the user: the operations the current cell and the keys call.
+class CGXAbstractGridUserSelectRangeImp {
+public:
+  virtual ~CGXAbstractGridUserSelectRangeImp() = default;
+  // Replaces the default current-cell movement.
+  virtual BOOL MoveCurrentCell(CGXGridCore* pGrid, int nDirection, UINT nCount) = 0;
+  // Empties the selection (the core passes five zeros).
+  virtual void SetSelection(CGXGridCore* pGrid, POSITION pos, ROWCOL nTop, ROWCOL nLeft, ROWCOL nBottom,
+                            ROWCOL nRight) = 0;
+  virtual void SelectRange(CGXGridCore* pGrid, const CGXRange& range, BOOL bSelect) = 0;
+  virtual BOOL OnLButtonClickedRowCol(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol, UINT nFlags, CPoint point) = 0;
+};
+
+// Marks the headers of the current cell after each move (move kind -1 same cell, 1 same row, 2 same column, 0
+// anything else).
+class CGXAbstractGridMarkEditHeaderImp {
+public:
+  virtual ~CGXAbstractGridMarkEditHeaderImp() = default;
+  virtual void MarkEditHeader(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol, int nKind, UINT flags) = 0;
+};

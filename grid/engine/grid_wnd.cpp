@@ -21,6 +21,12 @@ BEGIN_MESSAGE_MAP(CGXGridWnd, CWnd)
   ON_MESSAGE(WM_USER + 912, &CGXGridWnd::OnReadOnlyQueryMsg)
   ON_MESSAGE(WM_USER + 913, &CGXGridWnd::OnNameChangeMsg)
   ON_MESSAGE(WM_USER + 931, &CGXGridWnd::OnMoveRecordMsg)
+  ON_MESSAGE(WM_KEYDOWN, &CGXGridWnd::OnKeyMsg)
+  ON_MESSAGE(WM_KEYUP, &CGXGridWnd::OnKeyMsg)
+  ON_MESSAGE(WM_CHAR, &CGXGridWnd::OnKeyMsg)
+  ON_MESSAGE(WM_SYSKEYDOWN, &CGXGridWnd::OnKeyMsg)
+  ON_MESSAGE(WM_SYSKEYUP, &CGXGridWnd::OnKeyMsg)
+  ON_MESSAGE(WM_SYSCHAR, &CGXGridWnd::OnKeyMsg)
 END_MESSAGE_MAP()
 
 CMapPtrToPtr& GxSelfDeletingGridWnds() {
@@ -162,5 +168,13 @@ LRESULT CGXGridWnd::OnMoveRecordMsg(WPARAM wParam, LPARAM lParam) {
 void CGXGridWnd::OnSettingChange(UINT uFlags, LPCTSTR lpszSection) { OnGridSettingChange(uFlags, lpszSection); }
 
 void CGXGridWnd::OnSysColorChange() { OnGridSysColorChange(); }
+
+// The six key messages go to the core with this window as the sender; unused keys get the default processing.
+LRESULT CGXGridWnd::OnKeyMsg(WPARAM wParam, LPARAM lParam) {
+  const MSG* msg = GetCurrentMessage();
+  const UINT message = msg ? msg->message : WM_KEYDOWN;
+  if (ProcessKeys(this, message, (UINT)wParam, LOWORD(lParam), HIWORD(lParam))) return 0;
+  return Default();
+}
 
 LRESULT CGXGridWnd::OnValidateMsg(WPARAM wParam, LPARAM) { return ValidateCurrentCell((BOOL)wParam); }

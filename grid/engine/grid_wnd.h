@@ -22,6 +22,12 @@ public:
   static LPCTSTR RegisterWindowClass(HINSTANCE hInstance);
   static BOOL UnregisterWindowClass(HINSTANCE hInstance);
 
+  // The grid's own scroll-bar access (rows and columns), not the window's.
+  using CGXGridCore::GetScrollPos;
+  using CGXGridCore::GetScrollRange;
+  using CGXGridCore::SetScrollPos;
+  using CGXGridCore::SetScrollRange;
+
   // Offers each message to the grid's plug-ins first.
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -39,6 +45,7 @@ protected:
   LRESULT OnReadOnlyQueryMsg(WPARAM, LPARAM);
   LRESULT OnNameChangeMsg(WPARAM, LPARAM);
   LRESULT OnMoveRecordMsg(WPARAM, LPARAM);
+  LRESULT OnKeyMsg(WPARAM, LPARAM);
   DECLARE_MESSAGE_MAP()
 };
 

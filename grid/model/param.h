@@ -180,6 +180,10 @@ public:
   // Spanned cells take their outer borders and grid lines from the span's right and bottom cells (else its left
   // and top ones).
   BOOL m_bSpanBorderRightBottom = FALSE;
+  // Current-cell options (not archived): the selection follows the current cell; a marker shown over the grid
+  // that Escape and cancel mode clear with a full redraw.
+  BOOL m_bSelectionFollowsCurrentCell = FALSE;
+  DWORD m_dwMarker = 0;
 };
 
 // The object stored as the custom resource of that name with the type "GXLAYOUT", which must be a CGXGridParam.

@@ -250,6 +250,12 @@ TEST_F(GridCore, ForwardersAnswerTheirDefaultsWithoutFeatureObjects) {
 TEST_F(GridCore, MoveRecordAndInternalMessages) {
   CGXGridWnd grid;
   CreateGrid(grid);
+  // The shipped standard style disables cells; moves enter enabled cells only.
+  CGXStyle* standard = nullptr;
+  CGXStylesMap* map = grid.GetParam()->GetStylesMap();
+  ASSERT_TRUE(map->LookupStyle(map->m_wStyleStandard, standard));
+  standard->SetEnabled(TRUE);
+  grid.FreeObjectCache();
   ROWCOL row = 0, col = 0;
   EXPECT_TRUE(grid.SendMessage(WM_USER + 931, 4, 3));
   ASSERT_TRUE(grid.GetCurrentCell(row, col));

@@ -35,19 +35,12 @@ BOOL CGXGridCore::OnGridKillFocus(CWnd*) { return FALSE; }
 BOOL CGXGridCore::OnGridTimer(UINT_PTR) { return FALSE; }
 BOOL CGXGridCore::OnGridMouseActivate(CWnd*, UINT, UINT, int&) { return FALSE; }
 HBRUSH CGXGridCore::OnGridCtlColor(CDC*, CWnd*, UINT) { return nullptr; }
-BOOL CGXGridCore::ProcessKeys(CWnd*, UINT, UINT, UINT, UINT) { return FALSE; }
 BOOL CGXGridCore::PreTranslateGridMessage(MSG*) { return FALSE; }
 void CGXGridCore::OnGridPrepareDC(CDC*, CPrintInfo*) {}
 UINT CGXGridCore::OnGridGetDlgCode(UINT nCode) { return nCode | DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTCHARS; }
 
 BOOL CGXGridCore::OnGridShowWindow(BOOL bShow, UINT) {
   if (!bShow) m_nClientWidth = m_nClientHeight = 0;
-  return TRUE;
-}
-
-BOOL CGXGridCore::OnGridActivate(BOOL bActivate) {
-  m_bActiveFrame = bActivate;
-  if (bActivate) GXGetFindReplaceState()->m_pActiveGrid = this;
   return TRUE;
 }
 

@@ -1,0 +1,386 @@
+// The grid core's keyboard: every key message of the grid window goes through ProcessKeys, which offers it to the
+// current cell's control first and otherwise to one handler per message; moving keys end in the default
+// current-cell movement (codes 1-12).
+#include <algorithm>
+
+#include "grid/engine/child.h"
+#include "grid/engine/control.h"
+#include "grid/engine/grid_core.h"
+#include "grid/model/param.h"
+#include "grid/model/range_list.h"
+#include "platform/framework/wnd.h"
+#include "platform/window/input.h"
+
+namespace {
+
+bool KeyDown(int vk) { return (::GetKeyState(vk) & 0x8000) != 0; }
+
+}  // namespace
+
+BOOL CGXGridCore::ProcessKeys(CWnd* pSender, UINT nMessage, UINT nChar, UINT nRepCnt, UINT flags) {
+  HWND grid = m_pGridWnd ? m_pGridWnd->GetSafeHwnd() : nullptr;
+  // A mouse tracking holds the capture: keys wait, Escape cancels it.
+  if (grid && ::GetCapture() == grid) {
+    if (nMessage == WM_KEYDOWN && nChar == VK_ESCAPE) m_pGridWnd->SendMessage(WM_CANCELMODE);
+    return TRUE;
+  }
+  ROWCOL row = 0, col = 0;
+  if (GetCurrentCell(row, col) && pSender && grid && pSender->GetSafeHwnd() == grid) {
+    CGXControl* control = GetControl(row, col);
+    if (control && !control->IsActiveAt(row, col)) control->SetupForCell(row, col);
+    if (control && control->ProcessKeys(nMessage, nChar, nRepCnt, flags)) {
+      ScrollCellInView(row, col, 2, FALSE);
+      m_pGridWnd->UpdateWindow();
+      return TRUE;
+    }
+  }
+  switch (nMessage) {
+    case WM_KEYDOWN: return OnGridKeyDown(nChar, nRepCnt, flags);
+    case WM_KEYUP: return OnGridKeyUp(nChar, nRepCnt, flags);
+    case WM_CHAR: {
+      CString text;
+      if (!GxCombineDbcsChar(nChar, text, m_bLeadBytePending, m_sLeadBytes)) return OnGridChar(nChar, nRepCnt, flags);
+      // A lead byte is held; the last byte completes the character.
+      return text.IsEmpty() ? TRUE : OnGridDbcsChar(text, nRepCnt, flags);
+    }
+    case WM_DEADCHAR: return OnGridDeadChar(nChar, nRepCnt, flags);
+    case WM_SYSKEYDOWN: return OnGridSysKeyDown(nChar, nRepCnt, flags);
+    case WM_SYSKEYUP: return OnGridSysKeyUp(nChar, nRepCnt, flags);
+    case WM_SYSCHAR: return OnGridSysChar(nChar, nRepCnt, flags);
+    case WM_SYSDEADCHAR: return OnGridSysDeadChar(nChar, nRepCnt, flags);
+  }
+  return FALSE;
+}
+
+BOOL CGXGridCore::OnGridKeyDown(UINT nChar, UINT nRepCnt, UINT) {
+  const bool ctrl = KeyDown(VK_CONTROL), shift = KeyDown(VK_SHIFT), alt = KeyDown(VK_MENU);
+  const UINT count = std::max<UINT>(nRepCnt, 1);
+  ROWCOL row = 0, col = 0;
+  const BOOL hasCell = GetCurrentCell(row, col);
+  switch (nChar) {
+    case VK_BACK:
+      if (!ctrl) return FALSE;
+      Redo();
+      break;
+    case VK_TAB:
+      if (ctrl) return FALSE;
+      // Bypasses any range selection: Tab never extends it.
+      if (EndEditing(TRUE, 1, TRUE)) MoveCurrentCellDefault(shift ? 2 : 4, 1, TRUE);
+      break;
+    case VK_RETURN: {
+      if (ctrl || shift || alt) return FALSE;
+      const WORD direction = m_pParam ? m_pParam->m_wUndoOption : 4;  // the Enter-key direction word
+      if (EndEditing(TRUE, 1, TRUE) && direction != 0) MoveCurrentCell(direction, 1);
+      break;
+    }
+    case VK_ESCAPE:
+      if (m_pParam && m_pParam->m_dwMarker) {
+        m_pParam->m_dwMarker = 0;
+        RedrawGrid(1, TRUE);
+      }
+      if (CGXControl* control = hasCell ? GetControl(row, col) : nullptr) {
+        if (!control->NotifyCancelRequest()) {
+          control->Refresh();
+        } else {
+          control->SetupForCell(row, col);
+          control->Refresh();
+          control->NotifyEditingCancelled();
+        }
+        ScrollCellInView(row, col, 2, FALSE);
+      }
+      if (!SelectionFollowsCurrentCell()) ClearSelectionForCell(row, col, FALSE);
+      break;
+    case VK_PRIOR: MoveCurrentCell(6, count); break;
+    case VK_NEXT: MoveCurrentCell(5, count); break;
+    case VK_END:
+      if (!ctrl) return FALSE;
+      MoveCurrentCell(12, 1);
+      break;
+    case VK_HOME:
+      if (!ctrl) return FALSE;
+      MoveCurrentCell(11, 1);
+      break;
+    case VK_LEFT: MoveCurrentCell(ctrl ? 9 : 2, count); break;
+    case VK_UP: MoveCurrentCell(ctrl ? 7 : 1, count); break;
+    case VK_RIGHT: MoveCurrentCell(ctrl ? 10 : 4, count); break;
+    case VK_DOWN: MoveCurrentCell(ctrl ? 8 : 3, count); break;
+    case VK_INSERT:
+      if (ctrl) {
+        if (CanCopy()) Copy();
+      } else if (shift) {
+        if (CanPaste()) Paste();
+      } else {
+        return FALSE;
+      }
+      break;
+    case VK_DELETE:
+      if (shift) {
+        if (CanCut()) Cut();
+      } else if (CGXControl* control = hasCell ? GetControl(row, col) : nullptr) {
+        if (!control->IsShownInCell() && m_pClearCellsImp && CanClear() && control->NotifyDeleteRequest())
+          Clear(ctrl);
+      }
+      break;
+    case VK_F2: {
+      CGXControl* control = hasCell ? GetControl(row, col) : nullptr;
+      if (!control) {
+        return OnGridKeyDown(VK_RETURN, nRepCnt, 0);
+      } else if (!control->IsShownInCell()) {
+        EndEditing(FALSE, 2, TRUE);
+        if (!control->IsReadOnly() && control->NotifyStartEditing()) {
+          control->ShowInCell(TRUE);
+          control->Refresh();
+        }
+      } else {
+        EndEditing(TRUE, 2, TRUE);
+      }
+      break;
+    }
+    default: return FALSE;
+  }
+  if (m_pGridWnd && m_pGridWnd->GetSafeHwnd()) m_pGridWnd->UpdateWindow();
+  return TRUE;
+}
+
+BOOL CGXGridCore::OnGridKeyUp(UINT, UINT, UINT) { return FALSE; }
+
+BOOL CGXGridCore::OnGridChar(UINT nChar, UINT, UINT) {
+  switch (nChar) {
+    case 0x16:
+      if (CanPaste()) Paste();
+      return TRUE;
+    case 0x03:
+      if (CanCopy()) Copy();
+      return TRUE;
+    case 0x18:
+      if (CanCut()) Cut();
+      return TRUE;
+    case 0x1A: Undo(); return TRUE;
+    case 0x12: Redo(); return TRUE;
+    case 0x09:
+    case 0x0D:
+    case 0x7F: return TRUE;
+  }
+  return FALSE;
+}
+
+BOOL CGXGridCore::OnGridDbcsChar(const CString&, UINT, UINT) { return FALSE; }
+BOOL CGXGridCore::OnGridDeadChar(UINT, UINT, UINT) { return FALSE; }
+
+BOOL CGXGridCore::OnGridSysKeyDown(UINT nChar, UINT, UINT) {
+  if (nChar == VK_BACK && KeyDown(VK_MENU)) {
+    Undo();
+    return TRUE;
+  }
+  return FALSE;
+}
+
+BOOL CGXGridCore::OnGridSysKeyUp(UINT, UINT, UINT) { return FALSE; }
+BOOL CGXGridCore::OnGridSysChar(UINT, UINT, UINT) { return FALSE; }
+BOOL CGXGridCore::OnGridSysDeadChar(UINT, UINT, UINT) { return FALSE; }
+
+// ---- default movement -------------------------------------------------------------------------------------------
+
+BOOL CGXGridCore::MoveCurrentCellDefault(int nDirection, UINT nCount, BOOL bSelect) {
+  nCount = std::max<UINT>(nCount, 1);
+  m_bMovingCurrentCell = TRUE;
+  const BOOL hold = m_bLockStyleCache;
+  ROWCOL row = 0, col = 0;
+  const BOOL hasCell = GetCurrentCell(row, col);
+  if (!hasCell) {
+    row = std::min(m_nCurrentRow, GetRowCount());
+    col = std::min(m_nCurrentCol, GetColCount());
+  } else if (CGXControl* control = GetControl(row, col); !control || !control->GetModify()) {
+    m_bLockStyleCache = TRUE;
+  }
+
+  const ROWCOL frozenRows = GetFrozenRows(), frozenCols = GetFrozenCols();
+  const ROWCOL headerRows = GetHeaderRows(), headerCols = GetHeaderCols();
+  ROWCOL targetRow = row, targetCol = col;
+  ROWCOL scrollRows = 0, scrollCols = 0;
+  bool found = false;
+
+  // Up or left, through the frozen area and the scrolled-out rows (columns) above the top row.
+  auto walkBack = [&](bool bRows) {
+    const ROWCOL header = bRows ? headerRows : headerCols;
+    const ROWCOL frozen = bRows ? frozenRows : frozenCols;
+    const ROWCOL firstShown = bRows ? m_nTopRow : m_nLeftCol;
+    const ROWCOL start = bRows ? row : col;
+    ROWCOL& s = bRows ? scrollRows : scrollCols;
+    ROWCOL r = start;
+    for (UINT n = nCount; n > 0; n--) {
+      if (r <= header) break;
+      if (m_pParam && m_pParam->m_bMovementOption && (r == firstShown || s > 0)) {
+        s++;
+        r--;
+      } else if (r > header + 1 && s == 0) {
+        const ROWCOL shownFirst = bRows ? GetRow(frozen + 1) : GetCol(frozen + 1);
+        if (frozen <= header || r < firstShown || r > shownFirst) r--;
+        else r = bRows ? GetRow(GetClientRow(r) - 1) : GetCol(GetClientCol(r) - 1);
+      } else {
+        s++;
+        const ROWCOL base = bRows ? GetRow(frozen + 1) : GetCol(header + 1);
+        if (start > frozen) r = base > s ? base - s : 0;
+      }
+      ROWCOL fr = bRows ? r : row, fc = bRows ? col : r;
+      if (!FindNextEnterableCell(bRows ? 1 : 2, fr, fc)) break;
+      const ROWCOL f = bRows ? fr : fc;
+      if (f > frozen && f < firstShown) s += firstShown - f;
+      r = f;
+      (bRows ? targetRow : targetCol) = f;
+      found = true;
+    }
+  };
+  // Down or right, past the cell's covered block.
+  auto walkForward = [&](bool bRows) {
+    const ROWCOL count = bRows ? GetRowCount() : GetColCount();
+    const ROWCOL frozen = bRows ? frozenRows : frozenCols;
+    ROWCOL r = bRows ? row : col;
+    for (UINT n = nCount; n > 0 && r < count; n--) {
+      CGXRange block;
+      ROWCOL extra = 0;
+      if (GetCoveredCellsRowCol(bRows ? r : row, bRows ? col : r, block))
+        extra = bRows ? block.bottom - r : block.right - r;
+      ROWCOL next = r + 1 + extra;
+      if (r <= frozen) next = bRows ? GetRow(GetClientRow(r) + 1 + extra) : GetCol(GetClientCol(r) + 1 + extra);
+      ROWCOL fr = bRows ? next : row, fc = bRows ? col : next;
+      if (!FindNextEnterableCell(bRows ? 3 : 4, fr, fc)) break;
+      r = bRows ? fr : fc;
+      (bRows ? targetRow : targetCol) = r;
+      found = true;
+    }
+  };
+  // Finds from a start cell in a direction, falling back to another; writes the target on success.
+  auto findFrom = [&](ROWCOL r, ROWCOL c, int dir, int fallback) {
+    ROWCOL fr = r, fc = c;
+    if (FindNextEnterableCell(dir, fr, fc) || (fallback && FindNextEnterableCell(fallback, fr = r, fc = c))) {
+      targetRow = fr;
+      targetCol = fc;
+      found = true;
+    }
+  };
+  auto firstRowStart = [&]() { return std::min(headerRows + 1, GetRowCount()); };
+  auto firstColStart = [&]() {
+    if (col > headerCols && m_nLeftCol > 1) ScrollByKey(2, m_nLeftCol - 1);
+    return std::min(headerCols + 1, GetColCount());
+  };
+
+  switch (nDirection) {
+    case 1: walkBack(true); break;
+    case 2: walkBack(false); break;
+    case 3:
+      PrepareGridExtent(GetRowCount(), 0);
+      walkForward(true);
+      break;
+    case 4:
+      PrepareGridExtent(0, GetColCount());
+      walkForward(false);
+      break;
+    case 5: {
+      PrepareGridExtent(GetRowCount(), 0);
+      const ROWCOL rows = GetRowCount();
+      if (m_nTopRow < rows) {
+        RECT rect;
+        GetGridClientRect(&rect);
+        ROWCOL bottom = CalcBottomRowFromRect(rect);
+        const RECT last = CalcRectFromRowCol(bottom, col);
+        if (last.bottom > rect.bottom && bottom > m_nTopRow) bottom--;
+        const ROWCOL page = bottom >= m_nTopRow ? bottom - m_nTopRow + 1 : 1;
+        ScrollByKey(3, page);
+        ROWCOL r = row;
+        if (r > frozenRows) r = (ROWCOL)std::min<unsigned long long>((unsigned long long)r + page, rows);
+        findFrom(r, col, 3, 1);
+      }
+      break;
+    }
+    case 6: {
+      if (m_nTopRow <= frozenRows + 1) {
+        PrepareGridExtent(GetRowCount(), 0);
+        findFrom(firstRowStart(), col, 3, 0);
+        break;
+      }
+      RECT rect;
+      GetGridClientRect(&rect);
+      const long long avail = (rect.bottom - rect.top) - CalcSumOfRowHeights(0, frozenRows);
+      ROWCOL page = 0;
+      long long sum = 0;
+      for (ROWCOL r = m_nTopRow - 1; r > frozenRows; r--) {
+        sum += GetRowHeight(r);
+        if (sum > avail) break;
+        page++;
+      }
+      page = std::max<ROWCOL>(page, 1);
+      ScrollByKey(1, page);
+      ROWCOL r = row;
+      if (r > frozenRows) r = r > page + frozenRows ? r - page : frozenRows + 1;
+      ROWCOL fr = r, fc = col;
+      if (FindNextEnterableCell(1, fr, fc)) {
+        targetRow = fr, targetCol = fc, found = true;
+      } else {
+        PrepareGridExtent(GetRowCount(), 0);
+        findFrom(r, col, 3, 0);
+      }
+      break;
+    }
+    case 7:
+      PrepareGridExtent(GetRowCount(), 0);
+      findFrom(firstRowStart(), col, 3, 0);
+      break;
+    case 8:
+      PrepareGridExtent(0xFFFFFFFE, 0);
+      findFrom(GetRowCount(), col, 1, 0);
+      break;
+    case 9: {
+      const ROWCOL c = firstColStart();
+      PrepareGridExtent(0, GetColCount());
+      findFrom(row, c, 4, 0);
+      break;
+    }
+    case 10:
+      PrepareGridExtent(0, 0xFFFFFFFE);
+      findFrom(row, GetColCount(), 2, 0);
+      break;
+    case 11: {
+      PrepareGridExtent(GetRowCount(), GetColCount());
+      const ROWCOL c = firstColStart();
+      ROWCOL fr = firstRowStart(), fc = c;
+      const BOOL down = FindNextEnterableCell(3, fr, fc);
+      const BOOL right = FindNextEnterableCell(4, fr, fc);
+      if (down || right) targetRow = fr, targetCol = fc, found = true;
+      break;
+    }
+    case 12: {
+      PrepareGridExtent(0xFFFFFFFE, 0xFFFFFFFE);
+      ROWCOL fr = GetRowCount(), fc = GetColCount();
+      const BOOL up = FindNextEnterableCell(1, fr, fc);
+      const BOOL left = FindNextEnterableCell(2, fr, fc);
+      if (up || left) targetRow = fr, targetCol = fc, found = true;
+      break;
+    }
+  }
+
+  BOOL moved = FALSE;
+  const bool noMove = !found || (hasCell && targetRow == row && targetCol == col) || targetRow <= headerRows ||
+                      targetCol <= headerCols;
+  if (noMove) {
+    // Without a current cell the start cell still becomes current.
+    targetRow = row, targetCol = col;
+  }
+  if (!noMove || (!hasCell && row > headerRows && col > headerCols)) {
+    UINT flags = 0x8A;
+    if (SelectionFollowsCurrentCell() && bSelect) {
+      CGXRangeList* selection = m_pParam->GetRangeList();
+      if (!selection->IsEmpty() && !selection->IsCellInList(targetRow, targetCol))
+        ClearSelectionForCell(targetRow, targetCol, FALSE);
+      flags = 0x0A;
+    }
+    moved = SetCurrentCell(targetRow, targetCol, flags);
+    if (moved) {
+      if (scrollRows && targetRow <= frozenRows) ScrollByKey(1, scrollRows);
+      if (scrollCols && targetCol <= frozenCols) ScrollByKey(2, scrollCols);
+    }
+  }
+  m_bMovingCurrentCell = FALSE;
+  m_bLockStyleCache = hold;
+  return moved;
+}

@@ -706,6 +706,8 @@ private:
 private:
   // Scrolling helpers: one axis (rows or columns) at a time.
   BOOL DoScrollAxis(bool bRows, bool bBack, ROWCOL nCount);
+  void SetFirstIndex(bool bRows, ROWCOL nIndex, UINT flags, BOOL bHint);
+  ROWCOL CalcLastIndexFromRect(bool bRows, const RECT& rect);
   ROWCOL HighestFirstIndex(bool bRows, int nExtent);
   BOOL ScrollIndexInView(bool bRows, ROWCOL nIndex, UINT flags, const RECT& rect);
   void UpdateScrollbar(bool bRows, ROWCOL nHighest, BOOL& bChanged);

@@ -46,29 +46,21 @@ RECT CGXGridCore::GetGridRectRightOfCol(ROWCOL nCol) {
   return r;
 }
 
-ROWCOL CGXGridCore::CalcBottomRowFromRect(const RECT& rect) {
-  RECT area;
-  GetGridClientRect(&area);
-  const ROWCOL rows = GetRowCount();
-  long long y = area.top;
-  for (ROWCOL client = 0;; client++) {
-    const ROWCOL row = GetRow(client);
-    if (row > rows) return rows;
-    y += GetRowHeight(row);
-    if (y >= rect.bottom) return row;
-  }
-}
+ROWCOL CGXGridCore::CalcBottomRowFromRect(const RECT& rect) { return CalcLastIndexFromRect(true, rect); }
 
-ROWCOL CGXGridCore::CalcRightColFromRect(const RECT& rect) {
+ROWCOL CGXGridCore::CalcRightColFromRect(const RECT& rect) { return CalcLastIndexFromRect(false, rect); }
+
+// The row (column) shown under the rectangle's bottom (right) edge.
+ROWCOL CGXGridCore::CalcLastIndexFromRect(bool bRows, const RECT& rect) {
   RECT area;
   GetGridClientRect(&area);
-  const ROWCOL cols = GetColCount();
-  long long x = area.left;
+  const ROWCOL count = bRows ? GetRowCount() : GetColCount();
+  long long pos = bRows ? area.top : area.left;
   for (ROWCOL client = 0;; client++) {
-    const ROWCOL col = GetCol(client);
-    if (col > cols) return cols;
-    x += GetColWidth(col);
-    if (x >= rect.right) return col;
+    const ROWCOL index = bRows ? GetRow(client) : GetCol(client);
+    if (index > count) return count;
+    pos += bRows ? GetRowHeight(index) : GetColWidth(index);
+    if (pos >= (bRows ? rect.bottom : rect.right)) return index;
   }
 }
 
@@ -269,62 +261,36 @@ BOOL CGXGridCore::DoScrollAxis(bool bRows, bool bBack, ROWCOL nCount) {
 
 // ---- SetTopRow / SetLeftCol ---------------------------------------------------------------------------------------
 
-void CGXGridCore::SetTopRow(ROWCOL nRow, UINT flags, BOOL bHint) {
-  nRow = std::min(nRow, GetRowCount());
-  if (nRow == 0) nRow = 1;
-  m_nLastVisibleRow = m_nLastVisibleCol = 0xFFFFFFFF;
-  const ROWCOL firstScroll = GetFrozenRows() + 1;
-  if (m_bPrintInProgress) {
-    m_nPrintTopRow = nRow;
-  } else if (m_pParam && m_pParam->m_bLockUpdate) {
-    if (!ConfirmTopRowChange(nRow)) return;
-    m_nTopRow = std::max(nRow, firstScroll);
-    AfterTopRowChange();
-  } else {
-    nRow = std::max(nRow, firstScroll);
-    flags &= 7;
-    if (flags & 6) {
-      if (nRow < m_nTopRow) DoScroll(1, m_nTopRow - nRow);
-      else if (nRow > m_nTopRow) DoScroll(3, nRow - m_nTopRow);
-      if ((flags & 2) && HasWindow(m_pGridWnd)) m_pGridWnd->UpdateWindow();
-    } else {
-      if (!ConfirmTopRowChange(nRow)) return;
-      m_nTopRow = nRow;
-      if (flags & 1) {
-        UpdateScrollbars(FALSE, FALSE);
-        if (HasWindow(m_pGridWnd)) {
-          RECT r;
-          GetGridClientRect(&r);
-          m_pGridWnd->InvalidateRect(&r, TRUE);
-        }
-      }
-      AfterTopRowChange();
-    }
-  }
-  if (bHint && m_pUpdateHintImp && m_bHintsEnabled) m_pUpdateHintImp->HintTopRow(this, nRow, flags);
-}
+void CGXGridCore::SetTopRow(ROWCOL nRow, UINT flags, BOOL bHint) { SetFirstIndex(true, nRow, flags, bHint); }
 
-void CGXGridCore::SetLeftCol(ROWCOL nCol, UINT flags, BOOL bHint) {
-  nCol = std::min(nCol, GetColCount());
-  if (nCol == 0) nCol = 1;
+void CGXGridCore::SetLeftCol(ROWCOL nCol, UINT flags, BOOL bHint) { SetFirstIndex(false, nCol, flags, bHint); }
+
+// SetTopRow (bRows) or SetLeftCol.
+void CGXGridCore::SetFirstIndex(bool bRows, ROWCOL nIndex, UINT flags, BOOL bHint) {
+  nIndex = std::min(nIndex, bRows ? GetRowCount() : GetColCount());
+  if (nIndex == 0) nIndex = 1;
   m_nLastVisibleRow = m_nLastVisibleCol = 0xFFFFFFFF;
-  const ROWCOL firstScroll = GetFrozenCols() + 1;
+  const ROWCOL firstScroll = (bRows ? GetFrozenRows() : GetFrozenCols()) + 1;
+  ROWCOL& first = bRows ? m_nTopRow : m_nLeftCol;
+  auto confirm = [&](ROWCOL i) { return bRows ? ConfirmTopRowChange(i) : ConfirmLeftColChange(i); };
+  auto after = [&]() { bRows ? AfterTopRowChange() : AfterLeftColChange(); };
   if (m_bPrintInProgress) {
-    m_nPrintLeftCol = nCol;
+    (bRows ? m_nPrintTopRow : m_nPrintLeftCol) = nIndex;
   } else if (m_pParam && m_pParam->m_bLockUpdate) {
-    if (!ConfirmLeftColChange(nCol)) return;
-    m_nLeftCol = std::max(nCol, firstScroll);
-    AfterLeftColChange();
+    // A block of undo commands runs: store without scrolling.
+    if (!confirm(nIndex)) return;
+    first = std::max(nIndex, firstScroll);
+    after();
   } else {
-    nCol = std::max(nCol, firstScroll);
+    nIndex = std::max(nIndex, firstScroll);
     flags &= 7;
     if (flags & 6) {
-      if (nCol < m_nLeftCol) DoScroll(2, m_nLeftCol - nCol);
-      else if (nCol > m_nLeftCol) DoScroll(4, nCol - m_nLeftCol);
+      if (nIndex < first) DoScroll(bRows ? 1 : 2, first - nIndex);
+      else if (nIndex > first) DoScroll(bRows ? 3 : 4, nIndex - first);
       if ((flags & 2) && HasWindow(m_pGridWnd)) m_pGridWnd->UpdateWindow();
     } else {
-      if (!ConfirmLeftColChange(nCol)) return;
-      m_nLeftCol = nCol;
+      if (!confirm(nIndex)) return;
+      first = nIndex;
       if (flags & 1) {
         UpdateScrollbars(FALSE, FALSE);
         if (HasWindow(m_pGridWnd)) {
@@ -333,10 +299,13 @@ void CGXGridCore::SetLeftCol(ROWCOL nCol, UINT flags, BOOL bHint) {
           m_pGridWnd->InvalidateRect(&r, TRUE);
         }
       }
-      AfterLeftColChange();
+      after();
     }
   }
-  if (bHint && m_pUpdateHintImp && m_bHintsEnabled) m_pUpdateHintImp->HintLeftCol(this, nCol, flags);
+  if (bHint && m_pUpdateHintImp && m_bHintsEnabled) {
+    if (bRows) m_pUpdateHintImp->HintTopRow(this, nIndex, flags);
+    else m_pUpdateHintImp->HintLeftCol(this, nIndex, flags);
+  }
 }
 
 // ---- ScrollCellInView -----------------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "grid/engine/tests/navigation_fixture.h"
+#include "grid/engine/view/grid_update_hint_imp.h"
 #include "grid/model/library_state.h"
 #include "grid/model/range_list.h"
 #include "platform/window/message_queue.h"
@@ -8,8 +9,8 @@
 namespace {
 
 // Records what the current cell tells the other views and the selection.
-struct CRecordingHints : CGXAbstractGridUpdateHintImp {
-  void HintSetCurrentCell(CGXGridCore*, ROWCOL r, ROWCOL c, UINT flags) override { moves.push_back({r, c, flags}); }
+struct CRecordingHints : CGXGridUpdateHintImp {
+  void HintCurrentCell(CGXGridCore*, ROWCOL r, ROWCOL c, UINT flags) override { moves.push_back({r, c, flags}); }
   struct Move {
     ROWCOL row, col;
     UINT flags;
@@ -37,7 +38,12 @@ struct CBlockCover : CGXAbstractGridCoveredCellsImp {
     range = CGXRange(2, 2, 3, 4);
     return &range;
   }
-  void ExpandRangeToCoveredCells(CGXGridCore*, CGXRange&) override {}
+  BOOL SetCoveredCellsRowCol(CGXGridCore*, ROWCOL, ROWCOL, ROWCOL, ROWCOL, UINT, int) override { return FALSE; }
+  BOOL StoreCoveredCellsRowCol(CGXGridCore*, ROWCOL, ROWCOL, ROWCOL, ROWCOL, BOOL) override { return FALSE; }
+  void UpdateCoveredCellsRowCol(CGXGridCore*, ROWCOL, ROWCOL, ROWCOL, ROWCOL, UINT, BOOL) override {}
+  void ExpandRangeByCoveredCells(CGXGridCore*, CGXRange&) override {}
+  void OnRemoveRows(CGXGridCore*, ROWCOL, ROWCOL, UINT&, BOOL) override {}
+  void OnRemoveCols(CGXGridCore*, ROWCOL, ROWCOL, UINT&, BOOL) override {}
 };
 
 using CurrentCell = NavigationFixture;
@@ -151,7 +157,7 @@ TEST_F(RefusingCurrentCell, ARefusalKeepsTheOldCellWarnsOnceAndGivesTheFocusBack
     edit->shown = edit->modified = TRUE;
     edit->typed = "typed";
     cellWindow.SetFocus();
-    grid.m_bActive = FALSE;
+    grid.m_bActiveFrame = FALSE;
     EXPECT_FALSE(grid.SetCurrentCell(5, 5)) << leave;
     EXPECT_EQ(Current(), std::make_pair(ROWCOL(2), ROWCOL(3))) << leave;
     EXPECT_EQ(MessageBoxes(), 1) << leave;

@@ -5,10 +5,12 @@
 
 #include "grid/engine/grid_wnd.h"
 #include "grid/engine/tests/grid_window_fixture.h"
+#include "grid/engine/tests/snapshot_path.h"
 #include "grid/features/covered_cell_pool.h"
 #include "grid/features/covered_cells_imp.h"
 #include "grid/model/data.h"
 #include "grid/model/param.h"
+#include "grid/model/properties.h"
 #include "grid/model/range_list.h"
 #include "grid/model/styles_map.h"
 #include "platform/backend/headless.h"
@@ -171,6 +173,70 @@ TEST_F(CoveredCells, LoadedAndCopiedParametersFindTheirBlocks) {
   CGXRange b;
   ASSERT_TRUE(other.GetCoveredCellsRowCol(3, 3, b));
   EXPECT_EQ(CGXRange(2, 2, 3, 4), b);
+}
+
+// A page laid out as the monitor's call statistics: two header rows with the page title over the name columns and
+// one covered title per value block of ten bar columns and a text column; a group row with its name over both
+// name columns, two agent rows with the group's name once over both, bars as covered coloured cells.
+TEST_F(CoveredCells, CallStatisticsPageDrawsEachBlockAsOneCell) {
+  grid->DestroyWindow();
+  param->GetData()->StoreRowCount(5);
+  param->GetData()->StoreColCount(34);
+  param->m_nFrozenRows = 1;
+  param->m_nHeaderRows = 1;
+  ASSERT_TRUE(grid->Create(WS_VISIBLE, CRect(0, 0, 400, 140), &parent, 101));
+  grid->Initialize();
+  const COLORREF barColour = RGB(100, 150, 180), white = RGB(255, 255, 255);
+  CGXStyle* standard = nullptr;
+  CGXStylesMap* map = param->GetStylesMap();
+  ASSERT_TRUE(map->LookupStyle(map->m_wStyleStandard, standard));
+  standard->SetInterior(CGXBrush().SetColor(white));
+  grid->SetColWidth(0, 1, 60);
+  const char* titles[] = {"Calls Answered", "Duration Avg", "Queue Wait"};
+  for (ROWCOL b = 0; b < 3; b++) {
+    const ROWCOL first = 2 + 11 * b;
+    grid->SetColWidth(first, first + 9, 4);
+    grid->SetColWidth(first + 10, first + 10, 50);
+    ASSERT_TRUE(grid->SetCoveredCellsRowCol(0, first, 1, first + 10));
+    grid->SetValueRange(CGXRange(0, first), titles[b]);
+  }
+  ASSERT_TRUE(grid->SetCoveredCellsRowCol(0, 0, 1, 1));
+  grid->SetValueRange(CGXRange(0, 0), "Call statistics");
+  ASSERT_TRUE(grid->SetCoveredCellsRowCol(2, 0, 2, 1));
+  grid->SetValueRange(CGXRange(2, 0), "G1");
+  ASSERT_TRUE(grid->SetCoveredCellsRowCol(3, 0, 4, 0));
+  grid->SetValueRange(CGXRange(3, 0), "G1");
+  grid->SetValueRange(CGXRange(3, 1), "A1");
+  grid->SetValueRange(CGXRange(4, 1), "A2");
+  const ROWCOL bars[3][3] = {{10, 6, 3}, {4, 10, 0}, {7, 2, 10}};
+  for (ROWCOL r = 2; r <= 4; r++)
+    for (ROWCOL b = 0; b < 3; b++) {
+      const ROWCOL first = 2 + 11 * b, n = bars[r - 2][b];
+      if (n >= 1) {
+        grid->SetCoveredCellsRowCol(r, first, r, first + n - 1);
+        grid->SetStyleRange(CGXRange(r, first), &CGXStyle().SetInterior(CGXBrush().SetColor(barColour)));
+      }
+      grid->SetCoveredCellsRowCol(r, first + n, r, first + 10);
+      grid->SetValueRange(CGXRange(r, first + n), std::to_string(n * 7).c_str());
+    }
+  grid->FreeObjectCache();
+  grid->Invalidate();
+  platform::headless::PumpUntilIdle();
+  ASSERT_TRUE(platform::headless::SnapshotWindow(grid->m_hWnd, GridSnapshotPath("covered_call_statistics"), true));
+
+  auto pixel = [&](int x, int y) { return platform::headless::GetWindowPixel(grid->m_hWnd, CPoint(x, y)); };
+  // A full bar is one coloured cell: no grid line between its ten columns.
+  const CRect bar(grid->CalcCoveredRectFromCell(2, 5));
+  EXPECT_EQ(CRect(grid->CalcRectFromRange(2, 2, 2, 11)), bar);
+  const int y = bar.CenterPoint().y;
+  for (ROWCOL c = 3; c <= 11; c++) EXPECT_EQ(barColour, pixel(CRect(grid->CalcRectFromRowCol(2, c)).left, y)) << c;
+  // The group name in column 0 covers both agent rows: no line between them.
+  const CRect name(grid->CalcRectFromRowCol(4, 0));
+  EXPECT_EQ(pixel(name.right - 3, name.top + 4), pixel(name.right - 3, name.top));
+  // Each cell of a block answers the block.
+  CGXRange block;
+  ASSERT_TRUE(grid->GetCoveredCellsRowCol(1, 20, block));
+  EXPECT_EQ(CGXRange(0, 13, 1, 23), block);
 }
 
 }  // namespace

@@ -1,0 +1,159 @@
+// The tree view with 100 groups of 1 000 agents beside the same window with 1 group of 1 000 agents, all expanded,
+// in one run: each step is timed on both trees and "ratio" is the big tree's time over the small one's (near 1: the
+// work follows the rows shown or changed, not the tree's size). The rebuild (delete all, insert, expand the server)
+// compares 100 000 items with 10 000. Run with repetitions on a shared machine, e.g.
+// toolkit_tree_bench --benchmark_repetitions=3
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <functional>
+
+#include "platform/backend/headless.h"
+#include "platform/framework/window_dc.h"
+#include "toolkit/controls/tree/tree_view.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+CWnd* Parent() {
+  static CWnd* parent = [] {
+    platform::UseHeadlessBackend();
+    auto* p = new CWnd;
+    p->CreateEx(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 600, 700, nullptr, nullptr);
+    return p;
+  }();
+  return parent;
+}
+
+struct Tree {
+  SECTreeView* view = nullptr;
+  HTREEITEM server = nullptr;
+  HTREEITEM firstGroup = nullptr;
+};
+
+// The monitor's rebuild: the server, its groups, each group's agents, then the server expanded.
+void Fill(Tree& t, int groups, int agents, bool expandGroups) {
+  char text[32];
+  t.server = t.view->InsertItem("VXA (bench)", 0, 1);
+  for (int g = 0; g < groups; ++g) {
+    snprintf(text, sizeof text, "GGroup %03d", g);
+    HTREEITEM group = t.view->InsertItem(text, 3, 3, t.server);
+    if (g == 0) t.firstGroup = group;
+    for (int a = 0; a < agents; ++a) {
+      snprintf(text, sizeof text, "AAgent %03d-%04d", g, a);
+      t.view->InsertItem(text, 2, 2, group);
+    }
+    if (expandGroups) t.view->Expand(group, TVE_EXPAND, FALSE);
+  }
+  t.view->Expand(t.server, TVE_EXPAND);
+}
+
+CImageList& Images() {
+  static CImageList* images = [] {
+    auto* list = new CImageList;
+    list->Create(16, 16, ILC_COLOR32 | ILC_MASK, 4, 4);
+    CClientDC screen(nullptr);
+    for (int i = 0; i < 4; ++i) {
+      CBitmap bm;
+      bm.CreateCompatibleBitmap(&screen, 16, 16);
+      list->Add(&bm, RGB(255, 0, 255));
+    }
+    return list;
+  }();
+  return *images;
+}
+
+Tree MakeTree(int groups, int agents, bool expandGroups) {
+  Tree t;
+  t.view = static_cast<SECTreeView*>(SECTreeView::CreateObject());
+  t.view->CreateEx(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_SHOWSELALWAYS, 0, CRect(0, 0, 300, 600),
+                   Parent(), 1);
+  t.view->SetImageList(&Images(), TVSIL_NORMAL);
+  Fill(t, groups, agents, expandGroups);
+  t.view->RedrawWindow();
+  platform::headless::PumpUntilIdle();
+  return t;
+}
+
+struct Pair {
+  Tree big = MakeTree(100, 1000, true);
+  Tree small = MakeTree(1, 1000, true);
+};
+
+Pair& Trees() {
+  static Pair pair;
+  return pair;
+}
+
+void Repaint(SECTreeView* view) { view->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); }
+
+void BigBesideSmall(benchmark::State& state, const std::function<void(Tree&)>& step) {
+  Pair& p = Trees();
+  double big = 0, small = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    step(p.big);
+    platform::headless::PumpUntilIdle();
+    auto t1 = Clock::now();
+    step(p.small);
+    platform::headless::PumpUntilIdle();
+    auto t2 = Clock::now();
+    big += Seconds(t0, t1);
+    small += Seconds(t1, t2);
+    state.SetIterationTime(Seconds(t0, t1));
+  }
+  state.counters["big_ms"] = big * 1000 / (double)state.iterations();
+  state.counters["ratio"] = small > 0 ? big / small : 0;
+}
+
+void BM_Repaint(benchmark::State& state) { BigBesideSmall(state, [](Tree& t) { Repaint(t.view); }); }
+
+void BM_LineDown(benchmark::State& state) {
+  BigBesideSmall(state, [](Tree& t) {
+    if (t.view->GetTopIndex() >= 200) t.view->SendMessage(WM_VSCROLL, SB_TOP, 0);
+    t.view->SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
+  });
+}
+
+void BM_CollapseThenExpandOneGroup(benchmark::State& state) {
+  BigBesideSmall(state, [](Tree& t) {
+    t.view->Expand(t.firstGroup, TVE_COLLAPSE);
+    platform::headless::PumpUntilIdle();
+    t.view->Expand(t.firstGroup, TVE_EXPAND);
+  });
+}
+
+double RebuildSeconds(Tree& t, int groups) {
+  auto t0 = Clock::now();
+  t.view->DeleteAllItems();
+  Fill(t, groups, 1000, false);
+  t.view->RecalcLayout();
+  Repaint(t.view);
+  platform::headless::PumpUntilIdle();
+  return Seconds(t0, Clock::now());
+}
+
+void BM_Rebuild(benchmark::State& state) {
+  Tree big = MakeTree(100, 1000, false), small = MakeTree(10, 1000, false);
+  double b = 0, s = 0;
+  for (auto _ : state) {
+    double one = RebuildSeconds(big, 100);
+    s += RebuildSeconds(small, 10);
+    b += one;
+    state.SetIterationTime(one);
+  }
+  state.counters["ratio_100k_over_10k"] = s > 0 ? b / s : 0;
+  big.view->DestroyWindow();
+  small.view->DestroyWindow();
+}
+
+BENCHMARK(BM_Repaint)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_LineDown)->UseManualTime()->Iterations(200);
+BENCHMARK(BM_CollapseThenExpandOneGroup)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_Rebuild)->UseManualTime()->Iterations(2);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -24,6 +24,10 @@ struct Notice {
   HTREEITEM oldItem;
   HTREEITEM newItem;
   UINT newState;
+  POINT ptDrag{};
+  bool hasText = false;  // label-edit notices: the record's text, when there is one
+  std::string text;
+  UINT mask = 0;
 };
 
 // Records the notifications it gets, answers some of them, then lets the framework reflect them to the view.
@@ -40,7 +44,13 @@ class RecordingParent : public CWnd {
     if (hdr->code <= TVN_SELCHANGINGA && hdr->code >= TVN_DELETEITEMA && hdr->code != TVN_GETDISPINFOA &&
         hdr->code != TVN_SETDISPINFOA) {
       auto* nm = reinterpret_cast<NMTREEVIEW*>(lParam);
-      n = Notice{hdr->code, nm->action, nm->itemOld.hItem, nm->itemNew.hItem, nm->itemNew.state};
+      n = Notice{hdr->code, nm->action, nm->itemOld.hItem, nm->itemNew.hItem, nm->itemNew.state, nm->ptDrag};
+    } else if (hdr->code == TVN_BEGINLABELEDITA || hdr->code == TVN_ENDLABELEDITA) {
+      auto* di = reinterpret_cast<NMTVDISPINFO*>(lParam);
+      n.newItem = di->item.hItem;
+      n.mask = di->item.mask;
+      n.hasText = di->item.pszText != nullptr;
+      if (n.hasText) n.text = di->item.pszText;
     }
     notices.push_back(n);
     BOOL handled = CWnd::OnNotify(wParam, lParam, pResult);
@@ -49,12 +59,24 @@ class RecordingParent : public CWnd {
     if (hdr->code == TVN_ENDLABELEDITA) *pResult = endEditAnswer, handled = TRUE;
     return handled;
   }
+  // The last notice of a code (an empty one when there is none).
+  Notice Last(UINT code) const {
+    for (auto it = notices.rbegin(); it != notices.rend(); ++it)
+      if (it->code == code) return *it;
+    return Notice{0, 0, nullptr, nullptr, 0};
+  }
   int Count(UINT code) const {
     int k = 0;
     for (const Notice& n : notices) k += n.code == code;
     return k;
   }
   // The tree notifications in order (the list engine's own, such as its row deletions, left out).
+  // The registered end-of-edit message: (control id, item) of each.
+  std::vector<std::pair<WPARAM, LPARAM>> endEditMessages;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == SECTreeBaseV::GetEndLabelEditMessage()) endEditMessages.emplace_back(wParam, lParam);
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
   std::vector<UINT> Codes() const {
     std::vector<UINT> v;
     for (const Notice& n : notices)

@@ -38,10 +38,6 @@ void CutBlocks(CGXGridCore* pGrid, ROWCOL nFrom, ROWCOL nTo, UINT& flags, BOOL b
   pGrid->CommitTransaction();
   if (changed) flags = 1;
 }
-// The block's top-left cell becomes current; the old cell is redrawn with the block.
-void MoveCurrentCell(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol, UINT /*flags*/) {
-  pGrid->StoreCurrentCell(nRow, nCol);
-}
 }  // namespace
 
 CGXCoveredCellPool* CGXGridCoveredCellsImp::GetPool(CGXGridCore* pGrid) {
@@ -133,7 +129,7 @@ void CGXGridCoveredCellsImp::UpdateCoveredCellsRowCol(CGXGridCore* pGrid, ROWCOL
     nToCol = std::max(nToCol, block.right);
     ROWCOL row = 0, col = 0;
     if (pGrid->GetCurrentCell(row, col) && block.IsCellInRange(row, col) && (row != nRow || col != nCol))
-      MoveCurrentCell(pGrid, nRow, nCol, flags | 8);
+      pGrid->SetCurrentCell(nRow, nCol, flags | 8);
   }
   pGrid->RedrawRange(nRow, nCol, nToRow, nToCol, flags, FALSE);
   if (pGrid->HintsWanted(bHint)) pGrid->m_pUpdateHintImp->HintCoveredCells(pGrid, nRow, nCol, nToRow, nToCol, flags);

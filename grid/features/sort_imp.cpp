@@ -91,6 +91,9 @@ void SortLines(CGXGridSortImp* self, CGXGridCore* pGrid, CGXRange range, CGXSort
   const ROWCOL bottom = std::min(bRows ? range.bottom : range.right, count);
   if (bottom <= top) return;
 
+  // To the first row (column), with the edited value stored.
+  pGrid->MoveCurrentCellDefault(7, 1, FALSE);
+  pGrid->EndEditing(TRUE);
   CGXLongOperationScope scope;
   CString status;
   GxLoadStringOrThrow(status, bRows ? 20181 : 20182);
@@ -260,11 +263,13 @@ BOOL CGXGridSortImp::StoreMoveDataCols(CGXGridCore* pGrid, const CGXRange& range
 }
 
 void CGXGridSortImp::UpdateAfterMoveRows(CGXGridCore* pGrid, const CGXRange& range, UINT flags, BOOL bHint) {
+  pGrid->EndEditing(TRUE);
   if (!pGrid->GetParam()->m_bLockUpdate) pGrid->RedrawGrid(flags, FALSE);
   if (pGrid->HintsWanted(bHint)) pGrid->m_pUpdateHintImp->HintSortRows(pGrid, range, flags);
 }
 
 void CGXGridSortImp::UpdateAfterMoveCols(CGXGridCore* pGrid, const CGXRange& range, UINT flags, BOOL bHint) {
+  pGrid->EndEditing(TRUE);
   if (!pGrid->GetParam()->m_bLockUpdate) pGrid->RedrawGrid(flags, FALSE);
   if (pGrid->HintsWanted(bHint)) pGrid->m_pUpdateHintImp->HintSortCols(pGrid, range, flags);
 }
@@ -282,8 +287,13 @@ void CGXGridSortImp::OnHeaderDblClk(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol
   keys[0].nRC = line;
   keys[0].sortType = kAuto;
   keys[0].sortOrder = last == (LONG)line && param->LastSortAscending() ? 1 : 0;
-  if (colHeader) pGrid->SortRows(CGXRange().SetTable(), keys, 2);
-  else pGrid->SortCols(CGXRange().SetTable(), keys, 2);
+  if (colHeader) {
+    pGrid->SortRows(CGXRange().SetTable(), keys, 2);
+    pGrid->MoveCurrentCellDefault(7, 1, FALSE);
+  } else {
+    pGrid->SortCols(CGXRange().SetTable(), keys, 2);
+    pGrid->MoveCurrentCellDefault(2, 1, FALSE);
+  }
 }
 
 // ---- the core's side

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "grid/engine/control.h"
 #include "grid/engine/drag_line_wnd.h"
 #include "grid/engine/grid_core.h"
 #include "grid/model/param.h"
@@ -284,6 +285,8 @@ void CGXGridUserResizeCellsImp::OnMoveTracking(CGXGridCore* pGrid, ROWCOL, ROWCO
   n = std::max<LONG>(n, line.minimum());
   if (!line.tracks((int)n)) return;
 
+  // No scroll-bar updates while the step runs.
+  const DWORD scrollLock = pGrid->LockScrollbarUpdate(1);
   RECT area;
   pGrid->GetGridClientRect(&area);
   RECT next = s.initLine;
@@ -298,7 +301,10 @@ void CGXGridUserResizeCellsImp::OnMoveTracking(CGXGridCore* pGrid, ROWCOL, ROWCO
     if (top < area.bottom - ::GetSystemMetrics(SM_CYFRAME) - 1)
       next = RECT{s.initLine.left, top, s.initLine.right, std::max<int>(y + 1, s.startLine.bottom)};
   }
-  if (SameRect(next, s.lastLine)) return;
+  if (SameRect(next, s.lastLine)) {
+    pGrid->LockScrollbarUpdate(scrollLock);
+    return;
+  }
   if (s.invertLine) {
     if (!SameRect(s.lastLine, s.initLine)) InvertLine(pGrid, s.lastLine);
     if (!SameRect(next, s.initLine)) InvertLine(pGrid, next);
@@ -330,6 +336,7 @@ void CGXGridUserResizeCellsImp::OnMoveTracking(CGXGridCore* pGrid, ROWCOL, ROWCO
     pGrid->SetDoubleBufferedDrawing(oldBuffer);
   }
   s.lastLine = next;
+  pGrid->LockScrollbarUpdate(scrollLock);
 }
 
 void CGXGridUserResizeCellsImp::OnEndTracking(CGXGridCore* pGrid, ROWCOL, ROWCOL, int, SIZE& size) {
@@ -402,7 +409,14 @@ void CGXGridUserResizeCellsImp::OnEndTracking(CGXGridCore* pGrid, ROWCOL, ROWCOL
   if (hasWnd) wnd->UpdateWindow();
   if (line.cols()) pGrid->ScrollCellInView(pGrid->GetTopRow(), s.col);
   else pGrid->ScrollCellInView(s.row, pGrid->GetLeftCol());
+  pGrid->UpdateScrollbars(FALSE);
   if (s.live) pGrid->SetDoubleBufferedDrawing(oldBuffer);
+  ROWCOL row = 0, col = 0;
+  if (pGrid->GridHasFocus() && pGrid->GetCurrentCell(row, col)) {
+    CGXControl* control = pGrid->GetCurrentCellControl();
+    if (control && control->IsShownInCell()) control->Refresh();
+  }
+  pGrid->UpdateScrollbars(TRUE);
 }
 
 void CGXGridUserResizeCellsImp::OnCancelTracking(CGXGridCore* pGrid) {

@@ -73,6 +73,10 @@ protected:
     param->GetData()->StoreColCount(8);
     ASSERT_TRUE(grid->Create(WS_VISIBLE, CRect(0, 0, 380, 280), &parent, 100));
     grid->Initialize();
+    CGXStyle* standard = nullptr;
+    CGXStylesMap* map = param->GetStylesMap();
+    ASSERT_TRUE(map->LookupStyle(map->m_wStyleStandard, standard));
+    standard->SetEnabled(TRUE);  // cells may become current
   }
   void TearDown() override {
     grid->DestroyWindow();
@@ -123,6 +127,12 @@ TEST_F(CoveredCells, ReadOnlyGridsRefuseAndTheCurrentCellMovesToTheTopLeft) {
   grid->StoreCurrentCell(3, 3);
   EXPECT_TRUE(grid->SetCoveredCellsRowCol(2, 2, 3, 4));
   ROWCOL r = 0, c = 0;
+  ASSERT_TRUE(grid->GetCurrentCell(r, c));
+  EXPECT_EQ(2u, r);
+  EXPECT_EQ(2u, c);
+  // Moving into the block lands on its top-left cell.
+  ASSERT_TRUE(grid->SetCurrentCell(5, 5));
+  ASSERT_TRUE(grid->SetCurrentCell(3, 3));
   ASSERT_TRUE(grid->GetCurrentCell(r, c));
   EXPECT_EQ(2u, r);
   EXPECT_EQ(2u, c);

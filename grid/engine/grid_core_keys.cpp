@@ -24,11 +24,25 @@ BOOL CGXGridCore::ProcessKeys(CWnd* pSender, UINT nMessage, UINT nChar, UINT nRe
     if (nMessage == WM_KEYDOWN && nChar == VK_ESCAPE) m_pGridWnd->SendMessage(WM_CANCELMODE);
     return TRUE;
   }
+  // A character typed as several bytes is joined first: the cell and the grid only ever see it whole.
+  CString text;
+  const bool isChar = nMessage == WM_CHAR;
+  const bool joined = isChar && GxCombineDbcsChar(nChar, text, m_bLeadBytePending, m_sLeadBytes);
+  if (joined && text.IsEmpty()) return TRUE;  // a lead byte is held
+
   ROWCOL row = 0, col = 0;
   if (GetCurrentCell(row, col) && pSender && grid && pSender->GetSafeHwnd() == grid) {
     CGXControl* control = GetControl(row, col);
     if (control && !control->IsActiveAt(row, col)) control->SetupForCell(row, col);
-    if (control && control->ProcessKeys(nMessage, nChar, nRepCnt, flags)) {
+    BOOL used = FALSE;
+    if (control && joined) {
+      // The control joins the bytes again; its answer to the last one counts.
+      for (int i = 0; i < text.GetLength(); i++)
+        used = control->ProcessKeys(nMessage, (BYTE)text[i], nRepCnt, flags);
+    } else if (control) {
+      used = control->ProcessKeys(nMessage, nChar, nRepCnt, flags);
+    }
+    if (used) {
       ScrollCellInView(row, col, 2, FALSE);
       m_pGridWnd->UpdateWindow();
       return TRUE;
@@ -37,12 +51,7 @@ BOOL CGXGridCore::ProcessKeys(CWnd* pSender, UINT nMessage, UINT nChar, UINT nRe
   switch (nMessage) {
     case WM_KEYDOWN: return OnGridKeyDown(nChar, nRepCnt, flags);
     case WM_KEYUP: return OnGridKeyUp(nChar, nRepCnt, flags);
-    case WM_CHAR: {
-      CString text;
-      if (!GxCombineDbcsChar(nChar, text, m_bLeadBytePending, m_sLeadBytes)) return OnGridChar(nChar, nRepCnt, flags);
-      // A lead byte is held; the last byte completes the character.
-      return text.IsEmpty() ? TRUE : OnGridDbcsChar(text, nRepCnt, flags);
-    }
+    case WM_CHAR: return joined ? OnGridDbcsChar(text, nRepCnt, flags) : OnGridChar(nChar, nRepCnt, flags);
     case WM_DEADCHAR: return OnGridDeadChar(nChar, nRepCnt, flags);
     case WM_SYSKEYDOWN: return OnGridSysKeyDown(nChar, nRepCnt, flags);
     case WM_SYSKEYUP: return OnGridSysKeyUp(nChar, nRepCnt, flags);

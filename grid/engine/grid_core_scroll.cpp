@@ -359,7 +359,8 @@ BOOL CGXGridCore::ScrollIndexInView(bool bRows, ROWCOL nIndex, UINT flags, const
       candidate--;
       sum += size(candidate);
     }
-    if (sum >= extent && candidate != nIndex) candidate++;
+    // Rows that fill the rectangle exactly all stay.
+    if (sum > extent && candidate != nIndex) candidate++;
     target = std::min(candidate, count);
   }
   if (bRows) SetTopRow(target, flags, TRUE);

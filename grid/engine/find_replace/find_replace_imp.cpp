@@ -20,6 +20,18 @@ void GX_FINDREPLACE_STATE::PrepareFindReplace() {
   if (!bCase) strFindUpper.MakeUpper();
 }
 
+CFindReplaceDialog* GX_FINDREPLACE_STATE::LiveDialog() {
+  if (m_pFindReplaceDlg &&
+      (!::IsWindow(m_hDialogWnd) || CWnd::FromHandlePermanent(m_hDialogWnd) != m_pFindReplaceDlg))
+    SetDialog(nullptr);
+  return m_pFindReplaceDlg;
+}
+
+void GX_FINDREPLACE_STATE::SetDialog(CFindReplaceDialog* pDialog) {
+  m_pFindReplaceDlg = pDialog;
+  m_hDialogWnd = pDialog ? pDialog->m_hWnd : nullptr;
+}
+
 namespace {
 
 CString LibraryText(UINT nID) {
@@ -109,24 +121,23 @@ void CGXGridFindReplaceImp::OnShowFindReplaceDialog(CGXGridCore* pGrid, BOOL bFi
   if (find.IsEmpty()) find = state->strFind;
 
   CWnd* parent = pGrid->GridWnd();
-  if (state->m_pFindReplaceDlg && ::IsWindow(state->m_pFindReplaceDlg->m_hWnd)) {
+  if (CFindReplaceDialog* open = state->LiveDialog()) {
     if (state->m_bFindOnly == bFindOnly) {
-      state->m_pFindReplaceDlg->SetActiveWindow();
-      state->m_pFindReplaceDlg->ShowWindow(SW_SHOW);
+      open->SetActiveWindow();
+      open->ShowWindow(SW_SHOW);
       return;
     }
-    CFindReplaceDialog* other = state->m_pFindReplaceDlg;
-    state->m_pFindReplaceDlg = nullptr;
-    other->SendMessage(WM_CLOSE);
+    state->SetDialog(nullptr);
+    open->SendMessage(WM_CLOSE);
   }
-  state->m_pFindReplaceDlg = nullptr;
+  state->SetDialog(nullptr);
 
   auto* dialog = new CFindReplaceDialog;
   DWORD flags = FR_HIDEWHOLEWORD;
   if (state->bNext) flags |= FR_DOWN;
   if (state->bCase) flags |= FR_MATCHCASE;
   if (dialog->Create(bFindOnly, find, state->strReplace, flags, parent)) {
-    state->m_pFindReplaceDlg = dialog;
+    state->SetDialog(dialog);
     state->m_pParentWnd = parent;
   } else {
     delete dialog;
@@ -143,7 +154,8 @@ void CGXGridFindReplaceImp::OnFindReplace(CGXGridCore* pGrid, CFindReplaceDialog
     return;
   }
   if (pDialog->IsTerminating()) {
-    state->m_pFindReplaceDlg = nullptr;
+    // A dialog closed for one of the other kind must not forget its successor.
+    if (state->LiveDialog() == pDialog) state->SetDialog(nullptr);
   } else if (pDialog->FindNext()) {
     pGrid->OnFindNext(pDialog->GetFindString(), pDialog->SearchDown(), pDialog->MatchCase());
   } else if (pDialog->ReplaceCurrent()) {

@@ -24,6 +24,11 @@ public:
   // While a cell is examined: its composed style, so that its control need not compose it again.
   const CGXStyle* m_pStyle = nullptr;
 
+  // The open dialog; a dialog whose window went with its owner is forgotten here.
+  CFindReplaceDialog* LiveDialog();
+  void SetDialog(CFindReplaceDialog* pDialog);
+  HWND m_hDialogWnd = nullptr;
+
   // Rebuilds the compared text from the find text and the case flag.
   void PrepareFindReplace();
 };

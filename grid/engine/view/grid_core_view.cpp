@@ -52,10 +52,10 @@ BOOL CGXGridCore::OnGridCommand(WPARAM wParam, LPARAM lParam) {
 
 BOOL CGXGridCore::OnGridDestroy() {
   GX_FINDREPLACE_STATE* state = GXGetFindReplaceState();
-  if (state->m_pFindReplaceDlg && state->m_pParentWnd && m_pGridWnd && state->m_pParentWnd == m_pGridWnd) {
-    CFindReplaceDialog* dialog = state->m_pFindReplaceDlg;
-    state->m_pFindReplaceDlg = nullptr;
-    if (::IsWindow(dialog->m_hWnd)) dialog->SendMessage(WM_CLOSE);
+  CFindReplaceDialog* dialog = state->LiveDialog();
+  if (dialog && m_pGridWnd && state->m_pParentWnd == m_pGridWnd) {
+    state->SetDialog(nullptr);
+    dialog->SendMessage(WM_CLOSE);
   }
   if (state->m_pActiveGrid == this) state->m_pActiveGrid = nullptr;
   if (state->m_pParentWnd == m_pGridWnd) state->m_pParentWnd = nullptr;

@@ -50,7 +50,10 @@ public:
     keys.push_back(nMessage);
     return CGXGridView::ProcessKeys(pSender, nMessage, nChar, nRepCnt, flags);
   }
-  void OnShowFindReplaceDialog(BOOL bFindOnly) override { findDialogs.push_back(bFindOnly); }
+  void OnShowFindReplaceDialog(BOOL bFindOnly) override {
+    findDialogs.push_back(bFindOnly);
+    if (passFind) CGXGridView::OnShowFindReplaceDialog(bFindOnly);
+  }
   BOOL OnSheetActivate(BOOL bEntering) override {
     sheetActivations.push_back(bEntering);
     return sheetAnswer;
@@ -64,6 +67,7 @@ public:
     return TRUE;
   }
 
+  BOOL passFind = FALSE;
   BOOL vscrollAnswer = FALSE;
   BOOL sheetAnswer = TRUE;
   std::vector<UINT> vscrolls, keys;
@@ -90,7 +94,8 @@ protected:
     GxInit();
   }
   void TearDown() override {
-    if (frame && ::IsWindow(frame->m_hWnd)) frame->DestroyWindow();
+    // The frame deletes itself with its window.
+    if (frameWnd && ::IsWindow(frameWnd)) frame->DestroyWindow();
     platform::headless::PumpUntilIdle();
   }
   void Open(ROWCOL nRows, ROWCOL nCols, CRect rect = CRect(0, 0, 640, 480),
@@ -105,6 +110,7 @@ protected:
     context.m_pCurrentDoc = doc;
     frame = new CTestGridFrame;
     ASSERT_TRUE(frame->Create(nullptr, "Grid", WS_OVERLAPPEDWINDOW, rect, nullptr, nullptr, 0, &context));
+    frameWnd = frame->m_hWnd;
     frame->InitialUpdateFrame(doc, TRUE);
     platform::headless::PumpUntilIdle();
   }
@@ -113,4 +119,5 @@ protected:
   }
   CTestGridDoc* doc = nullptr;
   CTestGridFrame* frame = nullptr;
+  HWND frameWnd = nullptr;
 };

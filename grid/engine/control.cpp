@@ -1,5 +1,8 @@
 #include "grid/engine/control.h"
 
+#include "grid/engine/cell_tips/cell_tip.h"
+#include "grid/engine/control_factory.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +28,7 @@ const GX_CONTROL_CLASS CGXControl::classCGXControl = {"CGXControl", nullptr};
 CGXControl::CGXControl(CGXGridCore* pGrid, UINT nID) : m_pGrid(pGrid), m_nID(nID) {}
 
 CGXControl::~CGXControl() {
+  delete m_pCellTip;
   delete m_pStyle;
   if (m_pChildList)
     for (CGXChild* child : *m_pChildList) delete child;
@@ -729,9 +733,23 @@ void CGXControl::OnCancelMode() {
     for (CGXChild* child : *m_pChildList) child->OnCancelMode();
 }
 
-DWORD CGXControl::TestCellTip(ROWCOL, ROWCOL, const CGXStyle&) { return 0; }
-int CGXControl::GetCellTipKind(ROWCOL, ROWCOL, const CGXStyle&) { return 0x7FFFFFFF; }
-void CGXControl::ShowCellTip(void*, ROWCOL, ROWCOL, const CGXStyle&) {}
+CGXCellTipBase* CGXControl::CreateCellTip() {
+  if (!m_pCellTip)
+    if (CGXAbstractControlFactory* factory = GXGetLibraryState()->m_pControlFactory)
+      m_pCellTip = factory->CreateCellTip(this);
+  return m_pCellTip;
+}
+DWORD CGXControl::TestCellTip(ROWCOL nRow, ROWCOL nCol, const CGXStyle& style) {
+  CGXCellTipBase* tip = CreateCellTip();
+  return tip ? tip->NeedsTip(nRow, nCol, style) : 0;
+}
+int CGXControl::GetCellTipKind(ROWCOL nRow, ROWCOL nCol, const CGXStyle& style) {
+  CGXCellTipBase* tip = CreateCellTip();
+  return tip ? tip->GetTipType(nRow, nCol, style) : 0x7FFFFFFF;
+}
+void CGXControl::ShowCellTip(void* pTip, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style) {
+  if (CGXCellTipBase* tip = CreateCellTip()) tip->LayoutTip(nRow, nCol, style, static_cast<CGXCellTipWnd*>(pTip));
+}
 BOOL CGXControl::WantsCoveredCellClicks() { return FALSE; }
 
 // ---- children -------------------------------------------------------------------------------------------------

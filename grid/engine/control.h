@@ -10,6 +10,7 @@
 #include "platform/text/cstring.h"
 
 class CDC;
+class CGXCellTipBase;
 class CGXChild;
 class CGXGridCore;
 class CGXStylesMap;
@@ -118,7 +119,9 @@ public:
   virtual void OnGridSysColorChange();
   virtual BOOL IsReadOnly();
   virtual void OnCancelMode();
-  // Cell tips come with the grid view; until then no cell has a tip.
+  // The control's cell-tip object, made once through the control factory (null without one).
+  virtual CGXCellTipBase* CreateCellTip();
+  // Whether the cell needs a tip, its kind (1 text, 2 bitmap) and the layout of a tip window (CGXCellTipWnd*).
   virtual DWORD TestCellTip(ROWCOL nRow, ROWCOL nCol, const CGXStyle& style);
   virtual int GetCellTipKind(ROWCOL nRow, ROWCOL nCol, const CGXStyle& style);
   virtual void ShowCellTip(void* pTip, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style);
@@ -166,6 +169,7 @@ protected:
   BOOL m_bIsActive = FALSE;
   std::vector<CGXChild*>* m_pChildList = nullptr;
   CGXChild* m_pFocusChild = nullptr;
+  CGXCellTipBase* m_pCellTip = nullptr;
   BOOL m_bLeadBytePending = FALSE;
   CString m_sLeadBytes;
 };

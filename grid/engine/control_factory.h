@@ -3,6 +3,7 @@
 #pragma once
 #include "platform/base/types.h"
 
+class CGXCellTipBase;
 class CGXControl;
 class CGXGridCore;
 class CGXStylesMap;
@@ -22,4 +23,6 @@ public:
   virtual void InstallApplicationImps() = 0;
   virtual void RegisterWindowClasses(HINSTANCE hInstance) = 0;
   virtual void UnregisterWindowClasses(HINSTANCE hInstance) = 0;
+  // The cell-tip object of a control that shows tips; null for none.
+  virtual CGXCellTipBase* CreateCellTip(CGXControl*) { return nullptr; }
 };

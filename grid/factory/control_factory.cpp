@@ -1,5 +1,8 @@
 #include "grid/factory/control_factory.h"
 
+#include "grid/engine/cell_tips/cell_tip.h"
+#include "grid/engine/tab_wnd/tab_wnd.h"
+
 #include "grid/controls/header.h"
 #include "grid/controls/static_control.h"
 #include "grid/engine/data_copy_move.h"
@@ -111,9 +114,19 @@ void CGXControlFactory::InstallApplicationImps() {
   GxInstallDelayedRangePoolImp();
 }
 
-void CGXControlFactory::RegisterWindowClasses(HINSTANCE hInstance) { CGXGridWnd::RegisterWindowClass(hInstance); }
+void CGXControlFactory::RegisterWindowClasses(HINSTANCE hInstance) {
+  CGXTabWnd::RegisterWindowClass(hInstance);
+  CGXTabBeam::RegisterWindowClass(hInstance);
+  CGXGridWnd::RegisterWindowClass(hInstance);
+}
 
-void CGXControlFactory::UnregisterWindowClasses(HINSTANCE hInstance) { CGXGridWnd::UnregisterWindowClass(hInstance); }
+void CGXControlFactory::UnregisterWindowClasses(HINSTANCE hInstance) {
+  CGXTabWnd::UnregisterWindowClass(hInstance);
+  CGXTabBeam::UnregisterWindowClass(hInstance);
+  CGXGridWnd::UnregisterWindowClass(hInstance);
+}
+
+CGXCellTipBase* CGXControlFactory::CreateCellTip(CGXControl* pControl) { return new CGXCellTipStatic(pControl); }
 
 void GxInitLibrary(UINT, WPARAM wArg1, LPARAM lArg2) { GxStartupGridLibrary(2048, new CGXControlFactory, wArg1, lArg2); }
 

@@ -13,6 +13,7 @@ public:
   void InstallApplicationImps() override;
   void RegisterWindowClasses(HINSTANCE hInstance) override;
   void UnregisterWindowClasses(HINSTANCE hInstance) override;
+  CGXCellTipBase* CreateCellTip(CGXControl* pControl) override;
 };
 
 // The control ids whose names RegisterControlNames registers, in its order.

@@ -56,7 +56,7 @@ public:
   }
   BOOL OnSheetActivate(BOOL bEntering) override {
     sheetActivations.push_back(bEntering);
-    return sheetAnswer;
+    return sheetAnswer == -1 ? CGXGridView::OnSheetActivate(bEntering) : sheetAnswer;
   }
   BOOL OnGridActivate(BOOL bActivate) override {
     activations.push_back(bActivate);
@@ -69,7 +69,7 @@ public:
 
   BOOL passFind = FALSE;
   BOOL vscrollAnswer = FALSE;
-  BOOL sheetAnswer = TRUE;
+  int sheetAnswer = -1;  // -1: the core's own answer
   std::vector<UINT> vscrolls, keys;
   std::vector<CPoint> clicks;
   std::vector<BOOL> findDialogs, sheetActivations, activations;

@@ -4,6 +4,7 @@
 #include "grid/engine/view/grid_update_hint_imp.h"
 #include "grid/model/library_state.h"
 #include "grid/model/range_list.h"
+#include "platform/dialogs/dialog.h"
 #include "platform/window/message_queue.h"
 
 namespace {
@@ -158,7 +159,11 @@ TEST_F(RefusingCurrentCell, ARefusalKeepsTheOldCellWarnsOnceAndGivesTheFocusBack
     edit->typed = "typed";
     cellWindow.SetFocus();
     grid.m_bActiveFrame = FALSE;
+    platform::headless::ScriptModalAnswer("MessageBox", IDOK);
     EXPECT_FALSE(grid.SetCurrentCell(5, 5)) << leave;
+    EXPECT_EQ(platform::headless::PendingModalSteps("MessageBox"), 0) << leave;
+    // The focus came back to the cell's window, a child of the grid: the grid counts as active.
+    EXPECT_TRUE(grid.m_bActiveFrame) << leave;
     EXPECT_EQ(Current(), std::make_pair(ROWCOL(2), ROWCOL(3))) << leave;
     EXPECT_EQ(MessageBoxes(), 1) << leave;
     const auto log = platform::headless::ModalLog();
@@ -269,6 +274,29 @@ TEST_F(CurrentCell, GotoMessagesMoveTheCurrentCell) {
     EXPECT_EQ(Current().first, c.code == 4 && c.count == 99 ? 1u : c.row) << c.code << "/" << c.count;
   }
   EXPECT_EQ(::GetFocus(), grid.m_hWnd);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RefusingCurrentCell, DeactivationStoresTheEditedValueUnlessItIsRefused) {
+  AddEditControl(CGXRange().SetTable());
+  for (BOOL refuse : {TRUE, FALSE}) {
+    grid.refuseValue = FALSE;
+    ASSERT_TRUE(grid.SetCurrentCell(4, 2));
+    edit->shown = edit->modified = TRUE;
+    edit->typed = refuse ? "kept" : "stored";
+    grid.refuseValue = refuse;
+    EXPECT_EQ(grid.OnGridActivate(FALSE), !refuse);
+    EXPECT_EQ(grid.GetStoredValueText(4, 2), refuse ? "" : "stored");
+    EXPECT_EQ(edit->shown != FALSE, refuse != FALSE);
+    EXPECT_FALSE(grid.m_bActiveFrame);
+    edit->shown = edit->modified = FALSE;
+  }
+  // Activation shows nothing new and updates the bars; the grid is active again.
+  EXPECT_TRUE(grid.OnGridActivate(TRUE));
+  EXPECT_TRUE(grid.m_bActiveFrame);
 }
 
 }  // namespace

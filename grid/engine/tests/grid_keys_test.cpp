@@ -219,3 +219,31 @@ TEST_F(Keys, ClipboardKeysDoNothingWhenRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// After a key move the window shows what a full repaint shows: the old cell's frame is gone, the new one drawn,
+// also when the cells lie in the selection.
+TEST_F(Keys, TheWindowAfterAMoveLooksAsRepainted) {
+  param->GetRangeList()->AddTail(new CGXRange(3, 2, 6, 4));
+  Start(4, 3);
+  grid.Invalidate();
+  Pump();
+  auto pixels = [&]() {
+    std::vector<COLORREF> v;
+    CRect rc;
+    grid.GetClientRect(&rc);
+    for (int y = 0; y < rc.bottom; y++)
+      for (int x = 0; x < rc.right; x++) v.push_back(platform::headless::GetWindowPixel(grid.m_hWnd, CPoint(x, y)));
+    return v;
+  };
+  for (UINT key : {VK_DOWN, VK_RIGHT, VK_DOWN, VK_DOWN, VK_NEXT, VK_PRIOR}) {
+    Press({key});
+    const std::vector<COLORREF> moved = pixels();
+    grid.Invalidate();
+    Pump();
+    EXPECT_TRUE(moved == pixels()) << "key " << key << " to " << Current().first << "," << Current().second;
+  }
+}
+
+}  // namespace

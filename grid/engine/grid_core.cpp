@@ -412,6 +412,7 @@ void CGXGridCore::OnGridSettingChange(UINT, LPCTSTR pszSection) {
   if (m_pAppData->m_pDateTimeImp) m_pAppData->m_pDateTimeImp->RefreshLocaleSettings();
   m_pAppData->RefreshLocaleSeparators();
   for (auto& entry : m_controls) entry.second->OnGridWinIniChange(pszSection);
+  InvalidateGrid(TRUE);
 }
 
 void CGXGridCore::OnGridSysColorChange() {

@@ -27,6 +27,7 @@ class CPrintInfo;
 class CGXRangeList;
 class CGXSortInfoArray;
 class CGXAbstractDrawSpannedCellsImp;
+class CGXNoToolTipCtrlProxy;
 class CGXBrush;
 class CGXPen;
 class CGXControl;
@@ -599,6 +600,56 @@ public:
   ROWCOL m_nExposedRow = 0, m_nExposedCol = 0;
   // Set by every SetScrollRange (the painting pass repaints when an update sets it).
   BOOL m_bScrollRangeSet = FALSE;
+
+  // ---- mouse, window messages, tool tips and auto-scroll (grid/engine/mouse) -----------------------------------
+  // The state words of the tracked button (0x01 tracked, 0x04 down, 0x08 move, 0x10 up, 0x20 away from the
+  // pressed cell while the last tracked cell is still it, 0x40 over the pressed cell, 0x80 Ctrl at the press,
+  // 0x100 the press was on the current cell) go to the per-button cell operations; FALSE cancels the tracking.
+  virtual BOOL OnLButtonHitRowCol(ROWCOL nHitRow, ROWCOL nHitCol, ROWCOL nRow, ROWCOL nCol, CPoint point,
+                                  UINT flags, WORD nHitState);
+  virtual BOOL OnMButtonHitRowCol(ROWCOL nHitRow, ROWCOL nHitCol, ROWCOL nRow, ROWCOL nCol, CPoint point,
+                                  UINT flags, WORD nHitState);
+  virtual BOOL OnRButtonHitRowCol(ROWCOL nHitRow, ROWCOL nHitCol, ROWCOL nRow, ROWCOL nCol, CPoint point,
+                                  UINT flags, WORD nHitState);
+  // Captures the mouse for the grid window; the previous capture window.
+  CWnd* SetGridCapture();
+  void InvalidateGrid(BOOL bErase = TRUE);
+  // While set, WM_SIZE validates instead of repainting; clearing it repaints the whole window.
+  void SetNoPaint(BOOL bNoPaint);
+  BOOL EnableGridToolTips(BOOL bEnable = TRUE);
+  // The auto-scroll plug-in, made once (a plug-in component, owned by the plug-in list).
+  void InstallAutoScrollPlugin();
+  // One automatic scroll step in a direction (1 up, 2 left, 3 down, 4 right); TRUE when the grid scrolled.
+  virtual BOOL OnAutoScroll(int nDirection, ROWCOL nCount);
+  // Starts mouse-mode automatic scrolling with the directions allowed (the auto-scroll plug-in does the work).
+  void StartMouseAutoScroll(BOOL bVertical, BOOL bHorizontal);
+  WORD m_nMouseFlags = 0;
+  UINT m_nHitFlags = 0;
+  ROWCOL m_nHitRow = 0, m_nHitCol = 0;
+  ROWCOL m_nLastTrackRow = 0, m_nLastTrackCol = 0;
+  ROWCOL m_nLastHitRow = 0xFFFFFFFF, m_nLastHitCol = 0xFFFFFFFF;
+  RECT m_rectWndLast{};
+  BOOL m_bZoomed = FALSE;
+  BOOL m_bNoPaint = FALSE;
+  CWnd* m_pFocusWnd = nullptr;
+  BOOL m_bKilledFocus = FALSE;
+  BOOL m_bLockCellMouseMove = TRUE;
+  CGXNoToolTipCtrlProxy* m_pToolTipProxy = nullptr;
+  BOOL m_bToolTips = FALSE;
+  BOOL m_bAutoScrollAllowed = TRUE;
+  // Bit 0x40 of the last cell operation, the moved-away flag, the active flag set by a press.
+  BOOL m_bPressOverCell = FALSE, m_bMovedAway = FALSE, m_bMouseActive = FALSE;
+  // Auto-scroll state the plug-in reads besides the core's record (whose two values are the vertical and the
+  // horizontal permission): stopped, keyboard mode with its key and key data, the mode (-1 mouse, else a
+  // direction), and the flag that keeps it running when the focus goes.
+  CGXPluginComponent* m_pAutoScrollPlugin = nullptr;
+  BOOL m_bHasAutoScrollPlugin = FALSE;
+  BOOL m_bAutoScrollStopped = FALSE;
+  BOOL m_bAutoScrollKeyboard = FALSE;
+  int m_nAutoScrollMode = -1;
+  UINT m_nAutoScrollKey = 0;
+  WORD m_nAutoScrollKeyData = 0;
+  BOOL m_bKeepFocusOnAutoScroll = FALSE;
 
   // Header text of a column: A for 1, Z for 26, AA for 27 (at most 10 letters).
   static CString GetColumnLetters(ROWCOL nCol);

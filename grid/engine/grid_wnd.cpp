@@ -86,7 +86,56 @@ LRESULT CGXGridWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (plugin->m_bMessageHandled) return result;
     if (plugin->m_bStopOtherPlugins) break;
   }
+  LRESULT result = 0;
+  if (DispatchGridMessage(message, wParam, lParam, result)) return result;
   return CWnd::WindowProc(message, wParam, lParam);
+}
+
+BOOL CGXGridWnd::PreTranslateMessage(MSG* pMsg) { return PreTranslateGridMessage(pMsg) || CWnd::PreTranslateMessage(pMsg); }
+
+BOOL CGXGridWnd::DispatchGridMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  const CPoint point((short)LOWORD(lParam), (short)HIWORD(lParam));
+  const UINT flags = (UINT)wParam;
+  switch (message) {
+    case WM_SETCURSOR:
+      // The cursor itself comes with the mouse moves.
+      result = OnGridSetCursor(CWnd::FromHandle((HWND)wParam), LOWORD(lParam), HIWORD(lParam));
+      return result != 0;
+    case WM_VSCROLL: return OnGridVScroll(LOWORD(wParam), HIWORD(wParam), nullptr);
+    case WM_HSCROLL: return OnGridHScroll(LOWORD(wParam), HIWORD(wParam), nullptr);
+    case WM_SIZE:
+      CWnd::WindowProc(message, wParam, lParam);
+      OnGridSize((UINT)wParam, LOWORD(lParam), HIWORD(lParam));
+      return TRUE;
+    case WM_MOUSEMOVE: return OnGridMouseMove(flags, point);
+    case WM_LBUTTONUP: return OnGridLButtonUp(flags, point);
+    case WM_MBUTTONUP: return OnGridMButtonUp(flags, point);
+    case WM_RBUTTONUP: return OnGridRButtonUp(flags, point);
+    case WM_LBUTTONDBLCLK: return OnGridLButtonDblClk(flags, point);
+    case WM_MBUTTONDBLCLK: return OnGridMButtonDblClk(flags, point);
+    case WM_RBUTTONDBLCLK: return OnGridRButtonDblClk(flags, point);
+    case WM_SHOWWINDOW: OnGridShowWindow((BOOL)wParam, (UINT)lParam); return FALSE;
+    case WM_CANCELMODE: OnGridCancelMode(); return FALSE;
+    case WM_SETFOCUS: OnGridSetFocus(CWnd::FromHandle((HWND)wParam)); return FALSE;
+    case WM_KILLFOCUS: OnGridKillFocus(CWnd::FromHandle((HWND)wParam)); return FALSE;
+    case WM_TIMER: return OnGridTimer(wParam);
+    case WM_MOUSEACTIVATE: {
+      int answer = 0;
+      if (!OnGridMouseActivate(CWnd::FromHandle((HWND)wParam), LOWORD(lParam), HIWORD(lParam), answer)) return FALSE;
+      result = answer;
+      return TRUE;
+    }
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORSTATIC: {
+      CDC* dc = CDC::FromHandle((HDC)wParam);
+      HBRUSH brush = OnGridCtlColor(dc, CWnd::FromHandle((HWND)lParam), message - WM_CTLCOLORMSGBOX);
+      if (!brush) return FALSE;
+      result = (LRESULT)brush;
+      return TRUE;
+    }
+    default: return FALSE;
+  }
 }
 
 void CGXGridWnd::PostNcDestroy() {
@@ -143,17 +192,17 @@ void TakeFocus(CWnd* wnd) {
 
 void CGXGridWnd::OnLButtonDown(UINT nFlags, CPoint point) {
   TakeFocus(this);
-  CWnd::OnLButtonDown(nFlags, point);
+  if (!OnGridLButtonDown(nFlags, point)) CWnd::OnLButtonDown(nFlags, point);
 }
 
 void CGXGridWnd::OnMButtonDown(UINT nFlags, CPoint point) {
   TakeFocus(this);
-  CWnd::OnMButtonDown(nFlags, point);
+  if (!OnGridMButtonDown(nFlags, point)) CWnd::OnMButtonDown(nFlags, point);
 }
 
 void CGXGridWnd::OnRButtonDown(UINT nFlags, CPoint point) {
   TakeFocus(this);
-  CWnd::OnRButtonDown(nFlags, point);
+  if (!OnGridRButtonDown(nFlags, point)) CWnd::OnRButtonDown(nFlags, point);
 }
 
 LRESULT CGXGridWnd::OnReadOnlyQueryMsg(WPARAM, LPARAM) { return OnReadOnlyOptionQuery(); }

@@ -30,6 +30,8 @@ public:
 
   // Offers each message to the grid's plug-ins first.
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // The grid's message filter (tool tips, the current cell's control).
+  BOOL PreTranslateMessage(MSG* pMsg) override;
 
 protected:
   void PostNcDestroy() override;
@@ -46,6 +48,8 @@ protected:
   LRESULT OnNameChangeMsg(WPARAM, LPARAM);
   LRESULT OnMoveRecordMsg(WPARAM, LPARAM);
   LRESULT OnKeyMsg(WPARAM, LPARAM);
+  // The mouse and window messages the core handles; FALSE leaves the message to the window's own handling.
+  BOOL DispatchGridMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
   DECLARE_MESSAGE_MAP()
 };
 

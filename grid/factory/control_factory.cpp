@@ -68,6 +68,7 @@ void CGXControlFactory::InstallGridImps(CGXGridCore* pGrid) {
   // The per-grid installers join as their feature objects are built.
   if (!pGrid) return;
   pGrid->InstallMouseWheelPlugin();
+  pGrid->InstallAutoScrollPlugin();
   pGrid->InstallGridSortImp();
   pGrid->InstallGridCoveredCellsImp();
   // Covered (and later merged and floated) cells draw across their span through it.

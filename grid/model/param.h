@@ -180,6 +180,8 @@ public:
   // Spanned cells take their outer borders and grid lines from the span's right and bottom cells (else its left
   // and top ones).
   BOOL m_bSpanBorderRightBottom = FALSE;
+  // A click into a view whose frame did not have the focus only activates it (the click is eaten).
+  BOOL m_bActivateOnClick = FALSE;
   // Current-cell options (not archived): the selection follows the current cell; a marker shown over the grid
   // that Escape and cancel mode clear with a full redraw.
   BOOL m_bSelectionFollowsCurrentCell = FALSE;

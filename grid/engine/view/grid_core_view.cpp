@@ -15,32 +15,14 @@
 
 // ---- window messages ----------------------------------------------------------------------------------------------
 
-BOOL CGXGridCore::OnGridSetCursor(CWnd*, UINT, UINT) { return FALSE; }
-BOOL CGXGridCore::OnGridVScroll(UINT, UINT, CScrollBar*) { return FALSE; }
-BOOL CGXGridCore::OnGridHScroll(UINT, UINT, CScrollBar*) { return FALSE; }
-BOOL CGXGridCore::OnGridSize(UINT, int, int) { return FALSE; }
-BOOL CGXGridCore::OnGridMouseMove(UINT, CPoint) { return FALSE; }
-BOOL CGXGridCore::OnGridLButtonDown(UINT, CPoint) { return FALSE; }
-BOOL CGXGridCore::OnGridLButtonUp(UINT, CPoint) { return FALSE; }
-BOOL CGXGridCore::OnGridLButtonDblClk(UINT, CPoint) { return FALSE; }
-BOOL CGXGridCore::OnGridRButtonDown(UINT, CPoint) { return FALSE; }
-BOOL CGXGridCore::OnGridRButtonUp(UINT, CPoint) { return FALSE; }
-BOOL CGXGridCore::OnGridRButtonDblClk(UINT, CPoint) { return FALSE; }
-BOOL CGXGridCore::OnGridMButtonDown(UINT, CPoint) { return FALSE; }
-BOOL CGXGridCore::OnGridMButtonUp(UINT, CPoint) { return FALSE; }
-BOOL CGXGridCore::OnGridMButtonDblClk(UINT, CPoint) { return FALSE; }
-BOOL CGXGridCore::OnGridCancelMode() { return FALSE; }
-BOOL CGXGridCore::OnGridSetFocus(CWnd*) { return FALSE; }
-BOOL CGXGridCore::OnGridKillFocus(CWnd*) { return FALSE; }
-BOOL CGXGridCore::OnGridTimer(UINT_PTR) { return FALSE; }
-BOOL CGXGridCore::OnGridMouseActivate(CWnd*, UINT, UINT, int&) { return FALSE; }
-HBRUSH CGXGridCore::OnGridCtlColor(CDC*, CWnd*, UINT) { return nullptr; }
-BOOL CGXGridCore::PreTranslateGridMessage(MSG*) { return FALSE; }
 void CGXGridCore::OnGridPrepareDC(CDC*, CPrintInfo*) {}
 UINT CGXGridCore::OnGridGetDlgCode(UINT nCode) { return nCode | DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTCHARS; }
 
 BOOL CGXGridCore::OnGridShowWindow(BOOL bShow, UINT) {
-  if (!bShow) m_nClientWidth = m_nClientHeight = 0;
+  if (!bShow) {
+    m_nClientWidth = m_nClientHeight = 0;
+    m_nLastHitRow = m_nLastHitCol = 0xFFFFFFFF;
+  }
   return TRUE;
 }
 

@@ -1,6 +1,6 @@
 // The grid screen of platform/gdi/bench (grid_screen_scene.h, without its value bars, which a grid cell does not
 // have) in a grid window with headers sized 0, beside the same scene painted through the DCs of a plain window
-// and, for scrolling, plain Cairo. After the runs the program prints the ratios against their goals. Run with
+// and, for scrolling one row, plain Cairo moving the surface up and drawing the row that comes in. After the runs the program prints the ratios against their goals. Run with
 // repetitions so that the medians mean something on a shared machine, e.g.
 //   grid_paint_bench --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
@@ -66,7 +66,8 @@ struct SceneWindow {
 struct GridScene {
   CWnd parent;
   CGXGridWnd grid;
-  GridScene() {
+  // nRows rows of the scene's cells, the pattern going on below its 65 rows.
+  explicit GridScene(int nRows = kRows) {
     platform::UseHeadlessBackend();
     GxInit();
     parent.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr, nullptr);
@@ -75,7 +76,7 @@ struct GridScene {
     grid.CreateEx(0, "GXWND", "", WS_CHILD | WS_VISIBLE, CRect(0, 0, kWidth, kHeight), &parent, 100);
     grid.Initialize();
     CGXGridParam* param = grid.GetParam();
-    param->GetData()->StoreRowCount(kRows);
+    param->GetData()->StoreRowCount(nRows);
     param->GetData()->StoreColCount(kCols);
     param->m_bGridLinesRightBottom = TRUE;
     CGXProperties* prop = param->GetProperties();
@@ -95,11 +96,12 @@ struct GridScene {
     grid.StoreDefaultColWidth(kCellW);
     grid.StoreRowHeight(0, 0);
     grid.StoreColWidth(0, 0);
-    for (const Cell& c : MakeCells()) {
-      const ROWCOL row = ROWCOL(c.rect.top / kCellH + 1), col = ROWCOL(c.rect.left / kCellW + 1);
-      grid.SetStyleRange(CGXRange(row, col),
-                         &CGXStyle().SetInterior(CGXBrush().SetColor(c.tint)).SetValue(c.text.c_str()));
-    }
+    for (int r = 0; r < nRows; r++)
+      for (int c = 0; c < kCols; c++) {
+        const Cell cell = MakeCell(r, c);
+        grid.SetStyleRange(CGXRange(ROWCOL(r + 1), ROWCOL(c + 1)),
+                           &CGXStyle().SetInterior(CGXBrush().SetColor(cell.tint)).SetValue(cell.text.c_str()));
+      }
     Repaint();
   }
   ~GridScene() { grid.DestroyWindow(), parent.DestroyWindow(); }
@@ -132,6 +134,26 @@ void BM_GridValueChange(benchmark::State& state) {
   for (auto _ : state) s.grid.SetValueRange(CGXRange(30, 10), ++n % 2 ? "12:34:56" : "65:43:21", 0, 0, 2);
 }
 
+// One row scrolled: the pixels move up and the row that comes in is painted.
+void BM_GridScrollOneRow(benchmark::State& state) {
+  constexpr int kScrollRows = 1000;
+  GridScene s(kScrollRows);
+  double scrolled = 0;
+  for (auto _ : state) {
+    // Back to the top well before the last rows, so that every step scrolls.
+    if (s.grid.GetTopRow() + 2 * kRows >= ROWCOL(kScrollRows)) {
+      state.PauseTiming();
+      s.grid.SetTopRow(1);
+      s.grid.UpdateWindow();
+      state.ResumeTiming();
+    }
+    scrolled += s.grid.DoScroll(3, 1) ? 1 : 0;
+    s.grid.UpdateWindow();
+  }
+  // Every step has to scroll for the figure to mean anything.
+  state.counters["scrolled"] = benchmark::Counter(scrolled, benchmark::Counter::kAvgIterations);
+}
+
 // The surface moved up one row in place and the row that comes in drawn at the bottom.
 void BM_PlainCairoScrollOneRow(benchmark::State& state) {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
@@ -161,6 +183,7 @@ BENCHMARK(BM_SceneThroughDCs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridFullRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridValueChange)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainCairoScrollOneRow)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GridScrollOneRow)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -171,5 +194,7 @@ int main(int argc, char** argv) {
                                   1.15},
                                  {"one-cell value change / full repaint", "BM_GridValueChange", "BM_GridFullRepaint",
                                   0.01},
+                                 {"one-row scroll / plain Cairo", "BM_GridScrollOneRow", "BM_PlainCairoScrollOneRow",
+                                  2},
                              });
 }

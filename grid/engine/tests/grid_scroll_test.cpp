@@ -289,6 +289,9 @@ TEST_F(Scroll, ScrollBarsFollowTheirModes) {
 TEST_F(Scroll, ScrollUnitKeepsPositionsWithinSixteenBits) {
   SetRows(100000, 8);
   grid.SetScrollBarMode(1, 4, FALSE);
+  // The first range shows the bar, and the window's size change that follows updates the bars from the counts:
+  // the second range is the one read back.
+  grid.SetScrollRange(1, 1, 100000, FALSE);
   grid.SetScrollRange(1, 1, 100000, FALSE);
   EXPECT_EQ(grid.GetScrollUnit(1), 4u);
   int lo = 0, hi = 0;

@@ -353,7 +353,7 @@ BOOL CGXGridCore::EndEditing(BOOL bStore, UINT flags, BOOL bHint) {
       }
     }
   }
-  if (bHint && m_pUpdateHintImp && m_bHintsEnabled) result = m_pUpdateHintImp->HintEndEditing(this, 0, flags) && result;
+  if (bHint && m_pUpdateHintImp && m_bHintsEnabled) result = m_pUpdateHintImp->HintEndEditing(this, bStore, flags) && result;
   return result;
 }
 

@@ -5,6 +5,7 @@
 
 #include "grid/engine/control.h"
 #include "grid/engine/grid_core.h"
+#include "platform/framework/scroll_bar_ctrl.h"
 #include "grid/model/param.h"
 #include "grid/model/properties.h"
 #include "platform/framework/wnd.h"
@@ -370,6 +371,19 @@ BOOL CGXGridCore::ScrollIndexInView(bool bRows, ROWCOL nIndex, UINT flags, const
 
 // ---- scroll bars ----------------------------------------------------------------------------------------------------
 
+// The bar a grid scrolls with: a bar lent to its window (a splitter's or a sheet tab window's, as SB_CTL) or the
+// window's own.
+static CScrollBar* LentBar(CWnd* pWnd, int nBar, HWND& hwnd, int& bar) {
+  hwnd = pWnd->GetSafeHwnd();
+  bar = nBar;
+  CScrollBar* lent = pWnd->GetScrollBarCtrl(nBar);
+  if (lent && lent->GetSafeHwnd()) {
+    hwnd = lent->GetSafeHwnd();
+    bar = SB_CTL;
+  }
+  return lent;
+}
+
 int CGXGridCore::GetScrollBarMode(int nBar) const {
   if (nBar == 1) return m_nVScrollMode;
   if (nBar == 0) return m_nHScrollMode;
@@ -395,9 +409,11 @@ DWORD CGXGridCore::LockScrollbarUpdate(DWORD nLock) {
 void CGXGridCore::SetScrollRange(int nBar, int nMinPos, int nMaxPos, BOOL bRedraw) {
   const int mode = GetScrollBarMode(nBar == 1 ? 1 : 0);
   if (mode == 0 || !HasWindow(m_pGridWnd)) return;
-  HWND hwnd = m_pGridWnd->GetSafeHwnd();
+  HWND hwnd = nullptr;
+  int target = nBar;
+  LentBar(m_pGridWnd, nBar, hwnd, target);
   SCROLLINFO current{sizeof(SCROLLINFO), 0x17, 0, 0, 0, 0, 0};
-  const BOOL readable = ::GetScrollInfo(hwnd, nBar, &current);
+  const BOOL readable = ::GetScrollInfo(hwnd, target, &current);
   // Positions stay within the platform's 16 bits for any count.
   const ROWCOL unit = (ROWCOL)std::max(nMaxPos, 0) / 32767 + 1;
   (nBar == 1 ? m_nVScrollUnit : m_nHScrollUnit) = unit;
@@ -416,25 +432,36 @@ void CGXGridCore::SetScrollRange(int nBar, int nMinPos, int nMaxPos, BOOL bRedra
     info.nMin = nMaxPos;
     info.nPage = 1;
   }
-  if (readable) ::SetScrollInfo(hwnd, nBar, &info, bRedraw);
-  else ::SetScrollRange(hwnd, nBar, info.nMin, nMaxPos, bRedraw);
+  if (readable) ::SetScrollInfo(hwnd, target, &info, bRedraw);
+  else ::SetScrollRange(hwnd, target, info.nMin, nMaxPos, bRedraw);
   m_bScrollRangeSet = TRUE;
 }
 
 int CGXGridCore::SetScrollPos(int nBar, int nPos, BOOL bRedraw) {
   if (GetScrollBarMode(nBar == 1 ? 1 : 0) == 0 || !HasWindow(m_pGridWnd)) return 0;
   const ROWCOL unit = GetScrollUnit(nBar);
-  return ::SetScrollPos(m_pGridWnd->GetSafeHwnd(), nBar, (int)((ROWCOL)nPos / unit), bRedraw) * (int)unit;
+  HWND hwnd = nullptr;
+  int target = nBar;
+  LentBar(m_pGridWnd, nBar, hwnd, target);
+  return ::SetScrollPos(hwnd, target, (int)((ROWCOL)nPos / unit), bRedraw) * (int)unit;
 }
 
 int CGXGridCore::GetScrollPos(int nBar) {
   if (!HasWindow(m_pGridWnd)) return 0;
-  return ::GetScrollPos(m_pGridWnd->GetSafeHwnd(), nBar) * (int)GetScrollUnit(nBar);
+  HWND hwnd = nullptr;
+  int target = nBar;
+  LentBar(m_pGridWnd, nBar, hwnd, target);
+  return ::GetScrollPos(hwnd, target) * (int)GetScrollUnit(nBar);
 }
 
 void CGXGridCore::GetScrollRange(int nBar, LPINT lpMinPos, LPINT lpMaxPos) {
   int lo = 0, hi = 0;
-  if (HasWindow(m_pGridWnd)) ::GetScrollRange(m_pGridWnd->GetSafeHwnd(), nBar, &lo, &hi);
+  if (HasWindow(m_pGridWnd)) {
+    HWND hwnd = nullptr;
+    int target = nBar;
+    LentBar(m_pGridWnd, nBar, hwnd, target);
+    ::GetScrollRange(hwnd, target, &lo, &hi);
+  }
   const int unit = (int)GetScrollUnit(nBar);
   if (lpMinPos) *lpMinPos = lo * unit;
   if (lpMaxPos) *lpMaxPos = hi * unit;
@@ -448,8 +475,12 @@ void CGXGridCore::UpdateScrollbar(bool bRows, ROWCOL nHighest, BOOL& bChanged) {
   const BOOL shown = (m_pGridWnd->GetStyle() & (bRows ? WS_VSCROLL : WS_HSCROLL)) != 0;
   const ROWCOL first = (bRows ? GetFrozenRows() : GetFrozenCols()) + 1;
   const ROWCOL current = bRows ? m_nTopRow : m_nLeftCol;
+  HWND barWnd = nullptr;
+  int target = bar;
+  const BOOL lent = LentBar(m_pGridWnd, bar, barWnd, target) != nullptr;
   auto show = [&](BOOL bShow) {
-    ::ShowScrollBar(hwnd, bar, bShow);
+    // A lent bar is shown by the window that lends it.
+    if (!lent) ::ShowScrollBar(hwnd, bar, bShow);
     const BOOL now = (m_pGridWnd->GetStyle() & (bRows ? WS_VSCROLL : WS_HSCROLL)) != 0;
     if (now != shown) bChanged = TRUE;
   };

@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "grid/engine/grid_wnd.h"
+#include "grid/engine/view/grid_view.h"
 #include "grid/factory/control_factory.h"
 #include "grid/model/data.h"
 #include "grid/model/param.h"
 #include "grid/model/properties.h"
 #include "grid/model/styles_map.h"
 #include "platform/backend/headless.h"
+#include "platform/framework/frame_wnd.h"
 #include "platform/framework/wnd.h"
 #include "platform/gdi/bench/grid_screen_scene.h"
 #include "platform/gdi/bench/ratio_reporter.h"
@@ -61,6 +63,37 @@ struct SceneWindow {
   ~SceneWindow() { DestroyWindow(hwnd); }
 };
 
+// The scene's cells, sizes, font and colours in a set-up grid.
+void SetUpScene(CGXGridCore& grid, int nRows = kRows) {
+  CGXGridParam* param = grid.GetParam();
+  param->GetData()->StoreRowCount(nRows);
+  param->GetData()->StoreColCount(kCols);
+  param->m_bGridLinesRightBottom = TRUE;
+  CGXProperties* prop = param->GetProperties();
+  while (prop->GetColorCount() < 5) prop->m_adwColors.Add(0);
+  prop->m_adwColors[0] = kGridLine;
+  CGXStyle* standard = nullptr;
+  CGXStylesMap* map = param->GetStylesMap();
+  map->LookupStyle(map->m_wStyleStandard, standard);
+  standard->SetFont(CGXFont().SetFaceName(kFontFace).SetSize(kFontPixels * 72.0 / 96).SetWeight(FW_NORMAL))
+      .SetTextColor(kText)
+      .SetHorizontalAlignment(DT_RIGHT)
+      .SetVerticalAlignment(DT_VCENTER)
+      .SetWrapText(FALSE)
+      .SetControlId(52513)
+      .SetInterior(CGXBrush().SetColor(RGB(255, 255, 255)));
+  grid.StoreDefaultRowHeight(kCellH);
+  grid.StoreDefaultColWidth(kCellW);
+  grid.StoreRowHeight(0, 0);
+  grid.StoreColWidth(0, 0);
+  for (int r = 0; r < nRows; r++)
+    for (int c = 0; c < kCols; c++) {
+      const Cell cell = MakeCell(r, c);
+      grid.SetStyleRange(CGXRange(ROWCOL(r + 1), ROWCOL(c + 1)),
+                         &CGXStyle().SetInterior(CGXBrush().SetColor(cell.tint)).SetValue(cell.text.c_str()));
+    }
+}
+
 // The scene's cells in a grid window: rows and columns from 1, headers of size 0, grid lines on the right and
 // bottom edges, the scene's font, right-aligned single-line texts.
 struct GridScene {
@@ -75,39 +108,43 @@ struct GridScene {
     // No sunken edge: the client area is the whole screen, as the scene's.
     grid.CreateEx(0, "GXWND", "", WS_CHILD | WS_VISIBLE, CRect(0, 0, kWidth, kHeight), &parent, 100);
     grid.Initialize();
-    CGXGridParam* param = grid.GetParam();
-    param->GetData()->StoreRowCount(nRows);
-    param->GetData()->StoreColCount(kCols);
-    param->m_bGridLinesRightBottom = TRUE;
-    CGXProperties* prop = param->GetProperties();
-    while (prop->GetColorCount() < 5) prop->m_adwColors.Add(0);
-    prop->m_adwColors[0] = kGridLine;
-    CGXStyle* standard = nullptr;
-    CGXStylesMap* map = param->GetStylesMap();
-    map->LookupStyle(map->m_wStyleStandard, standard);
-    standard->SetFont(CGXFont().SetFaceName(kFontFace).SetSize(kFontPixels * 72.0 / 96).SetWeight(FW_NORMAL))
-        .SetTextColor(kText)
-        .SetHorizontalAlignment(DT_RIGHT)
-        .SetVerticalAlignment(DT_VCENTER)
-        .SetWrapText(FALSE)
-        .SetControlId(52513)
-        .SetInterior(CGXBrush().SetColor(RGB(255, 255, 255)));
-    grid.StoreDefaultRowHeight(kCellH);
-    grid.StoreDefaultColWidth(kCellW);
-    grid.StoreRowHeight(0, 0);
-    grid.StoreColWidth(0, 0);
-    for (int r = 0; r < nRows; r++)
-      for (int c = 0; c < kCols; c++) {
-        const Cell cell = MakeCell(r, c);
-        grid.SetStyleRange(CGXRange(ROWCOL(r + 1), ROWCOL(c + 1)),
-                           &CGXStyle().SetInterior(CGXBrush().SetColor(cell.tint)).SetValue(cell.text.c_str()));
-      }
+    SetUpScene(grid, nRows);
     Repaint();
   }
   ~GridScene() { grid.DestroyWindow(), parent.DestroyWindow(); }
   void Repaint() {
     grid.Invalidate(FALSE);
     grid.UpdateWindow();
+  }
+};
+
+
+// The same grid in a grid view filling a frame, painting through a memory bitmap as the monitor's views do.
+class CSceneView : public CGXGridView {
+  DECLARE_DYNCREATE(CSceneView)
+};
+IMPLEMENT_DYNCREATE(CSceneView, CGXGridView)
+
+struct ViewScene {
+  CFrameWnd* frame = nullptr;
+  CGXGridView* view = nullptr;
+  explicit ViewScene(int nRows = kRows) {
+    platform::UseHeadlessBackend();
+    GxInit();
+    CCreateContext context;
+    context.m_pNewViewClass = RUNTIME_CLASS(CSceneView);
+    frame = new CFrameWnd;
+    frame->Create(nullptr, "", WS_POPUP | WS_VISIBLE, CRect(0, 0, kWidth, kHeight), nullptr, nullptr, 0, &context);
+    frame->InitialUpdateFrame(nullptr, TRUE);
+    view = static_cast<CGXGridView*>(frame->GetActiveView());
+    view->SetDoubleBufferedDrawing(TRUE);
+    SetUpScene(*view, nRows);
+    Repaint();
+  }
+  ~ViewScene() { frame->DestroyWindow(); }
+  void Repaint() {
+    view->Invalidate(FALSE);
+    view->UpdateWindow();
   }
 };
 
@@ -154,6 +191,37 @@ void BM_GridScrollOneRow(benchmark::State& state) {
   state.counters["scrolled"] = benchmark::Counter(scrolled, benchmark::Counter::kAvgIterations);
 }
 
+void BM_ViewFullRepaint(benchmark::State& state) {
+  ViewScene s;
+  for (auto _ : state) s.Repaint();
+  if (const char* png = getenv("VXA_BENCH_SNAPSHOT_VIEW"))
+    platform::headless::SnapshotWindow(s.view->m_hWnd, png, true);
+}
+
+void BM_ViewValueChange(benchmark::State& state) {
+  ViewScene s;
+  int n = 0;
+  for (auto _ : state) s.view->SetValueRange(CGXRange(30, 10), ++n % 2 ? "12:34:56" : "65:43:21", 0, 0, 2);
+}
+
+// The same scroll through the view.
+void BM_ViewScrollOneRow(benchmark::State& state) {
+  constexpr int kScrollRows = 1000;
+  ViewScene s(kScrollRows);
+  double scrolled = 0;
+  for (auto _ : state) {
+    if (s.view->GetTopRow() + 2 * kRows >= ROWCOL(kScrollRows)) {
+      state.PauseTiming();
+      s.view->SetTopRow(1);
+      s.view->UpdateWindow();
+      state.ResumeTiming();
+    }
+    scrolled += s.view->DoScroll(3, 1) ? 1 : 0;
+    s.view->UpdateWindow();
+  }
+  state.counters["scrolled"] = benchmark::Counter(scrolled, benchmark::Counter::kAvgIterations);
+}
+
 // The surface moved up one row in place and the row that comes in drawn at the bottom.
 void BM_PlainCairoScrollOneRow(benchmark::State& state) {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
@@ -182,8 +250,11 @@ void BM_PlainCairoScrollOneRow(benchmark::State& state) {
 BENCHMARK(BM_SceneThroughDCs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridFullRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridValueChange)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ViewFullRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewValueChange)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainCairoScrollOneRow)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GridScrollOneRow)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ViewScrollOneRow)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -196,5 +267,11 @@ int main(int argc, char** argv) {
                                   0.01},
                                  {"one-row scroll / plain Cairo", "BM_GridScrollOneRow", "BM_PlainCairoScrollOneRow",
                                   2},
+                                 {"view full repaint / scene through the DCs", "BM_ViewFullRepaint",
+                                  "BM_SceneThroughDCs", 1.15},
+                                 {"view one-cell value change / view full repaint", "BM_ViewValueChange",
+                                  "BM_ViewFullRepaint", 0.01},
+                                 {"view one-row scroll / plain Cairo", "BM_ViewScrollOneRow",
+                                  "BM_PlainCairoScrollOneRow", 2},
                              });
 }

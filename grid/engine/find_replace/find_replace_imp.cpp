@@ -59,10 +59,8 @@ CString DisplayedText(CGXControl* pControl, GX_FINDREPLACE_STATE* state, ROWCOL 
   return text;
 }
 
-void MakeCellCurrent(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol, UINT) {
-  pGrid->StoreCurrentCell(nRow, nCol);
-  pGrid->ScrollCellInView(nRow, nCol);
-  pGrid->RedrawGrid(1, FALSE);
+void MakeCellCurrent(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol, UINT flags) {
+  pGrid->SetCurrentCell(nRow, nCol, flags);
 }
 
 // One step of a walk's progress; FALSE when the user stopped it.

@@ -65,9 +65,25 @@ void CGXGridUpdateHintImp::ReplayHint(CGXGridCore* pGrid, CGXGridHint& hint) {
         tabs->SetWindowName(pGrid->GridWnd(), pGrid->GetParam()->m_sString, TRUE);
       break;
     case 24:
-      // Each receiver ANDs its answer in; a grid without an edit to end answers TRUE.
-      hint.lParam2 = hint.lParam2 && pGrid->ValidateCurrentCell(FALSE);
+      // Each receiver ANDs its answer in.
+      hint.lParam2 = pGrid->EndEditing((BOOL)hint.lParam, flags, FALSE) && hint.lParam2;
       break;
+    case 25: {
+      CSplitterWnd* splitter = SplitterOf(pGrid);
+      if (splitter && splitter->GetColumnCount() >= 2 && pGrid->m_nSplitRow < splitter->GetRowCount() &&
+          hint.vptr == (void*)pGrid->GridWnd())
+        pGrid->SetTopRow(hint.m_nRow1, flags, FALSE);
+      break;
+    }
+    case 26: {
+      CSplitterWnd* splitter = SplitterOf(pGrid);
+      if (splitter && splitter->GetRowCount() >= 2 && pGrid->m_nSplitCol < splitter->GetColumnCount() &&
+          hint.vptr == (void*)pGrid->GridWnd())
+        pGrid->SetLeftCol(hint.m_nCol1, flags, FALSE);
+      break;
+    }
+    // Flag 0x40 keeps the move from going out again.
+    case 27: pGrid->SetCurrentCell(hint.m_nRow1, hint.m_nCol1, flags | 0x40); break;
     case 33: pGrid->RedrawGrid(flags, FALSE); break;
     case 34: pGrid->OnStylesMapChanged(flags, FALSE); break;
     case 35: pGrid->OnBaseStyleChanged((WORD)(hint.lParam2 & 0xFFFF), flags, FALSE); break;

@@ -88,6 +88,8 @@ void CGXGridView::OnInitialUpdate() {
 
   CSplitterWnd* splitter = GetDynamicSplitter();
   m_pSplitterWnd = splitter;
+  // Shared bars in a splitter or under a scroll-bar parent, the view's own otherwise.
+  SetScrollBarMode(SB_BOTH, splitter || m_pAppData->FindScrollBarParent(this) ? 12 : 10, TRUE);
 
   OnGridInitialUpdate();
   CGXView::OnInitialUpdate();
@@ -124,6 +126,7 @@ void CGXGridView::OnInitialUpdate() {
       }
     }
   }
+  UpdateScrollbars(TRUE, FALSE);
 }
 
 CScrollBar* CGXGridView::GetScrollBarCtrl(int nBar) const {

@@ -51,7 +51,7 @@ public:
     Record("OnNameChange " + std::to_string(lArgument), bHint);
     return CTestGridView::OnNameChange(lArgument, bHint);
   }
-  BOOL ValidateCurrentCell(BOOL bSkip) override { return bSkip || valid; }
+  BOOL EndEditing(BOOL, UINT, BOOL) override { return valid; }
   void OnGridUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override {
     if (auto* hint = dynamic_cast<CGXGridHint*>(pHint)) hints.push_back(hint->m_id);
     CTestGridView::OnGridUpdate(pSender, lHint, pHint);

@@ -1,6 +1,7 @@
 #include "grid/controls/static_control.h"
 
 #include "grid/engine/grid_core.h"
+#include "grid/engine/rows/calc_size_imp.h"
 #include "grid/model/drawing_formatting.h"
 #include "platform/window/window.h"
 
@@ -28,6 +29,14 @@ RECT& CGXStatic::GetInteriorRect(RECT& rect, ROWCOL nRow, ROWCOL nCol, const REC
 
 SIZE& CGXStatic::AddBorderToSize(SIZE& size, int cx, int cy, const CGXStyle& style) {
   return CGXControl::AddBorderToSize(size, cx + 2 * GetMargin() + 1, cy, style);
+}
+
+SIZE& CGXStatic::CalcContentSize(SIZE& size, CDC* pDC, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style,
+                                 const CGXStyle* pStandardStyle, BOOL bHeight) {
+  if (CGXAbstractCalcSizeImp* imp = m_pGrid->m_pCalcSizeImp)
+    return imp->CalcStaticSize(size, this, pDC, nRow, nCol, style, pStandardStyle, bHeight);
+  size = SIZE{0, 0};
+  return size;
 }
 
 void CGXStatic::Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style,

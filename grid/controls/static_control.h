@@ -13,6 +13,9 @@ public:
   RECT& GetInteriorRect(RECT& rect, ROWCOL nRow, ROWCOL nCol, const RECT* pCellRect = nullptr,
                         const CGXStyle* pStyle = nullptr) override;
   SIZE& AddBorderToSize(SIZE& size, int cx, int cy, const CGXStyle& style) override;
+  // Through the grid's cell-measuring object; the empty size without one.
+  SIZE& CalcContentSize(SIZE& size, CDC* pDC, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style,
+                        const CGXStyle* pStandardStyle, BOOL bHeight) override;
   void Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style,
             const CGXStyle* pStandardStyle) override;
 };

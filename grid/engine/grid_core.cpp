@@ -6,6 +6,8 @@
 #include "grid/engine/control_factory.h"
 #include "grid/engine/drag_line_wnd.h"
 #include "grid/engine/grid_mouse_wheel_plugin.h"
+#include "grid/engine/undo/command_factory.h"
+#include "grid/engine/undo/commands.h"
 #include "grid/model/data.h"
 #include "grid/model/date_time_formatting.h"
 #include "grid/model/sys_color_cache.h"
@@ -273,13 +275,18 @@ CObArray* CGXGridCore::CopyRangeStyles(const CGXRange& range, int nType) {
 }
 
 BOOL CGXGridCore::SetStyleRange(const CGXRange& rangeIn, const CGXStyle* pStyle, int mt, int nType,
-                                const CObArray* pStyles, UINT flags, int) {
+                                const CObArray* pStyles, UINT flags, int ctCmd) {
   if (!m_pParam || !m_pParam->GetData()) return FALSE;
   CGXRange range = rangeIn;
   // Whole rows, columns or the table address the row, column or table styles.
   if (range.IsRows()) range.left = range.right = 0, nType = -1;
   else if (range.IsCols()) range.top = range.bottom = 0, nType = -1;
   else if (range.IsTable()) range.top = range.bottom = range.left = range.right = 0, nType = -1;
+
+  // The old styles go into the command that takes the change back.
+  std::unique_ptr<CObArray, void (*)(CObArray*)> oldStyles(
+      IsRecording(ctCmd) ? CopyRangeStyles(range, nType) : nullptr,
+      [](CObArray* a) { GxDeleteStyleArray(a, a ? a->GetSize() : 0); });
 
   CGXLongOperationScope scope;
   // The status text while styles are stored (library text 20151).
@@ -326,6 +333,10 @@ BOOL CGXGridCore::SetStyleRange(const CGXRange& rangeIn, const CGXStyle* pStyle,
   m_bStoring = wasStoring;
   if (changed) SetModifiedFlag(TRUE);
   if (changed) RedrawRangeEx(rangeIn, flags ? flags : 1, TRUE);
+  if (changed && oldStyles) {
+    AddCommand(m_pUndoImp->CreateSetStyleRangeCmd(range, nType, oldStyles.release()), ctCmd);
+    if (ctCmd == 2 || ctCmd == 3) RestoreCurrentCell(range.top, range.left, FALSE);
+  }
   return changed;
 }
 

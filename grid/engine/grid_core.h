@@ -17,12 +17,19 @@
 #include "platform/base/types.h"
 #include "platform/text/cstring.h"
 
+class CCmdUI;
 class CDC;
+class CDWordArray;
 class CDocument;
 class CFindReplaceDialog;
 class CScrollBar;
 class CView;
 struct MSG;
+class CGXAbstractCalcSizeImp;
+class CGXAbstractCommandFactory;
+class CGXAbstractGridMoveRowsColsImp;
+class CGXAbstractGridResizeToFitImp;
+class CGXCommand;
 class CPrintInfo;
 class CGXRangeList;
 class CGXSortInfoArray;
@@ -402,8 +409,6 @@ public:
   virtual BOOL Copy();
   virtual BOOL Cut();
   virtual BOOL Paste();
-  virtual BOOL HideRows(ROWCOL nFrom, ROWCOL nTo, BOOL bHide = TRUE, UINT flags = 1, int ctCmd = 0);
-  virtual BOOL HideCols(ROWCOL nFrom, ROWCOL nTo, BOOL bHide = TRUE, UINT flags = 1, int ctCmd = 0);
   virtual BOOL MoveCells(const CGXRange& range, ROWCOL nDestRow, ROWCOL nDestCol, CObject* pUndoInfo = nullptr,
                          UINT flags = 1, int ctCmd = 0);
   virtual BOOL OnTextNotFound(LPCTSTR pszText);
@@ -499,6 +504,148 @@ public:
   virtual void OnStylesMapChanged(UINT flags = 1, BOOL bCreateHint = TRUE);
   virtual void OnBaseStyleChanged(WORD wStyleId, UINT flags = 1, BOOL bCreateHint = TRUE);
   BOOL m_bStopFind = FALSE;
+  // ---- rows and columns (grid/engine/rows) ------------------------------------------------------------------
+  // Three layers: the public operation ends editing, records the reversing command and calls the store operation
+  // (parameter object and data store only, no drawing) and the update operation (current cell, repaint). The last
+  // argument of a public operation is the command type: 0 normal, 1 undo of a transaction (records nothing), 2 and
+  // 3 undo and redo.
+  CGXAbstractGridMoveRowsColsImp* m_pMoveRowsColsImp = nullptr;
+  CGXAbstractCalcSizeImp* m_pCalcSizeImp = nullptr;
+  CGXAbstractGridResizeToFitImp* m_pResizeToFitImp = nullptr;
+  void InstallGridHideCellsImp();
+  void InstallGridMoveRowsColsImp();
+  void InstallCalcSizeImp();
+  // Also installs the cell-measuring object it needs.
+  void InstallGridResizeToFitImp();
+
+  // 1 when the count is unchanged; otherwise the answer of RemoveRows or InsertRows.
+  virtual BOOL SetRowCountEx(ROWCOL nRows, UINT flags = 1);
+  virtual BOOL SetColCountEx(ROWCOL nCols, UINT flags = 1);
+  // Store layer: refused on a read-only grid while the count-change check is on, without a data store or when
+  // the store refuses.
+  virtual BOOL SetRowCount(ROWCOL nRows);
+  virtual BOOL SetColCount(ROWCOL nCols);
+  virtual void UpdateChangedRowCount(ROWCOL nOldRows, UINT flags, BOOL bHint);
+  virtual void UpdateChangedColCount(ROWCOL nOldCols, UINT flags, BOOL bHint);
+  // Removes rows nFrom..nTo with their heights, hidden marks and contents (kept for undo).
+  virtual BOOL RemoveRows(ROWCOL nFrom, ROWCOL nTo, UINT flags = 1, int ctCmd = 0);
+  virtual BOOL RemoveCols(ROWCOL nFrom, ROWCOL nTo, UINT flags = 1, int ctCmd = 0);
+  // Through the move feature object; 0 without it.
+  virtual BOOL MoveRows(ROWCOL nFrom, ROWCOL nTo, ROWCOL nDest, UINT flags = 1, int ctCmd = 0);
+  virtual BOOL MoveCols(ROWCOL nFrom, ROWCOL nTo, ROWCOL nDest, UINT flags = 1, int ctCmd = 0);
+  // Inserts nCount rows before nRow; optional heights (nCount), cell styles (nCount x nColCount, row by row from
+  // column 0) and row styles (nCount), all read only.
+  virtual BOOL InsertRows(ROWCOL nRow, ROWCOL nCount, int* anHeights = nullptr, CObArray* pCellsArray = nullptr,
+                          CObArray* pRowsArray = nullptr, ROWCOL nColCount = 0, UINT flags = 1, int ctCmd = 0);
+  virtual BOOL InsertCols(ROWCOL nCol, ROWCOL nCount, int* anWidths = nullptr, CObArray* pCellsArray = nullptr,
+                          CObArray* pColsArray = nullptr, ROWCOL nRowCount = 0, UINT flags = 1, int ctCmd = 0);
+  virtual BOOL StoreInsertRows(ROWCOL nRow, ROWCOL nCount, BOOL bForce = FALSE);
+  virtual BOOL StoreInsertCols(ROWCOL nCol, ROWCOL nCount, BOOL bForce = FALSE);
+  virtual BOOL StoreRemoveRows(ROWCOL nFrom, ROWCOL nTo, BOOL bForce = FALSE);
+  virtual BOOL StoreRemoveCols(ROWCOL nFrom, ROWCOL nTo, BOOL bForce = FALSE);
+  virtual BOOL StoreMoveRows(ROWCOL nFrom, ROWCOL nTo, ROWCOL nDest, BOOL bForce = FALSE);
+  virtual BOOL StoreMoveCols(ROWCOL nFrom, ROWCOL nTo, ROWCOL nDest, BOOL bForce = FALSE);
+  virtual void UpdateInsertRows(ROWCOL nRow, ROWCOL nCount, UINT flags, BOOL bHint);
+  virtual void UpdateInsertCols(ROWCOL nCol, ROWCOL nCount, UINT flags, BOOL bHint);
+  virtual void UpdateRemoveRows(ROWCOL nFrom, ROWCOL nTo, int* anOldHeights, UINT flags, BOOL bHint);
+  virtual void UpdateRemoveCols(ROWCOL nFrom, ROWCOL nTo, int* anOldWidths, UINT flags, BOOL bHint);
+  virtual void UpdateMoveRows(ROWCOL nFrom, ROWCOL nTo, ROWCOL nDest, UINT flags, BOOL bHint);
+  virtual void UpdateMoveCols(ROWCOL nFrom, ROWCOL nTo, ROWCOL nDest, UINT flags, BOOL bHint);
+  virtual BOOL SetFrozenRowsEx(ROWCOL nFrozen, ROWCOL nHeader = 0, UINT flags = 1, int ctCmd = 0);
+  virtual BOOL SetFrozenColsEx(ROWCOL nFrozen, ROWCOL nHeader = 0, UINT flags = 1, int ctCmd = 0);
+  virtual BOOL SetFrozenRows(ROWCOL nFrozen, ROWCOL nHeader = 0);
+  virtual BOOL SetFrozenCols(ROWCOL nFrozen, ROWCOL nHeader = 0);
+  virtual void UpdateFrozenRows(ROWCOL nOldFrozen, ROWCOL nOldHeader, UINT flags, BOOL bHint);
+  virtual void UpdateFrozenCols(ROWCOL nOldFrozen, ROWCOL nOldHeader, UINT flags, BOOL bHint);
+  BOOL FreezeRows(ROWCOL nFrozen, ROWCOL nHeader = 0, UINT flags = 1, int ctCmd = 0) {
+    return SetFrozenRowsEx(nFrozen, nHeader, flags, ctCmd);
+  }
+  BOOL FreezeCols(ROWCOL nFrozen, ROWCOL nHeader = 0, UINT flags = 1, int ctCmd = 0) {
+    return SetFrozenColsEx(nFrozen, nHeader, flags, ctCmd);
+  }
+  // Rows 1 to the frozen count (row 0 is not frozen).
+  BOOL IsFrozenRow(ROWCOL nRow) { return nRow >= 1 && nRow <= GetFrozenRows(); }
+  BOOL IsFrozenCol(ROWCOL nCol) { return nCol >= 1 && nCol <= GetFrozenCols(); }
+  ROWCOL GetRowFromClientRow(ROWCOL nClientRow) { return GetRow(nClientRow); }
+  ROWCOL GetColFromClientCol(ROWCOL nClientCol) { return GetCol(nClientCol); }
+  // Hidden rows and columns, through the hide-cells object; pFlags (one entry per row) overrides bHide.
+  virtual BOOL HideRows(ROWCOL nFrom, ROWCOL nTo, BOOL bHide = TRUE, CDWordArray* pFlags = nullptr, UINT flags = 1,
+                        int ctCmd = 0);
+  virtual BOOL HideCols(ROWCOL nFrom, ROWCOL nTo, BOOL bHide = TRUE, CDWordArray* pFlags = nullptr, UINT flags = 1,
+                        int ctCmd = 0);
+  // Fits the heights (widths) of the range's rows (columns) to their contents; 0 without the feature object.
+  virtual BOOL ResizeRowHeightsToFit(const CGXRange& range, UINT flags = 1, UINT nFlags = 0);
+  virtual BOOL ResizeColWidthsToFit(const CGXRange& range, UINT flags = 1, UINT nFlags = 0);
+  // Selected rows (columns) as sorted intervals of the selection; the current cell's when nothing is selected
+  // and bCurrentCell is set. TRUE when any interval came.
+  virtual BOOL GetSelectedRows(CDWordArray& awStart, CDWordArray& awEnd, BOOL bWholeOnly = FALSE,
+                               BOOL bCurrentCell = TRUE);
+  virtual BOOL GetSelectedCols(CDWordArray& awStart, CDWordArray& awEnd, BOOL bWholeOnly = FALSE,
+                               BOOL bCurrentCell = TRUE);
+  // The intervals expanded to one entry per row (column); the number of entries.
+  virtual ROWCOL GetSelectedRowList(CDWordArray& awRows, BOOL bWholeOnly = FALSE, BOOL bCurrentCell = TRUE);
+  virtual ROWCOL GetSelectedColList(CDWordArray& awCols, BOOL bWholeOnly = FALSE, BOOL bCurrentCell = TRUE);
+  // Appends copies of the selected ranges (the current cell when none); TRUE when the list is not empty.
+  virtual BOOL GetSelectedRangeList(CGXRangeList& list, BOOL bCurrentCell = TRUE);
+  BOOL IsCellInSelection(const CGXRangeList& list, ROWCOL nRow, ROWCOL nCol);
+  // With header marking on, redraws the row and column headers so marked headers follow the selection.
+  virtual void RedrawSelectionHeaders();
+  // The current cell's control text, empty without a current cell.
+  void GetCurrentCellText(CString& sText);
+  // Float cells mode of the parameter object (0 off).
+  WORD GetFloatCellsMode() const;
+  WORD GetMergeCellsMode() const;
+  BOOL LockUpdate(BOOL bLock = TRUE);
+  BOOL IsLockUpdate() const;
+  // The current cell follows a moved block (dest: the block's new first row or column).
+  void MoveCurrentCellWithBlock(BOOL bRows, ROWCOL nFrom, ROWCOL nTo, ROWCOL nDest);
+
+  // ---- undo and redo (grid/engine/undo) -----------------------------------------------------------------------
+  // Each forwards to the command factory; without one nothing is recorded and each answers 0.
+  CGXAbstractCommandFactory* m_pUndoImp = nullptr;
+  void InstallCommandFactory();
+  virtual void UpdateUndoCommandUI(CCmdUI* pCmdUI);
+  virtual void UpdateRedoCommandUI(CCmdUI* pCmdUI);
+  BOOL OnUpdateEditUndo(CCmdUI* pCmdUI);
+  BOOL OnUpdateEditRedo(CCmdUI* pCmdUI);
+  virtual void AddCommand(CGXCommand* pCmd, int ctCmd);
+  virtual void RemoveLastCommand(int ctCmd);
+  void RemoveCommand(int ctCmd) { RemoveLastCommand(ctCmd); }
+  virtual void RestoreCurrentCell(ROWCOL nRow, ROWCOL nCol, BOOL bMakeCurrent = FALSE);
+  virtual BOOL SetDataUndoInfoMode(BOOL bEnable);
+  virtual CObject* GetDataUndoInfo();
+  virtual BOOL ApplyDataUndoInfo(CObject* pInfo, BOOL b1, BOOL b2);
+  virtual void FreeDataUndoInfo();
+  virtual BOOL ExecuteCommand(CGXCommand* pCmd, int ctCmd);
+  // Whether a command should be recorded for this command type.
+  BOOL IsRecording(int ctCmd) const;
+  // Set while a block command executes: its members' reversing commands join the block opened for them.
+  BOOL m_bBlockCmd = FALSE;
+  // The deferred RestoreCurrentCell of a running block.
+  BOOL m_bDeferredCell = FALSE;
+  ROWCOL m_nDeferredRow = 0, m_nDeferredCol = 0;
+  BOOL m_bDeferredMakeCurrent = FALSE;
+  CString m_sTransactionName;
+  CString m_sUndoMenuTemplate, m_sRedoMenuTemplate;
+  // Recorded changes of the styles map, the properties and a base style.
+  virtual BOOL ChangeStylesMap(const CGXStylesMap& stylesMap, UINT flags = 1, int ctCmd = 0);
+  virtual void UpdateStylesMap(UINT flags, BOOL bHint);
+  virtual BOOL ChangeProperties(const CGXProperties& properties, UINT flags = 1, int ctCmd = 0);
+  virtual void UpdateProperties(UINT flags, BOOL bHint);
+  virtual BOOL ChangeBaseStyle(WORD wStyleId, const CGXStyle& style, int mt = 0, UINT flags = 1, int ctCmd = 0);
+  virtual void UpdateBaseStyle(WORD wStyleId, UINT flags, BOOL bHint);
+  BOOL ChangeStandardStyle(const CGXStyle& style, int mt = 0, UINT flags = 1, int ctCmd = 0);
+  // SetStyleRange with the old styles of a command, one per cell.
+  BOOL ApplyStyleRange(const CGXRange& range, const CGXStyle* pStyle, int mt, int nType, const CObArray* pStyles,
+                       UINT flags, int ctCmd) {
+    return SetStyleRange(range, pStyle, mt, nType, pStyles, flags, ctCmd);
+  }
+  // Recorded reorders of data rows (columns) and range names in the data store.
+  virtual BOOL MoveDataRows(const CGXRange& range, CDWordArray& awOrder, UINT flags = 1, int ctCmd = 0);
+  virtual BOOL MoveDataCols(const CGXRange& range, CDWordArray& awOrder, UINT flags = 1, int ctCmd = 0);
+  virtual BOOL SetRangeName(LPCTSTR pszName, const CGXRange& range, CObject* pUndoInfo = nullptr, UINT flags = 1,
+                            int ctCmd = 0);
+  virtual BOOL DeleteRangeName(LPCTSTR pszName, UINT flags = 1, int ctCmd = 0);
 
   // ---- current cell and editing --------------------------------------------------------------------------------
   // Flags (one word, passed on to the redraw and scroll operations): 0x02/0x04 update the window after the move,
@@ -768,6 +915,15 @@ private:
   void DrawCurrentCellFrameNow(ROWCOL nRow, ROWCOL nCol, CGXControl* pControl, BOOL bInSelection);
   void ClearSelectionForCell(ROWCOL nRow, ROWCOL nCol, BOOL bSelect);
   BOOL SelectionFollowsCurrentCell() const;
+  // Rows and columns: the twins share one implementation per layer.
+  struct RowColAxis;
+  BOOL InsertRowsOrCols(const RowColAxis& axis, ROWCOL nAt, ROWCOL nCount, int* anSizes, CObArray* pCellsArray,
+                        CObArray* pBaseArray, ROWCOL nOtherCount, UINT flags, int ctCmd);
+  BOOL RemoveRowsOrCols(const RowColAxis& axis, ROWCOL nFrom, ROWCOL nTo, UINT flags, int ctCmd);
+  void UpdateChangedCount(const RowColAxis& axis, ROWCOL nOld, UINT flags);
+  void UpdateInserted(const RowColAxis& axis, ROWCOL nAt, ROWCOL nCount, UINT flags);
+  void UpdateRemoved(const RowColAxis& axis, ROWCOL nFrom, ROWCOL nTo, UINT flags);
+  void UpdateFrozen(const RowColAxis& axis, ROWCOL nOldFrozen, UINT flags);
 
 private:
   void CacheBaseStyles();

@@ -143,7 +143,8 @@ void CGXGridCore::FreeObjectCache() {
 void CGXGridCore::RedrawRange(ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2, ROWCOL nCol2, UINT flags, BOOL bHint) {
   if (HintsWanted(bHint)) m_pUpdateHintImp->HintRedrawRange(this, nRow1, nCol1, nRow2, nCol2, flags);
   if (!flags || !m_pGridWnd || !m_pGridWnd->GetSafeHwnd() || !m_pGridWnd->IsWindowVisible()) return;
-  if (!m_pParam || m_pParam->m_bLockUpdate) return;
+  // While a block of undo commands runs, it redraws the whole grid once at its end.
+  if (!m_pParam || m_pParam->m_bLockUpdate || m_pParam->m_nCoreOption) return;
   RECT rect = CalcRectFromRange(nRow1, nCol1, nRow2, nCol2);
   if (::IsRectEmpty(&rect)) return;
   m_pGridWnd->InvalidateRect(&rect, TRUE);
@@ -151,6 +152,7 @@ void CGXGridCore::RedrawRange(ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2, ROWCOL n
 }
 
 void CGXGridCore::RedrawRangeEx(const CGXRange& range, UINT flags, BOOL bHint) {
+  if (m_pParam && m_pParam->m_nCoreOption) return;  // a block of undo commands is running
   if (range.IsRows()) RedrawRange(range.top, 0, range.bottom, GetColCount(), flags, bHint);
   else if (range.IsCols()) RedrawRange(0, range.left, GetRowCount(), range.right, flags, bHint);
   else if (range.IsTable()) RedrawGrid(flags, bHint);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "grid/engine/grid_core.h"
+#include "grid/engine/undo/command_factory.h"
 #include "grid/model/data.h"
 #include "grid/model/param.h"
 #include "grid/model/range_list.h"
@@ -132,36 +133,61 @@ void CGXGridCore::GetColWidths(ROWCOL nFrom, ROWCOL nTo, int* anWidths) {
   for (ROWCOL c = nFrom; c <= nTo && c >= nFrom; c++) anWidths[c - nFrom] = GetColWidth(c);
 }
 
-BOOL CGXGridCore::SetRowHeight(ROWCOL nFrom, ROWCOL nTo, int nHeight, int* anHeights, UINT flags, int) {
-  if (nTo < nFrom) return FALSE;
+// The stored size of each row (column) for undo: pixels, or -1 for a row that follows the default.
+static int* StoredSizes(CGXGridCore* grid, const CGXCollMapDWordToLong& map, ROWCOL nFrom, ROWCOL nTo, bool rows) {
+  int* sizes = new int[nTo - nFrom + 1];
+  for (ROWCOL i = nFrom; i <= nTo && i >= nFrom; i++) {
+    LONG units = 0;
+    sizes[i - nFrom] = !map.Lookup(i, units) ? -1 : rows ? grid->RowUnitsToPixels(units) : grid->ColUnitsToPixels(units);
+  }
+  return sizes;
+}
+
+BOOL CGXGridCore::SetRowHeight(ROWCOL nFrom, ROWCOL nTo, int nHeight, int* anHeights, UINT flags, int ctCmd) {
+  if (nTo < nFrom || !m_pParam) return FALSE;
   std::vector<int> old(nTo - nFrom + 1);
   GetRowHeights(nFrom, nTo, old.data());
-  BOOL stored = FALSE;
-  for (ROWCOL r = nFrom; r <= nTo && r >= nFrom; r++) stored |= StoreRowHeight(r, anHeights ? anHeights[r - nFrom] : nHeight);
-  // Undo recording joins when the command factory is installed.
-  if (stored) UpdateChangedRowHeights(nFrom, nTo, old.data(), flags, TRUE);
-  return stored;
-}
-
-BOOL CGXGridCore::SetColWidth(ROWCOL nFrom, ROWCOL nTo, int nWidth, int* anWidths, UINT flags, int) {
-  if (nTo < nFrom) return FALSE;
-  std::vector<int> old(nTo - nFrom + 1);
-  GetColWidths(nFrom, nTo, old.data());
-  BOOL stored = FALSE;
-  for (ROWCOL c = nFrom; c <= nTo && c >= nFrom; c++) stored |= StoreColWidth(c, anWidths ? anWidths[c - nFrom] : nWidth);
-  if (stored) UpdateChangedColWidths(nFrom, nTo, old.data(), flags, TRUE);
-  return stored;
-}
-
-BOOL CGXGridCore::SetDefaultRowHeight(int nHeight, UINT flags, int) {
-  if (!StoreDefaultRowHeight(nHeight)) return FALSE;
-  UpdateChangedRowHeights(0, GetRowCount(), nullptr, flags, TRUE);
+  std::unique_ptr<int[]> stored(IsRecording(ctCmd) ? StoredSizes(this, m_pParam->m_RowHeights, nFrom, nTo, true) : nullptr);
+  BOOL changed = FALSE;
+  for (ROWCOL r = nFrom; r <= nTo && r >= nFrom; r++) changed |= StoreRowHeight(r, anHeights ? anHeights[r - nFrom] : nHeight);
+  if (!changed) return FALSE;
+  UpdateChangedRowHeights(nFrom, nTo, old.data(), flags, TRUE);
+  if (stored) {
+    AddCommand(m_pUndoImp->CreateSetRowHeightCmd(nFrom, nTo, stored.release()), ctCmd);
+    if (ctCmd == 2 || ctCmd == 3) RestoreCurrentCell(nFrom, GetLeftCol(), FALSE);
+  }
   return TRUE;
 }
 
-BOOL CGXGridCore::SetDefaultColWidth(int nWidth, UINT flags, int) {
+BOOL CGXGridCore::SetColWidth(ROWCOL nFrom, ROWCOL nTo, int nWidth, int* anWidths, UINT flags, int ctCmd) {
+  if (nTo < nFrom || !m_pParam) return FALSE;
+  std::vector<int> old(nTo - nFrom + 1);
+  GetColWidths(nFrom, nTo, old.data());
+  std::unique_ptr<int[]> stored(IsRecording(ctCmd) ? StoredSizes(this, m_pParam->m_ColWidths, nFrom, nTo, false) : nullptr);
+  BOOL changed = FALSE;
+  for (ROWCOL c = nFrom; c <= nTo && c >= nFrom; c++) changed |= StoreColWidth(c, anWidths ? anWidths[c - nFrom] : nWidth);
+  if (!changed) return FALSE;
+  UpdateChangedColWidths(nFrom, nTo, old.data(), flags, TRUE);
+  if (stored) {
+    AddCommand(m_pUndoImp->CreateSetColWidthCmd(nFrom, nTo, stored.release()), ctCmd);
+    if (ctCmd == 2 || ctCmd == 3) RestoreCurrentCell(GetTopRow(), nFrom, FALSE);
+  }
+  return TRUE;
+}
+
+BOOL CGXGridCore::SetDefaultRowHeight(int nHeight, UINT flags, int ctCmd) {
+  const int old = GetDefaultRowHeight();
+  if (!StoreDefaultRowHeight(nHeight)) return FALSE;
+  UpdateChangedRowHeights(0, GetRowCount(), nullptr, flags, TRUE);
+  if (IsRecording(ctCmd)) AddCommand(m_pUndoImp->CreateSetDefaultRowHeightCmd(old), ctCmd);
+  return TRUE;
+}
+
+BOOL CGXGridCore::SetDefaultColWidth(int nWidth, UINT flags, int ctCmd) {
+  const int old = GetDefaultColWidth();
   if (!StoreDefaultColWidth(nWidth)) return FALSE;
   UpdateChangedColWidths(0, GetColCount(), nullptr, flags, TRUE);
+  if (IsRecording(ctCmd)) AddCommand(m_pUndoImp->CreateSetDefaultColWidthCmd(old), ctCmd);
   return TRUE;
 }
 

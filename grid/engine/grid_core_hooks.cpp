@@ -214,11 +214,6 @@ BOOL CGXGridCore::ReplaceTextInCell(CGXControl* pControl, void* pState, ROWCOL n
   return m_pFindReplaceImp ? m_pFindReplaceImp->ReplaceTextInCell(pControl, pState, nRow, nCol) : FALSE;
 }
 LRESULT CGXGridCore::ForwardToControlPlugin(CGXControl*, WPARAM, LPARAM, LPARAM) { return 0; }
-BOOL CGXGridCore::Undo() { return FALSE; }
-BOOL CGXGridCore::Redo() { return FALSE; }
-void CGXGridCore::BeginTransaction(LPCTSTR) {}
-void CGXGridCore::CommitTransaction() {}
-void CGXGridCore::RollbackTransaction() {}
 BOOL CGXGridCore::CanCopy() { return m_pCutPasteImp ? m_pCutPasteImp->CanCopy(this) : FALSE; }
 BOOL CGXGridCore::CanCut() { return m_pCutPasteImp ? m_pCutPasteImp->CanCut(this) : FALSE; }
 BOOL CGXGridCore::CanPaste() { return m_pCutPasteImp ? m_pCutPasteImp->CanPaste(this) : FALSE; }
@@ -237,12 +232,6 @@ BOOL CGXGridCore::Clear(BOOL bStyleOrValue) {
 }
 BOOL CGXGridCore::ClearCellsOfRangeList(const CGXRangeList& list, BOOL bStyleOrValue) {
   return m_pClearCellsImp ? m_pClearCellsImp->ClearCellsOfRangeList(this, list, bStyleOrValue) : FALSE;
-}
-BOOL CGXGridCore::HideRows(ROWCOL nFrom, ROWCOL nTo, BOOL bHide, UINT flags, int ctCmd) {
-  return m_pHideCellsImp ? m_pHideCellsImp->HideRows(this, nFrom, nTo, bHide, nullptr, flags, ctCmd) : FALSE;
-}
-BOOL CGXGridCore::HideCols(ROWCOL nFrom, ROWCOL nTo, BOOL bHide, UINT flags, int ctCmd) {
-  return m_pHideCellsImp ? m_pHideCellsImp->HideCols(this, nFrom, nTo, bHide, nullptr, flags, ctCmd) : FALSE;
 }
 BOOL CGXGridCore::StoreHideRow(ROWCOL nRow, BOOL bHide) {
   return m_pHideCellsImp ? m_pHideCellsImp->StoreHideRow(this, nRow, bHide) : FALSE;

@@ -11,20 +11,25 @@ class CDWordArray;
 class CGXGridCore;
 class CGXRangeList;
 
-// Hidden rows and columns: operations 5 to 12.
+// Hidden rows and columns (grid/engine/rows builds the object): keeps the hidden marks in step with inserted,
+// removed and moved rows and columns, hides with undo, answers the marks.
 class CGXAbstractGridHideCellsImp {
 public:
   virtual ~CGXAbstractGridHideCellsImp() = default;
-  virtual void MoveHiddenRows(CGXGridCore* pGrid, ROWCOL nFirst, ROWCOL nLast, ROWCOL nDest) = 0;  // 5
-  virtual void MoveHiddenCols(CGXGridCore* pGrid, ROWCOL nFirst, ROWCOL nLast, ROWCOL nDest) = 0;  // 6
+  virtual void RemoveRows(CGXGridCore* pGrid, ROWCOL nFirst, ROWCOL nLast) = 0;
+  virtual void RemoveCols(CGXGridCore* pGrid, ROWCOL nFirst, ROWCOL nLast) = 0;
+  virtual void InsertRows(CGXGridCore* pGrid, ROWCOL nAt, ROWCOL nCount) = 0;
+  virtual void InsertCols(CGXGridCore* pGrid, ROWCOL nAt, ROWCOL nCount) = 0;
+  virtual void MoveRows(CGXGridCore* pGrid, ROWCOL nFirst, ROWCOL nLast, ROWCOL nDest) = 0;
+  virtual void MoveCols(CGXGridCore* pGrid, ROWCOL nFirst, ROWCOL nLast, ROWCOL nDest) = 0;
   virtual BOOL HideRows(CGXGridCore* pGrid, ROWCOL nFrom, ROWCOL nTo, BOOL bHide, CDWordArray* pFlags,
-                        UINT flags, int ctCmd) = 0;                                                   // 7
-  virtual BOOL IsRowHidden(CGXGridCore* pGrid, ROWCOL nRow) = 0;                                      // 8
-  virtual BOOL StoreHideRow(CGXGridCore* pGrid, ROWCOL nRow, BOOL bHide) = 0;                         // 9
+                        UINT flags, int ctCmd) = 0;
+  virtual BOOL IsRowHidden(CGXGridCore* pGrid, ROWCOL nRow) = 0;
+  virtual BOOL StoreHideRow(CGXGridCore* pGrid, ROWCOL nRow, BOOL bHide) = 0;
   virtual BOOL HideCols(CGXGridCore* pGrid, ROWCOL nFrom, ROWCOL nTo, BOOL bHide, CDWordArray* pFlags,
-                        UINT flags, int ctCmd) = 0;                                                   // 10
-  virtual BOOL IsColHidden(CGXGridCore* pGrid, ROWCOL nCol) = 0;                                      // 11
-  virtual BOOL StoreHideCol(CGXGridCore* pGrid, ROWCOL nCol, BOOL bHide) = 0;                         // 12
+                        UINT flags, int ctCmd) = 0;
+  virtual BOOL IsColHidden(CGXGridCore* pGrid, ROWCOL nCol) = 0;
+  virtual BOOL StoreHideCol(CGXGridCore* pGrid, ROWCOL nCol, BOOL bHide) = 0;
 };
 
 // Covered cells: the operations behind the core's covered-cell operations of the same names.

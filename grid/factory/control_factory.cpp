@@ -76,6 +76,11 @@ void CGXControlFactory::InstallGridImps(CGXGridCore* pGrid) {
   pGrid->InstallGridUserResizeCellsImp();
   pGrid->InstallGridUpdateHintImp();
   pGrid->InstallGridFindReplaceImp();
+  // Rows and columns, undo.
+  pGrid->InstallCommandFactory();
+  pGrid->InstallGridHideCellsImp();
+  pGrid->InstallGridMoveRowsColsImp();
+  pGrid->InstallGridResizeToFitImp();
 }
 
 void GxInstallPrintDeviceImp() { GxInstallFeatureImp<CGXPrintDeviceImp>(GXGetLibraryState()->m_pPrintDeviceImp); }

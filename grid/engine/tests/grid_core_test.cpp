@@ -224,6 +224,8 @@ TEST_F(GridCore, ForwardersAnswerTheirDefaultsWithoutFeatureObjects) {
   grid.m_pCoveredCellsImp = nullptr;
   grid.m_pSortImp = nullptr;
   grid.m_pUserResizeCellsImp = nullptr;
+  grid.m_pHideCellsImp = nullptr;
+  grid.m_pUndoImp = nullptr;
   CGXRangeList list;
   list.AddTail(new CGXRange(1, 1));
   CGXRange range(2, 2);

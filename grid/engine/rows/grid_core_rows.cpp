@@ -1,0 +1,625 @@
+// The grid core's operations on whole rows and columns: counts, insert, remove and move in three layers (public
+// with undo, store, update), frozen and header counts, hidden rows and columns, fitting, and the selected rows.
+// The column twins run the same code on the other axis.
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "grid/engine/control.h"
+#include "grid/engine/grid_core.h"
+#include "grid/engine/rows/calc_size_imp.h"
+#include "grid/engine/rows/current_cell_edit.h"
+#include "grid/engine/rows/hide_cells_imp.h"
+#include "grid/engine/rows/move_rows_cols_imp.h"
+#include "grid/engine/rows/resize_to_fit_imp.h"
+#include "grid/engine/undo/command.h"
+#include "grid/engine/undo/command_factory.h"
+#include "grid/engine/undo/commands.h"
+#include "grid/model/data.h"
+#include "grid/model/library_state.h"
+#include "grid/model/long_operation.h"
+#include "grid/model/param.h"
+#include "grid/model/properties.h"
+#include "grid/model/range_list.h"
+#include "grid/model/style.h"
+#include "platform/collections/arrays.h"
+#include "platform/framework/wnd.h"
+
+namespace {
+
+// Library texts (GX_LIBRARY_STATE::m_astrResourceTexts): operation names and status texts.
+enum { txtInsertRows = 6, txtInsertCols = 7, txtRemoveRows = 10, txtRemoveCols = 11, txtInserting = 22,
+       txtRemoving = 23 };
+
+}  // namespace
+
+// One axis of the grid: rows (the top row, row heights, the selected ranges' rows ...) or columns.
+struct CGXGridCore::RowColAxis {
+  CGXGridCore* g;
+  bool rows;
+
+  ROWCOL Count() const { return rows ? g->GetRowCount() : g->GetColCount(); }
+  ROWCOL OtherCount() const { return rows ? g->GetColCount() : g->GetRowCount(); }
+  ROWCOL Frozen() const { return rows ? g->GetFrozenRows() : g->GetFrozenCols(); }
+  ROWCOL& First() const { return rows ? g->m_nTopRow : g->m_nLeftCol; }
+  ROWCOL OtherFirst() const { return rows ? g->m_nLeftCol : g->m_nTopRow; }
+  ROWCOL& LastVisible() const { return rows ? g->m_nLastVisibleRow : g->m_nLastVisibleCol; }
+  // The current cell's index on this axis.
+  ROWCOL& Current() const { return rows ? g->m_nCurrentRow : g->m_nCurrentCol; }
+  CGXCollMapDWordToLong& Sizes() const { return rows ? g->m_pParam->m_RowHeights : g->m_pParam->m_ColWidths; }
+  void GetSizes(ROWCOL from, ROWCOL to, int* a) const {
+    if (rows) g->GetRowHeights(from, to, a);
+    else g->GetColWidths(from, to, a);
+  }
+  void StoreSize(ROWCOL i, int size) const {
+    if (rows) g->StoreRowHeight(i, size);
+    else g->StoreColWidth(i, size);
+  }
+  CGXRange Whole(ROWCOL from, ROWCOL to) const {
+    CGXRange r;
+    return rows ? r.SetRows(from, to) : r.SetCols(from, to);
+  }
+  // Cell (i, j) of this axis as (row, column).
+  void Cell(ROWCOL i, ROWCOL j, ROWCOL& row, ROWCOL& col) const {
+    row = rows ? i : j;
+    col = rows ? j : i;
+  }
+  BOOL Refused() const { return g->m_pParam->m_bCountChangeCheck && g->IsReadOnly(); }
+  // The current cell moved to index i on this axis.
+  void MoveCurrent(ROWCOL i) const {
+    ROWCOL row = g->m_nCurrentRow, col = g->m_nCurrentCol;
+    (rows ? row : col) = i;
+    GxMoveCurrentCell(g, row, col);
+  }
+};
+
+// ---- counts -----------------------------------------------------------------------------------------------------
+
+BOOL CGXGridCore::SetRowCountEx(ROWCOL nRows, UINT flags) {
+  const ROWCOL old = GetRowCount();
+  if (nRows < old) return RemoveRows(nRows + 1, old, flags, 0);
+  if (nRows > old) return InsertRows(old + 1, nRows - old, nullptr, nullptr, nullptr, 0, flags, 0);
+  return TRUE;
+}
+
+BOOL CGXGridCore::SetColCountEx(ROWCOL nCols, UINT flags) {
+  const ROWCOL old = GetColCount();
+  if (nCols < old) return RemoveCols(nCols + 1, old, flags, 0);
+  if (nCols > old) return InsertCols(old + 1, nCols - old, nullptr, nullptr, nullptr, 0, flags, 0);
+  return TRUE;
+}
+
+BOOL CGXGridCore::SetRowCount(ROWCOL nRows) {
+  if (!m_pParam || RowColAxis{this, true}.Refused()) return FALSE;
+  CGXData* data = m_pParam->GetData();
+  if (!data || !data->StoreRowCount(nRows)) return FALSE;
+  SetModifiedFlag(TRUE);
+  return TRUE;
+}
+
+BOOL CGXGridCore::SetColCount(ROWCOL nCols) {
+  if (!m_pParam || RowColAxis{this, false}.Refused()) return FALSE;
+  CGXData* data = m_pParam->GetData();
+  if (!data || !data->StoreColCount(nCols)) return FALSE;
+  SetModifiedFlag(TRUE);
+  return TRUE;
+}
+
+void CGXGridCore::UpdateChangedCount(const RowColAxis& axis, ROWCOL nOld, UINT flags) {
+  // A current cell beyond the new count loses its control without storing the value.
+  if (m_bCurrentCell && axis.Current() > axis.Count())
+    if (CGXControl* control = GxActiveCurrentControl(this)) control->Deactivate();
+  if (!m_pParam || m_pParam->m_bLockUpdate) return;
+  nOld = std::min(nOld, axis.Count());
+  axis.LastVisible() = 0xFFFFFFFF;
+  if (!m_bInitDone || !m_pGridWnd || !m_pGridWnd->GetSafeHwnd()) return;
+  const ROWCOL last = axis.rows ? GetLastVisibleRow() : GetLastVisibleCol();
+  if (last != 0xFFFFFFFF && nOld > last) return;
+  // Everything below (right of) the old last row (column) shown.
+  RECT area;
+  GetGridClientRect(&area);
+  RECT below = area;
+  if (nOld <= axis.Frozen() || nOld >= axis.First()) {
+    ROWCOL row = 0, col = 0;
+    axis.Cell(nOld, 0, row, col);
+    const RECT cell = CalcRectFromRange(row, col, row, col, TRUE);
+    if (axis.rows) below.top = std::max(area.top, cell.bottom);
+    else below.left = std::max(area.left, cell.right);
+  } else {
+    // The old last row is scrolled out: the whole scrolling part changed.
+    if (axis.rows) below.top = area.top + CalcSumOfRowHeights(0, axis.Frozen());
+    else below.left = area.left + CalcSumOfColWidths(0, axis.Frozen());
+  }
+  if (::IsRectEmpty(&below)) return;
+  m_pGridWnd->InvalidateRect(&below, TRUE);
+  if (flags & 0x02) m_pGridWnd->UpdateWindow();
+}
+
+void CGXGridCore::UpdateChangedRowCount(ROWCOL nOldRows, UINT flags, BOOL) {
+  UpdateChangedCount(RowColAxis{this, true}, nOldRows, flags);
+}
+
+void CGXGridCore::UpdateChangedColCount(ROWCOL nOldCols, UINT flags, BOOL) {
+  UpdateChangedCount(RowColAxis{this, false}, nOldCols, flags);
+}
+
+// ---- insert -----------------------------------------------------------------------------------------------------
+
+BOOL CGXGridCore::InsertRowsOrCols(const RowColAxis& axis, ROWCOL nAt, ROWCOL nCount, int* anSizes,
+                                   CObArray* pCellsArray, CObArray* pBaseArray, ROWCOL nOtherCount, UINT flags,
+                                   int ctCmd) {
+  if (!m_pParam || nCount == 0) return FALSE;
+  CGXLongOperationScope scope;
+  scope.SetStatusText(m_pAppData->m_astrResourceTexts[txtInserting], FALSE);
+  if (!GxEndCurrentCellEditing(this)) return FALSE;
+  if (ctCmd == 0) BeginTransaction(m_pAppData->m_astrResourceTexts[axis.rows ? txtInsertRows : txtInsertCols]);
+
+  const BOOL recording = IsRecording(ctCmd);
+  BOOL recalc = FALSE;
+  // The data store's undo information may ride behind the last cell style.
+  CObject* info = nullptr;
+  const INT_PTR cells = (INT_PTR)nCount * nOtherCount;
+  if (pCellsArray && pCellsArray->GetSize() > cells) {
+    info = pCellsArray->GetAt(cells);
+    recalc |= ApplyDataUndoInfo(info, ctCmd != 1, TRUE);
+  }
+  const BOOL mode = SetDataUndoInfoMode(m_pParam->IsUndoEnabled() && ctCmd != 1);
+  const BOOL stored = axis.rows ? StoreInsertRows(nAt, nCount, FALSE) : StoreInsertCols(nAt, nCount, FALSE);
+  SetDataUndoInfoMode(mode);
+
+  if (!stored) {
+    FreeDataUndoInfo();
+  } else {
+    if (info) recalc |= ApplyDataUndoInfo(info, ctCmd != 1, FALSE);
+    if (anSizes)
+      for (ROWCOL i = 0; i < nCount; i++) axis.StoreSize(nAt + i, anSizes[i]);
+    if (pCellsArray)
+      for (ROWCOL i = 0; i < nCount; i++)
+        for (ROWCOL j = 0; j < nOtherCount; j++) {
+          const INT_PTR index = (INT_PTR)i * nOtherCount + j;
+          if (index >= pCellsArray->GetSize()) break;
+          if (auto* style = static_cast<CGXStyle*>(pCellsArray->GetAt(index))) {
+            ROWCOL row = 0, col = 0;
+            axis.Cell(nAt + i, j, row, col);
+            StoreStyleRowCol(row, col, style, gxCopy, 0);
+            scope.DoMessages();
+          }
+        }
+    if (pBaseArray)
+      for (ROWCOL i = 0; i < nCount && (INT_PTR)i < pBaseArray->GetSize(); i++)
+        if (auto* style = static_cast<CGXStyle*>(pBaseArray->GetAt((INT_PTR)i))) {
+          ROWCOL row = 0, col = 0;
+          axis.Cell(nAt + i, 0, row, col);
+          StoreStyleRowCol(row, col, style, gxCopy, -1);
+          scope.DoMessages();
+        }
+    if (axis.rows) UpdateInsertRows(nAt, nCount, flags, TRUE);
+    else UpdateInsertCols(nAt, nCount, flags, TRUE);
+    if (recording) {
+      AddCommand(axis.rows ? m_pUndoImp->CreateRemoveRowsCmd(nAt, nAt + nCount - 1)
+                           : m_pUndoImp->CreateRemoveColsCmd(nAt, nAt + nCount - 1),
+                 ctCmd);
+      if (ctCmd == 2 || ctCmd == 3) {
+        ROWCOL row = 0, col = 0;
+        axis.Cell(nAt, axis.OtherFirst(), row, col);
+        RestoreCurrentCell(row, col, FALSE);
+      }
+    }
+    if (recalc && m_pParam->GetData()) m_pParam->GetData()->Recalc(TRUE);
+  }
+  if (ctCmd == 0) CommitTransaction();
+  return stored;
+}
+
+BOOL CGXGridCore::InsertRows(ROWCOL nRow, ROWCOL nCount, int* anHeights, CObArray* pCellsArray,
+                             CObArray* pRowsArray, ROWCOL nColCount, UINT flags, int ctCmd) {
+  return InsertRowsOrCols(RowColAxis{this, true}, nRow, nCount, anHeights, pCellsArray, pRowsArray, nColCount, flags,
+                          ctCmd);
+}
+
+BOOL CGXGridCore::InsertCols(ROWCOL nCol, ROWCOL nCount, int* anWidths, CObArray* pCellsArray,
+                             CObArray* pColsArray, ROWCOL nRowCount, UINT flags, int ctCmd) {
+  return InsertRowsOrCols(RowColAxis{this, false}, nCol, nCount, anWidths, pCellsArray, pColsArray, nRowCount, flags,
+                          ctCmd);
+}
+
+BOOL CGXGridCore::StoreInsertRows(ROWCOL nRow, ROWCOL nCount, BOOL bForce) {
+  if (!m_pParam || RowColAxis{this, true}.Refused()) return FALSE;
+  if (CGXData* data = m_pParam->GetData()) bForce |= data->InsertRows(nRow, nCount);
+  if (!bForce) return FALSE;
+  SetModifiedFlag(TRUE);
+  if (m_pHideCellsImp) m_pHideCellsImp->InsertRows(this, nRow, nCount);
+  m_pParam->m_RowHeights.ShiftKeysForInsert(nRow, nCount);
+  m_pParam->GetRangeList()->InsertRows(nRow, nCount);
+  m_pParam->GetCoveredCellsList()->InsertRows(nRow, nCount);
+  m_pParam->UpdateCoveredCellPool();
+  if (GetMergeCellsMode()) DelayMergeCells(CGXRange().SetRows(nRow, std::max(nRow, GetRowCount())));
+  return TRUE;
+}
+
+BOOL CGXGridCore::StoreInsertCols(ROWCOL nCol, ROWCOL nCount, BOOL bForce) {
+  if (!m_pParam || RowColAxis{this, false}.Refused()) return FALSE;
+  if (CGXData* data = m_pParam->GetData()) bForce |= data->InsertCols(nCol, nCount);
+  if (!bForce) return FALSE;
+  SetModifiedFlag(TRUE);
+  if (m_pHideCellsImp) m_pHideCellsImp->InsertCols(this, nCol, nCount);
+  m_pParam->m_ColWidths.ShiftKeysForInsert(nCol, nCount);
+  m_pParam->GetRangeList()->InsertCols(nCol, nCount);
+  m_pParam->GetCoveredCellsList()->InsertCols(nCol, nCount);
+  m_pParam->UpdateCoveredCellPool();
+  if (GetFloatCellsMode()) DelayFloatCells(CGXRange().SetCols(nCol, std::max(nCol, GetColCount())));
+  if (GetMergeCellsMode()) DelayMergeCells(CGXRange().SetCols(nCol, std::max(nCol, GetColCount())));
+  return TRUE;
+}
+
+void CGXGridCore::UpdateInserted(const RowColAxis& axis, ROWCOL nAt, ROWCOL nCount, UINT flags) {
+  axis.LastVisible() = 0xFFFFFFFF;
+  if (m_bCurrentCell && axis.Current() >= nAt) axis.MoveCurrent(axis.Current() + nCount);
+  if (axis.First() == axis.Frozen()) axis.First()++;
+  if (!m_pParam->m_bLockUpdate) RedrawGrid(flags, FALSE);
+}
+
+void CGXGridCore::UpdateInsertRows(ROWCOL nRow, ROWCOL nCount, UINT flags, BOOL) {
+  UpdateInserted(RowColAxis{this, true}, nRow, nCount, flags);
+}
+
+void CGXGridCore::UpdateInsertCols(ROWCOL nCol, ROWCOL nCount, UINT flags, BOOL) {
+  UpdateInserted(RowColAxis{this, false}, nCol, nCount, flags);
+}
+
+// ---- remove -----------------------------------------------------------------------------------------------------
+
+BOOL CGXGridCore::RemoveRowsOrCols(const RowColAxis& axis, ROWCOL nFrom, ROWCOL nTo, UINT flags, int ctCmd) {
+  if (!m_pParam || nTo < nFrom) return FALSE;
+  CGXLongOperationScope scope;
+  scope.SetStatusText(m_pAppData->m_astrResourceTexts[txtRemoving], FALSE);
+  if (!GxEndCurrentCellEditing(this)) return FALSE;
+  if (ctCmd == 0) BeginTransaction(m_pAppData->m_astrResourceTexts[axis.rows ? txtRemoveRows : txtRemoveCols]);
+
+  const ROWCOL n = nTo - nFrom + 1;
+  const ROWCOL other = axis.OtherCount() + 1;
+  const BOOL recording = IsRecording(ctCmd);
+  CObArray* cells = nullptr;
+  CObArray* bases = nullptr;
+  if (recording) {
+    const BOOL keep = axis.rows ? m_pUndoImp->SaveRowsForUndo(this, nFrom, n, other, cells, bases)
+                                : m_pUndoImp->SaveColsForUndo(this, nFrom, n, other, cells, bases);
+    if (!keep) {
+      if (ctCmd == 0) CommitTransaction();
+      return FALSE;
+    }
+  }
+  // Covered blocks reaching into the removed rows are cut first (recorded inside this call's transaction).
+  if (m_pCoveredCellsImp) {
+    if (axis.rows) m_pCoveredCellsImp->OnRemoveRows(this, nFrom, nTo, flags, ctCmd != 0);
+    else m_pCoveredCellsImp->OnRemoveCols(this, nFrom, nTo, flags, ctCmd != 0);
+  }
+  std::unique_ptr<int[]> sizes;
+  if ((flags == 2 && !m_pParam->m_bLockUpdate && nTo < axis.Count()) || recording) {
+    sizes.reset(new int[n]);
+    axis.GetSizes(nFrom, nTo, sizes.get());
+  }
+  const BOOL mode = SetDataUndoInfoMode(m_pParam->IsUndoEnabled() && ctCmd != 1);
+  const BOOL stored = axis.rows ? StoreRemoveRows(nFrom, nTo, FALSE) : StoreRemoveCols(nFrom, nTo, FALSE);
+  SetDataUndoInfoMode(mode);
+
+  if (!stored) {
+    FreeDataUndoInfo();
+    GxDeleteStyleArray(cells, cells ? cells->GetSize() : 0);
+    GxDeleteStyleArray(bases, bases ? bases->GetSize() : 0);
+  } else {
+    if (axis.rows) UpdateRemoveRows(nFrom, nTo, sizes.get(), flags, TRUE);
+    else UpdateRemoveCols(nFrom, nTo, sizes.get(), flags, TRUE);
+    if (!recording) {
+      FreeDataUndoInfo();
+    } else {
+      if (CObject* info = GetDataUndoInfo()) {
+        if (cells) cells->Add(info);
+        else delete info;
+      }
+      CGXCommand* cmd = axis.rows
+          ? m_pUndoImp->CreateInsertRowsCmd(nFrom, n, sizes.release(), cells, bases, other)
+          : m_pUndoImp->CreateInsertColsCmd(nFrom, n, sizes.release(), cells, bases, other);
+      AddCommand(cmd, ctCmd);
+      if (ctCmd == 2 || ctCmd == 3) {
+        ROWCOL row = 0, col = 0;
+        axis.Cell(nFrom, axis.OtherFirst(), row, col);
+        RestoreCurrentCell(row, col, FALSE);
+      }
+    }
+    if (m_pParam->GetData()) m_pParam->GetData()->Recalc(TRUE);
+  }
+  if (ctCmd == 0) CommitTransaction();
+  // Nothing removed is reported as such (the store refused).
+  return stored;
+}
+
+BOOL CGXGridCore::RemoveRows(ROWCOL nFrom, ROWCOL nTo, UINT flags, int ctCmd) {
+  return RemoveRowsOrCols(RowColAxis{this, true}, nFrom, nTo, flags, ctCmd);
+}
+
+BOOL CGXGridCore::RemoveCols(ROWCOL nFrom, ROWCOL nTo, UINT flags, int ctCmd) {
+  return RemoveRowsOrCols(RowColAxis{this, false}, nFrom, nTo, flags, ctCmd);
+}
+
+BOOL CGXGridCore::StoreRemoveRows(ROWCOL nFrom, ROWCOL nTo, BOOL bForce) {
+  if (!m_pParam || RowColAxis{this, true}.Refused()) return FALSE;
+  const ROWCOL oldCount = GetRowCount();
+  if (CGXData* data = m_pParam->GetData()) bForce |= data->RemoveRows(nFrom, nTo);
+  if (!bForce) return FALSE;
+  SetModifiedFlag(TRUE);
+  if (m_pHideCellsImp) m_pHideCellsImp->RemoveRows(this, nFrom, nTo);
+  m_pParam->m_RowHeights.ShiftKeysForRemove(nFrom, nTo);
+  m_pParam->GetRangeList()->RemoveRows(nFrom, nTo, oldCount);
+  m_pParam->GetCoveredCellsList()->RemoveRows(nFrom, nTo, oldCount);
+  m_pParam->UpdateCoveredCellPool();
+  if (GetMergeCellsMode()) DelayMergeCells(CGXRange().SetRows(nFrom, std::max(nFrom, GetRowCount())));
+  return TRUE;
+}
+
+BOOL CGXGridCore::StoreRemoveCols(ROWCOL nFrom, ROWCOL nTo, BOOL bForce) {
+  if (!m_pParam || RowColAxis{this, false}.Refused()) return FALSE;
+  const ROWCOL oldCount = GetColCount();
+  if (CGXData* data = m_pParam->GetData()) bForce |= data->RemoveCols(nFrom, nTo);
+  if (!bForce) return FALSE;
+  SetModifiedFlag(TRUE);
+  if (m_pHideCellsImp) m_pHideCellsImp->RemoveCols(this, nFrom, nTo);
+  m_pParam->m_ColWidths.ShiftKeysForRemove(nFrom, nTo);
+  m_pParam->GetRangeList()->RemoveCols(nFrom, nTo, oldCount);
+  m_pParam->GetCoveredCellsList()->RemoveCols(nFrom, nTo, oldCount);
+  m_pParam->UpdateCoveredCellPool();
+  if (GetFloatCellsMode()) DelayFloatCells(CGXRange().SetCols(nFrom, std::max(nFrom, GetColCount())));
+  if (GetMergeCellsMode()) DelayMergeCells(CGXRange().SetCols(nFrom, std::max(nFrom, GetColCount())));
+  return TRUE;
+}
+
+void CGXGridCore::UpdateRemoved(const RowColAxis& axis, ROWCOL nFrom, ROWCOL nTo, UINT flags) {
+  axis.LastVisible() = 0xFFFFFFFF;
+  if (m_bCurrentCell) {
+    const ROWCOL current = axis.Current();
+    if (current >= nFrom && current <= nTo) {
+      // The cell went with its row: no current cell, and its control lets go of it.
+      if (CGXControl* control = GxActiveCurrentControl(this)) control->Deactivate();
+      m_bCurrentCell = FALSE;
+      m_nCurrentRow = m_nCurrentCol = 0;
+      m_pCurrentControl = nullptr;
+    } else if (current > nTo) {
+      axis.MoveCurrent(current - (nTo - nFrom + 1));
+    }
+  }
+  // The first scrolling row (column) stays within the count.
+  const ROWCOL firstScroll = axis.Frozen() + 1;
+  if (axis.First() > std::max(axis.Count(), firstScroll)) axis.First() = std::max(axis.Count(), firstScroll);
+  if (!m_pParam->m_bLockUpdate) RedrawGrid(flags, FALSE);
+}
+
+void CGXGridCore::UpdateRemoveRows(ROWCOL nFrom, ROWCOL nTo, int*, UINT flags, BOOL) {
+  UpdateRemoved(RowColAxis{this, true}, nFrom, nTo, flags);
+}
+
+void CGXGridCore::UpdateRemoveCols(ROWCOL nFrom, ROWCOL nTo, int*, UINT flags, BOOL) {
+  UpdateRemoved(RowColAxis{this, false}, nFrom, nTo, flags);
+}
+
+// ---- move ---------------------------------------------------------------------------------------------------------
+
+BOOL CGXGridCore::MoveRows(ROWCOL nFrom, ROWCOL nTo, ROWCOL nDest, UINT flags, int ctCmd) {
+  return m_pMoveRowsColsImp ? m_pMoveRowsColsImp->MoveRows(this, nFrom, nTo, nDest, flags, ctCmd) : FALSE;
+}
+BOOL CGXGridCore::MoveCols(ROWCOL nFrom, ROWCOL nTo, ROWCOL nDest, UINT flags, int ctCmd) {
+  return m_pMoveRowsColsImp ? m_pMoveRowsColsImp->MoveCols(this, nFrom, nTo, nDest, flags, ctCmd) : FALSE;
+}
+BOOL CGXGridCore::StoreMoveRows(ROWCOL nFrom, ROWCOL nTo, ROWCOL nDest, BOOL bForce) {
+  if (!m_pMoveRowsColsImp || !m_pParam || RowColAxis{this, true}.Refused()) return FALSE;
+  return m_pMoveRowsColsImp->StoreMoveRows(this, nFrom, nTo, nDest, bForce);
+}
+BOOL CGXGridCore::StoreMoveCols(ROWCOL nFrom, ROWCOL nTo, ROWCOL nDest, BOOL bForce) {
+  if (!m_pMoveRowsColsImp || !m_pParam || RowColAxis{this, false}.Refused()) return FALSE;
+  return m_pMoveRowsColsImp->StoreMoveCols(this, nFrom, nTo, nDest, bForce);
+}
+void CGXGridCore::UpdateMoveRows(ROWCOL nFrom, ROWCOL nTo, ROWCOL nDest, UINT flags, BOOL bHint) {
+  if (m_pMoveRowsColsImp) m_pMoveRowsColsImp->UpdateMoveRows(this, nFrom, nTo, nDest, flags, bHint);
+}
+void CGXGridCore::UpdateMoveCols(ROWCOL nFrom, ROWCOL nTo, ROWCOL nDest, UINT flags, BOOL bHint) {
+  if (m_pMoveRowsColsImp) m_pMoveRowsColsImp->UpdateMoveCols(this, nFrom, nTo, nDest, flags, bHint);
+}
+
+void CGXGridCore::MoveCurrentCellWithBlock(BOOL bRows, ROWCOL nFrom, ROWCOL nTo, ROWCOL nDest) {
+  RowColAxis axis{this, bRows != FALSE};
+  axis.LastVisible() = 0xFFFFFFFF;
+  if (!m_bCurrentCell) return;
+  // The same mapping as the stored rows and the size keys.
+  const ROWCOL n = nTo - nFrom + 1;
+  const ROWCOL bound = nFrom < nDest ? nDest + n : nDest;
+  ROWCOL r = axis.Current();
+  if (r >= nFrom && r <= nTo) r = r - nFrom + nDest;
+  else if (r < nFrom && r >= bound) r += n;
+  else if (r > nTo && r < bound) r -= n;
+  if (r != axis.Current()) axis.MoveCurrent(r);
+}
+
+// ---- frozen and header counts -------------------------------------------------------------------------------------
+
+BOOL CGXGridCore::SetFrozenRows(ROWCOL nFrozen, ROWCOL nHeader) {
+  if (!m_pParam || RowColAxis{this, true}.Refused()) return FALSE;
+  m_pParam->m_nFrozenRows = nFrozen;
+  m_pParam->m_nHeaderRows = nHeader;
+  SetModifiedFlag(TRUE);
+  return TRUE;
+}
+
+BOOL CGXGridCore::SetFrozenCols(ROWCOL nFrozen, ROWCOL nHeader) {
+  if (!m_pParam || RowColAxis{this, false}.Refused()) return FALSE;
+  m_pParam->m_nFrozenCols = nFrozen;
+  m_pParam->m_nHeaderCols = nHeader;
+  SetModifiedFlag(TRUE);
+  return TRUE;
+}
+
+BOOL CGXGridCore::SetFrozenRowsEx(ROWCOL nFrozen, ROWCOL nHeader, UINT flags, int ctCmd) {
+  const ROWCOL oldFrozen = m_pParam ? m_pParam->m_nFrozenRows : 0, oldHeader = GetHeaderRows();
+  if (!SetFrozenRows(nFrozen, nHeader)) return FALSE;
+  UpdateFrozenRows(oldFrozen, oldHeader, flags, TRUE);
+  if (IsRecording(ctCmd)) AddCommand(m_pUndoImp->CreateSetFrozenRowsCmd(oldFrozen, oldHeader), ctCmd);
+  return TRUE;
+}
+
+BOOL CGXGridCore::SetFrozenColsEx(ROWCOL nFrozen, ROWCOL nHeader, UINT flags, int ctCmd) {
+  const ROWCOL oldFrozen = m_pParam ? m_pParam->m_nFrozenCols : 0, oldHeader = GetHeaderCols();
+  if (!SetFrozenCols(nFrozen, nHeader)) return FALSE;
+  UpdateFrozenCols(oldFrozen, oldHeader, flags, TRUE);
+  if (IsRecording(ctCmd)) AddCommand(m_pUndoImp->CreateSetFrozenColsCmd(oldFrozen, oldHeader), ctCmd);
+  return TRUE;
+}
+
+void CGXGridCore::UpdateFrozen(const RowColAxis& axis, ROWCOL nOldFrozen, UINT flags) {
+  axis.First() = std::max(axis.First(), axis.Frozen() + 1);
+  axis.LastVisible() = 0xFFFFFFFF;
+  if (CGXControl* control = GxActiveCurrentControl(this)) control->HideCaretAndFocus();
+  const ROWCOL newFrozen = axis.Frozen();
+  const CGXRange changed = axis.Whole(std::min(nOldFrozen, newFrozen), std::max(nOldFrozen, newFrozen) + 1);
+  DelayMergeCells(changed);
+  if (!axis.rows) DelayFloatCells(changed);
+  if (!m_pParam->m_bLockUpdate) RedrawGrid(flags, FALSE);
+}
+
+void CGXGridCore::UpdateFrozenRows(ROWCOL nOldFrozen, ROWCOL, UINT flags, BOOL) {
+  if (m_pParam) UpdateFrozen(RowColAxis{this, true}, nOldFrozen, flags);
+}
+
+void CGXGridCore::UpdateFrozenCols(ROWCOL nOldFrozen, ROWCOL, UINT flags, BOOL) {
+  if (m_pParam) UpdateFrozen(RowColAxis{this, false}, nOldFrozen, flags);
+}
+
+// ---- hidden rows and columns, fitting -------------------------------------------------------------------------------
+
+BOOL CGXGridCore::HideRows(ROWCOL nFrom, ROWCOL nTo, BOOL bHide, CDWordArray* pFlags, UINT flags, int ctCmd) {
+  return m_pHideCellsImp ? m_pHideCellsImp->HideRows(this, nFrom, nTo, bHide, pFlags, flags, ctCmd) : FALSE;
+}
+
+BOOL CGXGridCore::HideCols(ROWCOL nFrom, ROWCOL nTo, BOOL bHide, CDWordArray* pFlags, UINT flags, int ctCmd) {
+  return m_pHideCellsImp ? m_pHideCellsImp->HideCols(this, nFrom, nTo, bHide, pFlags, flags, ctCmd) : FALSE;
+}
+
+BOOL CGXGridCore::ResizeRowHeightsToFit(const CGXRange& range, UINT flags, UINT nFlags) {
+  return m_pResizeToFitImp ? m_pResizeToFitImp->ResizeRowHeightsToFit(this, range, flags, nFlags) : FALSE;
+}
+
+BOOL CGXGridCore::ResizeColWidthsToFit(const CGXRange& range, UINT flags, UINT nFlags) {
+  return m_pResizeToFitImp ? m_pResizeToFitImp->ResizeColWidthsToFit(this, range, flags, nFlags) : FALSE;
+}
+
+// ---- installers ---------------------------------------------------------------------------------------------------
+
+void CGXGridCore::InstallGridHideCellsImp() {
+  if (m_pHideCellsImp) return;
+  auto* imp = new CGXGridHideCellsImp;
+  m_pHideCellsImp = imp;
+  AddOwnedImp(imp);
+}
+
+void CGXGridCore::InstallGridMoveRowsColsImp() {
+  if (m_pMoveRowsColsImp) return;
+  auto* imp = new CGXGridMoveRowsColsImp;
+  m_pMoveRowsColsImp = imp;
+  AddOwnedImp(imp);
+}
+
+void CGXGridCore::InstallCalcSizeImp() {
+  if (m_pCalcSizeImp) return;
+  auto* imp = new CGXCalcSizeImp;
+  m_pCalcSizeImp = imp;
+  AddOwnedImp(imp);
+}
+
+void CGXGridCore::InstallGridResizeToFitImp() {
+  if (!m_pResizeToFitImp) {
+    auto* imp = new CGXGridResizeToFitImp;
+    m_pResizeToFitImp = imp;
+    AddOwnedImp(imp);
+  }
+  InstallCalcSizeImp();
+}
+
+// ---- selection --------------------------------------------------------------------------------------------------
+
+BOOL CGXGridCore::GetSelectedRows(CDWordArray& awStart, CDWordArray& awEnd, BOOL bWholeOnly, BOOL bCurrentCell) {
+  awStart.RemoveAll();
+  awEnd.RemoveAll();
+  if (m_pParam && m_pParam->GetRangeList()->GetRowArray(GetRowCount(), awStart, awEnd, bWholeOnly)) return TRUE;
+  if (!bCurrentCell || !m_bCurrentCell) return FALSE;
+  awStart.Add(m_nCurrentRow);
+  awEnd.Add(m_nCurrentRow);
+  return TRUE;
+}
+
+BOOL CGXGridCore::GetSelectedCols(CDWordArray& awStart, CDWordArray& awEnd, BOOL bWholeOnly, BOOL bCurrentCell) {
+  awStart.RemoveAll();
+  awEnd.RemoveAll();
+  if (m_pParam && m_pParam->GetRangeList()->GetColArray(GetColCount(), awStart, awEnd, bWholeOnly)) return TRUE;
+  if (!bCurrentCell || !m_bCurrentCell) return FALSE;
+  awStart.Add(m_nCurrentCol);
+  awEnd.Add(m_nCurrentCol);
+  return TRUE;
+}
+
+namespace {
+ROWCOL ExpandIntervals(const CDWordArray& awStart, const CDWordArray& awEnd, CDWordArray& awList) {
+  awList.RemoveAll();
+  for (INT_PTR i = 0; i < awStart.GetSize(); i++)
+    for (DWORD k = awStart.GetAt(i); k <= awEnd.GetAt(i) && k >= awStart.GetAt(i); k++) awList.Add(k);
+  return (ROWCOL)awList.GetSize();
+}
+}  // namespace
+
+ROWCOL CGXGridCore::GetSelectedRowList(CDWordArray& awRows, BOOL bWholeOnly, BOOL bCurrentCell) {
+  CDWordArray starts, ends;
+  GetSelectedRows(starts, ends, bWholeOnly, bCurrentCell);
+  return ExpandIntervals(starts, ends, awRows);
+}
+
+ROWCOL CGXGridCore::GetSelectedColList(CDWordArray& awCols, BOOL bWholeOnly, BOOL bCurrentCell) {
+  CDWordArray starts, ends;
+  GetSelectedCols(starts, ends, bWholeOnly, bCurrentCell);
+  return ExpandIntervals(starts, ends, awCols);
+}
+
+BOOL CGXGridCore::GetSelectedRangeList(CGXRangeList& list, BOOL bCurrentCell) {
+  if (m_pParam)
+    for (POSITION pos = m_pParam->GetRangeList()->GetHeadPosition(); pos;)
+      list.AddTail(new CGXRange(*m_pParam->GetRangeList()->GetNext(pos)));
+  if (m_pParam && m_pParam->GetRangeList()->IsEmpty() && bCurrentCell && m_bCurrentCell)
+    list.AddTail(new CGXRange(m_nCurrentRow, m_nCurrentCol));
+  return !list.IsEmpty();
+}
+
+BOOL CGXGridCore::IsCellInSelection(const CGXRangeList& list, ROWCOL nRow, ROWCOL nCol) {
+  return list.IsCellInList(nRow, nCol);
+}
+
+void CGXGridCore::RedrawSelectionHeaders() {
+  CGXProperties* properties = m_pParam ? m_pParam->GetProperties() : nullptr;
+  if (!properties) return;
+  if (properties->m_bMarkRowHeader && GetRowCount() > GetHeaderRows())
+    RedrawRange(GetHeaderRows() + 1, 0, GetRowCount(), GetHeaderCols(), 2, TRUE);
+  if (properties->m_bMarkColHeader && GetColCount() > GetHeaderCols())
+    RedrawRange(0, GetHeaderCols() + 1, GetHeaderRows(), GetColCount(), 2, TRUE);
+}
+
+void CGXGridCore::GetCurrentCellText(CString& sText) {
+  sText.Empty();
+  if (!m_bCurrentCell) return;
+  if (CGXControl* control = GetControl(m_nCurrentRow, m_nCurrentCol)) control->GetCurrentText(sText);
+}
+
+WORD CGXGridCore::GetFloatCellsMode() const { return m_pParam ? m_pParam->m_wFloatCellsMode : 0; }
+WORD CGXGridCore::GetMergeCellsMode() const { return m_pParam ? m_pParam->m_wMergeCellsMode : 0; }
+
+BOOL CGXGridCore::LockUpdate(BOOL bLock) {
+  if (!m_pParam) return FALSE;
+  const BOOL old = m_pParam->m_bLockUpdate;
+  m_pParam->m_bLockUpdate = bLock;
+  return old;
+}
+
+BOOL CGXGridCore::IsLockUpdate() const { return m_pParam && m_pParam->m_bLockUpdate; }

@@ -1,0 +1,200 @@
+// The grid core's undo forwarders to the command factory, and its recorded changes of the styles map, the
+// properties, base styles, data order and range names.
+#include <memory>
+
+#include "grid/engine/grid_core.h"
+#include "grid/engine/undo/command.h"
+#include "grid/engine/undo/command_factory.h"
+#include "grid/engine/undo/commands.h"
+#include "grid/model/data.h"
+#include "grid/model/library_state.h"
+#include "grid/model/param.h"
+#include "grid/model/properties.h"
+#include "grid/model/style.h"
+#include "grid/model/styles_map.h"
+#include "platform/collections/arrays.h"
+#include "platform/framework/cmd_target.h"
+
+void CGXGridCore::InstallCommandFactory() {
+  if (m_pUndoImp) return;
+  auto* factory = new CGXCommandFactory;
+  m_pUndoImp = factory;
+  AddOwnedImp(factory);
+}
+
+BOOL CGXGridCore::IsRecording(int ctCmd) const {
+  return m_pUndoImp && ctCmd != 1 && m_pParam && m_pParam->IsUndoEnabled();
+}
+
+BOOL CGXGridCore::Undo() { return m_pUndoImp ? m_pUndoImp->Undo(this) : FALSE; }
+BOOL CGXGridCore::Redo() { return m_pUndoImp ? m_pUndoImp->Redo(this) : FALSE; }
+void CGXGridCore::BeginTransaction(LPCTSTR pszName) {
+  if (m_pUndoImp) m_pUndoImp->BeginTransaction(this, pszName);
+}
+void CGXGridCore::CommitTransaction() {
+  if (m_pUndoImp) m_pUndoImp->CommitTransaction(this);
+}
+void CGXGridCore::RollbackTransaction() {
+  if (m_pUndoImp) m_pUndoImp->RollbackTransaction(this);
+}
+
+BOOL CGXGridCore::OnUpdateEditUndo(CCmdUI* pCmdUI) {
+  if (m_pUndoImp) return m_pUndoImp->GetUndoMenuText(this, pCmdUI);
+  if (pCmdUI) pCmdUI->Enable(FALSE);
+  return FALSE;
+}
+
+BOOL CGXGridCore::OnUpdateEditRedo(CCmdUI* pCmdUI) {
+  if (m_pUndoImp) return m_pUndoImp->GetRedoMenuText(this, pCmdUI);
+  if (pCmdUI) pCmdUI->Enable(FALSE);
+  return FALSE;
+}
+
+void CGXGridCore::UpdateUndoCommandUI(CCmdUI* pCmdUI) { OnUpdateEditUndo(pCmdUI); }
+void CGXGridCore::UpdateRedoCommandUI(CCmdUI* pCmdUI) { OnUpdateEditRedo(pCmdUI); }
+
+void CGXGridCore::AddCommand(CGXCommand* pCmd, int ctCmd) {
+  if (m_pUndoImp) m_pUndoImp->AddCommand(this, pCmd, ctCmd);
+  else delete pCmd;
+}
+
+void CGXGridCore::RemoveLastCommand(int ctCmd) {
+  if (m_pUndoImp) m_pUndoImp->RemoveLastCommand(this, ctCmd);
+}
+
+void CGXGridCore::RestoreCurrentCell(ROWCOL nRow, ROWCOL nCol, BOOL bMakeCurrent) {
+  if (m_pUndoImp) m_pUndoImp->RestoreCurrentCell(this, nRow, nCol, bMakeCurrent);
+}
+
+BOOL CGXGridCore::SetDataUndoInfoMode(BOOL bEnable) {
+  return m_pUndoImp ? m_pUndoImp->ForwardToData1(this, bEnable) : FALSE;
+}
+CObject* CGXGridCore::GetDataUndoInfo() { return m_pUndoImp ? m_pUndoImp->ForwardToData2(this) : nullptr; }
+BOOL CGXGridCore::ApplyDataUndoInfo(CObject* pInfo, BOOL b1, BOOL b2) {
+  return m_pUndoImp ? m_pUndoImp->ForwardToData3(this, pInfo, b1, b2) : FALSE;
+}
+void CGXGridCore::FreeDataUndoInfo() {
+  if (m_pUndoImp) m_pUndoImp->DeleteCoreResult(this);
+}
+BOOL CGXGridCore::ExecuteCommand(CGXCommand* pCmd, int ctCmd) {
+  return m_pUndoImp ? m_pUndoImp->ExecuteCommand(pCmd, this, ctCmd) : FALSE;
+}
+
+// ---- recorded changes of the styles map, the properties and base styles -----------------------------------------
+
+BOOL CGXGridCore::ChangeStylesMap(const CGXStylesMap& stylesMap, UINT flags, int ctCmd) {
+  CGXStylesMap* map = m_pParam ? m_pParam->GetStylesMap() : nullptr;
+  if (!map || (m_pParam->m_bCountChangeCheck && IsReadOnly())) return FALSE;
+  if (IsRecording(ctCmd)) AddCommand(m_pUndoImp->CreateChangeStylesMapCmd(*map), ctCmd);
+  if (map != &stylesMap) *map = stylesMap;
+  SetModifiedFlag(TRUE);
+  DelayFloatCells(CGXRange().SetTable());
+  UpdateStylesMap(flags, TRUE);
+  return TRUE;
+}
+
+void CGXGridCore::UpdateStylesMap(UINT flags, BOOL) {
+  CacheBaseStyles();
+  FreeObjectCache();
+  RedrawGrid(flags, FALSE);
+}
+
+BOOL CGXGridCore::ChangeProperties(const CGXProperties& properties, UINT flags, int ctCmd) {
+  CGXProperties* current = m_pParam ? m_pParam->GetProperties() : nullptr;
+  if (!current || (m_pParam->m_bCountChangeCheck && IsReadOnly())) return FALSE;
+  if (IsRecording(ctCmd)) AddCommand(m_pUndoImp->CreateChangePropertiesCmd(*current), ctCmd);
+  if (current != &properties) *current = properties;
+  SetModifiedFlag(TRUE);
+  UpdateProperties(flags, TRUE);
+  return TRUE;
+}
+
+void CGXGridCore::UpdateProperties(UINT flags, BOOL) { RedrawGrid(flags, FALSE); }
+
+BOOL CGXGridCore::ChangeBaseStyle(WORD wStyleId, const CGXStyle& style, int mt, UINT flags, int ctCmd) {
+  CGXStylesMap* map = m_pParam ? m_pParam->GetStylesMap() : nullptr;
+  if (!map || (m_pParam->m_bCountChangeCheck && IsReadOnly())) return FALSE;
+  CGXStyle* base = nullptr;
+  if (!map->LookupStyle(wStyleId, base) || !base) return FALSE;
+  if (m_bInitDone && IsRecording(ctCmd)) {
+    UINT resourceId = 0;
+    AddCommand(m_pUndoImp->CreateChangeBaseStyleCmd(wStyleId, *base, map->GetStyleName(wStyleId, resourceId)), ctCmd);
+  }
+  if (base != &style) base->MergeStyle(style, mt);
+  SetModifiedFlag(TRUE);
+  DelayFloatCells(CGXRange().SetTable());
+  UpdateBaseStyle(wStyleId, flags, TRUE);
+  return TRUE;
+}
+
+void CGXGridCore::UpdateBaseStyle(WORD, UINT flags, BOOL) {
+  if (!m_bInitDone) return;
+  CacheBaseStyles();
+  FreeObjectCache();
+  RedrawGrid(flags, FALSE);
+}
+
+BOOL CGXGridCore::ChangeStandardStyle(const CGXStyle& style, int mt, UINT flags, int ctCmd) {
+  CGXStylesMap* map = m_pParam ? m_pParam->GetStylesMap() : nullptr;
+  return map ? ChangeBaseStyle(map->m_wStyleStandard, style, mt, flags, ctCmd) : FALSE;
+}
+
+// ---- data order and range names -------------------------------------------------------------------------------------
+
+namespace {
+// The order that takes a reorder back: the entry at offset order[i] returns to offset i.
+CDWordArray* InverseOrder(const CDWordArray& awOrder) {
+  auto* inverse = new CDWordArray;
+  inverse->SetSize(awOrder.GetSize());
+  for (INT_PTR i = 0; i < awOrder.GetSize(); i++)
+    if ((INT_PTR)awOrder.GetAt(i) < awOrder.GetSize()) inverse->SetAt((INT_PTR)awOrder.GetAt(i), (DWORD)i);
+  return inverse;
+}
+}  // namespace
+
+BOOL CGXGridCore::MoveDataRows(const CGXRange& range, CDWordArray& awOrder, UINT flags, int ctCmd) {
+  CGXData* data = m_pParam ? m_pParam->GetData() : nullptr;
+  if (!data || (m_pParam->m_bCountChangeCheck && IsReadOnly()) || !data->ReorderRows(range, awOrder)) return FALSE;
+  SetModifiedFlag(TRUE);
+  FreeObjectCache();
+  if (IsRecording(ctCmd)) AddCommand(m_pUndoImp->CreateMoveDataRowsCmd(range, InverseOrder(awOrder)), ctCmd);
+  RedrawGrid(flags, FALSE);
+  return TRUE;
+}
+
+BOOL CGXGridCore::MoveDataCols(const CGXRange& range, CDWordArray& awOrder, UINT flags, int ctCmd) {
+  CGXData* data = m_pParam ? m_pParam->GetData() : nullptr;
+  if (!data || (m_pParam->m_bCountChangeCheck && IsReadOnly()) || !data->ReorderCols(range, awOrder)) return FALSE;
+  SetModifiedFlag(TRUE);
+  FreeObjectCache();
+  if (IsRecording(ctCmd)) AddCommand(m_pUndoImp->CreateMoveDataColsCmd(range, InverseOrder(awOrder)), ctCmd);
+  RedrawGrid(flags, FALSE);
+  return TRUE;
+}
+
+BOOL CGXGridCore::SetRangeName(LPCTSTR pszName, const CGXRange& range, CObject* pUndoInfo, UINT, int ctCmd) {
+  CGXData* data = m_pParam ? m_pParam->GetData() : nullptr;
+  if (!data || !pszName) return FALSE;
+  CGXRange old;
+  const BOOL hadRange = data->GetRangeName(pszName, old);
+  if (!data->SetRangeName(pszName, range, pUndoInfo)) return FALSE;
+  SetModifiedFlag(TRUE);
+  if (IsRecording(ctCmd)) AddCommand(m_pUndoImp->CreateSetRangeNameCmd(pszName, hadRange, old), ctCmd);
+  return TRUE;
+}
+
+BOOL CGXGridCore::DeleteRangeName(LPCTSTR pszName, UINT, int ctCmd) {
+  CGXData* data = m_pParam ? m_pParam->GetData() : nullptr;
+  if (!data || !pszName) return FALSE;
+  CGXRange old;
+  if (!data->GetRangeName(pszName, old)) return FALSE;
+  CObject* info = nullptr;
+  if (!data->DeleteRangeName(pszName, info, IsRecording(ctCmd))) {
+    delete info;
+    return FALSE;
+  }
+  SetModifiedFlag(TRUE);
+  if (IsRecording(ctCmd)) AddCommand(m_pUndoImp->CreateDeleteRangeNameCmd(pszName, old, info), ctCmd);
+  else delete info;
+  return TRUE;
+}

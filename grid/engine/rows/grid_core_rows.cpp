@@ -598,12 +598,9 @@ BOOL CGXGridCore::IsCellInSelection(const CGXRangeList& list, ROWCOL nRow, ROWCO
 }
 
 void CGXGridCore::RedrawSelectionHeaders() {
-  CGXProperties* properties = m_pParam ? m_pParam->GetProperties() : nullptr;
-  if (!properties) return;
-  if (properties->m_bMarkRowHeader && GetRowCount() > GetHeaderRows())
-    RedrawRange(GetHeaderRows() + 1, 0, GetRowCount(), GetHeaderCols(), 2, TRUE);
-  if (properties->m_bMarkColHeader && GetColCount() > GetHeaderCols())
-    RedrawRange(0, GetHeaderCols() + 1, GetHeaderRows(), GetColCount(), 2, TRUE);
+  if (!m_pParam || !m_pParam->GetHeaderMarking()) return;
+  if (GetRowCount() > GetHeaderRows()) RedrawRange(GetHeaderRows() + 1, 0, GetRowCount(), GetHeaderCols(), 2, TRUE);
+  if (GetColCount() > GetHeaderCols()) RedrawRange(0, GetHeaderCols() + 1, GetHeaderRows(), GetColCount(), 2, TRUE);
 }
 
 void CGXGridCore::GetCurrentCellText(CString& sText) {

@@ -36,6 +36,13 @@ protected:
     return tm;
   }
   int LineHeight() { return Metrics().tmHeight + Metrics().tmExternalLeading; }
+  // A content size with the borders and grid lines of cell (3, 2).
+  SIZE Bordered(int cx, int cy) {
+    CGXStyle style;
+    grid.ComposeStyleRowCol(3, 2, &style, TRUE);
+    SIZE size{};
+    return grid.GetRegisteredControl(style.GetControlId())->AddBorderToSize(size, cx, cy, style);
+  }
 };
 
 TEST_F(Fit, RowHeightsFollowWrappedTextAndEmptyCellsTakeOneLine) {
@@ -53,8 +60,9 @@ TEST_F(Fit, RowHeightsFollowWrappedTextAndEmptyCellsTakeOneLine) {
     grid.SetStyleRange(CGXRange(c.row, 2), &CGXStyle(wrap).SetValue(c.text));
     grid.SetStyleRange(CGXRange(c.row, 0), &CGXStyle().SetValue(""));
   }
-  ASSERT_TRUE(grid.ResizeRowHeightsToFit(CGXRange().SetRows(3, 6)));
-  for (const Case& c : cases) EXPECT_EQ(grid.GetRowHeight(c.row), c.lines * line + 1) << c.text;
+  // The data cells only: the row headers' raised frames measure taller.
+  ASSERT_TRUE(grid.ResizeRowHeightsToFit(CGXRange(3, 1, 6, 6)));
+  for (const Case& c : cases) EXPECT_EQ(grid.GetRowHeight(c.row), Bordered(0, c.lines * line + 1).cy) << c.text;
   // The width: the widest of the lines ("one"), plus the static cell's margins.
   CGXStyle style;
   grid.ComposeStyleRowCol(6, 2, &style, TRUE);
@@ -76,7 +84,7 @@ TEST_F(Fit, EmptyCellMeasuresTheWidestCharacterAndOneLine) {
   SIZE height{}, width{};
   control->CalcContentSize(height, &dc, 3, 3, style, &grid.GetStandardBaseStyle(), TRUE);
   control->CalcContentSize(width, &dc, 3, 3, style, &grid.GetStandardBaseStyle(), FALSE);
-  EXPECT_EQ(height.cy, LineHeight() + 1);
+  EXPECT_EQ(height.cy, Bordered(0, LineHeight() + 1).cy);
   const TEXTMETRIC tm = Metrics();
   SIZE bordered{};
   control->AddBorderToSize(bordered, tm.tmMaxCharWidth, 0, style);

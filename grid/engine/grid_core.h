@@ -640,9 +640,7 @@ public:
                        UINT flags, int ctCmd) {
     return SetStyleRange(range, pStyle, mt, nType, pStyles, flags, ctCmd);
   }
-  // Recorded reorders of data rows (columns) and range names in the data store.
-  virtual BOOL MoveDataRows(const CGXRange& range, CDWordArray& awOrder, UINT flags = 1, int ctCmd = 0);
-  virtual BOOL MoveDataCols(const CGXRange& range, CDWordArray& awOrder, UINT flags = 1, int ctCmd = 0);
+  // Recorded range names in the data store.
   virtual BOOL SetRangeName(LPCTSTR pszName, const CGXRange& range, CObject* pUndoInfo = nullptr, UINT flags = 1,
                             int ctCmd = 0);
   virtual BOOL DeleteRangeName(LPCTSTR pszName, UINT flags = 1, int ctCmd = 0);

@@ -1,5 +1,5 @@
 // The grid core's undo forwarders to the command factory, and its recorded changes of the styles map, the
-// properties, base styles, data order and range names.
+// properties, base styles and range names.
 #include <memory>
 
 #include "grid/engine/grid_core.h"
@@ -139,38 +139,7 @@ BOOL CGXGridCore::ChangeStandardStyle(const CGXStyle& style, int mt, UINT flags,
   return map ? ChangeBaseStyle(map->m_wStyleStandard, style, mt, flags, ctCmd) : FALSE;
 }
 
-// ---- data order and range names -------------------------------------------------------------------------------------
-
-namespace {
-// The order that takes a reorder back: the entry at offset order[i] returns to offset i.
-CDWordArray* InverseOrder(const CDWordArray& awOrder) {
-  auto* inverse = new CDWordArray;
-  inverse->SetSize(awOrder.GetSize());
-  for (INT_PTR i = 0; i < awOrder.GetSize(); i++)
-    if ((INT_PTR)awOrder.GetAt(i) < awOrder.GetSize()) inverse->SetAt((INT_PTR)awOrder.GetAt(i), (DWORD)i);
-  return inverse;
-}
-}  // namespace
-
-BOOL CGXGridCore::MoveDataRows(const CGXRange& range, CDWordArray& awOrder, UINT flags, int ctCmd) {
-  CGXData* data = m_pParam ? m_pParam->GetData() : nullptr;
-  if (!data || (m_pParam->m_bCountChangeCheck && IsReadOnly()) || !data->ReorderRows(range, awOrder)) return FALSE;
-  SetModifiedFlag(TRUE);
-  FreeObjectCache();
-  if (IsRecording(ctCmd)) AddCommand(m_pUndoImp->CreateMoveDataRowsCmd(range, InverseOrder(awOrder)), ctCmd);
-  RedrawGrid(flags, FALSE);
-  return TRUE;
-}
-
-BOOL CGXGridCore::MoveDataCols(const CGXRange& range, CDWordArray& awOrder, UINT flags, int ctCmd) {
-  CGXData* data = m_pParam ? m_pParam->GetData() : nullptr;
-  if (!data || (m_pParam->m_bCountChangeCheck && IsReadOnly()) || !data->ReorderCols(range, awOrder)) return FALSE;
-  SetModifiedFlag(TRUE);
-  FreeObjectCache();
-  if (IsRecording(ctCmd)) AddCommand(m_pUndoImp->CreateMoveDataColsCmd(range, InverseOrder(awOrder)), ctCmd);
-  RedrawGrid(flags, FALSE);
-  return TRUE;
-}
+// ---- range names -------------------------------------------------------------------------------------
 
 BOOL CGXGridCore::SetRangeName(LPCTSTR pszName, const CGXRange& range, CObject* pUndoInfo, UINT, int ctCmd) {
   CGXData* data = m_pParam ? m_pParam->GetData() : nullptr;

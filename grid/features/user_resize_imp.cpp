@@ -64,7 +64,8 @@ struct Line {
     return cols() ? grid->SetColWidth(first, last, n, nullptr, flags) : grid->SetRowHeight(first, last, n, nullptr, flags);
   }
   BOOL hide(ROWCOL first, ROWCOL last, BOOL bHide, UINT flags) const {
-    return cols() ? grid->HideCols(first, last, bHide, flags) : grid->HideRows(first, last, bHide, flags);
+    return cols() ? grid->HideCols(first, last, bHide, nullptr, flags)
+                  : grid->HideRows(first, last, bHide, nullptr, flags);
   }
   BOOL setDefault(int n, UINT flags) const {
     return cols() ? grid->SetDefaultColWidth(n, flags) : grid->SetDefaultRowHeight(n, flags);

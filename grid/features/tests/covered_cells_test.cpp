@@ -77,6 +77,7 @@ protected:
     CGXStylesMap* map = param->GetStylesMap();
     ASSERT_TRUE(map->LookupStyle(map->m_wStyleStandard, standard));
     standard->SetEnabled(TRUE);  // cells may become current
+    grid->SetColWidth(1, 8, 40);
   }
   void TearDown() override {
     grid->DestroyWindow();
@@ -130,9 +131,15 @@ TEST_F(CoveredCells, ReadOnlyGridsRefuseAndTheCurrentCellMovesToTheTopLeft) {
   ASSERT_TRUE(grid->GetCurrentCell(r, c));
   EXPECT_EQ(2u, r);
   EXPECT_EQ(2u, c);
-  // Moving into the block lands on its top-left cell.
+  // A click into the block lands on its top-left cell.
   ASSERT_TRUE(grid->SetCurrentCell(5, 5));
-  ASSERT_TRUE(grid->SetCurrentCell(3, 3));
+  platform::headless::PumpUntilIdle();
+  platform::headless::Click(grid->m_hWnd, CRect(grid->CalcRectFromRowCol(6, 6)).CenterPoint());
+  platform::headless::PumpUntilIdle();
+  ASSERT_TRUE(grid->GetCurrentCell(r, c));
+  EXPECT_EQ(6u, r);
+  platform::headless::Click(grid->m_hWnd, CRect(grid->CalcRectFromRowCol(3, 3)).CenterPoint());
+  platform::headless::PumpUntilIdle();
   ASSERT_TRUE(grid->GetCurrentCell(r, c));
   EXPECT_EQ(2u, r);
   EXPECT_EQ(2u, c);

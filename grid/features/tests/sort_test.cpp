@@ -117,18 +117,23 @@ TEST_F(Sorting, OneDataRowIsLeftAloneAndLongTextsConvertWhole) {
 TEST_F(Sorting, ColumnHeaderDoubleClicksSortUpThenDown) {
   Fill({"2", "3", "1"});
   param->SortRowsOnDblClk() = TRUE;
-  grid->OnLButtonDblClkRowCol(0, 1, 0, CPoint(0, 0));
+  const CPoint header = CRect(grid->CalcRectFromRowCol(0, 1)).CenterPoint();
+  auto doubleClick = [&](CPoint p) {
+    platform::headless::DoubleClick(grid->m_hWnd, p);
+    platform::headless::PumpUntilIdle();
+  };
+  doubleClick(header);
   EXPECT_EQ((V{"1", "2", "3"}), Column());
   EXPECT_EQ(1, param->LastSortedCol());
   EXPECT_TRUE(param->LastSortAscending());
-  grid->OnLButtonDblClkRowCol(0, 1, 0, CPoint(0, 0));
+  doubleClick(header);
   EXPECT_EQ((V{"3", "2", "1"}), Column());
-  grid->OnLButtonDblClkRowCol(0, 1, 0, CPoint(0, 0));
+  doubleClick(header);
   EXPECT_EQ((V{"1", "2", "3"}), Column());
   // A body cell or a grid without the option does nothing.
-  grid->OnLButtonDblClkRowCol(2, 1, 0, CPoint(0, 0));
+  doubleClick(CRect(grid->CalcRectFromRowCol(2, 1)).CenterPoint());
   param->SortRowsOnDblClk() = FALSE;
-  grid->OnLButtonDblClkRowCol(0, 1, 0, CPoint(0, 0));
+  doubleClick(header);
   EXPECT_EQ((V{"1", "2", "3"}), Column());
 }
 

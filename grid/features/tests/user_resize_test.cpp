@@ -13,6 +13,7 @@
 #include "grid/model/range_list.h"
 #include "grid/model/styles_map.h"
 #include "platform/backend/headless.h"
+#include "platform/time/virtual_clock.h"
 
 namespace {
 
@@ -30,6 +31,8 @@ class UserResize : public GridWindowFixture {
 protected:
   void SetUp() override {
     GridWindowFixture::SetUp();
+    // Input times on the virtual clock: presses apart in time never make a double click by chance.
+    platform::EnableVirtualClock(100000);
     param = GxLoadLayoutResource("GRID_LAYOUT");
     ASSERT_NE(param, nullptr);
     grid = std::make_unique<CResizeGrid>();
@@ -50,6 +53,7 @@ protected:
   void TearDown() override {
     grid->DestroyWindow();
     grid.reset();
+    platform::DisableVirtualClock();
     GridWindowFixture::TearDown();
   }
   void Paint() {
@@ -70,14 +74,31 @@ protected:
     for (int i = 0; i < n; i++) v.push_back(Pixel(x + i, y));
     return v;
   }
-  // Mouse input through the feature's mouse operations, as the grid window's handlers call them.
-  void Down(CPoint p) {
-    ROWCOL row = 0, col = 0;
-    const int hit = grid->HitTest(p, &row, &col);
-    grid->m_pUserResizeCellsImp->OnLButtonDown(grid.get(), p, MK_LBUTTON, hit, row, col);
+  // Mouse input as the user gives it: the headless screen's mouse over the grid window.
+  CPoint Screen(CPoint client) {
+    grid->ClientToScreen(&client);
+    return client;
   }
-  void Move(CPoint p) { grid->m_pUserResizeCellsImp->OnMouseMove(grid.get(), p); }
-  void Up(CPoint p) { grid->m_pUserResizeCellsImp->OnLButtonUp(grid.get(), p, 0); }
+  void Down(CPoint p) {
+    platform::AdvanceVirtualClock(2000);
+    platform::headless::MoveMouse(grid->m_hWnd, p);
+    platform::headless::MouseDown(Screen(p));
+    platform::headless::PumpUntilIdle();
+  }
+  void Move(CPoint p) {
+    platform::headless::MoveMouse(grid->m_hWnd, p);
+    platform::headless::PumpUntilIdle();
+  }
+  void Up(CPoint p) {
+    platform::headless::MouseUp(Screen(p));
+    platform::headless::PumpUntilIdle();
+    platform::AdvanceVirtualClock(2000);
+  }
+  void DoubleClick(CPoint p) {
+    platform::headless::DoubleClick(grid->m_hWnd, p);
+    platform::headless::PumpUntilIdle();
+    platform::AdvanceVirtualClock(2000);
+  }
   void Drag(CPoint from, CPoint to) {
     Down(from);
     Move(CPoint((from.x + to.x) / 2, (from.y + to.y) / 2));
@@ -138,9 +159,7 @@ TEST_F(UserResize, RowsAndTheWholeTable) {
   EXPECT_EQ(70, grid->GetDefaultColWidth());
   EXPECT_EQ(70, grid->GetColWidth(5));
   // ...and a double click does nothing.
-  ROWCOL r = 0, c = 0;
-  const int hit = grid->HitTest(ColBorder(4), &r, &c);
-  grid->m_pUserResizeCellsImp->OnLButtonDblClk(grid.get(), ColBorder(4), 0, hit, r, c);
+  DoubleClick(ColBorder(4));
   EXPECT_EQ(70, grid->GetColWidth(4));
   param->GetRangeList()->DeleteAll();
 
@@ -154,10 +173,7 @@ TEST_F(UserResize, RowsAndTheWholeTable) {
 
 TEST_F(UserResize, DoubleClickGivesTheDefaultBack) {
   grid->SetColWidth(2, 2, 90);
-  ROWCOL r = 0, c = 0;
-  const int hit = grid->HitTest(ColBorder(2), &r, &c);
-  ASSERT_EQ(1, hit);
-  EXPECT_TRUE(grid->m_pUserResizeCellsImp->OnLButtonDblClk(grid.get(), ColBorder(2), 0, hit, r, c));
+  DoubleClick(ColBorder(2));
   EXPECT_EQ(60, grid->GetColWidth(2));
   EXPECT_FALSE(Stored(2));
   // Cells in the body are no border.
@@ -212,7 +228,7 @@ TEST_F(UserResize, MasksChooseLinePreviewAndDragLineWindow) {
 TEST_F(UserResize, CancelAndLiveResize) {
   Down(ColBorder(2));
   Move(ColBorder(2) + CPoint(30, 0));
-  grid->OnCancelUserResize();
+  grid->SendMessage(WM_CANCELMODE);
   EXPECT_FALSE(grid->m_userResize.tracking);
   EXPECT_EQ(60, grid->GetColWidth(2));
   EXPECT_FALSE(Stored(2));
@@ -231,7 +247,7 @@ TEST_F(UserResize, CancelAndLiveResize) {
   Down(b);
   Move(b + CPoint(15, 0));
   EXPECT_EQ(97, grid->GetColWidth(2));
-  grid->OnCancelUserResize();
+  grid->SendMessage(WM_CANCELMODE);
   EXPECT_EQ(82, grid->GetColWidth(2));
 
   // Refused by the hook: nothing starts.

@@ -87,6 +87,9 @@ TEST_F(GridDraw, ShippedLayoutWithFrozenPanesBordersAndSelection) {
   grid.SetStyleRange(CGXRange(9, 2, 9, 3), &CGXStyle().SetInterior(CGXBrush().SetColor(RGB(255, 255, 0))));
   param->GetRangeList()->AddTail(new CGXRange(3, 3, 5, 5));
   grid.StoreCurrentCell(4, 4);
+  // Headers marked: the selected rows' and columns' headers raised, the current cell's in bold.
+  param->SetHeaderMarking(TRUE);
+  param->GetProperties()->m_b3dHeader = TRUE;
   for (bool testFont : {false, true}) {
     platform::UseTestFont(testFont);
     Paint();

@@ -560,6 +560,8 @@ void CGXGridCore::UpdateScrollbars(BOOL bNoRepaint, BOOL bOnlyWhenCountsChanged)
   UpdateScrollbar(false, highestCol, hChanged);
 
   if (!bNoRepaint) {
+    // A bar that came or went changed the client area: the next resize repaints everything.
+    if (vChanged || hChanged) m_nClientWidth = m_nClientHeight = 0;
     m_pGridWnd->UpdateWindow();
     m_nScrollbarGuard = 0;
     if (vChanged || hChanged) {

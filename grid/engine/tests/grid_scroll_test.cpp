@@ -256,14 +256,26 @@ TEST_F(Scroll, ScrollBarsFollowTheirModes) {
   SetRows(5, 8);
   grid.SetTopRow(1, 0, FALSE);
   grid.paintBoxes.clear();
+  grid.m_nClientWidth = grid.m_nClientHeight = 99;
   grid.UpdateScrollbars(FALSE, FALSE);
   EXPECT_FALSE(shown(WS_VSCROLL));
+  EXPECT_EQ(grid.m_nClientWidth, 0);  // the next resize repaints everything
   CRect client;
   grid.GetClientRect(&client);
   bool strip = false;
   for (const RECT& r : grid.paintBoxes)
     strip |= CRect(r).left <= client.right - 2 * ::GetSystemMetrics(SM_CXVSCROLL) && CRect(r).right == client.right;
   EXPECT_TRUE(strip);
+
+  // Range only: set and read back, whether the bar shows or not.
+  SetRows(40, 8);
+  grid.SetScrollBarMode(1, 4, FALSE);
+  grid.SetTopRow(6, 0, FALSE);
+  grid.UpdateScrollbars();
+  si = info(1);
+  EXPECT_EQ(si.nMin, 1);
+  EXPECT_EQ(si.nMax, 34);
+  EXPECT_EQ(si.nPos, 6);
 
   // Never: a shown bar goes; counts unchanged skip the update.
   grid.SetScrollBarMode(0, 1, TRUE);

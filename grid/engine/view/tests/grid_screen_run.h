@@ -7,6 +7,7 @@
 
 #include "grid/engine/view/tests/grid_view_fixture.h"
 #include "grid/model/styles_map.h"
+#include "platform/framework/scroll_bar_ctrl.h"
 
 struct GridScreenRun {
   CTestGridView* view = nullptr;
@@ -61,11 +62,33 @@ struct GridScreenRun {
     EXPECT_EQ(view->GetStoredValueText(view->GetTopRow() + 1, 3), CString("333"));
     step("4_values");
 
-    Key(VK_HOME);
-    view->SendMessage(WM_KEYDOWN, VK_CONTROL, 0);
-    Key(VK_END);
-    view->SendMessage(WM_KEYUP, VK_CONTROL, 0);
+    // A click on a cell makes it current.
+    CRect target(view->CalcRectFromRowCol(view->GetTopRow() + 5, 4));
+    platform::headless::Click(view->m_hWnd, target.CenterPoint());
     platform::headless::PumpUntilIdle();
-    step("5_last_cell");
+    EXPECT_EQ(Row(), view->GetTopRow() + 5);
+    EXPECT_EQ(Col(), 4u);
+    step("5_click");
+
+    // The thumb of the splitter's bar dragged down scrolls the view far.
+    CScrollBar* bar = view->GetScrollBarCtrl(SB_VERT);
+    ASSERT_NE(bar, nullptr);
+    CRect barRect;
+    bar->GetClientRect(&barRect);
+    const int arrow = ::GetSystemMetrics(SM_CYVSCROLL);
+    const ROWCOL before = view->GetTopRow();
+    platform::headless::Drag(bar->m_hWnd, CPoint(barRect.Width() / 2, arrow + 3),
+                             CPoint(barRect.Width() / 2, arrow + 3 + barRect.Height() / 3), 6);
+    platform::headless::PumpUntilIdle();
+    EXPECT_GT(view->GetTopRow(), before + 1000);
+    step("6_thumb_drag");
+
+    // Ctrl+End: the last cell, scrolled into view.
+    view->SetFocus();
+    platform::headless::PressChord({VK_CONTROL, VK_END});
+    platform::headless::PumpUntilIdle();
+    EXPECT_EQ(Row(), 5000u);
+    EXPECT_EQ(Col(), 20u);
+    step("7_last_cell");
   }
 };

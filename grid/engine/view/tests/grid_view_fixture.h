@@ -38,13 +38,13 @@ public:
   BOOL LeftSplitterCol() const { return m_bLeftSplitterCol; }
 
   // Recorded core calls and scripted core answers.
-  BOOL OnGridVScroll(UINT nSBCode, UINT, CScrollBar*) override {
+  BOOL OnGridVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override {
     vscrolls.push_back(nSBCode);
-    return vscrollAnswer;
+    return CGXGridView::OnGridVScroll(nSBCode, nPos, pScrollBar);
   }
-  BOOL OnGridLButtonDown(UINT, CPoint point) override {
+  BOOL OnGridLButtonDown(UINT nFlags, CPoint point) override {
     clicks.push_back(point);
-    return TRUE;
+    return CGXGridView::OnGridLButtonDown(nFlags, point);
   }
   BOOL ProcessKeys(CWnd* pSender, UINT nMessage, UINT nChar, UINT nRepCnt, UINT flags) override {
     keys.push_back(nMessage);
@@ -68,7 +68,6 @@ public:
   }
 
   BOOL passFind = FALSE;
-  BOOL vscrollAnswer = FALSE;
   int sheetAnswer = -1;  // -1: the core's own answer
   std::vector<UINT> vscrolls, keys;
   std::vector<CPoint> clicks;

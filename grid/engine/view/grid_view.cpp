@@ -66,6 +66,8 @@ BEGIN_MESSAGE_MAP(CGXGridView, CGXView)
   ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, &CGXGridView::OnUpdateEditCopy)
   ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, &CGXGridView::OnUpdateEditCut)
   ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, &CGXGridView::OnUpdateEditPaste)
+  ON_UPDATE_COMMAND_UI(ID_EDIT_UNDO, &CGXGridView::OnUpdateEditUndo)
+  ON_UPDATE_COMMAND_UI(ID_EDIT_REDO, &CGXGridView::OnUpdateEditRedo)
 END_MESSAGE_MAP()
 
 CGXGridView::CGXGridView() : CGXGridCore(nullptr, nullptr, FALSE) {
@@ -339,3 +341,5 @@ void CGXGridView::OnEditRepeat() {
 void CGXGridView::OnUpdateEditCopy(CCmdUI* pCmdUI) { pCmdUI->Enable(CanCopy()); }
 void CGXGridView::OnUpdateEditCut(CCmdUI* pCmdUI) { pCmdUI->Enable(CanCut()); }
 void CGXGridView::OnUpdateEditPaste(CCmdUI* pCmdUI) { pCmdUI->Enable(CanPaste()); }
+void CGXGridView::OnUpdateEditUndo(CCmdUI* pCmdUI) { CGXGridCore::OnUpdateEditUndo(pCmdUI); }
+void CGXGridView::OnUpdateEditRedo(CCmdUI* pCmdUI) { CGXGridCore::OnUpdateEditRedo(pCmdUI); }

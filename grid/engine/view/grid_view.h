@@ -83,6 +83,8 @@ protected:
   afx_msg void OnUpdateEditCopy(CCmdUI* pCmdUI);
   afx_msg void OnUpdateEditCut(CCmdUI* pCmdUI);
   afx_msg void OnUpdateEditPaste(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateEditUndo(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateEditRedo(CCmdUI* pCmdUI);
 
   DECLARE_MESSAGE_MAP()
 };

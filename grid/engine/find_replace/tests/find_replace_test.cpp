@@ -101,10 +101,21 @@ TEST_F(FindReplace, ReplaceAllKeepsTheCaseOfTheOtherLettersAndNeverCutsTheResult
   EXPECT_EQ(Value(3, 2), longText + "X" + longText);
   EXPECT_EQ(Value(5, 2), CString("bbXbb"));  // case now matters: no a left there
 
-  // Nothing to replace: a beep, nothing changed.
+  // Replace all is one undo step.
+  const INT_PTR steps = doc->m_pParam->GetUndoList().GetCount();
+  EXPECT_GE(steps, 1);
+
+  // Nothing to replace: a beep, and the empty transaction leaves no undo step.
   const int beeps = platform::BeepCount();
   view->OnReplaceAll("qqq", "z", FALSE);
   EXPECT_EQ(platform::BeepCount() - beeps, 1);
+  EXPECT_EQ(doc->m_pParam->GetUndoList().GetCount(), steps);
+  // Undo takes a whole replace-all back.
+  view->SetValueRange(CGXRange(3, 2), "aXa");
+  view->OnReplaceAll("a", "c", TRUE);
+  EXPECT_EQ(Value(3, 2), CString("cXc"));
+  view->Undo();
+  EXPECT_EQ(Value(3, 2), CString("aXa"));
 }
 
 TEST_F(FindReplace, AnEmptySearchTextFindsAndReplacesNothing) {

@@ -62,6 +62,19 @@ struct GridScreenRun {
     EXPECT_EQ(view->GetStoredValueText(view->GetTopRow() + 1, 3), CString("333"));
     step("4_values");
 
+    // Ctrl+Z takes the last value change back, Ctrl+R brings it again.
+    const ROWCOL valueRow = view->GetTopRow() + 1;
+    view->SetFocus();
+    platform::headless::PressChord({VK_CONTROL, 'Z'});
+    platform::headless::PumpUntilIdle();
+    EXPECT_EQ(view->GetStoredValueText(valueRow, 6), CString(""));
+    EXPECT_EQ(view->GetStoredValueText(valueRow, 5), CString("555"));
+    step("4a_ctrl_z");
+    platform::headless::PressChord({VK_CONTROL, 'R'});
+    platform::headless::PumpUntilIdle();
+    EXPECT_EQ(view->GetStoredValueText(valueRow, 6), CString("666"));
+    step("4b_ctrl_r");
+
     // A click on a cell makes it current.
     CRect target(view->CalcRectFromRowCol(view->GetTopRow() + 5, 4));
     platform::headless::Click(view->m_hWnd, target.CenterPoint());

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "grid/engine/grid_core.h"
+#include "grid/engine/undo/command_factory.h"
 #include "grid/features/covered_cell_pool.h"
 #include "grid/model/param.h"
 #include "grid/model/range_list.h"
@@ -51,7 +52,7 @@ CGXCoveredCellPool* CGXGridCoveredCellsImp::GetPool(CGXGridCore* pGrid) {
 }
 
 BOOL CGXGridCoveredCellsImp::SetCoveredCellsRowCol(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol, ROWCOL nToRow,
-                                                   ROWCOL nToCol, UINT flags, int /*ctCmd*/) {
+                                                   ROWCOL nToCol, UINT flags, int ctCmd) {
   CGXRange old(nRow, nCol);
   pGrid->GetCoveredCellsRowCol(nRow, nCol, old);
   const BOOL bSet = nToRow != nRow || nToCol != nCol;
@@ -66,6 +67,11 @@ BOOL CGXGridCoveredCellsImp::SetCoveredCellsRowCol(CGXGridCore* pGrid, ROWCOL nR
   pGrid->EvalMergeCells(nRow, nCol, bottom, right);
   pGrid->EvalFloatCells(nRow, nCol, bottom, right);
   pGrid->UpdateCoveredCellsRowCol(nRow, nCol, bottom, right, flags, TRUE);
+  // The command puts the old block back (a 1x1 block: none).
+  if (pGrid->IsRecording(ctCmd)) {
+    pGrid->AddCommand(pGrid->m_pUndoImp->CreateSetCoveredCellsCmd(nRow, nCol, old.bottom, old.right), ctCmd);
+    if (ctCmd == 2 || ctCmd == 3) pGrid->RestoreCurrentCell(nRow, nCol, TRUE);
+  }
   return TRUE;
 }
 

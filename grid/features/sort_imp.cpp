@@ -8,6 +8,7 @@
 #include "grid/engine/control.h"
 #include "grid/engine/grid_core.h"
 #include "grid/engine/library_startup.h"
+#include "grid/engine/undo/command_factory.h"
 #include "grid/model/data.h"
 #include "grid/model/long_operation.h"
 #include "grid/model/param.h"
@@ -195,7 +196,7 @@ void KeysOfLine(CGXGridCore* pGrid, ROWCOL nLine, const CGXSortInfoArray& keys, 
 }
 
 BOOL MoveLines(CGXGridSortImp* self, CGXGridCore* pGrid, const CGXRange& range, CDWordArray& awOrder, UINT flags,
-               int /*ctCmd*/, BOOL bRows) {
+               int ctCmd, BOOL bRows) {
   if (!(bRows ? pGrid->StoreMoveDataRows(range, awOrder) : pGrid->StoreMoveDataCols(range, awOrder))) return FALSE;
   CGXGridParam* param = pGrid->GetParam();
   param->GetRangeList()->DeleteAll();
@@ -204,6 +205,15 @@ BOOL MoveLines(CGXGridSortImp* self, CGXGridCore* pGrid, const CGXRange& range, 
   if (CGXData* data = param->GetData()) data->Recalc(TRUE);
   if (bRows) self->UpdateAfterMoveRows(pGrid, range, flags, TRUE);
   else self->UpdateAfterMoveCols(pGrid, range, flags, TRUE);
+  // The inverse order moves every line back where it came from.
+  if (pGrid->IsRecording(ctCmd)) {
+    auto* inverse = new CDWordArray;
+    inverse->SetSize(awOrder.GetSize());
+    for (INT_PTR i = 0; i < awOrder.GetSize(); i++) inverse->SetAt((INT_PTR)awOrder[i], (DWORD)i);
+    CGXAbstractCommandFactory* factory = pGrid->m_pUndoImp;
+    pGrid->AddCommand(bRows ? factory->CreateMoveDataRowsCmd(range, inverse) : factory->CreateMoveDataColsCmd(range, inverse),
+                      ctCmd);
+  }
   return TRUE;
 }
 

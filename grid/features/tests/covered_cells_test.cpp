@@ -256,4 +256,31 @@ TEST_F(CoveredCells, CallStatisticsPageDrawsEachBlockAsOneCell) {
   EXPECT_EQ(CGXRange(0, 13, 1, 23), block);
 }
 
+TEST_F(CoveredCells, CoveringIsUndoneAndRedone) {
+  param->EnableUndo(TRUE);
+  param->m_nUndoLimit = 50;  // the shipped layout keeps none
+  ASSERT_TRUE(grid->SetCoveredCellsRowCol(2, 2, 3, 4));
+  ASSERT_TRUE(grid->SetCoveredCellsRowCol(2, 2, 5, 5));
+  EXPECT_TRUE(grid->Undo());
+  EXPECT_EQ("2,2-3,4", Block(2, 2));
+  EXPECT_EQ("-", Block(5, 5));
+  EXPECT_TRUE(grid->Undo());
+  EXPECT_EQ("-", Block(2, 2));
+  EXPECT_TRUE(grid->Redo());
+  EXPECT_EQ("2,2-3,4", Block(3, 3));
+  EXPECT_TRUE(grid->Redo());
+  EXPECT_EQ("2,2-5,5", Block(5, 5));
+
+  // Rows removed through the grid cut and remove blocks in one transaction, undone as one.
+  grid->SetCoveredCellsRowCol(2, 2, 2, 2);
+  grid->SetCoveredCellsRowCol(2, 1, 4, 1);
+  grid->SetCoveredCellsRowCol(4, 3, 7, 4);
+  ASSERT_TRUE(grid->RemoveRows(3, 5));
+  EXPECT_EQ("-", Block(2, 1));
+  EXPECT_EQ("-", Block(3, 3));
+  EXPECT_TRUE(grid->Undo());
+  EXPECT_EQ("2,1-4,1", Block(3, 1));
+  EXPECT_EQ("4,3-7,4", Block(6, 4));
+}
+
 }  // namespace

@@ -192,4 +192,18 @@ TEST_F(Sorting, RecordsViewSortPutsTheNewestFirstWithinAMonth) {
   EXPECT_EQ("bar", Column(0, 1)[1]);
 }
 
+TEST_F(Sorting, UndoRestoresTheOrder) {
+  param->EnableUndo(TRUE);
+  Fill({"b", "c", "a", "d"});
+  Fill({"1", "2", "3", "4"}, 2);
+  SortColumn(1, 1, 0);
+  EXPECT_EQ((V{"a", "b", "c", "d"}), Column(1));
+  EXPECT_TRUE(grid->Undo());
+  EXPECT_EQ((V{"b", "c", "a", "d"}), Column(1));
+  EXPECT_EQ((V{"1", "2", "3", "4"}), Column(2));
+  EXPECT_TRUE(grid->Redo());
+  EXPECT_EQ((V{"a", "b", "c", "d"}), Column(1));
+  EXPECT_EQ((V{"3", "1", "2", "4"}), Column(2));
+}
+
 }  // namespace

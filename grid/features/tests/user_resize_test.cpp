@@ -256,4 +256,31 @@ TEST_F(UserResize, CancelAndLiveResize) {
   EXPECT_FALSE(grid->m_userResize.tracking);
 }
 
+TEST_F(UserResize, HidingShowingAndUndo) {
+  param->EnableUndo(TRUE);
+  param->MinColWidth() = 0;  // the shipped layout keeps columns at 40 pixels at least
+  Drag(ColBorder(2), ColBorder(2) + CPoint(20, 0));
+  EXPECT_EQ(80, grid->GetColWidth(2));
+  EXPECT_TRUE(grid->Undo());
+  EXPECT_EQ(60, grid->GetColWidth(2));
+  EXPECT_TRUE(grid->Redo());
+  EXPECT_EQ(80, grid->GetColWidth(2));
+
+  // Below one pixel hides the column; then columns 3 and 4 too.
+  Drag(ColBorder(2), CPoint(Cell(0, 2).left, ColBorder(2).y));
+  EXPECT_TRUE(grid->IsColHidden(2));
+  EXPECT_EQ(0, grid->GetColWidth(2));
+  for (ROWCOL c : {3u, 4u}) Drag(ColBorder(c), CPoint(Cell(0, c).left, ColBorder(c).y));
+  EXPECT_TRUE(grid->IsColHidden(4));
+  EXPECT_TRUE(grid->Undo());
+  EXPECT_FALSE(grid->IsColHidden(4));
+  EXPECT_TRUE(grid->Redo());
+  // A double click on the border behind the hidden run shows all of it.
+  ROWCOL r = 0, c = 0;
+  ASSERT_EQ(1, grid->HitTest(ColBorder(1), &r, &c));
+  DoubleClick(ColBorder(1));
+  for (ROWCOL col : {2u, 3u, 4u}) EXPECT_FALSE(grid->IsColHidden(col)) << col;
+  EXPECT_EQ(80, grid->GetColWidth(2));
+}
+
 }  // namespace

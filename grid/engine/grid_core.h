@@ -922,6 +922,7 @@ private:
   void UpdateInserted(const RowColAxis& axis, ROWCOL nAt, ROWCOL nCount, UINT flags);
   void UpdateRemoved(const RowColAxis& axis, ROWCOL nFrom, ROWCOL nTo, UINT flags);
   void UpdateFrozen(const RowColAxis& axis, ROWCOL nOldFrozen, UINT flags);
+  void RedrawAfterCountChange(UINT flags, BOOL bScrollbars, BOOL bNoRepaint);
 
 private:
   void CacheBaseStyles();

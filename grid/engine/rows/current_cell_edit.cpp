@@ -10,14 +10,6 @@ CGXControl* GxActiveCurrentControl(CGXGridCore* pGrid) {
   return control && control->IsActiveAt(row, col) ? control : nullptr;
 }
 
-BOOL GxEndCurrentCellEditing(CGXGridCore* pGrid) {
-  CGXControl* control = GxActiveCurrentControl(pGrid);
-  if (!control || !control->GetModify()) return TRUE;
-  if (!pGrid->ValidateCurrentCell()) return FALSE;
-  control->StoreValue();
-  return TRUE;
-}
-
 void GxMoveCurrentCell(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol) {
   CGXControl* control = GxActiveCurrentControl(pGrid);
   pGrid->StoreCurrentCell(nRow, nCol);

@@ -107,11 +107,11 @@ BOOL CGXGridCore::SetColCount(ROWCOL nCols) {
 
 void CGXGridCore::UpdateChangedCount(const RowColAxis& axis, ROWCOL nOld, UINT flags) {
   // A current cell beyond the new count loses its control without storing the value.
-  if (m_bCurrentCell && axis.Current() > axis.Count())
-    if (CGXControl* control = GxActiveCurrentControl(this)) control->Deactivate();
+  if (m_bCurrentCell && axis.Current() > axis.Count()) TransferCurrentCell(FALSE);
   if (!m_pParam || m_pParam->m_bLockUpdate) return;
   nOld = std::min(nOld, axis.Count());
   axis.LastVisible() = 0xFFFFFFFF;
+  if (flags & 7) UpdateScrollbars(FALSE, FALSE);
   if (!m_bInitDone || !m_pGridWnd || !m_pGridWnd->GetSafeHwnd()) return;
   const ROWCOL last = axis.rows ? GetLastVisibleRow() : GetLastVisibleCol();
   if (last != 0xFFFFFFFF && nOld > last) return;
@@ -135,12 +135,14 @@ void CGXGridCore::UpdateChangedCount(const RowColAxis& axis, ROWCOL nOld, UINT f
   if (flags & 0x02) m_pGridWnd->UpdateWindow();
 }
 
-void CGXGridCore::UpdateChangedRowCount(ROWCOL nOldRows, UINT flags, BOOL) {
+void CGXGridCore::UpdateChangedRowCount(ROWCOL nOldRows, UINT flags, BOOL bHint) {
   UpdateChangedCount(RowColAxis{this, true}, nOldRows, flags);
+  if (HintsWanted(bHint)) m_pUpdateHintImp->HintRowCountChanged(this, nOldRows, flags);
 }
 
-void CGXGridCore::UpdateChangedColCount(ROWCOL nOldCols, UINT flags, BOOL) {
+void CGXGridCore::UpdateChangedColCount(ROWCOL nOldCols, UINT flags, BOOL bHint) {
   UpdateChangedCount(RowColAxis{this, false}, nOldCols, flags);
+  if (HintsWanted(bHint)) m_pUpdateHintImp->HintColCountChanged(this, nOldCols, flags);
 }
 
 // ---- insert -----------------------------------------------------------------------------------------------------
@@ -151,7 +153,7 @@ BOOL CGXGridCore::InsertRowsOrCols(const RowColAxis& axis, ROWCOL nAt, ROWCOL nC
   if (!m_pParam || nCount == 0) return FALSE;
   CGXLongOperationScope scope;
   scope.SetStatusText(m_pAppData->m_astrResourceTexts[txtInserting], FALSE);
-  if (!GxEndCurrentCellEditing(this)) return FALSE;
+  if (!EndEditing(TRUE, 2, TRUE)) return FALSE;
   if (ctCmd == 0) BeginTransaction(m_pAppData->m_astrResourceTexts[axis.rows ? txtInsertRows : txtInsertCols]);
 
   const BOOL recording = IsRecording(ctCmd);
@@ -256,15 +258,26 @@ void CGXGridCore::UpdateInserted(const RowColAxis& axis, ROWCOL nAt, ROWCOL nCou
   axis.LastVisible() = 0xFFFFFFFF;
   if (m_bCurrentCell && axis.Current() >= nAt) axis.MoveCurrent(axis.Current() + nCount);
   if (axis.First() == axis.Frozen()) axis.First()++;
-  if (!m_pParam->m_bLockUpdate) RedrawGrid(flags, FALSE);
+  RedrawAfterCountChange(flags, (flags & 6) != 0, FALSE);
 }
 
-void CGXGridCore::UpdateInsertRows(ROWCOL nRow, ROWCOL nCount, UINT flags, BOOL) {
+void CGXGridCore::UpdateInsertRows(ROWCOL nRow, ROWCOL nCount, UINT flags, BOOL bHint) {
   UpdateInserted(RowColAxis{this, true}, nRow, nCount, flags);
+  if (HintsWanted(bHint)) m_pUpdateHintImp->HintRowsInserted(this, nRow, nCount, flags);
 }
 
-void CGXGridCore::UpdateInsertCols(ROWCOL nCol, ROWCOL nCount, UINT flags, BOOL) {
+void CGXGridCore::UpdateInsertCols(ROWCOL nCol, ROWCOL nCount, UINT flags, BOOL bHint) {
   UpdateInserted(RowColAxis{this, false}, nCol, nCount, flags);
+  if (HintsWanted(bHint)) m_pUpdateHintImp->HintColsInserted(this, nCol, nCount, flags);
+}
+
+void CGXGridCore::RedrawAfterCountChange(UINT flags, BOOL bScrollbars, BOOL bNoRepaint) {
+  if (m_pParam->m_bLockUpdate) return;
+  // The scroll bars are recalculated once, after the repaint.
+  const DWORD lock = LockScrollbarUpdate(TRUE);
+  RedrawGrid(flags, FALSE);
+  LockScrollbarUpdate(lock);
+  if (bScrollbars) UpdateScrollbars(bNoRepaint, FALSE);
 }
 
 // ---- remove -----------------------------------------------------------------------------------------------------
@@ -273,7 +286,7 @@ BOOL CGXGridCore::RemoveRowsOrCols(const RowColAxis& axis, ROWCOL nFrom, ROWCOL 
   if (!m_pParam || nTo < nFrom) return FALSE;
   CGXLongOperationScope scope;
   scope.SetStatusText(m_pAppData->m_astrResourceTexts[txtRemoving], FALSE);
-  if (!GxEndCurrentCellEditing(this)) return FALSE;
+  if (!EndEditing(TRUE, 2, TRUE)) return FALSE;
   if (ctCmd == 0) BeginTransaction(m_pAppData->m_astrResourceTexts[axis.rows ? txtRemoveRows : txtRemoveCols]);
 
   const ROWCOL n = nTo - nFrom + 1;
@@ -379,10 +392,8 @@ void CGXGridCore::UpdateRemoved(const RowColAxis& axis, ROWCOL nFrom, ROWCOL nTo
     const ROWCOL current = axis.Current();
     if (current >= nFrom && current <= nTo) {
       // The cell went with its row: no current cell, and its control lets go of it.
-      if (CGXControl* control = GxActiveCurrentControl(this)) control->Deactivate();
-      m_bCurrentCell = FALSE;
-      m_nCurrentRow = m_nCurrentCol = 0;
-      m_pCurrentControl = nullptr;
+      TransferCurrentCell(FALSE);
+      StoreCurrentCell(FALSE, 0, 0);
     } else if (current > nTo) {
       axis.MoveCurrent(current - (nTo - nFrom + 1));
     }
@@ -390,15 +401,17 @@ void CGXGridCore::UpdateRemoved(const RowColAxis& axis, ROWCOL nFrom, ROWCOL nTo
   // The first scrolling row (column) stays within the count.
   const ROWCOL firstScroll = axis.Frozen() + 1;
   if (axis.First() > std::max(axis.Count(), firstScroll)) axis.First() = std::max(axis.Count(), firstScroll);
-  if (!m_pParam->m_bLockUpdate) RedrawGrid(flags, FALSE);
+  RedrawAfterCountChange(flags, flags != 0, (flags & 2) == 0);
 }
 
-void CGXGridCore::UpdateRemoveRows(ROWCOL nFrom, ROWCOL nTo, int*, UINT flags, BOOL) {
+void CGXGridCore::UpdateRemoveRows(ROWCOL nFrom, ROWCOL nTo, int* anOldHeights, UINT flags, BOOL bHint) {
   UpdateRemoved(RowColAxis{this, true}, nFrom, nTo, flags);
+  if (HintsWanted(bHint)) m_pUpdateHintImp->HintRowsRemoved(this, nFrom, nTo, anOldHeights, flags);
 }
 
-void CGXGridCore::UpdateRemoveCols(ROWCOL nFrom, ROWCOL nTo, int*, UINT flags, BOOL) {
+void CGXGridCore::UpdateRemoveCols(ROWCOL nFrom, ROWCOL nTo, int* anOldWidths, UINT flags, BOOL bHint) {
   UpdateRemoved(RowColAxis{this, false}, nFrom, nTo, flags);
+  if (HintsWanted(bHint)) m_pUpdateHintImp->HintColsRemoved(this, nFrom, nTo, anOldWidths, flags);
 }
 
 // ---- move ---------------------------------------------------------------------------------------------------------
@@ -475,7 +488,7 @@ BOOL CGXGridCore::SetFrozenColsEx(ROWCOL nFrozen, ROWCOL nHeader, UINT flags, in
 void CGXGridCore::UpdateFrozen(const RowColAxis& axis, ROWCOL nOldFrozen, UINT flags) {
   axis.First() = std::max(axis.First(), axis.Frozen() + 1);
   axis.LastVisible() = 0xFFFFFFFF;
-  if (CGXControl* control = GxActiveCurrentControl(this)) control->HideCaretAndFocus();
+  HideCurrentCellCaret();
   const ROWCOL newFrozen = axis.Frozen();
   const CGXRange changed = axis.Whole(std::min(nOldFrozen, newFrozen), std::max(nOldFrozen, newFrozen) + 1);
   DelayMergeCells(changed);
@@ -483,12 +496,14 @@ void CGXGridCore::UpdateFrozen(const RowColAxis& axis, ROWCOL nOldFrozen, UINT f
   if (!m_pParam->m_bLockUpdate) RedrawGrid(flags, FALSE);
 }
 
-void CGXGridCore::UpdateFrozenRows(ROWCOL nOldFrozen, ROWCOL, UINT flags, BOOL) {
+void CGXGridCore::UpdateFrozenRows(ROWCOL nOldFrozen, ROWCOL nOldHeader, UINT flags, BOOL bHint) {
   if (m_pParam) UpdateFrozen(RowColAxis{this, true}, nOldFrozen, flags);
+  if (HintsWanted(bHint)) m_pUpdateHintImp->HintFrozenRows(this, nOldFrozen, nOldHeader, flags);
 }
 
-void CGXGridCore::UpdateFrozenCols(ROWCOL nOldFrozen, ROWCOL, UINT flags, BOOL) {
+void CGXGridCore::UpdateFrozenCols(ROWCOL nOldFrozen, ROWCOL nOldHeader, UINT flags, BOOL bHint) {
   if (m_pParam) UpdateFrozen(RowColAxis{this, false}, nOldFrozen, flags);
+  if (HintsWanted(bHint)) m_pUpdateHintImp->HintFrozenCols(this, nOldFrozen, nOldHeader, flags);
 }
 
 // ---- hidden rows and columns, fitting -------------------------------------------------------------------------------

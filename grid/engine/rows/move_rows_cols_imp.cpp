@@ -51,18 +51,20 @@ void UpdateMove(CGXGridCore* g, bool rows, ROWCOL nFrom, ROWCOL nTo, ROWCOL nDes
                      g->GetMergeCellsMode();
   if (whole) {
     g->RedrawGrid(flags ? flags : 1, FALSE);
+    if (flags & 7) g->UpdateScrollbars(FALSE, FALSE);
     return;
   }
   CGXRange changed;
   if (rows) changed.SetRows(first, std::max(first, std::max(nTo, nDest + n - 1)));
   else changed.SetCols(first, std::max(first, std::max(nTo, nDest + n - 1)));
   g->RedrawRangeEx(changed, flags ? flags : 1, FALSE);
+  if (flags & 7) g->UpdateScrollbars(FALSE, FALSE);
 }
 
 BOOL Move(CGXGridCore* g, bool rows, ROWCOL nFrom, ROWCOL nTo, ROWCOL nDest, UINT flags, int ctCmd) {
   CGXGridParam* param = g->GetParam();
   if (!param || nTo < nFrom) return FALSE;
-  if (!GxEndCurrentCellEditing(g)) return FALSE;
+  if (!g->EndEditing(TRUE, 2, TRUE)) return FALSE;
   const ROWCOL n = nTo - nFrom + 1;
   if (ctCmd == 0) {
     g->BeginTransaction(g->m_pAppData->m_astrResourceTexts[rows ? txtMoveRows : txtMoveCols]);
@@ -120,12 +122,14 @@ BOOL CGXGridMoveRowsColsImp::StoreMoveCols(CGXGridCore* pGrid, ROWCOL nFrom, ROW
   return StoreMove(pGrid, false, nFrom, nTo, nDest, bForce);
 }
 void CGXGridMoveRowsColsImp::UpdateMoveRows(CGXGridCore* pGrid, ROWCOL nFrom, ROWCOL nTo, ROWCOL nDest, UINT flags,
-                                            BOOL) {
+                                            BOOL bHint) {
   UpdateMove(pGrid, true, nFrom, nTo, nDest, flags);
+  if (pGrid->HintsWanted(bHint)) pGrid->m_pUpdateHintImp->HintRowsMoved(pGrid, nFrom, nTo, nDest, flags);
 }
 void CGXGridMoveRowsColsImp::UpdateMoveCols(CGXGridCore* pGrid, ROWCOL nFrom, ROWCOL nTo, ROWCOL nDest, UINT flags,
-                                            BOOL) {
+                                            BOOL bHint) {
   UpdateMove(pGrid, false, nFrom, nTo, nDest, flags);
+  if (pGrid->HintsWanted(bHint)) pGrid->m_pUpdateHintImp->HintColsMoved(pGrid, nFrom, nTo, nDest, flags);
 }
 BOOL CGXGridMoveRowsColsImp::MoveRows(CGXGridCore* pGrid, ROWCOL nFrom, ROWCOL nTo, ROWCOL nDest, UINT flags,
                                       int ctCmd) {

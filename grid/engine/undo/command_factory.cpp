@@ -58,6 +58,11 @@ void Recalc(CGXGridCore* pGrid) {
   if (pGrid->GetParam() && pGrid->GetParam()->GetData()) pGrid->GetParam()->GetData()->Recalc(TRUE);
 }
 
+void RecalcAndUpdateScrollbars(CGXGridCore* pGrid) {
+  Recalc(pGrid);
+  pGrid->UpdateScrollbars(TRUE, FALSE);
+}
+
 void DeleteStyles(CObArray*& pArray) {
   GxDeleteStyleArray(pArray, pArray ? pArray->GetSize() : 0);
   pArray = nullptr;
@@ -295,28 +300,25 @@ BOOL CGXCommandFactory::Undo(CGXGridCore* pGrid) {
   const BOOL ok = pGrid->ExecuteCommand(cmd, 2);
   if (ok) delete cmd;
   else undo.AddHead(cmd);
-  Recalc(pGrid);
+  RecalcAndUpdateScrollbars(pGrid);
   return ok;
 }
 
 BOOL CGXCommandFactory::Redo(CGXGridCore* pGrid) {
   CGXGridParam* param = pGrid->GetParam();
   if (!param) return FALSE;
-  if (GxActiveCurrentControl(pGrid) && !GxEndCurrentCellEditing(pGrid)) return FALSE;
+  if (GxActiveCurrentControl(pGrid) && !pGrid->EndEditing(TRUE, 1, FALSE)) return FALSE;
   CObList& redo = param->GetRedoList();
   if (redo.IsEmpty()) return FALSE;
   auto* cmd = static_cast<CGXCommand*>(redo.RemoveHead());
   const BOOL ok = pGrid->ExecuteCommand(cmd, 3);
   if (ok) {
-    if (cmd->m_bCCell && !pGrid->IsCurrentCell(cmd->m_nRow, cmd->m_nCol)) {
-      GxMoveCurrentCell(pGrid, cmd->m_nRow, cmd->m_nCol);
-      pGrid->ScrollCellInView(cmd->m_nRow, cmd->m_nCol, 2, FALSE);
-    }
+    if (cmd->m_bCCell) pGrid->SetCurrentCell(cmd->m_nRow, cmd->m_nCol, 10);
     delete cmd;
   } else {
     redo.AddHead(cmd);
   }
-  Recalc(pGrid);
+  RecalcAndUpdateScrollbars(pGrid);
   return ok;
 }
 
@@ -373,8 +375,8 @@ void CGXCommandFactory::RestoreCurrentCell(CGXGridCore* pGrid, ROWCOL nRow, ROWC
     pGrid->m_bDeferredMakeCurrent = bMakeCurrent;
     return;
   }
-  if (bMakeCurrent && !pGrid->IsCurrentCell(nRow, nCol)) GxMoveCurrentCell(pGrid, nRow, nCol);
-  pGrid->ScrollCellInView(nRow, nCol, 2, FALSE);
+  if (bMakeCurrent && !pGrid->IsCurrentCell(nRow, nCol)) pGrid->SetCurrentCell(nRow, nCol, 10);
+  else pGrid->ScrollCellInView(nRow, nCol, 2, FALSE);
   if (CWnd* wnd = pGrid->GridWnd())
     if (wnd->GetSafeHwnd()) wnd->UpdateWindow();
 }

@@ -79,6 +79,11 @@ BOOL CGXBlockCmd::Execute(CGXGridCore* pGrid, int ctCmd) {
   if ((ctCmd == 2 || ctCmd == 3) && pGrid->m_pUndoImp) {
     reversing = pGrid->m_pUndoImp->CreateBlockCmd(m_sName);
     if (reversing) {
+      // Like every recorded command it remembers the current cell, which a redo returns to.
+      ROWCOL row = 0, col = 0;
+      reversing->m_bCCell = pGrid->GetCurrentCell(row, col);
+      reversing->m_nRow = row;
+      reversing->m_nCol = col;
       reversingList = ctCmd == 2 ? &param->GetRedoList() : &param->GetUndoList();
       reversingList->AddHead(reversing);
     }

@@ -48,6 +48,17 @@ void CGXGridUpdateHintImp::ReplayHint(CGXGridCore* pGrid, CGXGridHint& hint) {
   switch (hint.m_id) {
     case 1: pGrid->RedrawGrid(flags, FALSE); break;
     case 2: pGrid->RedrawRange(hint.m_nRow1, hint.m_nCol1, hint.m_nRow2, hint.m_nCol2, flags, FALSE); break;
+    // Rows and columns: the other views share the stored change and only update.
+    case 3: pGrid->UpdateChangedRowCount(hint.m_nRow1, flags, FALSE); break;
+    case 4: pGrid->UpdateChangedColCount(hint.m_nCol1, flags, FALSE); break;
+    case 7: pGrid->UpdateInsertCols(hint.m_nCol1, (ROWCOL)hint.lParam2, flags, FALSE); break;
+    case 8: pGrid->UpdateInsertRows(hint.m_nRow1, (ROWCOL)hint.lParam2, flags, FALSE); break;
+    case 9: pGrid->UpdateRemoveCols(hint.m_nCol1, hint.m_nCol2, static_cast<int*>(hint.vptr), flags, FALSE); break;
+    case 10: pGrid->UpdateRemoveRows(hint.m_nRow1, hint.m_nRow2, static_cast<int*>(hint.vptr), flags, FALSE); break;
+    case 11: pGrid->UpdateMoveCols(hint.m_nCol1, hint.m_nCol2, hint.m_nCol3, flags, FALSE); break;
+    case 12: pGrid->UpdateMoveRows(hint.m_nRow1, hint.m_nRow2, hint.m_nRow3, flags, FALSE); break;
+    case 15: pGrid->UpdateFrozenRows(hint.m_nRow1, hint.m_nRow2, flags, FALSE); break;
+    case 16: pGrid->UpdateFrozenCols(hint.m_nCol1, hint.m_nCol2, flags, FALSE); break;
     case 5:
       pGrid->UpdateChangedRowHeights(hint.m_nRow1, hint.m_nRow2, static_cast<int*>(hint.vptr), flags, FALSE);
       break;

@@ -12,6 +12,7 @@
 #include "grid/model/library_state.h"
 #include "grid/model/param.h"
 #include "grid/model/style.h"
+#include "grid/model/styles_map.h"
 #include "platform/backend/headless.h"
 
 class RowsFixture : public GridWindowFixture {
@@ -39,6 +40,10 @@ protected:
     g.AttachParam(p, TRUE);
     EXPECT_TRUE(g.Create(WS_VISIBLE, CRect(0, 0, 380, 280), &parent, 100));
     g.Initialize();
+    // Cells can be entered (the shipped layout's standard style disables them).
+    CGXStyle* standard = nullptr;
+    CGXStylesMap* map = p->GetStylesMap();
+    if (map && map->LookupStyle(map->m_wStyleStandard, standard)) standard->SetEnabled(TRUE);
     p->GetData()->StoreRowCount(20);
     p->GetData()->StoreColCount(6);
     for (ROWCOL r = 1; r <= 20; r++) g.SetValueRange(CGXRange(r, 1), Name(r), 0, 0, 0);

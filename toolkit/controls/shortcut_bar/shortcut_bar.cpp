@@ -1,4 +1,5 @@
 #include "toolkit/controls/shortcut_bar/shortcut_bar.h"
+#include "toolkit/controls/shortcut_bar/shortcut_list_ctrl.h"
 
 #include <cstring>
 #include <functional>
@@ -43,6 +44,7 @@ END_MESSAGE_MAP()
 SECShortcutBar::SECShortcutBar()
     : m_pBarClass(RUNTIME_CLASS(SECBar)),
       m_pListBarClass(RUNTIME_CLASS(SECListBar)),
+      m_pListClass(RUNTIME_CLASS(SECShortcutListCtrl)),
       m_clrLabelText(::GetSysColor(COLOR_MENUTEXT)),
       m_clrLabelBack(::GetSysColor(COLOR_BTNFACE)) {
   ShortcutBarClass();
@@ -185,6 +187,7 @@ SECListBar* SECShortcutBar::InsertListBar(int nIndex, LPCTSTR lpszLabel, BOOL bR
 SECListBar* SECShortcutBar::AddOrInsertListBar(int nIndex, LPCTSTR lpszLabel, BOOL bRecalc) {
   CWnd* pList = CreateBarWindow(m_pListClass, (UINT)-1, nullptr);
   if (!pList) return nullptr;
+  if (auto* pIcons = DYNAMIC_DOWNCAST(SECShortcutListCtrl, pList)) pIcons->SetLookFlag(m_bListLook);
   pList->SendMessage(WM_SYSCOLORCHANGE);
   std::unique_ptr<SECListBar> pBar(CreateListBarObject());
   pBar->CreateBrushes();

@@ -91,7 +91,7 @@ public:
   DWORD m_dwBehavior = 0;
   CRuntimeClass* m_pBarClass;
   CRuntimeClass* m_pListBarClass;
-  CRuntimeClass* m_pListClass = nullptr;  // the icon list; none until a class is given
+  CRuntimeClass* m_pListClass;  // the icon list
   int m_nLastWidth = 0;
   int m_nLastHeight = 0;
   CString m_strFaceName;

@@ -2,9 +2,7 @@
 // drags, pixels.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <vector>
 
 #include "platform/backend/headless.h"
@@ -16,6 +14,7 @@
 #include "platform/window/input.h"
 #include "toolkit/controls/shortcut_bar/shortcut_bar.h"
 #include "toolkit/controls/shortcut_bar/shortcut_list_ctrl.h"
+#include "toolkit/controls/shortcut_bar/tests/test_views.h"
 
 namespace {
 
@@ -39,12 +38,7 @@ LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
-std::string SnapshotPath(const std::string& name) {
-  const char* build = std::getenv("VXA_BUILD_DIR");
-  std::filesystem::path dir = std::filesystem::path(build ? build : ".") / "snapshots" / "toolkit";
-  std::filesystem::create_directories(dir);
-  return (dir / name).string();
-}
+using shortcut_test::SnapshotPath;
 
 // Coloured squares with a magenta mask: 32 px for the large mode, 16 px for the small one.
 void FillImages(CImageList& images, int size) {

@@ -326,13 +326,14 @@ ROWCOL CGXGridCore::CalcClientRowFromPt(CPoint point, int* pTop) {
 int CGXGridCore::GetColLeft(ROWCOL nClientCol) {
   RECT rc;
   GetGridClientRect(&rc);
-  return rc.left + CalcSumOfClientColWidths(0, nClientCol - 1);
+  // Client column 0 starts at the area's edge (no run from 0 to 0 - 1).
+  return nClientCol == 0 ? rc.left : rc.left + CalcSumOfClientColWidths(0, nClientCol - 1);
 }
 
 int CGXGridCore::GetRowTop(ROWCOL nClientRow) {
   RECT rc;
   GetGridClientRect(&rc);
-  return rc.top + CalcSumOfClientRowHeights(0, nClientRow - 1);
+  return nClientRow == 0 ? rc.top : rc.top + CalcSumOfClientRowHeights(0, nClientRow - 1);
 }
 
 ROWCOL CGXGridCore::GetLastVisibleRow() {

@@ -320,6 +320,14 @@ TEST_F(Scroll, ScrollUnitKeepsPositionsWithinSixteenBits) {
   EXPECT_EQ(grid.SetScrollPos(0, 10, TRUE), 0);
 }
 
+TEST_F(Scroll, EdgesOfTheFirstClientRowAndColumnAreTheAreas) {
+  // Client index 0 once ran a sum over every index below it, 2^32 of them.
+  EXPECT_EQ(grid.GetColLeft(0), 0);
+  EXPECT_EQ(grid.GetRowTop(0), 0);
+  EXPECT_EQ(grid.GetColLeft(2), kRowHeader + kCol);
+  EXPECT_EQ(grid.GetRowTop(2), kHeader + kRow);
+}
+
 TEST_F(Scroll, AutoScrollPostsTheFirstTimerStepAtOnce) {
   MSG msg;
   while (::PeekMessage(&msg, grid.m_hWnd, WM_TIMER, WM_TIMER, PM_REMOVE)) {

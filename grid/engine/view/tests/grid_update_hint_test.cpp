@@ -51,6 +51,14 @@ public:
     Record("OnNameChange " + std::to_string(lArgument), bHint);
     return CTestGridView::OnNameChange(lArgument, bHint);
   }
+  void UpdateInsertRows(ROWCOL nRow, ROWCOL nCount, UINT flags, BOOL bHint) override {
+    Record("InsertRows " + std::to_string(nRow) + "+" + std::to_string(nCount), bHint);
+    CTestGridView::UpdateInsertRows(nRow, nCount, flags, bHint);
+  }
+  void UpdateChangedRowCount(ROWCOL nOldRows, UINT flags, BOOL bHint) override {
+    Record("RowCount " + std::to_string(nOldRows), bHint);
+    CTestGridView::UpdateChangedRowCount(nOldRows, flags, bHint);
+  }
   BOOL EndEditing(BOOL, UINT, BOOL) override { return valid; }
   void OnGridUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override {
     if (auto* hint = dynamic_cast<CGXGridHint*>(pHint)) hints.push_back(hint->m_id);
@@ -106,6 +114,8 @@ TEST_F(GridUpdateHint, AChangeInOnePaneIsReplayedInTheOtherWithHintsOff) {
       {2, [](CHintView* v) { v->RedrawRange(2, 3, 4, 5, 1, TRUE); }, "RedrawRange 2,3,4,5"},
       {5, [](CHintView* v) { v->UpdateChangedRowHeights(3, 6, nullptr, 1, TRUE); }, "RowHeights 3-6"},
       {6, [](CHintView* v) { v->UpdateChangedColWidths(2, 2, nullptr, 1, TRUE); }, "ColWidths 2-2"},
+      {3, [](CHintView* v) { v->m_pUpdateHintImp->HintRowCountChanged(v, 100, 1); }, "RowCount 100"},
+      {8, [](CHintView* v) { v->m_pUpdateHintImp->HintRowsInserted(v, 5, 2, 1); }, "InsertRows 5+2"},
       {19, [](CHintView* v) { v->OnZoomChanged(150, 1, TRUE); }, "OnZoomChanged 150"},
       {20, [](CHintView* v) { v->SetZoom(120, TRUE); }, "SetZoom 120"},
       {33, [](CHintView* v) { v->m_pUpdateHintImp->HintRecalc(v, 1); }, "RedrawGrid"},

@@ -923,6 +923,9 @@ private:
   void UpdateRemoved(const RowColAxis& axis, ROWCOL nFrom, ROWCOL nTo, UINT flags);
   void UpdateFrozen(const RowColAxis& axis, ROWCOL nOldFrozen, UINT flags);
   void RedrawAfterCountChange(UINT flags, BOOL bScrollbars, BOOL bNoRepaint);
+  BOOL StoreInsertLines(const RowColAxis& axis, ROWCOL nAt, ROWCOL nCount, BOOL bForce);
+  BOOL StoreRemoveLines(const RowColAxis& axis, ROWCOL nFrom, ROWCOL nTo, BOOL bForce);
+  void DelaySpansFrom(const RowColAxis& axis, ROWCOL nFirst);
 
 private:
   void CacheBaseStyles();

@@ -225,33 +225,40 @@ BOOL CGXGridCore::InsertCols(ROWCOL nCol, ROWCOL nCount, int* anWidths, CObArray
                           ctCmd);
 }
 
-BOOL CGXGridCore::StoreInsertRows(ROWCOL nRow, ROWCOL nCount, BOOL bForce) {
-  if (!m_pParam || RowColAxis{this, true}.Refused()) return FALSE;
-  if (CGXData* data = m_pParam->GetData()) bForce |= data->InsertRows(nRow, nCount);
+// The parameter object's lists, sizes and marks follow the store; the spans from the first changed line are
+// evaluated again.
+BOOL CGXGridCore::StoreInsertLines(const RowColAxis& axis, ROWCOL nAt, ROWCOL nCount, BOOL bForce) {
+  if (!m_pParam || axis.Refused()) return FALSE;
+  if (CGXData* data = m_pParam->GetData()) bForce |= axis.rows ? data->InsertRows(nAt, nCount) : data->InsertCols(nAt, nCount);
   if (!bForce) return FALSE;
   SetModifiedFlag(TRUE);
-  if (m_pHideCellsImp) m_pHideCellsImp->InsertRows(this, nRow, nCount);
-  m_pParam->m_RowHeights.ShiftKeysForInsert(nRow, nCount);
-  m_pParam->GetRangeList()->InsertRows(nRow, nCount);
-  m_pParam->GetCoveredCellsList()->InsertRows(nRow, nCount);
+  FreeObjectCache();
+  if (m_pHideCellsImp) {
+    if (axis.rows) m_pHideCellsImp->InsertRows(this, nAt, nCount);
+    else m_pHideCellsImp->InsertCols(this, nAt, nCount);
+  }
+  axis.Sizes().ShiftKeysForInsert(nAt, nCount);
+  for (CGXRangeList* list : {m_pParam->GetRangeList(), m_pParam->GetCoveredCellsList()}) {
+    if (axis.rows) list->InsertRows(nAt, nCount);
+    else list->InsertCols(nAt, nCount);
+  }
   m_pParam->UpdateCoveredCellPool();
-  if (GetMergeCellsMode()) DelayMergeCells(CGXRange().SetRows(nRow, std::max(nRow, GetRowCount())));
+  DelaySpansFrom(axis, nAt);
   return TRUE;
 }
 
+void CGXGridCore::DelaySpansFrom(const RowColAxis& axis, ROWCOL nFirst) {
+  const CGXRange rest = axis.Whole(nFirst, std::max(nFirst, axis.Count()));
+  if (!axis.rows && GetFloatCellsMode()) DelayFloatCells(rest);
+  if (GetMergeCellsMode()) DelayMergeCells(rest);
+}
+
+BOOL CGXGridCore::StoreInsertRows(ROWCOL nRow, ROWCOL nCount, BOOL bForce) {
+  return StoreInsertLines(RowColAxis{this, true}, nRow, nCount, bForce);
+}
+
 BOOL CGXGridCore::StoreInsertCols(ROWCOL nCol, ROWCOL nCount, BOOL bForce) {
-  if (!m_pParam || RowColAxis{this, false}.Refused()) return FALSE;
-  if (CGXData* data = m_pParam->GetData()) bForce |= data->InsertCols(nCol, nCount);
-  if (!bForce) return FALSE;
-  SetModifiedFlag(TRUE);
-  if (m_pHideCellsImp) m_pHideCellsImp->InsertCols(this, nCol, nCount);
-  m_pParam->m_ColWidths.ShiftKeysForInsert(nCol, nCount);
-  m_pParam->GetRangeList()->InsertCols(nCol, nCount);
-  m_pParam->GetCoveredCellsList()->InsertCols(nCol, nCount);
-  m_pParam->UpdateCoveredCellPool();
-  if (GetFloatCellsMode()) DelayFloatCells(CGXRange().SetCols(nCol, std::max(nCol, GetColCount())));
-  if (GetMergeCellsMode()) DelayMergeCells(CGXRange().SetCols(nCol, std::max(nCol, GetColCount())));
-  return TRUE;
+  return StoreInsertLines(RowColAxis{this, false}, nCol, nCount, bForce);
 }
 
 void CGXGridCore::UpdateInserted(const RowColAxis& axis, ROWCOL nAt, ROWCOL nCount, UINT flags) {
@@ -355,35 +362,33 @@ BOOL CGXGridCore::RemoveCols(ROWCOL nFrom, ROWCOL nTo, UINT flags, int ctCmd) {
   return RemoveRowsOrCols(RowColAxis{this, false}, nFrom, nTo, flags, ctCmd);
 }
 
-BOOL CGXGridCore::StoreRemoveRows(ROWCOL nFrom, ROWCOL nTo, BOOL bForce) {
-  if (!m_pParam || RowColAxis{this, true}.Refused()) return FALSE;
-  const ROWCOL oldCount = GetRowCount();
-  if (CGXData* data = m_pParam->GetData()) bForce |= data->RemoveRows(nFrom, nTo);
+BOOL CGXGridCore::StoreRemoveLines(const RowColAxis& axis, ROWCOL nFrom, ROWCOL nTo, BOOL bForce) {
+  if (!m_pParam || axis.Refused()) return FALSE;
+  const ROWCOL oldCount = axis.Count();
+  if (CGXData* data = m_pParam->GetData()) bForce |= axis.rows ? data->RemoveRows(nFrom, nTo) : data->RemoveCols(nFrom, nTo);
   if (!bForce) return FALSE;
   SetModifiedFlag(TRUE);
-  if (m_pHideCellsImp) m_pHideCellsImp->RemoveRows(this, nFrom, nTo);
-  m_pParam->m_RowHeights.ShiftKeysForRemove(nFrom, nTo);
-  m_pParam->GetRangeList()->RemoveRows(nFrom, nTo, oldCount);
-  m_pParam->GetCoveredCellsList()->RemoveRows(nFrom, nTo, oldCount);
+  FreeObjectCache();
+  if (m_pHideCellsImp) {
+    if (axis.rows) m_pHideCellsImp->RemoveRows(this, nFrom, nTo);
+    else m_pHideCellsImp->RemoveCols(this, nFrom, nTo);
+  }
+  axis.Sizes().ShiftKeysForRemove(nFrom, nTo);
+  for (CGXRangeList* list : {m_pParam->GetRangeList(), m_pParam->GetCoveredCellsList()}) {
+    if (axis.rows) list->RemoveRows(nFrom, nTo, oldCount);
+    else list->RemoveCols(nFrom, nTo, oldCount);
+  }
   m_pParam->UpdateCoveredCellPool();
-  if (GetMergeCellsMode()) DelayMergeCells(CGXRange().SetRows(nFrom, std::max(nFrom, GetRowCount())));
+  DelaySpansFrom(axis, nFrom);
   return TRUE;
 }
 
+BOOL CGXGridCore::StoreRemoveRows(ROWCOL nFrom, ROWCOL nTo, BOOL bForce) {
+  return StoreRemoveLines(RowColAxis{this, true}, nFrom, nTo, bForce);
+}
+
 BOOL CGXGridCore::StoreRemoveCols(ROWCOL nFrom, ROWCOL nTo, BOOL bForce) {
-  if (!m_pParam || RowColAxis{this, false}.Refused()) return FALSE;
-  const ROWCOL oldCount = GetColCount();
-  if (CGXData* data = m_pParam->GetData()) bForce |= data->RemoveCols(nFrom, nTo);
-  if (!bForce) return FALSE;
-  SetModifiedFlag(TRUE);
-  if (m_pHideCellsImp) m_pHideCellsImp->RemoveCols(this, nFrom, nTo);
-  m_pParam->m_ColWidths.ShiftKeysForRemove(nFrom, nTo);
-  m_pParam->GetRangeList()->RemoveCols(nFrom, nTo, oldCount);
-  m_pParam->GetCoveredCellsList()->RemoveCols(nFrom, nTo, oldCount);
-  m_pParam->UpdateCoveredCellPool();
-  if (GetFloatCellsMode()) DelayFloatCells(CGXRange().SetCols(nFrom, std::max(nFrom, GetColCount())));
-  if (GetMergeCellsMode()) DelayMergeCells(CGXRange().SetCols(nFrom, std::max(nFrom, GetColCount())));
-  return TRUE;
+  return StoreRemoveLines(RowColAxis{this, false}, nFrom, nTo, bForce);
 }
 
 void CGXGridCore::UpdateRemoved(const RowColAxis& axis, ROWCOL nFrom, ROWCOL nTo, UINT flags) {

@@ -22,6 +22,7 @@ BOOL StoreMove(CGXGridCore* g, bool rows, ROWCOL nFrom, ROWCOL nTo, ROWCOL nDest
   if (CGXData* data = param->GetData()) bForce |= rows ? data->MoveRows(nFrom, nTo, nDest) : data->MoveCols(nFrom, nTo, nDest);
   if (!bForce) return FALSE;
   g->SetModifiedFlag(TRUE);
+  g->FreeObjectCache();  // composed styles are cached by row and column
   if (g->m_pHideCellsImp) {
     if (rows) g->m_pHideCellsImp->MoveRows(g, nFrom, nTo, nDest);
     else g->m_pHideCellsImp->MoveCols(g, nFrom, nTo, nDest);

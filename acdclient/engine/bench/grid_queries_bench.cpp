@@ -14,31 +14,11 @@
 #include "acdclient/engine/acd_query_grid_stat.h"
 #include "acdclient/engine/acd_query_grid_status.h"
 #include "acdclient/engine/acd_query_tree.h"
-#include "acdclient/engine/tests/server_info.h"
+#include "acdclient/engine/bench/demo_session.h"
 
 namespace {
 
-AcdConnection* Session() {
-  static AcdConnection* conn = [] {
-    std::string root = VXA_SOURCE_ROOT;
-    const char* demo = getenv("VXA_DEMO_DIR");
-    std::string dir = demo && *demo ? demo : root + "/build/demo";
-    std::string start = root + "/scripts/demo start >/dev/null";
-    TestServer server;
-    if (system(start.c_str()) != 0 || !ReadServerInfo(dir + "/server.info", &server)) {
-      fprintf(stderr, "the demo database did not start (%s)\n", start.c_str());
-      exit(1);
-    }
-    UseServerDefaults(server);
-    auto* c = new AcdConnection;
-    if (!c->Connect("127.0.0.1", server.user.c_str(), server.password.c_str())) {
-      fprintf(stderr, "connect failed: %s\n", (LPCTSTR)c->GetError());
-      exit(1);
-    }
-    return c;
-  }();
-  return conn;
-}
+AcdConnection* Session() { return DemoSession(VXA_SOURCE_ROOT); }
 
 // The server's own time for the statements run since the last call, from the session's statement profile.
 class ServerClock {

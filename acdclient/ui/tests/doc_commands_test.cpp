@@ -221,17 +221,19 @@ TEST_F(DocCommandsTest, ActiveGridWakesOnlyOnAChange) {
 }
 
 TEST_F(DocCommandsTest, ConnectWaitsForRegistrationAndCancelChangesNothing) {
-  // No view registered: no dialog.
+  // No view registered (the panes' registrations forgotten): no dialog.
+  doc->treesRegistered = doc->hostsRegistered = 0;
+  size_t before = ModalsOfKind("Dialog").size();
   Frame()->SendMessage(WM_COMMAND, ID_FILE_CONNECT);
-  EXPECT_TRUE(ModalsOfKind("Dialog").empty());
+  EXPECT_EQ(before, ModalsOfKind("Dialog").size());
   StandInViews views;
   views.Register(doc, Frame());
   CString pane = Frame()->m_wndStatusBar.GetPaneText(1);
   ScriptModalAnswer("Dialog", IDCANCEL);
   Frame()->SendMessage(WM_COMMAND, ID_FILE_CONNECT);
   auto dialogs = ModalsOfKind("Dialog");
-  ASSERT_EQ(1u, dialogs.size());
-  EXPECT_EQ("Connect to MySQL Server", dialogs[0].caption);
+  ASSERT_EQ(before + 1, dialogs.size());
+  EXPECT_EQ("Connect to MySQL Server", dialogs.back().caption);
   CString caption;
   Frame()->GetWindowText(caption);
   EXPECT_EQ("VXA - no session", std::string((LPCTSTR)caption));

@@ -47,8 +47,11 @@ TEST_F(FrameTest, StartsMaximisedWithNoSessionCaption) {
   EXPECT_EQ("VXA - no session", WindowText(Frame()));
   EXPECT_TRUE(Frame()->IsZoomed());
   EXPECT_TRUE(Frame()->IsWindowVisible());
-  // No view is registered yet: the first connect is refused and no dialog opens.
-  EXPECT_TRUE(ModalsOfKind("Dialog").empty());
+  // Every tree and page registered when the panes were made: the first title update opened the connection dialog
+  // (unanswered here, so it was cancelled).
+  auto dialogs = ModalsOfKind("Dialog");
+  ASSERT_EQ(1u, dialogs.size());
+  EXPECT_EQ("Connect to MySQL Server", dialogs[0].caption);
   EXPECT_TRUE(platform::headless::SnapshotWindow(Frame()->m_hWnd, SnapshotPath("main_window_before_connect.png")));
 }
 
@@ -234,11 +237,12 @@ TEST_F(FrameTest, AboutBoxShowsTheProductAndItsIcon) {
     ClickItem(::GetDlgItem(e.hwnd, IDOK));
     return 0;
   });
+  size_t before = ModalsOfKind("Dialog").size();
   Frame()->SendMessage(WM_COMMAND, ID_APP_ABOUT);
   auto dialogs = ModalsOfKind("Dialog");
-  ASSERT_EQ(1u, dialogs.size());
-  EXPECT_EQ("About VXA", dialogs[0].caption);
-  EXPECT_EQ(IDOK, dialogs[0].result);
+  ASSERT_EQ(before + 1, dialogs.size());
+  EXPECT_EQ("About VXA", dialogs.back().caption);
+  EXPECT_EQ(IDOK, dialogs.back().result);
   ASSERT_EQ(4u, texts.size());
   EXPECT_EQ("VXA", texts[0]);
   EXPECT_EQ("OK", texts[3]);

@@ -1,6 +1,6 @@
-// CAcdBasicBar: the left pane of the main window, a shortcut bar with the bars "ACD Groups" and "ACD Agents", one
-// open at a time, each holding a tree view. The open bar decides the active tree: only its tree reports its
-// selection to the document.
+// CAcdBasicBar: the left pane of the main window (the tab window of grid pages, CAcdTabWnd, is the right one), a
+// shortcut bar with the bars "ACD Groups" and "ACD Agents", one open at a time, each holding a tree view. The open
+// bar decides the active tree: only its tree reports its selection to the document.
 #pragma once
 #include "toolkit/controls/shortcut_bar/shortcut_bar.h"
 

@@ -1,0 +1,57 @@
+#include "acdclient/ui/views/acd_tab_wnd.h"
+
+#include <cstring>
+
+#include "acdclient/ui/views/acd_host_views.h"
+
+IMPLEMENT_DYNCREATE(CAcdTabWnd, CFrameWnd)
+
+BEGIN_MESSAGE_MAP(CAcdTabWnd, CFrameWnd)
+  ON_MESSAGE(WM_USER + 1000, &CAcdTabWnd::OnTabActivated)
+  ON_WM_CONTEXTMENU()
+END_MESSAGE_MAP()
+
+namespace {
+
+void MakeTabFont(CFont& font, LONG weight) {
+  LOGFONT lf;
+  std::memset(&lf, 0, sizeof lf);
+  lf.lfHeight = 16;
+  std::strcpy(lf.lfFaceName, "Times Roman");
+  lf.lfWeight = weight;
+  font.CreateFontIndirect(&lf);
+}
+
+struct Page {
+  CRuntimeClass* viewClass;
+  const char* label;
+  UINT icon;
+};
+
+}  // namespace
+
+CAcdTabWnd::CAcdTabWnd() {
+  MakeTabFont(m_fontSelected, 600);
+  MakeTabFont(m_fontNormal, 500);
+}
+
+BOOL CAcdTabWnd::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) {
+  const Page pages[3] = {{RUNTIME_CLASS(CAcdStatusView), "Current status", 166},
+                         {RUNTIME_CLASS(CAcdStatsView), "Status statistics", 164},
+                         {RUNTIME_CLASS(CAcdCallStatsView), "Call statistics", 165}};
+  m_wndTab.Create(this, WS_CHILD | WS_VISIBLE | 0x0A10, AFX_IDW_PANE_FIRST);
+  for (int i = 0; i < 3; ++i) {
+    m_wndTab.AddTab(pages[i].viewClass, pages[i].label, pContext, (UINT)-1);
+    m_wndTab.SetTabIcon(i, pages[i].icon, 16, 16);
+  }
+  m_wndTab.SetActiveTabFont(&m_fontSelected, TRUE);
+  m_wndTab.SetTabFont(&m_fontNormal, TRUE);
+  m_wndTab.ActivateTab(0);
+  return TRUE;
+}
+
+LRESULT CAcdTabWnd::OnTabActivated(WPARAM, LPARAM) { return 0; }
+
+void CAcdTabWnd::OnContextMenu(CWnd*, CPoint) {
+  // No menu.
+}

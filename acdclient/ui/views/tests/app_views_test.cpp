@@ -1,0 +1,279 @@
+// The monitor with its real views against a database server of its own: the trees after the connect, a selection
+// filling the pages, the tabs, the agents bar, a status change shown in blue at the next poll, chart bars switched
+// by View > Show Graphics, the detailed records; snapshots of the main window.
+#include <functional>
+
+#include "acdclient/engine/acd_messages.h"
+#include "acdclient/engine/tests/test_server.h"
+#include "acdclient/ui/tests/app_fixture.h"
+#include "acdclient/ui/views/acd_basic_bar.h"
+#include "acdclient/ui/views/acd_call_stats_details_view.h"
+#include "acdclient/ui/views/acd_grid_views.h"
+#include "acdclient/ui/views/acd_host_views.h"
+#include "acdclient/ui/views/acd_tab_wnd.h"
+#include "acdclient/ui/views/acd_tree_view.h"
+#include "acdclient/ui/views/acd_view.h"
+#include "platform/time/tick_count.h"
+#include "toolkit/controls/shortcut_bar/sec_bar.h"
+
+using namespace vxatest;
+
+namespace {
+
+class AppViewsTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    server = UseTestServer();
+    FreshRegistry();
+    ASSERT_TRUE(StartApp());
+    doc = Doc();
+    ASSERT_NE(doc, nullptr);
+    bar = dynamic_cast<CAcdBasicBar*>(Frame()->m_wndSplitter.GetPane(0, 0));
+    tabs = dynamic_cast<CAcdTabWnd*>(Frame()->m_wndSplitter.GetPane(0, 1));
+    ASSERT_TRUE(bar && tabs);
+    groups = CAcdBasicBar::TreeOf(bar->GetBar(0));
+    agents = CAcdBasicBar::TreeOf(bar->GetBar(1));
+    ASSERT_TRUE(groups && agents);
+  }
+  void TearDown() override {
+    if (doc && doc->IsRunning()) {
+      doc->Disconnect();
+      doc->WaitForWorker(20000);
+      PumpApp();  // the worker's last status text
+    }
+    StopApp();
+  }
+  void Connect(const char* serverName, int pollRate = 1000) {
+    ASSERT_EQ(doc->connection->Connect("127.0.0.1", server.user.c_str(), server.password.c_str()), 1)
+        << (LPCTSTR)doc->connection->GetError();
+    doc->CreateQueries(doc->connection);
+    doc->SetServerName(serverName);
+    doc->SetPollRate(pollRate);
+    ASSERT_TRUE(doc->StartWorker());
+  }
+  // Pumps the program until the condition holds (at most ms of real time).
+  bool WaitFor(const std::function<bool()>& condition, DWORD ms = 20000) {
+    DWORD start = GetTickCount();
+    for (;;) {
+      PumpApp();
+      if (condition()) return true;
+      if (GetTickCount() - start > ms) return false;
+      Sleep(20);
+    }
+  }
+  CAcdHostView* Host(int page) { return dynamic_cast<CAcdHostView*>(tabs->GetTabWnd().GetPage(page)); }
+  CAcdGridView* Grid(int page) { return dynamic_cast<CAcdGridView*>(Host(page)->GetPane(0)); }
+  CAcdCallStatsDetailsView* Records() { return dynamic_cast<CAcdCallStatsDetailsView*>(Host(2)->GetPane(1)); }
+  HTREEITEM Find(CAcdTreeView* tree, HTREEITEM parent, const char* text) {
+    for (HTREEITEM h = tree->GetChildItem(parent); h; h = tree->GetNextSiblingItem(h))
+      if (tree->GetItemText(h) == text) return h;
+    return nullptr;
+  }
+  // Clicks an item's label as a user does.
+  void ClickItem(CAcdTreeView* tree, HTREEITEM item) {
+    CRect client;
+    tree->GetClientRect(&client);
+    for (int y = 1; y < client.bottom; y += 2)
+      for (int x = 1; x < client.right; x += 4) {
+        UINT flags = 0;
+        if (tree->HitTest(CPoint(x, y), &flags) == item && (flags & TVHT_ONITEMLABEL)) {
+          platform::headless::Click(tree->m_hWnd, CPoint(x + 2, y + 2));
+          PumpApp();
+          return;
+        }
+      }
+    ADD_FAILURE() << "item not on the screen";
+  }
+  void ClickTab(int i) {
+    RECT r;
+    SEC3DTabControl* strip = tabs->GetTabWnd().Get3DTabControl();
+    strip->GetTabRect(i, &r);
+    platform::headless::Click(strip->m_hWnd, CRect(r).CenterPoint());
+    PumpApp();
+  }
+  // The row of a top-level item (its name over the name columns) or of a child item (its name in column 1); 0 when
+  // none.
+  ROWCOL RowOf(CAcdGridView* g, const char* name) {
+    for (ROWCOL r = g->GetFirstDataRow(); r <= g->GetRowCount(); ++r) {
+      CGXRange covered;
+      bool top = g->GetCoveredCellsRowCol(r, 0, covered) && covered.right == 1;
+      if (top ? g->GetStoredValueText(r, 0) == name : g->GetStoredValueText(r, 1) == name) return r;
+    }
+    return 0;
+  }
+  // The text of value block i in row r (the text starts after the bar).
+  CString Value(CAcdGridView* g, ROWCOL r, int i) {
+    ROWCOL b = CAcdGridView::BlockColumn(i);
+    for (ROWCOL c = b; c <= b + 10; ++c) {
+      CString t = g->GetStoredValueText(r, c);
+      if (!t.IsEmpty()) return t;
+    }
+    return CString();
+  }
+  ROWCOL ValueColumn(CAcdGridView* g, ROWCOL r, int i) {
+    ROWCOL b = CAcdGridView::BlockColumn(i);
+    for (ROWCOL c = b; c <= b + 10; ++c)
+      if (!g->GetStoredValueText(r, c).IsEmpty()) return c;
+    return b;
+  }
+
+  TestServer server;
+  CAcdDocMenuHandler* doc = nullptr;
+  CAcdBasicBar* bar = nullptr;
+  CAcdTabWnd* tabs = nullptr;
+  CAcdTreeView* groups = nullptr;
+  CAcdTreeView* agents = nullptr;
+};
+
+}  // namespace
+
+TEST_F(AppViewsTest, ConnectSelectSwitchPagesAndBarsSeeAChangeInBlueAndSwitchChartBars) {
+  Connect("vxa1");
+  HTREEITEM root = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (root = groups->GetChildItem(TVI_ROOT)) && groups->ItemHasChildren(root); }));
+  EXPECT_EQ(groups->GetItemText(root), CString("VXA (vxa1)"));
+  HTREEITEM sales = Find(groups, root, "GSales");
+  HTREEITEM support = Find(groups, root, "GSupport");
+  ASSERT_TRUE(sales && support);
+  EXPECT_NE(Find(groups, sales, "AAnn"), nullptr);
+  EXPECT_NE(Find(groups, sales, "ABob"), nullptr);
+
+  // The server as caret with Sales expanded: the total, Sales's agents, Sales, Support.
+  groups->Expand(sales, TVE_EXPAND);
+  ClickItem(groups, root);
+  CAcdGridView* status = Grid(0);
+  ASSERT_TRUE(WaitFor([&] { return RowOf(status, "GSupport") != 0; }));
+  EXPECT_EQ(status->GetStoredValueText(status->GetFirstDataRow(), 0), CString("ACD"));
+  ROWCOL salesRow = RowOf(status, "GSales"), supportRow = RowOf(status, "GSupport");
+  ROWCOL annRow = RowOf(status, "AAnn"), bobRow = RowOf(status, "ABob");
+  ASSERT_TRUE(salesRow && annRow && bobRow);
+  EXPECT_LT(annRow, salesRow);
+  // Sales: Ann online, Bob busy, 3 calls waiting; Support: Bob busy, Cid offline, 1 call.
+  const char* salesValues[6] = {"1", "0", "1", "0", "0", "3"};
+  const char* supportValues[6] = {"0", "1", "1", "0", "0", "1"};
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(Value(status, salesRow, i), CString(salesValues[i])) << i;
+    EXPECT_EQ(Value(status, supportRow, i), CString(supportValues[i])) << i;
+  }
+  // Ann's online time started an hour ago.
+  EXPECT_EQ(Value(status, annRow, 0).Left(4), CString("01:0"));
+  EXPECT_EQ(status->GetStoredValueText(annRow, 0), CString("GSales"));
+
+  // The other pages: their columns and titles.
+  ClickTab(1);
+  EXPECT_EQ(doc->activeGrid, 1);
+  CAcdGridView* stats = Grid(1);
+  ASSERT_TRUE(WaitFor([&] { return RowOf(stats, "GSales") != 0; }));
+  EXPECT_EQ(stats->GetColCount(), 56u);
+  EXPECT_EQ(stats->GetStoredValueText(0, CAcdGridView::BlockColumn(0)), AcdStatsColumnTitles[0]);
+  ClickTab(2);
+  EXPECT_EQ(doc->activeGrid, 2);
+  CAcdGridView* calls = Grid(2);
+  ASSERT_TRUE(WaitFor([&] { return RowOf(calls, "GSales") != 0; }));
+  EXPECT_EQ(calls->GetColCount(), 89u);
+  EXPECT_EQ(calls->GetStoredValueText(0, CAcdGridView::BlockColumn(3)), AcdCallStatsColumnTitles[3]);
+
+  // The agents bar: the document's active tree becomes 1 with that tree's keys.
+  HTREEITEM agentsRoot = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (agentsRoot = agents->GetChildItem(TVI_ROOT)) != nullptr; }));
+  RECT label = bar->GetBar(1)->GetLabelRect();
+  platform::headless::Click(bar->m_hWnd, CRect(label).CenterPoint());
+  ASSERT_TRUE(WaitFor([&] { return doc->activeTree == 1; }, 5000));
+  EXPECT_TRUE(agents->IsActive());
+  EXPECT_FALSE(groups->IsActive());
+  EXPECT_EQ(doc->selection, agents->GetKeys());
+
+  // Back to the groups and the first page; a status change shows at the next poll, in blue.
+  label = bar->GetBar(0)->GetLabelRect();
+  platform::headless::Click(bar->m_hWnd, CRect(label).CenterPoint());
+  ClickTab(0);
+  ASSERT_TRUE(WaitFor([&] { return doc->activeTree == 0 && doc->activeGrid == 0 && RowOf(status, "GSupport"); }));
+  ASSERT_EQ(ExecOn(server, "UPDATE stock_relations SET Status = 3, Timestamp = UNIX_TIMESTAMP(), "
+                           "Modified = Modified + 1 WHERE Serv_Name = 'vxa1' AND Agent_Name = 'Cid'"),
+            "");
+  // Read at the refresh that first shows the change (the next one has nothing changed).
+  COLORREF awayColor = 0, queueColor = 0;
+  CString offline;
+  ASSERT_TRUE(WaitFor([&] {
+    ROWCOL r = RowOf(status, "GSupport");
+    if (!r || Value(status, r, 3) != "1") return false;
+    offline = Value(status, r, 1);
+    CGXStyle style;
+    status->ComposeStyleRowCol(r, ValueColumn(status, r, 3), &style);
+    awayColor = style.GetTextColor();
+    status->ComposeStyleRowCol(r, ValueColumn(status, r, 5), &style);
+    queueColor = style.GetTextColor();
+    return true;
+  }));
+  EXPECT_EQ(offline, CString("0"));
+  EXPECT_EQ(awayColor, RGB(0, 0, 255));
+  EXPECT_EQ(queueColor, RGB(0, 0, 0));
+
+  // View > Show Graphics: the bars go at once and come back.
+  salesRow = RowOf(status, "GSales");
+  auto barCells = [&] {
+    CGXRange range;
+    ROWCOL b = CAcdGridView::BlockColumn(0);
+    return status->GetCoveredCellsRowCol(salesRow, b, range) && range.right < b + 10;
+  };
+  EXPECT_TRUE(ChartBarFlag);
+  EXPECT_TRUE(barCells());
+  Frame()->SendMessage(WM_COMMAND, 40002, 0);
+  PumpApp();
+  EXPECT_FALSE(ChartBarFlag);
+  salesRow = RowOf(status, "GSales");
+  EXPECT_FALSE(barCells());
+  Frame()->SendMessage(WM_COMMAND, 40002, 0);
+  PumpApp();
+  salesRow = RowOf(status, "GSales");
+  EXPECT_TRUE(barCells());
+}
+
+TEST_F(AppViewsTest, MoreThanAThousandRecordsComeNewestFirst) {
+  Connect("vxa1", 60000);
+  HTREEITEM root = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (root = groups->GetChildItem(TVI_ROOT)) && groups->ItemHasChildren(root); }));
+  // The server item: every call of vxa1, all of them in Sales.
+  ClickItem(groups, root);
+  ClickTab(2);
+  CAcdCallStatsDetailsView* records = Records();
+  // The first page of records, read as it comes.
+  CString caption, first, second, caller;
+  int maximum = 0;
+  ASSERT_TRUE(WaitFor([&] {
+    if (records->GetRowCount() <= 3) return false;
+    caption = records->GetCaption();
+    first = records->GetStoredValueText(3, 0);
+    second = records->GetStoredValueText(4, 0);
+    caller = records->GetStoredValueText(3, 2);
+    maximum = records->GetScrollInfoRecord().nMax;
+    // Painted now, before any later message is taken.
+    Frame()->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EXPECT_TRUE(platform::headless::SnapshotWindow(Frame()->m_hWnd, SnapshotPath("vxa_call_statistics_records.png")));
+    return true;
+  }));
+  EXPECT_EQ(caption, CString("Call Statistics Detailed Information ( 1200 records )"));
+  EXPECT_EQ(maximum, 1200);
+  // The newest call (a minute ago) first.
+  EXPECT_EQ(caller, CString("05550001"));
+  EXPECT_NE(first, second);
+}
+
+TEST_F(AppViewsTest, SnapshotsOfTheDemoDataOnEachPage) {
+  doc->SetTimeFrame(0);
+  Connect("ACD-Main", 60000);
+  HTREEITEM root = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (root = groups->GetChildItem(TVI_ROOT)) && groups->ItemHasChildren(root); }));
+  for (HTREEITEM g = groups->GetChildItem(root); g; g = groups->GetNextSiblingItem(g))
+    if (groups->GetItemText(g) == "G101" || groups->GetItemText(g) == "G102") groups->Expand(g, TVE_EXPAND);
+  ClickItem(groups, root);
+  const char* names[3] = {"vxa_current_status.png", "vxa_status_statistics.png", "vxa_call_statistics.png"};
+  for (int page = 0; page < 3; ++page) {
+    ClickTab(page);
+    CAcdGridView* grid = Grid(page);
+    ASSERT_TRUE(WaitFor([&] { return RowOf(grid, "G101") != 0 && doc->activeGrid == page; }));
+    WaitFor([] { return false; }, 300);
+    Frame()->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EXPECT_TRUE(platform::headless::SnapshotWindow(Frame()->m_hWnd, SnapshotPath(names[page])));
+  }
+}

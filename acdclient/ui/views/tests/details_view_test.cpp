@@ -1,0 +1,247 @@
+// The detailed call-records view: pages and their scroll range, the forward and backward checks with their requests,
+// Home and End, drags, the page wait and its failure, the fetch poll, hidden columns; the faults mended: the end
+// position when the list shrinks, other timers, and paints during the poll.
+#include "acdclient/engine/acd_messages.h"
+#include "acdclient/engine/acd_query_grid_call_stat_details.h"
+#include "acdclient/ui/views/acd_call_stats_details_view.h"
+#include "grid/factory/control_factory.h"
+#include "platform/time/virtual_clock.h"
+#include "views_test_support.h"
+
+using namespace viewtest;
+
+namespace {
+
+// A window that counts its paints.
+class CPaintCounter : public CWnd {
+public:
+  int paints = 0;
+
+protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_PAINT) ++paints;
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+};
+
+class DetailsViewTest : public ViewTest {
+protected:
+  void SetUp() override {
+    ViewTest::SetUp();
+    GxInit(0, 0);
+    platform::EnableVirtualClock(1000000, 0);
+  }
+  void TearDown() override {
+    platform::DisableVirtualClock();
+    if (query) {
+      doc->detailsQueries[0] = nullptr;
+      delete query;
+    }
+    ViewTest::TearDown();
+  }
+  CAcdCallStatsDetailsView* MakeView(int cx = 900, int cy = 400) {
+    return view = MakeClient<CAcdCallStatsDetailsView>(cx, cy);
+  }
+  // count records, the newest (highest number) last as the document lists them; record n at 10:00 + n minutes.
+  static AcdRecordPage Page(int count, DWORD total, int first = 1) {
+    AcdRecordPage page;
+    page.total = total;
+    for (int k = 0; k < count; ++k) {
+      int n = first + k;
+      AcdGridRow row;
+      CString t;
+      t.Format("2026-12-%02d %02d:%02d:00", 1 + n / 1440, (n / 60) % 24, n % 60);
+      const char* texts[8] = {nullptr, "GSales", "0555", "AAnn", "00:00:05", "00:01:00", "Caller", "id"};
+      for (int i = 0; i < 8; ++i) {
+        AcdGridCell cell;
+        cell.text = i == 0 ? t : CString(texts[i]);
+        row.cells.push_back(cell);
+      }
+      page.rows.push_back(row);
+    }
+    page.keyChanged = 0;
+    page.busy = 0;
+    return page;
+  }
+  void Give(const AcdRecordPage& page) { view->SendMessage(WM_ACD_REFRESH, ACD_REFRESH_DETAILS, (LPARAM)&page); }
+  void Scroll(UINT code, UINT pos = 0) { view->SendMessage(WM_VSCROLL, MAKEWPARAM(code, pos), 0); }
+  void Key(UINT key) { view->ProcessKeys(view, WM_KEYDOWN, key, 1, 0); }
+  const SCROLLINFO& Info() { return view->GetScrollInfoRecord(); }
+  CString Caption() { return view->GetCaption(); }
+
+  CAcdCallStatsDetailsView* view = nullptr;
+  AcdQueryGridCallStatDetails* query = nullptr;
+};
+
+}  // namespace
+
+TEST_F(DetailsViewTest, APageFillsTheRecordsNewestFirstWithItsRangeAndHiddenColumns) {
+  ASSERT_NE(MakeView(), nullptr);
+  EXPECT_EQ(view->GetColCount(), 6u);
+  EXPECT_EQ(view->GetFrozenRows(), 2u);
+  EXPECT_EQ(view->GetStoredValueText(2, 0), CString("Date/Time"));
+  EXPECT_EQ(view->GetStoredValueText(2, 6), CString("Close Reason"));
+  EXPECT_EQ(view->GetColWidth(3), 150);
+  AcdRecordPage page = Page(40, 1200);
+  page.columnFlags[1] = 0;
+  page.columnFlags[4] = 0;
+  Give(page);
+  EXPECT_EQ(view->GetRowCount(), 42u);
+  EXPECT_EQ(Info().nMax, 1200);
+  EXPECT_EQ(Info().nPage, 20u);
+  EXPECT_EQ(Caption(), CString("Call Statistics Detailed Information ( 1200 records )"));
+  // Newest first: record 40 in row 3, record 1 in the last row.
+  EXPECT_EQ(view->GetStoredValueText(3, 0), page.rows[39].cells[0].text);
+  EXPECT_EQ(view->GetStoredValueText(42, 0), page.rows[0].cells[0].text);
+  // Column 7 (the record ID) is beyond the grid; the flags hide columns 1 and 4 and show the others.
+  for (ROWCOL c = 0; c <= 6; ++c) EXPECT_EQ(view->IsColHidden(c), c == 1 || c == 4) << c;
+  page.columnFlags[1] = 1;
+  Give(page);
+  EXPECT_FALSE(view->IsColHidden(1));
+  EXPECT_TRUE(view->IsColHidden(4));
+  // A smaller page removes the rows beyond it; the key changed: the position returns to 0.
+  Scroll(SB_LINEDOWN);
+  AcdRecordPage fresh = Page(5, 5);
+  fresh.keyChanged = 1;
+  Give(fresh);
+  EXPECT_EQ(view->GetRowCount(), 7u);
+  EXPECT_EQ(Info().nPos, 0);
+  // An empty page: only the caption, the titles and an empty range.
+  Give(Page(0, 0));
+  EXPECT_EQ(view->GetRowCount(), 2u);
+  EXPECT_EQ(Info().nMax, 0);
+  EXPECT_EQ(Caption(), CString("Call Statistics Detailed Information"));
+  EXPECT_TRUE(platform::headless::SnapshotWindow(frame->m_hWnd, SnapshotPath("details_empty.png")));
+}
+
+TEST_F(DetailsViewTest, AViewAtTheEndStaysAtTheNewEndWhetherTheListGrowsOrShrinks) {
+  ASSERT_NE(MakeView(), nullptr);
+  Give(Page(30, 100));
+  // Jump to the end: the position is the maximum.
+  Scroll(SB_BOTTOM);
+  EXPECT_EQ(Info().nPos, 100);
+  struct Case {
+    DWORD total;
+    int expected;
+  } cases[] = {{130, 130}, {90, 90}, {95, 95}, {20, 20}};
+  for (const Case& c : cases) {
+    Give(Page(20, c.total));
+    EXPECT_EQ(Info().nMax, (int)c.total);
+    // Never past the end (it once moved on by the difference also when the list shrank).
+    EXPECT_EQ(Info().nPos, c.expected) << c.total;
+  }
+}
+
+TEST_F(DetailsViewTest, PagingByTheBarDoesNothing) {
+  ASSERT_NE(MakeView(), nullptr);
+  Give(Page(270, 1000));
+  ROWCOL top = view->GetTopRow();
+  Scroll(SB_PAGEDOWN);
+  Scroll(SB_PAGEUP);
+  EXPECT_EQ(view->GetTopRow(), top);
+  EXPECT_EQ(Info().nPos, 0);
+  EXPECT_TRUE(frame->requests.empty());
+}
+
+TEST_F(DetailsViewTest, StepsDownSendClearThenFetchAtThePrefetchThresholdThenResendAtTheSwapThreshold) {
+  ASSERT_NE(MakeView(), nullptr);
+  // A full page: 270 records below the caption and titles (272 rows).
+  Give(Page(270, 1000));
+  ASSERT_EQ(view->GetRowCount(), 272u);
+  std::vector<ROWCOL> topAt;
+  frame->onRequest = [&](int, AcdRequestRange*) { topAt.push_back(view->GetTopRow()); };
+  for (int i = 0; i < 260 && frame->Codes().size() < 3; ++i) Key(VK_DOWN);
+  ASSERT_EQ(frame->Codes(), (std::vector<int>{ACD_REQUEST_CLEAR, ACD_REQUEST_FETCH, ACD_REQUEST_RESEND}));
+  // The clear comes with the first step; the fetch once the top row passed two thirds of the rows, the resend at
+  // five sixths.
+  EXPECT_EQ(frame->requests[0].range.direction, 1u);
+  EXPECT_GT(topAt[1], 272u * 2 / 3);
+  EXPECT_LE(topAt[1], 272u * 2 / 3 + 1);
+  EXPECT_GE(topAt[2], 272u * 5 / 6);
+  EXPECT_EQ((int)frame->requests[2].range.position, Info().nPos);
+  EXPECT_EQ(frame->requests[1].range.distance, topAt[1]);
+}
+
+TEST_F(DetailsViewTest, HomeAndEndAskForThePageAtOnceAndJumpWhenItComes) {
+  ASSERT_NE(MakeView(), nullptr);
+  Give(Page(270, 1000));
+  Key(VK_END);
+  ASSERT_EQ(frame->Codes(), (std::vector<int>{ACD_REQUEST_FETCH_NOW}));
+  EXPECT_EQ(frame->requests[0].range.position, 1000u);
+  EXPECT_EQ(frame->requests[0].range.distance, 0u);
+  EXPECT_EQ(Caption(), CString("Call Statistics Detailed Information ( please wait... )"));
+  EXPECT_TRUE(view->IsWaitingForPage());
+  Give(Page(270, 1000, 731));
+  EXPECT_FALSE(view->IsWaitingForPage());
+  EXPECT_GE(view->GetLastVisibleRow(), 272u);
+  Key(VK_HOME);
+  EXPECT_EQ(frame->requests.back().code, ACD_REQUEST_FETCH_NOW);
+  EXPECT_EQ(frame->requests.back().range.position, 0u);
+  Give(Page(270, 1000));
+  EXPECT_EQ(view->GetTopRow(), 3u);
+  EXPECT_EQ(Info().nPos, 0);
+}
+
+TEST_F(DetailsViewTest, ADragWhosePageNeverComesFailsAfterThirtySecondsAndRestoresThePosition) {
+  ASSERT_NE(MakeView(), nullptr);
+  Give(Page(270, 1000));
+  Scroll(SB_BOTTOM);
+  Scroll(SB_ENDSCROLL);  // a jump: the page is asked for, and it comes
+  ASSERT_EQ(frame->Codes(), (std::vector<int>{ACD_REQUEST_FETCH_NOW}));
+  Give(Page(270, 1000, 731));
+  frame->requests.clear();
+  // A drag to 400: suspend once, then the page at once when the thumb is let go.
+  Scroll(SB_THUMBTRACK, 300);
+  Scroll(SB_THUMBTRACK, 400);
+  Scroll(SB_THUMBPOSITION, 400);
+  Scroll(SB_ENDSCROLL);
+  ASSERT_EQ(frame->Codes(), (std::vector<int>{ACD_REQUEST_SUSPEND, ACD_REQUEST_FETCH_NOW}));
+  EXPECT_EQ(frame->requests[1].range.position, 400u);
+  EXPECT_EQ(frame->requests[1].range.direction, 0u);  // back towards newer records than the last request (1000)
+  EXPECT_TRUE(view->IsWaitingForPage());
+  // Another timer (the grid's auto-scroll while the thumb is dragged) does not end the wait.
+  view->SendMessage(WM_TIMER, 1, 0);
+  EXPECT_TRUE(view->IsWaitingForPage());
+  EXPECT_EQ(Caption(), CString("Call Statistics Detailed Information ( please wait... )"));
+  // 30 s later without a page: the failure caption as written, the position of before the drag.
+  platform::AdvanceVirtualClock(29999);
+  Pump();
+  EXPECT_TRUE(view->IsWaitingForPage());
+  platform::AdvanceVirtualClock(1);
+  Pump();
+  EXPECT_FALSE(view->IsWaitingForPage());
+  EXPECT_EQ(Caption(), CString("Call Statistics Detailed Information ( failed to recieve records, try again )"));
+  EXPECT_EQ(Info().nPos, 1000);
+  EXPECT_EQ(Info().nMax, 0);
+  EXPECT_TRUE(platform::headless::SnapshotWindow(frame->m_hWnd, SnapshotPath("details_failed.png")));
+}
+
+TEST_F(DetailsViewTest, AFetchThatNeverEndsFailsAfterThirtySecondsWhileTheWindowsRepaint) {
+  ASSERT_NE(MakeView(), nullptr);
+  // A records query whose cache is still busy: the document keeps saying it fetches.
+  query = new AcdQueryGridCallStatDetails(nullptr, FALSE);
+  doc->detailsQueries[0] = query;
+  CPaintCounter counter;
+  ASSERT_TRUE(counter.Create(nullptr, "counter", WS_CHILD | WS_VISIBLE, CRect(0, 0, 20, 20), frame, 77));
+  Pump();
+  Give(Page(270, 1000));
+  int paintsDuringPoll = -1;
+  ULONGLONG fetchAt = 0, failedAt = 0;
+  frame->onRequest = [&](int code, AcdRequestRange*) {
+    if (code != ACD_REQUEST_FETCH) return;
+    fetchAt = platform::VirtualClockNow();
+    counter.paints = 0;
+    counter.Invalidate();
+  };
+  for (int i = 0; i < 200 && !fetchAt; ++i) Key(VK_DOWN);
+  ASSERT_NE(fetchAt, 0u);
+  // The poll returned: it ran its 30 s of virtual time, repainting meanwhile, then the read failure.
+  failedAt = platform::VirtualClockNow();
+  paintsDuringPoll = counter.paints;
+  EXPECT_GE(failedAt - fetchAt, 30000u);
+  EXPECT_LT(failedAt - fetchAt, 30000u + 1000u);
+  EXPECT_GE(paintsDuringPoll, 1);
+  EXPECT_TRUE(view->HasFetchFailed());
+  EXPECT_EQ(Caption(), CString("Call Statistics Detailed Information ( failed to read records  )"));
+  counter.DestroyWindow();
+}

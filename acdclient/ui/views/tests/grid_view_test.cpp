@@ -1,0 +1,272 @@
+// Grid views: the column layout of the three pages, fitting the text columns to the width, the bar lengths, the row
+// kinds and runs of one refresh, changed values in blue, chart bars switched off, trailing rows removed, the keys.
+#include <cmath>
+
+#include "acdclient/engine/acd_messages.h"
+#include "acdclient/ui/views/acd_grid_views.h"
+#include "acdclient/ui/views/acd_view.h"
+#include "grid/factory/control_factory.h"
+#include "grid/model/param.h"
+#include "platform/window/window_constants.h"
+#include "views_test_support.h"
+
+using namespace viewtest;
+
+namespace {
+
+class GridViewTest : public ViewTest {
+protected:
+  void SetUp() override {
+    ViewTest::SetUp();
+    GxInit(0, 0);
+    ChartBarFlag = 1;
+  }
+  void TearDown() override {
+    ChartBarFlag = 1;
+    ViewTest::TearDown();
+  }
+  template <class T>
+  T* MakeGrid(int cx = 1000, int cy = 400) {
+    return MakeClient<T>(cx, cy);
+  }
+  static AcdGridCell Cell(float value, const char* text, BYTE changed = 0) {
+    AcdGridCell c;
+    c.record.value = value;
+    c.text = text;
+    c.changed = changed;
+    return c;
+  }
+  static AcdGridRow Row(const char* first, const char* second, std::vector<AcdGridCell> cells) {
+    AcdGridRow r;
+    r.first = first;
+    r.second = second;
+    r.cells = std::move(cells);
+    return r;
+  }
+  static void Refresh(CWnd* grid, const AcdGridResult& result) {
+    grid->SendMessage(WM_ACD_REFRESH, ACD_REFRESH_DATA, (LPARAM)&result);
+  }
+  static CGXRange Covered(CAcdGridView* g, ROWCOL r, ROWCOL c) {
+    CGXRange range;
+    if (!g->GetCoveredCellsRowCol(r, c, range)) range.SetCells(r, c);
+    return range;
+  }
+  static COLORREF Interior(CAcdGridView* g, ROWCOL r, ROWCOL c) {
+    CGXStyle style;
+    g->ComposeStyleRowCol(r, c, &style);
+    return style.GetInterior().GetColor();
+  }
+  static COLORREF TextColor(CAcdGridView* g, ROWCOL r, ROWCOL c) {
+    CGXStyle style;
+    g->ComposeStyleRowCol(r, c, &style);
+    return style.GetTextColor();
+  }
+  // Six status values per row; the result's maxima as given.
+  static AcdGridResult GroupWithTwoAgents() {
+    AcdGridResult result;
+    result.maxima[0][0] = 4;
+    result.maxima[1][0] = 2;
+    result.maxima[0][2] = 3;
+    result.rows.push_back(Row("", "", {Cell(6, "6"), Cell(1, "1"), Cell(5, "5"), Cell(0, "0"), Cell(0, "0"), Cell(4, "4")}));
+    result.rows.push_back(Row("", "GSales", {Cell(4, "4"), Cell(0, "0"), Cell(3, "3"), Cell(0, "0"), Cell(0, "0"), Cell(3, "3")}));
+    result.rows.push_back(Row("GSales", "AAnn", {Cell(2, "01:00:00"), Cell(0, ""), Cell(0, ""), Cell(0, ""), Cell(0, ""), Cell(0, "")}));
+    result.rows.push_back(Row("GSales", "ABob", {Cell(1, "00:10:00", 1), Cell(-1, ""), Cell(0.04f, "x"), Cell(0, ""), Cell(0, ""), Cell(0, "")}));
+    result.rows.push_back(Row("", "GSupport", {Cell(1, "1"), Cell(1, "1"), Cell(1, "1")}));
+    result.rows.push_back(Row("GSupport", "ACid", {Cell(2, "02:00:00")}));
+    return result;
+  }
+};
+
+}  // namespace
+
+TEST(GridViewRules, BarLengthsAndRowKinds) {
+  struct Case {
+    float value, maximum;
+    BOOL bars;
+    int expected;
+  } cases[] = {
+      {10, 10, TRUE, 10}, {5, 10, TRUE, 5},  {0.5f, 10, TRUE, 1}, {0.4f, 10, TRUE, 0}, {0, 10, TRUE, 0},
+      {-3, 10, TRUE, 0},  {11, 10, TRUE, 0}, {3, 0, TRUE, 0},     {10, 10, FALSE, 0},  {1, 3, TRUE, 3},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CAcdGridView::BarLength(c.value, c.maximum, c.bars), c.expected) << c.value << " of " << c.maximum;
+  EXPECT_EQ(CAcdGridView::RowKind("GSales", "AAnn"), CAcdGridView::KindChild);
+  EXPECT_EQ(CAcdGridView::RowKind("", "GSales"), CAcdGridView::KindTop);
+  EXPECT_EQ(CAcdGridView::RowKind("", ""), CAcdGridView::KindTotal);
+}
+
+TEST_F(GridViewTest, EachPageLaysOutItsBlocksTitlesAndHeaders) {
+  struct Case {
+    int page;
+    ROWCOL cols;
+    int blocks;
+    ROWCOL headerRows;
+    const char* pageTitle;
+    const CString* titles;
+  } cases[] = {{0, 67, 6, 1, "Current status", AcdStatusColumnTitles},
+               {1, 56, 5, 2, "Status statistics", AcdStatsColumnTitles},
+               {2, 89, 8, 2, "Call statistics", AcdCallStatsColumnTitles}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pageTitle);
+    CAcdGridView* g = c.page == 0   ? (CAcdGridView*)MakeGrid<CAcdStatusGridView>()
+                      : c.page == 1 ? (CAcdGridView*)MakeGrid<CAcdStatsGridView>()
+                                    : (CAcdGridView*)MakeGrid<CAcdCallStatsGridView>();
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->GetColCount(), c.cols);
+    EXPECT_EQ(g->GetBlockCount(), c.blocks);
+    EXPECT_EQ(g->GetFirstDataRow(), c.headerRows);
+    EXPECT_EQ(g->GetFrozenCols(), 1u);
+    EXPECT_EQ(g->GetHeaderCols(), 1u);
+    if (c.headerRows == 2) {
+      EXPECT_EQ(g->GetFrozenRows(), 1u);
+      EXPECT_EQ(g->GetHeaderRows(), 1u);
+    }
+    EXPECT_EQ(g->GetColWidth(0), 60);
+    EXPECT_EQ(g->GetColWidth(1), 60);
+    EXPECT_EQ(g->GetStoredValueText(0, 0), CString(c.pageTitle));
+    EXPECT_EQ(Covered(g, 0, 0), CGXRange(0, 0, c.headerRows - 1, 1));
+    for (int i = 0; i < c.blocks; ++i) {
+      ROWCOL b = CAcdGridView::BlockColumn(i);
+      EXPECT_EQ(g->GetStoredValueText(0, b), c.titles[i]) << i;
+      EXPECT_EQ(Covered(g, 0, b), CGXRange(0, b, c.headerRows - 1, b + 10)) << i;
+      for (ROWCOL k = 0; k < 10; ++k) EXPECT_EQ(g->GetColWidth(b + k), 4);
+      EXPECT_EQ(g->GetColWidth(b + 10), g->GetTextColWidth());
+    }
+    DestroyFrame();
+  }
+}
+
+TEST_F(GridViewTest, FitColumnsSharesTheWidthAndKeepsTheColumnsBelowTheMinimum) {
+  CAcdStatusGridView* g = MakeGrid<CAcdStatusGridView>(1000, 400);
+  ASSERT_NE(g, nullptr);
+  const int minimum = g->GetFontWidth() * 12;
+  ASSERT_GT(minimum, 0);
+  // (width - 120) / 6 - 40 on the status page; the widths from just below the minimum up.
+  const int exact = 120 + 6 * (40 + minimum);
+  struct Case {
+    int width;
+    int expected;
+  } cases[] = {{exact + 600, (exact + 600 - 120) / 6 - 40}, {exact + 5, minimum}, {exact + 601, (exact + 601 - 120) / 6 - 40}};
+  for (const Case& c : cases) {
+    g->FitColumns(c.width);
+    EXPECT_EQ(g->GetTextColWidth(), c.expected) << c.width;
+    EXPECT_EQ(g->GetFittedWidth(), c.width);
+    EXPECT_EQ(g->GetColWidth(CAcdGridView::BlockColumn(5) + 10), c.expected);
+    EXPECT_EQ(g->GetColWidth(CAcdGridView::BlockColumn(0) + 3), 4);
+  }
+  // Too narrow: the previous widths stay and the width is not remembered.
+  g->FitColumns(exact - 6);
+  EXPECT_EQ(g->GetTextColWidth(), cases[2].expected);
+  EXPECT_EQ(g->GetFittedWidth(), exact + 601);
+  // A window size change refits to the client width.
+  frame->SetWindowPos(nullptr, 0, 0, exact + 300, 400, SWP_NOZORDER | SWP_NOMOVE);
+  frame->RecalcLayout();
+  Pump();
+  CRect client;
+  g->GetClientRect(&client);
+  EXPECT_EQ(g->GetFittedWidth(), client.Width());
+  EXPECT_EQ(g->GetTextColWidth(), (client.Width() - 120) / 6 - 40);
+}
+
+TEST_F(GridViewTest, ARefreshWritesKindsRunsBarsAndChangedValues) {
+  CAcdStatusGridView* g = MakeGrid<CAcdStatusGridView>();
+  ASSERT_NE(g, nullptr);
+  AcdGridResult result = GroupWithTwoAgents();
+  Refresh(g, result);
+  // Rows 1..6: total, group, two agents (run), group, one agent.
+  ASSERT_EQ(g->GetRowCount(), 6u);
+  EXPECT_EQ(g->GetStoredValueText(1, 0), CString("ACD"));
+  EXPECT_EQ(Covered(g, 1, 0), CGXRange(1, 0, 1, 1));
+  EXPECT_EQ(g->GetStoredValueText(2, 0), CString("GSales"));
+  EXPECT_EQ(Covered(g, 2, 0), CGXRange(2, 0, 2, 1));
+  // The two agents of Sales share one column-0 cell; the single agent of Support has its own text, uncovered.
+  EXPECT_EQ(Covered(g, 3, 0), CGXRange(3, 0, 4, 0));
+  EXPECT_EQ(g->GetStoredValueText(3, 0), CString("GSales"));
+  EXPECT_EQ(g->GetStoredValueText(3, 1), CString("AAnn"));
+  EXPECT_EQ(g->GetStoredValueText(4, 1), CString("ABob"));
+  EXPECT_EQ(Covered(g, 6, 0), CGXRange(6, 0, 6, 0));
+  EXPECT_EQ(g->GetStoredValueText(6, 0), CString("GSupport"));
+  EXPECT_EQ(g->GetStoredValueText(6, 1), CString("ACid"));
+  // Row colours by kind: total, top-level, child.
+  EXPECT_EQ(Interior(g, 1, 1), RGB(170, 180, 170));  // name columns take the header style
+  EXPECT_EQ(Interior(g, 2, 1), RGB(170, 180, 170));  // name columns take the header style
+  const ROWCOL b0 = CAcdGridView::BlockColumn(0), b2 = CAcdGridView::BlockColumn(2);
+  // Total row: each block one cell with the text, no bar.
+  EXPECT_EQ(Covered(g, 1, b0), CGXRange(1, b0, 1, b0 + 10));
+  EXPECT_EQ(g->GetStoredValueText(1, b0), CString("6"));
+  EXPECT_EQ(Interior(g, 1, b0), RGB(220, 230, 220));
+  // Sales 4 of top-level maximum 4: ten bar columns, the text alone in the text column.
+  EXPECT_EQ(Covered(g, 2, b0), CGXRange(2, b0, 2, b0 + 9));
+  EXPECT_EQ(Interior(g, 2, b0), RGB(100, 150, 180));
+  EXPECT_EQ(g->GetStoredValueText(2, b0 + 10), CString("4"));
+  EXPECT_EQ(Interior(g, 2, b0 + 10), RGB(200, 210, 200));
+  // Ann 2 of child maximum 2: ten columns in the child colour; Bob 1 of 2: five; a value of 0 none.
+  EXPECT_EQ(Covered(g, 3, b0), CGXRange(3, b0, 3, b0 + 9));
+  EXPECT_EQ(Interior(g, 3, b0), RGB(120, 200, 200));
+  EXPECT_EQ(Covered(g, 4, b0), CGXRange(4, b0, 4, b0 + 4));
+  EXPECT_EQ(g->GetStoredValueText(4, b0 + 5), CString("00:10:00"));
+  EXPECT_EQ(Covered(g, 4, b0 + 5), CGXRange(4, b0 + 5, 4, b0 + 10));
+  // Bob's changed value in blue; Ann's unchanged one black.
+  EXPECT_EQ(TextColor(g, 4, b0 + 5), RGB(0, 0, 255));
+  EXPECT_EQ(TextColor(g, 3, b0 + 10), RGB(0, 0, 0));
+  // A value that rounds to no bar (0.04 of a maximum of 0): the whole block is one text cell.
+  EXPECT_EQ(Covered(g, 4, b2), CGXRange(4, b2, 4, b2 + 10));
+  EXPECT_EQ(g->GetStoredValueText(4, b2), CString("x"));
+  // Support has three cells: the other blocks are one empty cell each.
+  const ROWCOL b5 = CAcdGridView::BlockColumn(5);
+  EXPECT_EQ(Covered(g, 5, b5), CGXRange(5, b5, 5, b5 + 10));
+  Pump();
+  EXPECT_TRUE(platform::headless::SnapshotWindow(frame->m_hWnd, SnapshotPath("grid_view_status_bars.png")));
+
+  // A shorter result: the trailing rows go; an empty one leaves only the header rows.
+  AcdGridResult shorter;
+  shorter.rows.push_back(Row("", "GSales", {Cell(1, "1")}));
+  Refresh(g, shorter);
+  EXPECT_EQ(g->GetRowCount(), 1u);
+  EXPECT_EQ(Covered(g, 3, 0), CGXRange(3, 0, 3, 0));
+  Refresh(g, AcdGridResult());
+  EXPECT_EQ(g->GetRowCount(), 0u);
+  EXPECT_EQ(g->GetStoredValueText(0, 0), CString("Current status"));
+}
+
+TEST_F(GridViewTest, ChartBarsFollowTheFlagAtTheNextRefresh) {
+  CAcdStatsGridView* g = MakeGrid<CAcdStatsGridView>();
+  ASSERT_NE(g, nullptr);
+  AcdGridResult result;
+  result.maxima[0][0] = 8;
+  result.rows.push_back(Row("", "GSales", {Cell(8, "00:08:00")}));
+  Refresh(g, result);
+  const ROWCOL r = g->GetFirstDataRow(), b = CAcdGridView::BlockColumn(0);
+  EXPECT_EQ(Covered(g, r, b), CGXRange(r, b, r, b + 9));
+  BYTE off = 0;
+  g->SendMessage(WM_ACD_REFRESH, ACD_REFRESH_CHART_FLAG, (LPARAM)&off);
+  EXPECT_EQ(ChartBarFlag, 0);
+  // Nothing is redrawn now; the next refresh has no bars: the block is one cell with the text.
+  EXPECT_EQ(Covered(g, r, b), CGXRange(r, b, r, b + 9));
+  Refresh(g, result);
+  EXPECT_EQ(Covered(g, r, b), CGXRange(r, b, r, b + 10));
+  EXPECT_EQ(g->GetStoredValueText(r, b), CString("00:08:00"));
+  // A null flag address is ignored.
+  g->SendMessage(WM_ACD_REFRESH, ACD_REFRESH_CHART_FLAG, 0);
+  EXPECT_EQ(ChartBarFlag, 0);
+  // Clear: only the headers stay.
+  g->SendMessage(WM_ACD_REFRESH, ACD_REFRESH_CLEAR, 0);
+  EXPECT_LT(g->GetRowCount(), g->GetFirstDataRow());
+}
+
+TEST_F(GridViewTest, ArrowKeysScrollOneRowFirst) {
+  CAcdStatusGridView* g = MakeGrid<CAcdStatusGridView>(1000, 200);
+  ASSERT_NE(g, nullptr);
+  AcdGridResult result;
+  for (int i = 0; i < 40; ++i) {
+    CString name;
+    name.Format("G%d", i);
+    result.rows.push_back(Row("", name, {Cell(1, "1")}));
+  }
+  Refresh(g, result);
+  ROWCOL top = g->GetTopRow();
+  g->ProcessKeys(g, WM_KEYDOWN, VK_DOWN, 1, 0);
+  EXPECT_EQ(g->GetTopRow(), top + 1);
+  g->ProcessKeys(g, WM_KEYDOWN, VK_UP, 1, 0);
+  EXPECT_EQ(g->GetTopRow(), top);
+}

@@ -10,6 +10,7 @@
 #include "platform/gdi/font.h"
 #include "platform/gdi/system_colors.h"
 #include "platform/menus/cmenu.h"
+#include "platform/theme/theme_library.h"
 #include "platform/time/virtual_clock.h"
 #include "platform/window/input.h"
 #include "toolkit/controls/shortcut_bar/shortcut_bar.h"
@@ -408,4 +409,74 @@ TEST_F(ShortcutListTest, ShortcutBarListBarsHoldIconLists) {
   EXPECT_EQ(GetWindowPixel(*icons, POINT{x - 1, y0 + 10}), GetSysColor(COLOR_BTNSHADOW));
   EXPECT_EQ(GetWindowPixel(*icons, POINT{x + 10, y1 + 10}), RGB(40, 160, 40)) << "the image";
   bar.DestroyWindow();
+}
+
+namespace {
+// Recording visual-style entry points (the platform has no theme): the themed arrows are driven through the
+// library state's entry table, restored afterwards.
+struct ThemeCall {
+  int part, state;
+};
+std::vector<ThemeCall> g_themeCalls;
+int g_themeOpens = 0, g_themeCloses = 0;
+std::u16string g_themeClass;
+bool g_openFails = false;
+HTHEME RecordOpen(HWND, LPCWSTR cls) {
+  ++g_themeOpens;
+  g_themeClass = cls;
+  return g_openFails ? nullptr : reinterpret_cast<HTHEME>(0x5EC);
+}
+HRESULT RecordClose(HTHEME) {
+  ++g_themeCloses;
+  return S_OK;
+}
+HRESULT RecordDraw(HTHEME, HDC, int part, int state, const RECT*, const RECT*) {
+  g_themeCalls.push_back({part, state});
+  return S_OK;
+}
+BOOL AnswerYes() { return TRUE; }
+}  // namespace
+
+TEST_F(ShortcutListTest, ThemedArrowsDrawScrollbarPartsInTheirStates) {
+  struct Restore {
+    GX_THEME_LIBRARY_STATE saved;
+    ~Restore() { *GxGetThemeLibraryState() = saved; }
+  } restore{*GxGetThemeLibraryState()};
+  GX_THEME_LIBRARY_STATE* s = GxGetThemeLibraryState();
+  s->m_pfn[0] = reinterpret_cast<void*>(&RecordOpen);
+  s->m_pfn[1] = reinterpret_cast<void*>(&RecordClose);
+  s->m_pfn[2] = reinterpret_cast<void*>(&RecordDraw);
+  s->m_pfn[36] = reinterpret_cast<void*>(&AnswerYes);
+  s->m_pfn[37] = reinterpret_cast<void*>(&AnswerYes);
+  s->m_bComCtl6 = TRUE;
+  Make(list, 0, 12);
+  CClientDC dc(&list);
+  struct Case {
+    SECShortcutListCtrl::ScrollButton* arrow;
+    UINT pressed;
+    int state;
+  } cases[] = {{list.GetUpArrow(), 0, 1}, {list.GetUpArrow(), 1, 3}, {list.GetDownArrow(), 0, 5},
+               {list.GetDownArrow(), 1, 7}};
+  for (const Case& c : cases) {
+    g_themeCalls.clear();
+    c.arrow->m_nState = c.pressed;
+    c.arrow->Draw(&dc);
+    ASSERT_EQ(g_themeCalls.size(), 1u);
+    EXPECT_EQ(g_themeCalls[0].part, 1);
+    EXPECT_EQ(g_themeCalls[0].state, c.state);
+    c.arrow->m_nState = 0;
+  }
+  EXPECT_EQ(g_themeClass, u"scrollbar");
+  EXPECT_EQ(g_themeOpens, g_themeCloses);
+  // A paint draws only the down arrow while the top row is row 0; when the theme cannot be opened, nothing.
+  g_themeCalls.clear();
+  list.Invalidate();
+  list.UpdateWindow();
+  ASSERT_EQ(g_themeCalls.size(), 1u);
+  EXPECT_EQ(g_themeCalls[0].state, 5);
+  g_openFails = true;
+  g_themeCalls.clear();
+  list.GetDownArrow()->Draw(&dc);
+  EXPECT_TRUE(g_themeCalls.empty());
+  g_openFails = false;
 }

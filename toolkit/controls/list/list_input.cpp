@@ -507,7 +507,8 @@ void SECListCore::OnListKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
 }
 
 BOOL SECListCore::OnListChar(UINT nChar) {
-  if (nChar == VK_ESCAPE || nChar == VK_RETURN || nChar == VK_SPACE || GetItemCount() == 0) return FALSE;
+  // Control characters (Backspace, Tab, Escape, Return) and Space are keys, never part of a search.
+  if (nChar < 0x20 || nChar == VK_SPACE || GetItemCount() == 0) return FALSE;
   if (m_nTypeAheadFlags & 0x04) {
     m_nTypeAheadFlags |= 0x02;
     return TRUE;

@@ -249,6 +249,37 @@ TEST_F(TreeItemsTest, HitTestTable) {
   EXPECT_EQ(flags, (UINT)(0x4000 | TVHT_ONITEMINDENT));
 }
 
+TEST_F(TreeItemsTest, SelectItemCodesAndVetoes) {
+  MakeView(TVS_HASLINES, CRect(0, 0, 200, 100));
+  std::vector<HTREEITEM> items;
+  for (int i = 0; i < 30; ++i) items.push_back(Add(CString("item ") + char('A' + i)));
+  HTREEITEM deep = Add("deep", items[20]);
+  view->RecalcLayout();
+  EXPECT_TRUE(view->SelectItem(items[12], TVGN_FIRSTVISIBLE));
+  EXPECT_EQ(view->GetFirstVisibleItem(), items[12]);
+  EXPECT_FALSE(view->SelectItem(items[3], TVGN_PARENT));  // not a selection code
+  // The caret: only an answer of 1 vetoes, and the notices say nothing of mouse or keys.
+  parent.notices.clear();
+  parent.selChangingAnswer = 1;
+  EXPECT_FALSE(view->SelectItem(items[5]));
+  EXPECT_EQ(view->GetCaretItem(), items[0]);
+  parent.selChangingAnswer = 2;
+  EXPECT_TRUE(view->SelectItem(items[5]));
+  EXPECT_EQ(view->GetCaretItem(), items[5]);
+  EXPECT_EQ(parent.Last(TVN_SELCHANGEDA).action, (UINT)TVC_UNKNOWN);
+  EXPECT_EQ(parent.Last(TVN_SELCHANGEDA).oldItem, items[0]);
+  // A collapsed parent opens so the item can be selected; the root cannot be.
+  EXPECT_TRUE(view->SelectItem(deep));
+  EXPECT_EQ(view->GetCaretItem(), deep);
+  EXPECT_EQ(view->GetItemState(items[20], TVIS_EXPANDED), (UINT)TVIS_EXPANDED);
+  EXPECT_FALSE(view->SelectItem(TVI_ROOT));
+  // Drop highlight through SelectItem, and cleared with NULL.
+  EXPECT_TRUE(view->SelectItem(items[7], TVGN_DROPHILITE));
+  EXPECT_EQ(view->GetNextItem(nullptr, TVGN_DROPHILITE), items[7]);
+  EXPECT_TRUE(view->SelectItem(nullptr, TVGN_DROPHILITE));
+  EXPECT_EQ(view->GetDropHilightItem(), nullptr);
+}
+
 // ---- faults mended --------------------------------------------------------------------------------------------------
 
 TEST_F(TreeItemsTest, AnInsertAfterNoChildGivesNullAndLeavesNothingBehind) {

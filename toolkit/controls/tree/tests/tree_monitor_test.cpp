@@ -188,6 +188,7 @@ TEST_F(MonitorTreeTest, KeysExpandCollapseAndWalkTheTree) {
     EXPECT_EQ(tree->GetItemCount(), s.rows) << "key " << s.key;
   }
   EXPECT_GE(parent.Count(TVN_KEYDOWN), 7);
+  EXPECT_EQ(platform::BeepCount(), 0);  // Backspace's character is no failed search
 }
 
 TEST_F(MonitorTreeTest, SnapshotsOfTheGroupsTree) {

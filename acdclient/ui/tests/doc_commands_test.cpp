@@ -221,13 +221,17 @@ TEST_F(DocCommandsTest, ActiveGridWakesOnlyOnAChange) {
 }
 
 TEST_F(DocCommandsTest, ConnectWaitsForRegistrationAndCancelChangesNothing) {
-  // No view registered (the panes' registrations forgotten): no dialog.
-  doc->treesRegistered = doc->hostsRegistered = 0;
-  size_t before = ModalsOfKind("Dialog").size();
-  Frame()->SendMessage(WM_COMMAND, ID_FILE_CONNECT);
-  EXPECT_EQ(before, ModalsOfKind("Dialog").size());
+  // Until both kinds of view have registered, a connect is refused: no dialog.
   StandInViews views;
   views.Register(doc, Frame());
+  const BYTE flags[][2] = {{0, 0}, {1, 0}, {0, 1}};
+  for (auto& f : flags) {
+    doc->treesRegistered = f[0];
+    doc->hostsRegistered = f[1];
+    Frame()->SendMessage(WM_COMMAND, ID_FILE_CONNECT);
+  }
+  EXPECT_TRUE(ModalsOfKind("Dialog").empty());
+  doc->treesRegistered = doc->hostsRegistered = 1;
   CString pane = Frame()->m_wndStatusBar.GetPaneText(1);
   ScriptModalAnswer("Dialog", IDCANCEL);
   Frame()->SendMessage(WM_COMMAND, ID_FILE_CONNECT);

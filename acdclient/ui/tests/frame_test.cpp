@@ -52,6 +52,7 @@ TEST_F(FrameTest, StartsMaximisedWithNoSessionCaption) {
   auto dialogs = ModalsOfKind("Dialog");
   ASSERT_EQ(1u, dialogs.size());
   EXPECT_EQ("Connect to MySQL Server", dialogs[0].caption);
+  EXPECT_EQ(IDCANCEL, dialogs[0].result);
   EXPECT_TRUE(platform::headless::SnapshotWindow(Frame()->m_hWnd, SnapshotPath("main_window_before_connect.png")));
 }
 

@@ -12,14 +12,7 @@
 #include "platform/shell/shell.h"
 
 #include "acdclient/ui/views/acd_basic_bar.h"
-#if __has_include("acdclient/ui/views/acd_tab_wnd.h")
 #include "acdclient/ui/views/acd_tab_wnd.h"
-#define VXA_RIGHT_PANE RUNTIME_CLASS(CAcdTabWnd)
-#else
-// Until the tab window of grid pages exists, the right pane is a plain area.
-#include "acdclient/ui/client_pane.h"
-#define VXA_RIGHT_PANE RUNTIME_CLASS(CClientPane)
-#endif
 
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
 
@@ -64,7 +57,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
 BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) {
   m_wndSplitter.CreateStatic(this, 1, 2, WS_CHILD | WS_VISIBLE, AFX_IDW_PANE_FIRST);
   if (!m_wndSplitter.CreateView(0, 0, RUNTIME_CLASS(CAcdBasicBar), CSize(150, 100), pContext) ||
-      !m_wndSplitter.CreateView(0, 1, VXA_RIGHT_PANE, CSize(100, 100), pContext))
+      !m_wndSplitter.CreateView(0, 1, RUNTIME_CLASS(CAcdTabWnd), CSize(100, 100), pContext))
     return FALSE;
   m_wndSplitter.RecalcLayout();
   if (auto* bar = dynamic_cast<CAcdBasicBar*>(m_wndSplitter.GetPane(0, 0))) bar->CreateTrees(pContext);

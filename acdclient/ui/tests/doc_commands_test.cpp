@@ -236,7 +236,7 @@ TEST_F(DocCommandsTest, ConnectWaitsForRegistrationAndCancelChangesNothing) {
   ScriptModalAnswer("Dialog", IDCANCEL);
   Frame()->SendMessage(WM_COMMAND, ID_FILE_CONNECT);
   auto dialogs = ModalsOfKind("Dialog");
-  ASSERT_EQ(before + 1, dialogs.size());
+  ASSERT_EQ(1u, dialogs.size());
   EXPECT_EQ("Connect to MySQL Server", dialogs.back().caption);
   CString caption;
   Frame()->GetWindowText(caption);

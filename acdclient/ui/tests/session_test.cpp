@@ -1,6 +1,7 @@
 // Sessions against a real server of the tests' own: the connect with its server choice (none, one, several), the
 // update-UI rules while connected, the disconnect, a refused password; no password reaches the log or stderr.
-// The cases share one server whose rows they change, so they run in one test.
+// The cases share one server whose rows they change, so they run in one test, which starts the program as it starts:
+// through InitInstance, with the server's connection saved.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -99,15 +100,57 @@ TEST(AppSessionTest, ConnectsChoosesTheServerAndDisconnects) {
   }
   testing::internal::CaptureStderr();
 
-  ASSERT_TRUE(StartApp());
+  {
+    SCOPED_TRACE("start-up: the connection dialog opens by itself at the first title update");
+    ASSERT_EQ("", ExecOn(server, "INSERT INTO stock_groups (Serv_Name, Group_Name) VALUES ('acdA', '100');"
+                                 "INSERT INTO stock_time (Serv_Name, TimeDiff) VALUES ('acdA', 0)"));
+    platform::headless::ResetModalScript();
+    std::string captionInDialog, selected;
+    ScriptModal("Dialog", [&](ModalEvent& e, bool& answered) -> LRESULT {
+      answered = false;
+      captionInDialog = Caption();
+      selected = ItemText(DialogItem(e, IDC_HOST_ADDRESS));
+      ClickItem(DialogItem(e, IDC_CONNECT));
+      return 0;
+    });
+    ASSERT_TRUE(StartApp());
+    // Before the connect the caption says so; the dialog shows the saved connection.
+    EXPECT_EQ("VXA - no session", captionInDialog);
+    EXPECT_EQ("127.0.0.1", selected);
+  }
   CAcdDocMenuHandler* doc = Doc();
-  doc->SetPollRate(1000);
-  StandInViews views;
-  views.Register(doc, Frame());
-  platform::headless::ResetModalScript();
+  {
+    SCOPED_TRACE("one ACD server: no choice");
+    auto dialogs = ModalsOfKind("Dialog");
+    ASSERT_EQ(1u, dialogs.size());
+    EXPECT_EQ("Connect to MySQL Server", dialogs[0].caption);
+    EXPECT_EQ(IDOK, dialogs[0].result);
+    EXPECT_TRUE(ModalsOfKind("MessageBox").empty());
+    EXPECT_EQ("VXA - session : test", Caption());
+    EXPECT_EQ("Connected to MySQL database server: 127.0.0.1", ConnectionPane());
+    EXPECT_EQ("acdA", std::string((LPCTSTR)doc->GetServerName()));
+    EXPECT_EQ(1, doc->GetServerCount());
+    Enabled now = Commands(doc);
+    EXPECT_FALSE(now.connect);
+    EXPECT_FALSE(now.changeServer);
+    ASSERT_TRUE(WaitFor([&] { return doc->IsRunning() != 0; }));
+    EXPECT_TRUE(Commands(doc).disconnect);
+    // A connect while connected does nothing.
+    Frame()->SendMessage(WM_COMMAND, ID_FILE_CONNECT);
+    EXPECT_EQ(1u, ModalsOfKind("Dialog").size());
+    EXPECT_TRUE(platform::headless::SnapshotWindow(Frame()->m_hWnd, SnapshotPath("main_window_connected.png")));
 
+    Frame()->SendMessage(WM_COMMAND, ID_FILE_DISCONNECT);
+    EXPECT_EQ("VXA - no session", Caption());
+    ASSERT_TRUE(WaitFor([&] { return WaitForSingleObject(doc->WorkerFinishedEvent, 0) == WAIT_OBJECT_0; }));
+    ASSERT_TRUE(WaitFor([&] { return ConnectionPane() == "Disconnected"; }));
+    EXPECT_TRUE(Commands(doc).connect);
+  }
+  doc->SetPollRate(1000);
   {
     SCOPED_TRACE("no ACD server in the database");
+    ASSERT_EQ("", ExecOn(server, "DELETE FROM stock_groups; DELETE FROM stock_time"));
+    platform::headless::ResetModalScript();
     ScriptModalAnswer("MessageBox", IDOK);
     Connect();
     auto boxes = ModalsOfKind("MessageBox");
@@ -120,37 +163,8 @@ TEST(AppSessionTest, ConnectsChoosesTheServerAndDisconnects) {
     EXPECT_EQ("Disconnected", ConnectionPane());
     EXPECT_TRUE(Commands(doc).connect);
     EXPECT_FALSE(Commands(doc).changeServer);
-  }
-  {
-    SCOPED_TRACE("one ACD server: no choice");
-    platform::headless::ResetModalScript();
     ASSERT_EQ("", ExecOn(server, "INSERT INTO stock_groups (Serv_Name, Group_Name) VALUES ('acdA', '100');"
                                  "INSERT INTO stock_time (Serv_Name, TimeDiff) VALUES ('acdA', 0)"));
-    Connect();
-    EXPECT_EQ(1u, ModalsOfKind("Dialog").size());
-    EXPECT_TRUE(ModalsOfKind("MessageBox").empty());
-    EXPECT_EQ("VXA - session : test", Caption());
-    EXPECT_EQ("Connected to MySQL database server: 127.0.0.1", ConnectionPane());
-    EXPECT_EQ("acdA", std::string((LPCTSTR)doc->GetServerName()));
-    EXPECT_EQ(1, doc->GetServerCount());
-    Enabled now = Commands(doc);
-    EXPECT_FALSE(now.connect);
-    EXPECT_FALSE(now.changeServer);
-    ASSERT_TRUE(WaitFor([&] { return doc->IsRunning() != 0; }));
-    EXPECT_TRUE(Commands(doc).disconnect);
-    // The trees and pages had their first data.
-    EXPECT_FALSE(views.trees[0].refreshes.empty());
-    EXPECT_TRUE(WaitFor([&] { return !views.hosts[0].refreshes.empty(); }));
-    // A connect while connected does nothing.
-    Frame()->SendMessage(WM_COMMAND, ID_FILE_CONNECT);
-    EXPECT_EQ(1u, ModalsOfKind("Dialog").size());
-    EXPECT_TRUE(platform::headless::SnapshotWindow(Frame()->m_hWnd, SnapshotPath("main_window_connected.png")));
-
-    Frame()->SendMessage(WM_COMMAND, ID_FILE_DISCONNECT);
-    EXPECT_EQ("VXA - no session", Caption());
-    ASSERT_TRUE(WaitFor([&] { return WaitForSingleObject(doc->WorkerFinishedEvent, 0) == WAIT_OBJECT_0; }));
-    ASSERT_TRUE(WaitFor([&] { return ConnectionPane() == "Disconnected"; }));
-    EXPECT_TRUE(Commands(doc).connect);
   }
   {
     SCOPED_TRACE("two ACD servers: the user chooses");

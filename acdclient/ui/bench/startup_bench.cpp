@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "acdclient/ui/tests/app_fixture.h"
+#include "platform/framework/bench/plain_window_reference.h"
 #include "platform/framework/window_dc.h"
 
 namespace {
@@ -18,31 +19,8 @@ void BM_MonitorToFirstPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_MonitorToFirstPaint)->Unit(benchmark::kMillisecond);
 
-class CPlainWnd : public CWnd {
-public:
-  void OnPaint() {
-    CPaintDC dc(this);
-    CRect r;
-    GetClientRect(&r);
-    dc.FillSolidRect(&r, RGB(255, 255, 255));
-    dc.TextOut(8, 8, "VXA - no session");
-  }
-  DECLARE_MESSAGE_MAP()
-};
-BEGIN_MESSAGE_MAP(CPlainWnd, CWnd)
-  ON_WM_PAINT()
-END_MESSAGE_MAP()
-
 void BM_PlainWindowToFirstPaint(benchmark::State& state) {
-  platform::UseHeadlessBackend(1280, 800);
-  for (auto _ : state) {
-    CPlainWnd wnd;
-    wnd.CreateEx(0, nullptr, "Plain", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 1280, 800, nullptr, nullptr);
-    wnd.UpdateWindow();
-    platform::headless::PumpUntilIdle();
-    wnd.DestroyWindow();
-    platform::headless::PumpUntilIdle();
-  }
+  vxabench::PlainWindowToFirstPaint(state, "VXA - no session");
 }
 BENCHMARK(BM_PlainWindowToFirstPaint)->Unit(benchmark::kMillisecond);
 

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/backend/headless.h"
+#include "platform/framework/bench/plain_window_reference.h"
 #include "platform/framework/window_dc.h"
 #include "sample_app.h"
 
@@ -20,31 +21,8 @@ void BM_SampleAppToFirstPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_SampleAppToFirstPaint)->Unit(benchmark::kMillisecond);
 
-class CPlainWnd : public CWnd {
-public:
-  void OnPaint() {
-    CPaintDC dc(this);
-    CRect r;
-    GetClientRect(&r);
-    dc.FillSolidRect(&r, RGB(255, 255, 255));
-    dc.TextOut(8, 8, "Sample text");
-  }
-  DECLARE_MESSAGE_MAP()
-};
-BEGIN_MESSAGE_MAP(CPlainWnd, CWnd)
-  ON_WM_PAINT()
-END_MESSAGE_MAP()
-
 void BM_PlainWindowToFirstPaint(benchmark::State& state) {
-  platform::UseHeadlessBackend(1280, 800);
-  for (auto _ : state) {
-    CPlainWnd wnd;
-    wnd.CreateEx(0, nullptr, "Plain", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 1280, 800, nullptr, nullptr);
-    wnd.UpdateWindow();
-    platform::headless::PumpUntilIdle();
-    wnd.DestroyWindow();
-    platform::headless::PumpUntilIdle();
-  }
+  vxabench::PlainWindowToFirstPaint(state, "Sample text");
 }
 BENCHMARK(BM_PlainWindowToFirstPaint)->Unit(benchmark::kMillisecond);
 

@@ -272,6 +272,7 @@ TEST_F(ShortcutListTest, ContextMenuChecksTheModeAndSwitchesViews) {
   EXPECT_EQ(menuList.GetListStyle() & LVS_TYPEMASK, (DWORD)LVS_REPORT);
   menuList.UpdateWindow();
   EXPECT_EQ(menuList.GetItemAt(0)->m_rcIcon.Width(), 16) << "small images in report form";
+  EXPECT_TRUE(platform::headless::SnapshotWindow(menuList, SnapshotPath("shortcut_list_small.png")));
 
   ResetModalScript();
   ScriptModalAnswer("PopupMenu", SEC_SHORTCUT_LARGE_ICON);
@@ -371,6 +372,7 @@ TEST_F(ShortcutListTest, DropTargetRefusesForeignGuidsAndClampsTheImage) {
   EXPECT_FALSE(IsRectEmpty(&target->m_rcInsertMark));
   EXPECT_EQ(platform::headless::GetWindowPixel(list, POINT{60, target->m_rcInsertMark.top + 5}), RGB(0, 0, 0))
       << "the mark's line";
+  EXPECT_TRUE(platform::headless::SnapshotWindow(list, SnapshotPath("shortcut_list_insert_mark.png")));
   ASSERT_TRUE(target->OnDrop(&list, &data, DROPEFFECT_MOVE, CPoint(60, 150)));
   ASSERT_EQ(list.GetItemCount(), 2);
   LVITEM lvi{};

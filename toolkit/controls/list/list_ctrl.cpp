@@ -1,5 +1,7 @@
 #include "toolkit/controls/list/list_ctrl.h"
 
+#include "toolkit/controls/list/list_host_create.h"
+
 IMPLEMENT_DYNAMIC(SECListBaseC, CWnd)
 IMPLEMENT_DYNAMIC(SECListCtrl, SECListBaseC)
 
@@ -20,27 +22,8 @@ BOOL SECListBaseC::CreateEx(DWORD dwStyle, DWORD dwExStyle, const RECT& rect, CW
 
 BOOL SECListBaseC::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, int x,
                             int y, int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu, LPVOID lpParam) {
-  CREATESTRUCT cs{};
-  cs.dwExStyle = dwExStyle;
-  cs.lpszClass = lpszClassName;
-  cs.lpszName = lpszWindowName;
-  cs.style = (LONG)dwStyle;
-  cs.x = x;
-  cs.y = y;
-  cs.cx = nWidth;
-  cs.cy = nHeight;
-  cs.hwndParent = hWndParent;
-  cs.hMenu = nIDorHMenu;
-  cs.lpCreateParams = lpParam;
-  if (!PreCreateWindow(cs)) {
-    PostNcDestroy();
-    return FALSE;
-  }
-  DWORD viewStyle = (DWORD)cs.style;
-  SplitCreateStyles(cs);
-  (void)viewStyle;
-  return CWnd::CreateEx(cs.dwExStyle, cs.lpszClass, cs.lpszName, (DWORD)cs.style, cs.x, cs.y, cs.cx, cs.cy,
-                        cs.hwndParent, cs.hMenu, cs.lpCreateParams);
+  return SecCreateListHost(this, dwExStyle, lpszClassName, lpszWindowName, dwStyle, x, y, nWidth, nHeight, hWndParent,
+                           nIDorHMenu, lpParam);
 }
 
 BOOL SECListBaseC::PreCreateWindow(CREATESTRUCT& cs) {
@@ -59,17 +42,7 @@ BOOL SECListBaseC::PreCreateWindow(CREATESTRUCT& cs) {
   return CWnd::PreCreateWindow(cs);
 }
 
-BOOL SECListBaseC::CreateFromDlgItem(UINT nID, CWnd* pParent) {
-  CWnd* pItem = pParent ? pParent->GetDlgItem((int)nID) : nullptr;
-  if (!pItem) return FALSE;
-  DWORD style = pItem->GetStyle() | WS_BORDER;
-  DWORD exStyle = pItem->GetExStyle();
-  CRect rc;
-  pItem->GetWindowRect(&rc);
-  pParent->ScreenToClient(&rc);
-  pItem->DestroyWindow();
-  return CreateEx(style, exStyle, rc, pParent, nID);
-}
+BOOL SECListBaseC::CreateFromDlgItem(UINT nID, CWnd* pParent) { return SecCreateListFromDlgItem(this, nID, pParent); }
 
 LRESULT SECListBaseC::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_CREATE) {

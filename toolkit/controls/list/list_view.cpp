@@ -4,6 +4,7 @@
 
 #include "platform/framework/afx_ids.h"
 #include "platform/framework/window_dc.h"
+#include "toolkit/controls/list/list_host_create.h"
 
 IMPLEMENT_DYNAMIC(SECListBaseV, CView)
 IMPLEMENT_DYNCREATE(SECListView, SECListBaseV)
@@ -28,38 +29,11 @@ BOOL SECListBaseV::Create(LPCTSTR, LPCTSTR, DWORD dwStyle, const RECT& rect, CWn
 
 BOOL SECListBaseV::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, int x,
                             int y, int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu, LPVOID lpParam) {
-  CREATESTRUCT cs{};
-  cs.dwExStyle = dwExStyle;
-  cs.lpszClass = lpszClassName;
-  cs.lpszName = lpszWindowName;
-  cs.style = (LONG)dwStyle;
-  cs.x = x;
-  cs.y = y;
-  cs.cx = nWidth;
-  cs.cy = nHeight;
-  cs.hwndParent = hWndParent;
-  cs.hMenu = nIDorHMenu;
-  cs.lpCreateParams = lpParam;
-  if (!PreCreateWindow(cs)) {
-    PostNcDestroy();
-    return FALSE;
-  }
-  SplitCreateStyles(cs);
-  return CWnd::CreateEx(cs.dwExStyle, cs.lpszClass, cs.lpszName, (DWORD)cs.style, cs.x, cs.y, cs.cx, cs.cy,
-                        cs.hwndParent, cs.hMenu, cs.lpCreateParams);
+  return SecCreateListHost(this, dwExStyle, lpszClassName, lpszWindowName, dwStyle, x, y, nWidth, nHeight, hWndParent,
+                           nIDorHMenu, lpParam);
 }
 
-BOOL SECListBaseV::CreateFromDlgItem(UINT nID, CWnd* pParent) {
-  CWnd* pItem = pParent ? pParent->GetDlgItem((int)nID) : nullptr;
-  if (!pItem) return FALSE;
-  DWORD style = pItem->GetStyle() | WS_BORDER;
-  DWORD exStyle = pItem->GetExStyle();
-  CRect rc;
-  pItem->GetWindowRect(&rc);
-  pParent->ScreenToClient(&rc);
-  pItem->DestroyWindow();
-  return CreateEx(style, exStyle, rc, pParent, nID);
-}
+BOOL SECListBaseV::CreateFromDlgItem(UINT nID, CWnd* pParent) { return SecCreateListFromDlgItem(this, nID, pParent); }
 
 void SECListBaseV::OnDraw(CDC* pDC) {
   if (pDC->IsPrinting() || m_bInListPaint) SECListCore::OnDraw(pDC);

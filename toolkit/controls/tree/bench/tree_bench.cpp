@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "platform/backend/headless.h"
+#include "toolkit/controls/list/bench/big_beside_small.h"
 #include "platform/framework/window_dc.h"
 #include "toolkit/controls/tree/tree_view.h"
 
@@ -91,21 +92,7 @@ void Repaint(SECTreeView* view) { view->RedrawWindow(nullptr, nullptr, RDW_INVAL
 
 void BigBesideSmall(benchmark::State& state, const std::function<void(Tree&)>& step) {
   Pair& p = Trees();
-  double big = 0, small = 0;
-  for (auto _ : state) {
-    auto t0 = Clock::now();
-    step(p.big);
-    platform::headless::PumpUntilIdle();
-    auto t1 = Clock::now();
-    step(p.small);
-    platform::headless::PumpUntilIdle();
-    auto t2 = Clock::now();
-    big += Seconds(t0, t1);
-    small += Seconds(t1, t2);
-    state.SetIterationTime(Seconds(t0, t1));
-  }
-  state.counters["big_ms"] = big * 1000 / (double)state.iterations();
-  state.counters["ratio"] = small > 0 ? big / small : 0;
+  vxabench::BigBesideSmall(state, p.big, p.small, step);
 }
 
 void BM_Repaint(benchmark::State& state) { BigBesideSmall(state, [](Tree& t) { Repaint(t.view); }); }

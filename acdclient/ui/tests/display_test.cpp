@@ -1,0 +1,187 @@
+// vxa on an X server (scripts/test runs the display label under xvfb-run): the real program in its own process picks
+// the SDL backend by itself, shows the connection dialog and the maximised main window, opens its menu by a click
+// that xdotool makes, and ends by its menu's Exit with status 0 and nothing on its error output from the sanitizers.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "platform/backend/tests/x_display.h"
+#include "platform/window/window.h"
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream f(path);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+struct Geometry {
+  int x = -1, y = -1, width = 0, height = 0;
+};
+
+// The first visible window whose name matches, as xdotool sees it; waits up to 30 s for it.
+bool FindWindow(const std::string& name, Geometry* g) {
+  std::string out;
+  if (xtest::Run("timeout 30 xdotool search --sync --onlyvisible --name '" + name + "' getwindowgeometry --shell %1",
+                 &out) != 0)
+    return false;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    auto value = [&](const char* key) { return std::stoi(line.substr(std::string(key).size())); };
+    if (line.rfind("X=", 0) == 0) g->x = value("X=");
+    if (line.rfind("Y=", 0) == 0) g->y = value("Y=");
+    if (line.rfind("WIDTH=", 0) == 0) g->width = value("WIDTH=");
+    if (line.rfind("HEIGHT=", 0) == 0) g->height = value("HEIGHT=");
+  }
+  return g->width > 0 && g->height > 0;
+}
+
+// Pixels of a colour in a rectangle of the screenshot.
+int CountColor(const xtest::Screenshot& s, RECT r, COLORREF color) {
+  int n = 0;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) n += s.At(x, y) == color;
+  return n;
+}
+
+// Pixels in a rectangle that are dark enough to be text.
+int CountInk(const xtest::Screenshot& s, RECT r) {
+  int n = 0;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) {
+      COLORREF c = s.At(x, y);
+      n += c != CLR_INVALID && GetRValue(c) + GetGValue(c) + GetBValue(c) < 200;
+    }
+  return n;
+}
+
+std::string SnapshotPath(const char* name) {
+  std::filesystem::create_directories(VXA_SNAPSHOT_DIR);
+  return std::string(VXA_SNAPSHOT_DIR) + "/" + name;
+}
+
+class VxaDisplayTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display: scripts/test runs the display tests under xvfb-run";
+    registry = ::testing::TempDir() + "vxa_display_registry_" + std::to_string(getpid());
+    std::filesystem::remove(registry);
+  }
+  void TearDown() override {
+    std::filesystem::remove(registry);
+    std::filesystem::remove(registry + ".lock");
+  }
+
+  // Takes screenshots until the condition holds (10 s at most, or until the program ended).
+  bool WaitScreen(const std::function<bool()>& ok) {
+    for (int i = 0; i < 200; ++i) {
+      if (xtest::TakeScreenshot(&shot) && ok()) return true;
+      int code;
+      if (app.Wait(50, &code)) {
+        ended = true;
+        exitCode = code;
+        return false;
+      }
+    }
+    return false;
+  }
+
+  // Waits until two screenshots in a row are the same: whatever was to be painted has been.
+  bool WaitSettled() {
+    xtest::Screenshot last;
+    return WaitScreen([&] {
+      bool same = last.pixels == shot.pixels;
+      last = shot;
+      return same;
+    });
+  }
+
+  std::string registry;
+  xtest::Child app;
+  xtest::Screenshot shot;
+  bool ended = false;
+  int exitCode = -1;
+};
+
+TEST_F(VxaDisplayTest, OpensOnTheDisplayShowsItsMenuAndExitsCleanly) {
+  // No VXA_DISPLAY: the program finds the display by itself.
+  ASSERT_TRUE(xtest::Start({VXA_PROGRAM}, {"VXA_DISPLAY", "VXA_REGISTRY_FILE=" + registry}, &app));
+
+  // The connection dialog opens by itself over the main window; Escape cancels it.
+  Geometry dialog, frame;
+  ASSERT_TRUE(FindWindow("Connect to MySQL Server", &dialog)) << ReadFile(app.stderrPath);
+  ASSERT_TRUE(FindWindow("^VXA", &frame)) << ReadFile(app.stderrPath);
+  const RECT dialogRect{dialog.x, dialog.y, dialog.x + dialog.width, dialog.y + dialog.height};
+  ASSERT_TRUE(WaitScreen([&] { return CountColor(shot, dialogRect, GetSysColor(COLOR_BTNFACE)) > dialog.width * 50; }))
+      << ReadFile(app.stderrPath);
+  ASSERT_TRUE(WaitSettled());
+  shot.WritePng(SnapshotPath("display_connection_dialog.png"));
+  // Maximised: the frame covers the screen, its borders just beyond the edges.
+  EXPECT_LE(frame.x, 0);
+  EXPECT_LE(frame.y, 0);
+  EXPECT_GE(frame.x + frame.width, shot.width);
+  EXPECT_GE(frame.y + frame.height, shot.height);
+  ASSERT_EQ(0, xtest::Run("xdotool mousemove " + std::to_string(dialog.x + dialog.width / 2) + " " +
+                          std::to_string(dialog.y + dialog.height / 2) + " key Escape"));
+
+  // The main window alone: caption, then the menu bar with its four titles.
+  const int captionBottom = frame.y + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION);
+  const int menuTop = captionBottom, menuBottom = captionBottom + GetSystemMetrics(SM_CYMENU);
+  const int menuY = (menuTop + menuBottom) / 2;
+  const RECT menuBar{0, menuTop, shot.width, menuBottom};
+  const RECT titles{0, menuTop, 200, menuBottom};  // "File View Options Help"
+  const RECT caption{0, std::max(0, frame.y + GetSystemMetrics(SM_CYFRAME)), shot.width, captionBottom};
+  // Below "File": the drop-down's items once it is open, the tool bar and the panes before.
+  const RECT dropDown{4, menuBottom + 4, 90, menuBottom + 60};
+  bool dialogGone = false;
+  for (int i = 0; i < 100 && !dialogGone; ++i)
+    dialogGone = xtest::Run("xdotool search --onlyvisible --name 'Connect to MySQL Server' >/dev/null") != 0;
+  ASSERT_TRUE(dialogGone) << "the connection dialog stayed";
+  // The main window repainted where the dialog was.
+  ASSERT_TRUE(WaitSettled());
+  const int captionColor = CountColor(shot, caption, GetSysColor(COLOR_ACTIVECAPTION)) +
+                           CountColor(shot, caption, GetSysColor(COLOR_INACTIVECAPTION));
+  EXPECT_GT(captionColor, shot.width * (caption.bottom - caption.top) / 2) << "no caption";
+  EXPECT_GT(CountColor(shot, menuBar, GetSysColor(COLOR_MENU)), shot.width * (menuBottom - menuTop) * 8 / 10)
+      << "no menu bar";
+  EXPECT_GT(CountInk(shot, titles), 60) << "no menu titles";
+  xtest::Screenshot closed = shot;
+  shot.WritePng(SnapshotPath("display_main_window.png"));
+
+  // A click on "File" opens its drop-down below it: menu colour with the items' text, where the tool bar was.
+  ASSERT_EQ(0, xtest::Run("xdotool mousemove 14 " + std::to_string(menuY) + " click 1"));
+  const int dropArea = (dropDown.right - dropDown.left) * (dropDown.bottom - dropDown.top);
+  auto changedPixels = [&] {
+    int n = 0;
+    for (int y = dropDown.top; y < dropDown.bottom; ++y)
+      for (int x = dropDown.left; x < dropDown.right; ++x) n += shot.At(x, y) != closed.At(x, y);
+    return n;
+  };
+  bool open = WaitScreen([&] {
+    return CountColor(shot, dropDown, GetSysColor(COLOR_MENU)) > dropArea / 2 && CountInk(shot, dropDown) > 40;
+  });
+  shot.WritePng(SnapshotPath("display_menu_open.png"));
+  ASSERT_TRUE(open) << "no drop-down below File: see display_menu_open.png; " << ReadFile(app.stderrPath);
+  EXPECT_GT(changedPixels(), dropArea / 4);
+
+  // Escape closes it (the window's pixels come back); Alt, F, X ends the program through File > Exit.
+  ASSERT_EQ(0, xtest::Run("xdotool key Escape key Escape"));
+  ASSERT_TRUE(WaitScreen([&] { return changedPixels() < dropArea / 20; })) << "the drop-down stayed";
+  ASSERT_EQ(0, xtest::Run("xdotool key alt+f x"));
+  int code = -1;
+  ASSERT_TRUE(app.Wait(30000, &code)) << "still running after Alt+F, X";
+  std::string errors = ReadFile(app.stderrPath);
+  EXPECT_EQ(0, code) << errors;
+  EXPECT_EQ(std::string::npos, errors.find("Sanitizer")) << errors;
+  EXPECT_EQ(std::string::npos, errors.find("runtime error")) << errors;
+}
+
+}  // namespace

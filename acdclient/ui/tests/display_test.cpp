@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -15,13 +14,6 @@
 #include "platform/window/window.h"
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream f(path);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 struct Geometry {
   int x = -1, y = -1, width = 0, height = 0;
@@ -117,11 +109,11 @@ TEST_F(VxaDisplayTest, OpensOnTheDisplayShowsItsMenuAndExitsCleanly) {
 
   // The connection dialog opens by itself over the main window; Escape cancels it.
   Geometry dialog, frame;
-  ASSERT_TRUE(FindWindow("Connect to MySQL Server", &dialog)) << ReadFile(app.stderrPath);
-  ASSERT_TRUE(FindWindow("^VXA", &frame)) << ReadFile(app.stderrPath);
+  ASSERT_TRUE(FindWindow("Connect to MySQL Server", &dialog)) << xtest::ReadFile(app.stderrPath);
+  ASSERT_TRUE(FindWindow("^VXA", &frame)) << xtest::ReadFile(app.stderrPath);
   const RECT dialogRect{dialog.x, dialog.y, dialog.x + dialog.width, dialog.y + dialog.height};
   ASSERT_TRUE(WaitScreen([&] { return CountColor(shot, dialogRect, GetSysColor(COLOR_BTNFACE)) > dialog.width * 50; }))
-      << ReadFile(app.stderrPath);
+      << xtest::ReadFile(app.stderrPath);
   ASSERT_TRUE(WaitSettled());
   shot.WritePng(SnapshotPath("display_connection_dialog.png"));
   // Maximised: the frame covers the screen, its borders just beyond the edges.
@@ -169,7 +161,7 @@ TEST_F(VxaDisplayTest, OpensOnTheDisplayShowsItsMenuAndExitsCleanly) {
     return CountColor(shot, dropDown, GetSysColor(COLOR_MENU)) > dropArea / 2 && CountInk(shot, dropDown) > 40;
   });
   shot.WritePng(SnapshotPath("display_menu_open.png"));
-  ASSERT_TRUE(open) << "no drop-down below File: see display_menu_open.png; " << ReadFile(app.stderrPath);
+  ASSERT_TRUE(open) << "no drop-down below File: see display_menu_open.png; " << xtest::ReadFile(app.stderrPath);
   EXPECT_GT(changedPixels(), dropArea / 4);
 
   // Escape closes it (the window's pixels come back); Alt, F, X ends the program through File > Exit.
@@ -178,7 +170,7 @@ TEST_F(VxaDisplayTest, OpensOnTheDisplayShowsItsMenuAndExitsCleanly) {
   ASSERT_EQ(0, xtest::Run("xdotool key alt+f x"));
   int code = -1;
   ASSERT_TRUE(app.Wait(30000, &code)) << "still running after Alt+F, X";
-  std::string errors = ReadFile(app.stderrPath);
+  std::string errors = xtest::ReadFile(app.stderrPath);
   EXPECT_EQ(0, code) << errors;
   EXPECT_EQ(std::string::npos, errors.find("Sanitizer")) << errors;
   EXPECT_EQ(std::string::npos, errors.find("runtime error")) << errors;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -12,13 +11,6 @@
 #include "platform/window/window.h"
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream f(path);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 class DisplayProgramTest : public ::testing::Test {
 protected:
@@ -56,7 +48,7 @@ TEST_F(DisplayProgramTest, ChoiceFollowsVxaDisplayAndTheDisplayVariables) {
     EXPECT_EQ(xtest::Run(cmd, &out), row.exitCode);
     EXPECT_EQ(out, row.out);
     if (*row.error) {
-      EXPECT_NE(ReadFile("/tmp/vxa-choice-err").find(row.error), std::string::npos);
+      EXPECT_NE(xtest::ReadFile("/tmp/vxa-choice-err").find(row.error), std::string::npos);
     }
   }
 }
@@ -70,7 +62,7 @@ TEST_F(DisplayProgramTest, SampleApplicationPicksSdlOpensItsMenuAndExitsByKeys) 
                        "getwindowgeometry --shell %1",
                        &geometry),
             0)
-      << ReadFile(app.stderrPath);
+      << xtest::ReadFile(app.stderrPath);
   int x = -1, y = -1;
   std::istringstream lines(geometry);
   for (std::string line; std::getline(lines, line);) {
@@ -100,7 +92,7 @@ TEST_F(DisplayProgramTest, SampleApplicationPicksSdlOpensItsMenuAndExitsByKeys) 
   ASSERT_EQ(xtest::Run("xdotool key alt f x"), 0);
   int code = -1;
   ASSERT_TRUE(app.Wait(20000, &code)) << "still running after Alt, F, x";
-  EXPECT_EQ(code, 0) << ReadFile(app.stderrPath);
+  EXPECT_EQ(code, 0) << xtest::ReadFile(app.stderrPath);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "platform/base/color.h"
@@ -139,6 +141,13 @@ Child::~Child() {
     waitpid(pid, nullptr, 0);
   }
   if (!stderrPath.empty()) unlink(stderrPath.c_str());
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream f(path);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
 }
 
 std::string SnapshotDir() {

@@ -35,6 +35,9 @@ struct Child {
 };
 bool Start(const std::vector<std::string>& argv, const std::vector<std::string>& env, Child* child);
 
+// A file's whole text (what a child wrote to its error output); empty when it cannot be read.
+std::string ReadFile(const std::string& path);
+
 // Where snapshots for people go.
 std::string SnapshotDir();
 

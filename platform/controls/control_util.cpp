@@ -46,12 +46,13 @@ HBRUSH ParentBrush(HWND hwnd, HDC dc, UINT message) {
 HFONT FontOrDefault(HFONT font) { return font ? font : (HFONT)GetStockObject(SYSTEM_FONT); }
 
 void FontMetrics(HFONT font, int* height, int* avgWidth) {
-  HDC dc = GetDC(nullptr);
+  // A memory DC measures as the screen does; the screen's own DC would compose every window's pixels first.
+  HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, FontOrDefault(font));
   TEXTMETRIC tm{};
   GetTextMetrics(dc, &tm);
   SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
+  DeleteDC(dc);
   if (height) *height = tm.tmHeight > 0 ? tm.tmHeight : 1;
   if (avgWidth) *avgWidth = tm.tmAveCharWidth > 0 ? tm.tmAveCharWidth : 1;
 }

@@ -27,15 +27,21 @@ END_MESSAGE_MAP()
 
 }  // namespace
 
+CWnd* CreatePlainWindow(const char* text) {
+  auto* wnd = new CPlainWnd(text);
+  wnd->CreateEx(0, nullptr, "Plain", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 1280, 800, nullptr, nullptr);
+  wnd->UpdateWindow();
+  return wnd;
+}
+
 void PlainWindowToFirstPaint(benchmark::State& state, const char* text) {
   platform::UseHeadlessBackend(1280, 800);
   for (auto _ : state) {
-    CPlainWnd wnd(text);
-    wnd.CreateEx(0, nullptr, "Plain", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 1280, 800, nullptr, nullptr);
-    wnd.UpdateWindow();
+    CWnd* wnd = CreatePlainWindow(text);
     platform::headless::PumpUntilIdle();
-    wnd.DestroyWindow();
+    wnd->DestroyWindow();
     platform::headless::PumpUntilIdle();
+    delete wnd;
   }
 }
 

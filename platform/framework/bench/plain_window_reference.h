@@ -3,8 +3,13 @@
 #pragma once
 #include <benchmark/benchmark.h>
 
+class CWnd;
+
 namespace vxabench {
 
 void PlainWindowToFirstPaint(benchmark::State& state, const char* text);
+
+// The reference window itself, created visible and painted on the current backend; the caller destroys it.
+CWnd* CreatePlainWindow(const char* text);
 
 }  // namespace vxabench

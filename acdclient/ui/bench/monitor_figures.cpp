@@ -1,0 +1,476 @@
+// The monitor's figures as a user meets them, each program in a fresh process of its own:
+// - start-up: from starting the process to the first painted frame of the main window (the window and all its
+//   children painted and presented), beside the same for one plain window of the same platform layer; headless,
+//   and on the display with the SDL backend when one is reachable (run under xvfb-run for it);
+// - connected to the demo data (a private server started here, no activity simulator): the latency from a
+//   committed database change to the grid showing it, at a 1 s poll; then, idle, the resident memory and the CPU
+//   time of the process over a span of polls.
+// The children are this program started again with a mode; the parent measures them from outside.
+//
+//   monitor_figures [--rounds N] [--idle SECONDS] [--changes N] [--no-server]
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "acdclient/engine/tests/test_server.h"
+#include "acdclient/ui/connection_dialog.h"
+#include "acdclient/ui/resource.h"
+#include "acdclient/ui/tests/app_fixture.h"
+#include "acdclient/ui/views/acd_basic_bar.h"
+#include "acdclient/ui/views/acd_grid_views.h"
+#include "acdclient/ui/views/acd_host_views.h"
+#include "acdclient/ui/views/acd_tab_wnd.h"
+#include "acdclient/ui/views/acd_tree_view.h"
+#include "platform/backend/headless.h"
+#include "platform/backend/sdl_backend.h"
+#include "platform/framework/bench/plain_window_reference.h"
+#include "platform/registry/registry.h"
+
+extern char** environ;
+
+namespace {
+
+using platform::headless::ModalEvent;
+using platform::headless::ScriptModal;
+
+double NowMs() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// ---- children --------------------------------------------------------------------------------------------------
+
+int g_report = -1;  // the pipe to the parent
+
+void Report(const std::string& line) {
+  std::string l = line + "\n";
+  if (write(g_report, l.data(), l.size()) < 0) _exit(3);
+}
+
+bool Painted(HWND w) {
+  if (!IsWindowVisible(w)) return true;
+  if (GetUpdateRect(w, nullptr, FALSE)) return false;
+  for (HWND c = GetWindow(w, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    if (!Painted(c)) return false;
+  return true;
+}
+
+// A backend in front of the real one: at the first present of the watched window with the window and all its
+// children painted, it reports the time and ends the process.
+class FirstFrameProbe : public platform::DisplayBackend {
+public:
+  FirstFrameProbe(std::unique_ptr<platform::DisplayBackend> inner, std::function<bool(HWND)> watched)
+      : m_inner(std::move(inner)), m_watched(std::move(watched)) {}
+  SIZE ScreenSize() override { return m_inner->ScreenSize(); }
+  RECT WorkArea() override { return m_inner->WorkArea(); }
+  cairo_surface_t* Surface(HWND top, SIZE size) override { return m_inner->Surface(top, size); }
+  cairo_surface_t* ExistingSurface(HWND top) override { return m_inner->ExistingSurface(top); }
+  void ReleaseSurface(HWND top) override { m_inner->ReleaseSurface(top); }
+  void TopLevelChanged(HWND top, const RECT& r, bool visible) override { m_inner->TopLevelChanged(top, r, visible); }
+  void Present(HWND top, const RECT& damaged) override {
+    m_inner->Present(top, damaged);
+    if (top && m_watched(top) && Painted(top)) {
+      Report("frame " + std::to_string(NowMs()));
+      _exit(0);
+    }
+  }
+  void ScreenDrawn() override { m_inner->ScreenDrawn(); }
+  void SetCursorShape(HCURSOR cursor) override { m_inner->SetCursorShape(cursor); }
+  void WarpCursor(POINT p) override { m_inner->WarpCursor(p); }
+  void SetClipboardText(const std::string& text) override { m_inner->SetClipboardText(text); }
+  bool GetClipboardText(std::string* text) override { return m_inner->GetClipboardText(text); }
+  bool DeliversEvents() const override { return m_inner->DeliversEvents(); }
+  bool PumpEvents(DWORD ms) override { return m_inner->PumpEvents(ms); }
+  void Wake() override { m_inner->Wake(); }
+  bool DeliversText() const override { return m_inner->DeliversText(); }
+
+private:
+  std::unique_ptr<platform::DisplayBackend> m_inner;
+  std::function<bool(HWND)> m_watched;
+};
+
+int StartupChild(const std::string& what) {
+  const char* display = std::getenv("VXA_DISPLAY");
+  std::unique_ptr<platform::DisplayBackend> inner;
+  if (display && !std::strcmp(display, "sdl")) {
+    std::string error;
+    inner = platform::SdlBackend::Open(&error);
+    if (!inner) {
+      Report("error no display: " + error);
+      return 2;
+    }
+  } else {
+    inner = std::make_unique<platform::HeadlessBackend>(SIZE{1280, 800});
+  }
+  // The plain window is the only top-level window of its process.
+  std::function<bool(HWND)> watched = [](HWND) { return true; };
+  if (what == "monitor") watched = [](HWND top) { return theApp.m_pMainWnd && top == theApp.m_pMainWnd->m_hWnd; };
+  platform::SetBackend(std::make_unique<FirstFrameProbe>(std::move(inner), watched));
+  if (what == "monitor") {
+    static char name[] = "vxa";
+    char* argv[] = {name, nullptr};
+    platform::RunApplication(1, argv);
+  } else {
+    vxabench::CreatePlainWindow("VXA - no session");
+  }
+  Report("error no frame");
+  return 1;
+}
+
+void SaveConnection(const char* name, const TestServer& server) {
+  HKEY key = nullptr;
+  RegCreateKeyEx(HKEY_CURRENT_USER, CConnectionDialog::ConnectionKey(name), 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                 nullptr);
+  for (auto& [value, text] :
+       {std::pair{"HostAddress", std::string("127.0.0.1")}, {"Password", server.password}, {"UserName", server.user}})
+    RegSetValueEx(key, value, 0, REG_SZ, (const BYTE*)text.c_str(), (DWORD)text.size() + 1);
+  RegCloseKey(key);
+}
+
+bool WaitFor(const std::function<bool()>& condition, DWORD ms = 20000) {
+  return platform::headless::PumpUntil(
+      [&] {
+        vxatest::PumpApp();
+        return condition();
+      },
+      ms);
+}
+
+// Everything the status page's grid holds, as one text.
+std::string GridText(CAcdGridView* g) {
+  std::string all;
+  for (ROWCOL r = 0; r <= g->GetRowCount(); ++r)
+    for (ROWCOL c = 0; c <= g->GetColCount(); ++c) {
+      all += (LPCTSTR)g->GetStoredValueText(r, c);
+      all += '\t';
+    }
+  return all;
+}
+
+// Connects to the demo server as a user does (the saved connection, the first ACD server), selects the whole
+// server in the groups tree at a 1 s poll, measures change latencies, then idles in the program's own loop until
+// the parent closes the control pipe.
+int ConnectedChild(const std::string& infoPath, int changes) {
+  TestServer server;
+  if (!ReadServerInfo(infoPath, &server)) {
+    Report("error no server facts in " + infoPath);
+    return 2;
+  }
+  UseServerDefaults(server);
+  SaveConnection("demo", server);
+  auto click = [](int id) {
+    return [id](ModalEvent& e, bool& answered) -> LRESULT {
+      answered = false;
+      vxatest::ClickItem(vxatest::DialogItem(e, id));
+      return 0;
+    };
+  };
+  ScriptModal("Dialog", click(IDC_CONNECT));
+  // The larger of the demo's two ACD servers.
+  ScriptModal("Dialog", [](ModalEvent& e, bool& answered) -> LRESULT {
+    answered = false;
+    HWND list = vxatest::DialogItem(e, IDC_SERVER_LIST);
+    ::SendMessage(list, LB_SETCURSEL, ::SendMessage(list, LB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM) "ACD-Main"), 0);
+    ::SendMessage(e.hwnd, WM_COMMAND, MAKEWPARAM(IDC_SERVER_LIST, LBN_SELCHANGE), (LPARAM)list);
+    vxatest::ClickItem(vxatest::DialogItem(e, IDOK));
+    return 0;
+  });
+  if (!vxatest::StartApp(SW_SHOWNORMAL)) {
+    Report("error start failed");
+    return 1;
+  }
+  CAcdDocMenuHandler* doc = vxatest::Doc();
+  doc->SetPollRate(1000);
+  auto* bar = dynamic_cast<CAcdBasicBar*>(vxatest::Frame()->m_wndSplitter.GetPane(0, 0));
+  auto* tabs = dynamic_cast<CAcdTabWnd*>(vxatest::Frame()->m_wndSplitter.GetPane(0, 1));
+  CAcdTreeView* groups = bar ? CAcdBasicBar::TreeOf(bar->GetBar(0)) : nullptr;
+  HTREEITEM root = nullptr;
+  if (!groups || !tabs || !WaitFor([&] { return doc->IsRunning() && (root = groups->GetChildItem(TVI_ROOT)); })) {
+    Report("error no connection");
+    return 1;
+  }
+  // The server's item expanded and clicked: the pages show the total and every group.
+  groups->Expand(root, TVE_EXPAND);
+  CRect client;
+  groups->GetClientRect(&client);
+  bool clicked = false;
+  for (int y = 1; y < client.bottom && !clicked; y += 2)
+    for (int x = 1; x < client.right && !clicked; x += 4) {
+      UINT flags = 0;
+      if (groups->HitTest(CPoint(x, y), &flags) == root && (flags & TVHT_ONITEMLABEL)) {
+        platform::headless::Click(groups->m_hWnd, CPoint(x + 2, y + 2));
+        clicked = true;
+      }
+    }
+  auto* host = dynamic_cast<CAcdHostView*>(tabs->GetTabWnd().GetPage(0));
+  auto* grid = host ? dynamic_cast<CAcdGridView*>(host->GetPane(0)) : nullptr;
+  if (doc->GetServerName() != "ACD-Main" || !grid || !WaitFor([&] { return grid->GetRowCount() > 5; })) {
+    Report("error no rows in the grid (" + std::to_string(grid ? grid->GetRowCount() : 0) +
+           (clicked ? ")" : ", the server's item not found)"));
+    return 1;
+  }
+  // Let the 1 s poll settle in.
+  platform::headless::PumpFor(2500);
+  for (int i = 0; i < changes; ++i) {
+    // Off the poll's rhythm, so the changes fall at different moments of a poll.
+    platform::headless::PumpFor(300 + 170 * i);
+    std::string before = GridText(grid);
+    std::string error = ExecOn(server, "UPDATE stock_groups SET Calls_inQueue = (Calls_inQueue + 1) % 13 "
+                                       "WHERE Serv_Name = 'ACD-Main' AND Group_Name = '101'");
+    double committed = NowMs();
+    if (!error.empty()) {
+      Report("error " + error);
+      return 1;
+    }
+    bool shown = WaitFor([&] { return GridText(grid) != before && !GetUpdateRect(grid->m_hWnd, nullptr, FALSE); },
+                         5000);
+    Report(shown ? "latency " + std::to_string(NowMs() - committed) : "error change not shown");
+  }
+  std::thread closer([frame = vxatest::Frame()->m_hWnd] {
+    char c;
+    while (read(STDIN_FILENO, &c, 1) > 0) {
+    }
+    ::PostMessage(frame, WM_CLOSE, 0, 0);
+  });
+  Report("idle");
+  theApp.Run();
+  closer.join();
+  return 0;
+}
+
+// ---- the parent ------------------------------------------------------------------------------------------------
+
+struct Child {
+  pid_t pid = -1;
+  int report = -1;   // read end
+  int control = -1;  // write end, the child's standard input
+  double started = 0;
+};
+
+std::string g_self;
+
+Child Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+  int rep[2], ctl[2];
+  if (pipe(rep) || pipe(ctl)) std::exit(1);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_adddup2(&fa, ctl[0], STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&fa, rep[1], 3);
+  posix_spawn_file_actions_addclose(&fa, rep[0]);
+  posix_spawn_file_actions_addclose(&fa, ctl[1]);
+  std::vector<std::string> all = {g_self};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> envText;
+  for (char** e = environ; *e; ++e) envText.push_back(*e);
+  envText.insert(envText.end(), env.begin(), env.end());
+  std::vector<char*> envp;
+  for (auto& e : envText) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  Child c;
+  c.started = NowMs();
+  if (posix_spawn(&c.pid, g_self.c_str(), &fa, nullptr, argv.data(), envp.data())) std::exit(1);
+  posix_spawn_file_actions_destroy(&fa);
+  close(rep[1]);
+  close(ctl[0]);
+  c.report = rep[0];
+  c.control = ctl[1];
+  return c;
+}
+
+// The child's next line, empty at its end.
+std::string ReadLine(Child& c) {
+  std::string line;
+  char ch;
+  while (read(c.report, &ch, 1) == 1) {
+    if (ch == '\n') return line;
+    line += ch;
+  }
+  return line;
+}
+
+void Finish(Child& c) {
+  if (c.control >= 0) close(c.control);
+  int status;
+  for (int i = 0; i < 300 && waitpid(c.pid, &status, WNOHANG) == 0; ++i) usleep(20000);
+  if (waitpid(c.pid, &status, WNOHANG) == 0) {
+    kill(c.pid, SIGKILL);
+    waitpid(c.pid, &status, 0);
+  }
+  close(c.report);
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+std::string Fixed(double v, int digits = 1) {
+  char b[64];
+  std::snprintf(b, sizeof b, "%.*f", digits, v);
+  return b;
+}
+
+// Start-up of one kind of child to its first frame, in ms; negative when it failed.
+double StartupOnce(const std::string& what, const std::vector<std::string>& env) {
+  Child c = Spawn({"--child", what}, env);
+  std::string line = ReadLine(c);
+  Finish(c);
+  if (line.rfind("frame ", 0) != 0) {
+    std::fprintf(stderr, "%s: %s\n", what.c_str(), line.empty() ? "ended without a frame" : line.c_str());
+    return -1;
+  }
+  return std::stod(line.substr(6)) - c.started;
+}
+
+bool StartupFigures(const char* backend, int rounds, const std::vector<std::string>& env) {
+  std::vector<double> monitor, plain, ratio;
+  for (int i = 0; i < rounds + 1; ++i) {
+    double p = StartupOnce("plain", env), m = StartupOnce("monitor", env);
+    if (p < 0 || m < 0) return false;
+    if (i == 0) continue;  // warm-up: file caches
+    plain.push_back(p);
+    monitor.push_back(m);
+    ratio.push_back(m / p);
+  }
+  auto [lo, hi] = std::minmax_element(monitor.begin(), monitor.end());
+  std::printf("start-up to the first frame, %s: monitor %s ms (min %s, max %s), plain window %s ms, "
+              "ratio %s (median of %d pairs)\n",
+              backend, Fixed(Median(monitor)).c_str(), Fixed(*lo).c_str(), Fixed(*hi).c_str(),
+              Fixed(Median(plain)).c_str(), Fixed(Median(ratio), 2).c_str(), rounds);
+  return true;
+}
+
+long ProcField(pid_t pid, const char* file, const char* key) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + std::strlen(key));
+  return -1;
+}
+
+// User plus system time of a process so far, in seconds.
+double CpuSeconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::istringstream rest(stat.substr(stat.rfind(')') + 2));
+  std::string field;
+  long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && rest >> field; ++i) {
+    if (i == 14) utime = std::atol(field.c_str());
+    if (i == 15) stime = std::atol(field.c_str());
+  }
+  return double(utime + stime) / sysconf(_SC_CLK_TCK);
+}
+
+bool ConnectedFigures(const std::string& info, int changes, int idleSeconds, const std::vector<std::string>& env) {
+  Child c = Spawn({"--child", "connected", info, std::to_string(changes)}, env);
+  std::vector<double> latency;
+  std::string line;
+  while (!(line = ReadLine(c)).empty() && line != "idle") {
+    if (line.rfind("latency ", 0) == 0) {
+      latency.push_back(std::stod(line.substr(8)));
+      continue;
+    }
+    std::fprintf(stderr, "connected: %s\n", line.c_str());
+    Finish(c);
+    return false;
+  }
+  if (line != "idle") {
+    std::fprintf(stderr, "connected: ended early\n");
+    Finish(c);
+    return false;
+  }
+  // Idle: the program polls once a second with nothing changed.
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  double cpu0 = CpuSeconds(c.pid), t0 = NowMs();
+  std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
+  double cpu = CpuSeconds(c.pid) - cpu0, span = (NowMs() - t0) / 1e3;
+  long rss = ProcField(c.pid, "status", "VmRSS:"), peak = ProcField(c.pid, "status", "VmHWM:");
+  Finish(c);
+  auto [lo, hi] = std::minmax_element(latency.begin(), latency.end());
+  std::printf("change to grid at a 1000 ms poll: median %s ms, min %s, max %s (%zu changes; bound 1030 ms)\n",
+              Fixed(Median(latency)).c_str(), Fixed(*lo).c_str(), Fixed(*hi).c_str(), latency.size());
+  std::printf("resident memory connected to the demo data: %s MB (peak %s MB; bound 60 MB)\n",
+              Fixed(rss / 1024.0).c_str(), Fixed(peak / 1024.0).c_str());
+  std::printf("idle CPU at a 1000 ms poll: %s %% of one core over %s s (bound 1 %%)\n",
+              Fixed(100 * cpu / span, 2).c_str(), Fixed(span).c_str());
+  return true;
+}
+
+int Parent(int argc, char** argv) {
+  int rounds = 7, idle = 20, changes = 6;
+  bool server = true;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--rounds" && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
+    else if (a == "--idle" && i + 1 < argc) idle = std::max(2, std::atoi(argv[++i]));
+    else if (a == "--changes" && i + 1 < argc) changes = std::max(1, std::atoi(argv[++i]));
+    else if (a == "--no-server") server = false;
+    else {
+      std::fprintf(stderr, "usage: monitor_figures [--rounds N] [--idle SECONDS] [--changes N] [--no-server]\n");
+      return 2;
+    }
+  }
+  std::string tmp = (std::filesystem::temp_directory_path() / ("vxa_figures_" + std::to_string(getpid()))).string();
+  std::filesystem::create_directories(tmp);
+  // Fresh settings for every child: no saved connection, the log and profile in a folder of the run's own.
+  std::vector<std::string> env = {"VXA_REGISTRY_FILE=" + tmp + "/registry.txt", "XDG_CONFIG_HOME=" + tmp,
+                                  "XDG_STATE_HOME=" + tmp};
+  auto headless = env, sdl = env;
+  headless.push_back("VXA_DISPLAY=headless");
+  sdl.push_back("VXA_DISPLAY=sdl");
+  bool ok = StartupFigures("headless", rounds, headless);
+  if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"))
+    ok = StartupFigures("on the display (SDL)", rounds, sdl) && ok;
+  else
+    std::printf("start-up on a display: no display reachable (run under xvfb-run -a for it)\n");
+  if (server) {
+    std::string dir = tmp + "/db";
+    std::string src = VXA_SOURCE_DIR;
+    std::string start = src + "/scripts/dbserver start '" + dir + "' --fresh --sql '" + src +
+                        "/acdclient/engine/sql/acd_db.sql' --sql '" + src + "/acdclient/engine/demo/demo_data.sql'";
+    if (std::system((start + " >/dev/null").c_str()) == 0) {
+      std::filesystem::remove(tmp + "/registry.txt");
+      ok = ConnectedFigures(dir + "/server.info", changes, idle, headless) && ok;
+      std::system((src + "/scripts/dbserver stop '" + dir + "' >/dev/null").c_str());
+    } else {
+      std::fprintf(stderr, "the demo database did not start\n");
+      ok = false;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(tmp, ec);
+  return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  g_self = std::filesystem::canonical("/proc/self/exe").string();
+  if (argc >= 3 && !std::strcmp(argv[1], "--child")) {
+    g_report = 3;
+    std::string what = argv[2];
+    if (what == "connected" && argc >= 5) return ConnectedChild(argv[3], std::atoi(argv[4]));
+    return StartupChild(what);
+  }
+  return Parent(argc, argv);
+}

@@ -6,6 +6,7 @@
 
 #include "platform/backend/headless.h"
 #include "platform/backend/sdl_backend.h"
+#include "platform/backend/window_surface.h"
 #include "platform/window/window.h"
 
 namespace platform {
@@ -79,6 +80,10 @@ cairo_surface_t* ResizeSurface(cairo_surface_t* old, SIZE size) {
   }
   cairo_destroy(c);
   return s;
+}
+
+void DisplayBackend::ScrollPixels(HWND top, int dx, int dy, const std::vector<RECT>& moved) {
+  ScrollSurfacePixels(ExistingSurface(top), dx, dy, moved, false);
 }
 
 DisplayBackend& Backend() {

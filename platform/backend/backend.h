@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/base/geometry.h"
 #include "platform/base/types.h"
@@ -24,6 +25,9 @@ public:
   // The current surface of a top-level window, or null when it has none yet.
   virtual cairo_surface_t* ExistingSurface(HWND top) = 0;
   virtual void ReleaseSurface(HWND top) = 0;
+  // Moves pixels of a top-level window's surface as ScrollSurfacePixels does (window_surface.h). The surface object
+  // may be replaced by one over the same pixels: fetch it again afterwards.
+  virtual void ScrollPixels(HWND top, int dx, int dy, const std::vector<RECT>& moved);
   // A top-level window was shown, hidden, moved or resized (screen coordinates).
   virtual void TopLevelChanged(HWND top, const RECT& screenRect, bool visible) = 0;
   // Part of a top-level window's surface (surface coordinates) was drawn and may be shown.

@@ -1,5 +1,6 @@
 #include "platform/backend/headless.h"
 #include "platform/backend/screen_overlay.h"
+#include "platform/backend/window_surface.h"
 
 #include <chrono>
 #include <iterator>
@@ -47,6 +48,11 @@ cairo_surface_t* HeadlessBackend::Surface(HWND top, SIZE size) {
 cairo_surface_t* HeadlessBackend::ExistingSurface(HWND top) {
   auto it = m_impl->surfaces.find(top);
   return it == m_impl->surfaces.end() ? nullptr : it->second;
+}
+
+void HeadlessBackend::ScrollPixels(HWND top, int dx, int dy, const std::vector<RECT>& moved) {
+  auto it = m_impl->surfaces.find(top);
+  if (it != m_impl->surfaces.end()) it->second = ScrollSurfacePixels(it->second, dx, dy, moved, true);
 }
 
 void HeadlessBackend::ReleaseSurface(HWND top) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/backend/sdl_keys.h"
+#include "platform/backend/window_surface.h"
 #include "platform/gdi/gdi.h"
 #include "platform/text/unicode.h"
 #include "platform/window/input.h"
@@ -262,6 +263,12 @@ cairo_surface_t* SdlBackend::Surface(HWND top, SIZE size) {
 cairo_surface_t* SdlBackend::ExistingSurface(HWND top) {
   auto it = m_impl->tops.find(top);
   return it == m_impl->tops.end() ? nullptr : it->second.surface;
+}
+
+void SdlBackend::ScrollPixels(HWND top, int dx, int dy, const std::vector<RECT>& moved) {
+  auto it = m_impl->tops.find(top);
+  if (it != m_impl->tops.end() && it->second.surface)
+    it->second.surface = ScrollSurfacePixels(it->second.surface, dx, dy, moved, true);
 }
 
 void SdlBackend::ReleaseSurface(HWND top) {

@@ -1,6 +1,5 @@
 // Update regions, WM_PAINT generation, BeginPaint/EndPaint, window DCs and ScrollWindowEx on the root surface.
 #include <algorithm>
-#include <cstring>
 #include <map>
 
 #include "platform/backend/backend.h"
@@ -440,6 +439,10 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scrollRect, const RECT
   if (scrollRect) IntersectRect(&src, scrollRect, &client);
   if (clipRect) IntersectRect(&clip, clipRect, &client);
   Region exposed;
+  // Children that SW_SCROLLCHILDREN moves along: those meeting the scrolled area.
+  auto scrolls = [&](Window* c) {
+    return (flags & SW_SCROLLCHILDREN) && (!scrollRect || Region(c->rect).Intersects(src));
+  };
   // The caret is taken off while its pixels move and put back where its text went.
   platform::HideCaretForPaint(hwnd);
   if (!Empty(src) && !Empty(clip)) {
@@ -456,51 +459,41 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scrollRect, const RECT
       cairo_surface_t* s = platform::Backend().ExistingSurface(root->hwnd);
       RECT area = InRoot(w, true);
       if (s) {
-        Region vis = Visible(w, true, (w->style & WS_CLIPCHILDREN) != 0);
+        bool clipChildren = (w->style & WS_CLIPCHILDREN) != 0;
+        // Where the window's own pixels are now, and where it shows once scrolled children have moved.
+        Region from = Visible(w, true, clipChildren);
+        Region to = from;
+        if (clipChildren && (flags & SW_SCROLLCHILDREN)) {
+          to = Visible(w, true, false);
+          for (Window* c : w->children) {
+            if (!(c->style & WS_VISIBLE)) continue;
+            RECT r = InRoot(c, false);
+            if (scrolls(c)) OffsetRect(&r, dx, dy);
+            to.Subtract(r);
+          }
+        }
         RECT dstRoot = dst;
         OffsetRect(&dstRoot, area.left, area.top);
-        vis.Intersect(dstRoot);
+        to.Intersect(dstRoot);
+        Region vis = to;
+        from.Offset(dx, dy);
+        vis.Intersect(from);
         // Source and destination both stay on the surface.
         RECT surface{0, 0, cairo_image_surface_get_width(s), cairo_image_surface_get_height(s)};
         vis.Intersect(surface);
         OffsetRect(&surface, dx, dy);
         vis.Intersect(surface);
-        cairo_surface_flush(s);
-        unsigned char* data = cairo_image_surface_get_data(s);
-        int stride = cairo_image_surface_get_stride(s);
-        if (vis.Rects().size() == 1) {
-          // One rectangle moves in place, row by row in the order that never reads a row already written.
-          const RECT& r = vis.Rects().front();
-          size_t bytes = (size_t)(r.right - r.left) * 4;
-          if (bytes == (size_t)stride && r.left == 0 && dx == 0) {
-            // Whole rows of the surface: one block.
-            std::memmove(data + (size_t)r.top * stride, data + (size_t)(r.top - dy) * stride,
-                         bytes * (size_t)(r.bottom - r.top));
-          } else {
-            for (int i = 0, rows = r.bottom - r.top; i < rows; ++i) {
-              int y = dy > 0 ? r.bottom - 1 - i : r.top + i;
-              std::memmove(data + (size_t)y * stride + (size_t)r.left * 4,
-                           data + (size_t)(y - dy) * stride + (size_t)(r.left - dx) * 4, bytes);
-            }
-          }
-        } else {
-          // Several pieces: the moving pixels are copied out first, so no piece reads another's new pixels.
-          RECT to = vis.Bounds();
-          size_t rowBytes = (size_t)(to.right - to.left) * 4;
-          std::vector<unsigned char> saved(rowBytes * (size_t)(to.bottom - to.top));
-          for (int y = to.top; y < to.bottom; ++y)
-            std::memcpy(&saved[(size_t)(y - to.top) * rowBytes],
-                        data + (size_t)(y - dy) * stride + (size_t)(to.left - dx) * 4, rowBytes);
-          for (const RECT& r : vis.Rects())
-            for (int y = r.top; y < r.bottom; ++y)
-              std::memcpy(data + (size_t)y * stride + (size_t)r.left * 4,
-                          &saved[(size_t)(y - to.top) * rowBytes + (size_t)(r.left - to.left) * 4],
-                          (size_t)(r.right - r.left) * 4);
-        }
-        cairo_surface_mark_dirty(s);
+        platform::Backend().ScrollPixels(root->hwnd, dx, dy, vis.Rects());
         Present(w, dstRoot);
+        // What the window shows there but had no pixels of its own to move in (they were covered, or out of
+        // sight) is painted again.
+        to.Subtract(vis);
+        to.Offset(-area.left, -area.top);
+        exposed.Subtract(dst);
+        exposed.Add(to);
+      } else {
+        exposed.Subtract(dst);
       }
-      exposed.Subtract(dst);
     } else if (!(dx || dy)) {
       exposed.Clear();
     }
@@ -519,7 +512,7 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scrollRect, const RECT
   if (flags & SW_SCROLLCHILDREN) {
     std::vector<HWND> kids;
     for (Window* c : w->children)
-      if (!scrollRect || Region(c->rect).Intersects(src)) kids.push_back(c->hwnd);
+      if (scrolls(c)) kids.push_back(c->hwnd);
     for (HWND k : kids) {
       Window* c = Get(k);
       if (!c) continue;

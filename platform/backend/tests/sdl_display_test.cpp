@@ -184,6 +184,28 @@ TEST_F(SdlDisplayTest, PresentCopiesOnlyTheDamagedRectangles) {
   EXPECT_EQ(shot.At(100 + 300, 100 + 200), RGB(20, 90, 220));
 }
 
+TEST_F(SdlDisplayTest, ScrolledPixelsReachTheScreen) {
+  top = Open(RECT{100, 100, 500, 400}, WS_POPUP);
+  ASSERT_TRUE(PumpUntilScreen([&](const xtest::Screenshot& s) { return ShowsSurface(s, top); }));
+  HDC dc = GetDC(top);
+  for (int y = 0; y < 300; y += 10) {
+    RECT band{0, y, 400, y + 10};
+    HBRUSH b = CreateSolidBrush(RGB(y % 256, 255 - y % 256, (y * 3) % 256));
+    FillRect(dc, &band, b);
+    DeleteObject(b);
+  }
+  ReleaseDC(top, dc);
+  // The surface scrolls by moving its origin; the screen shows the pixels from there.
+  const unsigned char* before = cairo_image_surface_get_data(platform::Backend().ExistingSurface(top));
+  for (int dy : {-7, -30, 12})
+    ScrollWindowEx(top, 0, dy, nullptr, nullptr, nullptr, nullptr, 0);
+  EXPECT_NE(cairo_image_surface_get_data(platform::Backend().ExistingSurface(top)), before);
+  RECT diff{};
+  EXPECT_TRUE(PumpUntilScreen([&](const xtest::Screenshot& s) { return ShowsSurface(s, top, &diff); }))
+      << "first difference at " << diff.left << "," << diff.top;
+  EXPECT_EQ(shot.At(100 + 5, 100 + 100), RGB(120, 135, 104));  // the band drawn at row 125
+}
+
 // What a row of xdotool input gave: the key-down messages' keys and the characters' bytes.
 struct Typed {
   std::vector<std::pair<UINT, WPARAM>> downs;

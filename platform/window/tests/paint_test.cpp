@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <map>
 #include <string>
 
+#include "platform/backend/backend.h"
 #include "platform/gdi/gdi.h"
 #include "platform/window/caret.h"
 #include "platform/window/scroll_bar.h"
@@ -216,6 +220,113 @@ TEST_F(PaintTest, ScrollWindowExMovesPixelsAndInvalidatesOnlyTheUncoveredStrip) 
   EXPECT_EQ(GetWindowPixel(below, POINT{50, 50}), RGB(0, 255, 0));  // the sibling is untouched
   MoveWindow(below, 300, 200, 400, 400, FALSE);
   ScrollWindowEx(below, 30, 30, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE);
+}
+
+namespace {
+
+// A window showing a document from (docX, docY) on: a row colour for each document row and a line of its own
+// colour every 16 document columns, below a fixed header band; children fill themselves with their colour.
+struct ScrolledDocument {
+  int header = 0, docX = 0, docY = 0;
+  std::map<HWND, COLORREF> children;
+
+  void Paint(HWND h, HDC dc, const RECT& u) const {
+    auto fill = [&](RECT r, COLORREF c) {
+      HBRUSH b = CreateSolidBrush(c);
+      FillRect(dc, &r, b);
+      DeleteObject(b);
+    };
+    auto child = children.find(h);
+    if (child != children.end()) return fill(u, child->second);
+    for (int y = u.top; y < u.bottom; ++y) {
+      int row = y + docY;
+      fill(RECT{u.left, y, u.right, y + 1},
+           y < header ? RGB(40, 40, 40) : RGB(row & 0xFF, (row >> 8) & 0xFF, (row * 7) & 0xFF));
+    }
+    RECT body{u.left, std::max(u.top, (LONG)header), u.right, u.bottom};
+    for (int x = u.left; x < u.right && body.top < body.bottom; ++x)
+      if ((x + docX) % 16 == 0) fill(RECT{x, body.top, x + 1, body.bottom}, RGB(255, ((x + docX) / 16) & 0xFF, 0));
+  }
+};
+
+std::vector<uint32_t> SurfacePixels(HWND top) {
+  cairo_surface_t* s = platform::Backend().ExistingSurface(top);
+  cairo_surface_flush(s);
+  int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+  int stride = cairo_image_surface_get_stride(s);
+  std::vector<uint32_t> out;
+  for (int y = 0; y < h; ++y) {
+    const uint32_t* row = (const uint32_t*)(cairo_image_surface_get_data(s) + (size_t)y * stride);
+    for (int x = 0; x < w; ++x) out.push_back(row[x] & 0xFFFFFF);
+  }
+  return out;
+}
+
+}  // namespace
+
+// Scrolling moves the pixels that stay visible and the paint of the uncovered strip completes them: the window
+// then shows what a whole repaint shows, after scrolls up and down, by one and many rows, sideways, with and without
+// a scroll rectangle, with children moving along.
+TEST_F(PaintTest, ScrollingAndPaintingTheUncoveredStripMatchesARepaint) {
+  ScrolledDocument doc;
+  Handler() = [&](HWND h, UINT m, WPARAM, LPARAM, LRESULT* r) {
+    if (m == WM_ERASEBKGND) return *r = 1, true;
+    if (m != WM_PAINT) return false;
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, &ps);
+    doc.Paint(h, dc, ps.rcPaint);
+    EndPaint(h, &ps);
+    return *r = 0, true;
+  };
+  struct Step {
+    int dx, dy, times;
+  };
+  const std::vector<Step> steps = {{0, -1, 1},  {0, 1, 1},  {0, -20, 30}, {0, 20, 45}, {0, -150, 1},
+                                   {0, 150, 1}, {-16, 0, 2}, {9, -5, 3},  {0, -300, 1}};
+  for (DWORD clip : {DWORD(0), DWORD(WS_CLIPCHILDREN)})
+    for (bool band : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "clip children " << (clip != 0) << ", header band " << band);
+      doc = ScrolledDocument{};
+      HWND w = Top(WS_POPUP | WS_VISIBLE | clip, RECT{0, 0, 640, 400});
+      RECT body{0, 0, 640, 400};
+      UINT flags = SW_INVALIDATE | SW_ERASE;
+      if (band) {
+        doc.header = body.top = 24;
+      } else {
+        // Children of the document move with it.
+        doc.children[Child(w, 1, RECT{100, 100, 180, 140})] = RGB(0, 0, 255);
+        doc.children[Child(w, 2, RECT{500, 300, 620, 390})] = RGB(0, 200, 0);
+        flags |= SW_SCROLLCHILDREN;
+      }
+      UpdateWindow(w);
+      int n = 0;
+      for (const Step& s : steps)
+        for (int i = 0; i < s.times; ++i, ++n) {
+          doc.docX -= s.dx;
+          doc.docY -= s.dy;
+          ScrollWindowEx(w, s.dx, s.dy, band ? &body : nullptr, band ? &body : nullptr, nullptr, nullptr, flags);
+          UpdateWindow(w);
+          std::vector<uint32_t> scrolled = SurfacePixels(w);
+          RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+          std::vector<uint32_t> repainted = SurfacePixels(w);
+          auto diff = std::mismatch(scrolled.begin(), scrolled.end(), repainted.begin());
+          ASSERT_TRUE(diff.first == scrolled.end())
+              << "scroll " << n << " by " << s.dx << "," << s.dy << ": pixel " << (diff.first - scrolled.begin()) % 640
+              << "," << (diff.first - scrolled.begin()) / 640;
+        }
+      DestroyWindow(w);
+    }
+}
+
+// A DC kept across a scroll still draws where its window is.
+TEST_F(PaintTest, ADCHeldAcrossAScrollDrawsInPlace) {
+  HWND w = Top(WS_POPUP | WS_VISIBLE, RECT{0, 0, 640, 400});
+  UpdateWindow(w);
+  HDC dc = GetDC(w);
+  ScrollWindowEx(w, 0, -20, nullptr, nullptr, nullptr, nullptr, 0);
+  SetPixel(dc, 5, 7, RGB(1, 2, 3));
+  ReleaseDC(w, dc);
+  EXPECT_EQ(GetWindowPixel(w, POINT{5, 7}), RGB(1, 2, 3));
 }
 
 TEST_F(PaintTest, ScrollBarClicksSendTheirCodes) {

@@ -1,0 +1,97 @@
+#include "platform/backend/window_surface.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/window/region.h"
+
+namespace {
+
+constexpr int kW = 320, kH = 240;
+
+// Every pixel different, so one that lands in the wrong place shows.
+cairo_surface_t* Patterned() {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kW, kH);
+  unsigned char* data = cairo_image_surface_get_data(s);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x)
+      ((uint32_t*)(data + (size_t)y * cairo_image_surface_get_stride(s)))[x] = (uint32_t)(y << 12 | x);
+  cairo_surface_mark_dirty(s);
+  return s;
+}
+
+std::vector<uint32_t> Pixels(cairo_surface_t* s) {
+  cairo_surface_flush(s);
+  std::vector<uint32_t> out;
+  for (int y = 0; y < kH; ++y) {
+    const uint32_t* row = (const uint32_t*)(cairo_image_surface_get_data(s) + (size_t)y * cairo_image_surface_get_stride(s));
+    for (int x = 0; x < kW; ++x) out.push_back(row[x] & 0xFFFFFF);
+  }
+  return out;
+}
+
+// What a scroll of area by (dx, dy) moves: the part of area that stays inside it, less what covers it.
+std::vector<RECT> Moved(RECT area, int dx, int dy, RECT hole) {
+  platform::Region r(area);
+  OffsetRect(&area, dx, dy);
+  r.Intersect(area);
+  r.Subtract(hole);
+  return r.Rects();
+}
+
+// A strip drawn through Cairo, as the paint of the uncovered part does.
+void Draw(cairo_surface_t* s, int n) {
+  cairo_t* c = cairo_create(s);
+  cairo_set_source_rgb(c, (n % 7) / 7.0, (n % 5) / 5.0, (n % 3) / 3.0);
+  cairo_rectangle(c, 0, (n * 13) % kH, kW, 3);
+  cairo_fill(c);
+  cairo_destroy(c);
+}
+
+}  // namespace
+
+// A scroll that moves the surface's origin leaves the same pixels as one that moves the pixels in place, however
+// often the buffer runs out of room, and the old surface object is given up only when it moved.
+TEST(WindowSurfaceTest, MovingTheOriginGivesThePixelsOfMovingThePixels) {
+  const RECT all{0, 0, kW, kH}, none{0, 0, 0, 0};
+  struct Step {
+    int dx, dy, times;
+    RECT area, hole;
+    bool newOrigin;
+  };
+  const Step steps[] = {
+      {0, -1, 1, all, none, true},  {0, 1, 1, all, none, true},  {0, -20, 25, all, none, true},
+      {0, 20, 40, all, none, true}, {0, -100, 1, all, none, true}, {0, 110, 1, all, none, true},
+      {-8, 0, 3, all, none, true},  {5, -3, 4, all, none, true},  {0, -16, 12, RECT{0, 30, kW, kH}, RECT{100, 100, 150, 150}, true},
+      {-7, 11, 5, RECT{20, 10, 300, 230}, none, true},
+      // Too little moves for a new origin to pay.
+      {0, -10, 2, RECT{0, 0, 100, 100}, none, false}, {0, -200, 1, all, none, false},
+  };
+  cairo_surface_t* fast = Patterned();
+  cairo_surface_t* plain = Patterned();
+  int n = 0;
+  for (const Step& s : steps)
+    for (int i = 0; i < s.times; ++i, ++n) {
+      SCOPED_TRACE(testing::Message() << "scroll " << n << " by " << s.dx << "," << s.dy);
+      std::vector<RECT> moved = Moved(s.area, s.dx, s.dy, s.hole);
+      cairo_surface_t* before = fast;
+      fast = platform::ScrollSurfacePixels(fast, s.dx, s.dy, moved, true);
+      EXPECT_EQ(fast != before, s.newOrigin);
+      EXPECT_EQ(platform::ScrollSurfacePixels(plain, s.dx, s.dy, moved, false), plain);
+      ASSERT_EQ(Pixels(fast), Pixels(plain));
+      Draw(fast, n);
+      Draw(plain, n);
+      ASSERT_EQ(Pixels(fast), Pixels(plain));
+    }
+  // A surface someone else holds keeps its object and moves its pixels.
+  cairo_surface_t* held = cairo_surface_reference(fast);
+  std::vector<RECT> moved = Moved(all, 0, -4, none);
+  EXPECT_EQ(platform::ScrollSurfacePixels(fast, 0, -4, moved, true), held);
+  platform::ScrollSurfacePixels(plain, 0, -4, moved, false);
+  EXPECT_EQ(Pixels(fast), Pixels(plain));
+  cairo_surface_destroy(held);
+  cairo_surface_destroy(fast);
+  cairo_surface_destroy(plain);
+}

@@ -1,0 +1,19 @@
+// Scrolling the pixels of a top-level window's surface. A surface that scrolls often becomes a view into a taller
+// buffer, so that a scroll moves the view's origin and copies only the pixels that must stay where they are.
+#pragma once
+#include <cairo.h>
+
+#include <vector>
+
+#include "platform/base/geometry.h"
+
+namespace platform {
+
+// Moves the pixels of the rectangles `moved` (disjoint, surface pixels, where the pixels go; each one moved back by
+// (dx, dy) lies on the surface too) by (dx, dy); every other pixel of the surface keeps its value. When mayReplace is
+// true and nothing else holds a reference on s, it may answer a new surface over the same pixels, its origin moved in
+// a taller buffer, and release s; otherwise it answers s. The answer is the surface to use from now on.
+cairo_surface_t* ScrollSurfacePixels(cairo_surface_t* s, int dx, int dy, const std::vector<RECT>& moved,
+                                     bool mayReplace);
+
+}  // namespace platform

@@ -135,6 +135,9 @@ void CAcdGridView::SetTitlesOf(const Layout& layout) {
   CGXStyle standard;
   standard.SetFont(CGXFont().SetSize(10)).SetWrapText(FALSE).SetAutoSize(TRUE);
   ChangeStandardStyle(standard, gxOverride, kTitleFlags);
+  // Widths are stored relative to the standard font's metrics: take the new font's before setting any, or the
+  // columns shrink or grow once the grid measures its font again (at the next size change).
+  UpdateFontMetrics();
   ROWCOL lastHeader = layout.headerRows - 1;
   SetBlockWidths(kTitleFlags);
   for (int i = 0; i < layout.blocks; ++i) {

@@ -24,10 +24,17 @@ CWnd* CAcdHostView::GetPane(int row) const {
   return pane && pane->m_hWnd ? pane : nullptr;
 }
 
+BOOL CAcdHostView::PreCreateWindow(CREATESTRUCT& cs) {
+  // The panes cover the host and paint themselves whenever their data arrives, also before a pending paint of the
+  // host or the splitter: neither may paint over them.
+  cs.style |= WS_CLIPCHILDREN;
+  return CView::PreCreateWindow(cs);
+}
+
 int CAcdHostView::OnCreate(LPCREATESTRUCT lpcs) {
   if (CView::OnCreate(lpcs) == -1) return -1;
   auto* context = reinterpret_cast<CCreateContext*>(lpcs->lpCreateParams);
-  if (!m_wndSplitter.CreateStatic(this, 2, 1, WS_CHILD | WS_VISIBLE, AFX_IDW_PANE_FIRST)) return 0;
+  if (!m_wndSplitter.CreateStatic(this, 2, 1, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, AFX_IDW_PANE_FIRST)) return 0;
   // A pane that cannot be made leaves the window without registration.
   if (!m_wndSplitter.CreateView(0, 0, m_pUpperClass, CSize(200, 100), context)) return 0;
   if (!m_wndSplitter.CreateView(1, 0, m_pLowerClass, m_lowerSize, context)) return 0;

@@ -23,6 +23,7 @@ public:
   void OnInitialUpdate() override;
   void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
   void OnDraw(CDC* pDC) override;
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
 
 protected:
   CAcdHostView(int nPage, CRuntimeClass* pUpper, CRuntimeClass* pLower, SIZE lowerSize);

@@ -240,6 +240,7 @@ TEST_F(AppViewsTest, MoreThanAThousandRecordsComeNewestFirst) {
   // The first page of records, read as it comes.
   CString caption, first, second, caller;
   int maximum = 0;
+  COLORREF recordPixel = 0;
   ASSERT_TRUE(WaitFor([&] {
     if (records->GetRowCount() <= 3) return false;
     caption = records->GetCaption();
@@ -247,11 +248,13 @@ TEST_F(AppViewsTest, MoreThanAThousandRecordsComeNewestFirst) {
     second = records->GetStoredValueText(4, 0);
     caller = records->GetStoredValueText(3, 2);
     maximum = records->GetScrollInfoRecord().nMax;
-    // Painted now, before any later message is taken.
-    Frame()->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    // As the program painted it, with no redraw forced: the records pane shows its first record row.
+    CRect cell = records->CalcRectFromRowCol(3, 1);
+    recordPixel = platform::headless::GetWindowPixel(records->m_hWnd, CPoint(cell.left + 3, cell.CenterPoint().y));
     EXPECT_TRUE(platform::headless::SnapshotWindow(Frame()->m_hWnd, SnapshotPath("vxa_call_statistics_records.png")));
     return true;
   }));
+  EXPECT_EQ(recordPixel, RGB(220, 230, 220));
   EXPECT_EQ(caption, CString("Call Statistics Detailed Information ( 1200 records )"));
   EXPECT_EQ(maximum, 1200);
   // The newest call (a minute ago) first.
@@ -273,7 +276,14 @@ TEST_F(AppViewsTest, SnapshotsOfTheDemoDataOnEachPage) {
     CAcdGridView* grid = Grid(page);
     ASSERT_TRUE(WaitFor([&] { return RowOf(grid, "G101") != 0 && doc->activeGrid == page; }));
     WaitFor([] { return false; }, 300);
-    Frame()->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    // The name columns keep the width the titles set, also after the page was sized and shown: on the total row,
+    // 110 pixels in still lies in the name columns (header colour), not in the first value block.
+    EXPECT_EQ(grid->GetColWidth(0), 60);
+    EXPECT_EQ(grid->GetColWidth(1), 60);
+    EXPECT_EQ(grid->GetColWidth(CAcdGridView::BlockColumn(0)), 4);
+    CRect total = grid->CalcRectFromRowCol(grid->GetFirstDataRow(), 0);
+    EXPECT_EQ(platform::headless::GetWindowPixel(grid->m_hWnd, CPoint(total.left + 110, total.CenterPoint().y)),
+              RGB(170, 180, 170));
     EXPECT_TRUE(platform::headless::SnapshotWindow(Frame()->m_hWnd, SnapshotPath(names[page])));
   }
 }

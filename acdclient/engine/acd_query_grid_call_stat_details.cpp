@@ -1,6 +1,7 @@
 #include "acdclient/engine/acd_query_grid_call_stat_details.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/time/c_time.h"
 
@@ -19,14 +20,12 @@ const char kAgentsColumns[] =
 const int kGroupsFields[ACD_RECORD_COLUMNS] = {1, 0, 2, 3, 4, 5, 6, 7};
 const int kAgentsFields[ACD_RECORD_COLUMNS] = {1, 2, 3, 4, 5, 6, 7, 8};
 
-// The number in a tree item text: its prefix letter cut once from the front; empty when what is left is not a
-// plain decimal number, which alone may stand bare in a statement.
-CString BareNumber(const CString& name, TCHAR prefix) {
-  CString number = name.GetAt(0) == prefix ? name.Mid(1) : name;
-  if (number.IsEmpty() || number.GetLength() > 18) return CString();
-  for (int i = 0; i < number.GetLength(); i++)
-    if (number[i] < '0' || number[i] > '9') return CString();
-  return number;
+// A plain decimal number, as the names of groups and agents usually are.
+bool IsPlainNumber(const char* text) {
+  if (!text || !*text || strlen(text) > 18) return false;
+  for (const char* c = text; *c; c++)
+    if (*c < '0' || *c > '9') return false;
+  return true;
 }
 
 int ReadInt(const char* text) { return text ? atoi(text) : 0; }
@@ -57,21 +56,20 @@ AcdQueryGridCallStatDetails::AcdQueryGridCallStatDetails(AcdConnection* connecti
                    {10, "Abandoned", 1}},
       agentsForm(agentsForm) {}
 
+CString AcdQueryGridCallStatDetails::NameValue(const CString& name, TCHAR prefix) const {
+  CString bare = !name.IsEmpty() && name.GetAt(0) == prefix ? name.Mid(1) : name;
+  return IsPlainNumber(bare) ? bare : Quote(bare);
+}
+
 BOOL AcdQueryGridCallStatDetails::BuildFilter(CString server, CString start, CString end, const AcdDetailsKey* key,
                                               CString* filter) {
   CString text = WindowCondition(server, start, end);
   if (!key || (key->group.IsEmpty() && key->agent.IsEmpty())) {
     text += agentsForm ? " and Agent_Name != '' " : " and Group_Name != '' ";
   } else {
-    if (!key->group.IsEmpty()) {
-      CString group = BareNumber(key->group, 'G');
-      if (group.IsEmpty()) return FALSE;
-      text += " and Group_Name = " + group;
-    }
+    if (!key->group.IsEmpty()) text += " and Group_Name = " + NameValue(key->group, 'G');
     if (!key->agent.IsEmpty()) {
-      CString agent = BareNumber(key->agent, 'A');
-      if (agent.IsEmpty()) return FALSE;
-      text += " and Agent_Name = " + agent;
+      text += " and Agent_Name = " + NameValue(key->agent, 'A');
       text.AppendFormat(" and Call_State= %d", 0);
     }
   }
@@ -151,6 +149,8 @@ int AcdQueryGridCallStatDetails::RunRecords(CString server, CString start, CStri
       if (!agentsForm) records[ACD_RECORD_GROUP].number = ReadInt(value[ACD_RECORD_TIME]);
     }
     callerText = value[ACD_RECORD_CALLER] ? value[ACD_RECORD_CALLER] : "";
+    groupText = value[ACD_RECORD_GROUP] && !IsPlainNumber(value[ACD_RECORD_GROUP]) ? value[ACD_RECORD_GROUP] : "";
+    agentText = value[ACD_RECORD_AGENT] && !IsPlainNumber(value[ACD_RECORD_AGENT]) ? value[ACD_RECORD_AGENT] : "";
     for (int c : {ACD_RECORD_AGENT, ACD_RECORD_HOLD, ACD_RECORD_LIVE, ACD_RECORD_REASON})
       if (value[c]) records[c].value = (float)atoi(value[c]);
     UINT id = value[ACD_RECORD_ID] ? (UINT)strtoul(value[ACD_RECORD_ID], nullptr, 10) : 0;
@@ -167,6 +167,8 @@ int AcdQueryGridCallStatDetails::RunRecords(CString server, CString start, CStri
   }
   mysql_free_result(res);
   callerText.Empty();
+  groupText.Empty();
+  agentText.Empty();
 
   if (order.requestState == 3) {
     // The step and jump statements do not count: the counting statement runs first.
@@ -199,6 +201,10 @@ int AcdQueryGridCallStatDetails::Refresh(const std::vector<AcdNamePair>* newSele
     page = std::move(fresh);
     return 0;
   }
+  // The key-changed byte tells the view to start at the newest end; it belongs to this page alone, or a page whose
+  // rows kept their layout (a new key with the same number of records of the same name, or every later page of the
+  // same records) would send the view back to the start each time.
+  page.keyChanged = fresh.keyChanged;
   return 1;
 }
 
@@ -209,13 +215,15 @@ CString AcdQueryGridCallStatDetails::FormatCell(int column, BOOL topLevel, AcdSt
       text = CTime((time_t)record.number).Format("%b %c");
       break;
     case ACD_RECORD_GROUP:
-      text.Format("G%d", (int)record.value);
+      if (!groupText.IsEmpty()) text = "G" + groupText;
+      else text.Format("G%d", (int)record.value);
       break;
     case ACD_RECORD_CALLER:
       text = callerText;
       break;
     case ACD_RECORD_AGENT:
-      if (record.value != 0) text.Format("A%d", (int)record.value);
+      if (!agentText.IsEmpty()) text = "A" + agentText;
+      else if (record.value != 0) text.Format("A%d", (int)record.value);
       break;
     case ACD_RECORD_HOLD:
     case ACD_RECORD_LIVE:

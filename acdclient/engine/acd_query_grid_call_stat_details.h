@@ -22,8 +22,8 @@ public:
 
   AcdRecordCache* GetRecordCache() { return &cache; }
 
-  // The condition on the window and the key's names; FALSE (and no statement) when a name is not a number, since
-  // names are compared as bare numbers.
+  // The condition on the window and the key's names: a name that is a number stands bare, any other name as a
+  // quoted, escaped text. TRUE.
   BOOL BuildFilter(CString server, CString start, CString end, const AcdDetailsKey* key, CString* filter);
   // The records statement for the run's order; countOnly gives the statement that only counts (LIMIT 0).
   CString BuildRecordsSql(const CString& filter, const AcdRecordOrder& order, BOOL countOnly) const;
@@ -43,7 +43,7 @@ public:
 
 protected:
   // Reads what the cache's request state asks for: the records into the cache's incoming map, then the total.
-  // 0 when the records statement failed or a name is not a number; the cache is then untouched.
+  // 0 when the records statement failed; the cache is then untouched.
   int RunRecords(CString server, CString start, CString end, void* extra);
 
   // Builds the cache's page into page with every column shown; returns the first selection key (empty names when
@@ -54,6 +54,13 @@ protected:
   AcdRecordCache cache;
   // The caller of the record being read, for its cell text.
   CString callerText;
+  // The group and agent names of the record being read when they are not numbers (empty otherwise): the cells show
+  // them after the tree's prefix instead of a number.
+  CString groupText;
+  CString agentText;
+
+  // A key name without its prefix letter as the statement compares it.
+  CString NameValue(const CString& name, TCHAR prefix) const;
 };
 
 // The groups tree: every call of a group selected alone, the answered calls of an agent within a group.

@@ -282,7 +282,10 @@ void AcdRecordCache::BuildPageLocked(AcdRecordPage* out) {
   out->rows.reserve(merged.size());
   for (const auto& [id, row] : merged) out->rows.push_back(row);
   out->reserved = 0;
+  // The view starts afresh on the first page of a new key only: every later page, built before or after the next
+  // run, leaves the view's place alone.
   out->keyChanged = keyChanged;
+  keyChanged = 0;
   out->busy = ring.busy;
   out->total = position.total;
   out->firstBound = position.firstBound;

@@ -108,8 +108,9 @@ public:
   BYTE NeedsFetch();
 
   // Rebuilds the cache's own page and returns it (for the user-interface thread, which alone reads it).
+  // The first page built after a new key says that the key changed; the pages after it do not.
   AcdRecordPage* BuildPage();
-  // Builds the page into the given one (column flags and extra words left as they are).
+  // Builds the page into the given one (column flags and extra words left as they are), as above.
   void BuildPage(AcdRecordPage* page);
 
   // The worker's side of a run.

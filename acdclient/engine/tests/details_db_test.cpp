@@ -241,25 +241,19 @@ TEST_F(DetailsTest, WithoutNamesEveryCallOnce) {
   EXPECT_EQ(page.rows.size(), 90u);
 }
 
-TEST_F(DetailsTest, NamesThatAreNotNumbersFailCleanly) {
+TEST_F(DetailsTest, NamesThatAreNotNumbersAreComparedAsText) {
   AcdQueryGridDetailedCallStatGroup query(&conn);
-  AcdRecordCache* cache = query.GetRecordCache();
   AcdDetailsKey key;
   key.group = "G501";
   AcdRecordPage before = Pass(query, &key, {{"", "G501"}});
   ASSERT_EQ(before.rows.size(), 90u);
-  for (const char* name : {"G501 or 1=1", "GG501", "G5\"G"}) {
-    AcdDetailsKey bad;
-    bad.group = name;
-    // The key resets the cache as a new selection does; the run then reads nothing and fails.
-    cache->SetKey(bad);
-    int state = cache->GetRequestState();
-    EXPECT_EQ(query.Run(kServer, kStart, kEnd, &bad), 0) << name;
-    EXPECT_EQ(cache->GetRequestState(), state);
-    AcdRecordPage page;
-    query.BuildRecordPage(nullptr, &page);
-    EXPECT_TRUE(page.rows.empty());
-    EXPECT_EQ(page.total, 0u);
+  // Texts that would change the statement if they stood bare match no group: the run succeeds with no records.
+  for (const char* name : {"G501 or 1=1", "GG501", "G5\"G", "G501\" or \"1\"=\"1"}) {
+    AcdDetailsKey other;
+    other.group = name;
+    AcdRecordPage page = Pass(query, &other, {{"", name}});
+    EXPECT_TRUE(page.rows.empty()) << name;
+    EXPECT_EQ(page.total, 0u) << name;
   }
 }
 

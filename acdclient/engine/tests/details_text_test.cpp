@@ -65,20 +65,31 @@ TEST(DetailsSql, FiltersByKey) {
   }
 }
 
-TEST(DetailsSql, RefusesNamesThatAreNotNumbers) {
+TEST(DetailsSql, NamesThatAreNotNumbersStandQuotedAndEscaped) {
   AcdQueryGridDetailedCallStatGroup groups(nullptr);
   AcdQueryGridDetailedCallStatAgent agents(nullptr);
-  const char* names[][2] = {
-      {"G101 or 1=1", ""}, {"GG101", ""},   {"G", ""},      {"G1G1", ""},  {"G101", "A20A01"},
-      {"G101", "AA2001"},  {"G5\"G", ""},   {"G101", "A-1"}, {"G1e3", ""}, {"G101", "A2001; drop table x"},
+  std::string window = kWindow;
+  struct Case {
+    const char* group;
+    const char* agent;
+    std::string condition;  // after the window
+  } cases[] = {
+      {"GSales", "", " and Group_Name = \"Sales\""},
+      {"GSales", "AAnn", " and Group_Name = \"Sales\" and Agent_Name = \"Ann\" and Call_State= 0"},
+      {"G101 or 1=1", "", " and Group_Name = \"101 or 1=1\""},
+      {"GG101", "", " and Group_Name = \"G101\""},
+      {"G", "", " and Group_Name = \"\""},
+      {"G5\"G", "", " and Group_Name = \"5\\\"G\""},
+      {"G101", "A-1", " and Group_Name = 101 and Agent_Name = \"-1\" and Call_State= 0"},
+      {"G1e3", "", " and Group_Name = \"1e3\""},
+      {"G101", "A2001\"; drop table x", " and Group_Name = 101 and Agent_Name = \"2001\\\"; drop table x\" and Call_State= 0"},
   };
-  for (auto& n : names) {
-    for (AcdQueryGridCallStatDetails* query : {(AcdQueryGridCallStatDetails*)&groups, (AcdQueryGridCallStatDetails*)&agents}) {
-      BOOL ok = TRUE;
-      AcdDetailsKey key = Key(0, n[0], n[1]);
-      EXPECT_EQ(Filter(*query, &key, &ok).str(), "untouched") << n[0] << " / " << n[1];
-      EXPECT_FALSE(ok);
-    }
+  for (const Case& c : cases) {
+    BOOL ok = FALSE;
+    AcdDetailsKey key = Key(0, c.group, c.agent);
+    EXPECT_EQ(Filter(groups, &key, &ok).str(), window + c.condition) << c.group << " / " << c.agent;
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(Filter(agents, &key, &ok).str(), "Call_State=0 and " + window + c.condition);
   }
 }
 
@@ -226,6 +237,7 @@ TEST(DetailsPage, RefreshKeepsTheHeldPageWhileRowsKeepTheirLayout) {
   EXPECT_EQ(query.page.total, 3u);
   EXPECT_EQ(query.page.rows.size(), 3u);
   EXPECT_EQ(query.page.columnFlags[1], 0);
+  EXPECT_EQ(query.page.keyChanged, 1) << "the key's first page";
   // The same rows with another value and a larger total: cells updated in place, total and flags kept.
   deliver(8, 20);
   std::vector<AcdNamePair> child{{"G101", "A2001"}};
@@ -235,6 +247,12 @@ TEST(DetailsPage, RefreshKeepsTheHeldPageWhileRowsKeepTheirLayout) {
   EXPECT_EQ(query.page.rows[0].cells[4].changed, 1);
   EXPECT_EQ(query.page.rows[0].cells[4].text.str(), "00:00:20");
   EXPECT_EQ(query.page.rows[0].cells[0].changed, 0);
+  EXPECT_EQ(query.page.keyChanged, 0) << "a later page of the key leaves the view's place";
+  // Another key whose records keep the layout: its first page still starts the view afresh.
+  cache->SetKey(Key(0, "G102", ""));
+  deliver(8, 20);
+  EXPECT_EQ(query.Refresh(&selection), 1);
+  EXPECT_EQ(query.page.keyChanged, 1);
   // Another layout (no rows): the whole page is replaced.
   AcdRecordOrder order = cache->BeginRun();
   cache->SetTotal(order, 0, 0);

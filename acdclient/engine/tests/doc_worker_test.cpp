@@ -628,3 +628,85 @@ TEST_F(DocRecordsTest, ARequestDuringAPassIsServedAfterTheNextTimeOut) {
 }
 
 }  // namespace
+
+namespace {
+
+// Names that are not numbers, as a site may give its groups and agents: 300 calls of group Sales answered by Ann.
+// The group's records page forward and back, and only the first page of the selection tells the view to start
+// afresh, whatever passes and requests come after it.
+TEST_F(DocRecordsTest, AGroupNamedByTextPagesForwardAndBackAndSaysItsKeyChangedOnce) {
+  const std::string name = "doc_text";
+  const UINT firstId = 950000, newestId = firstId + 299;
+  Seed(name);
+  std::string s = "'" + name + "'";
+  ASSERT_EQ("", ExecOn(server, "insert into stock_groups (Serv_Name, Group_Name, State, Calls_inQueue, Modified) "
+                               "values (" + s + ", 'Sales', 1, 0, 1)"));
+  long now = (long)time(nullptr);
+  std::ostringstream sql;
+  sql << "insert into stock_cdr (ID, Serv_Name, Call_GUID, Timestamp, Group_Name, Agent_Name, Caller_Usur, "
+         "Call_State, Close_Reason, Queue_Dur, Call_Dur) values ";
+  for (int i = 0; i < 300; ++i)
+    sql << (i ? ", " : "") << "(" << firstId + i << ", " << s << ", 's" << i << "', " << now - 60L * (300 - i)
+        << ", 'Sales', 'Ann', '0555" << i << "', 0, 1, 5, 60)";
+  ASSERT_EQ("", ExecOn(server, sql.str()));
+  doc->SetActiveGrid(2);
+  doc->SetSelection({{"", "GSales"}}, 0);
+  Connect(name, 60000);
+  ASSERT_TRUE(WaitStatus("Initial update finished"));
+  // The initial update reads without a key; the first pass gives the key and reads the group's newest page.
+  ASSERT_TRUE(Pump([&] { return hosts[2].Count(ACD_REFRESH_DETAILS) > 0 && WorkerWaits(); }));
+  int before = hosts[2].Count(ACD_REFRESH_DETAILS);
+  ASSERT_TRUE(RunPass());
+  ASSERT_TRUE(Pump([&] { return hosts[2].Count(ACD_REFRESH_DETAILS) > before; }));
+  const AcdRecordPage& newest = hosts[2].Last(ACD_REFRESH_DETAILS)->page;
+  EXPECT_EQ(1, newest.keyChanged);
+  ASSERT_EQ(90u, newest.rows.size());
+  EXPECT_EQ(300u, newest.total);
+  EXPECT_EQ(firstId + 210, FirstId(newest));
+  EXPECT_EQ(newestId, LastId(newest));
+  EXPECT_EQ("Sales", newest.rows[0].second.str());
+  EXPECT_EQ("GSales", newest.rows[0].cells[1].text.str());
+  EXPECT_EQ("AAnn", newest.rows[0].cells[3].text.str());
+  // A poll pass with the same records hands the page again, no longer as a new key's.
+  ASSERT_TRUE(RunPass());
+  ASSERT_TRUE(Pump([&] { return hosts[2].Count(ACD_REFRESH_DETAILS) > before + 1; }));
+
+  // The view's requests as it scrolls: the page it is sent covers the record at its position.
+  doc->HandleDetailsRequest(ACD_REQUEST_CLEAR, nullptr);
+  struct Step {
+    DWORD position, direction;
+    UINT first, last;  // the page's exact span when known
+  } steps[] = {{90, 1, firstId + 120, newestId}, {180, 1, firstId + 30, newestId}, {250, 1, firstId, firstId + 209},
+               {150, 0, 0, 0}};
+  for (const Step& step : steps) {
+    AcdRequestRange range{step.position, 0, step.direction};
+    doc->HandleDetailsRequest(ACD_REQUEST_FETCH, &range);
+    ASSERT_TRUE(Pump([&] { return !Fetching() && WorkerWaits(); })) << step.position;
+    int pages = hosts[2].Count(ACD_REFRESH_DETAILS);
+    doc->HandleDetailsRequest(ACD_REQUEST_RESEND, nullptr);
+    ASSERT_EQ(pages + 1, hosts[2].Count(ACD_REFRESH_DETAILS));
+    doc->ResumePolling();
+    const AcdRecordPage& page = hosts[2].Last(ACD_REFRESH_DETAILS)->page;
+    ASSERT_FALSE(page.rows.empty()) << step.position;
+    EXPECT_EQ(300u, page.total);
+    UINT at = newestId - step.position;
+    EXPECT_LE(FirstId(page), at) << step.position;
+    EXPECT_GE(LastId(page), at) << step.position;
+    if (step.first) {
+      EXPECT_EQ(step.first, FirstId(page)) << step.position;
+      EXPECT_EQ(step.last, LastId(page)) << step.position;
+    }
+  }
+  // Another poll pass while the view sits among older records.
+  int pages = hosts[2].Count(ACD_REFRESH_DETAILS);
+  ASSERT_TRUE(RunPass());
+  platform::headless::PumpFor(300);
+  doc->HandleDetailsRequest(ACD_REQUEST_RESEND, nullptr);
+  ASSERT_GT(hosts[2].Count(ACD_REFRESH_DETAILS), pages);
+  int keyChanged = 0;
+  for (const Received& r : hosts[2].got)
+    if (r.code == ACD_REFRESH_DETAILS) keyChanged += r.page.keyChanged;
+  EXPECT_EQ(1, keyChanged) << "only the selection's first page starts the view afresh";
+}
+
+}  // namespace

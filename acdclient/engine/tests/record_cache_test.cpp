@@ -370,6 +370,10 @@ TEST(RecordCache, KeyChangeStartsAfresh) {
   EXPECT_EQ(page.keyChanged, 1);
   EXPECT_TRUE(page.rows.empty());
   EXPECT_EQ(page.busy, 1);
+  // Only the first page of the new key says so, whether the next comes before the next run or after it.
+  EXPECT_EQ(cache.BuildPage()->keyChanged, 0);
+  Deliver(cache, 911, 1000, 1000);
+  EXPECT_EQ(cache.BuildPage()->keyChanged, 0);
 }
 
 TEST(RecordCache, RecordsOfAStaleRunAreDropped) {

@@ -6,6 +6,9 @@
 #include <filesystem>
 
 #include "acdclient/engine/acd_messages.h"
+#include "acdclient/ui/connection_dialog.h"
+#include "acdclient/ui/resource.h"
+#include "platform/registry/registry.h"
 #include "platform/sync/event.h"
 #include "platform/sync/kernel_object.h"
 #include "platform/window/message_queue.h"
@@ -122,6 +125,26 @@ void ClickItem(HWND control) {
   RECT r;
   ::GetClientRect(control, &r);
   platform::headless::Click(control, POINT{(r.right - r.left) / 2, (r.bottom - r.top) / 2});
+}
+
+void SaveConnection(const char* name, const std::string& host, const std::string& user, const std::string& password) {
+  HKEY key = nullptr;
+  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyEx(HKEY_CURRENT_USER, CConnectionDialog::ConnectionKey(name), 0, nullptr, 0,
+                                          KEY_WRITE, nullptr, &key, nullptr));
+  for (auto& [value, text] : {std::pair{"HostAddress", host}, {"Password", password}, {"UserName", user}})
+    RegSetValueEx(key, value, 0, REG_SZ, (const BYTE*)text.c_str(), (DWORD)text.size() + 1);
+  RegCloseKey(key);
+}
+
+std::string FrameCaption() {
+  CString text;
+  Frame()->GetWindowText(text);
+  return (LPCTSTR)text;
+}
+
+std::string ConnectionPane() {
+  CStatusBar& status = Frame()->m_wndStatusBar;
+  return (LPCTSTR)status.GetPaneText(status.CommandToIndex(ID_INDICATOR_CONNECTION));
 }
 
 std::string SnapshotPath(const char* name) {

@@ -60,6 +60,12 @@ void SetItemText(HWND control, const char* text);
 // Clicks a button of a dialog as a user does.
 void ClickItem(HWND control);
 
+// A saved connection written as the connection dialog writes it.
+void SaveConnection(const char* name, const std::string& host, const std::string& user, const std::string& password);
+// The main window's caption and the status bar's connection pane.
+std::string FrameCaption();
+std::string ConnectionPane();
+
 // Where the tests' PNG snapshots go.
 std::string SnapshotPath(const char* name);
 // The modal record of a kind, oldest first.

@@ -1,14 +1,18 @@
 // vxa on an X server (scripts/test runs the display label under xvfb-run): the real program in its own process picks
 // the SDL backend by itself, shows the connection dialog and the maximised main window, opens its menu by a click
 // that xdotool makes, and ends by its menu's Exit with status 0 and nothing on its error output from the sanitizers.
+// Started from a folder that cannot hold its log, with a saved connection to a server that is not there, it shows
+// the client library's text and writes its log to the user's state folder.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <chrono>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "platform/backend/tests/x_display.h"
 #include "platform/window/window.h"
@@ -19,21 +23,33 @@ struct Geometry {
   int x = -1, y = -1, width = 0, height = 0;
 };
 
-// The first visible window whose name matches, as xdotool sees it; waits up to 30 s for it.
-bool FindWindow(const std::string& name, Geometry* g) {
-  std::string out;
-  if (xtest::Run("timeout 30 xdotool search --sync --onlyvisible --name '" + name + "' getwindowgeometry --shell %1",
-                 &out) != 0)
-    return false;
-  std::istringstream lines(out);
-  for (std::string line; std::getline(lines, line);) {
-    auto value = [&](const char* key) { return std::stoi(line.substr(std::string(key).size())); };
-    if (line.rfind("X=", 0) == 0) g->x = value("X=");
-    if (line.rfind("Y=", 0) == 0) g->y = value("Y=");
-    if (line.rfind("WIDTH=", 0) == 0) g->width = value("WIDTH=");
-    if (line.rfind("HEIGHT=", 0) == 0) g->height = value("HEIGHT=");
+// The smallest visible window whose name matches and whose width is at most maxWidth, as xdotool sees it; looks
+// again every 0.1 s (30 s at most by default).
+bool FindWindow(const std::string& name, Geometry* found, int maxWidth = 1 << 30, int tries = 300) {
+  for (int i = 0; i < tries; ++i) {
+    std::string ids;
+    xtest::Run("xdotool search --onlyvisible --name '" + name + "'", &ids);
+    std::istringstream idLines(ids);
+    *found = Geometry();
+    for (std::string id; std::getline(idLines, id);) {
+      std::string out;
+      if (xtest::Run("xdotool getwindowgeometry --shell " + id, &out) != 0) continue;
+      Geometry g;
+      std::istringstream lines(out);
+      for (std::string line; std::getline(lines, line);) {
+        auto value = [&](const char* key) { return std::stoi(line.substr(std::string(key).size())); };
+        if (line.rfind("X=", 0) == 0) g.x = value("X=");
+        if (line.rfind("Y=", 0) == 0) g.y = value("Y=");
+        if (line.rfind("WIDTH=", 0) == 0) g.width = value("WIDTH=");
+        if (line.rfind("HEIGHT=", 0) == 0) g.height = value("HEIGHT=");
+      }
+      if (g.width > 0 && g.width <= maxWidth && (!found->width || g.width * g.height < found->width * found->height))
+        *found = g;
+    }
+    if (found->width) return true;
+    if (i + 1 < tries) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  return g->width > 0 && g->height > 0;
+  return false;
 }
 
 // Pixels of a colour in a rectangle of the screenshot.
@@ -96,6 +112,15 @@ protected:
     });
   }
 
+  void ExpectCleanExit() {
+    int code = -1;
+    ASSERT_TRUE(app.Wait(30000, &code)) << "still running after Alt+F, X";
+    std::string errors = xtest::ReadFile(app.stderrPath);
+    EXPECT_EQ(0, code) << errors;
+    EXPECT_EQ(std::string::npos, errors.find("Sanitizer")) << errors;
+    EXPECT_EQ(std::string::npos, errors.find("runtime error")) << errors;
+  }
+
   std::string registry;
   xtest::Child app;
   xtest::Screenshot shot;
@@ -134,8 +159,10 @@ TEST_F(VxaDisplayTest, OpensOnTheDisplayShowsItsMenuAndExitsCleanly) {
   // Below "File": the drop-down's items once it is open, the tool bar and the panes before.
   const RECT dropDown{4, menuBottom + 4, 90, menuBottom + 60};
   bool dialogGone = false;
-  for (int i = 0; i < 100 && !dialogGone; ++i)
-    dialogGone = xtest::Run("xdotool search --onlyvisible --name 'Connect to MySQL Server' >/dev/null") != 0;
+  for (int i = 0; i < 100 && !dialogGone; ++i) {
+    Geometry g;
+    dialogGone = !FindWindow("Connect to MySQL Server", &g, 1 << 30, 1);
+  }
   ASSERT_TRUE(dialogGone) << "the connection dialog stayed";
   // The main window repainted where the dialog was.
   ASSERT_TRUE(WaitSettled());
@@ -168,12 +195,68 @@ TEST_F(VxaDisplayTest, OpensOnTheDisplayShowsItsMenuAndExitsCleanly) {
   ASSERT_EQ(0, xtest::Run("xdotool key Escape key Escape"));
   ASSERT_TRUE(WaitScreen([&] { return changedPixels() < dropArea / 20; })) << "the drop-down stayed";
   ASSERT_EQ(0, xtest::Run("xdotool key alt+f x"));
-  int code = -1;
-  ASSERT_TRUE(app.Wait(30000, &code)) << "still running after Alt+F, X";
-  std::string errors = xtest::ReadFile(app.stderrPath);
-  EXPECT_EQ(0, code) << errors;
-  EXPECT_EQ(std::string::npos, errors.find("Sanitizer")) << errors;
-  EXPECT_EQ(std::string::npos, errors.find("runtime error")) << errors;
+  ExpectCleanExit();
+}
+
+TEST_F(VxaDisplayTest, UnreachableServerIsReportedAndTheLogGoesToTheStateFolder) {
+  // The program is started from a folder where its log cannot be made: read-only, and (for root, whom modes do not
+  // stop) a folder in the log file's place.
+  namespace fs = std::filesystem;
+  const fs::path work = fs::path(std::getenv("VXA_BUILD_DIR")) / ("vxa_log_fault_" + std::to_string(getpid()));
+  fs::remove_all(work);
+  const fs::path bin = work / "bin", state = work / "state";
+  fs::create_directories(bin / "raz_oredad.log");
+  fs::create_directories(state);
+  fs::create_hard_link(VXA_PROGRAM, bin / "vxa");
+  fs::permissions(bin, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                           fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  struct Cleanup {
+    fs::path work, bin;
+    ~Cleanup() {
+      std::error_code ec;
+      fs::permissions(bin, fs::perms::owner_all, fs::perm_options::add, ec);
+      fs::remove_all(work, ec);
+    }
+  } cleanup{work, bin};
+  // A saved connection to a port where nothing listens.
+  ASSERT_EQ(0, xtest::Run("VXA_REGISTRY_FILE=" + registry + " " + VXA_SAVE_CONNECTION + " down 127.0.0.1 acd pw"));
+  ASSERT_TRUE(xtest::Start({(bin / "vxa").string()}, {"VXA_DISPLAY", "VXA_REGISTRY_FILE=" + registry,
+                                                      "XDG_STATE_HOME=" + state.string(), "MYSQL_TCP_PORT=1"},
+                           &app));
+
+  // Connect in the dialog (its default button, 14 dialog units above the dialog's bottom, in the middle of its
+  // 309 units' width at 158).
+  Geometry dialog;
+  ASSERT_TRUE(FindWindow("Connect to MySQL Server", &dialog)) << xtest::ReadFile(app.stderrPath);
+  ASSERT_TRUE(WaitSettled());
+  const int connectX = dialog.x + dialog.width * 158 / 309, connectY = dialog.y + dialog.height - 26;
+  ASSERT_EQ(0, xtest::Run("xdotool mousemove " + std::to_string(connectX) + " " + std::to_string(connectY) +
+                          " click 1"));
+  // The message box: the library's text, which the log holds too.
+  Geometry box;
+  // Its native title is the program's, as the main window's is.
+  ASSERT_TRUE(FindWindow("^VXA", &box, 800)) << "no message box; " << xtest::ReadFile(app.stderrPath);
+  ASSERT_TRUE(WaitSettled());
+  shot.WritePng(SnapshotPath("display_connect_refused.png"));
+  const RECT boxRect{box.x, box.y, box.x + box.width, box.y + box.height};
+  EXPECT_GT(CountInk(shot, boxRect), 200) << "no text in the message box";
+  const std::string log = xtest::ReadFile((state / "vxa" / "raz_oredad.log").string());
+  EXPECT_NE(std::string::npos, log.find("Connect started to 127.0.0.1")) << log;
+  EXPECT_NE(std::string::npos, log.find("Can't connect to server on '127.0.0.1'")) << log;
+  EXPECT_TRUE(fs::is_directory(bin / "raz_oredad.log"));
+
+  // OK closes the box; the program ends cleanly.
+  // The display gives the keys to the window under the pointer (there is no window manager).
+  ASSERT_EQ(0, xtest::Run("xdotool mousemove " + std::to_string(box.x + box.width / 2) + " " +
+                          std::to_string(box.y + box.height / 3) + " key Return"));
+  bool boxGone = false;
+  for (int i = 0; i < 100 && !boxGone; ++i) {
+    Geometry g;
+    boxGone = !FindWindow("^VXA", &g, 800, 1);
+  }
+  EXPECT_TRUE(boxGone);
+  ASSERT_EQ(0, xtest::Run("xdotool key alt+f x"));
+  ExpectCleanExit();
 }
 
 }  // namespace

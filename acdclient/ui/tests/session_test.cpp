@@ -24,26 +24,6 @@ using platform::headless::ScriptModalAnswer;
 
 namespace {
 
-void SaveConnection(const char* name, const std::string& host, const std::string& user, const std::string& password) {
-  HKEY key = nullptr;
-  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyEx(HKEY_CURRENT_USER, CConnectionDialog::ConnectionKey(name), 0, nullptr, 0,
-                                          KEY_WRITE, nullptr, &key, nullptr));
-  for (auto& [value, text] : {std::pair{"HostAddress", host}, {"Password", password}, {"UserName", user}})
-    RegSetValueEx(key, value, 0, REG_SZ, (const BYTE*)text.c_str(), (DWORD)text.size() + 1);
-  RegCloseKey(key);
-}
-
-std::string Caption() {
-  CString text;
-  Frame()->GetWindowText(text);
-  return (LPCTSTR)text;
-}
-
-std::string ConnectionPane() {
-  CStatusBar& status = Frame()->m_wndStatusBar;
-  return (LPCTSTR)status.GetPaneText(status.CommandToIndex(ID_INDICATOR_CONNECTION));
-}
-
 struct Enabled {
   bool connect, disconnect, changeServer;
 };
@@ -108,7 +88,7 @@ TEST(AppSessionTest, ConnectsChoosesTheServerAndDisconnects) {
     std::string captionInDialog, selected;
     ScriptModal("Dialog", [&](ModalEvent& e, bool& answered) -> LRESULT {
       answered = false;
-      captionInDialog = Caption();
+      captionInDialog = FrameCaption();
       selected = ItemText(DialogItem(e, IDC_HOST_ADDRESS));
       ClickItem(DialogItem(e, IDC_CONNECT));
       return 0;
@@ -126,7 +106,7 @@ TEST(AppSessionTest, ConnectsChoosesTheServerAndDisconnects) {
     EXPECT_EQ("Connect to MySQL Server", dialogs[0].caption);
     EXPECT_EQ(IDOK, dialogs[0].result);
     EXPECT_TRUE(ModalsOfKind("MessageBox").empty());
-    EXPECT_EQ("VXA - session : test", Caption());
+    EXPECT_EQ("VXA - session : test", FrameCaption());
     EXPECT_EQ("Connected to MySQL database server: 127.0.0.1", ConnectionPane());
     EXPECT_EQ("acdA", std::string((LPCTSTR)doc->GetServerName()));
     EXPECT_EQ(1, doc->GetServerCount());
@@ -141,7 +121,7 @@ TEST(AppSessionTest, ConnectsChoosesTheServerAndDisconnects) {
     EXPECT_TRUE(platform::headless::SnapshotWindow(Frame()->m_hWnd, SnapshotPath("main_window_connected.png")));
 
     Frame()->SendMessage(WM_COMMAND, ID_FILE_DISCONNECT);
-    EXPECT_EQ("VXA - no session", Caption());
+    EXPECT_EQ("VXA - no session", FrameCaption());
     ASSERT_TRUE(WaitFor([&] { return WaitForSingleObject(doc->WorkerFinishedEvent, 0) == WAIT_OBJECT_0; }));
     ASSERT_TRUE(WaitFor([&] { return ConnectionPane() == "Disconnected"; }));
     EXPECT_TRUE(Commands(doc).connect);
@@ -157,7 +137,7 @@ TEST(AppSessionTest, ConnectsChoosesTheServerAndDisconnects) {
     ASSERT_EQ(1u, boxes.size());
     EXPECT_EQ("No Corvane ACD server found in DB, check connection between Corvane and ACD Service", boxes[0].text);
     // No worker on an empty server name, and no session claimed.
-    EXPECT_EQ("VXA - no session", Caption());
+    EXPECT_EQ("VXA - no session", FrameCaption());
     EXPECT_EQ(0, doc->GetConnection()->IsConnected());
     EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(doc->WorkerFinishedEvent, 0));
     EXPECT_EQ("Disconnected", ConnectionPane());
@@ -238,7 +218,7 @@ TEST(AppSessionTest, ConnectsChoosesTheServerAndDisconnects) {
     EXPECT_NE(std::string::npos, boxes[0].text.find("Access denied")) << boxes[0].text;
     EXPECT_EQ((UINT)MB_OK, boxes[0].flags);
     EXPECT_EQ("Disconnected", ConnectionPane());
-    EXPECT_EQ("VXA - no session", Caption());
+    EXPECT_EQ("VXA - no session", FrameCaption());
     EXPECT_EQ(0, doc->GetConnection()->IsConnected());
   }
   StopApp();

@@ -1,0 +1,300 @@
+// The monitor with its real views against a database server that the test kills (SIGKILL) and starts again: the
+// connection pane says "Disconnected" and Connect works once the server is back; a connect to the stopped server
+// shows the client library's text; then the fault run, fifty kills at random moments of the connect, the first
+// update, the polling passes and the waits between them on every page, each followed by a connect that must
+// succeed. ASan and UBSan watch every thread. The phases share the one server, so they run in one test.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <thread>
+
+#include "acdclient/engine/tests/test_server.h"
+#include "acdclient/ui/resource.h"
+#include "acdclient/ui/tests/app_fixture.h"
+#include "acdclient/ui/views/acd_basic_bar.h"
+#include "acdclient/ui/views/acd_grid_views.h"
+#include "acdclient/ui/views/acd_host_view.h"
+#include "acdclient/ui/views/acd_tab_wnd.h"
+#include "acdclient/ui/views/acd_tree_view.h"
+#include "platform/sync/event.h"
+#include "platform/sync/kernel_object.h"
+#include "toolkit/controls/shortcut_bar/sec_bar.h"
+
+using namespace vxatest;
+using platform::headless::ModalEvent;
+using platform::headless::ScriptModal;
+using platform::headless::ScriptModalAnswer;
+
+namespace {
+
+const int kKills = 50;
+const int kPollRate = 1000;
+
+std::string ServerDir() {
+  std::string info = std::getenv("VXA_TESTDB_INFO") ? std::getenv("VXA_TESTDB_INFO") : "";
+  return info.substr(0, info.rfind('/'));
+}
+
+pid_t ServerPid() {
+  std::ifstream f(ServerDir() + "/server.info");
+  for (std::string line; std::getline(f, line);)
+    if (line.rfind("pid=", 0) == 0) return (pid_t)std::stol(line.substr(4));
+  return -1;
+}
+
+// Killed and ended: a zombie that its parent has not reaped yet holds no port or file any more.
+bool Gone(pid_t pid) {
+  if (kill(pid, 0) != 0) return true;
+  std::ifstream f("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(f, line);)
+    if (line.rfind("State:", 0) == 0) return line.find('Z') != std::string::npos;
+  return true;
+}
+
+// Starts the server again on its data, as scripts/dbserver does after a crash; the port must stay the same, since
+// the client library took the default port from the environment once.
+bool RestartServer(int port) {
+  std::string cmd = std::string(std::getenv("VXA_SOURCE_DIR")) + "/scripts/dbserver start '" + ServerDir() + "'";
+  if (std::system(cmd.c_str()) != 0) return false;
+  TestServer now;
+  return ReadServerInfo(ServerDir() + "/server.info", &now) && now.port == port;
+}
+
+// Holds a write lock on a table from a session of its own, so that the program's next statement on it waits in
+// the server, and kills the server once the process list shows that statement waiting (or after 10 s). Answers
+// whether it saw the statement.
+bool KillInStatement(pid_t pid, const char* table, std::atomic<bool>* killed) {
+  const TestServer& server = UseTestServer();
+  MYSQL* m = mysql_init(nullptr);
+  bool seen = false;
+  if (m && mysql_real_connect(m, "127.0.0.1", server.user.c_str(), server.password.c_str(), "acd_db", server.port,
+                              nullptr, 0) &&
+      mysql_query(m, (std::string("LOCK TABLES ") + table + " WRITE").c_str()) == 0) {
+    const char* waiting = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE COMMAND = 'Query' AND "
+                          "ID <> CONNECTION_ID() AND STATE LIKE '%lock%'";
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!seen && std::chrono::steady_clock::now() < end && mysql_query(m, waiting) == 0) {
+      if (MYSQL_RES* res = mysql_store_result(m)) {
+        MYSQL_ROW row = mysql_fetch_row(res);
+        seen = row && row[0] && std::atoi(row[0]) > 0;
+        mysql_free_result(res);
+      }
+      if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+  *killed = true;
+  kill(pid, SIGKILL);
+  if (m) mysql_close(m);
+  mysql_thread_end();
+  return seen;
+}
+
+bool ConnectEnabled() {
+  CTestCmdUI ui;
+  ui.m_nID = ID_FILE_CONNECT;
+  ui.DoUpdate(Doc(), FALSE);
+  return ui.m_bEnabled != FALSE;
+}
+
+bool WaitFor(const std::function<bool()>& condition, DWORD ms = 20000) {
+  return platform::headless::PumpUntil(
+      [&] {
+        PumpApp();
+        return condition();
+      },
+      ms);
+}
+
+// File > Connect, answered with Connect on the saved connection; a message box that follows is answered with OK.
+void Connect() {
+  platform::headless::ResetModalScript();
+  ScriptModal("Dialog", [](ModalEvent& e, bool& answered) -> LRESULT {
+    answered = false;
+    ClickItem(DialogItem(e, IDC_CONNECT));
+    return 0;
+  });
+  ScriptModalAnswer("MessageBox", IDOK);
+  Frame()->SendMessage(WM_COMMAND, ID_FILE_CONNECT);
+}
+
+// The session has ended and says so: no connection, no worker, "Disconnected".
+bool Ended() {
+  CAcdDocMenuHandler* doc = Doc();
+  return !doc->GetConnection()->IsConnected() && WaitForSingleObject(doc->WorkerFinishedEvent, 0) == WAIT_OBJECT_0 &&
+         ConnectionPane() == "Disconnected";
+}
+
+class FaultTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    server = UseTestServer();
+    FreshRegistry();
+    SaveConnection("faults", "127.0.0.1", server.user, server.password);
+    platform::headless::ResetModalScript();
+    ScriptModalAnswer("Dialog", IDCANCEL);
+    ASSERT_TRUE(StartApp());
+    doc = Doc();
+    ASSERT_NE(doc, nullptr);
+    doc->SetPollRate(kPollRate);
+    auto* bar = dynamic_cast<CAcdBasicBar*>(Frame()->m_wndSplitter.GetPane(0, 0));
+    tabs = dynamic_cast<CAcdTabWnd*>(Frame()->m_wndSplitter.GetPane(0, 1));
+    ASSERT_TRUE(bar && tabs);
+    groups = CAcdBasicBar::TreeOf(bar->GetBar(0));
+    ASSERT_TRUE(groups);
+  }
+  void TearDown() override {
+    if (doc && doc->IsRunning()) {
+      doc->Disconnect();
+      doc->WaitForWorker(20000);
+      PumpApp();
+    }
+    StopApp();
+    // Whatever happened, the next test program finds the server running.
+    if (Gone(ServerPid())) RestartServer(server.port);
+  }
+
+  CAcdGridView* Grid(int page) {
+    auto* host = dynamic_cast<CAcdHostView*>(tabs->GetTabWnd().GetPage(page));
+    return host ? dynamic_cast<CAcdGridView*>(host->GetPane(0)) : nullptr;
+  }
+  void ClickTab(int i) {
+    RECT r;
+    SEC3DTabControl* strip = tabs->GetTabWnd().Get3DTabControl();
+    strip->GetTabRect(i, &r);
+    platform::headless::Click(strip->m_hWnd, CRect(r).CenterPoint());
+    PumpApp();
+  }
+  // Clicks the tree's top item ("VXA (<server>)") as a user does: every group of the server is selected.
+  bool ClickServerItem() {
+    HTREEITEM root = groups->GetChildItem(TVI_ROOT);
+    CRect client;
+    groups->GetClientRect(&client);
+    for (int y = 1; root && y < client.bottom; y += 2)
+      for (int x = 1; x < client.right; x += 4) {
+        UINT flags = 0;
+        if (groups->HitTest(CPoint(x, y), &flags) == root && (flags & TVHT_ONITEMLABEL)) {
+          platform::headless::Click(groups->m_hWnd, CPoint(x + 2, y + 2));
+          PumpApp();
+          return true;
+        }
+      }
+    return false;
+  }
+  // A row of the status page names the group.
+  bool StatusShows(const char* name) {
+    CAcdGridView* g = Grid(0);
+    for (ROWCOL r = g->GetFirstDataRow(); r <= g->GetRowCount(); ++r)
+      if (g->GetStoredValueText(r, 0) == name) return true;
+    return false;
+  }
+
+  TestServer server;
+  CAcdDocMenuHandler* doc = nullptr;
+  CAcdTabWnd* tabs = nullptr;
+  CAcdTreeView* groups = nullptr;
+};
+
+}  // namespace
+
+TEST_F(FaultTest, ServerKilledWhileConnectedSaysDisconnectedAndConnectWorksOnceItIsBack) {
+  {
+    SCOPED_TRACE("killed while polling with the groups on the status page");
+    Connect();
+    ASSERT_EQ("VXA - session : faults", FrameCaption());
+    ASSERT_TRUE(WaitFor([&] { return groups->GetChildItem(TVI_ROOT) != nullptr; }));
+    ASSERT_TRUE(ClickServerItem());
+    ASSERT_TRUE(WaitFor([&] { return StatusShows("GSales") && StatusShows("GSupport"); }));
+    pid_t pid = ServerPid();
+    ASSERT_EQ(0, kill(pid, SIGKILL));
+    ASSERT_TRUE(WaitFor([&] { return Gone(pid); }));
+    ASSERT_TRUE(WaitFor(Ended)) << ConnectionPane();
+    EXPECT_TRUE(ConnectEnabled());
+    EXPECT_TRUE(ModalsOfKind("MessageBox").empty());
+  }
+  {
+    SCOPED_TRACE("a connect while the server is down: the library's text, nothing started");
+    Connect();
+    auto boxes = ModalsOfKind("MessageBox");
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_NE(std::string::npos, boxes[0].text.find("Can't connect to server on '127.0.0.1'")) << boxes[0].text;
+    EXPECT_EQ("Disconnected", ConnectionPane());
+    EXPECT_TRUE(Ended());
+    EXPECT_TRUE(ConnectEnabled());
+  }
+  {
+    SCOPED_TRACE("back: Connect works and the pages fill again");
+    ASSERT_TRUE(RestartServer(server.port));
+    Connect();
+    EXPECT_TRUE(ModalsOfKind("MessageBox").empty());
+    EXPECT_EQ("VXA - session : faults", FrameCaption());
+    EXPECT_EQ("Connected to MySQL database server: 127.0.0.1", ConnectionPane());
+    ASSERT_TRUE(WaitFor([&] { return doc->IsRunning() != 0 && groups->GetChildItem(TVI_ROOT) != nullptr; }));
+    ASSERT_TRUE(ClickServerItem());
+    ASSERT_TRUE(WaitFor([&] { return StatusShows("GSales") && StatusShows("GSupport"); }));
+  }
+
+  // The fault run. Each round picks a page and connects; the server is killed at a moment of one of three kinds:
+  // a random time from the connect command (the connect, the server choice, the first update), a random time in
+  // the two poll periods after the connect (mostly the worker's wait, sometimes a pass), or, from a random time
+  // in those periods, while a statement of the next pass waits in the server for a table another session holds. The round waits for the session's end and
+  // starts the server again; the next round's connect must succeed unless the kill fell into that connect.
+  std::random_device device;
+  const unsigned seed = device();
+  SCOPED_TRACE("fault run, seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  Frame()->SendMessage(WM_COMMAND, ID_FILE_DISCONNECT);
+  ASSERT_TRUE(WaitFor(Ended));
+  int connected = 0, inStatement = 0;
+  for (int round = 0; round < kKills; ++round) {
+    const int kind = round % 3;
+    SCOPED_TRACE("round " + std::to_string(round) + ", kind " + std::to_string(kind));
+    ClickTab(round / 3 % 3);
+    const pid_t pid = ServerPid();
+    const int delay = std::uniform_int_distribution<int>(0, kind == 0 ? 300 : 2 * kPollRate)(random);
+    // Tables that every pass of the page reads: the server clock, the server list and change check, the page's own.
+    const char* tables[] = {"stock_time", "stock_groups", "stock_relations",
+                            round / 3 % 3 == 0 ? "stock_relations" : round / 3 % 3 == 1 ? "stock_status" : "stock_cdr"};
+    const char* table = tables[std::uniform_int_distribution<int>(0, 3)(random)];
+    std::atomic<bool> connectReturned{false}, killed{false};
+    bool killedInStatement = false;
+    std::thread killer([&] {
+      if (kind != 0)
+        while (!connectReturned) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+      if (kind == 2) {
+        killedInStatement = KillInStatement(pid, table, &killed);
+        return;
+      }
+      killed = true;
+      kill(pid, SIGKILL);
+    });
+    Connect();
+    connectReturned = true;
+    // No kill before the connect returned: it must have succeeded.
+    if (!killed) {
+      EXPECT_TRUE(ModalsOfKind("MessageBox").empty()) << ModalsOfKind("MessageBox")[0].text;
+      EXPECT_EQ("VXA - session : faults", FrameCaption());
+      ++connected;
+    }
+    // The program runs on while the killer waits for its moment.
+    EXPECT_TRUE(WaitFor([&] { return killed.load(); }));
+    killer.join();
+    inStatement += killedInStatement;
+    ASSERT_TRUE(WaitFor([&] { return Gone(pid); }));
+    ASSERT_TRUE(WaitFor(Ended)) << "no end of the session after the kill";
+    EXPECT_TRUE(ConnectEnabled());
+    ASSERT_TRUE(RestartServer(server.port));
+  }
+  // The kinds did what they are for: most connects came before the kill, and every third kill fell into a statement.
+  EXPECT_GT(connected, kKills / 2);
+  EXPECT_EQ(inStatement, kKills / 3);
+  Connect();
+  EXPECT_TRUE(ModalsOfKind("MessageBox").empty());
+  ASSERT_TRUE(WaitFor([&] { return doc->IsRunning() != 0; }));
+}

@@ -1,0 +1,100 @@
+// Faults the monitor meets at start-up: a damaged registry file is moved aside whole, the program says so and starts
+// with no saved connections, both in its own process and through InitInstance here.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "acdclient/ui/resource.h"
+#include "acdclient/ui/tests/app_fixture.h"
+#include "platform/controls/combo_box.h"
+
+using namespace vxatest;
+using platform::headless::ModalEvent;
+using platform::headless::ScriptModal;
+
+namespace {
+
+// A saved connection whose key line lost its closing bracket.
+const char kDamaged[] =
+    "[HKEY_CURRENT_USER\\Software\\Ostrel\\Connection Name\\mine]\n"
+    "\"HostAddress\"=\"10.1.2.3\"\n"
+    "[HKEY_CURRENT_USER\\Software\\Ostrel\\Connection Name\\other\n";
+
+std::string ReadWhole(const std::filesystem::path& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// The files that a damaged registry file was moved to.
+std::vector<std::filesystem::path> AsideFiles(const std::string& registry) {
+  std::vector<std::filesystem::path> found;
+  std::filesystem::path path(registry);
+  for (auto& e : std::filesystem::directory_iterator(path.parent_path()))
+    if (e.path().filename().string().rfind(path.filename().string() + ".damaged-", 0) == 0) found.push_back(e.path());
+  return found;
+}
+
+std::string WriteDamaged() {
+  std::string registry = FreshRegistry();
+  for (auto& old : AsideFiles(registry)) std::filesystem::remove(old);
+  std::ofstream(registry, std::ios::binary) << kDamaged;
+  return registry;
+}
+
+}  // namespace
+
+TEST(StartFaultsTest, ADamagedRegistryIsMovedAsideAndTheProgramStartsWithoutSavedConnections) {
+  {
+    SCOPED_TRACE("the program in its own process");
+    std::string registry = WriteDamaged();
+    const char* build = std::getenv("VXA_BUILD_DIR");
+    std::string command = "env VXA_DISPLAY=headless VXA_REGISTRY_FILE=" + registry + " timeout -s INT 3 " +
+                          (build ? build : ".") + "/acdclient/ui/vxa 2>&1";
+    FILE* p = popen(command.c_str(), "r");
+    ASSERT_NE(nullptr, p);
+    std::string out;
+    char buffer[512];
+    while (size_t n = fread(buffer, 1, sizeof buffer, p)) out.append(buffer, n);
+    int status = pclose(p);
+    // Still running when it was stopped: it started.
+    EXPECT_EQ(124, WIFEXITED(status) ? WEXITSTATUS(status) : -1) << out;
+    auto aside = AsideFiles(registry);
+    ASSERT_EQ(1u, aside.size());
+    EXPECT_NE(std::string::npos, out.find("the registry file " + registry + " is damaged")) << out;
+    EXPECT_NE(std::string::npos, out.find("moved to " + aside[0].string() + " and the registry starts empty")) << out;
+    EXPECT_EQ(kDamaged, ReadWhole(aside[0]));
+    std::filesystem::remove(aside[0]);
+  }
+  {
+    SCOPED_TRACE("through InitInstance: the connection dialog has no saved connection");
+    std::string registry = WriteDamaged();
+    platform::headless::ResetModalScript();
+    int saved = -1;
+    std::string host = "?";
+    ScriptModal("Dialog", [&](ModalEvent& e, bool& answered) -> LRESULT {
+      saved = (int)::SendMessage(DialogItem(e, IDC_SAVED_CONNECTIONS), CB_GETCOUNT, 0, 0);
+      host = ItemText(DialogItem(e, IDC_HOST_ADDRESS));
+      answered = true;
+      return IDCANCEL;
+    });
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(StartApp());
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(0, saved);
+    EXPECT_EQ("", host);
+    EXPECT_NE(std::string::npos, err.find("is damaged")) << err;
+    auto aside = AsideFiles(registry);
+    ASSERT_EQ(1u, aside.size());
+    EXPECT_EQ(kDamaged, ReadWhole(aside[0]));
+    StopApp();
+    std::filesystem::remove(aside[0]);
+  }
+}

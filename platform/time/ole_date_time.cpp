@@ -210,7 +210,17 @@ public:
         shortYear = n[y].size() <= 2;
         mday = val(1 - y);
       } else {
-        return false;
+        // "Dec 12/31/26": a numeric date after the name of its own month. The year stands where the short-date
+        // pattern (or a leading long year) puts it; of the other two numbers the one naming the month is the month.
+        if (!NumbersSeparatedAsDate(r)) return false;
+        const size_t y = longNumber(0) ? 0 : m_order.find('y');
+        const size_t a = y == 0 ? 1 : 0, b = y == 2 ? 1 : 2;
+        if (longNumber(a) || longNumber(b)) return false;
+        year = val(y);
+        shortYear = n[y].size() <= 2;
+        if (val(a) == month) mday = val(b);
+        else if (val(b) == month) mday = val(a);
+        else return false;
       }
     } else if (n.size() == 3) {
       const std::string order = longNumber(0) ? std::string("yMd") : m_order;  // a leading long year: ISO order

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -171,14 +172,14 @@ TEST_F(Sorting, EscCancelsAndLeavesTheOrder) {
   status.DestroyWindow();
 }
 
-TEST_F(Sorting, RecordsViewSortPutsTheNewestFirstWithinAMonth) {
-  // Column 0 from row 3 on, as the data engine writes record times ("%b %c"). That text is no date to the parser
-  // (a month name before a numeric date), so the key sorts as text: newest first as long as month and year agree.
-  const time_t times[] = {1767049200 /* 29 Dec 2025 */, 1767222000 /* 31 Dec */, 1764630000, 1767135600};
+TEST_F(Sorting, RecordsViewSortPutsTheNewestFirstAcrossMonthsAndYears) {
+  // Column 0 from row 3 on, as the data engine writes record times ("%b %c"): the key is decided to be a date and
+  // the newest comes first across the ends of months and years, where the texts alone sort otherwise.
+  const time_t base = 1767225600;  // 1 Jan 2026 00:00 UTC
+  const time_t times[] = {base - 86400 * 2,      base + 3600 * 5,  base - 3600 * 3, base + 86400 * 40,
+                          base - 86400 * 35 + 7, base + 86400 * 31, base + 59};
   V texts;
   for (time_t t : times) texts.emplace_back((LPCTSTR)CTime(t).Format("%b %c"));
-  COleDateTime date;
-  EXPECT_FALSE(date.ParseDateTime(texts[0].c_str()));
   Fill({"title", "bar"}, 0, 1);
   Fill(texts, 0, 3);
   CGXSortInfoArray keys;
@@ -187,7 +188,13 @@ TEST_F(Sorting, RecordsViewSortPutsTheNewestFirstWithinAMonth) {
   keys[0].sortType = 3;
   keys[0].sortOrder = 1;
   grid->SortRows(CGXRange().SetRows(3, grid->GetRowCount()), keys);
-  EXPECT_EQ((V{texts[1], texts[3], texts[0], texts[2]}), Column(0, 3));
+  std::vector<std::pair<time_t, std::string>> newest;
+  for (size_t i = 0; i < texts.size(); i++) newest.emplace_back(times[i], texts[i]);
+  std::sort(newest.begin(), newest.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  V expected;
+  for (const auto& [t, text] : newest) expected.push_back(text);
+  EXPECT_EQ(expected, Column(0, 3));
+  EXPECT_EQ(keys[0].sortType, 2) << "decided from the values: dates";
   EXPECT_EQ("title", Column(0, 1)[0]);
   EXPECT_EQ("bar", Column(0, 1)[1]);
 }

@@ -101,6 +101,10 @@ TEST_F(OleDateTimeTest, ParseAndFormatRoundTripInEnglishUs) {
       {"12/31/2026 7 PM", 0, "12/31/2026 7:00:00 PM"},
       {"11 pm", 0, "11:00:00 PM"},
       {"2026/12/31", 0, "12/31/2026"},
+      // A month's name before a numeric date of that month, as "%b %c" writes it.
+      {"Dec 12/31/26 23:59:59", 0, "12/31/2026 11:59:59 PM"},
+      {"Jan 01/01/27 00:00:01", 0, "1/1/2027 12:00:01 AM"},
+      {"Dec 12/12/2026", 0, "12/12/2026"},
       {"12/31/2026 11:59:59 PM", VAR_DATEVALUEONLY, "12/31/2026"},
       {"12/31/2026 11:59:59 PM", VAR_TIMEVALUEONLY, "11:59:59 PM"},
   };
@@ -137,7 +141,8 @@ TEST_F(OleDateTimeTest, InvalidTextsGiveInvalidStatus) {
                            "12/31/2026/", "12/31/99999", "12:", ":30", "12:30:", "1/2/3/4", "12/31/10000", "7",
                            "PM", "12/31/2026 11:59:59 PM PM", "December 31 2026 January", "2026-12-31T23:59:59",
                            "11:59:59 11:59:59", "0012/31/2026", "12/31/0099", "1.25", "1-2", "12 31 2026",
-                           "12/31-2026", "12/31/2026 7 8 PM"}) {
+                           "12/31-2026", "12/31/2026 7 8 PM", "Nov 12/31/26 23:59:59", "Dec 12/31/2026/1",
+                           "Dec 12 31 2026", "Dec 2026/12/31/26"}) {
     COleDateTime d(2026, 1, 1, 0, 0, 0);
     EXPECT_FALSE(d.ParseDateTime(text)) << '"' << text << '"';
     EXPECT_EQ(d.GetStatus(), COleDateTime::invalid) << text;
@@ -166,6 +171,9 @@ TEST_F(OleDateTimeTest, GermanLocaleParsesAndFormatsItsOwnPatterns) {
   EXPECT_EQ(Fmt(d), "31.12.2026 23:59:59");
   EXPECT_EQ(d.Format(LOCALE_NOUSEROVERRIDE, LANG_USER_DEFAULT).str(), "12/31/2026 11:59:59 PM");
   EXPECT_FALSE(d.ParseDateTime("12/31/2026"));  // month 31 in day-month order
+  // After the month's name the number naming that month is the month, whichever the order.
+  ASSERT_TRUE(d.ParseDateTime("Dec 12/31/26 23:59:59"));
+  EXPECT_EQ(Fmt(d), "31.12.2026 23:59:59");
 
   ASSERT_TRUE(platform::SetUserLocale("de-DE"));
   ASSERT_TRUE(d.ParseDateTime("5. M\xC3\xA4rz 2026 7:05"));

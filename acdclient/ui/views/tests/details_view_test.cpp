@@ -245,3 +245,22 @@ TEST_F(DetailsViewTest, AFetchThatNeverEndsFailsAfterThirtySecondsWhileTheWindow
   EXPECT_EQ(Caption(), CString("Call Statistics Detailed Information ( failed to read records  )"));
   counter.DestroyWindow();
 }
+
+TEST_F(DetailsViewTest, RecordsComeNewestFirstAcrossTheEndsOfMonthsAndYears) {
+  ASSERT_NE(MakeView(), nullptr);
+  // Times as the data engine writes them, the document's order (oldest first), around the turn of 2026 to 2027.
+  AcdQueryGridDetailedCallStatGroup engine(nullptr);
+  const time_t times[] = {1796083199, 1796083200, 1798761599, 1798761600, 1801439999, 1801440000, 1801440001};
+  AcdRecordPage page = Page((int)std::size(times), 7);
+  std::vector<CString> texts;
+  for (size_t i = 0; i < std::size(times); ++i) {
+    AcdStatusRecord record;
+    record.number = (int)times[i];
+    texts.push_back(engine.FormatCell(0, TRUE, record));
+    page.rows[i].cells[0].text = texts.back();
+  }
+  Give(page);
+  ASSERT_EQ(view->GetRowCount(), 2 + std::size(times));
+  for (size_t i = 0; i < std::size(times); ++i)
+    EXPECT_EQ(view->GetStoredValueText(3 + i, 0), texts[std::size(times) - 1 - i]) << i;
+}

@@ -449,6 +449,9 @@ public:
   virtual BOOL PreTranslateGridMessage(MSG* pMsg);
   // Offers the message to the grid's plug-ins in turn; TRUE with *pResult when one marked it handled.
   virtual BOOL OnGridWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+  // Answers the automation channel's question about the cells (platform/backend/automation.h); FALSE when the
+  // message is not that question or the question is not the grid's.
+  BOOL OnGridAutomationQuery(UINT message, LPARAM lParam);
   // Null when the grid window has its own bar; else the scroll-bar parent's shared bar (0xEA00 horizontal,
   // 0xEA10 vertical), null without a scroll-bar parent.
   virtual CScrollBar* OnGridGetScrollBarCtrl(int nBar) const;

@@ -88,6 +88,7 @@ LRESULT CGXGridWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   }
   LRESULT result = 0;
   if (DispatchGridMessage(message, wParam, lParam, result)) return result;
+  if (m_bInitDone && OnGridAutomationQuery(message, lParam)) return TRUE;
   return CWnd::WindowProc(message, wParam, lParam);
 }
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/backend/automation.h"
 #include "platform/backend/headless.h"
 #include "platform/backend/sdl_backend.h"
 #include "platform/backend/window_surface.h"
@@ -94,6 +95,8 @@ DisplayBackend& Backend() {
   }
   return *s;
 }
+
+bool ModalLoopsEndWhenIdle() { return !Backend().DeliversEvents() && !AutomationActive(); }
 
 void SetBackend(std::unique_ptr<DisplayBackend> backend) {
   Slot() = std::move(backend);

@@ -69,4 +69,8 @@ cairo_surface_t* ResizeSurface(cairo_surface_t* old, SIZE size);
 DisplayBackend& Backend();
 void SetBackend(std::unique_ptr<DisplayBackend> backend);
 
+// True when modal loops with nothing left to do end by themselves (headless tests): no display delivers events to
+// this thread and no automation channel brings input from outside. Otherwise they wait for input.
+bool ModalLoopsEndWhenIdle();
+
 }  // namespace platform

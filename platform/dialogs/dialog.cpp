@@ -160,7 +160,7 @@ void RegisterDialogClass() {
   });
 }
 
-bool Headless() { return !Backend().DeliversEvents(); }
+bool Headless() { return ModalLoopsEndWhenIdle(); }
 
 // The font a template sets, or null for the system font.
 HFONT TemplateFont(const DialogTemplate& t) {

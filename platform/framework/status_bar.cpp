@@ -1,8 +1,10 @@
 #include "platform/framework/status_bar.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
+#include "platform/backend/automation.h"
 #include "platform/framework/frame_wnd.h"
 #include "platform/framework/window_dc.h"
 #include "platform/gdi/gdi.h"
@@ -249,6 +251,15 @@ LRESULT CStatusBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_GETFONT:
       return (LRESULT)m_hFont;
+  }
+  // The automation channel reads a pane's text: "pane N".
+  if (message == platform::AutomationQueryMessage()) {
+    auto* q = reinterpret_cast<platform::AutomationQuery*>(lParam);
+    if (q->words.size() != 2 || q->words[0] != "pane") return FALSE;
+    int index = std::atoi(q->words[1].c_str());
+    if (index < 0 || index >= (int)m_panes.size()) return FALSE;
+    q->answer = {(LPCTSTR)m_panes[(size_t)index].strText};
+    return TRUE;
   }
   return CControlBar::WindowProc(message, wParam, lParam);
 }

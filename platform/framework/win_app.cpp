@@ -1,9 +1,14 @@
 #include "platform/framework/win_app.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
 #include <string>
 #include <strings.h>
+#include <typeinfo>
 #include <vector>
 
+#include "platform/backend/automation.h"
 #include "platform/framework/afx_ids.h"
 #include "platform/framework/doc_template.h"
 #include "platform/framework/document.h"
@@ -426,6 +431,22 @@ int AFXAPI AfxWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmd
 
 namespace platform {
 
+namespace {
+// A window object's class and its base classes, most derived first (the C++ class, then the run-time classes).
+std::vector<std::string> WindowKinds(HWND hwnd) {
+  std::vector<std::string> kinds;
+  CWnd* wnd = CWnd::FromHandlePermanent(hwnd);
+  if (!wnd) return kinds;
+  int status = 0;
+  char* name = abi::__cxa_demangle(typeid(*wnd).name(), nullptr, nullptr, &status);
+  if (name && status == 0) kinds.push_back(name);
+  std::free(name);
+  for (const CRuntimeClass* c = wnd->GetRuntimeClass(); c; c = c->m_pBaseClass)
+    if (kinds.empty() || kinds.back() != c->m_lpszClassName) kinds.push_back(c->m_lpszClassName);
+  return kinds;
+}
+}  // namespace
+
 int RunApplication(int argc, char** argv) {
   static std::string cmdLine;
   cmdLine.clear();
@@ -437,7 +458,12 @@ int RunApplication(int argc, char** argv) {
   if (CWinApp* app = AfxGetApp(); app && argc > 0 && !app->m_pszExeName) app->m_pszExeName = argv[0];
   RawArguments().assign(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
   g_haveRawArguments = true;
-  return AfxWinMain(nullptr, nullptr, cmdLine.data(), SW_SHOWNORMAL);
+  // The automation channel, when the environment asks for it, names windows by their classes.
+  SetAutomationKinds(WindowKinds);
+  StartAutomationFromEnvironment();
+  int code = AfxWinMain(nullptr, nullptr, cmdLine.data(), SW_SHOWNORMAL);
+  StopAutomation();
+  return code;
 }
 
 }  // namespace platform

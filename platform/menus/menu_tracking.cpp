@@ -48,7 +48,7 @@ struct Tracker {
 
 thread_local Tracker* t_tracker = nullptr;
 
-bool Headless() { return !platform::Backend().DeliversEvents(); }
+bool Headless() { return platform::ModalLoopsEndWhenIdle(); }
 
 // ---- layout --------------------------------------------------------------------------------------------------------
 

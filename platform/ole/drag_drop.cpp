@@ -206,7 +206,7 @@ DROPEFFECT COleDataSource::DoDragDrop(DWORD dwEffects, LPCRECT lpRectStartDrag) 
     MSG msg;
     if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
       // Headless with no input left, the drag cannot go on: it is cancelled.
-      if (!platform::Backend().DeliversEvents()) {
+      if (platform::ModalLoopsEndWhenIdle()) {
         loop.Leave();
         return finish(DROPEFFECT_NONE);
       }

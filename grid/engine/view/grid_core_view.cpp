@@ -46,6 +46,10 @@ BOOL CGXGridCore::OnGridDestroy() {
 
 BOOL CGXGridCore::OnGridWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
   if (!m_bInitDone) return FALSE;
+  if (OnGridAutomationQuery(message, lParam)) {
+    if (pResult) *pResult = TRUE;
+    return TRUE;
+  }
   for (CGXPluginComponent* plugin : m_plugins) {
     LRESULT result = 0;
     plugin->HandleMessage(message, wParam, lParam, &result);

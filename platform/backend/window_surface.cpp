@@ -84,7 +84,8 @@ void CopyRest(const unsigned char* from, unsigned char* to, int stride, int w, i
     else
       blocks.push_back(s);
   if (to > from)
-    for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) std::memmove(to + it->offset, from + it->offset, it->bytes);
+    for (auto it = blocks.rbegin(); it != blocks.rend(); ++it)
+      std::memmove(to + it->offset, from + it->offset, it->bytes);
   else
     for (const Block& b : blocks) std::memmove(to + b.offset, from + b.offset, b.bytes);
 }
@@ -110,9 +111,9 @@ cairo_surface_t* MoveOrigin(cairo_surface_t* s, int dx, int dy, const std::vecto
   unsigned char* next = buf->data + origin + shift;
   cairo_surface_t* n = cairo_image_surface_create_for_data(next, cairo_image_surface_get_format(s), w, h, stride);
   auto* keep = new std::shared_ptr<Buffer>(buf);
+  auto release = [](void* p) { delete static_cast<std::shared_ptr<Buffer>*>(p); };
   if (cairo_surface_status(n) != CAIRO_STATUS_SUCCESS ||
-      cairo_surface_set_user_data(n, &kBufferKey, keep, [](void* p) { delete static_cast<std::shared_ptr<Buffer>*>(p); }) !=
-          CAIRO_STATUS_SUCCESS) {
+      cairo_surface_set_user_data(n, &kBufferKey, keep, release) != CAIRO_STATUS_SUCCESS) {
     delete keep;
     cairo_surface_destroy(n);
     return nullptr;

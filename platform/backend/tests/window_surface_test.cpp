@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/backend/backend.h"
 #include "platform/window/region.h"
 
 namespace {
@@ -26,7 +27,8 @@ std::vector<uint32_t> Pixels(cairo_surface_t* s) {
   cairo_surface_flush(s);
   std::vector<uint32_t> out;
   for (int y = 0; y < kH; ++y) {
-    const uint32_t* row = (const uint32_t*)(cairo_image_surface_get_data(s) + (size_t)y * cairo_image_surface_get_stride(s));
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    const uint32_t* row = (const uint32_t*)(data + (size_t)y * cairo_image_surface_get_stride(s));
     for (int x = 0; x < kW; ++x) out.push_back(row[x] & 0xFFFFFF);
   }
   return out;
@@ -62,12 +64,19 @@ TEST(WindowSurfaceTest, MovingTheOriginGivesThePixelsOfMovingThePixels) {
     bool newOrigin;
   };
   const Step steps[] = {
-      {0, -1, 1, all, none, true},  {0, 1, 1, all, none, true},  {0, -20, 25, all, none, true},
-      {0, 20, 40, all, none, true}, {0, -100, 1, all, none, true}, {0, 110, 1, all, none, true},
-      {-8, 0, 3, all, none, true},  {5, -3, 4, all, none, true},  {0, -16, 12, RECT{0, 30, kW, kH}, RECT{100, 100, 150, 150}, true},
+      {0, -1, 1, all, none, true},
+      {0, 1, 1, all, none, true},
+      {0, -20, 25, all, none, true},
+      {0, 20, 40, all, none, true},
+      {0, -100, 1, all, none, true},
+      {0, 110, 1, all, none, true},
+      {-8, 0, 3, all, none, true},
+      {5, -3, 4, all, none, true},
+      {0, -16, 12, RECT{0, 30, kW, kH}, RECT{100, 100, 150, 150}, true},
       {-7, 11, 5, RECT{20, 10, 300, 230}, none, true},
       // Too little moves for a new origin to pay.
-      {0, -10, 2, RECT{0, 0, 100, 100}, none, false}, {0, -200, 1, all, none, false},
+      {0, -10, 2, RECT{0, 0, 100, 100}, none, false},
+      {0, -200, 1, all, none, false},
   };
   cairo_surface_t* fast = Patterned();
   cairo_surface_t* plain = Patterned();
@@ -92,6 +101,9 @@ TEST(WindowSurfaceTest, MovingTheOriginGivesThePixelsOfMovingThePixels) {
   platform::ScrollSurfacePixels(plain, 0, -4, moved, false);
   EXPECT_EQ(Pixels(fast), Pixels(plain));
   cairo_surface_destroy(held);
+  // Resized, it keeps its pixels where the sizes overlap.
+  fast = platform::ResizeSurface(fast, SIZE{kW + 10, kH + 10});
+  EXPECT_EQ(Pixels(fast), Pixels(plain));
   cairo_surface_destroy(fast);
   cairo_surface_destroy(plain);
 }

@@ -29,7 +29,9 @@ void CGXDrawingAndFormatting::DrawStaticCell(CGXControl* pControl, CDC* pDC, CRe
 
   RECT interior;
   pControl->GetInteriorRect(interior, nRow, nCol, &rect, &style);
-  if (!pControl->IsWndKindOf(CRuntimeClass::FromName("CEdit")))
+  // Class records are registered before main and never go: the name is looked up once, not per cell.
+  static CRuntimeClass* const editClass = CRuntimeClass::FromName("CEdit");
+  if (!pControl->IsWndKindOf(editClass))
     if (HANDLE dib = GxGetDIBPool()->LookupDIB(text)) {
       GxDrawDIB(pDC, dib, CRect(interior), 0, style.GetHorizontalAlignment() | style.GetVerticalAlignment(), nullptr);
       pControl->CGXControl::Draw(pDC, rect, nRow, nCol, style, pStandardStyle);

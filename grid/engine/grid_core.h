@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -938,7 +939,12 @@ private:
   std::map<std::tuple<DWORD, DWORD, DWORD>, HBRUSH> m_brushCache;
   std::map<std::pair<DWORD, DWORD>, HPEN> m_penCache;
   std::map<std::string, HFONT> m_fontCache;
-  std::map<std::pair<ROWCOL, ROWCOL>, CGXStyle*> m_styleCache;
+  HFONT LookupFontInCache(const LOGFONT& lf);
+  // The last font LookupFont answered (cells mostly share one): its LOGFONT and handle.
+  LOGFONT m_lastLookedUpFont{};
+  HFONT m_hLastLookedUpFont = nullptr;
+  // Keyed by row << 32 | col.
+  std::unordered_map<ULONGLONG, CGXStyle*> m_styleCache;
   std::vector<CGXStyle*> m_sparePool;
   CDC* m_pGridDC = nullptr;
   HGDIOBJ m_hOldGridFont = nullptr;

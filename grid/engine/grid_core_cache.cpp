@@ -34,8 +34,12 @@ void CGXGridCore::RecycleStyle(CGXStyle* pStyle) {
   }
 }
 
+namespace {
+ULONGLONG StyleKey(ROWCOL nRow, ROWCOL nCol) { return (ULONGLONG)nRow << 32 | nCol; }
+}  // namespace
+
 const CGXStyle& CGXGridCore::GetCellStyle(ROWCOL nRow, ROWCOL nCol) {
-  auto key = std::make_pair(nRow, nCol);
+  const ULONGLONG key = StyleKey(nRow, nCol);
   auto it = m_styleCache.find(key);
   if (it != m_styleCache.end()) return *it->second;
   CGXStyle* style = CreateStyle();
@@ -52,7 +56,7 @@ void CGXGridCore::DropCachedStyles(ROWCOL nRow, ROWCOL nCol, int nType) {
     m_styleCache.clear();
     return;
   }
-  auto it = m_styleCache.find(std::make_pair(nRow, nCol));
+  auto it = m_styleCache.find(StyleKey(nRow, nCol));
   if (it == m_styleCache.end()) return;
   RecycleStyle(it->second);
   m_styleCache.erase(it);
@@ -85,6 +89,13 @@ HPEN CGXGridCore::LookupPen(const CGXPen& pen) {
 }
 
 HFONT CGXGridCore::LookupFont(const LOGFONT& lf) {
+  if (m_hLastLookedUpFont && std::memcmp(&lf, &m_lastLookedUpFont, sizeof lf) == 0) return m_hLastLookedUpFont;
+  HFONT h = LookupFontInCache(lf);
+  if (h) m_lastLookedUpFont = lf, m_hLastLookedUpFont = h;
+  return h;
+}
+
+HFONT CGXGridCore::LookupFontInCache(const LOGFONT& lf) {
   std::string key(reinterpret_cast<const char*>(&lf), sizeof lf);
   auto it = m_fontCache.find(key);
   if (it != m_fontCache.end()) return it->second;
@@ -134,6 +145,7 @@ void CGXGridCore::FreeObjectCache() {
   m_brushCache.clear();
   m_penCache.clear();
   m_fontCache.clear();
+  m_hLastLookedUpFont = nullptr;
   for (auto& entry : m_styleCache) RecycleStyle(entry.second);
   m_styleCache.clear();
 }

@@ -128,6 +128,42 @@ void CGXGridCore::DrawDirect(CDC* pDC) {
   ReleaseGridDC();
 }
 
+// The bitmap that window paints draw into, kept for the next paint of the same size, so that a repaint neither
+// allocates nor clears megabytes (the grid library runs on the UI thread only). A paint inside a paint, and every
+// other target (printers, memory DCs of any depth), gets a bitmap of its own.
+namespace {
+class MemBitmap {
+public:
+  MemBitmap(CDC* pDC, int w, int h) {
+    if (!pDC->IsPrinting() && ::WindowFromDC(pDC->GetSafeHdc()) && !s_busy) {
+      if (!s_kept || s_w != w || s_h != h) {
+        if (s_kept) ::DeleteObject(s_kept);
+        s_kept = ::CreateCompatibleBitmap(pDC->GetSafeHdc(), w, h);
+        s_w = w, s_h = h;
+      }
+      if (s_kept) s_busy = m_shared = true;
+      m_handle = s_kept;
+    } else if (m_own.CreateCompatibleBitmap(pDC, w, h)) {
+      m_handle = (HBITMAP)m_own.GetSafeHandle();
+    }
+  }
+  ~MemBitmap() {
+    if (m_shared) s_busy = false;
+  }
+  MemBitmap(const MemBitmap&) = delete;
+  MemBitmap& operator=(const MemBitmap&) = delete;
+  HBITMAP Handle() const { return m_handle; }
+
+private:
+  static inline HBITMAP s_kept = nullptr;
+  static inline int s_w = 0, s_h = 0;
+  static inline bool s_busy = false;
+  CBitmap m_own;
+  HBITMAP m_handle = nullptr;
+  bool m_shared = false;
+};
+}  // namespace
+
 void CGXGridCore::DrawUsingMemDC(CDC* pDC) {
   if (m_pParam) CacheBaseStyles();
   FreeObjectCache();
@@ -138,10 +174,11 @@ void CGXGridCore::DrawUsingMemDC(CDC* pDC) {
   const int w = clip.right - clip.left, h = clip.bottom - clip.top;
   if (w <= 0 || h <= 0) return;
   CDC mem;
-  CBitmap bitmap;
-  if (!mem.CreateCompatibleDC(pDC) || !bitmap.CreateCompatibleBitmap(pDC, w, h)) return;
+  if (!mem.CreateCompatibleDC(pDC)) return;
+  MemBitmap bitmap(pDC, w, h);
+  if (!bitmap.Handle()) return;
   mem.m_bPrinting = pDC->IsPrinting();
-  CBitmap* oldBitmap = mem.SelectObject(&bitmap);
+  const HGDIOBJ oldBitmap = ::SelectObject(mem.GetSafeHdc(), bitmap.Handle());
   mem.SetViewportOrg(-clip.left, -clip.top);
   // Patterns line up with the target: the bitmap's first pixel lands on the target's device point of the clip
   // box's corner, so the pattern origin moves back by that point (the % remainder keeps its sign, the DC takes the
@@ -177,7 +214,7 @@ void CGXGridCore::DrawUsingMemDC(CDC* pDC) {
     pDC->BitBlt(back.left, back.top, back.right - back.left, back.bottom - back.top, &mem, back.left, back.top,
                 SRCCOPY);
   }
-  mem.SelectObject(oldBitmap);
+  ::SelectObject(mem.GetSafeHdc(), oldBitmap);
   ReleaseGridDC();
 }
 

@@ -1,5 +1,7 @@
 // The handle table, stock objects, pens, brushes, palettes, selection and deletion.
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <unordered_set>
 #include <utility>
@@ -20,6 +22,16 @@ std::unordered_set<DC*>& DCTable() {
   static auto* t = new std::unordered_set<DC*>;
   return *t;
 }
+
+// Drawing calls look up the same DC again and again: each thread remembers its last answer, trusted while no DC
+// has gone since (every unregistration moves the epoch on).
+std::atomic<uint64_t> g_dc_epoch{1};
+struct LastDC {
+  HDC h = nullptr;
+  DC* dc = nullptr;
+  uint64_t epoch = 0;
+};
+thread_local LastDC t_last_dc;
 }  // namespace
 
 std::recursive_mutex& Lock() {
@@ -52,13 +64,18 @@ void RegisterDC(DC* dc) {
 void UnregisterDC(DC* dc) {
   std::lock_guard<std::recursive_mutex> g(Lock());
   DCTable().erase(dc);
+  g_dc_epoch.fetch_add(1, std::memory_order_release);
 }
 
 DC* LookupDC(HDC h) {
   if (!h) return nullptr;
+  LastDC& last = t_last_dc;
+  if (last.h == h && last.epoch == g_dc_epoch.load(std::memory_order_acquire)) return last.dc;
   std::lock_guard<std::recursive_mutex> g(Lock());
   auto* dc = reinterpret_cast<DC*>(h);
-  return DCTable().count(dc) ? dc : nullptr;
+  if (!DCTable().count(dc)) return nullptr;
+  last = LastDC{h, dc, g_dc_epoch.load(std::memory_order_relaxed)};
+  return dc;
 }
 
 static bool StateUses(const DCState& s, const Object* o) {

@@ -41,3 +41,18 @@ TEST(GdiThreads, SeparateSurfacesDrawConcurrently) {
   EXPECT_GT(inked[0], 50);
   DeleteObject(font);
 }
+
+// A DC handle stays refused once its DC is deleted, also right after a call used it and when another thread
+// deleted it.
+TEST(GdiThreads, DeletedDCsAreRefusedAfterUse) {
+  HDC mine = CreateCompatibleDC(nullptr);
+  EXPECT_NE(SetBkColor(mine, RGB(1, 2, 3)), CLR_INVALID);
+  EXPECT_TRUE(DeleteDC(mine));
+  EXPECT_EQ(SetBkColor(mine, RGB(1, 2, 3)), CLR_INVALID);
+
+  HDC shared = CreateCompatibleDC(nullptr);
+  EXPECT_EQ(SetTextColor(shared, RGB(4, 5, 6)), RGB(0, 0, 0));
+  std::thread([shared] { EXPECT_TRUE(DeleteDC(shared)); }).join();
+  EXPECT_EQ(GetTextColor(shared), CLR_INVALID);
+  EXPECT_EQ(GetBkMode(shared), 0);
+}

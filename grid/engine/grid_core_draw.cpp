@@ -1,6 +1,7 @@
 // The paint path: from the paint request down to each cell, grid line, border and selection mark.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "grid/engine/control.h"
 #include "grid/engine/grid_core.h"
@@ -132,10 +133,12 @@ void CGXGridCore::DrawDirect(CDC* pDC) {
 // allocates nor clears megabytes (the grid library runs on the UI thread only). A paint inside a paint, and every
 // other target (printers, memory DCs of any depth), gets a bitmap of its own.
 namespace {
+bool IsWindowTarget(CDC* pDC) { return !pDC->IsPrinting() && ::WindowFromDC(pDC->GetSafeHdc()); }
+
 class MemBitmap {
 public:
   MemBitmap(CDC* pDC, int w, int h) {
-    if (!pDC->IsPrinting() && ::WindowFromDC(pDC->GetSafeHdc()) && !s_busy) {
+    if (IsWindowTarget(pDC) && !s_busy) {
       if (!s_kept || s_w != w || s_h != h) {
         if (s_kept) ::DeleteObject(s_kept);
         s_kept = ::CreateCompatibleBitmap(pDC->GetSafeHdc(), w, h);
@@ -164,6 +167,31 @@ private:
 };
 }  // namespace
 
+// A window's paint through memory goes band by band: a bitmap of the whole clip box (8 MB for a full-HD grid) has
+// left the processor's caches by the time it is copied back, a band of a few rows has not. Bands end at row edges,
+// so that every cell is drawn once, whole; a row taller than a band is a band of its own. Printers and memory DCs
+// take the clip box in one piece.
+static std::vector<RECT> MemDCBands(CGXGridCore* grid, CDC* pDC, const RECT& clip, const RECT& area) {
+  constexpr long kBandBytes = 512 * 1024;
+  if (!IsWindowTarget(pDC)) return {clip};
+  const int step = int(std::max(1L, kBandBytes / (4L * (clip.right - clip.left))));
+  std::vector<RECT> bands;
+  for (int top = clip.top; top < clip.bottom;) {
+    int bottom = top + step;
+    int rowTop = 0;
+    if (bottom >= clip.bottom) {
+      bottom = clip.bottom;
+    } else if (bottom > area.top) {
+      const ROWCOL row = grid->CalcClientRowFromPt(CPoint(area.left, bottom), &rowTop);
+      if (row != 0xFFFFFFFF) bottom = rowTop > top ? rowTop : rowTop + grid->GetRowHeight(grid->GetRow(row));
+      bottom = std::min<int>(std::max(bottom, top + 1), clip.bottom);
+    }
+    bands.push_back(RECT{clip.left, top, clip.right, bottom});
+    top = bottom;
+  }
+  return bands;
+}
+
 void CGXGridCore::DrawUsingMemDC(CDC* pDC) {
   if (m_pParam) CacheBaseStyles();
   FreeObjectCache();
@@ -173,47 +201,55 @@ void CGXGridCore::DrawUsingMemDC(CDC* pDC) {
   if (region == NULLREGION) clip = area;
   const int w = clip.right - clip.left, h = clip.bottom - clip.top;
   if (w <= 0 || h <= 0) return;
+  const std::vector<RECT> bands = MemDCBands(this, pDC, clip, area);
+  int bandHeight = 0;
+  for (const RECT& band : bands) bandHeight = std::max<int>(bandHeight, band.bottom - band.top);
   CDC mem;
   if (!mem.CreateCompatibleDC(pDC)) return;
-  MemBitmap bitmap(pDC, w, h);
+  MemBitmap bitmap(pDC, w, bandHeight);
   if (!bitmap.Handle()) return;
   mem.m_bPrinting = pDC->IsPrinting();
   const HGDIOBJ oldBitmap = ::SelectObject(mem.GetSafeHdc(), bitmap.Handle());
-  mem.SetViewportOrg(-clip.left, -clip.top);
-  // Patterns line up with the target: the bitmap's first pixel lands on the target's device point of the clip
-  // box's corner, so the pattern origin moves back by that point (the % remainder keeps its sign, the DC takes the
-  // origin modulo the pattern).
-  POINT corner{clip.left, clip.top};
-  pDC->LPtoDP(&corner, 1);
-  const CPoint targetOrg = pDC->GetBrushOrg();
-  mem.SetBrushOrg((targetOrg.x - corner.x) % 8, (targetOrg.y - corner.y) % 8);
   HFONT oldFont = nullptr;
   if (m_pStyleStandard && m_pStyleStandard->GetIncludeFont()) {
     oldFont = SelectFontFromStyle(&mem, *m_pStyleStandard, nullptr);
     CalcFontMetrics(&mem, m_dxWidth, m_dyHeight);
   }
-  RECT memClip;
-  mem.GetClipBox(&memClip);
-  const RECT paint = Intersect(memClip, area);
-  if (!IsEmpty(paint)) {
-    const int saved = mem.SaveDC();
-    DrawArea(this, &mem, paint, area);
-    mem.RestoreDC(saved);
-    if (oldFont) mem.SelectObject(CFont::FromHandle(oldFont));
-    if (m_bExplicitArea) {
-      GxFillSolidRectXY(&mem, area.left - 1, area.top - 1, 1, area.bottom - area.top + 1, 0);
-      GxFillSolidRectXY(&mem, area.right - 1, area.top - 1, 1, area.bottom - area.top + 1, 0);
-      GxFillSolidRectXY(&mem, area.left - 1, area.top - 1, area.right - area.left + 1, 1, 0);
-      GxFillSolidRectXY(&mem, area.left - 1, area.bottom - 1, area.right - area.left + 1, 1, 0);
+  const CPoint targetOrg = pDC->GetBrushOrg();
+  for (const RECT& band : bands) {
+    mem.SetViewportOrg(-band.left, -band.top);
+    // Patterns line up with the target: the bitmap's first pixel lands on the target's device point of the band's
+    // corner, so the pattern origin moves back by that point (the % remainder keeps its sign, the DC takes the
+    // origin modulo the pattern).
+    POINT corner{band.left, band.top};
+    pDC->LPtoDP(&corner, 1);
+    mem.SetBrushOrg((targetOrg.x - corner.x) % 8, (targetOrg.y - corner.y) % 8);
+    const int bandSaved = mem.SaveDC();
+    mem.IntersectClipRect(&band);
+    RECT memClip;
+    mem.GetClipBox(&memClip);
+    const RECT paint = Intersect(memClip, area);
+    if (!IsEmpty(paint)) {
+      const int saved = mem.SaveDC();
+      DrawArea(this, &mem, paint, area);
+      mem.RestoreDC(saved);
+      if (m_bExplicitArea) {
+        GxFillSolidRectXY(&mem, area.left - 1, area.top - 1, 1, area.bottom - area.top + 1, 0);
+        GxFillSolidRectXY(&mem, area.right - 1, area.top - 1, 1, area.bottom - area.top + 1, 0);
+        GxFillSolidRectXY(&mem, area.left - 1, area.top - 1, area.right - area.left + 1, 1, 0);
+        GxFillSolidRectXY(&mem, area.left - 1, area.bottom - 1, area.right - area.left + 1, 1, 0);
+      }
+      // Only what was painted goes back (with the explicit area's frame line left of and above it): the rest of
+      // the bitmap was never drawn, and the target keeps its own pixels there as direct painting does.
+      RECT back = paint;
+      if (m_bExplicitArea) back.left -= 1, back.top -= 1;
+      back = Intersect(back, band);
+      pDC->BitBlt(back.left, back.top, back.right - back.left, back.bottom - back.top, &mem, back.left, back.top,
+                  SRCCOPY);
     }
-    // Only what was painted goes back (with the explicit area's frame line left of and above it): the rest of the
-    // bitmap was never drawn, and the target keeps its own pixels there as direct painting does.
-    RECT back = paint;
-    if (m_bExplicitArea) back.left -= 1, back.top -= 1;
-    back = Intersect(back, clip);
-    pDC->BitBlt(back.left, back.top, back.right - back.left, back.bottom - back.top, &mem, back.left, back.top,
-                SRCCOPY);
+    mem.RestoreDC(bandSaved);
   }
+  if (oldFont) mem.SelectObject(CFont::FromHandle(oldFont));
   ::SelectObject(mem.GetSafeHdc(), oldBitmap);
   ReleaseGridDC();
 }

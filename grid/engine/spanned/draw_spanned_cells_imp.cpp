@@ -14,6 +14,14 @@ namespace {
 constexpr WORD kLeft = 0x0001, kRight = 0x0002, kTop = 0x0004, kBottom = 0x0008, kHorzLine = 0x0200,
                kVertLine = 0x0400, kFrozenCol = 0x0800, kFrozenRow = 0x1000;
 
+// The first and the last row (column) of first..last that the window shows: the frozen ones up to frozen, then
+// those from the top row (left column) to the last visible one.
+ROWCOL FirstShown(ROWCOL first, ROWCOL frozen, ROWCOL top) { return first <= frozen ? first : std::max(first, top); }
+ROWCOL LastShown(ROWCOL first, ROWCOL last, ROWCOL frozen, ROWCOL top, ROWCOL lastVisible) {
+  const ROWCOL end = std::min(last, lastVisible);
+  return end >= std::max(top, frozen + 1) ? end : std::min(last, frozen);
+}
+
 }  // namespace
 
 BOOL CGXDrawSpannedCellsImp::PrepareSpannedCell(CGXGridCore* pGrid, CGXGridCore::DrawStruct& ds, ROWCOL i,
@@ -57,16 +65,25 @@ BOOL CGXDrawSpannedCellsImp::PrepareSpannedCell(CGXGridCore* pGrid, CGXGridCore:
       first = false;
     }
 
-  // Border and grid-line bits on the span's outer cells.
+  // Border and grid-line bits on the span's outer cells: on the edges of the span as the window shows it, not where
+  // a pass over part of the window cuts it (a strip or band through a span draws no line across it).
   CGXGridParam* param = pGrid->GetParam();
   const BOOL rightBottom = param && param->m_bSpanBorderRightBottom;
   const ROWCOL firstI = is.front(), lastI = is.back(), firstJ = js.front(), lastJ = js.back();
+  const bool outerCol = rightBottom ? ds.cols[lastJ] == LastShown(span.left, span.right, ds.frozenCols, ds.leftCol,
+                                                                   pGrid->GetLastVisibleCol())
+                                    : ds.cols[firstJ] == FirstShown(span.left, ds.frozenCols, ds.leftCol);
+  const bool outerRow = rightBottom ? ds.rows[lastI] == LastShown(span.top, span.bottom, ds.frozenRows, ds.topRow,
+                                                                   pGrid->GetLastVisibleRow())
+                                    : ds.rows[firstI] == FirstShown(span.top, ds.frozenRows, ds.topRow);
   for (ROWCOL m : is) {
+    if (!outerCol) break;
     WORD& f = ds.flags[ds.Index(m, rightBottom ? lastJ : firstJ)];
     const int side = rightBottom ? gxBorderRight : gxBorderLeft;
     f |= anchor->GetIncludeBorders(side) ? (rightBottom ? kRight : kLeft) : kVertLine;
   }
   for (ROWCOL n : js) {
+    if (!outerRow) break;
     WORD& f = ds.flags[ds.Index(rightBottom ? lastI : firstI, n)];
     const int side = rightBottom ? gxBorderBottom : gxBorderTop;
     f |= anchor->GetIncludeBorders(side) ? (rightBottom ? kBottom : kTop) : kHorzLine;

@@ -118,6 +118,54 @@ TEST_F(SpannedCells, ABlockAcrossTheFrozenEdgeDrawsInBothPanesAnchoredToTheWhole
   EXPECT_LE(ink.top, scrolled.top + 2);
 }
 
+// A window paints through memory a few rows at a time, and a repaint of a strip starts where the strip does;
+// whatever spans those edges comes out as one direct paint draws it: covered blocks (overlapping every row edge
+// between them), a hatched column, a selection.
+TEST_F(SpannedCells, StripsAndMemoryBandsOfATallWindowGiveTheWholeDirectPaintsPixels) {
+  parent.MoveWindow(0, 0, 400, 800);
+  grid->MoveWindow(0, 0, 380, 780);
+  ASSERT_TRUE(grid->SetRowCountEx(60));
+  for (ROWCOL r = 3; r + 2 <= 60; r += 2) {
+    const ROWCOL c = (r - 3) / 2 % 2 ? 4 : 2;
+    grid->SetStyleRange(CGXRange(r, c), &CGXStyle()
+                                           .SetInterior(CGXBrush().SetColor(kYellow))
+                                           .SetValue("X")
+                                           .SetTextColor(kText)
+                                           .SetHorizontalAlignment(DT_CENTER)
+                                           .SetVerticalAlignment(DT_VCENTER));
+    ASSERT_TRUE(grid->SetCoveredCellsRowCol(r, c, r + 2, c + 1));
+  }
+  grid->SetStyleRange(CGXRange().SetCols(6), &CGXStyle().SetInterior(CGXBrush(BS_HATCHED, kBlue, 2)));
+  param->m_bInvertSelection = TRUE;
+  param->GetRangeList()->AddTail(new CGXRange(10, 6, 40, 7));
+  auto pixels = [&] {
+    std::vector<COLORREF> v;
+    for (int y = 0; y < 780; y++)
+      for (int x = 0; x < 380; x++) v.push_back(Pixel(x, y));
+    return v;
+  };
+  // The first pixel that differs from direct painting (-1, -1 for none).
+  auto firstDifference = [&](const std::vector<COLORREF>& direct) {
+    const auto now = pixels();
+    for (size_t i = 0; i < now.size(); i++)
+      if (now[i] != direct[i]) return CPoint(int(i % 380), int(i / 380));
+    return CPoint(-1, -1);
+  };
+  Paint();
+  const auto direct = pixels();
+  // A strip that starts inside covered blocks draws no line across them.
+  grid->InvalidateRect(CRect(0, 348, 380, 400));
+  platform::headless::PumpUntilIdle();
+  EXPECT_EQ(firstDifference(direct), CPoint(-1, -1));
+  EXPECT_FALSE(grid->SetDoubleBufferedDrawing(TRUE));
+  Paint();
+  EXPECT_EQ(firstDifference(direct), CPoint(-1, -1));
+  // A part that starts and ends inside rows.
+  grid->InvalidateRect(CRect(7, 201, 333, 611));
+  platform::headless::PumpUntilIdle();
+  EXPECT_EQ(firstDifference(direct), CPoint(-1, -1));
+}
+
 // Records the parts a re-evaluation is asked for.
 class CRecordingMergeImp : public CGXAbstractGridMergeCellsImp {
 public:

@@ -63,6 +63,10 @@ void CAcdDocMenuHandler::StartSession() {
   OnConnect();
 }
 
+void CAcdDocMenuHandler::OnConnectionStatusShown() {
+  if (!connection->IsConnected() && GetTitle() != kNoSession) SetTitle(kNoSession);
+}
+
 void CAcdDocMenuHandler::SendConnectionStatus(const CString& text) {
   EnterCriticalSection(&WaitStateLock);
   statusText = text;

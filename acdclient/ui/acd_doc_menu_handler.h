@@ -17,6 +17,9 @@ public:
 
   // Called once by the main frame at its first title update: remembers the main window and connects.
   void StartSession();
+  // The main window showed a text in the connection pane: a session that the worker ended by itself (a failed
+  // pass) is then over, and the title says "no session" as after Disconnect.
+  void OnConnectionStatusShown();
 
   // A tree view (tree 0 groups, 1 agents) or a host view (page 0..2) made its window: its handle and its hand-shake
   // event (GetEvent) are stored. The flag of its kind is down during the call and up after it.

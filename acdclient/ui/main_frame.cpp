@@ -107,6 +107,8 @@ LRESULT CMainFrame::OnStatusText(WPARAM wParam, LPARAM lParam) {
   m_wndStatusBar.SetPaneInfo(index, id, 0, size.cx);
   m_wndStatusBar.SetPaneText(index, text, TRUE);
   m_wndStatusBar.UpdateWindow();
+  if (code == ACD_PANE_CONNECTION)
+    if (CAcdDocMenuHandler* doc = GetAcdDocument()) doc->OnConnectionStatusShown();
   return 0;
 }
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/backend/backend.h"
 #include "platform/gdi/gdi.h"
 #include "platform/window/input.h"
 #include "platform/window/paint.h"
@@ -120,6 +121,12 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETTEXT:
       w->text = lParam ? reinterpret_cast<LPCTSTR>(lParam) : "";
       if ((w->style & WS_CAPTION) == WS_CAPTION && IsVisibleChain(w)) w->ncPaint = true;
+      // A shown top-level window's native title (task bars, window lists) follows its text.
+      if (w->parent == M().desktop && (w->style & WS_VISIBLE)) {
+        RECT screen;
+        GetWindowRect(hwnd, &screen);
+        platform::Backend().TopLevelChanged(hwnd, screen, true);
+      }
       return TRUE;
     case WM_GETTEXT: {
       if (!wParam || !lParam) return 0;

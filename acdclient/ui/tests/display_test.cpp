@@ -164,8 +164,11 @@ TEST_F(VxaDisplayTest, OpensOnTheDisplayShowsItsMenuAndExitsCleanly) {
     dialogGone = !FindWindow("Connect to MySQL Server", &g, 1 << 30, 1);
   }
   ASSERT_TRUE(dialogGone) << "the connection dialog stayed";
-  // The main window repainted where the dialog was.
+  // The main window repainted where the dialog was; its native title follows its caption, which the document
+  // set after the window was shown.
   ASSERT_TRUE(WaitSettled());
+  Geometry titled;
+  EXPECT_TRUE(FindWindow("^VXA - no session$", &titled, 1 << 30, 20));
   const int captionColor = CountColor(shot, caption, GetSysColor(COLOR_ACTIVECAPTION)) +
                            CountColor(shot, caption, GetSysColor(COLOR_INACTIVECAPTION));
   EXPECT_GT(captionColor, shot.width * (caption.bottom - caption.top) / 2) << "no caption";
@@ -234,8 +237,7 @@ TEST_F(VxaDisplayTest, UnreachableServerIsReportedAndTheLogGoesToTheStateFolder)
                           " click 1"));
   // The message box: the library's text, which the log holds too.
   Geometry box;
-  // Its native title is the program's, as the main window's is.
-  ASSERT_TRUE(FindWindow("^VXA", &box, 800)) << "no message box; " << xtest::ReadFile(app.stderrPath);
+  ASSERT_TRUE(FindWindow("^VXA$", &box)) << "no message box; " << xtest::ReadFile(app.stderrPath);
   ASSERT_TRUE(WaitSettled());
   shot.WritePng(SnapshotPath("display_connect_refused.png"));
   const RECT boxRect{box.x, box.y, box.x + box.width, box.y + box.height};
@@ -252,7 +254,7 @@ TEST_F(VxaDisplayTest, UnreachableServerIsReportedAndTheLogGoesToTheStateFolder)
   bool boxGone = false;
   for (int i = 0; i < 100 && !boxGone; ++i) {
     Geometry g;
-    boxGone = !FindWindow("^VXA", &g, 800, 1);
+    boxGone = !FindWindow("^VXA$", &g, 1 << 30, 1);
   }
   EXPECT_TRUE(boxGone);
   ASSERT_EQ(0, xtest::Run("xdotool key alt+f x"));

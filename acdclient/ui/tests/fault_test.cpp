@@ -1,8 +1,8 @@
 // The monitor with its real views against a database server that the test kills (SIGKILL) and starts again: the
-// connection pane says "Disconnected" and Connect works once the server is back; a connect to the stopped server
-// shows the client library's text; then the fault run, fifty kills at random moments of the connect, the first
-// update, the polling passes and the waits between them on every page, each followed by a connect that must
-// succeed. ASan and UBSan watch every thread. The phases share the one server, so they run in one test.
+// connection pane says "Disconnected", the title "no session", and Connect works once the server is back; a connect
+// to the stopped server shows the client library's text; then the fault run, fifty kills at random moments of the
+// connect, the first update, the polling passes and the waits between them on every page, each followed by a
+// connect that must succeed. ASan and UBSan watch every thread. The phases share the one server, so they run in one test.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -214,6 +214,7 @@ TEST_F(FaultTest, ServerKilledWhileConnectedSaysDisconnectedAndConnectWorksOnceI
     ASSERT_EQ(0, kill(pid, SIGKILL));
     ASSERT_TRUE(WaitFor([&] { return Gone(pid); }));
     ASSERT_TRUE(WaitFor(Ended)) << ConnectionPane();
+    EXPECT_EQ("VXA - no session", FrameCaption());
     EXPECT_TRUE(ConnectEnabled());
     EXPECT_TRUE(ModalsOfKind("MessageBox").empty());
   }
@@ -288,6 +289,7 @@ TEST_F(FaultTest, ServerKilledWhileConnectedSaysDisconnectedAndConnectWorksOnceI
     inStatement += killedInStatement;
     ASSERT_TRUE(WaitFor([&] { return Gone(pid); }));
     ASSERT_TRUE(WaitFor(Ended)) << "no end of the session after the kill";
+    EXPECT_EQ("VXA - no session", FrameCaption());
     EXPECT_TRUE(ConnectEnabled());
     ASSERT_TRUE(RestartServer(server.port));
   }

@@ -46,7 +46,8 @@ inline constexpr const char* kAutomationVariable = "VXA_AUTOMATION";
 // What a window is asked with AutomationQueryMessage: lParam points to one; a window that answers fills `answer`
 // (one word or several) and returns TRUE (wParam is 0). What is asked is the window's own: a status bar answers
 // "pane N" with the pane's text; a grid answers "size" (rows, columns), "cell R C" (the text it draws) and "row R"
-// (the texts of every column, empty where nothing is drawn).
+// (the texts of every column, empty where nothing is drawn); a tree "items", "item TEXT" (its label's rectangle) and
+// "selected"; a tab control "tabs" and "tab N" (its rectangle).
 struct AutomationQuery {
   std::vector<std::string> words;
   std::vector<std::string> answer;

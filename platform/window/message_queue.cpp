@@ -161,7 +161,9 @@ bool TryFetch(ThreadQueue& q, MSG* out, HWND hwnd, UINT lo, UINT hi, bool remove
         }
         ++it;
       }
-      if (q.quit) {
+      // The quit belongs to no window: a loop that takes one window's messages leaves it to the loop that owns it
+      // (whatever the range, as documented for the quit).
+      if (q.quit && (!hwnd || hwnd == (HWND)-1)) {
         *out = MSG{nullptr, WM_QUIT, (WPARAM)q.quitCode, 0, Now(), CursorPosition()};
         if (remove) q.quit = false;
         return true;

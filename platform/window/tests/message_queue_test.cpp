@@ -134,6 +134,11 @@ TEST_F(QueueTest, RetrievalFiltersOrderAndQuit) {
   EXPECT_TRUE(PeekMessage(&msg, nullptr, WM_APP, WM_APP, PM_REMOVE));
   EXPECT_EQ(msg.message, (UINT)WM_APP);
   PostQuitMessage(3);
+  // A loop that takes one window's messages leaves the quit to the loop that owns it; a range alone does not.
+  EXPECT_FALSE(PeekMessage(&msg, other, WM_APP + 5, WM_APP + 5, PM_REMOVE));
+  EXPECT_FALSE(PeekMessage(&msg, hwnd, 0, 0, PM_NOREMOVE) && msg.message == WM_QUIT);
+  EXPECT_TRUE(PeekMessage(&msg, nullptr, WM_APP + 5, WM_APP + 5, PM_NOREMOVE));
+  EXPECT_EQ(msg.message, (UINT)WM_QUIT);
   ASSERT_TRUE(GetMessage(&msg, nullptr, 0, 0));
   EXPECT_EQ(msg.message, (UINT)WM_USER + 1);
   ASSERT_TRUE(GetMessage(&msg, nullptr, 0, 0));

@@ -506,6 +506,7 @@ INT_PTR SEC3DTabControl::OnToolHitTest(CPoint point, TOOLINFO* pTI) const {
 }
 
 LRESULT SEC3DTabControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (OnTabAutomationQuery(message, lParam)) return TRUE;
   const CPoint point((short)LOWORD(lParam), (short)HIWORD(lParam));
   auto filterTips = [&] {
     MSG msg{m_hWnd, message, wParam, lParam};

@@ -64,6 +64,9 @@ public:
   virtual void FitLabels(int nTotal, int nIconsOnly, int nAvail);
   virtual BOOL SetTabFontObject(CFont* pFont, int nWhich, BOOL bRedraw = TRUE);
   virtual SEC3DTab* GetTabRect(int nIndex, RECT* pRect) const;
+  // Answers the automation channel (platform/backend/automation.h): "tabs" (the labels in order) and "tab N" (the
+  // rectangle of tab N, client coordinates); FALSE for any other message or question.
+  BOOL OnTabAutomationQuery(UINT message, LPARAM lParam);
   virtual void LayoutTab(int nIndex, int x, int y, DWORD dwStyle);
   virtual void DrawTab(CDC* pDC, int nIndex);
   virtual void FillSolidRect(CDC* pDC, int x, int y, int cx, int cy, COLORREF color);

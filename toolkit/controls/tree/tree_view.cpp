@@ -82,6 +82,7 @@ void SECTreeBaseV::SplitCreateStyles(CREATESTRUCT& cs) {
 }
 
 LRESULT SECTreeBaseV::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (OnTreeAutomationQuery(message, lParam)) return TRUE;
   switch (message) {
     case WM_DESTROY:
       StopHoverTimer();

@@ -78,6 +78,10 @@ class SECTreeBaseV : public SECListView {
   BOOL SelectItem(HTREEITEM hItem, UINT nCode = TVGN_CARET);
   BOOL SelectDropTarget(HTREEITEM hItem, BOOL bEnsureVisible = TRUE);
   HTREEITEM HitTest(CPoint pt, UINT* pFlags = nullptr);
+  // Answers the automation channel (platform/backend/automation.h): "items" (the texts of the visible items, top
+  // down), "item TEXT" (the label rectangle of the first visible item with that text, client coordinates) and
+  // "selected" (the caret item's text); FALSE for any other message or question.
+  BOOL OnTreeAutomationQuery(UINT message, LPARAM lParam);
   using SECListCore::HitTest;
   virtual int CompareItems(HTREEITEM hItem1, HTREEITEM hItem2);
 

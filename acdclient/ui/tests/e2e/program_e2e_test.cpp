@@ -276,7 +276,7 @@ protected:
     return Find({std::string("kind=") + gridKind}, 10000);
   }
 
-  // Clicks an item of the groups tree once the tree shows it.
+  // Clicks an item of the groups tree (a group or the server) once the tree shows it.
   void SelectGroup(const std::string& name) {
     std::string tree = Find({"kind=CAcdGroupsTreeView"});
     ASSERT_FALSE(tree.empty());
@@ -351,6 +351,40 @@ protected:
         diff << "G" << group << " " << titles[i] << " " << (it == g.end() ? "none" : it->second) << " for " << expected
              << "; ";
     }
+    return diff.str();
+  }
+
+  // "Current status" of the server item: every group's counts and calls in queue, and the totals row "ACD" summing
+  // them over the groups.
+  std::string CheckServerStatus(const std::string& grid) {
+    static const char* titles[6] = {"Online", "Offline", "Busy", "Away", "DND", "Calls in Queue"};
+    Page page = ReadPage(grid);
+    std::map<std::string, std::vector<long long>> groups;
+    for (const Words& r : Select(server, "SELECT Group_Name, Calls_inQueue FROM stock_groups WHERE Serv_Name = "
+                                         "'vxa1' AND State = 1")) {
+      groups[r[0]].assign(6, 0);
+      groups[r[0]][5] = Num(r[1]);
+    }
+    for (const Words& r : Select(server, "SELECT Group_Name, Status FROM stock_relations WHERE Serv_Name = 'vxa1' "
+                                         "AND State = 1"))
+      if (groups.count(r[0]) && Num(r[1]) >= 0 && Num(r[1]) < 5) ++groups[r[0]][Num(r[1])];
+    std::vector<long long> totals(6);
+    std::ostringstream diff;
+    auto compare = [&](const std::string& name, const std::vector<long long>& expected) {
+      const auto& row = page.rows[name];
+      for (int i = 0; i < 6; ++i) {
+        auto it = row.find(titles[i]);
+        if (it == row.end() || it->second != std::to_string(expected[i]))
+          diff << name << " " << titles[i] << " " << (it == row.end() ? "none" : it->second) << " for "
+               << expected[i] << "; ";
+      }
+    };
+    for (auto& [name, counts] : groups) {
+      compare("G" + name, counts);
+      for (int i = 0; i < 6; ++i) totals[i] += counts[i];
+    }
+    compare("ACD", totals);
+    if (page.order.empty() || page.order[0] != "ACD") diff << "the totals row is not first; ";
     return diff.str();
   }
 
@@ -600,6 +634,9 @@ TEST_F(ProgramE2ETest, ConnectPagesRecordsChangeServerLossAndSavedSettings) {
   auto tookMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - changed).count();
   EXPECT_TRUE(seen) << diff;
   EXPECT_LE(tookMs, limitMs);
+  // The server item: every group of the server and the totals.
+  SelectGroup("VXA (vxa1)");
+  EXPECT_TRUE(WaitFor([&] { return (diff = CheckServerStatus(statusGrid)).empty(); })) << diff;
   ui.Request({"snapshot", frame, SnapshotPath("e2e_current_status_changed.png")});
 
   // ---- the server stopped under the program: "Disconnected", no crash; back again, Connect works ----

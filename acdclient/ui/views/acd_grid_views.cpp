@@ -1,6 +1,8 @@
 #include "acdclient/ui/views/acd_grid_views.h"
 
 #include <algorithm>
+#include <iterator>
+#include <tuple>
 #include <vector>
 
 #include "acdclient/engine/acd_handshake.h"
@@ -108,6 +110,7 @@ void CAcdGridView::ClearGrid(BOOL bRemoveRows) {
   for (POSITION pos = list->GetHeadPosition(); pos;) covered.push_back(*list->GetNext(pos));
   for (const CGXRange& range : covered) SetCoveredCellsRowCol(range.top, range.left, range.top, range.left);
   if (bRemoveRows && GetRowCount() >= 1) RemoveRows(1, GetRowCount());
+  m_bShownValid = false;
   SetTitles();
   Invalidate(TRUE);
 }
@@ -172,6 +175,7 @@ BOOL CAcdGridView::ProcessKeys(CWnd* pSender, UINT nMessage, UINT nChar, UINT nR
 }
 
 LRESULT CAcdGridView::OnAcdRefresh(WPARAM wParam, LPARAM lParam) {
+  const ROWCOL rows = GetRowCount();
   BOOL old = LockUpdate(TRUE);
   switch (AcdRefreshCode(wParam)) {
     case ACD_REFRESH_CLEAR:
@@ -188,81 +192,214 @@ LRESULT CAcdGridView::OnAcdRefresh(WPARAM wParam, LPARAM lParam) {
       break;
   }
   LockUpdate(old);
+  // Rows that came or went out of sight repaint nothing, but the scroll bars follow the count.
+  if (GetRowCount() != rows) UpdateScrollbars(TRUE, TRUE);
   return 0;
 }
 
-void CAcdGridView::Fill(const AcdGridResult& result) {
-  ClearGrid(FALSE);
-  const ROWCOL nCols = GetColCount();
+CAcdGridView::ShownRows CAcdGridView::LayOutRows(const AcdGridResult& result, ROWCOL nCols) const {
+  ShownRows out;
+  out.rows.reserve(result.rows.size());
   ROWCOL r = m_nFirstDataRow;
   // A run of rows with the same first name shares one column-0 cell.
   ROWCOL runStart = 0, runLength = 0;
   CString lastFirst;
   auto closeRun = [&] {
     if (!runLength) return;
-    Cover(runStart, 0, runStart + runLength, 0);
-    SetText(runStart, 0, lastFirst);
+    out.covered.emplace_back(runStart, 0, runStart + runLength, 0);
+    out.rows[runStart - m_nFirstDataRow][0].value = lastFirst;
     runLength = 0;
   };
+  // Covering a single cell covers nothing.
+  auto cover = [&](ROWCOL c1, ROWCOL c2) {
+    if (c2 > c1) out.covered.emplace_back(r, c1, r, c2);
+  };
   for (const AcdGridRow& row : result.rows) {
+    std::vector<ShownCell>& cells = out.rows.emplace_back(nCols + 1);
+    // A row's values are cleared up to the column before the last; the last keeps its value unless written.
+    cells[nCols].written = false;
+    auto write = [&](ROWCOL c, const CString& text) {
+      cells[c].value = text;
+      cells[c].written = true;
+    };
     int kind = KindChild;
-    if (GetRowCount() < r) InsertRows(r, 1, nullptr, nullptr, nullptr, 0, kTitleFlags);
-    else if (nCols >= 1) SetValueRange(CGXRange(r, 0, r, nCols - 1), "", gxOverride, 0, kTitleFlags);
     if (!row.first.IsEmpty()) {
       if (row.first == lastFirst) {
         if (!runLength) runStart = r - 1;
         ++runLength;
       }
       lastFirst = row.first;
-      SetText(r, 0, row.first);
-      SetText(r, 1, row.second);
+      write(0, row.first);
+      if (nCols >= 1) write(1, row.second);
     } else {
-      Cover(r, 0, r, 1);
-      if (!row.second.IsEmpty()) {
-        kind = KindTop;
-        SetText(r, 0, row.second);
-      } else {
-        kind = KindTotal;
-        SetText(r, 0, "ACD");
-      }
+      cover(0, 1);
+      kind = row.second.IsEmpty() ? KindTotal : KindTop;
+      write(0, kind == KindTotal ? CString("ACD") : row.second);
       closeRun();
     }
-    SetStyleRange(CGXRange(r, 0, r, nCols), &m_styleRow[kind], gxOverride, 0, nullptr, kTitleFlags);
+    for (ShownCell& cell : cells) cell.styles = (BYTE)(kind + 1);
     for (size_t i = 0; i < row.cells.size() && (int)i < m_nBlocks; ++i) {
       const AcdGridCell& cell = row.cells[i];
-      ROWCOL b = BlockColumn((int)i), e = b + 10, t = b;
-      if (kind == KindTotal) {
-        Cover(r, b, r, e);
-        SetStyleRange(CGXRange(r, b, r, e), &m_styleValueText[1], gxOverride, 0, nullptr, kTitleFlags);
-      } else {
-        float maximum = i < 8 ? result.maxima[kind][i] : 0;
-        int n = BarLength(cell.record.value, maximum, ChartBarFlag);
+      const ROWCOL b = BlockColumn((int)i), e = std::min<ROWCOL>(b + 10, nCols);
+      ROWCOL t = b;
+      BYTE text = StyleValueText | StyleChildKind;
+      if (kind != KindTotal) {
+        const float maximum = i < 8 ? result.maxima[kind][i] : 0;
+        const int n = BarLength(cell.record.value, maximum, ChartBarFlag);
+        const BYTE k = kind == KindChild ? StyleChildKind : 0;
         if (n >= 1) {
-          Cover(r, b, r, b + n - 1);
-          SetStyleRange(CGXRange(r, b, r, b + n - 1), &m_styleBar[kind], gxOverride, 0, nullptr, kTitleFlags);
+          cover(b, b + n - 1);
+          for (ROWCOL c = b; c <= b + n - 1 && c <= nCols; ++c) cells[c].styles |= StyleBar | k;
         }
         t = b + n;
-        Cover(r, t, r, e);
-        SetStyleRange(CGXRange(r, t, r, e), &m_styleValueText[kind], gxOverride, 0, nullptr, kTitleFlags);
+        text = StyleValueText | k;
       }
+      cover(t, e);
+      for (ROWCOL c = t; c <= e; ++c) cells[c].styles |= text;
       if (t <= nCols) {
-        SetText(r, t, cell.text);
+        write(t, cell.text);
         if (cell.changed)
-          SetStyleRange(CGXRange(r, t, r, e), &m_styleChanged, gxOverride, 0, nullptr, kTitleFlags);
+          for (ROWCOL c = t; c <= e; ++c) cells[c].styles |= StyleChanged;
       }
     }
     // Blocks the row has no cell for are one empty cell each.
-    for (int i = (int)row.cells.size(); i < m_nBlocks; ++i) Cover(r, BlockColumn(i), r, BlockColumn(i) + 10);
+    for (int i = (int)row.cells.size(); i < m_nBlocks; ++i) cover(BlockColumn(i), BlockColumn(i) + 10);
     ++r;
   }
   closeRun();
-  if (m_nFirstDataRow >= 1)
-    SetStyleRange(CGXRange(0, 0, m_nFirstDataRow - 1, nCols), &m_styleHeader, gxOverride, 0, nullptr, kTitleFlags);
-  if (GetRowCount() >= m_nFirstDataRow)
-    SetStyleRange(CGXRange(m_nFirstDataRow, 0, GetRowCount(), 1), &m_styleHeader, gxOverride, 0, nullptr,
-                  kTitleFlags);
-  if (GetRowCount() >= r) RemoveRows(r, GetRowCount());
-  Invalidate(TRUE);
+  // The name columns take the header style.
+  for (std::vector<ShownCell>& cells : out.rows)
+    for (ROWCOL c = 0; c <= std::min<ROWCOL>(1, nCols); ++c) cells[c].styles |= StyleHeader;
+  return out;
+}
+
+void CAcdGridView::ApplyStyles(const CGXRange& range, BYTE styles) {
+  auto apply = [&](const CGXStyle& style) { SetStyleRange(range, &style, gxOverride, 0, nullptr, 0); };
+  const int kind = (styles & StyleChildKind) ? 1 : 0;
+  apply(m_styleRow[(styles & StyleRowMask) - 1]);
+  if (styles & StyleBar) apply(m_styleBar[kind]);
+  if (styles & StyleValueText) apply(m_styleValueText[kind]);
+  if (styles & StyleChanged) apply(m_styleChanged);
+  if (styles & StyleHeader) apply(m_styleHeader);
+}
+
+void CAcdGridView::InvalidateCells(const std::vector<CGXRange>& cells) {
+  for (const CGXRange& run : cells) {
+    CGXRange shown = run, block;
+    for (ROWCOL c = run.left; c <= run.right; ++c)
+      if (GetCoveredCellsRowCol(run.top, c, block))
+        shown.SetCells(std::min(shown.top, block.top), std::min(shown.left, block.left),
+                       std::max(shown.bottom, block.bottom), std::max(shown.right, block.right));
+    RECT rect = CalcRectFromRange(shown.top, shown.left, shown.bottom, shown.right);
+    if (!::IsRectEmpty(&rect)) InvalidateRect(&rect, TRUE);
+  }
+}
+
+void CAcdGridView::Fill(const AcdGridResult& result) {
+  ROWCOL nCols = GetColCount();
+  const bool known = m_bShownValid && m_nShownCols == nCols;
+  if (!known) {
+    // Nothing is known of what the grid shows: every block is uncovered, the titles are set again, and every cell
+    // below is written.
+    ClearGrid(FALSE);
+    m_shown = ShownRows();
+    nCols = GetColCount();
+  }
+  ShownRows next = LayOutRows(result, nCols);
+  auto key = [](const CGXRange& g) { return std::tuple(g.top, g.left, g.bottom, g.right); };
+  auto less = [&](const CGXRange& a, const CGXRange& b) { return key(a) < key(b); };
+  std::vector<CGXRange> wanted = next.covered, shown = m_shown.covered, gone, added;
+  std::sort(wanted.begin(), wanted.end(), less);
+  std::sort(shown.begin(), shown.end(), less);
+  std::set_difference(shown.begin(), shown.end(), wanted.begin(), wanted.end(), std::back_inserter(gone), less);
+  std::set_difference(wanted.begin(), wanted.end(), shown.begin(), shown.end(), std::back_inserter(added), less);
+
+  // What to repaint is invalidated at the end: a long write lets paint messages through, which must not find the
+  // area valid before its cells are written.
+  std::vector<RECT> areas;
+  auto area = [&](ROWCOL r1, ROWCOL c1, ROWCOL r2, ROWCOL c2) {
+    RECT rect = CalcRectFromRange(r1, c1, r2, c2);
+    if (!::IsRectEmpty(&rect)) areas.push_back(rect);
+  };
+  // Blocks that go are uncovered first, so that no new block overlaps an old one.
+  for (const CGXRange& g : gone) {
+    area(g.top, g.left, g.bottom, g.right);
+    SetCoveredCellsRowCol(g.top, g.left, g.top, g.left, 0);
+  }
+
+  // Rows come and go at the end; those that go leave the background.
+  const ROWCOL have = GetRowCount(), want = m_nFirstDataRow - 1 + (ROWCOL)next.rows.size();
+  if (have > want) {
+    area(want + 1, 0, have, nCols);
+    RemoveRows(want + 1, have, 0);
+  } else if (have < want) {
+    InsertRows(have + 1, want - have, nullptr, nullptr, nullptr, 0, 0);
+  }
+
+  static const ShownCell inserted;  // a new cell: no value, no style
+  std::vector<CGXRange> dirty;
+  for (size_t i = 0; i < next.rows.size(); ++i) {
+    const ROWCOL r = m_nFirstDataRow + (ROWCOL)i;
+    std::vector<ShownCell>& cells = next.rows[i];
+    const std::vector<ShownCell>* old = i < m_shown.rows.size() ? &m_shown.rows[i] : nullptr;
+    // A row that was there but is not known: its values are cleared as one range, the last column's kept.
+    std::vector<ShownCell> cleared;
+    if (!old && r <= have) {
+      if (nCols >= 1) SetValueRange(CGXRange(r, 0, r, nCols - 1), "", gxOverride, 0, 0);
+      cleared.resize(nCols + 1);
+      cleared[nCols].written = false;
+      old = &cleared;
+    }
+    auto was = [&](ROWCOL c) -> const ShownCell& { return old ? (*old)[c] : inserted; };
+    auto restyle = [&](ROWCOL c) { return was(c).styles != cells[c].styles; };
+    for (ROWCOL c = 0; c <= nCols; ++c) {
+      if (!restyle(c)) continue;
+      // One style range for a run of cells that all take the same new styles.
+      ROWCOL end = c;
+      while (end < nCols && restyle(end + 1) && cells[end + 1].styles == cells[c].styles) ++end;
+      ApplyStyles(CGXRange(r, c, r, end), cells[c].styles);
+      c = end;
+    }
+    bool inRun = false;
+    ROWCOL runFrom = 0;
+    for (ROWCOL c = 0; c <= nCols + 1; ++c) {
+      bool changed = false;
+      if (c <= nCols) {
+        ShownCell& cell = cells[c];
+        const ShownCell& before = was(c);
+        if (cell.written && (!before.written || before.value != cell.value)) {
+          SetValueRange(CGXRange(r, c), cell.value, gxOverride, 0, 0);
+          changed = true;
+        } else if (!cell.written && before.written) {
+          cell.value = before.value;
+          cell.written = true;
+        }
+        changed |= before.styles != cell.styles;
+      }
+      if (changed && !inRun) runFrom = c, inRun = true;
+      if (!changed && inRun) {
+        dirty.emplace_back(r, runFrom, r, c - 1);
+        inRun = false;
+      }
+    }
+  }
+
+  for (const CGXRange& a : added) {
+    SetCoveredCellsRowCol(a.top, a.left, a.bottom, a.right, 0);
+    dirty.push_back(a);
+  }
+  if (!known) {
+    // The header rows take the header style once the titles are set again; the whole window repaints.
+    if (m_nFirstDataRow >= 1)
+      SetStyleRange(CGXRange(0, 0, m_nFirstDataRow - 1, nCols), &m_styleHeader, gxOverride, 0, nullptr, 0);
+    Invalidate(TRUE);
+  } else {
+    for (const RECT& rect : areas) InvalidateRect(&rect, TRUE);
+    InvalidateCells(dirty);
+  }
+  m_shown = std::move(next);
+  m_bShownValid = true;
+  m_nShownCols = nCols;
 }
 
 // ---- the three pages ------------------------------------------------------------------------------------------------

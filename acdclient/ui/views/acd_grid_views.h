@@ -2,6 +2,8 @@
 // name columns, then one block of 11 columns per value (ten narrow columns that draw a horizontal chart bar with
 // coloured cells, then the value's text), a total row "ACD", and changed values in blue.
 #pragma once
+#include <vector>
+
 #include "acdclient/engine/acd_query_grid.h"
 #include "grid/engine/view/grid_view.h"
 
@@ -60,6 +62,34 @@ protected:
   void SetText(ROWCOL nRow, ROWCOL nCol, const CString& text);
   void Cover(ROWCOL nRow, ROWCOL nCol, ROWCOL nToRow, ROWCOL nToCol);
 
+  // What a refresh leaves in one cell of a data row: its value and the styles laid over it, in order (a code of
+  // the Style... bits; 0 when not known). A refresh compares its cells with those the grid shows and writes and
+  // repaints only the cells that differ.
+  enum : BYTE {
+    StyleRowMask = 0x03,  // row style of kind (value - 1)
+    StyleBar = 0x04,
+    StyleValueText = 0x08,
+    StyleChildKind = 0x10,  // the bar or value-text style of kind 1
+    StyleChanged = 0x20,
+    StyleHeader = 0x40,
+  };
+  struct ShownCell {
+    CString value;
+    // False in the last column of a row whose old value a refresh leaves in place (it writes only up to the
+    // column before, unless a value text starts there).
+    bool written = true;
+    BYTE styles = 0;
+  };
+  struct ShownRows {
+    std::vector<std::vector<ShownCell>> rows;
+    std::vector<CGXRange> covered;
+  };
+  // The cells and covered blocks of the data rows for a result, as the refresh lays them out.
+  ShownRows LayOutRows(const AcdGridResult& result, ROWCOL nCols) const;
+  void ApplyStyles(const CGXRange& range, BYTE styles);
+  // Invalidates the blocks that show the given cells (a cell in a covered block repaints the whole block).
+  void InvalidateCells(const std::vector<CGXRange>& cells);
+
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg LRESULT OnAcdRefresh(WPARAM wParam, LPARAM lParam);
 
@@ -77,6 +107,10 @@ protected:
   int m_nNameColWidth = 60;
   int m_nBlocks = 0;
   int m_nFittedWidth = 0;
+  // The data rows as the last refresh left them; not valid after ClearGrid.
+  ShownRows m_shown;
+  bool m_bShownValid = false;
+  ROWCOL m_nShownCols = 0;
 
   DECLARE_MESSAGE_MAP()
 };

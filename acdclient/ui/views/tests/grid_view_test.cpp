@@ -12,6 +12,10 @@
 
 using namespace viewtest;
 
+void PrintTo(const CRect& r, std::ostream* os) {
+  *os << "(" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")";
+}
+
 namespace {
 
 class GridViewTest : public ViewTest {
@@ -269,4 +273,69 @@ TEST_F(GridViewTest, ArrowKeysScrollOneRowFirst) {
   EXPECT_EQ(g->GetTopRow(), top + 1);
   g->ProcessKeys(g, WM_KEYDOWN, VK_UP, 1, 0);
   EXPECT_EQ(g->GetTopRow(), top);
+}
+
+// A refresh repaints only what changed: a new value its text cell, a new bar length its whole block, rows that come
+// their cells; the rest of the window stays valid. The grid shows each change on its pixels.
+TEST_F(GridViewTest, ARefreshRepaintsOnlyTheCellsThatChanged) {
+  CAcdStatusGridView* g = MakeGrid<CAcdStatusGridView>(1000, 400);
+  ASSERT_NE(g, nullptr);
+  AcdGridResult result = GroupWithTwoAgents();
+  Refresh(g, result);
+  Pump();
+  auto updateRect = [&] {
+    CRect rect;
+    return g->GetUpdateRect(&rect, FALSE) ? rect : CRect();
+  };
+  auto shown = [&](ROWCOL r, ROWCOL c1, ROWCOL c2) { return CRect(g->CalcRectFromRange(r, c1, r, c2)); };
+  auto hasInk = [&](const CRect& rect, COLORREF color) {
+    for (int y = rect.top; y < rect.bottom; ++y)
+      for (int x = rect.left; x < rect.right; ++x)
+        if (platform::headless::GetWindowPixel(g->m_hWnd, CPoint(x, y)) == color) return true;
+    return false;
+  };
+  const ROWCOL b0 = CAcdGridView::BlockColumn(0), b5 = CAcdGridView::BlockColumn(5);
+
+  // The same result again: nothing to repaint.
+  Refresh(g, result);
+  EXPECT_TRUE(updateRect().IsRectEmpty());
+
+  // Sales's calls in queue 3 -> "5", changed, its bar unchanged (no maximum for that value): only its text cell.
+  result.rows[1].cells[5].text = "5";
+  result.rows[1].cells[5].changed = 1;
+  Refresh(g, result);
+  EXPECT_EQ(updateRect(), shown(2, b5, b5 + 10));
+  Pump();
+  EXPECT_TRUE(hasInk(shown(2, b5, b5 + 10), RGB(0, 0, 255)));
+  EXPECT_EQ(g->GetStoredValueText(2, b5), CString("5"));
+
+  // Bob online 1 -> 2 of the child maximum 2: his bar grows from five to ten columns; the block repaints.
+  result.rows[3].cells[0] = Cell(2, "00:20:00", 1);
+  Refresh(g, result);
+  EXPECT_EQ(updateRect(), shown(4, b0, b0 + 10));
+  Pump();
+  EXPECT_EQ(Covered(g, 4, b0), CGXRange(4, b0, 4, b0 + 9));
+  EXPECT_EQ(g->GetStoredValueText(4, b0 + 10), CString("00:20:00"));
+  EXPECT_EQ(Interior(g, 4, b0 + 9), RGB(120, 200, 200));
+  EXPECT_TRUE(hasInk(shown(4, b0 + 5, b0 + 9), RGB(120, 200, 200)));
+
+  // Two more rows: they are painted; the rows above keep their pixels.
+  result.rows.push_back(Row("GSupport", "ADan", {Cell(1, "00:01:00")}));
+  result.rows.push_back(Row("", "GThird", {Cell(1, "1")}));
+  Refresh(g, result);
+  CRect update = updateRect();
+  EXPECT_GE(update.top, shown(6, 0, 0).top);
+  Pump();
+  ASSERT_EQ(g->GetRowCount(), 8u);
+  EXPECT_EQ(Covered(g, 6, 0), CGXRange(6, 0, 7, 0));
+  EXPECT_TRUE(hasInk(shown(7, 2, b5 + 10), RGB(220, 230, 220)));
+  EXPECT_TRUE(hasInk(shown(8, 2, b5 + 10), RGB(200, 210, 200)));
+
+  // Back to the first result: the rows that go leave the background.
+  Refresh(g, GroupWithTwoAgents());
+  Pump();
+  ASSERT_EQ(g->GetRowCount(), 6u);
+  CRect below = shown(6, 0, 0);
+  EXPECT_FALSE(hasInk(CRect(below.left, below.bottom + 1, below.left + 300, below.bottom + 30), RGB(200, 210, 200)));
+  EXPECT_TRUE(platform::headless::SnapshotWindow(frame->m_hWnd, SnapshotPath("grid_view_status_changes.png")));
 }

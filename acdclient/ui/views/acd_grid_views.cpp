@@ -176,6 +176,7 @@ BOOL CAcdGridView::ProcessKeys(CWnd* pSender, UINT nMessage, UINT nChar, UINT nR
 
 LRESULT CAcdGridView::OnAcdRefresh(WPARAM wParam, LPARAM lParam) {
   const ROWCOL rows = GetRowCount();
+  Repaint repaint;
   BOOL old = LockUpdate(TRUE);
   switch (AcdRefreshCode(wParam)) {
     case ACD_REFRESH_CLEAR:
@@ -186,14 +187,16 @@ LRESULT CAcdGridView::OnAcdRefresh(WPARAM wParam, LPARAM lParam) {
       if (lParam) ChartBarFlag = *reinterpret_cast<const BYTE*>(lParam);
       break;
     case ACD_REFRESH_DATA:
-      if (lParam) Fill(*reinterpret_cast<const AcdGridResult*>(lParam));
+      if (lParam) repaint = Fill(*reinterpret_cast<const AcdGridResult*>(lParam));
       break;
     default:
       break;
   }
   LockUpdate(old);
-  // Rows that came or went out of sight repaint nothing, but the scroll bars follow the count.
+  // The scroll bars follow a new row count first: showing or hiding one resizes the window, which must not happen
+  // inside the paint of the changed cells.
   if (GetRowCount() != rows) UpdateScrollbars(TRUE, TRUE);
+  InvalidateRepaint(repaint);
   return 0;
 }
 
@@ -283,19 +286,33 @@ void CAcdGridView::ApplyStyles(const CGXRange& range, BYTE styles) {
   if (styles & StyleHeader) apply(m_styleHeader);
 }
 
-void CAcdGridView::InvalidateCells(const std::vector<CGXRange>& cells) {
-  for (const CGXRange& run : cells) {
+void CAcdGridView::InvalidateRepaint(const Repaint& repaint) {
+  if (repaint.all) {
+    Invalidate(TRUE);
+    return;
+  }
+  for (const CGXRange& run : repaint.cells) {
+    // A cell in a covered block repaints the whole block.
     CGXRange shown = run, block;
-    for (ROWCOL c = run.left; c <= run.right; ++c)
-      if (GetCoveredCellsRowCol(run.top, c, block))
-        shown.SetCells(std::min(shown.top, block.top), std::min(shown.left, block.left),
-                       std::max(shown.bottom, block.bottom), std::max(shown.right, block.right));
+    for (ROWCOL r = run.top; r <= run.bottom; ++r)
+      for (ROWCOL c = run.left; c <= run.right; ++c)
+        if (GetCoveredCellsRowCol(r, c, block))
+          shown.SetCells(std::min(shown.top, block.top), std::min(shown.left, block.left),
+                         std::max(shown.bottom, block.bottom), std::max(shown.right, block.right));
     RECT rect = CalcRectFromRange(shown.top, shown.left, shown.bottom, shown.right);
     if (!::IsRectEmpty(&rect)) InvalidateRect(&rect, TRUE);
   }
+  if (repaint.rowsGone) {
+    CRect client;
+    GetClientRect(&client);
+    RECT last = CalcRectFromRange(GetRowCount(), 0, GetRowCount(), GetColCount());
+    if (!::IsRectEmpty(&last)) client.top = last.bottom;
+    InvalidateRect(&client, TRUE);
+  }
 }
 
-void CAcdGridView::Fill(const AcdGridResult& result) {
+CAcdGridView::Repaint CAcdGridView::Fill(const AcdGridResult& result) {
+  Repaint repaint;
   ROWCOL nCols = GetColCount();
   const bool known = m_bShownValid && m_nShownCols == nCols;
   if (!known) {
@@ -314,30 +331,25 @@ void CAcdGridView::Fill(const AcdGridResult& result) {
   std::set_difference(shown.begin(), shown.end(), wanted.begin(), wanted.end(), std::back_inserter(gone), less);
   std::set_difference(wanted.begin(), wanted.end(), shown.begin(), shown.end(), std::back_inserter(added), less);
 
-  // What to repaint is invalidated at the end: a long write lets paint messages through, which must not find the
+  // Blocks that go are uncovered first, so that no new block overlaps an old one. What changed is invalidated by
+  // the caller once the update lock is off: a long write lets paint messages through, which must not find the
   // area valid before its cells are written.
-  std::vector<RECT> areas;
-  auto area = [&](ROWCOL r1, ROWCOL c1, ROWCOL r2, ROWCOL c2) {
-    RECT rect = CalcRectFromRange(r1, c1, r2, c2);
-    if (!::IsRectEmpty(&rect)) areas.push_back(rect);
-  };
-  // Blocks that go are uncovered first, so that no new block overlaps an old one.
+  std::vector<CGXRange>& dirty = repaint.cells;
   for (const CGXRange& g : gone) {
-    area(g.top, g.left, g.bottom, g.right);
     SetCoveredCellsRowCol(g.top, g.left, g.top, g.left, 0);
+    if (g.bottom < m_nFirstDataRow + next.rows.size()) dirty.push_back(g);
   }
 
   // Rows come and go at the end; those that go leave the background.
   const ROWCOL have = GetRowCount(), want = m_nFirstDataRow - 1 + (ROWCOL)next.rows.size();
   if (have > want) {
-    area(want + 1, 0, have, nCols);
+    repaint.rowsGone = true;
     RemoveRows(want + 1, have, 0);
   } else if (have < want) {
     InsertRows(have + 1, want - have, nullptr, nullptr, nullptr, 0, 0);
   }
 
   static const ShownCell inserted;  // a new cell: no value, no style
-  std::vector<CGXRange> dirty;
   for (size_t i = 0; i < next.rows.size(); ++i) {
     const ROWCOL r = m_nFirstDataRow + (ROWCOL)i;
     std::vector<ShownCell>& cells = next.rows[i];
@@ -392,14 +404,12 @@ void CAcdGridView::Fill(const AcdGridResult& result) {
     // The header rows take the header style once the titles are set again; the whole window repaints.
     if (m_nFirstDataRow >= 1)
       SetStyleRange(CGXRange(0, 0, m_nFirstDataRow - 1, nCols), &m_styleHeader, gxOverride, 0, nullptr, 0);
-    Invalidate(TRUE);
-  } else {
-    for (const RECT& rect : areas) InvalidateRect(&rect, TRUE);
-    InvalidateCells(dirty);
+    repaint.all = true;
   }
   m_shown = std::move(next);
   m_bShownValid = true;
   m_nShownCols = nCols;
+  return repaint;
 }
 
 // ---- the three pages ------------------------------------------------------------------------------------------------

@@ -58,7 +58,15 @@ protected:
   void FitColumnsOf(int width, int minTextChars);
   // The widths of every block's bar and text columns.
   void SetBlockWidths(UINT flags);
-  void Fill(const AcdGridResult& result);
+  // What a refresh leaves to repaint: the whole window, or the blocks of the cells that changed and, when rows went,
+  // the area below the last row.
+  struct Repaint {
+    bool all = false;
+    bool rowsGone = false;
+    std::vector<CGXRange> cells;
+  };
+  Repaint Fill(const AcdGridResult& result);
+  void InvalidateRepaint(const Repaint& repaint);
   void SetText(ROWCOL nRow, ROWCOL nCol, const CString& text);
   void Cover(ROWCOL nRow, ROWCOL nCol, ROWCOL nToRow, ROWCOL nToCol);
 
@@ -87,8 +95,6 @@ protected:
   // The cells and covered blocks of the data rows for a result, as the refresh lays them out.
   ShownRows LayOutRows(const AcdGridResult& result, ROWCOL nCols) const;
   void ApplyStyles(const CGXRange& range, BYTE styles);
-  // Invalidates the blocks that show the given cells (a cell in a covered block repaints the whole block).
-  void InvalidateCells(const std::vector<CGXRange>& cells);
 
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg LRESULT OnAcdRefresh(WPARAM wParam, LPARAM lParam);

@@ -339,3 +339,28 @@ TEST_F(GridViewTest, ARefreshRepaintsOnlyTheCellsThatChanged) {
   EXPECT_FALSE(hasInk(CRect(below.left, below.bottom + 1, below.left + 300, below.bottom + 30), RGB(200, 210, 200)));
   EXPECT_TRUE(platform::headless::SnapshotWindow(frame->m_hWnd, SnapshotPath("grid_view_status_changes.png")));
 }
+
+// A new selection taller than the window: the clear hides the vertical scroll bar, the data shows it again; each
+// time the grid is painted whole once the refresh is done.
+TEST_F(GridViewTest, ANewSelectionIsPaintedWholeWhileTheScrollBarComesAndGoes) {
+  CAcdStatusGridView* g = MakeGrid<CAcdStatusGridView>(1000, 300);
+  ASSERT_NE(g, nullptr);
+  AcdGridResult result;
+  for (int i = 0; i < 40; ++i) {
+    CString name;
+    name.Format("G%d", i);
+    result.rows.push_back(Row("", name, {Cell(1, "1")}));
+  }
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    g->SendMessage(WM_ACD_REFRESH, ACD_REFRESH_CLEAR, 0);
+    g->UpdateWindow();
+    EXPECT_FALSE(g->GetStyle() & WS_VSCROLL);
+    Refresh(g, result);
+    g->UpdateWindow();
+    EXPECT_TRUE(g->GetStyle() & WS_VSCROLL);
+    CRect name = g->CalcRectFromRowCol(3, 0), value = g->CalcRectFromRowCol(3, CAcdGridView::BlockColumn(1));
+    EXPECT_EQ(platform::headless::GetWindowPixel(g->m_hWnd, CPoint(name.left + 3, name.top + 3)), RGB(170, 180, 170));
+    EXPECT_EQ(platform::headless::GetWindowPixel(g->m_hWnd, CPoint(value.left + 3, value.top + 3)), RGB(200, 210, 200));
+  }
+}

@@ -26,6 +26,7 @@ IMPLEMENT_DYNCREATE(CAcdCallStatsGridView, CAcdGridView)
 
 BEGIN_MESSAGE_MAP(CAcdGridView, CGXGridView)
   ON_WM_SIZE()
+  ON_WM_PAINT()
   ON_MESSAGE(WM_ACD_REFRESH, &CAcdGridView::OnAcdRefresh)
 END_MESSAGE_MAP()
 
@@ -277,18 +278,24 @@ CAcdGridView::ShownRows CAcdGridView::LayOutRows(const AcdGridResult& result, RO
 }
 
 void CAcdGridView::ApplyStyles(const CGXRange& range, BYTE styles) {
-  auto apply = [&](const CGXStyle& style) { SetStyleRange(range, &style, gxOverride, 0, nullptr, 0); };
-  const int kind = (styles & StyleChildKind) ? 1 : 0;
-  apply(m_styleRow[(styles & StyleRowMask) - 1]);
-  if (styles & StyleBar) apply(m_styleBar[kind]);
-  if (styles & StyleValueText) apply(m_styleValueText[kind]);
-  if (styles & StyleChanged) apply(m_styleChanged);
-  if (styles & StyleHeader) apply(m_styleHeader);
+  std::unique_ptr<CGXStyle>& composed = m_composed[styles & 0x7F];
+  if (!composed) {
+    // Laid over a cell in one step, the composition leaves what the styles leave laid over it one after another.
+    composed = std::make_unique<CGXStyle>();
+    const int kind = (styles & StyleChildKind) ? 1 : 0;
+    composed->MergeStyle(m_styleRow[(styles & StyleRowMask) - 1], gxOverride);
+    if (styles & StyleBar) composed->MergeStyle(m_styleBar[kind], gxOverride);
+    if (styles & StyleValueText) composed->MergeStyle(m_styleValueText[kind], gxOverride);
+    if (styles & StyleChanged) composed->MergeStyle(m_styleChanged, gxOverride);
+    if (styles & StyleHeader) composed->MergeStyle(m_styleHeader, gxOverride);
+  }
+  SetStyleRange(range, composed.get(), gxOverride, 0, nullptr, 0);
 }
 
 void CAcdGridView::InvalidateRepaint(const Repaint& repaint) {
   if (repaint.all) {
     Invalidate(TRUE);
+    m_repaintRects.clear();
     return;
   }
   for (const CGXRange& run : repaint.cells) {
@@ -300,7 +307,9 @@ void CAcdGridView::InvalidateRepaint(const Repaint& repaint) {
           shown.SetCells(std::min(shown.top, block.top), std::min(shown.left, block.left),
                          std::max(shown.bottom, block.bottom), std::max(shown.right, block.right));
     RECT rect = CalcRectFromRange(shown.top, shown.left, shown.bottom, shown.right);
-    if (!::IsRectEmpty(&rect)) InvalidateRect(&rect, TRUE);
+    if (::IsRectEmpty(&rect)) continue;
+    InvalidateRect(&rect, TRUE);
+    m_repaintRects.push_back(rect);
   }
   if (repaint.rowsGone) {
     CRect client;
@@ -308,6 +317,42 @@ void CAcdGridView::InvalidateRepaint(const Repaint& repaint) {
     RECT last = CalcRectFromRange(GetRowCount(), 0, GetRowCount(), GetColCount());
     if (!::IsRectEmpty(&last)) client.top = last.bottom;
     InvalidateRect(&client, TRUE);
+    m_repaintRects.push_back(client);
+  }
+}
+
+void CAcdGridView::OnPaint() {
+  // The changed blocks of a poll lie all over the window: drawn one by one they cost a fraction of the box around
+  // them. Only when nothing else waits to be repainted.
+  m_bDrawRects = false;
+  if (!m_repaintRects.empty()) {
+    CRgn update, blocks, rest;
+    update.CreateRectRgn(0, 0, 0, 0);
+    blocks.CreateRectRgn(0, 0, 0, 0);
+    rest.CreateRectRgn(0, 0, 0, 0);
+    GetUpdateRgn(&update, FALSE);
+    for (const CRect& rect : m_repaintRects) {
+      CRgn block;
+      block.CreateRectRgnIndirect(&rect);
+      blocks.CombineRgn(&blocks, &block, RGN_OR);
+    }
+    m_bDrawRects = rest.CombineRgn(&update, &blocks, RGN_DIFF) == NULLREGION;
+  }
+  CGXGridView::OnPaint();
+  m_bDrawRects = false;
+  m_repaintRects.clear();
+}
+
+void CAcdGridView::OnDraw(CDC* pDC) {
+  if (!m_bDrawRects) {
+    CGXGridView::OnDraw(pDC);
+    return;
+  }
+  for (const CRect& rect : m_repaintRects) {
+    const int saved = pDC->SaveDC();
+    pDC->IntersectClipRect(&rect);
+    CGXGridView::OnDraw(pDC);
+    pDC->RestoreDC(saved);
   }
 }
 

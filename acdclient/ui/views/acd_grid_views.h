@@ -2,6 +2,7 @@
 // name columns, then one block of 11 columns per value (ten narrow columns that draw a horizontal chart bar with
 // coloured cells, then the value's text), a total row "ACD", and changed values in blue.
 #pragma once
+#include <memory>
 #include <vector>
 
 #include "acdclient/engine/acd_query_grid.h"
@@ -24,6 +25,8 @@ public:
   virtual void SetTitles();
 
   void OnInitialUpdate() override;
+  // Draws the blocks the last refresh changed one by one when they are all the window has to repaint.
+  void OnDraw(CDC* pDC) override;
   // Uncovers every covered range, removes the data rows when asked, sets the titles again and repaints.
   void ClearGrid(BOOL bRemoveRows);
   // The arrow keys scroll the grid by one row first; then the engine handles the key as usual.
@@ -94,9 +97,11 @@ protected:
   };
   // The cells and covered blocks of the data rows for a result, as the refresh lays them out.
   ShownRows LayOutRows(const AcdGridResult& result, ROWCOL nCols) const;
+  // Lays the styles of a code over the range in one step (their composition, made once per code).
   void ApplyStyles(const CGXRange& range, BYTE styles);
 
   afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg void OnPaint();
   afx_msg LRESULT OnAcdRefresh(WPARAM wParam, LPARAM lParam);
 
   ROWCOL m_nFirstDataRow = 1;
@@ -117,6 +122,10 @@ protected:
   ShownRows m_shown;
   bool m_bShownValid = false;
   ROWCOL m_nShownCols = 0;
+  std::unique_ptr<CGXStyle> m_composed[0x80];
+  // The blocks refreshes invalidated since the last paint, and whether this paint draws them one by one.
+  std::vector<CRect> m_repaintRects;
+  bool m_bDrawRects = false;
 
   DECLARE_MESSAGE_MAP()
 };

@@ -103,8 +103,14 @@ void GridRefresh(benchmark::State& state) {
   frame->SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE, TRUE);
   platform::headless::PumpUntilIdle();
   CAcdStatusGridView* grid = frame->grid;
+  // The grid shows the selection before the timed polls.
+  query.Run("ACD-Main", start, end, nullptr);
+  query.PublishIndex();
+  query.Refresh(&keys);
+  grid->SendMessage(WM_ACD_REFRESH, ACD_REFRESH_DATA, (LPARAM)&query.result);
+  grid->UpdateWindow();
 
-  double engine = 0, view = 0, painted = 0;
+  double engine = 0, view = 0, write = 0, painted = 0;
   int ticks = 0;
   for (auto _ : state) {
     auto t0 = Clock::now();
@@ -122,8 +128,10 @@ void GridRefresh(benchmark::State& state) {
     CRect update;
     grid->GetUpdateRect(&update, FALSE);
     painted += update.Width() * (double)update.Height();
+    auto tw = Clock::now();
     grid->UpdateWindow();
     auto t3 = Clock::now();
+    write += std::chrono::duration<double>(tw - t2).count();
     engine += std::chrono::duration<double>(t1 - t0).count();
     view += std::chrono::duration<double>(t3 - t2).count();
   }
@@ -135,6 +143,8 @@ void GridRefresh(benchmark::State& state) {
   state.counters["engine_ms"] = engine * 1000 / n;
   state.counters["view_ms"] = view * 1000 / n;
   state.counters["view_per_engine"] = engine > 0 ? view / engine : 0;
+  // The part of view_ms spent before the paint (writing the cells).
+  state.counters["write_ms"] = write * 1000 / n;
   // The bounding box of what each refresh left to repaint, as a share of the grid window.
   state.counters["repaint_box_share"] = clientArea > 0 ? painted / n / clientArea : 0;
 

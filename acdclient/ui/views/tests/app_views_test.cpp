@@ -61,6 +61,23 @@ protected:
       Sleep(20);
     }
   }
+  // As WaitFor, but the condition is checked after each message the program takes, so it sees the state that one
+  // refresh left before the next one arrives.
+  bool WaitForEach(const std::function<bool()>& condition, DWORD ms = 20000) {
+    DWORD start = GetTickCount();
+    for (;;) {
+      MSG msg;
+      if (::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE) && msg.message != WM_QUIT) {
+        theApp.PumpMessage();
+        if (condition()) return true;
+        continue;
+      }
+      PumpApp();
+      if (condition()) return true;
+      if (GetTickCount() - start > ms) return false;
+      Sleep(20);
+    }
+  }
   CAcdHostView* Host(int page) { return dynamic_cast<CAcdHostView*>(tabs->GetTabWnd().GetPage(page)); }
   CAcdGridView* Grid(int page) { return dynamic_cast<CAcdGridView*>(Host(page)->GetPane(0)); }
   CAcdCallStatsDetailsView* Records() { return dynamic_cast<CAcdCallStatsDetailsView*>(Host(2)->GetPane(1)); }
@@ -194,7 +211,7 @@ TEST_F(AppViewsTest, ConnectSelectSwitchPagesAndBarsSeeAChangeInBlueAndSwitchCha
   // Read at the refresh that first shows the change (the next one has nothing changed).
   COLORREF awayColor = 0, queueColor = 0;
   CString offline;
-  ASSERT_TRUE(WaitFor([&] {
+  ASSERT_TRUE(WaitForEach([&] {
     ROWCOL r = RowOf(status, "GSupport");
     if (!r || Value(status, r, 3) != "1") return false;
     offline = Value(status, r, 1);

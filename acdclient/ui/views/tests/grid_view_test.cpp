@@ -65,6 +65,16 @@ protected:
     g->ComposeStyleRowCol(r, c, &style);
     return style.GetTextColor();
   }
+  // Top-level rows G0, G1 ... with one value each.
+  static AcdGridResult Groups(int count) {
+    AcdGridResult result;
+    for (int i = 0; i < count; ++i) {
+      CString name;
+      name.Format("G%d", i);
+      result.rows.push_back(Row("", name, {Cell(1, "1")}));
+    }
+    return result;
+  }
   // Six status values per row; the result's maxima as given.
   static AcdGridResult GroupWithTwoAgents() {
     AcdGridResult result;
@@ -261,12 +271,7 @@ TEST_F(GridViewTest, ChartBarsFollowTheFlagAtTheNextRefresh) {
 TEST_F(GridViewTest, ArrowKeysScrollOneRowFirst) {
   CAcdStatusGridView* g = MakeGrid<CAcdStatusGridView>(1000, 200);
   ASSERT_NE(g, nullptr);
-  AcdGridResult result;
-  for (int i = 0; i < 40; ++i) {
-    CString name;
-    name.Format("G%d", i);
-    result.rows.push_back(Row("", name, {Cell(1, "1")}));
-  }
+  AcdGridResult result = Groups(40);
   Refresh(g, result);
   ROWCOL top = g->GetTopRow();
   g->ProcessKeys(g, WM_KEYDOWN, VK_DOWN, 1, 0);
@@ -345,12 +350,7 @@ TEST_F(GridViewTest, ARefreshRepaintsOnlyTheCellsThatChanged) {
 TEST_F(GridViewTest, ANewSelectionIsPaintedWholeWhileTheScrollBarComesAndGoes) {
   CAcdStatusGridView* g = MakeGrid<CAcdStatusGridView>(1000, 300);
   ASSERT_NE(g, nullptr);
-  AcdGridResult result;
-  for (int i = 0; i < 40; ++i) {
-    CString name;
-    name.Format("G%d", i);
-    result.rows.push_back(Row("", name, {Cell(1, "1")}));
-  }
+  AcdGridResult result = Groups(40);
   for (int pass = 0; pass < 2; ++pass) {
     SCOPED_TRACE(pass);
     g->SendMessage(WM_ACD_REFRESH, ACD_REFRESH_CLEAR, 0);

@@ -338,6 +338,21 @@ void CAcdGridView::OnPaint() {
     }
     m_bDrawRects = rest.CombineRgn(&update, &blocks, RGN_DIFF) == NULLREGION;
   }
+  if (m_bDrawRects) {
+    // Blocks of one column span in consecutive rows are drawn as one.
+    std::sort(m_repaintRects.begin(), m_repaintRects.end(), [](const CRect& a, const CRect& b) {
+      return std::tuple(a.left, a.right, a.top) < std::tuple(b.left, b.right, b.top);
+    });
+    std::vector<CRect> merged;
+    for (const CRect& rect : m_repaintRects) {
+      CRect* last = merged.empty() ? nullptr : &merged.back();
+      if (last && last->left == rect.left && last->right == rect.right && rect.top <= last->bottom)
+        last->bottom = std::max(last->bottom, rect.bottom);
+      else
+        merged.push_back(rect);
+    }
+    m_repaintRects.swap(merged);
+  }
   CGXGridView::OnPaint();
   m_bDrawRects = false;
   m_repaintRects.clear();

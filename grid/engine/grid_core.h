@@ -939,12 +939,14 @@ private:
   std::map<std::tuple<DWORD, DWORD, DWORD>, HBRUSH> m_brushCache;
   std::map<std::pair<DWORD, DWORD>, HPEN> m_penCache;
   std::map<std::string, HFONT> m_fontCache;
-  HFONT LookupFontInCache(const LOGFONT& lf);
-  // The last font LookupFont answered (cells mostly share one): its LOGFONT and handle.
-  LOGFONT m_lastLookedUpFont{};
-  HFONT m_hLastLookedUpFont = nullptr;
-  // Keyed by row << 32 | col.
+  // The font SelectFontFromStyle found last, with its font key and zoom.
+  HFONT m_hLastStyleFont = nullptr;
+  ULONGLONG m_nLastStyleFontKey = 0;
+  int m_nLastStyleFontZoom = 0;
+  // Keyed by row << 32 | col; emptied entries wait in the spare list for the next styles.
   std::unordered_map<ULONGLONG, CGXStyle*> m_styleCache;
+  std::vector<std::unordered_map<ULONGLONG, CGXStyle*>::node_type> m_spareStyleNodes;
+  void DropAllCachedStyles();
   std::vector<CGXStyle*> m_sparePool;
   CDC* m_pGridDC = nullptr;
   HGDIOBJ m_hOldGridFont = nullptr;

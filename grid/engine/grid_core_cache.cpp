@@ -45,15 +45,37 @@ const CGXStyle& CGXGridCore::GetCellStyle(ROWCOL nRow, ROWCOL nCol) {
   CGXStyle* style = CreateStyle();
   ComposeStyleRowCol(nRow, nCol, style, TRUE);
   if (IsReadOnly()) style->SetReadOnly(TRUE);
-  m_styleCache[key] = style;
+  if (m_spareStyleNodes.empty()) {
+    m_styleCache[key] = style;
+    return *style;
+  }
+  auto node = std::move(m_spareStyleNodes.back());
+  m_spareStyleNodes.pop_back();
+  node.key() = key;
+  node.mapped() = style;
+  auto result = m_styleCache.insert(std::move(node));
+  if (!result.inserted) {
+    result.position->second = style;
+    m_spareStyleNodes.push_back(std::move(result.node));
+  }
   return *style;
+}
+
+// Every composed style goes back to the pool, and the map's entries are kept for the next ones (a paint composes
+// one for each cell it shows).
+void CGXGridCore::DropAllCachedStyles() {
+  constexpr size_t kSpareNodesLimit = 8192;
+  for (auto it = m_styleCache.begin(); it != m_styleCache.end();) {
+    RecycleStyle(it->second);
+    if (m_spareStyleNodes.size() < kSpareNodesLimit) m_spareStyleNodes.push_back(m_styleCache.extract(it++));
+    else it = m_styleCache.erase(it);
+  }
 }
 
 void CGXGridCore::DropCachedStyles(ROWCOL nRow, ROWCOL nCol, int nType) {
   if (nType < 0 || nRow == 0 || nCol == 0) {
     // A row, column or table style reaches many cells.
-    for (auto& entry : m_styleCache) RecycleStyle(entry.second);
-    m_styleCache.clear();
+    DropAllCachedStyles();
     return;
   }
   auto it = m_styleCache.find(StyleKey(nRow, nCol));
@@ -89,13 +111,6 @@ HPEN CGXGridCore::LookupPen(const CGXPen& pen) {
 }
 
 HFONT CGXGridCore::LookupFont(const LOGFONT& lf) {
-  if (m_hLastLookedUpFont && std::memcmp(&lf, &m_lastLookedUpFont, sizeof lf) == 0) return m_hLastLookedUpFont;
-  HFONT h = LookupFontInCache(lf);
-  if (h) m_lastLookedUpFont = lf, m_hLastLookedUpFont = h;
-  return h;
-}
-
-HFONT CGXGridCore::LookupFontInCache(const LOGFONT& lf) {
   std::string key(reinterpret_cast<const char*>(&lf), sizeof lf);
   auto it = m_fontCache.find(key);
   if (it != m_fontCache.end()) return it->second;
@@ -111,9 +126,17 @@ HFONT CGXGridCore::SelectFontFromStyle(CDC* pDC, const CGXStyle& style, const CG
         std::memcmp(&style.GetFont().GetLogFont(), &pCompare->GetFont().GetLogFont(), sizeof(LOGFONT)) == 0)
       return nullptr;
   }
-  LOGFONT lf;
-  style.GetFont().GetScaledLogFont(lf, GetZoom());
-  HFONT font = LookupFont(lf);
+  // Cells mostly share one font: the last one found is kept with its key and zoom until the cache is flushed.
+  const CGXFont& cgxFont = style.GetFont();
+  const ULONGLONG key = cgxFont.GetFontKey();
+  const int zoom = GetZoom();
+  HFONT font = m_hLastStyleFont;
+  if (!font || key != m_nLastStyleFontKey || zoom != m_nLastStyleFontZoom) {
+    LOGFONT lf;
+    cgxFont.GetScaledLogFont(lf, zoom);
+    font = LookupFont(lf);
+    m_hLastStyleFont = font, m_nLastStyleFontKey = key, m_nLastStyleFontZoom = zoom;
+  }
   return font ? (HFONT)::SelectObject(pDC->GetSafeHdc(), font) : nullptr;
 }
 
@@ -145,9 +168,8 @@ void CGXGridCore::FreeObjectCache() {
   m_brushCache.clear();
   m_penCache.clear();
   m_fontCache.clear();
-  m_hLastLookedUpFont = nullptr;
-  for (auto& entry : m_styleCache) RecycleStyle(entry.second);
-  m_styleCache.clear();
+  m_hLastStyleFont = nullptr;
+  DropAllCachedStyles();
 }
 
 // ---- redraw ---------------------------------------------------------------------------------------------------

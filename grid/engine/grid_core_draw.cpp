@@ -443,48 +443,51 @@ BOOL CGXGridCore::DrawCell(CDC* pDC, ROWCOL nRow, ROWCOL nCol, const RECT& rect,
 // Grid lines and borders along a row's top and bottom edges (bRow) or a column's left and right edges, as runs of
 // equal pens.
 static void DrawLineRuns(CGXGridCore* grid, CGXGridCore::DrawStruct& ds, ROWCOL index, bool bRow, BOOL rb,
-                         CGXPen& linePen, COLORREF frozenColour, bool linesOn) {
+                         const CGXPen& linePen, COLORREF frozenColour, bool linesOn) {
   const ROWCOL n = bRow ? ds.nCols : ds.nRows;
   const bool frozen = bRow ? ds.rows[index] > ds.headerRows && ds.rows[index] == ds.frozenRows
                            : ds.cols[index] > ds.headerCols && ds.cols[index] == ds.frozenCols;
   const WORD lineBit = bRow ? kHorzLine : kVertLine, frozenBit = bRow ? kFrozenRow : kFrozenCol;
+  CGXPen frozenPen = linePen;
+  if (frozen) frozenPen.SetColor(frozenColour);
   for (int pass = 0; pass < 2; ++pass) {
     const int side = bRow ? (pass ? gxBorderBottom : gxBorderTop) : (pass ? gxBorderRight : gxBorderLeft);
     const WORD borderBit = bRow ? (pass ? kBottom : kTop) : (pass ? kRight : kLeft);
     const bool gridSide = (pass == 1) == (rb != FALSE);
-    auto kind = [&](ROWCOL m, CGXPen& pen) -> int {
+    // The kind of line on cell m's side (0 none, 1 border, 2 grid line, 3 frozen line) and its pen.
+    auto kind = [&](ROWCOL m, const CGXPen*& pen) -> int {
       const size_t k = bRow ? ds.Index(index, m) : ds.Index(m, index);
       if (!ds.styles[k]) return 0;
       if (ds.flags[k] & borderBit) {
-        pen = ds.styles[k]->GetBorders(side);
+        pen = &ds.styles[k]->GetBorders(side);
         return 1;
       }
       if (linesOn && pass == 1 && frozen && (ds.flags[k] & frozenBit)) {
-        pen = linePen;
-        pen.SetColor(frozenColour);
+        pen = &frozenPen;
         return 3;
       }
       if (linesOn && gridSide && (ds.flags[k] & lineBit)) {
-        pen = linePen;
+        pen = &linePen;
         return 2;
       }
       return 0;
     };
     for (ROWCOL m = 0; m < n;) {
-      CGXPen pen;
-      const int what = kind(m, pen);
+      const CGXPen* runPen = nullptr;
+      const int what = kind(m, runPen);
       if (!what) {
         ++m;
         continue;
       }
+      const CGXPen& pen = *runPen;
       const size_t k0 = bRow ? ds.Index(index, m) : ds.Index(m, index);
       const CGXBrush& interior = ds.styles[k0]->GetInterior();
       CGXBrush scratch;
       const bool lineBrush = pen.GetLineBrush(scratch, interior, bRow, !ds.colourOutput);
       ROWCOL e = m + 1;
       for (; e < n; ++e) {
-        CGXPen next;
-        if (kind(e, next) != what || !SamePen(next, pen)) break;
+        const CGXPen* next = nullptr;
+        if (kind(e, next) != what || (next != runPen && !SamePen(*next, pen))) break;
         const size_t ke = bRow ? ds.Index(index, e) : ds.Index(e, index);
         if (lineBrush && !SameBrush(ds.styles[ke]->GetInterior(), interior)) break;
         ds.flags[ke] &= ~(what == 1 ? borderBit : lineBit);

@@ -159,7 +159,8 @@ TEST_F(AppViewsTest, ConnectSelectSwitchPagesAndBarsSeeAChangeInBlueAndSwitchCha
   groups->Expand(sales, TVE_EXPAND);
   ClickItem(groups, root);
   CAcdGridView* status = Grid(0);
-  ASSERT_TRUE(WaitFor([&] { return RowOf(status, "GSupport") != 0; }));
+  // The expanded selection (a refresh of the selection before the click may come first).
+  ASSERT_TRUE(WaitFor([&] { return RowOf(status, "GSupport") && RowOf(status, "AAnn"); }));
   EXPECT_EQ(status->GetStoredValueText(status->GetFirstDataRow(), 0), CString("ACD"));
   ROWCOL salesRow = RowOf(status, "GSales"), supportRow = RowOf(status, "GSupport");
   ROWCOL annRow = RowOf(status, "AAnn"), bobRow = RowOf(status, "ABob");

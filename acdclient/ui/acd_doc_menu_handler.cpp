@@ -147,6 +147,15 @@ void CAcdDocMenuHandler::OnChangeServer() {
   serverCount = count;
   if (count < 1) {
     SetServerName(CString());
+    // A session lost while the list was read is not an empty list: the library's text says what happened, or,
+    // once a failed ping has closed the session, a text of ours (the library's is gone with the handle).
+    CString error =
+        connection->IsConnected() ? connection->GetError() : CString("The connection to the database server was lost");
+    if (!error.IsEmpty()) {
+      theLog.Write(error);
+      AfxMessageBox(error, MB_OK);
+      return;
+    }
     AfxMessageBox("No Corvane ACD server found in DB, check connection between Corvane and ACD Service", MB_OK);
     return;
   }

@@ -79,7 +79,8 @@ std::string SnapshotPath(const char* name) {
 class VxaDisplayTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display: scripts/test runs the display tests under xvfb-run";
+    if (!std::getenv("DISPLAY"))
+      GTEST_SKIP() << "needs an X display: scripts/test runs the display tests under xvfb-run";
     registry = ::testing::TempDir() + "vxa_display_registry_" + std::to_string(getpid());
     std::filesystem::remove(registry);
   }

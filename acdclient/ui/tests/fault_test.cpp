@@ -1,8 +1,9 @@
 // The monitor with its real views against a database server that the test kills (SIGKILL) and starts again: the
 // connection pane says "Disconnected", the title "no session", and Connect works once the server is back; a connect
-// to the stopped server shows the client library's text; then the fault run, fifty kills at random moments of the
-// connect, the first update, the polling passes and the waits between them on every page, each followed by a
-// connect that must succeed. ASan and UBSan watch every thread. The phases share the one server, so they run in one test.
+// to the stopped server, and one whose server dies while it reads the server list, show the client library's text;
+// then the fault run, fifty kills at random moments of the connect, the first update, the polling passes and the
+// waits between them on every page, each followed by a connect that must succeed. ASan and UBSan watch every thread.
+// The phases share the one server, so they run in one test.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -66,16 +67,17 @@ bool RestartServer(int port) {
   return ReadServerInfo(ServerDir() + "/server.info", &now) && now.port == port;
 }
 
-// Holds a write lock on a table from a session of its own, so that the program's next statement on it waits in
-// the server, and kills the server once the process list shows that statement waiting (or after 10 s). Answers
-// whether it saw the statement.
-bool KillInStatement(pid_t pid, const char* table, std::atomic<bool>* killed) {
+// Holds a write lock on a table from a session of its own (and says so in *locked), so that the program's next
+// statement on it waits in the server, and kills the server once the process list shows that statement waiting
+// (or after 10 s). Answers whether it saw the statement.
+bool KillInStatement(pid_t pid, const char* table, std::atomic<bool>* killed, std::atomic<bool>* locked = nullptr) {
   const TestServer& server = UseTestServer();
   MYSQL* m = mysql_init(nullptr);
   bool seen = false;
   if (m && mysql_real_connect(m, "127.0.0.1", server.user.c_str(), server.password.c_str(), "acd_db", server.port,
                               nullptr, 0) &&
       mysql_query(m, (std::string("LOCK TABLES ") + table + " WRITE").c_str()) == 0) {
+    if (locked) *locked = true;
     const char* waiting = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE COMMAND = 'Query' AND "
                           "ID <> CONNECTION_ID() AND STATE LIKE '%lock%'";
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -240,11 +242,33 @@ TEST_F(FaultTest, ServerKilledWhileConnectedSaysDisconnectedAndConnectWorksOnceI
     ASSERT_TRUE(WaitFor([&] { return StatusShows("GSales") && StatusShows("GSupport"); }));
   }
 
-  // The fault run. Each round picks a page and connects; the server is killed at a moment of one of three kinds:
-  // a random time from the connect command (the connect, the server choice, the first update), a random time in
-  // the two poll periods after the connect (mostly the worker's wait, sometimes a pass), or, from a random time
-  // in those periods, while a statement of the next pass waits in the server for a table another session holds. The round waits for the session's end and
-  // starts the server again; the next round's connect must succeed unless the kill fell into that connect.
+  {
+    SCOPED_TRACE("killed while the connect reads the server list: the library's text, not an empty list");
+    Frame()->SendMessage(WM_COMMAND, ID_FILE_DISCONNECT);
+    ASSERT_TRUE(WaitFor(Ended));
+    const pid_t pid = ServerPid();
+    std::atomic<bool> locked{false}, killed{false};
+    bool inStatement = false;
+    std::thread killer([&] { inStatement = KillInStatement(pid, "stock_agents", &killed, &locked); });
+    while (!locked && !killed) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    Connect();
+    killer.join();
+    EXPECT_TRUE(inStatement);
+    auto boxes = ModalsOfKind("MessageBox");
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_NE(std::string::npos, boxes[0].text.find("Lost connection")) << boxes[0].text;
+    ASSERT_TRUE(WaitFor([&] { return Gone(pid); }));
+    EXPECT_TRUE(Ended());
+    EXPECT_EQ("VXA - no session", FrameCaption());
+    ASSERT_TRUE(RestartServer(server.port));
+  }
+
+  // The fault run. Each round picks a page and connects; the server is killed at a moment of one of three kinds: a
+  // random time from the connect command (the connect, the server choice, the first update), a random time in the two
+  // poll periods after the connect (mostly the worker's wait, sometimes a pass), or, from a random time in those
+  // periods, while a statement of the next pass waits in the server for a table another session holds. The round waits
+  // for the session's end and starts the server again; the next round's connect must succeed unless the kill fell into
+  // that connect.
   std::random_device device;
   const unsigned seed = device();
   SCOPED_TRACE("fault run, seed " + std::to_string(seed));

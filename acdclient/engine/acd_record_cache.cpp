@@ -189,6 +189,7 @@ void AcdRecordCache::RequestPlace(const AcdRequestRange& range) {
     requestState = 0;
     MoveTest(place, direction);
     if (position.moved) {
+      beforeStep = {ring.first, ring.second, ring.third, position.anchor};
       ring.Turn(direction);
       if (position.edge) ring.MoveThird(direction);
       // The step reads from the edge of the page next to the new one; an empty page keeps the last anchor.
@@ -335,6 +336,17 @@ void AcdRecordCache::SetTotal(const AcdRecordOrder& order, long total, int count
     return;
   }
   if (requestState == 0) return;
+  if (requestState == 3 && !jump && ring.incoming.empty()) {
+    // Nothing lies beyond the anchor in the step's direction: the records held already reach that end of the list.
+    // Left busy, the view would wait for records that never come and report a failure.
+    ring.first = beforeStep.first;
+    ring.second = beforeStep.second;
+    ring.third = beforeStep.third;
+    position.anchor = beforeStep.anchor;
+    ring.busy = 0;
+    requestState = 0;
+    return;
+  }
   ring.Lay();
   if (count > 0 && !ring.busy) {
     const AcdRecordMap& newest = ring.pages[ring.second];

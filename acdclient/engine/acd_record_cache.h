@@ -141,6 +141,12 @@ private:
   void BuildPageLocked(AcdRecordPage* page);
 
   CRITICAL_SECTION lock;
+  // The ring's indexes and the anchor as they were before the last step turned them: a step that finds no record
+  // beyond its anchor (the list ends there) puts them back.
+  struct {
+    int first = 1, second = 1, third = 1;
+    UINT anchor = 0;
+  } beforeStep;
   BYTE pagePending = 1;
   BYTE jump = 0;
   BYTE keyChanged = 0;

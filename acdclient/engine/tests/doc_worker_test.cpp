@@ -677,7 +677,7 @@ TEST_F(DocRecordsTest, AGroupNamedByTextPagesForwardAndBackAndSaysItsKeyChangedO
     DWORD position, direction;
     UINT first, last;  // the page's exact span when known
   } steps[] = {{90, 1, firstId + 120, newestId}, {180, 1, firstId + 30, newestId}, {250, 1, firstId, firstId + 209},
-               {150, 0, 0, 0}};
+               {150, 0, 0, 0}, {60, 0, 0, 0}, {10, 0, 0, 0}};
   for (const Step& step : steps) {
     AcdRequestRange range{step.position, 0, step.direction};
     doc->HandleDetailsRequest(ACD_REQUEST_FETCH, &range);

@@ -332,17 +332,27 @@ TEST(RecordCache, BusyUntilRecordsArrive) {
   EXPECT_EQ(cache.IsBusy(), 1) << "nothing fetched yet";
   ShowNewest(cache);
   EXPECT_EQ(cache.IsBusy(), 0);
-  // A step whose run brings nothing: busy, and the step is read again at the next run.
+  // A step is busy until its run. One that finds nothing beyond its anchor (the list ends there) is over: not busy,
+  // the ring and anchor as before it, the records kept; asked again, it is read again.
+  AcdPageRing ring = cache.GetRing();
+  UINT anchor = cache.GetPosition().anchor;
   cache.RequestPlace(AcdRequestRange(90, 90, 1));
   EXPECT_EQ(cache.IsBusy(), 1);
   Deliver(cache, 0, 0, 1000);
-  EXPECT_EQ(cache.IsBusy(), 1);
-  EXPECT_EQ(cache.GetRequestState(), 3);
+  EXPECT_EQ(cache.IsBusy(), 0);
+  EXPECT_EQ(cache.GetRequestState(), 0);
+  EXPECT_EQ(IndexesOf(cache.GetRing()), IndexesOf(ring));
+  EXPECT_EQ(cache.GetPosition().anchor, anchor);
   AcdRecordPage page;
   cache.BuildPage(&page);
-  EXPECT_EQ(page.busy, 1);
+  EXPECT_EQ(page.busy, 0);
+  EXPECT_EQ(PageSpan(page), std::make_pair(911u, 1000u));
+  cache.RequestPlace(AcdRequestRange(90, 90, 1));
+  ASSERT_EQ(cache.NeedsFetch(), 1);
   Deliver(cache, 821, 910, 1000);
   EXPECT_EQ(cache.IsBusy(), 0);
+  cache.BuildPage(&page);
+  EXPECT_EQ(PageSpan(page), std::make_pair(821u, 1000u));
   // A request that stays within the fetched records needs no fetch and does not make the cache busy.
   cache.RequestPlace(AcdRequestRange(90, 0, 1));
   EXPECT_EQ(cache.NeedsFetch(), 0);

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "acdclient/engine/acd_messages.h"
+#include "acdclient/engine/acd_query_grid_call_stat_details.h"
 #include "acdclient/engine/tests/test_server.h"
 #include "acdclient/ui/tests/app_fixture.h"
 #include "acdclient/ui/views/acd_basic_bar.h"
@@ -304,4 +305,50 @@ TEST_F(AppViewsTest, SnapshotsOfTheDemoDataOnEachPage) {
               RGB(170, 180, 170));
     EXPECT_TRUE(platform::headless::SnapshotWindow(Frame()->m_hWnd, SnapshotPath(names[page])));
   }
+}
+
+TEST_F(AppViewsTest, AGroupsRecordsPageDownAndBackUpByTheArrowKeys) {
+  // Polls every second go on while the view pages.
+  Connect("vxa1", 1000);
+  HTREEITEM root = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (root = groups->GetChildItem(TVI_ROOT)) && groups->ItemHasChildren(root); }));
+  // The group Sales (named by text, as the whole fixture is) on the call-statistics page: its 1200 calls, newest first.
+  ClickTab(2);
+  HTREEITEM sales = Find(groups, root, "GSales");
+  ASSERT_TRUE(sales);
+  ClickItem(groups, sales);
+  CAcdCallStatsDetailsView* records = Records();
+  const CString listed("Call Statistics Detailed Information ( 1200 records )");
+  // The server item lists the same calls: wait for the group's first page (it says the key changed) and a poll's
+  // page after it.
+  bool keyPage = false;
+  ASSERT_TRUE(WaitFor([&] {
+    EnterCriticalSection(&doc->QueryLock);
+    BYTE keyChanged = doc->detailsQueries[0]->page.keyChanged;
+    LeaveCriticalSection(&doc->QueryLock);
+    keyPage |= keyChanged != 0;
+    return keyPage && !keyChanged && records->GetRowCount() > 3 && records->GetCaption() == listed;
+  }));
+  EXPECT_EQ(records->GetStoredValueText(3, 2), CString("05550001"));
+  EXPECT_EQ(records->GetStoredValueText(3, 3), CString("AAnn"));
+  EXPECT_TRUE(records->IsColHidden(1)) << "the group's own name";
+  // Call n is the n-th newest: the record at the top of the grid follows the position down, across the pages
+  // fetched at the prefetch thresholds and the swaps; no later page sends the view back to the start.
+  auto topCall = [&] { return atoi((LPCTSTR)records->GetStoredValueText(records->GetTopRow(), 2) + 4); };
+  for (int i = 1; i <= 200; i++) {
+    records->ProcessKeys(records, WM_KEYDOWN, VK_DOWN, 1, 0);
+    PumpApp();
+    ASSERT_EQ(records->GetScrollInfoRecord().nPos, i);
+    ASSERT_EQ(records->GetCaption(), listed) << i;
+    ASSERT_EQ(topCall(), i + 1);
+  }
+  EXPECT_GT(records->GetRowCount(), 182u);
+  // Back up to the newest end: the pages come without a failed read.
+  for (int i = 199; i >= 0; i--) {
+    records->ProcessKeys(records, WM_KEYDOWN, VK_UP, 1, 0);
+    PumpApp();
+    ASSERT_EQ(records->GetScrollInfoRecord().nPos, i);
+    ASSERT_EQ(records->GetCaption(), listed) << i;
+  }
+  EXPECT_EQ(records->GetStoredValueText(3, 2), CString("05550001"));
 }

@@ -201,10 +201,11 @@ int AcdQueryGridCallStatDetails::Refresh(const std::vector<AcdNamePair>* newSele
     page = std::move(fresh);
     return 0;
   }
-  // The key-changed byte tells the view to start at the newest end; it belongs to this page alone, or a page whose
-  // rows kept their layout (a new key with the same number of records of the same name, or every later page of the
-  // same records) would send the view back to the start each time.
-  page.keyChanged = fresh.keyChanged;
+  // Only the cells are updated in place (for their changed flags). The rest describes this page: kept from the
+  // held one, a new selection whose records keep the layout would show the last selection's columns and total, and
+  // the key-changed byte would send the view back to the start at every later page.
+  fresh.rows.swap(page.rows);
+  page = std::move(fresh);
   return 1;
 }
 

@@ -12,7 +12,7 @@ public:
   AcdQueryGridCallStatDetails(AcdConnection* connection, BOOL agentsForm);
 
   // Shows the cache's records for the first selection key: rows in ascending ID, the cache's total and bounds, the
-  // column flags of the selection. Refresh keeps the held page's other fields when its rows keep their layout.
+  // column flags of the selection. Rows that keep their layout are updated in place with their changed flags.
   int Refresh(const std::vector<AcdNamePair>* selection) override;
   // Cell texts of a record: date and time, "G<group>", the caller, "A<agent>", hh:mm:ss on hold and on the call
   // (empty for 0), the close reason, the ID. The caller's text is the one of the record being read.

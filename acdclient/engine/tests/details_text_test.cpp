@@ -213,7 +213,7 @@ TEST(DetailsPage, ColumnFlagsBySelection) {
   }
 }
 
-TEST(DetailsPage, RefreshKeepsTheHeldPageWhileRowsKeepTheirLayout) {
+TEST(DetailsPage, RefreshUpdatesTheHeldCellsWhileRowsKeepTheirLayout) {
   AcdQueryGridDetailedCallStatGroup query(nullptr);
   AcdRecordCache* cache = query.GetRecordCache();
   AcdDetailsKey key = Key(0, "G101", "");
@@ -238,12 +238,13 @@ TEST(DetailsPage, RefreshKeepsTheHeldPageWhileRowsKeepTheirLayout) {
   EXPECT_EQ(query.page.rows.size(), 3u);
   EXPECT_EQ(query.page.columnFlags[1], 0);
   EXPECT_EQ(query.page.keyChanged, 1) << "the key's first page";
-  // The same rows with another value and a larger total: cells updated in place, total and flags kept.
+  // The same rows with another value and a larger total, for another selection: cells updated in place, the total
+  // and the column flags those of the new page.
   deliver(8, 20);
   std::vector<AcdNamePair> child{{"G101", "A2001"}};
   EXPECT_EQ(query.Refresh(&child), 1);
-  EXPECT_EQ(query.page.total, 3u);
-  EXPECT_EQ(query.page.columnFlags[3], 1);
+  EXPECT_EQ(query.page.total, 8u);
+  EXPECT_EQ(query.page.columnFlags[3], 0);
   EXPECT_EQ(query.page.rows[0].cells[4].changed, 1);
   EXPECT_EQ(query.page.rows[0].cells[4].text.str(), "00:00:20");
   EXPECT_EQ(query.page.rows[0].cells[0].changed, 0);

@@ -308,17 +308,29 @@ TEST_F(AppViewsTest, SnapshotsOfTheDemoDataOnEachPage) {
 }
 
 TEST_F(AppViewsTest, AGroupsRecordsPageDownAndBackUpByTheArrowKeys) {
+  // An ACD server of this test's own, so that no other test's change re-reads its trees while it pages: group
+  // Sales (named by text) with 300 calls answered by Ann, call n (1..300) n minutes ago, caller '0555<n>'.
+  for (const char* sql :
+       {"INSERT INTO stock_time (Serv_Name, TimeDiff) VALUES ('vxa_rec', 0)",
+        "INSERT INTO stock_groups (Serv_Name, Group_Name, State, Calls_inQueue, Modified) VALUES "
+        "('vxa_rec', 'Sales', 1, 0, 1)",
+        "INSERT INTO stock_agents (Serv_Name, Agent_Name, State, Modified) VALUES ('vxa_rec', 'Ann', 1, 1)",
+        "INSERT INTO stock_relations (Serv_Name, Group_Name, Agent_Name, State, Status, Timestamp, Modified) VALUES "
+        "('vxa_rec', 'Sales', 'Ann', 1, 0, UNIX_TIMESTAMP() - 3600, 1)",
+        "INSERT INTO stock_cdr (Serv_Name, Call_GUID, Timestamp, Group_Name, Agent_Name, Caller_Usur, Call_State, "
+        "Close_Reason, Queue_Dur, Call_Dur) SELECT 'vxa_rec', CONCAT('r', 301 - seq), UNIX_TIMESTAMP() - 60 * (301 - seq), "
+        "'Sales', 'Ann', CONCAT('0555', LPAD(301 - seq, 4, '0')), 0, 1, 5, 60 FROM seq_1_to_300 ORDER BY seq"})
+    ASSERT_EQ(ExecOn(server, sql), "") << sql;
   // Polls every second go on while the view pages.
-  Connect("vxa1", 1000);
+  Connect("vxa_rec", 1000);
   HTREEITEM root = nullptr;
   ASSERT_TRUE(WaitFor([&] { return (root = groups->GetChildItem(TVI_ROOT)) && groups->ItemHasChildren(root); }));
-  // The group Sales (named by text, as the whole fixture is) on the call-statistics page: its 1200 calls, newest first.
   ClickTab(2);
   HTREEITEM sales = Find(groups, root, "GSales");
   ASSERT_TRUE(sales);
   ClickItem(groups, sales);
   CAcdCallStatsDetailsView* records = Records();
-  const CString listed("Call Statistics Detailed Information ( 1200 records )");
+  const CString listed("Call Statistics Detailed Information ( 300 records )");
   // The server item lists the same calls: wait for the group's first page (it says the key changed) and a poll's
   // page after it.
   bool keyPage = false;

@@ -207,8 +207,10 @@ TEST_F(AppViewsTest, ConnectSelectSwitchPagesAndBarsSeeAChangeInBlueAndSwitchCha
   platform::headless::Click(bar->m_hWnd, CRect(label).CenterPoint());
   ClickTab(0);
   ASSERT_TRUE(WaitFor([&] { return doc->activeTree == 0 && doc->activeGrid == 0 && RowOf(status, "GSupport"); }));
-  ASSERT_EQ(ExecOn(server, "UPDATE stock_relations SET Status = 3, Timestamp = UNIX_TIMESTAMP(), "
-                           "Modified = Modified + 1 WHERE Serv_Name = 'vxa1' AND Agent_Name = 'Cid'"),
+  // A status change leaves the change counter alone (it counts names, states and memberships), so the trees are
+  // not read again and the selection, with the previous figures to compare, stays.
+  ASSERT_EQ(ExecOn(server, "UPDATE stock_relations SET Status = 3, Timestamp = UNIX_TIMESTAMP() "
+                           "WHERE Serv_Name = 'vxa1' AND Agent_Name = 'Cid'"),
             "");
   // Read at the refresh that first shows the change (the next one has nothing changed).
   COLORREF awayColor = 0, queueColor = 0;

@@ -172,16 +172,20 @@ std::shared_ptr<FontFace> MakeRealFace(const LOGFONT& lf, int height) {
   int weight = lf.lfWeight ? std::clamp<int>(lf.lfWeight, 100, 1000) : FW_NORMAL;
   pango_font_description_set_weight(f->desc, PangoWeight(weight));
   pango_font_description_set_style(f->desc, lf.lfItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-  // Positive heights give the cell height (ascent + descent), negative ones the em height.
-  const double ref = 100;
-  pango_font_description_set_absolute_size(f->desc, ref * PANGO_SCALE);
-  PangoFontMetrics* m = pango_context_get_metrics(Context(), f->desc, nullptr);
-  double cell_ratio = double(pango_font_metrics_get_ascent(m) + pango_font_metrics_get_descent(m)) / PANGO_SCALE / ref;
-  pango_font_metrics_unref(m);
-  double em = height < 0 ? -double(height) : height > 0 ? height / std::max(cell_ratio, 0.5) : 12.0;
+  // Positive heights give the cell height (ascent + descent), negative ones the em height. Only a cell height needs
+  // the face's cell height per em, measured at a reference size (each metrics query loads a whole font set).
+  double em = height < 0 ? -double(height) : 12.0;
+  if (height > 0) {
+    const double ref = 100;
+    pango_font_description_set_absolute_size(f->desc, ref * PANGO_SCALE);
+    PangoFontMetrics* m = pango_context_get_metrics(Context(), f->desc, nullptr);
+    double cell_ratio = double(pango_font_metrics_get_ascent(m) + pango_font_metrics_get_descent(m)) / PANGO_SCALE / ref;
+    pango_font_metrics_unref(m);
+    em = height / std::max(cell_ratio, 0.5);
+  }
   em = std::clamp(em, 1.0, 4096.0);
   pango_font_description_set_absolute_size(f->desc, em * PANGO_SCALE);
-  m = pango_context_get_metrics(Context(), f->desc, nullptr);
+  PangoFontMetrics* m = pango_context_get_metrics(Context(), f->desc, nullptr);
   TEXTMETRIC& tm = f->tm;
   double asc = double(pango_font_metrics_get_ascent(m)) / PANGO_SCALE;
   double desc = double(pango_font_metrics_get_descent(m)) / PANGO_SCALE;

@@ -173,15 +173,23 @@ std::shared_ptr<FontFace> MakeRealFace(const LOGFONT& lf, int height) {
   pango_font_description_set_weight(f->desc, PangoWeight(weight));
   pango_font_description_set_style(f->desc, lf.lfItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
   // Positive heights give the cell height (ascent + descent), negative ones the em height. Only a cell height needs
-  // the face's cell height per em, measured at a reference size (each metrics query loads a whole font set).
+  // the face's cell height per em, measured at a reference size (each metrics query loads a whole font set); it is
+  // the same at every size of a family, weight and style, so it is kept once measured (under the font lock, as
+  // every face is made).
   double em = height < 0 ? -double(height) : 12.0;
   if (height > 0) {
     const double ref = 100;
-    pango_font_description_set_absolute_size(f->desc, ref * PANGO_SCALE);
-    PangoFontMetrics* m = pango_context_get_metrics(Context(), f->desc, nullptr);
-    double cell_ratio = double(pango_font_metrics_get_ascent(m) + pango_font_metrics_get_descent(m)) / PANGO_SCALE / ref;
-    pango_font_metrics_unref(m);
-    em = height / std::max(cell_ratio, 0.5);
+    static std::map<std::string, double> cell_ratios;
+    std::string ratio_key = f->family + '/' + std::to_string(weight) + (lf.lfItalic ? "/i" : "");
+    auto known = cell_ratios.find(ratio_key);
+    if (known == cell_ratios.end()) {
+      pango_font_description_set_absolute_size(f->desc, ref * PANGO_SCALE);
+      PangoFontMetrics* m = pango_context_get_metrics(Context(), f->desc, nullptr);
+      double ratio = double(pango_font_metrics_get_ascent(m) + pango_font_metrics_get_descent(m)) / PANGO_SCALE / ref;
+      pango_font_metrics_unref(m);
+      known = cell_ratios.emplace(ratio_key, ratio).first;
+    }
+    em = height / std::max(known->second, 0.5);
   }
   em = std::clamp(em, 1.0, 4096.0);
   pango_font_description_set_absolute_size(f->desc, em * PANGO_SCALE);

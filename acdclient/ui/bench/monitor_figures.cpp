@@ -10,6 +10,7 @@
 //   monitor_figures [--rounds N] [--idle SECONDS] [--changes N] [--no-server]
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -306,15 +307,20 @@ std::string ReadLine(Child& c) {
   return line;
 }
 
-void Finish(Child& c) {
+// Ends a child (closing its input first, killing it when it does not end); answers its CPU time in ms.
+double Finish(Child& c) {
   if (c.control >= 0) close(c.control);
   int status;
-  for (int i = 0; i < 300 && waitpid(c.pid, &status, WNOHANG) == 0; ++i) usleep(20000);
-  if (waitpid(c.pid, &status, WNOHANG) == 0) {
+  rusage use{};
+  pid_t done = 0;
+  for (int i = 0; i < 300 && (done = wait4(c.pid, &status, WNOHANG, &use)) == 0; ++i) usleep(20000);
+  if (done == 0) {
     kill(c.pid, SIGKILL);
-    waitpid(c.pid, &status, 0);
+    wait4(c.pid, &status, 0, &use);
   }
   close(c.report);
+  auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+  return ms(use.ru_utime) + ms(use.ru_stime);
 }
 
 double Median(std::vector<double> v) {
@@ -329,33 +335,43 @@ std::string Fixed(double v, int digits = 1) {
   return b;
 }
 
-// Start-up of one kind of child to its first frame, in ms; negative when it failed.
-double StartupOnce(const std::string& what, const std::vector<std::string>& env) {
+struct Startup {
+  double wall = -1, cpu = 0;  // ms
+};
+
+// Start-up of one kind of child to its first frame; wall < 0 when it failed.
+Startup StartupOnce(const std::string& what, const std::vector<std::string>& env) {
   Child c = Spawn({"--child", what}, env);
   std::string line = ReadLine(c);
-  Finish(c);
+  Startup s;
+  s.cpu = Finish(c);
   if (line.rfind("frame ", 0) != 0) {
     std::fprintf(stderr, "%s: %s\n", what.c_str(), line.empty() ? "ended without a frame" : line.c_str());
-    return -1;
+    return s;
   }
-  return std::stod(line.substr(6)) - c.started;
+  s.wall = std::stod(line.substr(6)) - c.started;
+  return s;
 }
 
+// Wall time is what a user waits; the CPU time of the process (all its threads) holds better on a busy machine.
 bool StartupFigures(const char* backend, int rounds, const std::vector<std::string>& env) {
-  std::vector<double> monitor, plain, ratio;
+  std::vector<double> monitor, plain, ratio, monitorCpu, plainCpu;
   for (int i = 0; i < rounds + 1; ++i) {
-    double p = StartupOnce("plain", env), m = StartupOnce("monitor", env);
-    if (p < 0 || m < 0) return false;
+    Startup p = StartupOnce("plain", env), m = StartupOnce("monitor", env);
+    if (p.wall < 0 || m.wall < 0) return false;
     if (i == 0) continue;  // warm-up: file caches
-    plain.push_back(p);
-    monitor.push_back(m);
-    ratio.push_back(m / p);
+    plain.push_back(p.wall);
+    monitor.push_back(m.wall);
+    ratio.push_back(m.wall / p.wall);
+    plainCpu.push_back(p.cpu);
+    monitorCpu.push_back(m.cpu);
   }
   auto [lo, hi] = std::minmax_element(monitor.begin(), monitor.end());
   std::printf("start-up to the first frame, %s: monitor %s ms (min %s, max %s), plain window %s ms, "
-              "ratio %s (median of %d pairs)\n",
+              "ratio %s (median of %d pairs); CPU time: monitor %s ms, plain window %s ms\n",
               backend, Fixed(Median(monitor)).c_str(), Fixed(*lo).c_str(), Fixed(*hi).c_str(),
-              Fixed(Median(plain)).c_str(), Fixed(Median(ratio), 2).c_str(), rounds);
+              Fixed(Median(plain)).c_str(), Fixed(Median(ratio), 2).c_str(), rounds,
+              Fixed(Median(monitorCpu)).c_str(), Fixed(Median(plainCpu)).c_str());
   return true;
 }
 

@@ -167,14 +167,25 @@ void CAcdCallStatsDetailsView::SendResend(DWORD position, DWORD topRow, DWORD di
 
 void CAcdCallStatsDetailsView::WaitPainting(DWORD ms) {
   // The user-interface thread waits here; paints still run, so the window is redrawn and the wait cursor shows.
+  // A range filter also hands out the quit: it is held and put back for the message loop when the wait ends.
+  bool quit = false;
+  WPARAM quitCode = 0;
   DWORD start = GetTickCount();
   for (;;) {
     MSG msg;
-    while (PeekMessage(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessage(&msg);
+    while (PeekMessage(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) {
+        quit = true;
+        quitCode = msg.wParam;
+      } else {
+        DispatchMessage(&msg);
+      }
+    }
     DWORD elapsed = GetTickCount() - start;
-    if (elapsed >= ms) return;
+    if (elapsed >= ms) break;
     Sleep(std::min<DWORD>(ms - elapsed, 20));
   }
+  if (quit) PostQuitMessage(static_cast<int>(quitCode));
 }
 
 BOOL CAcdCallStatsDetailsView::WaitForFetch() {

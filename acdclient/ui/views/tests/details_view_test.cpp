@@ -232,6 +232,7 @@ TEST_F(DetailsViewTest, AFetchThatNeverEndsFailsAfterThirtySecondsWhileTheWindow
     fetchAt = platform::VirtualClockNow();
     counter.paints = 0;
     counter.Invalidate();
+    PostQuitMessage(7);  // the program is closed meanwhile: the poll must leave the quit to the message loop
   };
   for (int i = 0; i < 200 && !fetchAt; ++i) Key(VK_DOWN);
   ASSERT_NE(fetchAt, 0u);
@@ -243,6 +244,9 @@ TEST_F(DetailsViewTest, AFetchThatNeverEndsFailsAfterThirtySecondsWhileTheWindow
   EXPECT_GE(paintsDuringPoll, 1);
   EXPECT_TRUE(view->HasFetchFailed());
   EXPECT_EQ(Caption(), CString("Call Statistics Detailed Information ( failed to read records  )"));
+  MSG quit;
+  ASSERT_TRUE(PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_EQ(quit.wParam, 7u);
   counter.DestroyWindow();
 }
 

@@ -161,4 +161,27 @@ std::vector<platform::headless::ModalEvent> ModalsOfKind(const std::string& kind
   return out;
 }
 
+bool ClickTreeItem(CAcdTreeView* tree, HTREEITEM item) {
+  CRect client;
+  tree->GetClientRect(&client);
+  for (int y = 1; item && y < client.bottom; y += 2)
+    for (int x = 1; x < client.right; x += 4) {
+      UINT flags = 0;
+      if (tree->HitTest(CPoint(x, y), &flags) == item && (flags & TVHT_ONITEMLABEL)) {
+        platform::headless::Click(tree->m_hWnd, CPoint(x + 2, y + 2));
+        PumpApp();
+        return true;
+      }
+    }
+  return false;
+}
+
+void ClickTab(CAcdTabWnd* tabs, int page) {
+  RECT r;
+  SEC3DTabControl* strip = tabs->GetTabWnd().Get3DTabControl();
+  strip->GetTabRect(page, &r);
+  platform::headless::Click(strip->m_hWnd, CRect(r).CenterPoint());
+  PumpApp();
+}
+
 }  // namespace vxatest

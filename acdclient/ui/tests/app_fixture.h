@@ -9,6 +9,8 @@
 #include "acdclient/ui/acd_app.h"
 #include "acdclient/ui/acd_doc_menu_handler.h"
 #include "acdclient/ui/main_frame.h"
+#include "acdclient/ui/views/acd_tab_wnd.h"
+#include "acdclient/ui/views/acd_tree_view.h"
 #include "platform/backend/headless.h"
 #include "platform/backend/modal_script.h"
 
@@ -65,6 +67,11 @@ void SaveConnection(const char* name, const std::string& host, const std::string
 // The main window's caption and the status bar's connection pane.
 std::string FrameCaption();
 std::string ConnectionPane();
+
+// Clicks a tree item's label as a user does; false when the label is not on the screen.
+bool ClickTreeItem(CAcdTreeView* tree, HTREEITEM item);
+// Clicks the tab of a page of the main window's tab window.
+void ClickTab(CAcdTabWnd* tabs, int page);
 
 // Where the tests' PNG snapshots go.
 std::string SnapshotPath(const char* name);

@@ -165,29 +165,9 @@ protected:
     auto* host = dynamic_cast<CAcdHostView*>(tabs->GetTabWnd().GetPage(page));
     return host ? dynamic_cast<CAcdGridView*>(host->GetPane(0)) : nullptr;
   }
-  void ClickTab(int i) {
-    RECT r;
-    SEC3DTabControl* strip = tabs->GetTabWnd().Get3DTabControl();
-    strip->GetTabRect(i, &r);
-    platform::headless::Click(strip->m_hWnd, CRect(r).CenterPoint());
-    PumpApp();
-  }
+  void ClickTab(int i) { vxatest::ClickTab(tabs, i); }
   // Clicks the tree's top item ("VXA (<server>)") as a user does: every group of the server is selected.
-  bool ClickServerItem() {
-    HTREEITEM root = groups->GetChildItem(TVI_ROOT);
-    CRect client;
-    groups->GetClientRect(&client);
-    for (int y = 1; root && y < client.bottom; y += 2)
-      for (int x = 1; x < client.right; x += 4) {
-        UINT flags = 0;
-        if (groups->HitTest(CPoint(x, y), &flags) == root && (flags & TVHT_ONITEMLABEL)) {
-          platform::headless::Click(groups->m_hWnd, CPoint(x + 2, y + 2));
-          PumpApp();
-          return true;
-        }
-      }
-    return false;
-  }
+  bool ClickServerItem() { return ClickTreeItem(groups, groups->GetChildItem(TVI_ROOT)); }
   // A row of the status page names the group.
   bool StatusShows(const char* name) {
     CAcdGridView* g = Grid(0);

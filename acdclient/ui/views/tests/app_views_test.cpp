@@ -89,26 +89,9 @@ protected:
   }
   // Clicks an item's label as a user does.
   void ClickItem(CAcdTreeView* tree, HTREEITEM item) {
-    CRect client;
-    tree->GetClientRect(&client);
-    for (int y = 1; y < client.bottom; y += 2)
-      for (int x = 1; x < client.right; x += 4) {
-        UINT flags = 0;
-        if (tree->HitTest(CPoint(x, y), &flags) == item && (flags & TVHT_ONITEMLABEL)) {
-          platform::headless::Click(tree->m_hWnd, CPoint(x + 2, y + 2));
-          PumpApp();
-          return;
-        }
-      }
-    ADD_FAILURE() << "item not on the screen";
+    if (!ClickTreeItem(tree, item)) ADD_FAILURE() << "item not on the screen";
   }
-  void ClickTab(int i) {
-    RECT r;
-    SEC3DTabControl* strip = tabs->GetTabWnd().Get3DTabControl();
-    strip->GetTabRect(i, &r);
-    platform::headless::Click(strip->m_hWnd, CRect(r).CenterPoint());
-    PumpApp();
-  }
+  void ClickTab(int i) { vxatest::ClickTab(tabs, i); }
   // The row of a top-level item (its name over the name columns) or of a child item (its name in column 1); 0 when
   // none.
   ROWCOL RowOf(CAcdGridView* g, const char* name) {

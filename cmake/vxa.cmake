@@ -34,6 +34,25 @@ function(vxa_add_gtest name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
 endfunction()
 
+# vxa_add_db_fixture(<fixture> <data dir> [TIMEOUT <s>] SQL <file> ...)
+# A MariaDB server of the tests' own as a ctest fixture: <fixture>_start makes it fresh in <data dir> and loads the
+# SQL files in order; <fixture>_stop ends it. Tests name <fixture> under FIXTURES.
+function(vxa_add_db_fixture fixture dir)
+  cmake_parse_arguments(F "" "TIMEOUT" "SQL" ${ARGN})
+  if(NOT F_TIMEOUT)
+    set(F_TIMEOUT 120)
+  endif()
+  set(load)
+  foreach(file ${F_SQL})
+    list(APPEND load --sql ${file})
+  endforeach()
+  add_test(NAME ${fixture}_start COMMAND ${PROJECT_SOURCE_DIR}/scripts/dbserver start ${dir} --fresh ${load})
+  set_tests_properties(${fixture}_start PROPERTIES FIXTURES_SETUP ${fixture} LABELS db TIMEOUT ${F_TIMEOUT})
+  add_test(NAME ${fixture}_stop COMMAND ${PROJECT_SOURCE_DIR}/scripts/dbserver stop ${dir})
+  set_tests_properties(${fixture}_stop PROPERTIES FIXTURES_CLEANUP ${fixture} LABELS db TIMEOUT 60)
+endfunction()
+
+
 # vxa_add_bench(<name> SOURCES ... LIBS ...): Google Benchmark programs, run by hand or scripts/bench.
 function(vxa_add_bench name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})

@@ -120,6 +120,9 @@ static BrushSampler SolidSampler(uint32_t px) {
   return s;
 }
 
+// Plain paints up to this width are written directly.
+constexpr int kNarrowFill = 4;
+
 void FillSurfaceRect(DC* dc, const RECT& r, Brush* b, DWORD rop) {
   if (r.left >= r.right || r.top >= r.bottom) return;
   uint32_t code = (rop >> 16) & 0xFF;
@@ -142,6 +145,20 @@ void FillSurfaceRect(DC* dc, const RECT& r, Brush* b, DWORD rop) {
     int x0 = std::max<int>(r.left, c.x), x1 = std::min<int>(r.right, c.x + c.width);
     int y0 = std::max<int>(r.top, c.y), y1 = std::min<int>(r.bottom, c.y + c.height);
     if (x0 >= x1 || y0 >= y1) continue;
+    if (paint && x1 - x0 <= kNarrowFill) {
+      // Thin columns (grid lines, frames): pixman's set-up per row costs more than the pixels.
+      uint32_t* p = v.Row(y0) + x0;
+      const int w = x1 - x0;
+      const size_t stride = size_t(v.stride);
+      if (w == 1) {
+        int rows = y1 - y0;
+        for (; rows >= 4; rows -= 4, p += 4 * stride) p[0] = p[stride] = p[2 * stride] = p[3 * stride] = color;
+        for (; rows > 0; rows--, p += stride) *p = color;
+      } else {
+        for (int y = y0; y < y1; y++, p += stride) std::fill(p, p + w, color);
+      }
+      continue;
+    }
     if (paint && pixman_fill(v.data, v.stride, 32, x0, y0, x1 - x0, y1 - y0, color)) continue;
     for (int y = y0; y < y1; y++) {
       uint32_t* row = v.Row(y);

@@ -230,8 +230,11 @@ std::recursive_mutex& FontLock() {
 
 std::string ValidUtf8(const char* text, size_t len) {
   std::string s(text, len);
-  const char* end = nullptr;
+  // An ASCII prefix (NUL aside, which validation refuses) needs no checking.
   size_t pos = 0;
+  while (pos < len && static_cast<unsigned char>(text[pos]) - 1u < 0x7Fu) pos++;
+  if (pos == len) return s;
+  const char* end = nullptr;
   while (!g_utf8_validate(s.data() + pos, gssize(s.size() - pos), &end)) {
     // Invalid bytes become '?' so that byte offsets stay the same.
     pos = size_t(end - s.data());
@@ -466,17 +469,41 @@ static std::shared_ptr<FontFace> Resolve(const LOGFONT& lf, int device_height) {
   return f;
 }
 
-FontFace* FaceOf(DC* dc) {
-  std::lock_guard<std::recursive_mutex> g(FontLock());
+FontFace* KnownFace(const DC* dc) {
+  const Font* font = dc->st.font;
+  if (!dc->face || dc->face_font != font || dc->st.map_mode != MM_TEXT) return nullptr;
+  return dc->face_serial == font->serial && dc->face_test == g_test_font.load(std::memory_order_relaxed) ? dc->face
+                                                                                                     : nullptr;
+}
+
+FontFace* LockedFaceOf(DC* dc) {
   g_text_call++;
+  if (FontFace* known = KnownFace(dc)) return known;
   Font* font = dc->st.font ? dc->st.font : static_cast<Font*>(Stock(SYSTEM_FONT));
   int h = font->lf.lfHeight;
   int device_height = dc->st.map_mode == MM_TEXT ? h : (h < 0 ? -1 : 1) * int(ScaleY(dc, Magnitude(h)));
   if (device_height != h) return Resolve(font->lf, device_height).get();
-  // The common unscaled case keeps its face on the font object.
-  std::shared_ptr<FontFace>& slot = g_test_font.load() ? font->test_face : font->face;
+  // The common unscaled case keeps its face on the font object (for the font's life) and on the DC.
+  bool test = g_test_font.load();
+  std::shared_ptr<FontFace>& slot = test ? font->test_face : font->face;
   if (!slot) slot = Resolve(font->lf, h);
+  if (font == dc->st.font) {
+    dc->face_font = font;
+    dc->face_serial = font->serial;
+    dc->face_test = test;
+    dc->face = slot.get();
+  }
   return slot.get();
+}
+
+FontFace* FaceOf(DC* dc) {
+  std::lock_guard<std::recursive_mutex> g(FontLock());
+  return LockedFaceOf(dc);
+}
+
+uint64_t NewFontSerial() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 }  // namespace platform::gdi
@@ -531,8 +558,13 @@ HFONT CreateFont(int height, int width, int escapement, int orientation, int wei
 BOOL GetTextMetrics(HDC hdc, LPTEXTMETRIC tm) {
   DC* dc = LookupDC(hdc);
   if (!dc || !tm) return FALSE;
+  // A face's metrics never change once made: the DC's known face answers without the font lock.
+  if (const FontFace* known = KnownFace(dc)) {
+    *tm = known->tm;
+    return TRUE;
+  }
   std::lock_guard<std::recursive_mutex> g(FontLock());
-  *tm = FaceOf(dc)->tm;
+  *tm = LockedFaceOf(dc)->tm;
   if (dc->st.map_mode != MM_TEXT) {
     // Metrics are answered in logical units.
     for (LONG* v : {&tm->tmHeight, &tm->tmAscent, &tm->tmDescent, &tm->tmInternalLeading, &tm->tmExternalLeading})
@@ -546,7 +578,7 @@ int GetTextFace(HDC hdc, int count, LPSTR out) {
   DC* dc = LookupDC(hdc);
   if (!dc) return 0;
   std::lock_guard<std::recursive_mutex> g(FontLock());
-  const std::string& face = FaceOf(dc)->face;
+  const std::string& face = LockedFaceOf(dc)->face;
   if (!out) return int(face.size()) + 1;
   if (count <= 0) return 0;
   int n = std::min<int>(count - 1, int(face.size()));

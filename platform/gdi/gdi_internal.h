@@ -2,7 +2,9 @@
 #pragma once
 #include <cairo.h>
 
+#include <atomic>
 #include <climits>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -45,7 +47,10 @@ struct Brush : Object {
   std::vector<uint32_t> pattern;  // 0x00RRGGBB per pixel; for mono patterns 0 = black bit, 1 = white bit
 };
 
+uint64_t NewFontSerial();
+
 struct Font : Object {
+  uint64_t serial = NewFontSerial();  // tells fonts apart that reuse a deleted one's address
   LOGFONT lf{};
   std::shared_ptr<FontFace> face;  // resolved lazily
   std::shared_ptr<FontFace> test_face;
@@ -125,6 +130,12 @@ struct DC {
   cairo_surface_t* text_target = nullptr;  // where text goes instead of the surface (a printer page's vector layer)
   int cr_clip_serial = -1;
   int clip_serial = 0;
+  // The face of the selected font as FaceOf last resolved it unscaled (font.cpp); valid while the font, its
+  // serial and the test-font mode are the same.
+  const Font* face_font = nullptr;
+  uint64_t face_serial = 0;
+  bool face_test = false;
+  FontFace* face = nullptr;
   ~DC();
 };
 
@@ -160,7 +171,21 @@ inline Palette* AsPalette(HGDIOBJ h) { return As<Palette>(h, OBJ_PAL); }
 
 void RegisterDC(DC* dc);
 void UnregisterDC(DC* dc);
-DC* LookupDC(HDC h);
+// Drawing calls look up the same DC again and again: each thread remembers its last answer, trusted while no DC
+// has gone since (every unregistration moves the epoch on).
+struct LastDC {
+  HDC h = nullptr;
+  DC* dc = nullptr;
+  uint64_t epoch = 0;
+};
+extern constinit thread_local LastDC t_last_dc;
+extern std::atomic<uint64_t> g_dc_epoch;
+DC* LookupDCInTable(HDC h);
+inline DC* LookupDC(HDC h) {
+  const LastDC& last = t_last_dc;
+  if (h && last.h == h && last.epoch == g_dc_epoch.load(std::memory_order_acquire)) return last.dc;
+  return LookupDCInTable(h);
+}
 bool ObjectInUse(Object* o);
 Object* Stock(int which);
 

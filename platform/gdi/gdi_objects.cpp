@@ -22,17 +22,10 @@ std::unordered_set<DC*>& DCTable() {
   static auto* t = new std::unordered_set<DC*>;
   return *t;
 }
-
-// Drawing calls look up the same DC again and again: each thread remembers its last answer, trusted while no DC
-// has gone since (every unregistration moves the epoch on).
-std::atomic<uint64_t> g_dc_epoch{1};
-struct LastDC {
-  HDC h = nullptr;
-  DC* dc = nullptr;
-  uint64_t epoch = 0;
-};
-thread_local LastDC t_last_dc;
 }  // namespace
+
+std::atomic<uint64_t> g_dc_epoch{1};
+constinit thread_local LastDC t_last_dc;
 
 std::recursive_mutex& Lock() {
   static auto* m = new std::recursive_mutex;
@@ -67,10 +60,9 @@ void UnregisterDC(DC* dc) {
   g_dc_epoch.fetch_add(1, std::memory_order_release);
 }
 
-DC* LookupDC(HDC h) {
+DC* LookupDCInTable(HDC h) {
   if (!h) return nullptr;
   LastDC& last = t_last_dc;
-  if (last.h == h && last.epoch == g_dc_epoch.load(std::memory_order_acquire)) return last.dc;
   std::lock_guard<std::recursive_mutex> g(Lock());
   auto* dc = reinterpret_cast<DC*>(h);
   if (!DCTable().count(dc)) return nullptr;

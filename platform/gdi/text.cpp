@@ -161,7 +161,6 @@ POINT SurfacePoint(DC* dc, int x, int y) {
 BOOL OutputText(HDC hdc, int x, int y, UINT options, const RECT* rect, const char* text, int len, const INT* dx) {
   DC* dc = LookupDC(hdc);
   if (!dc || len < 0 || (len > 0 && !text)) return FALSE;
-  std::lock_guard<std::recursive_mutex> g(FontLock());
   RECT clip_rect{};
   const RECT* clip = nullptr;
   if (rect) {
@@ -169,8 +168,10 @@ BOOL OutputText(HDC hdc, int x, int y, UINT options, const RECT* rect, const cha
     if (options & ETO_OPAQUE) FillSolid(dc, clip_rect, dc->st.bk_color);
     if (options & ETO_CLIPPED) clip = &clip_rect;
   }
+  // Without text (an opaque rectangle alone) no font is involved.
   if (len == 0) return TRUE;
-  FontFace* f = FaceOf(dc);
+  std::lock_guard<std::recursive_mutex> g(FontLock());
+  FontFace* f = LockedFaceOf(dc);
   Run run;
   run.text = ValidUtf8(text, size_t(len));
   std::vector<INT> clamped_dx;
@@ -244,7 +245,7 @@ LONG TabbedTextOut(HDC hdc, int x, int y, LPCSTR text, int len, int ntabs, const
   DC* dc = LookupDC(hdc);
   if (!dc || !text || len < 0) return 0;
   std::lock_guard<std::recursive_mutex> g(FontLock());
-  FontFace* f = FaceOf(dc);
+  FontFace* f = LockedFaceOf(dc);
   POINT p = SurfacePoint(dc, x, y);
   const int origin = ClampAdvance((long long)p.x - x + tab_origin);
   int w = Tabbed(dc, f, p.x, p.y, ValidUtf8(text, size_t(len)), ntabs, tabs, origin, true);
@@ -255,7 +256,7 @@ DWORD GetTabbedTextExtent(HDC hdc, LPCSTR text, int len, int ntabs, const INT* t
   DC* dc = LookupDC(hdc);
   if (!dc || !text || len < 0) return 0;
   std::lock_guard<std::recursive_mutex> g(FontLock());
-  FontFace* f = FaceOf(dc);
+  FontFace* f = LockedFaceOf(dc);
   int w = Tabbed(dc, f, 0, 0, ValidUtf8(text, size_t(len)), ntabs, tabs, 0, false);
   return DWORD(MAKELONG(ToLogicalX(dc, w), ToLogicalY(dc, f->tm.tmHeight)));
 }
@@ -264,7 +265,7 @@ BOOL GetTextExtentPoint32(HDC hdc, LPCSTR text, int len, LPSIZE size) {
   DC* dc = LookupDC(hdc);
   if (!dc || !size || len < 0 || (len > 0 && !text)) return FALSE;
   std::lock_guard<std::recursive_mutex> g(FontLock());
-  FontFace* f = FaceOf(dc);
+  FontFace* f = LockedFaceOf(dc);
   Run run;
   if (len > 0) run.text = ValidUtf8(text, size_t(len));
   run.extra = CharExtraPx(dc);
@@ -279,7 +280,7 @@ BOOL GetTextExtentExPoint(HDC hdc, LPCSTR text, int len, int max_extent, LPINT f
   DC* dc = LookupDC(hdc);
   if (!dc || len < 0 || (len > 0 && !text)) return FALSE;
   std::lock_guard<std::recursive_mutex> g(FontLock());
-  FontFace* f = FaceOf(dc);
+  FontFace* f = LockedFaceOf(dc);
   std::string s = len > 0 ? ValidUtf8(text, size_t(len)) : std::string();
   std::vector<int> pos = f->Positions(s);
   int extra = CharExtraPx(dc);
@@ -301,7 +302,7 @@ BOOL GetCharWidth(HDC hdc, UINT first, UINT last, LPINT widths) {
   DC* dc = LookupDC(hdc);
   if (!dc || !widths || last < first || last - first > 0xFFFF) return FALSE;
   std::lock_guard<std::recursive_mutex> g(FontLock());
-  FontFace* f = FaceOf(dc);
+  FontFace* f = LockedFaceOf(dc);
   for (UINT c = first; c <= last; c++) {
     char buf[8];
     int n = g_unichar_to_utf8(gunichar(c < 0x20 ? 0x20 : c), buf);
@@ -460,7 +461,7 @@ int DrawTextEx(HDC hdc, LPSTR text, int len, LPRECT r, UINT format, LPDRAWTEXTPA
   if (!dc || !r || (!text && len != 0)) return 0;
   if (len < 0) len = int(strlen(text));
   std::lock_guard<std::recursive_mutex> g(FontLock());
-  FontFace* f = FaceOf(dc);
+  FontFace* f = LockedFaceOf(dc);
   RECT box = RectToSurface(dc, *r);
   if (params) {
     box.left += ScaleX(dc, params->iLeftMargin);

@@ -192,8 +192,22 @@ TEST_F(SurfaceTest, SolidFillsGiveThePatternPixels) {
     std::function<void()> quick, general;
   };
   RECT r{-3, 6, 58, 70};
+  // Thin columns side by side, 1 to 5 pixels wide, of heights that end at each point of a four-row step; the
+  // first band starts above the surface.
+  auto columns = [&](HBRUSH b) {
+    int x = 0, y = -1;
+    for (int w = 1; w <= 5; w++) {
+      if (w == 4) x = 0, y = 33;
+      for (int h : {1, 3, 4, 7, 29}) {
+        RECT c{x, y, x + w, y + h};
+        FillRect(hdc, &c, b);
+        x += w + 1;
+      }
+    }
+  };
   const Case cases[] = {
       {"FillRect", [&] { FillRect(hdc, &r, solid_red); }, [&] { FillRect(hdc, &r, pattern_red); }},
+      {"thin columns", [&] { columns(solid_red); }, [&] { columns(pattern_red); }},
       {"FillRgn", [&] { FillRgn(hdc, bar, solid_red); }, [&] { FillRgn(hdc, bar, pattern_red); }},
       {"BLACKNESS",
        [&] { PatBlt(hdc, 5, 60, 50, -40, BLACKNESS); },

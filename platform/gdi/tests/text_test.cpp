@@ -69,6 +69,71 @@ TEST_F(TextTest, TestFontMetricsAndExtentsAreExact) {
   EXPECT_STREQ(face, "MS Sans Serif");
 }
 
+TEST_F(TextTest, MetricsAndTextFollowEveryChangeOfFontAndMode) {
+  // A DC keeps the face it resolved last; each change of font, saved state, scale or font mode shows at once.
+  auto tm = [&] {
+    TEXTMETRIC m{};
+    EXPECT_TRUE(GetTextMetrics(hdc, &m));
+    return m;
+  };
+  auto extent = [&] {
+    SIZE s{};
+    GetTextExtentPoint32(hdc, "Hi", 2, &s);
+    return s.cx;
+  };
+  auto ink_height = [&] {
+    Clear();
+    TextOut(hdc, 0, 0, "H", 1);
+    RECT b = Box(kBlack);
+    return b.bottom - b.top;
+  };
+  auto make = [](int height) {
+    return CreateFont(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
+  };
+  EXPECT_EQ(tm().tmHeight, 16);
+  HFONT big = make(-24);
+  SelectObject(hdc, big);
+  EXPECT_EQ(tm().tmHeight, 24);
+  EXPECT_EQ(extent(), 24);
+  EXPECT_EQ(ink_height(), 14);
+  SelectObject(hdc, font);
+  EXPECT_EQ(tm().tmHeight, 16);
+  EXPECT_EQ(ink_height(), 9);
+  // A new font may take the place in memory of one just deleted.
+  DeleteObject(big);
+  HFONT small = make(-8);
+  SelectObject(hdc, small);
+  EXPECT_EQ(tm().tmHeight, 8);
+  EXPECT_EQ(extent(), 8);
+  int saved = SaveDC(hdc);
+  SelectObject(hdc, font);
+  EXPECT_EQ(tm().tmHeight, 16);
+  RestoreDC(hdc, saved);
+  EXPECT_EQ(tm().tmHeight, 8);
+  // Twice as high on the device: the face of 16 pixels, answered in logical units.
+  SetMapMode(hdc, MM_ANISOTROPIC);
+  SetViewportExtEx(hdc, 1, 2, nullptr);
+  EXPECT_EQ(tm().tmHeight, 8);
+  EXPECT_EQ(tm().tmAveCharWidth, 8);
+  EXPECT_EQ(extent(), 16);
+  SetMapMode(hdc, MM_TEXT);
+  EXPECT_EQ(tm().tmAveCharWidth, 4);
+  // The real fonts answer as a DC that never measured before.
+  platform::UseTestFont(false);
+  HDC fresh = CreateCompatibleDC(hdc);
+  SelectObject(fresh, small);
+  TEXTMETRIC want{};
+  GetTextMetrics(fresh, &want);
+  TEXTMETRIC real = tm();
+  EXPECT_EQ(memcmp(&real, &want, sizeof real), 0);
+  EXPECT_TRUE(real.tmHeight != 8 || real.tmAveCharWidth != 4);
+  platform::UseTestFont(true);
+  EXPECT_EQ(tm().tmAveCharWidth, 4);
+  DeleteDC(fresh);
+  SelectObject(hdc, font);
+  DeleteObject(small);
+}
+
 TEST_F(TextTest, TextOutPlacesGlyphCellsByAlignment) {
   TextOut(hdc, 10, 20, "ab", 2);
   // Each glyph is a box inside its 8-pixel cell, from a quarter of the ascent down to the baseline.

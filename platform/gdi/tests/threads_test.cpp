@@ -6,7 +6,7 @@
 
 TEST(GdiThreads, SeparateSurfacesDrawConcurrently) {
   HFONT font = CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
-  std::vector<int> widths(4, 0), inked(4, 0);
+  std::vector<int> widths(4, 0), inked(4, 0), heights(4, 0);
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; t++)
     threads.emplace_back([&, t] {
@@ -27,6 +27,9 @@ TEST(GdiThreads, SeparateSurfacesDrawConcurrently) {
       SIZE sz;
       GetTextExtentPoint32(dc, "Calls waiting: 12", 17, &sz);
       widths[size_t(t)] = sz.cx;
+      TEXTMETRIC tm{};
+      GetTextMetrics(dc, &tm);
+      heights[size_t(t)] = tm.tmHeight;
       for (int y = 0; y < 35; y++)
         for (int x = 0; x < 200; x++) inked[size_t(t)] += platform::SurfacePixel(s, x, y) != RGB(255, 255, 255);
       SelectObject(dc, old);
@@ -36,9 +39,11 @@ TEST(GdiThreads, SeparateSurfacesDrawConcurrently) {
   for (auto& th : threads) th.join();
   for (int t = 1; t < 4; t++) {
     EXPECT_EQ(widths[size_t(t)], widths[0]);
+    EXPECT_EQ(heights[size_t(t)], heights[0]);
     EXPECT_EQ(inked[size_t(t)], inked[0]);
   }
   EXPECT_GT(inked[0], 50);
+  EXPECT_GT(heights[0], 10);
   DeleteObject(font);
 }
 

@@ -62,10 +62,14 @@ cairo_region_t* EffectiveClip(DC* dc) {
 
 void SetDCBitmap(DC* dc, Bitmap* b) {
   if (dc->st.bitmap == b) return;
-  if (dc->st.bitmap) dc->st.bitmap->selected_dcs--;
-  b->selected_dcs++;
+  {
+    // DeleteObject reads every DC's selections and each bitmap's count under the table lock.
+    std::lock_guard<std::recursive_mutex> g(Lock());
+    if (dc->st.bitmap) dc->st.bitmap->selected_dcs--;
+    b->selected_dcs++;
+    dc->st.bitmap = b;
+  }
   b->SyncFromDib();
-  dc->st.bitmap = b;
   DestroyTextContext(dc);
   cairo_surface_destroy(dc->surface);
   dc->surface = cairo_surface_reference(b->surface);
@@ -367,6 +371,7 @@ HDC CreateCompatibleDC(HDC ref) {
   dc->screen_caps = !r || r->screen_caps;
   dc->memory = true;
   dc->mono = true;
+  std::lock_guard<std::recursive_mutex> g(Lock());
   dc->st.bitmap = stock;
   stock->selected_dcs++;
   return ToHandle(dc);
@@ -384,7 +389,10 @@ BOOL DeleteDC(HDC hdc) {
   if (auto hook = g_deleteHook.load()) hook(hdc);
   UnregisterDC(dc);
   // A DIB section's bits are already current: every drawing call wrote back what it changed.
-  if (dc->st.bitmap) dc->st.bitmap->selected_dcs--;
+  if (dc->st.bitmap) {
+    std::lock_guard<std::recursive_mutex> g(Lock());
+    dc->st.bitmap->selected_dcs--;
+  }
   delete dc;
   return TRUE;
 }
@@ -399,6 +407,7 @@ int SaveDC(HDC hdc) {
   if (!dc) return 0;
   DCState s = dc->st;
   if (s.clip) s.clip = cairo_region_copy(s.clip);
+  std::lock_guard<std::recursive_mutex> g(Lock());  // DeleteObject reads the saved selections too
   dc->saved.push_back(s);
   return int(dc->saved.size());
 }
@@ -409,16 +418,20 @@ BOOL RestoreDC(HDC hdc, int level) {
   int n = int(dc->saved.size());
   int target = level < 0 ? n + level + 1 : level;  // the level to return to (1-based)
   if (target < 1 || target > n) return FALSE;
-  while (int(dc->saved.size()) > target) {
-    if (dc->saved.back().clip) cairo_region_destroy(dc->saved.back().clip);
+  Bitmap* want = nullptr;
+  {
+    std::lock_guard<std::recursive_mutex> g(Lock());  // DeleteObject reads the selections
+    while (int(dc->saved.size()) > target) {
+      if (dc->saved.back().clip) cairo_region_destroy(dc->saved.back().clip);
+      dc->saved.pop_back();
+    }
+    DCState s = dc->saved.back();
     dc->saved.pop_back();
+    want = s.bitmap;
+    s.bitmap = dc->st.bitmap;
+    if (dc->st.clip) cairo_region_destroy(dc->st.clip);
+    dc->st = s;
   }
-  DCState s = dc->saved.back();
-  dc->saved.pop_back();
-  Bitmap* want = s.bitmap;
-  s.bitmap = dc->st.bitmap;
-  if (dc->st.clip) cairo_region_destroy(dc->st.clip);
-  dc->st = s;
   if (want && want != dc->st.bitmap) SetDCBitmap(dc, want);
   ClipChanged(dc);
   return TRUE;

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <unordered_set>
 #include <utility>
 
@@ -292,6 +293,7 @@ HPALETTE SelectPalette(HDC hdc, HPALETTE hpal, BOOL) {
   DC* dc = LookupDC(hdc);
   Palette* p = AsPalette(hpal);
   if (!dc || !p) return nullptr;
+  std::lock_guard<std::recursive_mutex> g(Lock());
   Palette* old = dc->st.palette ? dc->st.palette : static_cast<Palette*>(Stock(DEFAULT_PALETTE));
   dc->st.palette = p;
   return reinterpret_cast<HPALETTE>(static_cast<Object*>(old));
@@ -414,10 +416,15 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
   DC* dc = LookupDC(hdc);
   Object* o = Lookup(h);
   if (!dc || !o) return nullptr;
+  // DeleteObject reads every DC's selections under the table lock.
+  auto select = [](auto*& slot, Object* v) {
+    std::lock_guard<std::recursive_mutex> g(Lock());
+    return static_cast<Object*>(std::exchange(slot, static_cast<std::remove_reference_t<decltype(slot)>>(v)));
+  };
   switch (o->kind) {
-    case OBJ_PEN: return static_cast<Object*>(std::exchange(dc->st.pen, static_cast<Pen*>(o)));
-    case OBJ_BRUSH: return static_cast<Object*>(std::exchange(dc->st.brush, static_cast<Brush*>(o)));
-    case OBJ_FONT: return static_cast<Object*>(std::exchange(dc->st.font, static_cast<Font*>(o)));
+    case OBJ_PEN: return select(dc->st.pen, o);
+    case OBJ_BRUSH: return select(dc->st.brush, o);
+    case OBJ_FONT: return select(dc->st.font, o);
     case OBJ_REGION: return reinterpret_cast<HGDIOBJ>(intptr_t(SelectClipRgn(hdc, static_cast<HRGN>(h))));
     case OBJ_PAL: return nullptr;
     case OBJ_BITMAP: {
@@ -425,7 +432,10 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
       if (!dc->memory) return nullptr;
       if (b == dc->st.bitmap) return h;
       // A bitmap lives in at most one DC; the shared 1x1 stock bitmap may sit in many.
-      if (b->selected_dcs > 0 && !b->stock) return nullptr;
+      {
+        std::lock_guard<std::recursive_mutex> g(Lock());
+        if (b->selected_dcs > 0 && !b->stock) return nullptr;
+      }
       Bitmap* old = dc->st.bitmap;
       SetDCBitmap(dc, b);
       return static_cast<Object*>(old);

@@ -61,3 +61,24 @@ TEST(GdiThreads, DeletedDCsAreRefusedAfterUse) {
   EXPECT_EQ(GetTextColor(shared), CLR_INVALID);
   EXPECT_EQ(GetBkMode(shared), 0);
 }
+
+// Deleting an object looks through every DC's selections and saved states while other threads select, save and
+// restore on their own DCs.
+TEST(GdiThreads, ObjectsAreDeletedWhileOtherDCsSaveAndSelect) {
+  HPEN shared = CreatePen(PS_SOLID, 1, RGB(1, 2, 3));
+  std::thread worker([shared] {
+    HDC dc = CreateCompatibleDC(nullptr);
+    for (int i = 0; i < 300; i++) {
+      int saved = SaveDC(dc);
+      SelectObject(dc, shared);
+      SaveDC(dc);
+      RestoreDC(dc, saved);
+    }
+    DeleteDC(dc);
+  });
+  int deleted = 0;
+  for (int i = 0; i < 300; i++) deleted += DeleteObject(CreateSolidBrush(RGB(i & 255, 0, 0)));
+  worker.join();
+  EXPECT_EQ(deleted, 300);
+  EXPECT_TRUE(DeleteObject(shared));
+}

@@ -122,8 +122,10 @@ HFONT CGXGridCore::LookupFont(const LOGFONT& lf) {
 HFONT CGXGridCore::SelectFontFromStyle(CDC* pDC, const CGXStyle& style, const CGXStyle* pCompare) {
   if (pCompare) {
     if (!style.GetIncludeFont()) return nullptr;
+    // Fonts of one key share one LOGFONT; other keys may still build the same one.
     if (pCompare->GetIncludeFont() &&
-        std::memcmp(&style.GetFont().GetLogFont(), &pCompare->GetFont().GetLogFont(), sizeof(LOGFONT)) == 0)
+        (style.GetFont().GetFontKey() == pCompare->GetFont().GetFontKey() ||
+         std::memcmp(&style.GetFont().GetLogFont(), &pCompare->GetFont().GetLogFont(), sizeof(LOGFONT)) == 0))
       return nullptr;
   }
   // Cells mostly share one font: the last one found is kept with its key and zoom until the cache is flushed.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "grid/model/block_recycler.h"
 #include "grid/model/font_state.h"
 #include "grid/model/library_state.h"
 #include "platform/gdi/gdi.h"
@@ -47,11 +48,20 @@ ULONGLONG WithBit(ULONGLONG v, int bit, bool on) { return on ? v | (1ull << bit)
 bool HasBit(ULONGLONG v, int bit) { return (v >> bit) & 1; }
 }  // namespace
 
+namespace {
+// Every composed style holds a font of its own: room for the fonts of a large grid window.
+using FontBlocks = GxBlockRecycler<sizeof(CGXFont), 4096>;
+}  // namespace
+
+void* CGXFont::operator new(std::size_t n) { return FontBlocks::Allocate(n); }
+
+void CGXFont::operator delete(void* p, std::size_t n) { FontBlocks::Free(p, n); }
+
 CGXFont::CGXFont() : m_nValue(kUnset) {}
 
-CGXFont::CGXFont(const CGXFont& font) : CObject(), m_nValue(font.m_nValue) {
+CGXFont::CGXFont(const CGXFont& font) : CObject(), m_nValue(font.m_nValue), m_pData(font.m_pData) {
   if (HasFontDataReference())
-    InterlockedIncrement(&LookupFontData()->m_nRefCount);
+    InterlockedIncrement(&m_pData->m_nRefCount);
 }
 
 CGXFont::~CGXFont() { ReleaseFontData(); }
@@ -61,8 +71,9 @@ CGXFont& CGXFont::operator=(const CGXFont& font) {
     return *this;
   ReleaseFontData();
   m_nValue = font.m_nValue;
+  m_pData = font.m_pData;
   if (HasFontDataReference())
-    InterlockedIncrement(&LookupFontData()->m_nRefCount);
+    InterlockedIncrement(&m_pData->m_nRefCount);
   return *this;
 }
 
@@ -242,10 +253,12 @@ CGXFontData* CGXFont::LookupFontData() const {
 }
 
 CGXFontData* CGXFont::GetFontData() const {
-  CGXFontData* data = LookupFontData();
+  CGXFontData* data = m_pData;
   if (!HasFontDataReference()) {
+    data = LookupFontData();
     InterlockedIncrement(&data->m_nRefCount);
     m_nValue |= 1ull << kRef;
+    m_pData = data;
   }
   if (!data->m_bLogFontBuilt) {
     BuildLogFont(data->m_logFont);
@@ -257,12 +270,18 @@ CGXFontData* CGXFont::GetFontData() const {
 void CGXFont::ReleaseFontData() const {
   if (!HasFontDataReference())
     return;
-  ULONGLONG key = GetFontKey();
+  CGXFontData* data = m_pData;
   m_nValue &= ~(1ull << kRef);
-  GX_FONT_STATE* fs = GXGetFontState();
-  CGXFontData* data = nullptr;
-  if (fs->m_mapFontData.Lookup((DWORD)key, (DWORD)(key >> 32), data) && InterlockedDecrement(&data->m_nRefCount) <= 0)
-    fs->m_mapFontData.RemoveKey((DWORD)key, (DWORD)(key >> 32));
+  m_pData = nullptr;
+  if (InterlockedDecrement(&data->m_nRefCount) > 0)
+    return;
+  // The last reference: the record goes from the map that holds it (a font state put in place meanwhile may hold
+  // another record of the same key, which stays).
+  ULONGLONG key = GetFontKey();
+  CGXMapFontData& map = GXGetFontState()->m_mapFontData;
+  CGXFontData* found = nullptr;
+  if (map.Lookup((DWORD)key, (DWORD)(key >> 32), found) && found == data)
+    map.RemoveKey((DWORD)key, (DWORD)(key >> 32));
 }
 
 const LOGFONT& CGXFont::GetLogFont() const { return GetFontData()->m_logFont; }

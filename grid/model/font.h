@@ -2,6 +2,8 @@
 // optional and packed into one 64-bit value, so fonts compare and hash as numbers. The face is an index into the
 // process-wide face table. Drawing code gets a LOGFONT through a shared record per font key.
 #pragma once
+#include <cstddef>
+
 #include "platform/gdi/gdi_types.h"
 #include "platform/object/object.h"
 #include "platform/text/cstring.h"
@@ -18,6 +20,9 @@ public:
   CGXFont();
   CGXFont(const CGXFont& font);
   ~CGXFont() override;
+  // Font memory is reused through a per-thread recycler, as the styles' is.
+  static void* operator new(std::size_t n);
+  static void operator delete(void* p, std::size_t n);
   CGXFont& operator=(const CGXFont& font);
 
   // Drops the reference and unsets every field.
@@ -105,6 +110,9 @@ private:
   CGXFontData* LookupFontData() const;
 
   mutable ULONGLONG m_nValue;
+  // The shared record while the font holds a reference (bit 0 of the value), so that copies and releases need
+  // not look it up.
+  mutable CGXFontData* m_pData = nullptr;
 };
 
 // Reads a font object with its class.

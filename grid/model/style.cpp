@@ -2,6 +2,7 @@
 
 #include <bitset>
 
+#include "grid/model/block_recycler.h"
 #include "grid/model/library_state.h"
 #include "platform/object/archive.h"
 
@@ -16,7 +17,71 @@ LPCTSTR const CGXStyle::szAttributeNames[28] = {
 
 namespace {
 constexpr UINT kDtLeft = 0, kDtCenter = 1, kDtRight = 2, kDtTop = 0, kDtVCenter = 4, kDtBottom = 8;
+
+// Attributes that a merge copies as they stand (borders, font and user attributes merge part by part).
+constexpr DWORD kScalarAttributes =
+    GX_STYLE_INCLUDE::AllAttributes &
+    ~(DWORD)(GX_STYLE_INCLUDE::Borders | GX_STYLE_INCLUDE::Font | GX_STYLE_INCLUDE::UserAttributes);
+
+// The bits that each attribute occupies in the flag, colour and format words.
+struct WordMasks {
+  DWORD flags = 0, color = 0, format = 0;
+};
+constexpr DWORD Field(int shift, int width) { return ((1u << width) - 1) << shift; }
+constexpr WordMasks MaskOfAttribute(DWORD bit) {
+  using I = GX_STYLE_INCLUDE;
+  switch (bit) {
+    case I::HorizontalAlignment: return {Field(14, 2), 0, 0};
+    case I::VerticalAlignment: return {Field(16, 2), 0, 0};
+    case I::ReadOnly: return {Field(2, 1), 0, 0};
+    case I::VerticalScrollbar: return {Field(3, 1), 0, 0};
+    case I::WrapText: return {Field(4, 1), 0, 0};
+    case I::AllowEnter: return {Field(5, 1), 0, 0};
+    case I::Enabled: return {Field(6, 1), 0, 0};
+    case I::TriState: return {Field(7, 1), 0, 0};
+    case I::AutoSize: return {Field(8, 1), 0, 0};
+    case I::FloodCell: return {Field(9, 1), 0, 0};
+    case I::FloatCell: return {Field(10, 1), 0, 0};
+    case I::MergeCell: return {Field(11, 3), 0, 0};
+    case I::Draw3dFrame: return {Field(0, 2), 0, 0};
+    case I::TextColor: return {Field(18, 2), Field(0, 24), 0};  // colour kind and packed value
+    case I::Value: return {Field(20, 3), 0, 0};                 // value kind
+    case I::BaseStyle: return {0, Field(24, 8), 0};
+    case I::Format: return {0, 0, Field(0, 5)};
+    case I::Places: return {0, 0, Field(5, 4)};
+    default: return {};
+  }
+}
+// The masks of any set of attributes, one table per byte of the include mask.
+struct MaskTables {
+  WordMasks byByte[4][256];
+  constexpr MaskTables() : byByte{} {
+    for (int b = 0; b < 4; b++)
+      for (int v = 0; v < 256; v++)
+        for (int i = 0; i < 8; i++)
+          if (v & (1 << i)) {
+            const WordMasks m = MaskOfAttribute(1u << (b * 8 + i));
+            byByte[b][v].flags |= m.flags, byByte[b][v].color |= m.color, byByte[b][v].format |= m.format;
+          }
+  }
+};
+constexpr MaskTables kMaskTables;
+WordMasks MasksOf(DWORD attributes) {
+  WordMasks r;
+  for (int b = 0; b < 4; b++) {
+    const WordMasks& m = kMaskTables.byByte[b][(attributes >> (b * 8)) & 0xFF];
+    r.flags |= m.flags, r.color |= m.color, r.format |= m.format;
+  }
+  return r;
+}
+
+// Enough for the cells of a large grid window beyond the grid's own pool of composed styles.
+using StyleBlocks = GxBlockRecycler<sizeof(CGXStyle), 2048>;
 }  // namespace
+
+void* CGXStyle::operator new(std::size_t n) { return StyleBlocks::Allocate(n); }
+
+void CGXStyle::operator delete(void* p, std::size_t n) { StyleBlocks::Free(p, n); }
 
 CGXStyle::CGXStyle() : m_nControlId(nEditControlId) {
   m_interior.m_dw[0] = m_interior.m_dw[1] = m_interior.m_dw[2] = 0;
@@ -37,19 +102,15 @@ void CGXStyle::CopyParts(const CGXStyle& s) {
   m_dwFlags = s.m_dwFlags;
   m_dwColor = s.m_dwColor;
   m_dwFormat = s.m_dwFormat;
-  if (s.GetIncludeValue()) {
-    SetValue(s.m_sValue);
-    SetValueType(s.GetValueType());
-  }
-  if (s.GetIncludeFormat())
-    SetFormat(s.GetFormat());
-  if (s.GetIncludePlaces())
-    SetPlaces(s.GetPlaces());
-  if (s.GetIncludeBaseStyle())
-    SetBaseStyle(s.GetBaseStyle());
+  // The words above already hold the value kind, format, places and base style.
+  if (s.GetIncludeValue())
+    m_sValue = s.m_sValue;
   if (s.GetIncludeChoicesList())
-    SetChoicesList(s.m_sChoicesList);
-  SetUserAttributes(s.m_pUserAttributes);
+    m_sChoicesList = s.m_sChoicesList;
+  if (s.m_pUserAttributes || m_pUserAttributes)
+    SetUserAttributes(s.m_pUserAttributes);
+  else
+    m_include.Set(GX_STYLE_INCLUDE::UserAttributes, FALSE);
   if (s.GetIncludeBorders())
     SetBorders(s.m_pBorders);
   if (s.GetIncludeFont() && s.m_pFont)
@@ -449,46 +510,30 @@ CGXStyle& CGXStyle::MergeStyle(const CGXStyle& s, int nMode) {
   if (s.m_include.m_dw == 0)
     return *this;
 
-  auto take = [&](DWORD bit) { return s.GetInclude(bit) && (nMode == gxOverride || !GetInclude(bit)); };
-  // Bit-field attributes: their bits within the flag word.
-  struct FlagBits {
-    DWORD bit;
-    int shift, width;
-  };
-  static const FlagBits kFlagBits[] = {
-      {GX_STYLE_INCLUDE::HorizontalAlignment, 14, 2}, {GX_STYLE_INCLUDE::VerticalAlignment, 16, 2},
-      {GX_STYLE_INCLUDE::ReadOnly, 2, 1},             {GX_STYLE_INCLUDE::VerticalScrollbar, 3, 1},
-      {GX_STYLE_INCLUDE::WrapText, 4, 1},             {GX_STYLE_INCLUDE::AllowEnter, 5, 1},
-      {GX_STYLE_INCLUDE::Enabled, 6, 1},              {GX_STYLE_INCLUDE::TriState, 7, 1},
-      {GX_STYLE_INCLUDE::AutoSize, 8, 1},             {GX_STYLE_INCLUDE::FloodCell, 9, 1},
-      {GX_STYLE_INCLUDE::FloatCell, 10, 1},           {GX_STYLE_INCLUDE::MergeCell, 11, 3},
-      {GX_STYLE_INCLUDE::Draw3dFrame, 0, 2},
-  };
-  for (const FlagBits& f : kFlagBits)
-    if (take(f.bit))
-      SetCode(f.bit, m_dwFlags, f.shift, f.width, Bits(s.m_dwFlags, f.shift, f.width));
-  if (take(GX_STYLE_INCLUDE::ControlId))
-    SetControlId(s.m_nControlId);
-  if (take(GX_STYLE_INCLUDE::Interior))
-    SetInterior(s.m_interior);
-  if (take(GX_STYLE_INCLUDE::TextColor))
-    SetTextColor(s.GetTextColorCode());
-  if (take(GX_STYLE_INCLUDE::Value)) {
-    SetValue(s.m_sValue);
-    SetValueType(s.GetValueType());
+  // The attributes kept in the packed words are copied as masks over those words, the others one by one; only
+  // what s includes (and, unless overriding, this style lacks) is visited.
+  DWORD take = s.m_include.m_dw & kScalarAttributes;
+  if (nMode != gxOverride)
+    take &= ~m_include.m_dw;
+  if (take) {
+    const WordMasks m = MasksOf(take);
+    m_dwFlags = (m_dwFlags & ~m.flags) | (s.m_dwFlags & m.flags);
+    m_dwColor = (m_dwColor & ~m.color) | (s.m_dwColor & m.color);
+    m_dwFormat = (m_dwFormat & ~m.format) | (s.m_dwFormat & m.format);
+    if (take & GX_STYLE_INCLUDE::ControlId)
+      m_nControlId = s.m_nControlId;
+    if (take & GX_STYLE_INCLUDE::Interior)
+      m_interior = s.m_interior;
+    if (take & GX_STYLE_INCLUDE::Value)
+      m_sValue = s.m_sValue;
+    if (take & GX_STYLE_INCLUDE::ChoicesList)
+      m_sChoicesList = s.m_sChoicesList;
+    if (take & GX_STYLE_INCLUDE::MaxLength)
+      m_nMaxLength = s.m_nMaxLength;
+    if (take & GX_STYLE_INCLUDE::ItemData)
+      m_dwItemData = s.m_dwItemData;
+    m_include.m_dw |= take;
   }
-  if (take(GX_STYLE_INCLUDE::ChoicesList))
-    SetChoicesList(s.m_sChoicesList);
-  if (take(GX_STYLE_INCLUDE::MaxLength))
-    SetMaxLength(s.m_nMaxLength);
-  if (take(GX_STYLE_INCLUDE::BaseStyle))
-    SetBaseStyle(s.GetBaseStyle());
-  if (take(GX_STYLE_INCLUDE::ItemData))
-    SetItemData(s.m_dwItemData);
-  if (take(GX_STYLE_INCLUDE::Format))
-    SetFormat(s.GetFormat());
-  if (take(GX_STYLE_INCLUDE::Places))
-    SetPlaces(s.GetPlaces());
 
   if (s.GetIncludeBorders())
     MergeBorders(s, nMode);

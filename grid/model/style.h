@@ -2,6 +2,7 @@
 // attribute is optional and counts only while its include bit is set. Styles are merged, copied, compared and
 // stored; the cell store keeps one per stored cell, so the record stays small and packed.
 #pragma once
+#include <cstddef>
 #include <functional>
 
 #include "grid/model/brush_pen.h"
@@ -35,6 +36,9 @@ public:
     return *this;
   }
   ~CGXStyle() override;
+  // Style memory is reused through a per-thread recycler (grids compose and drop many styles per paint).
+  static void* operator new(std::size_t n);
+  static void operator delete(void* p, std::size_t n);
 
   // Serializes without a styles map.
   void Serialize(CArchive& ar) override;

@@ -3,6 +3,8 @@
 #include "grid/model/styles_map.h"
 
 const CGXStyle* CGXStyle::LoadBaseStyle(const CGXStylesMap& stylesMap) {
+  if (!GetIncludeBaseStyle())
+    return this;  // most cells: no chain to walk
   return MergeBaseStyleChain([&](WORD nStyleId) -> const CGXStyle* {
     CGXStyle* pStyle = nullptr;
     return stylesMap.LookupStyle(nStyleId, pStyle) ? pStyle : nullptr;

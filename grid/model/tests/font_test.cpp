@@ -302,4 +302,44 @@ TEST(FontFaces, InstalledFacesComeFromTheEnumeration) {
   EXPECT_EQ(back.lfCharSet, e->m_nCharSet);
 }
 
+// A copy shares the record of its source until its key changes; from then on it draws with its own record, and
+// the source keeps its own.
+TEST(Font, CopiesFollowTheirKeyToItsRecord) {
+  CGXFont source;
+  source.SetSize(10).SetFaceName("Liberation Sans");
+  CGXFontData* sourceData = source.GetFontData();
+  const LONG sourceHeight = source.GetLogFont().lfHeight;
+  for (int how = 0; how < 3; how++) {
+    CGXFont copy(source);
+    EXPECT_EQ(sourceData->m_nRefCount, 2) << how;
+    if (how == 0) copy.SetSize(20);
+    else if (how == 1) copy.MergeFont(CGXFont().SetSize(20), 0);
+    else copy = CGXFont(source).SetSize(20);
+    EXPECT_EQ(sourceData->m_nRefCount, 1) << how;
+    EXPECT_NE(copy.GetFontData(), sourceData) << how;
+    EXPECT_EQ(copy.GetLogFont().lfHeight, 2 * sourceHeight) << how;
+    EXPECT_EQ(source.GetLogFont().lfHeight, sourceHeight) << how;
+  }
+  EXPECT_EQ(sourceData->m_nRefCount, 1);
+}
+
+// A font whose reference was taken under one font state and that goes under another leaves the other state's
+// record of the same key alone.
+TEST(Font, ReleaseUnderAnotherFontStateKeepsThatStatesRecord) {
+  auto* outer = new CGXFont;
+  outer->SetSize(9).SetWeight(900).SetStrikeOut(TRUE);
+  CGXFontData* outerData = outer->GetFontData();
+  GX_FONT_STATE other(96, 96);
+  {
+    GxFontStateScope scope(&other);
+    CGXFont inner(*outer);
+    inner.ReleaseFontData();
+    CGXFontData* innerData = inner.GetFontData();
+    ASSERT_NE(innerData, outerData);
+    delete outer;
+    EXPECT_EQ(innerData->m_nRefCount, 1);
+    EXPECT_EQ(other.m_mapFontData.GetCount(), 1);
+  }
+}
+
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "grid/model/styles_map.h"
 #include "grid/model/sys_color_cache.h"
@@ -572,6 +574,131 @@ TEST(Style, EmptyFontOfAFontlessStyle) {
   const LOGFONT& lf = s.GetFont().GetLogFont();
   EXPECT_EQ(lf.lfHeight, 0);
   EXPECT_STREQ(lf.lfFaceName, "");
+}
+
+}  // namespace
+
+namespace {
+
+// One attribute of the merge table: its include bit and a setter that gives it value a or b. Parts merged part by
+// part (borders, font, user attributes) set the same parts in both values, so a merge takes or keeps them whole.
+struct MergeAttribute {
+  DWORD bit;
+  std::function<void(CGXStyle&, bool b)> set;
+};
+
+std::vector<MergeAttribute> MergeAttributes() {
+  return {
+      {Incl::HorizontalAlignment, [](CGXStyle& s, bool b) { s.SetHorizontalAlignment(b ? DT_RIGHT : DT_CENTER); }},
+      {Incl::VerticalAlignment, [](CGXStyle& s, bool b) { s.SetVerticalAlignment(b ? DT_BOTTOM : DT_VCENTER); }},
+      {Incl::ReadOnly, [](CGXStyle& s, bool b) { s.SetReadOnly(b); }},
+      {Incl::ControlId, [](CGXStyle& s, bool b) { s.SetControlId(b ? 52513 : 52520); }},
+      {Incl::Interior, [](CGXStyle& s, bool b) { s.SetInterior(CGXBrush().SetColor(b ? RGB(1, 2, 3) : 0xF9000000)); }},
+      // A system colour (packed kind 3) on one side.
+      {Incl::TextColor, [](CGXStyle& s, bool b) { s.SetTextColor(b ? 0xF6000000 : RGB(200, 10, 20)); }},
+      {Incl::WrapText, [](CGXStyle& s, bool b) { s.SetWrapText(!b); }},
+      {Incl::AllowEnter, [](CGXStyle& s, bool b) { s.SetAllowEnter(b); }},
+      {Incl::Borders,
+       [](CGXStyle& s, bool b) { s.SetBorders(gxBorderAll, CGXPen(b ? PS_DASH : PS_SOLID, b ? 2 : 1, RGB(b, 0, 0))); }},
+      {Incl::Font,
+       [](CGXStyle& s, bool b) { s.SetFont(CGXFont().SetSize(b ? 12 : 9).SetBold(b).SetFaceName("Liberation Sans")); }},
+      {Incl::Value, [](CGXStyle& s, bool b) { b ? s.SetValue("-12.5").SetValueType(1) : s.SetValue("text"); }},
+      {Incl::ChoicesList, [](CGXStyle& s, bool b) { s.SetChoicesList(b ? "one\ntwo" : ""); }},
+      {Incl::VerticalScrollbar, [](CGXStyle& s, bool b) { s.SetVerticalScrollbar(b); }},
+      {Incl::MaxLength, [](CGXStyle& s, bool b) { s.SetMaxLength(b ? 80 : 3); }},
+      {Incl::BaseStyle, [](CGXStyle& s, bool b) { s.SetBaseStyle(b ? 200 : 7); }},
+      {Incl::Enabled, [](CGXStyle& s, bool b) { s.SetEnabled(!b); }},
+      {Incl::TriState, [](CGXStyle& s, bool b) { s.SetTriState(b); }},
+      {Incl::Draw3dFrame, [](CGXStyle& s, bool b) { s.SetDraw3dFrame(b ? 2 : 1); }},
+      {Incl::UserAttributes, [](CGXStyle& s, bool b) { s.SetUserAttribute(52797, b ? "255" : "0"); }},
+      {Incl::AutoSize, [](CGXStyle& s, bool b) { s.SetAutoSize(b); }},
+      {Incl::ItemData, [](CGXStyle& s, bool b) { s.SetItemData(b ? 0xFFFFFFFF : 5); }},
+      {Incl::FloodCell, [](CGXStyle& s, bool b) { s.SetFloodCell(!b); }},
+      {Incl::FloatCell, [](CGXStyle& s, bool b) { s.SetFloatCell(b); }},
+      {Incl::MergeCell, [](CGXStyle& s, bool b) { s.SetMergeCell(b ? 7 : 2); }},
+      {Incl::Format, [](CGXStyle& s, bool b) { s.SetFormat(b ? 31 : 4); }},
+      {Incl::Places, [](CGXStyle& s, bool b) { s.SetPlaces(b ? 15 : 2); }},
+  };
+}
+
+// Everything a style shows for the attributes it includes.
+std::string DescribeIncluded(const CGXStyle& s) {
+  CString d;
+  d.AppendFormat("mask %08x;", (unsigned)s.GetIncludeMask().m_dw);
+  auto has = [&](DWORD bit) { return s.GetInclude(bit); };
+  if (has(Incl::HorizontalAlignment)) d.AppendFormat("ha %u;", s.GetHorizontalAlignment());
+  if (has(Incl::VerticalAlignment)) d.AppendFormat("va %u;", s.GetVerticalAlignment());
+  if (has(Incl::ReadOnly)) d.AppendFormat("ro %d;", s.GetReadOnly());
+  if (has(Incl::ControlId)) d.AppendFormat("ctl %u;", s.GetControlId());
+  if (has(Incl::Interior))
+    d.AppendFormat("int %08x %08x %08x;", (unsigned)s.GetInterior().m_dw[0], (unsigned)s.GetInterior().m_dw[1],
+                   (unsigned)s.GetInterior().m_dw[2]);
+  if (has(Incl::TextColor)) d.AppendFormat("tc %08x %08x;", (unsigned)s.GetTextColorCode(), (unsigned)s.GetTextColor());
+  if (has(Incl::WrapText)) d.AppendFormat("wrap %d;", s.GetWrapText());
+  if (has(Incl::AllowEnter)) d.AppendFormat("enter %d;", s.GetAllowEnter());
+  if (has(Incl::Borders))
+    for (int i = 0; i < 4; i++)
+      d.AppendFormat("b%d %u %d %08x;", i, s.GetBorders(i).GetStyle(), s.GetBorders(i).GetWidth(),
+                     (unsigned)s.GetBorders(i).GetColor());
+  if (has(Incl::Font)) d.AppendFormat("font %llx;", (unsigned long long)s.GetFont().GetFontKey());
+  if (has(Incl::Value)) d.AppendFormat("value '%s' %u;", (LPCTSTR)s.GetValue(), s.GetValueType());
+  if (has(Incl::ChoicesList)) d.AppendFormat("choices '%s';", (LPCTSTR)s.GetChoicesList());
+  if (has(Incl::VerticalScrollbar)) d.AppendFormat("vsb %d;", s.GetVerticalScrollbar());
+  if (has(Incl::MaxLength)) d.AppendFormat("max %u;", s.GetMaxLength());
+  if (has(Incl::BaseStyle)) d.AppendFormat("base %u;", s.GetBaseStyle());
+  if (has(Incl::Enabled)) d.AppendFormat("en %d;", s.GetEnabled());
+  if (has(Incl::TriState)) d.AppendFormat("tri %d;", s.GetTriState());
+  if (has(Incl::Draw3dFrame)) d.AppendFormat("3d %u;", s.GetDraw3dFrame());
+  if (has(Incl::UserAttributes)) d.AppendFormat("ua '%s';", (LPCTSTR)s.GetUserAttribute(52797).GetValue());
+  if (has(Incl::AutoSize)) d.AppendFormat("auto %d;", s.GetAutoSize());
+  if (has(Incl::ItemData)) d.AppendFormat("item %08x;", (unsigned)s.GetItemData());
+  if (has(Incl::FloodCell)) d.AppendFormat("flood %d;", s.GetFloodCell());
+  if (has(Incl::FloatCell)) d.AppendFormat("float %d;", s.GetFloatCell());
+  if (has(Incl::MergeCell)) d.AppendFormat("merge %u;", s.GetMergeCell());
+  if (has(Incl::Format)) d.AppendFormat("fmt %u;", s.GetFormat());
+  if (has(Incl::Places)) d.AppendFormat("places %u;", s.GetPlaces());
+  if (!s.GetInclude(Incl::Value) && !s.GetValue().IsEmpty()) d += "stale value;";
+  return std::string((LPCTSTR)d);
+}
+
+// Merging over many pairs of attribute sets gives, attribute by attribute, what the mode says: override takes
+// every attribute the other style includes, apply-new only those this style lacks, copy makes an exact copy.
+TEST(StyleMerge, ModesOverATableOfAttributeSetsMatchTheAttributeByAttributeResult) {
+  const std::vector<MergeAttribute> attrs = MergeAttributes();
+  ASSERT_EQ(attrs.size(), 26u);
+  auto build = [&](DWORD mask, bool b) {
+    CGXStyle s;
+    for (const MergeAttribute& a : attrs)
+      if (mask & a.bit) a.set(s, b);
+    return s;
+  };
+  // Fixed sets (none, all, single attributes, the standard style against a cell's interior and value) and a
+  // deterministic spread of mixed ones.
+  std::vector<std::pair<DWORD, DWORD>> pairs = {
+      {0, Incl::AllAttributes},
+      {Incl::AllAttributes, Incl::AllAttributes},
+      {Incl::Interior | Incl::Value, Incl::AllAttributes & ~(DWORD)(Incl::Borders | Incl::BaseStyle)},
+      {Incl::AllAttributes, 0},
+  };
+  for (const MergeAttribute& a : attrs) pairs.push_back({a.bit, a.bit}), pairs.push_back({~a.bit & Incl::AllAttributes, a.bit});
+  unsigned seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 4) & Incl::AllAttributes; };
+  for (int i = 0; i < 150; i++) pairs.push_back({next(), next()});
+
+  for (const auto& [mineMask, otherMask] : pairs)
+    for (int mode : {gxOverride, gxApplyNew, gxCopy, 9}) {
+      const CGXStyle other = build(otherMask, true);
+      CGXStyle merged = build(mineMask, false);
+      merged.MergeStyle(other, mode);
+      CGXStyle expected;
+      for (const MergeAttribute& a : attrs) {
+        const bool theirs = (otherMask & a.bit) && (mode == gxOverride || mode == gxCopy || !(mineMask & a.bit));
+        if (theirs) a.set(expected, true);
+        else if ((mineMask & a.bit) && mode != gxCopy) a.set(expected, false);
+      }
+      EXPECT_EQ(DescribeIncluded(merged), DescribeIncluded(expected))
+          << std::hex << "mine " << mineMask << " other " << otherMask << " mode " << mode;
+    }
 }
 
 }  // namespace

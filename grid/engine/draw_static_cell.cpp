@@ -31,8 +31,9 @@ void CGXDrawingAndFormatting::DrawStaticCell(CGXControl* pControl, CDC* pDC, CRe
   pControl->GetInteriorRect(interior, nRow, nCol, &rect, &style);
   // Class records are registered before main and never go: the name is looked up once, not per cell.
   static CRuntimeClass* const editClass = CRuntimeClass::FromName("CEdit");
-  if (!pControl->IsWndKindOf(editClass))
-    if (HANDLE dib = GxGetDIBPool()->LookupDIB(text)) {
+  CGXDIBPool* pool = GxGetDIBPool();
+  if (pool->MayBeBitmapValue(text) && !pControl->IsWndKindOf(editClass))
+    if (HANDLE dib = pool->LookupDIB(text)) {
       GxDrawDIB(pDC, dib, CRect(interior), 0, style.GetHorizontalAlignment() | style.GetVerticalAlignment(), nullptr);
       pControl->CGXControl::Draw(pDC, rect, nRow, nCol, style, pStandardStyle);
       return;

@@ -266,7 +266,12 @@ public:
     CDC* dc = nullptr;
     RECT clipBox{};
     CGXBrush scratch1, scratch2;
+    // Taken once as the pass starts (the pass moves neither): the current cell and the grid-line side.
+    BOOL hasCurrentCell = FALSE;
+    ROWCOL currentRow = 0, currentCol = 0;
+    BOOL gridLinesRightBottom = FALSE;
     size_t Index(ROWCOL i, ROWCOL j) const { return (size_t)i * nCols + j; }
+    bool IsCurrent(ROWCOL row, ROWCOL col) const { return hasCurrentCell && row == currentRow && col == currentCol; }
   };
   using CDrawStack = std::vector<DrawStruct*>;
   virtual void OnGridDraw(CDC* pDC);

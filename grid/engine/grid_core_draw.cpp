@@ -86,13 +86,63 @@ void CGXGridCore::OnGridDraw(CDC* pDC) {
   else DrawDirect(pDC);
 }
 
+namespace {
+// The client rows of the grid area as CalcClientRowFromPt walks them, taken once for all the bands of a paint
+// through memory (each band would walk them again, twice).
+class ClientRows {
+public:
+  ClientRows(CGXGridCore* grid, const RECT& area) {
+    int y = area.top;
+    const ROWCOL rows = grid->GetRowCount();
+    for (ROWCOL client = 0;; client++) {
+      const ROWCOL row = grid->GetRow(client);
+      if (row > rows || y > area.bottom) break;
+      const int h = grid->GetRowHeight(row);
+      m_tops.push_back(y);
+      m_heights.push_back(h);
+      y += h;
+    }
+  }
+  // CalcClientRowFromPt's answer for a point at y: only the last row starting at or above y can hold it.
+  ROWCOL At(int y, int* pTop = nullptr) const {
+    const size_t n = size_t(std::upper_bound(m_tops.begin(), m_tops.end(), y) - m_tops.begin());
+    if (n == 0 || y >= m_tops[n - 1] + m_heights[n - 1]) return 0xFFFFFFFF;
+    if (pTop) *pTop = m_tops[n - 1];
+    return ROWCOL(n - 1);
+  }
+  int Height(ROWCOL client) const { return m_heights[client]; }
+
+private:
+  std::vector<int> m_tops, m_heights;
+};
+
+// What the bands of one paint share: the row table and the columns under the paint area's sides.
+struct BandGeometry {
+  ClientRows rows;
+  bool colsKnown = false;
+  ROWCOL c1 = 0, c2 = 0;
+};
+}  // namespace
+
 // The block of client rows and columns under a paint area, then the pass itself.
-static void DrawArea(CGXGridCore* grid, CDC* pDC, const RECT& paint, const RECT& area) {
+static void DrawArea(CGXGridCore* grid, CDC* pDC, const RECT& paint, const RECT& area, BandGeometry* bands = nullptr) {
   pDC->IntersectClipRect(&area);
-  ROWCOL r1 = grid->CalcClientRowFromPt(CPoint(paint.left, paint.top));
-  ROWCOL c1 = grid->CalcClientColFromPt(CPoint(paint.left, paint.top));
-  ROWCOL r2 = grid->CalcClientRowFromPt(CPoint(paint.right - 1, paint.bottom - 1));
-  ROWCOL c2 = grid->CalcClientColFromPt(CPoint(paint.right - 1, paint.bottom - 1));
+  ROWCOL r1, c1, r2, c2;
+  if (bands) {
+    r1 = bands->rows.At(paint.top);
+    r2 = bands->rows.At(paint.bottom - 1);
+    if (!bands->colsKnown) {
+      bands->c1 = grid->CalcClientColFromPt(CPoint(paint.left, paint.top));
+      bands->c2 = grid->CalcClientColFromPt(CPoint(paint.right - 1, paint.bottom - 1));
+      bands->colsKnown = true;
+    }
+    c1 = bands->c1, c2 = bands->c2;
+  } else {
+    r1 = grid->CalcClientRowFromPt(CPoint(paint.left, paint.top));
+    c1 = grid->CalcClientColFromPt(CPoint(paint.left, paint.top));
+    r2 = grid->CalcClientRowFromPt(CPoint(paint.right - 1, paint.bottom - 1));
+    c2 = grid->CalcClientColFromPt(CPoint(paint.right - 1, paint.bottom - 1));
+  }
   const ROWCOL lastRow = grid->GetClientRow(grid->GetRowCount()), lastCol = grid->GetClientCol(grid->GetColCount());
   if (r1 == 0xFFFFFFFF) r1 = lastRow;
   if (c1 == 0xFFFFFFFF) c1 = lastCol;
@@ -171,7 +221,7 @@ private:
 // left the processor's caches by the time it is copied back, a band of a few rows has not. Bands end at row edges,
 // so that every cell is drawn once, whole; a row taller than a band is a band of its own. Printers and memory DCs
 // take the clip box in one piece.
-static std::vector<RECT> MemDCBands(CGXGridCore* grid, CDC* pDC, const RECT& clip, const RECT& area) {
+static std::vector<RECT> MemDCBands(const ClientRows& rows, CDC* pDC, const RECT& clip, const RECT& area) {
   constexpr long kBandBytes = 512 * 1024;
   if (!IsWindowTarget(pDC)) return {clip};
   const int step = int(std::max(1L, kBandBytes / (4L * (clip.right - clip.left))));
@@ -182,8 +232,8 @@ static std::vector<RECT> MemDCBands(CGXGridCore* grid, CDC* pDC, const RECT& cli
     if (bottom >= clip.bottom) {
       bottom = clip.bottom;
     } else if (bottom > area.top) {
-      const ROWCOL row = grid->CalcClientRowFromPt(CPoint(area.left, bottom), &rowTop);
-      if (row != 0xFFFFFFFF) bottom = rowTop > top ? rowTop : rowTop + grid->GetRowHeight(grid->GetRow(row));
+      const ROWCOL row = rows.At(bottom, &rowTop);
+      if (row != 0xFFFFFFFF) bottom = rowTop > top ? rowTop : rowTop + rows.Height(row);
       bottom = std::min<int>(std::max(bottom, top + 1), clip.bottom);
     }
     bands.push_back(RECT{clip.left, top, clip.right, bottom});
@@ -201,7 +251,8 @@ void CGXGridCore::DrawUsingMemDC(CDC* pDC) {
   if (region == NULLREGION) clip = area;
   const int w = clip.right - clip.left, h = clip.bottom - clip.top;
   if (w <= 0 || h <= 0) return;
-  const std::vector<RECT> bands = MemDCBands(this, pDC, clip, area);
+  BandGeometry geometry{ClientRows(this, area)};
+  const std::vector<RECT> bands = MemDCBands(geometry.rows, pDC, clip, area);
   int bandHeight = 0;
   for (const RECT& band : bands) bandHeight = std::max<int>(bandHeight, band.bottom - band.top);
   CDC mem;
@@ -231,7 +282,7 @@ void CGXGridCore::DrawUsingMemDC(CDC* pDC) {
     const RECT paint = Intersect(memClip, area);
     if (!IsEmpty(paint)) {
       const int saved = mem.SaveDC();
-      DrawArea(this, &mem, paint, area);
+      DrawArea(this, &mem, paint, area, &geometry);
       mem.RestoreDC(saved);
       if (m_bExplicitArea) {
         GxFillSolidRectXY(&mem, area.left - 1, area.top - 1, 1, area.bottom - area.top + 1, 0);
@@ -283,6 +334,8 @@ void CGXGridCore::DrawCells(ROWCOL nFirstRow, ROWCOL nFirstCol, ROWCOL nLastRow,
   ds.invertSelection = !pDC->IsPrinting() && m_pParam && m_pParam->m_bInvertSelection;
   ds.colourOutput = !bw;
   ds.backColour = bw || !m_pStyleStandard ? 0xFFFFFF : m_pStyleStandard->GetInterior().GetColor();
+  ds.hasCurrentCell = GetCurrentCell(ds.currentRow, ds.currentCol);
+  ds.gridLinesRightBottom = GridLinesRightBottom();
   const ROWCOL rowCount = GetRowCount(), colCount = GetColCount();
   for (ROWCOL i = 0; i < ds.nRows; ++i) {
     ds.rows[i] = GetRow(nFirstRow + i);
@@ -306,7 +359,7 @@ void CGXGridCore::DrawCells(ROWCOL nFirstRow, ROWCOL nFirstCol, ROWCOL nLastRow,
   for (ROWCOL i = 0; i < ds.nRows; ++i)
     for (ROWCOL j = 0; j < ds.nCols; ++j) {
       ComposeCellOfBlock(ds, i, j);
-      if (IsCurrentCell(ds.rows[i], ds.cols[j]) && ds.styles[ds.Index(i, j)])
+      if (ds.IsCurrent(ds.rows[i], ds.cols[j]) && ds.styles[ds.Index(i, j)])
         ds.currentControl = GetControl(ds.rows[i], ds.cols[j]);
     }
   ds.currentControl = nullptr;
@@ -360,7 +413,7 @@ void CGXGridCore::ComposeCellOfBlock(DrawStruct& ds, ROWCOL i, ROWCOL j) {
         if (style.GetIncludeBorders(gxBorderTop)) f |= kTop;
         if (style.GetIncludeBorders(gxBorderBottom)) f |= kBottom;
       }
-      const BOOL rb = GridLinesRightBottom();
+      const BOOL rb = ds.gridLinesRightBottom;
       if (!(f & (rb ? kRight : kLeft))) {
         f |= kVertLine;
         if (col > ds.headerCols && col == ds.frozenCols) f |= kFrozenCol;
@@ -415,8 +468,7 @@ void CGXGridCore::DrawCellOfBlock(DrawStruct& ds, ROWCOL i, ROWCOL j) {
   const size_t k = ds.Index(i, j);
   const CGXStyle* style = ds.styles[k];
   if (!style || (ds.flags[k] & kSpanned) || IsEmpty(ds.cellRect)) return;
-  const BOOL current = IsCurrentCell(ds.rows[i], ds.cols[j]);
-  CGXControl* control = current ? GetRegisteredControl(style->GetControlId()) : nullptr;
+  CGXControl* control = ds.IsCurrent(ds.rows[i], ds.cols[j]) ? GetRegisteredControl(style->GetControlId()) : nullptr;
   if (m_pParam) {
     const BOOL old = m_pParam->m_bGridDrawsBackground;
     m_pParam->m_bGridDrawsBackground = !(ds.flags[k] & kOwnBackground);
@@ -435,7 +487,9 @@ BOOL CGXGridCore::DrawCell(CDC* pDC, ROWCOL nRow, ROWCOL nCol, const RECT& rect,
   CGXControl* control = GetRegisteredControl(style.GetControlId());
   if (!control) control = m_pDefaultControl;
   if (!control) return FALSE;
-  if (nRow && nCol && IsCurrentCell(nRow, nCol) && !control->IsActiveAt(nRow, nCol)) control->SetupForCell(nRow, nCol);
+  // Inside a pass the current cell is the one the pass took at its start.
+  const BOOL current = m_pDrawStruct ? m_pDrawStruct->IsCurrent(nRow, nCol) : IsCurrentCell(nRow, nCol);
+  if (nRow && nCol && current && !control->IsActiveAt(nRow, nCol)) control->SetupForCell(nRow, nCol);
   control->Draw(pDC, CRect(rect), nRow, nCol, style, m_pStyleStandard);
   return TRUE;
 }
@@ -454,10 +508,13 @@ static void DrawLineRuns(CGXGridCore* grid, CGXGridCore::DrawStruct& ds, ROWCOL 
     const int side = bRow ? (pass ? gxBorderBottom : gxBorderTop) : (pass ? gxBorderRight : gxBorderLeft);
     const WORD borderBit = bRow ? (pass ? kBottom : kTop) : (pass ? kRight : kLeft);
     const bool gridSide = (pass == 1) == (rb != FALSE);
+    // The flags that can start a line in this pass: a cell with none of them has none.
+    const WORD wanted = WORD(borderBit | (linesOn && pass == 1 && frozen ? frozenBit : 0) |
+                             (linesOn && gridSide ? lineBit : 0));
     // The kind of line on cell m's side (0 none, 1 border, 2 grid line, 3 frozen line) and its pen.
     auto kind = [&](ROWCOL m, const CGXPen*& pen) -> int {
       const size_t k = bRow ? ds.Index(index, m) : ds.Index(m, index);
-      if (!ds.styles[k]) return 0;
+      if (!(ds.flags[k] & wanted) || !ds.styles[k]) return 0;
       if (ds.flags[k] & borderBit) {
         pen = &ds.styles[k]->GetBorders(side);
         return 1;
@@ -515,7 +572,7 @@ void CGXGridCore::DrawRowGridLinesOfBlock(DrawStruct& ds, ROWCOL i) {
   CGXProperties* prop = m_pParam ? m_pParam->GetProperties() : nullptr;
   CGXPen pen;
   pen.SetStyle(PS_SOLID).SetWidth(1).SetColor(prop ? prop->GetColor(0) : 0);
-  DrawLineRuns(this, ds, i, true, GridLinesRightBottom(), pen, prop ? prop->GetColor(1) : 0,
+  DrawLineRuns(this, ds, i, true, ds.gridLinesRightBottom, pen, prop ? prop->GetColor(1) : 0,
                prop && prop->m_bHorizontalLines);
 }
 
@@ -524,7 +581,7 @@ void CGXGridCore::DrawColGridLinesOfBlock(DrawStruct& ds, ROWCOL j) {
   CGXProperties* prop = m_pParam ? m_pParam->GetProperties() : nullptr;
   CGXPen pen;
   pen.SetStyle(PS_SOLID).SetWidth(1).SetColor(prop ? prop->GetColor(0) : 0);
-  DrawLineRuns(this, ds, j, false, GridLinesRightBottom(), pen, prop ? prop->GetColor(1) : 0,
+  DrawLineRuns(this, ds, j, false, ds.gridLinesRightBottom, pen, prop ? prop->GetColor(1) : 0,
                prop && prop->m_bVerticalLines);
 }
 

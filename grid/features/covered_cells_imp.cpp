@@ -78,6 +78,9 @@ BOOL CGXGridCoveredCellsImp::SetCoveredCellsRowCol(CGXGridCore* pGrid, ROWCOL nR
 CGXRange* CGXGridCoveredCellsImp::GetCoveredCellsRowCol(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol,
                                                         CGXRange& range) {
   if (nRow >= kLimit || nCol >= kLimit) return nullptr;
+  // No block, nothing covered: the pool is neither built nor asked (drawing asks for every cell).
+  CGXGridParam* param = pGrid ? pGrid->GetParam() : nullptr;
+  if (!param || param->GetCoveredCellsList()->IsEmpty()) return nullptr;
   CGXCoveredCellPool* pool = GetPool(pGrid);
   POSITION node = pool ? pool->Lookup(nRow, nCol) : nullptr;
   if (!node) return nullptr;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/clipboard/global_memory.h"
@@ -312,6 +313,10 @@ HANDLE CGXDIBPool::LoadDIB(LPCTSTR lpszResource) {
   HGLOBAL h = GxLoadBitmapResourceToGlobal(AfxGetResourceHandle(), lpszResource);
   if (!h) h = GxLoadBitmapResourceToGlobal(AfxGetInstanceHandle(), lpszResource);
   return h;
+}
+
+BOOL CGXDIBPool::MayBeBitmapValue(LPCTSTR pszValue) const {
+  return typeid(*this) != typeid(CGXDIBPool) || (pszValue && pszValue[0] == kBitmapPrefix[0]);
 }
 
 HANDLE CGXDIBPool::LookupDIB(LPCTSTR pszValue) {

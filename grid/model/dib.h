@@ -73,6 +73,9 @@ public:
   virtual HANDLE LoadDIB(LPCTSTR lpszResource);
   virtual void MakeBitmapValueFromName(LPCTSTR pszName, CString& sValue);
   virtual void MakeBitmapValueFromId(UINT nId, CString& sValue);
+  // The quick test before a lookup: FALSE only when this pool's own parse cannot take the text for a bitmap
+  // value (it does not start with '#'); a derived pool may parse otherwise and is always asked.
+  BOOL MayBeBitmapValue(LPCTSTR pszValue) const;
 
   CMapStringToPtr m_mapDIB{10};
 };

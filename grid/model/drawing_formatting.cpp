@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <typeinfo>
 
 #include "grid/model/feature_imps.h"
 #include "grid/model/fill_helpers.h"
@@ -29,9 +30,49 @@ int PrevChar(LPCTSTR s, int pos) {
 
 bool IsOneChar(LPCTSTR s, int len) { return len > 0 && NextChar(s, 0, len) == len; }
 
-int LineHeight(CDC* pDC) {
+// Lines of wrapped text up to this length are measured whole before they are walked word by word.
+constexpr int kWholeLineBytes = 256;
+
+// The metrics of a DC's font, asked by a text drawing's layout and again by its line height. Inside one drawing of
+// the library's own helper object nothing selects another font between the two (a derived object may, and asks
+// the DC each time), so the first answer is kept for that DC until the outermost drawing ends.
+struct MetricsMemo {
+  int depth = 0;
+  bool valid = false;
+  const CDC* dc = nullptr;
+  HDC hdc = nullptr;
+  TEXTMETRIC tm{};
+};
+thread_local MetricsMemo t_metrics;
+
+class MetricsScope {
+public:
+  explicit MetricsScope(const CGXDrawingAndFormatting* helper)
+      : m_on(typeid(*helper) == typeid(CGXDrawingAndFormatting)) {
+    if (m_on) ++t_metrics.depth;
+  }
+  ~MetricsScope() {
+    if (m_on && --t_metrics.depth == 0) t_metrics.valid = false;
+  }
+  MetricsScope(const MetricsScope&) = delete;
+  MetricsScope& operator=(const MetricsScope&) = delete;
+
+private:
+  const bool m_on;
+};
+
+TEXTMETRIC TextMetrics(CDC* pDC) {
+  MetricsMemo& m = t_metrics;
+  const HDC hdc = pDC->m_hAttribDC ? pDC->m_hAttribDC : pDC->GetSafeHdc();
+  if (m.valid && m.dc == pDC && m.hdc == hdc) return m.tm;
   TEXTMETRIC tm{};
   pDC->GetTextMetrics(&tm);
+  if (m.depth) m.tm = tm, m.dc = pDC, m.hdc = hdc, m.valid = true;
+  return tm;
+}
+
+int LineHeight(CDC* pDC) {
+  const TEXTMETRIC tm = TextMetrics(pDC);
   return tm.tmHeight + tm.tmExternalLeading;
 }
 
@@ -113,8 +154,7 @@ int CGXDrawingAndFormatting::DrawLineHeight(CDC* pDC) {
 
 int CGXDrawingAndFormatting::BreakTextIntoLines(CDC* pDC, LPCTSTR s, int nCount, CRect& rc, UINT nFormat,
                                                 int* pLineStart, int* pLineLen, int nMaxLines) {
-  TEXTMETRIC tm{};
-  pDC->GetTextMetrics(&tm);
+  const TEXTMETRIC tm = TextMetrics(pDC);
   const int dyHeight = tm.tmHeight + tm.tmExternalLeading;
   const int nWidth = rc.right - rc.left + 1;
   const bool bWordBreak = (nFormat & DT_WORDBREAK) != 0;
@@ -126,6 +166,11 @@ int CGXDrawingAndFormatting::BreakTextIntoLines(CDC* pDC, LPCTSTR s, int nCount,
   if (nCount < 1 || nMaxLines < 1) return 0;
 
   auto extent = [&](int from, int len) { return pDC->GetTextExtent(s + from, len); };
+  int cxWidestChar = -1;
+  auto cxWidest = [&] {
+    if (cxWidestChar < 0) cxWidestChar = tm.tmMaxCharWidth + 1 + std::max(0, pDC->GetTextCharacterExtra());
+    return cxWidestChar;
+  };
   auto isBreak = [&](int pos) { return s[pos] == '\r' || s[pos] == '\n'; };
 
   int nLines = 0, pos = 0, yTop = rc.top;
@@ -134,7 +179,34 @@ int CGXDrawingAndFormatting::BreakTextIntoLines(CDC* pDC, LPCTSTR s, int nCount,
     int nWords = 0, nLastWord = nStart;
     CSize size(0, 0);
     bool bTooWide = false;
-    for (;;) {
+    // A line that fits whole is taken at once, up to its last word as the walk below measures it: widths grow
+    // with the text, so no shorter part of it is too wide. A printable ASCII line no wider than its length in
+    // widest characters (with a pixel of rounding each) fits without being measured; its height is the font's.
+    // Long lines of wrapped text go word by word.
+    int nBreak = nStart;
+    bool bAscii = true;
+    for (; nBreak < nCount; nBreak++) {
+      const unsigned char c = static_cast<unsigned char>(s[nBreak]);
+      if (c < 0x20 || c > 0x7E) {
+        if (c == '\r' || c == '\n') break;
+        bAscii = false;
+      }
+    }
+    bool bFits = false;
+    if (!bWordBreak || nBreak - nStart <= kWholeLineBytes) {
+      int nEnd = nBreak;
+      while (nEnd > nStart && s[nEnd - 1] == ' ') nEnd--;
+      const int nLen = (nEnd > nStart ? nEnd : nBreak) - nStart;
+      if (bAscii && tm.tmMaxCharWidth > 0 && nLen * cxWidest() <= nWidth) {
+        size = CSize(0, tm.tmHeight);
+        bFits = true;
+      } else {
+        size = extent(nStart, nLen);
+        bFits = size.cx <= nWidth;
+      }
+      if (bFits) pos = nBreak;
+    }
+    while (!bFits) {
       while (pos < nCount && s[pos] == ' ') pos++;
       const int nWord = pos;
       while (pos < nCount && s[pos] != ' ' && !isBreak(pos)) pos = NextChar(s, pos, nCount);
@@ -229,6 +301,7 @@ void CGXDrawingAndFormatting::DrawLine(CDC* pDC, LPCTSTR pszLine, int nLen, CRec
 
 int CGXDrawingAndFormatting::DrawTextInRect(CDC* pDC, LPCTSTR s, int nCount, CRect rc, UINT nFormat,
                                             LPCRECT lpRectClip) {
+  MetricsScope metrics(this);
   LaidOutText t;
   if (!LayOut(pDC, s, nCount, rc, nFormat, lpRectClip, t)) return 0;
   const int dy = DrawLineHeight(pDC);
@@ -246,14 +319,14 @@ int CGXDrawingAndFormatting::DrawTextInRect(CDC* pDC, LPCTSTR s, int nCount, CRe
 int CGXDrawingAndFormatting::DrawTextEllipsis(CDC* pDC, LPCTSTR s, int nCount, CRect rc, UINT nFormat,
                                               LPCRECT lpRectClip, int nEllipsisMode) {
   if (nEllipsisMode == 0) return DrawTextInRect(pDC, s, nCount, rc, nFormat, lpRectClip);
+  MetricsScope metrics(this);
   LaidOutText t;
   if (!LayOut(pDC, s, nCount, rc, nFormat, lpRectClip, t)) return 0;
   CRect& r = t.rc;
   const CRect& rcClip = t.rcClip;
   const int *starts = t.starts, *lens = t.lens;
   const int nLines = t.nLines;
-  TEXTMETRIC tm{};
-  pDC->GetTextMetrics(&tm);
+  const TEXTMETRIC tm = TextMetrics(pDC);
   const int dy = DrawLineHeight(pDC);
   const int nWidth = r.Width();
   const bool bSingleLine = (nFormat & DT_SINGLELINE) != 0;
@@ -317,6 +390,7 @@ int CGXDrawingAndFormatting::DrawRotatedText(CDC* pDC, LPCTSTR lpszString, int n
 int CGXDrawingAndFormatting::HitTestText(CDC* pDC, LPCTSTR s, int nCount, CRect rc, UINT nFormat, int x, int y) {
   if (!s) return -1;
   if (nCount == -1) nCount = int(strlen(s));
+  MetricsScope metrics(this);
   int starts[nMaxDrawLines], lens[nMaxDrawLines];
   CRect r = rc;
   int nLines = BreakTextIntoLines(pDC, s, nCount, r, nFormat, starts, lens, nMaxDrawLines);
@@ -346,8 +420,7 @@ int CGXDrawingAndFormatting::HitTestText(CDC* pDC, LPCTSTR s, int nCount, CRect 
     xLeft = std::max<int>(xLeft, r.left);
     nOffset = x - xLeft;
   }
-  TEXTMETRIC tm{};
-  pDC->GetTextMetrics(&tm);
+  const TEXTMETRIC tm = TextMetrics(pDC);
   const int nSlack = tm.tmMaxCharWidth / 3;
   if (nOffset < -nSlack || nOffset > cxText + nSlack) return -1;
 

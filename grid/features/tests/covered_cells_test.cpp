@@ -180,6 +180,25 @@ TEST_F(CoveredCells, RemovingRowsCutsAndRemovesBlocks) {
   EXPECT_EQ("1,6-8,7", Block(1, 6));
 }
 
+// A grid painted without blocks asks nothing of its pool; a block covered later shows in the next paint, and the
+// grid line comes back once the last block is gone.
+TEST_F(CoveredCells, BlocksCoveredAfterAPaintShowInTheNext) {
+  const CRect left(grid->CalcRectFromRowCol(2, 2)), right(grid->CalcRectFromRowCol(2, 3));
+  auto lineBetween = [&] {
+    grid->Invalidate();
+    platform::headless::PumpUntilIdle();
+    auto pixel = [&](int x) { return platform::headless::GetWindowPixel(grid->m_hWnd, CPoint(x, left.top + 5)); };
+    const COLORREF inside = pixel(left.left + left.Width() / 2);
+    return pixel(left.right - 1) != inside || pixel(right.left) != inside;
+  };
+  EXPECT_TRUE(lineBetween());
+  ASSERT_TRUE(grid->SetCoveredCellsRowCol(2, 2, 2, 3));
+  EXPECT_FALSE(lineBetween());
+  ASSERT_TRUE(grid->SetCoveredCellsRowCol(2, 2, 2, 2));
+  EXPECT_TRUE(param->GetCoveredCellsList()->IsEmpty());
+  EXPECT_TRUE(lineBetween());
+}
+
 TEST_F(CoveredCells, LoadedAndCopiedParametersFindTheirBlocks) {
   grid->SetCoveredCellsRowCol(2, 2, 3, 4);
   CGXGridParam copy;

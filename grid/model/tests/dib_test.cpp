@@ -102,6 +102,17 @@ TEST(BitmapValues, Parsing) {
   CString unused;
   EXPECT_EQ(pool.ParseBitmapValue(nullptr, unused), nullptr);
 
+  // The quick test before a lookup never turns away a value the parse takes; a derived pool is always asked.
+  for (const auto& c : cases) {
+    CString key;
+    if (pool.ParseBitmapValue(c.value, key)) EXPECT_TRUE(pool.MayBeBitmapValue(c.value)) << c.value;
+  }
+  EXPECT_FALSE(pool.MayBeBitmapValue("12:34:56"));
+  EXPECT_FALSE(pool.MayBeBitmapValue(nullptr));
+  struct OwnPool : CGXDIBPool {
+  } own;
+  EXPECT_TRUE(own.MayBeBitmapValue("12:34:56"));
+
   CString value;
   pool.MakeBitmapValueFromId(5, value);
   EXPECT_EQ(value, "#BMP(5)");

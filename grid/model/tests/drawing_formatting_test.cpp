@@ -1,5 +1,6 @@
 #include "grid/model/drawing_formatting.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,11 @@ TEST_F(DrawingTest, LineBreaking) {
       {"abcdefghijk", tall, wb, {{0, 8}, {8, 3}}},             // a word wider than the cell is cut
       {"x abcdefghijk", tall, wb, {{0, 2}, {2, 8}, {10, 3}}},  // and moves to a line of its own first
       {"  ab", tall, wb, {{0, 4}}},                            // leading spaces count
+      {"ab  ", tall, wb, {{0, 4}}},                            // and trailing ones stay with the line
+      {"ab \r\ncd", tall, wb, {{0, 3}, {5, 2}}},
+      {"ab cd ef", tall, 0, {{0, 8}}},                         // a line that fits whole
+      {"ab cd efgh", tall, 0, {{0, 8}}},                       // one character too many: cut
+      {"\xc3\xa9\xc3\xa9 ab", tall, wb, {{0, 7}}},             // multibyte characters are measured
       {"ab\ncd", tall, 0, {{0, 2}}},                           // without word breaks only the first line
       {"abcdefghijk", tall, 0, {{0, 8}}},
       {"aa bb cc dd ee", CRect(0, 0, 39, 23), wb, {{0, 5}}},  // below 4/3 lines: one line, cut like a word
@@ -74,6 +80,71 @@ TEST_F(DrawingTest, LineBreaking) {
   EXPECT_EQ(Break(many.c_str(), CRect(0, 0, 63, 36), wb).size(), 3u);
   EXPECT_EQ(df->CountTextLines(&dc, many.c_str(), -1, CRect(0, 0, 63, 2000), wb), 32);
   EXPECT_EQ(df->CountTextLines(&dc, "abc", 0, CRect(0, 0, 63, 200), wb), 0);
+}
+
+// With a proportional font a line is taken whole exactly when its measured extent fits the width, whatever its
+// widest characters.
+TEST_F(DrawingTest, ALineIsWholeExactlyWhenItsExtentFits) {
+  platform::UseTestFont(false);
+  Make(200, 40);
+  for (const char* text : {"WWWWWWWW", "M@M@%%&&", "Queue 65", "12:34:56", "iiii llll", "mmm www"}) {
+    const int cx = dc.GetTextExtent(text, int(strlen(text))).cx;
+    for (int width = cx - 12; width <= cx + 12; width++) {
+      const Lines lines = Break(text, CRect(0, 0, width - 1, 20), DT_SINGLELINE);
+      ASSERT_EQ(lines.size(), 1u) << text;
+      EXPECT_EQ(lines[0].second == int(strlen(text)), cx <= width) << text << " in " << width;
+    }
+  }
+}
+
+// Every text drawing takes the metrics of the font the DC has at that time, also when a derived helper changes
+// the font while the text is broken.
+TEST_F(DrawingTest, TextDrawingFollowsTheSelectedFont) {
+  CFont big;
+  big.CreateFont(-32, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+  auto step = [&] {  // the drawing line height of the DC's font
+    TEXTMETRIC tm{};
+    dc.GetTextMetrics(&tm);
+    const int dy = tm.tmHeight + tm.tmExternalLeading;
+    return dy >= 20 ? dy - 1 : dy;
+  };
+  // How far the second of two lines is drawn below the first, from their ink.
+  auto lineDistance = [&](CGXDrawingAndFormatting& helper) {
+    Clear();
+    helper.DrawTextInRect(&dc, "a\nb", -1, CRect(0, 0, 100, 110), DT_WORDBREAK);
+    auto inked = [&](int y) {
+      for (int x = 0; x < width; x++)
+        if (At(x, y) != kWhite) return true;
+      return false;
+    };
+    int y = 0;
+    while (y < height && !inked(y)) y++;
+    const int first = y;
+    while (y < height && inked(y)) y++;
+    while (y < height && !inked(y)) y++;
+    return y - first;
+  };
+  const int smallStep = step();
+  EXPECT_EQ(lineDistance(*df), smallStep);
+  CFont* old = dc.SelectObject(&big);
+  const int largeStep = step();
+  ASSERT_NE(smallStep, largeStep);
+  EXPECT_EQ(lineDistance(*df), largeStep);
+  dc.SelectObject(old);
+  EXPECT_EQ(lineDistance(*df), smallStep);
+
+  struct SwitchingHelper : CGXDrawingAndFormatting {
+    CFont* font = nullptr;
+    int BreakTextIntoLines(CDC* pDC, LPCTSTR s, int n, CRect& rc, UINT f, int* st, int* len, int max) override {
+      const int lines = CGXDrawingAndFormatting::BreakTextIntoLines(pDC, s, n, rc, f, st, len, max);
+      pDC->SelectObject(font);
+      return lines;
+    }
+  } switching;
+  switching.font = &big;
+  EXPECT_EQ(lineDistance(switching), largeStep);
+  dc.SelectObject(old);
+  big.DeleteObject();
 }
 
 TEST_F(DrawingTest, LineBreakingPlacesTheBlockVertically) {

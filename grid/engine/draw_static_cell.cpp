@@ -43,8 +43,10 @@ void CGXDrawingAndFormatting::DrawStaticCell(CGXControl* pControl, CDC* pDC, CRe
   HFONT oldFont = pControl->SelectStyleFont(pDC, style, pStandardStyle);
   const bool blackWhite =
       grid->m_bPrintInProgress && param && param->GetProperties() && param->GetProperties()->m_bBlackWhite;
-  const COLORREF oldText = ::SetTextColor(hdc, blackWhite ? RGB(0, 0, 0) : style.GetTextColor());
-  const COLORREF oldBk = ::SetBkColor(hdc, blackWhite ? RGB(255, 255, 255) : style.GetInterior().GetColor());
+  const COLORREF textColour = blackWhite ? RGB(0, 0, 0) : style.GetTextColor();
+  const COLORREF bkColour = blackWhite ? RGB(255, 255, 255) : style.GetInterior().GetColor();
+  const COLORREF oldText = ::SetTextColor(hdc, textColour);
+  const COLORREF oldBk = ::SetBkColor(hdc, bkColour);
   const int oldMode = ::SetBkMode(hdc, TRANSPARENT);
 
   UINT format = style.GetHorizontalAlignment() | style.GetVerticalAlignment() | DT_NOPREFIX |
@@ -70,9 +72,10 @@ void CGXDrawingAndFormatting::DrawStaticCell(CGXControl* pControl, CDC* pDC, CRe
   }
 
   if (rtl) ::SetTextAlign(hdc, oldAlign);
-  ::SetBkMode(hdc, oldMode);
-  ::SetBkColor(hdc, oldBk);
-  ::SetTextColor(hdc, oldText);
+  // What the DC had before is put back; a setting that was already in place needs no call.
+  if (oldMode != TRANSPARENT) ::SetBkMode(hdc, oldMode);
+  if (oldBk != bkColour) ::SetBkColor(hdc, oldBk);
+  if (oldText != textColour) ::SetTextColor(hdc, oldText);
   pControl->CGXControl::Draw(pDC, rect, nRow, nCol, style, pStandardStyle);
   if (oldFont) ::SelectObject(hdc, oldFont);
 }

@@ -424,7 +424,10 @@ void CGXGridCore::ComposeCellOfBlock(DrawStruct& ds, ROWCOL i, ROWCOL j) {
       }
     }
   }
-  if (ds.invertSelection && m_pParam && m_pParam->GetRangeList()->IsCellInList(row, col)) f |= kSelected;
+  if (ds.invertSelection && m_pParam) {
+    const CGXRangeList* selection = m_pParam->GetRangeList();
+    if (!selection->IsEmpty() && selection->IsCellInList(row, col)) f |= kSelected;
+  }
 }
 
 void CGXGridCore::DrawRowBackgroundRuns(DrawStruct& ds, ROWCOL i) {
@@ -502,8 +505,8 @@ static void DrawLineRuns(CGXGridCore* grid, CGXGridCore::DrawStruct& ds, ROWCOL 
   const bool frozen = bRow ? ds.rows[index] > ds.headerRows && ds.rows[index] == ds.frozenRows
                            : ds.cols[index] > ds.headerCols && ds.cols[index] == ds.frozenCols;
   const WORD lineBit = bRow ? kHorzLine : kVertLine, frozenBit = bRow ? kFrozenRow : kFrozenCol;
-  CGXPen frozenPen = linePen;
-  if (frozen) frozenPen.SetColor(frozenColour);
+  CGXPen frozenPen;
+  if (frozen) frozenPen = linePen, frozenPen.SetColor(frozenColour);
   for (int pass = 0; pass < 2; ++pass) {
     const int side = bRow ? (pass ? gxBorderBottom : gxBorderTop) : (pass ? gxBorderRight : gxBorderLeft);
     const WORD borderBit = bRow ? (pass ? kBottom : kTop) : (pass ? kRight : kLeft);
@@ -570,8 +573,7 @@ static void DrawLineRuns(CGXGridCore* grid, CGXGridCore::DrawStruct& ds, ROWCOL 
 void CGXGridCore::DrawRowGridLinesOfBlock(DrawStruct& ds, ROWCOL i) {
   if (ds.heights[i] <= 0) return;
   CGXProperties* prop = m_pParam ? m_pParam->GetProperties() : nullptr;
-  CGXPen pen;
-  pen.SetStyle(PS_SOLID).SetWidth(1).SetColor(prop ? prop->GetColor(0) : 0);
+  const CGXPen pen(PS_SOLID, 1, prop ? prop->GetColor(0) : 0);
   DrawLineRuns(this, ds, i, true, ds.gridLinesRightBottom, pen, prop ? prop->GetColor(1) : 0,
                prop && prop->m_bHorizontalLines);
 }
@@ -579,8 +581,7 @@ void CGXGridCore::DrawRowGridLinesOfBlock(DrawStruct& ds, ROWCOL i) {
 void CGXGridCore::DrawColGridLinesOfBlock(DrawStruct& ds, ROWCOL j) {
   if (ds.widths[j] <= 0) return;
   CGXProperties* prop = m_pParam ? m_pParam->GetProperties() : nullptr;
-  CGXPen pen;
-  pen.SetStyle(PS_SOLID).SetWidth(1).SetColor(prop ? prop->GetColor(0) : 0);
+  const CGXPen pen(PS_SOLID, 1, prop ? prop->GetColor(0) : 0);
   DrawLineRuns(this, ds, j, false, ds.gridLinesRightBottom, pen, prop ? prop->GetColor(1) : 0,
                prop && prop->m_bVerticalLines);
 }

@@ -74,9 +74,10 @@ RECT CGXGridCore::SubtractBorders(const RECT& rect, const CGXStyle& style, BOOL 
   if (style.GetIncludeDraw3dFrame() && style.GetDraw3dFrame() != 0) r.left++, r.top++, r.right--, r.bottom--;
   bool lines[4];
   GridLineSides(m_pParam, lines);
+  const bool borders = style.GetIncludeBorders() != FALSE;  // most cells have none: no side to ask then
   // Sides 0-3: left, right, top, bottom.
   auto width = [&](int side) {
-    if (style.GetIncludeBorders(side)) {
+    if (borders && style.GetIncludeBorders(side)) {
       const CGXPen& pen = style.GetBorders(side);
       return pen.GetStyle() != PS_NULL ? std::max(1, pen.GetWidth()) : 0;
     }

@@ -160,7 +160,9 @@ int CGXDrawingAndFormatting::BreakTextIntoLines(CDC* pDC, LPCTSTR s, int nCount,
   const bool bWordBreak = (nFormat & DT_WORDBREAK) != 0;
 
   int nBudget = 0;
-  if (dyHeight > 0 && rc.bottom - dyHeight / 3 - rc.top > dyHeight) nBudget = std::max(0, rc.Height() / dyHeight);
+  // Only word breaking spends the budget: without it one line is made.
+  if (bWordBreak && dyHeight > 0 && rc.bottom - dyHeight / 3 - rc.top > dyHeight)
+    nBudget = std::max(0, rc.Height() / dyHeight);
   if (!s) return 0;
   if (nCount == -1) nCount = int(strlen(s));
   if (nCount < 1 || nMaxLines < 1) return 0;

@@ -232,6 +232,11 @@ std::string ValidUtf8(const char* text, size_t len) {
   std::string s(text, len);
   // An ASCII prefix (NUL aside, which validation refuses) needs no checking.
   size_t pos = 0;
+  constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+  for (uint64_t w; pos + 8 <= len; pos += 8) {
+    memcpy(&w, text + pos, 8);
+    if ((w | (w - kOnes)) & kHighs) break;  // a byte with its high bit set, or a NUL
+  }
   while (pos < len && static_cast<unsigned char>(text[pos]) - 1u < 0x7Fu) pos++;
   if (pos == len) return s;
   const char* end = nullptr;
@@ -469,7 +474,8 @@ static std::shared_ptr<FontFace> Resolve(const LOGFONT& lf, int device_height) {
   return f;
 }
 
-FontFace* KnownFace(const DC* dc) {
+// The DC's face as last resolved when the font and mode are unchanged and unscaled, else null; reads only the DC.
+static inline FontFace* KnownFace(const DC* dc) {
   const Font* font = dc->st.font;
   if (!dc->face || dc->face_font != font || dc->st.map_mode != MM_TEXT) return nullptr;
   return dc->face_serial == font->serial && dc->face_test == g_test_font.load(std::memory_order_relaxed) ? dc->face

@@ -70,8 +70,6 @@ private:
 // for callers that hold it.
 FontFace* FaceOf(DC* dc);
 FontFace* LockedFaceOf(DC* dc);
-// The DC's face as last resolved when the font and mode are unchanged and unscaled, else null; reads only the DC.
-FontFace* KnownFace(const DC* dc);
 // Text made valid UTF-8 (invalid bytes become U+FFFD).
 std::string ValidUtf8(const char* text, size_t len);
 

@@ -266,6 +266,12 @@ BOOL GetTextExtentPoint32(HDC hdc, LPCSTR text, int len, LPSIZE size) {
   if (!dc || !size || len < 0 || (len > 0 && !text)) return FALSE;
   std::lock_guard<std::recursive_mutex> g(FontLock());
   FontFace* f = LockedFaceOf(dc);
+  if (dc->st.map_mode == MM_TEXT && dc->st.char_extra == 0) {
+    // Device units and no extra spacing: the shaped line's width as it is.
+    size->cx = len > 0 ? f->Shape(ValidUtf8(text, size_t(len))).width : 0;
+    size->cy = f->tm.tmHeight;
+    return TRUE;
+  }
   Run run;
   if (len > 0) run.text = ValidUtf8(text, size_t(len));
   run.extra = CharExtraPx(dc);

@@ -69,6 +69,17 @@ TEST_F(TextTest, TestFontMetricsAndExtentsAreExact) {
   EXPECT_STREQ(face, "MS Sans Serif");
 }
 
+TEST_F(TextTest, InvalidBytesAndNulsMeasureAsOneCharacterEach) {
+  // Each stands for one replacement character, wherever it sits among plain ASCII.
+  const std::string cases[] = {std::string("abc\0efghijkl", 12), "abcdefghi\xc3", "ab\xff",
+                               "abcdefghijklmnop\x80q", std::string("\0", 1)};
+  for (const std::string& text : cases) {
+    SIZE s{};
+    ASSERT_TRUE(GetTextExtentPoint32(hdc, text.data(), int(text.size()), &s));
+    EXPECT_EQ(s.cx, 8 * int(text.size())) << text.size() << " bytes";
+  }
+}
+
 TEST_F(TextTest, MetricsAndTextFollowEveryChangeOfFontAndMode) {
   // A DC keeps the face it resolved last; each change of font, saved state, scale or font mode shows at once.
   auto tm = [&] {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "grid/engine/composed_style_map.h"
 #include "grid/engine/grid_feature_imps.h"
 #include "grid/model/range.h"
 #include "grid/model/store_feature_imps.h"
@@ -948,9 +949,7 @@ private:
   HFONT m_hLastStyleFont = nullptr;
   ULONGLONG m_nLastStyleFontKey = 0;
   int m_nLastStyleFontZoom = 0;
-  // Keyed by row << 32 | col; emptied entries wait in the spare list for the next styles.
-  std::unordered_map<ULONGLONG, CGXStyle*> m_styleCache;
-  std::vector<std::unordered_map<ULONGLONG, CGXStyle*>::node_type> m_spareStyleNodes;
+  CGXComposedStyleMap m_styleCache;
   void DropAllCachedStyles();
   std::vector<CGXStyle*> m_sparePool;
   CDC* m_pGridDC = nullptr;

@@ -34,42 +34,25 @@ void CGXGridCore::RecycleStyle(CGXStyle* pStyle) {
   }
 }
 
-namespace {
-ULONGLONG StyleKey(ROWCOL nRow, ROWCOL nCol) { return (ULONGLONG)nRow << 32 | nCol; }
-}  // namespace
-
 const CGXStyle& CGXGridCore::GetCellStyle(ROWCOL nRow, ROWCOL nCol) {
-  const ULONGLONG key = StyleKey(nRow, nCol);
-  auto it = m_styleCache.find(key);
-  if (it != m_styleCache.end()) return *it->second;
+  const ULONGLONG key = CGXComposedStyleMap::Key(nRow, nCol);
+  if (CGXStyle* cached = m_styleCache.Find(key)) return *cached;
   CGXStyle* style = CreateStyle();
   ComposeStyleRowCol(nRow, nCol, style, TRUE);
   if (IsReadOnly()) style->SetReadOnly(TRUE);
-  if (m_spareStyleNodes.empty()) {
-    m_styleCache[key] = style;
-    return *style;
-  }
-  auto node = std::move(m_spareStyleNodes.back());
-  m_spareStyleNodes.pop_back();
-  node.key() = key;
-  node.mapped() = style;
-  auto result = m_styleCache.insert(std::move(node));
-  if (!result.inserted) {
-    result.position->second = style;
-    m_spareStyleNodes.push_back(std::move(result.node));
+  // A composition that asked for the same cell's style already stored one; callers may hold it, so it stays.
+  if (CGXStyle* earlier = m_styleCache.Insert(key, style)) {
+    m_styleCache.Insert(key, earlier);
+    RecycleStyle(style);
+    return *earlier;
   }
   return *style;
 }
 
-// Every composed style goes back to the pool, and the map's entries are kept for the next ones (a paint composes
-// one for each cell it shows).
+// Every composed style goes back to the pool; the map keeps its slots for the next ones (a paint composes one for
+// each cell it shows).
 void CGXGridCore::DropAllCachedStyles() {
-  constexpr size_t kSpareNodesLimit = 8192;
-  for (auto it = m_styleCache.begin(); it != m_styleCache.end();) {
-    RecycleStyle(it->second);
-    if (m_spareStyleNodes.size() < kSpareNodesLimit) m_spareStyleNodes.push_back(m_styleCache.extract(it++));
-    else it = m_styleCache.erase(it);
-  }
+  m_styleCache.RemoveAll([this](CGXStyle* style) { RecycleStyle(style); });
 }
 
 void CGXGridCore::DropCachedStyles(ROWCOL nRow, ROWCOL nCol, int nType) {
@@ -78,10 +61,7 @@ void CGXGridCore::DropCachedStyles(ROWCOL nRow, ROWCOL nCol, int nType) {
     DropAllCachedStyles();
     return;
   }
-  auto it = m_styleCache.find(StyleKey(nRow, nCol));
-  if (it == m_styleCache.end()) return;
-  RecycleStyle(it->second);
-  m_styleCache.erase(it);
+  if (CGXStyle* style = m_styleCache.Remove(CGXComposedStyleMap::Key(nRow, nCol))) RecycleStyle(style);
 }
 
 // ---- GDI objects ----------------------------------------------------------------------------------------------

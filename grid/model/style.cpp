@@ -83,10 +83,20 @@ void* CGXStyle::operator new(std::size_t n) { return StyleBlocks::Allocate(n); }
 
 void CGXStyle::operator delete(void* p, std::size_t n) { StyleBlocks::Free(p, n); }
 
-CGXStyle::CGXStyle() : m_nControlId(nEditControlId) {
-  m_interior.m_dw[0] = m_interior.m_dw[1] = m_interior.m_dw[2] = 0;
-  m_interior.SetBkColor(RGB(255, 255, 255));
+namespace {
+// The interior of a new style: every word zero but the white back colour (built once; styles copy its words).
+const CGXBrush& NewStyleInterior() {
+  static const CGXBrush interior = [] {
+    CGXBrush b;
+    b.m_dw[0] = b.m_dw[1] = b.m_dw[2] = 0;
+    b.SetBkColor(RGB(255, 255, 255));
+    return b;
+  }();
+  return interior;
 }
+}  // namespace
+
+CGXStyle::CGXStyle() : m_interior(NewStyleInterior()), m_nControlId(nEditControlId) {}
 
 CGXStyle::CGXStyle(const CGXStyle& s) : CGXStyle() { CopyParts(s); }
 

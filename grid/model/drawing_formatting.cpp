@@ -61,18 +61,19 @@ private:
   const bool m_on;
 };
 
-TEXTMETRIC TextMetrics(CDC* pDC) {
+// The answer lives in the memo until the next call on this thread: copy it to keep it across another call.
+const TEXTMETRIC& TextMetrics(CDC* pDC) {
   MetricsMemo& m = t_metrics;
   const HDC hdc = pDC->m_hAttribDC ? pDC->m_hAttribDC : pDC->GetSafeHdc();
   if (m.valid && m.dc == pDC && m.hdc == hdc) return m.tm;
-  TEXTMETRIC tm{};
-  pDC->GetTextMetrics(&tm);
-  if (m.depth) m.tm = tm, m.dc = pDC, m.hdc = hdc, m.valid = true;
-  return tm;
+  m.tm = TEXTMETRIC{};
+  pDC->GetTextMetrics(&m.tm);
+  m.dc = pDC, m.hdc = hdc, m.valid = m.depth > 0;
+  return m.tm;
 }
 
 int LineHeight(CDC* pDC) {
-  const TEXTMETRIC tm = TextMetrics(pDC);
+  const TEXTMETRIC& tm = TextMetrics(pDC);
   return tm.tmHeight + tm.tmExternalLeading;
 }
 
@@ -154,7 +155,7 @@ int CGXDrawingAndFormatting::DrawLineHeight(CDC* pDC) {
 
 int CGXDrawingAndFormatting::BreakTextIntoLines(CDC* pDC, LPCTSTR s, int nCount, CRect& rc, UINT nFormat,
                                                 int* pLineStart, int* pLineLen, int nMaxLines) {
-  const TEXTMETRIC tm = TextMetrics(pDC);
+  const TEXTMETRIC& tm = TextMetrics(pDC);  // nothing below asks for metrics again
   const int dyHeight = tm.tmHeight + tm.tmExternalLeading;
   const int nWidth = rc.right - rc.left + 1;
   const bool bWordBreak = (nFormat & DT_WORDBREAK) != 0;

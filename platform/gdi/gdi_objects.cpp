@@ -416,8 +416,9 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
   DC* dc = LookupDC(hdc);
   Object* o = Lookup(h);
   if (!dc || !o) return nullptr;
-  // DeleteObject reads every DC's selections under the table lock.
+  // DeleteObject reads every DC's selections under the table lock; selecting what is already selected changes none.
   auto select = [](auto*& slot, Object* v) {
+    if (slot == v) return v;
     std::lock_guard<std::recursive_mutex> g(Lock());
     return static_cast<Object*>(std::exchange(slot, static_cast<std::remove_reference_t<decltype(slot)>>(v)));
   };

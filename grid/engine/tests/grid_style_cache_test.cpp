@@ -2,6 +2,7 @@
 // (a cell's font, colour or value, the standard style's font) shows in the next paint's pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "grid/engine/grid_wnd.h"
@@ -13,17 +14,24 @@
 
 namespace {
 
+// A grid window of rows x 4 cells on the shipped layout; null when it could not be made.
+CGXGridParam* CreateLayoutGrid(CGXGridWnd& grid, CWnd& parent, ROWCOL nRows) {
+  CGXGridParam* param = GxLoadLayoutResource("GRID_LAYOUT");
+  if (!param) return nullptr;
+  grid.AttachParam(param, TRUE);
+  param->GetData()->StoreRowCount(nRows);
+  param->GetData()->StoreColCount(4);
+  if (!grid.Create(WS_VISIBLE, CRect(0, 0, 300, 200), &parent, 100)) return nullptr;
+  grid.Initialize();
+  return param;
+}
+
 class GridStyleCache : public GridWindowFixture {
 protected:
   void SetUp() override {
     GridWindowFixture::SetUp();
-    CGXGridParam* param = GxLoadLayoutResource("GRID_LAYOUT");
+    CGXGridParam* param = CreateLayoutGrid(grid, parent, 8);
     ASSERT_NE(param, nullptr);
-    grid.AttachParam(param, TRUE);
-    param->GetData()->StoreRowCount(8);
-    param->GetData()->StoreColCount(4);
-    ASSERT_TRUE(grid.Create(WS_VISIBLE, CRect(0, 0, 300, 200), &parent, 100));
-    grid.Initialize();
     param->m_ColWidths.RemoveAll();
     grid.StoreDefaultColWidth(60);
     CGXStylesMap* map = param->GetStylesMap();
@@ -88,6 +96,36 @@ TEST_F(GridStyleCache, ChangesBetweenPaintsShowInTheNextPaint) {
   grid.SetValueRange(CGXRange(2, 2), "");
   Paint();
   EXPECT_FALSE(Has(CellPixels(2, 2), RGB(255, 0, 0)));
+}
+
+// A composition hook that asks for the same cell's style: the style stored first stays (callers may hold it), the
+// second goes back to the pool, none is lost (the leak check of the debug build sees one that is).
+class CReentrantGrid : public CGXGridWnd {
+public:
+  void ComposeStyleRowCol(ROWCOL nRow, ROWCOL nCol, CGXStyle* pStyle, BOOL bWithStandard) override {
+    if (!inner) {
+      inner = true;
+      first = &GetCellStyle(nRow, nCol);
+      inner = false;
+    }
+    CGXGridWnd::ComposeStyleRowCol(nRow, nCol, pStyle, bWithStandard);
+  }
+  bool inner = false;
+  const CGXStyle* first = nullptr;
+};
+
+TEST_F(GridWindowFixture, AReentrantCompositionKeepsTheStyleStoredFirst) {
+  CReentrantGrid grid;
+  ASSERT_NE(CreateLayoutGrid(grid, parent, 3), nullptr);
+  grid.SetValueRange(CGXRange(2, 2), "v");
+  grid.FreeObjectCache();
+  const size_t pooled = grid.SparePoolSize();
+  const CGXStyle& style = grid.GetCellStyle(2, 2);
+  EXPECT_EQ(&style, grid.first);
+  EXPECT_EQ(&grid.GetCellStyle(2, 2), &style);
+  EXPECT_EQ(style.GetValue(), CString("v"));
+  EXPECT_EQ(grid.SparePoolSize(), std::max<size_t>(pooled, 2) - 1);
+  grid.DestroyWindow();
 }
 
 }  // namespace

@@ -75,6 +75,19 @@ protected:
       for (int x = 0; x < rc.right; x++) v.push_back(Pixel(x, y));
     return v;
   }
+  // Painting through memory gives the pixels of direct painting, for the whole window and for a part of it;
+  // returns them, with double buffering left on.
+  std::vector<COLORREF> ExpectMemoryPaintLikeDirect(const CRect& part) {
+    Paint();
+    const auto direct = AllPixels();
+    EXPECT_FALSE(grid.SetDoubleBufferedDrawing(TRUE));
+    Paint();
+    EXPECT_EQ(AllPixels(), direct);
+    grid.InvalidateRect(part);
+    platform::headless::PumpUntilIdle();
+    EXPECT_EQ(AllPixels(), direct);
+    return direct;
+  }
   CGXGridParam* param = nullptr;
   CDrawGrid grid;
 };
@@ -192,16 +205,8 @@ TEST_F(GridDraw, MemoryBitmapGivesThePixelsOfDirectPainting) {
   grid.SetStyleRange(CGXRange(4, 1, 4, 5), &CGXStyle().SetInterior(CGXBrush(BS_HATCHED, RGB(0, 0, 255), 0)));
   param->GetRangeList()->AddTail(new CGXRange(2, 2, 3, 3));
   grid.StoreCurrentCell(2, 2);
-  Paint();
-  const auto direct = AllPixels();
-  EXPECT_FALSE(grid.SetDoubleBufferedDrawing(TRUE));
-  Paint();
-  EXPECT_EQ(AllPixels(), direct);
-
-  // A part whose corner is not on the pattern's grid: the hatches still line up with the rest of the window.
-  grid.InvalidateRect(CRect(13, 7, 251, 190));
-  platform::headless::PumpUntilIdle();
-  EXPECT_EQ(AllPixels(), direct);
+  // The part's corner is not on the pattern's grid: the hatches still line up with the rest of the window.
+  const auto direct = ExpectMemoryPaintLikeDirect(CRect(13, 7, 251, 190));
 
   // A clip box at negative coordinates (the DC's origin moved into the window): the same pixels both ways, and
   // the part of the window outside the grid area keeps what it had.
@@ -219,6 +224,20 @@ TEST_F(GridDraw, MemoryBitmapGivesThePixelsOfDirectPainting) {
   const auto shifted = paintShifted(FALSE);
   EXPECT_EQ(shifted[5 * 380 + 5], RGB(255, 0, 255));
   EXPECT_EQ(paintShifted(TRUE), shifted);
+}
+
+// Through memory a tall window is painted in bands of a few rows (about 170 pixels at this width): hidden rows and
+// rows taller than a band or as tall as one where the bands meet give the pixels of direct painting.
+TEST_F(GridDraw, MemoryBandsGiveThePixelsOfDirectPainting) {
+  parent.MoveWindow(0, 0, 800, 800);
+  grid.MoveWindow(0, 0, 780, 760);
+  grid.SetValueRange(CGXRange(1, 1, 45, 12), "17");
+  for (ROWCOL r : {4u, 5u, 9u, 13u, 14u}) grid.hiddenRows.insert(r);
+  grid.SetRowHeight(7, 7, 200);
+  grid.SetRowHeight(11, 11, 12);
+  grid.SetRowHeight(20, 22, 90);
+  // The part starts and ends inside rows, below the tall one.
+  ExpectMemoryPaintLikeDirect(CRect(3, 171, 611, 733));
 }
 
 TEST_F(GridDraw, DashedOnePixelBorderWithAndWithoutInterior) {

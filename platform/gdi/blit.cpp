@@ -6,6 +6,9 @@
 #include <cstring>
 #include <utility>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_internal.h"
@@ -127,6 +130,31 @@ struct RowSpan {
   int y, x0, x1;
 };
 
+// A copy this large from another surface (a band drawn in memory going to a window) writes past the caches: the
+// destination's old pixels are never read, and the rows do not push out what the next drawing needs.
+constexpr size_t kStreamingCopyBytes = 256 * 1024;
+
+// n pixels from s to d, which do not overlap, written with streaming stores (the caller fences).
+void StreamPixels(uint32_t* d, const uint32_t* s, int n) {
+#if defined(__SSE2__)
+  int i = 0;
+  for (; i < n && (reinterpret_cast<uintptr_t>(d + i) & 15); i++) d[i] = s[i];
+  for (; i + 16 <= n; i += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 4));
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 8));
+    const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 12));
+    _mm_stream_si128(reinterpret_cast<__m128i*>(d + i), a);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(d + i + 4), b);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(d + i + 8), c);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(d + i + 12), e);
+  }
+  for (; i < n; i++) d[i] = s[i];
+#else
+  memcpy(d, s, size_t(n) * 4);
+#endif
+}
+
 // The destination pixels of the transfer, as spans of the clip rectangles cut to the destination rectangle and
 // to where the source has pixels (unstretched transfers only; stretched ones test each pixel).
 std::vector<RowSpan> Spans(cairo_region_t* clip, const Mapping& m, const SourceView& s, bool cut_to_source) {
@@ -167,6 +195,22 @@ void DirectTransfer(DC* dst, const PixelView& v, const Mapping& m, const SourceV
         if (a.y != b.y) return down ? a.y > b.y : a.y < b.y;
         return backwards ? a.x0 > b.x0 : a.x0 < b.x0;
       });
+    }
+    size_t bytes = 0;
+    if (op == SourceOp::kCopy && s.data != v.data)
+      for (const RowSpan& sp : spans) bytes += size_t(sp.x1 - sp.x0) * 4;
+    if (bytes >= kStreamingCopyBytes) {
+      for (const RowSpan& sp : spans) {
+        uint32_t* d = v.Row(sp.y) + sp.x0;
+        const uint32_t* from = s.data + size_t(sp.y - shift_y) * s.stride + (sp.x0 - shift_x);
+        const int n = sp.x1 - sp.x0;
+        if (d + n <= from || from + n <= d) StreamPixels(d, from, n);
+        else memmove(d, from, size_t(n) * 4);
+      }
+#if defined(__SSE2__)
+      _mm_sfence();
+#endif
+      return;
     }
     for (const RowSpan& sp : spans)
       span(v.Row(sp.y) + sp.x0, s.data + size_t(sp.y - shift_y) * s.stride + (sp.x0 - shift_x), sp.x1 - sp.x0,

@@ -115,6 +115,49 @@ TEST_F(SurfaceTest, QuickTransfersGiveTheGeneralPixels) {
   DeleteObject(oval);
 }
 
+// Copies large enough to stream past the caches (a band drawn in memory going to a window): odd offsets, a clip of
+// many rectangles, parts outside the source, and a copy within one surface that must still read before it writes.
+TEST_F(SurfaceTest, LargeCopiesGiveTheGeneralPixels) {
+  Make(640, 360, nullptr);
+  Mem src(hdc, 600, 330, 32);
+  Noise(platform::GetDCSurface(src.dc), 11);
+  HRGN clip = CreateRectRgn(3, 5, 630, 350);
+  HRGN hole = CreateRectRgn(101, 40, 263, 201);
+  HRGN oval = CreateEllipticRgn(300, 20, 620, 340);
+  CombineRgn(clip, clip, hole, RGN_DIFF);
+  CombineRgn(clip, clip, oval, RGN_XOR);
+  SelectObject(hdc, GetStockObject(WHITE_BRUSH));
+  struct Copy {
+    const char* what;
+    HDC from;
+    int x, y, w, h, xs, ys;
+  };
+  const Copy copies[] = {
+      {"whole", src.dc, 0, 0, 600, 330, 0, 0},
+      {"odd offsets", src.dc, 7, 3, 590, 320, 5, 1},
+      {"partly outside the source", src.dc, 1, 9, 630, 350, 13, 2},
+      {"within one surface", hdc, 9, 11, 600, 320, 2, 1},
+  };
+  for (bool clipped : {false, true}) {
+    SelectClipRgn(hdc, clipped ? clip : nullptr);
+    for (const Copy& c : copies) {
+      auto run = [&](DWORD rop) {
+        Noise(surface, 5);
+        BitBlt(hdc, c.x, c.y, c.w, c.h, c.from, c.xs, c.ys, rop);
+        return Pixels(surface);
+      };
+      const std::vector<uint32_t> quick = run(SRCCOPY), general = run(GeneralOf(SRCCOPY));
+      Noise(surface, 5);
+      ASSERT_NE(quick, Pixels(surface)) << c.what;
+      EXPECT_EQ(quick, general) << c.what << (clipped ? " clipped" : "");
+    }
+  }
+  SelectClipRgn(hdc, nullptr);
+  DeleteObject(clip);
+  DeleteObject(hole);
+  DeleteObject(oval);
+}
+
 TEST_F(SurfaceTest, OverlappingTransfersOnOneSurfaceGiveTheGeneralPixels) {
   Make(64, 48, nullptr);
   const Shift shifts[] = {{0, 9}, {0, -9}, {9, 0}, {-9, 0}, {7, 5}, {-7, 5}, {7, -5}, {-7, -5}, {1, 0}, {0, 1}};

@@ -91,10 +91,7 @@ protected:
     grid.DestroyWindow();
     GridWindowFixture::TearDown();
   }
-  void Paint() {
-    grid.Invalidate();
-    platform::headless::PumpUntilIdle();
-  }
+  void Paint() { Repaint(grid); }
   COLORREF Pixel(int x, int y) { return platform::headless::GetWindowPixel(grid.m_hWnd, CPoint(x, y)); }
   CRect Cell(ROWCOL r, ROWCOL c) { return CRect(grid.CalcRectFromRowCol(r, c)); }
   int Count(const CRect& r, COLORREF c) {

@@ -62,8 +62,7 @@ protected:
   }
   void Paint() {
     grid.FreeObjectCache();
-    grid.Invalidate();
-    platform::headless::PumpUntilIdle();
+    Repaint(grid);
   }
   COLORREF Pixel(int x, int y) { return platform::headless::GetWindowPixel(grid.m_hWnd, CPoint(x, y)); }
   CRect Cell(ROWCOL r, ROWCOL c) { return CRect(grid.CalcRectFromRowCol(r, c)); }

@@ -44,10 +44,7 @@ protected:
     grid.DestroyWindow();
     GridWindowFixture::TearDown();
   }
-  void Paint() {
-    grid.Invalidate();
-    platform::headless::PumpUntilIdle();
-  }
+  void Paint() { Repaint(grid); }
   // The cell's pixels, row by row from its top left corner.
   std::vector<COLORREF> CellPixels(ROWCOL row, ROWCOL col) {
     CRect rc(grid.CalcRectFromRowCol(row, col));

@@ -18,6 +18,11 @@ protected:
                                 nullptr));
   }
   void TearDown() override { parent.DestroyWindow(); }
+  // Invalidates a window and lets the headless loop paint it.
+  static void Repaint(CWnd& wnd) {
+    wnd.Invalidate();
+    platform::headless::PumpUntilIdle();
+  }
   CWnd parent;
 };
 

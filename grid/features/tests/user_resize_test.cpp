@@ -58,8 +58,7 @@ protected:
   }
   void Paint() {
     grid->FreeObjectCache();
-    grid->Invalidate();
-    platform::headless::PumpUntilIdle();
+    Repaint(*grid);
   }
   CRect Cell(ROWCOL r, ROWCOL c) { return CRect(grid->CalcRectFromRowCol(r, c)); }
   COLORREF Pixel(int x, int y) { return platform::headless::GetWindowPixel(grid->m_hWnd, CPoint(x, y)); }

@@ -57,6 +57,22 @@ struct Mem {
   }
 };
 
+// A clip of several rectangles: a frame with a hole, combined with an ellipse (RGN_OR beside it, RGN_XOR across).
+struct FrameClip {
+  HRGN rgn;
+  FrameClip(RECT frame, RECT hole, RECT oval, int mode) {
+    rgn = CreateRectRgnIndirect(&frame);
+    HRGN h = CreateRectRgnIndirect(&hole), o = CreateEllipticRgnIndirect(&oval);
+    CombineRgn(rgn, rgn, h, RGN_DIFF);
+    CombineRgn(rgn, rgn, o, mode);
+    DeleteObject(h);
+    DeleteObject(o);
+  }
+  ~FrameClip() { DeleteObject(rgn); }
+  FrameClip(const FrameClip&) = delete;
+  FrameClip& operator=(const FrameClip&) = delete;
+};
+
 // The same operation done by the general way: the pattern half of the code with a white brush, so that the pattern
 // takes no part but no quick way applies.
 DWORD GeneralOf(DWORD rop) { return ((rop >> 16) & 0xF0) << 16; }
@@ -87,15 +103,10 @@ TEST_F(SurfaceTest, QuickTransfersGiveTheGeneralPixels) {
       {"mirrored up and stretched", 3, 50, 25, -41, 0, 0, 20, 30},
       {"mirrored through the source", 4, 4, 20, 20, 30, 30, -20, -20},
   };
-  // A clip of several rectangles: a frame with a hole and an ellipse beside it.
-  HRGN clip = CreateRectRgn(2, 2, 50, 50);
-  HRGN hole = CreateRectRgn(12, 14, 30, 33);
-  HRGN oval = CreateEllipticRgn(35, 20, 63, 62);
-  CombineRgn(clip, clip, hole, RGN_DIFF);
-  CombineRgn(clip, clip, oval, RGN_OR);
+  const FrameClip clip({2, 2, 50, 50}, {12, 14, 30, 33}, {35, 20, 63, 62}, RGN_OR);
   SelectObject(hdc, GetStockObject(WHITE_BRUSH));
   for (bool clipped : {false, true}) {
-    SelectClipRgn(hdc, clipped ? clip : nullptr);
+    SelectClipRgn(hdc, clipped ? clip.rgn : nullptr);
     for (const Geometry& g : geometries)
       for (DWORD rop : rops) {
         auto run = [&](DWORD r) {
@@ -110,9 +121,6 @@ TEST_F(SurfaceTest, QuickTransfersGiveTheGeneralPixels) {
       }
   }
   SelectClipRgn(hdc, nullptr);
-  DeleteObject(clip);
-  DeleteObject(hole);
-  DeleteObject(oval);
 }
 
 // Copies large enough to stream past the caches (a band drawn in memory going to a window): odd offsets, a clip of
@@ -121,11 +129,7 @@ TEST_F(SurfaceTest, LargeCopiesGiveTheGeneralPixels) {
   Make(640, 360, nullptr);
   Mem src(hdc, 600, 330, 32);
   Noise(platform::GetDCSurface(src.dc), 11);
-  HRGN clip = CreateRectRgn(3, 5, 630, 350);
-  HRGN hole = CreateRectRgn(101, 40, 263, 201);
-  HRGN oval = CreateEllipticRgn(300, 20, 620, 340);
-  CombineRgn(clip, clip, hole, RGN_DIFF);
-  CombineRgn(clip, clip, oval, RGN_XOR);
+  const FrameClip clip({3, 5, 630, 350}, {101, 40, 263, 201}, {300, 20, 620, 340}, RGN_XOR);
   SelectObject(hdc, GetStockObject(WHITE_BRUSH));
   struct Copy {
     const char* what;
@@ -139,7 +143,7 @@ TEST_F(SurfaceTest, LargeCopiesGiveTheGeneralPixels) {
       {"within one surface", hdc, 9, 11, 600, 320, 2, 1},
   };
   for (bool clipped : {false, true}) {
-    SelectClipRgn(hdc, clipped ? clip : nullptr);
+    SelectClipRgn(hdc, clipped ? clip.rgn : nullptr);
     for (const Copy& c : copies) {
       auto run = [&](DWORD rop) {
         Noise(surface, 5);
@@ -153,9 +157,6 @@ TEST_F(SurfaceTest, LargeCopiesGiveTheGeneralPixels) {
     }
   }
   SelectClipRgn(hdc, nullptr);
-  DeleteObject(clip);
-  DeleteObject(hole);
-  DeleteObject(oval);
 }
 
 TEST_F(SurfaceTest, OverlappingTransfersOnOneSurfaceGiveTheGeneralPixels) {

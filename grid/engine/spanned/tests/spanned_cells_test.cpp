@@ -57,10 +57,7 @@ protected:
     grid->DestroyWindow();
     GridWindowFixture::TearDown();
   }
-  void Paint() {
-    grid->Invalidate();
-    platform::headless::PumpUntilIdle();
-  }
+  void Paint() { Repaint(*grid); }
   COLORREF Pixel(int x, int y) { return platform::headless::GetWindowPixel(grid->m_hWnd, CPoint(x, y)); }
   CRect Block(ROWCOL r1, ROWCOL c1, ROWCOL r2, ROWCOL c2) { return CRect(grid->CalcRectFromRange(r1, c1, r2, c2)); }
   // The box around the text's pixels inside r (empty when there is none): green over yellow, smoothed.

@@ -85,8 +85,9 @@ void CAcdDoc::RunWorker() {
     SetEvent(ViewsDirtyEvent);
     viewUpdaterThread = CreateThread(nullptr, 0, ViewUpdaterThreadProc, this, 0, nullptr);
     if (viewUpdaterThread) SetThreadPriority(viewUpdaterThread, THREAD_PRIORITY_ABOVE_NORMAL);
-    PostStatus(ACD_PANE_PROGRESS, "Initial update finished");
+    // Set before the status goes out, so that a view that reads the status finds the document running.
     running = 1;
+    PostStatus(ACD_PANE_PROGRESS, "Initial update finished");
     PollLoop();
   }
   EndSession();

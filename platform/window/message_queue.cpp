@@ -209,8 +209,11 @@ DWORD TimerWait(ThreadQueue& q) {
 }
 
 // Waits in the display's event wait (which feeds display input in) until `ready` holds or `wait` ms passed; a
-// message posted meanwhile, from any thread, ends the display's wait through Wake.
+// message posted meanwhile, from any thread, ends the display's wait through Wake. So does a window that the
+// display's events left to be painted (a size given from outside lays the windows out at once and invalidates
+// them, with no message), as invalidation wakes a waiting loop on the platform.
 void WaitForDisplay(ThreadQueue& q, platform::DisplayBackend& display, DWORD wait, const std::function<bool()>& ready) {
+  const bool paintBefore = FindPaintWindow(q, nullptr) != nullptr;
   int hookId;
   {
     std::lock_guard<std::mutex> lock(q.m);
@@ -230,6 +233,7 @@ void WaitForDisplay(ThreadQueue& q, platform::DisplayBackend& display, DWORD wai
       if (ready() || left == 0) break;
     }
     display.PumpEvents(left);
+    if (!paintBefore && FindPaintWindow(q, nullptr)) break;
   }
   std::lock_guard<std::mutex> lock(q.m);
   q.wakeHooks.erase(hookId);

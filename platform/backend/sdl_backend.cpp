@@ -542,9 +542,8 @@ void SdlBackend::Wake() {
   if (m_impl->wakePending.exchange(true)) return;
   if (m_impl->wakeFd >= 0) {
     uint64_t one = 1;
-    if (write(m_impl->wakeFd, &one, sizeof one) < 0) {
-      // Only a full counter fails, and it is readable already.
-    }
+    // Fails only on a full counter, which is readable already.
+    [[maybe_unused]] ssize_t written = write(m_impl->wakeFd, &one, sizeof one);
     return;
   }
   SDL_Event e{};

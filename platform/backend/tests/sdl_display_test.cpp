@@ -15,12 +15,23 @@
 #include "platform/backend/tests/x_display.h"
 #include "platform/clipboard/clipboard.h"
 #include "platform/clipboard/global_memory.h"
+#include "platform/dialogs/dialog.h"
 #include "platform/gdi/gdi.h"
 #include "platform/menus/menu.h"
+#include "platform/time/tick_count.h"
 #include "platform/window/input.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/paint.h"
 #include "platform/window/window.h"
+// Last: Xlib's macros (None, Bool) would clash with names in the headers above.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
+// Xlib's hook on reading an event from the connection, declared here: its header (Xlibint.h) brings a BOOL
+// that clashes with the layer's.
+struct _xEvent;
+extern "C" Bool (*XESetWireToEvent(Display*, int, Bool (*)(Display*, XEvent*, _xEvent*)))(Display*, XEvent*,
+                                                                                          _xEvent*);
 
 namespace {
 
@@ -33,6 +44,13 @@ std::vector<Seen> g_seen;
 COLORREF g_fill = RGB(200, 30, 40);
 int g_paints = 0;
 std::function<void(HWND)> g_onIdle;
+// A worker's message (lParam: its tick count when posted), and what its handler closes: the open menu or dialog,
+// by the first message posted a few milliseconds after its loop first ran out of messages (g_idleSince, 0 before),
+// so that it closes right after the loop waited for that message.
+const UINT kPing = WM_APP + 7;
+DWORD g_idleSince = 0;
+HWND g_dialog = nullptr;
+bool g_menuOpen = false;
 
 LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
@@ -57,7 +75,14 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK: case WM_RBUTTONDOWN: case WM_MOUSEWHEEL:
       g_seen.push_back(Seen{msg, wp, lp});
       break;
+    case kPing:
+      if (g_idleSince && (LONG)((DWORD)lp - g_idleSince) >= 3) {
+        if (g_dialog) EndDialog(g_dialog, IDOK);
+        if (g_menuOpen) EndMenu();
+      }
+      return 0;
     case WM_ENTERIDLE:
+      if (!g_idleSince) g_idleSince = GetTickCount() | 1;
       if (wp == MSGF_MENU && g_onIdle) {
         auto f = std::move(g_onIdle);
         g_onIdle = nullptr;
@@ -125,6 +150,15 @@ protected:
         }
       }
     return true;
+  }
+
+  // SDL's connection to the X server, read through a top-level window's native window; null when not X11.
+  Display* XDisplayOf(HWND w) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo((SDL_Window*)sdl->NativeWindow(w), &info) || info.subsystem != SDL_SYSWM_X11)
+      return nullptr;
+    return info.info.x11.display;
   }
 
   platform::SdlBackend* sdl = nullptr;
@@ -446,7 +480,6 @@ TEST_F(SdlDisplayTest, WorkersPostWakesALoopWithNoTimer) {
   top = Open(RECT{100, 100, 300, 200});
   ASSERT_TRUE(PumpUntilScreen([&](const xtest::Screenshot& s) { return ShowsSurface(s, top); }));
   platform::headless::PumpUntilIdle();
-  const UINT kPing = WM_APP + 7;
   std::chrono::steady_clock::time_point posted;
   std::atomic<bool> woken{false};
   std::thread worker([&] {
@@ -467,6 +500,109 @@ TEST_F(SdlDisplayTest, WorkersPostWakesALoopWithNoTimer) {
   watchdog.join();
   EXPECT_EQ(msg.message, kPing);
   EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(latency).count(), 1000);
+}
+
+// Counts the X events that SDL's own wake-up sends to one of its windows, as Xlib reads them from the connection
+// (SDL drops them before any event watch could see them).
+Atom g_wakeUpAtom = 0;
+int g_windowWakeUps = 0;
+Bool (*g_clientMessageFromWire)(Display*, XEvent*, _xEvent*) = nullptr;
+Bool CountWindowWakeUp(Display* display, XEvent* event, _xEvent* wire) {
+  Bool kept = g_clientMessageFromWire(display, event, wire);
+  if (event->type == ClientMessage && event->xclient.message_type == g_wakeUpAtom) ++g_windowWakeUps;
+  return kept;
+}
+
+INT_PTR CALLBACK StressDialogProc(HWND hwnd, UINT msg, WPARAM, LPARAM) {
+  if (msg == WM_INITDIALOG) g_dialog = hwnd;
+  if (msg == WM_DESTROY) g_dialog = nullptr;
+  return msg == WM_INITDIALOG;
+}
+
+// A worker posts a thousand messages a second while menus and dialogs open and close, each closed by the handler
+// of such a message. The wake-ups that end the loop's wait address no native window, so none can name one the loop
+// is destroying (an X error on which Xlib's default handler ended the process), and no X error comes.
+TEST_F(SdlDisplayTest, WorkerPostsWhileMenusAndDialogsOpenAndClose) {
+  top = Open(RECT{100, 100, 500, 400});
+  ASSERT_TRUE(PumpUntilScreen([&](const xtest::Screenshot& s) { return ShowsSurface(s, top); }));
+  HMENU menu = CreatePopupMenu();
+  AppendMenu(menu, MF_STRING, 1, "First item");
+  AppendMenu(menu, MF_STRING, 2, "Second item");
+  platform::DialogTemplate t;
+  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+  t.caption = "Server";
+  t.cx = 120;
+  t.cy = 50;
+  t.AddItem("Static", "Server name", IDC_STATIC, 7, 7, 100, 10, 0);
+  t.AddItem("Button", "OK", IDOK, 35, 28, 50, 14, WS_TABSTOP | 1 /* default push button */);
+  std::vector<BYTE> dialog = platform::BuildDialogTemplate(t);
+
+  Display* display = XDisplayOf(top);
+  ASSERT_TRUE(display);
+  g_wakeUpAtom = XInternAtom(display, "_SDL_WAKEUP", False);
+  g_windowWakeUps = 0;
+  g_clientMessageFromWire = XESetWireToEvent(display, ClientMessage, CountWindowWakeUp);
+
+  std::atomic<bool> stop{false};
+  std::thread worker([&] {
+    auto next = std::chrono::steady_clock::now();
+    while (!stop) {
+      PostMessage(top, kPing, 0, (LPARAM)GetTickCount());
+      next += std::chrono::milliseconds(1);
+      std::this_thread::sleep_until(next);
+    }
+  });
+  testing::internal::CaptureStderr();
+  const int kRounds = 200;
+  int menusClosed = 0, dialogsClosed = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    // Each stays open a few milliseconds once shown, waiting in the display's wait for the worker's messages.
+    g_idleSince = 0;
+    g_menuOpen = true;
+    TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN, 200 + round % 50, 200, 0, top, nullptr);
+    g_menuOpen = false;
+    menusClosed += !FindWindow("#32768", nullptr);
+    g_idleSince = 0;
+    INT_PTR answer = DialogBoxIndirectParam(nullptr, (LPCDLGTEMPLATE)dialog.data(), top, StressDialogProc, 0);
+    dialogsClosed += answer == IDOK;
+  }
+  stop = true;
+  worker.join();
+  std::string errors = testing::internal::GetCapturedStderr();
+  XESetWireToEvent(display, ClientMessage, g_clientMessageFromWire);
+  DestroyMenu(menu);
+  EXPECT_EQ(g_windowWakeUps, 0);
+  EXPECT_EQ(menusClosed, kRounds);
+  EXPECT_EQ(dialogsClosed, kRounds);
+  EXPECT_EQ(errors, "");
+}
+
+// A protocol error, here an event sent to a window that is gone, is logged and the program goes on drawing
+// (Xlib's default handler would end the process).
+TEST_F(SdlDisplayTest, XErrorIsLoggedAndTheProgramGoesOn) {
+  top = Open(RECT{100, 100, 300, 200});
+  ASSERT_TRUE(PumpUntilScreen([&](const xtest::Screenshot& s) { return ShowsSurface(s, top); }));
+  Display* display = XDisplayOf(top);
+  ASSERT_TRUE(display);
+  ::Window gone = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+  XDestroyWindow(display, gone);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = gone;
+  event.xclient.format = 8;
+  testing::internal::CaptureStderr();
+  XSendEvent(display, gone, False, NoEventMask, &event);
+  XSync(display, False);
+  std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("X error ignored: BadWindow"), std::string::npos) << log;
+  EXPECT_NE(log.find("X_SendEvent"), std::string::npos) << log;
+  g_fill = RGB(30, 160, 60);
+  InvalidateRect(top, nullptr, TRUE);
+  EXPECT_TRUE(PumpUntilScreen([&](const xtest::Screenshot& s) {
+    RECT r;
+    GetWindowRect(top, &r);
+    return s.At(r.left + 20, r.top + 40) == RGB(30, 160, 60) && ShowsSurface(s, top);
+  }));
 }
 
 }  // namespace

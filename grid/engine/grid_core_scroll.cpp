@@ -272,7 +272,12 @@ BOOL CGXGridCore::DoScrollAxis(bool bRows, bool bBack, ROWCOL nCount) {
 
     SetScrollPos(bRows ? 1 : 0, (int)first, TRUE);
     const int mode = bRows ? m_nVScrollMode : m_nHScrollMode;
-    if (bBack && (mode & 2) && first == firstScroll) UpdateScrollbars(TRUE, FALSE);
+    if (bBack && (mode & 2) && first == firstScroll) {
+      // A bar that goes resizes the window, and the resize leaves only what it uncovers to be painted: what the
+      // scroll uncovered is painted first.
+      if (HasWindow(m_pGridWnd)) m_pGridWnd->UpdateWindow();
+      UpdateScrollbars(TRUE, FALSE);
+    }
     if (bRows) AfterTopRowChange();
     else AfterLeftColChange();
     result = TRUE;

@@ -416,7 +416,10 @@ CAcdGridView::Repaint CAcdGridView::Fill(const AcdGridResult& result) {
   const ROWCOL have = GetRowCount(), want = m_nFirstDataRow - 1 + (ROWCOL)next.rows.size();
   if (have > want) {
     repaint.rowsGone = true;
+    const ROWCOL top = GetTopRow();
     RemoveRows(want + 1, have, 0);
+    // When its top row goes with them, the grid moves the top row up without a paint: no row is where its pixels are.
+    if (GetTopRow() != top) repaint.all = true;
   } else if (have < want) {
     repaint.rowsFrom = have + 1;
     InsertRows(have + 1, want - have, nullptr, nullptr, nullptr, 0, 0);

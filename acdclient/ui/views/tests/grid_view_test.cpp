@@ -476,13 +476,17 @@ TEST_F(GridViewTest, EachRefreshLeavesThePixelsOfANewView) {
          {"AAnn", "GSupport", {1, 0, 1, 0, 0, 10}}}}},
       {{{{"", "AAnn", {4, 1, 3, 0, 0, 30}}, {"AAnn", "GSales", {3, 1, 2, 0, 0, 20}}}}},
       // More agents than the window shows, scrolled down and to the right: bars shrink, then the agents go and come
-      // while the grid is scrolled, then two refreshes come before a paint.
+      // while the grid is scrolled, then two refreshes come before a paint; then so many rows go while the grid is
+      // scrolled down that it scrolls back to the first row, or that its top row is gone.
       {{ServerItem(12, 1)}},
       {{ServerItem(12, 0.5f)}, 9, 6},
       {{ServerItem(5, 1)}},
       {{ServerItem(12, 2)}, 20},
       {{ServerItem(11, 1), ServerItem(12, 0.25f)}, 0, 3},
-      {{ServerItem(3, 1), first}, 1, 1},
+      {{ServerItem(3, 1)}, 5},
+      {{ServerItem(12, 1)}},
+      {{ServerItem(3, 1)}, 24},
+      {{ServerItem(12, 1), first}, 1, 1},
   };
   for (int page = 0; page < 3; ++page) {
     CAcdGridView* g = MakePage(page, cx, cy);

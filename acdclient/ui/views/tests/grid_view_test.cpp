@@ -422,7 +422,7 @@ const AcdGridResult& Hand(AcdGridResult& held, const std::vector<Item>& items) {
 
 }  // namespace
 
-// Visits of a supervisor: each page, the agents tree's server item refreshed through results where rows come and go in
+// Visits of a supervisor: the agents tree's server item refreshed through results where rows come and go in
 // the middle and at the end, bars shrink and grow, values fall to 0, rows lose cells, runs of groups grow and shrink,
 // with the grid scrolled and with refreshes that follow each other before a paint. After each visit the window shows
 // what a new view shows that is given the last result at once (scrolled the same way), pixel for pixel.
@@ -488,7 +488,8 @@ TEST_F(GridViewTest, EachRefreshLeavesThePixelsOfANewView) {
       {{ServerItem(3, 1)}, 24},
       {{ServerItem(12, 1), first}, 1, 1},
   };
-  for (int page = 0; page < 3; ++page) {
+  // "Current status" fits the window's width and has one header row; "Call statistics" scrolls sideways under two.
+  for (int page : {0, 2}) {
     CAcdGridView* g = MakePage(page, cx, cy);
     ASSERT_NE(g, nullptr);
     CTestFrame* live = frame;

@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -108,6 +109,8 @@ public:
     waitpid(m_pid, &status, 0);
     m_pid = 0;
   }
+
+  pid_t Pid() const { return m_pid; }
 
 private:
   pid_t m_pid = 0;
@@ -202,8 +205,18 @@ void Soak::Fail(const std::string& why) {
                (double)MsSince(m_start) / 1000.0, m_actionCount, why.c_str());
   std::fprintf(stderr, "last actions:\n");
   for (const std::string& a : m_actions) std::fprintf(stderr, "  %s\n", a.c_str());
+  // The start of a sanitizer's report (a deep stack repeats itself at its end), else the output's end.
   std::string out = ReadFile(m_output);
-  if (out.size() > 12000) out = "...\n" + out.substr(out.size() - 12000);
+  size_t report = out.find("==ERROR: ");
+  if (report == std::string::npos) report = out.find("runtime error:");
+  if (report != std::string::npos) {
+    size_t end = report;
+    for (int lines = 0; lines < 60 && end != std::string::npos; ++lines) end = out.find('\n', end + 1);
+    out = out.substr(out.rfind('\n', report) == std::string::npos ? 0 : out.rfind('\n', report) + 1,
+                     end == std::string::npos ? std::string::npos : end - out.rfind('\n', report));
+  } else if (out.size() > 12000) {
+    out = "...\n" + out.substr(out.size() - 12000);
+  }
   std::fprintf(stderr, "program output (%s):\n%s\n", m_output.c_str(), out.c_str());
   std::fprintf(stderr, "repeat with: VXA_SOAK_SEED=%llu\n", seed);
   m_ui.Close();
@@ -212,26 +225,59 @@ void Soak::Fail(const std::string& why) {
   std::exit(1);
 }
 
+// The first line of a sanitizer's report in the program's output from `from` on, empty when there is none.
+std::string SanitizerReport(const std::string& out, size_t from = 0) {
+  for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:",
+                             "UndefinedBehaviorSanitizer", "AddressSanitizer"}) {
+    size_t at = out.find(report, from);
+    if (at == std::string::npos) continue;
+    size_t begin = out.rfind('\n', at);
+    begin = begin == std::string::npos ? 0 : begin + 1;
+    return out.substr(begin, out.find('\n', at) - begin);
+  }
+  return "";
+}
+
 void Soak::CheckProgram() {
   int status = 0;
+  std::string out = ReadFile(m_output);
+  std::string report = SanitizerReport(out, m_outputSeen > 200 ? m_outputSeen - 200 : 0);
+  m_outputSeen = out.size();
   if (m_vxa.Ended(&status)) {
     std::ostringstream s;
     if (WIFSIGNALED(status)) s << "the program was killed by signal " << WTERMSIG(status);
     else s << "the program ended with status " << WEXITSTATUS(status);
-    Fail(s.str());
+    report = SanitizerReport(ReadFile(m_output));
+    Fail(s.str() + (report.empty() ? "" : ": " + report));
   }
-  std::string out = ReadFile(m_output);
-  for (const char* report : {"AddressSanitizer", "LeakSanitizer", "runtime error:", "UndefinedBehaviorSanitizer"}) {
-    size_t at = out.find(report, m_outputSeen > 200 ? m_outputSeen - 200 : 0);
-    if (at != std::string::npos) Fail(std::string("a sanitizer report (") + report + ")");
+  if (!report.empty()) Fail("a sanitizer report: " + report);
+}
+
+// The stack of the program's main (user-interface) thread, when gdb is there to read it.
+std::string MainThreadStack(pid_t pid) {
+  std::string cmd = "gdb -p " + std::to_string(pid) +
+                    " -batch -nx -ex 'thread 1' -ex 'bt 40' 2>/dev/null | grep '^#' | cut -c1-220";
+  std::string stack;
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    char line[512];
+    while (std::fgets(line, sizeof line, p)) stack += line;
+    pclose(p);
   }
-  m_outputSeen = out.size();
+  return stack.empty() ? "(no stack: gdb is missing or cannot attach)\n" : stack;
 }
 
 Words Soak::Ask(const Words& request) {
   auto sent = Clock::now();
-  Words answer = m_ui.Request(request, 30000);
+  // Once connected, a request not taken within the limit is a block, seen while it lasts.
+  int limit = !m_watchBlocks ? 60000 : request[0] == "idle" ? 15000 : (int)blockMs;
+  Words answer = m_ui.Request(request, limit);
   long long took = MsSince(sent);
+  if (m_watchBlocks && request[0] != "idle" && answer.size() >= 2 && answer[0] == "error" &&
+      answer[1] == "no answer in time") {
+    CheckProgram();
+    Fail("the user-interface thread has not taken \"" + Join(request) + "\" for " + std::to_string(took) +
+         " ms; its stack then:\n" + MainThreadStack(m_vxa.Pid()));
+  }
   if (answer.size() >= 2 && answer[0] == "error" &&
       (answer[1] == "connection lost" || answer[1].find("no answer") != std::string::npos ||
        answer[1] == "not connected")) {
@@ -337,7 +383,7 @@ void Soak::HandleDialog(const Window& dialog) {
   const std::string& title = dialog.text;
   if (title == "Connect to MySQL Server") {
     // Nothing is typed here and New, Save and Delete are never pressed: the saved connection stays good.
-    if (Chance(0.9)) press(button(1047), "Connect");
+    if (!m_watchBlocks || Chance(0.9)) press(button(1047), "Connect");
     else press(button(1048), "Cancel");
     return;
   }
@@ -654,10 +700,18 @@ int Soak::Run() {
   m_frame = findWait({"kind=CMainFrame"});
   m_statusBar = findWait({"kind=CStatusBar"});
   // The first connect: the program opens the connection dialog by itself.
-  auto connectedBy = Clock::now();
+  auto connectedBy = Clock::now(), lastModal = Clock::now();
   while (!Connected()) {
     CheckProgram();
-    if (!HandleModal()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (HandleModal()) {
+      lastModal = Clock::now();
+    } else if (MsSince(lastModal) > 5000) {
+      Note("connect: menu F C");
+      Ask({"key", "MENU", "F"});
+      Ask({"key", "C"});
+      lastModal = Clock::now();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     if (MsSince(connectedBy) > 120000) Fail("the first connect did not succeed: \"" + Pane(1) + "\"");
   }
   Note("connected");
@@ -698,9 +752,8 @@ int Soak::Run() {
   m_ui.Request({"key", "X"}, 5000);
   m_ui.Close();
   if (!m_vxa.Wait(120000, &status)) Fail("the program did not end after File > Exit");
-  std::string out = ReadFile(m_output);
-  for (const char* report : {"AddressSanitizer", "LeakSanitizer", "runtime error:", "UndefinedBehaviorSanitizer"})
-    if (out.find(report) != std::string::npos) Fail(std::string("a sanitizer report at the end (") + report + ")");
+  std::string report = SanitizerReport(ReadFile(m_output));
+  if (!report.empty()) Fail("a sanitizer report at the end: " + report);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
     Fail("the program ended with status " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1));
   m_simulator.Kill();
@@ -759,6 +812,9 @@ int main(int argc, char** argv) {
     char tmpl[] = "/tmp/vxa-soak-XXXXXX";
     if (!mkdtemp(tmpl)) return 2;
     soak.work = tmpl;
+  } else {
+    std::error_code error;
+    std::filesystem::create_directories(soak.work, error);
   }
   return soak.Run();
 }

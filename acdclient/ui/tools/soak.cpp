@@ -19,16 +19,19 @@
 // SERVER_INFO is the "key=value" file scripts/dbserver writes. --simulate feeds the demo's activity simulator to the
 // server once a second while the soak runs. The seed is taken from --seed, else VXA_SOAK_SEED, else the clock.
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <random>
 #include <sstream>
 #include <string>
@@ -76,6 +79,8 @@ public:
     if (m_pid < 0) return false;
     if (m_pid == 0) {
       setpgid(0, 0);
+      // Ended with the soak, also when the soak itself is killed (a test's time-out).
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
       if (!output.empty() && std::freopen(output.c_str(), "w", stderr)) dup2(fileno(stderr), 1);
       for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
       std::vector<char*> args;
@@ -256,7 +261,7 @@ void Soak::CheckProgram() {
 // The stack of the program's main (user-interface) thread, when gdb is there to read it.
 std::string MainThreadStack(pid_t pid) {
   std::string cmd = "gdb -p " + std::to_string(pid) +
-                    " -batch -nx -ex 'thread 1' -ex 'bt 40' 2>/dev/null | grep '^#' | cut -c1-220";
+                    " -batch -nx -ex 'thread apply 1 bt 40' 2>&1 | grep -v '^\\[' | cut -c1-240";
   std::string stack;
   if (FILE* p = popen(cmd.c_str(), "r")) {
     char line[512];
@@ -268,24 +273,38 @@ std::string MainThreadStack(pid_t pid) {
 
 Words Soak::Ask(const Words& request) {
   auto sent = Clock::now();
-  // Once connected, a request not taken within the limit is a block, seen while it lasts.
-  int limit = !m_watchBlocks ? 60000 : request[0] == "idle" ? 15000 : (int)blockMs;
-  Words answer = m_ui.Request(request, limit);
-  long long took = MsSince(sent);
-  if (m_watchBlocks && request[0] != "idle" && answer.size() >= 2 && answer[0] == "error" &&
-      answer[1] == "no answer in time") {
-    CheckProgram();
-    Fail("the user-interface thread has not taken \"" + Join(request) + "\" for " + std::to_string(took) +
-         " ms; its stack then:\n" + MainThreadStack(m_vxa.Pid()));
+  bool watch = m_watchBlocks && request[0] != "idle";
+  // A request that waits longer than the limit has the user-interface thread's stack read while the block lasts.
+  std::string stack;
+  std::mutex mutex;
+  std::condition_variable done;
+  bool answered = false;
+  std::thread sampler;
+  if (watch)
+    sampler = std::thread([&] {
+      std::unique_lock<std::mutex> lock(mutex);
+      if (done.wait_for(lock, std::chrono::milliseconds(blockMs), [&] { return answered; })) return;
+      lock.unlock();
+      stack = MainThreadStack(m_vxa.Pid());
+    });
+  Words answer = m_ui.Request(request, 60000);
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    answered = true;
   }
+  done.notify_all();
+  if (sampler.joinable()) sampler.join();
+  long long took = MsSince(sent);
   if (answer.size() >= 2 && answer[0] == "error" &&
       (answer[1] == "connection lost" || answer[1].find("no answer") != std::string::npos ||
        answer[1] == "not connected")) {
     CheckProgram();
-    Fail("no answer to \"" + Join(request) + "\": " + answer[1] + " after " + std::to_string(took) + " ms");
+    Fail("no answer to \"" + Join(request) + "\": " + answer[1] + " after " + std::to_string(took) + " ms" +
+         (stack.empty() ? "" : "; the user-interface thread's stack after " + std::to_string(blockMs) + " ms:\n" + stack));
   }
-  if (m_watchBlocks && request[0] != "idle" && took > blockMs)
-    Fail("the user-interface thread took " + std::to_string(took) + " ms to answer \"" + Join(request) + "\"");
+  if (watch && took > blockMs)
+    Fail("the user-interface thread took " + std::to_string(took) + " ms to answer \"" + Join(request) + "\"" +
+         (stack.empty() ? "" : "; its stack after " + std::to_string(blockMs) + " ms:\n" + stack));
   return answer;
 }
 
@@ -665,7 +684,8 @@ int Soak::Run() {
   }
   if (!simulate.empty() &&
       !m_simulator.Start({"/bin/bash", "-c",
-                          "while sleep 1; do cat \"$0\"; done | mariadb --no-defaults --protocol=socket "
+                          // The loop ends with the client, which ends when the server goes.
+                          "while sleep 1 && cat \"$0\"; do :; done | mariadb --no-defaults --protocol=socket "
                           "--socket=\"$1\" -uroot acd_db",
                           simulate, socket},
                          {}, work + "/simulator.out")) {

@@ -370,6 +370,10 @@ BOOL CAcdCallStatsDetailsView::AlignTopRow() {
 }
 
 void CAcdCallStatsDetailsView::RequestJump(int pageTarget, DWORD direction) {
+  // The page of the new place replaces the records held: a fetch for the old place and the steps' flags are moot.
+  m_bFetchMarks = false;
+  EndFetch(true);
+  m_bForwardFetchRequested = m_bForwardPageFetched = m_bBackwardPageFetched = m_bForwardFetchDone = false;
   SetCaption(kCaptionWait);
   EnableArrows(ESB_DISABLE_BOTH);
   m_bWaitingForPage = true;

@@ -47,6 +47,8 @@ public:
   BOOL IsFetchPending() const { return m_bFetchPending; }
   // A thumb drag suspended the document's updates and has not ended yet.
   BOOL IsDragSuspended() const { return m_bTrackRequestSent; }
+  // The tip beside the dragged thumb.
+  CGXScrollTip& GetScrollTip() { return m_scrollTip; }
   // The record shown in the top record row, counted from the newest; -1 when the page's place is not known.
   int GetTopRecord();
   CString GetCaption();

@@ -20,6 +20,30 @@ int Extent(const RECT& r, bool bRows) { return bRows ? r.bottom - r.top : r.righ
 
 bool HasWindow(CWnd* wnd) { return wnd && wnd->GetSafeHwnd(); }
 
+// The shown parts of the covered blocks that the frozen edge cuts when row (column) edge is the first one scrolled in.
+void AddBlocksCutAtEdge(CGXGridCore* grid, bool bRows, ROWCOL edge, std::vector<RECT>& rects) {
+  const ROWCOL frozen = bRows ? grid->GetFrozenCols() : grid->GetFrozenRows();
+  const ROWCOL first = bRows ? grid->GetLeftCol() : grid->GetTopRow();
+  const ROWCOL last = std::min(bRows ? grid->GetLastVisibleCol() : grid->GetLastVisibleRow(),
+                               bRows ? grid->GetColCount() : grid->GetRowCount());
+  for (ROWCOL j = 0; j <= last;) {
+    if (j > frozen && j < first) {
+      j = first;
+      continue;
+    }
+    CGXRange block;
+    if (!grid->GetCoveredCellsRowCol(bRows ? edge : j, bRows ? j : edge, block)) {
+      j++;
+      continue;
+    }
+    if ((bRows ? block.top : block.left) < edge) {
+      const RECT r = grid->CalcRectFromRange(block.top, block.left, block.bottom, block.right);
+      if (r.right > r.left && r.bottom > r.top) rects.push_back(r);
+    }
+    j = std::max(j + 1, (bRows ? block.right : block.bottom) + 1);
+  }
+}
+
 }  // namespace
 
 // ---- geometry of the scrolling area ---------------------------------------------------------------------------
@@ -168,7 +192,7 @@ BOOL CGXGridCore::DoScrollAxis(bool bRows, bool bBack, ROWCOL nCount) {
 
   if (newFirst != old && (bRows ? ConfirmTopRowChange(newFirst) : ConfirmLeftColChange(newFirst))) {
     // Merged blocks that straddle the edge row (column) are repainted whole after the shift.
-    std::vector<RECT> merged;
+    std::vector<RECT> whole;
     if (m_pParam && (m_pParam->m_wMergeCellsMode & 3) && m_pMergeCellsImp) {
       const ROWCOL edgeIndex = bBack ? old : exposed;
       const ROWCOL otherCount = bRows ? GetColCount() : GetRowCount();
@@ -188,7 +212,7 @@ BOOL CGXGridCore::DoScrollAxis(bool bRows, bool bBack, ROWCOL nCount) {
           const LONG shift = (LONG)(bBack ? distance : -distance);
           if (bRows) r.top += shift, r.bottom += shift;
           else r.left += shift, r.right += shift;
-          merged.push_back(r);
+          whole.push_back(r);
         }
         const ROWCOL next = (bRows ? block.right : block.bottom) + 1;
         const ROWCOL firstShown = bRows ? m_nLeftCol : m_nTopRow;
@@ -199,6 +223,12 @@ BOOL CGXGridCore::DoScrollAxis(bool bRows, bool bBack, ROWCOL nCount) {
     if (bRows) m_nExposedRow = exposed;
     else m_nExposedCol = exposed;
     first = newFirst;
+    // A covered block cut by the frozen edge draws its outer line on the first row (column) it shows: after the
+    // shift the pixels there come from inside the block, and the line it had before moves into it. The blocks cut
+    // before and after the scroll are painted again whole.
+    m_nLastVisibleRow = m_nLastVisibleCol = 0xFFFFFFFF;
+    AddBlocksCutAtEdge(this, bRows, old, whole);
+    AddBlocksCutAtEdge(this, bRows, newFirst, whole);
 
     // A shown control whose cell leaves the part of the area that stays gives up its caret and focus.
     if (control && control->IsShownInCell() && (bRows ? curRow : curCol) > frozen) {
@@ -236,7 +266,7 @@ BOOL CGXGridCore::DoScrollAxis(bool bRows, bool bBack, ROWCOL nCount) {
         }
       } else {
         m_pGridWnd->InvalidateRect(&area, TRUE);
-        merged.clear();
+        whole.clear();
       }
     }
 
@@ -249,7 +279,7 @@ BOOL CGXGridCore::DoScrollAxis(bool bRows, bool bBack, ROWCOL nCount) {
 
     if (HasWindow(m_pGridWnd)) {
       m_pGridWnd->UpdateWindow();
-      for (RECT& r : merged) m_pGridWnd->InvalidateRect(&r, TRUE);
+      for (RECT& r : whole) m_pGridWnd->InvalidateRect(&r, TRUE);
     }
   } else if (HasWindow(m_pGridWnd)) {
     m_pGridWnd->UpdateWindow();

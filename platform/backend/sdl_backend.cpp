@@ -4,6 +4,9 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -35,6 +38,40 @@ int DisplayLost(Display*) {
   std::fprintf(stderr, "vxa: the connection to the display was lost\n");
   std::fflush(stderr);
   std::_Exit(2);
+}
+
+// Xlib's default handler ends the process on any protocol error, such as a request naming a window that was just
+// destroyed: log it and go on (the request's effect is lost, the program is not).
+int LogXError(Display* display, XErrorEvent* error) {
+  static std::atomic<int> logged{0};
+  int n = logged.fetch_add(1);
+  if (n > 100) return 0;
+  if (n == 100) {
+    std::fprintf(stderr, "vxa: further X errors are not logged\n");
+    return 0;
+  }
+  char text[160] = {};
+  XGetErrorText(display, error->error_code, text, sizeof text);
+  char number[16], request[80] = {};
+  std::snprintf(number, sizeof number, "%d", error->request_code);
+  XGetErrorDatabaseText(display, "XRequest", number, number, request, sizeof request);
+  std::fprintf(stderr, "vxa: X error ignored: %s (request %s, resource 0x%lx)\n", text, request,
+               (unsigned long)error->resourceid);
+  std::fflush(stderr);
+  return 0;
+}
+
+// SDL's display connection (X11 only): read from a hidden window made for the purpose, as SDL tells it only
+// through a window.
+Display* SdlDisplayConnection() {
+  SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
+  if (!probe) return nullptr;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  Display* display = SDL_GetWindowWMInfo(probe, &info) && info.subsystem == SDL_SYSWM_X11 ? info.info.x11.display
+                                                                                           : nullptr;
+  SDL_DestroyWindow(probe);
+  return display;
 }
 
 // Text from other programs may not be UTF-8: broken sequences become U+FFFD.
@@ -167,8 +204,13 @@ struct SdlBackend::Impl {
   std::thread::id uiThread;
   std::map<HWND, Top> tops;
   std::unordered_map<Uint32, HWND> byId;
+  // On X11 the loop waits in poll(2) on the display connection and an eventfd that other threads write to wake
+  // it: SDL's own wake-up is an X event sent to one of its windows from the posting thread, which races with
+  // the UI thread destroying that window. Other video drivers keep SDL's wait and wake-up event.
+  Display* x11 = nullptr;
+  int wakeFd = -1;
   Uint32 wakeEvent = 0;
-  std::atomic<bool> wakePending{false};
+  std::atomic<bool> wakePending{false};  // a wake-up was sent and not yet taken: later ones need not send again
   std::map<UINT, SDL_Cursor*> systemCursors;
   std::map<HCURSOR, SDL_Cursor*> imageCursors;
   std::mutex clipLock;
@@ -204,6 +246,28 @@ struct SdlBackend::Impl {
   }
 
   POINT ToScreen(const Top& t, int x, int y) const { return POINT{t.rect.left + x, t.rect.top + y}; }
+
+  // Empties the eventfd, then allows the next Wake to write again. In this order a Wake that did not write ran
+  // before the wait ends, so the caller's check after PumpEvents sees what was posted before it.
+  void TakeWake() {
+    uint64_t count;
+    while (read(wakeFd, &count, sizeof count) == (ssize_t)sizeof count) {
+    }
+    wakePending = false;
+  }
+
+  // Waits up to ms (INFINITE: no limit) until the display connection has input or Wake was called; true when
+  // the display has input to pump.
+  bool WaitForInput(DWORD ms) {
+    // Sends the requests still buffered (their answers could not come otherwise) and takes in events already read
+    // from the connection, which poll would not see.
+    if (XPending(x11) > 0) return true;
+    pollfd fds[2] = {{ConnectionNumber(x11), POLLIN, 0}, {wakeFd, POLLIN, 0}};
+    int timeout = ms == INFINITE ? -1 : (int)std::min<DWORD>(ms, 0x7FFFFFFF);
+    if (poll(fds, 2, timeout) < 0) return true;  // a signal: let the caller look again
+    if (fds[1].revents & POLLIN) TakeWake();
+    return (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+  }
 };
 
 std::unique_ptr<SdlBackend> SdlBackend::Open(std::string* error) {
@@ -224,7 +288,18 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(std::string* error) {
   std::unique_ptr<SdlBackend> b(new SdlBackend());
   b->m_impl->uiThread = std::this_thread::get_id();
   b->m_impl->wakeEvent = SDL_RegisterEvents(1);
-  if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) XSetIOErrorHandler(DisplayLost);
+  if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+    XSetIOErrorHandler(DisplayLost);
+    XSetErrorHandler(LogXError);
+    int fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    Display* display = fd >= 0 ? SdlDisplayConnection() : nullptr;
+    if (display) {
+      b->m_impl->x11 = display;
+      b->m_impl->wakeFd = fd;
+    } else if (fd >= 0) {
+      close(fd);
+    }
+  }
   SDL_StartTextInput();
   return b;
 }
@@ -238,6 +313,7 @@ SdlBackend::~SdlBackend() {
   }
   for (auto& [id, c] : m_impl->systemCursors) SDL_FreeCursor(c);
   for (auto& [h, c] : m_impl->imageCursors) SDL_FreeCursor(c);
+  if (m_impl->wakeFd >= 0) close(m_impl->wakeFd);
   // SDL video stays up for the process: starting it again after SDL_Quit fails in some runs, and a later
   // backend reuses it.
 }
@@ -464,6 +540,13 @@ bool SdlBackend::DeliversEvents() const { return m_impl->OnUiThread(); }
 
 void SdlBackend::Wake() {
   if (m_impl->wakePending.exchange(true)) return;
+  if (m_impl->wakeFd >= 0) {
+    uint64_t one = 1;
+    if (write(m_impl->wakeFd, &one, sizeof one) < 0) {
+      // Only a full counter fails, and it is readable already.
+    }
+    return;
+  }
   SDL_Event e{};
   e.type = m_impl->wakeEvent;
   SDL_PushEvent(&e);
@@ -507,7 +590,13 @@ bool SdlBackend::PumpEvents(DWORD ms) {
     SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE);
   }
   SDL_Event e;
-  int got = ms == 0 ? SDL_PollEvent(&e) : SDL_WaitEventTimeout(&e, ms == INFINITE ? -1 : (int)std::min<DWORD>(ms, 0x7FFFFFFF));
+  int got = SDL_PollEvent(&e);
+  if (!got && ms != 0) {
+    if (m.x11)
+      got = m.WaitForInput(ms) && SDL_PollEvent(&e);
+    else
+      got = SDL_WaitEventTimeout(&e, ms == INFINITE ? -1 : (int)std::min<DWORD>(ms, 0x7FFFFFFF));
+  }
   if (!got) return false;
   bool any = false;
   do {

@@ -96,6 +96,8 @@ void CAcdGridView::OnInitialUpdate() {
   CGXGridView::OnInitialUpdate();
   SetDoubleBufferedDrawing(TRUE);
   ClearGrid(TRUE);
+  // The scroll bars were set for the layout's columns; the titles gave them their widths since.
+  UpdateScrollbars(TRUE, FALSE);
 }
 
 void CAcdGridView::OnSize(UINT nType, int cx, int cy) {
@@ -298,7 +300,22 @@ void CAcdGridView::InvalidateRepaint(const Repaint& repaint) {
     m_repaintRects.clear();
     return;
   }
+  CRect client;
+  GetClientRect(&client);
+  auto invalidate = [&](const RECT& rect) {
+    InvalidateRect(&rect, TRUE);
+    m_repaintRects.push_back(rect);
+  };
+  if (repaint.rowsFrom) {
+    // Rows that come are repainted as one band across the window: the grid's lines right of the last column and
+    // below the last row move with them.
+    const CRect rows = CalcRectFromRange(repaint.rowsFrom, 0, GetRowCount(), GetColCount());
+    if (!rows.IsRectEmpty())
+      invalidate(CRect(client.left, rows.top, client.right, std::min(rows.bottom + 1, client.bottom)));
+  }
   for (const CGXRange& run : repaint.cells) {
+    // Cells of the rows that came are in their band.
+    if (repaint.rowsFrom && run.top >= repaint.rowsFrom) continue;
     // A cell in a covered block repaints the whole block.
     CGXRange shown = run, block;
     for (ROWCOL r = run.top; r <= run.bottom; ++r)
@@ -307,17 +324,12 @@ void CAcdGridView::InvalidateRepaint(const Repaint& repaint) {
           shown.SetCells(std::min(shown.top, block.top), std::min(shown.left, block.left),
                          std::max(shown.bottom, block.bottom), std::max(shown.right, block.right));
     RECT rect = CalcRectFromRange(shown.top, shown.left, shown.bottom, shown.right);
-    if (::IsRectEmpty(&rect)) continue;
-    InvalidateRect(&rect, TRUE);
-    m_repaintRects.push_back(rect);
+    if (!::IsRectEmpty(&rect)) invalidate(rect);
   }
   if (repaint.rowsGone) {
-    CRect client;
-    GetClientRect(&client);
     RECT last = CalcRectFromRange(GetRowCount(), 0, GetRowCount(), GetColCount());
     if (!::IsRectEmpty(&last)) client.top = last.bottom;
-    InvalidateRect(&client, TRUE);
-    m_repaintRects.push_back(client);
+    invalidate(client);
   }
 }
 
@@ -406,6 +418,7 @@ CAcdGridView::Repaint CAcdGridView::Fill(const AcdGridResult& result) {
     repaint.rowsGone = true;
     RemoveRows(want + 1, have, 0);
   } else if (have < want) {
+    repaint.rowsFrom = have + 1;
     InsertRows(have + 1, want - have, nullptr, nullptr, nullptr, 0, 0);
   }
 

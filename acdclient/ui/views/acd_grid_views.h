@@ -61,11 +61,12 @@ protected:
   void FitColumnsOf(int width, int minTextChars);
   // The widths of every block's bar and text columns.
   void SetBlockWidths(UINT flags);
-  // What a refresh leaves to repaint: the whole window, or the blocks of the cells that changed and, when rows went,
-  // the area below the last row.
+  // What a refresh leaves to repaint: the whole window, or the blocks of the cells that changed, the rows that came
+  // (from rowsFrom on; 0 when none came) and, when rows went, the area below the last row.
   struct Repaint {
     bool all = false;
     bool rowsGone = false;
+    ROWCOL rowsFrom = 0;
     std::vector<CGXRange> cells;
   };
   Repaint Fill(const AcdGridResult& result);

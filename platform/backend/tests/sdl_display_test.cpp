@@ -15,12 +15,16 @@
 #include "platform/backend/tests/x_display.h"
 #include "platform/clipboard/clipboard.h"
 #include "platform/clipboard/global_memory.h"
+#include "platform/dialogs/dialog.h"
 #include "platform/gdi/gdi.h"
 #include "platform/menus/menu.h"
 #include "platform/window/input.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/paint.h"
 #include "platform/window/window.h"
+// Last: Xlib's macros (None, Bool) would clash with names in the headers above.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -33,6 +37,12 @@ std::vector<Seen> g_seen;
 COLORREF g_fill = RGB(200, 30, 40);
 int g_paints = 0;
 std::function<void(HWND)> g_onIdle;
+// A worker's message, and what its handler closes once enough of them came while it was open.
+const UINT kPing = WM_APP + 7;
+int g_pings = 0;
+int g_closeAtPing = -1;
+HWND g_dialog = nullptr;
+bool g_menuOpen = false;
 
 LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
@@ -57,6 +67,12 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK: case WM_RBUTTONDOWN: case WM_MOUSEWHEEL:
       g_seen.push_back(Seen{msg, wp, lp});
       break;
+    case kPing:
+      if (++g_pings == g_closeAtPing) {
+        if (g_dialog) EndDialog(g_dialog, IDOK);
+        if (g_menuOpen) EndMenu();
+      }
+      return 0;
     case WM_ENTERIDLE:
       if (wp == MSGF_MENU && g_onIdle) {
         auto f = std::move(g_onIdle);
@@ -81,6 +97,8 @@ protected:
     g_seen.clear();
     g_paints = 0;
     g_fill = RGB(200, 30, 40);
+    g_pings = 0;
+    g_closeAtPing = -1;
     WNDCLASS wc{};
     wc.style = CS_DBLCLKS;
     wc.lpfnWndProc = Proc;
@@ -406,7 +424,6 @@ TEST_F(SdlDisplayTest, WorkersPostWakesALoopWithNoTimer) {
   top = Open(RECT{100, 100, 300, 200});
   ASSERT_TRUE(PumpUntilScreen([&](const xtest::Screenshot& s) { return ShowsSurface(s, top); }));
   platform::headless::PumpUntilIdle();
-  const UINT kPing = WM_APP + 7;
   std::chrono::steady_clock::time_point posted;
   std::atomic<bool> woken{false};
   std::thread worker([&] {
@@ -427,6 +444,95 @@ TEST_F(SdlDisplayTest, WorkersPostWakesALoopWithNoTimer) {
   watchdog.join();
   EXPECT_EQ(msg.message, kPing);
   EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(latency).count(), 1000);
+}
+
+INT_PTR CALLBACK StressDialogProc(HWND hwnd, UINT msg, WPARAM, LPARAM) {
+  if (msg == WM_INITDIALOG) g_dialog = hwnd;
+  if (msg == WM_DESTROY) g_dialog = nullptr;
+  return msg == WM_INITDIALOG;
+}
+
+// A worker posts a thousand messages a second while menus and dialogs open and close, each closed by the handler
+// of such a message: the wake-ups that end the loop's wait never address a native window the loop is destroying
+// (on such an X error Xlib's default handler would end the process).
+TEST_F(SdlDisplayTest, WorkerPostsWhileMenusAndDialogsOpenAndClose) {
+  top = Open(RECT{100, 100, 500, 400});
+  ASSERT_TRUE(PumpUntilScreen([&](const xtest::Screenshot& s) { return ShowsSurface(s, top); }));
+  HMENU menu = CreatePopupMenu();
+  AppendMenu(menu, MF_STRING, 1, "First item");
+  AppendMenu(menu, MF_STRING, 2, "Second item");
+  platform::DialogTemplate t;
+  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+  t.caption = "Server";
+  t.cx = 120;
+  t.cy = 50;
+  t.AddItem("Static", "Server name", IDC_STATIC, 7, 7, 100, 10, 0);
+  t.AddItem("Button", "OK", IDOK, 35, 28, 50, 14, WS_TABSTOP | 1 /* default push button */);
+  std::vector<BYTE> dialog = platform::BuildDialogTemplate(t);
+
+  std::atomic<bool> stop{false};
+  std::thread worker([&] {
+    auto next = std::chrono::steady_clock::now();
+    while (!stop) {
+      PostMessage(top, kPing, 0, 0);
+      next += std::chrono::milliseconds(1);
+      std::this_thread::sleep_until(next);
+    }
+  });
+  // A timer too, as the monitor's views keep one: the loop's wait also ends by its time-out.
+  SetTimer(top, 1, 1, nullptr);
+  testing::internal::CaptureStderr();
+  const int kRounds = 300;
+  int menusClosed = 0, dialogsClosed = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    // Each stays open for a few of the worker's messages, waiting in the display's wait between them.
+    g_closeAtPing = g_pings + 3;
+    g_menuOpen = true;
+    TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN, 200 + round % 50, 200, 0, top, nullptr);
+    g_menuOpen = false;
+    menusClosed += !FindWindow("#32768", nullptr);
+    g_closeAtPing = g_pings + 3;
+    INT_PTR answer = DialogBoxIndirectParam(nullptr, (LPCDLGTEMPLATE)dialog.data(), top, StressDialogProc, 0);
+    dialogsClosed += answer == IDOK;
+  }
+  stop = true;
+  worker.join();
+  std::string errors = testing::internal::GetCapturedStderr();
+  DestroyMenu(menu);
+  EXPECT_EQ(menusClosed, kRounds);
+  EXPECT_EQ(dialogsClosed, kRounds);
+  EXPECT_EQ(errors, "");
+}
+
+// A protocol error, here an event sent to a window that is gone, is logged and the program goes on drawing
+// (Xlib's default handler would end the process).
+TEST_F(SdlDisplayTest, XErrorIsLoggedAndTheProgramGoesOn) {
+  top = Open(RECT{100, 100, 300, 200});
+  ASSERT_TRUE(PumpUntilScreen([&](const xtest::Screenshot& s) { return ShowsSurface(s, top); }));
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  ASSERT_TRUE(SDL_GetWindowWMInfo((SDL_Window*)sdl->NativeWindow(top), &info));
+  ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
+  Display* display = info.info.x11.display;
+  ::Window gone = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+  XDestroyWindow(display, gone);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = gone;
+  event.xclient.format = 8;
+  testing::internal::CaptureStderr();
+  XSendEvent(display, gone, False, NoEventMask, &event);
+  XSync(display, False);
+  std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("X error ignored: BadWindow"), std::string::npos) << log;
+  EXPECT_NE(log.find("X_SendEvent"), std::string::npos) << log;
+  g_fill = RGB(30, 160, 60);
+  InvalidateRect(top, nullptr, TRUE);
+  EXPECT_TRUE(PumpUntilScreen([&](const xtest::Screenshot& s) {
+    RECT r;
+    GetWindowRect(top, &r);
+    return s.At(r.left + 20, r.top + 40) == RGB(30, 160, 60) && ShowsSurface(s, top);
+  }));
 }
 
 }  // namespace

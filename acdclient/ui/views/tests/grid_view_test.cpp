@@ -1,12 +1,18 @@
 // Grid views: the column layout of the three pages, fitting the text columns to the width, the bar lengths, the row
 // kinds and runs of one refresh, changed values in blue, chart bars switched off, trailing rows removed, the keys.
+#include <algorithm>
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <cstring>
 
 #include "acdclient/engine/acd_messages.h"
 #include "acdclient/ui/views/acd_grid_views.h"
 #include "acdclient/ui/views/acd_view.h"
 #include "grid/factory/control_factory.h"
 #include "grid/model/param.h"
+#include "platform/gdi/snapshot.h"
 #include "platform/window/window_constants.h"
 #include "views_test_support.h"
 
@@ -32,6 +38,12 @@ protected:
   template <class T>
   T* MakeGrid(int cx = 1000, int cy = 400) {
     return MakeClient<T>(cx, cy);
+  }
+  // Page 0 "Current status", 1 "Status statistics", 2 "Call statistics".
+  CAcdGridView* MakePage(int page, int cx = 1000, int cy = 400) {
+    if (page == 0) return MakeGrid<CAcdStatusGridView>(cx, cy);
+    if (page == 1) return MakeGrid<CAcdStatsGridView>(cx, cy);
+    return MakeGrid<CAcdCallStatsGridView>(cx, cy);
   }
   static AcdGridCell Cell(float value, const char* text, BYTE changed = 0) {
     AcdGridCell c;
@@ -122,9 +134,7 @@ TEST_F(GridViewTest, EachPageLaysOutItsBlocksTitlesAndHeaders) {
                {2, 89, 8, 2, "Call statistics", AcdCallStatsColumnTitles}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pageTitle);
-    CAcdGridView* g = c.page == 0   ? (CAcdGridView*)MakeGrid<CAcdStatusGridView>()
-                      : c.page == 1 ? (CAcdGridView*)MakeGrid<CAcdStatsGridView>()
-                                    : (CAcdGridView*)MakeGrid<CAcdCallStatsGridView>();
+    CAcdGridView* g = MakePage(c.page);
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->GetColCount(), c.cols);
     EXPECT_EQ(g->GetBlockCount(), c.blocks);
@@ -362,5 +372,159 @@ TEST_F(GridViewTest, ANewSelectionIsPaintedWholeWhileTheScrollBarComesAndGoes) {
     CRect name = g->CalcRectFromRowCol(3, 0), value = g->CalcRectFromRowCol(3, CAcdGridView::BlockColumn(1));
     EXPECT_EQ(platform::headless::GetWindowPixel(g->m_hWnd, CPoint(name.left + 3, name.top + 3)), RGB(170, 180, 170));
     EXPECT_EQ(platform::headless::GetWindowPixel(g->m_hWnd, CPoint(value.left + 3, value.top + 3)), RGB(200, 210, 200));
+  }
+}
+
+namespace {
+
+// A row of a refresh below: the names as the tree gives them and the values.
+struct Item {
+  CString first, second;
+  std::vector<float> values;
+};
+
+// The agents tree's server item with every agent expanded: the totals, then each agent's groups before the agent.
+std::vector<Item> ServerItem(int agents, float scale) {
+  std::vector<Item> items{{"", "", {6 * scale, 2, 3, 0, 1, 40}}};
+  for (int a = 0; a < agents; ++a) {
+    CString agent;
+    agent.Format("A%d", a);
+    for (int g = 0; g < 2; ++g) {
+      CString group;
+      group.Format("G%d", g);
+      items.push_back({agent, group, {float((a + g) % 4) * scale, float(a % 3), 1, 0, float(g), float(a * 7 % 30)}});
+    }
+    items.push_back({"", agent, {float(a % 5) * scale, float(a % 3 + 1), 2, 0, 1, float(a * 11 % 50)}});
+  }
+  return items;
+}
+
+// A result as the engine hands it on: the values' texts, the maxima of each row kind, and, when the rows are those of
+// the result held before, the values that moved marked changed.
+const AcdGridResult& Hand(AcdGridResult& held, const std::vector<Item>& items) {
+  AcdGridResult fresh;
+  for (const Item& item : items) {
+    AcdGridRow& row = fresh.rows.emplace_back();
+    row.first = item.first;
+    row.second = item.second;
+    const int kind = CAcdGridView::RowKind(row.first, row.second);
+    for (size_t i = 0; i < item.values.size(); ++i) {
+      AcdGridCell& cell = row.cells.emplace_back();
+      cell.record.value = item.values[i];
+      cell.text.Format("%g", item.values[i]);
+      if (kind != CAcdGridView::KindTotal) fresh.maxima[kind][i] = std::max(fresh.maxima[kind][i], item.values[i]);
+    }
+  }
+  if (AcdQueryGrid::UpdateRows(held.rows, fresh.rows)) std::memcpy(held.maxima, fresh.maxima, sizeof held.maxima);
+  else held = fresh;
+  return held;
+}
+
+}  // namespace
+
+// Visits of a supervisor: each page, the agents tree's server item refreshed through results where rows come and go in
+// the middle and at the end, bars shrink and grow, values fall to 0, rows lose cells, runs of groups grow and shrink,
+// with the grid scrolled and with refreshes that follow each other before a paint. After each visit the window shows
+// what a new view shows that is given the last result at once (scrolled the same way), pixel for pixel.
+TEST_F(GridViewTest, EachRefreshLeavesThePixelsOfANewView) {
+  const int cx = 900, cy = 300;
+  struct Visit {
+    // Refreshed one after the other before the window paints.
+    std::vector<std::vector<Item>> results;
+    // Scrolled to this top row and left column before the refreshes (0: as it is).
+    ROWCOL top = 0, left = 0;
+  };
+  const std::vector<Item> first = {{"", "", {6, 2, 3, 0, 1, 4}},
+                                   {"AAnn", "GSales", {3, 1, 2, 0, 0, 20}},
+                                   {"AAnn", "GSupport", {1, 0, 1, 0, 0, 10}},
+                                   {"", "AAnn", {4, 1, 3, 0, 0, 30}},
+                                   {"", "ABob", {2, 1, 0, 0, 1, 1}}};
+  const std::vector<Visit> visits = {
+      {{first}},
+      // The same rows: bars shrink, values fall to 0, one grows.
+      {{{{"", "", {6, 2, 3, 0, 1, 4}},
+         {"AAnn", "GSales", {1, 1, 2, 0, 0, 0}},
+         {"AAnn", "GSupport", {1, 0, 1, 1, 0, 10}},
+         {"", "AAnn", {1, 1, 3, 0, 0, 3}},
+         {"", "ABob", {2, 0, 0, 0, 1, 100}}}}},
+      // Bob expanded and a new agent: rows come in the middle and at the end.
+      {{{{"", "", {7, 2, 3, 0, 1, 4}},
+         {"AAnn", "GSales", {1, 1, 2, 0, 0, 0}},
+         {"AAnn", "GSupport", {1, 0, 1, 1, 0, 10}},
+         {"", "AAnn", {1, 1, 3, 0, 0, 3}},
+         {"ABob", "GSales", {2, 0, 0, 0, 1, 100}},
+         {"", "ABob", {2, 0, 0, 0, 1, 100}},
+         {"", "ACid", {5, 5, 5, 5, 5, 5}}}}},
+      // Ann collapsed: her groups go and every row below moves up; Cid loses cells.
+      {{{{"", "", {7, 2, 3, 0, 1, 4}},
+         {"", "AAnn", {1, 1, 3, 0, 0, 3}},
+         {"ABob", "GSales", {2, 0, 0, 0, 1, 100}},
+         {"", "ABob", {2, 0, 0, 0, 1, 100}},
+         {"", "ACid", {5, 0, 5}}}}},
+      // Fewer rows; the run of Bob's groups grows to two.
+      {{{{"", "", {0, 0, 0, 0, 0, 0}},
+         {"ABob", "GSales", {1, 1, 1, 1, 1, 1}},
+         {"ABob", "GSupport", {2, 2, 2, 2, 2, 2}},
+         {"", "ABob", {3, 3, 3, 3, 3, 3}}}}},
+      // Only the totals, nothing, the first result again.
+      {{{{"", "", {6, 2, 3, 0, 1, 4}}}}},
+      {{{}}},
+      {{first}},
+      // Ann as the caret: she comes first and her groups after her; then she leaves one group.
+      {{{{"", "AAnn", {4, 1, 3, 0, 0, 30}},
+         {"AAnn", "GSales", {3, 1, 2, 0, 0, 20}},
+         {"AAnn", "GSupport", {1, 0, 1, 0, 0, 10}}}}},
+      {{{{"", "AAnn", {4, 1, 3, 0, 0, 30}}, {"AAnn", "GSales", {3, 1, 2, 0, 0, 20}}}}},
+      // More agents than the window shows, scrolled down and to the right: bars shrink, then the agents go and come
+      // while the grid is scrolled, then two refreshes come before a paint.
+      {{ServerItem(12, 1)}},
+      {{ServerItem(12, 0.5f)}, 9, 6},
+      {{ServerItem(5, 1)}},
+      {{ServerItem(12, 2)}, 20},
+      {{ServerItem(11, 1), ServerItem(12, 0.25f)}, 0, 3},
+      {{ServerItem(3, 1), first}, 1, 1},
+  };
+  for (int page = 0; page < 3; ++page) {
+    CAcdGridView* g = MakePage(page, cx, cy);
+    ASSERT_NE(g, nullptr);
+    CTestFrame* live = frame;
+    AcdGridResult held;
+    for (size_t v = 0; v < visits.size(); ++v) {
+      SCOPED_TRACE(testing::Message() << "page " << page << ", visit " << v);
+      const Visit& visit = visits[v];
+      if (visit.top) g->SetTopRow(std::min(visit.top, g->GetRowCount()));
+      if (visit.left) g->SetLeftCol(visit.left);
+      Pump();
+      const AcdGridResult* result = nullptr;
+      for (const std::vector<Item>& items : visit.results) Refresh(g, *(result = &Hand(held, items)));
+      Pump();
+      const std::string name = "grid_view_refresh_" + std::to_string(page) + "_" + std::to_string(v);
+      const std::string shownPath = SnapshotPath(name + "_shown.png"), newPath = SnapshotPath(name + "_new.png");
+      // Taken before another window comes, which may have the grid painted again.
+      ASSERT_TRUE(platform::headless::SnapshotWindow(g->m_hWnd, shownPath, true));
+
+      CAcdGridView* fresh = MakePage(page, cx, cy);
+      ASSERT_NE(fresh, nullptr);
+      Refresh(fresh, *result);
+      fresh->SetTopRow(g->GetTopRow(), 0);
+      fresh->SetLeftCol(g->GetLeftCol(), 0);
+      fresh->Invalidate();
+      Pump();
+      ASSERT_TRUE(platform::headless::SnapshotWindow(fresh->m_hWnd, newPath, true));
+      DestroyFrame();
+      frame = live;
+      platform::PngPixels shown(shownPath), wanted(newPath);
+      ASSERT_EQ(shown.Width(), wanted.Width());
+      ASSERT_EQ(shown.Height(), wanted.Height());
+      CRect differ;
+      for (int y = 0; y < shown.Height(); ++y)
+        for (int x = 0; x < shown.Width(); ++x)
+          if (shown.Pixel(x, y) != wanted.Pixel(x, y)) differ.UnionRect(differ, CRect(x, y, x + 1, y + 1));
+      EXPECT_TRUE(differ.IsRectEmpty()) << "the pixels differ in " << testing::PrintToString(differ) << ", see "
+                                        << shownPath;
+      // The snapshots stay where they differ.
+      if (differ.IsRectEmpty()) std::remove(shownPath.c_str()), std::remove(newPath.c_str());
+    }
+    DestroyFrame();
   }
 }

@@ -163,6 +163,36 @@ TEST_F(SpannedCells, StripsAndMemoryBandsOfATallWindowGiveTheWholeDirectPaintsPi
   EXPECT_EQ(firstDifference(direct), CPoint(-1, -1));
 }
 
+// Scrolling moves the pixels of the blocks the frozen edge cuts: their lines on the first row or column they show, and
+// the lines they had before, come out as a paint of the whole window draws them, scrolling forward and back.
+TEST_F(SpannedCells, ScrollingPastTheFrozenEdgeLeavesTheBlocksItCutsAsAWholePaintDrawsThem) {
+  param->m_nFrozenRows = param->m_nFrozenCols = 1;
+  for (ROWCOL r = 2; r <= 20; r++) ASSERT_TRUE(grid->SetCoveredCellsRowCol(r, 2, r, 2 + r % 4));
+  for (ROWCOL r = 2; r <= 20; r += 4) ASSERT_TRUE(grid->SetCoveredCellsRowCol(r, 7, r + 2, 7));
+  ASSERT_TRUE(grid->SetCoveredCellsRowCol(0, 2, 0, 5));
+  ASSERT_TRUE(grid->SetCoveredCellsRowCol(2, 1, 7, 1));
+  auto pixels = [&] {
+    std::vector<COLORREF> v;
+    for (int y = 0; y < 280; y++)
+      for (int x = 0; x < 380; x++) v.push_back(Pixel(x, y));
+    return v;
+  };
+  Paint();
+  // Direction and count of each scroll: right, right, back two, down, down, up.
+  const std::pair<int, ROWCOL> scrolls[] = {{4, 1}, {4, 1}, {2, 2}, {3, 1}, {3, 2}, {1, 1}};
+  for (const auto& [direction, count] : scrolls) {
+    SCOPED_TRACE(testing::Message() << "direction " << direction << " by " << count);
+    ASSERT_TRUE(grid->DoScroll(direction, count));
+    platform::headless::PumpUntilIdle();
+    const auto scrolled = pixels();
+    Paint();
+    const auto whole = pixels();
+    size_t i = 0;
+    while (i < whole.size() && scrolled[i] == whole[i]) i++;
+    EXPECT_EQ(i, whole.size()) << "first difference at " << i % 380 << "," << i / 380;
+  }
+}
+
 // Records the parts a re-evaluation is asked for.
 class CRecordingMergeImp : public CGXAbstractGridMergeCellsImp {
 public:

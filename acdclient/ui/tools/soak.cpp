@@ -258,17 +258,25 @@ void Soak::CheckProgram() {
   if (!report.empty()) Fail("a sanitizer report: " + report);
 }
 
-// The stack of the program's main (user-interface) thread, when gdb is there to read it.
-std::string MainThreadStack(pid_t pid) {
+// The stacks of the program's user-interface thread and of the automation channel's thread (which hands the
+// requests over), when gdb is there to read them.
+std::string ThreadStacks(pid_t pid) {
   std::string cmd = "gdb -p " + std::to_string(pid) +
-                    " -batch -nx -ex 'thread apply 1 bt 40' 2>&1 | grep -v '^\\[' | cut -c1-240";
-  std::string stack;
+                    " -batch -nx -ex 'thread apply all bt 40' 2>&1 | grep -v '^\\[' | cut -c1-240";
+  std::string all;
   if (FILE* p = popen(cmd.c_str(), "r")) {
     char line[512];
-    while (std::fgets(line, sizeof line, p)) stack += line;
+    while (std::fgets(line, sizeof line, p)) all += line;
     pclose(p);
   }
-  return stack.empty() ? "(no stack: gdb is missing or cannot attach)\n" : stack;
+  std::string kept;
+  for (size_t at = all.find("\nThread "); at != std::string::npos;) {
+    size_t next = all.find("\nThread ", at + 1);
+    std::string block = all.substr(at + 1, next == std::string::npos ? std::string::npos : next - at);
+    if (block.find("main (") != std::string::npos || block.find("automation.cpp") != std::string::npos) kept += block;
+    at = next;
+  }
+  return kept.empty() ? "(no stack: gdb is missing or cannot attach)\n" : kept;
 }
 
 Words Soak::Ask(const Words& request) {
@@ -285,7 +293,9 @@ Words Soak::Ask(const Words& request) {
       std::unique_lock<std::mutex> lock(mutex);
       if (done.wait_for(lock, std::chrono::milliseconds(blockMs), [&] { return answered; })) return;
       lock.unlock();
-      stack = MainThreadStack(m_vxa.Pid());
+      auto read = Clock::now();
+      stack = ThreadStacks(m_vxa.Pid());
+      stack = "(gdb held the program for " + std::to_string(MsSince(read)) + " ms of that)\n" + stack;
     });
   Words answer = m_ui.Request(request, 60000);
   {
@@ -300,11 +310,11 @@ Words Soak::Ask(const Words& request) {
        answer[1] == "not connected")) {
     CheckProgram();
     Fail("no answer to \"" + Join(request) + "\": " + answer[1] + " after " + std::to_string(took) + " ms" +
-         (stack.empty() ? "" : "; the user-interface thread's stack after " + std::to_string(blockMs) + " ms:\n" + stack));
+         (stack.empty() ? "" : "; the stacks after " + std::to_string(blockMs) + " ms:\n" + stack));
   }
   if (watch && took > blockMs)
     Fail("the user-interface thread took " + std::to_string(took) + " ms to answer \"" + Join(request) + "\"" +
-         (stack.empty() ? "" : "; its stack after " + std::to_string(blockMs) + " ms:\n" + stack));
+         (stack.empty() ? "" : "; the stacks after " + std::to_string(blockMs) + " ms:\n" + stack));
   return answer;
 }
 

@@ -196,6 +196,9 @@ private:
   int m_disconnectedActions = 0;
   // Start-up is slow under the sanitizers; blocks count from the first connect on.
   bool m_watchBlocks = false;
+  // The longest wait for an answer, and its request.
+  long long m_longest = 0;
+  std::string m_longestRequest;
 };
 
 void Soak::Note(const std::string& what) {
@@ -273,7 +276,7 @@ std::string ThreadStacks(pid_t pid) {
   for (size_t at = all.find("\nThread "); at != std::string::npos;) {
     size_t next = all.find("\nThread ", at + 1);
     std::string block = all.substr(at + 1, next == std::string::npos ? std::string::npos : next - at);
-    if (block.find("main (") != std::string::npos || block.find("automation.cpp") != std::string::npos) kept += block;
+    if (block.find(" main(") != std::string::npos || block.find("automation.cpp") != std::string::npos) kept += block;
     at = next;
   }
   return kept.empty() ? "(no stack: gdb is missing or cannot attach)\n" : kept;
@@ -311,6 +314,10 @@ Words Soak::Ask(const Words& request) {
     CheckProgram();
     Fail("no answer to \"" + Join(request) + "\": " + answer[1] + " after " + std::to_string(took) + " ms" +
          (stack.empty() ? "" : "; the stacks after " + std::to_string(blockMs) + " ms:\n" + stack));
+  }
+  if (watch && took > m_longest) {
+    m_longest = took;
+    m_longestRequest = Join(request);
   }
   if (watch && took > blockMs)
     Fail("the user-interface thread took " + std::to_string(took) + " ms to answer \"" + Join(request) + "\"" +
@@ -787,8 +794,8 @@ int Soak::Run() {
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
     Fail("the program ended with status " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1));
   m_simulator.Kill();
-  std::printf("soak passed: seed %llu, %d actions in %.0f s\n", seed, m_actionCount,
-              (double)MsSince(m_start) / 1000.0);
+  std::printf("soak passed: seed %llu, %d actions in %.0f s; the longest wait for an answer %lld ms (%s)\n", seed,
+              m_actionCount, (double)MsSince(m_start) / 1000.0, m_longest, m_longestRequest.c_str());
   return 0;
 }
 

@@ -67,7 +67,13 @@ int AcdConnection::Connect(CString host, CString user, CString password) {
     return 0;
   }
   connected = 1;
+  this->host = host;
   return 1;
+}
+
+CString AcdConnection::GetHost() {
+  SessionLock guard(&lock);
+  return host;
 }
 
 void AcdConnection::SetTimeouts(unsigned connectSeconds, unsigned readSeconds, unsigned writeSeconds) {

@@ -34,6 +34,8 @@ public:
   // The library's text for the open handle or for the last failed connect, else "Socket is NULL".
   CString GetError();
   int IsConnected() const { return connected.load(); }
+  // The host of the last successful connect (the log names it when the session is lost).
+  CString GetHost();
 
   // Ping, statement and stored result as one step under the session's lock, so that statements from two threads
   // never interleave on the handle. Null when the session is closed, the ping fails or the statement fails.
@@ -58,4 +60,5 @@ private:
   std::atomic<unsigned> writeTimeout{kWriteTimeout};
   // Error text of the last failed connect, whose handle has been released.
   CString failedError;
+  CString host;
 };

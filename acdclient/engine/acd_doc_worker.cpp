@@ -277,6 +277,9 @@ void CAcdDoc::RunViewUpdater() {
 }
 
 void CAcdDoc::EndSession() {
+  // Not asked to stop: a failed statement ended the worker. The session is lost when the link no longer answers
+  // (after a failure the library answers at once); a server dropped from the list or an SQL error is no loss.
+  bool lost = WaitForSingleObject(StopEvent, 0) != WAIT_OBJECT_0 && !connection->Ping();
   SetEvent(StopEvent);
   if (viewUpdaterThread) {
     // It wakes on StopEvent from every wait.
@@ -288,8 +291,12 @@ void CAcdDoc::EndSession() {
   // No records query is left, so no request starts another details thread.
   JoinDetailsThreads();
   EnterCriticalSection(&QueryLock);
+  CString host = connection->GetHost();
   connection->Close();
   LeaveCriticalSection(&QueryLock);
+  if (lost) theLog.Write("Connection lost to %s", (LPCTSTR)host);
+  // No update is under way or finished any more.
+  PostStatus(ACD_PANE_PROGRESS, "");
   PostStatus(ACD_PANE_CONNECTION, "Disconnected");
   running = 0;
   EnterCriticalSection(&WaitStateLock);

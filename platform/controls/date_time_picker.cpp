@@ -449,7 +449,8 @@ LRESULT CALLBACK DateTimeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
       if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
     case WM_GETFONT: return (LRESULT)p->font;
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    // While the calendar is down, Enter and Escape are its own (choose, close) and not the dialog's buttons.
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS | (p->calendar ? DLGC_WANTALLKEYS : 0);
     case WM_SETFOCUS:
     case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
     case WM_KILLFOCUS:

@@ -34,6 +34,8 @@ struct DialogState {
   SIZE base{};  // dialog base units of the font
   int defId = IDOK;
   HWND lastFocus = nullptr;
+  // The focus window when the dialog was created: a modal dialog gives the focus back to it when it ends.
+  HWND focusBefore = nullptr;
   bool ended = false;
   INT_PTR result = 0;
   bool modal = false;
@@ -307,6 +309,7 @@ INT_PTR RunModalDialog(HWND dialog, HWND owner, const ModalDialogOptions& option
   DialogState* s = StateOf(dialog);
   if (!s) return -1;
   s->modal = true;
+  const HWND focusBefore = s->focusBefore;
   bool ownerWasEnabled = owner && IsWindowEnabled(owner);
   INT_PTR result = IDCANCEL;
   if (!s->ended) {
@@ -378,6 +381,13 @@ INT_PTR RunModalDialog(HWND dialog, HWND owner, const ModalDialogOptions& option
   }
   if (IsWindow(dialog)) ShowWindow(dialog, SW_HIDE);
   if (owner && IsWindow(owner)) SetActiveWindow(owner);
+  // The focus returns to where it was before the dialog took it (the dialog's own controls took it before the
+  // owner was deactivated, so the owner kept no record of it), unless a handler has put it elsewhere meanwhile.
+  HWND now = GetFocus();
+  bool taken = !now || now == dialog || (IsWindow(dialog) && IsChild(dialog, now));
+  if (taken && focusBefore && focusBefore != dialog && IsWindow(focusBefore) && IsWindowVisible(focusBefore) &&
+      IsWindowEnabled(focusBefore) && GetAncestor(focusBefore, GA_ROOT) == GetActiveWindow())
+    SetFocus(focusBefore);
   return result;
 }
 
@@ -409,6 +419,7 @@ HWND CreateFromBytes(HINSTANCE instance, const void* bytes, size_t size, HWND pa
   }
   RegisterDialogClass();
   auto state = std::make_unique<DialogState>();
+  state->focusBefore = GetFocus();
   state->proc = proc;
   state->font = TemplateFont(t);
   state->ownFont = state->font != nullptr;

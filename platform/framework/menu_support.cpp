@@ -16,18 +16,21 @@ public:
     HMENU menu = Target();
     if (menu) ::EnableMenuItem(menu, Position(), MF_BYPOSITION | (bOn ? MF_ENABLED : (MF_DISABLED | MF_GRAYED)));
   }
+  // A popup's entry takes only the enabled state of its first command: that command's check mark, radio mark and
+  // text belong to the command's own item inside the popup.
   void SetCheck(int nCheck) override {
+    if (m_pSubMenu) return;
     if (HMENU menu = Target()) ::CheckMenuItem(menu, Position(), MF_BYPOSITION | (nCheck ? MF_CHECKED : MF_UNCHECKED));
   }
   void SetRadio(BOOL bOn) override {
-    HMENU menu = Target();
+    HMENU menu = m_pSubMenu ? nullptr : Target();
     if (!menu) return;
     UINT pos = Position();
     if (bOn) ::CheckMenuRadioItem(menu, pos, pos, pos, MF_BYPOSITION);
     else ::CheckMenuItem(menu, pos, MF_BYPOSITION | MF_UNCHECKED);
   }
   void SetText(LPCTSTR lpszText) override {
-    HMENU menu = Target();
+    HMENU menu = m_pSubMenu ? nullptr : Target();
     if (!menu || !lpszText) return;
     // The item keeps its id and state; only its text changes.
     UINT state = ::GetMenuState(menu, Position(), MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED | MF_CHECKED);

@@ -7,6 +7,7 @@
 #include "platform/framework/view.h"
 #include "platform/framework/window_dc.h"
 #include "platform/gdi/gdi.h"
+#include "platform/window/input.h"
 
 IMPLEMENT_DYNAMIC(CSplitterWnd, CWnd)
 
@@ -667,9 +668,12 @@ void CSplitterWnd::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {
 }
 
 BOOL CSplitterWnd::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) {
+  // A pane that leaves the wheel to its parent hands it back here: it is not sent to that pane again.
+  LRESULT result = FALSE;
   if (CWnd* pane = GetActivePane())
-    return (BOOL)pane->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(nFlags, zDelta), MAKELPARAM(pt.x, pt.y));
-  return FALSE;
+    platform::ForwardWheel(m_hWnd, pane->m_hWnd, WM_MOUSEWHEEL, MAKEWPARAM(nFlags, zDelta), MAKELPARAM(pt.x, pt.y),
+                           &result);
+  return (BOOL)result;
 }
 
 BOOL CSplitterWnd::OnCommand(WPARAM wParam, LPARAM lParam) {

@@ -261,6 +261,12 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_MOUSEWHEEL:
     case WM_MOUSEHWHEEL:
+      if (w->IsChild() && w->parent && w->parent != M().desktop) {
+        LRESULT result = 0;
+        platform::ForwardWheel(hwnd, w->parent->hwnd, message, wParam, lParam, &result);
+        return result;
+      }
+      return 0;
     case WM_CONTEXTMENU:
     case WM_HELP:
       if (w->IsChild() && w->parent && w->parent != M().desktop) return SendMessage(w->parent->hwnd, message, wParam, lParam);

@@ -760,6 +760,17 @@ void SubmitMouseWheel(int delta, POINT screen, bool horizontal) {
   QueueInput(in);
 }
 
+BOOL ForwardWheel(HWND from, HWND to, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  // The windows passing a wheel message on at this moment, outermost first (the wheel is the UI thread's).
+  static thread_local std::vector<HWND> passing;
+  if (!to || std::find(passing.begin(), passing.end(), to) != passing.end()) return FALSE;
+  passing.push_back(from);
+  LRESULT r = SendMessage(to, message, wParam, lParam);
+  passing.pop_back();
+  if (result) *result = r;
+  return TRUE;
+}
+
 void SubmitKey(UINT vk, bool down) {
   vk &= 0xFF;
   bool wasDown = Down((int)vk);

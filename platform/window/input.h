@@ -68,6 +68,12 @@ void SubmitKey(UINT virtualKey, bool down);
 // A typed character (UTF-8 text, each byte one WM_CHAR) to the focus window.
 void SubmitText(LPCTSTR utf8);
 
+// Passes a wheel message (WM_MOUSEWHEEL, WM_MOUSEHWHEEL) from one window on to another, as the default procedure
+// passes it to the parent and a splitter to its active pane. A window that is passing the message on itself is
+// never handed it back: two windows would bounce one notch between them without end. Then nothing is sent and the
+// answer is FALSE; otherwise TRUE with the receiver's result in *result (when given).
+BOOL ForwardWheel(HWND from, HWND to, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result = nullptr);
+
 // The standard cursor a handle stands for (the IDC_ number), 0 for another cursor.
 UINT StandardCursorId(HCURSOR cursor);
 

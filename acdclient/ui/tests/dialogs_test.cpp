@@ -10,6 +10,7 @@
 #include "platform/controls/common_controls.h"
 #include "platform/controls/edit.h"
 #include "platform/dialogs/property_sheet.h"
+#include "platform/window/caret.h"
 #include "platform/window/input.h"
 
 using namespace vxatest;
@@ -100,6 +101,43 @@ TEST_F(DialogsTest, PollRateTextThatIsNoNumberKeepsTheDialogOpen) {
   auto boxes = ModalsOfKind("MessageBox");
   ASSERT_EQ(1u, boxes.size());
   EXPECT_EQ("Please enter an integer.", boxes[0].text);
+}
+
+TEST_F(DialogsTest, AfterTheMessageBoxTheEditHasTheFocusAndTheCaretAgain) {
+  CPollRateDialog dialog(Frame());
+  dialog.m_nSeconds = 5;
+  HWND edit = nullptr, focus = nullptr, caretOwner = nullptr;
+  bool caret = false;
+  ScriptModal("Dialog", [&](ModalEvent& e, bool& answered) -> LRESULT {
+    answered = false;
+    edit = DialogItem(e, IDC_POLL_RATE);
+    ::SendMessage(edit, EM_SETSEL, 0, -1);
+    Type(edit, "0");
+    platform::headless::PressKey(VK_RETURN);
+    return 0;
+  });
+  // Enter closes the box, as its OK button has the focus.
+  ScriptModal("MessageBox", [&](ModalEvent&, bool& answered) -> LRESULT {
+    answered = false;
+    platform::headless::PressKey(VK_RETURN);
+    return 0;
+  });
+  ScriptModal("Dialog", [&](ModalEvent&, bool& answered) -> LRESULT {
+    answered = false;
+    focus = ::GetFocus();
+    caret = platform::CaretVisible();
+    caretOwner = platform::CaretOwner();
+    // Typing goes on where it was.
+    platform::headless::TypeText("7");
+    platform::headless::PressKey(VK_RETURN);
+    return 0;
+  });
+  EXPECT_EQ(IDOK, dialog.DoModal());
+  ASSERT_EQ(1u, ModalsOfKind("MessageBox").size());
+  EXPECT_EQ(edit, focus);
+  EXPECT_TRUE(caret);
+  EXPECT_EQ(edit, caretOwner);
+  EXPECT_EQ(7, dialog.m_nSeconds);
 }
 
 TEST_F(DialogsTest, TenServersAreListedSortedWithTheFirstActive) {
@@ -194,6 +232,38 @@ TEST_F(DialogsTest, CustomPeriodRefusesAnEndThatIsNotLater) {
   ASSERT_EQ(1u, boxes.size());
   EXPECT_EQ("The End Date and Time value cannot be less than the Start Date and Time value.", boxes[0].text);
   EXPECT_TRUE(dialog.m_dtStart == COleDateTime(2026, 5, 4, 10, 0, 0));
+  EXPECT_TRUE(dialog.m_dtEnd == COleDateTime(2026, 5, 5, 10, 0, 0)) << (LPCTSTR)dialog.m_dtEnd.Format();
+}
+
+TEST_F(DialogsTest, EscapeClosesTheDroppedCalendarAndLeavesTheDialogOpen) {
+  CCustomDateDialog dialog(Frame());
+  dialog.m_dtStart = COleDateTime(2026, 5, 4, 10, 0, 0);
+  dialog.m_dtEnd = COleDateTime(2026, 5, 5, 10, 0, 0);
+  bool dropped = false, closedByEscape = false;
+  // Each key goes through the dialog's own loop, as typed keys do.
+  ScriptModal("Dialog", [&](ModalEvent& e, bool& answered) -> LRESULT {
+    answered = false;
+    ::SetFocus(DialogItem(e, IDC_END_DATE));
+    platform::headless::PressKey(VK_F4);
+    return 0;
+  });
+  ScriptModal("Dialog", [&](ModalEvent&, bool& answered) -> LRESULT {
+    answered = false;
+    dropped = dialog.m_dtcEndDate.GetMonthCalCtrl() != nullptr;
+    platform::headless::PressKey(VK_RIGHT);
+    platform::headless::PressKey(VK_ESCAPE);
+    return 0;
+  });
+  ScriptModal("Dialog", [&](ModalEvent& e, bool& answered) -> LRESULT {
+    answered = false;
+    closedByEscape = dialog.m_dtcEndDate.GetMonthCalCtrl() == nullptr;
+    ClickItem(DialogItem(e, IDOK));
+    return 0;
+  });
+  EXPECT_EQ(IDOK, dialog.DoModal());
+  EXPECT_TRUE(dropped);
+  EXPECT_TRUE(closedByEscape);
+  // The day moved to in the calendar was not chosen.
   EXPECT_TRUE(dialog.m_dtEnd == COleDateTime(2026, 5, 5, 10, 0, 0)) << (LPCTSTR)dialog.m_dtEnd.Format();
 }
 

@@ -8,6 +8,7 @@
 #include "acdclient/ui/resource.h"
 #include "acdclient/ui/tests/app_fixture.h"
 #include "platform/framework/date_time_ctrl.h"
+#include "platform/menus/menu.h"
 #include "platform/sync/event.h"
 #include "platform/sync/kernel_object.h"
 
@@ -72,6 +73,22 @@ TEST_F(DocCommandsTest, TimeFramesSetFrameLengthAndWakeTheWorker) {
     ui.m_nID = id;
     ui.DoUpdate(doc, FALSE);
     EXPECT_EQ(id == ID_TIMEFRAME_DAILY ? 1 : 0, ui.check) << id;
+  }
+}
+
+TEST_F(DocCommandsTest, OnlyTheChosenTimeFrameItemIsCheckedNotTheTimeframeEntry) {
+  HMENU options = ::GetSubMenu(::GetMenu(Frame()->m_hWnd), 2);
+  HMENU frames = ::GetSubMenu(options, 1);
+  ASSERT_TRUE(options && frames);
+  const UINT ids[] = {ID_TIMEFRAME_DAILY, ID_TIMEFRAME_WEEKLY, ID_TIMEFRAME_MONTHLY, ID_TIMEFRAME_CUSTOM};
+  for (UINT chosen : {ID_TIMEFRAME_DAILY, ID_TIMEFRAME_MONTHLY, ID_TIMEFRAME_WEEKLY}) {
+    Frame()->SendMessage(WM_COMMAND, chosen);
+    // Options opens, then its Timeframe popup, as the menu bar opens them.
+    Frame()->SendMessage(WM_INITMENUPOPUP, (WPARAM)options, MAKELPARAM(2, FALSE));
+    EXPECT_FALSE(::GetMenuState(options, 1, MF_BYPOSITION) & (MF_CHECKED | MFT_RADIOCHECK)) << chosen;
+    EXPECT_FALSE(::GetMenuState(options, 1, MF_BYPOSITION) & MF_GRAYED) << chosen;
+    Frame()->SendMessage(WM_INITMENUPOPUP, (WPARAM)frames, MAKELPARAM(1, FALSE));
+    for (UINT id : ids) EXPECT_EQ(id == chosen, (::GetMenuState(frames, id, MF_BYCOMMAND) & MF_CHECKED) != 0) << id;
   }
 }
 

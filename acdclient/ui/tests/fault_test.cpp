@@ -15,6 +15,7 @@
 #include <random>
 #include <thread>
 
+#include "acdclient/engine/acd_log.h"
 #include "acdclient/engine/tests/test_server.h"
 #include "acdclient/ui/resource.h"
 #include "acdclient/ui/tests/app_fixture.h"
@@ -183,6 +184,54 @@ protected:
 };
 
 }  // namespace
+
+TEST_F(FaultTest, ALostSessionClearsTheProgressPaneAndIsLoggedOnceAndADisconnectIsNoLoss) {
+  auto progressPane = [] {
+    CStatusBar& status = Frame()->m_wndStatusBar;
+    return std::string((LPCTSTR)status.GetPaneText(status.CommandToIndex(ID_INDICATOR_PROGRESS)));
+  };
+  const std::string logPath = (LPCTSTR)theLog.GetPath();
+  ASSERT_FALSE(logPath.empty());
+  // The log's lines written since a size of the file.
+  auto linesSince = [&](std::streamoff from) {
+    std::ifstream f(logPath, std::ios::binary);
+    f.seekg(from);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(f, line);) lines.push_back(line);
+    return lines;
+  };
+  auto count = [](const std::vector<std::string>& lines, const char* text) {
+    int n = 0;
+    for (const std::string& line : lines) n += line.find(text) != std::string::npos;
+    return n;
+  };
+  auto logSize = [&] { return (std::streamoff)std::ifstream(logPath, std::ios::binary | std::ios::ate).tellg(); };
+
+  std::streamoff start = logSize();
+  Connect();
+  ASSERT_TRUE(WaitFor([&] { return progressPane() == "Initial update finished"; })) << progressPane();
+  pid_t pid = ServerPid();
+  ASSERT_EQ(0, kill(pid, SIGKILL));
+  ASSERT_TRUE(WaitFor([&] { return Gone(pid); }));
+  ASSERT_TRUE(WaitFor(Ended)) << ConnectionPane();
+  PumpApp();
+  EXPECT_EQ("", progressPane());
+  auto lines = linesSince(start);
+  EXPECT_EQ(1, count(lines, "Connected to 127.0.0.1"));
+  EXPECT_EQ(1, count(lines, ": Connection lost to 127.0.0.1")) << lines.size();
+
+  // A session that the user ends is not lost.
+  ASSERT_TRUE(RestartServer(server.port));
+  start = logSize();
+  Connect();
+  ASSERT_TRUE(WaitFor([&] { return doc->IsRunning() && progressPane() == "Initial update finished"; }))
+      << progressPane();
+  Frame()->SendMessage(WM_COMMAND, ID_FILE_DISCONNECT);
+  ASSERT_TRUE(WaitFor(Ended));
+  PumpApp();
+  EXPECT_EQ("", progressPane());
+  EXPECT_EQ(0, count(linesSince(start), "Connection lost"));
+}
 
 TEST_F(FaultTest, ServerKilledWhileConnectedSaysDisconnectedAndConnectWorksOnceItIsBack) {
   {

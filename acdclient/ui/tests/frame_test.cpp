@@ -56,6 +56,33 @@ TEST_F(FrameTest, StartsMaximisedWithNoSessionCaption) {
   EXPECT_TRUE(platform::headless::SnapshotWindow(Frame()->m_hWnd, SnapshotPath("main_window_before_connect.png")));
 }
 
+TEST_F(FrameTest, AGrownWindowIsPaintedWhereItGrewWithoutAnyInput) {
+  CMainFrame* frame = Frame();
+  frame->ShowWindow(SW_RESTORE);
+  frame->SetWindowPos(nullptr, 10, 10, 600, 400, SWP_NOZORDER);
+  PumpApp();
+  // Grown as a click on a frame edge or the maximise box grows it; then only the loop runs.
+  frame->SetWindowPos(nullptr, 10, 10, 1000, 800, SWP_NOZORDER);
+  PumpApp();
+  CRect client;
+  frame->GetClientRect(&client);
+  CRect status, splitter;
+  frame->m_wndStatusBar.GetWindowRect(&status);
+  frame->ScreenToClient(&status);
+  frame->m_wndSplitter.GetWindowRect(&splitter);
+  frame->ScreenToClient(&splitter);
+  EXPECT_EQ(status.bottom, client.bottom);
+  EXPECT_EQ(splitter.right, client.right);
+  // Below and right of the old size: the status bar's face, the tree's white and the page's grey.
+  EXPECT_EQ(platform::headless::GetWindowPixel(frame->m_hWnd, CPoint(700, status.CenterPoint().y)), ::GetSysColor(COLOR_BTNFACE));
+  CWnd* tree = CAcdBasicBar::TreeOf(dynamic_cast<CAcdBasicBar*>(frame->m_wndSplitter.GetPane(0, 0))->GetBar(0));
+  CRect treeRect;
+  tree->GetWindowRect(&treeRect);
+  frame->ScreenToClient(&treeRect);
+  EXPECT_GT(treeRect.bottom, 400);
+  EXPECT_TRUE(platform::headless::SnapshotWindow(frame->m_hWnd, SnapshotPath("grown_frame.png")));
+}
+
 TEST_F(FrameTest, MenuHoldsEveryItemOfTheTable) {
   HMENU bar = ::GetMenu(Frame()->m_hWnd);
   ASSERT_NE(nullptr, bar);

@@ -177,6 +177,59 @@ TEST_F(SdlDisplayTest, WindowShowsItsSurfaceAtItsPlaceAndExposuresNeedNoPaint) {
   EXPECT_TRUE(PumpUntilScreen([&](const xtest::Screenshot& s) { return ShowsSurface(s, top); }));
 }
 
+TEST_F(SdlDisplayTest, AGrownWindowIsPaintedWhereItGrewWithoutAnyInput) {
+  struct Case {
+    const char* how;
+    std::function<void()> grow;
+    SIZE size;
+    // Screen points of the area the new size uncovers: one in the red half, one in the blue half.
+    POINT red, blue;
+  };
+  const Case cases[] = {
+      {"sized by another program",
+       [] { ASSERT_EQ(0, xtest::Run("xdotool search --onlyvisible --name '^Display test$' windowsize %@ 600 450")); },
+       SIZE{600, 450}, POINT{120 + 150, 90 + 400}, POINT{120 + 550, 90 + 200}},
+      // As a click on the maximise box does; the loop takes it.
+      {"maximised", [&] { PostMessage(top, WM_SYSCOMMAND, SC_MAXIMIZE, 0); },
+       SIZE{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}, POINT{300, 800}, POINT{1000, 300}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    if (IsWindow(top)) DestroyWindow(top);
+    top = Open(RECT{120, 90, 520, 390});
+    ASSERT_TRUE(PumpUntilScreen([&](const xtest::Screenshot& s) { return ShowsSurface(s, top); }));
+    platform::headless::PumpUntilIdle();
+    c.grow();
+    // From now on no input at all while the loop waits.
+    const UINT kDone = WM_APP + 9;
+    std::atomic<bool> done{false};
+    std::thread watcher([&] {
+      bool painted = false;
+      xtest::Screenshot s;
+      for (int i = 0; i < 100 && !painted; ++i) {
+        painted = xtest::TakeScreenshot(&s) && s.At(c.red.x, c.red.y) == RGB(200, 30, 40) &&
+                  s.At(c.blue.x, c.blue.y) == RGB(20, 90, 220);
+        if (!painted) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+      if (!painted) s.WritePng(xtest::SnapshotDir() + "/grown_window_unpainted.png");
+      PostMessage(top, kDone, painted, 0);
+      // Should the post not wake the loop, a mouse move ends its wait (the verdict is taken already).
+      for (int i = 0; i < 250 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      if (!done) xtest::Run("xdotool mousemove 5 5 mousemove 6 6");
+    });
+    MSG msg;
+    while (GetMessage(&msg, nullptr, 0, 0) && msg.message != kDone) DispatchMessage(&msg);
+    done = true;
+    watcher.join();
+    RECT r;
+    GetWindowRect(top, &r);
+    EXPECT_GE(r.right - r.left, c.size.cx);
+    EXPECT_GE(r.bottom - r.top, c.size.cy);
+    EXPECT_EQ(msg.message, kDone);
+    EXPECT_TRUE(msg.wParam) << "the uncovered area was not painted";
+  }
+}
+
 TEST_F(SdlDisplayTest, PresentCopiesOnlyTheDamagedRectangles) {
   top = Open(RECT{100, 100, 500, 400}, WS_POPUP);
   ASSERT_TRUE(PumpUntilScreen([&](const xtest::Screenshot& s) { return ShowsSurface(s, top); }));

@@ -1,8 +1,12 @@
 // Splitter panes under the mouse and the keyboard, and control bars docked, floated and restored from the profile.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "platform/backend/headless.h"
 #include "platform/menus/menu.h"
+#include "platform/sync/thread.h"
+#include "platform/window/hooks.h"
 #include "sample_app.h"
 
 using namespace sample;
@@ -14,6 +18,9 @@ CRect ScreenRect(CWnd* w) {
   w->GetWindowRect(&r);
   return r;
 }
+
+// The wheel messages each window was sent, while a test counts them.
+std::map<HWND, int>* g_wheelSeen = nullptr;
 
 POINT ToScreen(HWND hwnd, POINT p) {
   ::ClientToScreen(hwnd, &p);
@@ -143,6 +150,40 @@ TEST(SplitterTest, F6MovesToTheNextPane) {
   platform::headless::PressChord({VK_SHIFT, VK_F6});
   PumpApp(app);
   EXPECT_EQ(frame->GetActiveView(), right);
+  Stop(app);
+}
+
+TEST(SplitterTest, AWheelNotchThatNoPaneTakesEndsAtTheSplitter) {
+  // The views leave the wheel to their parent, the splitter, which hands it to its active pane: the pane that
+  // passed it up is not handed it again.
+  CSampleApp app;
+  ASSERT_TRUE(Start(app));
+  CSampleFrame* frame = Frame(app);
+  // Sent wheel messages, by window (the notch itself is posted to the pane with the focus).
+  HHOOK hook = ::SetWindowsHookEx(
+      WH_CALLWNDPROC,
+      [](int code, WPARAM wp, LPARAM lp) -> LRESULT {
+        auto* msg = (CWPSTRUCT*)lp;
+        if (msg->message == WM_MOUSEWHEEL) (*g_wheelSeen)[msg->hwnd]++;
+        return ::CallNextHookEx(nullptr, code, wp, lp);
+      },
+      nullptr, ::GetCurrentThreadId());
+  ASSERT_NE(hook, nullptr);
+  for (int col = 0; col < 2; ++col) {
+    std::map<HWND, int> seen;
+    g_wheelSeen = &seen;
+    CSampleView* pane = Pane(app, col);
+    frame->SetActiveView(pane);
+    CRect r;
+    pane->GetClientRect(&r);
+    platform::headless::Wheel(pane->m_hWnd, r.CenterPoint(), -120);
+    PumpApp(app);
+    EXPECT_EQ(::GetFocus(), pane->m_hWnd);
+    EXPECT_EQ(seen[frame->m_wndSplitter.m_hWnd], 1) << col;
+    EXPECT_EQ(seen[Pane(app, 0)->m_hWnd] + seen[Pane(app, 1)->m_hWnd], 0) << col;
+  }
+  g_wheelSeen = nullptr;
+  ::UnhookWindowsHookEx(hook);
   Stop(app);
 }
 

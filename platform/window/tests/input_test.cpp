@@ -141,6 +141,35 @@ TEST_F(InputTest, DoubleClicksNeedTheClassStyleTimeAndPlace) {
   EXPECT_EQ(Count(a, WM_LBUTTONDBLCLK), 0);
 }
 
+TEST_F(InputTest, AWheelPassedOnIsNeverHandedBackToAWindowPassingItOn) {
+  // The top window hands the wheel to its child a, as a splitter hands it to its active pane; a and a's child g
+  // leave it to their parents (the default procedure).
+  HWND g = Child(a, 3, RECT{5, 5, 50, 50});
+  BOOL handedOn = -1;
+  Handler() = [&](HWND h, UINT m, WPARAM wp, LPARAM lp, LRESULT* r) {
+    if (h != top || m != WM_MOUSEWHEEL) return false;
+    handedOn = platform::ForwardWheel(top, a, m, wp, lp, r);
+    return true;
+  };
+  struct Case {
+    HWND focus;
+    int atTop, atA, atG;
+    BOOL handedOn;  // a is passing it on itself when it comes up from g
+  };
+  const Case cases[] = {{g, 1, 1, 1, FALSE}, {a, 1, 1, 0, FALSE}, {top, 1, 1, 0, TRUE}};
+  for (const Case& c : cases) {
+    SetFocus(c.focus);
+    Log().clear();
+    handedOn = -1;
+    platform::headless::Wheel(c.focus, POINT{5, 5}, -120);
+    PumpUntilIdle();
+    EXPECT_EQ(Count(top, WM_MOUSEWHEEL), c.atTop) << c.focus;
+    EXPECT_EQ(Count(a, WM_MOUSEWHEEL), c.atA) << c.focus;
+    EXPECT_EQ(Count(g, WM_MOUSEWHEEL), c.atG) << c.focus;
+    EXPECT_EQ(handedOn, c.handedOn) << c.focus;
+  }
+}
+
 TEST_F(InputTest, WheelKeysAndKeyState) {
   SetFocus(b);
   Log().clear();

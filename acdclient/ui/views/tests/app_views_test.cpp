@@ -465,3 +465,30 @@ TEST_F(AppViewsTest, TwoHundredThousandRecordsFollowThePositionThroughDragsKeysA
   CString period = Frame()->m_wndStatusBar.GetPaneText(ACD_PANE_TIME_WINDOW);
   EXPECT_TRUE(WaitFor([&] { return Frame()->m_wndStatusBar.GetPaneText(ACD_PANE_TIME_WINDOW) != period; }, 20000));
 }
+
+TEST_F(AppViewsTest, AWheelNotchOverEveryPaneOfEveryPageAfterATabSwitch) {
+  Connect("vxa1", 60000);
+  HTREEITEM root = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (root = groups->GetChildItem(TVI_ROOT)) && groups->ItemHasChildren(root); }));
+  ClickItem(groups, root);
+  for (int page : {1, 2, 0}) {
+    ClickTab(page);
+    ASSERT_TRUE(WaitFor([&] { return doc->activeGrid == page; }, 5000));
+    CWnd* panes[] = {Host(page)->GetPane(0), Host(page)->GetPane(1), groups, bar, tabs};
+    for (CWnd* pane : panes) {
+      ASSERT_NE(pane, nullptr) << page;
+      CRect r;
+      pane->GetClientRect(&r);
+      // A notch goes to the focus window: first where the tab switch left the focus, then in the pane itself.
+      platform::headless::Wheel(pane->m_hWnd, r.CenterPoint(), -120);
+      PumpApp();
+      pane->SetFocus();
+      platform::headless::Wheel(pane->m_hWnd, r.CenterPoint(), -120);
+      platform::headless::Wheel(pane->m_hWnd, r.CenterPoint(), 120);
+      PumpApp();
+      ASSERT_TRUE(::IsWindow(Frame()->m_hWnd)) << page;
+    }
+  }
+  // The program goes on: the first page still takes the figures of the selection.
+  EXPECT_TRUE(WaitFor([&] { return RowOf(Grid(0), "GSales") != 0; }));
+}

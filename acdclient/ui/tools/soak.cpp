@@ -145,6 +145,7 @@ private:
   [[noreturn]] void Fail(const std::string& why);
   void Note(const std::string& what);
   Words Ask(const Words& request);
+  long long QueueWaitNs(pid_t asker);
   bool Ok(const Words& request) { return Ask(request) == Words{"ok"}; }
   std::string Value(const Words& request);
   bool Info(const std::string& hwnd, Window* w);
@@ -198,6 +199,7 @@ private:
   bool m_watchBlocks = false;
   // The longest wait for an answer, and its request.
   long long m_longest = 0;
+  pid_t m_automationTid = 0;
   std::string m_longestRequest;
 };
 
@@ -282,10 +284,42 @@ std::string ThreadStacks(pid_t pid) {
   return kept.empty() ? "(no stack: gdb is missing or cannot attach)\n" : kept;
 }
 
+// Nanoseconds the thread of a schedstat file has spent runnable but waiting for a processor; 0 when unreadable.
+long long RunDelayNs(const std::string& schedstat) {
+  std::ifstream in(schedstat);
+  long long onCpu = 0, waiting = 0;
+  return in >> onCpu >> waiting ? waiting : 0;
+}
+
+// The threads a request passes through: this one, the program's user-interface thread (its main thread) and its
+// automation thread. On a loaded machine they wait for a processor; that wait is not the program's block.
+long long Soak::QueueWaitNs(pid_t asker) {
+  pid_t pid = m_vxa.Pid();
+  std::string task = "/proc/" + std::to_string(pid) + "/task/";
+  if (m_automationTid <= 0) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(task, ec)) {
+      std::ifstream comm(entry.path() / "comm");
+      std::string name;
+      if (std::getline(comm, name) && name == "vxa-automation") m_automationTid = std::atoi(entry.path().filename().c_str());
+    }
+  }
+  long long ns = RunDelayNs("/proc/self/task/" + std::to_string(asker) + "/schedstat");
+  ns += RunDelayNs(task + std::to_string(pid) + "/schedstat");
+  if (m_automationTid > 0) ns += RunDelayNs(task + std::to_string(m_automationTid) + "/schedstat");
+  return ns;
+}
+
 Words Soak::Ask(const Words& request) {
   auto sent = Clock::now();
   bool watch = m_watchBlocks && request[0] != "idle";
-  // A request that waits longer than the limit has the user-interface thread's stack read while the block lasts.
+  pid_t asker = (pid_t)gettid();
+  long long queuedBefore = watch ? QueueWaitNs(asker) : 0;
+  // The time the program took, less the time its threads (and this one) waited for a processor and the time gdb
+  // held it.
+  long long gdbHeld = 0;
+  auto blocked = [&] { return MsSince(sent) - (QueueWaitNs(asker) - queuedBefore) / 1000000 - gdbHeld; };
+  // A request that blocks longer than the limit has the user-interface thread's stack read while the block lasts.
   std::string stack;
   std::mutex mutex;
   std::condition_variable done;
@@ -295,10 +329,13 @@ Words Soak::Ask(const Words& request) {
     sampler = std::thread([&] {
       std::unique_lock<std::mutex> lock(mutex);
       if (done.wait_for(lock, std::chrono::milliseconds(blockMs), [&] { return answered; })) return;
+      while (blocked() < blockMs)
+        if (done.wait_for(lock, std::chrono::milliseconds(100), [&] { return answered; })) return;
       lock.unlock();
       auto read = Clock::now();
       stack = ThreadStacks(m_vxa.Pid());
-      stack = "(gdb held the program for " + std::to_string(MsSince(read)) + " ms of that)\n" + stack;
+      gdbHeld = MsSince(read);
+      stack = "(gdb held the program for " + std::to_string(gdbHeld) + " ms, not counted)\n" + stack;
     });
   Words answer = m_ui.Request(request, 60000);
   {
@@ -307,7 +344,7 @@ Words Soak::Ask(const Words& request) {
   }
   done.notify_all();
   if (sampler.joinable()) sampler.join();
-  long long took = MsSince(sent);
+  long long took = watch ? blocked() : MsSince(sent);
   if (answer.size() >= 2 && answer[0] == "error" &&
       (answer[1] == "connection lost" || answer[1].find("no answer") != std::string::npos ||
        answer[1] == "not connected")) {
@@ -320,7 +357,7 @@ Words Soak::Ask(const Words& request) {
     m_longestRequest = Join(request);
   }
   if (watch && took > blockMs)
-    Fail("the user-interface thread took " + std::to_string(took) + " ms to answer \"" + Join(request) + "\"" +
+    Fail("the program was blocked " + std::to_string(took) + " ms (its waits for a processor not counted) answering \"" + Join(request) + "\"" +
          (stack.empty() ? "" : "; the stacks after " + std::to_string(blockMs) + " ms:\n" + stack));
   return answer;
 }

@@ -351,8 +351,11 @@ void CAcdDoc::SetSelection(const std::vector<AcdNamePair>& keys, int tree) {
 void CAcdDoc::SetActiveGrid(int grid) {
   if (grid == activeGrid || grid < 0 || grid > 2) return;
   EnterCriticalSection(&SelectionLock);
+  bool leftRecords = activeGrid == 2;
   activeGrid = grid;
   LeaveCriticalSection(&SelectionLock);
+  // A page of records asked for, or a drag over them, must not hold the updates of the other pages back.
+  if (leftRecords) ResumePolling();
   SetEvent(ViewsDirtyEvent);
   SetEvent(UpdateNowEvent);
 }
@@ -432,6 +435,7 @@ void CAcdDoc::SetTimeFrame(int frame) {
     endTime = COleDateTime::GetCurrentTime();
     startTime = endTime - windowLength;
   }
+  periodChanges++;
   LeaveCriticalSection(&SelectionLock);
 }
 
@@ -440,5 +444,6 @@ void CAcdDoc::SetCustomPeriod(const COleDateTime& start, const COleDateTime& end
   timeFrame = 3;
   startTime = start;
   endTime = end;
+  periodChanges++;
   LeaveCriticalSection(&SelectionLock);
 }

@@ -150,6 +150,8 @@ public:
   // Milliseconds between passes; -1 while parked for a records page.
   std::atomic<int> pollRate{5000};
   std::atomic<int> timeFrame{0};
+  // Counts the changes of the period, so that the records of another period start afresh at the newest record.
+  std::atomic<int> periodChanges{0};
   std::atomic<int> activeTree{0};
   std::atomic<int> activeGrid{0};
   BYTE treesRegistered = 0;

@@ -226,6 +226,7 @@ int CAcdDoc::UpdateActive(CString server, CString start, CString end) {
       }
     }
     key.tree = tree;
+    key.period = periodChanges;
     LeaveCriticalSection(&SelectionLock);
     if (AcdQueryGridCallStatDetails* details = detailsQueries[tree]) {
       details->GetRecordCache()->SetKey(key);

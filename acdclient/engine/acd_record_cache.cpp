@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <iterator>
 
 namespace {
 
@@ -40,6 +41,30 @@ void AcdPageRing::Reset() {
 void AcdPageRing::EmptyAll() {
   for (AcdRecordMap& page : pages) page.clear();
   incoming.clear();
+  placed = 0;
+}
+
+int AcdPageRing::PlaceOf(UINT id) const {
+  if (!placed) return -1;
+  for (int p = 0; p < 3; p++) {
+    auto found = pages[p].find(id);
+    if (found == pages[p].end()) continue;
+    // Newest first: the records of the page above this one are newer.
+    return start[p] + (int)std::distance(std::next(found), pages[p].end());
+  }
+  return -1;
+}
+
+int AcdPageRing::NewestPlace() const {
+  if (!placed) return -1;
+  int newest = -1;
+  for (int p = 0; p < 3; p++)
+    if (!pages[p].empty() && (newest < 0 || start[p] < newest)) newest = start[p];
+  return newest;
+}
+
+void AcdPageRing::Shift(int growth) {
+  for (int& place : start) place = std::max(place + growth, 0);
 }
 
 void AcdPageRing::Turn(int direction) {
@@ -86,13 +111,17 @@ void AcdPageRing::MoveThird(int direction) {
   }
 }
 
-void AcdPageRing::Lay() {
+void AcdPageRing::Lay(int newest) {
   if (incoming.empty()) {
     busy = 1;
     return;
   }
   busy = 0;
   size_t count = incoming.size();
+  // The pages keep their places only when every record laid has a known place.
+  bool othersEmpty = true;
+  for (int p = 0; p < 3; p++)
+    if (p != second && !pages[p].empty()) othersEmpty = false;
   auto record = incoming.rbegin();
   // Fills a page with up to one page of the records that are left, highest ID first.
   auto fill = [&](AcdRecordMap& page) {
@@ -101,13 +130,23 @@ void AcdPageRing::Lay() {
   if (count <= (size_t)PageSize) {
     pages[second].clear();
     fill(pages[second]);
+    start[second] = newest;
+    placed = newest >= 0 && (placed || othersEmpty);
   } else {
     for (AcdRecordMap& page : pages) page.clear();
-    if (count > 2 * (size_t)PageSize) fill(pages[0]);
+    int place = newest;
+    if (count > 2 * (size_t)PageSize) {
+      fill(pages[0]);
+      start[0] = place;
+      place += PageSize;
+    }
     fill(pages[1]);
+    start[1] = place;
     fill(pages[2]);
+    start[2] = place + PageSize;
     third = 1;
     first = second = 2;
+    placed = newest >= 0;
   }
   incoming.clear();
 }
@@ -291,6 +330,7 @@ void AcdRecordCache::BuildPageLocked(AcdRecordPage* out) {
   out->total = position.total;
   out->firstBound = position.firstBound;
   out->secondBound = position.secondBound;
+  out->newest = out->rows.empty() ? -1 : ring.NewestPlace();
 }
 
 AcdRecordOrder AcdRecordCache::BeginRun() {
@@ -325,8 +365,10 @@ void AcdRecordCache::SetTotal(const AcdRecordOrder& order, long total, int count
     UINT newTotal = (UINT)std::min<long>(total, UINT_MAX);
     if (position.total != 0) {
       // The list grows at its newest end: the last position keeps pointing at the same record.
-      int64_t moved = (int64_t)position.lastPosition + ((int64_t)newTotal - (int64_t)position.total);
+      int64_t growth = (int64_t)newTotal - (int64_t)position.total;
+      int64_t moved = (int64_t)position.lastPosition + growth;
       position.lastPosition = (int)std::clamp<int64_t>(moved, 0, INT_MAX);
+      ring.Shift((int)std::clamp<int64_t>(growth, INT_MIN / 2, INT_MAX / 2));
     }
     position.total = newTotal;
   }
@@ -347,7 +389,20 @@ void AcdRecordCache::SetTotal(const AcdRecordOrder& order, long total, int count
     requestState = 0;
     return;
   }
-  ring.Lay();
+  // The place of the newest record read: a step continues from its anchor's place.
+  int read = (int)ring.incoming.size();
+  int newest = -1;
+  if (requestState == 1) {
+    newest = 0;
+  } else if (requestState == 2) {
+    newest = std::max<int>((int)position.total - read, 0);
+  } else if (requestState == 3 && order.jump) {
+    newest = std::max<int>((int)position.total - (int)order.firstRow - read, 0);
+  } else if (requestState == 3) {
+    int anchorPlace = ring.PlaceOf(order.anchor);
+    if (anchorPlace >= 0) newest = order.direction == 0 ? std::max(anchorPlace - read, 0) : anchorPlace + 1;
+  }
+  ring.Lay(newest);
   if (count > 0 && !ring.busy) {
     const AcdRecordMap& newest = ring.pages[ring.second];
     if (requestState == 2) {
@@ -364,19 +419,15 @@ void AcdRecordCache::SetTotal(const AcdRecordOrder& order, long total, int count
 }
 
 void AcdRecordCache::JumpWindow(UINT total, int lastPosition, UINT* firstRow, int* rowCount) {
+  // The window must hold the place's record, with records on both sides for the steps that follow: the records
+  // view shows the place 90 rows below the window's newest record.
+  const int64_t window = 3 * PageSize;
   int64_t rows = total;
-  int64_t start = std::max<int64_t>(rows - lastPosition, 0);
-  int64_t first, count;
-  if (start + PageSize > rows) {
-    first = rows - 2 * PageSize;
-    if (first < 1) first = 0;
-    count = 2 * PageSize;
-  } else if (start - PageSize < 0) {
-    first = 0;
-    count = start + PageSize;
-  } else {
-    first = start;
-    count = 3 * PageSize;
+  int64_t place = std::clamp<int64_t>(lastPosition, 0, rows);
+  int64_t first = 0, count = window;
+  if (rows > window) {
+    int64_t newest = std::clamp<int64_t>(place - PageSize, 0, rows - window);
+    first = rows - newest - window;
   }
   if (firstRow) *firstRow = (UINT)first;
   if (rowCount) *rowCount = (int)count;

@@ -22,6 +22,9 @@ struct AcdPageRing {
   int second = 1;
   int third = 1;
   AcdRecordMap pages[3];
+  // The place in the list of each page's newest record (records newer than it), valid while placed is set.
+  int start[3] = {0, 0, 0};
+  BYTE placed = 0;
   // The records of the run in progress.
   AcdRecordMap incoming;
 
@@ -35,7 +38,14 @@ struct AcdPageRing {
   void MoveThird(int direction);
   // Lays the incoming records into the pages, highest ID first: up to 90 replace the second index's page; more
   // refill all three pages (at most 270 records) with the third index 1 and the others 2. No record: busy.
-  void Lay();
+  // newest is the place of the newest incoming record, -1 when not known.
+  void Lay(int newest = -1);
+  // The place of a record held in a page; -1 when it is not held or the pages are not placed.
+  int PlaceOf(UINT id) const;
+  // The place of the newest record held; -1 when not known.
+  int NewestPlace() const;
+  // The list grew (or shrank) at its newest end by growth records.
+  void Shift(int growth);
 };
 
 // Where the view is in the list.
@@ -123,7 +133,8 @@ public:
   // position from them. A total below 1 empties the pages.
   void SetTotal(const AcdRecordOrder& order, long total, int count);
 
-  // A jump's window for a total and the last position: around the place, at most 270 rows, 180 at either end.
+  // A jump's window for a total and the last position: 270 rows with the place's record 90 records below the
+  // window's newest one, shifted to stay within the list at either end.
   static void JumpWindow(UINT total, int lastPosition, UINT* firstRow, int* rowCount);
 
   // Copies of the state, for diagnostics and tests.

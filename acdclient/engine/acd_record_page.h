@@ -13,9 +13,11 @@ struct AcdDetailsKey {
   int tree = 0;
   CString group;
   CString agent;
+  // The document's count of period changes: the records of another period are another list.
+  int period = 0;
 
   friend bool operator==(const AcdDetailsKey& a, const AcdDetailsKey& b) {
-    return a.tree == b.tree && a.group == b.group && a.agent == b.agent;
+    return a.tree == b.tree && a.group == b.group && a.agent == b.agent && a.period == b.period;
   }
   friend bool operator!=(const AcdDetailsKey& a, const AcdDetailsKey& b) { return !(a == b); }
 };
@@ -63,6 +65,8 @@ struct AcdRecordPage {
   int secondBound = 0;
   // Copied with the page; the page build does not set them.
   DWORD extra[2] = {0, 0};
+  // The place of the page's newest record: how many records of the list are newer. -1 when not known.
+  int newest = -1;
   // One row per call record, in ascending ID: first name empty, second name the record's group (groups tree) or
   // agent (agents tree) as the database gave it, eight cells.
   std::vector<AcdGridRow> rows;

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -398,6 +399,8 @@ void Serve(Channel& ch, int client) {
 }
 
 void Listen(Channel* ch) {
+  // Named so that a driver can find this thread among the program's (its scheduling delays are not the program's).
+  pthread_setname_np(pthread_self(), "vxa-automation");
   while (!ch->stopping) {
     pollfd fds[2] = {{ch->listenFd, POLLIN, 0}, {ch->wakePipe[0], POLLIN, 0}};
     if (poll(fds, 2, -1) < 0) {

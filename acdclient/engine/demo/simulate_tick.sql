@@ -1,6 +1,6 @@
 -- One second of ACD activity on the demo data; scripts/demo feeds it to one client session once a second.
 -- Two agents change their status (the old one becomes a finished period), some queues move, one or two calls end,
--- and now and then an agent leaves or rejoins a group. The Modified counter of a row is raised when what the
+-- and about once a minute an agent leaves or rejoins a group. The Modified counter of a row is raised when what the
 -- trees show changes (a group's or agent's membership), not for statuses and queues, which change every second.
 SET @t = UNIX_TIMESTAMP();
 
@@ -30,7 +30,13 @@ INSERT INTO stock_cdr (Serv_Name, Call_GUID, Timestamp, Group_Name, Agent_Name, 
         FROM stock_relations WHERE State = 1 ORDER BY RAND() LIMIT 2) calls
   WHERE RAND() < 0.8;
 
+-- About once a minute a membership changes, so that a tree stays as the user left it between changes. The more
+-- memberships are inactive, the likelier the change is a rejoin (always from four on), so leaves and rejoins
+-- balance and only a few agents are out of a group at any time, however long the demo runs.
+SET @inactive = (SELECT COUNT(*) FROM stock_relations WHERE State = 0);
+SET @change = RAND() < 1 / 60;
+SET @rejoin = RAND() * 4 < @inactive;
 DELETE FROM sim_pick;
-INSERT INTO sim_pick SELECT ID FROM stock_relations WHERE RAND() < 0.03 ORDER BY RAND() LIMIT 1;
+INSERT INTO sim_pick SELECT ID FROM stock_relations WHERE @change AND State = IF(@rejoin, 0, 1) ORDER BY RAND() LIMIT 1;
 UPDATE stock_relations r JOIN sim_pick p ON p.ID = r.ID
   SET r.State = 1 - r.State, r.Timestamp = @t, r.Modified = r.Modified + 1;

@@ -85,4 +85,12 @@ TEST(DemoTest, TheDemoDatabaseHoldsConsistentDataAndChangesEverySecond) {
   }
   EXPECT_TRUE(changed);
   EXPECT_EQ(groupChanges, Number(server, "select sum(Modified) from stock_groups"));  // queues moved, no re-read
+
+  // A start on data where many agents have left their groups (as an older simulator left them) brings them back;
+  // the simulator may have let one go since.
+  ASSERT_EQ("", ExecOn(server, "update stock_relations set State = 0 where ID % 3 = 0"));
+  ASSERT_EQ(0, system((demo + "stop >/dev/null").c_str()));
+  ASSERT_EQ(0, system((demo + "start >/dev/null").c_str()));
+  ASSERT_TRUE(ReadServerInfo(dir + "/server.info", &server));
+  EXPECT_LE(Number(server, "select count(*) from stock_relations where State = 0"), 1);
 }

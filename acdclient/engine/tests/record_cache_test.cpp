@@ -161,13 +161,15 @@ TEST(RecordCacheJump, WindowsAroundThePlace) {
     UINT firstRow;
     int rowCount;
   } cases[] = {
-      {1000, 500, 500, 270},  // in the middle: from the place on, three pages
-      {1000, 30, 820, 180},   // near the newest end: the newest two pages
-      {1000, 960, 0, 130},    // near the oldest end: from the oldest record
-      {1000, 0, 820, 180},
-      {1000, 1000, 0, 90},
-      {100, 50, 0, 180},      // a short list: from the start
-      {1000, 1200, 0, 90},    // beyond the oldest end
+      // In the middle: the place's record (row 499 from the oldest) 90 records below the window's newest. The
+      // window once began one row newer than the place, so that the place's own record was never read.
+      {1000, 500, 320, 270},
+      {1000, 30, 730, 270},   // near the newest end: the newest three pages
+      {1000, 960, 0, 270},    // near the oldest end: the oldest three pages
+      {1000, 0, 730, 270},
+      {1000, 1000, 0, 270},
+      {100, 50, 0, 270},      // a short list: all of it
+      {1000, 1200, 0, 270},   // beyond the oldest end
   };
   for (const Case& c : cases) {
     UINT first = 99;
@@ -226,6 +228,8 @@ TEST(RecordCache, NewestPageAndStepsOlderAndNewer) {
     EXPECT_TRUE(Ascending(page));
     EXPECT_EQ(page.rows.size(), (size_t)(s.shown.second - s.shown.first + 1));
     EXPECT_EQ(PageSpan(page), s.shown);
+    // ID n is the (1000 - n)th record from the newest: the page knows the place of its newest record.
+    EXPECT_EQ(page.newest, 1000 - (int)s.shown.second);
   }
 }
 
@@ -269,18 +273,20 @@ TEST(RecordCache, JumpFillsThreePages) {
   EXPECT_EQ(cache.NeedsFetch(), 1) << "500 records from the last place";
   AcdRecordOrder order = cache.BeginRun();
   EXPECT_EQ(order.jump, 1);
-  EXPECT_EQ(order.firstRow, 500u);
+  EXPECT_EQ(order.firstRow, 320u);
   EXPECT_EQ(order.rowCount, 270);
-  // Rows 500 to 769 counted from the oldest record: IDs 501 to 770.
-  Deliver(cache, 501, 770, 1000);
+  // Rows 320 to 589 counted from the oldest record: IDs 321 to 590; the place's record, ID 500, is 90 records
+  // below the newest of them.
+  Deliver(cache, 321, 590, 1000);
   EXPECT_EQ(IndexesOf(cache.GetRing()), (Indexes{2, 2, 1}));
   AcdRecordPage page;
   cache.BuildPage(&page);
   EXPECT_EQ(page.rows.size(), 270u);
   EXPECT_TRUE(Ascending(page));
-  EXPECT_EQ(PageSpan(page), std::make_pair(501u, 770u));
-  EXPECT_EQ(page.firstBound, 591);
-  EXPECT_EQ(page.secondBound, 680);
+  EXPECT_EQ(PageSpan(page), std::make_pair(321u, 590u));
+  EXPECT_EQ(page.newest, 410);
+  EXPECT_EQ(page.firstBound, 411);
+  EXPECT_EQ(page.secondBound, 500);
   EXPECT_EQ(cache.GetRequestState(), 0);
 
   // A short jump with a small distance needs no fetch by the position, but the worker reads it all the same.
@@ -306,6 +312,7 @@ TEST(RecordCache, GrowingTotalKeepsThePlace) {
   cache.BuildPage(&page);
   EXPECT_EQ(page.total, 1005u);
   EXPECT_EQ(page.rows.size(), 180u) << "a total-only run leaves the pages";
+  EXPECT_EQ(page.newest, 5) << "the newest record held is five records further from the newest end";
   // While suspended, totals are not taken; a request now ends the suspension.
   cache.Suspend();
   EXPECT_EQ(cache.IsPagePending(), 0);
@@ -384,6 +391,26 @@ TEST(RecordCache, KeyChangeStartsAfresh) {
   EXPECT_EQ(cache.BuildPage()->keyChanged, 0);
   Deliver(cache, 911, 1000, 1000);
   EXPECT_EQ(cache.BuildPage()->keyChanged, 0);
+}
+
+TEST(RecordCache, ThePeriodIsPartOfTheKey) {
+  // Scrolled into the list, the records of another period are another list: the newest page of it is read.
+  AcdRecordCache cache;
+  ShowNewest(cache);
+  cache.RequestPlace(AcdRequestRange(90, 90, 1));
+  Deliver(cache, 821, 910, 1000);
+  cache.ClearState();
+  AcdDetailsKey key;
+  key.group = "G101";
+  key.period = 1;
+  EXPECT_EQ(cache.SetKey(key), 1);
+  EXPECT_EQ(cache.GetRequestState(), 1);
+  Deliver(cache, 401, 490, 490);
+  AcdRecordPage page;
+  cache.BuildPage(&page);
+  EXPECT_EQ(page.keyChanged, 1);
+  EXPECT_EQ(PageSpan(page), std::make_pair(401u, 490u));
+  EXPECT_EQ(page.newest, 0);
 }
 
 TEST(RecordCache, RecordsOfAStaleRunAreDropped) {

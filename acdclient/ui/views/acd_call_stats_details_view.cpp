@@ -29,6 +29,8 @@ BEGIN_MESSAGE_MAP(CAcdCallStatsDetailsView, CGXGridView)
   ON_WM_MOUSEACTIVATE()
   ON_WM_SETFOCUS()
   ON_WM_TIMER()
+  ON_WM_SHOWWINDOW()
+  ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 namespace {
@@ -42,6 +44,7 @@ const ROWCOL kLastColumn = 6;
 // A full page: 270 records below the caption and the titles.
 const ROWCOL kFullPageRows = 272;
 const DWORD kPollMs = 200;
+const char kRecordTip[] = "Record: %lu";
 
 class RequestLock {
 public:
@@ -188,22 +191,45 @@ void CAcdCallStatsDetailsView::WaitPainting(DWORD ms) {
   if (quit) PostQuitMessage(static_cast<int>(quitCode));
 }
 
-BOOL CAcdCallStatsDetailsView::WaitForFetch() {
+void CAcdCallStatsDetailsView::StartFetch(DWORD position, DWORD topRow, DWORD direction, bool markFlags) {
+  m_bFetchBusy = true;
+  SendRequest(ACD_REQUEST_FETCH, position, topRow, direction);
+  m_bFetchPending = true;
+  m_bFetchForward = direction != 0;
+  m_bFetchMarks = markFlags;
+  m_nFetchStart = GetTickCount();
+  // The page is usually held already (the request was answered at once) or comes within a pass: asked at once,
+  // and then every 200 ms by a timer, so that the window goes on answering while the worker reads.
+  PollFetch();
+  if (m_bFetchPending && m_hWnd) SetTimer(FetchPollTimerId, kPollMs, nullptr);
+}
+
+void CAcdCallStatsDetailsView::PollFetch() {
+  if (!m_bFetchPending) return;
   CAcdDoc* doc = GetAcdDoc();
-  CWaitCursor wait;
-  DWORD start = GetTickCount();
-  for (;;) {
-    // A view without a document stops at once.
-    if (!doc) return TRUE;
-    BYTE fetching = 0;
-    doc->IsFetchingRecords(&fetching);
-    if (!fetching) return TRUE;
-    if (GetTickCount() - start >= DetailsTimeoutMs) {
-      ReadFailure();
-      return FALSE;
-    }
-    WaitPainting(kPollMs);
+  BYTE fetching = 0;
+  // A view without a document stops at once.
+  if (doc) doc->IsFetchingRecords(&fetching);
+  if (!fetching) {
+    EndFetch(true);
+  } else if (GetTickCount() - m_nFetchStart >= DetailsTimeoutMs) {
+    EndFetch(false);
   }
+}
+
+void CAcdCallStatsDetailsView::EndFetch(bool fetched) {
+  if (!m_bFetchPending) return;
+  m_bFetchPending = false;
+  if (m_hWnd) KillTimer(FetchPollTimerId);
+  if (!fetched) ReadFailure();
+  StopDetailsTimer();
+  if (fetched && m_bFetchMarks) {
+    m_bForwardFetchRequested = true;
+    if (m_bFetchForward) m_bForwardPageFetched = m_bForwardFetchDone = true;
+    else m_bBackwardPageFetched = true;
+  }
+  m_bFetchBusy = false;
+  if (!m_bWaitingForPage) EnableArrows(ESB_ENABLE_BOTH);
 }
 
 void CAcdCallStatsDetailsView::ReadFailure() {
@@ -243,14 +269,25 @@ LRESULT CAcdCallStatsDetailsView::OnAcdRefresh(WPARAM wParam, LPARAM lParam) {
 void CAcdCallStatsDetailsView::ReceivePage(const AcdRecordPage& page) {
   m_bCacheBusy = page.busy != 0;
   m_nRecordCount = (int)page.rows.size();
+  m_nPageNewest = m_nRecordCount ? page.newest : -1;
   if (m_nRecordCount == 0) {
     m_scrollInfo.nPos = m_scrollInfo.nMax = 0;
   } else {
     int total = (int)page.total;
     // A view that sat at the end stays there: its position is the new end, also when the list shrank.
-    if (m_scrollInfo.nPos != m_scrollInfo.nMin && m_scrollInfo.nPos == m_scrollInfo.nMax) m_scrollInfo.nPos = total;
+    if (m_scrollInfo.nPos != m_scrollInfo.nMin && m_scrollInfo.nPos == m_scrollInfo.nMax) {
+      m_scrollInfo.nPos = total;
+    } else if (m_scrollInfo.nPos != m_scrollInfo.nMin && m_scrollInfo.nMax > 0 && m_nPageNewest >= 0) {
+      // New calls come at the newest end: a view inside the list keeps its record, as the document's place does.
+      m_scrollInfo.nPos += total - m_scrollInfo.nMax;
+    }
     m_scrollInfo.nMax = total;
-    if (page.keyChanged) m_scrollInfo.nPos = 0;
+    if (page.keyChanged) {
+      // Another list (selection or period): it starts at its newest record, with no step of the last one pending.
+      m_scrollInfo.nPos = 0;
+      m_bForwardFetchRequested = m_bForwardPageFetched = m_bBackwardPageFetched = m_bForwardFetchDone = false;
+      m_bResendPending = false;
+    }
     m_scrollInfo.nPos = std::clamp(m_scrollInfo.nPos, 0, std::max(m_scrollInfo.nMax, 0));
   }
   ApplyScrollInfo();
@@ -301,13 +338,51 @@ void CAcdCallStatsDetailsView::AfterPage() {
   }
   m_nRowCount = GetRowCount();
   if (m_bWaitingForPage && m_nRecordCount > 0) {
-    if (m_nTimer) KillTimer(m_nTimer);
-    m_nTimer = 0;
+    // The page asked for at once has come: the updates that a drag or a jump held back resume.
+    StopDetailsTimer();
     EnableArrows(ESB_ENABLE_BOTH);
     if (m_nPageTarget == 1) SetTopRow(1);
     else if (m_nPageTarget == 2) SetTopRow(m_nRowCount);
     m_bWaitingForPage = false;
   }
+  // The rows follow the position wherever the page's place is known.
+  if (!m_bWaitingForPage) AlignTopRow();
+}
+
+int CAcdCallStatsDetailsView::GetTopRecord() {
+  if (m_nPageNewest < 0 || m_nRecordCount <= 0) return -1;
+  return m_nPageNewest + (int)GetTopRow() - (int)kFirstRecordRow;
+}
+
+BOOL CAcdCallStatsDetailsView::AlignTopRow() {
+  if (m_nPageNewest < 0 || m_nRecordCount <= 0) return FALSE;
+  long offset = (long)m_scrollInfo.nPos - m_nPageNewest;
+  // The end of the list (the position equals the total) shows the oldest record on top.
+  if (offset == m_nRecordCount && m_scrollInfo.nPos == m_scrollInfo.nMax) offset = m_nRecordCount - 1;
+  if (offset < 0 || offset >= m_nRecordCount) {
+    // The records held do not reach the position (the list changed meanwhile): the page around it is asked for.
+    if (!m_bWaitingForPage && !m_bFetchPending) RequestJump(3, offset < 0 ? 0 : 1);
+    return TRUE;
+  }
+  ROWCOL want = kFirstRecordRow + (ROWCOL)offset;
+  if (GetTopRow() != want) SetTopRow(want);
+  return TRUE;
+}
+
+void CAcdCallStatsDetailsView::RequestJump(int pageTarget, DWORD direction) {
+  // The page of the new place replaces the records held: a fetch for the old place and the steps' flags are moot.
+  m_bFetchMarks = false;
+  EndFetch(true);
+  m_bForwardFetchRequested = m_bForwardPageFetched = m_bBackwardPageFetched = m_bForwardFetchDone = false;
+  SetCaption(kCaptionWait);
+  EnableArrows(ESB_DISABLE_BOTH);
+  m_bWaitingForPage = true;
+  m_bResendPending = false;
+  m_nPageTarget = pageTarget;
+  SendRequest(ACD_REQUEST_FETCH_NOW, (DWORD)m_scrollInfo.nPos, 0, direction);
+  m_bForwardPageFetched = false;
+  m_nLastRequestPos = m_scrollInfo.nPos;
+  if (m_hWnd) m_nTimer = SetTimer(DetailsTimerId, DetailsTimeoutMs, nullptr);
 }
 
 // ---- checks at the edges of the loaded page -------------------------------------------------------------------------
@@ -327,28 +402,22 @@ void CAcdCallStatsDetailsView::ForwardCheck() {
   const bool full = m_nRowCount >= kFullPageRows;
   ROWCOL top = GetTopRow();
   bool prefetch = full ? top > 2 * m_nRowCount / 3 : top > m_nRowCount / 2;
-  if (prefetch && !m_bForwardPageFetched) {
+  if (prefetch && !m_bForwardPageFetched && !m_bFetchPending) {
+    // The down arrow stays disabled until the page is fetched.
     EnableArrows(ESB_DISABLE_DOWN);
-    {
-      RequestLock lock(&m_requestLock);
-      m_bFetchBusy = true;
-      SendRequest(ACD_REQUEST_FETCH, position, top, 1);
-      BOOL fetched = WaitForFetch();
-      StopDetailsTimer();
-      if (fetched) m_bForwardFetchRequested = m_bForwardPageFetched = m_bForwardFetchDone = true;
-    }
-    EnableArrows(ESB_ENABLE_BOTH);
+    RequestLock lock(&m_requestLock);
+    StartFetch(position, top, 1, true);
   }
   top = GetTopRow();
-  ROWCOL lastVisible = GetLastVisibleRow();
-  bool swap = full ? top >= 5 * m_nRowCount / 6 : m_nRowCount < lastVisible + 2;
-  if (swap) {
+  // The swap shows the fetched page: not before it is there.
+  if (SwapDue(top) && !m_bFetchPending) {
     EnableArrows(ESB_DISABLE_DOWN);
     {
       RequestLock lock(&m_requestLock);
       m_bResendPending = true;
       SendResend(position, top, 1);
-      if (top > 90 && m_nRowCount == m_nPrevRowCount) SetTopRow(top - 90);
+      // Where the page's place is known the rows follow the position; else the page moved by one page of rows.
+      if (!AlignTopRow() && top > 90 && m_nRowCount == m_nPrevRowCount) SetTopRow(top - 90);
       m_bForwardPageFetched = m_bForwardFetchRequested = false;
     }
     EnableArrows(ESB_ENABLE_BOTH);
@@ -373,18 +442,50 @@ void CAcdCallStatsDetailsView::BackwardCheck() {
     EnableArrows(ESB_ENABLE_BOTH);
   }
   top = GetTopRow();
-  if (top < m_nRowCount / 3 && m_bForwardFetchDone && !m_bBackwardPageFetched) {
+  if (top < m_nRowCount / 3 && m_bForwardFetchDone && !m_bBackwardPageFetched && !m_bFetchPending) {
     RequestLock lock(&m_requestLock);
-    SendRequest(ACD_REQUEST_FETCH, position, top, 0);
-    WaitPainting(500);
+    // A first request towards the newer records; the fetch is not waited for here.
+    StartFetch(position, top, 0, false);
     m_bForwardFetchRequested = m_bForwardPageFetched = m_bForwardFetchDone = false;
   }
-  if (top < m_nRowCount / 6 && !m_bBackwardPageFetched) {
+  if (top < m_nRowCount / 6 && !m_bBackwardPageFetched && !m_bFetchPending) {
     RequestLock lock(&m_requestLock);
-    SendRequest(ACD_REQUEST_FETCH, position, top, 0);
-    BOOL fetched = WaitForFetch();
-    StopDetailsTimer();
-    if (fetched) m_bForwardFetchRequested = m_bBackwardPageFetched = true;
+    StartFetch(position, top, 0, true);
+  }
+}
+
+bool CAcdCallStatsDetailsView::SwapDue(ROWCOL top) {
+  if (m_nRowCount >= kFullPageRows) return top >= 5 * m_nRowCount / 6;
+  // A shorter page: fewer than 2 rows left below the visible ones.
+  ROWCOL lastVisible = GetLastVisibleRow() + (top - GetTopRow());
+  return m_nRowCount < lastVisible + 2;
+}
+
+bool CAcdCallStatsDetailsView::StepIsMoot(bool forward) {
+  // A jump's page replaces the rows: a step over the old ones would be lost.
+  if (m_bWaitingForPage) return true;
+  if (!m_bFetchPending || !(m_nRowCount < (ROWCOL)m_scrollInfo.nMax)) return false;
+  ROWCOL top = GetTopRow();
+  if (forward) return SwapDue(top + 1);
+  // Going up, the first record row resends the page: it needs the page being fetched.
+  return top <= kFirstRecordRow + 1;
+}
+
+void CAcdCallStatsDetailsView::StepDown(bool scrollFirst) {
+  SCROLLINFO& si = m_scrollInfo;
+  if (scrollFirst) DoScroll(3, 1);
+  if (si.nPos < si.nMax) {
+    ++si.nPos;
+    ForwardCheck();
+  }
+}
+
+void CAcdCallStatsDetailsView::StepUp(bool scrollFirst) {
+  SCROLLINFO& si = m_scrollInfo;
+  if (scrollFirst) DoScroll(1, 1);
+  if (si.nPos > si.nMin) {
+    --si.nPos;
+    BackwardCheck();
   }
 }
 
@@ -392,21 +493,16 @@ void CAcdCallStatsDetailsView::BackwardCheck() {
 
 void CAcdCallStatsDetailsView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {
   SCROLLINFO& si = m_scrollInfo;
+  bool dropped = false;
   switch (nSBCode) {
     case SB_LINEUP:
-      Sleep(60);
-      if (si.nPos > si.nMin) {
-        --si.nPos;
-        BackwardCheck();
-      }
+      if ((dropped = StepIsMoot(false))) break;
+      StepUp(false);
       m_nLastScrollCode = SB_LINEUP;
       break;
     case SB_LINEDOWN:
-      Sleep(60);
-      if (si.nPos < si.nMax) {
-        ++si.nPos;
-        ForwardCheck();
-      }
+      if ((dropped = StepIsMoot(true))) break;
+      StepDown(false);
       m_nLastScrollCode = SB_LINEDOWN;
       break;
     case SB_PAGEUP:
@@ -415,14 +511,24 @@ void CAcdCallStatsDetailsView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pS
       m_nLastScrollCode = (int)nSBCode;
       break;
     case SB_THUMBPOSITION:
-    case SB_THUMBTRACK:
-      si.nPos = (int)nPos;
+    case SB_THUMBTRACK: {
+      // The message carries 16 bits of the position; a list may hold more records than that.
+      SCROLLINFO track{};
+      track.cbSize = sizeof track;
+      track.fMask = SIF_TRACKPOS;
+      int full = (int)nPos;
+      if (nSBCode == SB_THUMBTRACK && m_hWnd && GetScrollInfo(SB_VERT, &track)) full = track.nTrackPos;
+      else if (nSBCode == SB_THUMBPOSITION && (m_nTrackPos & 0xFFFF) == (int)(nPos & 0xFFFF)) full = m_nTrackPos;
+      m_nTrackPos = full = std::clamp(full, si.nMin, std::max(si.nMax, si.nMin));
+      nPos = (UINT)full;
+      si.nPos = full;
       if (!m_bTrackRequestSent) {
         SendRequest(ACD_REQUEST_SUSPEND, (DWORD)si.nPos, 0, 1);
         m_bTrackRequestSent = true;
       }
       ApplyScrollInfo();
       break;
+    }
     case SB_TOP:
       si.nPos = si.nMin;
       break;
@@ -432,14 +538,10 @@ void CAcdCallStatsDetailsView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pS
     case SB_ENDSCROLL: {
       m_nPosBeforeDrag = m_nLastRequestPos;
       DWORD direction = si.nPos > m_nLastRequestPos ? 1 : 0;
-      if (m_nLastScrollCode < 0 || m_nLastScrollCode > 3) {
-        SetCaption(kCaptionWait);
-        EnableArrows(ESB_DISABLE_BOTH);
-        m_bScrollAfterPage = m_bWaitingForPage = true;
-        m_bResendPending = false;
-        SendRequest(ACD_REQUEST_FETCH_NOW, (DWORD)si.nPos, 0, direction);
-        m_bForwardPageFetched = false;
-        m_nTimer = SetTimer(DetailsTimerId, DetailsTimeoutMs, nullptr);
+      // A drag always asks for its page, whatever scrolling came before it: that request ends the suspension.
+      if (m_bTrackRequestSent || m_nLastScrollCode < 0 || m_nLastScrollCode > 3) {
+        m_bScrollAfterPage = true;
+        RequestJump(3, direction);
       }
       m_nLastRequestPos = si.nPos;
       m_bTrackRequestSent = false;
@@ -452,16 +554,22 @@ void CAcdCallStatsDetailsView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pS
   }
   const ROWCOL f = GetFrozenRows() + 1;
   CString tip;
-  tip.Format("Record: %lu", (unsigned long)((std::max<ROWCOL>(nPos, f) - f) * GetScrollUnit(1) + f - 3));
+  tip.Format(kRecordTip, (unsigned long)((std::max<ROWCOL>(nPos, f) - f) * GetScrollUnit(1) + f - 3));
   m_scrollTip.HandleScrollMessage(this, nSBCode, SB_VERT, tip, pScrollBar);
+  if (dropped) return;
   const bool paging = m_nLastScrollCode == SB_PAGEUP || m_nLastScrollCode == SB_PAGEDOWN;
+  // The thumb stands for a place in the whole list, not for a row of the records held: the rows move when the
+  // page of that place comes.
+  const bool thumb = nSBCode == SB_THUMBTRACK || nSBCode == SB_THUMBPOSITION;
   if (!m_bResendPending) {
-    if (!paging && !m_bFetchFailed) {
+    if (!paging && !m_bFetchFailed && !thumb) {
       CGXGridView::OnVScroll(nSBCode, nPos, pScrollBar);
+      if (nSBCode == SB_LINEUP || nSBCode == SB_LINEDOWN) AlignTopRow();
       ApplyScrollInfo();
     }
   } else if (!m_bCacheBusy && !paging) {
-    CGXGridView::OnVScroll(nSBCode, nPos, pScrollBar);
+    if (!thumb) CGXGridView::OnVScroll(nSBCode, nPos, pScrollBar);
+    if (nSBCode == SB_LINEUP || nSBCode == SB_LINEDOWN) AlignTopRow();
     ApplyScrollInfo();
     m_bCacheBusy = true;
     m_bResendPending = false;
@@ -473,30 +581,37 @@ BOOL CAcdCallStatsDetailsView::ProcessKeys(CWnd* pSender, UINT nMessage, UINT nC
     SCROLLINFO& si = m_scrollInfo;
     if (nChar == VK_END || nChar == VK_HOME) {
       si.nPos = nChar == VK_END ? si.nMax : si.nMin;
-      SetCaption(kCaptionWait);
-      EnableArrows(ESB_DISABLE_BOTH);
-      m_bWaitingForPage = true;
-      m_nPageTarget = nChar == VK_END ? 2 : 1;
-      SendRequest(ACD_REQUEST_FETCH_NOW, (DWORD)si.nPos, 0, 1);
-      m_bForwardPageFetched = false;
-      m_nLastRequestPos = si.nPos;
-    } else if (nChar == VK_DOWN) {
-      Sleep(50);
-      DoScroll(3, 1);
-      if (si.nPos < si.nMax) {
-        ++si.nPos;
-        ForwardCheck();
+      RequestJump(nChar == VK_END ? 2 : 1, 1);
+      // The page's own timer is not the drag's: Home and End wait without it, as before.
+      if (m_hWnd && m_nTimer) KillTimer(m_nTimer);
+      m_nTimer = 0;
+    } else if (nChar == VK_DOWN || nChar == VK_UP) {
+      bool down = nChar == VK_DOWN;
+      if (!StepIsMoot(down)) {
+        if (down) {
+          StepDown(true);
+        } else {
+          // The grid goes up two rows for the one record, as it always has; the rows then follow the position.
+          DoScroll(1, 1);
+          StepUp(true);
+        }
+        AlignTopRow();
+        ApplyScrollInfo();
+      }
+    } else if (nChar == VK_NEXT || nChar == VK_PRIOR) {
+      // A page of records by steps, so that the rows and the position move together and each step's check runs;
+      // the grid's own paging would move the rows alone.
+      bool down = nChar == VK_NEXT;
+      ROWCOL top = GetTopRow(), last = GetLastVisibleRow();
+      int steps = last > top ? (int)(last - top) : 1;
+      for (int i = 0; i < steps && !StepIsMoot(down); ++i) {
+        if (down ? si.nPos >= si.nMax : si.nPos <= si.nMin) break;
+        if (down) StepDown(true);
+        else StepUp(true);
+        AlignTopRow();
       }
       ApplyScrollInfo();
-    } else if (nChar == VK_UP) {
-      Sleep(50);
-      DoScroll(1, 1);
-      DoScroll(1, 1);
-      if (si.nPos > si.nMin) {
-        --si.nPos;
-        BackwardCheck();
-      }
-      ApplyScrollInfo();
+      return TRUE;
     }
   }
   return CGXGridView::ProcessKeys(pSender, nMessage, nChar, nRepCnt, flags);
@@ -510,6 +625,10 @@ void CAcdCallStatsDetailsView::OnEndUserResize(ROWCOL nFirst, ROWCOL nLast, int 
 }
 
 void CAcdCallStatsDetailsView::OnTimer(UINT_PTR nIDEvent) {
+  if (nIDEvent == FetchPollTimerId) {
+    PollFetch();
+    return;
+  }
   // Only the page wait's own timer ends the wait; the grid's timers (auto-scroll while the thumb is dragged) are the
   // grid's.
   if (nIDEvent == DetailsTimerId) {
@@ -528,6 +647,32 @@ void CAcdCallStatsDetailsView::OnTimer(UINT_PTR nIDEvent) {
     UpdateWindow();
   }
   CGXGridView::OnTimer(nIDEvent);
+}
+
+void CAcdCallStatsDetailsView::EndDrag() {
+  // The end of the drag's tracking sends the end of scrolling, which asks for the page and so ends the suspension.
+  if (m_bTrackRequestSent && m_hWnd) SendMessage(WM_CANCELMODE);
+  if (m_bTrackRequestSent) OnVScroll(SB_ENDSCROLL, 0, nullptr);
+}
+
+void CAcdCallStatsDetailsView::OnShowWindow(BOOL bShow, UINT nStatus) {
+  CGXGridView::OnShowWindow(bShow, nStatus);
+  if (bShow) return;
+  // Another page is shown: nothing here may hold the document's updates back. A page asked for comes when this
+  // page is shown again.
+  EndDrag();
+  EndFetch(true);
+  StopDetailsTimer();
+}
+
+void CAcdCallStatsDetailsView::OnDestroy() {
+  if (m_bTrackRequestSent || m_bWaitingForPage || m_bFetchPending) {
+    m_bTrackRequestSent = false;
+    m_bFetchPending = false;
+    KillTimer(FetchPollTimerId);
+    StopDetailsTimer();
+  }
+  CGXGridView::OnDestroy();
 }
 
 void CAcdCallStatsDetailsView::OnSize(UINT nType, int cx, int cy) {

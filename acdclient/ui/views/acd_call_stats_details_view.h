@@ -22,6 +22,8 @@ public:
   // The timer of the page wait.
   static const UINT_PTR DetailsTimerId = 777;
   static const UINT DetailsTimeoutMs = 30000;
+  // The timer that asks the document, every 200 ms, whether the page fetched for a step has come.
+  static const UINT_PTR FetchPollTimerId = 778;
 
   void OnInitialUpdate() override;
   // Gives the view's own scroll information to the vertical bar and repaints.
@@ -41,6 +43,14 @@ public:
   int GetRecordCount() const { return m_nRecordCount; }
   BOOL IsWaitingForPage() const { return m_bWaitingForPage; }
   BOOL HasFetchFailed() const { return m_bFetchFailed; }
+  // A page asked for by a step is being fetched; the window goes on meanwhile.
+  BOOL IsFetchPending() const { return m_bFetchPending; }
+  // A thumb drag suspended the document's updates and has not ended yet.
+  BOOL IsDragSuspended() const { return m_bTrackRequestSent; }
+  // The tip beside the dragged thumb.
+  CGXScrollTip& GetScrollTip() { return m_scrollTip; }
+  // The record shown in the top record row, counted from the newest; -1 when the page's place is not known.
+  int GetTopRecord();
   CString GetCaption();
 
   afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
@@ -53,9 +63,25 @@ protected:
   void SendRequest(int code, DWORD position, DWORD topRow, DWORD direction);
   // Sends ACD_REQUEST_RESEND, and once more after 500 ms when the last page said the cache was busy.
   void SendResend(DWORD position, DWORD topRow, DWORD direction);
-  // Waits for the document's fetch (200 ms polls, at most 30000 ms) with the wait cursor, repainting meanwhile;
-  // FALSE, after the read failure, when the time ran out.
-  BOOL WaitForFetch();
+  // Sends ACD_REQUEST_FETCH and, when the document fetches, polls it by a timer (at most 30000 ms) instead of
+  // waiting on this thread; the step's flags are marked when the fetch ends.
+  void StartFetch(DWORD position, DWORD topRow, DWORD direction, bool markFlags);
+  // Polls the pending fetch; ends it when the page is there or the time ran out.
+  void PollFetch();
+  void EndFetch(bool fetched);
+  // A step that cannot be shown before the pending page or jump arrives is dropped rather than queued.
+  bool StepIsMoot(bool forward);
+  bool SwapDue(ROWCOL top);
+  // One record down or up: the grid's rows (before, for keys) and the position with its check.
+  void StepDown(bool scrollFirst);
+  void StepUp(bool scrollFirst);
+  // Puts the position's record in the top record row when the page's place is known; asks for the page at once
+  // when the position lies outside the records held. FALSE when the place is not known.
+  BOOL AlignTopRow();
+  // Asks for the page around the position at once (ACD_REQUEST_FETCH_NOW) and waits for it by the timer.
+  void RequestJump(int pageTarget, DWORD direction);
+  // Ends a drag that suspended the document's updates, through the end of scrolling, which asks for the page.
+  void EndDrag();
   void ReadFailure();
   void ForwardCheck();
   void BackwardCheck();
@@ -71,6 +97,8 @@ protected:
   afx_msg int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
   afx_msg void OnSetFocus(CWnd* pOldWnd);
   afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+  afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
+  afx_msg void OnDestroy();
 
   CGXScrollTip m_scrollTip;
   CGXStyle m_styleRecord;
@@ -80,6 +108,14 @@ protected:
   CRITICAL_SECTION m_requestLock;
   SCROLLINFO m_scrollInfo{};
   int m_nRecordCount = 0;
+  // The place of the page's newest record (records newer than it); -1 when not known.
+  int m_nPageNewest = -1;
+  // The last thumb position of a drag, in full (the message carries only its low 16 bits).
+  int m_nTrackPos = 0;
+  DWORD m_nFetchStart = 0;
+  bool m_bFetchPending = false;
+  bool m_bFetchForward = true;
+  bool m_bFetchMarks = true;
   ROWCOL m_nRowCount = 0;
   ROWCOL m_nPrevRowCount = 0;
   int m_nPosBeforeDrag = 0;

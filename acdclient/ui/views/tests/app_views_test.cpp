@@ -15,6 +15,7 @@
 #include "acdclient/ui/views/acd_tree_view.h"
 #include "acdclient/ui/views/acd_view.h"
 #include "platform/time/tick_count.h"
+#include "platform/window/scroll_bar.h"
 #include "toolkit/controls/shortcut_bar/sec_bar.h"
 
 using namespace vxatest;
@@ -348,6 +349,121 @@ TEST_F(AppViewsTest, AGroupsRecordsPageDownAndBackUpByTheArrowKeys) {
     ASSERT_EQ(records->GetCaption(), listed) << i;
   }
   EXPECT_EQ(records->GetStoredValueText(3, 2), CString("05550001"));
+}
+
+TEST_F(AppViewsTest, TwoHundredThousandRecordsFollowThePositionThroughDragsKeysAndTheWheel) {
+  // An ACD server of this test's own with a month of calls: call n (1..200000) 10 n seconds ago, caller
+  // '0555<n, six digits>', all of group Sales, answered by Ann.
+  for (const char* sql :
+       {"INSERT INTO stock_time (Serv_Name, TimeDiff) VALUES ('vxa_big', 0)",
+        "INSERT INTO stock_groups (Serv_Name, Group_Name, State, Calls_inQueue, Modified) VALUES "
+        "('vxa_big', 'Sales', 1, 0, 1)",
+        "INSERT INTO stock_agents (Serv_Name, Agent_Name, State, Modified) VALUES ('vxa_big', 'Ann', 1, 1)",
+        "INSERT INTO stock_relations (Serv_Name, Group_Name, Agent_Name, State, Status, Timestamp, Modified) VALUES "
+        "('vxa_big', 'Sales', 'Ann', 1, 0, UNIX_TIMESTAMP() - 3600, 1)",
+        "INSERT INTO stock_cdr (Serv_Name, Call_GUID, Timestamp, Group_Name, Agent_Name, Caller_Usur, Call_State, "
+        "Close_Reason, Queue_Dur, Call_Dur) SELECT 'vxa_big', CONCAT('b', 200001 - seq), "
+        "UNIX_TIMESTAMP() - 10 * (200001 - seq), 'Sales', 'Ann', CONCAT('0555', LPAD(200001 - seq, 6, '0')), 0, 1, "
+        "5, 60 FROM seq_1_to_200000 ORDER BY seq"})
+    ASSERT_EQ(ExecOn(server, sql), "") << sql;
+  doc->SetTimeFrame(2);
+  Connect("vxa_big", 1000);
+  HTREEITEM root = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (root = groups->GetChildItem(TVI_ROOT)) && groups->ItemHasChildren(root); }));
+  ClickTab(2);
+  HTREEITEM sales = Find(groups, root, "GSales");
+  ASSERT_TRUE(sales);
+  ClickItem(groups, sales);
+  CAcdCallStatsDetailsView* records = Records();
+  const CString listed("Call Statistics Detailed Information ( 200000 records )");
+  ASSERT_TRUE(WaitFor([&] { return records->GetRowCount() > 3 && records->GetCaption() == listed; }, 60000));
+  // Call n is the n-th newest: the top record row shows call position + 1.
+  auto topCall = [&] { return atoi((LPCTSTR)records->GetStoredValueText(records->GetTopRow(), 2) + 4); };
+  auto pos = [&] { return records->GetScrollInfoRecord().nPos; };
+  // At the end of the list (the position equals the total) the oldest call stays on top.
+  auto together = [&] { return topCall() == std::min(pos() + 1, 200000); };
+  ASSERT_TRUE(together());
+  int pendingSeen = 0;
+  // Pumps until the view has its page and no fetch is pending; counts the steps that returned while their page
+  // was still being read, the window answering meanwhile.
+  auto settle = [&] {
+    if (records->IsFetchPending()) ++pendingSeen;
+    return WaitFor([&] { return !records->IsFetchPending() && !records->IsWaitingForPage(); }, 40000);
+  };
+
+  // Drags of the thumb through the records view's own scroll bar.
+  platform::ScrollBarParts parts;
+  auto dragTo = [&](double fraction) {
+    ASSERT_TRUE(platform::GetScrollBarParts(records->m_hWnd, SB_VERT, &parts));
+    CRect window;
+    records->GetWindowRect(&window);
+    CPoint from = CRect(parts.thumb).CenterPoint() + window.TopLeft();
+    int shaftTop = parts.arrow1.bottom + window.top, shaftBottom = parts.arrow2.top + window.top;
+    CPoint to(from.x, shaftTop + (int)((shaftBottom - shaftTop) * fraction));
+    platform::headless::MouseDown(from);
+    platform::headless::MoveMouse(CPoint(from.x, (from.y + to.y) / 2));
+    platform::headless::MoveMouse(to);
+    PumpApp();
+    EXPECT_TRUE(records->IsDragSuspended());
+    // The tip beside the thumb names the record (the thumb's place less the three title rows).
+    CString tip;
+    tip.Format("Record: %d", pos() - 3);
+    EXPECT_EQ(records->GetScrollTip().m_sText, tip);
+    platform::headless::MouseUp(to);
+    PumpApp();
+    EXPECT_FALSE(records->IsDragSuspended());
+  };
+  dragTo(0.5);
+  EXPECT_GT(pos(), 90000);
+  EXPECT_LT(pos(), 110000);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(records->GetCaption(), listed);
+  ASSERT_TRUE(together()) << pos() << " shows call " << topCall();
+
+  // Down and up across three page boundaries each way (a page is 90 records), by keys and by the wheel: after
+  // every step the top row shows the record of the position.
+  CPoint inside = CRect(records->CalcRectFromRowCol(3, 1)).CenterPoint();
+  auto step = [&](bool down, bool wheel) {
+    if (wheel) platform::headless::Wheel(records->m_hWnd, inside, down ? -120 : 120);
+    else records->ProcessKeys(records, WM_KEYDOWN, down ? VK_DOWN : VK_UP, 1, 0);
+    PumpApp();
+  };
+  for (bool wheel : {false, true}) {
+    SCOPED_TRACE(wheel ? "wheel" : "keys");
+    for (bool down : {true, false}) {
+      int start = pos();
+      for (int i = 0; i < 2000 && std::abs(pos() - start) < 3 * 90 + 50; ++i) {
+        step(down, wheel);
+        ASSERT_TRUE(together()) << pos() << " shows call " << topCall();
+        if (records->IsFetchPending() && i % 7 == 0) {
+          ASSERT_TRUE(settle());
+        }
+      }
+      EXPECT_GE(std::abs(pos() - start), 3 * 90 + 50);
+      ASSERT_TRUE(settle());
+      ASSERT_TRUE(together()) << pos() << " shows call " << topCall();
+      EXPECT_EQ(records->GetCaption(), listed);
+    }
+  }
+  EXPECT_GT(pendingSeen, 0) << "pages were read while the window went on";
+
+  // To the end: the oldest call on top.
+  dragTo(1.0);
+  ASSERT_TRUE(settle());
+  // The thumb's last place: the total less the page of the bar (20) plus one.
+  EXPECT_EQ(pos(), 200000 - 20 + 1);
+  ASSERT_TRUE(together()) << pos() << " shows call " << topCall();
+  for (int i = 0; i < 3 * 90 + 10; ++i) {
+    step(false, false);
+    ASSERT_TRUE(together()) << pos() << " shows call " << topCall() << " top " << records->GetTopRow() << " place "
+                            << records->GetTopRecord() << " rows " << records->GetRowCount() << " waiting "
+                            << records->IsWaitingForPage() << " pending " << records->IsFetchPending();
+  }
+  ASSERT_TRUE(settle());
+  ASSERT_TRUE(together()) << pos() << " shows call " << topCall();
+  // Polling goes on after the drags: the period pane moves on.
+  CString period = Frame()->m_wndStatusBar.GetPaneText(ACD_PANE_TIME_WINDOW);
+  EXPECT_TRUE(WaitFor([&] { return Frame()->m_wndStatusBar.GetPaneText(ACD_PANE_TIME_WINDOW) != period; }, 20000));
 }
 
 TEST_F(AppViewsTest, AWheelNotchOverEveryPaneOfEveryPageAfterATabSwitch) {

@@ -6,6 +6,7 @@
 #include "acdclient/ui/views/acd_call_stats_details_view.h"
 #include "grid/factory/control_factory.h"
 #include "platform/time/virtual_clock.h"
+#include "platform/window/scroll_bar.h"
 #include "views_test_support.h"
 
 using namespace viewtest;
@@ -43,9 +44,11 @@ protected:
     return view = MakeClient<CAcdCallStatsDetailsView>(cx, cy);
   }
   // count records, the newest (highest number) last as the document lists them; record n at 10:00 + n minutes.
-  static AcdRecordPage Page(int count, DWORD total, int first = 1) {
+  // newest: the page's place in the list, when known.
+  static AcdRecordPage Page(int count, DWORD total, int first = 1, int newest = -1) {
     AcdRecordPage page;
     page.total = total;
+    page.newest = newest;
     for (int k = 0; k < count; ++k) {
       int n = first + k;
       AcdGridRow row;
@@ -216,7 +219,7 @@ TEST_F(DetailsViewTest, ADragWhosePageNeverComesFailsAfterThirtySecondsAndRestor
   EXPECT_TRUE(platform::headless::SnapshotWindow(frame->m_hWnd, SnapshotPath("details_failed.png")));
 }
 
-TEST_F(DetailsViewTest, AFetchThatNeverEndsFailsAfterThirtySecondsWhileTheWindowsRepaint) {
+TEST_F(DetailsViewTest, AFetchThatNeverEndsFailsAfterThirtySecondsWhileTheWindowAnswers) {
   ASSERT_NE(MakeView(), nullptr);
   // A records query whose cache is still busy: the document keeps saying it fetches.
   query = new AcdQueryGridCallStatDetails(nullptr, FALSE);
@@ -225,28 +228,38 @@ TEST_F(DetailsViewTest, AFetchThatNeverEndsFailsAfterThirtySecondsWhileTheWindow
   ASSERT_TRUE(counter.Create(nullptr, "counter", WS_CHILD | WS_VISIBLE, CRect(0, 0, 20, 20), frame, 77));
   Pump();
   Give(Page(270, 1000));
-  int paintsDuringPoll = -1;
-  ULONGLONG fetchAt = 0, failedAt = 0;
+  ULONGLONG fetchAt = 0;
   frame->onRequest = [&](int code, AcdRequestRange*) {
-    if (code != ACD_REQUEST_FETCH) return;
-    fetchAt = platform::VirtualClockNow();
-    counter.paints = 0;
-    counter.Invalidate();
-    PostQuitMessage(7);  // the program is closed meanwhile: the poll must leave the quit to the message loop
+    if (code == ACD_REQUEST_FETCH && !fetchAt) fetchAt = platform::VirtualClockNow();
   };
   for (int i = 0; i < 200 && !fetchAt; ++i) Key(VK_DOWN);
   ASSERT_NE(fetchAt, 0u);
-  // The poll returned: it ran its 30 s of virtual time, repainting meanwhile, then the read failure.
-  failedAt = platform::VirtualClockNow();
-  paintsDuringPoll = counter.paints;
-  EXPECT_GE(failedAt - fetchAt, 30000u);
-  EXPECT_LT(failedAt - fetchAt, 30000u + 1000u);
-  EXPECT_GE(paintsDuringPoll, 1);
+  // The key returned at once: the fetch goes on while the window paints and takes the next keys.
+  EXPECT_EQ(platform::VirtualClockNow(), fetchAt);
+  EXPECT_TRUE(view->IsFetchPending());
+  counter.paints = 0;
+  counter.Invalidate();
+  Pump();
+  EXPECT_GE(counter.paints, 1);
+  int position = Info().nPos;
+  ROWCOL top = view->GetTopRow();
+  Key(VK_DOWN);
+  EXPECT_EQ(Info().nPos, position + 1) << "a step within the records held";
+  EXPECT_EQ(view->GetTopRow(), top + 1);
+  // Steps that would need the page being fetched are dropped, not queued: the rows and the position stay together.
+  for (int i = 0; i < 100; ++i) Key(VK_DOWN);
+  EXPECT_LT(view->GetTopRow(), 272u * 5 / 6);
+  EXPECT_EQ(Info().nPos - position, (int)(view->GetTopRow() - top));
+  EXPECT_TRUE(view->IsFetchPending());
+  // 30 s later the fetch is given up: the read failure, as written.
+  platform::AdvanceVirtualClock(29000);
+  Pump();
+  EXPECT_TRUE(view->IsFetchPending());
+  platform::AdvanceVirtualClock(1200);
+  Pump();
+  EXPECT_FALSE(view->IsFetchPending());
   EXPECT_TRUE(view->HasFetchFailed());
   EXPECT_EQ(Caption(), CString("Call Statistics Detailed Information ( failed to read records  )"));
-  MSG quit;
-  ASSERT_TRUE(PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
-  EXPECT_EQ(quit.wParam, 7u);
   counter.DestroyWindow();
 }
 
@@ -267,4 +280,83 @@ TEST_F(DetailsViewTest, RecordsComeNewestFirstAcrossTheEndsOfMonthsAndYears) {
   ASSERT_EQ(view->GetRowCount(), 2 + std::size(times));
   for (size_t i = 0; i < std::size(times); ++i)
     EXPECT_EQ(view->GetStoredValueText(3 + i, 0), texts[std::size(times) - 1 - i]) << i;
+}
+
+TEST_F(DetailsViewTest, EveryWayADragEndsResumesTheUpdatesItSuspended) {
+  // A drag suspends the document's updates (code 24) and the worker parks its polling; however the drag ends, the
+  // page of its place is asked for and polling resumes when it comes, or at once when the records page is left.
+  const char* paths[] = {"released", "cancelled", "capture lost", "window deactivated", "page switched"};
+  for (const char* path : paths) {
+    SCOPED_TRACE(path);
+    std::string how = path;
+    ASSERT_NE(MakeView(), nullptr);
+    query = new AcdQueryGridCallStatDetails(nullptr, FALSE);
+    doc->detailsQueries[0] = query;
+    doc->SetActiveGrid(2);
+    doc->pollRate = 1000;
+    doc->workerWaiting = 1;
+    frame->onRequest = [&](int code, AcdRequestRange* range) {
+      doc->HandleDetailsRequest(code, range);
+      // The worker, woken on the records page with a page pending, parks its polling.
+      EnterCriticalSection(&doc->WaitStateLock);
+      if (doc->detailsPending) doc->ParkPollRate();
+      LeaveCriticalSection(&doc->WaitStateLock);
+    };
+    frame->ShowWindow(SW_SHOW);
+    ::SetActiveWindow(frame->m_hWnd);
+    Give(Page(270, 100000, 1, 0));
+    Pump();
+    platform::ScrollBarParts parts;
+    ASSERT_TRUE(platform::GetScrollBarParts(view->m_hWnd, SB_VERT, &parts));
+    CRect window;
+    view->GetWindowRect(&window);
+    CPoint thumb = CRect(parts.thumb).CenterPoint() + window.TopLeft();
+    platform::headless::MouseDown(thumb);
+    platform::headless::MoveMouse(thumb + CPoint(0, 60));
+    Pump();
+    ASSERT_EQ(frame->Codes(), (std::vector<int>{ACD_REQUEST_SUSPEND}));
+    ASSERT_TRUE(view->IsDragSuspended());
+    EXPECT_EQ(doc->pollRate, -1) << "the drag holds the updates";
+    int place = Info().nPos;
+    EXPECT_GT(place, 0);
+
+    CWnd other;
+    if (how == "released") platform::headless::MouseUp(thumb + CPoint(0, 60));
+    if (how == "cancelled") view->SendMessage(WM_CANCELMODE);
+    if (how == "capture lost") ::ReleaseCapture();
+    if (how == "window deactivated") {
+      ASSERT_TRUE(other.CreateEx(0, nullptr, "other", WS_POPUP | WS_VISIBLE, CRect(0, 0, 50, 50), nullptr, 0));
+      ::SetActiveWindow(other.m_hWnd);
+    }
+    if (how == "page switched") {
+      doc->SetActiveGrid(0);
+      EXPECT_EQ(doc->pollRate, 1000) << "the other pages are updated at once";
+      EXPECT_EQ(doc->detailsPending, 0);
+    }
+    Pump();
+    // The drag ended with the path itself (a page switch leaves the drag to the mouse).
+    EXPECT_EQ(view->IsDragSuspended(), how == "page switched");
+    platform::headless::MouseUp(thumb + CPoint(0, 60));
+    Pump();
+    EXPECT_FALSE(view->IsDragSuspended());
+    // The drag's end asks for its place at once and ends the suspension of the records.
+    ASSERT_EQ(frame->Codes(), (std::vector<int>{ACD_REQUEST_SUSPEND, ACD_REQUEST_FETCH_NOW}));
+    EXPECT_EQ((int)frame->requests[1].range.position, place);
+    EXPECT_EQ(query->GetRecordCache()->IsSuspended(), 0);
+    if (how != "page switched") {
+      EXPECT_TRUE(view->IsWaitingForPage());
+      Give(Page(270, 100000, place - 90, place - 90));
+      EXPECT_FALSE(view->IsWaitingForPage());
+      EXPECT_EQ(view->GetTopRecord(), place);
+    }
+    EXPECT_EQ(doc->detailsPending, 0);
+    EXPECT_EQ(doc->pollRate, 1000) << "polling resumed";
+    if (other.m_hWnd) other.DestroyWindow();
+    doc->detailsQueries[0] = nullptr;
+    delete query;
+    query = nullptr;
+    doc->SetActiveGrid(0);
+    DestroyFrame();
+    view = nullptr;
+  }
 }

@@ -21,6 +21,7 @@ namespace viewtest {
 class TestDoc : public CAcdDoc {
 public:
   using CAcdDoc::HandToView;
+  using CAcdDoc::ParkPollRate;
 };
 
 // A pane that records the WM_ACD_REFRESH messages it is sent (code as given, data).

@@ -270,6 +270,12 @@ void CAcdCallStatsDetailsView::ReceivePage(const AcdRecordPage& page) {
   m_bCacheBusy = page.busy != 0;
   m_nRecordCount = (int)page.rows.size();
   m_nPageNewest = m_nRecordCount ? page.newest : -1;
+  if (page.keyChanged) {
+    ++m_nKeyPages;
+    m_nPagesSinceKey = 0;
+  } else {
+    ++m_nPagesSinceKey;
+  }
   if (m_nRecordCount == 0) {
     m_scrollInfo.nPos = m_scrollInfo.nMax = 0;
   } else {

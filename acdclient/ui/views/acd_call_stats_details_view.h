@@ -47,6 +47,9 @@ public:
   BOOL IsFetchPending() const { return m_bFetchPending; }
   // A thumb drag suspended the document's updates and has not ended yet.
   BOOL IsDragSuspended() const { return m_bTrackRequestSent; }
+  // Pages received that started another list (a new selection or period), and pages received since the last one.
+  int GetKeyPages() const { return m_nKeyPages; }
+  int GetPagesSinceKeyChange() const { return m_nPagesSinceKey; }
   // The tip beside the dragged thumb.
   CGXScrollTip& GetScrollTip() { return m_scrollTip; }
   // The record shown in the top record row, counted from the newest; -1 when the page's place is not known.
@@ -110,6 +113,8 @@ protected:
   int m_nRecordCount = 0;
   // The place of the page's newest record (records newer than it); -1 when not known.
   int m_nPageNewest = -1;
+  int m_nKeyPages = 0;
+  int m_nPagesSinceKey = 0;
   // The last thumb position of a drag, in full (the message carries only its low 16 bits).
   int m_nTrackPos = 0;
   DWORD m_nFetchStart = 0;

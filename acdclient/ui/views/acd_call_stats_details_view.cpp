@@ -10,6 +10,7 @@
 #include "grid/model/param.h"
 #include "grid/model/range_list.h"
 #include "grid/model/sort_info_array.h"
+#include "platform/backend/automation.h"
 #include "platform/framework/scroll_bar_ctrl.h"
 #include "platform/framework/win_app.h"
 #include "platform/time/tick_count.h"
@@ -87,6 +88,29 @@ int CAcdCallStatsDetailsView::OnCreate(LPCREATESTRUCT lpcs) {
   if (CGXGridView::OnCreate(lpcs) == -1) return -1;
   EnableArrows(ESB_ENABLE_BOTH);
   return 0;
+}
+
+LRESULT CAcdCallStatsDetailsView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == platform::AutomationQueryMessage() && lParam) {
+    auto* q = reinterpret_cast<platform::AutomationQuery*>(lParam);
+    if (q->words.size() == 1 && q->words[0] == "records") {
+      platform::ScrollBarParts parts{};
+      platform::GetScrollBarParts(m_hWnd, SB_VERT, &parts);
+      // Window coordinates to client coordinates.
+      CRect window, client;
+      GetWindowRect(&window);
+      GetClientRect(&client);
+      ClientToScreen(&client);
+      CRect thumb(parts.thumb);
+      thumb.OffsetRect(window.left - client.left, window.top - client.top);
+      q->answer.clear();
+      for (long v : {(long)m_scrollInfo.nPos, (long)m_scrollInfo.nMax, (long)GetTopRecord(), (long)thumb.left,
+                     (long)thumb.top, (long)thumb.right, (long)thumb.bottom})
+        q->answer.push_back(std::to_string(v));
+      return TRUE;
+    }
+  }
+  return CGXGridView::WindowProc(message, wParam, lParam);
 }
 
 CAcdDoc* CAcdCallStatsDetailsView::GetAcdDoc() const { return dynamic_cast<CAcdDoc*>(GetDocument()); }

@@ -60,6 +60,9 @@ public:
   afx_msg void OnTimer(UINT_PTR nIDEvent);
 
 protected:
+  // Answers the automation query "records": position, maximum, the record in the top row (-1 when not known) and
+  // the thumb of the vertical bar (left, top, right, bottom in client coordinates); the grid's queries otherwise.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   CAcdDoc* GetAcdDoc() const;
   void SetCaption(LPCTSTR text);
   // Sends a request (ACD_REQUEST_...) to the main window, which hands it to the document before returning.

@@ -448,6 +448,16 @@ TEST_F(AppViewsTest, TwoHundredThousandRecordsFollowThePositionThroughDragsKeysA
     }
   }
   EXPECT_GT(pendingSeen, 0) << "pages were read while the window went on";
+  // Page Down and Page Up move the position with the rows, a page of records at a time.
+  for (UINT key : {VK_NEXT, VK_NEXT, VK_NEXT, VK_PRIOR, VK_PRIOR}) {
+    int before = pos();
+    records->ProcessKeys(records, WM_KEYDOWN, key, 1, 0);
+    PumpApp();
+    EXPECT_NE(pos(), before);
+    ASSERT_TRUE(together()) << pos() << " shows call " << topCall();
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(together()) << pos() << " shows call " << topCall();
+  }
 
   // To the end: the oldest call on top.
   dragTo(1.0);

@@ -256,6 +256,11 @@ void CAcdCallStatsDetailsView::EndFetch(bool fetched) {
   if (!m_bWaitingForPage) EnableArrows(ESB_ENABLE_BOTH);
 }
 
+void CAcdCallStatsDetailsView::CancelFetch() {
+  m_bFetchMarks = false;
+  EndFetch(true);
+}
+
 void CAcdCallStatsDetailsView::ReadFailure() {
   m_bFetchFailed = true;
   m_bFetchBusy = m_bWaitingForPage = m_bResendPending = false;
@@ -401,8 +406,7 @@ BOOL CAcdCallStatsDetailsView::AlignTopRow() {
 
 void CAcdCallStatsDetailsView::RequestJump(int pageTarget, DWORD direction) {
   // The page of the new place replaces the records held: a fetch for the old place and the steps' flags are moot.
-  m_bFetchMarks = false;
-  EndFetch(true);
+  CancelFetch();
   m_bForwardFetchRequested = m_bForwardPageFetched = m_bBackwardPageFetched = m_bForwardFetchDone = false;
   SetCaption(kCaptionWait);
   EnableArrows(ESB_DISABLE_BOTH);
@@ -611,10 +615,9 @@ BOOL CAcdCallStatsDetailsView::ProcessKeys(CWnd* pSender, UINT nMessage, UINT nC
     SCROLLINFO& si = m_scrollInfo;
     if (nChar == VK_END || nChar == VK_HOME) {
       si.nPos = nChar == VK_END ? si.nMax : si.nMin;
+      // A page that never comes is reported after 30 s as after a drag: the steps wait for it meanwhile.
+      m_nPosBeforeDrag = m_nLastRequestPos;
       RequestJump(nChar == VK_END ? 2 : 1, 1);
-      // The page's own timer is not the drag's: Home and End wait without it, as before.
-      if (m_hWnd && m_nTimer) KillTimer(m_nTimer);
-      m_nTimer = 0;
     } else if (nChar == VK_DOWN || nChar == VK_UP) {
       bool down = nChar == VK_DOWN;
       if (!StepIsMoot(down)) {
@@ -691,7 +694,7 @@ void CAcdCallStatsDetailsView::OnShowWindow(BOOL bShow, UINT nStatus) {
   // Another page is shown: nothing here may hold the document's updates back. A page asked for comes when this
   // page is shown again.
   EndDrag();
-  EndFetch(true);
+  CancelFetch();
   StopDetailsTimer();
 }
 

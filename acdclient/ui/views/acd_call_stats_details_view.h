@@ -75,6 +75,8 @@ protected:
   // Polls the pending fetch; ends it when the page is there or the time ran out.
   void PollFetch();
   void EndFetch(bool fetched);
+  // Ends a pending fetch that a jump or another page made moot, without taking its page as fetched.
+  void CancelFetch();
   // A step that cannot be shown before the pending page or jump arrives is dropped rather than queued.
   bool StepIsMoot(bool forward);
   bool SwapDue(ROWCOL top);

@@ -346,7 +346,9 @@ TEST_F(AppViewsTest, AGroupsRecordsPageDownAndBackUpByTheArrowKeys) {
   ASSERT_TRUE(WaitFor([&] {
     return records->GetKeyPages() > keyPagesBefore && records->GetPagesSinceKeyChange() >= 1 &&
            records->IsColHidden(1) && records->GetRowCount() > 3 && records->GetCaption() == listed;
-  }));
+  })) << "key pages " << records->GetKeyPages() << " (" << keyPagesBefore << " before), pages since "
+      << records->GetPagesSinceKeyChange() << ", group column hidden " << records->IsColHidden(1) << ", rows "
+      << records->GetRowCount() << ", " << (LPCTSTR)records->GetCaption();
   EXPECT_EQ(records->GetStoredValueText(3, 2), CString("05550001"));
   EXPECT_EQ(records->GetStoredValueText(3, 3), CString("AAnn"));
   EXPECT_TRUE(records->IsColHidden(1)) << "the group's own name";

@@ -99,15 +99,25 @@ protected:
                   name, name, calls + 1, secondsApart, calls + 1, calls + 1, calls > 9999 ? 6 : 4, calls);
     for (const CString& text : sql) ASSERT_EQ(ExecOn(server, (LPCTSTR)text), "") << (LPCTSTR)text;
   }
+  // Clicks group Sales until it is the tree's selection: a pass that reads the trees again may replace the items
+  // between finding the item and the click (more often on a slow machine), and the click then misses it.
+  void SelectSales() {
+    ASSERT_TRUE(WaitFor([&] {
+      HTREEITEM selected = groups->GetSelectedItem();
+      if (selected && groups->GetItemText(selected) == "GSales") return true;
+      HTREEITEM root = groups->GetChildItem(TVI_ROOT);
+      HTREEITEM sales = root ? Find(groups, root, "GSales") : nullptr;
+      if (sales) ClickTreeItem(groups, sales);
+      return false;
+    }));
+  }
   // Connects to the server, shows the call statistics and selects its group Sales.
   void ShowSalesRecords(const char* name) {
     Connect(name, 1000);
     HTREEITEM root = nullptr;
     ASSERT_TRUE(WaitFor([&] { return (root = groups->GetChildItem(TVI_ROOT)) && groups->ItemHasChildren(root); }));
     ClickTab(2);
-    HTREEITEM sales = Find(groups, root, "GSales");
-    ASSERT_TRUE(sales);
-    ClickItem(groups, sales);
+    SelectSales();
   }
   // The number n of call n in the top record row.
   int TopCall() {
@@ -334,11 +344,9 @@ TEST_F(AppViewsTest, AGroupsRecordsPageDownAndBackUpByTheArrowKeys) {
   HTREEITEM root = nullptr;
   ASSERT_TRUE(WaitFor([&] { return (root = groups->GetChildItem(TVI_ROOT)) && groups->ItemHasChildren(root); }));
   ClickTab(2);
-  HTREEITEM sales = Find(groups, root, "GSales");
-  ASSERT_TRUE(sales);
   CAcdCallStatsDetailsView* records = Records();
   int keyPagesBefore = records->GetKeyPages();
-  ClickItem(groups, sales);
+  SelectSales();
   const CString listed("Call Statistics Detailed Information ( 300 records )");
   // The server item lists the same calls: wait for the group's first page (it says the key changed; the group's
   // own name column is hidden) and a poll's page after it. Counted by the view: a sample of the document's page

@@ -154,10 +154,12 @@ TEST_F(DetailsTest, GroupPagesNewestOldestStepsAndJump) {
   EXPECT_EQ(Ids(page), CallIds(1, 180));
   ExpectGroupRecords(page);
 
-  // A jump into the middle: 270 calls from the 600th oldest on.
+  // A jump into the middle: 270 calls around the place, whose call (600 newer ones before it) is 90 below the
+  // newest of them.
   cache->RequestPlaceNow(AcdRequestRange(600, 0, 1));
   page = Pass(query, &key, selection);
-  EXPECT_EQ(Ids(page), CallIds(601, 870));
+  EXPECT_EQ(Ids(page), CallIds(421, 690));
+  EXPECT_EQ(page.newest, 510);
   EXPECT_EQ(page.total, 1200u);
   EXPECT_EQ(page.keyChanged, 0);
   ExpectGroupRecords(page);
@@ -294,7 +296,7 @@ TEST_F(DetailsTest, StatementsRunUnderOnlyFullGroupBy) {
   EXPECT_EQ(Ids(page), CallIds(1021, 1200));
   groups.GetRecordCache()->RequestPlaceNow(AcdRequestRange(600, 0, 1));
   page = Pass(groups, &key, selection);
-  EXPECT_EQ(Ids(page), CallIds(601, 870));
+  EXPECT_EQ(Ids(page), CallIds(421, 690));
   EXPECT_EQ(page.total, 1200u);
 }
 

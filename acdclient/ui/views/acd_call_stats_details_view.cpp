@@ -10,6 +10,7 @@
 #include "grid/model/param.h"
 #include "grid/model/range_list.h"
 #include "grid/model/sort_info_array.h"
+#include "platform/backend/automation.h"
 #include "platform/framework/scroll_bar_ctrl.h"
 #include "platform/framework/win_app.h"
 #include "platform/time/tick_count.h"
@@ -87,6 +88,29 @@ int CAcdCallStatsDetailsView::OnCreate(LPCREATESTRUCT lpcs) {
   if (CGXGridView::OnCreate(lpcs) == -1) return -1;
   EnableArrows(ESB_ENABLE_BOTH);
   return 0;
+}
+
+LRESULT CAcdCallStatsDetailsView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == platform::AutomationQueryMessage() && lParam) {
+    auto* q = reinterpret_cast<platform::AutomationQuery*>(lParam);
+    if (q->words.size() == 1 && q->words[0] == "records") {
+      platform::ScrollBarParts parts{};
+      platform::GetScrollBarParts(m_hWnd, SB_VERT, &parts);
+      // Window coordinates to client coordinates.
+      CRect window, client;
+      GetWindowRect(&window);
+      GetClientRect(&client);
+      ClientToScreen(&client);
+      CRect thumb(parts.thumb);
+      thumb.OffsetRect(window.left - client.left, window.top - client.top);
+      q->answer.clear();
+      for (long v : {(long)m_scrollInfo.nPos, (long)m_scrollInfo.nMax, (long)GetTopRecord(), (long)thumb.left,
+                     (long)thumb.top, (long)thumb.right, (long)thumb.bottom})
+        q->answer.push_back(std::to_string(v));
+      return TRUE;
+    }
+  }
+  return CGXGridView::WindowProc(message, wParam, lParam);
 }
 
 CAcdDoc* CAcdCallStatsDetailsView::GetAcdDoc() const { return dynamic_cast<CAcdDoc*>(GetDocument()); }
@@ -232,6 +256,11 @@ void CAcdCallStatsDetailsView::EndFetch(bool fetched) {
   if (!m_bWaitingForPage) EnableArrows(ESB_ENABLE_BOTH);
 }
 
+void CAcdCallStatsDetailsView::CancelFetch() {
+  m_bFetchMarks = false;
+  EndFetch(true);
+}
+
 void CAcdCallStatsDetailsView::ReadFailure() {
   m_bFetchFailed = true;
   m_bFetchBusy = m_bWaitingForPage = m_bResendPending = false;
@@ -270,6 +299,12 @@ void CAcdCallStatsDetailsView::ReceivePage(const AcdRecordPage& page) {
   m_bCacheBusy = page.busy != 0;
   m_nRecordCount = (int)page.rows.size();
   m_nPageNewest = m_nRecordCount ? page.newest : -1;
+  if (page.keyChanged) {
+    ++m_nKeyPages;
+    m_nPagesSinceKey = 0;
+  } else {
+    ++m_nPagesSinceKey;
+  }
   if (m_nRecordCount == 0) {
     m_scrollInfo.nPos = m_scrollInfo.nMax = 0;
   } else {
@@ -371,8 +406,7 @@ BOOL CAcdCallStatsDetailsView::AlignTopRow() {
 
 void CAcdCallStatsDetailsView::RequestJump(int pageTarget, DWORD direction) {
   // The page of the new place replaces the records held: a fetch for the old place and the steps' flags are moot.
-  m_bFetchMarks = false;
-  EndFetch(true);
+  CancelFetch();
   m_bForwardFetchRequested = m_bForwardPageFetched = m_bBackwardPageFetched = m_bForwardFetchDone = false;
   SetCaption(kCaptionWait);
   EnableArrows(ESB_DISABLE_BOTH);
@@ -581,10 +615,9 @@ BOOL CAcdCallStatsDetailsView::ProcessKeys(CWnd* pSender, UINT nMessage, UINT nC
     SCROLLINFO& si = m_scrollInfo;
     if (nChar == VK_END || nChar == VK_HOME) {
       si.nPos = nChar == VK_END ? si.nMax : si.nMin;
+      // A page that never comes is reported after 30 s as after a drag: the steps wait for it meanwhile.
+      m_nPosBeforeDrag = m_nLastRequestPos;
       RequestJump(nChar == VK_END ? 2 : 1, 1);
-      // The page's own timer is not the drag's: Home and End wait without it, as before.
-      if (m_hWnd && m_nTimer) KillTimer(m_nTimer);
-      m_nTimer = 0;
     } else if (nChar == VK_DOWN || nChar == VK_UP) {
       bool down = nChar == VK_DOWN;
       if (!StepIsMoot(down)) {
@@ -661,7 +694,7 @@ void CAcdCallStatsDetailsView::OnShowWindow(BOOL bShow, UINT nStatus) {
   // Another page is shown: nothing here may hold the document's updates back. A page asked for comes when this
   // page is shown again.
   EndDrag();
-  EndFetch(true);
+  CancelFetch();
   StopDetailsTimer();
 }
 

@@ -47,6 +47,9 @@ public:
   BOOL IsFetchPending() const { return m_bFetchPending; }
   // A thumb drag suspended the document's updates and has not ended yet.
   BOOL IsDragSuspended() const { return m_bTrackRequestSent; }
+  // Pages received that started another list (a new selection or period), and pages received since the last one.
+  int GetKeyPages() const { return m_nKeyPages; }
+  int GetPagesSinceKeyChange() const { return m_nPagesSinceKey; }
   // The tip beside the dragged thumb.
   CGXScrollTip& GetScrollTip() { return m_scrollTip; }
   // The record shown in the top record row, counted from the newest; -1 when the page's place is not known.
@@ -57,6 +60,9 @@ public:
   afx_msg void OnTimer(UINT_PTR nIDEvent);
 
 protected:
+  // Answers the automation query "records": position, maximum, the record in the top row (-1 when not known) and
+  // the thumb of the vertical bar (left, top, right, bottom in client coordinates); the grid's queries otherwise.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   CAcdDoc* GetAcdDoc() const;
   void SetCaption(LPCTSTR text);
   // Sends a request (ACD_REQUEST_...) to the main window, which hands it to the document before returning.
@@ -69,6 +75,8 @@ protected:
   // Polls the pending fetch; ends it when the page is there or the time ran out.
   void PollFetch();
   void EndFetch(bool fetched);
+  // Ends a pending fetch that a jump or another page made moot, without taking its page as fetched.
+  void CancelFetch();
   // A step that cannot be shown before the pending page or jump arrives is dropped rather than queued.
   bool StepIsMoot(bool forward);
   bool SwapDue(ROWCOL top);
@@ -110,6 +118,8 @@ protected:
   int m_nRecordCount = 0;
   // The place of the page's newest record (records newer than it); -1 when not known.
   int m_nPageNewest = -1;
+  int m_nKeyPages = 0;
+  int m_nPagesSinceKey = 0;
   // The last thumb position of a drag, in full (the message carries only its low 16 bits).
   int m_nTrackPos = 0;
   DWORD m_nFetchStart = 0;

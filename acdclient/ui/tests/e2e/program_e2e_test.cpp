@@ -657,6 +657,37 @@ TEST_F(ProgramE2ETest, ConnectPagesRecordsChangeServerLossAndSavedSettings) {
   statusGrid = ShowPage(0, "CAcdStatusGridView");
   EXPECT_TRUE(WaitFor([&] { return (diff = CheckCurrentStatus(statusGrid, "301")).empty(); })) << diff;
 
+  // ---- the records of the whole server: the wheel and a drag of the thumb; the updates go on after them ----
+  ASSERT_FALSE(ShowPage(2, "CAcdCallStatsGridView").empty());
+  SelectGroup("VXA (vxa1)");
+  records = Find({"kind=CAcdCallStatsDetailsView", "visible"});
+  ASSERT_FALSE(records.empty());
+  // Position, maximum, the record in the top row, the thumb (client coordinates).
+  Words place;
+  auto readPlace = [&] { return (place = Query(records, {"records"})).size() == 7; };
+  auto at = [&](int i) { return std::atoi(place[i].c_str()); };
+  ASSERT_TRUE(WaitFor([&] { return readPlace() && at(1) > 1000 && at(2) == 0; })) << ::testing::PrintToString(place);
+  // The wheel turns the window with the focus: a click in the records gives it to them.
+  EXPECT_EQ(ui.Request({"click", records, "100", "60"}), Words{"ok"});
+  Idle();
+  for (int notch = 0; notch < 4; ++notch)
+    EXPECT_EQ(ui.Request({"wheel", records, "100", "60", "-120"}), Words{"ok"});
+  EXPECT_TRUE(WaitFor([&] { return readPlace() && at(0) >= 4 && at(2) == at(0); })) << ::testing::PrintToString(place);
+  ASSERT_TRUE(readPlace());
+  int x = (at(3) + at(5)) / 2, y = (at(4) + at(6)) / 2;
+  int before = at(0);
+  EXPECT_EQ(ui.Request({"down", records, std::to_string(x), std::to_string(y)}), Words{"ok"});
+  EXPECT_EQ(ui.Request({"move", records, std::to_string(x), std::to_string(y + 40)}), Words{"ok"});
+  EXPECT_EQ(ui.Request({"move", records, std::to_string(x), std::to_string(y + 80)}), Words{"ok"});
+  EXPECT_EQ(ui.Request({"up", records, std::to_string(x), std::to_string(y + 80)}), Words{"ok"});
+  EXPECT_TRUE(WaitFor([&] { return readPlace() && at(0) > before + 90 && at(2) == at(0); }))
+      << ::testing::PrintToString(place);
+  // The figures stay live: the period pane moves on at the next polls.
+  std::string period = StatusPane(3);
+  EXPECT_TRUE(WaitFor([&] { return StatusPane(3) != period; })) << period;
+  period = StatusPane(3);
+  EXPECT_TRUE(WaitFor([&] { return StatusPane(3) != period; })) << period;
+
   // ---- closed by File > Exit: status 0, nothing from the sanitizers, the settings saved ----
   EXPECT_EQ(ui.Request({"key", "MENU", "F"}), Words{"ok"});
   EXPECT_EQ(ui.Request({"key", "X"}), Words{"ok"});

@@ -6,6 +6,7 @@
 #include "acdclient/engine/acd_messages.h"
 #include "acdclient/engine/acd_query_grid_call_stat_details.h"
 #include "acdclient/engine/tests/test_server.h"
+#include "acdclient/ui/resource.h"
 #include "acdclient/ui/tests/app_fixture.h"
 #include "acdclient/ui/views/acd_basic_bar.h"
 #include "acdclient/ui/views/acd_call_stats_details_view.h"
@@ -79,6 +80,49 @@ protected:
       if (GetTickCount() - start > ms) return false;
       Sleep(20);
     }
+  }
+  // An ACD server of the test's own, so that no other test's change re-reads its trees while it pages: group Sales
+  // with the given number of calls answered by Ann, call n the n-th newest (n times the spacing ago), caller '0555'
+  // and n in four digits (six beyond 9999).
+  void SeedServer(const char* name, int calls, int secondsApart) {
+    CString sql[5];
+    sql[0].Format("INSERT INTO stock_time (Serv_Name, TimeDiff) VALUES ('%s', 0)", name);
+    sql[1].Format("INSERT INTO stock_groups (Serv_Name, Group_Name, State, Calls_inQueue, Modified) VALUES "
+                  "('%s', 'Sales', 1, 0, 1)", name);
+    sql[2].Format("INSERT INTO stock_agents (Serv_Name, Agent_Name, State, Modified) VALUES ('%s', 'Ann', 1, 1)", name);
+    sql[3].Format("INSERT INTO stock_relations (Serv_Name, Group_Name, Agent_Name, State, Status, Timestamp, Modified) "
+                  "VALUES ('%s', 'Sales', 'Ann', 1, 0, UNIX_TIMESTAMP() - 3600, 1)", name);
+    sql[4].Format("INSERT INTO stock_cdr (Serv_Name, Call_GUID, Timestamp, Group_Name, Agent_Name, Caller_Usur, "
+                  "Call_State, Close_Reason, Queue_Dur, Call_Dur) SELECT '%s', CONCAT('%s', %d - seq), "
+                  "UNIX_TIMESTAMP() - %d * (%d - seq), 'Sales', 'Ann', CONCAT('0555', LPAD(%d - seq, %d, '0')), 0, 1, "
+                  "5, 60 FROM seq_1_to_%d ORDER BY seq",
+                  name, name, calls + 1, secondsApart, calls + 1, calls + 1, calls > 9999 ? 6 : 4, calls);
+    for (const CString& text : sql) ASSERT_EQ(ExecOn(server, (LPCTSTR)text), "") << (LPCTSTR)text;
+  }
+  // Clicks group Sales until it is the tree's selection: a pass that reads the trees again may replace the items
+  // between finding the item and the click (more often on a slow machine), and the click then misses it.
+  void SelectSales() {
+    ASSERT_TRUE(WaitFor([&] {
+      HTREEITEM selected = groups->GetSelectedItem();
+      if (selected && groups->GetItemText(selected) == "GSales") return true;
+      HTREEITEM root = groups->GetChildItem(TVI_ROOT);
+      HTREEITEM sales = root ? Find(groups, root, "GSales") : nullptr;
+      if (sales) ClickTreeItem(groups, sales);
+      return false;
+    }));
+  }
+  // Connects to the server, shows the call statistics and selects its group Sales.
+  void ShowSalesRecords(const char* name) {
+    Connect(name, 1000);
+    HTREEITEM root = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (root = groups->GetChildItem(TVI_ROOT)) && groups->ItemHasChildren(root); }));
+    ClickTab(2);
+    SelectSales();
+  }
+  // The number n of call n in the top record row.
+  int TopCall() {
+    CAcdCallStatsDetailsView* records = Records();
+    return atoi((LPCTSTR)records->GetStoredValueText(records->GetTopRow(), 2) + 4);
   }
   CAcdHostView* Host(int page) { return dynamic_cast<CAcdHostView*>(tabs->GetTabWnd().GetPage(page)); }
   CAcdGridView* Grid(int page) { return dynamic_cast<CAcdGridView*>(Host(page)->GetPane(0)); }
@@ -294,45 +338,31 @@ TEST_F(AppViewsTest, SnapshotsOfTheDemoDataOnEachPage) {
 }
 
 TEST_F(AppViewsTest, AGroupsRecordsPageDownAndBackUpByTheArrowKeys) {
-  // An ACD server of this test's own, so that no other test's change re-reads its trees while it pages: group
-  // Sales (named by text) with 300 calls answered by Ann, call n (1..300) n minutes ago, caller '0555<n>'.
-  for (const char* sql :
-       {"INSERT INTO stock_time (Serv_Name, TimeDiff) VALUES ('vxa_rec', 0)",
-        "INSERT INTO stock_groups (Serv_Name, Group_Name, State, Calls_inQueue, Modified) VALUES "
-        "('vxa_rec', 'Sales', 1, 0, 1)",
-        "INSERT INTO stock_agents (Serv_Name, Agent_Name, State, Modified) VALUES ('vxa_rec', 'Ann', 1, 1)",
-        "INSERT INTO stock_relations (Serv_Name, Group_Name, Agent_Name, State, Status, Timestamp, Modified) VALUES "
-        "('vxa_rec', 'Sales', 'Ann', 1, 0, UNIX_TIMESTAMP() - 3600, 1)",
-        "INSERT INTO stock_cdr (Serv_Name, Call_GUID, Timestamp, Group_Name, Agent_Name, Caller_Usur, Call_State, "
-        "Close_Reason, Queue_Dur, Call_Dur) SELECT 'vxa_rec', CONCAT('r', 301 - seq), UNIX_TIMESTAMP() - 60 * (301 - seq), "
-        "'Sales', 'Ann', CONCAT('0555', LPAD(301 - seq, 4, '0')), 0, 1, 5, 60 FROM seq_1_to_300 ORDER BY seq"})
-    ASSERT_EQ(ExecOn(server, sql), "") << sql;
-  // Polls every second go on while the view pages.
+  // Sales with 300 calls, call n n minutes ago. Polls every second go on while the view pages.
+  SeedServer("vxa_rec", 300, 60);
   Connect("vxa_rec", 1000);
   HTREEITEM root = nullptr;
   ASSERT_TRUE(WaitFor([&] { return (root = groups->GetChildItem(TVI_ROOT)) && groups->ItemHasChildren(root); }));
   ClickTab(2);
-  HTREEITEM sales = Find(groups, root, "GSales");
-  ASSERT_TRUE(sales);
-  ClickItem(groups, sales);
   CAcdCallStatsDetailsView* records = Records();
+  int keyPagesBefore = records->GetKeyPages();
+  SelectSales();
   const CString listed("Call Statistics Detailed Information ( 300 records )");
-  // The server item lists the same calls: wait for the group's first page (it says the key changed) and a poll's
-  // page after it.
-  bool keyPage = false;
+  // The server item lists the same calls: wait for the group's first page (it says the key changed; the group's
+  // own name column is hidden) and a poll's page after it. Counted by the view: a sample of the document's page
+  // between two pumps missed the one page that said so when a pump outlasted a poll (a slow machine).
   ASSERT_TRUE(WaitFor([&] {
-    EnterCriticalSection(&doc->QueryLock);
-    BYTE keyChanged = doc->detailsQueries[0]->page.keyChanged;
-    LeaveCriticalSection(&doc->QueryLock);
-    keyPage |= keyChanged != 0;
-    return keyPage && !keyChanged && records->GetRowCount() > 3 && records->GetCaption() == listed;
-  }));
+    return records->GetKeyPages() > keyPagesBefore && records->GetPagesSinceKeyChange() >= 1 &&
+           records->IsColHidden(1) && records->GetRowCount() > 3 && records->GetCaption() == listed;
+  })) << "key pages " << records->GetKeyPages() << " (" << keyPagesBefore << " before), pages since "
+      << records->GetPagesSinceKeyChange() << ", group column hidden " << records->IsColHidden(1) << ", rows "
+      << records->GetRowCount() << ", " << (LPCTSTR)records->GetCaption();
   EXPECT_EQ(records->GetStoredValueText(3, 2), CString("05550001"));
   EXPECT_EQ(records->GetStoredValueText(3, 3), CString("AAnn"));
   EXPECT_TRUE(records->IsColHidden(1)) << "the group's own name";
   // Call n is the n-th newest: the record at the top of the grid follows the position down, across the pages
   // fetched at the prefetch thresholds and the swaps; no later page sends the view back to the start.
-  auto topCall = [&] { return atoi((LPCTSTR)records->GetStoredValueText(records->GetTopRow(), 2) + 4); };
+  auto topCall = [&] { return TopCall(); };
   for (int i = 1; i <= 200; i++) {
     records->ProcessKeys(records, WM_KEYDOWN, VK_DOWN, 1, 0);
     PumpApp();
@@ -352,33 +382,15 @@ TEST_F(AppViewsTest, AGroupsRecordsPageDownAndBackUpByTheArrowKeys) {
 }
 
 TEST_F(AppViewsTest, TwoHundredThousandRecordsFollowThePositionThroughDragsKeysAndTheWheel) {
-  // An ACD server of this test's own with a month of calls: call n (1..200000) 10 n seconds ago, caller
-  // '0555<n, six digits>', all of group Sales, answered by Ann.
-  for (const char* sql :
-       {"INSERT INTO stock_time (Serv_Name, TimeDiff) VALUES ('vxa_big', 0)",
-        "INSERT INTO stock_groups (Serv_Name, Group_Name, State, Calls_inQueue, Modified) VALUES "
-        "('vxa_big', 'Sales', 1, 0, 1)",
-        "INSERT INTO stock_agents (Serv_Name, Agent_Name, State, Modified) VALUES ('vxa_big', 'Ann', 1, 1)",
-        "INSERT INTO stock_relations (Serv_Name, Group_Name, Agent_Name, State, Status, Timestamp, Modified) VALUES "
-        "('vxa_big', 'Sales', 'Ann', 1, 0, UNIX_TIMESTAMP() - 3600, 1)",
-        "INSERT INTO stock_cdr (Serv_Name, Call_GUID, Timestamp, Group_Name, Agent_Name, Caller_Usur, Call_State, "
-        "Close_Reason, Queue_Dur, Call_Dur) SELECT 'vxa_big', CONCAT('b', 200001 - seq), "
-        "UNIX_TIMESTAMP() - 10 * (200001 - seq), 'Sales', 'Ann', CONCAT('0555', LPAD(200001 - seq, 6, '0')), 0, 1, "
-        "5, 60 FROM seq_1_to_200000 ORDER BY seq"})
-    ASSERT_EQ(ExecOn(server, sql), "") << sql;
+  // A month of calls: call n 10 n seconds ago; the monthly period lists them all.
+  SeedServer("vxa_big", 200000, 10);
   doc->SetTimeFrame(2);
-  Connect("vxa_big", 1000);
-  HTREEITEM root = nullptr;
-  ASSERT_TRUE(WaitFor([&] { return (root = groups->GetChildItem(TVI_ROOT)) && groups->ItemHasChildren(root); }));
-  ClickTab(2);
-  HTREEITEM sales = Find(groups, root, "GSales");
-  ASSERT_TRUE(sales);
-  ClickItem(groups, sales);
+  ShowSalesRecords("vxa_big");
   CAcdCallStatsDetailsView* records = Records();
   const CString listed("Call Statistics Detailed Information ( 200000 records )");
   ASSERT_TRUE(WaitFor([&] { return records->GetRowCount() > 3 && records->GetCaption() == listed; }, 60000));
   // Call n is the n-th newest: the top record row shows call position + 1.
-  auto topCall = [&] { return atoi((LPCTSTR)records->GetStoredValueText(records->GetTopRow(), 2) + 4); };
+  auto topCall = [&] { return TopCall(); };
   auto pos = [&] { return records->GetScrollInfoRecord().nPos; };
   // At the end of the list (the position equals the total) the oldest call stays on top.
   auto together = [&] { return topCall() == std::min(pos() + 1, 200000); };
@@ -446,6 +458,16 @@ TEST_F(AppViewsTest, TwoHundredThousandRecordsFollowThePositionThroughDragsKeysA
     }
   }
   EXPECT_GT(pendingSeen, 0) << "pages were read while the window went on";
+  // Page Down and Page Up move the position with the rows, a page of records at a time.
+  for (UINT key : {VK_NEXT, VK_NEXT, VK_NEXT, VK_PRIOR, VK_PRIOR}) {
+    int before = pos();
+    records->ProcessKeys(records, WM_KEYDOWN, key, 1, 0);
+    PumpApp();
+    EXPECT_NE(pos(), before);
+    ASSERT_TRUE(together()) << pos() << " shows call " << topCall();
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(together()) << pos() << " shows call " << topCall();
+  }
 
   // To the end: the oldest call on top.
   dragTo(1.0);
@@ -491,4 +513,29 @@ TEST_F(AppViewsTest, AWheelNotchOverEveryPaneOfEveryPageAfterATabSwitch) {
   }
   // The program goes on: the first page still takes the figures of the selection.
   EXPECT_TRUE(WaitFor([&] { return RowOf(Grid(0), "GSales") != 0; }));
+}
+
+TEST_F(AppViewsTest, AnotherPeriodShowsItsNewestRecordsAlsoWhenTheListWasScrolled) {
+  // Call n 11 n minutes ago: the daily period lists 130 of the 300 calls, the weekly one all of them.
+  SeedServer("vxa_per", 300, 660);
+  doc->SetTimeFrame(0);
+  ShowSalesRecords("vxa_per");
+  CAcdCallStatsDetailsView* records = Records();
+  ASSERT_TRUE(WaitFor([&] {
+    return records->GetRowCount() > 3 && records->GetCaption() == "Call Statistics Detailed Information ( 130 records )" &&
+           TopCall() == 1;
+  })) << (LPCTSTR)records->GetCaption();
+  for (int i = 0; i < 40; i++) {
+    records->ProcessKeys(records, WM_KEYDOWN, VK_DOWN, 1, 0);
+    PumpApp();
+  }
+  ASSERT_EQ(records->GetScrollInfoRecord().nPos, 40);
+  ASSERT_EQ(TopCall(), 41);
+  // Period > Weekly: the records of the week, from the newest, under their caption.
+  Frame()->SendMessage(WM_COMMAND, ID_TIMEFRAME_WEEKLY, 0);
+  ASSERT_TRUE(WaitFor([&] {
+    return records->GetCaption() == "Call Statistics Detailed Information ( 300 records )" &&
+           records->GetScrollInfoRecord().nPos == 0 && TopCall() == 1;
+  })) << (LPCTSTR)records->GetCaption() << " at " << records->GetScrollInfoRecord().nPos << " call " << TopCall();
+  EXPECT_EQ(records->GetTopRow(), 3u);
 }

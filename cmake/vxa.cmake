@@ -1,8 +1,9 @@
-# vxa_add_gtest(<name> LABEL <unit|db|ui|app> SOURCES ... [LIBS ...] [FIXTURES ...] [ENV ...])
-# One executable per test folder; each gtest case becomes its own ctest test.
+# vxa_add_gtest(<name> LABEL <unit|db|ui|app> SOURCES ... [LIBS ...] [FIXTURES ...] [ENV ...] [LOCK <resource>])
+# One executable per test folder; each gtest case becomes its own ctest test. LOCK runs the cases one at a time
+# (cases that stop and start their shared server).
 include(GoogleTest)
 function(vxa_add_gtest name)
-  cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES;LIBS;FIXTURES;ENV" ${ARGN})
+  cmake_parse_arguments(T "" "LABEL;TIMEOUT;LOCK" "SOURCES;LIBS;FIXTURES;ENV" ${ARGN})
   if(NOT T_LABEL)
     set(T_LABEL unit)
   endif()
@@ -22,6 +23,9 @@ function(vxa_add_gtest name)
     list(APPEND props RESOURCE_LOCK x_display)
   else()
     list(APPEND T_ENV VXA_DISPLAY=headless)
+  endif()
+  if(T_LOCK)
+    list(APPEND props RESOURCE_LOCK ${T_LOCK})
   endif()
   if(T_FIXTURES)
     list(APPEND props FIXTURES_REQUIRED "${T_FIXTURES}")

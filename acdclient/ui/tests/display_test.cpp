@@ -188,12 +188,13 @@ TEST_F(VxaDisplayTest, OpensOnTheDisplayShowsItsMenuAndExitsCleanly) {
       for (int x = dropDown.left; x < dropDown.right; ++x) n += shot.At(x, y) != closed.At(x, y);
     return n;
   };
+  // The tool bar below "File" has the menu colour and ink too: the drop-down is there once the area changed.
   bool open = WaitScreen([&] {
-    return CountColor(shot, dropDown, GetSysColor(COLOR_MENU)) > dropArea / 2 && CountInk(shot, dropDown) > 40;
+    return CountColor(shot, dropDown, GetSysColor(COLOR_MENU)) > dropArea / 2 && CountInk(shot, dropDown) > 40 &&
+           changedPixels() > dropArea / 4;
   });
   shot.WritePng(SnapshotPath("display_menu_open.png"));
   ASSERT_TRUE(open) << "no drop-down below File: see display_menu_open.png; " << xtest::ReadFile(app.stderrPath);
-  EXPECT_GT(changedPixels(), dropArea / 4);
 
   // Escape closes it (the window's pixels come back); Alt, F, X ends the program through File > Exit.
   ASSERT_EQ(0, xtest::Run("xdotool key Escape key Escape"));

@@ -49,9 +49,7 @@ void CAcdDoc::PostStatus(int pane, const CString& text) {
   EnterCriticalSection(&WaitStateLock);
   statusText = text;
   LeaveCriticalSection(&WaitStateLock);
-  if (!mainWnd) return;
-  CString* copy = new CString(text);
-  if (!PostMessage(mainWnd, WM_ACD_REFRESH, (WPARAM)(pane | ACD_TEXT_OWNED), (LPARAM)copy)) delete copy;
+  if (mainWnd) AcdPostStatusText(mainWnd, pane, text);
 }
 
 BOOL CAcdDoc::HandToView(HWND view, HANDLE event, WPARAM code, LPARAM data) {

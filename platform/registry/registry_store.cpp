@@ -591,6 +591,7 @@ void RegistryStore::SetFile(const std::string& path) {
   m_loaded = false;
   m_blocked = false;
   m_tree.clear();
+  ++m_generation;
 }
 
 std::string RegistryStore::File() {
@@ -625,6 +626,7 @@ void RegistryStore::ReloadIfChanged(bool locked) {
 }
 
 void RegistryStore::Load(bool locked) {
+  ++m_generation;
   m_loaded = true;
   m_blocked = false;
   m_tree.clear();
@@ -731,6 +733,7 @@ LONG RegistryStore::Write(const std::function<LONG(RegistryTree&, bool& changed)
   if (m_blocked) return ERROR_CANTWRITE;
   RegistryTree before = m_tree;
   bool changed = false;
+  ++m_generation;
   LONG rc = change(m_tree, changed);
   if (rc != ERROR_SUCCESS || !changed) return rc;
   std::string error;

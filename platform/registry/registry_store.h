@@ -103,6 +103,9 @@ public:
   LONG Write(const std::function<LONG(RegistryTree&, bool& changed)>& change);
   // Last write time of the file as seconds since 1970 (0 when there is none).
   int64_t FileTime();
+  // Moves on whenever the tree may have changed (a load, a change). Read it inside Read's callback only, where it
+  // tells whether a place kept from an earlier read, such as an enumeration's, still holds.
+  uint64_t Generation() const { return m_generation; }
 
 private:
   struct Stamp {
@@ -127,6 +130,7 @@ private:
   bool m_loaded = false;
   // Set when the file could neither be read nor moved aside: never overwrite it then.
   bool m_blocked = false;
+  uint64_t m_generation = 0;
 };
 
 }  // namespace platform

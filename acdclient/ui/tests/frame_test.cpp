@@ -160,8 +160,8 @@ TEST_F(FrameTest, StatusTextsGoToTheirPaneSizedToTheText) {
     EXPECT_EQ(measured(text), width) << c.text;
     EXPECT_EQ(c.text, std::string((LPCTSTR)status.GetPaneText(index)));
   }
-  // A text posted by a worker thread is the frame's to delete (a leak would show under the sanitizer).
-  Frame()->PostMessage(WM_ACD_REFRESH, ACD_PANE_PROGRESS | ACD_TEXT_OWNED, (LPARAM) new CString("Posted"));
+  // A text posted by a worker thread is the frame's to take.
+  AcdPostStatusText(Frame()->m_hWnd, ACD_PANE_PROGRESS, "Posted");
   PumpApp();
   EXPECT_EQ("Posted", std::string((LPCTSTR)status.GetPaneText(status.CommandToIndex(43110))));
 }

@@ -726,3 +726,14 @@ TEST_F(DocWorkerTest, TextsPostedAfterTheLoopStoppedAreFreedAtExit) {
   doc = nullptr;
   DestroyWindow(frame.hwnd);
 }
+
+TEST_F(DocWorkerTest, AViewDestroyedBeforeItTookItsRowsDoesNotHoldTheWorker) {
+  Seed("doc_gone");
+  trees[0].mute = true;  // takes the rows, never answers
+  Connect("doc_gone", 60000);
+  ASSERT_TRUE(Pump([&] { return trees[0].Count(ACD_REFRESH_DATA) == 1; }));
+  DestroyWindow(trees[0].hwnd);
+  // The worker goes on to the agents' tree and finishes the initial update.
+  EXPECT_TRUE(WaitStatus("Initial update finished"));
+  EXPECT_EQ(1, trees[1].Count(ACD_REFRESH_DATA));
+}

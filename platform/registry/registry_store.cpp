@@ -727,10 +727,15 @@ LONG RegistryStore::Write(const std::function<LONG(RegistryTree&, bool& changed)
   FileLock fileLock(m_path);
   if (!fileLock.Held()) {
     std::fprintf(stderr, "vxa: cannot lock the registry file %s.lock (%s)\n", m_path.c_str(), std::strerror(errno));
+    // The user knows the settings file, not its lock: the file is named, with the lock's reason.
+    NoteFailure(m_path, std::strerror(errno));
     return ERROR_CANTWRITE;
   }
   ReloadIfChanged(true);
-  if (m_blocked) return ERROR_CANTWRITE;
+  if (m_blocked) {
+    NoteFailure(m_path, "the file could not be read, so it is not overwritten");
+    return ERROR_CANTWRITE;
+  }
   RegistryTree before = m_tree;
   bool changed = false;
   ++m_generation;
@@ -739,10 +744,27 @@ LONG RegistryStore::Write(const std::function<LONG(RegistryTree&, bool& changed)
   std::string error;
   if (!Save(error)) {
     std::fprintf(stderr, "vxa: cannot write the registry file %s (%s)\n", m_path.c_str(), error.c_str());
+    NoteFailure(m_path, error);
     m_tree = std::move(before);
     return ERROR_CANTWRITE;
   }
   return ERROR_SUCCESS;
+}
+
+void RegistryStore::NoteFailure(const std::string& file, const std::string& reason) {
+  if (file == m_failedFile && reason == m_failedReason) return;
+  m_failedFile = file;
+  m_failedReason = reason;
+  m_failureNew = true;
+}
+
+bool RegistryStore::TakeWriteFailure(std::string& file, std::string& reason) {
+  std::lock_guard lock(m_mutex);
+  if (!m_failureNew) return false;
+  m_failureNew = false;
+  file = m_failedFile;
+  reason = m_failedReason;
+  return true;
 }
 
 int64_t RegistryStore::FileTime() {

@@ -6,7 +6,12 @@ CString AcdQuery::BuildSql(CString, CString, CString) { return CString(); }
 
 MYSQL_RES* AcdQuery::Execute(CString sql) {
   if (!connection) return nullptr;
-  return connection->Query(sql);
+  return connection->Query(sql, &lastErrorCode, &lastErrorText);
+}
+
+MYSQL_RES* AcdQuery::ExecuteNext(CString sql) {
+  if (!connection) return nullptr;
+  return connection->Query(sql, &lastErrorCode, &lastErrorText, false);
 }
 
 CString AcdQuery::Quote(const CString& name) const {

@@ -8,7 +8,8 @@ int AcdQueryTree::Run(CString server, CString, CString, void*) {
   while ((topRow = mysql_fetch_row(top)) != nullptr) {
     AcdNamePair pair(CString(topRow[0] ? topRow[0] : ""), CString());
     rows.push_back(pair);
-    MYSQL_RES* children = Execute(BuildChildSql(server, pair.first));
+    // The top-level statement has just found the session alive: no ping per item.
+    MYSQL_RES* children = ExecuteNext(BuildChildSql(server, pair.first));
     if (!children) {
       mysql_free_result(top);
       return 0;

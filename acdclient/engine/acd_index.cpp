@@ -1,5 +1,8 @@
 #include "acdclient/engine/acd_index.h"
 
+#include <string>
+#include <utility>
+
 AcdIndex::AcdIndex() : CMapStringToPtr(10) { InitHashTable(1024, TRUE); }
 
 AcdIndex::~AcdIndex() { RemoveAllRecords(); }
@@ -10,12 +13,20 @@ void AcdIndex::SetRecords(const CString& a, const CString& b, AcdRecordVector* r
   // A vector filed again under the same key replaces the old one, which is freed rather than leaked.
   if (Lookup(key, old) && old != records) delete static_cast<AcdRecordVector*>(old);
   SetAt(key, records);
+  taken = false;
+  // About one entry per bucket: doubling keeps the rehashing linear in the entries filed.
+  if ((UINT)GetCount() > GetHashTableSize()) InitHashTable(GetHashTableSize() * 2 + 1, TRUE);
 }
 
 AcdRecordVector* AcdIndex::FindRecords(const CString& a, const CString& b) const {
-  CString key = (a.IsEmpty() ? a : a.Mid(1)) + "_" + (b.IsEmpty() ? b : b.Mid(1));
+  // The key is built in one buffer that each thread keeps: the view updater looks up every selected row per pass.
+  thread_local std::string key;
+  key.clear();
+  if (!a.IsEmpty()) key.append(a.str(), 1, std::string::npos);
+  key += '_';
+  if (!b.IsEmpty()) key.append(b.str(), 1, std::string::npos);
   void* found = nullptr;
-  if (!Lookup(key, found)) return nullptr;
+  if (!Lookup(key.c_str(), found)) return nullptr;
   return static_cast<AcdRecordVector*>(found);
 }
 
@@ -28,6 +39,7 @@ void AcdIndex::RemoveAllRecords() {
     delete static_cast<AcdRecordVector*>(value);
   }
   RemoveAll();
+  taken = false;
 }
 
 void AcdIndex::CopyFrom(const AcdIndex& source) {
@@ -40,4 +52,13 @@ void AcdIndex::CopyFrom(const AcdIndex& source) {
     source.GetNextAssoc(pos, key, value);
     SetAt(key, value ? new AcdRecordVector(*static_cast<AcdRecordVector*>(value)) : nullptr);
   }
+}
+
+void AcdIndex::TakeFrom(AcdIndex& source) {
+  if (&source == this || source.taken) return;
+  std::swap(m_table, source.m_table);
+  std::swap(m_nHashTableSize, source.m_nHashTableSize);
+  std::swap(m_nCount, source.m_nCount);
+  taken = false;
+  source.taken = true;
 }

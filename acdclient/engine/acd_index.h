@@ -17,7 +17,8 @@ static_assert(sizeof(AcdStatusRecord) == 16, "four 32-bit fields");
 
 using AcdRecordVector = std::vector<AcdStatusRecord>;
 
-// A map from first name + "_" + second name to a record vector that the index owns.
+// A map from first name + "_" + second name to a record vector that the index owns. Its hash table starts at 1024
+// buckets and grows with its keys, so that a lookup stays short at any size.
 class AcdIndex : public CMapStringToPtr {
 public:
   AcdIndex();
@@ -34,4 +35,12 @@ public:
   void RemoveAllRecords();
   // Makes this index a deep copy of source.
   void CopyFrom(const AcdIndex& source);
+  // Publishes source's entries here without copying them: the two exchange their entries, so that this index's
+  // old vectors are freed later by source's next RemoveAllRecords, outside the caller's lock. A source already taken
+  // from and not filled since gives nothing (this index stays as it is).
+  void TakeFrom(AcdIndex& source);
+
+private:
+  // The entries were handed on by TakeFrom; RemoveAllRecords and SetRecords make the index fresh again.
+  bool taken = false;
 };

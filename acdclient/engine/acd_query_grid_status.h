@@ -10,6 +10,8 @@ public:
   // Top-level rows: the count; child rows: the time in the present status as hh:mm:ss (hours not wrapped), "x"
   // when its start lies after the reference time, empty for the other statuses.
   CString FormatCell(int column, BOOL topLevel, AcdStatusRecord record) override;
+  // A child's present-status cell shows the time up to the reference time, which moves with every pass.
+  bool TextFollowsPass(BOOL topLevel, const AcdStatusRecord& record) const override;
 
   // The window's end plus 1 second, set by every Run.
   DWORD referenceTime = 0;

@@ -18,3 +18,8 @@ CString AcdQuery::Quote(const CString& name) const {
   CString escaped = connection ? connection->Escape(name) : AcdConnection::EscapeUtf8(name);
   return "\"" + escaped + "\"";
 }
+
+CString AcdQuery::ServerRange(const CString& server) const {
+  CString quoted = Quote(server);
+  return "Serv_Name>=" + quoted + " and Serv_Name<=" + quoted;
+}

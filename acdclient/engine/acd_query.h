@@ -33,6 +33,11 @@ public:
 protected:
   // A name as an SQL string: between double quotes and escaped, so that no name ends or changes the statement.
   CString Quote(const CString& name) const;
+  // "Serv_Name>=<server> and Serv_Name<=<server>": the same rows as an equality, for statements that read a time
+  // range of the server. Against an equality the server reads an index that is ordered by the grouped name, row by
+  // row in random order over the whole table; the closed range leaves it the index on (Serv_Name, time), so that it
+  // reads the window's rows first and in the order they were written.
+  CString ServerRange(const CString& server) const;
 
   AcdConnection* connection;
 

@@ -8,6 +8,10 @@ CString AcdQueryGridCallStat::WindowCondition(const CString& server, const CStri
   return "Serv_Name=" + Quote(server) + " and Timestamp >= " + start + " and Timestamp <= " + end;
 }
 
+CString AcdQueryGridCallStat::RangeCondition(const CString& server, const CString& start, const CString& end) const {
+  return ServerRange(server) + " and Timestamp >= " + start + " and Timestamp <= " + end;
+}
+
 CString AcdQueryGridCallStat::StateCondition(int state, int reason, const CString& window) const {
   CString text;
   if (reason < 0)
@@ -83,7 +87,7 @@ CString AcdQueryGridCallStat::FormatCell(int column, BOOL, AcdStatusRecord recor
 CString AcdQueryGridCallStatGroup::BuildSql(CString server, CString start, CString end) {
   return "select Group_Name, Agent_Name, count(*) as Answered, avg(Call_Dur) as Duration, avg(Queue_Dur) as QueDur "
          "from stock_cdr where " +
-         StateCondition(0, -1, WindowCondition(server, start, end)) + " group by Group_Name, Agent_Name";
+         StateCondition(0, -1, RangeCondition(server, start, end)) + " group by Group_Name, Agent_Name";
 }
 
 CString AcdQueryGridCallStatGroup::BuildTopSql(CString server, CString start, CString end) const {
@@ -99,7 +103,7 @@ CString AcdQueryGridCallStatGroup::BuildTopSql(CString server, CString start, CS
          "nullif(count(DISTINCT case when Call_State=1 then Call_GUID end), 0) as Abandoned, "
          "avg(case when Call_State=1 then Queue_Dur end) as AbQueDur "
          "from stock_cdr where " +
-         WindowCondition(server, start, end) + " group by Group_Name";
+         RangeCondition(server, start, end) + " group by Group_Name";
 }
 
 int AcdQueryGridCallStatGroup::Run(CString server, CString start, CString end, void*) {
@@ -109,13 +113,13 @@ int AcdQueryGridCallStatGroup::Run(CString server, CString start, CString end, v
 CString AcdQueryGridCallStatAgent::BuildSql(CString server, CString start, CString end) {
   return "select Agent_Name, Group_Name, count(*) as Answered, avg(Call_Dur) as Duration, avg(Queue_Dur) as QueDur "
          "from stock_cdr where " +
-         StateCondition(0, -1, WindowCondition(server, start, end)) + " group by Agent_Name, Group_Name";
+         StateCondition(0, -1, RangeCondition(server, start, end)) + " group by Agent_Name, Group_Name";
 }
 
 CString AcdQueryGridCallStatAgent::BuildTopSql(CString server, CString start, CString end) const {
   return "select Agent_Name, count(*) as Answered, avg(Call_Dur) as Duration, avg(Queue_Dur) as QueDur from stock_cdr "
          "where " +
-         StateCondition(0, -1, WindowCondition(server, start, end)) + " group by Agent_Name";
+         StateCondition(0, -1, RangeCondition(server, start, end)) + " group by Agent_Name";
 }
 
 int AcdQueryGridCallStatAgent::Run(CString server, CString start, CString end, void*) {

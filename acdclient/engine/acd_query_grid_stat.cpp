@@ -9,7 +9,7 @@ CString AcdQueryGridStat::BuildStatSql(LPCTSTR names, const CString& server, con
   const CString n(names);
   const CString& s = start;
   const CString& e = end;
-  CString q = "Serv_Name=" + Quote(server);
+  CString q = ServerRange(server);
   // Present statuses that began before the end count from their start, or from the window's start, to the end.
   CString present = "select " + n + ", Status, " + e + "-greatest(Timestamp, " + s +
                     ") as Duration from stock_relations where Timestamp < " + e + " and " + q;

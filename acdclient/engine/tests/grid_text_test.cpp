@@ -41,7 +41,7 @@ TEST(GridSqlTextTest, StatusStatisticsClipPeriodsToTheWindow) {
   AcdQueryGridStatGroup groups(&conn);
   // Present statuses count from their start or the window's start; finished periods in one pass, each clipped to
   // the window by the condition it meets.
-  const char* q = "Serv_Name=\"acd1\"";
+  const char* q = "Serv_Name>=\"acd1\" and Serv_Name<=\"acd1\"";
   CString expected =
       CString("select Group_Name, Agent_Name, Status, sum(Duration) as TotDuration from (") +
       "select Group_Name, Agent_Name, Status, 200-greatest(Timestamp, 100) as Duration from stock_relations where "
@@ -60,7 +60,7 @@ TEST(GridSqlTextTest, StatusStatisticsClipPeriodsToTheWindow) {
 
 TEST(GridSqlTextTest, CallStatistics) {
   AcdConnection conn;
-  const char* k = "Serv_Name=\"acd1\" and Timestamp >= 100 and Timestamp <= 200";
+  const char* k = "Serv_Name>=\"acd1\" and Serv_Name<=\"acd1\" and Timestamp >= 100 and Timestamp <= 200";
   AcdQueryGridCallStatGroup groups(&conn);
   EXPECT_EQ(CString("select Group_Name, Agent_Name, count(*) as Answered, avg(Call_Dur) as Duration, avg(Queue_Dur) "
                     "as QueDur from stock_cdr where Call_State=0 and ") +
@@ -85,8 +85,8 @@ TEST(GridSqlTextTest, CallStatistics) {
                 k + " group by Agent_Name",
             agents.BuildTopSql("acd1", "100", "200"));
   // A name with a percent sign or quote passes through the state condition's formatting unharmed.
-  EXPECT_NE(-1, groups.BuildSql("50%\"x", "1", "2").Find("Call_State=0 and Serv_Name=\"50%\\\"x\" and"));
-  EXPECT_NE(-1, groups.BuildTopSql("50%\"x", "1", "2").Find("where Serv_Name=\"50%\\\"x\" and"));
+  EXPECT_NE(-1, groups.BuildSql("50%\"x", "1", "2").Find("Call_State=0 and Serv_Name>=\"50%\\\"x\" and"));
+  EXPECT_NE(-1, groups.BuildTopSql("50%\"x", "1", "2").Find("where Serv_Name>=\"50%\\\"x\" and"));
 }
 
 TEST(GridCellTextTest, CurrentStatus) {

@@ -380,7 +380,7 @@ TEST_F(DocWorkerTest, AFailedGridQueryIsLoggedAndEndsTheSession) {
 
 TEST_F(DocWorkerTest, AStatementOverTheServersLimitLeavesThePageAsItWasAndPollingGoesOn) {
   Seed("doc_slow");
-  SeedCalls("doc_slow", 5, 920000);
+  SeedCalls("doc_slow", 5, 960000);
   doc->SetActiveGrid(2);
   doc->SetSelection({{"", "A7001"}}, 1);
   // A read time-out of 3 s: the server ends a statement after 1.5 s.

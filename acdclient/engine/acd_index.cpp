@@ -8,11 +8,14 @@ AcdIndex::AcdIndex() : CMapStringToPtr(10) { InitHashTable(1024, TRUE); }
 AcdIndex::~AcdIndex() { RemoveAllRecords(); }
 
 void AcdIndex::SetRecords(const CString& a, const CString& b, AcdRecordVector* records) {
-  CString key = a + "_" + b;
-  void* old = nullptr;
-  // A vector filed again under the same key replaces the old one, which is freed rather than leaked.
-  if (Lookup(key, old) && old != records) delete static_cast<AcdRecordVector*>(old);
-  SetAt(key, records);
+  std::string key;
+  key.reserve(a.GetLength() + b.GetLength() + 1);
+  key.append(a.str()).append(1, '_').append(b.str());
+  // One hash walk for the lookup and the insertion. A vector filed again under the same key replaces the old one,
+  // which is freed rather than leaked.
+  void*& slot = (*this)[key.c_str()];
+  if (slot && slot != records) delete static_cast<AcdRecordVector*>(slot);
+  slot = records;
   taken = false;
   // About one entry per bucket: doubling keeps the rehashing linear in the entries filed.
   if ((UINT)GetCount() > GetHashTableSize()) InitHashTable(GetHashTableSize() * 2 + 1, TRUE);

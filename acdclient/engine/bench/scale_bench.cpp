@@ -4,8 +4,9 @@
 // about twenty minutes, later runs reuse the folder. Run by hand.
 //
 // Per page it reports the server's time of a pass (server_s) and the pass's wall time over it (pass_per_server),
-// for both sizes, and how Refresh grows against the keys it shows (refresh_growth_per_key: the large size's Refresh
-// over the demo's, divided by the growth of the keys; 1 is linear). The statistics pages also run the statements they
+// for both sizes (the best of three passes), and how Refresh grows against the keys it shows
+// (refresh_growth_per_key: the large size's Refresh over the demo's, divided by the growth of the keys; 1 is
+// linear). The statistics pages also run the statements they
 // replaced (ref_server_s) and compare both forms' rows on the large set (same_rows 1 when equal).
 //
 // The server's buffer pool is set to $VXA_SCALE_POOL_MB (default 1536) so that the large tables are read from memory
@@ -127,15 +128,24 @@ Measure MeasurePage(AcdConnection* conn, const char* serverName, int tree, int d
   clock.Take();
   Measure m;
   m.keys = keys.size();
-  auto t0 = Clock::now();
-  if (!query.Run(serverName, start, end, nullptr)) fprintf(stderr, "a pass failed: %s\n", (LPCTSTR)conn->GetError());
-  query.PublishIndex();
-  auto t1 = Clock::now();
-  query.Refresh(&keys);
-  auto t2 = Clock::now();
-  m.server = clock.Take();
-  m.pass = std::chrono::duration<double>(t1 - t0).count();
-  m.refresh = std::chrono::duration<double>(t2 - t1).count();
+  // The best of three passes, the machine being shared: each figure its own minimum.
+  for (int round = 0; round < 3; ++round) {
+    auto t0 = Clock::now();
+    if (!query.Run(serverName, start, end, nullptr))
+      fprintf(stderr, "a pass failed: %s\n", (LPCTSTR)conn->GetError());
+    query.PublishIndex();
+    auto t1 = Clock::now();
+    query.Refresh(&keys);
+    auto t2 = Clock::now();
+    double server = clock.Take();
+    double pass = std::chrono::duration<double>(t1 - t0).count();
+    double refresh = std::chrono::duration<double>(t2 - t1).count();
+    if (round == 0 || pass / server < m.pass / m.server) {
+      m.server = server;
+      m.pass = pass;
+    }
+    if (round == 0 || refresh < m.refresh) m.refresh = refresh;
+  }
   return m;
 }
 

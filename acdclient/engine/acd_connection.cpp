@@ -139,6 +139,31 @@ MYSQL_RES* AcdConnection::Query(const CString& sql, unsigned* errorCode, CString
   return res;
 }
 
+bool AcdConnection::QueryBatch(const std::vector<CString>& sqls,
+                               const std::function<void(size_t, MYSQL_RES*)>& take) {
+  SessionLock guard(&lock);
+  if (connected == 0 || !handle) return false;
+  if (sqls.empty()) return true;
+  if (mysql_set_server_option(handle, MYSQL_OPTION_MULTI_STATEMENTS_ON) != 0) return false;
+  std::string text;
+  for (const CString& sql : sqls) text.append(sql.str()).append(";");
+  size_t done = 0;
+  bool ok = mysql_real_query(handle, text.data(), (unsigned long)text.size()) == 0;
+  while (ok) {
+    MYSQL_RES* res = mysql_store_result(handle);
+    if (!res) {
+      ok = false;
+      break;
+    }
+    take(done++, res);
+    int next = mysql_next_result(handle);
+    if (next > 0) ok = false;
+    if (next != 0) break;
+  }
+  mysql_set_server_option(handle, MYSQL_OPTION_MULTI_STATEMENTS_OFF);
+  return ok && done == sqls.size();
+}
+
 CString AcdConnection::Escape(const CString& text) {
   SessionLock guard(&lock);
   const std::string& in = text.str();

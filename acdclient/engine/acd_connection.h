@@ -3,6 +3,8 @@
 #include <mysql.h>
 
 #include <atomic>
+#include <functional>
+#include <vector>
 
 #include "platform/sync/critical_section.h"
 #include "platform/text/cstring.h"
@@ -49,6 +51,11 @@ public:
   // when the session was closed or lost). Without the ping (ping false) for statements that follow one of the same
   // pass, which has already found the session alive.
   MYSQL_RES* Query(const CString& sql, unsigned* errorCode = nullptr, CString* errorText = nullptr, bool ping = true);
+  // Sends the statements as one batch (one round trip instead of one each) and hands each one's stored result, in
+  // order, to take, which frees it; stops at the first statement that fails. Without a ping: the batch follows a
+  // statement of the same pass. True when every statement ran. Several statements in one text are allowed only for
+  // the batch's duration.
+  bool QueryBatch(const std::vector<CString>& sqls, const std::function<void(size_t, MYSQL_RES*)>& take);
   // The text escaped for use between double quotes: the library's escaping for the session's character set when
   // connected, the same escaping for UTF-8 otherwise.
   CString Escape(const CString& text);

@@ -189,6 +189,9 @@ TEST_F(QueryTest, ATreePingsTheServerOnceForAllItsStatements) {
   ASSERT_EQ(8u, q.rows.size());
   // The tree's ping and the probe's own.
   EXPECT_EQ(before + 2, pings());
+  // The batch of child statements does not leave the session taking several statements in one text.
+  EXPECT_EQ(nullptr, probe.Execute("select 1; select 2"));
+  EXPECT_EQ(1, conn.IsConnected());
 }
 
 TEST_F(QueryTest, AgentsTreeListsAnAgentOfTwoGroupsOnceWithBothGroups) {

@@ -119,6 +119,16 @@ int AcdConnection::Connect(CString host, CString user, CString password) {
   }
   connected = 1;
   this->host = host;
+  // A server-side limit rather than a shorter read time-out: the server stops the work and answers with an error,
+  // the session stays usable for the next pass, and no second session doubles the load. MariaDB takes seconds in
+  // max_statement_time, MySQL milliseconds in max_execution_time; a server that knows neither keeps only the read
+  // time-out.
+  CString limit;
+  limit.Format("set session max_statement_time=%.3f", GetStatementLimitMs() / 1000.0);
+  if (mysql_query(handle, limit) != 0) {
+    limit.Format("set session max_execution_time=%lu", (unsigned long)GetStatementLimitMs());
+    mysql_query(handle, limit);
+  }
   return 1;
 }
 
@@ -134,6 +144,16 @@ void AcdConnection::SetTimeouts(unsigned connectSeconds, unsigned readSeconds, u
 }
 
 DWORD AcdConnection::GetCallLimitMs() const { return (readTimeout + writeTimeout) * 1000; }
+
+DWORD AcdConnection::GetStatementLimitMs() const {
+  DWORD read = readTimeout * 1000;
+  return read > 2 * kStatementMargin * 1000 ? read - kStatementMargin * 1000 : read / 2;
+}
+
+bool AcdConnection::IsStatementLimitError(unsigned code) {
+  // ER_STATEMENT_TIMEOUT (MariaDB), ER_QUERY_TIMEOUT (MySQL).
+  return code == 1969 || code == 3024;
+}
 
 MYSQL* AcdConnection::Ping() {
   SessionLock guard(&lock);
@@ -161,13 +181,46 @@ CString AcdConnection::GetError() {
   return CString("Socket is NULL");
 }
 
-MYSQL_RES* AcdConnection::Query(const CString& sql) {
+MYSQL_RES* AcdConnection::Query(const CString& sql, unsigned* errorCode, CString* errorText, bool ping) {
   SessionLock guard(&lock);
   AbortScope scope(abortFd);
-  MYSQL* conn = Ping();
+  if (errorCode) *errorCode = 0;
+  if (errorText) errorText->Empty();
+  MYSQL* conn = ping ? Ping() : (connected ? handle : nullptr);
   if (!conn) return nullptr;
-  if (mysql_query(conn, sql) != 0) return nullptr;
-  return mysql_store_result(conn);
+  MYSQL_RES* res = nullptr;
+  if (mysql_query(conn, sql) == 0) res = mysql_store_result(conn);
+  if (!res && mysql_errno(conn) != 0) {
+    if (errorCode) *errorCode = mysql_errno(conn);
+    if (errorText) *errorText = mysql_error(conn);
+  }
+  return res;
+}
+
+bool AcdConnection::QueryBatch(const std::vector<CString>& sqls,
+                               const std::function<void(size_t, MYSQL_RES*)>& take) {
+  SessionLock guard(&lock);
+  AbortScope scope(abortFd);
+  if (connected == 0 || !handle) return false;
+  if (sqls.empty()) return true;
+  if (mysql_set_server_option(handle, MYSQL_OPTION_MULTI_STATEMENTS_ON) != 0) return false;
+  std::string text;
+  for (const CString& sql : sqls) text.append(sql.str()).append(";");
+  size_t done = 0;
+  bool ok = mysql_real_query(handle, text.data(), (unsigned long)text.size()) == 0;
+  while (ok) {
+    MYSQL_RES* res = mysql_store_result(handle);
+    if (!res) {
+      ok = false;
+      break;
+    }
+    take(done++, res);
+    int next = mysql_next_result(handle);
+    if (next > 0) ok = false;
+    if (next != 0) break;
+  }
+  mysql_set_server_option(handle, MYSQL_OPTION_MULTI_STATEMENTS_OFF);
+  return ok && done == sqls.size();
 }
 
 CString AcdConnection::Escape(const CString& text) {

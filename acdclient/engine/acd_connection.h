@@ -3,6 +3,8 @@
 #include <mysql.h>
 
 #include <atomic>
+#include <functional>
+#include <vector>
 
 #include "platform/sync/critical_section.h"
 #include "platform/text/cstring.h"
@@ -19,6 +21,8 @@ public:
   static constexpr unsigned kConnectTimeout = 10;
   // Reads wait long enough for the statistics of a 30-day window.
   static constexpr unsigned kReadTimeout = 60;
+  // The server ends a statement this long before the read time-out would end the session.
+  static constexpr unsigned kStatementMargin = 10;
   static constexpr unsigned kWriteTimeout = 60;
 
   // Connects with the library's default port and socket and selects "acd_db"; 1 when connected, 0 when not.
@@ -28,6 +32,12 @@ public:
   // The longest one statement of an open session can take before the library gives up: its write and its read
   // time-out. After a time-out the library drops the link, so the calls that follow fail at once.
   DWORD GetCallLimitMs() const;
+  // The longest one statement may run on the server: the read time-out less the margin, at least half of it. Each
+  // session asks the server to end a statement after it (see Connect), so that a statement too heavy for the window
+  // fails on its own while the session stays open.
+  DWORD GetStatementLimitMs() const;
+  // True for the server's error codes of a statement ended by that limit (MariaDB's and MySQL's).
+  static bool IsStatementLimitError(unsigned code);
   // The live handle after a successful ping; a failed ping closes the session and gives null.
   MYSQL* Ping();
   void Close();
@@ -42,8 +52,16 @@ public:
   CString GetHost();
 
   // Ping, statement and stored result as one step under the session's lock, so that statements from two threads
-  // never interleave on the handle. Null when the session is closed, the ping fails or the statement fails.
-  MYSQL_RES* Query(const CString& sql);
+  // never interleave on the handle. Null when the session is closed, the ping fails or the statement fails; a
+  // failed statement leaves the server's error code and text in errorCode and errorText when given (0 and empty
+  // when the session was closed or lost). Without the ping (ping false) for statements that follow one of the same
+  // pass, which has already found the session alive.
+  MYSQL_RES* Query(const CString& sql, unsigned* errorCode = nullptr, CString* errorText = nullptr, bool ping = true);
+  // Sends the statements as one batch (one round trip instead of one each) and hands each one's stored result, in
+  // order, to take, which frees it; stops at the first statement that fails. Without a ping: the batch follows a
+  // statement of the same pass. True when every statement ran. Several statements in one text are allowed only for
+  // the batch's duration.
+  bool QueryBatch(const std::vector<CString>& sqls, const std::function<void(size_t, MYSQL_RES*)>& take);
   // The text escaped for use between double quotes: the library's escaping for the session's character set when
   // connected, the same escaping for UTF-8 otherwise.
   CString Escape(const CString& text);

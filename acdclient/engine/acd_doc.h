@@ -179,6 +179,12 @@ protected:
   BOOL HandToView(HWND view, HANDLE event, WPARAM code, LPARAM data);
   // The polling loop between the initial update and the end.
   void PollLoop();
+  // After a failed Run of a grid or records query: true when the server ended its statement at the statement limit
+  // (the session is healthy, the page keeps its figures and the status bar says it was not refreshed), false when
+  // the session must end.
+  bool SkipOverranQuery(AcdQuery* query, int grid);
+  // The status bar says that a page was not refreshed; the worker clears it after the next refreshed page.
+  bool notRefreshedShown = false;
   // Stops the other threads, deletes the queries, closes the session and says "Disconnected".
   void EndSession();
   // Parks the poll rate unless it is parked already (caller holds WaitStateLock).

@@ -25,6 +25,8 @@ const DWORD kViewCheckMs = 100;
 
 COleDateTimeSpan Seconds(int seconds) { return COleDateTimeSpan(0, 0, 0, seconds); }
 
+const char* const kPageTitles[3] = {"Current status", "Status statistics", "Call statistics"};
+
 }  // namespace
 
 DWORD WINAPI CAcdDoc::WorkerThreadProc(LPVOID param) {
@@ -109,13 +111,19 @@ int CAcdDoc::UpdateAll(CString server, CString start, CString end) {
     if (!HandToView(treeWnd[tree], treeEvent[tree], ACD_REFRESH_DATA, (LPARAM)&treeQueries[tree]->rows)) return 0;
     for (int grid = 0; grid < 3; ++grid) {
       AcdQueryGrid* query = gridQueries[tree][grid];
-      if (!query->Run(server, start, end, nullptr)) return 0;
+      if (!query->Run(server, start, end, nullptr)) {
+        if (SkipOverranQuery(query, grid)) continue;
+        return 0;
+      }
       EnterCriticalSection(&QueryLock);
       query->PublishIndex();
       LeaveCriticalSection(&QueryLock);
     }
     AcdQueryGridCallStatDetails* details = detailsQueries[tree];
-    if (!details->Run(server, start, end, nullptr)) return 0;
+    if (!details->Run(server, start, end, nullptr)) {
+      if (SkipOverranQuery(details, 2)) continue;
+      return 0;
+    }
     EnterCriticalSection(&QueryLock);
     details->PublishIndex();
     LeaveCriticalSection(&QueryLock);
@@ -214,7 +222,11 @@ int CAcdDoc::UpdateActive(CString server, CString start, CString end) {
   AcdQueryGrid* query = gridQueries[tree][grid];
   if (!query->Run(server, start, end, nullptr)) {
     theLog.Write("Failed updating active tree: %d and grid: %d", tree, grid);
-    return 0;
+    return SkipOverranQuery(query, grid) ? 1 : 0;
+  }
+  if (notRefreshedShown) {
+    notRefreshedShown = false;
+    PostStatus(ACD_PANE_PROGRESS, CString());
   }
   EnterCriticalSection(&QueryLock);
   query->PublishIndex();
@@ -241,6 +253,13 @@ int CAcdDoc::UpdateActive(CString server, CString start, CString end) {
   }
   LeaveCriticalSection(&QueryLock);
   return 1;
+}
+
+bool CAcdDoc::SkipOverranQuery(AcdQuery* query, int grid) {
+  if (!query->StatementOverran() || !connection->IsConnected()) return false;
+  PostStatus(ACD_PANE_PROGRESS, CString(kPageTitles[grid]) + " not refreshed: " + query->GetLastErrorText());
+  notRefreshedShown = true;
+  return true;
 }
 
 void CAcdDoc::RunViewUpdater() {

@@ -1,5 +1,8 @@
 #include "acdclient/engine/acd_index.h"
 
+#include <string>
+#include <utility>
+
 AcdIndex::AcdIndex() : CMapStringToPtr(10) { InitHashTable(1024, TRUE); }
 
 AcdIndex::~AcdIndex() { RemoveAllRecords(); }
@@ -19,20 +22,35 @@ void AcdIndex::SetTopRecords(const CString& name, AcdRecordVector* records) { Fi
 void AcdIndex::SetTotals(AcdRecordVector* records) { File(CString(), records); }
 
 void AcdIndex::File(const CString& key, AcdRecordVector* records) {
-  void* old = nullptr;
-  // A vector filed again under the same key replaces the old one, which is freed rather than leaked.
-  if (Lookup(key, old) && old != records) delete static_cast<AcdRecordVector*>(old);
-  SetAt(key, records);
+  // One hash walk for the lookup and the insertion. A vector filed again under the same key replaces the old one,
+  // which is freed rather than leaked.
+  void*& slot = (*this)[key];
+  if (slot && slot != records) delete static_cast<AcdRecordVector*>(slot);
+  slot = records;
+  taken = false;
+  // About one entry per bucket: doubling keeps the rehashing linear in the entries filed.
+  if ((UINT)GetCount() > GetHashTableSize()) InitHashTable(GetHashTableSize() * 2 + 1, TRUE);
 }
 
 AcdRecordVector* AcdIndex::FindRecords(const CString& a, const CString& b) const {
-  CString key;
-  if (!a.IsEmpty())
-    key = ChildKey(a.Mid(1), b.IsEmpty() ? b : b.Mid(1));
-  else if (!b.IsEmpty())
-    key = "T" + b.Mid(1);
+  // The key (as ChildKey and SetTopRecords form it, without the names' first character) is built in one buffer
+  // that each thread keeps: the view updater looks up every selected row per pass.
+  thread_local std::string key;
+  key.clear();
+  if (!a.IsEmpty()) {
+    key += 'C';
+    for (const char* p = a.GetString() + 1; *p; ++p) {
+      key += *p;
+      if (*p == '_') key += '_';
+    }
+    key += '_';
+    if (!b.IsEmpty()) key.append(b.str(), 1, std::string::npos);
+  } else if (!b.IsEmpty()) {
+    key += 'T';
+    key.append(b.str(), 1, std::string::npos);
+  }
   void* found = nullptr;
-  if (!Lookup(key, found)) return nullptr;
+  if (!Lookup(key.c_str(), found)) return nullptr;
   return static_cast<AcdRecordVector*>(found);
 }
 
@@ -45,6 +63,7 @@ void AcdIndex::RemoveAllRecords() {
     delete static_cast<AcdRecordVector*>(value);
   }
   RemoveAll();
+  taken = false;
 }
 
 void AcdIndex::CopyFrom(const AcdIndex& source) {
@@ -57,4 +76,13 @@ void AcdIndex::CopyFrom(const AcdIndex& source) {
     source.GetNextAssoc(pos, key, value);
     SetAt(key, value ? new AcdRecordVector(*static_cast<AcdRecordVector*>(value)) : nullptr);
   }
+}
+
+void AcdIndex::TakeFrom(AcdIndex& source) {
+  if (&source == this || source.taken) return;
+  std::swap(m_table, source.m_table);
+  std::swap(m_nHashTableSize, source.m_nHashTableSize);
+  std::swap(m_nCount, source.m_nCount);
+  taken = false;
+  source.taken = true;
 }

@@ -21,6 +21,7 @@ using AcdRecordVector = std::vector<AcdStatusRecord>;
 // the parent's own underscores doubled, so that no two pairs share one ("a_b"+"c" and "a"+"b_c"); a top-level
 // name's key is "T" + name and the totals' key is empty, so that an empty name is neither the totals nor the parent
 // of a top-level name.
+// Its hash table starts at 1024 buckets and grows with its keys, so that a lookup stays short at any size.
 class AcdIndex : public CMapStringToPtr {
 public:
   AcdIndex();
@@ -41,8 +42,14 @@ public:
   void RemoveAllRecords();
   // Makes this index a deep copy of source.
   void CopyFrom(const AcdIndex& source);
+  // Publishes source's entries here without copying them: the two exchange their entries, so that this index's
+  // old vectors are freed later by source's next RemoveAllRecords, outside the caller's lock. A source already taken
+  // from and not filled since gives nothing (this index stays as it is).
+  void TakeFrom(AcdIndex& source);
 
 private:
   static CString ChildKey(const CString& a, const CString& b);
   void File(const CString& key, AcdRecordVector* records);
+  // The entries were handed on by TakeFrom; RemoveAllRecords and SetRecords make the index fresh again.
+  bool taken = false;
 };

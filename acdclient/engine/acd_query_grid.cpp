@@ -2,10 +2,12 @@
 
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 int AcdQueryGrid::Run(CString, CString, CString, void*) { return 0; }
 
-void AcdQueryGrid::PublishIndex() { publishedIndex.CopyFrom(workingIndex); }
+// The working index's vectors move to the published index; the next Run frees the old ones outside QueryLock.
+void AcdQueryGrid::PublishIndex() { publishedIndex.TakeFrom(workingIndex); }
 
 void AcdQueryGrid::Fetch(const std::vector<AcdNamePair>* selection, AcdGridResult* out) {
   if (!selection || !out) return;
@@ -56,16 +58,47 @@ bool AcdQueryGrid::UpdateRows(std::vector<AcdGridRow>& held, const std::vector<A
 }
 
 int AcdQueryGrid::Refresh(const std::vector<AcdNamePair>* selection) {
-  AcdGridResult fresh;
-  Fetch(selection, &fresh);
-  if (!UpdateRows(result.rows, fresh.rows)) {
+  static const std::vector<AcdNamePair> none;
+  const std::vector<AcdNamePair>& keys = selection ? *selection : none;
+  // Each row is looked up once; the layout holds when the held rows have the same names and as many cells.
+  found.resize(keys.size());
+  bool same = keys.size() == result.rows.size();
+  for (size_t i = 0; i < keys.size(); ++i) {
+    found[i] = publishedIndex.FindRecords(keys[i].first, keys[i].second);
+    if (!same) continue;
+    const AcdGridRow& held = result.rows[i];
+    size_t cells = found[i] ? found[i]->size() : 0;
+    same = held.cells.size() == cells && held.first == keys[i].first && held.second == keys[i].second;
+  }
+  if (!same) {
+    AcdGridResult fresh;
+    Fetch(selection, &fresh);
     result = std::move(fresh);
     return 0;
   }
-  for (int k = 0; k < 2; ++k)
-    for (int c = 0; c < 8; ++c) result.maxima[k][c] = fresh.maxima[k][c];
+  // In place: only a cell whose record moved (or whose text follows the pass) is formatted again.
+  for (auto& kind : result.maxima)
+    for (float& m : kind) m = 0;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (!found[i]) continue;
+    AcdGridRow& row = result.rows[i];
+    const BOOL topLevel = row.first.IsEmpty();
+    const int kind = !row.first.IsEmpty() ? 1 : (!row.second.IsEmpty() ? 0 : -1);
+    const AcdRecordVector& records = *found[i];
+    for (size_t c = 0; c < records.size(); ++c) {
+      const AcdStatusRecord& record = records[c];
+      AcdGridCell& cell = row.cells[c];
+      cell.changed = cell.record.value == record.value ? 0 : 1;
+      bool moved = memcmp(&cell.record, &record, sizeof record) != 0;
+      if (moved || TextFollowsPass(topLevel, record)) cell.text = FormatCell((int)c, topLevel, record);
+      cell.record = record;
+      if (c < 8 && kind >= 0 && record.value > result.maxima[kind][c]) result.maxima[kind][c] = record.value;
+    }
+  }
   return 1;
 }
+
+bool AcdQueryGrid::TextFollowsPass(BOOL, const AcdStatusRecord&) const { return false; }
 
 CString AcdQueryGrid::FormatCell(int, BOOL, AcdStatusRecord) { return CString("-"); }
 

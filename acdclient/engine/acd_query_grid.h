@@ -1,5 +1,5 @@
 // AcdQueryGrid: the base of the queries whose results fill a grid page. Run fills the working index on the worker,
-// PublishIndex copies it into the published index (under the document's QueryLock), and Refresh builds the held
+// PublishIndex moves it into the published index (under the document's QueryLock), and Refresh builds the held
 // result that the grid view shows from the published index for the names selected in the tree.
 #pragma once
 #include <vector>
@@ -35,7 +35,8 @@ public:
 
   // Nonzero when the working index holds a new result that may be published. The base does nothing.
   int Run(CString server, CString start, CString end, void* extra) override;
-  // Replaces the published index by a copy of the working index. The caller holds QueryLock.
+  // Replaces the published index by the working index's entries (moved, not copied; the working index is left with
+  // the old ones until the next Run clears it). The caller holds QueryLock.
   virtual void PublishIndex();
   // Rebuilds the held result for the selection: 1 when it was updated in place (same rows, same cell counts; the
   // cells whose value moved are marked changed), 0 when it was replaced.
@@ -44,6 +45,9 @@ public:
   virtual void Fetch(const std::vector<AcdNamePair>* selection, AcdGridResult* result);
   // The display text of one cell; topLevel is true when the row's first name is empty. The base shows "-".
   virtual CString FormatCell(int column, BOOL topLevel, AcdStatusRecord record);
+  // True when a cell's text may change from pass to pass with its record unchanged (a time since the record's
+  // stamp); Refresh formats the other cells again only when their record moved.
+  virtual bool TextFollowsPass(BOOL topLevel, const AcdStatusRecord& record) const;
 
   // Updates held rows from fresh ones in place when both have the same layout (as many rows, row by row the same
   // names and as many cells): each cell takes the fresh text and record and is marked changed when its value moved.
@@ -61,4 +65,8 @@ public:
   AcdGridResult result;
   AcdIndex workingIndex;
   AcdIndex publishedIndex;
+
+private:
+  // Refresh's lookups of the selected rows, kept between passes.
+  std::vector<const AcdRecordVector*> found;
 };

@@ -8,6 +8,10 @@ CString AcdQueryGridCallStat::WindowCondition(const CString& server, const CStri
   return "Serv_Name=" + Quote(server) + " and Timestamp >= " + start + " and Timestamp <= " + end;
 }
 
+CString AcdQueryGridCallStat::RangeCondition(const CString& server, const CString& start, const CString& end) const {
+  return ServerRange(server) + " and Timestamp >= " + start + " and Timestamp <= " + end;
+}
+
 CString AcdQueryGridCallStat::StateCondition(int state, int reason, const CString& window) const {
   CString text;
   if (reason < 0)
@@ -84,30 +88,23 @@ CString AcdQueryGridCallStat::FormatCell(int column, BOOL, AcdStatusRecord recor
 CString AcdQueryGridCallStatGroup::BuildSql(CString server, CString start, CString end) {
   return "select Group_Name, Agent_Name, count(*) as Answered, avg(Call_Dur) as Duration, avg(Queue_Dur) as QueDur "
          "from stock_cdr where " +
-         StateCondition(0, -1, WindowCondition(server, start, end)) + " group by Group_Name, Agent_Name";
+         StateCondition(0, -1, RangeCondition(server, start, end)) + " group by Group_Name, Agent_Name";
 }
 
 CString AcdQueryGridCallStatGroup::BuildTopSql(CString server, CString start, CString end) const {
-  CString k = WindowCondition(server, start, end);
-  return "select totalTb.Group_Name, Answered, Duration, QueDur, "
-         "Received, RejectedOverflow, RejectedTimeout, Abandoned, AbQueDur"
-         " from (((" +
-         ("(select Group_Name, avg(Queue_Dur) as QueDur, count( DISTINCT Call_GUID ) as Received from stock_cdr where " +
-          k + " group by Group_Name) as totalTb") +
-         " left join " +
-         ("(select Group_Name, count(*) as Answered, avg(Call_Dur) as Duration from stock_cdr where " +
-          StateCondition(0, -1, k) + " group by Group_Name) as answerTb") +
-         " on totalTb.Group_Name=answerTb.Group_Name)" + " left join " +
-         ("(select Group_Name, count(*) as RejectedOverflow from stock_cdr where " + StateCondition(2, 4, k) +
-          " group by Group_Name) as rejOvTb") +
-         " on totalTb.Group_Name=rejOvTb.Group_Name)" + " left join " +
-         ("(select Group_Name, count(*) as RejectedTimeout from stock_cdr where " + StateCondition(2, 2, k) +
-          " group by Group_Name) as rejTimeTb") +
-         " on totalTb.Group_Name=rejTimeTb.Group_Name)" + " left join " +
-         ("(select Group_Name, count( DISTINCT Call_GUID ) as Abandoned, avg(Queue_Dur) as AbQueDur from stock_cdr "
-          "where " +
-          StateCondition(1, -1, k) + " group by Group_Name) as abandonTb") +
-         " on totalTb.Group_Name=abandonTb.Group_Name";
+  // One pass over the window's records with each figure counted conditionally, instead of one derived table per
+  // figure. A count a group lacks reads NULL, as the left-joined derived tables gave it.
+  return "select Group_Name, "
+         "nullif(count(case when Call_State=0 then 1 end), 0) as Answered, "
+         "avg(case when Call_State=0 then Call_Dur end) as Duration, "
+         "avg(Queue_Dur) as QueDur, "
+         "count(DISTINCT Call_GUID) as Received, "
+         "nullif(count(case when Call_State=2 and Close_Reason=4 then 1 end), 0) as RejectedOverflow, "
+         "nullif(count(case when Call_State=2 and Close_Reason=2 then 1 end), 0) as RejectedTimeout, "
+         "nullif(count(DISTINCT case when Call_State=1 then Call_GUID end), 0) as Abandoned, "
+         "avg(case when Call_State=1 then Queue_Dur end) as AbQueDur "
+         "from stock_cdr where " +
+         RangeCondition(server, start, end) + " group by Group_Name";
 }
 
 int AcdQueryGridCallStatGroup::Run(CString server, CString start, CString end, void*) {
@@ -117,13 +114,13 @@ int AcdQueryGridCallStatGroup::Run(CString server, CString start, CString end, v
 CString AcdQueryGridCallStatAgent::BuildSql(CString server, CString start, CString end) {
   return "select Agent_Name, Group_Name, count(*) as Answered, avg(Call_Dur) as Duration, avg(Queue_Dur) as QueDur "
          "from stock_cdr where " +
-         StateCondition(0, -1, WindowCondition(server, start, end)) + " group by Agent_Name, Group_Name";
+         StateCondition(0, -1, RangeCondition(server, start, end)) + " group by Agent_Name, Group_Name";
 }
 
 CString AcdQueryGridCallStatAgent::BuildTopSql(CString server, CString start, CString end) const {
   return "select Agent_Name, count(*) as Answered, avg(Call_Dur) as Duration, avg(Queue_Dur) as QueDur from stock_cdr "
          "where " +
-         StateCondition(0, -1, WindowCondition(server, start, end)) + " group by Agent_Name";
+         StateCondition(0, -1, RangeCondition(server, start, end)) + " group by Agent_Name";
 }
 
 int AcdQueryGridCallStatAgent::Run(CString server, CString start, CString end, void*) {

@@ -17,6 +17,8 @@ public:
 protected:
   // "Serv_Name=<server> and Timestamp >= <start> and Timestamp <= <end>".
   CString WindowCondition(const CString& server, const CString& start, const CString& end) const;
+  // The window condition with the server as a closed range (ServerRange), for the statistics statements.
+  CString RangeCondition(const CString& server, const CString& start, const CString& end) const;
   // The window condition behind "Call_State=<state> and " (and "Close_Reason=<reason> and " when reason >= 0).
   CString StateCondition(int state, int reason, const CString& window) const;
   // Runs the child rows, then the top-level text: one entry per row under an empty first name and a totals entry

@@ -10,26 +10,23 @@ CString AcdQueryGridStat::BuildStatSql(LPCTSTR names, const CString& server, con
   const CString n(names);
   const CString& s = start;
   const CString& e = end;
-  CString q = "Serv_Name=" + Quote(server);
-  CString w = q + " and TimeStart >= " + s + " and TimeEnd <= " + e;
-  // Present statuses that began before the window count the whole window.
-  CString select1 = "select " + n + ", Status, " + e + "-" + s + " as Duration from stock_relations where Timestamp < " +
-                    e + " and Timestamp < " + s + " and " + q;
-  // Present statuses that began within the window (at its start included) count from their start to the end.
-  CString select2 = "select " + n + ", Status, " + e + "-Timestamp as Duration from stock_relations where Timestamp < " +
-                    e + " and Timestamp >= " + s + " and " + q;
-  // Finished periods still running at the end count from their start, or from the window's start, to the end.
-  CString select3 = "select " + n + ", Status, " + e + "-greatest(TimeStart, " + s +
-                    ") as Duration from stock_status where TimeStart < " + e + " and TimeEnd > " + e + " and " + q;
-  // Finished periods wholly within the window.
-  CString select4 = "select " + n + ", Status, sum(TimeEnd-TimeStart) as Duration from stock_status where " + w +
-                    " group by " + n + ", Status";
-  // Finished periods that began before the window and ended within it count from the window's start.
-  CString select5 = "select " + n + ", Status, TimeEnd-" + s + " as Duration from stock_status where TimeStart < " + s +
-                    " and TimeEnd > " + s + " and TimeEnd <= " + e + " and " + q;
-  return "select " + n + ", Status, sum(Duration) as TotDuration from (" + select1 + " union all " + select2 +
-         " union all " + select3 + " union all " + select4 + " union all " + select5 + ") as tempTb group by " + n +
-         ", Status";
+  CString q = ServerRange(server);
+  // Present statuses that began before the end count from their start, or from the window's start, to the end.
+  CString present = "select " + n + ", Status, " + e + "-greatest(Timestamp, " + s +
+                    ") as Duration from stock_relations where Timestamp < " + e + " and " + q;
+  // Finished periods, in one pass and pre-summed per pair and status: those still running at the end count from
+  // their start (or the window's start) to the end, those wholly within the window their length, those that began
+  // before the window and ended within it from the window's start. The three conditions exclude each other, and
+  // each one's ranges on TimeStart and TimeEnd let the server read only the window's rows.
+  CString running = "TimeStart < " + e + " and TimeEnd > " + e;
+  CString within = "TimeStart >= " + s + " and TimeEnd <= " + e;
+  CString before = "TimeStart < " + s + " and TimeEnd > " + s + " and TimeEnd <= " + e;
+  CString finished = "select " + n + ", Status, sum(case when TimeEnd > " + e + " then " + e + "-greatest(TimeStart, " +
+                     s + ") when TimeStart >= " + s + " then TimeEnd-TimeStart else TimeEnd-" + s +
+                     " end) as Duration from stock_status where " + q + " and (" + running + " or " + within +
+                     " or " + before + ") group by " + n + ", Status";
+  return "select " + n + ", Status, sum(Duration) as TotDuration from (" + present + " union all " + finished +
+         ") as tempTb group by " + n + ", Status";
 }
 
 CString AcdQueryGridStatGroup::BuildSql(CString server, CString start, CString end) {

@@ -22,6 +22,10 @@ CString AcdQueryGridStatus::FormatCell(int, BOOL topLevel, AcdStatusRecord recor
   return text;
 }
 
+bool AcdQueryGridStatus::TextFollowsPass(BOOL topLevel, const AcdStatusRecord& record) const {
+  return !topLevel && record.value != 0;
+}
+
 int AcdQueryGridStatus::ReadRows(const CString& sql, const CString& end, bool groupForm) {
   workingIndex.RemoveAllRecords();
   referenceTime = (DWORD)(strtoul(end, nullptr, 10) + 1);

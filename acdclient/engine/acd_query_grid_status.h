@@ -10,6 +10,8 @@ public:
   // Top-level rows: the count (number); child rows: the time in the present status as hh:mm:ss (hours not
   // wrapped), "x" when its start lies after the reference time or is unknown, empty for the other statuses.
   CString FormatCell(int column, BOOL topLevel, AcdStatusRecord record) override;
+  // A child's present-status cell shows the time up to the reference time, which moves with every pass.
+  bool TextFollowsPass(BOOL topLevel, const AcdStatusRecord& record) const override;
 
   // A child record's number2 when the membership has no time stamp: its time in the status is shown as "x".
   static constexpr int kStartUnknown = 1;

@@ -1,27 +1,35 @@
 #include "acdclient/engine/acd_query_tree.h"
 
+#include <vector>
+
 int AcdQueryTree::Run(CString server, CString, CString, void*) {
   rows.clear();
   MYSQL_RES* top = Execute(BuildTopSql(server));
   if (!top) return 0;
+  std::vector<CString> names;
+  std::vector<CString> children;
   MYSQL_ROW topRow;
   while ((topRow = mysql_fetch_row(top)) != nullptr) {
-    AcdNamePair pair(CString(topRow[0] ? topRow[0] : ""), CString());
+    names.emplace_back(topRow[0] ? topRow[0] : "");
+    children.push_back(BuildChildSql(server, names.back()));
+  }
+  mysql_free_result(top);
+  // The children of every item in one batch after the top-level statement's ping: one round trip, not one per item.
+  size_t taken = 0;
+  bool ok = connection->QueryBatch(children, [&](size_t i, MYSQL_RES* res) {
+    taken = i + 1;
+    AcdNamePair pair(names[i], CString());
     rows.push_back(pair);
-    MYSQL_RES* children = Execute(BuildChildSql(server, pair.first));
-    if (!children) {
-      mysql_free_result(top);
-      return 0;
-    }
     MYSQL_ROW childRow;
-    while ((childRow = mysql_fetch_row(children)) != nullptr) {
+    while ((childRow = mysql_fetch_row(res)) != nullptr) {
       pair.second = childRow[0] ? childRow[0] : "";
       rows.push_back(pair);
     }
-    mysql_free_result(children);
-  }
-  mysql_free_result(top);
-  return 1;
+    mysql_free_result(res);
+  });
+  // As with a statement per item, the item whose children failed is listed before the failure ends the run.
+  if (!ok && taken < names.size()) rows.emplace_back(names[taken], CString());
+  return ok ? 1 : 0;
 }
 
 CString AcdQueryTree::BuildTopSql(CString) { return CString(); }

@@ -10,8 +10,8 @@ class AcdQueryTree : public AcdQuery {
 public:
   using AcdQuery::AcdQuery;
 
-  // Runs the top-level statement and one child statement per top-level name; 1 when every statement ran. The
-  // window and the extra pointer are not used. A failure leaves the pairs read so far in rows.
+  // Runs the top-level statement and one child statement per top-level name (all in one batch); 1 when every
+  // statement ran. The window and the extra pointer are not used. A failure leaves the pairs read so far in rows.
   int Run(CString server, CString start, CString end, void* extra) override;
   virtual CString BuildTopSql(CString server);
   virtual CString BuildChildSql(CString server, CString parent);

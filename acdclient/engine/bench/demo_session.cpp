@@ -26,3 +26,33 @@ AcdConnection* DemoSession(const std::string& sourceRoot) {
   }();
   return conn;
 }
+
+ServerClock::ServerClock(AcdConnection* conn) : probe(conn) {
+  Drop(probe.Execute("set profiling_history_size=100"));
+  Drop(probe.Execute("set profiling=1"));
+  Take();
+}
+
+double ServerClock::Take(int* statementsSeen) {
+  double seconds = 0;
+  int seen = 0;
+  MYSQL_RES* res = probe.Execute("show profiles");
+  if (statementsSeen) *statementsSeen = 0;
+  if (!res) return 0;
+  while (MYSQL_ROW row = mysql_fetch_row(res)) {
+    long id = row[0] ? atol(row[0]) : 0;
+    if (id <= last) continue;
+    last = id;
+    std::string text = row[2] ? row[2] : "";
+    if (text.rfind("show", 0) == 0 || text.rfind("set", 0) == 0) continue;
+    seconds += row[1] ? atof(row[1]) : 0;
+    ++seen;
+  }
+  mysql_free_result(res);
+  if (statementsSeen) *statementsSeen = seen;
+  return seconds;
+}
+
+void ServerClock::Drop(MYSQL_RES* res) {
+  if (res) mysql_free_result(res);
+}

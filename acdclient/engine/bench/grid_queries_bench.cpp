@@ -20,38 +20,6 @@ namespace {
 
 AcdConnection* Session() { return DemoSession(VXA_SOURCE_ROOT); }
 
-// The server's own time for the statements run since the last call, from the session's statement profile.
-class ServerClock {
-public:
-  explicit ServerClock(AcdConnection* conn) : probe(conn) {
-    Drop(probe.Execute("set profiling_history_size=100"));
-    Drop(probe.Execute("set profiling=1"));
-    Take();
-  }
-  double Take() {
-    double seconds = 0;
-    MYSQL_RES* res = probe.Execute("show profiles");
-    if (!res) return 0;
-    while (MYSQL_ROW row = mysql_fetch_row(res)) {
-      long id = row[0] ? atol(row[0]) : 0;
-      if (id <= last) continue;
-      last = id;
-      std::string text = row[2] ? row[2] : "";
-      if (text.rfind("show", 0) == 0 || text.rfind("set", 0) == 0) continue;
-      seconds += row[1] ? atof(row[1]) : 0;
-    }
-    mysql_free_result(res);
-    return seconds;
-  }
-
-private:
-  static void Drop(MYSQL_RES* res) {
-    if (res) mysql_free_result(res);
-  }
-  AcdQuery probe;
-  long last = 0;
-};
-
 template <class Query>
 void RunPass(benchmark::State& state) {
   AcdConnection* conn = Session();

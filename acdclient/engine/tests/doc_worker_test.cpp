@@ -379,6 +379,54 @@ TEST_F(DocWorkerTest, AFailedGridQueryIsLoggedAndEndsTheSession) {
   EXPECT_EQ(0, doc->queriesCreated);
 }
 
+TEST_F(DocWorkerTest, AStatementOverTheServersLimitLeavesThePageAsItWasAndPollingGoesOn) {
+  Seed("doc_slow");
+  SeedCalls("doc_slow", 5, 960000);
+  doc->SetActiveGrid(2);
+  doc->SetSelection({{"", "A7001"}}, 1);
+  // A read time-out of 3 s: the server ends a statement after 1.5 s.
+  doc->connection->SetTimeouts(10, 3, 10);
+  Connect("doc_slow", 60000);
+  ASSERT_TRUE(WaitStatus("Initial update finished"));
+  EXPECT_EQ(1500u, doc->connection->GetStatementLimitMs());
+  // Another session holds the call records: the worker's statement waits until the server ends it.
+  MYSQL* locker = mysql_init(nullptr);
+  ASSERT_TRUE(mysql_real_connect(locker, "127.0.0.1", server.user.c_str(), server.password.c_str(), "acd_db",
+                                 server.port, nullptr, 0));
+  ASSERT_EQ(0, mysql_query(locker, "lock tables stock_cdr write")) << mysql_error(locker);
+  int pages = hosts[2].Count(ACD_REFRESH_DATA);
+  SetEvent(doc->UpdateNowEvent);
+  const std::string notice = "Call statistics not refreshed: Query execution was interrupted";
+  bool noticed = Pump([&] {
+    for (const Received& r : frame.got)
+      if (r.text.rfind(notice, 0) == 0) return true;
+    return false;
+  });
+  // The page is handed its last figures again.
+  bool handed = Pump([&] { return hosts[2].Count(ACD_REFRESH_DATA) > pages; });
+  mysql_query(locker, "unlock tables");
+  mysql_close(locker);
+  ASSERT_TRUE(noticed);
+  EXPECT_TRUE(handed);
+  EXPECT_EQ(nullptr, Status("Disconnected"));
+  EXPECT_EQ(1, doc->connection->IsConnected());
+  EXPECT_NE(std::string::npos, LogSinceStart().find("Failed updating active tree: 1 and grid: 2"));
+  const AcdGridResult& kept = hosts[2].Last(ACD_REFRESH_DATA)->result;
+  ASSERT_EQ(1u, kept.rows.size());
+  ASSERT_FALSE(kept.rows[0].cells.empty());
+  EXPECT_EQ(5, kept.rows[0].cells[0].record.value);
+
+  // The next pass refreshes the page and clears the notice.
+  size_t texts = frame.got.size();
+  SetEvent(doc->UpdateNowEvent);
+  EXPECT_TRUE(Pump([&] {
+    for (size_t i = texts; i < frame.got.size(); ++i)
+      if (frame.got[i].text.empty()) return true;
+    return false;
+  }));
+  EXPECT_EQ(nullptr, Status("Disconnected"));
+}
+
 TEST_F(DocWorkerTest, DisconnectWhileTheWorkerWaitsEndsAtOnce) {
   Seed("doc_disc");
   Connect("doc_disc", 60000);

@@ -150,3 +150,41 @@ TEST(GridResultTest, PublishIndexCopiesTheWorkingIndexAndTheBaseFormatsADash) {
   EXPECT_STREQ("-", base.FormatCell(9, FALSE, AcdStatusRecord()));
   EXPECT_EQ(0, base.Run("acd1", "0", "1", nullptr));
 }
+
+// A refresh with the same layout formats only the cells whose record moved, and those whose text follows the pass.
+TEST(GridResultTest, RefreshFormatsOnlyTheCellsThatMoved) {
+  class CountingQuery : public TextQuery {
+  public:
+    CString FormatCell(int column, BOOL topLevel, AcdStatusRecord record) override {
+      ++formatted;
+      return TextQuery::FormatCell(column, topLevel, record);
+    }
+    bool TextFollowsPass(BOOL topLevel, const AcdStatusRecord& record) const override {
+      return !topLevel && record.value == 7;
+    }
+    int formatted = 0;
+  } q;
+  q.publishedIndex.SetRecords("", "1", Records({1, 2, 3}));
+  q.publishedIndex.SetRecords("1", "2", Records({7, 0}));
+  auto keys = Selection({{"", "G1"}, {"G1", "A2"}});
+  EXPECT_EQ(0, q.Refresh(&keys));
+  EXPECT_EQ(5, q.formatted);
+
+  q.formatted = 0;
+  EXPECT_EQ(1, q.Refresh(&keys));
+  EXPECT_EQ(1, q.formatted);  // the child's 7 only
+
+  q.formatted = 0;
+  auto* moved = Records({1, 5, 3});
+  (*moved)[2].number2 = 4;  // a field other than the value moved: new text, not marked changed
+  q.publishedIndex.SetRecords("", "1", moved);
+  EXPECT_EQ(1, q.Refresh(&keys));
+  EXPECT_EQ(3, q.formatted);
+  EXPECT_STREQ("1:top:5", q.result.rows[0].cells[1].text);
+  EXPECT_EQ((std::vector<int>{0, 1, 0}), (std::vector<int>{q.result.rows[0].cells[0].changed,
+                                                          q.result.rows[0].cells[1].changed,
+                                                          q.result.rows[0].cells[2].changed}));
+  EXPECT_EQ(4, q.result.rows[0].cells[2].record.number2);
+  EXPECT_EQ(5, q.result.maxima[0][1]);
+  EXPECT_EQ(7, q.result.maxima[1][0]);
+}

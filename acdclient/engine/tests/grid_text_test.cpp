@@ -44,21 +44,17 @@ TEST(GridSqlTextTest, CurrentStatus) {
 TEST(GridSqlTextTest, StatusStatisticsClipPeriodsToTheWindow) {
   AcdConnection conn;
   AcdQueryGridStatGroup groups(&conn);
-  // The service's statement, with periods clipped at the window's start: a present status that began at the start
-  // counts (>=), a period running across the start counts from the start (greatest, and the fifth select).
-  const char* q = "Serv_Name=\"acd1\"";
+  // Present statuses count from their start or the window's start; finished periods in one pass, each clipped to
+  // the window by the condition it meets.
+  const char* q = "Serv_Name>=\"acd1\" and Serv_Name<=\"acd1\"";
   CString expected =
       CString("select Group_Name, Agent_Name, Status, sum(Duration) as TotDuration from (") +
-      "select Group_Name, Agent_Name, Status, 200-100 as Duration from stock_relations where Timestamp < 200 and "
-      "Timestamp < 100 and " + q +
-      " union all select Group_Name, Agent_Name, Status, 200-Timestamp as Duration from stock_relations where "
-      "Timestamp < 200 and Timestamp >= 100 and " + q +
-      " union all select Group_Name, Agent_Name, Status, 200-greatest(TimeStart, 100) as Duration from stock_status "
-      "where TimeStart < 200 and TimeEnd > 200 and " + q +
-      " union all select Group_Name, Agent_Name, Status, sum(TimeEnd-TimeStart) as Duration from stock_status where " +
-      q + " and TimeStart >= 100 and TimeEnd <= 200 group by Group_Name, Agent_Name, Status" +
-      " union all select Group_Name, Agent_Name, Status, TimeEnd-100 as Duration from stock_status where TimeStart < "
-      "100 and TimeEnd > 100 and TimeEnd <= 200 and " + q +
+      "select Group_Name, Agent_Name, Status, 200-greatest(Timestamp, 100) as Duration from stock_relations where "
+      "Timestamp < 200 and " + q +
+      " union all select Group_Name, Agent_Name, Status, sum(case when TimeEnd > 200 then 200-greatest(TimeStart, "
+      "100) when TimeStart >= 100 then TimeEnd-TimeStart else TimeEnd-100 end) as Duration from stock_status where " +
+      q + " and (TimeStart < 200 and TimeEnd > 200 or TimeStart >= 100 and TimeEnd <= 200 or TimeStart < 100 and "
+      "TimeEnd > 100 and TimeEnd <= 200) group by Group_Name, Agent_Name, Status" +
       ") as tempTb group by Group_Name, Agent_Name, Status";
   EXPECT_EQ(expected, groups.BuildSql("acd1", "100", "200"));
   AcdQueryGridStatAgent agents(&conn);
@@ -69,26 +65,20 @@ TEST(GridSqlTextTest, StatusStatisticsClipPeriodsToTheWindow) {
 
 TEST(GridSqlTextTest, CallStatistics) {
   AcdConnection conn;
-  const char* k = "Serv_Name=\"acd1\" and Timestamp >= 100 and Timestamp <= 200";
+  const char* k = "Serv_Name>=\"acd1\" and Serv_Name<=\"acd1\" and Timestamp >= 100 and Timestamp <= 200";
   AcdQueryGridCallStatGroup groups(&conn);
   EXPECT_EQ(CString("select Group_Name, Agent_Name, count(*) as Answered, avg(Call_Dur) as Duration, avg(Queue_Dur) "
                     "as QueDur from stock_cdr where Call_State=0 and ") +
                 k + " group by Group_Name, Agent_Name",
             groups.BuildSql("acd1", "100", "200"));
-  EXPECT_EQ(CString("select totalTb.Group_Name, Answered, Duration, QueDur, Received, RejectedOverflow, "
-                    "RejectedTimeout, Abandoned, AbQueDur from (((") +
-                "(select Group_Name, avg(Queue_Dur) as QueDur, count( DISTINCT Call_GUID ) as Received from stock_cdr "
-                "where " + k + " group by Group_Name) as totalTb" +
-                " left join (select Group_Name, count(*) as Answered, avg(Call_Dur) as Duration from stock_cdr where "
-                "Call_State=0 and " + k + " group by Group_Name) as answerTb on totalTb.Group_Name=answerTb.Group_Name)" +
-                " left join (select Group_Name, count(*) as RejectedOverflow from stock_cdr where Call_State=2 and "
-                "Close_Reason=4 and " + k + " group by Group_Name) as rejOvTb on totalTb.Group_Name=rejOvTb.Group_Name)" +
-                " left join (select Group_Name, count(*) as RejectedTimeout from stock_cdr where Call_State=2 and "
-                "Close_Reason=2 and " + k +
-                " group by Group_Name) as rejTimeTb on totalTb.Group_Name=rejTimeTb.Group_Name)" +
-                " left join (select Group_Name, count( DISTINCT Call_GUID ) as Abandoned, avg(Queue_Dur) as AbQueDur "
-                "from stock_cdr where Call_State=1 and " + k +
-                " group by Group_Name) as abandonTb on totalTb.Group_Name=abandonTb.Group_Name",
+  EXPECT_EQ(CString("select Group_Name, nullif(count(case when Call_State=0 then 1 end), 0) as Answered, "
+                    "avg(case when Call_State=0 then Call_Dur end) as Duration, avg(Queue_Dur) as QueDur, "
+                    "count(DISTINCT Call_GUID) as Received, "
+                    "nullif(count(case when Call_State=2 and Close_Reason=4 then 1 end), 0) as RejectedOverflow, "
+                    "nullif(count(case when Call_State=2 and Close_Reason=2 then 1 end), 0) as RejectedTimeout, "
+                    "nullif(count(DISTINCT case when Call_State=1 then Call_GUID end), 0) as Abandoned, "
+                    "avg(case when Call_State=1 then Queue_Dur end) as AbQueDur from stock_cdr where ") +
+                k + " group by Group_Name",
             groups.BuildTopSql("acd1", "100", "200"));
   AcdQueryGridCallStatAgent agents(&conn);
   EXPECT_EQ(CString("select Agent_Name, Group_Name, count(*) as Answered, avg(Call_Dur) as Duration, avg(Queue_Dur) "
@@ -100,7 +90,8 @@ TEST(GridSqlTextTest, CallStatistics) {
                 k + " group by Agent_Name",
             agents.BuildTopSql("acd1", "100", "200"));
   // A name with a percent sign or quote passes through the state condition's formatting unharmed.
-  EXPECT_NE(-1, groups.BuildTopSql("50%\"x", "1", "2").Find("Call_State=1 and Serv_Name=\"50%\\\"x\" and"));
+  EXPECT_NE(-1, groups.BuildSql("50%\"x", "1", "2").Find("Call_State=0 and Serv_Name>=\"50%\\\"x\" and"));
+  EXPECT_NE(-1, groups.BuildTopSql("50%\"x", "1", "2").Find("where Serv_Name>=\"50%\\\"x\" and"));
 }
 
 TEST(GridCellTextTest, CurrentStatus) {
@@ -145,4 +136,19 @@ TEST(GridCellTextTest, CallStatistics) {
   };
   for (const Case& c : cases)
     EXPECT_STREQ(c.text, q.FormatCell(c.column, FALSE, AcdQueryGrid::FigureRecord(c.value))) << c.text;
+}
+
+// The present status's time is counted to each pass's reference time, so its text moves with an unchanged record.
+TEST(GridCellTextTest, CurrentStatusTimesFollowEachPass) {
+  AcdQueryGridStatusGroup q(nullptr);
+  auto* child = new AcdRecordVector{Record(0), Record(1, 0, 100), Record(0), Record(0), Record(0)};
+  q.publishedIndex.SetRecords("1", "2", child);
+  std::vector<AcdNamePair> keys = {{"G1", "A2"}};
+  q.referenceTime = 160;
+  q.Refresh(&keys);
+  EXPECT_STREQ("00:01:00", q.result.rows[0].cells[1].text);
+  q.referenceTime = 220;
+  EXPECT_EQ(1, q.Refresh(&keys));
+  EXPECT_STREQ("00:02:00", q.result.rows[0].cells[1].text);
+  EXPECT_STREQ("", q.result.rows[0].cells[0].text);
 }

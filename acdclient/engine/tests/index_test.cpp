@@ -1,6 +1,8 @@
 // The result index: keys from two names, prefix cutting on lookup, ownership and deep copies.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "acdclient/engine/acd_index.h"
 
 namespace {
@@ -95,4 +97,36 @@ TEST(IndexTest, CopyFromMakesAnIndependentDeepCopy) {
   EXPECT_EQ(2, copy.GetCount());
   copy.CopyFrom(source);  // an empty source empties the copy
   EXPECT_EQ(0, copy.GetCount());
+}
+
+TEST(IndexTest, TheHashTableGrowsWithItsKeys) {
+  AcdIndex index;
+  EXPECT_EQ(1024u, index.GetHashTableSize());
+  for (int i = 0; i < 5000; ++i) index.SetRecords("", CString(std::to_string(i).c_str()), Records({(float)i}));
+  EXPECT_GE(index.GetHashTableSize(), 5000u);
+  for (int i = 0; i < 5000; i += 499) {
+    AcdRecordVector* v = index.FindRecords("", CString(("G" + std::to_string(i)).c_str()));
+    ASSERT_NE(nullptr, v);
+    EXPECT_EQ(i, v->at(0).value);
+  }
+}
+
+TEST(IndexTest, TakeFromHandsTheVectorsOverAndKeepsTheOldOnesForTheSourceToFree) {
+  AcdIndex working, published;
+  published.SetRecords("", "1", Records({1}));
+  AcdRecordVector* filed = Records({2});
+  working.SetRecords("", "2", filed);
+  published.TakeFrom(working);
+  EXPECT_EQ(filed, published.FindRecords("", "G2"));  // the same vector, not a copy
+  EXPECT_EQ(nullptr, published.FindRecords("", "G1"));
+  EXPECT_NE(nullptr, working.FindRecords("", "G1"));  // freed by the working index's next clearing
+
+  // Taken again before it was filled again: nothing changes.
+  published.TakeFrom(working);
+  EXPECT_EQ(filed, published.FindRecords("", "G2"));
+  // Cleared and filled with nothing: publishing empties.
+  working.RemoveAllRecords();
+  published.TakeFrom(working);
+  EXPECT_EQ(0, published.GetCount());
+  published.TakeFrom(published);
 }

@@ -173,6 +173,27 @@ TEST_F(QueryTest, GroupsTreeListsActiveGroupsWithTheirActiveAgents) {
   EXPECT_EQ(7u, q.rows.size());
 }
 
+// One ping finds the session alive for the whole tree, not one per top-level item.
+TEST_F(QueryTest, ATreePingsTheServerOnceForAllItsStatements) {
+  AcdQuery probe(&conn);
+  auto pings = [&] {
+    MYSQL_RES* res = probe.Execute("show session status like 'Com_admin_commands'");
+    MYSQL_ROW row = res ? mysql_fetch_row(res) : nullptr;
+    long n = row && row[1] ? atol(row[1]) : -1;
+    if (res) mysql_free_result(res);
+    return n;
+  };
+  AcdQueryTreeAgent q(&conn);
+  long before = pings();
+  ASSERT_EQ(1, q.Run("acd1", "", "", nullptr));
+  ASSERT_EQ(8u, q.rows.size());
+  // The tree's ping and the probe's own.
+  EXPECT_EQ(before + 2, pings());
+  // The batch of child statements does not leave the session taking several statements in one text.
+  EXPECT_EQ(nullptr, probe.Execute("select 1; select 2"));
+  EXPECT_EQ(1, conn.IsConnected());
+}
+
 TEST_F(QueryTest, AgentsTreeListsAnAgentOfTwoGroupsOnceWithBothGroups) {
   AcdQueryTreeAgent q(&conn);
   ASSERT_EQ(1, q.Run("acd1", "", "", nullptr));

@@ -108,6 +108,35 @@ TEST_F(SessionTest, AFailedStatementReturnsNullAndTheSessionStaysOpen) {
   EXPECT_EQ("1", FirstValue(query, "select @x"));
 }
 
+TEST_F(SessionTest, TheServerEndsAStatementBeforeTheReadTimeOutAndTheSessionStaysOpen) {
+  struct Case {
+    unsigned readSeconds;
+    DWORD limitMs;
+  } cases[] = {{60, 50000}, {21, 11000}, {3, 1500}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.readSeconds);
+    AcdConnection conn;
+    conn.SetTimeouts(10, c.readSeconds, 10);
+    EXPECT_EQ(c.limitMs, conn.GetStatementLimitMs());
+    ASSERT_EQ(1, conn.Connect("127.0.0.1", server.user.c_str(), server.password.c_str()));
+    AcdQuery query(&conn);
+    EXPECT_DOUBLE_EQ(c.limitMs / 1000.0, atof(FirstValue(query, "select @@max_statement_time").c_str()));
+  }
+  AcdConnection conn;
+  conn.SetTimeouts(10, 3, 10);
+  ASSERT_EQ(1, conn.Connect("127.0.0.1", server.user.c_str(), server.password.c_str()));
+  AcdQuery query(&conn);
+  EXPECT_EQ(nullptr, query.Execute("select sleep(4)"));
+  EXPECT_TRUE(query.StatementOverran());
+  EXPECT_NE(std::string::npos, query.GetLastErrorText().str().find("max_statement_time"));
+  EXPECT_EQ(1, conn.IsConnected());
+  EXPECT_EQ("1", FirstValue(query, "select 1"));
+  EXPECT_FALSE(query.StatementOverran());
+  // Other failures are not taken for it.
+  EXPECT_EQ(nullptr, query.Execute("select * from no_such_table"));
+  EXPECT_FALSE(query.StatementOverran());
+}
+
 TEST_F(SessionTest, ALostConnectionClosesTheSessionAtTheNextExecute) {
   AcdConnection conn;
   ASSERT_EQ(1, conn.Connect("127.0.0.1", server.user.c_str(), server.password.c_str()));

@@ -1,0 +1,245 @@
+// Each page's pass and Refresh at the demo's size (server "ACD-Demo") and at a large call centre's size ("ACD-Main":
+// 200 groups, 2 000 agents, 2.7 million status periods, 5 million call records over 30 days), in one database built
+// once in $VXA_SCALE_DIR (default build/scale) from the schema, the demo data and scale_data.sql; loading takes
+// about twenty minutes, later runs reuse the folder. Run by hand.
+//
+// Per page it reports the server's time of a pass (server_s) and the pass's wall time over it (pass_per_server),
+// for both sizes (the best of three passes), and how Refresh grows against the keys it shows
+// (refresh_growth_per_key: the large size's Refresh over the demo's, divided by the growth of the keys; 1 is
+// linear). The statistics pages also run the statements they
+// replaced (ref_server_s) and compare both forms' rows on the large set (same_rows 1 when equal).
+//
+// The server's buffer pool is set to $VXA_SCALE_POOL_MB (default 1536) so that the large tables are read from memory
+// as on a service's server; 0 keeps the test servers' 64 MB.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "acdclient/engine/acd_connection.h"
+#include "acdclient/engine/acd_query_grid_call_stat.h"
+#include "acdclient/engine/acd_query_grid_stat.h"
+#include "acdclient/engine/acd_query_grid_status.h"
+#include "acdclient/engine/acd_query_tree.h"
+#include "acdclient/engine/bench/demo_session.h"
+#include "acdclient/engine/tests/reference_statements.h"
+#include "acdclient/engine/tests/server_info.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string Env(const char* name, const std::string& fallback) {
+  const char* v = getenv(name);
+  return v && *v ? v : fallback;
+}
+
+AcdConnection* ScaleSession() {
+  static AcdConnection* conn = [] {
+    std::string root = VXA_SOURCE_ROOT;
+    std::string dir = Env("VXA_SCALE_DIR", root + "/build/scale");
+    std::string engine = root + "/acdclient/engine";
+    std::string start = root + "/scripts/dbserver start '" + dir + "' --sql '" + engine + "/sql/acd_db.sql' --sql '" +
+                        engine + "/demo/demo_data.sql' --sql '" + engine + "/bench/scale_data.sql' >/dev/null";
+    TestServer server;
+    if (system(start.c_str()) != 0 || !ReadServerInfo(dir + "/server.info", &server)) {
+      fprintf(stderr, "the scale database did not start (%s)\n", start.c_str());
+      exit(1);
+    }
+    long poolMb = atol(Env("VXA_SCALE_POOL_MB", "1536").c_str());
+    if (poolMb > 0) {
+      std::string pool = "mariadb --no-defaults --protocol=socket --socket='" + server.socket +
+                         "' -uroot -e 'set global innodb_buffer_pool_size=" + std::to_string(poolMb << 20) + "'";
+      if (system(pool.c_str()) != 0) fprintf(stderr, "the buffer pool keeps its size\n");
+    }
+    UseServerDefaults(server);
+    auto* c = new AcdConnection;
+    // The replaced statements run far longer than a pass may.
+    c->SetTimeouts(10, 900, 900);
+    if (!c->Connect("127.0.0.1", server.user.c_str(), server.password.c_str())) {
+      fprintf(stderr, "connect failed: %s\n", (LPCTSTR)c->GetError());
+      exit(1);
+    }
+    return c;
+  }();
+  return conn;
+}
+
+CString Number(long long v) {
+  CString text;
+  text.Format("%lld", v);
+  return text;
+}
+
+// The window's end: the newest call of the server.
+long long Now(AcdConnection* conn, const char* serverName) {
+  AcdQuery q(conn);
+  MYSQL_RES* res = q.Execute(CString("select max(Timestamp) from stock_cdr where Serv_Name='") + serverName + "'");
+  MYSQL_ROW row = res ? mysql_fetch_row(res) : nullptr;
+  long long now = row && row[0] ? atoll(row[0]) : 0;
+  if (res) mysql_free_result(res);
+  return now;
+}
+
+// Every row of a tree as the views select it: top-level items and their children, with the tree's prefix letters,
+// and the totals row.
+std::vector<AcdNamePair> AllKeys(AcdConnection* conn, const char* serverName, int tree) {
+  std::unique_ptr<AcdQueryTree> q;
+  if (tree == 0)
+    q = std::make_unique<AcdQueryTreeGroup>(conn);
+  else
+    q = std::make_unique<AcdQueryTreeAgent>(conn);
+  q->Run(serverName, "", "", nullptr);
+  const char* top = tree == 0 ? "G" : "A";
+  const char* child = tree == 0 ? "A" : "G";
+  std::vector<AcdNamePair> keys;
+  for (const AcdNamePair& row : q->rows) {
+    if (row.second.IsEmpty())
+      keys.emplace_back(CString(), top + row.first);
+    else
+      keys.emplace_back(top + row.first, child + row.second);
+  }
+  keys.emplace_back(CString(), CString());
+  return keys;
+}
+
+struct Measure {
+  double server = 0;
+  double pass = 0;
+  double refresh = 0;
+  size_t keys = 0;
+};
+
+template <class Query>
+Measure MeasurePage(AcdConnection* conn, const char* serverName, int tree, int days) {
+  Query query(conn);
+  ServerClock clock(conn);
+  long long now = Now(conn, serverName);
+  CString start = Number(now - days * 86400LL), end = Number(now);
+  std::vector<AcdNamePair> keys = AllKeys(conn, serverName, tree);
+  // The first pass and Refresh build the layout; the second are the steady state of polling.
+  query.Run(serverName, start, end, nullptr);
+  query.PublishIndex();
+  query.Refresh(&keys);
+  clock.Take();
+  Measure m;
+  m.keys = keys.size();
+  // The best of three passes, the machine being shared: each figure its own minimum.
+  for (int round = 0; round < 3; ++round) {
+    auto t0 = Clock::now();
+    if (!query.Run(serverName, start, end, nullptr))
+      fprintf(stderr, "a pass failed: %s\n", (LPCTSTR)conn->GetError());
+    query.PublishIndex();
+    auto t1 = Clock::now();
+    query.Refresh(&keys);
+    auto t2 = Clock::now();
+    double server = clock.Take();
+    double pass = std::chrono::duration<double>(t1 - t0).count();
+    double refresh = std::chrono::duration<double>(t2 - t1).count();
+    if (round == 0 || pass / server < m.pass / m.server) {
+      m.server = server;
+      m.pass = pass;
+    }
+    if (round == 0 || refresh < m.refresh) m.refresh = refresh;
+  }
+  return m;
+}
+
+template <class Query>
+void Page(benchmark::State& state, int tree) {
+  AcdConnection* conn = ScaleSession();
+  int days = (int)state.range(0);
+  Measure demo, large;
+  for (auto _ : state) {
+    demo = MeasurePage<Query>(conn, "ACD-Demo", tree, days);
+    large = MeasurePage<Query>(conn, "ACD-Main", tree, days);
+  }
+  state.counters["keys_demo"] = (double)demo.keys;
+  state.counters["keys_large"] = (double)large.keys;
+  state.counters["server_s_demo"] = demo.server;
+  state.counters["server_s_large"] = large.server;
+  state.counters["pass_per_server_demo"] = demo.pass / demo.server;
+  state.counters["pass_per_server_large"] = large.pass / large.server;
+  state.counters["refresh_ms_demo"] = demo.refresh * 1000;
+  state.counters["refresh_ms_large"] = large.refresh * 1000;
+  state.counters["refresh_growth_per_key"] =
+      (large.refresh / demo.refresh) / ((double)large.keys / (double)demo.keys);
+}
+
+// The tree's pass: one statement per top-level item after one ping. The statement profile holds only the last 100
+// statements, so the server's time is their mean times the statements sent.
+template <class Tree>
+void TreePass(benchmark::State& state) {
+  AcdConnection* conn = ScaleSession();
+  Tree tree(conn);
+  ServerClock clock(conn);
+  double pass = 0, server = 0;
+  for (auto _ : state) {
+    clock.Take();
+    auto t0 = Clock::now();
+    tree.Run("ACD-Main", "", "", nullptr);
+    pass = std::chrono::duration<double>(Clock::now() - t0).count();
+    int seen = 0;
+    double profiled = clock.Take(&seen);
+    size_t statements = 1;
+    for (const AcdNamePair& row : tree.rows) statements += row.second.IsEmpty() ? 1 : 0;
+    server = seen ? profiled / seen * (double)statements : 0;
+    state.counters["items"] = (double)(statements - 1);
+  }
+  state.counters["server_s_estimated"] = server;
+  state.counters["pass_per_server"] = server > 0 ? pass / server : 0;
+}
+
+// The statistics statements of the large size in both forms: the server's time of each and whether their rows are
+// equal.
+void Statements(benchmark::State& state) {
+  AcdConnection* conn = ScaleSession();
+  int days = (int)state.range(0);
+  int pair = (int)state.range(1);
+  long long now = Now(conn, "ACD-Main");
+  std::vector<StatementPair> pairs = StatisticsStatementPairs(conn, "ACD-Main", Number(now - days * 86400LL), Number(now));
+  const StatementPair& p = pairs[pair];
+  state.SetLabel(p.name);
+  ServerClock clock(conn);
+  double reference = 0, current = 0;
+  bool same = false;
+  for (auto _ : state) {
+    std::vector<ResultRow> a, b;
+    std::string error;
+    clock.Take();
+    bool ok = ReadSortedRows(conn, p.reference, &a, &error);
+    reference = clock.Take();
+    ok = ReadSortedRows(conn, p.current, &b, &error) && ok;
+    current = clock.Take();
+    if (!ok) fprintf(stderr, "%s: %s\n", p.name.c_str(), error.c_str());
+    same = ok && a == b;
+  }
+  state.counters["ref_server_s"] = reference;
+  state.counters["server_s"] = current;
+  state.counters["same_rows"] = same ? 1 : 0;
+}
+
+void StatusGroup(benchmark::State& s) { Page<AcdQueryGridStatusGroup>(s, 0); }
+void StatusAgent(benchmark::State& s) { Page<AcdQueryGridStatusAgent>(s, 1); }
+void StatGroup(benchmark::State& s) { Page<AcdQueryGridStatGroup>(s, 0); }
+void StatAgent(benchmark::State& s) { Page<AcdQueryGridStatAgent>(s, 1); }
+void CallStatGroup(benchmark::State& s) { Page<AcdQueryGridCallStatGroup>(s, 0); }
+void CallStatAgent(benchmark::State& s) { Page<AcdQueryGridCallStatAgent>(s, 1); }
+
+}  // namespace
+
+BENCHMARK(StatusGroup)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(StatusAgent)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(StatGroup)->Arg(1)->Arg(30)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(StatAgent)->Arg(1)->Arg(30)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(CallStatGroup)->Arg(1)->Arg(30)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(CallStatAgent)->Arg(1)->Arg(30)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(TreePass, AcdQueryTreeGroup)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(TreePass, AcdQueryTreeAgent)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Statements)->ArgsProduct({{1, 30}, {0, 1, 2, 3, 4, 5}})->Iterations(1)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,32 @@
+// The statistics statements as the service's client first sent them: five derived tables over the call records,
+// four selects over the status tables. They define what the pages' statements must return; the equality tests and
+// the benchmark run them beside the statements the queries send.
+#pragma once
+#include "platform/text/cstring.h"
+
+// Names are put between double quotes as they are (the tests' names need no escaping).
+CString ReferenceStatSql(const char* names, const CString& server, const CString& start, const CString& end);
+CString ReferenceCallStatGroupChildSql(const CString& server, const CString& start, const CString& end);
+CString ReferenceCallStatGroupTopSql(const CString& server, const CString& start, const CString& end);
+CString ReferenceCallStatAgentChildSql(const CString& server, const CString& start, const CString& end);
+CString ReferenceCallStatAgentTopSql(const CString& server, const CString& start, const CString& end);
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class AcdConnection;
+
+// One statistics statement in both forms for a server and window: the reference text and the text its query sends.
+struct StatementPair {
+  std::string name;
+  CString reference;
+  CString current;
+};
+std::vector<StatementPair> StatisticsStatementPairs(AcdConnection* conn, const CString& server, const CString& start,
+                                                    const CString& end);
+
+// Every row of a statement's result as texts (NULL as no value), sorted: the statements carry no ordering clause.
+using ResultRow = std::vector<std::optional<std::string>>;
+// False when the statement failed; error then holds the library's text.
+bool ReadSortedRows(AcdConnection* conn, const CString& sql, std::vector<ResultRow>* rows, std::string* error);

@@ -26,9 +26,14 @@ bool AcdQueryGridStatus::TextFollowsPass(BOOL topLevel, const AcdStatusRecord& r
   return !topLevel && record.value != 0;
 }
 
+void AcdQueryGridStatus::PublishIndex() {
+  AcdQueryGrid::PublishIndex();
+  referenceTime = workingReferenceTime;
+}
+
 int AcdQueryGridStatus::ReadRows(const CString& sql, const CString& end, bool groupForm) {
   workingIndex.RemoveAllRecords();
-  referenceTime = (DWORD)(strtoul(end, nullptr, 10) + 1);
+  workingReferenceTime = (DWORD)(strtoul(end, nullptr, 10) + 1);
   MYSQL_RES* res = Execute(sql);
   // No result set is a failure: the published rows stay as they were.
   if (!res) return 0;

@@ -16,13 +16,21 @@ public:
   // A child record's number2 when the membership has no time stamp: its time in the status is shown as "x".
   static constexpr int kStartUnknown = 1;
 
-  // The window's end plus 1 second, set by every Run.
+  // Publishes the reference time with the index, so that the cells are formatted against the pass they show.
+  void PublishIndex() override;
+
+  // The published pass's window end plus 1 second: read by FormatCell under the caller's QueryLock, written only by
+  // PublishIndex under it (Run runs on the worker without the lock).
   DWORD referenceTime = 0;
 
 protected:
   // Reads the joined rows (name, child name, status, time stamp[, calls in queue]) into the working index; the
   // rows of one name are gathered wherever they stand in the result. groupForm adds the calls in queue.
   int ReadRows(const CString& sql, const CString& end, bool groupForm);
+
+private:
+  // The reference time of the working index, set by every Run.
+  DWORD workingReferenceTime = 0;
 };
 
 // Groups tree: groups with their agents (six records per group: five statuses and the calls in queue).

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <mutex>
+#include <string>
+#include <thread>
 
 #include "acdclient/engine/acd_query_grid_call_stat.h"
 #include "acdclient/engine/acd_query_grid_stat.h"
@@ -151,4 +154,34 @@ TEST(GridCellTextTest, CurrentStatusTimesFollowEachPass) {
   EXPECT_EQ(1, q.Refresh(&keys));
   EXPECT_STREQ("00:02:00", q.result.rows[0].cells[1].text);
   EXPECT_STREQ("", q.result.rows[0].cells[0].text);
+}
+
+// A pass's reference time reaches the cells with its index, when the worker publishes under the lock the readers
+// hold, not when the worker's Run begins. (Without a connection Run fails after taking the window's end.)
+TEST(GridCellTextTest, CurrentStatusReferenceTimeIsPublishedWithTheIndex) {
+  AcdQueryGridStatusGroup q(nullptr);
+  const AcdStatusRecord since100 = Record(1, 0, 100);
+  q.Run("s", "0", "159", nullptr);
+  q.PublishIndex();
+  q.Run("s", "0", "219", nullptr);
+  EXPECT_STREQ("00:01:00", q.FormatCell(0, FALSE, since100));
+  q.PublishIndex();
+  EXPECT_STREQ("00:02:00", q.FormatCell(0, FALSE, since100));
+
+  // The worker's passes against the view's formatting, as the document runs them (ThreadSanitizer checks).
+  std::mutex lock;
+  const int passes = 2000;
+  std::thread worker([&] {
+    for (int i = 1; i <= passes; ++i) {
+      q.Run("s", "0", std::to_string(100 + i).c_str(), nullptr);
+      std::lock_guard<std::mutex> held(lock);
+      q.PublishIndex();
+    }
+  });
+  for (int i = 0; i < passes; ++i) {
+    std::lock_guard<std::mutex> held(lock);
+    EXPECT_FALSE(q.FormatCell(0, FALSE, since100).IsEmpty());
+  }
+  worker.join();
+  EXPECT_STREQ("00:33:21", q.FormatCell(0, FALSE, since100));
 }

@@ -5,7 +5,7 @@
 #include "acdclient/ui/resource.h"
 #include "grid/factory/control_factory.h"
 #include "platform/controls/common_controls.h"
-#include "platform/framework/doc_template.h"
+#include "platform/framework/docview/doc_template.h"
 #include "platform/ole/com.h"
 
 #include "acdclient/ui/views/empty_view.h"

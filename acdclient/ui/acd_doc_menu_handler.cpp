@@ -15,7 +15,7 @@
 #include "acdclient/ui/select_server_dlg.h"
 #include "acdclient/ui/settings_sheet.h"
 #include "platform/dialogs/message_box.h"
-#include "platform/framework/win_app.h"
+#include "platform/framework/core/win_app.h"
 
 IMPLEMENT_DYNCREATE(CAcdDocMenuHandler, CAcdDoc)
 

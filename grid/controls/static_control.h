@@ -1,7 +1,7 @@
 // CGXStatic: the read-only text cell (control id 52513) and the base of the control side of most other controls.
 // Its interior keeps a margin inside the cell; it draws through the static-cell drawing.
 #pragma once
-#include "grid/engine/control.h"
+#include "grid/engine/cells/control.h"
 
 class CGXStatic : public CGXControl {
 public:

@@ -3,16 +3,16 @@
 // activation does to the current cell.
 #include <algorithm>
 
-#include "grid/engine/control.h"
+#include "grid/engine/cells/control.h"
 #include "grid/engine/find_replace/find_replace_state.h"
 #include "grid/engine/grid_core.h"
-#include "grid/model/data.h"
-#include "grid/model/library_state.h"
-#include "grid/model/param.h"
-#include "grid/model/range_list.h"
+#include "grid/model/param/data.h"
+#include "grid/model/state/library_state.h"
+#include "grid/model/param/param.h"
+#include "grid/model/base/range_list.h"
 #include "platform/dialogs/message_box.h"
-#include "platform/framework/window_dc.h"
-#include "platform/framework/wnd.h"
+#include "platform/framework/core/window_dc.h"
+#include "platform/framework/core/wnd.h"
 #include "platform/window/message_queue.h"
 
 namespace {

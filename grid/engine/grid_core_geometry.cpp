@@ -6,11 +6,11 @@
 
 #include "grid/engine/grid_core.h"
 #include "grid/engine/undo/command_factory.h"
-#include "grid/model/data.h"
-#include "grid/model/param.h"
-#include "grid/model/range_list.h"
-#include "grid/model/style.h"
-#include "platform/framework/wnd.h"
+#include "grid/model/param/data.h"
+#include "grid/model/param/param.h"
+#include "grid/model/base/range_list.h"
+#include "grid/model/style/style.h"
+#include "platform/framework/core/wnd.h"
 #include "platform/gdi/cdc.h"
 #include "platform/resources/resource.h"
 

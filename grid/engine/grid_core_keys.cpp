@@ -3,12 +3,12 @@
 // current-cell movement (codes 1-12).
 #include <algorithm>
 
-#include "grid/engine/child.h"
-#include "grid/engine/control.h"
+#include "grid/engine/cells/child.h"
+#include "grid/engine/cells/control.h"
 #include "grid/engine/grid_core.h"
-#include "grid/model/param.h"
-#include "grid/model/range_list.h"
-#include "platform/framework/wnd.h"
+#include "grid/model/param/param.h"
+#include "grid/model/base/range_list.h"
+#include "platform/framework/core/wnd.h"
 #include "platform/window/input.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "grid/engine/control.h"
-#include "grid/model/param.h"
-#include "grid/model/style.h"
+#include "grid/engine/cells/control.h"
+#include "grid/model/param/param.h"
+#include "grid/model/style/style.h"
 #include "platform/gdi/cdc.h"
 #include "platform/object/exceptions.h"
 

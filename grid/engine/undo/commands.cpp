@@ -2,12 +2,12 @@
 
 #include "grid/engine/grid_core.h"
 #include "grid/engine/undo/command_factory.h"
-#include "grid/model/long_operation.h"
-#include "grid/model/library_state.h"
-#include "grid/model/param.h"
-#include "grid/model/properties.h"
-#include "grid/model/style.h"
-#include "grid/model/styles_map.h"
+#include "grid/model/state/long_operation.h"
+#include "grid/model/state/library_state.h"
+#include "grid/model/param/param.h"
+#include "grid/model/param/properties.h"
+#include "grid/model/style/style.h"
+#include "grid/model/style/styles_map.h"
 #include "platform/collections/arrays.h"
 #include "platform/text/format_strings.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/controls/common_controls.h"
-#include "platform/framework/window_dc.h"
+#include "platform/framework/core/window_dc.h"
 #include "platform/gdi/system_colors.h"
 #include "platform/resources/resource.h"
 

@@ -4,7 +4,7 @@
 
 #include "grid/engine/rows/tests/rows_fixture.h"
 #include "grid/engine/tests/snapshot_path.h"
-#include "grid/model/range_list.h"
+#include "grid/model/base/range_list.h"
 #include "platform/collections/arrays.h"
 #include "platform/gdi/font.h"
 

@@ -13,6 +13,7 @@
 #include "grid/features/pools/span_cell_pool.h"
 #include "grid/features/pools/covered_cell_pool.h"
 #include "grid/factory/library_startup.h"
+#include "grid/engine/library_texts.h"
 #include "grid/model/format/date_time_formatting.h"
 #include "grid/model/state/feature_installer.h"
 #include "grid/model/archive/grid_profile_imp.h"

@@ -10,7 +10,6 @@
 #include "platform/framework/frames/frame_wnd.h"
 #include "platform/framework/core/win_app.h"
 #include "platform/framework/core/wnd.h"
-#include "platform/object/exceptions.h"
 #include "platform/resources/resource.h"
 
 const UINT g_anGxResourceTextIds[30] = {20139, 20140, 20141, 20142, 20143, 20144, 20145, 20146, 20162, 20163,
@@ -124,8 +123,4 @@ CWnd* GxGetParentOfClass(CWnd* pWnd, CRuntimeClass* pClass, BOOL bAnyState) {
     for (HWND h = ::GetParent(hParent); h; h = ::GetParent(h))
       if (::IsIconic(h)) return nullptr;
   return pParent;
-}
-
-void GxLoadStringOrThrow(CString& s, UINT nID) {
-  if (!s.LoadString(nID)) AfxThrowResourceException();
 }

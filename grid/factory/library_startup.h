@@ -26,9 +26,6 @@ CView* GetActiveViewOfMainFrame();
 // is minimised.
 CWnd* GxGetParentOfClass(CWnd* pWnd, CRuntimeClass* pClass, BOOL bAnyState);
 
-// Loads a string resource; a missing string throws CResourceException.
-void GxLoadStringOrThrow(CString& s, UINT nID);
-
 // Ids of the library's own texts.
 enum : UINT {
   GX_IDS_LONGOP_STATUS = 20075,

@@ -5,7 +5,7 @@
 #include "grid/engine/cells/control.h"
 #include "grid/engine/find_replace/find_replace_state.h"
 #include "grid/engine/grid_core.h"
-#include "grid/factory/library_startup.h"
+#include "grid/engine/library_texts.h"
 #include "grid/model/state/long_operation.h"
 #include "platform/dialogs/find_replace.h"
 #include "platform/object/exceptions.h"

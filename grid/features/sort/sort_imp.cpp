@@ -7,7 +7,7 @@
 
 #include "grid/engine/cells/control.h"
 #include "grid/engine/grid_core.h"
-#include "grid/factory/library_startup.h"
+#include "grid/engine/library_texts.h"
 #include "grid/engine/undo/command_factory.h"
 #include "grid/model/param/data.h"
 #include "grid/model/state/long_operation.h"

@@ -509,7 +509,7 @@ LRESULT SEC3DTabControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
   if (OnTabAutomationQuery(message, lParam)) return TRUE;
   const CPoint point((short)LOWORD(lParam), (short)HIWORD(lParam));
   auto filterTips = [&] {
-    MSG msg{m_hWnd, message, wParam, lParam};
+    MSG msg{m_hWnd, message, wParam, lParam, 0, {}};
     if (const MSG* cur = GetCurrentMessage()) msg = *cur;
     FilterToolTipMessage(&msg);
   };

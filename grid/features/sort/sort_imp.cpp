@@ -8,6 +8,7 @@
 #include "grid/engine/cells/control.h"
 #include "grid/engine/grid_core.h"
 #include "grid/engine/library_texts.h"
+#include "grid/engine/move_codes.h"
 #include "grid/engine/undo/command_factory.h"
 #include "grid/model/param/data.h"
 #include "grid/model/state/long_operation.h"
@@ -93,7 +94,7 @@ void SortLines(CGXGridSortImp* self, CGXGridCore* pGrid, CGXRange range, CGXSort
   if (bottom <= top) return;
 
   // To the first row (column), with the edited value stored.
-  pGrid->MoveCurrentCellDefault(7, 1, FALSE);
+  pGrid->MoveCurrentCellDefault(GX_MOVE_FIRST_ROW, 1, FALSE);
   pGrid->EndEditing(TRUE);
   CGXLongOperationScope scope;
   CString status;
@@ -299,10 +300,10 @@ void CGXGridSortImp::OnHeaderDblClk(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol
   keys[0].sortOrder = last == (LONG)line && param->LastSortAscending() ? 1 : 0;
   if (colHeader) {
     pGrid->SortRows(CGXRange().SetTable(), keys, 2);
-    pGrid->MoveCurrentCellDefault(7, 1, FALSE);
+    pGrid->MoveCurrentCellDefault(GX_MOVE_FIRST_ROW, 1, FALSE);
   } else {
     pGrid->SortCols(CGXRange().SetTable(), keys, 2);
-    pGrid->MoveCurrentCellDefault(2, 1, FALSE);
+    pGrid->MoveCurrentCellDefault(GX_MOVE_LEFT, 1, FALSE);
   }
 }
 

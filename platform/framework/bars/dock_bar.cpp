@@ -1,6 +1,7 @@
 #include "platform/framework/bars/dock_bar.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "platform/framework/bars/dock_state.h"
 #include "platform/framework/core/window_dc.h"

@@ -10,6 +10,7 @@
 #include "grid/engine/cells/child.h"
 #include "grid/engine/grid_core.h"
 #include "grid/model/style/choice_list.h"
+#include "grid/model/style/control_ids.h"
 #include "grid/model/drawing/drawing_formatting.h"
 #include "grid/model/drawing/fill_helpers.h"
 #include "grid/model/state/library_state.h"
@@ -439,9 +440,9 @@ BOOL CGXControl::ValidateValue() {
     if (!text.IsEmpty()) {
       const CGXStyle& style = m_pGrid->GetCellStyle(m_nRow, m_nCol);
       CString low, high;
-      const bool hasLow = style.GetIncludeUserAttribute(51011), hasHigh = style.GetIncludeUserAttribute(51012);
-      if (hasLow) style.GetUserAttributeText(51011, low);
-      if (hasHigh) style.GetUserAttributeText(51012, high);
+      const bool hasLow = style.GetIncludeUserAttribute(GX_ATTR_VALID_MIN), hasHigh = style.GetIncludeUserAttribute(GX_ATTR_VALID_MAX);
+      if (hasLow) style.GetUserAttributeText(GX_ATTR_VALID_MIN, low);
+      if (hasHigh) style.GetUserAttributeText(GX_ATTR_VALID_MAX, high);
       if ((hasLow && !low.IsEmpty()) || (hasHigh && !high.IsEmpty())) {
         char* end = nullptr;
         const double value = std::strtod(text, &end);
@@ -451,7 +452,7 @@ BOOL CGXControl::ValidateValue() {
         if (!refused && hasHigh && !high.IsEmpty() && value > std::strtod(high, nullptr)) refused = true;
         if (refused) {
           CString message;
-          style.GetUserAttributeText(51013, message);
+          style.GetUserAttributeText(GX_ATTR_VALID_MESSAGE, message);
           m_pGrid->SetWarningText(message);
           return FALSE;
         }
@@ -790,13 +791,13 @@ void CGXControl::PassKillFocusToGrid(CWnd* pNewWnd) {
 void CGXControl::AddUserAttributes(CGXStylesMap* pStylesMap) {
   if (!pStylesMap) return;
   CGXStyle spin;
-  spin.SetControlId(52519).SetWrapText(FALSE);
-  pStylesMap->AddUserAttribute(51011, &spin);
-  pStylesMap->AddUserAttribute(51012, &spin);
+  spin.SetControlId(GX_CONTROL_SPIN_EDIT).SetWrapText(FALSE);
+  pStylesMap->AddUserAttribute(GX_ATTR_VALID_MIN, &spin);
+  pStylesMap->AddUserAttribute(GX_ATTR_VALID_MAX, &spin);
   CGXStyle text;
   text.SetWrapText(TRUE).SetAutoSize(TRUE);
-  pStylesMap->AddUserAttribute(51013, &text);
+  pStylesMap->AddUserAttribute(GX_ATTR_VALID_MESSAGE, &text);
   CGXStyle check;
-  check.SetControlId(52523).SetHorizontalAlignment(DT_CENTER).SetVerticalAlignment(DT_VCENTER);
-  pStylesMap->AddUserAttribute(52570, &check);
+  check.SetControlId(GX_CONTROL_CHECKBOX_3D).SetHorizontalAlignment(DT_CENTER).SetVerticalAlignment(DT_VCENTER);
+  pStylesMap->AddUserAttribute(GX_ATTR_RTL_READING, &check);
 }

@@ -4,6 +4,7 @@
 #include "grid/engine/grid_core.h"
 #include "grid/model/drawing/dib.h"
 #include "grid/model/drawing/drawing_formatting.h"
+#include "grid/model/style/control_ids.h"
 #include "grid/model/style/font.h"
 #include "grid/model/param/param.h"
 #include "grid/model/param/properties.h"
@@ -53,9 +54,9 @@ void CGXDrawingAndFormatting::DrawStaticCell(CGXControl* pControl, CDC* pDC, CRe
                 (style.GetWrapText() ? DT_WORDBREAK : DT_SINGLELINE);
   UINT oldAlign = 0;
   bool rtl = false;
-  if (style.GetIncludeUserAttribute(52570)) {
+  if (style.GetIncludeUserAttribute(GX_ATTR_RTL_READING)) {
     CString value;
-    style.GetUserAttributeText(52570, value);
+    style.GetUserAttributeText(GX_ATTR_RTL_READING, value);
     rtl = atol(value) != 0;
     if (rtl) oldAlign = ::SetTextAlign(hdc, ::GetTextAlign(hdc) | TA_RTLREADING);
   }

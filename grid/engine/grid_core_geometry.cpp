@@ -437,7 +437,7 @@ BOOL CGXGridCore::CanResizeRow(ROWCOL) { return m_pUserResizeCellsImp != nullptr
 BOOL CGXGridCore::CanResizeCol(ROWCOL) { return m_pUserResizeCellsImp != nullptr; }
 
 int CGXGridCore::HitTestSelection(ROWCOL nRow, ROWCOL nCol, CPoint point, const RECT& rect) {
-  if (!m_pParam || !m_bDragSelection && !m_bFillHandle) return 0;
+  if (!m_pParam || (!m_bDragSelection && !m_bFillHandle)) return 0;
   CGXRangeList* selection = m_pParam->GetRangeList();
   for (POSITION pos = selection->GetHeadPosition(); pos;) {
     const CGXRange& range = *selection->GetNext(pos);

@@ -58,7 +58,7 @@ BOOL CGXGridCore::PrepareSpannedCells(const CGXRange& range, ROWCOL nFrozenRows,
 }
 
 void CGXGridCore::OnGridDraw(CDC* pDC) {
-  if (!pDC || m_pParam && m_pParam->m_bLockUpdate) return;
+  if (!pDC || (m_pParam && m_pParam->m_bLockUpdate)) return;
   RECT area, clip;
   GetGridClientRect(&area);
   pDC->GetClipBox(&clip);

@@ -253,7 +253,9 @@ TEST_F(GridDraw, DashedOnePixelBorderWithAndWithoutInterior) {
   for (int x = top.left + 1; x < top.right; x++) {
     const COLORREF c = Pixel(x, top.top);
     on += c == blue, off += c == kWhite;
-    if (x > top.left + 4) EXPECT_EQ(c == blue, Pixel(x - 4, top.top) == blue) << x;
+    if (x > top.left + 4) {
+      EXPECT_EQ(c == blue, Pixel(x - 4, top.top) == blue) << x;
+    }
   }
   EXPECT_EQ(on + off, top.Width() - 1);
   EXPECT_EQ(off, top.Width() / 4);

@@ -12,9 +12,38 @@
 #include "platform/framework/core/wnd.h"
 #include "platform/resources/resource.h"
 
-const UINT g_anGxResourceTextIds[30] = {20139, 20140, 20141, 20142, 20143, 20144, 20145, 20146, 20162, 20163,
-                                        20164, 20165, 20147, 20148, 20150, 20180, 20151, 20152, 20154, 20155,
-                                        20156, 20157, 20172, 20173, 20169, 20168, 20174, 20175, 20178, 20179};
+const UINT g_anGxResourceTextIds[30] = {
+    GX_IDS_REDOING,
+    GX_IDS_UNDOING,
+    GX_IDS_UNDO_ACTION,
+    GX_IDS_REDO_ACTION,
+    GX_IDS_UNDO,
+    GX_IDS_REDO,
+    GX_IDS_INSERT_ROWS,
+    GX_IDS_INSERT_COLS,
+    GX_IDS_MOVE_ROWS,
+    GX_IDS_MOVE_COLS,
+    GX_IDS_REMOVE_ROWS,
+    GX_IDS_REMOVE_COLS,
+    GX_IDS_COPYING_TEXT,
+    GX_IDS_COPYING_STYLES,
+    GX_IDS_CUT,
+    GX_IDS_CLEAR,
+    GX_IDS_STORING_STYLES,
+    GX_IDS_PASTING,
+    GX_IDS_PASTE,
+    GX_IDS_REPLACING,
+    GX_IDS_REPLACE_ALL,
+    GX_IDS_SEARCHING,
+    GX_IDS_INSERTING_ROWS,
+    GX_IDS_REMOVING_ROWS,
+    GX_IDS_FREEZE_ROWS,
+    GX_IDS_FREEZE_COLS,
+    GX_IDS_TYPING,
+    GX_IDS_PASTE_SIZE_DIFFERS,
+    GX_IDS_COPY_CELLS,
+    GX_IDS_MOVE_CELLS,
+};
 
 CString GxClipboardFormatName(HINSTANCE hInstance) {
   CString s;

@@ -2,6 +2,7 @@
 // classes, loads the library texts and fills the colour cache. Runs from the application's InitInstance before any
 // grid is made; a second run replaces the factory and registers nothing twice.
 #pragma once
+#include "grid/engine/library_text_ids.h"
 #include "platform/base/types.h"
 #include "platform/text/cstring.h"
 
@@ -26,13 +27,5 @@ CView* GetActiveViewOfMainFrame();
 // is minimised.
 CWnd* GxGetParentOfClass(CWnd* pWnd, CRuntimeClass* pClass, BOOL bAnyState);
 
-// Ids of the library's own texts.
-enum : UINT {
-  GX_IDS_LONGOP_STATUS = 20075,
-  GX_IDS_LONGOP_IDLE = 20076,
-  GX_IDS_LONGOP_STOPHINT = 20077,
-  GX_IDS_LONGOP_STOPQUESTION = 20081,
-  GX_IDS_STYLECHANGE_NOUNDO = 20082,
-};
 // The 30 library texts: slot -> string id.
 extern const UINT g_anGxResourceTextIds[30];

@@ -7,6 +7,7 @@
 
 #include "grid/engine/cells/control.h"
 #include "grid/engine/grid_core.h"
+#include "grid/engine/library_text_ids.h"
 #include "grid/engine/library_texts.h"
 #include "grid/engine/move_codes.h"
 #include "grid/engine/undo/command_factory.h"
@@ -98,7 +99,7 @@ void SortLines(CGXGridSortImp* self, CGXGridCore* pGrid, CGXRange range, CGXSort
   pGrid->EndEditing(TRUE);
   CGXLongOperationScope scope;
   CString status;
-  GxLoadStringOrThrow(status, bRows ? 20181 : 20182);
+  GxLoadStringOrThrow(status, bRows ? GX_IDS_SORT_ROWS : GX_IDS_SORT_COLS);
   scope.SetStatusText(status, TRUE);
   for (INT_PTR k = 0; k < keys.GetSize(); k++) {
     NumberCandidate(keys[k]) = 1;
@@ -161,12 +162,12 @@ void SortLines(CGXGridSortImp* self, CGXGridCore* pGrid, CGXRange range, CGXSort
   } catch (CMemoryException* e) {
     e->Delete();
     CString text;
-    GxLoadStringOrThrow(text, 20183);
+    GxLoadStringOrThrow(text, GX_IDS_SORT_NO_MEMORY);
     AfxMessageBox(text, MB_OK);
   } catch (CUserException* e) {
     e->Delete();
     CString text;
-    GxLoadStringOrThrow(text, 20184);
+    GxLoadStringOrThrow(text, GX_IDS_SORT_CANCELED);
     scope.SetStatusText(text, TRUE);
     // The cancel stays on the status line instead of the idle text.
     scope.m_bRestoreStatus = FALSE;

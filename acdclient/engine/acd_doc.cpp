@@ -16,7 +16,7 @@
 #include "acdclient/engine/acd_query_serv_list.h"
 #include "acdclient/engine/acd_query_time.h"
 #include "acdclient/engine/acd_query_tree.h"
-#include "platform/framework/win_app.h"
+#include "platform/framework/core/win_app.h"
 #include "platform/sync/thread.h"
 #include "platform/time/tick_count.h"
 #include "platform/window/message_queue.h"

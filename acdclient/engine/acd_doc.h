@@ -10,7 +10,7 @@
 
 #include "acdclient/engine/acd_connection.h"
 #include "acdclient/engine/acd_name_pair.h"
-#include "platform/framework/document.h"
+#include "platform/framework/docview/document.h"
 #include "platform/registry/app_profile.h"
 #include "platform/sync/critical_section.h"
 #include "platform/sync/event.h"

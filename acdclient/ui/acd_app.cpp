@@ -6,7 +6,7 @@
 #include "acdclient/ui/resource.h"
 #include "grid/factory/control_factory.h"
 #include "platform/controls/common_controls.h"
-#include "platform/framework/doc_template.h"
+#include "platform/framework/docview/doc_template.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/ole/com.h"
 #include "platform/registry/registry_store.h"

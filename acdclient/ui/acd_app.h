@@ -3,7 +3,7 @@
 // placeholder view; the command line then creates all three. CAboutDlg is its About box.
 #pragma once
 #include "platform/dialogs/cdialog.h"
-#include "platform/framework/win_app.h"
+#include "platform/framework/core/win_app.h"
 
 class CAcdApp : public CWinApp {
 public:

@@ -16,7 +16,7 @@
 #include "acdclient/ui/select_server_dlg.h"
 #include "acdclient/ui/settings_sheet.h"
 #include "platform/dialogs/message_box.h"
-#include "platform/framework/win_app.h"
+#include "platform/framework/core/win_app.h"
 #include "platform/sync/event.h"
 #include "platform/sync/kernel_object.h"
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/dialogs/cdialog.h"
-#include "platform/framework/button_ctrl.h"
-#include "platform/framework/combo_box_ctrl.h"
-#include "platform/framework/edit_ctrl.h"
+#include "platform/framework/wrappers/button_ctrl.h"
+#include "platform/framework/wrappers/combo_box_ctrl.h"
+#include "platform/framework/wrappers/edit_ctrl.h"
 
 class CConnectionDialog : public CDialog {
 public:

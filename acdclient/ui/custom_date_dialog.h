@@ -1,8 +1,8 @@
 // CCustomDateDialog: asks the start and end of a custom period, each as a date and a time.
 #pragma once
 #include "platform/dialogs/cdialog.h"
-#include "platform/framework/button_ctrl.h"
-#include "platform/framework/date_time_ctrl.h"
+#include "platform/framework/wrappers/button_ctrl.h"
+#include "platform/framework/wrappers/date_time_ctrl.h"
 
 class CCustomDateDialog : public CDialog {
 public:

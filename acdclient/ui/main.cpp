@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "acdclient/ui/acd_app.h"
-#include "platform/backend/backend.h"
+#include "platform/window/display_backend.h"
 
 namespace {
 

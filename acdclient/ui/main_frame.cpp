@@ -6,8 +6,8 @@
 #include "acdclient/ui/resource.h"
 #include "platform/base/module.h"
 #include "platform/base/path.h"
-#include "platform/framework/doc_template.h"
-#include "platform/framework/win_app.h"
+#include "platform/framework/docview/doc_template.h"
+#include "platform/framework/core/win_app.h"
 #include "platform/gdi/cdc.h"
 #include "platform/shell/shell.h"
 

@@ -2,10 +2,10 @@
 // area split into the shortcut bar of trees (left) and the tab window of grid pages (right). Worker threads send it
 // status texts; the records view asks it for record pages; its first title update starts the first connect.
 #pragma once
-#include "platform/framework/frame_wnd.h"
-#include "platform/framework/splitter_wnd.h"
-#include "platform/framework/status_bar.h"
-#include "platform/framework/tool_bar.h"
+#include "platform/framework/frames/frame_wnd.h"
+#include "platform/framework/frames/splitter_wnd.h"
+#include "platform/framework/bars/status_bar.h"
+#include "platform/framework/bars/tool_bar.h"
 
 class CAcdDocMenuHandler;
 

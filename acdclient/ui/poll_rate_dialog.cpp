@@ -2,7 +2,7 @@
 
 #include "acdclient/ui/resource.h"
 #include "platform/dialogs/message_box.h"
-#include "platform/framework/edit_ctrl.h"
+#include "platform/framework/wrappers/edit_ctrl.h"
 
 BEGIN_MESSAGE_MAP(CPollRateDialog, CDialog)
   ON_BN_CLICKED(IDOK, &CPollRateDialog::OnOK)

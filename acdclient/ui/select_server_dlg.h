@@ -1,7 +1,7 @@
 // CSelectServerDlg: lets the user choose one ACD server when the database serves several. It ends only with OK.
 #pragma once
 #include "platform/dialogs/cdialog.h"
-#include "platform/framework/list_box_ctrl.h"
+#include "platform/framework/wrappers/list_box_ctrl.h"
 
 class CSelectServerDlg : public CDialog {
 public:

@@ -1,7 +1,7 @@
 #include "acdclient/ui/settings_sheet.h"
 
 #include "acdclient/ui/resource.h"
-#include "platform/framework/win_app.h"
+#include "platform/framework/core/win_app.h"
 
 CCommonSettingsPage::CCommonSettingsPage() : CPropertyPage(IDD_COMMON_SETTINGS) {}
 CAgentSettingsPage::CAgentSettingsPage() : CPropertyPage(IDD_AGENT_SETTINGS) {}

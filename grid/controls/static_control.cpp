@@ -2,7 +2,7 @@
 
 #include "grid/engine/grid_core.h"
 #include "grid/engine/rows/calc_size_imp.h"
-#include "grid/model/drawing_formatting.h"
+#include "grid/model/drawing/drawing_formatting.h"
 #include "platform/window/window.h"
 
 const GX_CONTROL_CLASS CGXStatic::classCGXStatic = {"CGXStatic", &CGXControl::classCGXControl};

@@ -1,11 +1,12 @@
 // CGXStatic: the read-only text cell (control id 52513) and the base of the control side of most other controls.
 // Its interior keeps a margin inside the cell; it draws through the static-cell drawing.
 #pragma once
-#include "grid/engine/control.h"
+#include "grid/engine/cells/control.h"
+#include "grid/model/style/control_ids.h"
 
 class CGXStatic : public CGXControl {
 public:
-  explicit CGXStatic(CGXGridCore* pGrid, UINT nID = 52513);
+  explicit CGXStatic(CGXGridCore* pGrid, UINT nID = GX_CONTROL_STATIC);
   static const GX_CONTROL_CLASS classCGXStatic;
   const GX_CONTROL_CLASS* GetControlClass() const override;
   // m = half of SM_CXFRAME when that is above 2, else 2.

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "grid/model/range.h"
+#include "grid/model/base/range.h"
 
 class CGXStyle;
 

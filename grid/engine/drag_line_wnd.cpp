@@ -1,7 +1,7 @@
 #include "grid/engine/drag_line_wnd.h"
 
-#include "grid/model/library_state.h"
-#include "platform/framework/window_dc.h"
+#include "grid/model/state/library_state.h"
+#include "platform/framework/core/window_dc.h"
 
 BEGIN_MESSAGE_MAP(CGXDragLineWnd, CWnd)
   ON_WM_PAINT()

@@ -1,8 +1,8 @@
 // CGXDragLineWnd: the thin child window that shows the line (or, owner-drawn, the moving picture) while the user
 // resizes or drags rows and columns.
 #pragma once
-#include "grid/model/brush_pen.h"
-#include "platform/framework/wnd.h"
+#include "grid/model/style/brush_pen.h"
+#include "platform/framework/core/wnd.h"
 
 class CGXGridCore;
 

@@ -11,9 +11,9 @@
 
 #include "grid/engine/composed_style_map.h"
 #include "grid/engine/grid_feature_imps.h"
-#include "grid/model/range.h"
-#include "grid/model/store_feature_imps.h"
-#include "grid/model/style.h"
+#include "grid/model/base/range.h"
+#include "grid/model/state/store_feature_imps.h"
+#include "grid/model/style/style.h"
 #include "platform/base/geometry.h"
 #include "platform/gdi/gdi_types.h"
 #include "platform/base/types.h"

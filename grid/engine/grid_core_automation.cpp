@@ -2,7 +2,7 @@
 // another process.
 #include <cstdlib>
 
-#include "grid/engine/control.h"
+#include "grid/engine/cells/control.h"
 #include "grid/engine/grid_core.h"
 #include "platform/backend/automation.h"
 

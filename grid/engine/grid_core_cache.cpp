@@ -2,13 +2,13 @@
 // its spare pool, and the redraw requests.
 #include <cstring>
 
-#include "grid/engine/control.h"
+#include "grid/engine/cells/control.h"
 #include "grid/engine/grid_core.h"
-#include "grid/model/brush_pen.h"
-#include "grid/model/font.h"
-#include "grid/model/param.h"
-#include "grid/model/style.h"
-#include "platform/framework/wnd.h"
+#include "grid/model/style/brush_pen.h"
+#include "grid/model/style/font.h"
+#include "grid/model/param/param.h"
+#include "grid/model/style/style.h"
+#include "platform/framework/core/wnd.h"
 #include "platform/gdi/cdc.h"
 
 namespace {

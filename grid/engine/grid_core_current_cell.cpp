@@ -3,16 +3,17 @@
 // activation does to the current cell.
 #include <algorithm>
 
-#include "grid/engine/control.h"
+#include "grid/engine/cells/control.h"
 #include "grid/engine/find_replace/find_replace_state.h"
 #include "grid/engine/grid_core.h"
-#include "grid/model/data.h"
-#include "grid/model/library_state.h"
-#include "grid/model/param.h"
-#include "grid/model/range_list.h"
+#include "grid/engine/move_codes.h"
+#include "grid/model/param/data.h"
+#include "grid/model/state/library_state.h"
+#include "grid/model/param/param.h"
+#include "grid/model/base/range_list.h"
 #include "platform/dialogs/message_box.h"
-#include "platform/framework/window_dc.h"
-#include "platform/framework/wnd.h"
+#include "platform/framework/core/window_dc.h"
+#include "platform/framework/core/wnd.h"
 #include "platform/window/message_queue.h"
 
 namespace {
@@ -478,10 +479,10 @@ BOOL CGXGridCore::OnGridActivate(BOOL bActivate) {
 
 BOOL CGXGridCore::OnGotoMessage(int nCode, long nCount) {
   switch (nCode) {
-    case 0: return MoveCurrentCell(7, 1);
-    case 1: return MoveCurrentCell(1, 1);
-    case 2: return MoveCurrentCell(3, 1);
-    case 3: return MoveCurrentCell(8, 1);
+    case 0: return MoveCurrentCell(GX_MOVE_FIRST_ROW, 1);
+    case 1: return MoveCurrentCell(GX_MOVE_UP, 1);
+    case 2: return MoveCurrentCell(GX_MOVE_DOWN, 1);
+    case 3: return MoveCurrentCell(GX_MOVE_LAST_ROW, 1);
     case 4: {
       if (nCount < 0) return FALSE;
       const ROWCOL row = std::min<ROWCOL>(GetHeaderRows() + (ROWCOL)nCount, GetRowCount());

@@ -6,11 +6,11 @@
 
 #include "grid/engine/grid_core.h"
 #include "grid/engine/undo/command_factory.h"
-#include "grid/model/data.h"
-#include "grid/model/param.h"
-#include "grid/model/range_list.h"
-#include "grid/model/style.h"
-#include "platform/framework/wnd.h"
+#include "grid/model/param/data.h"
+#include "grid/model/param/param.h"
+#include "grid/model/base/range_list.h"
+#include "grid/model/style/style.h"
+#include "platform/framework/core/wnd.h"
 #include "platform/gdi/cdc.h"
 #include "platform/resources/resource.h"
 
@@ -437,7 +437,7 @@ BOOL CGXGridCore::CanResizeRow(ROWCOL) { return m_pUserResizeCellsImp != nullptr
 BOOL CGXGridCore::CanResizeCol(ROWCOL) { return m_pUserResizeCellsImp != nullptr; }
 
 int CGXGridCore::HitTestSelection(ROWCOL nRow, ROWCOL nCol, CPoint point, const RECT& rect) {
-  if (!m_pParam || !m_bDragSelection && !m_bFillHandle) return 0;
+  if (!m_pParam || (!m_bDragSelection && !m_bFillHandle)) return 0;
   CGXRangeList* selection = m_pParam->GetRangeList();
   for (POSITION pos = selection->GetHeadPosition(); pos;) {
     const CGXRange& range = *selection->GetNext(pos);

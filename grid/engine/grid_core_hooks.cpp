@@ -1,14 +1,14 @@
 // The grid core's hooks for cell controls and its forwarders to optional feature objects. A forwarder answers its
 // fixed default (0, FALSE, nothing) while its feature object is not installed.
-#include "grid/engine/control.h"
+#include "grid/engine/cells/control.h"
 #include "grid/engine/grid_core.h"
-#include "grid/model/brush_pen.h"
-#include "grid/model/fill_helpers.h"
-#include "grid/model/param.h"
-#include "grid/model/properties.h"
-#include "grid/model/range_list.h"
-#include "grid/model/style.h"
-#include "platform/framework/wnd.h"
+#include "grid/model/style/brush_pen.h"
+#include "grid/model/drawing/fill_helpers.h"
+#include "grid/model/param/param.h"
+#include "grid/model/param/properties.h"
+#include "grid/model/base/range_list.h"
+#include "grid/model/style/style.h"
+#include "platform/framework/core/wnd.h"
 #include "platform/gdi/cdc.h"
 #include "platform/gdi/gdi_object.h"
 

@@ -3,12 +3,14 @@
 // current-cell movement (codes 1-12).
 #include <algorithm>
 
-#include "grid/engine/child.h"
-#include "grid/engine/control.h"
+#include "grid/engine/cells/child.h"
+#include "grid/engine/cells/control.h"
 #include "grid/engine/grid_core.h"
-#include "grid/model/param.h"
-#include "grid/model/range_list.h"
-#include "platform/framework/wnd.h"
+
+#include "grid/engine/move_codes.h"
+#include "grid/model/param/param.h"
+#include "grid/model/base/range_list.h"
+#include "platform/framework/core/wnd.h"
 #include "platform/window/input.h"
 
 namespace {
@@ -74,7 +76,7 @@ BOOL CGXGridCore::OnGridKeyDown(UINT nChar, UINT nRepCnt, UINT) {
     case VK_TAB:
       if (ctrl) return FALSE;
       // Bypasses any range selection: Tab never extends it.
-      if (EndEditing(TRUE, 1, TRUE)) MoveCurrentCellDefault(shift ? 2 : 4, 1, TRUE);
+      if (EndEditing(TRUE, 1, TRUE)) MoveCurrentCellDefault(shift ? GX_MOVE_LEFT : GX_MOVE_RIGHT, 1, TRUE);
       break;
     case VK_RETURN: {
       if (ctrl || shift || alt) return FALSE;
@@ -99,20 +101,20 @@ BOOL CGXGridCore::OnGridKeyDown(UINT nChar, UINT nRepCnt, UINT) {
       }
       if (!SelectionFollowsCurrentCell()) ClearSelectionForCell(row, col, FALSE);
       break;
-    case VK_PRIOR: MoveCurrentCell(6, count); break;
-    case VK_NEXT: MoveCurrentCell(5, count); break;
+    case VK_PRIOR: MoveCurrentCell(GX_MOVE_PAGE_UP, count); break;
+    case VK_NEXT: MoveCurrentCell(GX_MOVE_PAGE_DOWN, count); break;
     case VK_END:
       if (!ctrl) return FALSE;
-      MoveCurrentCell(12, 1);
+      MoveCurrentCell(GX_MOVE_BOTTOM_RIGHT, 1);
       break;
     case VK_HOME:
       if (!ctrl) return FALSE;
-      MoveCurrentCell(11, 1);
+      MoveCurrentCell(GX_MOVE_TOP_LEFT, 1);
       break;
-    case VK_LEFT: MoveCurrentCell(ctrl ? 9 : 2, count); break;
-    case VK_UP: MoveCurrentCell(ctrl ? 7 : 1, count); break;
-    case VK_RIGHT: MoveCurrentCell(ctrl ? 10 : 4, count); break;
-    case VK_DOWN: MoveCurrentCell(ctrl ? 8 : 3, count); break;
+    case VK_LEFT: MoveCurrentCell(ctrl ? GX_MOVE_FIRST_COL : GX_MOVE_LEFT, count); break;
+    case VK_UP: MoveCurrentCell(ctrl ? GX_MOVE_FIRST_ROW : GX_MOVE_UP, count); break;
+    case VK_RIGHT: MoveCurrentCell(ctrl ? GX_MOVE_LAST_COL : GX_MOVE_RIGHT, count); break;
+    case VK_DOWN: MoveCurrentCell(ctrl ? GX_MOVE_LAST_ROW : GX_MOVE_DOWN, count); break;
     case VK_INSERT:
       if (ctrl) {
         if (CanCopy()) Copy();
@@ -232,7 +234,7 @@ BOOL CGXGridCore::MoveCurrentCellDefault(int nDirection, UINT nCount, BOOL bSele
         if (start > frozen) r = base > s ? base - s : 0;
       }
       ROWCOL fr = bRows ? r : row, fc = bRows ? col : r;
-      if (!FindNextEnterableCell(bRows ? 1 : 2, fr, fc)) break;
+      if (!FindNextEnterableCell(bRows ? GX_MOVE_UP : GX_MOVE_LEFT, fr, fc)) break;
       const ROWCOL f = bRows ? fr : fc;
       if (f > frozen && f < firstShown) s += firstShown - f;
       r = f;
@@ -253,7 +255,7 @@ BOOL CGXGridCore::MoveCurrentCellDefault(int nDirection, UINT nCount, BOOL bSele
       ROWCOL next = r + 1 + extra;
       if (r <= frozen) next = bRows ? GetRow(GetClientRow(r) + 1 + extra) : GetCol(GetClientCol(r) + 1 + extra);
       ROWCOL fr = bRows ? next : row, fc = bRows ? col : next;
-      if (!FindNextEnterableCell(bRows ? 3 : 4, fr, fc)) break;
+      if (!FindNextEnterableCell(bRows ? GX_MOVE_DOWN : GX_MOVE_RIGHT, fr, fc)) break;
       r = bRows ? fr : fc;
       (bRows ? targetRow : targetCol) = r;
       found = true;
@@ -270,22 +272,22 @@ BOOL CGXGridCore::MoveCurrentCellDefault(int nDirection, UINT nCount, BOOL bSele
   };
   auto firstRowStart = [&]() { return std::min(headerRows + 1, GetRowCount()); };
   auto firstColStart = [&]() {
-    if (col > headerCols && m_nLeftCol > 1) ScrollByKey(2, m_nLeftCol - 1);
+    if (col > headerCols && m_nLeftCol > 1) ScrollByKey(GX_MOVE_LEFT, m_nLeftCol - 1);
     return std::min(headerCols + 1, GetColCount());
   };
 
   switch (nDirection) {
-    case 1: walkBack(true); break;
-    case 2: walkBack(false); break;
-    case 3:
+    case GX_MOVE_UP: walkBack(true); break;
+    case GX_MOVE_LEFT: walkBack(false); break;
+    case GX_MOVE_DOWN:
       PrepareGridExtent(GetRowCount(), 0);
       walkForward(true);
       break;
-    case 4:
+    case GX_MOVE_RIGHT:
       PrepareGridExtent(0, GetColCount());
       walkForward(false);
       break;
-    case 5: {
+    case GX_MOVE_PAGE_DOWN: {
       PrepareGridExtent(GetRowCount(), 0);
       const ROWCOL rows = GetRowCount();
       if (m_nTopRow < rows) {
@@ -295,17 +297,17 @@ BOOL CGXGridCore::MoveCurrentCellDefault(int nDirection, UINT nCount, BOOL bSele
         const RECT last = CalcRectFromRowCol(bottom, col);
         if (last.bottom > rect.bottom && bottom > m_nTopRow) bottom--;
         const ROWCOL page = bottom >= m_nTopRow ? bottom - m_nTopRow + 1 : 1;
-        ScrollByKey(3, page);
+        ScrollByKey(GX_MOVE_DOWN, page);
         ROWCOL r = row;
         if (r > frozenRows) r = (ROWCOL)std::min<unsigned long long>((unsigned long long)r + page, rows);
-        findFrom(r, col, 3, 1);
+        findFrom(r, col, GX_MOVE_DOWN, GX_MOVE_UP);
       }
       break;
     }
-    case 6: {
+    case GX_MOVE_PAGE_UP: {
       if (m_nTopRow <= frozenRows + 1) {
         PrepareGridExtent(GetRowCount(), 0);
-        findFrom(firstRowStart(), col, 3, 0);
+        findFrom(firstRowStart(), col, GX_MOVE_DOWN, 0);
         break;
       }
       RECT rect;
@@ -319,50 +321,50 @@ BOOL CGXGridCore::MoveCurrentCellDefault(int nDirection, UINT nCount, BOOL bSele
         page++;
       }
       page = std::max<ROWCOL>(page, 1);
-      ScrollByKey(1, page);
+      ScrollByKey(GX_MOVE_UP, page);
       ROWCOL r = row;
       if (r > frozenRows) r = r > page + frozenRows ? r - page : frozenRows + 1;
       ROWCOL fr = r, fc = col;
-      if (FindNextEnterableCell(1, fr, fc)) {
+      if (FindNextEnterableCell(GX_MOVE_UP, fr, fc)) {
         targetRow = fr, targetCol = fc, found = true;
       } else {
         PrepareGridExtent(GetRowCount(), 0);
-        findFrom(r, col, 3, 0);
+        findFrom(r, col, GX_MOVE_DOWN, 0);
       }
       break;
     }
-    case 7:
+    case GX_MOVE_FIRST_ROW:
       PrepareGridExtent(GetRowCount(), 0);
-      findFrom(firstRowStart(), col, 3, 0);
+      findFrom(firstRowStart(), col, GX_MOVE_DOWN, 0);
       break;
-    case 8:
+    case GX_MOVE_LAST_ROW:
       PrepareGridExtent(0xFFFFFFFE, 0);
-      findFrom(GetRowCount(), col, 1, 0);
+      findFrom(GetRowCount(), col, GX_MOVE_UP, 0);
       break;
-    case 9: {
+    case GX_MOVE_FIRST_COL: {
       const ROWCOL c = firstColStart();
       PrepareGridExtent(0, GetColCount());
-      findFrom(row, c, 4, 0);
+      findFrom(row, c, GX_MOVE_RIGHT, 0);
       break;
     }
-    case 10:
+    case GX_MOVE_LAST_COL:
       PrepareGridExtent(0, 0xFFFFFFFE);
-      findFrom(row, GetColCount(), 2, 0);
+      findFrom(row, GetColCount(), GX_MOVE_LEFT, 0);
       break;
-    case 11: {
+    case GX_MOVE_TOP_LEFT: {
       PrepareGridExtent(GetRowCount(), GetColCount());
       const ROWCOL c = firstColStart();
       ROWCOL fr = firstRowStart(), fc = c;
-      const BOOL down = FindNextEnterableCell(3, fr, fc);
-      const BOOL right = FindNextEnterableCell(4, fr, fc);
+      const BOOL down = FindNextEnterableCell(GX_MOVE_DOWN, fr, fc);
+      const BOOL right = FindNextEnterableCell(GX_MOVE_RIGHT, fr, fc);
       if (down || right) targetRow = fr, targetCol = fc, found = true;
       break;
     }
-    case 12: {
+    case GX_MOVE_BOTTOM_RIGHT: {
       PrepareGridExtent(0xFFFFFFFE, 0xFFFFFFFE);
       ROWCOL fr = GetRowCount(), fc = GetColCount();
-      const BOOL up = FindNextEnterableCell(1, fr, fc);
-      const BOOL left = FindNextEnterableCell(2, fr, fc);
+      const BOOL up = FindNextEnterableCell(GX_MOVE_UP, fr, fc);
+      const BOOL left = FindNextEnterableCell(GX_MOVE_LEFT, fr, fc);
       if (up || left) targetRow = fr, targetCol = fc, found = true;
       break;
     }
@@ -385,8 +387,8 @@ BOOL CGXGridCore::MoveCurrentCellDefault(int nDirection, UINT nCount, BOOL bSele
     }
     moved = SetCurrentCell(targetRow, targetCol, flags);
     if (moved) {
-      if (scrollRows && targetRow <= frozenRows) ScrollByKey(1, scrollRows);
-      if (scrollCols && targetCol <= frozenCols) ScrollByKey(2, scrollCols);
+      if (scrollRows && targetRow <= frozenRows) ScrollByKey(GX_MOVE_UP, scrollRows);
+      if (scrollCols && targetCol <= frozenCols) ScrollByKey(GX_MOVE_LEFT, scrollCols);
     }
   }
   m_bMovingCurrentCell = FALSE;

@@ -3,7 +3,7 @@
 // every forwarder answers a fixed default while it is null. Operation numbers in the comments count the object's
 // virtual operations from 1.
 #pragma once
-#include "grid/model/range.h"
+#include "grid/model/base/range.h"
 #include "platform/base/geometry.h"
 #include "platform/base/types.h"
 

@@ -1,8 +1,8 @@
 #include "grid/engine/grid_wnd.h"
 
-#include "grid/model/drawing_formatting.h"
-#include "platform/framework/window_dc.h"
-#include "grid/model/plugin_component.h"
+#include "grid/model/drawing/drawing_formatting.h"
+#include "platform/framework/core/window_dc.h"
+#include "grid/model/state/plugin_component.h"
 #include "platform/object/exceptions.h"
 #include "platform/resources/resource.h"
 

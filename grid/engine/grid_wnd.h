@@ -4,7 +4,7 @@
 #pragma once
 #include "grid/engine/grid_core.h"
 #include "platform/collections/maps.h"
-#include "platform/framework/wnd.h"
+#include "platform/framework/core/wnd.h"
 
 class CGXGridWnd : public CWnd, public CGXGridCore {
   DECLARE_DYNCREATE(CGXGridWnd)

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "grid/model/feature_installer.h"
-#include "grid/model/library_state.h"
+#include "grid/model/state/feature_installer.h"
+#include "grid/model/state/library_state.h"
 #include "platform/dialogs/message_box.h"
-#include "platform/framework/frame_wnd.h"
-#include "platform/framework/win_app.h"
+#include "platform/framework/frames/frame_wnd.h"
+#include "platform/framework/core/win_app.h"
 #include "platform/time/tick_count.h"
 #include "platform/window/messages.h"
 

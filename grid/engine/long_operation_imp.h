@@ -2,7 +2,7 @@
 // or a turning marker in the main frame's status bar, shows the wait cursor, keeps windows painted by pumping
 // everything but input, lets Esc or Ctrl+Break ask to stop, and restores the idle text at the end.
 #pragma once
-#include "grid/model/long_operation.h"
+#include "grid/model/state/long_operation.h"
 
 class CGXLongOperationImp : public CGXAbstractLongOperationImp {
 public:

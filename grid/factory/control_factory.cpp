@@ -5,39 +5,76 @@
 
 #include "grid/controls/header.h"
 #include "grid/controls/static_control.h"
-#include "grid/engine/data_copy_move.h"
+#include "grid/features/data_copy_move.h"
 #include "grid/engine/grid_core.h"
 #include "grid/engine/grid_wnd.h"
 #include "grid/engine/long_operation_imp.h"
-#include "grid/engine/pools/delayed_range_pool.h"
-#include "grid/engine/pools/span_cell_pool.h"
-#include "grid/features/covered_cell_pool.h"
-#include "grid/engine/library_startup.h"
-#include "grid/model/date_time_formatting.h"
-#include "grid/model/feature_installer.h"
-#include "grid/model/grid_profile_imp.h"
-#include "grid/model/number_formatting.h"
-#include "grid/model/param_copy_operator_imp.h"
-#include "grid/model/print_device.h"
-#include "grid/model/rotated_text.h"
-#include "grid/model/serialize_imps.h"
-#include "grid/model/style.h"
-#include "grid/model/style_compare_subset_imp.h"
-#include "grid/model/styles_map.h"
-#include "platform/framework/win_app.h"
+#include "grid/features/pools/delayed_range_pool.h"
+#include "grid/features/pools/span_cell_pool.h"
+#include "grid/features/pools/covered_cell_pool.h"
+#include "grid/factory/library_startup.h"
+#include "grid/engine/library_texts.h"
+#include "grid/model/format/date_time_formatting.h"
+#include "grid/model/state/feature_installer.h"
+#include "grid/model/archive/grid_profile_imp.h"
+#include "grid/model/format/number_formatting.h"
+#include "grid/model/param/param_copy_operator_imp.h"
+#include "grid/model/param/print_device.h"
+#include "grid/model/drawing/rotated_text.h"
+#include "grid/model/archive/serialize_imps.h"
+#include "grid/model/style/control_ids.h"
+#include "grid/model/style/style.h"
+#include "grid/model/style/style_compare_subset_imp.h"
+#include "grid/model/style/styles_map.h"
+#include "platform/framework/core/win_app.h"
 
 const WORD g_anGxRegisteredControlIds[37] = {
-    52512, 52520, 52527, 52517, 52526, 52525, 52531, 52532, 52528, 52529, 52522, 52513, 52514,
-    52515, 52524, 52516, 52523, 20130, 20131, 20137, 20136, 52535, 52536, 52537, 52539, 52540,
-    52541, 52534, 52542, 52519, 52518, 52521, 52543, 52544, 52545, 20128, 20132};
+    GX_CONTROL_EDIT,
+    GX_CONTROL_HEADER,
+    GX_CONTROL_COMBO_TEXT_FIT,
+    GX_CONTROL_COMBO_NO_TEXT_FIT,
+    GX_CONTROL_COMBO_ONE_BASED,
+    GX_CONTROL_COMBO_ZERO_BASED,
+    GX_CONTROL_CHOICE_COMBO_ONE_BASED,
+    GX_CONTROL_CHOICE_COMBO_ZERO_BASED,
+    GX_CONTROL_WND_COMBO,
+    GX_CONTROL_WND_DROPDOWN_LIST,
+    GX_CONTROL_LISTBOX,
+    GX_CONTROL_STATIC,
+    GX_CONTROL_PUSHBUTTON,
+    GX_CONTROL_RADIO,
+    GX_CONTROL_RADIO_3D,
+    GX_CONTROL_CHECKBOX,
+    GX_CONTROL_CHECKBOX_3D,
+    GX_CONTROL_CHECKBOX_EX,
+    GX_CONTROL_CHECKBOX_3D_EX,
+    GX_CONTROL_RADIO_EX,
+    GX_CONTROL_RADIO_3D_EX,
+    GX_CONTROL_MASK_EDIT,
+    GX_CONTROL_PROGRESS,
+    GX_CONTROL_PASSWORD,
+    GX_CONTROL_TABBED_WND_COMBO,
+    GX_CONTROL_TABBED_WND_DROPDOWN_LIST,
+    GX_CONTROL_TABBED_COMBO,
+    GX_CONTROL_RICH_EDIT,
+    GX_CONTROL_CHECKLIST_COMBO,
+    GX_CONTROL_SPIN_EDIT,
+    GX_CONTROL_HOTSPOT_EDIT,
+    GX_CONTROL_SCROLL_EDIT,
+    GX_CONTROL_DATETIME_CALENDAR,
+    GX_CONTROL_DATETIME,
+    GX_CONTROL_CURRENCY,
+    GX_CONTROL_BITMAP,
+    GX_CONTROL_OBJECT_PREVIEW,
+};
 
 CGXControl* CGXControlFactory::CreateControl(UINT nID, CGXGridCore* pGrid) {
   // Controls join this table as their classes are built; an id whose class this program lacks makes no control,
   // and the grid draws such cells with its default control.
   switch (nID) {
-    case 52513: return new CGXStatic(pGrid);
-    case 20128: return new CGXDaoBitmap(pGrid);
-    case 52520: return new CGXHeader(pGrid);
+    case GX_CONTROL_STATIC: return new CGXStatic(pGrid);
+    case GX_CONTROL_BITMAP: return new CGXDaoBitmap(pGrid);
+    case GX_CONTROL_HEADER: return new CGXHeader(pGrid);
     default: return nullptr;
   }
 }
@@ -60,7 +97,7 @@ void CGXControlFactory::RegisterUserAttributes(CGXStylesMap* pStylesMap) {
   CString choices;
   GxLoadStringOrThrow(choices, 20126);
   CGXStyle combo;
-  combo.SetControlId(52529).SetChoicesList(choices);
+  combo.SetControlId(GX_CONTROL_WND_DROPDOWN_LIST).SetChoicesList(choices);
   pStylesMap->AddUserAttribute(52792, &combo);
 }
 

@@ -1,4 +1,4 @@
-#include "platform/backend/backend.h"
+#include "platform/window/display_backend.h"
 
 #include <cstdio>
 #include <cstdlib>

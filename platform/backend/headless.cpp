@@ -1,5 +1,5 @@
 #include "platform/backend/headless.h"
-#include "platform/backend/screen_overlay.h"
+#include "platform/window/screen_overlay.h"
 #include "platform/backend/window_surface.h"
 
 #include <chrono>

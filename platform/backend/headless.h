@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "platform/backend/backend.h"
+#include "platform/window/display_backend.h"
 #include "platform/base/geometry.h"
 #include "platform/base/types.h"
 

@@ -1,5 +1,5 @@
 #include "platform/backend/sdl_backend.h"
-#include "platform/backend/screen_overlay.h"
+#include "platform/window/screen_overlay.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/backend/backend.h"
+#include "platform/window/display_backend.h"
 
 namespace platform {
 

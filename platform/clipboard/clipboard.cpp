@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend/backend.h"
+#include "platform/window/display_backend.h"
 #include "platform/base/errors.h"
 #include "platform/clipboard/global_memory.h"
 #include "platform/gdi/gdi.h"

@@ -371,33 +371,32 @@ LRESULT GetText(Combo* c, WPARAM size, char* buf) {
   return (LRESULT)n;
 }
 
-LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  Combo* c = Cb(hwnd);
-  if (msg == WM_NCCREATE) {
-    c = new Combo;
-    c->hwnd = hwnd;
-    SetStateOf(hwnd, c);
-    // Scroll bars asked of the combo belong to its list.
-    auto* cs = (CREATESTRUCT*)lParam;
-    c->listScroll = (DWORD)cs->style & (WS_VSCROLL | WS_HSCROLL);
-    if (c->listScroll) SetWindowLong(hwnd, GWL_STYLE, GetWindowLong(hwnd, GWL_STYLE) & ~(LONG)c->listScroll);
-    return DefWindowProc(hwnd, msg, wParam, lParam);
-  }
-  if (!c) return DefWindowProc(hwnd, msg, wParam, lParam);
-  KeepAlive keep(c);
+// ---- message handlers, one per message or close family ----
+
+LRESULT OnNcCreate(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  Combo* c = new Combo;
+  c->hwnd = hwnd;
+  SetStateOf(hwnd, c);
+  // Scroll bars asked of the combo belong to its list.
+  auto* cs = (CREATESTRUCT*)lParam;
+  c->listScroll = (DWORD)cs->style & (WS_VSCROLL | WS_HSCROLL);
+  if (c->listScroll) SetWindowLong(hwnd, GWL_STYLE, GetWindowLong(hwnd, GWL_STYLE) & ~(LONG)c->listScroll);
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+LRESULT OnDestroy(Combo* c) {
+  // A drop-down never outlives its combo.
+  if (c->dropped && GetCapture() == c->list) ReleaseCapture();
+  c->dropped = false;
+  if (c->list && !c->Simple() && IsWindow(c->list)) DestroyWindow(c->list);
+  c->list = nullptr;
+  return 0;
+}
+
+// WM_WINDOWPOSCHANGING, WM_SIZE, WM_SHOWWINDOW, WM_ENABLE.
+LRESULT OnWindowState(Combo* c, UINT msg, WPARAM wParam, LPARAM lParam) {
+  HWND hwnd = c->hwnd;
   switch (msg) {
-    case WM_CREATE:
-      Create(c, (CREATESTRUCT*)lParam);
-      return 0;
-    case WM_DESTROY:
-      // A drop-down never outlives its combo.
-      if (c->dropped && GetCapture() == c->list) ReleaseCapture();
-      c->dropped = false;
-      if (c->list && !c->Simple() && IsWindow(c->list)) DestroyWindow(c->list);
-      c->list = nullptr;
-      return 0;
-    case WM_NCDESTROY:
-      return ReleaseState(hwnd, c, wParam, lParam);
     case WM_WINDOWPOSCHANGING: {
       // The height of a drop-down combo given by its caller is the field and the dropped list together.
       auto* wp = (WINDOWPOS*)lParam;
@@ -407,65 +406,64 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       }
       return DefWindowProc(hwnd, msg, wParam, lParam);
     }
-    case WM_SIZE:
-      Layout(c);
-      return 0;
+    case WM_SIZE: Layout(c); return 0;
     case WM_SHOWWINDOW:
       if (!wParam) CloseUp(c, false);
       return DefWindowProc(hwnd, msg, wParam, lParam);
-    case WM_ENABLE:
+    default:  // WM_ENABLE
       if (!wParam) CloseUp(c, false);
       if (c->edit) EnableWindow(c->edit, (BOOL)wParam);
       InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
-    case WM_SETFONT:
-      SetFont(c, (HFONT)wParam, LOWORD(lParam));
-      return 0;
-    case WM_GETFONT:
-      return (LRESULT)c->font;
-    case WM_GETDLGCODE:
-      return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_PAINT:
-      Paint(c);
-      return 0;
-    case WM_SETTEXT:
+  }
+}
+
+// WM_SETTEXT, WM_GETTEXT, WM_GETTEXTLENGTH: the edit field's text, or the selected item's.
+LRESULT OnWindowText(Combo* c, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_SETTEXT: {
       if (c->edit) return SendMessage(c->edit, WM_SETTEXT, wParam, lParam);
-      {
-        int i = (int)ToList(c, LB_FINDSTRINGEXACT, (WPARAM)-1, lParam);
-        if (i < 0) return CB_ERR;
-        ListSelectQuietly(c->list, i);
-        c->notifiedSel = i;
-        ShowSelection(c);
-        return TRUE;
-      }
-    case WM_GETTEXT:
-      return GetText(c, wParam, (char*)lParam);
-    case WM_GETTEXTLENGTH:
+      int i = (int)ToList(c, LB_FINDSTRINGEXACT, (WPARAM)-1, lParam);
+      if (i < 0) return CB_ERR;
+      ListSelectQuietly(c->list, i);
+      c->notifiedSel = i;
+      ShowSelection(c);
+      return TRUE;
+    }
+    case WM_GETTEXT: return GetText(c, wParam, (char*)lParam);
+    default:  // WM_GETTEXTLENGTH
       if (c->edit) return GetWindowTextLength(c->edit);
       return Cur(c) >= 0 ? (LRESULT)ItemText(c, Cur(c)).size() : 0;
-    case WM_SETFOCUS:
-      if (c->edit) {
-        SetFocus(c->edit);
-        SendMessage(c->edit, EM_SETSEL, 0, -1);
-        return 0;
-      }
-      c->focused = true;
-      InvalidateRect(hwnd, nullptr, FALSE);
-      Notify(c, CBN_SETFOCUS);
+  }
+}
+
+// WM_SETFOCUS, WM_KILLFOCUS; a combo with an edit field passes the focus on to it.
+LRESULT OnFocus(Combo* c, UINT msg) {
+  HWND hwnd = c->hwnd;
+  if (msg == WM_SETFOCUS) {
+    if (c->edit) {
+      SetFocus(c->edit);
+      SendMessage(c->edit, EM_SETSEL, 0, -1);
       return 0;
-    case WM_KILLFOCUS:
-      if (c->edit) return 0;
-      c->focused = false;
-      CloseUp(c, false);
-      if (!IsWindow(hwnd)) return 0;
-      InvalidateRect(hwnd, nullptr, FALSE);
-      Notify(c, CBN_KILLFOCUS);
-      return 0;
-    case WM_COMMAND:
-      FromChild(c, wParam, lParam);
-      return 0;
+    }
+    c->focused = true;
+    InvalidateRect(hwnd, nullptr, FALSE);
+    Notify(c, CBN_SETFOCUS);
+    return 0;
+  }
+  if (c->edit) return 0;
+  c->focused = false;
+  CloseUp(c, false);
+  if (!IsWindow(hwnd)) return 0;
+  InvalidateRect(hwnd, nullptr, FALSE);
+  Notify(c, CBN_KILLFOCUS);
+  return 0;
+}
+
+// WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_KEYDOWN, WM_SYSKEYDOWN, WM_CHAR, WM_MOUSEWHEEL.
+LRESULT OnInput(Combo* c, UINT msg, WPARAM wParam, LPARAM lParam) {
+  HWND hwnd = c->hwnd;
+  switch (msg) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       if (!Inside(c, GetFocus())) SetFocus(hwnd);
@@ -475,9 +473,7 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       if (!c->Simple() && (c->DropList() || PtInRect(&b, pt))) Drop(c);
       return 0;
     }
-    case WM_KEYDOWN:
-      KeyDown(c, (UINT)wParam);
-      return 0;
+    case WM_KEYDOWN: KeyDown(c, (UINT)wParam); return 0;
     case WM_SYSKEYDOWN:
       if (wParam == VK_DOWN || wParam == VK_UP) {
         if (c->dropped) CloseUp(c, true);
@@ -494,11 +490,16 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       }
       return 0;
     }
-    case WM_MOUSEWHEEL:
+    default:  // WM_MOUSEWHEEL
       if (!c->dropped) KeyDown(c, GET_WHEEL_DELTA_WPARAM(wParam) > 0 ? VK_UP : VK_DOWN);
       else ToList(c, msg, wParam, lParam);
       return 0;
+  }
+}
 
+// The list's items: most pass to the list box; those that change the selection also show it in the field.
+LRESULT OnItems(Combo* c, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
     case CB_ADDSTRING: return ToList(c, LB_ADDSTRING, wParam, lParam);
     case CB_INSERTSTRING: return ToList(c, LB_INSERTSTRING, wParam, lParam);
     case CB_DELETESTRING: {
@@ -531,23 +532,36 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       }
       return r;
     }
-    case CB_SETCURSEL: {
+    default: {  // CB_SETCURSEL
       if ((int)wParam < -1 || (int)wParam >= (int)ToList(c, LB_GETCOUNT)) return CB_ERR;
       ListSelectQuietly(c->list, (int)wParam);
       c->notifiedSel = Cur(c);
       ShowSelection(c);
       return (int)wParam < 0 ? CB_ERR : (LRESULT)(int)wParam;
     }
+  }
+}
+
+// The edit field's limit and selection.
+LRESULT OnEditField(Combo* c, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
     case CB_LIMITTEXT:
       if (c->edit) SendMessage(c->edit, EM_LIMITTEXT, wParam, 0);
       return TRUE;
     case CB_GETEDITSEL:
       if (!c->edit) return CB_ERR;
       return SendMessage(c->edit, EM_GETSEL, wParam, lParam);
-    case CB_SETEDITSEL:
+    default:  // CB_SETEDITSEL
       if (!c->edit) return CB_ERR;
       SendMessage(c->edit, EM_SETSEL, (WPARAM)(int)(short)LOWORD(lParam), (LPARAM)(int)(short)HIWORD(lParam));
       return TRUE;
+  }
+}
+
+// Item and field heights, the drop-down's state and its rectangle.
+LRESULT OnGeometry(Combo* c, UINT msg, WPARAM wParam, LPARAM lParam) {
+  HWND hwnd = c->hwnd;
+  switch (msg) {
     case CB_SETITEMHEIGHT: {
       int h = LOWORD(lParam);
       if (h <= 0 || h > 255) return CB_ERR;
@@ -571,9 +585,8 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       if (wParam) Drop(c);
       else CloseUp(c, true);
       return TRUE;
-    case CB_GETDROPPEDSTATE:
-      return c->dropped;
-    case CB_GETDROPPEDCONTROLRECT: {
+    case CB_GETDROPPEDSTATE: return c->dropped;
+    default: {  // CB_GETDROPPEDCONTROLRECT
       if (!lParam) return CB_ERR;
       RECT w;
       GetWindowRect(hwnd, &w);
@@ -581,6 +594,63 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       else *(RECT*)lParam = RECT{w.left, w.top, w.right, w.bottom + c->droppedHeight};
       return TRUE;
     }
+  }
+}
+
+LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_NCCREATE) return OnNcCreate(hwnd, msg, wParam, lParam);
+  Combo* c = Cb(hwnd);
+  if (!c) return DefWindowProc(hwnd, msg, wParam, lParam);
+  KeepAlive keep(c);
+  switch (msg) {
+    case WM_CREATE: Create(c, (CREATESTRUCT*)lParam); return 0;
+    case WM_DESTROY: return OnDestroy(c);
+    case WM_NCDESTROY: return ReleaseState(hwnd, c, wParam, lParam);
+    case WM_WINDOWPOSCHANGING:
+    case WM_SIZE:
+    case WM_SHOWWINDOW:
+    case WM_ENABLE: return OnWindowState(c, msg, wParam, lParam);
+    case WM_SETFONT: SetFont(c, (HFONT)wParam, LOWORD(lParam)); return 0;
+    case WM_GETFONT: return (LRESULT)c->font;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: Paint(c); return 0;
+    case WM_SETTEXT:
+    case WM_GETTEXT:
+    case WM_GETTEXTLENGTH: return OnWindowText(c, msg, wParam, lParam);
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: return OnFocus(c, msg);
+    case WM_COMMAND: FromChild(c, wParam, lParam); return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_CHAR:
+    case WM_MOUSEWHEEL: return OnInput(c, msg, wParam, lParam);
+    case CB_ADDSTRING:
+    case CB_INSERTSTRING:
+    case CB_DELETESTRING:
+    case CB_RESETCONTENT:
+    case CB_GETCOUNT:
+    case CB_GETCURSEL:
+    case CB_GETLBTEXT:
+    case CB_GETLBTEXTLEN:
+    case CB_FINDSTRING:
+    case CB_FINDSTRINGEXACT:
+    case CB_GETITEMDATA:
+    case CB_SETITEMDATA:
+    case CB_GETTOPINDEX:
+    case CB_SETTOPINDEX:
+    case CB_SELECTSTRING:
+    case CB_SETCURSEL: return OnItems(c, msg, wParam, lParam);
+    case CB_LIMITTEXT:
+    case CB_GETEDITSEL:
+    case CB_SETEDITSEL: return OnEditField(c, msg, wParam, lParam);
+    case CB_SETITEMHEIGHT:
+    case CB_GETITEMHEIGHT:
+    case CB_SHOWDROPDOWN:
+    case CB_GETDROPPEDSTATE:
+    case CB_GETDROPPEDCONTROLRECT: return OnGeometry(c, msg, wParam, lParam);
   }
   return DefWindowProc(hwnd, msg, wParam, lParam);
 }

@@ -794,61 +794,60 @@ LRESULT Scroll(Edit* e, UINT code) {
   return MAKELRESULT((WORD)(short)(e->firstLine - before), TRUE);
 }
 
-LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  Edit* e = E(hwnd);
-  if (msg == WM_NCCREATE) {
-    e = new Edit;
-    e->hwnd = hwnd;
-    SetStateOf(hwnd, e);
-    auto* cs = (CREATESTRUCT*)lParam;
-    HWND parent = GetParent(hwnd);
-    e->inComboBox = (GetWindowLong(hwnd, GWL_STYLE) & WS_CHILD) && IsComboBoxWindow(parent);
-    if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) e->text = cs->lpszName;
-    if (cs) {
-      e->vScroll = (cs->style & WS_VSCROLL) != 0;
-      e->hScroll = (cs->style & WS_HSCROLL) != 0;
-    }
-    return DefWindowProc(hwnd, msg, wParam, lParam);
+// ---- message handlers, one per message or close family ----
+
+LRESULT OnNcCreate(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  Edit* e = new Edit;
+  e->hwnd = hwnd;
+  SetStateOf(hwnd, e);
+  auto* cs = (CREATESTRUCT*)lParam;
+  HWND parent = GetParent(hwnd);
+  e->inComboBox = (GetWindowLong(hwnd, GWL_STYLE) & WS_CHILD) && IsComboBoxWindow(parent);
+  if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) e->text = cs->lpszName;
+  if (cs) {
+    e->vScroll = (cs->style & WS_VSCROLL) != 0;
+    e->hScroll = (cs->style & WS_HSCROLL) != 0;
   }
-  if (!e) return DefWindowProc(hwnd, msg, wParam, lParam);
-  KeepAlive keep(e);
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+// WM_SIZE, WM_STYLECHANGED, WM_ENABLE: the layout or the look changed.
+LRESULT OnLayoutChanged(Edit* e, UINT msg) {
+  HWND hwnd = e->hwnd;
   switch (msg) {
-    case WM_CREATE:
-      SetFontAndMetrics(e, nullptr);
-      UpdateScrollBars(e);
-      return 0;
-    case WM_NCDESTROY:
-      if (e->focused) DestroyCaret();
-      return ReleaseState(hwnd, e, wParam, lParam);
     case WM_SIZE:
       DefaultRect(e);
       if (e->Wraps()) RelayoutAll(e);
       UpdateScrollBars(e);
       InvalidateRect(hwnd, nullptr, FALSE);
       PlaceCaret(e);
-      return 0;
+      break;
     case WM_STYLECHANGED:
       RelayoutAll(e);
       InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
-    case WM_ENABLE:
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
-    case WM_SETFONT:
-      SetFontAndMetrics(e, (HFONT)wParam);
-      if (e->focused) {
-        DestroyCaret();
-        CreateCaret(hwnd, nullptr, 1, e->lineHeight);
-        ShowCaret(hwnd);
-      }
-      ScrollCaretIntoView(e);
-      if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
-    case WM_GETFONT:
-      return (LRESULT)e->font;
-    case WM_SETTEXT:
-      SetText(e, (const char*)lParam);
-      return TRUE;
+      break;
+    case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); break;
+  }
+  return 0;
+}
+
+LRESULT OnSetFont(Edit* e, WPARAM wParam, LPARAM lParam) {
+  HWND hwnd = e->hwnd;
+  SetFontAndMetrics(e, (HFONT)wParam);
+  if (e->focused) {
+    DestroyCaret();
+    CreateCaret(hwnd, nullptr, 1, e->lineHeight);
+    ShowCaret(hwnd);
+  }
+  ScrollCaretIntoView(e);
+  if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, TRUE);
+  return 0;
+}
+
+// WM_SETTEXT, WM_GETTEXT, WM_GETTEXTLENGTH.
+LRESULT OnWindowText(Edit* e, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_SETTEXT: SetText(e, (const char*)lParam); return TRUE;
     case WM_GETTEXT: {
       if (!lParam || (int)wParam <= 0) return 0;
       size_t n = FitBytes(e->text, (size_t)wParam - 1);
@@ -856,47 +855,57 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       ((char*)lParam)[n] = 0;
       return (LRESULT)n;
     }
-    case WM_GETTEXTLENGTH:
-      return (LRESULT)e->text.size();
-    case WM_GETDLGCODE: {
-      LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-      if (e->Multi()) {
-        const MSG* m = (const MSG*)lParam;
-        bool key = m && m->message == WM_KEYDOWN;
-        if (!key || (m->wParam != VK_TAB && m->wParam != VK_ESCAPE &&
-                     (m->wParam != VK_RETURN || (e->Style() & ES_WANTRETURN))))
-          code |= DLGC_WANTALLKEYS;
-      }
-      return code;
-    }
-    case WM_ERASEBKGND: {
-      RECT c;
-      GetClientRect(hwnd, &c);
-      FillRect((HDC)wParam, &c, AskBrush(e, (HDC)wParam));
-      return 1;
-    }
-    case WM_PAINT:
-      Paint(e);
-      return 0;
-    case WM_SETFOCUS:
-      e->focused = true;
-      CreateCaret(hwnd, nullptr, 1, e->lineHeight);
-      PlaceCaret(e);
-      ShowCaret(hwnd);
-      if (!(e->Style() & ES_NOHIDESEL)) InvalidateSelection(e, e->SelMin(), e->SelMax());
-      NotifyParent(hwnd, EN_SETFOCUS);
-      return 0;
-    case WM_KILLFOCUS:
-      e->focused = false;
-      e->joiner.Reset();
-      if (e->tracking) {
-        e->tracking = false;
-        if (GetCapture() == hwnd) ReleaseCapture();
-      }
-      DestroyCaret();
-      if (!(e->Style() & ES_NOHIDESEL)) InvalidateSelection(e, e->SelMin(), e->SelMax());
-      NotifyParent(hwnd, EN_KILLFOCUS);
-      return 0;
+    default: return (LRESULT)e->text.size();
+  }
+}
+
+LRESULT OnGetDlgCode(Edit* e, LPARAM lParam) {
+  LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+  if (e->Multi()) {
+    const MSG* m = (const MSG*)lParam;
+    bool key = m && m->message == WM_KEYDOWN;
+    if (!key || (m->wParam != VK_TAB && m->wParam != VK_ESCAPE &&
+                 (m->wParam != VK_RETURN || (e->Style() & ES_WANTRETURN))))
+      code |= DLGC_WANTALLKEYS;
+  }
+  return code;
+}
+
+LRESULT OnEraseBackground(Edit* e, HDC hdc) {
+  RECT c;
+  GetClientRect(e->hwnd, &c);
+  FillRect(hdc, &c, AskBrush(e, hdc));
+  return 1;
+}
+
+// WM_SETFOCUS, WM_KILLFOCUS.
+LRESULT OnFocus(Edit* e, UINT msg) {
+  HWND hwnd = e->hwnd;
+  if (msg == WM_SETFOCUS) {
+    e->focused = true;
+    CreateCaret(hwnd, nullptr, 1, e->lineHeight);
+    PlaceCaret(e);
+    ShowCaret(hwnd);
+    if (!(e->Style() & ES_NOHIDESEL)) InvalidateSelection(e, e->SelMin(), e->SelMax());
+    NotifyParent(hwnd, EN_SETFOCUS);
+    return 0;
+  }
+  e->focused = false;
+  e->joiner.Reset();
+  if (e->tracking) {
+    e->tracking = false;
+    if (GetCapture() == hwnd) ReleaseCapture();
+  }
+  DestroyCaret();
+  if (!(e->Style() & ES_NOHIDESEL)) InvalidateSelection(e, e->SelMin(), e->SelMax());
+  NotifyParent(hwnd, EN_KILLFOCUS);
+  return 0;
+}
+
+// WM_KEYDOWN, WM_SYSKEYDOWN, WM_CHAR; inside a combo box the keys that drive the drop-down go to the combo box.
+LRESULT OnKey(Edit* e, UINT msg, WPARAM wParam, LPARAM lParam) {
+  HWND hwnd = e->hwnd;
+  switch (msg) {
     case WM_KEYDOWN:
       if (e->inComboBox && (wParam == VK_F4 || wParam == VK_UP || wParam == VK_DOWN || wParam == VK_PRIOR ||
                             wParam == VK_NEXT || wParam == VK_RETURN || wParam == VK_ESCAPE)) {
@@ -911,10 +920,17 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       return DefWindowProc(hwnd, msg, wParam, lParam);
-    case WM_CHAR:
+    default:
       if (e->inComboBox && (wParam == '\r' || wParam == 27)) return 0;
       Char(e, wParam);
       return 0;
+  }
+}
+
+// WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_MOUSEMOVE, WM_LBUTTONUP, WM_CAPTURECHANGED, WM_MOUSEWHEEL.
+LRESULT OnMouse(Edit* e, UINT msg, WPARAM wParam, LPARAM lParam) {
+  HWND hwnd = e->hwnd;
+  switch (msg) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       if (GetFocus() != hwnd) SetFocus(hwnd);
@@ -948,71 +964,67 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (GetCapture() == hwnd) ReleaseCapture();
       }
       return 0;
-    case WM_CAPTURECHANGED:
-      e->tracking = false;
-      return 0;
-    case WM_MOUSEWHEEL:
+    case WM_CAPTURECHANGED: e->tracking = false; return 0;
+    default:
       if (e->Multi()) SetFirstLine(e, e->firstLine - 3 * GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA);
       return 0;
-    case WM_VSCROLL:
-      if (LOWORD(wParam) == SB_THUMBTRACK || LOWORD(wParam) == SB_THUMBPOSITION)
-        SetFirstLine(e, (short)HIWORD(wParam));
-      else
-        Scroll(e, LOWORD(wParam));
-      return 0;
-    case WM_HSCROLL: {
-      int w = std::max(1, (int)(e->fmt.right - e->fmt.left));
-      switch (LOWORD(wParam)) {
-        case SB_LINELEFT: SetXOffset(e, e->xOffset - e->avgWidth); break;
-        case SB_LINERIGHT: SetXOffset(e, e->xOffset + e->avgWidth); break;
-        case SB_PAGELEFT: SetXOffset(e, e->xOffset - w); break;
-        case SB_PAGERIGHT: SetXOffset(e, e->xOffset + w); break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: SetXOffset(e, (short)HIWORD(wParam)); break;
-      }
-      NotifyParent(hwnd, EN_HSCROLL);
-      return 0;
-    }
+  }
+}
+
+// WM_VSCROLL, WM_HSCROLL.
+LRESULT OnScrollBar(Edit* e, UINT msg, WPARAM wParam) {
+  if (msg == WM_VSCROLL) {
+    if (LOWORD(wParam) == SB_THUMBTRACK || LOWORD(wParam) == SB_THUMBPOSITION)
+      SetFirstLine(e, (short)HIWORD(wParam));
+    else
+      Scroll(e, LOWORD(wParam));
+    return 0;
+  }
+  int w = std::max(1, (int)(e->fmt.right - e->fmt.left));
+  switch (LOWORD(wParam)) {
+    case SB_LINELEFT: SetXOffset(e, e->xOffset - e->avgWidth); break;
+    case SB_LINERIGHT: SetXOffset(e, e->xOffset + e->avgWidth); break;
+    case SB_PAGELEFT: SetXOffset(e, e->xOffset - w); break;
+    case SB_PAGERIGHT: SetXOffset(e, e->xOffset + w); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: SetXOffset(e, (short)HIWORD(wParam)); break;
+  }
+  NotifyParent(e->hwnd, EN_HSCROLL);
+  return 0;
+}
+
+// WM_CUT, WM_COPY, WM_PASTE, WM_CLEAR, WM_UNDO and the undo buffer's EM_ messages.
+LRESULT OnClipboardAndUndo(Edit* e, UINT msg) {
+  switch (msg) {
     case WM_CUT:
       if (!(e->Style() & ES_READONLY) && Copy(e)) Clear(e);
       return 0;
-    case WM_COPY:
-      Copy(e);
-      return 0;
-    case WM_PASTE:
-      Paste(e);
-      return 0;
-    case WM_CLEAR:
-      Clear(e);
-      return 0;
+    case WM_COPY: Copy(e); return 0;
+    case WM_PASTE: Paste(e); return 0;
+    case WM_CLEAR: Clear(e); return 0;
     case WM_UNDO:
     case EM_UNDO:
       if (!e->undo.valid) return FALSE;
       Undo(e);
       return TRUE;
-    case EM_CANUNDO:
-      return e->undo.valid;
-    case EM_EMPTYUNDOBUFFER:
-      e->undo = UndoStep{};
-      return 0;
-    case EM_GETSEL:
-      return GetSel(e, wParam, lParam);
-    case EM_SETSEL:
-      SetSel(e, wParam, lParam);
-      return 0;
+    case EM_CANUNDO: return e->undo.valid;
+    default: e->undo = UndoStep{}; return 0;  // EM_EMPTYUNDOBUFFER
+  }
+}
+
+// The selection, the limit, the modified flag, read-only and the password character.
+LRESULT OnEditState(Edit* e, UINT msg, WPARAM wParam, LPARAM lParam) {
+  HWND hwnd = e->hwnd;
+  switch (msg) {
+    case EM_GETSEL: return GetSel(e, wParam, lParam);
+    case EM_SETSEL: SetSel(e, wParam, lParam); return 0;
     case EM_REPLACESEL:
       ReplaceSelection(e, lParam ? std::string((const char*)lParam) : std::string(), Source::Program, wParam != 0);
       return 0;
-    case EM_LIMITTEXT:
-      e->limit = wParam ? std::min<size_t>((size_t)wParam, kMaxLimit) : kMaxLimit;
-      return 0;
-    case EM_GETLIMITTEXT:
-      return (LRESULT)e->limit;
-    case EM_GETMODIFY:
-      return e->modified;
-    case EM_SETMODIFY:
-      e->modified = wParam != 0;
-      return 0;
+    case EM_LIMITTEXT: e->limit = wParam ? std::min<size_t>((size_t)wParam, kMaxLimit) : kMaxLimit; return 0;
+    case EM_GETLIMITTEXT: return (LRESULT)e->limit;
+    case EM_GETMODIFY: return e->modified;
+    case EM_SETMODIFY: e->modified = wParam != 0; return 0;
     case EM_SETREADONLY: {
       DWORD style = e->Style();
       SetWindowLong(hwnd, GWL_STYLE, (LONG)(wParam ? style | ES_READONLY : style & ~ES_READONLY));
@@ -1029,12 +1041,15 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       PlaceCaret(e);
       return 0;
     }
-    case EM_GETPASSWORDCHAR:
-      return (e->Style() & ES_PASSWORD) ? (BYTE)e->passwordChar : 0;
-    case EM_GETLINECOUNT:
-      return (LRESULT)e->lines.size();
-    case EM_LINEFROMCHAR:
-      return CharLine(e, wParam);
+    default: return (e->Style() & ES_PASSWORD) ? (BYTE)e->passwordChar : 0;  // EM_GETPASSWORDCHAR
+  }
+}
+
+// Lines: count, index, length, text and the first visible one.
+LRESULT OnLineQuery(Edit* e, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case EM_GETLINECOUNT: return (LRESULT)e->lines.size();
+    case EM_LINEFROMCHAR: return CharLine(e, wParam);
     case EM_LINEINDEX: {
       int line = (int)wParam < 0 ? LineOf(e, e->caret) : (int)wParam;
       if (line >= (int)e->lines.size()) return -1;
@@ -1059,21 +1074,24 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (n < size) ((char*)lParam)[n] = 0;
       return (LRESULT)n;
     }
-    case EM_GETFIRSTVISIBLELINE: {
+    default: {  // EM_GETFIRSTVISIBLELINE
       if (e->Multi()) return e->firstLine;
       FontDC dc(e);
       return (LRESULT)PosOnLine(e, dc, 0, e->fmt.left);
     }
+  }
+}
+
+// Scrolling, the formatting rectangle, the margins and the mapping between positions and points.
+LRESULT OnView(Edit* e, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
     case EM_LINESCROLL:
       if (!e->Multi()) return FALSE;
       if (wParam) SetXOffset(e, e->xOffset + (int)wParam * e->avgWidth);
       SetFirstLine(e, e->firstLine + (int)lParam);
       return TRUE;
-    case EM_SCROLL:
-      return Scroll(e, (UINT)wParam);
-    case EM_SCROLLCARET:
-      ScrollCaretIntoView(e);
-      return TRUE;
+    case EM_SCROLL: return Scroll(e, (UINT)wParam);
+    case EM_SCROLLCARET: ScrollCaretIntoView(e); return TRUE;
     case EM_GETRECT:
       if (lParam) *(RECT*)lParam = e->fmt;
       return 0;
@@ -1089,26 +1107,97 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         DefaultRect(e);
       }
       RelayoutAll(e);
-      if (msg == EM_SETRECT) InvalidateRect(hwnd, nullptr, TRUE);
+      if (msg == EM_SETRECT) InvalidateRect(e->hwnd, nullptr, TRUE);
       PlaceCaret(e);
       return 0;
-    case EM_SETMARGINS:
-      SetMargins(e, wParam, lParam);
-      return 0;
-    case EM_GETMARGINS:
-      return MAKELRESULT(e->leftMargin, e->rightMargin);
+    case EM_SETMARGINS: SetMargins(e, wParam, lParam); return 0;
+    case EM_GETMARGINS: return MAKELRESULT(e->leftMargin, e->rightMargin);
     case EM_POSFROMCHAR: {
       if (wParam > e->text.size()) return -1;
       FontDC dc(e);
       POINT p = PointOf(e, dc, FloorCharPos(e->text, (size_t)wParam));
       return MAKELRESULT((WORD)(short)p.x, (WORD)(short)p.y);
     }
-    case EM_CHARFROMPOS: {
+    default: {  // EM_CHARFROMPOS
       FontDC dc(e);
       POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
       size_t p = PosFromPoint(e, dc, pt);
       return MAKELRESULT((WORD)std::min<size_t>(p, 0xFFFF), (WORD)LineOf(e, p));
     }
+  }
+}
+
+LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_NCCREATE) return OnNcCreate(hwnd, msg, wParam, lParam);
+  Edit* e = E(hwnd);
+  if (!e) return DefWindowProc(hwnd, msg, wParam, lParam);
+  KeepAlive keep(e);
+  switch (msg) {
+    case WM_CREATE:
+      SetFontAndMetrics(e, nullptr);
+      UpdateScrollBars(e);
+      return 0;
+    case WM_NCDESTROY:
+      if (e->focused) DestroyCaret();
+      return ReleaseState(hwnd, e, wParam, lParam);
+    case WM_SIZE:
+    case WM_STYLECHANGED:
+    case WM_ENABLE: return OnLayoutChanged(e, msg);
+    case WM_SETFONT: return OnSetFont(e, wParam, lParam);
+    case WM_GETFONT: return (LRESULT)e->font;
+    case WM_SETTEXT:
+    case WM_GETTEXT:
+    case WM_GETTEXTLENGTH: return OnWindowText(e, msg, wParam, lParam);
+    case WM_GETDLGCODE: return OnGetDlgCode(e, lParam);
+    case WM_ERASEBKGND: return OnEraseBackground(e, (HDC)wParam);
+    case WM_PAINT: Paint(e); return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: return OnFocus(e, msg);
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_CHAR: return OnKey(e, msg, wParam, lParam);
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED:
+    case WM_MOUSEWHEEL: return OnMouse(e, msg, wParam, lParam);
+    case WM_VSCROLL:
+    case WM_HSCROLL: return OnScrollBar(e, msg, wParam);
+    case WM_CUT:
+    case WM_COPY:
+    case WM_PASTE:
+    case WM_CLEAR:
+    case WM_UNDO:
+    case EM_UNDO:
+    case EM_CANUNDO:
+    case EM_EMPTYUNDOBUFFER: return OnClipboardAndUndo(e, msg);
+    case EM_GETSEL:
+    case EM_SETSEL:
+    case EM_REPLACESEL:
+    case EM_LIMITTEXT:
+    case EM_GETLIMITTEXT:
+    case EM_GETMODIFY:
+    case EM_SETMODIFY:
+    case EM_SETREADONLY:
+    case EM_SETPASSWORDCHAR:
+    case EM_GETPASSWORDCHAR: return OnEditState(e, msg, wParam, lParam);
+    case EM_GETLINECOUNT:
+    case EM_LINEFROMCHAR:
+    case EM_LINEINDEX:
+    case EM_LINELENGTH:
+    case EM_GETLINE:
+    case EM_GETFIRSTVISIBLELINE: return OnLineQuery(e, msg, wParam, lParam);
+    case EM_LINESCROLL:
+    case EM_SCROLL:
+    case EM_SCROLLCARET:
+    case EM_GETRECT:
+    case EM_SETRECT:
+    case EM_SETRECTNP:
+    case EM_SETMARGINS:
+    case EM_GETMARGINS:
+    case EM_POSFROMCHAR:
+    case EM_CHARFROMPOS: return OnView(e, msg, wParam, lParam);
   }
   return DefWindowProc(hwnd, msg, wParam, lParam);
 }

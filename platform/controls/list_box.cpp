@@ -378,82 +378,74 @@ void SetFont(ListBox* l, HFONT font) {
   UpdateScrollBar(l);
 }
 
-}  // namespace
+// ---- message handlers, one per message or close family ----
 
-LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  ListBox* l = L(hwnd);
-  if (msg == WM_NCCREATE) {
-    l = new ListBox;
-    l->hwnd = hwnd;
-    l->vScroll = (((CREATESTRUCT*)lParam)->style & WS_VSCROLL) != 0;
-    SetStateOf(hwnd, l);
-    return DefWindowProc(hwnd, msg, wParam, lParam);
+LRESULT OnNcCreate(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  ListBox* l = new ListBox;
+  l->hwnd = hwnd;
+  l->vScroll = (((CREATESTRUCT*)lParam)->style & WS_VSCROLL) != 0;
+  SetStateOf(hwnd, l);
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+LRESULT OnCreate(ListBox* l) {
+  HWND hwnd = l->hwnd;
+  SetFont(l, nullptr);
+  if (l->OwnerFixed()) l->itemHeight = Measure(l, 0, 0);
+  // The height holds whole items unless told otherwise.
+  DWORD style = l->Style();
+  if (!(style & LBS_NOINTEGRALHEIGHT) && !l->OwnerVariable() && !l->combo) {
+    RECT c = Client(l), w;
+    GetWindowRect(hwnd, &w);
+    int extra = c.bottom % l->itemHeight;
+    if (extra && c.bottom > l->itemHeight)
+      SetWindowPos(hwnd, nullptr, 0, 0, w.right - w.left, w.bottom - w.top - extra,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  if (!l) return DefWindowProc(hwnd, msg, wParam, lParam);
-  KeepAlive keep(l);
+  UpdateScrollBar(l);
+  return 0;
+}
+
+LRESULT OnDestroy(ListBox* l) {
+  for (int i = 0; i < l->Count(); ++i) DeleteNotify(l, i);
+  l->items.clear();
+  return 0;
+}
+
+// WM_SIZE, WM_ENABLE.
+LRESULT OnLayoutChanged(ListBox* l, UINT msg) {
+  if (msg == WM_SIZE) {
+    if (l->top > MaxTop(l)) SetTop(l, MaxTop(l));
+    UpdateScrollBar(l);
+  }
+  InvalidateRect(l->hwnd, nullptr, TRUE);
+  return 0;
+}
+
+LRESULT OnSetFont(ListBox* l, WPARAM wParam, LPARAM lParam) {
+  SetFont(l, (HFONT)wParam);
+  if (LOWORD(lParam)) InvalidateRect(l->hwnd, nullptr, TRUE);
+  return 0;
+}
+
+LRESULT OnEraseBackground(ListBox* l, HDC hdc) {
+  RECT c = Client(l);
+  FillRect(hdc, &c, AskBrush(l, hdc));
+  return 1;
+}
+
+// WM_SETFOCUS, WM_KILLFOCUS.
+LRESULT OnFocus(ListBox* l, UINT msg) {
+  l->focused = msg == WM_SETFOCUS;
+  InvalidateItem(l, l->caret);
+  Notify(l, l->focused ? LBN_SETFOCUS : LBN_KILLFOCUS);
+  return 0;
+}
+
+// WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_MOUSEMOVE, WM_LBUTTONUP, WM_CAPTURECHANGED, WM_MOUSEWHEEL.
+LRESULT OnMouse(ListBox* l, UINT msg, WPARAM wParam, LPARAM lParam) {
+  HWND hwnd = l->hwnd;
   switch (msg) {
-    case WM_CREATE: {
-      SetFont(l, nullptr);
-      if (l->OwnerFixed()) l->itemHeight = Measure(l, 0, 0);
-      // The height holds whole items unless told otherwise.
-      DWORD style = l->Style();
-      if (!(style & LBS_NOINTEGRALHEIGHT) && !l->OwnerVariable() && !l->combo) {
-        RECT c = Client(l), w;
-        GetWindowRect(hwnd, &w);
-        int extra = c.bottom % l->itemHeight;
-        if (extra && c.bottom > l->itemHeight)
-          SetWindowPos(hwnd, nullptr, 0, 0, w.right - w.left, w.bottom - w.top - extra,
-                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-      }
-      UpdateScrollBar(l);
-      return 0;
-    }
-    case WM_DESTROY:
-      for (int i = 0; i < l->Count(); ++i) DeleteNotify(l, i);
-      l->items.clear();
-      return 0;
-    case WM_NCDESTROY:
-      return ReleaseState(hwnd, l, wParam, lParam);
-    case WM_SIZE:
-      if (l->top > MaxTop(l)) SetTop(l, MaxTop(l));
-      UpdateScrollBar(l);
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
-    case WM_SETFONT:
-      SetFont(l, (HFONT)wParam);
-      if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
-    case WM_GETFONT:
-      return (LRESULT)l->font;
-    case WM_GETDLGCODE:
-      return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_ENABLE:
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
-    case WM_ERASEBKGND: {
-      RECT c = Client(l);
-      FillRect((HDC)wParam, &c, AskBrush(l, (HDC)wParam));
-      return 1;
-    }
-    case WM_PAINT:
-      Paint(l);
-      return 0;
-    case WM_SETFOCUS:
-      l->focused = true;
-      InvalidateItem(l, l->caret);
-      Notify(l, LBN_SETFOCUS);
-      return 0;
-    case WM_KILLFOCUS:
-      l->focused = false;
-      InvalidateItem(l, l->caret);
-      Notify(l, LBN_KILLFOCUS);
-      return 0;
-    case WM_KEYDOWN:
-      KeyDown(l, (UINT)wParam);
-      return 0;
-    case WM_CHAR:
-      CharKey(l, wParam);
-      return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       if (!l->combo && GetFocus() != hwnd) SetFocus(hwnd);
@@ -489,46 +481,46 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
         if (GetCapture() == hwnd) ReleaseCapture();
       }
       return 0;
-    case WM_CAPTURECHANGED:
-      l->tracking = false;
-      return 0;
-    case WM_MOUSEWHEEL:
-      SetTop(l, l->top - 3 * GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA);
-      return 0;
-    case WM_VSCROLL: {
-      int page = std::max(1, VisibleCount(l) - 1);
-      switch (LOWORD(wParam)) {
-        case SB_LINEUP: SetTop(l, l->top - 1); break;
-        case SB_LINEDOWN: SetTop(l, l->top + 1); break;
-        case SB_PAGEUP: SetTop(l, l->top - page); break;
-        case SB_PAGEDOWN: SetTop(l, l->top + page); break;
-        case SB_TOP: SetTop(l, 0); break;
-        case SB_BOTTOM: SetTop(l, MaxTop(l)); break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: SetTop(l, (short)HIWORD(wParam)); break;
-      }
-      return 0;
-    }
-    case LB_ADDSTRING:
-      return Insert(l, -1, lParam, (l->Style() & LBS_SORT) != 0);
-    case LB_INSERTSTRING:
-      return Insert(l, (int)wParam, lParam, false);
-    case LB_DELETESTRING:
-      return Delete(l, (int)wParam);
-    case LB_RESETCONTENT:
-      Reset(l);
-      return 0;
-    case LB_GETCOUNT:
-      return l->Count();
-    case LB_GETTEXT:
-      return GetText(l, (int)wParam, (char*)lParam);
+    case WM_CAPTURECHANGED: l->tracking = false; return 0;
+    default: SetTop(l, l->top - 3 * GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA); return 0;  // WM_MOUSEWHEEL
+  }
+}
+
+LRESULT OnVScroll(ListBox* l, WPARAM wParam) {
+  int page = std::max(1, VisibleCount(l) - 1);
+  switch (LOWORD(wParam)) {
+    case SB_LINEUP: SetTop(l, l->top - 1); break;
+    case SB_LINEDOWN: SetTop(l, l->top + 1); break;
+    case SB_PAGEUP: SetTop(l, l->top - page); break;
+    case SB_PAGEDOWN: SetTop(l, l->top + page); break;
+    case SB_TOP: SetTop(l, 0); break;
+    case SB_BOTTOM: SetTop(l, MaxTop(l)); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: SetTop(l, (short)HIWORD(wParam)); break;
+  }
+  return 0;
+}
+
+// Adding, removing, reading and finding items.
+LRESULT OnItems(ListBox* l, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case LB_ADDSTRING: return Insert(l, -1, lParam, (l->Style() & LBS_SORT) != 0);
+    case LB_INSERTSTRING: return Insert(l, (int)wParam, lParam, false);
+    case LB_DELETESTRING: return Delete(l, (int)wParam);
+    case LB_RESETCONTENT: Reset(l); return 0;
+    case LB_GETCOUNT: return l->Count();
+    case LB_GETTEXT: return GetText(l, (int)wParam, (char*)lParam);
     case LB_GETTEXTLEN:
       if (!l->Valid((int)wParam)) return LB_ERR;
       return l->HasStrings() ? (LRESULT)l->items[wParam].text.size() : (LRESULT)sizeof(ULONG_PTR);
-    case LB_FINDSTRING:
-      return Find(l, (int)wParam, lParam, false);
-    case LB_FINDSTRINGEXACT:
-      return Find(l, (int)wParam, lParam, true);
+    case LB_FINDSTRING: return Find(l, (int)wParam, lParam, false);
+    default: return Find(l, (int)wParam, lParam, true);  // LB_FINDSTRINGEXACT
+  }
+}
+
+// The selection, the top item and the caret.
+LRESULT OnSelection(ListBox* l, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
     case LB_SELECTSTRING: {
       int i = Find(l, (int)wParam, lParam, false);
       if (i >= 0) Select(l, i);
@@ -538,8 +530,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       if ((int)wParam < -1 || (int)wParam >= l->Count()) return LB_ERR;
       Select(l, (int)wParam);
       return (int)wParam < 0 ? LB_ERR : (LRESULT)(int)wParam;
-    case LB_GETCURSEL:
-      return l->cur;
+    case LB_GETCURSEL: return l->cur;
     case LB_GETSEL:
       if (!l->Valid((int)wParam)) return LB_ERR;
       return (int)wParam == l->cur ? 1 : 0;
@@ -547,8 +538,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       if ((int)wParam < 0 || ((int)wParam >= l->Count() && l->Count() > 0)) return LB_ERR;
       SetTop(l, (int)wParam);
       return LB_OKAY;
-    case LB_GETTOPINDEX:
-      return l->top;
+    case LB_GETTOPINDEX: return l->top;
     case LB_SETCARETINDEX:
       if (!l->Valid((int)wParam)) return LB_ERR;
       InvalidateItem(l, l->caret);
@@ -556,8 +546,13 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       InvalidateItem(l, l->caret);
       if (!lParam) ShowItem(l, l->caret);
       return LB_OKAY;
-    case LB_GETCARETINDEX:
-      return l->caret;
+    default: return l->caret;  // LB_GETCARETINDEX
+  }
+}
+
+// An item's height, data, rectangle, and the item at a point.
+LRESULT OnItemProperties(ListBox* l, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
     case LB_GETITEMHEIGHT:
       if (l->OwnerVariable() && !l->Valid((int)wParam)) return l->Count() ? LB_ERR : l->itemHeight;
       return l->HeightOf((int)wParam);
@@ -572,7 +567,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       }
       if (l->top > MaxTop(l)) l->top = MaxTop(l);
       UpdateScrollBar(l);
-      InvalidateRect(hwnd, nullptr, TRUE);
+      InvalidateRect(l->hwnd, nullptr, TRUE);
       return LB_OKAY;
     }
     case LB_GETITEMDATA:
@@ -586,7 +581,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       if (!l->Valid((int)wParam) || !lParam) return LB_ERR;
       *(RECT*)lParam = ItemRect(l, (int)wParam);
       return LB_OKAY;
-    case LB_ITEMFROMPOINT: {
+    default: {  // LB_ITEMFROMPOINT
       POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
       bool outside = false;
       int i = ItemAt(l, pt, &outside);
@@ -596,6 +591,61 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       }
       return MAKELRESULT((WORD)i, outside ? 1 : 0);
     }
+  }
+}
+
+}  // namespace
+
+LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_NCCREATE) return OnNcCreate(hwnd, msg, wParam, lParam);
+  ListBox* l = L(hwnd);
+  if (!l) return DefWindowProc(hwnd, msg, wParam, lParam);
+  KeepAlive keep(l);
+  switch (msg) {
+    case WM_CREATE: return OnCreate(l);
+    case WM_DESTROY: return OnDestroy(l);
+    case WM_NCDESTROY: return ReleaseState(hwnd, l, wParam, lParam);
+    case WM_SIZE:
+    case WM_ENABLE: return OnLayoutChanged(l, msg);
+    case WM_SETFONT: return OnSetFont(l, wParam, lParam);
+    case WM_GETFONT: return (LRESULT)l->font;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_ERASEBKGND: return OnEraseBackground(l, (HDC)wParam);
+    case WM_PAINT: Paint(l); return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: return OnFocus(l, msg);
+    case WM_KEYDOWN: KeyDown(l, (UINT)wParam); return 0;
+    case WM_CHAR: CharKey(l, wParam); return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED:
+    case WM_MOUSEWHEEL: return OnMouse(l, msg, wParam, lParam);
+    case WM_VSCROLL: return OnVScroll(l, wParam);
+    case LB_ADDSTRING:
+    case LB_INSERTSTRING:
+    case LB_DELETESTRING:
+    case LB_RESETCONTENT:
+    case LB_GETCOUNT:
+    case LB_GETTEXT:
+    case LB_GETTEXTLEN:
+    case LB_FINDSTRING:
+    case LB_FINDSTRINGEXACT: return OnItems(l, msg, wParam, lParam);
+    case LB_SELECTSTRING:
+    case LB_SETCURSEL:
+    case LB_GETCURSEL:
+    case LB_GETSEL:
+    case LB_SETTOPINDEX:
+    case LB_GETTOPINDEX:
+    case LB_SETCARETINDEX:
+    case LB_GETCARETINDEX: return OnSelection(l, msg, wParam, lParam);
+    case LB_GETITEMHEIGHT:
+    case LB_SETITEMHEIGHT:
+    case LB_GETITEMDATA:
+    case LB_SETITEMDATA:
+    case LB_GETITEMRECT:
+    case LB_ITEMFROMPOINT: return OnItemProperties(l, msg, wParam, lParam);
   }
   return DefWindowProc(hwnd, msg, wParam, lParam);
 }

@@ -1,7 +1,7 @@
 #include "platform/dialogs/cdialog.h"
 
 #include "platform/dialogs/message_box.h"
-#include "platform/framework/win_app.h"
+#include "platform/framework/core/win_app.h"
 #include "platform/resources/resource.h"
 #include "platform/window/input.h"
 #include "platform/window/message_queue.h"

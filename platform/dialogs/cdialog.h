@@ -3,8 +3,8 @@
 #pragma once
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/ddx.h"
-#include "platform/framework/message_map.h"
-#include "platform/framework/wnd.h"
+#include "platform/framework/core/message_map.h"
+#include "platform/framework/core/wnd.h"
 
 class CDialog : public CWnd {
   DECLARE_DYNAMIC(CDialog)

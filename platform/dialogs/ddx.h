@@ -1,7 +1,7 @@
 // Dialog data exchange: CDataExchange and the DDX_ functions that move values between members and controls.
 // A value that does not parse shows its message, puts the focus back on the control and fails the exchange.
 #pragma once
-#include "platform/framework/wnd.h"
+#include "platform/framework/core/wnd.h"
 #include "platform/text/cstring.h"
 #include "platform/time/ole_date_time.h"
 

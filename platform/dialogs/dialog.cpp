@@ -6,7 +6,7 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/backend/backend.h"
+#include "platform/window/display_backend.h"
 #include "platform/backend/modal_script.h"
 #include "platform/base/errors.h"
 #include "platform/base/mul_div.h"

@@ -6,7 +6,7 @@
 
 #include "platform/controls/button.h"
 #include "platform/controls/edit.h"
-#include "platform/framework/win_app.h"
+#include "platform/framework/core/win_app.h"
 #include "platform/window/message_queue.h"
 
 IMPLEMENT_DYNAMIC(CFindReplaceDialog, CDialog)

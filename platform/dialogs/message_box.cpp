@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/framework/win_app.h"
+#include "platform/framework/core/win_app.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/system_colors.h"
 #include "platform/menus/menu.h"

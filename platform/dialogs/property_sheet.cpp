@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/framework/win_app.h"
+#include "platform/framework/core/win_app.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/system_colors.h"
 #include "platform/resources/resource.h"

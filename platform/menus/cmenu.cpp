@@ -2,7 +2,7 @@
 
 #include <unordered_map>
 
-#include "platform/framework/wnd.h"
+#include "platform/framework/core/wnd.h"
 #include "platform/gdi/gdi_object.h"
 
 IMPLEMENT_DYNCREATE(CMenu, CObject)

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "platform/backend/backend.h"
+#include "platform/window/display_backend.h"
 #include "platform/backend/modal_script.h"
 #include "platform/base/errors.h"
 #include "platform/gdi/gdi.h"

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "platform/backend/backend.h"
+#include "platform/window/display_backend.h"
 #include "platform/backend/modal_script.h"
-#include "platform/framework/wnd.h"
+#include "platform/framework/core/wnd.h"
 #include "platform/window/input.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/window.h"

@@ -11,7 +11,7 @@
 #include "platform/clipboard/clipboard.h"
 #include "platform/clipboard/global_memory.h"
 #include "platform/ole/com.h"
-#include "platform/framework/cmd_target.h"
+#include "platform/framework/core/cmd_target.h"
 
 class CWnd;
 

@@ -12,7 +12,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/backend/screen_overlay.h"
+#include "platform/window/screen_overlay.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/surface_dc.h"
 

@@ -1,6 +1,6 @@
 // Events: manual-reset (stays signalled for every waiter until reset) and auto-reset (one wait takes the signal).
 #pragma once
-#include "platform/sync/kernel_object.h"
+#include "platform/sync/kernel_object_internal.h"
 
 namespace platform {
 

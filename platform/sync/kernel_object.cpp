@@ -1,4 +1,4 @@
-#include "platform/sync/kernel_object.h"
+#include "platform/sync/kernel_object_internal.h"
 
 #include <algorithm>
 #include <chrono>

@@ -6,6 +6,8 @@
 
 #include <atomic>
 
+#include "platform/sync/kernel_object_internal.h"
+
 namespace platform {
 namespace {
 

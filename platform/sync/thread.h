@@ -1,6 +1,8 @@
 // Threads as waitable handles: a thread's handle is signalled when the thread ends; its exit code stays readable
 // until the last handle is closed.
 #pragma once
+#include <memory>
+
 #include "platform/sync/kernel_object.h"
 
 typedef DWORD(WINAPI* PTHREAD_START_ROUTINE)(LPVOID parameter);
@@ -19,6 +21,8 @@ typedef PTHREAD_START_ROUTINE LPTHREAD_START_ROUTINE;
 #define THREAD_PRIORITY_ERROR_RETURN 0x7fffffff
 
 namespace platform {
+
+class Waitable;
 
 // The calling thread's object (threads not made by CreateThread get one on first use).
 std::shared_ptr<Waitable> CurrentThreadObject();

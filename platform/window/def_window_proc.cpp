@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/backend/backend.h"
+#include "platform/window/display_backend.h"
 #include "platform/gdi/gdi.h"
 #include "platform/window/input.h"
 #include "platform/window/paint.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/backend/backend.h"
+#include "platform/window/display_backend.h"
 #include "platform/gdi/gdi.h"
 #include "platform/window/caret.h"
 #include "platform/window/hooks.h"

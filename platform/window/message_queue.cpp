@@ -5,7 +5,7 @@
 #include <chrono>
 #include <cctype>
 
-#include "platform/backend/backend.h"
+#include "platform/window/display_backend.h"
 #include "platform/base/errors.h"
 #include "platform/sync/event.h"
 #include "platform/sync/thread.h"

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <map>
 
-#include "platform/backend/backend.h"
-#include "platform/backend/screen_overlay.h"
+#include "platform/window/display_backend.h"
+#include "platform/window/screen_overlay.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/surface_dc.h"
 #include "platform/window/caret.h"

@@ -1,7 +1,7 @@
 // Visibility, enabling, position, size, z-order and coordinate mapping.
 #include <algorithm>
 
-#include "platform/backend/backend.h"
+#include "platform/window/display_backend.h"
 #include "platform/base/errors.h"
 #include "platform/window/input.h"
 #include "platform/window/paint.h"

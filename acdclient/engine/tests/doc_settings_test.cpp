@@ -262,8 +262,13 @@ TEST_F(DocSettingsTest, AWaiterThatHearsNothingGivesThePageUpAfterItsLimit) {
   LeaveCriticalSection(&doc.WaitStateLock);
   HANDLE waiter = CreateThread(nullptr, 0, CAcdDoc::DetailsWaiterThreadProc, &doc, 0, nullptr);
   ASSERT_NE(nullptr, waiter);
-  // Real time for the thread to read its start on the virtual clock.
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // The thread has read its start on the virtual clock once it waits for the event.
+  auto timer = platform::LookupHandleAs<platform::Waitable>(doc.DetailsTimerEvent);
+  ASSERT_TRUE(timer);
+  for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+       timer->WaiterCount() < 1 && std::chrono::steady_clock::now() < end;)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_EQ(1u, timer->WaiterCount());
 
   platform::AdvanceVirtualClock(19000);
   EXPECT_EQ((DWORD)WAIT_TIMEOUT, WaitForSingleObject(waiter, 500));

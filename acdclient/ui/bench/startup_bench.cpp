@@ -5,7 +5,7 @@
 
 #include "acdclient/ui/tests/app_fixture.h"
 #include "platform/framework/bench/plain_window_reference.h"
-#include "platform/framework/window_dc.h"
+#include "platform/framework/core/window_dc.h"
 
 namespace {
 

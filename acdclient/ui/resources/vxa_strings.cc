@@ -1,6 +1,6 @@
 // The monitor's string table and tool bar 128 (its button images are toolbar.bmp, registered by resources.cmake).
 #include "acdclient/ui/resource.h"
-#include "platform/framework/afx_ids.h"
+#include "platform/framework/core/afx_ids.h"
 #include "platform/resources/resource.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "acdclient/ui/custom_date_dialog.h"
 #include "acdclient/ui/resource.h"
 #include "acdclient/ui/tests/app_fixture.h"
-#include "platform/framework/date_time_ctrl.h"
+#include "platform/framework/wrappers/date_time_ctrl.h"
 #include "platform/menus/menu.h"
 #include "platform/sync/event.h"
 #include "platform/sync/kernel_object.h"

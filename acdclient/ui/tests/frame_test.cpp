@@ -12,7 +12,7 @@
 #include "acdclient/ui/resource.h"
 #include "acdclient/ui/tests/app_fixture.h"
 #include "acdclient/ui/views/acd_basic_bar.h"
-#include "platform/framework/window_dc.h"
+#include "platform/framework/core/window_dc.h"
 #include "platform/base/module.h"
 #include "platform/controls/static_control.h"
 #include "platform/menus/menu.h"

@@ -3,7 +3,7 @@
 // the whole list, and scrolling near the ends of the loaded page asks the main window for the neighbouring page.
 #pragma once
 #include "acdclient/engine/acd_record_page.h"
-#include "grid/engine/scroll_tip.h"
+#include "grid/engine/scrolling/scroll_tip.h"
 #include "grid/engine/view/grid_view.h"
 #include "platform/sync/critical_section.h"
 #include "platform/window/scroll_bar.h"

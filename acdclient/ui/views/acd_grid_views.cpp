@@ -8,8 +8,8 @@
 #include "acdclient/engine/acd_handshake.h"
 #include "acdclient/engine/acd_messages.h"
 #include "acdclient/ui/views/acd_view.h"
-#include "grid/model/param.h"
-#include "grid/model/range_list.h"
+#include "grid/model/param/param.h"
+#include "grid/model/base/range_list.h"
 #include "platform/window/messages.h"
 
 CString AcdStatusColumnTitles[6] = {"Online", "Offline", "Busy", "Away", "DND", "Calls in Queue"};

@@ -4,8 +4,8 @@
 // has done so, and tells the document which page is active.
 #pragma once
 #include "acdclient/ui/views/acd_view.h"
-#include "platform/framework/splitter_wnd.h"
-#include "platform/framework/view.h"
+#include "platform/framework/frames/splitter_wnd.h"
+#include "platform/framework/docview/view.h"
 
 class CAcdDoc;
 

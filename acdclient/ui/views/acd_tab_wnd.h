@@ -1,7 +1,7 @@
 // CAcdTabWnd: the right pane of the main window, a frame holding one tab window with 3-D tabs whose three pages are
 // the host views "Current status", "Status statistics" and "Call statistics"; the tab index is the page index.
 #pragma once
-#include "platform/framework/frame_wnd.h"
+#include "platform/framework/frames/frame_wnd.h"
 #include "platform/gdi/font.h"
 #include "toolkit/controls/tabs/tab_wnd.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "acdclient/engine/acd_name_pair.h"
-#include "platform/framework/image_list.h"
+#include "platform/framework/wrappers/image_list.h"
 #include "toolkit/controls/tree/tree_view.h"
 
 class CAcdDoc;

@@ -1,7 +1,7 @@
 // CEmptyView: the placeholder view. The document template's view class and the lower pane of the host views that
 // have no records grid; it only paints its area in the dialog background colour.
 #pragma once
-#include "platform/framework/view.h"
+#include "platform/framework/docview/view.h"
 
 class CEmptyView : public CView {
   DECLARE_DYNCREATE(CEmptyView)

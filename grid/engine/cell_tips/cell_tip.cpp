@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "grid/engine/control.h"
+#include "grid/engine/cells/control.h"
 #include "grid/engine/grid_core.h"
-#include "grid/model/dib.h"
-#include "grid/model/style.h"
+#include "grid/model/drawing/dib.h"
+#include "grid/model/style/style.h"
 #include "platform/clipboard/global_memory.h"
-#include "platform/framework/edit_ctrl.h"
-#include "platform/framework/window_dc.h"
+#include "platform/framework/wrappers/edit_ctrl.h"
+#include "platform/framework/core/window_dc.h"
 
 BEGIN_MESSAGE_MAP(CGXCellTipWnd, CWnd)
   ON_WM_PAINT()

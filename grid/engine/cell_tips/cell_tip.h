@@ -1,9 +1,9 @@
 // Cell tips: whether a cell's content fits it, and where, how large and in which font its tip window shows the
 // whole content. The window is shown and hidden by the code that follows the mouse.
 #pragma once
-#include "grid/model/range.h"
+#include "grid/model/base/range.h"
 #include "platform/base/geometry.h"
-#include "platform/framework/wnd.h"
+#include "platform/framework/core/wnd.h"
 #include "platform/gdi/gdi_types.h"
 #include "platform/text/cstring.h"
 

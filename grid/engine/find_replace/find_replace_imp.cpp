@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "grid/engine/control.h"
+#include "grid/engine/cells/control.h"
 #include "grid/engine/find_replace/find_replace_state.h"
 #include "grid/engine/grid_core.h"
-#include "grid/engine/library_startup.h"
-#include "grid/model/long_operation.h"
+#include "grid/engine/library_texts.h"
+#include "grid/model/state/long_operation.h"
 #include "platform/dialogs/find_replace.h"
 #include "platform/object/exceptions.h"
 

@@ -2,7 +2,7 @@
 // to extend a selection), faster the farther out and the longer; it works in the ticks of timer 992 that the core
 // starts and stops on a button release, a key, cancel mode or the loss of the focus.
 #pragma once
-#include "grid/model/plugin_component.h"
+#include "grid/model/state/plugin_component.h"
 #include "platform/base/geometry.h"
 
 class CGXGridCore;

@@ -2,12 +2,12 @@
 // and click hooks, double-clicks and cancel mode.
 #include <algorithm>
 
-#include "grid/engine/control.h"
+#include "grid/engine/cells/control.h"
 #include "grid/engine/grid_core.h"
 #include "grid/engine/mouse/tool_tip_proxy.h"
-#include "grid/model/param.h"
-#include "grid/model/range_list.h"
-#include "platform/framework/wnd.h"
+#include "grid/model/param/param.h"
+#include "grid/model/base/range_list.h"
+#include "platform/framework/core/wnd.h"
 #include "platform/window/input.h"
 #include "platform/window/window.h"
 

@@ -2,13 +2,13 @@
 // control colours, mouse activation and the focus.
 #include <algorithm>
 
-#include "grid/engine/control.h"
+#include "grid/engine/cells/control.h"
 #include "grid/engine/grid_core.h"
 #include "grid/engine/mouse/tool_tip_proxy.h"
-#include "grid/model/param.h"
-#include "grid/model/style.h"
-#include "platform/framework/frame_wnd.h"
-#include "platform/framework/wnd.h"
+#include "grid/model/param/param.h"
+#include "grid/model/style/style.h"
+#include "platform/framework/frames/frame_wnd.h"
+#include "platform/framework/core/wnd.h"
 #include "platform/window/window.h"
 
 namespace {

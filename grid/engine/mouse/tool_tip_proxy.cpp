@@ -1,7 +1,7 @@
 #include "grid/engine/mouse/tool_tip_proxy.h"
 
 #include "grid/engine/grid_core.h"
-#include "grid/model/style.h"
+#include "grid/model/style/style.h"
 #include "platform/controls/common_controls.h"
 
 CGXToolTipCtrlProxy::CGXToolTipCtrlProxy(CGXGridCore* pGrid, CWnd* pGridWnd) : m_pGrid(pGrid), m_pGridWnd(pGridWnd) {}

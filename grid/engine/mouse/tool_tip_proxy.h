@@ -2,10 +2,10 @@
 // a grid without tool tips carries no tool-tip control.
 #pragma once
 #include "platform/base/geometry.h"
-#include "grid/model/range.h"
+#include "grid/model/base/range.h"
 #include "platform/base/types.h"
-#include "platform/framework/tool_tip_ctrl.h"
-#include "platform/framework/wnd.h"
+#include "platform/framework/wrappers/tool_tip_ctrl.h"
+#include "platform/framework/core/wnd.h"
 #include "platform/text/cstring.h"
 #include "platform/window/messages.h"
 

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <vector>
 
-#include "grid/engine/control.h"
+#include "grid/engine/cells/control.h"
 #include "grid/engine/grid_core.h"
-#include "grid/model/choice_list.h"
-#include "grid/model/dib.h"
-#include "grid/model/drawing_formatting.h"
-#include "grid/model/param.h"
-#include "grid/model/style.h"
-#include "platform/framework/wnd.h"
+#include "grid/model/style/choice_list.h"
+#include "grid/model/drawing/dib.h"
+#include "grid/model/drawing/drawing_formatting.h"
+#include "grid/model/param/param.h"
+#include "grid/model/style/style.h"
+#include "platform/framework/core/wnd.h"
 #include "platform/gdi/cdc.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #pragma once
 #include "platform/base/geometry.h"
 #include "platform/base/types.h"
-#include "grid/model/range.h"
+#include "grid/model/base/range.h"
 
 class CDC;
 class CGXControl;

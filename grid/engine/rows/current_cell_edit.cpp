@@ -1,6 +1,6 @@
 #include "grid/engine/rows/current_cell_edit.h"
 
-#include "grid/engine/control.h"
+#include "grid/engine/cells/control.h"
 #include "grid/engine/grid_core.h"
 
 CGXControl* GxActiveCurrentControl(CGXGridCore* pGrid) {

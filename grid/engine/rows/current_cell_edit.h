@@ -1,7 +1,7 @@
 // What the row, column and undo operations need of the current cell: its active control, and moving the cell with
 // its row or column.
 #pragma once
-#include "grid/model/range.h"
+#include "grid/model/base/range.h"
 #include "platform/base/types.h"
 
 class CGXControl;

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "grid/engine/control.h"
+#include "grid/engine/cells/control.h"
 #include "grid/engine/grid_core.h"
 #include "grid/engine/rows/calc_size_imp.h"
 #include "grid/engine/rows/current_cell_edit.h"
@@ -15,15 +15,15 @@
 #include "grid/engine/undo/command.h"
 #include "grid/engine/undo/command_factory.h"
 #include "grid/engine/undo/commands.h"
-#include "grid/model/data.h"
-#include "grid/model/library_state.h"
-#include "grid/model/long_operation.h"
-#include "grid/model/param.h"
-#include "grid/model/properties.h"
-#include "grid/model/range_list.h"
-#include "grid/model/style.h"
+#include "grid/model/param/data.h"
+#include "grid/model/state/library_state.h"
+#include "grid/model/state/long_operation.h"
+#include "grid/model/param/param.h"
+#include "grid/model/param/properties.h"
+#include "grid/model/base/range_list.h"
+#include "grid/model/style/style.h"
 #include "platform/collections/arrays.h"
-#include "platform/framework/wnd.h"
+#include "platform/framework/core/wnd.h"
 
 namespace {
 

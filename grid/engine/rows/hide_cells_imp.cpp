@@ -5,9 +5,9 @@
 
 #include "grid/engine/grid_core.h"
 #include "grid/engine/undo/command_factory.h"
-#include "grid/model/long_operation.h"
-#include "grid/model/param.h"
-#include "grid/model/properties.h"
+#include "grid/model/state/long_operation.h"
+#include "grid/model/param/param.h"
+#include "grid/model/param/properties.h"
 #include "platform/collections/arrays.h"
 
 // ---- bit sets ---------------------------------------------------------------------------------------------------

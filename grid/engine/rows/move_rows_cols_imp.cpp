@@ -6,10 +6,10 @@
 #include "grid/engine/grid_core.h"
 #include "grid/engine/rows/current_cell_edit.h"
 #include "grid/engine/undo/command_factory.h"
-#include "grid/model/data.h"
-#include "grid/model/library_state.h"
-#include "grid/model/param.h"
-#include "grid/model/range_list.h"
+#include "grid/model/param/data.h"
+#include "grid/model/state/library_state.h"
+#include "grid/model/param/param.h"
+#include "grid/model/base/range_list.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // CGXGridMoveRowsColsImp: moving a block of rows or columns in the data, in the sizes, hidden marks, selection and
 // covered cells, with undo and the redraw that follows. dest is the block's first row (column) after the move.
 #pragma once
-#include "grid/model/range.h"
+#include "grid/model/base/range.h"
 #include "platform/base/types.h"
 
 class CGXGridCore;

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "grid/engine/control.h"
+#include "grid/engine/cells/control.h"
 #include "grid/engine/grid_core.h"
-#include "grid/model/library_state.h"
-#include "grid/model/long_operation.h"
-#include "grid/model/style.h"
-#include "platform/framework/wnd.h"
+#include "grid/model/state/library_state.h"
+#include "grid/model/state/long_operation.h"
+#include "grid/model/style/style.h"
+#include "platform/framework/core/wnd.h"
 #include "platform/gdi/cdc.h"
 
 namespace {

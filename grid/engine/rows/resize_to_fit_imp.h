@@ -1,7 +1,7 @@
 // CGXGridResizeToFitImp: sets the heights of rows (widths of columns) so that the cells of a range show their
 // whole content, measured by each cell's control, within one undo transaction that a cancelled run rolls back.
 #pragma once
-#include "grid/model/range.h"
+#include "grid/model/base/range.h"
 #include "platform/base/types.h"
 
 class CGXGridCore;

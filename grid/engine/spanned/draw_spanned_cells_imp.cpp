@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "grid/engine/control.h"
-#include "grid/model/param.h"
-#include "grid/model/style.h"
+#include "grid/engine/cells/control.h"
+#include "grid/model/param/param.h"
+#include "grid/model/style/style.h"
 #include "platform/gdi/cdc.h"
 #include "platform/object/exceptions.h"
 
@@ -17,7 +17,7 @@ constexpr WORD kLeft = 0x0001, kRight = 0x0002, kTop = 0x0004, kBottom = 0x0008,
 // The first and the last row (column) of first..last that the window shows: the frozen ones up to frozen, then
 // those from the top row (left column) to the last visible one.
 ROWCOL FirstShown(ROWCOL first, ROWCOL frozen, ROWCOL top) { return first <= frozen ? first : std::max(first, top); }
-ROWCOL LastShown(ROWCOL first, ROWCOL last, ROWCOL frozen, ROWCOL top, ROWCOL lastVisible) {
+ROWCOL LastShown(ROWCOL last, ROWCOL frozen, ROWCOL top, ROWCOL lastVisible) {
   const ROWCOL end = std::min(last, lastVisible);
   return end >= std::max(top, frozen + 1) ? end : std::min(last, frozen);
 }
@@ -70,12 +70,12 @@ BOOL CGXDrawSpannedCellsImp::PrepareSpannedCell(CGXGridCore* pGrid, CGXGridCore:
   CGXGridParam* param = pGrid->GetParam();
   const BOOL rightBottom = param && param->m_bSpanBorderRightBottom;
   const ROWCOL firstI = is.front(), lastI = is.back(), firstJ = js.front(), lastJ = js.back();
-  const bool outerCol = rightBottom ? ds.cols[lastJ] == LastShown(span.left, span.right, ds.frozenCols, ds.leftCol,
-                                                                   pGrid->GetLastVisibleCol())
-                                    : ds.cols[firstJ] == FirstShown(span.left, ds.frozenCols, ds.leftCol);
-  const bool outerRow = rightBottom ? ds.rows[lastI] == LastShown(span.top, span.bottom, ds.frozenRows, ds.topRow,
-                                                                   pGrid->GetLastVisibleRow())
-                                    : ds.rows[firstI] == FirstShown(span.top, ds.frozenRows, ds.topRow);
+  const bool outerCol =
+      rightBottom ? ds.cols[lastJ] == LastShown(span.right, ds.frozenCols, ds.leftCol, pGrid->GetLastVisibleCol())
+                  : ds.cols[firstJ] == FirstShown(span.left, ds.frozenCols, ds.leftCol);
+  const bool outerRow =
+      rightBottom ? ds.rows[lastI] == LastShown(span.bottom, ds.frozenRows, ds.topRow, pGrid->GetLastVisibleRow())
+                  : ds.rows[firstI] == FirstShown(span.top, ds.frozenRows, ds.topRow);
   for (ROWCOL m : is) {
     if (!outerCol) break;
     WORD& f = ds.flags[ds.Index(m, rightBottom ? lastJ : firstJ)];

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "grid/model/sys_color_cache.h"
-#include "platform/framework/frame_wnd.h"
-#include "platform/framework/view.h"
-#include "platform/framework/window_dc.h"
+#include "grid/model/base/sys_color_cache.h"
+#include "platform/framework/frames/frame_wnd.h"
+#include "platform/framework/docview/view.h"
+#include "platform/framework/core/window_dc.h"
 #include "platform/object/exceptions.h"
 
 IMPLEMENT_DYNAMIC(CGXTabInfo, CObject)

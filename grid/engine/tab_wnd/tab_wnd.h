@@ -2,12 +2,12 @@
 // the bottom left for switching, a horizontal scroll bar beside it and a vertical one at the right. The bars belong
 // to the tab window and are lent to the shown sheet; each tab keeps its sheet's bar state while another is shown.
 #pragma once
-#include "grid/model/library_state.h"
+#include "grid/model/state/library_state.h"
 #include "platform/collections/arrays.h"
-#include "platform/framework/afx_ids.h"
-#include "platform/framework/edit_ctrl.h"
-#include "platform/framework/scroll_bar_ctrl.h"
-#include "platform/framework/wnd.h"
+#include "platform/framework/core/afx_ids.h"
+#include "platform/framework/wrappers/edit_ctrl.h"
+#include "platform/framework/wrappers/scroll_bar_ctrl.h"
+#include "platform/framework/core/wnd.h"
 
 // One tab of the beam.
 class CGXTabInfo : public CObject {

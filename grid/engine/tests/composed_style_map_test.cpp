@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "grid/model/style.h"
+#include "grid/model/style/style.h"
 
 namespace {
 

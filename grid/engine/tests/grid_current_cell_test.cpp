@@ -2,8 +2,8 @@
 
 #include "grid/engine/tests/navigation_fixture.h"
 #include "grid/engine/view/grid_update_hint_imp.h"
-#include "grid/model/library_state.h"
-#include "grid/model/range_list.h"
+#include "grid/model/state/library_state.h"
+#include "grid/model/base/range_list.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/window/message_queue.h"
 

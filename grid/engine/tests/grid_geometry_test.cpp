@@ -3,11 +3,11 @@
 #include "grid/engine/grid_wnd.h"
 #include "grid/engine/tests/grid_window_fixture.h"
 #include "grid/factory/control_factory.h"
-#include "grid/model/data.h"
-#include "grid/model/param.h"
-#include "grid/model/range_list.h"
+#include "grid/model/param/data.h"
+#include "grid/model/param/param.h"
+#include "grid/model/base/range_list.h"
 #include "platform/backend/headless.h"
-#include "platform/framework/window_dc.h"
+#include "platform/framework/core/window_dc.h"
 #include "platform/gdi/gdi_object.h"
 
 namespace {

@@ -7,9 +7,9 @@
 
 #include "grid/engine/grid_wnd.h"
 #include "grid/engine/tests/grid_window_fixture.h"
-#include "grid/model/data.h"
-#include "grid/model/param.h"
-#include "grid/model/styles_map.h"
+#include "grid/model/param/data.h"
+#include "grid/model/param/param.h"
+#include "grid/model/style/styles_map.h"
 #include "platform/backend/headless.h"
 
 namespace {

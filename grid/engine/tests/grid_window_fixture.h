@@ -4,8 +4,8 @@
 
 #include "grid/factory/control_factory.h"
 #include "platform/backend/headless.h"
-#include "platform/framework/window_dc.h"
-#include "platform/framework/wnd.h"
+#include "platform/framework/core/window_dc.h"
+#include "platform/framework/core/wnd.h"
 #include "platform/gdi/cdc.h"
 #include "platform/gdi/gdi_object.h"
 

@@ -5,12 +5,12 @@
 #include "grid/controls/static_control.h"
 #include "grid/engine/tests/grid_window_fixture.h"
 #include "grid/engine/tests/snapshot_path.h"
-#include "grid/model/data.h"
-#include "grid/model/library_state.h"
+#include "grid/model/param/data.h"
+#include "grid/model/state/library_state.h"
 #include "platform/locale/locale_info.h"
-#include "grid/model/param.h"
+#include "grid/model/param/param.h"
 #include "platform/backend/headless.h"
-#include "platform/framework/window_dc.h"
+#include "platform/framework/core/window_dc.h"
 #include "platform/gdi/font.h"
 
 namespace {

@@ -7,13 +7,13 @@
 
 #include "grid/engine/grid_wnd.h"
 #include "grid/engine/tests/grid_window_fixture.h"
-#include "grid/model/data.h"
-#include "grid/model/library_state.h"
-#include "grid/model/param.h"
+#include "grid/model/param/data.h"
+#include "grid/model/state/library_state.h"
+#include "grid/model/param/param.h"
 #include "platform/backend/modal_script.h"
 #include "platform/dialogs/message_box.h"
-#include "platform/framework/frame_wnd.h"
-#include "platform/framework/win_app.h"
+#include "platform/framework/frames/frame_wnd.h"
+#include "platform/framework/core/win_app.h"
 #include "platform/time/virtual_clock.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // that undo as one) and the undo limit. The lists and options live in the parameter object, so the factory keeps
 // no state. A grid without a factory has no undo.
 #pragma once
-#include "grid/model/range.h"
+#include "grid/model/base/range.h"
 #include "platform/base/types.h"
 
 class CCmdUI;

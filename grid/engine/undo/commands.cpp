@@ -1,13 +1,14 @@
 #include "grid/engine/undo/commands.h"
 
 #include "grid/engine/grid_core.h"
+#include "grid/engine/library_text_ids.h"
 #include "grid/engine/undo/command_factory.h"
-#include "grid/model/long_operation.h"
-#include "grid/model/library_state.h"
-#include "grid/model/param.h"
-#include "grid/model/properties.h"
-#include "grid/model/style.h"
-#include "grid/model/styles_map.h"
+#include "grid/model/state/long_operation.h"
+#include "grid/model/state/library_state.h"
+#include "grid/model/param/param.h"
+#include "grid/model/param/properties.h"
+#include "grid/model/style/style.h"
+#include "grid/model/style/styles_map.h"
 #include "platform/collections/arrays.h"
 #include "platform/text/format_strings.h"
 
@@ -139,7 +140,7 @@ CGXSetRowHeightCmd::~CGXSetRowHeightCmd() { delete[] m_anHeights; }
 BOOL CGXSetRowHeightCmd::Execute(CGXGridCore* pGrid, int ctCmd) {
   return pGrid->SetRowHeight(m_nFromRow, m_nToRow, 0, m_anHeights, kFlags, ctCmd);
 }
-CString CGXSetRowHeightCmd::GetDescription() { return GxCommandDescription(20158); }
+CString CGXSetRowHeightCmd::GetDescription() { return GxCommandDescription(GX_IDS_ROW_HEIGHT); }
 
 CGXHideRowsCmd::CGXHideRowsCmd(ROWCOL nFrom, ROWCOL nTo, CDWordArray* pFlags)
     : m_nFromRow(nFrom), m_nToRow(nTo), m_pHideFlags(pFlags) {}
@@ -147,12 +148,12 @@ CGXHideRowsCmd::~CGXHideRowsCmd() { delete m_pHideFlags; }
 BOOL CGXHideRowsCmd::Execute(CGXGridCore* pGrid, int ctCmd) {
   return pGrid->HideRows(m_nFromRow, m_nToRow, FALSE, m_pHideFlags, kFlags, ctCmd);
 }
-CString CGXHideRowsCmd::GetDescription() { return GxCommandDescription(20170); }
+CString CGXHideRowsCmd::GetDescription() { return GxCommandDescription(GX_IDS_HIDE_ROWS); }
 
 BOOL CGXSetDefaultRowHeightCmd::Execute(CGXGridCore* pGrid, int ctCmd) {
   return pGrid->SetDefaultRowHeight(m_nHeight, kFlags, ctCmd);
 }
-CString CGXSetDefaultRowHeightCmd::GetDescription() { return GxCommandDescription(20160); }
+CString CGXSetDefaultRowHeightCmd::GetDescription() { return GxCommandDescription(GX_IDS_DEFAULT_ROW_HEIGHT); }
 
 CGXSetColWidthCmd::CGXSetColWidthCmd(ROWCOL nFrom, ROWCOL nTo, int* anWidths)
     : m_nFromCol(nFrom), m_nToCol(nTo), m_anWidths(anWidths) {}
@@ -160,7 +161,7 @@ CGXSetColWidthCmd::~CGXSetColWidthCmd() { delete[] m_anWidths; }
 BOOL CGXSetColWidthCmd::Execute(CGXGridCore* pGrid, int ctCmd) {
   return pGrid->SetColWidth(m_nFromCol, m_nToCol, 0, m_anWidths, kFlags, ctCmd);
 }
-CString CGXSetColWidthCmd::GetDescription() { return GxCommandDescription(20159); }
+CString CGXSetColWidthCmd::GetDescription() { return GxCommandDescription(GX_IDS_COL_WIDTH); }
 
 CGXHideColsCmd::CGXHideColsCmd(ROWCOL nFrom, ROWCOL nTo, CDWordArray* pFlags)
     : m_nFromCol(nFrom), m_nToCol(nTo), m_pHideFlags(pFlags) {}
@@ -168,44 +169,44 @@ CGXHideColsCmd::~CGXHideColsCmd() { delete m_pHideFlags; }
 BOOL CGXHideColsCmd::Execute(CGXGridCore* pGrid, int ctCmd) {
   return pGrid->HideCols(m_nFromCol, m_nToCol, FALSE, m_pHideFlags, kFlags, ctCmd);
 }
-CString CGXHideColsCmd::GetDescription() { return GxCommandDescription(20171); }
+CString CGXHideColsCmd::GetDescription() { return GxCommandDescription(GX_IDS_HIDE_COLS); }
 
 BOOL CGXSetDefaultColWidthCmd::Execute(CGXGridCore* pGrid, int ctCmd) {
   return pGrid->SetDefaultColWidth(m_nWidth, kFlags, ctCmd);
 }
-CString CGXSetDefaultColWidthCmd::GetDescription() { return GxCommandDescription(20161); }
+CString CGXSetDefaultColWidthCmd::GetDescription() { return GxCommandDescription(GX_IDS_DEFAULT_COL_WIDTH); }
 
 BOOL CGXSetFrozenRowsCmd::Execute(CGXGridCore* pGrid, int ctCmd) {
   return pGrid->FreezeRows(m_nFrozenRows, m_nHeaderRows, kFlags, ctCmd);
 }
-CString CGXSetFrozenRowsCmd::GetDescription() { return GxCommandDescription(20169); }
+CString CGXSetFrozenRowsCmd::GetDescription() { return GxCommandDescription(GX_IDS_FREEZE_ROWS); }
 
 BOOL CGXSetFrozenColsCmd::Execute(CGXGridCore* pGrid, int ctCmd) {
   return pGrid->FreezeCols(m_nFrozenCols, m_nHeaderCols, kFlags, ctCmd);
 }
-CString CGXSetFrozenColsCmd::GetDescription() { return GxCommandDescription(20168); }
+CString CGXSetFrozenColsCmd::GetDescription() { return GxCommandDescription(GX_IDS_FREEZE_COLS); }
 
 // ---- structure ------------------------------------------------------------------------------------------------------
 
 BOOL CGXMoveRowsCmd::Execute(CGXGridCore* pGrid, int ctCmd) {
   return pGrid->MoveRows(m_nFromRow, m_nToRow, m_nDestRow, kFlags, ctCmd);
 }
-CString CGXMoveRowsCmd::GetDescription() { return GxCommandDescription(20162); }
+CString CGXMoveRowsCmd::GetDescription() { return GxCommandDescription(GX_IDS_MOVE_ROWS); }
 
 BOOL CGXMoveColsCmd::Execute(CGXGridCore* pGrid, int ctCmd) {
   return pGrid->MoveCols(m_nFromCol, m_nToCol, m_nDestCol, kFlags, ctCmd);
 }
-CString CGXMoveColsCmd::GetDescription() { return GxCommandDescription(20163); }
+CString CGXMoveColsCmd::GetDescription() { return GxCommandDescription(GX_IDS_MOVE_COLS); }
 
 BOOL CGXRemoveRowsCmd::Execute(CGXGridCore* pGrid, int ctCmd) {
   return pGrid->RemoveRows(m_nFromRow, m_nToRow, kFlags, ctCmd);
 }
-CString CGXRemoveRowsCmd::GetDescription() { return GxCommandDescription(20164); }
+CString CGXRemoveRowsCmd::GetDescription() { return GxCommandDescription(GX_IDS_REMOVE_ROWS); }
 
 BOOL CGXRemoveColsCmd::Execute(CGXGridCore* pGrid, int ctCmd) {
   return pGrid->RemoveCols(m_nFromCol, m_nToCol, kFlags, ctCmd);
 }
-CString CGXRemoveColsCmd::GetDescription() { return GxCommandDescription(20165); }
+CString CGXRemoveColsCmd::GetDescription() { return GxCommandDescription(GX_IDS_REMOVE_COLS); }
 
 CGXInsertRowsCmd::CGXInsertRowsCmd(ROWCOL nRow, ROWCOL nCount, int* anHeights, CObArray* pCellsArray,
                                    CObArray* pRowsArray, ROWCOL nColCount)
@@ -219,7 +220,7 @@ CGXInsertRowsCmd::~CGXInsertRowsCmd() {
 BOOL CGXInsertRowsCmd::Execute(CGXGridCore* pGrid, int ctCmd) {
   return pGrid->InsertRows(m_nRow, m_nCount, m_anHeights, m_pCellsArray, m_pRowsArray, m_nColCount, kFlags, ctCmd);
 }
-CString CGXInsertRowsCmd::GetDescription() { return GxCommandDescription(20145); }
+CString CGXInsertRowsCmd::GetDescription() { return GxCommandDescription(GX_IDS_INSERT_ROWS); }
 
 CGXInsertColsCmd::CGXInsertColsCmd(ROWCOL nCol, ROWCOL nCount, int* anWidths, CObArray* pCellsArray,
                                    CObArray* pColsArray, ROWCOL nRowCount)
@@ -233,7 +234,7 @@ CGXInsertColsCmd::~CGXInsertColsCmd() {
 BOOL CGXInsertColsCmd::Execute(CGXGridCore* pGrid, int ctCmd) {
   return pGrid->InsertCols(m_nCol, m_nCount, m_anWidths, m_pCellsArray, m_pColsArray, m_nRowCount, kFlags, ctCmd);
 }
-CString CGXInsertColsCmd::GetDescription() { return GxCommandDescription(20146); }
+CString CGXInsertColsCmd::GetDescription() { return GxCommandDescription(GX_IDS_INSERT_COLS); }
 
 // ---- styles, styles map, properties, base styles --------------------------------------------------------------------
 
@@ -243,14 +244,14 @@ CGXSetStyleRangeCmd::~CGXSetStyleRangeCmd() {
 BOOL CGXSetStyleRangeCmd::Execute(CGXGridCore* pGrid, int ctCmd) {
   return pGrid->ApplyStyleRange(m_range, nullptr, gxCopy, m_nType, m_pStyles, kFlags, ctCmd);
 }
-CString CGXSetStyleRangeCmd::GetDescription() { return GxCommandDescription(20167); }
+CString CGXSetStyleRangeCmd::GetDescription() { return GxCommandDescription(GX_IDS_FORMAT_CELLS); }
 
 CGXChangeStylesMapCmd::CGXChangeStylesMapCmd(const CGXStylesMap& stylesMap) : m_pStylesMap(new CGXStylesMap(stylesMap)) {}
 CGXChangeStylesMapCmd::~CGXChangeStylesMapCmd() { delete m_pStylesMap; }
 BOOL CGXChangeStylesMapCmd::Execute(CGXGridCore* pGrid, int ctCmd) {
   return pGrid->ChangeStylesMap(*m_pStylesMap, kFlags, ctCmd);
 }
-CString CGXChangeStylesMapCmd::GetDescription() { return GxCommandDescription(20185); }
+CString CGXChangeStylesMapCmd::GetDescription() { return GxCommandDescription(GX_IDS_CHANGE_BASE_STYLES); }
 
 CGXChangePropertiesCmd::CGXChangePropertiesCmd(const CGXProperties& properties)
     : m_pProperties(new CGXProperties(properties)) {}
@@ -258,7 +259,7 @@ CGXChangePropertiesCmd::~CGXChangePropertiesCmd() { delete m_pProperties; }
 BOOL CGXChangePropertiesCmd::Execute(CGXGridCore* pGrid, int ctCmd) {
   return pGrid->ChangeProperties(*m_pProperties, kFlags, ctCmd);
 }
-CString CGXChangePropertiesCmd::GetDescription() { return GxCommandDescription(20186); }
+CString CGXChangePropertiesCmd::GetDescription() { return GxCommandDescription(GX_IDS_CHANGE_PROPERTIES); }
 
 CGXChangeBaseStyleCmd::CGXChangeBaseStyleCmd(WORD wStyleId, const CGXStyle& style, LPCTSTR pszDescription)
     : m_pStyle(style.Clone()), m_sDescription(pszDescription ? pszDescription : ""), m_wStyleId(wStyleId) {}
@@ -272,19 +273,19 @@ BOOL CGXChangeBaseStyleCmd::Execute(CGXGridCore* pGrid, int ctCmd) {
 BOOL CGXSetCoveredCellsCmd::Execute(CGXGridCore* pGrid, int ctCmd) {
   return pGrid->SetCoveredCellsRowCol(m_nTop, m_nLeft, m_nBottom, m_nRight, kFlags, ctCmd);
 }
-CString CGXSetCoveredCellsCmd::GetDescription() { return GxCommandDescription(20166); }
+CString CGXSetCoveredCellsCmd::GetDescription() { return GxCommandDescription(GX_IDS_COVER_CELLS); }
 
 CGXMoveDataRowsCmd::~CGXMoveDataRowsCmd() { delete m_pOrder; }
 BOOL CGXMoveDataRowsCmd::Execute(CGXGridCore* pGrid, int ctCmd) {
   return m_pOrder && pGrid->MoveDataRows(m_range, *m_pOrder, kFlags, ctCmd);
 }
-CString CGXMoveDataRowsCmd::GetDescription() { return GxCommandDescription(20181); }
+CString CGXMoveDataRowsCmd::GetDescription() { return GxCommandDescription(GX_IDS_SORT_ROWS); }
 
 CGXMoveDataColsCmd::~CGXMoveDataColsCmd() { delete m_pOrder; }
 BOOL CGXMoveDataColsCmd::Execute(CGXGridCore* pGrid, int ctCmd) {
   return m_pOrder && pGrid->MoveDataCols(m_range, *m_pOrder, kFlags, ctCmd);
 }
-CString CGXMoveDataColsCmd::GetDescription() { return GxCommandDescription(20182); }
+CString CGXMoveDataColsCmd::GetDescription() { return GxCommandDescription(GX_IDS_SORT_COLS); }
 
 CGXMoveCellsCmd::~CGXMoveCellsCmd() { delete m_pUndoInfo; }
 BOOL CGXMoveCellsCmd::Execute(CGXGridCore* pGrid, int ctCmd) {
@@ -294,16 +295,16 @@ BOOL CGXMoveCellsCmd::Execute(CGXGridCore* pGrid, int ctCmd) {
   m_pUndoInfo = nullptr;
   return pGrid->MoveCells(dest, m_range.top, m_range.left, info, kFlags, ctCmd);
 }
-CString CGXMoveCellsCmd::GetDescription() { return GxCommandDescription(20179); }
+CString CGXMoveCellsCmd::GetDescription() { return GxCommandDescription(GX_IDS_MOVE_CELLS); }
 
 BOOL CGXSetRangeNameCmd::Execute(CGXGridCore* pGrid, int ctCmd) {
   if (m_bHadRange) return pGrid->SetRangeName(m_sName, m_range, nullptr, kFlags, ctCmd);
   return pGrid->DeleteRangeName(m_sName, 0, ctCmd);
 }
-CString CGXSetRangeNameCmd::GetDescription() { return GxCommandDescription(20188); }
+CString CGXSetRangeNameCmd::GetDescription() { return GxCommandDescription(GX_IDS_NAME_RANGE); }
 
 CGXDeleteRangeNameCmd::~CGXDeleteRangeNameCmd() { delete m_pObject; }
 BOOL CGXDeleteRangeNameCmd::Execute(CGXGridCore* pGrid, int ctCmd) {
   return pGrid->SetRangeName(m_sName, m_range, m_pObject, kFlags, ctCmd);
 }
-CString CGXDeleteRangeNameCmd::GetDescription() { return GxCommandDescription(20189); }
+CString CGXDeleteRangeNameCmd::GetDescription() { return GxCommandDescription(GX_IDS_DELETE_RANGE_NAME); }

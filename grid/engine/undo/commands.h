@@ -3,7 +3,7 @@
 // objects are deleted with the command; every array may be null.
 #pragma once
 #include "grid/engine/undo/command.h"
-#include "grid/model/range.h"
+#include "grid/model/base/range.h"
 #include "platform/collections/lists.h"
 #include "platform/text/cstring.h"
 

@@ -6,14 +6,14 @@
 #include "grid/engine/undo/command.h"
 #include "grid/engine/undo/command_factory.h"
 #include "grid/engine/undo/commands.h"
-#include "grid/model/data.h"
-#include "grid/model/library_state.h"
-#include "grid/model/param.h"
-#include "grid/model/properties.h"
-#include "grid/model/style.h"
-#include "grid/model/styles_map.h"
+#include "grid/model/param/data.h"
+#include "grid/model/state/library_state.h"
+#include "grid/model/param/param.h"
+#include "grid/model/param/properties.h"
+#include "grid/model/style/style.h"
+#include "grid/model/style/styles_map.h"
 #include "platform/collections/arrays.h"
-#include "platform/framework/cmd_target.h"
+#include "platform/framework/core/cmd_target.h"
 
 void CGXGridCore::InstallCommandFactory() {
   if (m_pUndoImp) return;

@@ -1,17 +1,17 @@
 // The core's side of the view and window messages, update hints, find and replace and the tab window's messages.
 #include <algorithm>
 
-#include "grid/engine/control.h"
+#include "grid/engine/cells/control.h"
 #include "grid/engine/find_replace/find_replace_imp.h"
 #include "grid/engine/find_replace/find_replace_state.h"
 #include "grid/engine/grid_core.h"
 #include "grid/engine/view/grid_update_hint_imp.h"
-#include "grid/model/library_state.h"
-#include "grid/model/plugin_component.h"
+#include "grid/model/state/library_state.h"
+#include "grid/model/state/plugin_component.h"
 #include "platform/dialogs/find_replace.h"
-#include "platform/framework/document.h"
-#include "platform/framework/scroll_bar_ctrl.h"
-#include "platform/framework/view.h"
+#include "platform/framework/docview/document.h"
+#include "platform/framework/wrappers/scroll_bar_ctrl.h"
+#include "platform/framework/docview/view.h"
 
 // ---- window messages ----------------------------------------------------------------------------------------------
 

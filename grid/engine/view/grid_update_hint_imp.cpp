@@ -1,10 +1,10 @@
 #include "grid/engine/view/grid_update_hint_imp.h"
 
 #include "grid/engine/grid_core.h"
-#include "grid/model/grid_hint.h"
-#include "grid/model/library_state.h"
-#include "grid/model/param.h"
-#include "platform/framework/splitter_wnd.h"
+#include "grid/model/param/grid_hint.h"
+#include "grid/model/state/library_state.h"
+#include "grid/model/param/param.h"
+#include "platform/framework/frames/splitter_wnd.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include "grid/engine/view/grid_view.h"
 
-#include "grid/model/library_state.h"
-#include "grid/model/param.h"
-#include "grid/model/print_device.h"
+#include "grid/model/state/library_state.h"
+#include "grid/model/param/param.h"
+#include "grid/model/param/print_device.h"
 #include "platform/dialogs/find_replace.h"
-#include "platform/framework/document.h"
-#include "platform/framework/print_info.h"
-#include "platform/framework/splitter_wnd.h"
-#include "platform/framework/window_dc.h"
+#include "platform/framework/docview/document.h"
+#include "platform/framework/docview/print_info.h"
+#include "platform/framework/frames/splitter_wnd.h"
+#include "platform/framework/core/window_dc.h"
 #include "platform/object/exceptions.h"
 
 IMPLEMENT_DYNCREATE(CGXGridView, CGXView)

@@ -1,11 +1,11 @@
 #include "grid/engine/view/gx_view.h"
 
-#include "grid/model/library_state.h"
-#include "grid/model/print_device.h"
-#include "platform/framework/print_info.h"
-#include "platform/framework/scroll_bar_ctrl.h"
+#include "grid/model/state/library_state.h"
+#include "grid/model/param/print_device.h"
+#include "platform/framework/docview/print_info.h"
+#include "platform/framework/wrappers/scroll_bar_ctrl.h"
 #include "platform/dialogs/dialog.h"
-#include "platform/framework/win_app.h"
+#include "platform/framework/core/win_app.h"
 
 IMPLEMENT_DYNAMIC(CGXView, CView)
 

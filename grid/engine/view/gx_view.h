@@ -1,7 +1,7 @@
 // CGXView: the grid library's document view. It keeps the printer settings the view prints with and lends the
 // scroll bars of a scroll-bar parent (the sheet tab window) to views without bars of their own.
 #pragma once
-#include "platform/framework/view.h"
+#include "platform/framework/docview/view.h"
 
 class CGXPrintDevice;
 class CPrintDialog;

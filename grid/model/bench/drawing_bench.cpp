@@ -1,7 +1,7 @@
 // Cell text drawing through the drawing object, next to plain DrawText: the grid pays it for every visible cell.
 #include <benchmark/benchmark.h>
 
-#include "grid/model/drawing_formatting.h"
+#include "grid/model/drawing/drawing_formatting.h"
 #include "platform/gdi/cdc.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "grid/model/data.h"
-#include "grid/model/number_formatting.h"
+#include "grid/model/param/data.h"
+#include "grid/model/format/number_formatting.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // its row and base styles, and the shared font record of a style's font.
 #include <benchmark/benchmark.h>
 
-#include "grid/model/coll_map.h"
-#include "grid/model/style.h"
+#include "grid/model/base/coll_map.h"
+#include "grid/model/style/style.h"
 
 namespace {
 

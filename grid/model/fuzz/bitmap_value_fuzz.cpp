@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "grid/model/dib.h"
+#include "grid/model/drawing/dib.h"
 #include "platform/clipboard/global_memory.h"
 #include "platform/gdi/cdc.h"
 #include "platform/resources/resource.h"

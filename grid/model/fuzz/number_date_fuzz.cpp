@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "grid/model/date_time_formatting.h"
-#include "grid/model/library_state.h"
-#include "grid/model/number_formatting.h"
-#include "grid/model/style.h"
+#include "grid/model/format/date_time_formatting.h"
+#include "grid/model/state/library_state.h"
+#include "grid/model/format/number_formatting.h"
+#include "grid/model/style/style.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;

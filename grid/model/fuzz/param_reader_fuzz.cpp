@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "grid/model/param.h"
-#include "grid/model/serialize_imps.h"
+#include "grid/model/param/param.h"
+#include "grid/model/archive/serialize_imps.h"
 #include "platform/object/mem_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -2,7 +2,7 @@
 // announced but could not be opened); VXA_DISPLAY's errors end it with their message and code 1.
 #include <cstdio>
 
-#include "platform/backend/backend.h"
+#include "platform/window/display_backend.h"
 
 int main() {
   const platform::DisplayChoice& choice = platform::CurrentDisplayChoice();

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/backend/backend.h"
+#include "platform/window/display_backend.h"
 #include "platform/window/region.h"
 
 namespace {

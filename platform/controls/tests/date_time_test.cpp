@@ -5,7 +5,7 @@
 
 #include "platform/backend/headless.h"
 #include "platform/controls/common_controls.h"
-#include "platform/framework/date_time_ctrl.h"
+#include "platform/framework/wrappers/date_time_ctrl.h"
 #include "platform/window/input.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/window.h"

@@ -105,7 +105,9 @@ TEST_F(EditTest, TypingEditingAndUndoSendTheirNotificationsInOrder) {
       EXPECT_LT(Text(e).size(), std::strlen(c.script));
       EXPECT_GT(Text(e).size(), 5u);
     }
-    if (c.text || c.beeps) EXPECT_EQ(platform::BeepCount() > 0, c.beeps > 0);
+    if (c.text || c.beeps) {
+      EXPECT_EQ(platform::BeepCount() > 0, c.beeps > 0);
+    }
     DestroyWindow(e);
     Rec().notes.clear();
   }

@@ -1,14 +1,14 @@
 // The framework's control classes: run-time classes, wrappers over the control messages, and owner drawing
 // reflected from the parent to the control object.
 #include "platform/controls/tests/controls_fixture.h"
-#include "platform/framework/button_ctrl.h"
-#include "platform/framework/check_list_box.h"
-#include "platform/framework/combo_box_ctrl.h"
-#include "platform/framework/edit_ctrl.h"
-#include "platform/framework/list_box_ctrl.h"
-#include "platform/framework/message_map.h"
-#include "platform/framework/scroll_bar_ctrl.h"
-#include "platform/framework/static_ctrl.h"
+#include "platform/framework/wrappers/button_ctrl.h"
+#include "platform/framework/wrappers/check_list_box.h"
+#include "platform/framework/wrappers/combo_box_ctrl.h"
+#include "platform/framework/wrappers/edit_ctrl.h"
+#include "platform/framework/wrappers/list_box_ctrl.h"
+#include "platform/framework/core/message_map.h"
+#include "platform/framework/wrappers/scroll_bar_ctrl.h"
+#include "platform/framework/wrappers/static_ctrl.h"
 
 using namespace ctltest;
 namespace hl = platform::headless;

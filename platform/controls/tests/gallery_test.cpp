@@ -1,7 +1,7 @@
 // Snapshots for people: every standard control in its states, drawn with the real fonts, and a dropped combo on
 // the screen. The checks make sure each picture shows what it is named for.
 #include "platform/controls/tests/controls_fixture.h"
-#include "platform/framework/check_list_box.h"
+#include "platform/framework/wrappers/check_list_box.h"
 
 using namespace ctltest;
 namespace hl = platform::headless;

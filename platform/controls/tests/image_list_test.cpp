@@ -4,8 +4,8 @@
 
 #include "platform/backend/headless.h"
 #include "platform/controls/common_controls.h"
-#include "platform/framework/image_list.h"
-#include "platform/framework/wnd.h"
+#include "platform/framework/wrappers/image_list.h"
+#include "platform/framework/core/wnd.h"
 #include "platform/gdi/gdi.h"
 #include "platform/object/exceptions.h"
 #include "platform/object/mem_file.h"

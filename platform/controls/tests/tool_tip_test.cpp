@@ -7,8 +7,8 @@
 
 #include "platform/backend/headless.h"
 #include "platform/controls/common_controls.h"
-#include "platform/framework/tool_tip_ctrl.h"
-#include "platform/framework/win_app.h"
+#include "platform/framework/wrappers/tool_tip_ctrl.h"
+#include "platform/framework/core/win_app.h"
 #include "platform/gdi/system_colors.h"
 #include "platform/time/tick_count.h"
 #include "platform/time/virtual_clock.h"

@@ -2,7 +2,7 @@
 // work area as the limit of their size, and a snapshot.
 #include "platform/dialogs/message_box.h"
 #include "platform/dialogs/tests/dialog_support.h"
-#include "platform/framework/win_app.h"
+#include "platform/framework/core/win_app.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/system_colors.h"
 #include "platform/resources/resource.h"

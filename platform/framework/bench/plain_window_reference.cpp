@@ -1,7 +1,7 @@
 #include "platform/framework/bench/plain_window_reference.h"
 
 #include "platform/backend/headless.h"
-#include "platform/framework/window_dc.h"
+#include "platform/framework/core/window_dc.h"
 
 namespace vxabench {
 namespace {

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "platform/backend/headless.h"
-#include "platform/framework/mdi_wnd.h"
+#include "platform/framework/frames/mdi_wnd.h"
 #include "platform/menus/menu.h"
 #include "sample_app.h"
 

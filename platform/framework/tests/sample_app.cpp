@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/framework/window_dc.h"
+#include "platform/framework/core/window_dc.h"
 #include "platform/gdi/gdi.h"
 #include "platform/menus/accelerator.h"
 #include "platform/menus/menu.h"

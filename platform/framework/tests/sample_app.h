@@ -5,15 +5,15 @@
 #include <string>
 
 #include "platform/backend/headless.h"
-#include "platform/framework/dock_bar.h"
-#include "platform/framework/doc_template.h"
-#include "platform/framework/document.h"
-#include "platform/framework/frame_wnd.h"
-#include "platform/framework/print_info.h"
-#include "platform/framework/splitter_wnd.h"
-#include "platform/framework/status_bar.h"
-#include "platform/framework/tool_bar.h"
-#include "platform/framework/win_app.h"
+#include "platform/framework/bars/dock_bar.h"
+#include "platform/framework/docview/doc_template.h"
+#include "platform/framework/docview/document.h"
+#include "platform/framework/frames/frame_wnd.h"
+#include "platform/framework/docview/print_info.h"
+#include "platform/framework/frames/splitter_wnd.h"
+#include "platform/framework/bars/status_bar.h"
+#include "platform/framework/bars/tool_bar.h"
+#include "platform/framework/core/win_app.h"
 #include "platform/object/archive.h"
 
 namespace sample {

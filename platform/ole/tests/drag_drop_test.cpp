@@ -8,7 +8,7 @@
 
 #include "platform/backend/headless.h"
 #include "platform/backend/modal_script.h"
-#include "platform/framework/wnd.h"
+#include "platform/framework/core/wnd.h"
 #include "platform/ole/drag_drop.h"
 #include "platform/window/input.h"
 #include "platform/window/message_queue.h"

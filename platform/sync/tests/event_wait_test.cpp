@@ -7,13 +7,26 @@
 #include <vector>
 
 #include "platform/sync/event.h"
-#include "platform/sync/kernel_object.h"
+#include "platform/sync/kernel_object_internal.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 double MsSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+
+// Waits (at most 5 s) until n threads wait on the object; false when they never do.
+bool WaitersReach(const platform::Waitable* object, size_t n) {
+  if (!object) return false;
+  for (auto end = Clock::now() + std::chrono::seconds(5); object->WaiterCount() < n;) {
+    if (Clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+bool WaitersReach(HANDLE handle, size_t n) {
+  return WaitersReach(platform::LookupHandleAs<platform::Waitable>(handle).get(), n);
+}
 
 struct Events {
   std::vector<HANDLE> h;
@@ -31,9 +44,9 @@ TEST(Event, ManualResetStaysSignalledForEveryWaiterUntilReset) {
   std::vector<std::thread> waiters;
   for (int i = 0; i < 4; ++i)
     waiters.emplace_back([&] {
-      if (WaitForSingleObject(ev, 500) == WAIT_OBJECT_0) ++woken;
+      if (WaitForSingleObject(ev, 5000) == WAIT_OBJECT_0) ++woken;
     });
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(WaitersReach(ev, 4));
   EXPECT_EQ(0, woken.load());
   ASSERT_TRUE(SetEvent(ev));
   for (auto& t : waiters) t.join();
@@ -56,7 +69,7 @@ TEST(Event, AutoResetReleasesOneWaiterPerSet) {
     waiters.emplace_back([&] {
       if (WaitForSingleObject(ev, 300) == WAIT_OBJECT_0) ++woken;
     });
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(WaitersReach(ev, 2));
   SetEvent(ev);
   for (auto& t : waiters) t.join();
   EXPECT_EQ(1, woken.load());
@@ -74,9 +87,7 @@ TEST(Event, PulseReleasesCurrentWaitersAndLeavesEventReset) {
         if (WaitForSingleObject(ev, 500) == WAIT_OBJECT_0) ++woken;
       });
     // Pulse only once all three are waiting: a pulse reaches current waiters only.
-    auto object = platform::LookupHandleAs<platform::Waitable>(ev);
-    ASSERT_TRUE(object);
-    while (object->WaiterCount() < 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(WaitersReach(ev, 3));
     PulseEvent(ev);
     for (auto& t : waiters) t.join();
     EXPECT_EQ(manual ? 3 : 1, woken.load()) << "manual " << manual;
@@ -137,8 +148,7 @@ TEST(WaitForMultipleObjects, WakesPromptlyWhenAnotherThreadSets) {
       wokeAfterSet = std::chrono::duration<double, std::milli>(Clock::now() - setAt.load()).count();
     });
     // Measure the wake-up only: set once the waiter is in its wait, however late a loaded machine starts it.
-    auto object = platform::LookupHandleAs<platform::Waitable>(ev.h[round % 3]);
-    while (object && object->WaiterCount() < 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(WaitersReach(ev.h[round % 3], 1));
     setAt = Clock::now();
     SetEvent(ev.h[round % 3]);
     waiter.join();
@@ -162,7 +172,7 @@ TEST(WaitForMultipleObjects, WaitAllNeedsEverySignalAndTakesThemTogether) {
 
   DWORD result = 0;
   std::thread waiter([&] { result = WaitForMultipleObjects(3, set, TRUE, 5000); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(WaitersReach(manual.h[1], 1));
   SetEvent(manual.h[1]);
   waiter.join();
   EXPECT_EQ(WAIT_OBJECT_0, result);
@@ -199,9 +209,7 @@ TEST(WaitForMultipleObjects, ClosingAHandleDoesNotBreakAWaitInProgress) {
     result = WaitForMultipleObjects(2, set, FALSE, 2000);
   });
   // Close only once the waiter is in its wait: a handle closed before the wait starts fails the wait instead.
-  auto object = platform::LookupHandleAs<platform::Waitable>(ev);
-  ASSERT_TRUE(object);
-  while (object->WaiterCount() < 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(WaitersReach(ev, 1));
   CloseHandle(ev);
   SetEvent(other);
   waiter.join();
@@ -214,7 +222,7 @@ TEST(WaitForHandles, ExtraWakeObjectTakesTheIndexAfterTheHandles) {
   platform::Event wake(false, false);
   DWORD result = 0;
   std::thread waiter([&] { result = platform::WaitForHandles(ev.h.data(), 2, FALSE, 5000, &wake); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(WaitersReach(&wake, 1));
   wake.Set();
   waiter.join();
   EXPECT_EQ(WAIT_OBJECT_0 + 2, result);

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "platform/backend/backend.h"
+#include "platform/window/display_backend.h"
 #include "platform/gdi/gdi.h"
 #include "platform/window/caret.h"
 #include "platform/window/scroll_bar.h"

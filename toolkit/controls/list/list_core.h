@@ -6,9 +6,9 @@
 
 #include "platform/collections/arrays.h"
 #include "platform/controls/list_view.h"
-#include "platform/framework/image_list.h"
-#include "platform/framework/scroll_bar_ctrl.h"
-#include "platform/framework/wnd.h"
+#include "platform/framework/wrappers/image_list.h"
+#include "platform/framework/wrappers/scroll_bar_ctrl.h"
+#include "platform/framework/core/wnd.h"
 #include "toolkit/controls/list/list_client.h"
 #include "toolkit/controls/list/list_paint_context.h"
 #include "toolkit/controls/list/list_records.h"

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/framework/window_dc.h"
+#include "platform/framework/core/window_dc.h"
 #include "platform/gdi/system_colors.h"
 #include "toolkit/controls/list/list_core.h"
 #include "toolkit/foundation/sec_mem_dc.h"

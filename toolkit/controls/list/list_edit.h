@@ -1,6 +1,6 @@
 // The in-place label editor of the list engine (control id 1).
 #pragma once
-#include "platform/framework/edit_ctrl.h"
+#include "platform/framework/wrappers/edit_ctrl.h"
 #include "toolkit/controls/list/list_client.h"
 
 class SECListEdit : public CEdit {

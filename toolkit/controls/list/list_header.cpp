@@ -2,7 +2,7 @@
 // picture and drop marker, and moving columns.
 #include <algorithm>
 
-#include "platform/framework/window_dc.h"
+#include "platform/framework/core/window_dc.h"
 #include "platform/gdi/system_colors.h"
 #include "platform/theme/theme_library.h"
 #include "toolkit/controls/list/list_core.h"

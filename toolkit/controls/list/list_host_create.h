@@ -1,6 +1,6 @@
 // Window creation shared by the list's two hosts (the control SECListBaseC and the view SECListBaseV).
 #pragma once
-#include "platform/framework/wnd.h"
+#include "platform/framework/core/wnd.h"
 
 // The host's PreCreateWindow (a refusal ends the object as a failed creation does), the list's style split, then
 // the window itself.

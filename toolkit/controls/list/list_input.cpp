@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/framework/window_dc.h"
+#include "platform/framework/core/window_dc.h"
 #include "platform/gdi/system_colors.h"
 #include "toolkit/controls/list/list_core.h"
 #include "toolkit/controls/list/list_edit.h"
@@ -12,10 +12,6 @@
 
 namespace {
 constexpr UINT_PTR kEditTimer = 1, kScrollTimer = 2, kTypeAheadTimer = 3;
-
-UINT KeyFlags() {
-  return ((GetKeyState(VK_SHIFT) < 0) ? 4u : 0u) | ((GetKeyState(VK_CONTROL) < 0) ? 8u : 0u);
-}
 }  // namespace
 
 // ---- notifications ------------------------------------------------------------------------------------------------
@@ -247,14 +243,14 @@ void SECListCore::OnListLButtonDown(UINT nFlags, CPoint pt) {
   bool selectNow = false;
   SECListItem* p = GetItemAt(nItem);
   if (flags & (LVHT_ONITEMICON | LVHT_ONITEMLABEL)) {
-    selectNow = m_bButtonDownPending = TRUE;
+    selectNow = true;
   } else if (flags == SEC_LVHT_ONHEADER) {
     if ((m_dwListStyleEx & LVXS_HEADERDRAG) && col >= 1) m_bButtonDownPending = TRUE;
   } else if ((flags & SEC_LVHT_ONROW) && !(flags & LVHT_ONITEMSTATEICON)) {
-    if (HasListStyleEx(LVXS_FULLROWSELECT)) selectNow = m_bButtonDownPending = TRUE;
-    else if ((flags & SEC_LVHT_LEFTOFLABEL) && p && pt.x - GetColumnLeft(0) >= p->m_rcIcon.right)
-      selectNow = m_bButtonDownPending = TRUE;
+    selectNow = HasListStyleEx(LVXS_FULLROWSELECT) ||
+                ((flags & SEC_LVHT_LEFTOFLABEL) && p && pt.x - GetColumnLeft(0) >= p->m_rcIcon.right);
   }
+  if (selectNow) m_bButtonDownPending = TRUE;
   if (selectNow && nItem >= 0) {
     UINT keys = (nFlags & MK_SHIFT ? 4 : 0) | (nFlags & MK_CONTROL ? 8 : 0);
     BOOL pending = m_bButtonDownPending;

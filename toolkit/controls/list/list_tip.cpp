@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/framework/window_dc.h"
+#include "platform/framework/core/window_dc.h"
 
 IMPLEMENT_DYNAMIC(SECListTip, CWnd)
 

@@ -1,6 +1,6 @@
 // The item tip: a borderless pop-up that shows the whole text of a clipped label.
 #pragma once
-#include "platform/framework/wnd.h"
+#include "platform/framework/core/wnd.h"
 #include "toolkit/controls/list/list_client.h"
 
 #define SEC_LIST_TIP_TIMER 0xF001

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/framework/afx_ids.h"
-#include "platform/framework/window_dc.h"
+#include "platform/framework/core/afx_ids.h"
+#include "platform/framework/core/window_dc.h"
 #include "toolkit/controls/list/list_host_create.h"
 
 IMPLEMENT_DYNAMIC(SECListBaseV, CView)

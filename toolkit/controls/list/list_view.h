@@ -1,7 +1,7 @@
 // The list engine in a framework view, with printing and print preview.
 #pragma once
-#include "platform/framework/print_info.h"
-#include "platform/framework/view.h"
+#include "platform/framework/docview/print_info.h"
+#include "platform/framework/docview/view.h"
 #include "toolkit/controls/list/list_core.h"
 
 class SECListBaseV : public CView, public SECListCore {

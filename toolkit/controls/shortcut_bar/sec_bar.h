@@ -1,6 +1,6 @@
 // One bar of the shortcut bar: a label drawn as a button and a window of its own; the list bar holds an icon list.
 #pragma once
-#include "platform/framework/wnd.h"
+#include "platform/framework/core/wnd.h"
 #include "platform/gdi/cdc.h"
 #include "platform/gdi/gdi_object.h"
 #include "platform/text/cstring.h"

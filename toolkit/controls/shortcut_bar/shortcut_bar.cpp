@@ -5,8 +5,8 @@
 #include <functional>
 #include <memory>
 
-#include "platform/framework/frame_wnd.h"
-#include "platform/framework/window_dc.h"
+#include "platform/framework/frames/frame_wnd.h"
+#include "platform/framework/core/window_dc.h"
 #include "platform/gdi/sys_color_mix.h"
 #include "platform/gdi/system_colors.h"
 #include "platform/object/exceptions.h"

@@ -4,8 +4,8 @@
 #include <functional>
 
 #include "platform/collections/carray.h"
-#include "platform/framework/view.h"
-#include "platform/framework/wnd.h"
+#include "platform/framework/docview/view.h"
+#include "platform/framework/core/wnd.h"
 #include "toolkit/controls/shortcut_bar/sec_bar.h"
 #include "toolkit/controls/shortcut_bar/sec_iterator.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/framework/window_dc.h"
+#include "platform/framework/core/window_dc.h"
 #include "platform/gdi/color_math.h"
 #include "platform/gdi/sys_color_mix.h"
 #include "platform/gdi/system_colors.h"

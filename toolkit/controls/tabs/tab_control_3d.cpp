@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/controls/common_controls.h"
-#include "platform/framework/window_dc.h"
+#include "platform/framework/core/window_dc.h"
 #include "platform/gdi/system_colors.h"
 #include "platform/resources/resource.h"
 
@@ -509,7 +509,7 @@ LRESULT SEC3DTabControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
   if (OnTabAutomationQuery(message, lParam)) return TRUE;
   const CPoint point((short)LOWORD(lParam), (short)HIWORD(lParam));
   auto filterTips = [&] {
-    MSG msg{m_hWnd, message, wParam, lParam};
+    MSG msg{m_hWnd, message, wParam, lParam, 0, {}};
     if (const MSG* cur = GetCurrentMessage()) msg = *cur;
     FilterToolTipMessage(&msg);
   };

@@ -2,7 +2,7 @@
 // tell the parent window about every change.
 #pragma once
 #include "platform/collections/arrays.h"
-#include "platform/framework/wnd.h"
+#include "platform/framework/core/wnd.h"
 #include "platform/object/object.h"
 
 // Sent to the parent (results ignored): a tab became active or joined the selection (wParam the active index,

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "platform/framework/window_dc.h"
+#include "platform/framework/core/window_dc.h"
 #include "platform/gdi/color_math.h"
-#include "platform/gdi/sec_system_colors.h"
+#include "toolkit/foundation/sec_system_colors.h"
 #include "platform/gdi/system_colors.h"
 #include "toolkit/controls/tabs/tab_control_3d.h"
 

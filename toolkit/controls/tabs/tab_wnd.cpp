@@ -1,7 +1,7 @@
 #include "toolkit/controls/tabs/tab_wnd.h"
 
-#include "platform/framework/frame_wnd.h"
-#include "platform/framework/window_dc.h"
+#include "platform/framework/frames/frame_wnd.h"
+#include "platform/framework/core/window_dc.h"
 #include "platform/gdi/startup_colors.h"
 #include "platform/gdi/system_colors.h"
 #include "platform/object/exceptions.h"

@@ -1,8 +1,8 @@
 // A child window that shows one page at a time with a tab control to switch pages, and its 3-D form with the tab
 // strip along one edge of a raised frame around the page.
 #pragma once
-#include "platform/framework/view.h"
-#include "platform/framework/wnd.h"
+#include "platform/framework/docview/view.h"
+#include "platform/framework/core/wnd.h"
 #include "toolkit/controls/tabs/tab_control_3d.h"
 
 // Sent to the tab window itself for Ctrl+Tab, Ctrl+PageUp and Ctrl+PageDown (wParam 0, lParam the MSG); a derived

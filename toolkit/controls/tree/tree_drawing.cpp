@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/framework/win_app.h"
-#include "platform/framework/window_dc.h"
+#include "platform/framework/core/win_app.h"
+#include "platform/framework/core/window_dc.h"
 #include "platform/gdi/system_colors.h"
 #include "platform/theme/theme_library.h"
 #include "toolkit/controls/tree/tree_view.h"

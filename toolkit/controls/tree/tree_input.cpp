@@ -1,7 +1,7 @@
 // The tree layer's input: hit testing, clicks, keys, label editing and drag starts.
 #include <cstring>
 
-#include "platform/framework/frame_wnd.h"
+#include "platform/framework/frames/frame_wnd.h"
 #include "toolkit/controls/list/list_tip.h"
 #include "toolkit/controls/tree/tree_view.h"
 

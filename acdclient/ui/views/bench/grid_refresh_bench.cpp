@@ -19,7 +19,7 @@
 #include "acdclient/ui/views/acd_grid_views.h"
 #include "grid/factory/control_factory.h"
 #include "platform/backend/headless.h"
-#include "platform/framework/frame_wnd.h"
+#include "platform/framework/frames/frame_wnd.h"
 
 namespace {
 

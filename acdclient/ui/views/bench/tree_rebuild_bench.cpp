@@ -10,7 +10,7 @@
 #include "acdclient/engine/acd_messages.h"
 #include "acdclient/ui/views/acd_tree_view.h"
 #include "platform/backend/headless.h"
-#include "platform/framework/frame_wnd.h"
+#include "platform/framework/frames/frame_wnd.h"
 #include "platform/sync/event.h"
 #include "platform/window/message_queue.h"
 

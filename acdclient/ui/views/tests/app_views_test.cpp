@@ -324,9 +324,15 @@ TEST_F(AppViewsTest, SnapshotsOfTheDemoDataOnEachPage) {
     ClickTab(page);
     CAcdGridView* grid = Grid(page);
     ASSERT_TRUE(WaitFor([&] { return RowOf(grid, "G101") != 0 && doc->activeGrid == page; }));
-    WaitFor([] { return false; }, 300);
     // The name columns keep the width the titles set, also after the page was sized and shown: on the total row,
     // 110 pixels in still lies in the name columns (header colour), not in the first value block.
+    EXPECT_TRUE(WaitFor([&] {
+      CRect row = grid->CalcRectFromRowCol(grid->GetFirstDataRow(), 0);
+      return grid->GetColWidth(0) == 60 && grid->GetColWidth(1) == 60 &&
+             grid->GetColWidth(CAcdGridView::BlockColumn(0)) == 4 &&
+             platform::headless::GetWindowPixel(grid->m_hWnd, CPoint(row.left + 110, row.CenterPoint().y)) ==
+                 RGB(170, 180, 170);
+    }, 5000));
     EXPECT_EQ(grid->GetColWidth(0), 60);
     EXPECT_EQ(grid->GetColWidth(1), 60);
     EXPECT_EQ(grid->GetColWidth(CAcdGridView::BlockColumn(0)), 4);

@@ -11,7 +11,7 @@
 #include "acdclient/ui/views/acd_grid_views.h"
 #include "acdclient/ui/views/acd_view.h"
 #include "grid/factory/control_factory.h"
-#include "grid/model/param.h"
+#include "grid/model/param/param.h"
 #include "platform/gdi/snapshot.h"
 #include "platform/window/window_constants.h"
 #include "views_test_support.h"

@@ -7,7 +7,7 @@
 #include "acdclient/ui/views/acd_host_view.h"
 #include "acdclient/ui/views/empty_view.h"
 #include "platform/sync/event.h"
-#include "platform/sync/kernel_object.h"
+#include "platform/sync/kernel_object_internal.h"
 #include "platform/sync/thread.h"
 #include "platform/time/tick_count.h"
 #include "views_test_support.h"
@@ -144,7 +144,14 @@ TEST_F(HostViewTest, AMessageTheInterfaceSendsItselfDoesNotReleaseAWaitingPoster
   BYTE flag = 0;
   host->SendMessage(WM_ACD_REFRESH, ACD_REFRESH_CHART_FLAG, (LPARAM)&flag);
   EXPECT_TRUE(IsSet(host->GetEvent()) || job.done == 0);
-  Sleep(100);
+  // The thread wakes for the flag, finds its own message not taken, resets the event and waits again; a thread
+  // released by the flag would leave the event set or never wait again.
+  auto waitable = platform::LookupHandleAs<platform::Waitable>(host->GetEvent());
+  ASSERT_TRUE(waitable);
+  for (DWORD t0 = GetTickCount(); IsSet(host->GetEvent()) && GetTickCount() - t0 < 5000;) Sleep(1);
+  for (DWORD t0 = GetTickCount(); waitable->WaiterCount() < 1 && GetTickCount() - t0 < 5000;) Sleep(1);
+  EXPECT_FALSE(IsSet(host->GetEvent()));
+  EXPECT_EQ(waitable->WaiterCount(), 1u);
   EXPECT_EQ(job.done, 0) << "released by a message it did not post";
   // Now the posted message is taken: the thread goes on.
   Pump();

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "acdclient/engine/acd_messages.h"
-#include "platform/framework/win_app.h"
+#include "platform/framework/core/win_app.h"
 
 namespace viewtest {
 

@@ -11,8 +11,8 @@
 #include "acdclient/engine/acd_doc.h"
 #include "acdclient/engine/acd_record_page.h"
 #include "platform/backend/headless.h"
-#include "platform/framework/frame_wnd.h"
-#include "platform/framework/view.h"
+#include "platform/framework/frames/frame_wnd.h"
+#include "platform/framework/docview/view.h"
 #include "platform/registry/app_profile.h"
 
 namespace viewtest {

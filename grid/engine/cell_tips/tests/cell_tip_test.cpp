@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "grid/engine/cell_tips/cell_tip.h"
-#include "grid/engine/control.h"
+#include "grid/engine/cells/control.h"
 #include "grid/engine/grid_wnd.h"
 #include "grid/factory/control_factory.h"
-#include "grid/model/data.h"
-#include "grid/model/param.h"
-#include "grid/model/styles_map.h"
+#include "grid/model/param/data.h"
+#include "grid/model/param/param.h"
+#include "grid/model/style/styles_map.h"
 #include "platform/backend/headless.h"
-#include "platform/framework/edit_ctrl.h"
+#include "platform/framework/wrappers/edit_ctrl.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "grid/engine/find_replace/find_replace_imp.h"
 #include "grid/engine/find_replace/find_replace_state.h"
 #include "grid/engine/view/tests/grid_view_fixture.h"
-#include "grid/model/styles_map.h"
+#include "grid/model/style/styles_map.h"
 #include "platform/dialogs/find_replace.h"
 #include "platform/window/input.h"
 

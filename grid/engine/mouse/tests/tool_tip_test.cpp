@@ -46,7 +46,7 @@ TEST_F(GridToolTips, ACellShowsItsTipOnceAndAnEmptyAttributeHidesIt) {
   EXPECT_EQ(text, "Calls waiting");
   // The tip comes up once the relayed move has rested.
   platform::EnableVirtualClock(1000);
-  MSG msg{grid.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(At(2, 2).x, At(2, 2).y)};
+  MSG msg{grid.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(At(2, 2).x, At(2, 2).y), 0, {}};
   grid.PreTranslateGridMessage(&msg);
   platform::headless::PumpFor(2000);
   EXPECT_TRUE(proxy->m_wndToolTip.IsWindowVisible());

@@ -2,9 +2,9 @@
 
 #include "grid/engine/rows/calc_size_imp.h"
 #include "grid/engine/rows/tests/rows_fixture.h"
-#include "grid/engine/control.h"
-#include "grid/model/long_operation.h"
-#include "platform/framework/window_dc.h"
+#include "grid/engine/cells/control.h"
+#include "grid/model/state/long_operation.h"
+#include "platform/framework/core/window_dc.h"
 #include "platform/gdi/font.h"
 #include "platform/time/virtual_clock.h"
 

@@ -2,7 +2,7 @@
 
 #include "grid/engine/rows/hide_cells_imp.h"
 #include "grid/engine/rows/tests/rows_fixture.h"
-#include "grid/model/properties.h"
+#include "grid/model/param/properties.h"
 #include "platform/collections/arrays.h"
 
 namespace {

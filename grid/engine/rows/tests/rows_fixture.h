@@ -8,11 +8,11 @@
 #include "grid/engine/grid_wnd.h"
 #include "grid/engine/tests/grid_window_fixture.h"
 #include "grid/engine/control_factory.h"
-#include "grid/model/data.h"
-#include "grid/model/library_state.h"
-#include "grid/model/param.h"
-#include "grid/model/style.h"
-#include "grid/model/styles_map.h"
+#include "grid/model/param/data.h"
+#include "grid/model/state/library_state.h"
+#include "grid/model/param/param.h"
+#include "grid/model/style/style.h"
+#include "grid/model/style/styles_map.h"
 #include "platform/backend/headless.h"
 
 class RowsFixture : public GridWindowFixture {

@@ -4,7 +4,7 @@
 
 #include "grid/engine/rows/tests/rows_fixture.h"
 #include "grid/engine/tests/snapshot_path.h"
-#include "grid/model/range_list.h"
+#include "grid/model/base/range_list.h"
 #include "platform/collections/arrays.h"
 #include "platform/gdi/font.h"
 
@@ -52,7 +52,9 @@ TEST_F(Rows, RemoveKeepsOrClearsTheCurrentCellAndReKeys) {
     ASSERT_TRUE(g.RemoveRows(c.from, c.to));
     ROWCOL row = 0, col = 0;
     EXPECT_EQ(g.GetCurrentCell(row, col), c.hasCell) << c.current;
-    if (c.hasCell) EXPECT_EQ(row, c.expected);
+    if (c.hasCell) {
+      EXPECT_EQ(row, c.expected);
+    }
     EXPECT_EQ(g.GetRowCount(), 17u);
     EXPECT_EQ(g.GetStoredValueText(5, 1), "r8");
     EXPECT_TRUE(g.IsRowHidden(5));

@@ -8,10 +8,10 @@
 #include "grid/engine/spanned/draw_spanned_cells_imp.h"
 #include "grid/engine/tests/grid_window_fixture.h"
 #include "grid/engine/tests/snapshot_path.h"
-#include "grid/model/data.h"
-#include "grid/model/param.h"
-#include "grid/model/properties.h"
-#include "grid/model/styles_map.h"
+#include "grid/model/param/data.h"
+#include "grid/model/param/param.h"
+#include "grid/model/param/properties.h"
+#include "grid/model/style/styles_map.h"
 #include "platform/backend/headless.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "grid/engine/tab_wnd/tab_wnd.h"
 #include "grid/engine/tests/snapshot_path.h"
 #include "grid/engine/view/tests/grid_view_fixture.h"
-#include "grid/model/styles_map.h"
+#include "grid/model/style/styles_map.h"
 #include "platform/window/input.h"
 
 namespace {

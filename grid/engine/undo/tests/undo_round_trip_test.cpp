@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "grid/engine/rows/tests/rows_fixture.h"
-#include "grid/model/properties.h"
-#include "grid/model/styles_map.h"
+#include "grid/model/param/properties.h"
+#include "grid/model/style/styles_map.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "grid/engine/rows/tests/rows_fixture.h"
 #include "grid/engine/undo/command_factory.h"
 #include "grid/engine/undo/commands.h"
-#include "grid/model/library_state.h"
-#include "platform/framework/cmd_target.h"
+#include "grid/model/state/library_state.h"
+#include "platform/framework/core/cmd_target.h"
 #include "platform/menus/cmenu.h"
 #include "platform/resources/resource.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "grid/engine/view/tests/grid_view_fixture.h"
-#include "grid/model/styles_map.h"
-#include "platform/framework/scroll_bar_ctrl.h"
+#include "grid/model/style/styles_map.h"
+#include "platform/framework/wrappers/scroll_bar_ctrl.h"
 
 struct GridScreenRun {
   CTestGridView* view = nullptr;

@@ -4,8 +4,8 @@
 
 #include "grid/engine/view/grid_update_hint_imp.h"
 #include "grid/engine/view/tests/grid_view_fixture.h"
-#include "grid/model/grid_hint.h"
-#include "grid/model/library_state.h"
+#include "grid/model/param/grid_hint.h"
+#include "grid/model/state/library_state.h"
 
 namespace {
 

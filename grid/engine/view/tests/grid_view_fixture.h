@@ -7,13 +7,13 @@
 
 #include "grid/engine/view/grid_view.h"
 #include "grid/factory/control_factory.h"
-#include "grid/model/data.h"
-#include "grid/model/param.h"
+#include "grid/model/param/data.h"
+#include "grid/model/param/param.h"
 #include "platform/backend/headless.h"
 #include "platform/backend/modal_script.h"
-#include "platform/framework/document.h"
-#include "platform/framework/frame_wnd.h"
-#include "platform/framework/splitter_wnd.h"
+#include "platform/framework/docview/document.h"
+#include "platform/framework/frames/frame_wnd.h"
+#include "platform/framework/frames/splitter_wnd.h"
 
 class CTestGridDoc : public CDocument {
   DECLARE_DYNCREATE(CTestGridDoc)

@@ -2,7 +2,7 @@
 
 #include "grid/engine/tests/snapshot_path.h"
 #include "grid/engine/view/tests/grid_screen_run.h"
-#include "platform/framework/scroll_bar_ctrl.h"
+#include "platform/framework/wrappers/scroll_bar_ctrl.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include "grid/engine/tests/snapshot_path.h"
 #include "grid/engine/view/tests/grid_view_fixture.h"
-#include "grid/model/library_state.h"
-#include "grid/model/styles_map.h"
-#include "platform/framework/afx_ids.h"
-#include "platform/framework/scroll_bar_ctrl.h"
-#include "platform/framework/win_app.h"
+#include "grid/model/state/library_state.h"
+#include "grid/model/style/styles_map.h"
+#include "platform/framework/core/afx_ids.h"
+#include "platform/framework/wrappers/scroll_bar_ctrl.h"
+#include "platform/framework/core/win_app.h"
 
 namespace {
 

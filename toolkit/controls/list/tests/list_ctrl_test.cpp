@@ -7,8 +7,8 @@
 
 #include "platform/backend/headless.h"
 #include "platform/gdi/font.h"
-#include "platform/framework/afx_ids.h"
-#include "platform/framework/window_dc.h"
+#include "platform/framework/core/afx_ids.h"
+#include "platform/framework/core/window_dc.h"
 #include "platform/gdi/system_colors.h"
 #include "platform/theme/theme_library.h"
 #include "platform/time/virtual_clock.h"

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "platform/backend/headless.h"
-#include "platform/framework/view.h"
+#include "platform/framework/docview/view.h"
 #include "toolkit/controls/shortcut_bar/shortcut_bar.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/backend/headless.h"
-#include "platform/framework/frame_wnd.h"
-#include "platform/framework/splitter_wnd.h"
+#include "platform/framework/frames/frame_wnd.h"
+#include "platform/framework/frames/splitter_wnd.h"
 #include "platform/gdi/font.h"
 #include "platform/window/input.h"
 #include "test_views.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/framework/view.h"
-#include "platform/framework/window_dc.h"
+#include "platform/framework/docview/view.h"
+#include "platform/framework/core/window_dc.h"
 #include "toolkit/controls/shortcut_bar/shortcut_bar.h"
 
 namespace shortcut_test {

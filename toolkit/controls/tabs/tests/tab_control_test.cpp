@@ -466,6 +466,16 @@ TEST_F(TabControlTest, SnapshotsOfEveryPlacementAndLook) {
     strip.UpdateWindow();
     Pump();
     EXPECT_TRUE(platform::headless::SnapshotWindow(strip.m_hWnd, SnapshotPath(l.file), true));
+    // Each tab shows its own icon inside its own rectangle, whatever the placement.
+    const COLORREF iconColours[3] = {kIconColor166, kIconColor164, kIconColor165};
+    for (int i = 0; i < 3; ++i) {
+      const CRect r = TabRect(i);
+      bool shown = false;
+      for (int y = r.top; y < r.bottom && !shown; ++y)
+        for (int x = r.left; x < r.right && !shown; ++x)
+          shown = GetWindowPixel(strip.m_hWnd, CPoint(x, y)) == iconColours[i];
+      EXPECT_TRUE(shown) << l.file << " tab " << i;
+    }
     strip.DestroyWindow();
   }
 }

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/framework/frame_wnd.h"
-#include "platform/framework/window_dc.h"
+#include "platform/framework/frames/frame_wnd.h"
+#include "platform/framework/core/window_dc.h"
 #include "platform/gdi/font.h"
 #include "platform/gdi/startup_colors.h"
 #include "platform/gdi/system_colors.h"

@@ -10,7 +10,7 @@
 
 #include "platform/backend/headless.h"
 #include "toolkit/controls/list/bench/big_beside_small.h"
-#include "platform/framework/window_dc.h"
+#include "platform/framework/core/window_dc.h"
 #include "toolkit/controls/tree/tree_view.h"
 
 namespace {

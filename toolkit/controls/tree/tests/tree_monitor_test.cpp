@@ -200,9 +200,20 @@ TEST_F(MonitorTreeTest, SnapshotsOfTheGroupsTree) {
   tree->UpdateWindow();
   Pump();
   EXPECT_TRUE(platform::headless::SnapshotWindow(*tree, tree_test::SnapshotPath("tree_monitor_focus.png")));
+  // The selected agent's label is drawn in the selection colour while the tree has the focus, and not without it.
+  auto pixelsOf = [&](COLORREF colour) {
+    CRect client;
+    tree->GetClientRect(&client);
+    int n = 0;
+    for (int y = 0; y < client.bottom; ++y)
+      for (int x = 0; x < client.right; ++x) n += platform::headless::GetWindowPixel(*tree, POINT{x, y}) == colour;
+    return n;
+  };
+  EXPECT_GT(pixelsOf(GetSysColor(COLOR_HIGHLIGHT)), 0);
   parent.SetFocus();
   Pump();
   EXPECT_TRUE(platform::headless::SnapshotWindow(*tree, tree_test::SnapshotPath("tree_monitor_nofocus.png")));
+  EXPECT_EQ(pixelsOf(GetSysColor(COLOR_HIGHLIGHT)), 0);
   tree->EnableWindow(FALSE);
   Pump();
   EXPECT_TRUE(platform::headless::SnapshotWindow(*tree, tree_test::SnapshotPath("tree_monitor_disabled.png")));

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/backend/headless.h"
-#include "platform/framework/window_dc.h"
+#include "platform/framework/core/window_dc.h"
 #include "platform/gdi/font.h"
 #include "platform/time/virtual_clock.h"
 #include "platform/window/input.h"

@@ -1,0 +1,698 @@
+// The paint path: from the paint request down to each cell, grid line, border and selection mark.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "grid/engine/cells/control.h"
+#include "grid/engine/grid_core.h"
+#include "grid/engine/spanned/draw_spanned_cells_imp.h"
+#include "grid/model/style/brush_pen.h"
+#include "grid/model/drawing/fill_helpers.h"
+#include "grid/model/param/param.h"
+#include "grid/model/param/properties.h"
+#include "grid/model/base/range_list.h"
+#include "grid/model/style/style.h"
+#include "platform/framework/core/wnd.h"
+#include "platform/gdi/cdc.h"
+#include "platform/gdi/gdi_object.h"
+
+namespace {
+
+constexpr WORD kLeft = 0x0001, kRight = 0x0002, kTop = 0x0004, kBottom = 0x0008, kSelected = 0x0010,
+               kOwnBackground = 0x0020, kSpanned = 0x0040, kHorzLine = 0x0200, kVertLine = 0x0400,
+               kFrozenCol = 0x0800, kFrozenRow = 0x1000;
+
+bool SamePen(const CGXPen& a, const CGXPen& b) { return std::memcmp(&a, &b, sizeof(CGXPen)) == 0; }
+bool SameBrush(const CGXBrush& a, const CGXBrush& b) { return std::memcmp(&a, &b, sizeof(CGXBrush)) == 0; }
+bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+RECT Intersect(const RECT& a, const RECT& b) {
+  return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+              std::min(a.bottom, b.bottom)};
+}
+
+}  // namespace
+
+BOOL CGXGridCore::GridLinesRightBottom() const { return m_pParam && m_pParam->m_bGridLinesRightBottom; }
+
+BOOL CGXGridCore::IsBlackWhitePrinting(CDC* pDC) const {
+  CGXProperties* prop = m_pParam ? m_pParam->GetProperties() : nullptr;
+  return pDC && pDC->IsPrinting() && prop && prop->m_bBlackWhite;
+}
+
+void CGXGridCore::PrepareGridExtent(ROWCOL, ROWCOL) {}
+
+void CGXGridCore::InstallDrawSpannedCellsImp() {
+  if (m_pDrawSpannedCellsImp) return;
+  auto* imp = new CGXDrawSpannedCellsImp;
+  m_pDrawSpannedCellsImp = imp;
+  AddOwnedImp(imp);
+}
+
+BOOL CGXGridCore::PrepareSpannedCells(const CGXRange& range, ROWCOL nFrozenRows, ROWCOL nFrozenCols, ROWCOL nTopRow,
+                                      ROWCOL nLeftCol, ROWCOL nLastRow, ROWCOL nLastCol, LPARAM l1, LPARAM l2,
+                                      LPARAM l3) {
+  return m_pDrawSpannedCellsImp ? m_pDrawSpannedCellsImp->EvalSpannedRanges(this, range, nFrozenRows, nFrozenCols,
+                                                                            nTopRow, nLeftCol, nLastRow, nLastCol, l1,
+                                                                            l2, l3)
+                                : FALSE;
+}
+
+void CGXGridCore::OnGridDraw(CDC* pDC) {
+  if (!pDC || (m_pParam && m_pParam->m_bLockUpdate)) return;
+  RECT area, clip;
+  GetGridClientRect(&area);
+  pDC->GetClipBox(&clip);
+  if (IsEmpty(clip)) return;
+  if (m_bPrintInProgress) {
+    m_bPaintWhilePrinting = TRUE;
+    return;
+  }
+  const int dh = GetDefaultRowHeight(), dw = GetDefaultColWidth();
+  const int fitRows = dh > 0 ? (area.bottom - area.top) / dh : area.bottom - area.top;
+  const int fitCols = dw > 0 ? (area.right - area.left) / dw : area.right - area.left;
+  ROWCOL row = CalcClientRowFromPt(CPoint(clip.left, clip.bottom - 1));
+  ROWCOL col = CalcClientColFromPt(CPoint(clip.right - 1, clip.top));
+  row = row == 0xFFFFFFFF ? GetRowCount() : GetRow(row);
+  col = col == 0xFFFFFFFF ? GetColCount() : GetCol(col);
+  PrepareGridExtent(row + (ROWCOL)fitRows, col + (ROWCOL)fitCols);
+  // Scroll bars that change the visible area replace this paint by a full one.
+  m_bScrollRangeSet = FALSE;
+  UpdateScrollbars(TRUE, TRUE);
+  if (m_bScrollRangeSet && m_pGridWnd && m_pGridWnd->GetSafeHwnd()) {
+    m_pGridWnd->Invalidate();
+    return;
+  }
+  if (m_bDoubleBuffer) DrawUsingMemDC(pDC);
+  else DrawDirect(pDC);
+}
+
+namespace {
+// The client rows of the grid area as CalcClientRowFromPt walks them, taken once for all the bands of a paint
+// through memory (each band would walk them again, twice).
+class ClientRows {
+public:
+  ClientRows(CGXGridCore* grid, const RECT& area) {
+    int y = area.top;
+    const ROWCOL rows = grid->GetRowCount();
+    for (ROWCOL client = 0;; client++) {
+      const ROWCOL row = grid->GetRow(client);
+      if (row > rows || y > area.bottom) break;
+      const int h = grid->GetRowHeight(row);
+      m_tops.push_back(y);
+      m_heights.push_back(h);
+      y += h;
+    }
+  }
+  // CalcClientRowFromPt's answer for a point at y: only the last row starting at or above y can hold it.
+  ROWCOL At(int y, int* pTop = nullptr) const {
+    const size_t n = size_t(std::upper_bound(m_tops.begin(), m_tops.end(), y) - m_tops.begin());
+    if (n == 0 || y >= m_tops[n - 1] + m_heights[n - 1]) return 0xFFFFFFFF;
+    if (pTop) *pTop = m_tops[n - 1];
+    return ROWCOL(n - 1);
+  }
+  int Height(ROWCOL client) const { return m_heights[client]; }
+
+private:
+  std::vector<int> m_tops, m_heights;
+};
+
+// What the bands of one paint share: the row table and the columns under the paint area's sides.
+struct BandGeometry {
+  ClientRows rows;
+  bool colsKnown = false;
+  ROWCOL c1 = 0, c2 = 0;
+};
+}  // namespace
+
+// The block of client rows and columns under a paint area, then the pass itself.
+static void DrawArea(CGXGridCore* grid, CDC* pDC, const RECT& paint, const RECT& area, BandGeometry* bands = nullptr) {
+  pDC->IntersectClipRect(&area);
+  ROWCOL r1, c1, r2, c2;
+  if (bands) {
+    r1 = bands->rows.At(paint.top);
+    r2 = bands->rows.At(paint.bottom - 1);
+    if (!bands->colsKnown) {
+      bands->c1 = grid->CalcClientColFromPt(CPoint(paint.left, paint.top));
+      bands->c2 = grid->CalcClientColFromPt(CPoint(paint.right - 1, paint.bottom - 1));
+      bands->colsKnown = true;
+    }
+    c1 = bands->c1, c2 = bands->c2;
+  } else {
+    r1 = grid->CalcClientRowFromPt(CPoint(paint.left, paint.top));
+    c1 = grid->CalcClientColFromPt(CPoint(paint.left, paint.top));
+    r2 = grid->CalcClientRowFromPt(CPoint(paint.right - 1, paint.bottom - 1));
+    c2 = grid->CalcClientColFromPt(CPoint(paint.right - 1, paint.bottom - 1));
+  }
+  const ROWCOL lastRow = grid->GetClientRow(grid->GetRowCount()), lastCol = grid->GetClientCol(grid->GetColCount());
+  if (r1 == 0xFFFFFFFF) r1 = lastRow;
+  if (c1 == 0xFFFFFFFF) c1 = lastCol;
+  if (r2 == 0xFFFFFFFF) r2 = lastRow;
+  if (c2 == 0xFFFFFFFF) c2 = lastCol;
+  grid->DrawCells(r1, c1, std::max(r1, r2), std::max(c1, c2), pDC);
+}
+
+void CGXGridCore::DrawDirect(CDC* pDC) {
+  if (m_pParam) CacheBaseStyles();
+  FreeObjectCache();
+  RECT area, clip;
+  GetGridClientRect(&area);
+  const int region = pDC->GetClipBox(&clip);
+  HFONT oldFont = nullptr;
+  // Metrics follow the standard font only when it names one (as UpdateFontMetrics keeps its defaults otherwise).
+  if (m_pStyleStandard && m_pStyleStandard->GetIncludeFont()) {
+    oldFont = SelectFontFromStyle(pDC, *m_pStyleStandard, nullptr);
+    CalcFontMetrics(pDC, m_dxWidth, m_dyHeight);
+  }
+  const RECT paint = region == NULLREGION ? area : Intersect(clip, area);
+  if (!IsEmpty(paint)) {
+    if (m_bExplicitArea) {
+      GxFillSolidRectXY(pDC, area.left - 1, area.top - 1, 1, area.bottom - area.top + 2, 0);
+      GxFillSolidRectXY(pDC, area.right, area.top - 1, 1, area.bottom - area.top + 2, 0);
+      GxFillSolidRectXY(pDC, area.left - 1, area.top - 1, area.right - area.left + 2, 1, 0);
+      GxFillSolidRectXY(pDC, area.left - 1, area.bottom, area.right - area.left + 2, 1, 0);
+    }
+    const int saved = pDC->SaveDC();
+    DrawArea(this, pDC, paint, area);
+    pDC->RestoreDC(saved);
+  }
+  if (oldFont) pDC->SelectObject(CFont::FromHandle(oldFont));
+  ReleaseGridDC();
+}
+
+// The bitmap that window paints draw into, kept for the next paint of the same size, so that a repaint neither
+// allocates nor clears megabytes (the grid library runs on the UI thread only). A paint inside a paint, and every
+// other target (printers, memory DCs of any depth), gets a bitmap of its own.
+namespace {
+bool IsWindowTarget(CDC* pDC) { return !pDC->IsPrinting() && ::WindowFromDC(pDC->GetSafeHdc()); }
+
+class MemBitmap {
+public:
+  MemBitmap(CDC* pDC, int w, int h) {
+    if (IsWindowTarget(pDC) && !s_busy) {
+      if (!s_kept || s_w != w || s_h != h) {
+        if (s_kept) ::DeleteObject(s_kept);
+        s_kept = ::CreateCompatibleBitmap(pDC->GetSafeHdc(), w, h);
+        s_w = w, s_h = h;
+      }
+      if (s_kept) s_busy = m_shared = true;
+      m_handle = s_kept;
+    } else if (m_own.CreateCompatibleBitmap(pDC, w, h)) {
+      m_handle = (HBITMAP)m_own.GetSafeHandle();
+    }
+  }
+  ~MemBitmap() {
+    if (m_shared) s_busy = false;
+  }
+  MemBitmap(const MemBitmap&) = delete;
+  MemBitmap& operator=(const MemBitmap&) = delete;
+  HBITMAP Handle() const { return m_handle; }
+
+private:
+  static inline HBITMAP s_kept = nullptr;
+  static inline int s_w = 0, s_h = 0;
+  static inline bool s_busy = false;
+  CBitmap m_own;
+  HBITMAP m_handle = nullptr;
+  bool m_shared = false;
+};
+}  // namespace
+
+// A window's paint through memory goes band by band: a bitmap of the whole clip box (8 MB for a full-HD grid) has
+// left the processor's caches by the time it is copied back, a band of a few rows has not. Bands end at row edges,
+// so that every cell is drawn once, whole; a row taller than a band is a band of its own. Printers and memory DCs
+// take the clip box in one piece.
+static std::vector<RECT> MemDCBands(const ClientRows& rows, CDC* pDC, const RECT& clip, const RECT& area) {
+  constexpr long kBandBytes = 512 * 1024;
+  if (!IsWindowTarget(pDC)) return {clip};
+  const int step = int(std::max(1L, kBandBytes / (4L * (clip.right - clip.left))));
+  std::vector<RECT> bands;
+  for (int top = clip.top; top < clip.bottom;) {
+    int bottom = top + step;
+    int rowTop = 0;
+    if (bottom >= clip.bottom) {
+      bottom = clip.bottom;
+    } else if (bottom > area.top) {
+      const ROWCOL row = rows.At(bottom, &rowTop);
+      if (row != 0xFFFFFFFF) bottom = rowTop > top ? rowTop : rowTop + rows.Height(row);
+      bottom = std::min<int>(std::max(bottom, top + 1), clip.bottom);
+    }
+    bands.push_back(RECT{clip.left, top, clip.right, bottom});
+    top = bottom;
+  }
+  return bands;
+}
+
+void CGXGridCore::DrawUsingMemDC(CDC* pDC) {
+  if (m_pParam) CacheBaseStyles();
+  FreeObjectCache();
+  RECT area, clip;
+  GetGridClientRect(&area);
+  const int region = pDC->GetClipBox(&clip);
+  if (region == NULLREGION) clip = area;
+  const int w = clip.right - clip.left, h = clip.bottom - clip.top;
+  if (w <= 0 || h <= 0) return;
+  BandGeometry geometry{ClientRows(this, area)};
+  const std::vector<RECT> bands = MemDCBands(geometry.rows, pDC, clip, area);
+  int bandHeight = 0;
+  for (const RECT& band : bands) bandHeight = std::max<int>(bandHeight, band.bottom - band.top);
+  CDC mem;
+  if (!mem.CreateCompatibleDC(pDC)) return;
+  MemBitmap bitmap(pDC, w, bandHeight);
+  if (!bitmap.Handle()) return;
+  mem.m_bPrinting = pDC->IsPrinting();
+  const HGDIOBJ oldBitmap = ::SelectObject(mem.GetSafeHdc(), bitmap.Handle());
+  HFONT oldFont = nullptr;
+  if (m_pStyleStandard && m_pStyleStandard->GetIncludeFont()) {
+    oldFont = SelectFontFromStyle(&mem, *m_pStyleStandard, nullptr);
+    CalcFontMetrics(&mem, m_dxWidth, m_dyHeight);
+  }
+  const CPoint targetOrg = pDC->GetBrushOrg();
+  for (const RECT& band : bands) {
+    mem.SetViewportOrg(-band.left, -band.top);
+    // Patterns line up with the target: the bitmap's first pixel lands on the target's device point of the band's
+    // corner, so the pattern origin moves back by that point (the % remainder keeps its sign, the DC takes the
+    // origin modulo the pattern).
+    POINT corner{band.left, band.top};
+    pDC->LPtoDP(&corner, 1);
+    mem.SetBrushOrg((targetOrg.x - corner.x) % 8, (targetOrg.y - corner.y) % 8);
+    const int bandSaved = mem.SaveDC();
+    mem.IntersectClipRect(&band);
+    RECT memClip;
+    mem.GetClipBox(&memClip);
+    const RECT paint = Intersect(memClip, area);
+    if (!IsEmpty(paint)) {
+      const int saved = mem.SaveDC();
+      DrawArea(this, &mem, paint, area, &geometry);
+      mem.RestoreDC(saved);
+      if (m_bExplicitArea) {
+        GxFillSolidRectXY(&mem, area.left - 1, area.top - 1, 1, area.bottom - area.top + 1, 0);
+        GxFillSolidRectXY(&mem, area.right - 1, area.top - 1, 1, area.bottom - area.top + 1, 0);
+        GxFillSolidRectXY(&mem, area.left - 1, area.top - 1, area.right - area.left + 1, 1, 0);
+        GxFillSolidRectXY(&mem, area.left - 1, area.bottom - 1, area.right - area.left + 1, 1, 0);
+      }
+      // Only what was painted goes back (with the explicit area's frame line left of and above it): the rest of
+      // the bitmap was never drawn, and the target keeps its own pixels there as direct painting does.
+      RECT back = paint;
+      if (m_bExplicitArea) back.left -= 1, back.top -= 1;
+      back = Intersect(back, band);
+      pDC->BitBlt(back.left, back.top, back.right - back.left, back.bottom - back.top, &mem, back.left, back.top,
+                  SRCCOPY);
+    }
+    mem.RestoreDC(bandSaved);
+  }
+  if (oldFont) mem.SelectObject(CFont::FromHandle(oldFont));
+  ::SelectObject(mem.GetSafeHdc(), oldBitmap);
+  ReleaseGridDC();
+}
+
+void CGXGridCore::DrawCells(ROWCOL nFirstRow, ROWCOL nFirstCol, ROWCOL nLastRow, ROWCOL nLastCol, CDC* pDC) {
+  DrawStruct ds;
+  ++m_nPaintDepth;
+  m_drawStack.push_back(m_pDrawStruct);
+  m_pDrawStruct = &ds;
+  ds.dc = pDC;
+  pDC->GetClipBox(&ds.clipBox);
+  ds.nRows = nLastRow - nFirstRow + 1;
+  ds.nCols = nLastCol - nFirstCol + 1;
+  ds.topRow = GetTopRow();
+  ds.leftCol = GetLeftCol();
+  ds.frozenRows = GetFrozenRows();
+  ds.frozenCols = GetFrozenCols();
+  ds.headerRows = GetHeaderRows();
+  ds.headerCols = GetHeaderCols();
+  ds.range[0] = nFirstRow, ds.range[1] = nFirstCol, ds.range[2] = nLastRow, ds.range[3] = nLastCol;
+  RECT area;
+  GetGridClientRect(&area);
+  ds.origin = POINT{area.left + (nFirstCol ? CalcSumOfClientColWidths(0, nFirstCol - 1) : 0),
+                    area.top + (nFirstRow ? CalcSumOfClientRowHeights(0, nFirstRow - 1) : 0)};
+  ds.running = ds.origin;
+  ds.heights.assign(ds.nRows, 0), ds.tops.assign(ds.nRows, 0), ds.rows.assign(ds.nRows + 1, 0);
+  ds.widths.assign(ds.nCols, 0), ds.lefts.assign(ds.nCols, 0), ds.cols.assign(ds.nCols + 1, 0);
+  ds.styles.assign((size_t)ds.nRows * ds.nCols, nullptr);
+  ds.flags.assign((size_t)ds.nRows * ds.nCols, 0);
+  const BOOL bw = IsBlackWhitePrinting(pDC);
+  ds.invertSelection = !pDC->IsPrinting() && m_pParam && m_pParam->m_bInvertSelection;
+  ds.colourOutput = !bw;
+  ds.backColour = bw || !m_pStyleStandard ? 0xFFFFFF : m_pStyleStandard->GetInterior().GetColor();
+  ds.hasCurrentCell = GetCurrentCell(ds.currentRow, ds.currentCol);
+  ds.gridLinesRightBottom = GridLinesRightBottom();
+  const ROWCOL rowCount = GetRowCount(), colCount = GetColCount();
+  for (ROWCOL i = 0; i < ds.nRows; ++i) {
+    ds.rows[i] = GetRow(nFirstRow + i);
+    ds.heights[i] = ds.rows[i] <= rowCount ? GetRowHeight(ds.rows[i]) : 0;
+    ds.tops[i] = ds.running.y;
+    ds.running.y += ds.heights[i];
+  }
+  ds.rows[ds.nRows] = ds.nRows && ds.rows[ds.nRows - 1] < rowCount ? ds.rows[ds.nRows - 1] + 1 : 0;
+  for (ROWCOL j = 0; j < ds.nCols; ++j) {
+    ds.cols[j] = GetCol(nFirstCol + j);
+    ds.widths[j] = ds.cols[j] <= colCount ? GetColWidth(ds.cols[j]) : 0;
+    ds.lefts[j] = ds.running.x;
+    ds.running.x += ds.widths[j];
+  }
+  ds.cols[ds.nCols] = ds.nCols && ds.cols[ds.nCols - 1] < colCount ? ds.cols[ds.nCols - 1] + 1 : 0;
+
+  if (ds.nRows && ds.nCols)
+    PrepareSpannedCells(CGXRange(ds.rows[0], ds.cols[0], ds.rows[ds.nRows - 1], ds.cols[ds.nCols - 1]),
+                        ds.frozenRows, ds.frozenCols, ds.topRow, ds.leftCol, GetLastVisibleRow(),
+                        GetLastVisibleCol());
+  for (ROWCOL i = 0; i < ds.nRows; ++i)
+    for (ROWCOL j = 0; j < ds.nCols; ++j) {
+      ComposeCellOfBlock(ds, i, j);
+      if (ds.IsCurrent(ds.rows[i], ds.cols[j]) && ds.styles[ds.Index(i, j)])
+        ds.currentControl = GetControl(ds.rows[i], ds.cols[j]);
+    }
+  ds.currentControl = nullptr;
+  BOOL frameDrawn = FALSE;
+  for (ROWCOL i = 0; i < ds.nRows; ++i) {
+    DrawRowBackgroundRuns(ds, i);
+    for (ROWCOL j = 0; j < ds.nCols; ++j) {
+      ds.cellRect = RECT{ds.lefts[j], ds.tops[i], ds.lefts[j] + ds.widths[j], ds.tops[i] + ds.heights[i]};
+      DrawCellOfBlock(ds, i, j);
+    }
+    if (ds.currentControl && !IsEmpty(ds.currentCellRect) && !frameDrawn) {
+      ds.currentControl->DrawCurrentCellFrame(pDC, ds.currentCellRect);
+      frameDrawn = TRUE;
+    }
+    DrawRowGridLinesOfBlock(ds, i);
+  }
+
+  CGXProperties* prop = m_pParam ? m_pParam->GetProperties() : nullptr;
+  if (m_pParam && !m_pParam->m_bNoBackground) {
+    const COLORREF fill = pDC->IsPrinting() ? RGB(255, 255, 255) : prop ? prop->GetColor(4) : RGB(255, 255, 255);
+    const int right = ds.running.x, bottom = ds.running.y;
+    if (ds.nCols && ds.cols[ds.nCols - 1] >= colCount) {
+      GxFillSolidRectXY(pDC, right, area.top, area.right - right, area.bottom - area.top + 5, fill);
+      if (prop && prop->m_bVerticalLines && !GridLinesRightBottom()) DrawMarkerLine(pDC, 1, nLastCol + 1, 0);
+    }
+    if (ds.nRows && ds.rows[ds.nRows - 1] >= rowCount) {
+      GxFillSolidRectXY(pDC, area.left, bottom, std::max(0, right - area.left), area.bottom - bottom, fill);
+      if (prop && prop->m_bHorizontalLines && !GridLinesRightBottom()) DrawMarkerLine(pDC, 2, nLastRow + 1, 0);
+    }
+  }
+  for (ROWCOL j = 0; j < ds.nCols; ++j) DrawColGridLinesOfBlock(ds, j);
+  if (ds.invertSelection) InvertSelectedCellsOfBlock(ds);
+
+  --m_nPaintDepth;
+  m_pDrawStruct = m_drawStack.back();
+  m_drawStack.pop_back();
+}
+
+void CGXGridCore::ComposeCellOfBlock(DrawStruct& ds, ROWCOL i, ROWCOL j) {
+  const size_t k = ds.Index(i, j);
+  const ROWCOL row = ds.rows[i], col = ds.cols[j];
+  WORD& f = ds.flags[k];
+  if (!(f & kSpanned) && !(m_pDrawSpannedCellsImp && m_pDrawSpannedCellsImp->PrepareSpannedCell(this, ds, i, j))) {
+    if (!ds.styles[k]) ds.styles[k] = &GetCellStyle(row, col);
+    const CGXStyle& style = *ds.styles[k];
+    if (ds.heights[i] > 0 && ds.widths[j] > 0) {
+      if (m_pStyleStandard && !SameBrush(style.GetInterior(), m_pStyleStandard->GetInterior())) f |= kOwnBackground;
+      if (style.GetIncludeBorders()) {
+        if (style.GetIncludeBorders(gxBorderLeft)) f |= kLeft;
+        if (style.GetIncludeBorders(gxBorderRight)) f |= kRight;
+        if (style.GetIncludeBorders(gxBorderTop)) f |= kTop;
+        if (style.GetIncludeBorders(gxBorderBottom)) f |= kBottom;
+      }
+      const BOOL rb = ds.gridLinesRightBottom;
+      if (!(f & (rb ? kRight : kLeft))) {
+        f |= kVertLine;
+        if (col > ds.headerCols && col == ds.frozenCols) f |= kFrozenCol;
+      }
+      if (!(f & (rb ? kBottom : kTop))) {
+        f |= kHorzLine;
+        if (row > ds.headerRows && row == ds.frozenRows) f |= kFrozenRow;
+      }
+    }
+  }
+  if (ds.invertSelection && m_pParam) {
+    const CGXRangeList* selection = m_pParam->GetRangeList();
+    if (!selection->IsEmpty() && selection->IsCellInList(row, col)) f |= kSelected;
+  }
+}
+
+void CGXGridCore::DrawRowBackgroundRuns(DrawStruct& ds, ROWCOL i) {
+  if (!m_pParam || m_pParam->m_bNoBackground) return;
+  for (ROWCOL j = 0; j < ds.nCols; ++j) ds.flags[ds.Index(i, j)] |= kOwnBackground;
+  const BOOL bw = !ds.colourOutput;
+  for (ROWCOL j = 0; j < ds.nCols;) {
+    const size_t k = ds.Index(i, j);
+    if ((ds.flags[k] & kSpanned) || !ds.styles[k]) {
+      ++j;
+      continue;
+    }
+    const CGXBrush& interior = ds.styles[k]->GetInterior();
+    int right = ds.lefts[j] + ds.widths[j];
+    ROWCOL n = j + 1;
+    for (; n < ds.nCols; ++n) {
+      const size_t kn = ds.Index(i, n);
+      if (ds.flags[kn] & kSpanned) break;
+      if (ds.styles[kn] && !SameBrush(ds.styles[kn]->GetInterior(), interior)) break;
+      ds.flags[kn] &= ~kOwnBackground;
+      right += ds.widths[n];
+    }
+    if (n - j >= 2) {
+      ds.flags[k] &= ~kOwnBackground;
+      const RECT run{ds.lefts[j], ds.tops[i], right, ds.tops[i] + ds.heights[i]};
+      if (bw) {
+        CGXBrush b(interior);
+        if (b.GetStyle() == BS_SOLID || b.GetStyle() == BS_NULL) b.SetStyle(BS_SOLID).SetColor(RGB(255, 255, 255));
+        else b.SetColor(0).SetBkColor(RGB(255, 255, 255));
+        FillRectWithBrush(ds.dc, run, b);
+      } else {
+        FillRectWithBrush(ds.dc, run, interior);
+      }
+    }
+    j = n;
+  }
+}
+
+void CGXGridCore::DrawCellOfBlock(DrawStruct& ds, ROWCOL i, ROWCOL j) {
+  if (m_pDrawSpannedCellsImp && m_pDrawSpannedCellsImp->DrawSpannedCell(this, ds, i, j)) return;
+  const size_t k = ds.Index(i, j);
+  const CGXStyle* style = ds.styles[k];
+  if (!style || (ds.flags[k] & kSpanned) || IsEmpty(ds.cellRect)) return;
+  CGXControl* control = ds.IsCurrent(ds.rows[i], ds.cols[j]) ? GetRegisteredControl(style->GetControlId()) : nullptr;
+  if (m_pParam) {
+    const BOOL old = m_pParam->m_bGridDrawsBackground;
+    m_pParam->m_bGridDrawsBackground = !(ds.flags[k] & kOwnBackground);
+    DrawCell(ds.dc, ds.rows[i], ds.cols[j], ds.cellRect, *style);
+    m_pParam->m_bGridDrawsBackground = old;
+  } else {
+    DrawCell(ds.dc, ds.rows[i], ds.cols[j], ds.cellRect, *style);
+  }
+  if (control && !control->IsShownInCell()) {
+    ds.currentControl = control;
+    ds.currentCellRect = SubtractBorders(ds.cellRect, *style, TRUE);
+  }
+}
+
+BOOL CGXGridCore::DrawCell(CDC* pDC, ROWCOL nRow, ROWCOL nCol, const RECT& rect, const CGXStyle& style) {
+  CGXControl* control = GetRegisteredControl(style.GetControlId());
+  if (!control) control = m_pDefaultControl;
+  if (!control) return FALSE;
+  // Inside a pass the current cell is the one the pass took at its start.
+  const BOOL current = m_pDrawStruct ? m_pDrawStruct->IsCurrent(nRow, nCol) : IsCurrentCell(nRow, nCol);
+  if (nRow && nCol && current && !control->IsActiveAt(nRow, nCol)) control->SetupForCell(nRow, nCol);
+  control->Draw(pDC, CRect(rect), nRow, nCol, style, m_pStyleStandard);
+  return TRUE;
+}
+
+// Grid lines and borders along a row's top and bottom edges (bRow) or a column's left and right edges, as runs of
+// equal pens.
+static void DrawLineRuns(CGXGridCore* grid, CGXGridCore::DrawStruct& ds, ROWCOL index, bool bRow, BOOL rb,
+                         const CGXPen& linePen, COLORREF frozenColour, bool linesOn) {
+  const ROWCOL n = bRow ? ds.nCols : ds.nRows;
+  const bool frozen = bRow ? ds.rows[index] > ds.headerRows && ds.rows[index] == ds.frozenRows
+                           : ds.cols[index] > ds.headerCols && ds.cols[index] == ds.frozenCols;
+  const WORD lineBit = bRow ? kHorzLine : kVertLine, frozenBit = bRow ? kFrozenRow : kFrozenCol;
+  CGXPen frozenPen;
+  if (frozen) frozenPen = linePen, frozenPen.SetColor(frozenColour);
+  for (int pass = 0; pass < 2; ++pass) {
+    const int side = bRow ? (pass ? gxBorderBottom : gxBorderTop) : (pass ? gxBorderRight : gxBorderLeft);
+    const WORD borderBit = bRow ? (pass ? kBottom : kTop) : (pass ? kRight : kLeft);
+    const bool gridSide = (pass == 1) == (rb != FALSE);
+    // The flags that can start a line in this pass: a cell with none of them has none.
+    const WORD wanted = WORD(borderBit | (linesOn && pass == 1 && frozen ? frozenBit : 0) |
+                             (linesOn && gridSide ? lineBit : 0));
+    // The kind of line on cell m's side (0 none, 1 border, 2 grid line, 3 frozen line) and its pen.
+    auto kind = [&](ROWCOL m, const CGXPen*& pen) -> int {
+      const size_t k = bRow ? ds.Index(index, m) : ds.Index(m, index);
+      if (!(ds.flags[k] & wanted) || !ds.styles[k]) return 0;
+      if (ds.flags[k] & borderBit) {
+        pen = &ds.styles[k]->GetBorders(side);
+        return 1;
+      }
+      if (linesOn && pass == 1 && frozen && (ds.flags[k] & frozenBit)) {
+        pen = &frozenPen;
+        return 3;
+      }
+      if (linesOn && gridSide && (ds.flags[k] & lineBit)) {
+        pen = &linePen;
+        return 2;
+      }
+      return 0;
+    };
+    for (ROWCOL m = 0; m < n;) {
+      const CGXPen* runPen = nullptr;
+      const int what = kind(m, runPen);
+      if (!what) {
+        ++m;
+        continue;
+      }
+      const CGXPen& pen = *runPen;
+      const size_t k0 = bRow ? ds.Index(index, m) : ds.Index(m, index);
+      const CGXBrush& interior = ds.styles[k0]->GetInterior();
+      CGXBrush scratch;
+      const bool lineBrush = pen.GetLineBrush(scratch, interior, bRow, !ds.colourOutput);
+      ROWCOL e = m + 1;
+      for (; e < n; ++e) {
+        const CGXPen* next = nullptr;
+        if (kind(e, next) != what || (next != runPen && !SamePen(*next, pen))) break;
+        const size_t ke = bRow ? ds.Index(index, e) : ds.Index(e, index);
+        if (lineBrush && !SameBrush(ds.styles[ke]->GetInterior(), interior)) break;
+        ds.flags[ke] &= ~(what == 1 ? borderBit : lineBit);
+      }
+      RECT seg;
+      if (bRow) seg = RECT{ds.lefts[m], ds.tops[index], ds.lefts[e - 1] + ds.widths[e - 1], ds.tops[index] + ds.heights[index]};
+      else seg = RECT{ds.lefts[index], ds.tops[m], ds.lefts[index] + ds.widths[index], ds.tops[e - 1] + ds.heights[e - 1]};
+      if (what == 2) {
+        if (bRow)
+          grid->DrawGridLine(ds.dc, seg.left, rb ? seg.bottom - 1 : seg.top, seg.right - seg.left, 1, 2,
+                             ds.range[0] + index, 0);
+        else
+          grid->DrawGridLine(ds.dc, rb ? seg.right - 1 : seg.left, seg.top, 1, seg.bottom - seg.top, 1,
+                             ds.range[1] + index, 0);
+      } else {
+        grid->DrawBorderLine(pen, seg, side, ds.dc, &interior);
+      }
+      m = e;
+    }
+  }
+}
+
+void CGXGridCore::DrawRowGridLinesOfBlock(DrawStruct& ds, ROWCOL i) {
+  if (ds.heights[i] <= 0) return;
+  CGXProperties* prop = m_pParam ? m_pParam->GetProperties() : nullptr;
+  const CGXPen pen(PS_SOLID, 1, prop ? prop->GetColor(0) : 0);
+  DrawLineRuns(this, ds, i, true, ds.gridLinesRightBottom, pen, prop ? prop->GetColor(1) : 0,
+               prop && prop->m_bHorizontalLines);
+}
+
+void CGXGridCore::DrawColGridLinesOfBlock(DrawStruct& ds, ROWCOL j) {
+  if (ds.widths[j] <= 0) return;
+  CGXProperties* prop = m_pParam ? m_pParam->GetProperties() : nullptr;
+  const CGXPen pen(PS_SOLID, 1, prop ? prop->GetColor(0) : 0);
+  DrawLineRuns(this, ds, j, false, ds.gridLinesRightBottom, pen, prop ? prop->GetColor(1) : 0,
+               prop && prop->m_bVerticalLines);
+}
+
+void CGXGridCore::DrawBorderLine(const CGXPen& pen, const RECT& r, int nSide, CDC* pDC, const CGXBrush* pInterior) {
+  if (pen.GetStyle() == PS_NULL) return;
+  const int w = std::max(pen.GetWidth(), 1);
+  const BOOL bw = IsBlackWhitePrinting(pDC);
+  const COLORREF colour = bw ? 0 : pen.GetColor();
+  RECT band = r;
+  if (nSide == gxBorderLeft) band.right = r.left + w;
+  else if (nSide == gxBorderRight) band.left = r.right - w;
+  else if (nSide == gxBorderTop) band.bottom = r.top + w;
+  else band.top = r.bottom - w;
+  if (pen.GetWidth() == 0 && pen.GetStyle() == PS_SOLID && pDC->IsPrinting()) {
+    CPen hair(PS_SOLID, 0, colour);
+    CPen* old = pDC->SelectObject(&hair);
+    if (nSide == gxBorderLeft) pDC->MoveTo(r.left, r.top), pDC->LineTo(r.left, r.bottom);
+    else if (nSide == gxBorderRight) pDC->MoveTo(r.right - 1, r.top), pDC->LineTo(r.right - 1, r.bottom);
+    else if (nSide == gxBorderTop) pDC->MoveTo(r.left, r.top), pDC->LineTo(r.right, r.top);
+    else pDC->MoveTo(r.left, r.bottom - 1), pDC->LineTo(r.right, r.bottom - 1);
+    pDC->SelectObject(old);
+    return;
+  }
+  CGXBrush lineBrush;
+  if (pInterior && pen.GetLineBrush(lineBrush, *pInterior, nSide == gxBorderTop || nSide == gxBorderBottom, bw)) {
+    FillRectWithBrush(pDC, band, lineBrush);
+    return;
+  }
+  if (w != 1 || pen.GetStyle() == PS_SOLID) {
+    if (pDC->IsPrinting()) pDC->FillRect(&band, CBrush::FromHandle(LookupBrush(CGXBrush().SetColor(colour))));
+    else GxFillSolidRectXY(pDC, band.left, band.top, band.right - band.left, band.bottom - band.top, colour);
+    return;
+  }
+  CGXPen p(pen);
+  if (bw) p.SetColor(0);
+  CPen* old = pDC->SelectObject(CPen::FromHandle(LookupPen(p)));
+  if (nSide == gxBorderLeft) pDC->MoveTo(r.left, r.top), pDC->LineTo(r.left, r.bottom - 1);
+  else if (nSide == gxBorderRight) pDC->MoveTo(r.right - 1, r.top), pDC->LineTo(r.right - 1, r.bottom - 1);
+  else if (nSide == gxBorderTop) pDC->MoveTo(r.left, r.top), pDC->LineTo(r.right - 1, r.top);
+  else pDC->MoveTo(r.left, r.bottom - 1), pDC->LineTo(r.right - 1, r.bottom - 1);
+  pDC->SelectObject(old);
+}
+
+void CGXGridCore::DrawCellBorders(CDC* pDC, int left, int top, int right, int bottom, const CGXStyle& style) {
+  if (!style.GetIncludeBorders()) return;
+  const RECT r{left, top, right, bottom};
+  for (int side : {gxBorderTop, gxBorderBottom, gxBorderLeft, gxBorderRight})
+    if (style.GetIncludeBorders(side)) DrawBorderLine(style.GetBorders(side), r, side, pDC, &style.GetInterior());
+}
+
+void CGXGridCore::DrawGridLine(CDC* pDC, int x, int y, int cx, int cy, int nDirection, ROWCOL, UINT flags) {
+  const RECT r{x, y, x + cx, y + cy};
+  CGXProperties* prop = m_pParam ? m_pParam->GetProperties() : nullptr;
+  const BOOL bw = IsBlackWhitePrinting(pDC);
+  auto colour = [&](int n) { return bw || !prop ? COLORREF(0) : prop->GetColor(n); };
+  if (flags & 0x0C) {
+    pDC->InvertRect(&r);
+  } else if (flags & 0x02) {
+    GxFillSolidRectXY(pDC, x, y, cx, cy, colour(0));
+    CGXPen marker;
+    marker.SetStyle(PS_DOT).SetWidth(1).SetColor(colour(3));
+    CPen* old = pDC->SelectObject(CPen::FromHandle(LookupPen(marker)));
+    pDC->MoveTo(x, y);
+    if (nDirection == 1) pDC->LineTo(x, y + cy);
+    else pDC->LineTo(x + cx, y);
+    pDC->SelectObject(old);
+  } else if (flags & 0x01) {
+    GxFillSolidRectXY(pDC, x, y, cx, cy, colour(2));
+  } else if (pDC->IsPrinting()) {
+    pDC->FillRect(&r, CBrush::FromHandle(LookupBrush(CGXBrush().SetColor(colour(0)))));
+  } else {
+    GxFillSolidRectXY(pDC, x, y, cx, cy, colour(0));
+  }
+}
+
+void CGXGridCore::DrawMarkerLine(CDC* pDC, int nKind, ROWCOL nClientIndex, UINT flags) {
+  RECT r;
+  CalcMarkerLineRect(r, nKind, nClientIndex);
+  DrawGridLine(pDC, r.left, r.top, r.right - r.left, r.bottom - r.top, nKind, nClientIndex, flags);
+}
+
+void CGXGridCore::InvertSelectedCellsOfBlock(DrawStruct& ds) {
+  for (ROWCOL i = 0; i < ds.nRows; ++i)
+    for (ROWCOL j = 0; j < ds.nCols; ++j)
+      if (ds.flags[ds.Index(i, j)] & kSelected)
+        DrawInvertCell(ds.dc, ds.rows[i], ds.cols[j], ds.lefts[j], ds.tops[i], ds.lefts[j] + ds.widths[j],
+                       ds.tops[i] + ds.heights[i]);
+}
+
+void CGXGridCore::DrawInvertCell(CDC* pDC, ROWCOL nRow, ROWCOL nCol, int left, int top, int right, int bottom) {
+  const BOOL current = IsCurrentCell(nRow, nCol);
+  if (!current || m_bInvertWholeCellOnce) {
+    const RECT r{left, top, right, bottom};
+    pDC->InvertRect(&r);
+  }
+  if (current && m_pParam && !m_pParam->m_bHideCurrentCellFrame) {
+    RECT bands[4];
+    if (!GridLinesRightBottom()) {
+      bands[0] = {left, top, right - 2, top + 3};
+      bands[1] = {left, top + 3, left + 3, bottom - 2};
+      bands[2] = {left, bottom - 2, right - 2, bottom};
+      bands[3] = {right - 2, top, right, bottom};
+    } else {
+      bands[0] = {left, top, right, top + 2};
+      bands[1] = {left, top + 2, left + 2, bottom};
+      bands[2] = {right - 3, top + 2, right, bottom - 3};
+      bands[3] = {left + 2, bottom - 3, right, bottom};
+    }
+    for (const RECT& b : bands)
+      if (!IsEmpty(b)) pDC->InvertRect(&b);
+  }
+  m_bInvertWholeCellOnce = FALSE;
+}

@@ -1,0 +1,8 @@
+#include "grid/engine/library_texts.h"
+
+#include "platform/object/exceptions.h"
+#include "platform/resources/resource.h"
+
+void GxLoadStringOrThrow(CString& s, UINT nID) {
+  if (!s.LoadString(nID)) AfxThrowResourceException();
+}

@@ -1,3 +1,0 @@
-#include "grid/model/grid_hint.h"
-
-IMPLEMENT_DYNAMIC(CGXGridHint, CObject)

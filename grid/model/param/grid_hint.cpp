@@ -1,0 +1,3 @@
+#include "grid/model/param/grid_hint.h"
+
+IMPLEMENT_DYNAMIC(CGXGridHint, CObject)

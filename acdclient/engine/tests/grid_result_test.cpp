@@ -164,7 +164,7 @@ TEST(GridResultTest, RefreshFormatsOnlyTheCellsThatMoved) {
     }
     int formatted = 0;
   } q;
-  q.publishedIndex.SetRecords("", "1", Records({1, 2, 3}));
+  q.publishedIndex.SetTopRecords("1", Records({1, 2, 3}));
   q.publishedIndex.SetRecords("1", "2", Records({7, 0}));
   auto keys = Selection({{"", "G1"}, {"G1", "A2"}});
   EXPECT_EQ(0, q.Refresh(&keys));
@@ -177,7 +177,7 @@ TEST(GridResultTest, RefreshFormatsOnlyTheCellsThatMoved) {
   q.formatted = 0;
   auto* moved = Records({1, 5, 3});
   (*moved)[2].number2 = 4;  // a field other than the value moved: new text, not marked changed
-  q.publishedIndex.SetRecords("", "1", moved);
+  q.publishedIndex.SetTopRecords("1", moved);
   EXPECT_EQ(1, q.Refresh(&keys));
   EXPECT_EQ(3, q.formatted);
   EXPECT_STREQ("1:top:5", q.result.rows[0].cells[1].text);

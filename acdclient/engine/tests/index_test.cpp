@@ -102,7 +102,7 @@ TEST(IndexTest, CopyFromMakesAnIndependentDeepCopy) {
 TEST(IndexTest, TheHashTableGrowsWithItsKeys) {
   AcdIndex index;
   EXPECT_EQ(1024u, index.GetHashTableSize());
-  for (int i = 0; i < 5000; ++i) index.SetRecords("", CString(std::to_string(i).c_str()), Records({(float)i}));
+  for (int i = 0; i < 5000; ++i) index.SetTopRecords(CString(std::to_string(i).c_str()), Records({(float)i}));
   EXPECT_GE(index.GetHashTableSize(), 5000u);
   for (int i = 0; i < 5000; i += 499) {
     AcdRecordVector* v = index.FindRecords("", CString(("G" + std::to_string(i)).c_str()));
@@ -113,9 +113,9 @@ TEST(IndexTest, TheHashTableGrowsWithItsKeys) {
 
 TEST(IndexTest, TakeFromHandsTheVectorsOverAndKeepsTheOldOnesForTheSourceToFree) {
   AcdIndex working, published;
-  published.SetRecords("", "1", Records({1}));
+  published.SetTopRecords("1", Records({1}));
   AcdRecordVector* filed = Records({2});
-  working.SetRecords("", "2", filed);
+  working.SetTopRecords("2", filed);
   published.TakeFrom(working);
   EXPECT_EQ(filed, published.FindRecords("", "G2"));  // the same vector, not a copy
   EXPECT_EQ(nullptr, published.FindRecords("", "G1"));

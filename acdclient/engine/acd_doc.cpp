@@ -360,6 +360,11 @@ void CAcdDoc::SetActiveGrid(int grid) {
   SetEvent(UpdateNowEvent);
 }
 
+void CAcdDoc::ReadTreesAgain() {
+  treesAskedAgain = true;
+  SetEvent(UpdateNowEvent);
+}
+
 void CAcdDoc::Disconnect() {
   SetEvent(StopEvent);
   SetTitle("no session");

@@ -60,6 +60,9 @@ public:
   void SetSelection(const std::vector<AcdNamePair>& keys, int tree);
   // A new active page, 0..2.
   void SetActiveGrid(int grid);
+  // The next pass resets the change check and so reads the active tree (another server was chosen). It takes no
+  // query lock: the worker may hold that over a long statement, and the user-interface thread must not wait for it.
+  void ReadTreesAgain();
   // Asks the worker to end the session.
   void Disconnect();
 
@@ -154,6 +157,8 @@ public:
   std::atomic<int> periodChanges{0};
   std::atomic<int> activeTree{0};
   std::atomic<int> activeGrid{0};
+  // Set by ReadTreesAgain, taken by the worker's next pass.
+  std::atomic<bool> treesAskedAgain{false};
   BYTE treesRegistered = 0;
   BYTE hostsRegistered = 0;
   std::atomic<BYTE> queriesCreated{0};

@@ -215,6 +215,8 @@ int CAcdDoc::UpdateActive(CString server, CString start, CString end) {
   serverCount = count;
   int tree = activeTree;
   int grid = activeGrid;
+  // Another server was chosen: the change check forgets its total, so that it reports a change.
+  if (treesAskedAgain.exchange(false)) modifiedQuery->Reset();
   if (modifiedQuery->Check(server)) {
     if (!treeQueries[tree]->Run(server, start, end, nullptr)) return 0;
     if (!HandToView(treeWnd[tree], treeEvent[tree], ACD_REFRESH_DATA, (LPARAM)&treeQueries[tree]->rows)) return 0;

@@ -224,10 +224,7 @@ void CAcdDocMenuHandler::OnChangeServer() {
   } else {
     SetServerName(names[0]);
   }
-  EnterCriticalSection(&QueryLock);
-  if (modifiedQuery) modifiedQuery->Reset();
-  LeaveCriticalSection(&QueryLock);
-  SetEvent(UpdateNowEvent);
+  ReadTreesAgain();
 }
 
 // ---- options ----------------------------------------------------------------------------------------------------------

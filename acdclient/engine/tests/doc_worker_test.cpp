@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -784,4 +785,34 @@ TEST_F(DocWorkerTest, AViewDestroyedBeforeItTookItsRowsDoesNotHoldTheWorker) {
   // The worker goes on to the agents' tree and finishes the initial update.
   EXPECT_TRUE(WaitStatus("Initial update finished"));
   EXPECT_EQ(1, trees[1].Count(ACD_REFRESH_DATA));
+}
+
+TEST_F(DocWorkerTest, TreesAskedForAgainAreReadOnTheNextPassWithoutWaitingForTheQueryLock) {
+  Seed("doc_again");
+  Connect("doc_again", 60000);
+  ASSERT_TRUE(WaitInitialUpdate());
+  ASSERT_EQ(1, trees[0].Count(ACD_REFRESH_DATA));
+  // Another thread holds the query lock, as the worker does over a long statement: asking returns at once.
+  HANDLE held = CreateEvent(nullptr, TRUE, FALSE, nullptr), release = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  std::thread holder([&] {
+    EnterCriticalSection(&doc->QueryLock);
+    SetEvent(held);
+    WaitForSingleObject(release, INFINITE);
+    LeaveCriticalSection(&doc->QueryLock);
+  });
+  ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(held, 5000));
+  std::atomic<bool> asked{false};
+  std::thread asker([&] {
+    doc->ReadTreesAgain();
+    asked = true;
+  });
+  bool askedWhileHeld = Pump([&] { return asked.load(); }, 2000);
+  SetEvent(release);
+  holder.join();
+  asker.join();
+  CloseHandle(held);
+  CloseHandle(release);
+  EXPECT_TRUE(askedWhileHeld);
+  // The counters did not move, yet the next pass (woken at once, not after the minute's poll) reads the tree.
+  EXPECT_TRUE(Pump([&] { return trees[0].Count(ACD_REFRESH_DATA) == 2; }, 10000));
 }

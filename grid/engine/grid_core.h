@@ -69,11 +69,11 @@ public:
   void AttachParam(CGXGridParam* pParam, BOOL bMustDelete = FALSE);
   CGXGridParam* GetParam() const { return m_pParam; }
   CWnd* GridWnd() const { return m_pGridWnd; }
+  // SetReadOnly, then OnReadOnlyChanged with the old state and the hint.
+  virtual BOOL SetReadOnlyEx(BOOL bReadOnly = TRUE);
   virtual BOOL IsReadOnly();
   // Stores the flag (the composed styles, which carry it, are composed again); FALSE without a parameter object.
   virtual BOOL SetReadOnly(BOOL bReadOnly = TRUE);
-  // SetReadOnly, then OnReadOnlyChanged with the old state and the hint.
-  virtual BOOL SetReadOnlyEx(BOOL bReadOnly = TRUE);
   // An active current-cell control is set up again for its cell, so it shows the new state; with bCreateHint the
   // other views hear of the change.
   virtual void OnReadOnlyChanged(BOOL bOldReadOnly, BOOL bCreateHint);

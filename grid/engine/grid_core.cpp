@@ -175,8 +175,9 @@ BOOL CGXGridCore::IsReadOnly() { return m_pParam && m_pParam->m_bReadOnly; }
 
 BOOL CGXGridCore::SetReadOnly(BOOL bReadOnly) {
   if (!m_pParam) return FALSE;
-  // Composed styles carry the grid's read-only mark: a change composes them again.
-  if ((m_pParam->m_bReadOnly != FALSE) != (bReadOnly != FALSE)) DropAllCachedStyles();
+  // Composed styles carry the grid's read-only mark: a change composes them again (a running paint holds them
+  // and the next one composes anew).
+  if ((m_pParam->m_bReadOnly != FALSE) != (bReadOnly != FALSE) && m_nPaintDepth == 0) DropAllCachedStyles();
   m_pParam->m_bReadOnly = bReadOnly;
   return TRUE;
 }
@@ -189,6 +190,8 @@ BOOL CGXGridCore::SetReadOnlyEx(BOOL bReadOnly) {
 }
 
 void CGXGridCore::OnReadOnlyChanged(BOOL bOldReadOnly, BOOL bCreateHint) {
+  // Replayed from another view, the change finds this grid's composed styles made under the old state.
+  if (m_nPaintDepth == 0) DropAllCachedStyles();
   ROWCOL row = 0, col = 0;
   if (GetCurrentCell(row, col))
     if (CGXControl* control = GetControl(row, col); control && control->IsActiveAt(row, col)) {

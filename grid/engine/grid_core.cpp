@@ -29,15 +29,9 @@ CGXGridCore::CGXGridCore(CWnd* pGridWnd, CDocument* pDocument, BOOL bIsViewConte
 }
 
 CGXGridCore::~CGXGridCore() {
-  for (auto& entry : m_controls) delete entry.second;
-  m_controls.clear();
-  m_pDefaultControl = nullptr;  // always one of the registered controls
-  m_pCachedControl = nullptr;
-  FreeObjectCache();
+  CleanUp();
   for (CGXStyle* style : m_sparePool) delete style;
   m_sparePool.clear();
-  if (m_bOwnParam) delete m_pParam;
-  m_pParam = nullptr;
   // A resize drag the grid did not see end.
   if (m_pDragLineWnd) {
     m_pDragLineWnd->DestroyWindow();
@@ -50,6 +44,25 @@ CGXGridCore::~CGXGridCore() {
   for (CGXPluginComponent* plugin : m_plugins) delete plugin;
   m_plugins.clear();
   m_pMouseWheelPlugin = nullptr;
+}
+
+void CGXGridCore::CleanUp() {
+  for (auto& entry : m_controls) delete entry.second;
+  m_controls.clear();
+  m_pDefaultControl = nullptr;  // always one of the registered controls
+  m_pCachedControl = nullptr;
+  m_nCachedControlId = 0;
+  FreeObjectCache();
+  if (m_bOwnParam) delete m_pParam;
+  m_pParam = nullptr;
+  m_bOwnParam = FALSE;
+  // The base styles lived in the parameter object's styles map; the current cell's control is gone.
+  m_pStyleStandard = m_pStyleColHeader = m_pStyleRowHeader = nullptr;
+  m_pCurrentControl = nullptr;
+  m_bCurrentCell = FALSE;
+  m_styleScratch.Free();
+  m_styleCurrentCell.Free();
+  // The library state must not name this grid for objects it no longer uses (a new object may take their address).
   m_pAppData->UnregisterGrid(this);
 }
 
@@ -147,7 +160,10 @@ void CGXGridCore::InitGrid() {
   // The current cell the parameter object remembers (its second and third initialisation options), when it lies
   // within the counts.
   const ROWCOL row = m_pParam->m_anInitOptions[1], col = m_pParam->m_anInitOptions[2];
-  if (row <= GetRowCount() && col <= GetColCount() && row > 0 && col > 0) StoreCurrentCell(row, col);
+  if (row <= GetRowCount() && col <= GetColCount() && row > 0 && col > 0) {
+    StoreCurrentCell(row, col);
+    NotifyLibraryObservers();
+  }
 
   // The last range of the selection becomes the core's current range.
   if (!m_pParam->GetRangeList()->IsEmpty()) m_rgCurrent = *m_pParam->GetRangeList()->GetTail();
@@ -159,8 +175,36 @@ BOOL CGXGridCore::IsReadOnly() { return m_pParam && m_pParam->m_bReadOnly; }
 
 BOOL CGXGridCore::SetReadOnly(BOOL bReadOnly) {
   if (!m_pParam) return FALSE;
+  // Composed styles carry the grid's read-only mark: a change composes them again (a running paint holds them
+  // and the next one composes anew).
+  if ((m_pParam->m_bReadOnly != FALSE) != (bReadOnly != FALSE) && m_nPaintDepth == 0) DropAllCachedStyles();
   m_pParam->m_bReadOnly = bReadOnly;
   return TRUE;
+}
+
+BOOL CGXGridCore::SetReadOnlyEx(BOOL bReadOnly) {
+  const BOOL old = IsReadOnly();
+  if (!SetReadOnly(bReadOnly)) return FALSE;
+  OnReadOnlyChanged(old, TRUE);
+  return TRUE;
+}
+
+void CGXGridCore::OnReadOnlyChanged(BOOL bOldReadOnly, BOOL bCreateHint) {
+  // Replayed from another view, the change finds this grid's composed styles made under the old state.
+  if (m_nPaintDepth == 0) DropAllCachedStyles();
+  ROWCOL row = 0, col = 0;
+  if (GetCurrentCell(row, col))
+    if (CGXControl* control = GetControl(row, col); control && control->IsActiveAt(row, col)) {
+      control->Deactivate();
+      control->SetupForCell(row, col);
+      control->Refresh();
+    }
+  if (HintsWanted(bCreateHint)) m_pUpdateHintImp->HintReadOnly(this, (DWORD_PTR)bOldReadOnly);
+}
+
+void CGXGridCore::NotifyLibraryObservers() {
+  for (CGXAbstractGridObserver* observer : m_pAppData->m_apGridObservers)
+    if (observer) observer->OnGridChanged(this);
 }
 
 void CGXGridCore::SetModifiedFlag(BOOL) {}
@@ -231,11 +275,7 @@ void CGXGridCore::ComposeStyleRowCol(ROWCOL nRow, ROWCOL nCol, CGXStyle* pStyle,
 
   if (!pStyle->GetIncludeValue() && m_pParam) {
     if (nRow == 0 && nCol != 0 && m_pParam->m_bNumberedColHeaders) pStyle->SetValue(GetColumnLetters(nCol));
-    else if (nCol == 0 && nRow != 0 && m_pParam->m_bNumberedRowHeaders) {
-      CString number;
-      number.Format("%lu", (unsigned long)nRow);
-      pStyle->SetValue(number).SetValueType(1);
-    }
+    else if (nCol == 0 && nRow != 0 && m_pParam->m_bNumberedRowHeaders) pStyle->SetValueFromULong(nRow);
   }
   if (bWithStandard && m_pStyleStandard) pStyle->MergeStyle(*m_pStyleStandard, gxApplyNew);
 
@@ -327,17 +367,28 @@ BOOL CGXGridCore::SetStyleRange(const CGXRange& rangeIn, const CGXStyle* pStyle,
     }
   } catch (...) {
     m_bStoring = wasStoring;
-    if (changed) RedrawRangeEx(rangeIn, flags ? flags : 1, TRUE);
+    if (changed) UpdateStyleRange(rangeIn, pStyle, mt, nType, flags ? flags : 1, TRUE);
     throw;
   }
   m_bStoring = wasStoring;
   if (changed) SetModifiedFlag(TRUE);
-  if (changed) RedrawRangeEx(rangeIn, flags ? flags : 1, TRUE);
+  if (changed) UpdateStyleRange(rangeIn, pStyle, mt, nType, flags ? flags : 1, TRUE);
   if (changed && oldStyles) {
     AddCommand(m_pUndoImp->CreateSetStyleRangeCmd(range, nType, oldStyles.release()), ctCmd);
     if (ctCmd == 2 || ctCmd == 3) RestoreCurrentCell(range.top, range.left, FALSE);
   }
   return changed;
+}
+
+void CGXGridCore::UpdateStyleRange(const CGXRange& range, const CGXStyle* pStyle, int mt, int nType, UINT flags,
+                                   BOOL bHint) {
+  if (m_pParam && !m_pParam->m_bLockUpdate && m_pGridWnd && m_pGridWnd->GetSafeHwnd() &&
+      m_pGridWnd->IsWindowVisible()) {
+    CGXRange widened = range;
+    ExpandRangeToCoveredCells(widened);
+    RedrawRangeEx(widened, flags, FALSE);
+  }
+  if (HintsWanted(bHint)) m_pUpdateHintImp->HintStyleRange(this, range, (DWORD)mt, (DWORD)nType, (DWORD_PTR)pStyle, flags);
 }
 
 const CGXStyle& CGXGridCore::GetStandardBaseStyle() const {
@@ -430,5 +481,5 @@ void CGXGridCore::OnGridSysColorChange() {
   GXGetSysColorCache()->Refresh();
   for (auto& entry : m_controls) entry.second->OnGridSysColorChange();
   FreeObjectCache();
-  if (m_pGridWnd && m_pGridWnd->GetSafeHwnd()) m_pGridWnd->Invalidate();
+  InvalidateGrid(TRUE);
 }

@@ -56,6 +56,9 @@ public:
   CGXGridCore(CWnd* pGridWnd = nullptr, CDocument* pDocument = nullptr, BOOL bIsViewContext = FALSE);
   virtual ~CGXGridCore();
   CGXGridCore(const CGXGridCore&) = delete;
+  // The destructor's first steps, callable before it: deletes the registered controls and the owned parameter
+  // object, drops the caches and forgets every pointer into them. Calling it again does nothing.
+  void CleanUp();
   CGXGridCore& operator=(const CGXGridCore&) = delete;
 
   // ---- object and set-up ----------------------------------------------------------------------------------------
@@ -66,8 +69,16 @@ public:
   void AttachParam(CGXGridParam* pParam, BOOL bMustDelete = FALSE);
   CGXGridParam* GetParam() const { return m_pParam; }
   CWnd* GridWnd() const { return m_pGridWnd; }
+  // SetReadOnly, then OnReadOnlyChanged with the old state and the hint.
+  virtual BOOL SetReadOnlyEx(BOOL bReadOnly = TRUE);
   virtual BOOL IsReadOnly();
+  // Stores the flag (the composed styles, which carry it, are composed again); FALSE without a parameter object.
   virtual BOOL SetReadOnly(BOOL bReadOnly = TRUE);
+  // An active current-cell control is set up again for its cell, so it shows the new state; with bCreateHint the
+  // other views hear of the change.
+  virtual void OnReadOnlyChanged(BOOL bOldReadOnly, BOOL bCreateHint);
+  // The library's two current-cell observers.
+  virtual void NotifyLibraryObservers();
   virtual void SetModifiedFlag(BOOL bModified = TRUE);
   // While printing the print rectangle, else the explicit area when set, else the window's client rectangle; an
   // inverted rectangle becomes empty.
@@ -123,6 +134,10 @@ public:
   // The cell over its row, column, table and base styles; with bWithStandard the standard style completes it.
   virtual void ComposeStyleRowCol(ROWCOL nRow, ROWCOL nCol, CGXStyle* pStyle, BOOL bWithStandard = TRUE);
   virtual BOOL StoreStyleRowCol(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, int mt, int nType = 0);
+  // The update layer of SetStyleRange: the range widened to the covered blocks it touches is redrawn with the flags
+  // (unless updates are locked or the window is hidden); with bHint the other views replay it.
+  virtual void UpdateStyleRange(const CGXRange& range, const CGXStyle* pStyle, int mt, int nType, UINT flags,
+                                BOOL bHint);
   // Stores a style into every cell of the range through each cell's control; TRUE when any cell changed.
   virtual BOOL SetStyleRange(const CGXRange& range, const CGXStyle* pStyle, int mt = 0, int nType = 0,
                              const CObArray* pStyles = nullptr, UINT flags = 0, int ctCmd = 0);
@@ -199,6 +214,16 @@ public:
   // The client column (row) under the coordinate and its left (top) edge; 0xFFFFFFFF beyond the last.
   ROWCOL CalcClientColFromPt(CPoint point, int* pLeft = nullptr);
   ROWCOL CalcClientRowFromPt(CPoint point, int* pTop = nullptr);
+  // The client cell under the point with its rectangle: FALSE (and both indexes 0) for a negative coordinate,
+  // FALSE when no row or no column lies under it.
+  BOOL CalcClientCellFromPt(CPoint point, ROWCOL& nClientRow, ROWCOL& nClientCol, RECT* pRect = nullptr);
+  // Both client indexes under the point; beyond the last row (column) the client index of the row (column) count.
+  void CalcClientRowColFromPt(CPoint point, ROWCOL& nClientRow, ROWCOL& nClientCol);
+  // The cell rectangle of a client cell. Inside a painting pass the walk is kept with the pass, and
+  // CalcNextBlockCellRect goes on from it for a cell that is not before it on either axis (an axis that goes back
+  // starts again from the pass's first cell, or from the grid area's corner); outside a pass nothing is kept.
+  void CalcBlockCellRect(RECT& rect, ROWCOL nClientRow, ROWCOL nClientCol);
+  void CalcNextBlockCellRect(RECT& rect, ROWCOL nClientRow, ROWCOL nClientCol);
   ROWCOL GetLastVisibleRow();
   ROWCOL GetLastVisibleCol();
   // The rectangle of a range on screen; all zero when it lies wholly scrolled out.
@@ -236,6 +261,10 @@ public:
   HFONT LookupFont(const LOGFONT& lf);
   // Selects the style's font scaled by the zoom; with a compare style of the same font nothing (0).
   virtual HFONT SelectFontFromStyle(CDC* pDC, const CGXStyle& style, const CGXStyle* pCompare = nullptr);
+  // Selects the font scaled by the zoom from the font cache; the font selected before (null when none could be made).
+  HFONT SelectFont(CDC* pDC, const CGXFont& font);
+  // InvalidateRect on the grid window (the whole window for a null rectangle); nothing without the window.
+  void InvalidateGridRect(const RECT* pRect, BOOL bErase = TRUE);
   CDC* GetGridDC();
   void ReleaseGridDC();
   virtual void RedrawRange(ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2, ROWCOL nCol2, UINT flags = 1,
@@ -271,6 +300,10 @@ public:
     BOOL hasCurrentCell = FALSE;
     ROWCOL currentRow = 0, currentCol = 0;
     BOOL gridLinesRightBottom = FALSE;
+    // The last cell the block walk reached (CalcBlockCellRect, CalcNextBlockCellRect) and its rectangle.
+    BOOL walkKept = FALSE;
+    ROWCOL walkRow = 0, walkCol = 0;
+    RECT walkCell{};
     size_t Index(ROWCOL i, ROWCOL j) const { return (size_t)i * nCols + j; }
     bool IsCurrent(ROWCOL row, ROWCOL col) const { return hasCurrentCell && row == currentRow && col == currentCol; }
   };
@@ -746,6 +779,7 @@ public:
   // The row (column) under the rectangle's bottom (right) edge; the count when the rows (columns) end above it.
   ROWCOL CalcBottomRowFromRect(const RECT& rect);
   ROWCOL CalcRightColFromRect(const RECT& rect);
+  void CalcBottomRightFromRect(const RECT& rect, ROWCOL& nRow, ROWCOL& nCol);
   struct AutoScrollRecord {
     DWORD bActive = 0, nValue1 = 0, nValue2 = 0, nSpare = 0;
   } m_autoScroll;

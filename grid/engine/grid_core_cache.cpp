@@ -108,8 +108,11 @@ HFONT CGXGridCore::SelectFontFromStyle(CDC* pDC, const CGXStyle& style, const CG
          std::memcmp(&style.GetFont().GetLogFont(), &pCompare->GetFont().GetLogFont(), sizeof(LOGFONT)) == 0))
       return nullptr;
   }
+  return SelectFont(pDC, style.GetFont());
+}
+
+HFONT CGXGridCore::SelectFont(CDC* pDC, const CGXFont& cgxFont) {
   // Cells mostly share one font: the last one found is kept with its key and zoom until the cache is flushed.
-  const CGXFont& cgxFont = style.GetFont();
   const ULONGLONG key = cgxFont.GetFontKey();
   const int zoom = GetZoom();
   HFONT font = m_hLastStyleFont;
@@ -156,6 +159,10 @@ void CGXGridCore::FreeObjectCache() {
 
 // ---- redraw ---------------------------------------------------------------------------------------------------
 
+void CGXGridCore::InvalidateGridRect(const RECT* pRect, BOOL bErase) {
+  if (m_pGridWnd && m_pGridWnd->GetSafeHwnd()) m_pGridWnd->InvalidateRect(pRect, bErase);
+}
+
 void CGXGridCore::RedrawRange(ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2, ROWCOL nCol2, UINT flags, BOOL bHint) {
   if (HintsWanted(bHint)) m_pUpdateHintImp->HintRedrawRange(this, nRow1, nCol1, nRow2, nCol2, flags);
   if (!flags || !m_pGridWnd || !m_pGridWnd->GetSafeHwnd() || !m_pGridWnd->IsWindowVisible()) return;
@@ -163,7 +170,7 @@ void CGXGridCore::RedrawRange(ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2, ROWCOL n
   if (!m_pParam || m_pParam->m_bLockUpdate || m_pParam->m_nCoreOption) return;
   RECT rect = CalcRectFromRange(nRow1, nCol1, nRow2, nCol2);
   if (::IsRectEmpty(&rect)) return;
-  m_pGridWnd->InvalidateRect(&rect, TRUE);
+  InvalidateGridRect(&rect, TRUE);
   if (flags & 0x02) m_pGridWnd->UpdateWindow();
 }
 
@@ -185,6 +192,6 @@ void CGXGridCore::RedrawGrid(UINT flags, BOOL bHint) {
   if (!m_pGridWnd || !m_pGridWnd->GetSafeHwnd()) return;
   RECT rect;
   GetGridClientRect(&rect);
-  m_pGridWnd->InvalidateRect(&rect, TRUE);
+  InvalidateGridRect(&rect, TRUE);
   if (flags & 0x02) m_pGridWnd->UpdateWindow();
 }

@@ -404,8 +404,7 @@ BOOL CGXGridCore::MoveCurrentCell(int nDirection, UINT nCount) {
 }
 
 void CGXGridCore::OnMovedCurrentCell(ROWCOL nRow, ROWCOL nCol) {
-  for (CGXAbstractGridObserver* observer : m_pAppData->m_apGridObservers)
-    if (observer) observer->OnGridChanged(this);
+  NotifyLibraryObservers();
   if (nRow != m_nLastNotifiedRow || nCol != m_nLastNotifiedCol) OnChangedCurrentCell(nRow, nCol);
   m_nLastNotifiedRow = nRow;
   m_nLastNotifiedCol = nCol;
@@ -471,9 +470,7 @@ BOOL CGXGridCore::OnGridActivate(BOOL bActivate) {
     UpdateFontMetrics();
     UpdateScrollbars(TRUE, FALSE);
   }
-  if (result && bActivate)
-    for (CGXAbstractGridObserver* observer : m_pAppData->m_apGridObservers)
-      if (observer) observer->OnGridChanged(this);
+  if (result && bActivate) NotifyLibraryObservers();
   return result;
 }
 

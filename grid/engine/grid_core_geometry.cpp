@@ -323,6 +323,74 @@ ROWCOL CGXGridCore::CalcClientRowFromPt(CPoint point, int* pTop) {
   }
 }
 
+BOOL CGXGridCore::CalcClientCellFromPt(CPoint point, ROWCOL& nClientRow, ROWCOL& nClientCol, RECT* pRect) {
+  if (point.x < 0 || point.y < 0) {
+    nClientRow = nClientCol = 0;
+    return FALSE;
+  }
+  int left = 0, top = 0;
+  nClientRow = CalcClientRowFromPt(point, &top);
+  nClientCol = CalcClientColFromPt(point, &left);
+  if (nClientRow == 0xFFFFFFFF || nClientCol == 0xFFFFFFFF) return FALSE;
+  if (pRect) *pRect = RECT{left, top, left + GetColWidth(GetCol(nClientCol)), top + GetRowHeight(GetRow(nClientRow))};
+  return TRUE;
+}
+
+void CGXGridCore::CalcClientRowColFromPt(CPoint point, ROWCOL& nClientRow, ROWCOL& nClientCol) {
+  RECT area;
+  GetGridClientRect(&area);
+  // Before the grid area is the first row (column), not "beyond the last": a corner left of or above the area
+  // still starts the block at the area's edge.
+  nClientRow = point.y < area.top ? 0 : CalcClientRowFromPt(point);
+  nClientCol = point.x < area.left ? 0 : CalcClientColFromPt(point);
+  if (nClientRow == 0xFFFFFFFF) nClientRow = GetClientRow(GetRowCount());
+  if (nClientCol == 0xFFFFFFFF) nClientCol = GetClientCol(GetColCount());
+}
+
+void CGXGridCore::CalcBlockCellRect(RECT& rect, ROWCOL nClientRow, ROWCOL nClientCol) {
+  RECT area;
+  GetGridClientRect(&area);
+  const int x = area.left + (nClientCol ? CalcSumOfClientColWidths(0, nClientCol - 1) : 0);
+  const int y = area.top + (nClientRow ? CalcSumOfClientRowHeights(0, nClientRow - 1) : 0);
+  rect = RECT{x, y, x + GetColWidth(GetCol(nClientCol)), y + GetRowHeight(GetRow(nClientRow))};
+  if (DrawStruct* ds = m_pDrawStruct) {
+    ds->walkKept = TRUE;
+    ds->walkRow = nClientRow, ds->walkCol = nClientCol;
+    ds->walkCell = rect;
+  }
+}
+
+void CGXGridCore::CalcNextBlockCellRect(RECT& rect, ROWCOL nClientRow, ROWCOL nClientCol) {
+  DrawStruct* ds = m_pDrawStruct;
+  if (!ds || !ds->walkKept) {
+    CalcBlockCellRect(rect, nClientRow, nClientCol);
+    return;
+  }
+  RECT area;
+  GetGridClientRect(&area);
+  // One axis: from the kept cell when the index is not before it, else from the pass's first cell, else from the
+  // area's edge; the cell's own size is the kept one when the walk stays on it.
+  auto walk = [&](ROWCOL to, ROWCOL kept, LONG keptStart, LONG keptEnd, ROWCOL first, LONG firstStart, LONG areaStart,
+                  bool rows, LONG& start, LONG& end) {
+    ROWCOL from = 0;
+    long long pos = areaStart;
+    if (to >= kept) from = kept, pos = keptStart;
+    else if (to >= first) from = first, pos = firstStart;
+    auto size = [&](ROWCOL client) { return rows ? GetRowHeight(GetRow(client)) : GetColWidth(GetCol(client)); };
+    for (ROWCOL c = from; c < to; c++) pos += (c == kept) ? keptEnd - keptStart : size(c);
+    start = (LONG)pos;
+    end = (LONG)(pos + (to == kept ? keptEnd - keptStart : size(to)));
+  };
+  RECT r;
+  walk(nClientRow, ds->walkRow, ds->walkCell.top, ds->walkCell.bottom, ds->range[0], ds->origin.y, area.top, true,
+       r.top, r.bottom);
+  walk(nClientCol, ds->walkCol, ds->walkCell.left, ds->walkCell.right, ds->range[1], ds->origin.x, area.left, false,
+       r.left, r.right);
+  rect = r;
+  ds->walkRow = nClientRow, ds->walkCol = nClientCol;
+  ds->walkCell = rect;
+}
+
 int CGXGridCore::GetColLeft(ROWCOL nClientCol) {
   RECT rc;
   GetGridClientRect(&rc);
@@ -340,40 +408,16 @@ ROWCOL CGXGridCore::GetLastVisibleRow() {
   if (m_nLastVisibleRow != 0xFFFFFFFF && m_nLastVisibleTop == m_nTopRow) return m_nLastVisibleRow;
   RECT rc;
   GetGridClientRect(&rc);
-  const ROWCOL rows = GetRowCount();
-  int y = rc.top;
-  ROWCOL last = rows;
-  for (ROWCOL client = 0;; client++) {
-    const ROWCOL row = GetRow(client);
-    if (row > rows) break;
-    y += GetRowHeight(row);
-    if (y >= rc.bottom) {
-      last = row;
-      break;
-    }
-  }
   m_nLastVisibleTop = m_nTopRow;
-  return m_nLastVisibleRow = last;
+  return m_nLastVisibleRow = CalcBottomRowFromRect(rc);
 }
 
 ROWCOL CGXGridCore::GetLastVisibleCol() {
   if (m_nLastVisibleCol != 0xFFFFFFFF && m_nLastVisibleLeft == m_nLeftCol) return m_nLastVisibleCol;
   RECT rc;
   GetGridClientRect(&rc);
-  const ROWCOL cols = GetColCount();
-  int x = rc.left;
-  ROWCOL last = cols;
-  for (ROWCOL client = 0;; client++) {
-    const ROWCOL col = GetCol(client);
-    if (col > cols) break;
-    x += GetColWidth(col);
-    if (x >= rc.right) {
-      last = col;
-      break;
-    }
-  }
   m_nLastVisibleLeft = m_nLeftCol;
-  return m_nLastVisibleCol = last;
+  return m_nLastVisibleCol = CalcRightColFromRect(rc);
 }
 
 RECT CGXGridCore::CalcRectFromRange(ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2, ROWCOL nCol2, BOOL bNoClip) {
@@ -464,13 +508,11 @@ int CGXGridCore::HitTest(CPoint point, ROWCOL* pRow, ROWCOL* pCol, RECT* pRect) 
   GetGridClientRect(&area);
   const CPoint clamped(std::max<LONG>(0, point.x), std::max<LONG>(0, point.y));
   if (!::PtInRect(&area, clamped) || !::PtInRect(&area, point)) return 0;
-  int left = 0, top = 0;
-  const ROWCOL clientCol = CalcClientColFromPt(clamped, &left);
-  const ROWCOL clientRow = CalcClientRowFromPt(clamped, &top);
+  ROWCOL clientRow = 0, clientCol = 0;
+  RECT rect{0, 0, 0, 0};
+  CalcClientCellFromPt(clamped, clientRow, clientCol, &rect);
   const bool haveCol = clientCol != 0xFFFFFFFF, haveRow = clientRow != 0xFFFFFFFF;
   ROWCOL row = haveRow ? GetRow(clientRow) : 0, col = haveCol ? GetCol(clientCol) : 0;
-  RECT rect{0, 0, 0, 0};
-  if (haveRow && haveCol) rect = RECT{left, top, left + GetColWidth(col), top + GetRowHeight(row)};
 
   const ROWCOL headerRows = GetHeaderRows(), headerCols = GetHeaderCols();
   const WORD colFlags = m_pParam ? m_pParam->m_wAllowColResize : 0;

@@ -1,6 +1,7 @@
 #include "grid/engine/cells/child.h"
 
 #include "grid/engine/cells/control.h"
+#include "grid/engine/grid_core.h"
 #include "platform/framework/core/wnd.h"
 
 CGXChild::CGXChild(CGXControl* pComposite) : m_pComposite(pComposite), m_rect(0, 0, 0, 0) {}
@@ -21,8 +22,7 @@ CString& CGXChild::GetText(CString& sText) const {
 void CGXChild::Draw(CDC* pDC, BOOL bActive, const CGXStyle&) { DrawFace(pDC, bActive); }
 void CGXChild::DrawFace(CDC*, BOOL) {}
 void CGXChild::Invalidate() {
-  if (CWnd* wnd = m_pComposite ? m_pComposite->GetGridWnd() : nullptr)
-    if (wnd->GetSafeHwnd()) wnd->InvalidateRect(&m_rect, TRUE);
+  if (m_pComposite && m_pComposite->Grid()) m_pComposite->Grid()->InvalidateGridRect(&m_rect, TRUE);
 }
 BOOL CGXChild::OnMouseMove(UINT, int, int) { return FALSE; }
 BOOL CGXChild::OnLButtonDown(UINT, int, int) { return FALSE; }

@@ -108,8 +108,7 @@ void CGXControl::Refresh() {
   HideCaretAndFocus();
   RECT rect = IsShownInCell() ? m_pGrid->CalcCoveredRectFromCell(m_nRow, m_nCol)
                               : m_pGrid->CalcSpannedRectFromCell(m_nRow, m_nCol);
-  CWnd* wnd = GetGridWnd();
-  if (wnd && wnd->GetSafeHwnd() && !::IsRectEmpty(&rect)) wnd->InvalidateRect(&rect, TRUE);
+  if (!::IsRectEmpty(&rect)) m_pGrid->InvalidateGridRect(&rect, TRUE);
 }
 
 void CGXControl::HideCaretAndFocus() {}

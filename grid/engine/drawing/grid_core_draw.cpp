@@ -70,16 +70,14 @@ void CGXGridCore::OnGridDraw(CDC* pDC) {
   const int dh = GetDefaultRowHeight(), dw = GetDefaultColWidth();
   const int fitRows = dh > 0 ? (area.bottom - area.top) / dh : area.bottom - area.top;
   const int fitCols = dw > 0 ? (area.right - area.left) / dw : area.right - area.left;
-  ROWCOL row = CalcClientRowFromPt(CPoint(clip.left, clip.bottom - 1));
-  ROWCOL col = CalcClientColFromPt(CPoint(clip.right - 1, clip.top));
-  row = row == 0xFFFFFFFF ? GetRowCount() : GetRow(row);
-  col = col == 0xFFFFFFFF ? GetColCount() : GetCol(col);
+  ROWCOL row = 0, col = 0;
+  CalcBottomRightFromRect(clip, row, col);
   PrepareGridExtent(row + (ROWCOL)fitRows, col + (ROWCOL)fitCols);
   // Scroll bars that change the visible area replace this paint by a full one.
   m_bScrollRangeSet = FALSE;
   UpdateScrollbars(TRUE, TRUE);
   if (m_bScrollRangeSet && m_pGridWnd && m_pGridWnd->GetSafeHwnd()) {
-    m_pGridWnd->Invalidate();
+    InvalidateGrid(TRUE);
     return;
   }
   if (m_bDoubleBuffer) DrawUsingMemDC(pDC);
@@ -103,7 +101,8 @@ public:
       y += h;
     }
   }
-  // CalcClientRowFromPt's answer for a point at y: only the last row starting at or above y can hold it.
+  // CalcClientRowFromPt's answer for a point at y within the area: only the last row starting at or above y can
+  // hold it.
   ROWCOL At(int y, int* pTop = nullptr) const {
     const size_t n = size_t(std::upper_bound(m_tops.begin(), m_tops.end(), y) - m_tops.begin());
     if (n == 0 || y >= m_tops[n - 1] + m_heights[n - 1]) return 0xFFFFFFFF;
@@ -129,25 +128,22 @@ static void DrawArea(CGXGridCore* grid, CDC* pDC, const RECT& paint, const RECT&
   pDC->IntersectClipRect(&area);
   ROWCOL r1, c1, r2, c2;
   if (bands) {
-    r1 = bands->rows.At(paint.top);
-    r2 = bands->rows.At(paint.bottom - 1);
+    // The columns are the same for every band; the rows come from the paint's row table.
     if (!bands->colsKnown) {
-      bands->c1 = grid->CalcClientColFromPt(CPoint(paint.left, paint.top));
-      bands->c2 = grid->CalcClientColFromPt(CPoint(paint.right - 1, paint.bottom - 1));
+      grid->CalcClientRowColFromPt(CPoint(paint.left, paint.top), r1, bands->c1);
+      grid->CalcClientRowColFromPt(CPoint(paint.right - 1, paint.bottom - 1), r2, bands->c2);
       bands->colsKnown = true;
     }
     c1 = bands->c1, c2 = bands->c2;
+    const ROWCOL lastRow = grid->GetClientRow(grid->GetRowCount());
+    r1 = bands->rows.At(paint.top);
+    r2 = bands->rows.At(paint.bottom - 1);
+    if (r1 == 0xFFFFFFFF) r1 = lastRow;
+    if (r2 == 0xFFFFFFFF) r2 = lastRow;
   } else {
-    r1 = grid->CalcClientRowFromPt(CPoint(paint.left, paint.top));
-    c1 = grid->CalcClientColFromPt(CPoint(paint.left, paint.top));
-    r2 = grid->CalcClientRowFromPt(CPoint(paint.right - 1, paint.bottom - 1));
-    c2 = grid->CalcClientColFromPt(CPoint(paint.right - 1, paint.bottom - 1));
+    grid->CalcClientRowColFromPt(CPoint(paint.left, paint.top), r1, c1);
+    grid->CalcClientRowColFromPt(CPoint(paint.right - 1, paint.bottom - 1), r2, c2);
   }
-  const ROWCOL lastRow = grid->GetClientRow(grid->GetRowCount()), lastCol = grid->GetClientCol(grid->GetColCount());
-  if (r1 == 0xFFFFFFFF) r1 = lastRow;
-  if (c1 == 0xFFFFFFFF) c1 = lastCol;
-  if (r2 == 0xFFFFFFFF) r2 = lastRow;
-  if (c2 == 0xFFFFFFFF) c2 = lastCol;
   grid->DrawCells(r1, c1, std::max(r1, r2), std::max(c1, c2), pDC);
 }
 
@@ -323,8 +319,9 @@ void CGXGridCore::DrawCells(ROWCOL nFirstRow, ROWCOL nFirstCol, ROWCOL nLastRow,
   ds.range[0] = nFirstRow, ds.range[1] = nFirstCol, ds.range[2] = nLastRow, ds.range[3] = nLastCol;
   RECT area;
   GetGridClientRect(&area);
-  ds.origin = POINT{area.left + (nFirstCol ? CalcSumOfClientColWidths(0, nFirstCol - 1) : 0),
-                    area.top + (nFirstRow ? CalcSumOfClientRowHeights(0, nFirstRow - 1) : 0)};
+  RECT first;
+  CalcBlockCellRect(first, nFirstRow, nFirstCol);
+  ds.origin = POINT{first.left, first.top};
   ds.running = ds.origin;
   ds.heights.assign(ds.nRows, 0), ds.tops.assign(ds.nRows, 0), ds.rows.assign(ds.nRows + 1, 0);
   ds.widths.assign(ds.nCols, 0), ds.lefts.assign(ds.nCols, 0), ds.cols.assign(ds.nCols + 1, 0);
@@ -337,18 +334,26 @@ void CGXGridCore::DrawCells(ROWCOL nFirstRow, ROWCOL nFirstCol, ROWCOL nLastRow,
   ds.hasCurrentCell = GetCurrentCell(ds.currentRow, ds.currentCol);
   ds.gridLinesRightBottom = GridLinesRightBottom();
   const ROWCOL rowCount = GetRowCount(), colCount = GetColCount();
+  // Rows (columns) beyond the count have no size: the walk stops at the last one.
+  RECT cell;
   for (ROWCOL i = 0; i < ds.nRows; ++i) {
     ds.rows[i] = GetRow(nFirstRow + i);
-    ds.heights[i] = ds.rows[i] <= rowCount ? GetRowHeight(ds.rows[i]) : 0;
     ds.tops[i] = ds.running.y;
-    ds.running.y += ds.heights[i];
+    if (ds.rows[i] > rowCount) continue;
+    CalcNextBlockCellRect(cell, nFirstRow + i, nFirstCol);
+    ds.tops[i] = cell.top;
+    ds.heights[i] = cell.bottom - cell.top;
+    ds.running.y = cell.bottom;
   }
   ds.rows[ds.nRows] = ds.nRows && ds.rows[ds.nRows - 1] < rowCount ? ds.rows[ds.nRows - 1] + 1 : 0;
   for (ROWCOL j = 0; j < ds.nCols; ++j) {
     ds.cols[j] = GetCol(nFirstCol + j);
-    ds.widths[j] = ds.cols[j] <= colCount ? GetColWidth(ds.cols[j]) : 0;
     ds.lefts[j] = ds.running.x;
-    ds.running.x += ds.widths[j];
+    if (ds.cols[j] > colCount) continue;
+    CalcNextBlockCellRect(cell, nFirstRow, nFirstCol + j);
+    ds.lefts[j] = cell.left;
+    ds.widths[j] = cell.right - cell.left;
+    ds.running.x = cell.right;
   }
   ds.cols[ds.nCols] = ds.nCols && ds.cols[ds.nCols - 1] < colCount ? ds.cols[ds.nCols - 1] + 1 : 0;
 

@@ -33,9 +33,7 @@ CWnd* CGXGridCore::SetGridCapture() {
   return m_pGridWnd->SetCapture();
 }
 
-void CGXGridCore::InvalidateGrid(BOOL bErase) {
-  if (HasWnd(m_pGridWnd)) m_pGridWnd->Invalidate(bErase);
-}
+void CGXGridCore::InvalidateGrid(BOOL bErase) { InvalidateGridRect(nullptr, bErase); }
 
 void CGXGridCore::SetNoPaint(BOOL bNoPaint) {
   m_bNoPaint = bNoPaint;

@@ -122,10 +122,10 @@ BOOL CGXGridCore::OnGridSize(UINT nType, int cx, int cy) {
       const RECT lastRow = CalcRectFromRowCol(GetLastVisibleRow(), 0);
       const int x = lastCol.right > lastCol.left ? std::min<int>(m_nClientWidth, lastCol.right) : m_nClientWidth;
       const int y = lastRow.bottom > lastRow.top ? std::min<int>(m_nClientHeight, lastRow.bottom) : m_nClientHeight;
-      if (cx > x) m_pGridWnd->InvalidateRect(CRect(x, 0, cx, cy), TRUE);
-      if (cy > y) m_pGridWnd->InvalidateRect(CRect(0, y, cx, cy), TRUE);
+      if (cx > x) InvalidateGridRect(CRect(x, 0, cx, cy), TRUE);
+      if (cy > y) InvalidateGridRect(CRect(0, y, cx, cy), TRUE);
     } else {
-      m_pGridWnd->Invalidate(TRUE);
+      InvalidateGrid(TRUE);
     }
     m_pGridWnd->UpdateWindow();
   }

@@ -131,7 +131,7 @@ void CGXGridCore::UpdateChangedCount(const RowColAxis& axis, ROWCOL nOld, UINT f
     else below.left = area.left + CalcSumOfColWidths(0, axis.Frozen());
   }
   if (::IsRectEmpty(&below)) return;
-  m_pGridWnd->InvalidateRect(&below, TRUE);
+  InvalidateGridRect(&below, TRUE);
   if (flags & 0x02) m_pGridWnd->UpdateWindow();
 }
 

@@ -75,6 +75,11 @@ ROWCOL CGXGridCore::CalcBottomRowFromRect(const RECT& rect) { return CalcLastInd
 
 ROWCOL CGXGridCore::CalcRightColFromRect(const RECT& rect) { return CalcLastIndexFromRect(false, rect); }
 
+void CGXGridCore::CalcBottomRightFromRect(const RECT& rect, ROWCOL& nRow, ROWCOL& nCol) {
+  nRow = CalcBottomRowFromRect(rect);
+  nCol = CalcRightColFromRect(rect);
+}
+
 // The row (column) shown under the rectangle's bottom (right) edge.
 ROWCOL CGXGridCore::CalcLastIndexFromRect(bool bRows, const RECT& rect) {
   RECT area;
@@ -250,7 +255,7 @@ BOOL CGXGridCore::DoScrollAxis(bool bRows, bool bBack, ROWCOL nCount) {
             RECT strip = area;
             if (bRows) strip.bottom = std::min<LONG>(area.bottom, area.top + d);
             else strip.right = std::min<LONG>(area.right, area.left + d);
-            m_pGridWnd->InvalidateRect(&strip, TRUE);
+            InvalidateGridRect(&strip, TRUE);
           }
         } else {
           // A partly shown last row is not shifted: it is repainted with the uncovered strip.
@@ -262,10 +267,10 @@ BOOL CGXGridCore::DoScrollAxis(bool bRows, bool bBack, ROWCOL nCount) {
           RECT rest = area;
           if (bRows) rest.top = edge - d, rest.bottom = client.bottom;
           else rest.left = edge - d, rest.right = client.right;
-          m_pGridWnd->InvalidateRect(&rest, TRUE);
+          InvalidateGridRect(&rest, TRUE);
         }
       } else {
-        m_pGridWnd->InvalidateRect(&area, TRUE);
+        InvalidateGridRect(&area, TRUE);
         whole.clear();
       }
     }
@@ -284,7 +289,7 @@ BOOL CGXGridCore::DoScrollAxis(bool bRows, bool bBack, ROWCOL nCount) {
 
     if (HasWindow(m_pGridWnd)) {
       m_pGridWnd->UpdateWindow();
-      for (RECT& r : whole) m_pGridWnd->InvalidateRect(&r, TRUE);
+      for (RECT& r : whole) InvalidateGridRect(&r, TRUE);
     }
   } else if (HasWindow(m_pGridWnd)) {
     m_pGridWnd->UpdateWindow();
@@ -332,7 +337,7 @@ void CGXGridCore::SetFirstIndex(bool bRows, ROWCOL nIndex, UINT flags, BOOL bHin
         if (HasWindow(m_pGridWnd)) {
           RECT r;
           GetGridClientRect(&r);
-          m_pGridWnd->InvalidateRect(&r, TRUE);
+          InvalidateGridRect(&r, TRUE);
         }
       }
       after();
@@ -604,11 +609,11 @@ void CGXGridCore::UpdateScrollbars(BOOL bNoRepaint, BOOL bOnlyWhenCountsChanged)
       m_pGridWnd->GetClientRect(&client);
       if (hChanged) {
         RECT strip{client.left, client.bottom - 2 * ::GetSystemMetrics(SM_CYHSCROLL), client.right, client.bottom};
-        m_pGridWnd->InvalidateRect(&strip, TRUE);
+        InvalidateGridRect(&strip, TRUE);
       }
       if (vChanged) {
         RECT strip{client.right - 2 * ::GetSystemMetrics(SM_CXVSCROLL), client.top, client.right, client.bottom};
-        m_pGridWnd->InvalidateRect(&strip, TRUE);
+        InvalidateGridRect(&strip, TRUE);
       }
       m_pGridWnd->UpdateWindow();
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "grid/controls/static_control.h"
@@ -88,11 +89,17 @@ TEST_F(GridCore, InitialisationKeepsGivenPartsAndClampsTheTopRow) {
 }
 
 TEST_F(GridCore, ARememberedCurrentCellIsRestoredOnlyWithinTheCounts) {
+  struct CCounting : CGXAbstractGridObserver {
+    void OnGridChanged(CGXGridCore*) override { calls++; }
+    int calls = 0;
+  } observer;
+  GX_LIBRARY_STATE* state = GXGetLibraryState();
   struct Case {
     DWORD row, col;
     bool restored;
   } cases[] = {{2, 1, true}, {10, 1, false}, {3, 40, false}};
   for (const Case& c : cases) {
+    observer.calls = 0;
     auto* param = GxLoadLayoutResource("GRID_LAYOUT");
     ASSERT_NE(param, nullptr);
     param->GetData()->StoreRowCount(5);
@@ -102,10 +109,16 @@ TEST_F(GridCore, ARememberedCurrentCellIsRestoredOnlyWithinTheCounts) {
     CGXGridWnd grid;
     grid.AttachParam(param, TRUE);
     ASSERT_TRUE(grid.Create(WS_VISIBLE, CRect(0, 0, 300, 200), &parent, 100));
+    state->m_apGridObservers[1] = &observer;
     grid.Initialize();
+    state->m_apGridObservers[1] = nullptr;
+    // The observers hear of a restored cell.
+    EXPECT_EQ(observer.calls, c.restored ? 1 : 0) << c.row << "," << c.col;
     ROWCOL row = 0, col = 0;
     EXPECT_EQ(grid.GetCurrentCell(row, col) != 0, c.restored) << c.row << "," << c.col;
-    if (c.restored) EXPECT_EQ(std::make_pair(row, col), std::make_pair((ROWCOL)c.row, (ROWCOL)c.col));
+    if (c.restored) {
+      EXPECT_EQ(std::make_pair(row, col), std::make_pair((ROWCOL)c.row, (ROWCOL)c.col));
+    }
     grid.DestroyWindow();
   }
 }
@@ -200,6 +213,44 @@ TEST_F(GridCore, StoresStylesByModeThroughTheStaticControl) {
   EXPECT_FALSE(grid.SetValueRange(CGXRange(1, 2), "y"));
   grid.SetReadOnly(FALSE);
   grid.DestroyWindow();
+}
+
+TEST_F(GridCore, CleanUpFreesControlsCachesAndTheOwnedParameterObjectOnce) {
+  struct CCountedControl : CGXStatic {
+    CCountedControl(CGXGridCore* pGrid, int& deleted) : CGXStatic(pGrid), deleted(deleted) {}
+    ~CCountedControl() override { deleted++; }
+    int& deleted;
+  };
+  for (bool cleanUpFirst : {true, false}) {
+    SCOPED_TRACE(cleanUpFirst);
+    int deleted = 0;
+    auto grid = std::make_unique<CGXGridWnd>();
+    CreateGrid(*grid);
+    CGXGridParam* param = grid->GetParam();
+    grid->RegisterControl(60001, new CCountedControl(grid.get(), deleted));
+    grid->RegisterControl(60002, new CCountedControl(grid.get(), deleted), TRUE);
+    // Caches: composed styles, GDI objects, the measuring DC, the current cell's style.
+    ASSERT_TRUE(grid->StoreCurrentCell(1, 1));
+    grid->GetCellStyle(2, 2);
+    grid->LookupBrush(CGXBrush().SetColor(RGB(1, 2, 3)));
+    grid->LookupPen(CGXPen(PS_DOT, 1, RGB(4, 5, 6)));
+    ASSERT_NE(grid->GetGridDC(), nullptr);
+    if (cleanUpFirst) {
+      grid->CleanUp();
+      EXPECT_EQ(deleted, 2);
+      EXPECT_EQ(grid->GetParam(), nullptr);
+      EXPECT_EQ(grid->GetRegisteredControl(60001), nullptr);
+      EXPECT_FALSE(grid->IsCurrentCell());
+      // No object the grid no longer has still names it.
+      EXPECT_EQ(GXGetLibraryState()->GetFirstGridOf(param), nullptr);
+      grid->CleanUp();
+      grid->DestroyWindow();
+    } else {
+      grid->DestroyWindow();
+    }
+    grid.reset();
+    EXPECT_EQ(deleted, 2);
+  }
 }
 
 TEST_F(GridCore, RegistryKeepsOneControlPerIdAndFallsBackToTheDefault) {

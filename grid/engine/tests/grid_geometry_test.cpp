@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "grid/engine/grid_wnd.h"
 #include "grid/engine/tests/grid_window_fixture.h"
 #include "grid/factory/control_factory.h"
@@ -23,6 +25,12 @@ public:
   BOOL CanResizeRow(ROWCOL) override { return resizable; }
   BOOL CanResizeCol(ROWCOL) override { return resizable; }
   BOOL resizable = TRUE;
+  // Called for each cell a painting pass draws, with the rectangle the pass gives it.
+  BOOL DrawCell(CDC* pDC, ROWCOL nRow, ROWCOL nCol, const RECT& rect, const CGXStyle& style) override {
+    if (onDrawCell) onDrawCell(nRow, nCol, rect);
+    return CGXGridWnd::DrawCell(pDC, nRow, nCol, rect, style);
+  }
+  std::function<void(ROWCOL, ROWCOL, const RECT&)> onDrawCell;
 };
 
 class GridGeometry : public GridWindowFixture {
@@ -99,6 +107,93 @@ TEST_F(GridGeometry, RectanglesAcrossFrozenAndScrolledOutParts) {
   EXPECT_EQ(marker.right, 101);
   grid.GetParam()->m_nFrozenRows = 0;
   grid.m_nTopRow = 1;
+}
+
+TEST_F(GridGeometry, PointsToClientCells) {
+  // 5 rows of 20 and 8 columns of 50 pixels in a 300 x 200 area.
+  struct Case {
+    const char* what;
+    CPoint point;
+    ROWCOL frozenRows, topRow, frozenCols, leftCol;
+    BOOL found;
+    ROWCOL clientRow, clientCol;  // of CalcClientCellFromPt
+    ROWCOL blockRow, blockCol;    // of CalcClientRowColFromPt
+  } cases[] = {
+      {"negative", CPoint(-1, 10), 0, 1, 0, 1, FALSE, 0, 0, 0, 0},
+      {"negative y", CPoint(60, -5), 0, 1, 0, 1, FALSE, 0, 0, 0, 1},
+      {"frozen pane", CPoint(60, 30), 1, 3, 0, 1, TRUE, 1, 1, 1, 1},
+      {"scrolled pane", CPoint(60, 50), 1, 3, 0, 1, TRUE, 2, 1, 2, 1},
+      {"boundary", CPoint(100, 40), 1, 3, 0, 1, TRUE, 2, 2, 2, 2},
+      {"last pixel", CPoint(99, 39), 1, 3, 0, 1, TRUE, 1, 1, 1, 1},
+      {"below the last row", CPoint(60, 150), 1, 3, 0, 1, FALSE, 0xFFFFFFFF, 1, 4, 1},
+      {"right of the last column", CPoint(250, 10), 0, 1, 2, 7, FALSE, 0, 0xFFFFFFFF, 0, 4},
+  };
+  CGXGridParam* param = grid.GetParam();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    param->m_nFrozenRows = c.frozenRows, param->m_nFrozenCols = c.frozenCols;
+    grid.m_nTopRow = c.topRow, grid.m_nLeftCol = c.leftCol;
+    ROWCOL row = 99, col = 99;
+    RECT rect{1, 1, 1, 1};
+    EXPECT_EQ(grid.CalcClientCellFromPt(c.point, row, col, &rect), c.found);
+    EXPECT_EQ(row, c.clientRow);
+    EXPECT_EQ(col, c.clientCol);
+    if (c.point.x >= 0 && c.point.y >= 0) {
+      // The same answers as the row and column operations.
+      EXPECT_EQ(row, grid.CalcClientRowFromPt(c.point));
+      EXPECT_EQ(col, grid.CalcClientColFromPt(c.point));
+    }
+    if (c.found) {
+      EXPECT_EQ(CRect(rect), CRect(grid.CalcRectFromRowCol(grid.GetRow(row), grid.GetCol(col))));
+      EXPECT_TRUE(::PtInRect(&rect, c.point));
+    }
+    grid.CalcClientRowColFromPt(c.point, row, col);
+    EXPECT_EQ(row, c.blockRow);
+    EXPECT_EQ(col, c.blockCol);
+  }
+  param->m_nFrozenRows = param->m_nFrozenCols = 0;
+  grid.m_nTopRow = grid.m_nLeftCol = 1;
+}
+
+TEST_F(GridGeometry, ThePaintingWalkGivesTheRectanglesOfTheSums) {
+  grid.StoreColWidth(3, 0);   // hidden
+  grid.StoreColWidth(5, 80);
+  grid.StoreRowHeight(2, 35);
+  grid.GetParam()->m_nFrozenCols = 1;
+  grid.m_nLeftCol = 3;
+  // The rectangle by sums: the sizes of the client rows and columns before the cell from the area's corner.
+  auto sums = [&](ROWCOL r, ROWCOL c) {
+    const int x = c ? grid.CalcSumOfClientColWidths(0, c - 1) : 0, y = r ? grid.CalcSumOfClientRowHeights(0, r - 1) : 0;
+    return CRect(x, y, x + grid.GetColWidth(grid.GetCol(c)), y + grid.GetRowHeight(grid.GetRow(r)));
+  };
+  // Outside a pass nothing is kept: every answer is the sums'.
+  RECT rect;
+  grid.CalcNextBlockCellRect(rect, 3, 2);
+  EXPECT_EQ(CRect(rect), sums(3, 2));
+
+  // Inside a pass: the cells it draws, and then a walk that goes forward, back on one axis, back before the pass's
+  // first cell and forward again.
+  const POINT walk[] = {{1, 1}, {1, 3}, {3, 2}, {4, 4}, {2, 4}, {0, 0}, {4, 5}, {3, 1}};
+  int drawn = 0, compared = 0;
+  grid.onDrawCell = [&](ROWCOL row, ROWCOL col, const RECT& given) {
+    const ROWCOL r = grid.GetClientRow(row), c = grid.GetClientCol(col);
+    EXPECT_EQ(CRect(given), sums(r, c)) << row << "," << col;
+    ++drawn;
+    if (drawn > 1) return;
+    for (const POINT& p : walk) {
+      RECT next;
+      grid.CalcNextBlockCellRect(next, p.y, p.x);
+      EXPECT_EQ(CRect(next), sums(p.y, p.x)) << p.y << "," << p.x;
+      ++compared;
+    }
+  };
+  ScratchDC scratch(&grid, 300, 200, RGB(255, 255, 255));
+  grid.DrawCells(1, 1, 4, 5, &scratch.dc);
+  grid.onDrawCell = nullptr;
+  EXPECT_GT(drawn, 10);
+  EXPECT_EQ(compared, 8);
+  grid.GetParam()->m_nFrozenCols = 0;
+  grid.m_nLeftCol = 1;
 }
 
 TEST_F(GridGeometry, HitTestCodes) {

@@ -76,7 +76,7 @@ BOOL CGXGridCore::OnSheetActivate(BOOL bEntering) { return bEntering ? TRUE : !V
 
 void CGXGridCore::SetParentResizing(BOOL bResizing) {
   m_bParentResizing = bResizing;
-  if (!bResizing && m_pGridWnd && m_pGridWnd->GetSafeHwnd()) m_pGridWnd->Invalidate(TRUE);
+  if (!bResizing) InvalidateGrid(TRUE);
 }
 
 // ---- update hints -------------------------------------------------------------------------------------------------

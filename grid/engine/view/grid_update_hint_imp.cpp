@@ -65,6 +65,11 @@ void CGXGridUpdateHintImp::ReplayHint(CGXGridCore* pGrid, CGXGridHint& hint) {
     case 6:
       pGrid->UpdateChangedColWidths(hint.m_nCol1, hint.m_nCol2, static_cast<int*>(hint.vptr), flags, FALSE);
       break;
+    case 17:
+      pGrid->UpdateStyleRange(hint.m_range, reinterpret_cast<const CGXStyle*>(hint.lParam), (int)hint.m_dwHint1,
+                              (int)hint.m_dwHint2, flags, FALSE);
+      break;
+    case 21: pGrid->OnReadOnlyChanged((BOOL)hint.lParam, FALSE); break;
     case 19:
       if (fromOwnSplitter) pGrid->OnZoomChanged((int)hint.lParam, flags, FALSE);
       break;

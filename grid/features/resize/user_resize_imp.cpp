@@ -274,7 +274,7 @@ BOOL CGXGridUserResizeCellsImp::OnStartTracking(CGXGridCore* pGrid, ROWCOL nRow,
   s.moved = FALSE;
   s.lastLine = s.initLine;
   s.tracking = TRUE;
-  if (s.redrawCell && wnd && wnd->GetSafeHwnd()) wnd->InvalidateRect(&cell, TRUE);
+  if (s.redrawCell && wnd && wnd->GetSafeHwnd()) pGrid->InvalidateGridRect(&cell, TRUE);
   return TRUE;
 }
 
@@ -327,7 +327,7 @@ void CGXGridUserResizeCellsImp::OnMoveTracking(CGXGridCore* pGrid, ROWCOL, ROWCO
       CWnd* wnd = pGrid->GridWnd();
       if (wnd && wnd->GetSafeHwnd()) {
         const RECT header = line.headerArea();
-        wnd->InvalidateRect(&header, FALSE);
+        pGrid->InvalidateGridRect(&header, FALSE);
         wnd->UpdateWindow();
       }
       if (wasHidden) line.storeHidden(TRUE);
@@ -361,7 +361,7 @@ void CGXGridUserResizeCellsImp::OnEndTracking(CGXGridCore* pGrid, ROWCOL, ROWCOL
     flags = 1;
   } else if (s.preview && hasWnd) {
     const RECT header = line.headerArea();
-    wnd->InvalidateRect(&header, FALSE);
+    pGrid->InvalidateGridRect(&header, FALSE);
   }
 
   const int d = line.cols() ? s.lastLine.left - s.initLine.left : s.lastLine.top - s.initLine.top;
@@ -369,7 +369,7 @@ void CGXGridUserResizeCellsImp::OnEndTracking(CGXGridCore* pGrid, ROWCOL, ROWCOL
     if (hasWnd) {
       RECT cell = pGrid->CalcRectFromRange(line.cols() ? 0 : s.row, line.cols() ? s.col : 0,
                                            line.cols() ? 0 : s.row, line.cols() ? s.col : 0, TRUE);
-      wnd->InvalidateRect(&cell, TRUE);
+      pGrid->InvalidateGridRect(&cell, TRUE);
     }
     int current = line.size();
     line.redraw(&current, flags);
@@ -436,7 +436,7 @@ void CGXGridUserResizeCellsImp::OnCancelTracking(CGXGridCore* pGrid) {
     line.restore(s);
     if (wnd && wnd->GetSafeHwnd()) {
       const RECT header = line.headerArea();
-      wnd->InvalidateRect(&header, FALSE);
+      pGrid->InvalidateGridRect(&header, FALSE);
     }
   } else if (s.redrawCell) {
     if (line.cols()) pGrid->RedrawRange(0, s.col, 0, s.col, 2, TRUE);

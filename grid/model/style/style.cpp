@@ -317,6 +317,12 @@ CGXStyle& CGXStyle::SetValueType(UINT n) {
   return *this;
 }
 
+CGXStyle& CGXStyle::SetValueFromULong(ULONG n) {
+  CString text;
+  text.Format("%lu", (unsigned long)n);
+  return SetValue(text).SetValueType(1);
+}
+
 CGXStyle& CGXStyle::SetIncludeValue(BOOL b) {
   if (!b)
     m_sValue.Empty();

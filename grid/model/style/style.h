@@ -128,6 +128,8 @@ public:
   CGXStyle& SetValue(const CString& s);
   CGXStyle& SetValue(LPCTSTR psz);
   CGXStyle& SetValueType(UINT n);
+  // The number in decimal, of the number kind.
+  CGXStyle& SetValueFromULong(ULONG n);
   UINT GetValueType() const { return Bits(m_dwFlags, 20, 3); }
   const CString& GetValue() const { return m_sValue; }
   // FALSE also empties the value text.

@@ -129,6 +129,39 @@ TEST_F(Control, TextPathAndStoringTexts) {
   EXPECT_TRUE(typing->IsReadOnly());
 }
 
+TEST_F(Control, AReadOnlyChangeSetsTheEditedControlUpAgainInTheNewState) {
+  param->m_bReadOnlyOption = TRUE;
+  param->m_wCurrentCellOption |= 0x4;  // a control set up for its cell shows at once
+  struct Case {
+    BOOL before, after;
+  } cases[] = {{FALSE, TRUE}, {TRUE, FALSE}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.after);
+    grid.SetReadOnly(c.before);
+    grid.StoreCurrentCell(2, 2);
+    typing->SetupForCell(2, 2);
+    ASSERT_TRUE(typing->shown);
+    EXPECT_EQ(typing->IsReadOnly(), c.before);
+    typing->typed = "edit";
+    typing->SetModify(TRUE);
+    EXPECT_TRUE(grid.SetReadOnlyEx(c.after));
+    EXPECT_EQ(grid.IsReadOnly(), c.after);
+    // Set up again for its cell: shown, the edit gone, the new state in its style and in the cell's.
+    EXPECT_TRUE(typing->IsActiveAt(2, 2));
+    EXPECT_TRUE(typing->shown);
+    EXPECT_FALSE(typing->modified);
+    EXPECT_EQ(typing->IsReadOnly(), c.after);
+    const CGXStyle& style = grid.GetCellStyle(2, 2);
+    EXPECT_EQ(style.GetIncludeReadOnly() && style.GetReadOnly(), c.after);
+  }
+  // Without an active control nothing is set up.
+  typing->Deactivate();
+  grid.StoreCurrentCell(FALSE, 0, 0);
+  EXPECT_TRUE(grid.SetReadOnlyEx(TRUE));
+  EXPECT_FALSE(typing->IsActive());
+  grid.SetReadOnly(FALSE);
+}
+
 TEST_F(Control, ValidationAgainstTheAttributeRange) {
   grid.StoreCurrentCell(2, 2);
   struct Case {

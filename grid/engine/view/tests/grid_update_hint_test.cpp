@@ -59,6 +59,15 @@ public:
     Record("RowCount " + std::to_string(nOldRows), bHint);
     CTestGridView::UpdateChangedRowCount(nOldRows, flags, bHint);
   }
+  void UpdateStyleRange(const CGXRange& range, const CGXStyle* pStyle, int mt, int nType, UINT flags,
+                        BOOL bHint) override {
+    Record("UpdateStyleRange " + std::to_string(range.top) + "," + std::to_string(range.left), bHint);
+    CTestGridView::UpdateStyleRange(range, pStyle, mt, nType, flags, bHint);
+  }
+  void OnReadOnlyChanged(BOOL bOld, BOOL bHint) override {
+    Record("OnReadOnlyChanged " + std::to_string(bOld), bHint);
+    CTestGridView::OnReadOnlyChanged(bOld, bHint);
+  }
   BOOL EndEditing(BOOL, UINT, BOOL) override { return valid; }
   void OnGridUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override {
     if (auto* hint = dynamic_cast<CGXGridHint*>(pHint)) hints.push_back(hint->m_id);
@@ -122,6 +131,8 @@ TEST_F(GridUpdateHint, AChangeInOnePaneIsReplayedInTheOtherWithHintsOff) {
       {34, [](CHintView* v) { v->OnStylesMapChanged(1, TRUE); }, "OnStylesMapChanged"},
       {35, [](CHintView* v) { v->OnBaseStyleChanged(7, 1, TRUE); }, "OnBaseStyleChanged 7"},
       {36, [](CHintView* v) { v->OnNameChange(3, TRUE); }, "OnNameChange 3"},
+      {17, [](CHintView* v) { v->SetValueRange(CGXRange(2, 3), "x"); }, "UpdateStyleRange 2,3"},
+      {21, [](CHintView* v) { v->SetReadOnlyEx(TRUE); }, "OnReadOnlyChanged 0"},
   };
   for (const Case& c : cases) {
     Clear();

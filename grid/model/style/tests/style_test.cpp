@@ -140,6 +140,12 @@ TEST(Style, ValueTextAndKind) {
   EXPECT_EQ(s.GetIncludeMask().m_dw, (DWORD)Incl::Value);
   s.AssignValue("assigned");
   EXPECT_EQ(s.GetValue(), CString("assigned"));
+  // Numbers in decimal, of the number kind, up to the largest unsigned 32-bit one.
+  for (auto [n, text] : {std::pair<ULONG, const char*>{0, "0"}, {28, "28"}, {4294967295u, "4294967295"}}) {
+    s.SetValueFromULong(n);
+    EXPECT_EQ(s.GetValue(), CString(text));
+    EXPECT_EQ(s.GetValueType(), 1u);
+  }
 }
 
 TEST(Style, Borders) {

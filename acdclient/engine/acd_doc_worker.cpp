@@ -20,6 +20,8 @@ namespace {
 // While polling is parked the worker still looks at the poll rate this often, so that a resumed rate counts from
 // then on rather than from the next event.
 const DWORD kParkedSliceMs = 200;
+// How often a thread waiting for a view's hand-shake looks whether the view still exists.
+const DWORD kViewCheckMs = 100;
 
 COleDateTimeSpan Seconds(int seconds) { return COleDateTimeSpan(0, 0, 0, seconds); }
 
@@ -49,9 +51,7 @@ void CAcdDoc::PostStatus(int pane, const CString& text) {
   EnterCriticalSection(&WaitStateLock);
   statusText = text;
   LeaveCriticalSection(&WaitStateLock);
-  if (!mainWnd) return;
-  CString* copy = new CString(text);
-  if (!PostMessage(mainWnd, WM_ACD_REFRESH, (WPARAM)(pane | ACD_TEXT_OWNED), (LPARAM)copy)) delete copy;
+  if (mainWnd) AcdPostStatusText(mainWnd, pane, text);
 }
 
 BOOL CAcdDoc::HandToView(HWND view, HANDLE event, WPARAM code, LPARAM data) {
@@ -62,7 +62,13 @@ BOOL CAcdDoc::HandToView(HWND view, HANDLE event, WPARAM code, LPARAM data) {
   if (!PostMessage(view, WM_ACD_REFRESH, marked, data)) return TRUE;
   HANDLE wait[2] = {event, StopEvent};
   for (;;) {
-    if (WaitForMultipleObjects(2, wait, FALSE, INFINITE) != WAIT_OBJECT_0) return FALSE;
+    // In slices: a view destroyed before it took the message never sets its event, and nobody reads the data then.
+    DWORD r = WaitForMultipleObjects(2, wait, FALSE, kViewCheckMs);
+    if (r == WAIT_TIMEOUT) {
+      if (!IsWindow(view)) return TRUE;
+      continue;
+    }
+    if (r != WAIT_OBJECT_0) return FALSE;
     // The event may have been set for a message the user-interface thread sent the view itself.
     if (AcdTakeRefreshAcknowledgement(event, marked)) return TRUE;
     ResetEvent(event);

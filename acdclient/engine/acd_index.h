@@ -17,7 +17,10 @@ static_assert(sizeof(AcdStatusRecord) == 16, "four 32-bit fields");
 
 using AcdRecordVector = std::vector<AcdStatusRecord>;
 
-// A map from first name + "_" + second name to a record vector that the index owns.
+// A map from a pair of names to a record vector that the index owns. A child's key is "C" + parent + "_" + child,
+// the parent's own underscores doubled, so that no two pairs share one ("a_b"+"c" and "a"+"b_c"); a top-level
+// name's key is "T" + name and the totals' key is empty, so that an empty name is neither the totals nor the parent
+// of a top-level name.
 class AcdIndex : public CMapStringToPtr {
 public:
   AcdIndex();
@@ -25,13 +28,21 @@ public:
   AcdIndex(const AcdIndex&) = delete;
   AcdIndex& operator=(const AcdIndex&) = delete;
 
-  // Files the vector under a + "_" + b (names as the database gave them), replacing the pointer stored there
-  // before; the index owns the vector from then on.
+  // Files the vector of child b within parent a (names as the database gave them, either may be empty),
+  // replacing the pointer stored there before; the index owns the vector from then on.
   void SetRecords(const CString& a, const CString& b, AcdRecordVector* records);
-  // The vector for two tree item texts: the one-letter prefix of each non-empty name is cut first.
+  // Files the vector of a top-level name, and the totals' vector, the same way.
+  void SetTopRecords(const CString& name, AcdRecordVector* records);
+  void SetTotals(AcdRecordVector* records);
+  // The vector for two tree item texts: the one-letter prefix of each non-empty text is cut first. An empty first
+  // text finds a top-level name, two empty texts (the server's item) the totals.
   AcdRecordVector* FindRecords(const CString& a, const CString& b) const;
   // Deletes every vector and empties the map.
   void RemoveAllRecords();
   // Makes this index a deep copy of source.
   void CopyFrom(const AcdIndex& source);
+
+private:
+  static CString ChildKey(const CString& a, const CString& b);
+  void File(const CString& key, AcdRecordVector* records);
 };

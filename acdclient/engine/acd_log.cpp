@@ -1,5 +1,8 @@
 #include "acdclient/engine/acd_log.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <sys/stat.h>
 
 #include <cstdarg>
@@ -70,12 +73,20 @@ int AcdLog::OpenIn(const CString& folder) {
   if (!dir.IsEmpty() && OpenFile(dir + kLogName)) return 1;
   CString state = StateFolder();
   if (!state.IsEmpty() && OpenFile(state + "/" + kLogName)) return 1;
+  std::lock_guard<std::mutex> guard(lock);
+  if (!openFailure.IsEmpty()) NoteFailure(openFailure, openReason);
   return 0;
 }
 
 int AcdLog::OpenFile(const CString& name) {
   FILE* f = fopen(name, "a+");
-  if (!f) return 0;
+  if (!f) {
+    // Named only when no place could be opened: the last place tried, the fall-back, is the one that counts.
+    std::lock_guard<std::mutex> guard(lock);
+    openFailure = name;
+    openReason = strerror(errno);
+    return 0;
+  }
   std::lock_guard<std::mutex> guard(lock);
   file = f;
   path = name;
@@ -121,6 +132,24 @@ void AcdLog::WriteEntry(const CString& date, const CString& time, const CString&
     lastDate = date;
     fprintf(file, "------------------- Date: %s -------------------\r\n", (LPCTSTR)date);
   }
-  fprintf(file, "%s: %s\r\n", (LPCTSTR)time, (LPCTSTR)message);
-  fflush(file);
+  if (fprintf(file, "%s: %s\r\n", (LPCTSTR)time, (LPCTSTR)message) < 0 || fflush(file) != 0) {
+    NoteFailure(path, strerror(errno));
+    clearerr(file);
+  }
+}
+
+void AcdLog::NoteFailure(const CString& name, const CString& reason) {
+  if (name == failedFile && reason == failedReason) return;
+  failedFile = name;
+  failedReason = reason;
+  failureNew = true;
+}
+
+BOOL AcdLog::TakeFailure(CString* name, CString* reason) {
+  std::lock_guard<std::mutex> guard(lock);
+  if (!failureNew) return FALSE;
+  failureNew = false;
+  if (name) *name = failedFile;
+  if (reason) *reason = failedReason;
+  return TRUE;
 }

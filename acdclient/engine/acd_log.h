@@ -28,6 +28,9 @@ public:
   void Write(LPCTSTR format, ...) __attribute__((format(printf, 2, 3)));
   // Writes a text as it is, never as a format (error texts from the server may hold '%').
   void Write(const CString& text);
+  // The file and the system's reason when the log could not be opened or written, once per failure that differs
+  // from the one taken before; FALSE when there is none new.
+  BOOL TakeFailure(CString* file, CString* reason);
 
 protected:
   // Writes the entry with the given date text (mm/dd/yy) and time text (hh:mm:ss).
@@ -36,12 +39,20 @@ protected:
 private:
   void WriteNow(const CString& message);
   int OpenFile(const CString& path);
+  // Keeps a failure for TakeFailure; the caller holds lock.
+  void NoteFailure(const CString& file, const CString& reason);
 
   mutable std::mutex lock;
   FILE* file = nullptr;
   CString path;
   // The date text of the last date line written.
   CString lastDate;
+  // The last file that could not be opened, and why.
+  CString openFailure;
+  CString openReason;
+  CString failedFile;
+  CString failedReason;
+  bool failureNew = false;
 };
 
 extern AcdLog theLog;

@@ -5,8 +5,10 @@
 // that the event means the data was read: the thread that posted it may rewrite or free it once the event is set.
 //
 // To the main frame WM_ACD_REFRESH carries a status text: wParam the pane, lParam the address of a CString that the
-// frame copies. Texts posted by the document's threads are heap copies marked with ACD_TEXT_OWNED in wParam, which
-// the frame deletes after copying (AcdTakeStatusText does both), so no text changes while it is read.
+// frame copies. Texts posted by the document's threads (AcdPostStatusText) are marked with ACD_TEXT_OWNED in wParam
+// and lParam is then a ticket for a copy kept in a table, which the frame takes out (AcdTakeStatusText does both
+// kinds), so no text changes while it is read, and a message never received (the loop stopped first) leaves its
+// copy in the table, freed at exit, instead of a lost heap block.
 #pragma once
 #include "platform/text/cstring.h"
 #include "platform/window/messages.h"
@@ -24,7 +26,7 @@
 #define ACD_PANE_CONNECTION 2
 #define ACD_PANE_TIME_WINDOW 3
 #define ACD_PANE_PROGRESS 4
-// Added to a pane code when the text at lParam is a heap copy that the receiver deletes.
+// Added to a pane code when lParam is the ticket of a text posted by AcdPostStatusText.
 #define ACD_TEXT_OWNED 0x100
 
 // WM_ACD_REQUEST codes of the records view; lParam the address of an AcdRequestRange.
@@ -37,11 +39,8 @@
 // The pane of a status message (ACD_PANE_...).
 inline int AcdStatusPane(WPARAM wParam) { return (int)(wParam & ~(WPARAM)ACD_TEXT_OWNED); }
 
-// The frame's side of a status message: a copy of the text, deleting the posted heap copy.
-inline CString AcdTakeStatusText(WPARAM wParam, LPARAM lParam) {
-  CString* text = reinterpret_cast<CString*>(lParam);
-  if (!text) return CString();
-  CString copy = *text;
-  if (wParam & ACD_TEXT_OWNED) delete text;
-  return copy;
-}
+// Posts a status text to the frame from any thread; FALSE (and nothing kept) when the window is gone.
+BOOL AcdPostStatusText(HWND frame, int pane, const CString& text);
+
+// The frame's side of a status message: a copy of the text; a posted text is taken out of the table.
+CString AcdTakeStatusText(WPARAM wParam, LPARAM lParam);

@@ -1,5 +1,8 @@
 #include "acdclient/engine/acd_query_grid.h"
 
+#include <climits>
+#include <cmath>
+
 int AcdQueryGrid::Run(CString, CString, CString, void*) { return 0; }
 
 void AcdQueryGrid::PublishIndex() { publishedIndex.CopyFrom(workingIndex); }
@@ -65,3 +68,17 @@ int AcdQueryGrid::Refresh(const std::vector<AcdNamePair>* selection) {
 }
 
 CString AcdQueryGrid::FormatCell(int, BOOL, AcdStatusRecord) { return CString("-"); }
+
+int AcdQueryGrid::ClampFigure(double value) {
+  if (!(value > 0)) return 0;  // NaN included
+  if (value >= (double)INT_MAX) return INT_MAX;
+  return (int)std::llround(value);
+}
+
+AcdStatusRecord AcdQueryGrid::FigureRecord(double value) {
+  AcdStatusRecord record;
+  record.number = ClampFigure(value);
+  // The bars keep a mean's fraction; out of range it is held like the integer.
+  record.value = !(value > 0) ? 0.0f : value >= (double)INT_MAX ? (float)INT_MAX : (float)value;
+  return record;
+}

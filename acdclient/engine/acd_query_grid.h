@@ -49,6 +49,13 @@ public:
   // names and as many cells): each cell takes the fresh text and record and is marked changed when its value moved.
   // False, and nothing changed, when the layout differs.
   static bool UpdateRows(std::vector<AcdGridRow>& held, const std::vector<AcdGridRow>& fresh);
+  // A count or a number of seconds read as a real number, rounded to the nearest whole one and held within
+  // 0 .. INT_MAX: a figure below zero (a period that ends before it starts) is none, one beyond is the most an int
+  // shows, and nothing is cast out of range.
+  static int ClampFigure(double value);
+  // A cell record whose integer holds the clamped figure and whose value, that the bars and the changed flags read,
+  // the figure as a float held within the same range.
+  static AcdStatusRecord FigureRecord(double value);
 
   // The record last handed to the grid view.
   AcdGridResult result;

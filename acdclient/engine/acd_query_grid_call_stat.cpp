@@ -25,7 +25,7 @@ int AcdQueryGridCallStat::Run(CString server, CString start, CString end, void*)
   while ((row = mysql_fetch_row(res)) != nullptr) {
     if (!row[0] || !row[1]) continue;
     auto* records = new AcdRecordVector(fields > 2 ? fields - 2 : 0);
-    for (unsigned int c = 2; c < fields; ++c) (*records)[c - 2].value = row[c] ? (float)strtod(row[c], nullptr) : 0;
+    for (unsigned int c = 2; c < fields; ++c) (*records)[c - 2] = FigureRecord(row[c] ? strtod(row[c], nullptr) : 0);
     workingIndex.SetRecords(CString(row[0]), CString(row[1]), records);
   }
   mysql_free_result(res);
@@ -49,11 +49,12 @@ int AcdQueryGridCallStat::RunTopLevel(const CString& server, const CString& star
     auto* records = new AcdRecordVector(values);
     for (int c = 0; c < values; ++c) {
       double v = row[c + 1] ? strtod(row[c + 1], nullptr) : 0;
-      (*records)[c].value = (float)v;
-      totals[c] += v;
+      (*records)[c] = FigureRecord(v);
+      // A negative figure, shown as none, takes nothing from the totals.
+      if (v > 0) totals[c] += v;
     }
     ++entries;
-    workingIndex.SetRecords(CString(), CString(row[0]), records);
+    workingIndex.SetTopRecords(CString(row[0]), records);
   }
   mysql_free_result(res);
   if (entries > 0) {
@@ -61,21 +62,21 @@ int AcdQueryGridCallStat::RunTopLevel(const CString& server, const CString& star
       if (c < (int)totals.size()) totals[c] /= entries;
   }
   auto* total = new AcdRecordVector(totalCount > 0 ? totalCount : values);
-  for (size_t c = 0; c < total->size(); ++c) (*total)[c].value = (float)totals[c];
-  workingIndex.SetRecords(CString(), CString(), total);
+  for (size_t c = 0; c < total->size(); ++c) (*total)[c] = FigureRecord(totals[c]);
+  workingIndex.SetTotals(total);
   return 1;
 }
 
 CString AcdQueryGridCallStat::FormatCell(int column, BOOL, AcdStatusRecord record) {
   CString text;
   if (column == 1 || column == 2 || column == 7) {
-    int t = (int)(record.value + 0.5);
+    int t = record.number < 0 ? 0 : record.number;
     int hours = t / 3600;
     int minutes = (t - hours * 3600) / 60;
     int seconds = t - hours * 3600 - minutes * 60;
     text.Format("%02d:%02d:%02d", hours, minutes, seconds);
   } else {
-    text.Format("%d", (int)record.value);
+    text.Format("%d", record.number);
   }
   return text;
 }

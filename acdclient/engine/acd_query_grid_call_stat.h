@@ -10,7 +10,8 @@ public:
 
   // Reads the child rows (BuildSql) into the working index without clearing it.
   int Run(CString server, CString start, CString end, void* extra) override;
-  // Columns 1, 2 and 7 are mean durations shown as hh:mm:ss (rounded to the second), the others counts.
+  // Columns 1, 2 and 7 are mean durations shown as hh:mm:ss, the others counts; each from the record's number,
+  // the figure rounded to the second and held within 0 .. INT_MAX when it was read.
   CString FormatCell(int column, BOOL topLevel, AcdStatusRecord record) override;
 
 protected:

@@ -1,5 +1,6 @@
 #include "acdclient/engine/acd_query_grid_stat.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <vector>
@@ -64,7 +65,9 @@ int AcdQueryGridStat::Run(CString server, CString start, CString end, void*) {
     if (newChild) topIt->second.order.push_back(childName);
     if (!row[2] || !row[3]) continue;
     int status = atoi(row[2]);
-    if (status >= 0 && status <= 4) childIt->second.seconds[status] += strtod(row[3], nullptr);
+    // A period that ends before it starts adds no time rather than taking some away.
+    double seconds = strtod(row[3], nullptr);
+    if (status >= 0 && status <= 4 && seconds > 0) childIt->second.seconds[status] += seconds;
   }
   mysql_free_result(res);
 
@@ -81,8 +84,7 @@ int AcdQueryGridStat::Run(CString server, CString start, CString end, void*) {
       auto* records = new AcdRecordVector(5);
       for (int s = 0; s < 5; ++s) {
         double share = total > 0 ? child.seconds[s] * 100.0 / total : 0;
-        (*records)[s].value = (float)child.seconds[s];
-        (*records)[s].value2 = (float)share;
+        (*records)[s] = Seconds(child.seconds[s], share);
         sums[s][0] += child.seconds[s];
         sums[s][1] += share;
         totals[s][0] += child.seconds[s];
@@ -95,28 +97,34 @@ int AcdQueryGridStat::Run(CString server, CString start, CString end, void*) {
     if (children > 0) {
       auto* means = new AcdRecordVector(5);
       for (int s = 0; s < 5; ++s) {
-        (*means)[s].value = (float)(sums[s][0] / children);
-        (*means)[s].value2 = (float)(sums[s][1] / children);
+        (*means)[s] = Seconds(sums[s][0] / children, sums[s][1] / children);
       }
-      workingIndex.SetRecords(CString(), name, means);
+      workingIndex.SetTopRecords(name, means);
     }
   }
   if (allChildren > 0) {
     auto* means = new AcdRecordVector(5);
     for (int s = 0; s < 5; ++s) {
-      (*means)[s].value = (float)(totals[s][0] / allChildren);
-      (*means)[s].value2 = (float)(totals[s][1] / allChildren);
+      (*means)[s] = Seconds(totals[s][0] / allChildren, totals[s][1] / allChildren);
     }
-    workingIndex.SetRecords(CString(), CString(), means);
+    workingIndex.SetTotals(means);
   }
   return 1;
 }
 
+AcdStatusRecord AcdQueryGridStat::Seconds(double seconds, double share) {
+  // Whole seconds, cut as the text shows them.
+  AcdStatusRecord record = FigureRecord(seconds);
+  record.number = ClampFigure(std::floor(seconds));
+  record.value2 = (float)share;
+  return record;
+}
+
 CString AcdQueryGridStat::FormatCell(int, BOOL, AcdStatusRecord record) {
-  double v = record.value;
-  int h = (int)(v / 3600.0);
-  int m = (int)((v - h * 3600) / 60.0);
-  int s = (int)(v - h * 3600 - m * 60);
+  int v = record.number < 0 ? 0 : record.number;
+  int h = v / 3600;
+  int m = (v - h * 3600) / 60;
+  int s = v - h * 3600 - m * 60;
   CString text;
   text.Format("%02d:%02d:%02d (%.1f", h, m, s, (double)record.value2);
   text += "%)";

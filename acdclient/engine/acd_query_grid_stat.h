@@ -8,8 +8,10 @@ public:
   using AcdQueryGrid::AcdQueryGrid;
 
   int Run(CString server, CString start, CString end, void* extra) override;
-  // "hh:mm:ss (p.p%)", hours not wrapped.
+  // "hh:mm:ss (p.p%)" of the whole seconds (number) and the share (value2), hours not wrapped.
   CString FormatCell(int column, BOOL topLevel, AcdStatusRecord record) override;
+  // The record of a time in seconds and its share in percent.
+  static AcdStatusRecord Seconds(double seconds, double share);
 
 protected:
   // The statement for the two name columns in the form's order ("Group_Name, Agent_Name" or the reverse).

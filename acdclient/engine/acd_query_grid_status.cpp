@@ -7,12 +7,13 @@
 CString AcdQueryGridStatus::FormatCell(int, BOOL topLevel, AcdStatusRecord record) {
   CString text;
   if (topLevel) {
-    text.Format("%d", (int)record.value);
+    text.Format("%d", record.number);
     return text;
   }
   if (record.value == 0) return text;
   DWORD stamp = (DWORD)record.number;
-  if (referenceTime < stamp) return CString("x");
+  // A start after the reference time, or none known, gives no time in the status.
+  if (record.number2 == kStartUnknown || referenceTime < stamp) return CString("x");
   DWORD d = referenceTime - stamp;
   DWORD hours = d / 3600;
   DWORD minutes = (d - hours * 3600) / 60;
@@ -29,8 +30,9 @@ int AcdQueryGridStatus::ReadRows(const CString& sql, const CString& end, bool gr
   if (!res) return 0;
 
   const int count = groupForm ? 6 : 5;
+  // Counts as integers: a float rounds them above 2^24.
   struct Entry {
-    float counts[6] = {};
+    long long counts[6] = {};
   };
   // Top-level names in the order they first appear; a name met again later adds to its first entry.
   std::vector<CString> order;
@@ -42,35 +44,38 @@ int AcdQueryGridStatus::ReadRows(const CString& sql, const CString& end, bool gr
     Entry& entry = it->second;
     if (added) {
       order.push_back(name);
-      if (groupForm && row[4]) entry.counts[5] = (float)atoi(row[4]);
+      if (groupForm && row[4]) entry.counts[5] = ClampFigure(strtod(row[4], nullptr));
     }
-    if (!row[1] || !row[2] || !row[3]) continue;
+    // A membership without a time stamp still has its status: counted, its time in the status unknown.
+    if (!row[1] || !row[2]) continue;
     int status = atoi(row[2]);
-    unsigned long stamp = strtoul(row[3], nullptr, 10);
     auto* child = new AcdRecordVector(5);
     for (int s = 0; s < 5; ++s) {
       if (s != status) continue;
       (*child)[s].value = 1.0f;
-      (*child)[s].number = (int)(DWORD)stamp;
+      if (row[3])
+        (*child)[s].number = (int)(DWORD)strtoul(row[3], nullptr, 10);
+      else
+        (*child)[s].number2 = kStartUnknown;
       entry.counts[s] += 1;
     }
     workingIndex.SetRecords(name, CString(row[1]), child);
   }
   mysql_free_result(res);
 
-  float totals[6] = {};
+  long long totals[6] = {};
   for (const CString& name : order) {
     const Entry& entry = entries[name];
     auto* records = new AcdRecordVector(count);
     for (int i = 0; i < count; ++i) {
-      (*records)[i].value = entry.counts[i];
+      (*records)[i] = FigureRecord((double)entry.counts[i]);
       totals[i] += entry.counts[i];
     }
-    workingIndex.SetRecords(CString(), name, records);
+    workingIndex.SetTopRecords(name, records);
   }
   auto* total = new AcdRecordVector(count);
-  for (int i = 0; i < count; ++i) (*total)[i].value = totals[i];
-  workingIndex.SetRecords(CString(), CString(), total);
+  for (int i = 0; i < count; ++i) (*total)[i] = FigureRecord((double)totals[i]);
+  workingIndex.SetTotals(total);
   return 1;
 }
 

@@ -7,9 +7,12 @@ class AcdQueryGridStatus : public AcdQueryGrid {
 public:
   using AcdQueryGrid::AcdQueryGrid;
 
-  // Top-level rows: the count; child rows: the time in the present status as hh:mm:ss (hours not wrapped), "x"
-  // when its start lies after the reference time, empty for the other statuses.
+  // Top-level rows: the count (number); child rows: the time in the present status as hh:mm:ss (hours not
+  // wrapped), "x" when its start lies after the reference time or is unknown, empty for the other statuses.
   CString FormatCell(int column, BOOL topLevel, AcdStatusRecord record) override;
+
+  // A child record's number2 when the membership has no time stamp: its time in the status is shown as "x".
+  static constexpr int kStartUnknown = 1;
 
   // The window's end plus 1 second, set by every Run.
   DWORD referenceTime = 0;

@@ -8,6 +8,8 @@ public:
 
   CString BuildSql(CString server, CString start, CString end) override;
   // Local time (unix seconds as decimal text) minus the server's clock plus its TimeDiff, in seconds; 0 on any
-  // failure, and when the server has no clock row.
+  // failure, and when the server has no clock row. Held within a day either way; an offset beyond is logged.
   int FetchOffset(CString server, CString localTime);
+
+  static constexpr long long kMaxOffset = 24 * 3600;
 };

@@ -1,12 +1,15 @@
 #include "acdclient/ui/acd_app.h"
 
+#include "acdclient/engine/acd_log.h"
 #include "acdclient/ui/acd_doc_menu_handler.h"
 #include "acdclient/ui/main_frame.h"
 #include "acdclient/ui/resource.h"
 #include "grid/factory/control_factory.h"
 #include "platform/controls/common_controls.h"
 #include "platform/framework/docview/doc_template.h"
+#include "platform/dialogs/message_box.h"
 #include "platform/ole/com.h"
+#include "platform/registry/registry_store.h"
 
 #include "acdclient/ui/views/empty_view.h"
 
@@ -18,6 +21,27 @@ END_MESSAGE_MAP()
 
 CAcdApp::CAcdApp() = default;
 CAcdApp::~CAcdApp() = default;
+
+BOOL CAcdApp::OnIdle(LONG lCount) {
+  BOOL more = CWinApp::OnIdle(lCount);
+  if (lCount == 0) ReportStorageFailures();
+  return more;
+}
+
+int CAcdApp::ExitInstance() {
+  ReportStorageFailures();
+  return CWinApp::ExitInstance();
+}
+
+void CAcdApp::ReportStorageFailures() {
+  std::string file, reason;
+  if (platform::RegistryStore::Instance().TakeWriteFailure(file, reason))
+    AfxMessageBox(CString("Settings could not be saved to ") + file.c_str() + ": " + reason.c_str() + ".",
+                  MB_OK | MB_ICONWARNING);
+  CString logFile, logReason;
+  if (theLog.TakeFailure(&logFile, &logReason))
+    AfxMessageBox("The log cannot be written to " + logFile + ": " + logReason + ".", MB_OK | MB_ICONWARNING);
+}
 
 int CAcdApp::StartupShowCommand(int nCmdShow) {
   switch (nCmdShow) {

@@ -11,7 +11,15 @@ public:
   ~CAcdApp() override;
 
   BOOL InitInstance() override;
+  // Idle processing, then what could not be written since (ReportStorageFailures).
+  BOOL OnIdle(LONG lCount) override;
+  // The settings are saved as the document closes: a failure to save them is told here.
+  int ExitInstance() override;
   void OnAppAbout();
+
+  // Tells the user, in a message box, once per failure, that settings could not be saved or the log cannot be
+  // written, with the file's name and the system's reason.
+  static void ReportStorageFailures();
 
   // The show command of the first frame for the one the program was started with: maximised, unless a hidden or
   // minimised start was asked for.

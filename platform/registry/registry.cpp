@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -237,13 +238,30 @@ LONG RegQueryValueEx(HKEY key, LPCTSTR valueName, LPDWORD, LPDWORD type, LPBYTE 
   });
 }
 
+// Where the last enumeration of subkeys stood, so that a caller counting up through the indexes takes one step per
+// call instead of walking from the first subkey each time. Used under the store's lock only.
+struct EnumCursor {
+  const RegistryKey* node = nullptr;
+  uint64_t generation = 0;
+  DWORD index = 0;
+  std::map<std::string, RegistryKey>::const_iterator it;
+};
+
 LONG RegEnumKeyEx(HKEY key, DWORD index, LPTSTR name, LPDWORD nameLength, LPDWORD, LPTSTR keyClass,
                   LPDWORD classLength, PFILETIME lastWriteTime) {
+  static EnumCursor cursor;
   LONG rc = ReadKey(key, [&](const RegistryKey& node) -> LONG {
     if (index >= node.subkeys.size()) return ERROR_NO_MORE_ITEMS;
-    auto it = node.subkeys.begin();
-    std::advance(it, index);
-    return CopyName(it->second.name, name, nameLength);
+    const uint64_t generation = RegistryStore::Instance().Generation();
+    if (cursor.node != &node || cursor.generation != generation || cursor.index > index) {
+      cursor.node = &node;
+      cursor.generation = generation;
+      cursor.index = 0;
+      cursor.it = node.subkeys.begin();
+    }
+    std::advance(cursor.it, index - cursor.index);
+    cursor.index = index;
+    return CopyName(cursor.it->second.name, name, nameLength);
   });
   if (rc != ERROR_SUCCESS) return rc;
   if (keyClass && classLength && *classLength > 0) keyClass[0] = '\0';

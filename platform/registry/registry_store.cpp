@@ -591,6 +591,7 @@ void RegistryStore::SetFile(const std::string& path) {
   m_loaded = false;
   m_blocked = false;
   m_tree.clear();
+  ++m_generation;
 }
 
 std::string RegistryStore::File() {
@@ -625,6 +626,7 @@ void RegistryStore::ReloadIfChanged(bool locked) {
 }
 
 void RegistryStore::Load(bool locked) {
+  ++m_generation;
   m_loaded = true;
   m_blocked = false;
   m_tree.clear();
@@ -725,21 +727,44 @@ LONG RegistryStore::Write(const std::function<LONG(RegistryTree&, bool& changed)
   FileLock fileLock(m_path);
   if (!fileLock.Held()) {
     std::fprintf(stderr, "vxa: cannot lock the registry file %s.lock (%s)\n", m_path.c_str(), std::strerror(errno));
+    // The user knows the settings file, not its lock: the file is named, with the lock's reason.
+    NoteFailure(m_path, std::strerror(errno));
     return ERROR_CANTWRITE;
   }
   ReloadIfChanged(true);
-  if (m_blocked) return ERROR_CANTWRITE;
+  if (m_blocked) {
+    NoteFailure(m_path, "the file could not be read, so it is not overwritten");
+    return ERROR_CANTWRITE;
+  }
   RegistryTree before = m_tree;
   bool changed = false;
+  ++m_generation;
   LONG rc = change(m_tree, changed);
   if (rc != ERROR_SUCCESS || !changed) return rc;
   std::string error;
   if (!Save(error)) {
     std::fprintf(stderr, "vxa: cannot write the registry file %s (%s)\n", m_path.c_str(), error.c_str());
+    NoteFailure(m_path, error);
     m_tree = std::move(before);
     return ERROR_CANTWRITE;
   }
   return ERROR_SUCCESS;
+}
+
+void RegistryStore::NoteFailure(const std::string& file, const std::string& reason) {
+  if (file == m_failedFile && reason == m_failedReason) return;
+  m_failedFile = file;
+  m_failedReason = reason;
+  m_failureNew = true;
+}
+
+bool RegistryStore::TakeWriteFailure(std::string& file, std::string& reason) {
+  std::lock_guard lock(m_mutex);
+  if (!m_failureNew) return false;
+  m_failureNew = false;
+  file = m_failedFile;
+  reason = m_failedReason;
+  return true;
 }
 
 int64_t RegistryStore::FileTime() {

@@ -103,6 +103,12 @@ public:
   LONG Write(const std::function<LONG(RegistryTree&, bool& changed)>& change);
   // Last write time of the file as seconds since 1970 (0 when there is none).
   int64_t FileTime();
+  // The file and the system's reason of a change that could not be saved, once per failure that differs from the
+  // one taken before (a program tells its user once, not at every setting).
+  bool TakeWriteFailure(std::string& file, std::string& reason);
+  // Moves on whenever the tree may have changed (a load, a change). Read it inside Read's callback only, where it
+  // tells whether a place kept from an earlier read, such as an enumeration's, still holds.
+  uint64_t Generation() const { return m_generation; }
 
 private:
   struct Stamp {
@@ -118,6 +124,7 @@ private:
   void ReloadIfChanged(bool locked);
   void Load(bool locked);
   bool Save(std::string& error);
+  void NoteFailure(const std::string& file, const std::string& reason);
 
   std::mutex m_mutex;
   bool m_resolved = false;
@@ -127,6 +134,10 @@ private:
   bool m_loaded = false;
   // Set when the file could neither be read nor moved aside: never overwrite it then.
   bool m_blocked = false;
+  uint64_t m_generation = 0;
+  std::string m_failedFile;
+  std::string m_failedReason;
+  bool m_failureNew = false;
 };
 
 }  // namespace platform

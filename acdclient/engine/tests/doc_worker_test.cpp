@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "acdclient/engine/acd_doc.h"
@@ -710,3 +711,29 @@ TEST_F(DocRecordsTest, AGroupNamedByTextPagesForwardAndBackAndSaysItsKeyChangedO
 }
 
 }  // namespace
+
+TEST_F(DocWorkerTest, TextsPostedAfterTheLoopStoppedAreFreedAtExit) {
+  // The loop stops during the first pass: the worker's status texts wait in the queue, never received, while the
+  // document and the frame close. LeakSanitizer reports a text left behind when the program exits.
+  Seed("doc_quit");
+  Connect("doc_quit", 60000);
+  MSG msg;
+  const auto limit = Clock::now() + std::chrono::seconds(10);
+  while (!PeekMessage(&msg, frame.hwnd, WM_ACD_REFRESH, WM_ACD_REFRESH, PM_NOREMOVE) && Clock::now() < limit)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(PeekMessage(&msg, frame.hwnd, WM_ACD_REFRESH, WM_ACD_REFRESH, PM_NOREMOVE));
+  delete doc;  // wakes the worker from its hand-over to a tree view that is not answering
+  doc = nullptr;
+  DestroyWindow(frame.hwnd);
+}
+
+TEST_F(DocWorkerTest, AViewDestroyedBeforeItTookItsRowsDoesNotHoldTheWorker) {
+  Seed("doc_gone");
+  trees[0].mute = true;  // takes the rows, never answers
+  Connect("doc_gone", 60000);
+  ASSERT_TRUE(Pump([&] { return trees[0].Count(ACD_REFRESH_DATA) == 1; }));
+  DestroyWindow(trees[0].hwnd);
+  // The worker goes on to the agents' tree and finishes the initial update.
+  EXPECT_TRUE(WaitStatus("Initial update finished"));
+  EXPECT_EQ(1, trees[1].Count(ACD_REFRESH_DATA));
+}

@@ -41,7 +41,7 @@ std::vector<AcdNamePair> Selection(std::initializer_list<std::pair<const char*, 
 
 TEST(GridResultTest, EmptySelectionGivesNoRowsAndZeroMaxima) {
   TextQuery q;
-  q.publishedIndex.SetRecords("", "1", Records({5, 6}));
+  q.publishedIndex.SetTopRecords("1", Records({5, 6}));
   std::vector<AcdNamePair> empty;
   AcdGridResult r;
   r.maxima[1][3] = 7;
@@ -58,10 +58,10 @@ TEST(GridResultTest, EmptySelectionGivesNoRowsAndZeroMaxima) {
 
 TEST(GridResultTest, FetchBuildsOneRowPerKeyWithCellsTextsAndMaxima) {
   TextQuery q;
-  q.publishedIndex.SetRecords("", "101", Records({3, 1, 0, 0, 0, 9, 0, 0, 50}));  // a 9th column raises nothing
+  q.publishedIndex.SetTopRecords("101", Records({3, 1, 0, 0, 0, 9, 0, 0, 50}));  // a 9th column raises nothing
   q.publishedIndex.SetRecords("101", "2001", Records({-4, 2}));                 // negative values raise nothing
-  q.publishedIndex.SetRecords("", "", Records({100, 100}));                      // the totals row raises nothing
-  q.publishedIndex.SetRecords("", "102", Records({1, 8}));
+  q.publishedIndex.SetTotals(Records({100, 100}));                               // the totals row raises nothing
+  q.publishedIndex.SetTopRecords("102", Records({1, 8}));
   auto sel = Selection({{"", "G101"}, {"G101", "A2001"}, {"", "G999"}, {"", ""}, {"", "G102"}});
   AcdGridResult r;
   q.Fetch(&sel, &r);
@@ -90,7 +90,7 @@ TEST(GridResultTest, FetchBuildsOneRowPerKeyWithCellsTextsAndMaxima) {
 
 TEST(GridResultTest, RefreshUpdatesTheSameLayoutInPlaceWithChangedFlags) {
   TextQuery q;
-  q.publishedIndex.SetRecords("", "1", Records({1, 2}));
+  q.publishedIndex.SetTopRecords("1", Records({1, 2}));
   q.publishedIndex.SetRecords("1", "7", Records({3, 4}));
   auto sel = Selection({{"", "G1"}, {"G1", "A7"}});
   EXPECT_EQ(0, q.Refresh(&sel));  // first: a new layout
@@ -99,7 +99,7 @@ TEST(GridResultTest, RefreshUpdatesTheSameLayoutInPlaceWithChangedFlags) {
   // Value 1 -> 5 changes; the second record keeps its value but gets another integer field.
   auto* top = Records({5, 2});
   (*top)[1].number = 77;
-  q.publishedIndex.SetRecords("", "1", top);
+  q.publishedIndex.SetTopRecords("1", top);
   EXPECT_EQ(1, q.Refresh(&sel));
   EXPECT_EQ(held, &q.result.rows[0].cells[0]);  // updated in place
   EXPECT_EQ(1, q.result.rows[0].cells[0].changed);
@@ -116,8 +116,8 @@ TEST(GridResultTest, RefreshUpdatesTheSameLayoutInPlaceWithChangedFlags) {
 
 TEST(GridResultTest, ANewLayoutReplacesTheHeldResultWithoutChangedFlags) {
   TextQuery q;
-  q.publishedIndex.SetRecords("", "1", Records({1, 2}));
-  q.publishedIndex.SetRecords("", "2", Records({3}));
+  q.publishedIndex.SetTopRecords("1", Records({1, 2}));
+  q.publishedIndex.SetTopRecords("2", Records({3}));
   auto sel = Selection({{"", "G1"}, {"", "G2"}});
   q.Refresh(&sel);
 
@@ -127,7 +127,7 @@ TEST(GridResultTest, ANewLayoutReplacesTheHeldResultWithoutChangedFlags) {
   EXPECT_STREQ("G2", q.result.rows[0].second);
 
   // Another cell count in a row.
-  q.publishedIndex.SetRecords("", "1", Records({9, 2, 4}));
+  q.publishedIndex.SetTopRecords("1", Records({9, 2, 4}));
   EXPECT_EQ(0, q.Refresh(&reordered));
   ASSERT_EQ(3u, q.result.rows[1].cells.size());
   for (const AcdGridCell& c : q.result.rows[1].cells) EXPECT_EQ(0, c.changed);
@@ -140,7 +140,7 @@ TEST(GridResultTest, ANewLayoutReplacesTheHeldResultWithoutChangedFlags) {
 
 TEST(GridResultTest, PublishIndexCopiesTheWorkingIndexAndTheBaseFormatsADash) {
   TextQuery q;
-  q.workingIndex.SetRecords("", "1", Records({4}));
+  q.workingIndex.SetTopRecords("1", Records({4}));
   q.PublishIndex();
   q.workingIndex.RemoveAllRecords();
   ASSERT_NE(nullptr, q.publishedIndex.FindRecords("", "G1"));

@@ -1,6 +1,8 @@
 // The grid queries' SQL texts for ordinary names and their cell texts.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "acdclient/engine/acd_query_grid_call_stat.h"
 #include "acdclient/engine/acd_query_grid_stat.h"
 #include "acdclient/engine/acd_query_grid_status.h"
@@ -14,6 +16,9 @@ AcdStatusRecord Record(float value, float value2 = 0, int number = 0) {
   r.number = number;
   return r;
 }
+
+// A count or seconds as the queries file it: the figure in number, the same as a float in value.
+AcdStatusRecord Figure(int figure, float value2 = 0) { return Record((float)figure, value2, figure); }
 
 }  // namespace
 
@@ -106,9 +111,9 @@ TEST(GridCellTextTest, CurrentStatus) {
     AcdStatusRecord record;
     const char* text;
   } cases[] = {
-      {TRUE, Record(3), "3"},
-      {TRUE, Record(0), "0"},
-      {TRUE, Record(2.9f), "2"},
+      {TRUE, Figure(3), "3"},
+      {TRUE, Figure(0), "0"},
+      {TRUE, Figure(INT_MAX), "2147483647"},
       {FALSE, Record(0, 0, 1700000000), ""},                   // not the present status
       {FALSE, Record(1, 0, 1700000001), "25:01:01"},           // hours beyond 24 kept
       {FALSE, Record(1, 0, 1700090062), "00:00:00"},
@@ -120,22 +125,24 @@ TEST(GridCellTextTest, CurrentStatus) {
 
 TEST(GridCellTextTest, StatusStatistics) {
   AcdQueryGridStat q(nullptr);
-  EXPECT_STREQ("01:02:05 (12.5%)", q.FormatCell(0, FALSE, Record(3725, 12.5f)));
-  EXPECT_STREQ("27:46:40 (100.0%)", q.FormatCell(3, TRUE, Record(100000, 100)));
-  EXPECT_STREQ("00:00:00 (0.0%)", q.FormatCell(0, TRUE, Record(0, 0)));
-  EXPECT_STREQ("00:00:59 (33.3%)", q.FormatCell(0, FALSE, Record(59.9f, 33.333f)));
+  EXPECT_STREQ("01:02:05 (12.5%)", q.FormatCell(0, FALSE, Figure(3725, 12.5f)));
+  EXPECT_STREQ("27:46:40 (100.0%)", q.FormatCell(3, TRUE, Figure(100000, 100)));
+  EXPECT_STREQ("00:00:00 (0.0%)", q.FormatCell(0, TRUE, Figure(0, 0)));
+  EXPECT_STREQ("00:00:59 (33.3%)", q.FormatCell(0, FALSE, AcdQueryGridStat::Seconds(59.9, 33.333)));
+  EXPECT_STREQ("596523:14:07 (100.0%)", q.FormatCell(0, FALSE, Figure(INT_MAX, 100)));
 }
 
 TEST(GridCellTextTest, CallStatistics) {
   AcdQueryGridCallStat q(nullptr);
   struct Case {
     int column;
-    float value;
+    double value;
     const char* text;
   } cases[] = {
-      {0, 12, "12"},        {3, 7.9f, "7"},         {1, 59.5f, "00:01:00"},  {1, 59.4f, "00:00:59"},
+      {0, 12, "12"},        {3, 7.9, "8"},          {1, 59.5, "00:01:00"},  {1, 59.4, "00:00:59"},
       {2, 0, "00:00:00"},   {7, 3661, "01:01:01"},  {1, 90061, "25:01:01"},  {6, 0, "0"},
       {8, 4, "4"},
   };
-  for (const Case& c : cases) EXPECT_STREQ(c.text, q.FormatCell(c.column, FALSE, Record(c.value))) << c.text;
+  for (const Case& c : cases)
+    EXPECT_STREQ(c.text, q.FormatCell(c.column, FALSE, AcdQueryGrid::FigureRecord(c.value))) << c.text;
 }

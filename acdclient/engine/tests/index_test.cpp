@@ -20,10 +20,16 @@ AcdRecordVector* Records(std::initializer_list<float> values) {
 TEST(IndexTest, LookupCutsTheTreePrefixOfEachNonEmptyName) {
   AcdIndex index;
   index.SetRecords("12", "305", Records({1}));
-  index.SetRecords("", "12", Records({2}));
+  index.SetTopRecords("12", Records({2}));
   index.SetRecords("12", "", Records({3}));
-  index.SetRecords("", "", Records({4}));
-  index.SetRecords("", "", Records({4}));
+  index.SetTotals(Records({4}));
+  index.SetTotals(Records({4}));
+  // Names that end in, or hold, the key's separator, and an empty name.
+  index.SetRecords("a_", "b", Records({5}));
+  index.SetRecords("a", "_b", Records({6}));
+  index.SetTopRecords("", Records({7}));
+  index.SetRecords("", "a", Records({8}));  // the child of an empty name
+  index.SetTopRecords("a", Records({9}));
   struct Case {
     const char* a;
     const char* b;
@@ -31,8 +37,12 @@ TEST(IndexTest, LookupCutsTheTreePrefixOfEachNonEmptyName) {
   } cases[] = {
       {"G12", "A305", 1}, {"", "G12", 2}, {"G12", "", 3}, {"", "", 4},
       {"12", "305", 0},   // names given without their prefix lose their first digit
-      {"G", "G12", 2},    // a one-character name becomes empty
+      {"G", "G12", 0},    // a one-character text is an empty name, whose child is not the top-level name
       {"G12", "A30", 0},
+      {"Ga_", "Ab", 5},   {"Ga", "A_b", 6},
+      {"", "G", 7},       // a group whose name is empty is not the totals
+      {"G", "Aa", 8},     {"", "Ga", 9},
+      {"G", "", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.a) + "|" + c.b);
@@ -45,8 +55,8 @@ TEST(IndexTest, LookupCutsTheTreePrefixOfEachNonEmptyName) {
     }
   }
   void* raw = nullptr;
-  EXPECT_TRUE(index.Lookup("12_305", raw));
-  EXPECT_EQ(4, index.GetCount());
+  EXPECT_TRUE(index.Lookup("C12_305", raw));
+  EXPECT_EQ(9, index.GetCount());
 }
 
 TEST(IndexTest, FilingAgainUnderAKeyReplacesAndFreesTheOldVector) {
@@ -66,7 +76,7 @@ TEST(IndexTest, FilingAgainUnderAKeyReplacesAndFreesTheOldVector) {
 TEST(IndexTest, CopyFromMakesAnIndependentDeepCopy) {
   AcdIndex source, copy;
   source.SetRecords("1", "2", Records({1, 2, 3}));
-  source.SetRecords("", "1", Records({6}));
+  source.SetTopRecords("1", Records({6}));
   copy.SetRecords("9", "9", Records({9}));
   copy.CopyFrom(source);
   EXPECT_EQ(nullptr, copy.FindRecords("G9", "A9"));  // what the copy held before is gone

@@ -306,3 +306,26 @@ TEST_F(ConnectionDialogTest, EmptyBackslashedAndExistingNamesAreRefused) {
   }
   EXPECT_EQ(before, File());
 }
+
+TEST_F(ConnectionDialogTest, AHundredThousandSavedConnectionsAreAllListed) {
+  // Written into the file at once: saving them one by one would rewrite the file each time.
+  std::string text = File();
+  char line[128];
+  for (int i = 0; i < 100000; ++i) {
+    snprintf(line, sizeof line, "[HKEY_CURRENT_USER\\Software\\Ostrel\\Connection Name\\c%06d]\n\"HostAddress\"=\"h%d\"\n",
+             i, i);
+    text += line;
+  }
+  std::ofstream(registry, std::ios::binary | std::ios::trunc) << text;
+  Step([&](ModalEvent& e) {
+    std::vector<std::string> entries = ComboEntries(e.hwnd);
+    ASSERT_EQ(100000u, entries.size());
+    EXPECT_EQ("c000000", entries.front());
+    EXPECT_EQ("c050000", entries[50000]);
+    EXPECT_EQ("c099999", Selected(e.hwnd));
+    EXPECT_EQ("h99999", ItemText(DialogItem(e, IDC_HOST_ADDRESS)));
+    ClickItem(DialogItem(e, IDC_CANCEL));
+  });
+  CConnectionDialog dialog(Frame());
+  EXPECT_EQ(IDCANCEL, dialog.DoModal());
+}

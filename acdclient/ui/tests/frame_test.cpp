@@ -2,8 +2,13 @@
 // requests sent to it; the start-up show command.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
+
+#include "acdclient/engine/acd_log.h"
 #include "acdclient/engine/acd_messages.h"
 #include "acdclient/engine/acd_record_page.h"
+#include "acdclient/ui/acd_app.h"
 #include "acdclient/ui/resource.h"
 #include "acdclient/ui/tests/app_fixture.h"
 #include "acdclient/ui/views/acd_basic_bar.h"
@@ -12,6 +17,7 @@
 #include "platform/controls/static_control.h"
 #include "platform/menus/menu.h"
 #include "platform/registry/registry.h"
+#include "platform/registry/registry_store.h"
 #include "platform/shell/shell.h"
 
 using namespace vxatest;
@@ -160,8 +166,8 @@ TEST_F(FrameTest, StatusTextsGoToTheirPaneSizedToTheText) {
     EXPECT_EQ(measured(text), width) << c.text;
     EXPECT_EQ(c.text, std::string((LPCTSTR)status.GetPaneText(index)));
   }
-  // A text posted by a worker thread is the frame's to delete (a leak would show under the sanitizer).
-  Frame()->PostMessage(WM_ACD_REFRESH, ACD_PANE_PROGRESS | ACD_TEXT_OWNED, (LPARAM) new CString("Posted"));
+  // A text posted by a worker thread is the frame's to take.
+  AcdPostStatusText(Frame()->m_hWnd, ACD_PANE_PROGRESS, "Posted");
   PumpApp();
   EXPECT_EQ("Posted", std::string((LPCTSTR)status.GetPaneText(status.CommandToIndex(43110))));
 }
@@ -266,4 +272,44 @@ TEST(AppProfile, SettingsAreSavedUnderTheMakerKeyAtExit) {
   EXPECT_EQ("7000", read("poll_rate"));
   EXPECT_EQ("1", read("time_frame"));
   RegCloseKey(key);
+}
+
+TEST_F(FrameTest, StorageThatCannotBeWrittenIsToldOnceWithTheFileAndTheReason) {
+  // A folder that is a file cannot be written by anyone (a read-only one still can by root, who may run the tests).
+  std::string registry = platform::RegistryStore::Instance().File();
+  platform::RegistryStore::Instance().SetFile("/dev/null/vxa/registry");
+  const char* state = getenv("XDG_STATE_HOME");
+  std::string oldState = state ? state : "";
+  setenv("XDG_STATE_HOME", "/dev/null/state", 1);
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    const char* told;  // the message box's text, or null for none
+  } cases[] = {
+      {"a setting", [] { theApp.WriteProfileString("Settings", "poll_rate", "7000"); },
+       "Settings could not be saved to /dev/null/vxa/registry: Not a directory."},
+      {"another setting, the same failure", [] { theApp.WriteProfileString("Settings", "time_frame", "1"); },
+       nullptr},
+      {"the log", [] { theLog.OpenIn("/dev/null/logs"); },
+       "The log cannot be written to /dev/null/state/vxa/raz_oredad.log: Not a directory."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    size_t before = ModalsOfKind("MessageBox").size();
+    c.act();
+    PumpApp();
+    std::vector<platform::headless::ModalEvent> boxes = ModalsOfKind("MessageBox");
+    if (!c.told) {
+      EXPECT_EQ(before, boxes.size());
+      continue;
+    }
+    ASSERT_EQ(before + 1, boxes.size());
+    EXPECT_EQ(c.told, boxes.back().text);
+  }
+  if (oldState.empty())
+    unsetenv("XDG_STATE_HOME");
+  else
+    setenv("XDG_STATE_HOME", oldState.c_str(), 1);
+  theLog.Open();
+  platform::RegistryStore::Instance().SetFile(registry);
 }

@@ -1,5 +1,7 @@
 #include "acdclient/ui/views/acd_tree_view.h"
 
+#include <chrono>
+
 #include "acdclient/engine/acd_doc.h"
 #include "acdclient/engine/acd_handshake.h"
 #include "acdclient/engine/acd_messages.h"
@@ -35,6 +37,14 @@ const DWORD kTreeStyles = 0x23;
 const UINT kItemIcons[4] = {143, 145, 150, 151};
 // The tree's normal image list (TVSIL_NORMAL).
 const int kNormalImages = 0;
+// A rebuild inserts rows for this long at most before it lets the window's other messages through.
+const auto kRebuildSlice = std::chrono::milliseconds(30);
+// The rest of a rebuild runs on a timer: timers come after input and paint, so the window answers meanwhile.
+const UINT_PTR kRebuildTimer = 0xACD1;
+
+void CALLBACK ContinueRebuild(HWND hwnd, UINT, UINT_PTR, DWORD) {
+  if (auto* tree = dynamic_cast<CAcdTreeView*>(CWnd::FromHandlePermanent(hwnd))) tree->ContinueRebuild();
+}
 }  // namespace
 
 CAcdTreeView::CAcdTreeView() {
@@ -96,6 +106,8 @@ int CAcdGroupsTreeView::OnCreate(LPCREATESTRUCT lpcs) { return CreateAndRegister
 int CAcdAgentsTreeView::OnCreate(LPCREATESTRUCT lpcs) { return CreateAndRegister(lpcs); }
 
 void CAcdTreeView::ResetTree() {
+  // A rebuild under way ends with the items it was filling.
+  if (m_bRebuilding) FinishRebuild();
   DeleteAllItems();
   m_hLastSelected = nullptr;
 }
@@ -112,31 +124,72 @@ HTREEITEM CAcdTreeView::Insert(const CString& text, int image, int selectedImage
 }
 
 LRESULT CAcdTreeView::OnAcdRefresh(WPARAM wParam, LPARAM lParam) {
-  ResetTree();
+  // A new hand-over ends the one under way (its worker is gone, or this replaces what it showed).
+  if (m_bRebuilding) FinishRebuild();
+  m_hLastSelected = nullptr;
   auto* rows = reinterpret_cast<const std::vector<AcdNamePair>*>(lParam);
-  if (rows) {
+  if (rows) m_rows = *rows;
+  m_bHaveRows = rows != nullptr;
+  m_bCleared = false;
+  m_nNextRow = 0;
+  m_hServerItem = m_hTopItem = nullptr;
+  m_rebuildMessage = wParam;
+  m_bRebuilding = true;
+  // A tree of ordinary size is emptied and built at once, within this message.
+  if (ContinueRebuild()) SetTimer(kRebuildTimer, 0, ::ContinueRebuild);
+  return 0;
+}
+
+bool CAcdTreeView::ContinueRebuild() {
+  if (!m_bRebuilding) return false;
+  const auto end = std::chrono::steady_clock::now() + kRebuildSlice;
+  size_t n = 0;
+  auto sliceOver = [&] { return (++n & 63) == 0 && std::chrono::steady_clock::now() >= end; };
+  if (!m_bCleared) {
+    // The old items go leaves first, a few at a time. Collapsed first, they have no rows to take out one by one.
+    for (HTREEITEM item = GetChildItem(TVI_ROOT); item; item = GetNextSiblingItem(item))
+      if (IsExpanded(item)) Expand(item, TVE_COLLAPSE);
+    while (HTREEITEM item = GetChildItem(TVI_ROOT)) {
+      if (sliceOver()) return true;
+      while (HTREEITEM child = GetChildItem(item)) item = child;
+      DeleteItem(item);
+    }
+    DeleteAllItems();
+    m_bCleared = true;
+    if (!m_bHaveRows) {
+      m_keys.clear();
+      FinishRebuild();
+      return false;
+    }
     CString server;
     if (CAcdDoc* doc = GetAcdDoc()) server = doc->GetServerName();
-    HTREEITEM serverItem =
-        Insert("VXA (" + server + ")", m_nServerImage, m_nServerSelectedImage, ItemServer, TVI_ROOT);
-    HTREEITEM top = nullptr;
-    for (const AcdNamePair& row : *rows) {
-      if (row.second.IsEmpty()) {
-        top = Insert(m_strTopPrefix + row.first, m_nTopImage, m_nTopSelectedImage, ItemTop, serverItem);
-      } else {
-        // A child before any top-level row goes to the very top level.
-        Insert(m_strChildPrefix + row.second, m_nChildImage, m_nChildSelectedImage, ItemChild, top ? top : TVI_ROOT);
-      }
-    }
-    Expand(serverItem, TVE_EXPAND);
-    CollectKeys();
-    ReportKeys();
-  } else {
-    m_keys.clear();
+    m_hServerItem = Insert("VXA (" + server + ")", m_nServerImage, m_nServerSelectedImage, ItemServer, TVI_ROOT);
   }
-  AcdAcknowledgeRefresh(m_hEvent, wParam);
+  while (m_nNextRow < m_rows.size()) {
+    if (sliceOver()) return true;
+    const AcdNamePair& row = m_rows[m_nNextRow++];
+    if (row.second.IsEmpty()) {
+      m_hTopItem = Insert(m_strTopPrefix + row.first, m_nTopImage, m_nTopSelectedImage, ItemTop, m_hServerItem);
+    } else {
+      // A child before any top-level row goes to the very top level.
+      Insert(m_strChildPrefix + row.second, m_nChildImage, m_nChildSelectedImage, ItemChild,
+             m_hTopItem ? m_hTopItem : TVI_ROOT);
+    }
+  }
+  Expand(m_hServerItem, TVE_EXPAND);
+  CollectKeys();
+  ReportKeys();
+  FinishRebuild();
+  return false;
+}
+
+void CAcdTreeView::FinishRebuild() {
+  KillTimer(kRebuildTimer);
+  m_bRebuilding = false;
+  m_rows.clear();
+  m_rows.shrink_to_fit();
+  AcdAcknowledgeRefresh(m_hEvent, m_rebuildMessage);
   SetEvent(m_hEvent);
-  return 0;
 }
 
 AcdNamePair CAcdTreeView::KeyOf(HTREEITEM item) const {
@@ -182,14 +235,14 @@ void CAcdTreeView::OnSelChanged(NMHDR* pNotify, LRESULT* pResult) {
   if (item == m_hLastSelected) return;
   m_hLastSelected = item;
   // While a rebuild is under way (the event is reset) the notifications it raises are not reported.
-  if (!EventIsSet()) return;
+  if (!EventIsSet() || m_bRebuilding) return;
   CollectKeys();
   ReportKeys();
 }
 
 void CAcdTreeView::OnItemExpanded(NMHDR*, LRESULT* pResult) {
   *pResult = 0;
-  if (!EventIsSet()) return;
+  if (!EventIsSet() || m_bRebuilding) return;
   CollectKeys();
   ReportKeys();
 }

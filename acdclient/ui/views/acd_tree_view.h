@@ -51,6 +51,14 @@ protected:
   afx_msg void OnSelChanged(NMHDR* pNotify, LRESULT* pResult);
   afx_msg void OnItemExpanded(NMHDR* pNotify, LRESULT* pResult);
   afx_msg LRESULT OnAcdRefresh(WPARAM wParam, LPARAM lParam);
+public:
+  // Inserts the next slice of the rows of the rebuild under way: true while rows are left; after the last one it
+  // expands the server item, reports the keys and sets the event.
+  bool ContinueRebuild();
+
+protected:
+  // Ends a rebuild under way: acknowledges its message and sets the event (the tree keeps what it has).
+  void FinishRebuild();
 
   CImageList m_imageList;
   HTREEITEM m_hLastSelected = nullptr;
@@ -66,6 +74,19 @@ protected:
   bool m_bActive = false;
   std::vector<AcdNamePair> m_keys;
   HANDLE m_hEvent = nullptr;
+  // A rebuild under way (the old items deleted, then the new ones inserted, in slices): a copy of the rows (the
+  // worker's own may go with its session), the next one to insert, the items rows go under, and the message to
+  // acknowledge at the end. The event stays reset meanwhile, so the worker waits and the notifications of the
+  // rebuild are not reported.
+  bool m_bRebuilding = false;
+  // The old items are gone; rows came (else the hand-over empties the tree).
+  bool m_bCleared = false;
+  bool m_bHaveRows = false;
+  std::vector<AcdNamePair> m_rows;
+  size_t m_nNextRow = 0;
+  HTREEITEM m_hServerItem = nullptr;
+  HTREEITEM m_hTopItem = nullptr;
+  WPARAM m_rebuildMessage = 0;
 
   DECLARE_MESSAGE_MAP()
 };

@@ -1,6 +1,6 @@
 // Costs of profile reads (a check of the file, then a lookup) and writes (a locked, synced rewrite of the file), and
 // of reading and writing the registry file's text for one key of many values (the 10 000-value run is the reference
-// for the 100 000-value one: linear costs keep their ratio near 10).
+// for the 100 000-value one: linear costs keep their ratio near 10), and of listing a key's subkeys.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/registry/app_profile.h"
+#include "platform/registry/registry.h"
 #include "platform/registry/registry_store.h"
 
 namespace {
@@ -62,6 +63,32 @@ void BM_ParseAndFormatKeyOfManyValues(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 BENCHMARK(BM_ParseAndFormatKeyOfManyValues)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Listing every subkey of a key by index, as the connection dialog lists the saved connections (10 000 the
+// reference for 100 000: a ratio near 10 is linear).
+void BM_EnumerateSubkeys(benchmark::State& state) {
+  TempRegistry registry;
+  std::string text;
+  for (int64_t i = 0; i < state.range(0); ++i)
+    text += "[HKEY_CURRENT_USER\\Software\\Ostrel\\Connections\\c" + std::to_string(i) + "]\n";
+  FILE* f = fopen(platform::RegistryStore::Instance().File().c_str(), "w");
+  fwrite(text.data(), 1, text.size(), f);
+  fclose(f);
+  platform::RegistryStore::Instance().SetFile(platform::RegistryStore::Instance().File());
+  HKEY key = nullptr;
+  RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Ostrel\\Connections", 0, KEY_READ, &key);
+  for (auto _ : state) {
+    char name[64];
+    DWORD index = 0;
+    for (;; ++index) {
+      DWORD length = sizeof name;
+      if (RegEnumKeyEx(key, index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    }
+    if (index != state.range(0)) state.SkipWithError("not every subkey listed");
+  }
+  RegCloseKey(key);
+}
+BENCHMARK(BM_EnumerateSubkeys)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

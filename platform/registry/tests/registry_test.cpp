@@ -425,3 +425,52 @@ TEST(RegistryFileForm, ValuesAreFoundByFoldedNameAndKeepTheirOrderThroughDeletes
 }
 
 }  // namespace
+
+TEST_F(Registry, EnumeratingManySubkeysKeepsItsPlaceAndFollowsChanges) {
+  // Written as a file: creating them one by one would save the file each time.
+  const int n = 100000;
+  std::string text;
+  char line[96];
+  for (int i = 0; i < n; ++i) {
+    snprintf(line, sizeof line, "[HKEY_CURRENT_USER\\Software\\Many\\k%06d]\n", i);
+    text += line;
+  }
+  fs::create_directories(fs::path(file).parent_path());
+  std::ofstream(file, std::ios::binary) << text;
+  platform::RegistryStore::Instance().SetFile(file);
+
+  HKEY parent = Create("Software\\Many");
+  auto nameAt = [&](HKEY key, DWORD i) {
+    char name[64];
+    DWORD len = sizeof name;
+    LONG rc = RegEnumKeyEx(key, i, name, &len, nullptr, nullptr, nullptr, nullptr);
+    return rc == ERROR_SUCCESS ? std::string(name) : "rc " + std::to_string(rc);
+  };
+  // Upwards through all of them (one step each), then places out of order.
+  for (int i = 0; i < n; ++i) {
+    snprintf(line, sizeof line, "k%06d", i);
+    ASSERT_EQ(line, nameAt(parent, i));
+  }
+  EXPECT_EQ("rc " + std::to_string(ERROR_NO_MORE_ITEMS), nameAt(parent, n));
+  struct Step {
+    const char* change;  // a subkey deleted ("-name") or created ("+name") before the read, or nothing
+    DWORD index;
+    const char* name;
+  } steps[] = {
+      {nullptr, 5, "k000005"},  {nullptr, 3, "k000003"},  {"-k000004", 4, "k000005"},
+      {"+k000003a", 4, "k000003a"}, {nullptr, 5, "k000005"}, {"-k000000", 0, "k000001"},
+  };
+  HKEY other = Create("Software\\Many\\k000001");
+  for (const Step& s : steps) {
+    if (s.change && s.change[0] == '-') {
+      ASSERT_EQ(ERROR_SUCCESS, RegDeleteKey(parent, s.change + 1));
+    } else if (s.change) {
+      RegCloseKey(Create((std::string("Software\\Many\\") + (s.change + 1)).c_str()));
+    }
+    EXPECT_EQ(s.name, nameAt(parent, s.index)) << s.index;
+    // Enumerating another key in between does not lose this one's place.
+    EXPECT_EQ("rc " + std::to_string(ERROR_NO_MORE_ITEMS), nameAt(other, 0));
+  }
+  RegCloseKey(other);
+  RegCloseKey(parent);
+}

@@ -72,6 +72,7 @@ void SECTreeNode::Unlink() {
   if (m_pNext != nullptr) m_pNext->SetPrevSibling(m_pPrev);
   if (m_pPrev != nullptr) m_pPrev->SetNextSibling(m_pNext);
   if (m_pParent != nullptr && m_pParent->m_pFirstChild == this) m_pParent->SetFirstChild(m_pNext);
+  if (m_pParent != nullptr && m_pParent->m_pLastChild == this) m_pParent->m_pLastChild = m_pPrev;
   m_pParent = nullptr;
 }
 
@@ -87,14 +88,15 @@ BOOL SECTreeNode::AddChild(SECTreeNode* pNode, SECTreeNode* pAfter) {
   pNode->SetParent(this);
   if (m_pFirstChild == nullptr) {
     SetFirstChild(pNode);
+    m_pLastChild = pNode;
     pNode->SetNextSibling(nullptr);
     pNode->SetPrevSibling(nullptr);
     return TRUE;
   }
   const auto code = reinterpret_cast<uintptr_t>(pAfter);
   if (code == 1 || code == 2) {
-    SECTreeNode* last = m_pFirstChild;
-    while (last->m_pNext != nullptr) last = last->m_pNext;
+    SECTreeNode* last = m_pLastChild;
+    m_pLastChild = pNode;
     last->SetNextSibling(pNode);
     pNode->SetPrevSibling(last);
     pNode->SetNextSibling(nullptr);
@@ -107,16 +109,17 @@ BOOL SECTreeNode::AddChild(SECTreeNode* pNode, SECTreeNode* pAfter) {
     SetFirstChild(pNode);
     return TRUE;
   }
-  for (SECTreeNode* c = m_pFirstChild; c != nullptr; c = c->m_pNext) {
-    if (c != pAfter) continue;
-    SECTreeNode* next = c->m_pNext;
-    pNode->SetNextSibling(next);
-    pNode->SetPrevSibling(c);
-    if (next != nullptr) next->SetPrevSibling(pNode);
-    c->SetNextSibling(pNode);
-    return TRUE;
-  }
-  return FALSE;
+  // A child of this node knows it from its own link: no walk over the siblings.
+  if (pAfter->m_pParent != this || pAfter == pNode) return FALSE;
+  SECTreeNode* next = pAfter->m_pNext;
+  pNode->SetNextSibling(next);
+  pNode->SetPrevSibling(pAfter);
+  if (next != nullptr)
+    next->SetPrevSibling(pNode);
+  else
+    m_pLastChild = pNode;
+  pAfter->SetNextSibling(pNode);
+  return TRUE;
 }
 
 WORD SECTreeNodeX::SkipOfTop() const {

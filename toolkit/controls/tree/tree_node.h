@@ -52,6 +52,8 @@ class SECTreeNode {
   SECTreeNode* m_pNext = nullptr;
   SECTreeNode* m_pPrev = nullptr;
   SECTreeNode* m_pFirstChild = nullptr;
+  // The raw chain's last child, kept by AddChild and Unlink, so that appending never walks the siblings.
+  SECTreeNode* m_pLastChild = nullptr;
 };
 
 class SECTreeNodeX : public SECTreeNode {

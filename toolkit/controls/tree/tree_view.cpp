@@ -300,18 +300,10 @@ HTREEITEM SECTreeBaseV::InsertItem(LPTVINSERTSTRUCT lpInsertStruct) {
   } else if (h != TVI_ROOT && h != TVI_LAST && h != nullptr && parent->GetFirstChild()) {
     after = NodeOf(h);
   }
-  if (after == SECTreeNode::Last() && m_pLastAdded && m_pLastAdded->GetParent() == parent &&
-      !m_pLastAdded->GetNextSibling()) {
-    // Appending under the parent of the last append: linked behind it without walking the siblings.
-    node->SetParent(parent);
-    node->SetPrevSibling(m_pLastAdded);
-    node->SetNextSibling(nullptr);
-    m_pLastAdded->SetNextSibling(node);
-  } else if (!parent->AddChild(node, after)) {
+  if (!parent->AddChild(node, after)) {
     delete node;  // with its text: it was never linked
     return nullptr;
   }
-  m_pLastAdded = node;
   if (IsNodeVisible(node)) GiveRow(node);
   if (GetAutoUpdate()) {
     RefreshLayout();
@@ -347,7 +339,6 @@ HTREEITEM SECTreeBaseV::InsertItem(LPCTSTR lpszItem, int nImage, int nSelectedIm
 
 BOOL SECTreeBaseV::DeleteNode(_Node* pNode, BOOL bRemoveRow) {
   if (pNode->GetFirstChild()) return FALSE;
-  if (pNode == m_pLastAdded) m_pLastAdded = nullptr;
   pNode->Unlink();
   if (pNode->m_pRow) {
     int r = bRemoveRow ? RowOf(pNode) : -1;

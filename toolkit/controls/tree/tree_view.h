@@ -220,7 +220,6 @@ class SECTreeBaseV : public SECListView {
   void ForEachNode(const std::function<void(_Node*)>& fn);  // every node in pre-order, collapsed or not
   class ColumnChangeScope;
   BOOL m_bRowsOnly = FALSE;
-  _Node* m_pLastAdded = nullptr;  // the last node inserted, to append behind it directly
 
  public:
   // ---- members after the list view's, in order ----------------------------------------------------------------------

@@ -226,3 +226,58 @@ TEST_F(TreeViewTest, TheBarOpensGroupsFirstAndSwitchingDeactivatesBeforeTheAgent
   EXPECT_TRUE(bar->CanActivateBar(7));
   EXPECT_FALSE(agents->IsActive());
 }
+
+TEST_F(TreeViewTest, OneGroupOfAHundredThousandAgentsFillsBetweenOtherMessages) {
+  CAcdGroupsTreeView* tree = MakeTree<CAcdGroupsTreeView>();
+  ASSERT_NE(tree, nullptr);
+  tree->SetActive(TRUE);
+  const int agents = 100000;
+  std::vector<AcdNamePair> big{{"Big", ""}};
+  char name[16];
+  for (int i = 0; i < agents; ++i) {
+    snprintf(name, sizeof name, "%06d", i);
+    big.push_back({"Big", name});
+  }
+  // The hand-over returns before the tree is full: a message posted behind it is answered while the event is
+  // still reset, and the worker's rows may go meanwhile (the tree has its own copy).
+  ResetEvent(tree->GetEvent());
+  auto* rows = new std::vector<AcdNamePair>(big);
+  tree->PostMessage(WM_ACD_REFRESH, ACD_REFRESH_DATA, (LPARAM)rows);
+  // Takes messages until the next one is a timer's (the rest of the fill comes on a timer).
+  auto untilTimer = [] {
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE) && msg.message != WM_TIMER) {
+      PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE);
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+  };
+  untilTimer();
+  ASSERT_FALSE(IsSet(tree->GetEvent()));
+  // A key pressed meanwhile reaches the tree before the fill ends: End selects the last item shown.
+  tree->SetFocus();
+  platform::headless::PressKey(VK_END);
+  untilTimer();
+  EXPECT_FALSE(IsSet(tree->GetEvent()));
+  bool answeredWhileFilling = tree->GetSelectedItem() == tree->GetChildItem(TVI_ROOT);
+  ASSERT_TRUE(platform::headless::PumpUntil([&] { return IsSet(tree->GetEvent()); }, 60000));
+  delete rows;
+  EXPECT_TRUE(answeredWhileFilling);
+  HTREEITEM group = Find(tree, tree->GetChildItem(TVI_ROOT), "GBig");
+  ASSERT_NE(group, nullptr);
+  int count = 0;
+  HTREEITEM last = nullptr;
+  for (HTREEITEM h = tree->GetChildItem(group); h; h = tree->GetNextSiblingItem(h), ++count) last = h;
+  EXPECT_EQ(agents, count);
+  EXPECT_EQ(CString("A099999"), tree->GetItemText(last));
+  EXPECT_EQ((Keys{{"", ""}, {"", "GBig"}}), tree->GetKeys());
+
+  // A clear while a rebuild fills ends it: an empty tree and the event set.
+  ResetEvent(tree->GetEvent());
+  tree->PostMessage(WM_ACD_REFRESH, ACD_REFRESH_DATA, (LPARAM)&big);
+  tree->PostMessage(WM_ACD_REFRESH, ACD_REFRESH_CLEAR, 0);
+  ASSERT_TRUE(platform::headless::PumpUntil(
+      [&] { return IsSet(tree->GetEvent()) && tree->GetChildItem(TVI_ROOT) == nullptr; }, 60000));
+  platform::headless::PumpFor(100);
+  EXPECT_EQ(nullptr, tree->GetChildItem(TVI_ROOT));
+}

@@ -1,7 +1,7 @@
 // The tree view with 100 groups of 1 000 agents beside the same window with 1 group of 1 000 agents, all expanded,
 // in one run: each step is timed on both trees and "ratio" is the big tree's time over the small one's (near 1: the
 // work follows the rows shown or changed, not the tree's size). The rebuild (delete all, insert, expand the server)
-// compares 100 000 items with 10 000. Run with repetitions on a shared machine, e.g.
+// compares 100 000 items with 10 000, in 100 groups and in one. Run with repetitions on a shared machine, e.g.
 // toolkit_tree_bench --benchmark_repetitions=3
 #include <benchmark/benchmark.h>
 
@@ -112,10 +112,10 @@ void BM_CollapseThenExpandOneGroup(benchmark::State& state) {
   });
 }
 
-double RebuildSeconds(Tree& t, int groups) {
+double RebuildSeconds(Tree& t, int groups, int agents = 1000) {
   auto t0 = Clock::now();
   t.view->DeleteAllItems();
-  Fill(t, groups, 1000, false);
+  Fill(t, groups, agents, false);
   t.view->RecalcLayout();
   Repaint(t.view);
   platform::headless::PumpUntilIdle();
@@ -136,7 +136,23 @@ void BM_Rebuild(benchmark::State& state) {
   small.view->DestroyWindow();
 }
 
+// One group of 100 000 agents against one of 10 000: appending to one long chain of siblings stays linear.
+void BM_RebuildOneBigGroup(benchmark::State& state) {
+  Tree big = MakeTree(1, 100000, false), small = MakeTree(1, 10000, false);
+  double b = 0, s = 0;
+  for (auto _ : state) {
+    double one = RebuildSeconds(big, 1, 100000);
+    s += RebuildSeconds(small, 1, 10000);
+    b += one;
+    state.SetIterationTime(one);
+  }
+  state.counters["ratio_100k_over_10k"] = s > 0 ? b / s : 0;
+  big.view->DestroyWindow();
+  small.view->DestroyWindow();
+}
+
 BENCHMARK(BM_Repaint)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_RebuildOneBigGroup)->UseManualTime()->Iterations(2);
 BENCHMARK(BM_LineDown)->UseManualTime()->Iterations(200);
 BENCHMARK(BM_CollapseThenExpandOneGroup)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_Rebuild)->UseManualTime()->Iterations(2);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -197,3 +198,25 @@ TEST(TreeNode, SkippedLevelJoinsGrandchildren) {
 }
 
 }  // namespace
+
+TEST(TreeNode, AppendingFollowsTheLastChildThroughUnlinksAndInserts) {
+  // Each step changes the chain, then x is appended: it must land at the end whatever the step did to the tail.
+  struct Case {
+    const char* what;
+    std::function<void(Fixture&)> step;
+    const char* want;
+  } cases[] = {
+      {"unlink the last", [](Fixture& f) { f.a2->Unlink(); delete f.a2; }, "a1x"},
+      {"unlink the first", [](Fixture& f) { f.a1->Unlink(); delete f.a1; }, "a2x"},
+      {"unlink both", [](Fixture& f) { f.a1->Unlink(); f.a2->Unlink(); delete f.a1; delete f.a2; }, "x"},
+      {"insert after the last", [](Fixture& f) { f.a->AddChild(new Probe("y"), f.a2); }, "a1a2yx"},
+      {"insert after the first", [](Fixture& f) { f.a->AddChild(new Probe("y"), f.a1); }, "a1ya2x"},
+      {"insert first", [](Fixture& f) { f.a->AddChild(new Probe("y"), SECTreeNode::kFirst); }, "ya1a2x"},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    c.step(f);
+    f.a->AddChild(new Probe("x"), SECTreeNode::Last());
+    EXPECT_EQ(Chain(*f.a), c.want) << c.what;
+  }
+}

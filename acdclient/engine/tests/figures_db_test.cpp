@@ -1,0 +1,118 @@
+// Figures that the server gives out of range or out of sense, read through the grid queries' own reading code
+// (the statements replaced by literal rows): counts beyond a float's precision and an int's range, negative and huge
+// durations, an empty name, a membership without a time stamp and a clock offset far beyond a day.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "acdclient/engine/acd_query_grid_call_stat.h"
+#include "acdclient/engine/acd_query_grid_stat.h"
+#include "acdclient/engine/acd_query_grid_status.h"
+#include "acdclient/engine/acd_query_time.h"
+#include "acdclient/engine/tests/test_server.h"
+
+namespace {
+
+template <class Base>
+class Literal : public Base {
+public:
+  Literal(AcdConnection* conn, const char* rows) : Base(conn), m_rows(rows) {}
+  CString BuildSql(CString, CString, CString) override { return m_rows; }
+
+private:
+  CString m_rows;
+};
+
+// The group call statistics with literal child rows and literal top-level rows.
+class LiteralCalls : public AcdQueryGridCallStatGroup {
+public:
+  LiteralCalls(AcdConnection* conn, const char* rows, const char* top)
+      : AcdQueryGridCallStatGroup(conn), m_rows(rows), m_top(top) {}
+  CString BuildSql(CString, CString, CString) override { return m_rows; }
+  int Run(CString server, CString start, CString end, void*) override {
+    return RunTopLevel(server, start, end, m_top, {1, 2, 7}, 8);
+  }
+
+private:
+  CString m_rows;
+  CString m_top;
+};
+
+using Texts = std::vector<std::string>;
+
+std::vector<Texts> RunAndShow(AcdQueryGrid& q, const std::vector<AcdNamePair>& keys) {
+  EXPECT_NE(0, q.Run("acd1", "0", "1000", nullptr));
+  q.PublishIndex();
+  AcdGridResult r;
+  q.Fetch(&keys, &r);
+  std::vector<Texts> rows;
+  for (const AcdGridRow& row : r.rows) {
+    Texts t;
+    for (const AcdGridCell& c : row.cells) t.push_back(c.text.str());
+    rows.push_back(t);
+  }
+  return rows;
+}
+
+}  // namespace
+
+TEST_F(ConnectedTest, HostileFiguresShowAsFiguresOrNotAtAll) {
+  // Current status: a group with an empty name whose agent has no time stamp, queues at INT_MAX and 2^24 + 1.
+  Literal<AcdQueryGridStatusGroup> status(&conn,
+                                         "select '' , 'a1', 0, NULL, 2147483647 union all "
+                                         "select 'big', 'b1', 2, 1000, 16777217");
+  // Status statistics: a period that ends before it starts, a time of INT_MAX seconds.
+  Literal<AcdQueryGridStatGroup> stat(&conn,
+                                      "select 'g', 'a', 0, -599 union all select 'g', 'a', 1, 600 union all "
+                                      "select 'h', 'b', 0, 2147483647");
+  // Call statistics: INT_MAX calls of INT_MAX seconds, negative waits, a group with an empty name.
+  LiteralCalls calls(&conn, "select 'q', 'a', 2147483647, 2147483647, -5",
+                     "select 'q', 2147483647, 2147483647, -3599, 16777217, 0, 0, 0, -1 union all "
+                     "select '', 1, 10, 20, 1, 0, 0, 0, 0");
+  struct Case {
+    const char* what;
+    AcdQueryGrid* query;
+    AcdNamePair key;
+    Texts texts;
+  } cases[] = {
+      {"empty group name", &status, {"", "G"}, {"1", "0", "0", "0", "0", "2147483647"}},
+      {"no time stamp", &status, {"G", "Aa1"}, {"x", "", "", "", ""}},
+      {"2^24 + 1 in queue", &status, {"", "Gbig"}, {"0", "0", "1", "0", "0", "16777217"}},
+      {"status totals", &status, {"", ""}, {"1", "0", "1", "0", "0", "2147483647"}},
+      {"negative period", &stat, {"Gg", "Aa"}, {"00:00:00 (0.0%)", "00:10:00 (100.0%)", "00:00:00 (0.0%)",
+                                                "00:00:00 (0.0%)", "00:00:00 (0.0%)"}},
+      {"INT_MAX seconds", &stat, {"Gh", "Ab"}, {"596523:14:07 (100.0%)", "00:00:00 (0.0%)", "00:00:00 (0.0%)",
+                                                 "00:00:00 (0.0%)", "00:00:00 (0.0%)"}},
+      {"INT_MAX calls", &calls, {"Gq", "Aa"}, {"2147483647", "596523:14:07", "00:00:00"}},
+      {"INT_MAX group", &calls, {"", "Gq"},
+       {"2147483647", "596523:14:07", "00:00:00", "16777217", "0", "0", "0", "00:00:00"}},
+      {"empty call group", &calls, {"", "G"}, {"1", "00:00:10", "00:00:20", "1", "0", "0", "0", "00:00:00"}},
+      // Counts summed up to INT_MAX; means of the shown figures: (INT_MAX + 10) / 2 and (0 + 20) / 2.
+      {"call totals", &calls, {"", ""},
+       {"2147483647", "298261:37:09", "00:00:10", "16777218", "0", "0", "0", "00:00:00"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Texts> rows = RunAndShow(*c.query, {c.key});
+    ASSERT_EQ(1u, rows.size());
+    EXPECT_EQ(c.texts, rows[0]);
+  }
+}
+
+TEST_F(ConnectedTest, AClockOffsetIsHeldWithinADay) {
+  struct Case {
+    const char* sql;
+    int offset;
+  } cases[] = {
+      {"select 5", 5},
+      {"select -86400", -86400},
+      {"select 2147483647", 86400},
+      {"select 1700000000 - 0 + 2147483647", 86400},
+      {"select -99999999999", -86400},
+  };
+  for (const Case& c : cases) {
+    Literal<AcdQueryTime> q(&conn, c.sql);
+    EXPECT_EQ(c.offset, q.FetchOffset("acd1", "1700000000")) << c.sql;
+  }
+}

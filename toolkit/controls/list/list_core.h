@@ -403,6 +403,15 @@ public:
   void WidthRowChanged(SECListItem* pItem);
   void WidthRowRemoved(SECListItem* pItem);
   void WidthTake(SECListItem* pItem);
+  // A row's width counts once it is measured, or while its label's right edge came from KnownLabelRight (a label
+  // rectangle without height) and nothing changed it since.
+  static bool WidthKnown(const SECListItem* pItem) {
+    return !pItem->m_bDirty || (pItem->m_rcText.Height() == 0 && pItem->m_rcText.right > 0);
+  }
+  // The right edge of a row's label when a layer knows it without laying the row out (-1: lay it out). Lets the
+  // content width follow rows that are not drawn without shaping their labels.
+  virtual int KnownLabelRight(SECListItem* /*pItem*/) { return -1; }
+  virtual void BeginKnownLabels() {}
   int m_nAtWidest = 0;  // measured rows whose label reaches the widest edge
   BOOL m_bEndingEdit = FALSE;
 };

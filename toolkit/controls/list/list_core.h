@@ -12,6 +12,7 @@
 #include "toolkit/controls/list/list_client.h"
 #include "toolkit/controls/list/list_paint_context.h"
 #include "toolkit/controls/list/list_records.h"
+#include "toolkit/foundation/sec_back_buffer.h"
 
 class SECListEdit;
 class SECListTip;
@@ -202,6 +203,7 @@ public:
   virtual void OnDraw(CDC* pDC);
   virtual BOOL PrepareItemPaint(SECListPaintContext* pCtx);
   virtual SECListPaintContext* CreatePaintContext(CDC* pDC) { return new SECListPaintContext(pDC); }
+  // TRUE with pOut null paints through the engine's kept surface; pOut set: a DC the paint deletes (TRUE) or not.
   virtual BOOL CreateOffscreenDC(CDC* pDC, CDC*& pOut, const RECT& rect);
   virtual void DrawRows(SECListPaintContext* pCtx);
   virtual void DrawRow(SECListPaintContext* pCtx);
@@ -414,4 +416,5 @@ public:
   virtual void BeginKnownLabels() {}
   int m_nAtWidest = 0;  // measured rows whose label reaches the widest edge
   BOOL m_bEndingEdit = FALSE;
+  zorvik::foundation::SECBackBuffer m_backBuffer;  // the paints' off-screen surface
 };

@@ -5,7 +5,6 @@
 #include "platform/framework/core/window_dc.h"
 #include "platform/gdi/system_colors.h"
 #include "toolkit/controls/list/list_core.h"
-#include "toolkit/foundation/sec_mem_dc.h"
 
 namespace {
 
@@ -516,7 +515,10 @@ BOOL SECListCore::CreateOffscreenDC(CDC* pDC, CDC*& pOut, const RECT& rect) {
     pOut = pDC;
     return FALSE;
   }
-  pOut = new zorvik::foundation::SECMemDC(pDC, rect);
+  // TRUE with no DC: the paint uses the engine's kept surface. An override may hand out its own DC instead.
+  (void)pDC;
+  (void)rect;
+  pOut = nullptr;
   return TRUE;
 }
 
@@ -548,6 +550,12 @@ void SECListCore::OnDraw(CDC* pDC) {
   }
   CDC* pOff = nullptr;
   BOOL bOwned = CreateOffscreenDC(pDC, pOff, area);
+  bool kept = bOwned && pOff == nullptr;  // the kept surface: filled below, copied once at the end
+  if (kept && (pOff = m_backBuffer.Begin(pDC, area)) == nullptr) {
+    bOwned = FALSE;
+    kept = false;
+    pOff = pDC;
+  }
   pOff->FillSolidRect(area, GetBkColor());
   SECListPaintContext* ctx = CreatePaintContext(pOff);
   ctx->viewMode = m_dwListStyle & LVS_TYPEMASK;
@@ -556,7 +564,8 @@ void SECListCore::OnDraw(CDC* pDC) {
   pOff->IntersectClipRect(client);
   DrawRows(ctx);
   pOff->RestoreDC(saved);
-  if (bOwned) delete pOff;
+  if (kept) m_backBuffer.End();
+  else if (bOwned) delete pOff;
   if (!corner.IsRectEmpty()) pDC->FillSolidRect(corner, g_rgb3DFace);
   delete ctx;
 }

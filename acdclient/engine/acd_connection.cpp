@@ -1,5 +1,11 @@
 #include "acdclient/engine/acd_connection.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -14,6 +20,36 @@ public:
 private:
   CRITICAL_SECTION* m_cs;
 };
+
+// The abort counter of the session whose call runs on this thread (-1: none), for the library's socket waits.
+thread_local int t_abortFd = -1;
+
+class AbortScope {
+public:
+  explicit AbortScope(int fd) : m_previous(t_abortFd) { t_abortFd = fd; }
+  ~AbortScope() { t_abortFd = m_previous; }
+  AbortScope(const AbortScope&) = delete;
+  AbortScope& operator=(const AbortScope&) = delete;
+
+private:
+  int m_previous;
+};
+
+// The library's wait for its socket (timeout in ms, -1 without one): the socket or the session's abort counter,
+// whichever comes first. > 0 ready, 0 timed out, -1 failed or given up.
+int WaitForSocket(my_socket socket, my_bool isRead, int timeout) {
+  pollfd fds[2] = {{(int)socket, (short)(isRead ? POLLIN : POLLOUT), 0}, {t_abortFd, POLLIN, 0}};
+  const nfds_t count = t_abortFd >= 0 ? 2 : 1;
+  int r;
+  do {
+    r = poll(fds, count, timeout);
+  } while (r < 0 && errno == EINTR);
+  if (r > 0 && count == 2 && (fds[1].revents & POLLIN)) {
+    errno = ECANCELED;
+    return -1;
+  }
+  return r;
+}
 
 }  // namespace
 
@@ -35,11 +71,20 @@ CString AcdConnection::EscapeUtf8(const CString& value) {
   return CString(out);
 }
 
-AcdConnection::AcdConnection() { InitializeCriticalSection(&lock); }
+AcdConnection::AcdConnection() {
+  InitializeCriticalSection(&lock);
+  abortFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+}
 
 AcdConnection::~AcdConnection() {
   Close();
+  if (abortFd >= 0) close(abortFd);
   DeleteCriticalSection(&lock);
+}
+
+void AcdConnection::Abort() {
+  uint64_t one = 1;
+  if (abortFd >= 0 && write(abortFd, &one, sizeof one) < 0) return;
 }
 
 int AcdConnection::Connect(CString host, CString user, CString password) {
@@ -50,9 +95,15 @@ int AcdConnection::Connect(CString host, CString user, CString password) {
     connected = 0;
   }
   failedError.Empty();
+  // A new attempt starts without the abort of the last one.
+  uint64_t drained;
+  while (abortFd >= 0 && read(abortFd, &drained, sizeof drained) > 0) {
+  }
+  AbortScope scope(abortFd);
   handle = nullptr;
   handle = mysql_init(nullptr);
   if (!handle) return 0;
+  mysql_optionsv(handle, MARIADB_OPT_IO_WAIT, (void*)WaitForSocket);
   // Without time-outs a call on a server that stops answering never returns, and the worker in it can never end.
   unsigned connectSeconds = connectTimeout, readSeconds = readTimeout, writeSeconds = writeTimeout;
   mysql_options(handle, MYSQL_OPT_CONNECT_TIMEOUT, &connectSeconds);
@@ -106,6 +157,7 @@ CString AcdConnection::GetError() {
 
 MYSQL_RES* AcdConnection::Query(const CString& sql) {
   SessionLock guard(&lock);
+  AbortScope scope(abortFd);
   MYSQL* conn = Ping();
   if (!conn) return nullptr;
   if (mysql_query(conn, sql) != 0) return nullptr;

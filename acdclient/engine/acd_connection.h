@@ -31,6 +31,10 @@ public:
   // The live handle after a successful ping; a failed ping closes the session and gives null.
   MYSQL* Ping();
   void Close();
+  // From another thread: the Connect or statement in progress on this session gives up at once, failing as a lost
+  // connection does (the library's waits on its socket end); so do the session's calls after it, until the next
+  // Connect.
+  void Abort();
   // The library's text for the open handle or for the last failed connect, else "Socket is NULL".
   CString GetError();
   int IsConnected() const { return connected.load(); }
@@ -58,4 +62,6 @@ private:
   std::atomic<unsigned> writeTimeout{kWriteTimeout};
   // Error text of the last failed connect, whose handle has been released.
   CString failedError;
+  // An event counter that Abort signals: the library's socket waits on this session watch it too.
+  int abortFd = -1;
 };

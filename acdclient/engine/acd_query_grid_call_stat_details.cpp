@@ -1,5 +1,6 @@
 #include "acdclient/engine/acd_query_grid_call_stat_details.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -29,6 +30,15 @@ bool IsPlainNumber(const char* text) {
 }
 
 int ReadInt(const char* text) { return text ? atoi(text) : 0; }
+
+// A number name that a float holds exactly (below 2^24) is shown from its value; a longer one as its text.
+bool IsSmallNumber(const char* text) { return IsPlainNumber(text) && strlen(text) <= 7; }
+
+// A cell's float as an int, held within the range an int and a float share (no cast out of range).
+int ToInt(float value) {
+  if (!(value == value)) return 0;
+  return (int)std::clamp(value, -2147483520.0f, 2147483520.0f);
+}
 
 class SessionHold {
 public:
@@ -149,8 +159,8 @@ int AcdQueryGridCallStatDetails::RunRecords(CString server, CString start, CStri
       if (!agentsForm) records[ACD_RECORD_GROUP].number = ReadInt(value[ACD_RECORD_TIME]);
     }
     callerText = value[ACD_RECORD_CALLER] ? value[ACD_RECORD_CALLER] : "";
-    groupText = value[ACD_RECORD_GROUP] && !IsPlainNumber(value[ACD_RECORD_GROUP]) ? value[ACD_RECORD_GROUP] : "";
-    agentText = value[ACD_RECORD_AGENT] && !IsPlainNumber(value[ACD_RECORD_AGENT]) ? value[ACD_RECORD_AGENT] : "";
+    groupText = value[ACD_RECORD_GROUP] && !IsSmallNumber(value[ACD_RECORD_GROUP]) ? value[ACD_RECORD_GROUP] : "";
+    agentText = value[ACD_RECORD_AGENT] && !IsSmallNumber(value[ACD_RECORD_AGENT]) ? value[ACD_RECORD_AGENT] : "";
     for (int c : {ACD_RECORD_AGENT, ACD_RECORD_HOLD, ACD_RECORD_LIVE, ACD_RECORD_REASON})
       if (value[c]) records[c].value = (float)atoi(value[c]);
     UINT id = value[ACD_RECORD_ID] ? (UINT)strtoul(value[ACD_RECORD_ID], nullptr, 10) : 0;
@@ -217,22 +227,22 @@ CString AcdQueryGridCallStatDetails::FormatCell(int column, BOOL topLevel, AcdSt
       break;
     case ACD_RECORD_GROUP:
       if (!groupText.IsEmpty()) text = "G" + groupText;
-      else text.Format("G%d", (int)record.value);
+      else text.Format("G%d", ToInt(record.value));
       break;
     case ACD_RECORD_CALLER:
       text = callerText;
       break;
     case ACD_RECORD_AGENT:
       if (!agentText.IsEmpty()) text = "A" + agentText;
-      else if (record.value != 0) text.Format("A%d", (int)record.value);
+      else if (record.value != 0) text.Format("A%d", ToInt(record.value));
       break;
     case ACD_RECORD_HOLD:
     case ACD_RECORD_LIVE:
       // The call statistics' duration column shows hh:mm:ss rounded to the second.
-      if (record.value != 0) text = AcdQueryGridCallStat::FormatCell(1, topLevel, record);
+      if (record.value != 0) text = AcdQueryGridCallStat::FormatCell(1, topLevel, FigureRecord(record.value));
       break;
     case ACD_RECORD_REASON: {
-      int key = (int)record.value;
+      int key = ToInt(record.value);
       notAnswered = 0;
       for (const CloseReason& reason : closeReasons) {
         if (reason.key != key) continue;
@@ -246,7 +256,7 @@ CString AcdQueryGridCallStatDetails::FormatCell(int column, BOOL topLevel, AcdSt
       text.Format("%d", record.number);
       break;
     default:
-      text.Format("%d", (int)record.value);
+      text.Format("%d", ToInt(record.value));
   }
   return text;
 }

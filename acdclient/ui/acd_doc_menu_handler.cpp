@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <thread>
 
 #include "acdclient/engine/acd_log.h"
 #include "acdclient/engine/acd_messages.h"
@@ -16,6 +17,8 @@
 #include "acdclient/ui/settings_sheet.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/framework/core/win_app.h"
+#include "platform/sync/event.h"
+#include "platform/sync/kernel_object.h"
 
 IMPLEMENT_DYNCREATE(CAcdDocMenuHandler, CAcdDoc)
 
@@ -43,6 +46,8 @@ END_MESSAGE_MAP()
 namespace {
 
 const LPCTSTR kNoSession = "no session";
+// How often a wait for a session step looks at the window's messages.
+const DWORD kAnswerSliceMs = 20;
 
 }  // namespace
 
@@ -91,11 +96,19 @@ void CAcdDocMenuHandler::OnConnect() {
 
   SendConnectionStatus("Connecting, please wait...");
   theLog.Write("Connect started to %s", (LPCTSTR)dialog.m_strHostAddress);
-  int connected;
+  int connected = 0;
+  bool answered;
   {
     CWaitCursor waitCursor;
-    connected = connection->Connect(dialog.m_strHostAddress, dialog.m_strUserName, dialog.m_strPassword);
+    answered = RunAnswering(
+        [&] { connected = connection->Connect(dialog.m_strHostAddress, dialog.m_strUserName, dialog.m_strPassword); });
     waitCursor.Restore();
+  }
+  if (!answered) {
+    theLog.Write("Connect given up by the user");
+    connection->Close();
+    SendConnectionStatus("Disconnected");
+    return;
   }
   if (!connected) {
     // The server's text is data: logged and shown as it is, never used as a format.
@@ -124,6 +137,38 @@ void CAcdDocMenuHandler::OnConnect() {
   }
 }
 
+bool CAcdDocMenuHandler::RunAnswering(const std::function<void()>& step) {
+  HANDLE done = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  std::thread worker([&] {
+    step();
+    SetEvent(done);
+  });
+  bool givenUp = false, quit = false;
+  WPARAM quitCode = 0;
+  while (WaitForSingleObject(done, kAnswerSliceMs) == WAIT_TIMEOUT) {
+    MSG msg;
+    // Paints run (and with them the messages other threads send); of the keys only Esc counts, as in a modal wait.
+    while (PeekMessage(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) {
+        quit = true;
+        quitCode = msg.wParam;
+      } else {
+        DispatchMessage(&msg);
+      }
+    }
+    while (PeekMessage(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+      if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE && !givenUp) {
+        givenUp = true;
+        connection->Abort();
+      }
+    }
+  }
+  worker.join();
+  CloseHandle(done);
+  if (quit) PostQuitMessage(static_cast<int>(quitCode));
+  return !givenUp;
+}
+
 void CAcdDocMenuHandler::AbandonSession() {
   for (AcdQuery* query : TakeQueries()) delete query;
   EnterCriticalSection(&QueryLock);
@@ -141,10 +186,23 @@ void CAcdDocMenuHandler::OnDisconnect() {
 void CAcdDocMenuHandler::OnChangeServer() {
   CString names[10];
   int count = 0;
-  EnterCriticalSection(&QueryLock);
-  if (servListQuery) count = servListQuery->FetchServerNames(names);
-  LeaveCriticalSection(&QueryLock);
-  serverCount = count;
+  bool answered;
+  {
+    CWaitCursor waitCursor;
+    answered = RunAnswering([&] {
+      EnterCriticalSection(&QueryLock);
+      if (servListQuery) count = servListQuery->FetchServerNames(names);
+      LeaveCriticalSection(&QueryLock);
+    });
+    waitCursor.Restore();
+  }
+  serverCount = answered ? count : 0;
+  if (!answered) {
+    // Given up: the caller ends the session as it does for an empty list.
+    theLog.Write("Reading the server list given up by the user");
+    SetServerName(CString());
+    return;
+  }
   if (count < 1) {
     SetServerName(CString());
     // A session lost while the list was read is not an empty list: the library's text says what happened, or,

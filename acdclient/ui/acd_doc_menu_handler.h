@@ -2,6 +2,7 @@
 // the commands of the menu and tool bar with their update-UI rules, the first connect, and the entry points through
 // which the views tell the document about themselves.
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "acdclient/engine/acd_doc.h"
@@ -73,6 +74,9 @@ protected:
   void SendConnectionStatus(const CString& text);
   // Ends a session that was opened but cannot poll (no ACD server): queries deleted, session closed.
   void AbandonSession();
+  // Runs a step of the session (connect, the server list) on a thread of its own while this thread waits with the
+  // window repainting and sent messages served; Esc gives the step up (AcdConnection::Abort). False when given up.
+  bool RunAnswering(const std::function<void()>& step);
 
   DECLARE_MESSAGE_MAP()
 };

@@ -165,6 +165,11 @@ TEST(DetailsCells, TextsOfARecord) {
       {6, record(23, 0), "", 0},
       {7, record(0, 100042), "100042", 0},
       {9, record(12.7f, 0), "12", 0},
+      // Figures out of range: a negative wait shows none, values beyond an int are held, never cast over.
+      {4, record(-9.0f, 0), "00:00:00", 0},
+      {5, record(2147483647.0f, 0), "596523:14:07", 0},
+      {1, record(1e17f, 0), "G2147483520", 0},
+      {9, record(-1e30f, 0), "-2147483520", 0},
   };
   for (const Case& c : cases) {
     query.notAnswered = 1 - c.notAnswered;

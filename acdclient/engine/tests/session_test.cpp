@@ -1,6 +1,9 @@
 // The session against the test server: connect, failures and their texts, closing, and two threads on one handle.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -135,4 +138,38 @@ TEST_F(SessionTest, StatementsFromTwoThreadsNeverInterleaveOnTheHandle) {
   EXPECT_EQ(0, wrongA);
   EXPECT_EQ(0, wrongB);
   EXPECT_EQ(1, conn.IsConnected());
+}
+
+TEST_F(SessionTest, AbortEndsAStatementWaitingForALockedTableAndTheNextConnectWorks) {
+  AcdConnection locker, conn;
+  ASSERT_EQ(1, locker.Connect("127.0.0.1", server.user.c_str(), server.password.c_str()));
+  ASSERT_EQ(1, conn.Connect("127.0.0.1", server.user.c_str(), server.password.c_str()));
+  locker.Query("lock tables stock_groups write");
+  std::atomic<bool> done{false};
+  MYSQL_RES* res = reinterpret_cast<MYSQL_RES*>(1);
+  std::thread reader([&] {
+    res = conn.Query("select count(*) from stock_groups");
+    done = true;
+  });
+  // The statement waits for the lock (the server shows it so) until it is given up.
+  auto waiting = [&] {
+    MYSQL_RES* r = locker.Query("select count(*) from information_schema.processlist where state like '%lock%'");
+    MYSQL_ROW row = r ? mysql_fetch_row(r) : nullptr;
+    bool found = row && row[0] && atoi(row[0]) > 0;
+    if (r) mysql_free_result(r);
+    return found;
+  };
+  for (int i = 0; i < 500 && !waiting(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(done);
+  conn.Abort();
+  for (int i = 0; i < 500 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(done) << "the statement still waits";
+  reader.join();
+  EXPECT_EQ(nullptr, res);
+  locker.Query("unlock tables");
+  // A new connect is not given up by the old abort.
+  ASSERT_EQ(1, conn.Connect("127.0.0.1", server.user.c_str(), server.password.c_str()));
+  res = conn.Query("select count(*) from stock_groups");
+  EXPECT_NE(nullptr, res);
+  if (res) mysql_free_result(res);
 }

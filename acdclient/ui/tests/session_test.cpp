@@ -4,9 +4,14 @@
 // through InitInstance, with the server's connection saved.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
+#include "acdclient/engine/acd_connection.h"
 #include "acdclient/engine/acd_log.h"
 #include "acdclient/engine/acd_messages.h"
 #include "acdclient/engine/tests/test_server.h"
@@ -231,4 +236,51 @@ TEST(AppSessionTest, ConnectsChoosesTheServerAndDisconnects) {
     EXPECT_EQ(std::string::npos, log.find(secret)) << "log holds a password";
     EXPECT_EQ(std::string::npos, err.find(secret)) << "stderr holds a password";
   }
+}
+
+TEST(AppSessionTest, AServerListWaitingForALockedServerLeavesTheWindowAnsweringAndEscGivesItUp) {
+  const TestServer& server = UseTestServer();
+  FreshRegistry();
+  SaveConnection("test", "127.0.0.1", server.user, server.password);
+  AcdConnection locker;
+  ASSERT_EQ(1, locker.Connect("127.0.0.1", server.user.c_str(), server.password.c_str()));
+  locker.Query("lock tables stock_agents write, stock_groups write");
+  // Another thread plays the user: once the server-list statement waits for the lock, it asks the window
+  // something, then presses Esc.
+  std::atomic<bool> answered{false}, stillWaiting{false};
+  std::thread user([&] {
+    AcdConnection watcher;
+    if (watcher.Connect("127.0.0.1", server.user.c_str(), server.password.c_str()) != 1) return;
+    auto waiting = [&] {
+      MYSQL_RES* r = watcher.Query(
+          "select count(*) from information_schema.processlist where info like 'select Serv_Name from stock_agents%'");
+      MYSQL_ROW row = r ? mysql_fetch_row(r) : nullptr;
+      bool found = row && row[0] && atoi(row[0]) > 0;
+      if (r) mysql_free_result(r);
+      return found;
+    };
+    for (int i = 0; i < 1000 && !waiting(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    HWND frame = Frame() ? Frame()->m_hWnd : nullptr;
+    ::SendMessage(frame, WM_NULL, 0, 0);
+    answered = true;
+    stillWaiting = waiting();
+    ::PostMessage(frame, WM_KEYDOWN, VK_ESCAPE, 0);
+  });
+  platform::headless::ResetModalScript();
+  ScriptModal("Dialog", [](ModalEvent& e, bool& done) -> LRESULT {
+    done = false;
+    ClickItem(DialogItem(e, IDC_CONNECT));
+    return 0;
+  });
+  ASSERT_TRUE(StartApp());
+  user.join();
+  locker.Query("unlock tables");
+  EXPECT_TRUE(answered);
+  EXPECT_TRUE(stillWaiting) << "the window answered only after the statement ended";
+  // Given up: the usual disconnected state, and no error box for what the user chose.
+  EXPECT_EQ("Disconnected", ConnectionPane());
+  EXPECT_EQ("VXA - no session", FrameCaption());
+  EXPECT_TRUE(ModalsOfKind("MessageBox").empty());
+  EXPECT_EQ(0, Doc()->connection->IsConnected());
+  StopApp();
 }

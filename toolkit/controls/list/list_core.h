@@ -12,6 +12,7 @@
 #include "toolkit/controls/list/list_client.h"
 #include "toolkit/controls/list/list_paint_context.h"
 #include "toolkit/controls/list/list_records.h"
+#include "toolkit/foundation/sec_back_buffer.h"
 
 class SECListEdit;
 class SECListTip;
@@ -202,6 +203,7 @@ public:
   virtual void OnDraw(CDC* pDC);
   virtual BOOL PrepareItemPaint(SECListPaintContext* pCtx);
   virtual SECListPaintContext* CreatePaintContext(CDC* pDC) { return new SECListPaintContext(pDC); }
+  // TRUE with pOut null paints through the engine's kept surface; pOut set: a DC the paint deletes (TRUE) or not.
   virtual BOOL CreateOffscreenDC(CDC* pDC, CDC*& pOut, const RECT& rect);
   virtual void DrawRows(SECListPaintContext* pCtx);
   virtual void DrawRow(SECListPaintContext* pCtx);
@@ -403,6 +405,16 @@ public:
   void WidthRowChanged(SECListItem* pItem);
   void WidthRowRemoved(SECListItem* pItem);
   void WidthTake(SECListItem* pItem);
+  // A row's width counts once it is measured, or while its label's right edge came from KnownLabelRight (a label
+  // rectangle without height) and nothing changed it since.
+  static bool WidthKnown(const SECListItem* pItem) {
+    return !pItem->m_bDirty || (pItem->m_rcText.Height() == 0 && pItem->m_rcText.right > 0);
+  }
+  // The right edge of a row's label when a layer knows it without laying the row out (-1: lay it out). Lets the
+  // content width follow rows that are not drawn without shaping their labels.
+  virtual int KnownLabelRight(SECListItem* /*pItem*/) { return -1; }
+  virtual void BeginKnownLabels() {}
   int m_nAtWidest = 0;  // measured rows whose label reaches the widest edge
   BOOL m_bEndingEdit = FALSE;
+  zorvik::foundation::SECBackBuffer m_backBuffer;  // the paints' off-screen surface
 };

@@ -5,7 +5,6 @@
 #include "platform/framework/core/window_dc.h"
 #include "platform/gdi/system_colors.h"
 #include "toolkit/controls/list/list_core.h"
-#include "toolkit/foundation/sec_mem_dc.h"
 
 namespace {
 
@@ -426,7 +425,7 @@ void SECListCore::RecalcLayout() {
 
 void SECListCore::WidthRowChanged(SECListItem* pItem) {
   if (m_cxLabels < 0) return;
-  if (!pItem->m_bDirty && pItem->m_rcText.right + 5 >= m_cxLabels && --m_nAtWidest <= 0) {
+  if (WidthKnown(pItem) && pItem->m_rcText.right + 5 >= m_cxLabels && --m_nAtWidest <= 0) {
     m_cxLabels = -1;  // the widest row may shrink: walk all rows again
     m_widthPending.clear();
     return;
@@ -437,7 +436,7 @@ void SECListCore::WidthRowChanged(SECListItem* pItem) {
 void SECListCore::WidthRowRemoved(SECListItem* pItem) {
   if (m_cxLabels < 0) return;
   std::erase(m_widthPending, pItem);
-  if (pItem->m_bDirty || (pItem->m_rcText.right + 5 >= m_cxLabels && --m_nAtWidest <= 0)) {
+  if (!WidthKnown(pItem) || (pItem->m_rcText.right + 5 >= m_cxLabels && --m_nAtWidest <= 0)) {
     m_cxLabels = -1;
     m_widthPending.clear();
   }
@@ -459,23 +458,44 @@ int SECListCore::GetContentWidth() {
   GetItemAreaRect(&client);
   int w = 0;
   if (!IsLabelWrap()) {
+    // Rows still to measure share one DC and paint context: a DC per row would cost more than the measuring.
+    BOOL bOwned = FALSE;
+    CDC* pDC = nullptr;
+    SECListPaintContext* ctx = nullptr;
+    BeginKnownLabels();
+    auto measure = [&](SECListItem* p, int nItem) {
+      if (!p->m_bDirty) return;
+      if (int right = KnownLabelRight(p); right > 0) {
+        p->m_rcText.SetRect(p->m_rcText.left, 0, right, 0);
+        return;
+      }
+      if (nItem < 0) nItem = FindItemFrom(p);
+      if (!GetListWnd()) return;
+      if (!ctx) {
+        pDC = GetDrawDC(bOwned);
+        ctx = CreatePaintContext(pDC);
+      }
+      MeasureRow(nItem, ctx);
+    };
     if (m_cxLabels < 0) {
       m_widthPending.clear();
       m_cxLabels = 0;
       m_nAtWidest = 0;
       for (int i = 0; i < GetItemCount(); ++i) {
         SECListItem* p = GetItemAt(i);
-        if (p->m_bDirty) MeasureRow(i);
+        measure(p, i);
         WidthTake(p);
       }
     } else {
       std::vector<SECListItem*> pending;
       pending.swap(m_widthPending);
       for (SECListItem* p : pending) {
-        if (p->m_bDirty) MeasureRow(FindItemFrom(p));
+        measure(p, -1);
         WidthTake(p);
       }
     }
+    delete ctx;
+    if (bOwned) delete pDC;
     w = m_cxLabels;
   } else {
     int cy = client.Height();
@@ -495,7 +515,10 @@ BOOL SECListCore::CreateOffscreenDC(CDC* pDC, CDC*& pOut, const RECT& rect) {
     pOut = pDC;
     return FALSE;
   }
-  pOut = new zorvik::foundation::SECMemDC(pDC, rect);
+  // TRUE with no DC: the paint uses the engine's kept surface. An override may hand out its own DC instead.
+  (void)pDC;
+  (void)rect;
+  pOut = nullptr;
   return TRUE;
 }
 
@@ -527,6 +550,12 @@ void SECListCore::OnDraw(CDC* pDC) {
   }
   CDC* pOff = nullptr;
   BOOL bOwned = CreateOffscreenDC(pDC, pOff, area);
+  bool kept = bOwned && pOff == nullptr;  // the kept surface: filled below, copied once at the end
+  if (kept && (pOff = m_backBuffer.Begin(pDC, area)) == nullptr) {
+    bOwned = FALSE;
+    kept = false;
+    pOff = pDC;
+  }
   pOff->FillSolidRect(area, GetBkColor());
   SECListPaintContext* ctx = CreatePaintContext(pOff);
   ctx->viewMode = m_dwListStyle & LVS_TYPEMASK;
@@ -535,7 +564,8 @@ void SECListCore::OnDraw(CDC* pDC) {
   pOff->IntersectClipRect(client);
   DrawRows(ctx);
   pOff->RestoreDC(saved);
-  if (bOwned) delete pOff;
+  if (kept) m_backBuffer.End();
+  else if (bOwned) delete pOff;
   if (!corner.IsRectEmpty()) pDC->FillSolidRect(corner, g_rgb3DFace);
   delete ctx;
 }

@@ -619,10 +619,14 @@ void SECListCore::ScrollLines(int nLines, BOOL bUpdate) {
   if (nTop == m_nTopIndex) return;
   CRect client;
   GetItemAreaRect(&client);
-  int dy = nTop > m_nTopIndex ? -GetHeightBetween(m_nTopIndex, nTop) : GetHeightBetween(nTop, m_nTopIndex);
+  CRect scroll(client.left, client.top, client.right, client.bottom - 1);
+  // Only a move shorter than the page needs its height: a long jump measures no rows on the way.
+  int dy = 0;
+  for (int i = std::min(nTop, m_nTopIndex), end = std::max(nTop, m_nTopIndex); i < end && dy < scroll.Height(); ++i)
+    dy += ItemHeight(i);
+  if (nTop > m_nTopIndex) dy = -dy;
   m_nTopIndex = nTop;
   if (!GetListWnd()) return;
-  CRect scroll(client.left, client.top, client.right, client.bottom - 1);
   if (std::abs(dy) < scroll.Height()) {
     // Move the pixels and paint only the uncovered strip.
     m_pHost->ScrollWindowEx(0, dy, &scroll, &scroll, nullptr, nullptr, SW_INVALIDATE);

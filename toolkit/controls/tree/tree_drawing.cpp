@@ -146,6 +146,74 @@ void SECTreeBaseV::MeasureLabel(CDC* pDC, CString& strText, CRect& rect) {
   rect.bottom += 1;
 }
 
+WORD SECTreeBaseV::LabelFontGeneration(CFont* pFont, int nSlot) {
+  LOGFONT lf{};
+  if (!pFont || !pFont->GetLogFont(&lf)) return 0;
+  if (m_wLabelFontGen[nSlot] != 0 && std::memcmp(&lf, &m_lfLabel[nSlot], sizeof lf) == 0) return m_wLabelFontGen[nSlot];
+  m_lfLabel[nSlot] = lf;
+  if (nSlot == 0) m_wLabelFontGen[1] = 0;  // the bold font follows the normal one
+  if (++m_wLabelGen == 0) {  // wrapped: an old generation could come back, so forget every kept size
+    ForEachNode([](_Node* n) { n->m_cxLabel = -1; });
+    m_wLabelFontGen[0] = m_wLabelFontGen[1] = 0;
+    m_wLabelGen = 1;
+  }
+  m_wLabelFontGen[nSlot] = m_wLabelGen;
+  return m_wLabelGen;
+}
+
+void SECTreeBaseV::MeasureNewLabel(_Node* pNode) {
+  LPCSTR own = pNode->m_item.pszText;
+  if (!GetListWnd() || IsLabelWrap() || own == LPSTR_TEXTCALLBACK || (pNode->m_item.state & TVIS_BOLD)) return;
+  CFont* pFont = GetListFont();
+  WORD gen = LabelFontGeneration(pFont, 0);
+  if (gen == 0) return;
+  if (!m_pMeasureDC) {
+    CClientDC window(m_pHost);
+    auto dc = std::make_unique<CDC>();
+    if (!dc->CreateCompatibleDC(&window)) return;
+    m_pMeasureDC = std::move(dc);
+  }
+  CFont* pOld = m_pMeasureDC->SelectObject(pFont);
+  CString text(own ? own : "");
+  CRect label(0, 0, 10000, 0);
+  MeasureLabel(m_pMeasureDC.get(), text, label);
+  if (pOld) m_pMeasureDC->SelectObject(pOld);
+  pNode->m_cxLabel = label.Width();
+  pNode->m_cyLabel = (WORD)std::max(0, label.Height() - 2);
+  pNode->m_wLabelFont = gen;
+}
+
+void SECTreeBaseV::BeginKnownLabels() { LabelFontGeneration(GetListFont(), 0); }
+
+// LayoutItem's label position with the size kept on the node; -1 where the layout could differ (the owner's
+// texts or images, two columns, wrapped labels, images of different sizes).
+int SECTreeBaseV::KnownLabelRight(SECListItem* pItem) {
+  auto* node = reinterpret_cast<_Node*>(pItem->lParam);
+  if (!node || node->m_cxLabel < 0 || GetColumnCount() >= 2 || IsLabelWrap()) return -1;
+  const TVITEM& it = node->m_item;
+  WORD gen = m_wLabelFontGen[(it.state & TVIS_BOLD) ? 1 : 0];
+  if (gen == 0 || node->m_wLabelFont != gen || it.pszText == LPSTR_TEXTCALLBACK) return -1;
+  if (it.iImage == I_IMAGECALLBACK || it.iSelectedImage == I_IMAGECALLBACK) return -1;
+  int x = (node->GetLevel() - 1) * m_nIndent + RootIndent();
+  CImageList* pState = GetImageList(TVSIL_STATE);
+  int si = (int)((it.state & TVIS_STATEIMAGEMASK) >> 12);
+  CRect state(x, 0, x, 0);
+  if (CSize sz = ImageSize(pState, si); pState && si != 0 && sz.cx > 0) state.SetRect(x, 0, x + sz.cx, sz.cy);
+  CRect icon(state.right, 0, state.right, 0);
+  CImageList* pNormal = GetImageList(TVSIL_NORMAL);
+  if (pNormal && pNormal->GetSafeHandle() && pNormal->GetImageCount() > 0) {
+    auto size = [&](int img) {
+      if (img == SEC_TREE_NO_IMAGE) return CSize(0, 0);
+      return ImageSize(pNormal, (img < 0 || img >= pNormal->GetImageCount()) ? 0 : img);
+    };
+    CSize normal = size(it.iImage);
+    if (normal != size(it.iSelectedImage)) return -1;  // the selection would move the label
+    if (it.iImage != SEC_TREE_NO_IMAGE) icon.SetRect(state.right, 0, state.right + normal.cx, normal.cy);
+  }
+  int labelLeft = (!icon.IsRectEmpty() ? icon.right : !state.IsRectEmpty() ? state.right : x) + 6;
+  return labelLeft + node->m_cxLabel;
+}
+
 void SECTreeBaseV::LayoutItem(SECListPaintContext* pCtx, UINT& cy) {
   if (pCtx->lvi.iSubItem != 0) return SECListCore::LayoutItem(pCtx, cy);
   auto* tc = static_cast<SECTreePaintContext*>(pCtx);
@@ -177,10 +245,25 @@ void SECTreeBaseV::LayoutItem(SECListPaintContext* pCtx, UINT& cy) {
     limit = 10000;
   }
   CRect label(labelLeft, 0, std::max(labelLeft + 1, limit), 0);
-  CFont* pOld = pCtx->pFont ? pCtx->pdc->SelectObject(pCtx->pFont) : nullptr;
-  CString text(tc->tvi.pszText ? tc->tvi.pszText : "");
-  MeasureLabel(pCtx->pdc, text, label);
-  if (pOld) pCtx->pdc->SelectObject(pOld);
+  // A one-line label shown as the node stores it keeps its size with the node: measured once, not per layout.
+  _Node* node = tc->pNode;
+  LPCSTR own = node->m_item.pszText;
+  bool cacheable = !IsLabelWrap() && own != LPSTR_TEXTCALLBACK &&
+                   std::strcmp(tc->tvi.pszText ? tc->tvi.pszText : "", own ? own : "") == 0;
+  WORD gen = cacheable ? LabelFontGeneration(pCtx->pFont, (tc->tvi.state & TVIS_BOLD) ? 1 : 0) : 0;
+  if (gen != 0 && node->m_cxLabel >= 0 && node->m_wLabelFont == gen) {
+    label.SetRect(labelLeft, -1, labelLeft + node->m_cxLabel, node->m_cyLabel + 1);
+  } else {
+    CFont* pOld = pCtx->pFont ? pCtx->pdc->SelectObject(pCtx->pFont) : nullptr;
+    CString text(tc->tvi.pszText ? tc->tvi.pszText : "");
+    MeasureLabel(pCtx->pdc, text, label);
+    if (pOld) pCtx->pdc->SelectObject(pOld);
+    if (gen != 0) {
+      node->m_cxLabel = label.Width();
+      node->m_cyLabel = (WORD)std::max(0, label.Height() - 2);
+      node->m_wLabelFont = gen;
+    }
+  }
   int h = std::max({(int)state.Height(), (int)icon.Height(), (int)label.Height(), (int)cy});
   h = (h + 1) & ~1;
   // Everything sits in the middle of the row, so hit tests match what is drawn.

@@ -181,6 +181,7 @@ void _Node::SetExpanded(BOOL bExpanded) {
 }
 
 void _Node::SetText(LPCSTR psz) {
+  m_cxLabel = -1;
   if (m_item.pszText != nullptr && m_item.pszText != LPSTR_TEXTCALLBACK) free(m_item.pszText);
   m_item.pszText = nullptr;
   if (psz == LPSTR_TEXTCALLBACK) {

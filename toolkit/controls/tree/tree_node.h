@@ -93,12 +93,12 @@ class _Node : public SECTreeNodeX {
   void SetText(LPCSTR psz);
 
   TVITEM m_item{};
-  DWORD m_dwReserved1;
-  CString m_str1;
-  CString m_str2;
-  DWORD m_dwReserved2;
   DWORD m_dwExState = 0;
   int m_nRowHeight = 0;
+  // The label's size, measured once per text and font so that layouts never shape it again; -1: not measured.
+  int m_cxLabel = -1;
+  WORD m_cyLabel = 0;
+  WORD m_wLabelFont = 0;  // the view's font generation the size belongs to
   // The list row that shows this node, null while it has none (kept by the tree view).
   SECListItem* m_pRow = nullptr;
 };

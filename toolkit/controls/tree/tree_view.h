@@ -3,6 +3,7 @@
 // Item handles are node addresses; NULL and TVI_ROOT stand for the hidden root.
 #pragma once
 #include <functional>
+#include <memory>
 
 #include "platform/controls/tree_view.h"
 #include "toolkit/controls/list/list_view.h"
@@ -220,6 +221,18 @@ class SECTreeBaseV : public SECListView {
   void ForEachNode(const std::function<void(_Node*)>& fn);  // every node in pre-order, collapsed or not
   class ColumnChangeScope;
   BOOL m_bRowsOnly = FALSE;
+
+  // Label sizes kept on the nodes. Each of the two label fonts (0 normal, 1 bold) has a generation that changes with
+  // its LOGFONT; a node's size counts only under the generation it was measured with. 0: no font to key on.
+  WORD LabelFontGeneration(CFont* pFont, int nSlot);
+  // Measures a new node's label while it is inserted, so that no layout has to shape it later.
+  void MeasureNewLabel(_Node* pNode);
+  int KnownLabelRight(SECListItem* pItem) override;
+  void BeginKnownLabels() override;
+  WORD m_wLabelGen = 0;
+  WORD m_wLabelFontGen[2] = {};
+  LOGFONT m_lfLabel[2] = {};
+  std::unique_ptr<CDC> m_pMeasureDC;  // a memory DC of the window's kind, kept for measuring
 
  public:
   // ---- members after the list view's, in order ----------------------------------------------------------------------

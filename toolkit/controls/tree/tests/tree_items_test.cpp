@@ -406,3 +406,52 @@ TEST_F(TreeItemsTest, CallbackFieldsAskTheOwnerAndHandOverWhatItKeeps) {
 }
 
 }  // namespace
+
+namespace {
+
+// Labels keep their measured size with the node: the widest label of rows that are not drawn still sets the content
+// width, and an edit, a removal or another font updates it (the test font advances C/2 per character).
+TEST_F(TreeItemsTest, ContentWidthFollowsLabelsOfRowsNotDrawn) {
+  MakeView(TVS_HASBUTTONS | TVS_HASLINES);
+  std::vector<HTREEITEM> rows;
+  char text[16];
+  for (int i = 0; i < 200; ++i) {
+    snprintf(text, sizeof text, "Agent %03d", i);
+    rows.push_back(Add(text));
+  }
+  view->RecalcLayout();
+  Pump();
+  const CRect first = LabelRect(rows[0]);
+  const int unit = first.Width() / 9, left = first.left;
+  ASSERT_GT(unit, 0);
+  EXPECT_EQ(view->GetContentWidth(), left + 9 * unit + 5);
+
+  struct Step {
+    const char* what;
+    int row;
+    const char* text;  // null: delete the row
+    int widest;        // characters of the widest label after the step
+  };
+  const Step steps[] = {{"a far row gets the longest label", 150, "An agent with a far longer name", 31},
+                        {"another far row a shorter long one", 180, "Agent with a long name", 31},
+                        {"the longest is deleted", 150, nullptr, 22},
+                        {"the long one is edited shorter", 180, "Agent 180 b", 11}};
+  for (const Step& s : steps) {
+    if (s.text) view->SetItemText(rows[s.row], s.text);
+    else view->DeleteItem(rows[s.row]);
+    view->RecalcLayout();
+    EXPECT_EQ(view->GetContentWidth(), left + s.widest * unit + 5) << s.what;
+  }
+
+  LOGFONT lf{};
+  lf.lfHeight = -24;
+  std::strcpy(lf.lfFaceName, "Arial");
+  CFont big;
+  ASSERT_TRUE(big.CreateFontIndirect(&lf));
+  view->SetListFont(&big);
+  view->RefreshLayout();
+  EXPECT_EQ(view->GetContentWidth(), left + 11 * 12 + 5) << "every label measured again in the new font";
+  view->SetListFont(nullptr);
+}
+
+}  // namespace

@@ -5,7 +5,7 @@
 namespace zorvik::foundation {
 
 SECBackBuffer::~SECBackBuffer() {
-  if (m_pOldBitmap != nullptr) m_dc.SelectObject(m_pOldBitmap);
+  if (m_hOldBitmap != nullptr && m_dc.GetSafeHdc() != nullptr) ::SelectObject(m_dc.GetSafeHdc(), m_hOldBitmap);
 }
 
 CDC* SECBackBuffer::Begin(CDC* pTarget, const RECT& rect) {
@@ -15,15 +15,16 @@ CDC* SECBackBuffer::Begin(CDC* pTarget, const RECT& rect) {
   const int cx = std::max(1, rc.Width()), cy = std::max(1, rc.Height());
   if (m_dc.GetSafeHdc() == nullptr && !m_dc.CreateCompatibleDC(pTarget)) return nullptr;
   if (cx > m_size.cx || cy > m_size.cy) {  // grows only: a smaller paint uses the corner of the present one
-    if (m_pOldBitmap != nullptr) m_dc.SelectObject(m_pOldBitmap);
-    m_pOldBitmap = nullptr;
+    if (m_hOldBitmap != nullptr) ::SelectObject(m_dc.GetSafeHdc(), m_hOldBitmap);
+    m_hOldBitmap = nullptr;
     m_bitmap.DeleteObject();
     CSize size(std::max<int>(cx, m_size.cx), std::max<int>(cy, m_size.cy));
     if (!m_bitmap.CreateCompatibleBitmap(pTarget, size.cx, size.cy)) {
       m_size = CSize(0, 0);
       return nullptr;
     }
-    m_pOldBitmap = m_dc.SelectObject(&m_bitmap);
+    CBitmap* old = m_dc.SelectObject(&m_bitmap);
+    m_hOldBitmap = old != nullptr ? old->GetSafeHandle() : nullptr;
     m_size = size;
   }
   m_nSaved = m_dc.SaveDC();

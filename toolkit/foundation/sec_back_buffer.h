@@ -22,7 +22,9 @@ public:
 private:
   CBitmap m_bitmap;
   CDC m_dc;
-  CBitmap* m_pOldBitmap = nullptr;
+  // The DC's first bitmap, by handle: the object SelectObject returns may be a temporary that does not outlive the
+  // message.
+  HGDIOBJ m_hOldBitmap = nullptr;
   CSize m_size{0, 0};
   CDC* m_pTarget = nullptr;
   CRect m_rect;

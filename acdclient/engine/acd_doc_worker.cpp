@@ -104,7 +104,9 @@ void CAcdDoc::RunWorker() {
 int CAcdDoc::UpdateAll(CString server, CString start, CString end) {
   if (server.IsEmpty() || !queriesCreated) return 0;
   PostStatus(ACD_PANE_PROGRESS, "Updating all tables, please wait...");
-  // Records the current change total, so that the first pass does not read the trees again.
+  // The trees are read here: a request made before the session started (the server just chosen) is served, and the
+  // current change total recorded, so that the first pass does not read them again and drop the user's choice.
+  treesAskedAgain = false;
   modifiedQuery->Check(server);
   for (int tree = 0; tree < 2; ++tree) {
     if (!treeQueries[tree]->Run(server, start, end, nullptr)) return 0;

@@ -299,6 +299,23 @@ TEST_F(DocWorkerTest, ATreeIsReadAgainOnlyWhenTheChangeCountersMove) {
   EXPECT_EQ(2, trees[0].Count(ACD_REFRESH_DATA));
 }
 
+// A session starts as the connect does it: the server chosen, which asks for the trees, then the worker. The initial
+// update reads them; the passes after it must not read them again, or the tree drops what the user chose meanwhile.
+TEST_F(DocWorkerTest, TheTreesAskedForBeforeTheSessionStartsAreReadOnceByTheInitialUpdate) {
+  Seed("doc_once");
+  doc->SetPollRate(1000);
+  ASSERT_EQ(1, doc->connection->Connect("127.0.0.1", server.user.c_str(), server.password.c_str()));
+  doc->CreateQueries(doc->connection);
+  doc->SetServerName("doc_once");
+  doc->ReadTreesAgain();
+  ASSERT_TRUE(doc->StartWorker());
+  ASSERT_TRUE(WaitInitialUpdate());
+  // Two passes at least.
+  ASSERT_TRUE(Pump([&] { return hosts[0].Count(ACD_REFRESH_DATA) >= 3; }, 10000));
+  EXPECT_EQ(1, trees[0].Count(ACD_REFRESH_DATA));
+  EXPECT_EQ(1, trees[1].Count(ACD_REFRESH_DATA));
+}
+
 TEST_F(DocWorkerTest, TheWindowOfEachTimeFrame) {
   // The server's clock correction puts its now 100 s behind the local clock.
   Seed("doc_window", 100);

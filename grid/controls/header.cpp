@@ -14,10 +14,11 @@
 #include "platform/gdi/system_colors.h"
 #include "platform/window/window.h"
 #include "platform/theme/theme_library.h"
+#include "grid/model/style/control_ids.h"
 
 const GX_CONTROL_CLASS CGXHeader::classCGXHeader = {"CGXHeader", &CGXStatic::classCGXStatic};
 
-CGXHeader::CGXHeader(CGXGridCore* pGrid) : CGXStatic(pGrid, 52520) {}
+CGXHeader::CGXHeader(CGXGridCore* pGrid) : CGXStatic(pGrid, GX_CONTROL_HEADER) {}
 
 const GX_CONTROL_CLASS* CGXHeader::GetControlClass() const { return &classCGXHeader; }
 
@@ -119,9 +120,9 @@ void CGXHeader::Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol, const CGXSt
     const CGXFont& font = copy.GetFont();
     if (copy.GetIncludeFont() && font.GetIncludeOrientation() && font.GetOrientation() != 0) {
       draw->DrawRotatedText(pDC, value, -1, text, format, font.GetOrientation(), &rect);
-    } else if (copy.GetIncludeUserAttribute(52792)) {
+    } else if (copy.GetIncludeUserAttribute(GX_ATTR_ELLIPSIS_MODE)) {
       CString mode;
-      copy.GetUserAttributeText(52792, mode);
+      copy.GetUserAttributeText(GX_ATTR_ELLIPSIS_MODE, mode);
       draw->DrawTextEllipsis(pDC, value, -1, text, format, &rect, atoi(mode));
     } else {
       draw->DrawTextInRect(pDC, value, -1, text, format, &rect);

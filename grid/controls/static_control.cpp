@@ -4,6 +4,7 @@
 #include "grid/engine/rows/calc_size_imp.h"
 #include "grid/model/drawing/drawing_formatting.h"
 #include "platform/window/window.h"
+#include "grid/model/style/control_ids.h"
 
 const GX_CONTROL_CLASS CGXStatic::classCGXStatic = {"CGXStatic", &CGXControl::classCGXControl};
 const GX_CONTROL_CLASS CGXDaoBitmap::classCGXDaoBitmap = {"CGXDaoBitmap", &CGXStatic::classCGXStatic};
@@ -44,6 +45,6 @@ void CGXStatic::Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol, const CGXSt
   GxGetDrawingAndFormatting()->DrawStaticCell(this, pDC, rect, nRow, nCol, style, pStandardStyle);
 }
 
-CGXDaoBitmap::CGXDaoBitmap(CGXGridCore* pGrid) : CGXStatic(pGrid, 20128) {}
+CGXDaoBitmap::CGXDaoBitmap(CGXGridCore* pGrid) : CGXStatic(pGrid, GX_CONTROL_BITMAP) {}
 
 const GX_CONTROL_CLASS* CGXDaoBitmap::GetControlClass() const { return &classCGXDaoBitmap; }

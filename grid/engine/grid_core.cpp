@@ -21,6 +21,7 @@
 #include "platform/framework/core/wnd.h"
 #include "platform/object/exceptions.h"
 #include "platform/resources/resource.h"
+#include "grid/model/style/control_ids.h"
 
 CGXGridCore::CGXGridCore(CWnd* pGridWnd, CDocument* pDocument, BOOL bIsViewContext)
     : m_pAppData(GXGetLibraryState()), m_pGridWnd(pGridWnd), m_pDocument(pDocument),
@@ -283,14 +284,14 @@ void CGXGridCore::ComposeStyleRowCol(ROWCOL nRow, ROWCOL nCol, CGXStyle* pStyle,
     if (CGXControl* control = GetRegisteredControl(pStyle->GetControlId()))
       if (control->IsActiveAt(nRow, nCol) && control->IsShownInCell()) return;
 
-  // Negative numbers in the colour of attribute 52797.
-  if (pStyle->GetIncludeValue() && pStyle->GetIncludeUserAttribute(52797)) {
+  // Negative numbers in the colour of the negative-number colour attribute.
+  if (pStyle->GetIncludeValue() && pStyle->GetIncludeUserAttribute(GX_ATTR_NEGATIVE_COLOR)) {
     const CString& value = pStyle->GetValue();
     char* end = nullptr;
     const double d = strtod(value, &end);
     if (end && end != (const char*)value && d < 0) {
       CString colour;
-      pStyle->GetUserAttributeText(52797, colour);
+      pStyle->GetUserAttributeText(GX_ATTR_NEGATIVE_COLOR, colour);
       pStyle->SetTextColor((COLORREF)strtoul(colour, nullptr, 10));
     }
   }

@@ -13,6 +13,7 @@
 #include "platform/framework/core/wnd.h"
 #include "platform/gdi/cdc.h"
 #include "platform/resources/resource.h"
+#include "grid/engine/library_text_ids.h"
 
 namespace {
 constexpr int kResizeTolerance = 8;
@@ -585,23 +586,23 @@ HCURSOR CGXGridCore::UpdateCursor(CPoint point) {
     return false;
   };
   switch (code) {
-    case 8: return SetCursorFromId(20193, IDC_ARROW);
-    case 7: return SetCursorFromId(20192, IDC_ARROW);
-    case 6: return SetCursorFromId(20209, IDC_ARROW);
-    case 5: return SetCursorFromId(20194, IDC_ARROW);
+    case 8: return SetCursorFromId(GX_IDC_SELECT_ROW, IDC_ARROW);
+    case 7: return SetCursorFromId(GX_IDC_SELECT_COL, IDC_ARROW);
+    case 6: return SetCursorFromId(GX_IDC_SELECT_ALL, IDC_ARROW);
+    case 5: return SetCursorFromId(GX_IDC_DRAG, IDC_ARROW);
     case 2:
-      if ((rowFlags & 3) && CanResizeRow(row)) return SetCursorFromId(20191, IDC_SIZENS);
+      if ((rowFlags & 3) && CanResizeRow(row)) return SetCursorFromId(GX_IDC_RESIZE_ROW, IDC_SIZENS);
       break;
     case 1:
-      if ((colFlags & 3) && CanResizeCol(col)) return SetCursorFromId(20190, IDC_SIZEWE);
+      if ((colFlags & 3) && CanResizeCol(col)) return SetCursorFromId(GX_IDC_RESIZE_COL, IDC_SIZEWE);
       break;
     case 4:
       if (row == 0 && col != 0 && m_pParam->TestSelectionFlags(2) &&
           !(selected(row, col) && m_pParam->CanDragSelectedCols()))
-        return SetCursorFromId(20195, IDC_ARROW);
+        return SetCursorFromId(GX_IDC_HEADER_COL, IDC_ARROW);
       if (col == 0 && row != 0 && m_pParam->TestSelectionFlags(1) &&
           !(selected(row, col) && m_pParam->CanDragSelectedRows()))
-        return SetCursorFromId(20196, IDC_ARROW);
+        return SetCursorFromId(GX_IDC_HEADER_ROW, IDC_ARROW);
       break;
   }
   return SetCursorFromId(0, IDC_ARROW);

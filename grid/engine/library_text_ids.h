@@ -57,4 +57,20 @@ enum : UINT {
   GX_IDS_CHANGE_PROPERTIES = 20186,
   GX_IDS_NAME_RANGE = 20188,
   GX_IDS_DELETE_RANGE_NAME = 20189,
+  GX_IDS_ELLIPSIS_CHOICES = 20126,
 };
+
+// The library's cursors, with the system cursor as fall-back where a resource lacks them.
+enum : UINT {
+  GX_IDC_RESIZE_COL = 20190,
+  GX_IDC_RESIZE_ROW = 20191,
+  GX_IDC_SELECT_COL = 20192,
+  GX_IDC_SELECT_ROW = 20193,
+  GX_IDC_DRAG = 20194,
+  GX_IDC_HEADER_COL = 20195,
+  GX_IDC_HEADER_ROW = 20196,
+  GX_IDC_SELECT_ALL = 20209,
+};
+
+// Ids of the tab window's own child controls.
+enum : UINT { GX_IDC_TAB_NAME_EDIT = 23001 };

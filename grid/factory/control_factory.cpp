@@ -27,6 +27,7 @@
 #include "grid/model/style/style_compare_subset_imp.h"
 #include "grid/model/style/styles_map.h"
 #include "platform/framework/core/win_app.h"
+#include "grid/engine/library_text_ids.h"
 
 const WORD g_anGxRegisteredControlIds[37] = {
     GX_CONTROL_EDIT,
@@ -92,13 +93,13 @@ void CGXControlFactory::RegisterUserAttributes(CGXStylesMap* pStylesMap) {
   CGXControl::AddUserAttributes(pStylesMap);
   CGXStyle wrap;
   wrap.SetWrapText(TRUE).SetAutoSize(TRUE);
-  pStylesMap->AddUserAttribute(51022, &wrap);
+  pStylesMap->AddUserAttribute(GX_ATTR_TOOLTIP_TEXT, &wrap);
 
   CString choices;
-  GxLoadStringOrThrow(choices, 20126);
+  GxLoadStringOrThrow(choices, GX_IDS_ELLIPSIS_CHOICES);
   CGXStyle combo;
   combo.SetControlId(GX_CONTROL_WND_DROPDOWN_LIST).SetChoicesList(choices);
-  pStylesMap->AddUserAttribute(52792, &combo);
+  pStylesMap->AddUserAttribute(GX_ATTR_ELLIPSIS_MODE, &combo);
 }
 
 void CGXControlFactory::InstallGridImps(CGXGridCore* pGrid) {

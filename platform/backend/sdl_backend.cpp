@@ -125,17 +125,17 @@ bool HasKeyboardFocus(SDL_Window* w) {
 
 SDL_SystemCursor SystemCursor(UINT id) {
   switch (id) {
-    case 32513: return SDL_SYSTEM_CURSOR_IBEAM;
-    case 32514: return SDL_SYSTEM_CURSOR_WAIT;
-    case 32515: return SDL_SYSTEM_CURSOR_CROSSHAIR;
-    case 32640: case 32646: return SDL_SYSTEM_CURSOR_SIZEALL;
-    case 32642: return SDL_SYSTEM_CURSOR_SIZENWSE;
-    case 32643: return SDL_SYSTEM_CURSOR_SIZENESW;
-    case 32644: return SDL_SYSTEM_CURSOR_SIZEWE;
-    case 32645: return SDL_SYSTEM_CURSOR_SIZENS;
-    case 32648: return SDL_SYSTEM_CURSOR_NO;
-    case 32649: return SDL_SYSTEM_CURSOR_HAND;
-    case 32650: return SDL_SYSTEM_CURSOR_WAITARROW;
+    case OCR_IBEAM: return SDL_SYSTEM_CURSOR_IBEAM;
+    case OCR_WAIT: return SDL_SYSTEM_CURSOR_WAIT;
+    case OCR_CROSS: return SDL_SYSTEM_CURSOR_CROSSHAIR;
+    case OCR_SIZE: case OCR_SIZEALL: return SDL_SYSTEM_CURSOR_SIZEALL;
+    case OCR_SIZENWSE: return SDL_SYSTEM_CURSOR_SIZENWSE;
+    case OCR_SIZENESW: return SDL_SYSTEM_CURSOR_SIZENESW;
+    case OCR_SIZEWE: return SDL_SYSTEM_CURSOR_SIZEWE;
+    case OCR_SIZENS: return SDL_SYSTEM_CURSOR_SIZENS;
+    case OCR_NO: return SDL_SYSTEM_CURSOR_NO;
+    case OCR_HAND: return SDL_SYSTEM_CURSOR_HAND;
+    case OCR_APPSTARTING: return SDL_SYSTEM_CURSOR_WAITARROW;
     default: return SDL_SYSTEM_CURSOR_ARROW;
   }
 }
@@ -490,7 +490,7 @@ void SdlBackend::SetCursorShape(HCURSOR cursor) {
     }
     c = it->second;
     if (!c) {
-      SDL_Cursor*& arrow = m_impl->systemCursors[32512];
+      SDL_Cursor*& arrow = m_impl->systemCursors[OCR_NORMAL];
       if (!arrow) arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
       c = arrow;
     }

@@ -419,6 +419,136 @@ void DropDown(HWND hwnd, Picker& p) {
   InvalidateRect(hwnd, nullptr, TRUE);
 }
 
+// One handler per message or close family; DateTimeProc only dispatches.
+
+LRESULT OnDestroy(Picker& p) {
+  if (p.calendar) {
+    HWND cal = p.calendar;
+    p.calendar = nullptr;
+    DestroyWindow(cal);
+  }
+  return 0;
+}
+
+LRESULT OnKillFocus(HWND hwnd, Picker& p, HWND gaining) {
+  Commit(hwnd, p);
+  if (p.calendar && gaining != p.calendar) CloseUp(hwnd, p);
+  InvalidateRect(hwnd, nullptr, TRUE);
+  return 0;
+}
+
+LRESULT OnGetText(const Picker& p, WPARAM size, LPARAM buffer) {
+  if (!buffer || size == 0) return 0;
+  std::string s = FullText(p);
+  size_t n = std::min(s.size(), (size_t)size - 1);
+  std::memcpy((char*)buffer, s.data(), n);
+  ((char*)buffer)[n] = 0;
+  return (LRESULT)n;
+}
+
+LRESULT OnLButtonDown(HWND hwnd, Picker& p, LPARAM lParam) {
+  POINT pt{(short)LOWORD(lParam), (short)HIWORD(lParam)};
+  SetFocus(hwnd);
+  RECT button = ButtonRect(hwnd);
+  if (PtInRect(&button, pt)) {
+    Commit(hwnd, p);
+    if (HasSpin(Style(hwnd)))
+      Step(hwnd, p, pt.y < (button.top + button.bottom) / 2 ? 1 : -1);
+    else if (p.calendar)
+      CloseUp(hwnd, p);
+    else
+      DropDown(hwnd, p);
+    return 0;
+  }
+  // The field under the point, or the nearest one before it.
+  int hit = -1;
+  for (size_t i = 0; i < p.fields.size(); i++)
+    if (Editable(p.fields[i]) && (hit < 0 || pt.x >= p.fields[i].rect.left)) hit = (int)i;
+  if (hit >= 0 && hit != p.sel) {
+    Commit(hwnd, p);
+    p.sel = hit;
+  }
+  InvalidateRect(hwnd, nullptr, TRUE);
+  return 0;
+}
+
+// True when the key was the picker's own.
+bool OnKeyDown(HWND hwnd, Picker& p, WPARAM key, LPARAM lParam) {
+  if (p.calendar) {
+    if (key == VK_ESCAPE || key == VK_F4)
+      CloseUp(hwnd, p);
+    else
+      SendMessage(p.calendar, WM_KEYDOWN, key, lParam);
+    return true;
+  }
+  switch (key) {
+    case VK_F4: DropDown(hwnd, p); return true;
+    case VK_LEFT: MoveSel(hwnd, p, -1); return true;
+    case VK_RIGHT: MoveSel(hwnd, p, 1); return true;
+    case VK_UP: Commit(hwnd, p); Step(hwnd, p, 1); return true;
+    case VK_DOWN: Commit(hwnd, p); Step(hwnd, p, -1); return true;
+    case VK_HOME: Commit(hwnd, p); Step(hwnd, p, 0, -1); return true;
+    case VK_END: Commit(hwnd, p); Step(hwnd, p, 0, 1); return true;
+  }
+  return false;
+}
+
+LRESULT OnChar(HWND hwnd, Picker& p, char ch) {
+  if (ch >= '0' && ch <= '9') {
+    TypeDigit(hwnd, p, ch);
+  } else if (p.sel >= 0 && p.fields[p.sel].kind == Kind::AmPm) {
+    std::string am = Locale(LOCALE_S1159), pm = Locale(LOCALE_S2359);
+    auto starts = [&](const std::string& s) { return !s.empty() && std::toupper((unsigned char)s[0]) == std::toupper((unsigned char)ch); };
+    if (starts(am) && p.st.wHour >= 12) Step(hwnd, p, 1);
+    else if (starts(pm) && p.st.wHour < 12) Step(hwnd, p, 1);
+  }
+  return 0;
+}
+
+LRESULT OnNotify(HWND hwnd, Picker& p, LPARAM lParam) {
+  auto* h = reinterpret_cast<NMHDR*>(lParam);
+  if (h && h->hwndFrom == p.calendar && h->code == MCN_SELECT) {
+    // The chosen day with the picker's time of day.
+    SYSTEMTIME v = reinterpret_cast<NMSELCHANGE*>(lParam)->stSelStart;
+    v.wHour = p.st.wHour, v.wMinute = p.st.wMinute, v.wSecond = p.st.wSecond;
+    SetValue(hwnd, p, v, true);
+    PostMessage(hwnd, kCalendarCloseUp, 0, 0);
+    if (GetCapture() == p.calendar) ReleaseCapture();
+    ShowWindow(p.calendar, SW_HIDE);
+  }
+  return 0;
+}
+
+LRESULT OnSetSystemTime(HWND hwnd, Picker& p, WPARAM flag, LPARAM lParam) {
+  if (flag == GDT_NONE) return (Style(hwnd) & DTS_SHOWNONE) ? TRUE : FALSE;
+  auto* st = reinterpret_cast<SYSTEMTIME*>(lParam);
+  if (!st || !ValidDate(*st)) return FALSE;
+  p.typed.clear();
+  SetValue(hwnd, p, *st, false);
+  if (p.calendar) SendMessage(p.calendar, MCM_SETCURSEL, 0, (LPARAM)&p.st);
+  return TRUE;
+}
+
+LRESULT OnGetRange(const Picker& p, LPARAM lParam) {
+  auto* r = reinterpret_cast<SYSTEMTIME*>(lParam);
+  if (!r) return 0;
+  if (p.hasMin) r[0] = p.minDate;
+  if (p.hasMax) r[1] = p.maxDate;
+  return (p.hasMin ? GDTR_MIN : 0) | (p.hasMax ? GDTR_MAX : 0);
+}
+
+LRESULT OnSetRange(HWND hwnd, Picker& p, WPARAM which, LPARAM lParam) {
+  auto* r = reinterpret_cast<SYSTEMTIME*>(lParam);
+  if (!r) return FALSE;
+  if (((which & GDTR_MIN) && !ValidDate(r[0])) || ((which & GDTR_MAX) && !ValidDate(r[1]))) return FALSE;
+  p.hasMin = (which & GDTR_MIN) != 0;
+  p.hasMax = (which & GDTR_MAX) != 0;
+  if (p.hasMin) p.minDate = r[0];
+  if (p.hasMax) p.maxDate = r[1];
+  SetValue(hwnd, p, p.st, false);
+  return TRUE;
+}
+
 LRESULT CALLBACK DateTimeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
     Picker& p = g_pickers.Create(hwnd);
@@ -433,15 +563,9 @@ LRESULT CALLBACK DateTimeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
   Picker* p = Get(hwnd);
   if (!p) return DefWindowProc(hwnd, message, wParam, lParam);
   switch (message) {
-    case WM_CREATE: Rebuild(hwnd, *p); return 0;
-    case WM_DESTROY:
-      if (p->calendar) {
-        HWND cal = p->calendar;
-        p->calendar = nullptr;
-        DestroyWindow(cal);
-      }
-      return 0;
+    case WM_CREATE:
     case WM_STYLECHANGED: Rebuild(hwnd, *p); return 0;
+    case WM_DESTROY: return OnDestroy(*p);
     case WM_PAINT: Paint(hwnd, *p); return 0;
     case WM_ERASEBKGND: return TRUE;
     case WM_SETFONT:
@@ -453,126 +577,27 @@ LRESULT CALLBACK DateTimeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS | (p->calendar ? DLGC_WANTALLKEYS : 0);
     case WM_SETFOCUS:
     case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
-    case WM_KILLFOCUS:
-      Commit(hwnd, *p);
-      if (p->calendar && (HWND)wParam != p->calendar) CloseUp(hwnd, *p);
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
+    case WM_KILLFOCUS: return OnKillFocus(hwnd, *p, (HWND)wParam);
     case WM_GETTEXTLENGTH: return (LRESULT)FullText(*p).size();
-    case WM_GETTEXT: {
-      if (!lParam || wParam == 0) return 0;
-      std::string s = FullText(*p);
-      size_t n = std::min(s.size(), (size_t)wParam - 1);
-      std::memcpy((char*)lParam, s.data(), n);
-      ((char*)lParam)[n] = 0;
-      return (LRESULT)n;
-    }
-    case WM_LBUTTONDOWN: {
-      POINT pt{(short)LOWORD(lParam), (short)HIWORD(lParam)};
-      SetFocus(hwnd);
-      RECT button = ButtonRect(hwnd);
-      if (PtInRect(&button, pt)) {
-        Commit(hwnd, *p);
-        if (HasSpin(Style(hwnd)))
-          Step(hwnd, *p, pt.y < (button.top + button.bottom) / 2 ? 1 : -1);
-        else if (p->calendar)
-          CloseUp(hwnd, *p);
-        else
-          DropDown(hwnd, *p);
-        return 0;
-      }
-      // The field under the point, or the nearest one before it.
-      int hit = -1;
-      for (size_t i = 0; i < p->fields.size(); i++)
-        if (Editable(p->fields[i]) && (hit < 0 || pt.x >= p->fields[i].rect.left)) hit = (int)i;
-      if (hit >= 0 && hit != p->sel) {
-        Commit(hwnd, *p);
-        p->sel = hit;
-      }
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
-    }
+    case WM_GETTEXT: return OnGetText(*p, wParam, lParam);
+    case WM_LBUTTONDOWN: return OnLButtonDown(hwnd, *p, lParam);
     case WM_SYSKEYDOWN:
-      if (wParam == VK_DOWN) {
-        DropDown(hwnd, *p);
-        return 0;
-      }
-      break;
+      if (wParam != VK_DOWN) break;
+      DropDown(hwnd, *p);
+      return 0;
     case WM_KEYDOWN:
-      if (p->calendar) {
-        switch (wParam) {
-          case VK_ESCAPE: CloseUp(hwnd, *p); return 0;
-          case VK_F4: CloseUp(hwnd, *p); return 0;
-          default: SendMessage(p->calendar, WM_KEYDOWN, wParam, lParam); return 0;
-        }
-      }
-      switch (wParam) {
-        case VK_F4: DropDown(hwnd, *p); return 0;
-        case VK_LEFT: MoveSel(hwnd, *p, -1); return 0;
-        case VK_RIGHT: MoveSel(hwnd, *p, 1); return 0;
-        case VK_UP: Commit(hwnd, *p); Step(hwnd, *p, 1); return 0;
-        case VK_DOWN: Commit(hwnd, *p); Step(hwnd, *p, -1); return 0;
-        case VK_HOME: Commit(hwnd, *p); Step(hwnd, *p, 0, -1); return 0;
-        case VK_END: Commit(hwnd, *p); Step(hwnd, *p, 0, 1); return 0;
-      }
+      if (OnKeyDown(hwnd, *p, wParam, lParam)) return 0;
       break;
-    case WM_CHAR: {
-      char ch = (char)wParam;
-      if (ch >= '0' && ch <= '9') {
-        TypeDigit(hwnd, *p, ch);
-      } else if (p->sel >= 0 && p->fields[p->sel].kind == Kind::AmPm) {
-        std::string am = Locale(LOCALE_S1159), pm = Locale(LOCALE_S2359);
-        auto starts = [&](const std::string& s) { return !s.empty() && std::toupper((unsigned char)s[0]) == std::toupper((unsigned char)ch); };
-        if (starts(am) && p->st.wHour >= 12) Step(hwnd, *p, 1);
-        else if (starts(pm) && p->st.wHour < 12) Step(hwnd, *p, 1);
-      }
-      return 0;
-    }
-    case WM_NOTIFY: {
-      auto* h = reinterpret_cast<NMHDR*>(lParam);
-      if (h && h->hwndFrom == p->calendar && h->code == MCN_SELECT) {
-        // The chosen day with the picker's time of day.
-        SYSTEMTIME v = reinterpret_cast<NMSELCHANGE*>(lParam)->stSelStart;
-        v.wHour = p->st.wHour, v.wMinute = p->st.wMinute, v.wSecond = p->st.wSecond;
-        SetValue(hwnd, *p, v, true);
-        PostMessage(hwnd, kCalendarCloseUp, 0, 0);
-        if (GetCapture() == p->calendar) ReleaseCapture();
-        ShowWindow(p->calendar, SW_HIDE);
-      }
-      return 0;
-    }
+    case WM_CHAR: return OnChar(hwnd, *p, (char)wParam);
+    case WM_NOTIFY: return OnNotify(hwnd, *p, lParam);
     case kCalendarCloseUp: CloseUp(hwnd, *p); return 0;
     case DTM_GETSYSTEMTIME:
       if (!lParam) return GDT_ERROR;
       *reinterpret_cast<SYSTEMTIME*>(lParam) = p->st;
       return GDT_VALID;
-    case DTM_SETSYSTEMTIME: {
-      if (wParam == GDT_NONE) return (Style(hwnd) & DTS_SHOWNONE) ? TRUE : FALSE;
-      auto* st = reinterpret_cast<SYSTEMTIME*>(lParam);
-      if (!st || !ValidDate(*st)) return FALSE;
-      p->typed.clear();
-      SetValue(hwnd, *p, *st, false);
-      if (p->calendar) SendMessage(p->calendar, MCM_SETCURSEL, 0, (LPARAM)&p->st);
-      return TRUE;
-    }
-    case DTM_GETRANGE: {
-      auto* r = reinterpret_cast<SYSTEMTIME*>(lParam);
-      if (!r) return 0;
-      if (p->hasMin) r[0] = p->minDate;
-      if (p->hasMax) r[1] = p->maxDate;
-      return (p->hasMin ? GDTR_MIN : 0) | (p->hasMax ? GDTR_MAX : 0);
-    }
-    case DTM_SETRANGE: {
-      auto* r = reinterpret_cast<SYSTEMTIME*>(lParam);
-      if (!r) return FALSE;
-      if (((wParam & GDTR_MIN) && !ValidDate(r[0])) || ((wParam & GDTR_MAX) && !ValidDate(r[1]))) return FALSE;
-      p->hasMin = (wParam & GDTR_MIN) != 0;
-      p->hasMax = (wParam & GDTR_MAX) != 0;
-      if (p->hasMin) p->minDate = r[0];
-      if (p->hasMax) p->maxDate = r[1];
-      SetValue(hwnd, *p, p->st, false);
-      return TRUE;
-    }
+    case DTM_SETSYSTEMTIME: return OnSetSystemTime(hwnd, *p, wParam, lParam);
+    case DTM_GETRANGE: return OnGetRange(*p, lParam);
+    case DTM_SETRANGE: return OnSetRange(hwnd, *p, wParam, lParam);
     case DTM_SETFORMAT:
       p->custom = lParam ? (const char*)lParam : "";
       Rebuild(hwnd, *p);

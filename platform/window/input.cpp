@@ -51,9 +51,9 @@ struct StdCursor {
   UINT id;
   int unused;
 };
-StdCursor g_stdCursors[] = {{32512, 0}, {32513, 0}, {32514, 0}, {32515, 0}, {32516, 0}, {32640, 0},
-                            {32641, 0}, {32642, 0}, {32643, 0}, {32644, 0}, {32645, 0}, {32646, 0},
-                            {32648, 0}, {32649, 0}, {32650, 0}, {32651, 0}};
+StdCursor g_stdCursors[] = {{OCR_NORMAL, 0}, {OCR_IBEAM, 0}, {OCR_WAIT, 0}, {OCR_CROSS, 0}, {OCR_UP, 0}, {OCR_SIZE, 0},
+                            {OCR_ICON, 0}, {OCR_SIZENWSE, 0}, {OCR_SIZENESW, 0}, {OCR_SIZEWE, 0}, {OCR_SIZENS, 0}, {OCR_SIZEALL, 0},
+                            {OCR_NO, 0}, {OCR_HAND, 0}, {OCR_APPSTARTING, 0}, {OCR_HELP, 0}};
 
 bool Down(int vk) { return (g_keys[vk & 0xFF] & 0x80) != 0; }
 bool SyncDown(int vk) { return (g_syncKeys[vk & 0xFF] & 0x80) != 0; }

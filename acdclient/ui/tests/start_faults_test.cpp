@@ -1,10 +1,14 @@
 // Faults the monitor meets at start-up: a damaged registry file is moved aside whole, the program says so and starts
 // with no saved connections, both in its own process and through InitInstance here.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -56,16 +60,38 @@ TEST(StartFaultsTest, ADamagedRegistryIsMovedAsideAndTheProgramStartsWithoutSave
     SCOPED_TRACE("the program in its own process");
     std::string registry = WriteDamaged();
     const char* build = std::getenv("VXA_BUILD_DIR");
-    std::string command = "env VXA_DISPLAY=headless VXA_REGISTRY_FILE=" + registry + " timeout -s INT 3 " +
-                          (build ? build : ".") + "/acdclient/ui/vxa 2>&1";
-    FILE* p = popen(command.c_str(), "r");
-    ASSERT_NE(nullptr, p);
-    std::string out;
-    char buffer[512];
-    while (size_t n = fread(buffer, 1, sizeof buffer, p)) out.append(buffer, n);
-    int status = pclose(p);
+    const std::string program = std::string(build ? build : ".") + "/acdclient/ui/vxa";
+    const std::string log = registry + ".out";
+    // The child's environment and output are made before the fork: after it, only exec-safe calls.
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+      if (std::strncmp(*e, "VXA_DISPLAY=", 12) && std::strncmp(*e, "VXA_REGISTRY_FILE=", 18)) env.emplace_back(*e);
+    env.push_back("VXA_DISPLAY=headless");
+    env.push_back("VXA_REGISTRY_FILE=" + registry);
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_NE(-1, fd);
+    pid_t child = fork();
+    ASSERT_NE(-1, child);
+    if (child == 0) {
+      dup2(fd, 1);
+      dup2(fd, 2);
+      execle(program.c_str(), program.c_str(), (char*)nullptr, envp.data());
+      _exit(127);
+    }
+    close(fd);
+    // Stopped once it has moved the file aside (or after 60 s), however slowly a loaded machine starts it.
+    for (int i = 0; i < 600 && AsideFiles(registry).empty(); ++i) usleep(100 * 1000);
+    usleep(1000 * 1000);
     // Still running when it was stopped: it started.
-    EXPECT_EQ(124, WIFEXITED(status) ? WEXITSTATUS(status) : -1) << out;
+    int status = 0;
+    EXPECT_EQ(0, waitpid(child, &status, WNOHANG)) << "the program ended by itself";
+    kill(child, SIGINT);
+    waitpid(child, &status, 0);
+    std::string out = ReadWhole(log);
+    std::filesystem::remove(log);
     auto aside = AsideFiles(registry);
     ASSERT_EQ(1u, aside.size());
     EXPECT_NE(std::string::npos, out.find("the registry file " + registry + " is damaged")) << out;

@@ -199,7 +199,7 @@ void CGXControl::DrawCurrentCellFrame(CDC* pDC, const RECT& rect) {
   if (visibility == 2 ? !m_pGrid->GridHasFocus() : visibility != 0) return;
 
   CString frame;
-  if (CGXProperties* props = param->GetProperties()) frame = props->GetUserProperty(51005).GetValue();
+  if (CGXProperties* props = param->GetProperties()) frame = props->GetUserProperty(CGXProperties::GX_PROPERTY_CURRENT_CELL_FRAME).GetValue();
   HDC hdc = pDC->GetSafeHdc();
   const CRect r(rect);
   if (frame == "No Border.") return;

@@ -64,9 +64,9 @@ void CGXDrawingAndFormatting::DrawStaticCell(CGXControl* pControl, CDC* pDC, CRe
   const CGXFont* font = style.GetIncludeFont() ? &style.GetFont() : nullptr;
   if (font && font->GetIncludeOrientation() && font->GetOrientation() != 0) {
     DrawRotatedText(pDC, text, -1, CRect(interior), format, font->GetOrientation(), &rect);
-  } else if (style.GetIncludeUserAttribute(52792)) {
+  } else if (style.GetIncludeUserAttribute(GX_ATTR_ELLIPSIS_MODE)) {
     CString mode;
-    style.GetUserAttributeText(52792, mode);
+    style.GetUserAttributeText(GX_ATTR_ELLIPSIS_MODE, mode);
     DrawTextEllipsis(pDC, text, -1, CRect(interior), format, &rect, atoi(mode));
   } else {
     DrawTextInRect(pDC, text, -1, CRect(interior), format, &rect);

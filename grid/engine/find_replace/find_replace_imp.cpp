@@ -9,6 +9,7 @@
 #include "grid/model/state/long_operation.h"
 #include "platform/dialogs/find_replace.h"
 #include "platform/object/exceptions.h"
+#include "grid/engine/library_text_ids.h"
 
 GX_FINDREPLACE_STATE* GXGetFindReplaceState() {
   static GX_FINDREPLACE_STATE state;
@@ -197,7 +198,7 @@ BOOL CGXGridFindReplaceImp::FindInCells(CGXGridCore* pGrid, ROWCOL& nRow, ROWCOL
   if (state->strFindUpper.IsEmpty()) return FALSE;
   ROWCOL row = state->bNext ? nRow + 1 : nRow - 1;
   CGXLongOperationScope scope;
-  const CString status = LibraryText(20157);
+  const CString status = LibraryText(GX_IDS_SEARCHING);
   scope.SetStatusText(status, FALSE);
   const ROWCOL start = row;
   DWORD counter = 0;
@@ -279,11 +280,11 @@ void CGXGridFindReplaceImp::OnReplaceAll(CGXGridCore* pGrid, LPCTSTR pszFind, LP
   const BOOL transaction = state->bTransaction;
   {
     CGXLongOperationScope scope;
-    const CString status = LibraryText(20155);
+    const CString status = LibraryText(GX_IDS_REPLACING);
     scope.SetStatusText(status, FALSE);
     GxSetLongOperationFeedbackLevel((int)longOp->m_nDepth - 1);
     longOp->m_bRollbackAllowed = TRUE;
-    if (transaction) pGrid->BeginTransaction(LibraryText(20156));
+    if (transaction) pGrid->BeginTransaction(LibraryText(GX_IDS_REPLACE_ALL));
 
     DWORD counter = 0;
     const ROWCOL start = row;

@@ -3,6 +3,7 @@
 #include "grid/engine/grid_core.h"
 #include "grid/model/style/style.h"
 #include "platform/controls/common_controls.h"
+#include "grid/model/style/control_ids.h"
 
 CGXToolTipCtrlProxy::CGXToolTipCtrlProxy(CGXGridCore* pGrid, CWnd* pGridWnd) : m_pGrid(pGrid), m_pGridWnd(pGridWnd) {}
 
@@ -42,7 +43,7 @@ BOOL CGXToolTipCtrlProxy::OnMouseMove(UINT, CPoint point) {
   if (hit != 0) {
     CGXStyle* style = m_pGrid->CreateStyle();
     m_pGrid->ComposeStyleRowCol(row, col, style, TRUE);
-    style->GetUserAttributeText(51022, m_sTipText);
+    style->GetUserAttributeText(GX_ATTR_TOOLTIP_TEXT, m_sTipText);
     m_pGrid->RecycleStyle(style);
   }
   if (m_sTipText.IsEmpty()) {

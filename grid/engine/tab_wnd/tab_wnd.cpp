@@ -8,6 +8,7 @@
 #include "platform/framework/docview/view.h"
 #include "platform/framework/core/window_dc.h"
 #include "platform/object/exceptions.h"
+#include "grid/engine/library_text_ids.h"
 
 IMPLEMENT_DYNAMIC(CGXTabInfo, CObject)
 IMPLEMENT_DYNCREATE(CGXTabBeam, CWnd)
@@ -331,7 +332,7 @@ BEGIN_MESSAGE_MAP(CGXEditLabelPopup, CEdit)
 END_MESSAGE_MAP()
 
 BOOL CGXEditLabelPopup::Create(const RECT& rect, CWnd* pParentWnd) {
-  return CEdit::Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, rect, pParentWnd, 23001);
+  return CEdit::Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, rect, pParentWnd, GX_IDC_TAB_NAME_EDIT);
 }
 
 void CGXEditLabelPopup::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {

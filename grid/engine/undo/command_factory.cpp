@@ -20,6 +20,7 @@
 #include "platform/menus/menu.h"
 #include "platform/object/exceptions.h"
 #include "platform/text/format_strings.h"
+#include "grid/engine/library_text_ids.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ BOOL SaveForUndo(CGXGridCore* pGrid, bool rows, ROWCOL nFirst, ROWCOL nCount, RO
   BOOL cells = keepCells, bases = keepBases;
   auto ask = [&]() {
     CString question;
-    question.LoadString(20082);
+    question.LoadString(GX_IDS_STYLECHANGE_NOUNDO);
     return AfxMessageBox(question, MB_OKCANCEL) != IDCANCEL;
   };
   if (cells && (cellCount > 0x7FFFFFFEull || nCount > 0x7FFF || nOtherCount > 0x7FFF)) {

@@ -7,6 +7,9 @@
 
 class CBitmap;
 
+// Bitmap resources of the library that are drawn in the system colours.
+enum : UINT { GX_IDB_COMBO_ARROW = 20028, GX_IDB_COMBO_ARROW_GRAY = 20211 };
+
 class GX_SYSCOLOR_CACHE {
 public:
   enum { nCachedColors = 24 };

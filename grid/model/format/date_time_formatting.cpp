@@ -47,6 +47,9 @@ void CGXAbstractDateTimeImp::FormatTime(CString& strResult, const COleDateTime& 
   GxFormatDateTime(strResult, time, pattern);
 }
 
+// The text shown for a date that is not valid, when the resource carries it.
+constexpr UINT kInvalidDateTimeText = 55296;
+
 const CString& GxFormatDateTime(CString& strResult, const COleDateTime& dt, LPCTSTR pszPattern) {
   switch (dt.GetStatus()) {
   case COleDateTime::valid: {
@@ -67,7 +70,7 @@ const CString& GxFormatDateTime(CString& strResult, const COleDateTime& dt, LPCT
     strResult.Empty();
     break;
   default:
-    if (!strResult.LoadString(55296)) strResult = "Invalid DateTime";
+    if (!strResult.LoadString(kInvalidDateTimeText)) strResult = "Invalid DateTime";
     break;
   }
   return strResult;

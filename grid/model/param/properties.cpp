@@ -7,6 +7,7 @@
 #include "grid/model/style/font_state.h"
 #include "grid/model/state/library_state.h"
 #include "grid/model/state/store_feature_imps.h"
+#include "grid/model/style/control_ids.h"
 #include "grid/model/style/styles_map.h"
 #include "grid/model/base/sys_color_cache.h"
 #include "platform/base/color.h"
@@ -29,17 +30,31 @@ CString LoadStringOr(UINT nId, LPCTSTR pszFallbackFormat) {
 
 }  // namespace
 
+// Resource ids of the frame style names (in choice order) and of the default colours' names.
+enum : UINT {
+  kInvertThinText = 51006,
+  kInvertThickText = 51007,
+  kThinBorderText = 51008,
+  kThickBorderText = 51009,
+  kNoBorderText = 20059,
+  kGrayTextColorName = 52232,
+  kCaptionColorName = 52233,
+  kRedColorName = 52234,
+  kButtonFaceColorName = 52235,
+  kSecondRedColorName = 52236,
+};
+
 CGXProperties::CGXProperties() : m_pAppData(GXGetLibraryState()), m_UserPropertyMap(10), m_sSection("Grid") {
-  static const UINT choiceIds[5] = {51006, 51007, 51008, 51009, 20059};
+  static const UINT choiceIds[5] = {kInvertThinText, kInvertThickText, kThinBorderText, kThickBorderText, kNoBorderText};
   for (int i = 0; i < 5; ++i) m_asChoiceText[i].LoadString(choiceIds[i]);
   for (LPCTSTR token : {"$F", "$A", "$P", "$N", "$D", "$R"}) m_asTokenNames.Add(token);
 
   // System colours 17 (grey text), 2 (active caption) and 15 (button face) follow the colour scheme.
-  AddColorById(52232, SystemColorCode(17));
-  AddColorById(52233, SystemColorCode(2));
-  AddColorById(52234, RGB(255, 0, 0));
-  AddColorById(52236, RGB(255, 0, 0));
-  AddColorById(52235, SystemColorCode(15));
+  AddColorById(kGrayTextColorName, SystemColorCode(17));
+  AddColorById(kCaptionColorName, SystemColorCode(2));
+  AddColorById(kRedColorName, RGB(255, 0, 0));
+  AddColorById(kSecondRedColorName, RGB(255, 0, 0));
+  AddColorById(kButtonFaceColorName, SystemColorCode(15));
 
   m_nBottomMargin = Inches(1.5);
   m_nLeftMargin = Inches(1.0);
@@ -87,8 +102,8 @@ void CGXProperties::AddDefaultUserProperties() {
   CString choices = m_asChoiceText[0];
   for (int i = 1; i < 5; ++i) choices += "\n" + m_asChoiceText[i];
   CGXStyle style;
-  style.SetControlId(52529).SetChoicesList(choices).SetValue(m_asChoiceText[0]);
-  AddUserProperty(51005, style);
+  style.SetControlId(GX_CONTROL_WND_DROPDOWN_LIST).SetChoicesList(choices).SetValue(m_asChoiceText[0]);
+  AddUserProperty(GX_PROPERTY_CURRENT_CELL_FRAME, style);
 }
 
 void CGXProperties::WriteProfile() {

@@ -50,6 +50,9 @@ public:
   int AddToken(LPCTSTR pszToken);
   void AddUserProperty(WORD nId, const CGXStyle& style);
   // The style of a user property; the default (empty) style when the id is not defined.
+  // The user property that names the current cell's frame style ("Invert Thin.", "Thin Border.", ...).
+  enum : WORD { GX_PROPERTY_CURRENT_CELL_FRAME = 51005 };
+
   const CGXStyle& GetUserProperty(WORD nId) const;
   CMapWordToPtr& GetUserPropertyMap() { return m_UserPropertyMap; }
 

@@ -49,4 +49,7 @@ enum : UINT {
   GX_ATTR_VALID_MAX = 51012,      // highest accepted number
   GX_ATTR_VALID_MESSAGE = 51013,  // the warning when a number is out of range
   GX_ATTR_RTL_READING = 52570,    // right-to-left reading of the cell text
+  GX_ATTR_TOOLTIP_TEXT = 51022,   // the tip shown for the cell under the mouse
+  GX_ATTR_ELLIPSIS_MODE = 52792,  // how a static cell shortens text that does not fit
+  GX_ATTR_NEGATIVE_COLOR = 52797, // the text colour of a negative number
 };

@@ -10,6 +10,7 @@
 #include "grid/model/param/print_device.h"
 #include "grid/model/param/properties.h"
 #include "grid/model/archive/serialize_imps.h"
+#include "grid/model/style/control_ids.h"
 #include "grid/model/style/style.h"
 #include "grid/model/style/styles_map.h"
 #include "grid/model/base/sys_color_cache.h"
@@ -20,50 +21,51 @@
 
 namespace {
 
-constexpr WORD kStaticText = 52513, kHeader = 52520, kSpinEdit = 52519, kCheckBox3d = 52523,
-               kDropDownList = 52529, kChoiceCombo = 52532, kTabbedCombo = 52541, kCheckListCombo = 52542,
-               kMaskedEdit = 52535;
+constexpr WORD kStaticText = GX_CONTROL_STATIC, kHeader = GX_CONTROL_HEADER, kSpinEdit = GX_CONTROL_SPIN_EDIT,
+               kCheckBox3d = GX_CONTROL_CHECKBOX_3D, kDropDownList = GX_CONTROL_WND_DROPDOWN_LIST,
+               kChoiceCombo = GX_CONTROL_CHOICE_COMBO_ZERO_BASED, kTabbedCombo = GX_CONTROL_TABBED_COMBO,
+               kCheckListCombo = GX_CONTROL_CHECKLIST_COMBO, kMaskedEdit = GX_CONTROL_MASK_EDIT;
 
 // The control names in the order the control factory registers them. The styles map stores them in the order of
 // its map walk (buckets ascending, the newest entry first in each), which the listing shows.
 const std::pair<WORD, const char*> kControlNames[] = {
-    {52512, "Edit Control"},
-    {52520, "Header"},
-    {52527, "ComboBox, text-fit"},
-    {52517, "ComboBox, no text-fit"},
-    {52526, "ComboBox, one-based"},
-    {52525, "ComboBox, zero-based"},
-    {52531, "Combo, disp.choice, 1-base"},
-    {52532, "Combo, disp.choice, 0-base"},
-    {52528, "MFC ComboBox"},
-    {52529, "MFC DropDownList"},
-    {52522, "Listbox"},
-    {52513, "Static Text"},
-    {52514, "Pushbutton"},
-    {52515, "Radio Buttons"},
-    {52524, "Radio Buttons, 3d-Effect"},
-    {52516, "Checkbox, 1/0"},
-    {52523, "Checkbox, 3d-Effect"},
-    {20130, "Checkbox with modify state"},
-    {20131, "3D Checkbox with modify state"},
-    {20137, "Radio Buttons, with active state"},
-    {20136, "Radio Buttons, 3d-Effect and active state"},
-    {52535, "Masked Edit"},
-    {52536, "Progressbar"},
-    {52537, "Password Edit"},
-    {52539, "Tabbed MFC ComboBox"},
-    {52540, "Tabbed MFC DropDownList"},
-    {52541, "Tabbed ComboBox"},
-    {52534, "Rich Edit"},
-    {52542, "Dropdown CheckListBox"},
-    {52519, "Spin Edit"},
-    {52518, "Hotspot Edit"},
-    {52521, "Edit Control, Scrollbar"},
-    {52543, "Date Time Control with popup calendar"},
-    {52544, "Date time control without calendar"},
-    {52545, "Currency control"},
-    {20128, "Dao bitmap control"},
-    {20132, "Dao object preview control"},
+    {GX_CONTROL_EDIT, "Edit Control"},
+    {GX_CONTROL_HEADER, "Header"},
+    {GX_CONTROL_COMBO_TEXT_FIT, "ComboBox, text-fit"},
+    {GX_CONTROL_COMBO_NO_TEXT_FIT, "ComboBox, no text-fit"},
+    {GX_CONTROL_COMBO_ONE_BASED, "ComboBox, one-based"},
+    {GX_CONTROL_COMBO_ZERO_BASED, "ComboBox, zero-based"},
+    {GX_CONTROL_CHOICE_COMBO_ONE_BASED, "Combo, disp.choice, 1-base"},
+    {GX_CONTROL_CHOICE_COMBO_ZERO_BASED, "Combo, disp.choice, 0-base"},
+    {GX_CONTROL_WND_COMBO, "MFC ComboBox"},
+    {GX_CONTROL_WND_DROPDOWN_LIST, "MFC DropDownList"},
+    {GX_CONTROL_LISTBOX, "Listbox"},
+    {GX_CONTROL_STATIC, "Static Text"},
+    {GX_CONTROL_PUSHBUTTON, "Pushbutton"},
+    {GX_CONTROL_RADIO, "Radio Buttons"},
+    {GX_CONTROL_RADIO_3D, "Radio Buttons, 3d-Effect"},
+    {GX_CONTROL_CHECKBOX, "Checkbox, 1/0"},
+    {GX_CONTROL_CHECKBOX_3D, "Checkbox, 3d-Effect"},
+    {GX_CONTROL_CHECKBOX_EX, "Checkbox with modify state"},
+    {GX_CONTROL_CHECKBOX_3D_EX, "3D Checkbox with modify state"},
+    {GX_CONTROL_RADIO_EX, "Radio Buttons, with active state"},
+    {GX_CONTROL_RADIO_3D_EX, "Radio Buttons, 3d-Effect and active state"},
+    {GX_CONTROL_MASK_EDIT, "Masked Edit"},
+    {GX_CONTROL_PROGRESS, "Progressbar"},
+    {GX_CONTROL_PASSWORD, "Password Edit"},
+    {GX_CONTROL_TABBED_WND_COMBO, "Tabbed MFC ComboBox"},
+    {GX_CONTROL_TABBED_WND_DROPDOWN_LIST, "Tabbed MFC DropDownList"},
+    {GX_CONTROL_TABBED_COMBO, "Tabbed ComboBox"},
+    {GX_CONTROL_RICH_EDIT, "Rich Edit"},
+    {GX_CONTROL_CHECKLIST_COMBO, "Dropdown CheckListBox"},
+    {GX_CONTROL_SPIN_EDIT, "Spin Edit"},
+    {GX_CONTROL_HOTSPOT_EDIT, "Hotspot Edit"},
+    {GX_CONTROL_SCROLL_EDIT, "Edit Control, Scrollbar"},
+    {GX_CONTROL_DATETIME_CALENDAR, "Date Time Control with popup calendar"},
+    {GX_CONTROL_DATETIME, "Date time control without calendar"},
+    {GX_CONTROL_CURRENCY, "Currency control"},
+    {GX_CONTROL_BITMAP, "Dao bitmap control"},
+    {GX_CONTROL_OBJECT_PREVIEW, "Dao object preview control"},
 };
 
 // The user-attribute entries in their stored order. They are entered from the last to the first, so that the map
@@ -129,7 +131,7 @@ CGXStylesMap* BuildStylesMap() {
       .SetMergeCell(0)
       .SetFormat(0)
       .SetPlaces(13);
-  standard.SetUserAttribute(52792, new CGXEllipseUserAttribute(1));
+  standard.SetUserAttribute(GX_ATTR_ELLIPSIS_MODE, new CGXEllipseUserAttribute(1));
   AddBaseStyle(*map, 0, "Standard", 52768, standard);
 
   CGXStyle colHeader;
@@ -261,13 +263,13 @@ CGXProperties* BuildProperties() {
   p->m_nScale = 100;
   GxDeleteWordMapValues<CGXProperties::UserPropertyEntry>(p->m_UserPropertyMap);
   auto* entry = new CGXProperties::UserPropertyEntry;
-  entry->m_nId = 51005;
+  entry->m_nId = CGXProperties::GX_PROPERTY_CURRENT_CELL_FRAME;
   entry->m_sName = "Current Cell.";
   entry->m_pStyle = new CGXStyle;
   entry->m_pStyle->SetControlId(kDropDownList)
       .SetValue("Invert Thin.")
       .SetChoicesList("Invert Thin.\nInvert Thick.\nThin Border.\nThick Border.\nNo Border.");
-  p->m_UserPropertyMap.SetAt(51005, entry);
+  p->m_UserPropertyMap.SetAt(CGXProperties::GX_PROPERTY_CURRENT_CELL_FRAME, entry);
   p->m_bPrintVertLines = TRUE;
   p->m_bPrintHorzLines = TRUE;
   p->m_nPageOrder = 0;

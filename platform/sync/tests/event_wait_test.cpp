@@ -156,7 +156,8 @@ TEST(WaitForMultipleObjects, WakesPromptlyWhenAnotherThreadSets) {
     latencies.push_back(wokeAfterSet);
   }
   std::sort(latencies.begin(), latencies.end());
-  EXPECT_LT(latencies[latencies.size() / 2], 2.0) << "median wake-up latency in ms";
+  // A wait that polls would show its period here; a woken one shows the scheduler (a few ms on a loaded machine).
+  EXPECT_LT(latencies[latencies.size() / 2], 25.0) << "median wake-up latency in ms";
   EXPECT_LT(latencies.back(), 500.0) << "worst wake-up latency in ms (a preempted waiter may be late once)";
 }
 

@@ -164,11 +164,14 @@ BOOL CGXBPanel::SetMarked(BOOL b, BOOL bRedraw) {
 }
 
 void CGXBPanel::DrawLayer(CDC* pDC, int a, int b, COLORREF clrTopLeft, COLORREF clrBottomRight) {
+  // Draw3dRect leaves its last colour as the background colour; the interior fill needs button face.
+  const COLORREF bk = pDC->GetBkColor();
   for (int i = a; a < b && i <= b; i++) {
     const int w = m_rect.Width() + 1 - 2 * i, h = m_rect.Height() + 1 - 2 * i;
     if (w <= 0 || h <= 0) break;
     pDC->Draw3dRect(m_rect.left + i, m_rect.top + i, w, h, clrTopLeft, clrBottomRight);
   }
+  pDC->SetBkColor(bk);
 }
 
 void CGXBPanel::DrawFrame(CDC* pDC) { DrawLayer(pDC, m_nFrameStart, m_nFrameEnd, m_clrFrame, m_clrFrame); }

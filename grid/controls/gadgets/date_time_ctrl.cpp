@@ -352,7 +352,8 @@ BOOL CGXBDateTimeCtrl::SetRange(const COleDateTime& minimum, const COleDateTime&
   m_nRangeMode = nRangeMode;
   COleDateTime v = m_value;
   if (!ValidateDateTime(v, 0)) return FALSE;
-  if (m_hWnd) SetDateTime(v);
+  // Stored with or without a window, so that a value never lies outside the bounds it was checked against.
+  SetDateTime(v);
   return TRUE;
 }
 

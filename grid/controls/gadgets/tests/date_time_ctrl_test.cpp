@@ -396,7 +396,7 @@ TEST_F(DateTimeCalendar, ADayClickedKeepsTheTimeAndTheCalendarCloses) {
   EXPECT_EQ(GXGetLibraryState()->m_nPopupLock, 0u);
   CGXBPopupCalendar* cal = ctrl.GetCalendar();
   EXPECT_EQ(*cal->GetSelectedDate(), COleDateTime(2026, 1, 31, 12, 0, 0));
-  ASSERT_TRUE(platform::headless::SnapshotScreen(GridSnapshotPath("date_time_dropped_down")));
+  ASSERT_TRUE(platform::headless::SnapshotWindow(cal->m_hWnd, GridSnapshotPath("date_time_popup_calendar")));
   CGXBDayBox* box = Box(COleDateTime(2026, 2, 3, 12, 0, 0));  // shown after January, selectable here
   ASSERT_NE(box, nullptr);
   owner.msgs.clear();

@@ -332,6 +332,47 @@ TEST_F(DateTimeCtrl, TheDropButtonOpensOnlyWhenReleasedOverIt) {
   EXPECT_EQ(GXGetLibraryState()->m_nPopupLock, 0u);
 }
 
+TEST_F(DateTimeCtrl, TheCurrentFieldIsScrolledIntoView) {
+  Make(GXDT_STYLE_SPIN, "dddd, MMMM d, yyyy", 150);
+  CRect client;
+  ctrl.GetClientRect(&client);
+  auto visible = [&] {
+    const CRect r = ctrl.GadgetClientRect(ctrl.GetCurrentGadget());
+    return r.left >= 0 && r.right <= client.Width() - ctrl.m_nFixedWidth;
+  };
+  EXPECT_EQ(ctrl.m_nFixedWidth, 16);
+  for (int i = 0; i < 3; i++) {
+    ctrl.SendMessage(WM_KEYDOWN, VK_RIGHT);
+    EXPECT_TRUE(visible()) << i;
+  }
+  EXPECT_EQ(ctrl.GetCurrentGadget()->GetID(), GXDT_YEAR4);
+  EXPECT_GT(ctrl.GetScrollOffset(), 0);
+  // A click lands on the field under the point, scrolled as shown.
+  const CRect year = ctrl.GadgetClientRect(ctrl.GetCurrentGadget());
+  EXPECT_EQ(ctrl.HitTest(year.CenterPoint().x, year.CenterPoint().y), int(ctrl.GetGadgets().GetSize()) - 1);
+  for (int i = 0; i < 3; i++) ctrl.SendMessage(WM_KEYDOWN, VK_LEFT);
+  EXPECT_TRUE(ctrl.IsFirstField());
+  EXPECT_TRUE(visible());
+  EXPECT_EQ(ctrl.SendMessage(WM_GETDLGCODE), LRESULT(0x83));
+}
+
+TEST_F(DateTimeCtrl, ReadOnlyFieldsTakeNoFocus) {
+  Make(0, "d/M/yyyy HH:mm");
+  ctrl.SetReadOnlyFields(4 | 16);  // day, minute
+  EXPECT_EQ(ctrl.GetCurrentGadget()->GetID(), GXDT_MONTH);
+  EXPECT_TRUE(ctrl.IsFirstField());
+  std::vector<int> visited;
+  for (int i = 0; i < 4; i++) {
+    ctrl.SendMessage(WM_KEYDOWN, VK_RIGHT);
+    visited.push_back(ctrl.GetCurrentGadget()->GetID());
+  }
+  EXPECT_EQ(visited, (std::vector<int>{GXDT_YEAR4, GXDT_HOUR24, GXDT_HOUR24, GXDT_HOUR24}));
+  EXPECT_TRUE(ctrl.IsLastField());
+  // A click on a read-only field leaves the current one.
+  const CRect day = ctrl.GadgetClientRect(Field(GXDT_DAY));
+  EXPECT_EQ(ctrl.HitTest(day.CenterPoint().x, day.CenterPoint().y), -1);
+}
+
 TEST_F(DateTimeCtrl, AMissingButtonPictureFailsCreation) {
   ctrl.m_nBitmapID = 20999;
   EXPECT_FALSE(ctrl.Create(0, WS_VISIBLE | GXDT_STYLE_DROPDOWN, CRect(0, 0, 100, 20), &owner, 7));

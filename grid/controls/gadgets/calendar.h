@@ -25,6 +25,7 @@ public:
   CGXBCalendar();
   ~CGXBCalendar() override;
 
+  using CWnd::Create;
   virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID,
                       CCreateContext* pContext = nullptr);
   virtual BOOL NextDay(BOOL bSelection);

@@ -59,6 +59,7 @@ public:
   virtual CGXBPopupCalendar* CreatePopupCalendar();
   virtual BOOL ChangeField(int nOperation, int nFieldID, int nValue);
 
+  using CWnd::Create;
   BOOL Create(DWORD dwExStyle, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID,
               CCreateContext* pContext = nullptr);
   void SetFormat(int nKind);

@@ -282,9 +282,11 @@ TEST_F(PopupCalendar, OpensInsideTheWorkArea) {
     pop->GetWindowRect(&r);
     EXPECT_EQ(r.bottom == c.anchor.top, c.above);
     EXPECT_EQ(r.top == c.anchor.bottom, !c.above);
-    if (c.rightAligned) EXPECT_EQ(r.right, c.anchor.right);
-    if (c.leftOfAnchor) EXPECT_EQ(r.right, c.anchor.left);
-    if (!c.rightAligned && !c.leftOfAnchor) EXPECT_EQ(r.left, (c.style & 1) ? c.anchor.left : c.anchor.right);
+    const int expectedLeft = c.rightAligned   ? c.anchor.right - r.Width()
+                             : c.leftOfAnchor ? c.anchor.left - r.Width()
+                             : (c.style & 1)  ? c.anchor.left
+                                              : c.anchor.right;
+    EXPECT_EQ(r.left, expectedLeft);
     EXPECT_FALSE(pop->GetStyle() & WS_CHILD);
     EXPECT_GT(r.Width(), 7 * 10);
     delete pop;

@@ -115,7 +115,8 @@ TEST_F(Calendar, MovesPastTheDateRangeBeepAndChangeNothing) {
 TEST_F(Calendar, TheButtonsPageWithoutMovingTheSelectionDate) {
   Show(Day(2026, 3, 10));
   owner.msgs.clear();
-  cal.SendMessage(WM_COMMAND, GXB_ID_NEXT_MONTH);
+  platform::headless::Click(cal.GetTitle()->m_btnNextMonth.m_hWnd, CPoint(2, 2));
+  Pump();
   EXPECT_EQ(cal.GetPageDate().GetMonth(), 4);
   cal.SendMessage(WM_COMMAND, GXB_ID_NEXT_YEAR);
   EXPECT_EQ(cal.GetPageDate(), Day(2027, 4, 1));

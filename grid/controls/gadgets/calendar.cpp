@@ -365,7 +365,8 @@ BOOL CGXBCalendar::MonthMove(BOOL bSelection, BOOL bNext) {
   }
   if (m_hWnd) SetFocus();
   const BOOL ok = MoveBy(bSelection, target - source);
-  if (m_pFocusBox) SetSelected(m_pFocusBox->GetDate(), TRUE);
+  // A refused move changes nothing, the selection included.
+  if (ok && m_pFocusBox) SetSelected(m_pFocusBox->GetDate(), TRUE);
   return ok;
 }
 
@@ -384,7 +385,8 @@ BOOL CGXBCalendar::YearMove(BOOL bSelection, BOOL bNext) {
   const COleDateTime target(year + (bNext ? 1 : -1), source.GetMonth(), day, 12, 0, 0);
   if (m_hWnd) SetFocus();
   const BOOL ok = MoveBy(bSelection, target - source);
-  if (m_pFocusBox) SetSelected(m_pFocusBox->GetDate(), TRUE);
+  // A refused move changes nothing, the selection included.
+  if (ok && m_pFocusBox) SetSelected(m_pFocusBox->GetDate(), TRUE);
   return ok;
 }
 

@@ -102,6 +102,11 @@ TEST_F(Calendar, MovesPastTheDateRangeBeepAndChangeNothing) {
       EXPECT_EQ(Selected(), c.page);
     }
   }
+  // Without a selection, a refused page move selects nothing.
+  cal.SetSelected(Day(100, 2, 15), FALSE);
+  platform::ResetBeepCount();
+  EXPECT_FALSE(cal.PrevMonth(FALSE));
+  EXPECT_EQ(cal.GetSelectedDate(), nullptr);
   for (COleDateTime refused : {Day(100, 1, 20), Day(9999, 12, 1), COleDateTime(-1e9)}) {
     platform::ResetBeepCount();
     EXPECT_FALSE(cal.SetPage(refused, TRUE));

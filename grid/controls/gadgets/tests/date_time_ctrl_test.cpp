@@ -506,6 +506,7 @@ TEST_F(DateTimeCtrl, SnapshotsOfTheFiveKindsWithFocusPressedSpinAndButton) {
   platform::headless::MouseDown(at);
   Pump();
   EXPECT_EQ(firstBlue(), up + CPoint(1, 1));
+  ASSERT_TRUE(platform::headless::SnapshotWindow(ctrl.m_hWnd, GridSnapshotPath("date_time_button_pressed")));
   const CPoint spinAt = Screen(CPoint(spin->GetRect()->left + 4, spin->GetRect()->bottom - 3));
   platform::headless::MouseUp(Screen(CPoint(2, 2)));
   platform::headless::MoveMouse(spinAt);

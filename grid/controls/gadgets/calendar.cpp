@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "grid/model/base/sys_color_cache.h"
 #include "platform/framework/core/window_dc.h"
@@ -98,15 +99,8 @@ void CGXBCalendar::OnInvalidMove() { ::MessageBeep(MB_ICONEXCLAMATION); }
 
 UINT CGXBCalendar::GetClassStyle() { return CS_DBLCLKS; }
 
-DWORD CGXBCalendar::SetBehavior(DWORD dwBehavior) {
-  std::swap(m_dwBehavior, dwBehavior);
-  return dwBehavior;
-}
-
-DWORD CGXBCalendar::SetOtherMonthLook(DWORD dwLook) {
-  std::swap(m_dwOtherMonthLook, dwLook);
-  return dwLook;
-}
+DWORD CGXBCalendar::SetBehavior(DWORD dwBehavior) { return std::exchange(m_dwBehavior, dwBehavior); }
+DWORD CGXBCalendar::SetOtherMonthLook(DWORD dwLook) { return std::exchange(m_dwOtherMonthLook, dwLook); }
 
 COleDateTime CGXBCalendar::GetFocusDate() const { return m_pFocusBox ? m_pFocusBox->GetDate() : COleDateTime(); }
 
@@ -290,7 +284,7 @@ BOOL CGXBCalendar::ToggleMarked(const COleDateTime& date) {
 
 BOOL CGXBCalendar::ToggleMarked(const CTime& date) { return ToggleMarked(ToOleDate(date)); }
 
-// ---- moves -----------------------------------------------------------------------------------------------------------
+// ---- moves ----------------------------------------------------------------------------------------------------------
 
 COleDateTime CGXBCalendar::SourceDate(BOOL bSelection) const {
   return bSelection && m_pFocusBox ? m_pFocusBox->GetDate() : m_datePage;
@@ -398,7 +392,7 @@ void CGXBCalendar::OnPrevYear() { PrevYear(FALSE); }
 void CGXBCalendar::OnNextYear() { NextYear(FALSE); }
 void CGXBCalendar::OnPrevMonth() { PrevMonth(FALSE); }
 
-// ---- accept and cancel -----------------------------------------------------------------------------------------------
+// ---- accept and cancel ----------------------------------------------------------------------------------------------
 
 void CGXBCalendar::AcceptStep() {
   Post(GXB_WM_CAL_ACCEPT, 0, 0);
@@ -422,7 +416,7 @@ LRESULT CGXBCalendar::OnCancel(WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
-// ---- mouse -----------------------------------------------------------------------------------------------------------
+// ---- mouse ----------------------------------------------------------------------------------------------------------
 
 CGXBDayBox* CGXBCalendar::BoxFromPoint(CPoint point) {
   for (CGXBDayBox& box : m_boxes)
@@ -518,7 +512,7 @@ LRESULT CGXBCalendar::OnNcHitTest(CPoint) {
   return hit;
 }
 
-// ---- keys ------------------------------------------------------------------------------------------------------------
+// ---- keys -----------------------------------------------------------------------------------------------------------
 
 void CGXBCalendar::OnKeyDown(UINT nChar, UINT, UINT) {
   if (!(m_dwBehavior & GXB_CAL_KEYBOARD)) return;
@@ -564,7 +558,7 @@ void CGXBCalendar::OnSysColorChange() {
   Default();
 }
 
-// ---- painting and sizes ----------------------------------------------------------------------------------------------
+// ---- painting and sizes ---------------------------------------------------------------------------------------------
 
 void CGXBCalendar::OnPaint() {
   CPaintDC dc(this);
@@ -678,7 +672,7 @@ void CGXBCalendar::FitFonts() {
   }
 }
 
-// ---- pop-up ----------------------------------------------------------------------------------------------------------
+// ---- pop-up ---------------------------------------------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CGXBPopupCalendar, CGXBCalendar)
   ON_WM_ACTIVATE()

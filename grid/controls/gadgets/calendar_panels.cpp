@@ -1,6 +1,7 @@
 #include "grid/controls/gadgets/calendar_panels.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "grid/model/base/sys_color_cache.h"
 #include "platform/framework/core/window_dc.h"
@@ -62,7 +63,7 @@ BOOL GxGetDayName(int nDay, CString& sName, BOOL bLong) {
   return TRUE;
 }
 
-// ---- CGXBPanel -------------------------------------------------------------------------------------------------------
+// ---- CGXBPanel ------------------------------------------------------------------------------------------------------
 
 CGXBPanel::CGXBPanel() : m_rect(0, 0, 0, 0) {}
 
@@ -88,32 +89,22 @@ CRect CGXBPanel::SetRect(const RECT& rect) {
 }
 
 DWORD CGXBPanel::SetLook(DWORD dwLook) {
-  std::swap(m_dwLook, dwLook);
   m_bInsetsDirty = TRUE;
-  return dwLook;
+  return std::exchange(m_dwLook, dwLook);
 }
 
 DWORD CGXBPanel::SetBehavior(DWORD dwBehavior) {
-  std::swap(m_dwBehavior, dwBehavior);
   m_bInsetsDirty = TRUE;
-  return dwBehavior;
+  return std::exchange(m_dwBehavior, dwBehavior);
 }
 
 int CGXBPanel::SetBorderWidth(int nWidth) {
-  std::swap(m_nBorderWidth, nWidth);
   m_bInsetsDirty = TRUE;
-  return nWidth;
+  return std::exchange(m_nBorderWidth, nWidth);
 }
 
-COLORREF CGXBPanel::SetTextColor(COLORREF clr) {
-  std::swap(m_clrText, clr);
-  return clr;
-}
-
-COLORREF CGXBPanel::SetGrayTextColor(COLORREF clr) {
-  std::swap(m_clrGrayText, clr);
-  return clr;
-}
+COLORREF CGXBPanel::SetTextColor(COLORREF clr) { return std::exchange(m_clrText, clr); }
+COLORREF CGXBPanel::SetGrayTextColor(COLORREF clr) { return std::exchange(m_clrGrayText, clr); }
 
 void CGXBPanel::RecalcInsets() {
   const BOOL sel = m_bSelected;
@@ -244,7 +235,7 @@ void CGXBPanel::Draw(CDC* pDC) {
   m_bThemed = FALSE;
 }
 
-// ---- CGXBCalTitle ----------------------------------------------------------------------------------------------------
+// ---- CGXBCalTitle ---------------------------------------------------------------------------------------------------
 
 BOOL CGXBCalTitle::CreateButtons(CWnd* pParent) {
   m_pParent = pParent;
@@ -302,7 +293,7 @@ void CGXBCalTitle::Draw(CDC* pDC) {
   if (m_dwBehavior & GXB_CAL_YEAR_BUTTONS) refresh(m_btnPrevYear), refresh(m_btnNextYear);
 }
 
-// ---- CGXBDayBar ------------------------------------------------------------------------------------------------------
+// ---- CGXBDayBar -----------------------------------------------------------------------------------------------------
 
 void CGXBDayBar::DrawContent(CDC* pDC) {
   CRect in = GetInteriorRect();
@@ -324,7 +315,7 @@ void CGXBDayBar::DrawContent(CDC* pDC) {
   pDC->SetTextAlign(oldAlign);
 }
 
-// ---- CGXBDayBox ------------------------------------------------------------------------------------------------------
+// ---- CGXBDayBox -----------------------------------------------------------------------------------------------------
 
 COleDateTime CGXBDayBox::SetDate(const COleDateTime& date) {
   COleDateTime old = m_date;

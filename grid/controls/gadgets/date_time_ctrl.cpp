@@ -149,7 +149,7 @@ BOOL CGXBDateTimeCtrl::Create(DWORD dwExStyle, DWORD dwStyle, const RECT& rect, 
   return TRUE;
 }
 
-// ---- format ----------------------------------------------------------------------------------------------------------
+// ---- format ---------------------------------------------------------------------------------------------------------
 
 CString CGXBDateTimeCtrl::GetPicture() const {
   switch (m_nFormatKind) {
@@ -191,9 +191,14 @@ void CGXBDateTimeCtrl::AddToken(char c, int n) {
     g = new CGXBDTNumericGadget(lo, hi, zeros);
     g->Attach(this, id);
   };
-  auto list = [&](int id, std::initializer_list<CString> entries) {
+  // A name list of nCount entries from names(i, sName) for i = 1..nCount.
+  auto names = [&](int id, int nCount, BOOL (*name)(int, CString&, BOOL)) {
     auto* l = new CGXBDTListGadget;
-    for (const CString& e : entries) l->m_entries.Add(e);
+    for (int i = 1; i <= nCount; i++) {
+      CString text;
+      name(i, text, n == 4);
+      l->m_entries.Add(text);
+    }
     l->Attach(this, id);
     g = l;
   };
@@ -203,38 +208,24 @@ void CGXBDateTimeCtrl::AddToken(char c, int n) {
     case 'm': numeric(GXDT_MINUTE, 0, 59, n == 2); break;
     case 's': numeric(GXDT_SECOND, 0, 59, n == 2); break;
     case 't': {
-      CString am = LocaleText(LOCALE_S1159), pm = LocaleText(LOCALE_S2359);
-      if (n == 1) am = am.Left(1), pm = pm.Left(1);
-      list(GXDT_AMPM, {am, pm});
+      auto* l = new CGXBDTListGadget;
+      for (LCTYPE type : {LOCALE_S1159, LOCALE_S2359})
+        l->m_entries.Add(n == 1 ? LocaleText(type).Left(1) : LocaleText(type));
+      l->Attach(this, GXDT_AMPM);
+      g = l;
       break;
     }
     case 'd':
-      if (n <= 2) {
+      if (n <= 2)
         numeric(GXDT_DAY, 1, 31, n == 2);
-      } else {
-        auto* l = new CGXBDTListGadget;
-        for (int d = 1; d <= 7; d++) {
-          CString name;
-          GxGetDayName(d, name, n == 4);
-          l->m_entries.Add(name);
-        }
-        l->Attach(this, GXDT_WEEKDAY);
-        g = l;
-      }
+      else
+        names(GXDT_WEEKDAY, 7, &GxGetDayName);
       break;
     case 'M':
-      if (n <= 2) {
+      if (n <= 2)
         numeric(GXDT_MONTH, 1, 12, n == 2);
-      } else {
-        auto* l = new CGXBDTListGadget;
-        for (int m = 1; m <= 12; m++) {
-          CString name;
-          GxGetMonthName(m, name, n == 4);
-          l->m_entries.Add(name);
-        }
-        l->Attach(this, GXDT_MONTHNAME);
-        g = l;
-      }
+      else
+        names(GXDT_MONTHNAME, 12, &GxGetMonthName);
       break;
     case 'y':
       if (n <= 2)
@@ -299,7 +290,7 @@ void CGXBDateTimeCtrl::ParseFormat() {
   }
 }
 
-// ---- values ----------------------------------------------------------------------------------------------------------
+// ---- values ---------------------------------------------------------------------------------------------------------
 
 void CGXBDateTimeCtrl::UpdateGadgets(DWORD dwMask) {
   if (m_value.GetStatus() != COleDateTime::valid) return;
@@ -410,7 +401,7 @@ int CGXBDateTimeCtrl::GetCenturyOffset(int nYear) {
   return parsed.GetYear() - nYear;
 }
 
-// ---- changing a field ------------------------------------------------------------------------------------------------
+// ---- changing a field -----------------------------------------------------------------------------------------------
 
 BOOL CGXBDateTimeCtrl::ChangeField(int nOperation, int nFieldID, int nValue) {
   if (nOperation == GXDT_OP_TYPING) {
@@ -599,7 +590,7 @@ BOOL CGXBDateTimeCtrl::ChangePart(int op, int id, int v) {
   return TRUE;
 }
 
-// ---- fields and focus ------------------------------------------------------------------------------------------------
+// ---- fields and focus -----------------------------------------------------------------------------------------------
 
 int CGXBDateTimeCtrl::FindFocusable(int nFrom, int nStep) const {
   for (int i = nFrom; i >= m_nFirstField && i < m_gadgets.GetSize(); i += nStep)
@@ -709,7 +700,7 @@ void CGXBDateTimeCtrl::OnSysKeyDown(UINT nChar, UINT, UINT) {
     Default();
 }
 
-// ---- mouse -----------------------------------------------------------------------------------------------------------
+// ---- mouse ----------------------------------------------------------------------------------------------------------
 
 CRect CGXBDateTimeCtrl::GadgetClientRect(CGXBDTGadget* pGadget) const {
   CRect r(*pGadget->GetRect());
@@ -777,7 +768,7 @@ void CGXBDateTimeCtrl::OnCancelMode() {
   }
 }
 
-// ---- calendar --------------------------------------------------------------------------------------------------------
+// ---- calendar -------------------------------------------------------------------------------------------------------
 
 CGXBPopupCalendar* CGXBDateTimeCtrl::CreatePopupCalendar() {
   auto* cal = new CGXBPopupCalendar;
@@ -834,7 +825,7 @@ LRESULT CGXBDateTimeCtrl::OnCalendarCancel(WPARAM, LPARAM) {
   return 0;
 }
 
-// ---- layout and painting ---------------------------------------------------------------------------------------------
+// ---- layout and painting --------------------------------------------------------------------------------------------
 
 void CGXBDateTimeCtrl::RecalcLayout() {
   if (!m_hWnd) return;

@@ -51,7 +51,7 @@ void Frame3d(CDC* pDC, CRect& r, COLORREF topLeft, COLORREF bottomRight) {
 
 }  // namespace
 
-// ---- CGXBDTGadget ----------------------------------------------------------------------------------------------------
+// ---- CGXBDTGadget ---------------------------------------------------------------------------------------------------
 
 CGXBDTGadget::~CGXBDTGadget() { StopTimer(); }
 
@@ -101,6 +101,19 @@ void CGXBDTGadget::StopTimer() {
   m_nTimerID = 0;
 }
 
+void CGXBDTGadget::StepByKey(UINT nChar) {
+  if (!m_pCtrl) return;
+  switch (nChar) {
+    case VK_END: m_pCtrl->ChangeField(GXDT_OP_END, m_nID, 0); break;
+    case VK_HOME: m_pCtrl->ChangeField(GXDT_OP_HOME, m_nID, 0); break;
+    case VK_UP:
+    case VK_ADD: m_pCtrl->ChangeField(GXDT_OP_UP, m_nID, 0); break;
+    case VK_DOWN:
+    case VK_SUBTRACT: m_pCtrl->ChangeField(GXDT_OP_DOWN, m_nID, 0); break;
+    default: break;
+  }
+}
+
 void CGXBDTGadget::SelectFieldColors(CDC* pDC) {
   const GX_SYSCOLOR_CACHE* cache = GXGetSysColorCache();
   if (m_bFocus) {
@@ -113,7 +126,7 @@ void CGXBDTGadget::SelectFieldColors(CDC* pDC) {
   }
 }
 
-// ---- CGXBDTStaticGadget ----------------------------------------------------------------------------------------------
+// ---- CGXBDTStaticGadget ---------------------------------------------------------------------------------------------
 
 CGXBDTStaticGadget::CGXBDTStaticGadget(LPCTSTR text) : m_strText(text) { m_nStyle = 0; }
 
@@ -127,7 +140,7 @@ void CGXBDTStaticGadget::Draw(CDC* pDC) {
   pDC->DrawText(m_strText, &r, kStaticFlags);
 }
 
-// ---- CGXBDTNumericGadget ---------------------------------------------------------------------------------------------
+// ---- CGXBDTNumericGadget --------------------------------------------------------------------------------------------
 
 CGXBDTNumericGadget::CGXBDTNumericGadget(int nMin, int nMax, BOOL bLeadingZeros)
     : m_nMin(nMin),
@@ -195,16 +208,7 @@ void CGXBDTNumericGadget::OnChar(UINT nChar) {
 void CGXBDTNumericGadget::OnKeyDown(UINT nChar) {
   const BOOL digit = (nChar >= '0' && nChar <= '9') || (nChar >= VK_NUMPAD0 && nChar <= VK_NUMPAD9);
   if (m_nTypedDigits > 0 && !digit && !Commit()) return;
-  if (!m_pCtrl) return;
-  switch (nChar) {
-    case VK_END: m_pCtrl->ChangeField(GXDT_OP_END, m_nID, 0); break;
-    case VK_HOME: m_pCtrl->ChangeField(GXDT_OP_HOME, m_nID, 0); break;
-    case VK_UP:
-    case VK_ADD: m_pCtrl->ChangeField(GXDT_OP_UP, m_nID, 0); break;
-    case VK_DOWN:
-    case VK_SUBTRACT: m_pCtrl->ChangeField(GXDT_OP_DOWN, m_nID, 0); break;
-    default: break;
-  }
+  StepByKey(nChar);
 }
 
 BOOL CGXBDTNumericGadget::SetFocus(BOOL bFocus) {
@@ -216,7 +220,7 @@ void CGXBDTNumericGadget::OnCancelMode() {
   if (m_nTypedDigits > 0) Commit();
 }
 
-// ---- CGXBDTListGadget ------------------------------------------------------------------------------------------------
+// ---- CGXBDTListGadget -----------------------------------------------------------------------------------------------
 
 void CGXBDTListGadget::CalcSize(CDC* pDC) {
   int w = 0, h = 0;
@@ -244,16 +248,7 @@ void CGXBDTListGadget::EndTypeAhead() {
 
 void CGXBDTListGadget::OnKeyDown(UINT nChar) {
   if (m_bTypeAhead) EndTypeAhead();
-  if (!m_pCtrl) return;
-  switch (nChar) {
-    case VK_END: m_pCtrl->ChangeField(GXDT_OP_END, m_nID, 0); break;
-    case VK_HOME: m_pCtrl->ChangeField(GXDT_OP_HOME, m_nID, 0); break;
-    case VK_UP:
-    case VK_ADD: m_pCtrl->ChangeField(GXDT_OP_UP, m_nID, 0); break;
-    case VK_DOWN:
-    case VK_SUBTRACT: m_pCtrl->ChangeField(GXDT_OP_DOWN, m_nID, 0); break;
-    default: break;
-  }
+  StepByKey(nChar);
 }
 
 BOOL CGXBDTListGadget::Search(int nStart, const CString& prefix) {
@@ -306,7 +301,7 @@ void CGXBDTListGadget::OnChar(UINT nChar) {
 
 void CGXBDTListGadget::OnTimer() { EndTypeAhead(); }
 
-// ---- CGXBDTSpinGadget ------------------------------------------------------------------------------------------------
+// ---- CGXBDTSpinGadget -----------------------------------------------------------------------------------------------
 
 CGXBDTSpinGadget::CGXBDTSpinGadget() { m_nStyle = GXDT_MOUSE; }
 
@@ -423,7 +418,7 @@ void CGXBDTSpinGadget::Draw(CDC* pDC) {
   GxDrawSpinHalf(pDC, lower, TRUE, (m_nState & downPressed) != 0);
 }
 
-// ---- CGXBDTButtonGadget ----------------------------------------------------------------------------------------------
+// ---- CGXBDTButtonGadget ---------------------------------------------------------------------------------------------
 
 CGXBDTButtonGadget::CGXBDTButtonGadget() { m_nStyle = GXDT_MOUSE; }
 

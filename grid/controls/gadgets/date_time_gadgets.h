@@ -98,6 +98,8 @@ public:
 protected:
   // Text and background colours of a field: highlighted when focused.
   void SelectFieldColors(CDC* pDC);
+  // End, Home, Up (or numeric-pad plus) and Down (or minus) as the field's operations.
+  void StepByKey(UINT nChar);
   BOOL m_bFullHeight = FALSE;
   UINT_PTR m_nTimerID = 0;
 };

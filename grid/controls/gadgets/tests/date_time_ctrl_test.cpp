@@ -34,7 +34,12 @@ std::vector<BYTE> MakeButtonPicture() {
   return v;
 }
 const std::vector<BYTE> g_button = MakeButtonPicture();
+// Under the button's own id for the tests that only need a picture, and under an id of the tests' own where its
+// pixels are read (the library may carry its own picture under 20028).
 const platform::ResourceRegistrar rButton(RT_BITMAP, MAKEINTRESOURCE(20028), g_button.data(), g_button.size());
+constexpr UINT kTestButtonID = 7454;
+const platform::ResourceRegistrar rTestButton(RT_BITMAP, MAKEINTRESOURCE(kTestButtonID), g_button.data(),
+                                              g_button.size());
 
 struct Expected {
   int id;           // -1 fixed text
@@ -249,6 +254,15 @@ TEST_F(DateTimeCtrl, TypedDigitsWaitCommitAndMoveOn) {
   EXPECT_FALSE(ctrl.IsFirstField());
   Type("2031");
   EXPECT_EQ(ctrl.GetDateTime(), COleDateTime(2031, 2, 5, 10, 20, 30));
+}
+
+TEST_F(DateTimeCtrl, ATypedTwoDigitYearTakesTheCurrentCenturyWithStyle0x10) {
+  Make(GXDT_STYLE_CURRENT_CENTURY, "yy");
+  Type("75");
+  EXPECT_EQ(ctrl.GetDateTime().GetYear(), COleDateTime::GetCurrentTime().GetYear() / 100 * 100 + 75);
+  ctrl.ModifyStyle(GXDT_STYLE_CURRENT_CENTURY, 0);
+  Type("75");
+  EXPECT_EQ(ctrl.GetDateTime().GetYear(), 1975);
 }
 
 TEST_F(DateTimeCtrl, MonthNamesTypeAheadWithATimeout) {
@@ -473,6 +487,7 @@ TEST_F(DateTimeCalendar, EscapeAndAltDownLeaveTheValue) {
 }
 
 TEST_F(DateTimeCtrl, SnapshotsOfTheFiveKindsWithFocusPressedSpinAndButton) {
+  ctrl.m_nBitmapID = kTestButtonID;
   Make(GXDT_STYLE_DROPDOWN | GXDT_STYLE_SPIN, "d/M/yyyy", 300);
   const COLORREF highlight = GXGetSysColorCache()->m_clrHighlightBk;
   for (int kind = 0; kind <= 4; kind++) {

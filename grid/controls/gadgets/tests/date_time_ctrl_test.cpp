@@ -387,6 +387,28 @@ TEST_F(DateTimeCtrl, ReadOnlyFieldsTakeNoFocus) {
   EXPECT_EQ(ctrl.HitTest(day.CenterPoint().x, day.CenterPoint().y), -1);
 }
 
+TEST_F(DateTimeCtrl, FocusArrivingByTabStartsAtTheFirstOrLastField) {
+  Make(0);
+  ctrl.SendMessage(WM_KEYDOWN, VK_RIGHT);
+  ASSERT_EQ(ctrl.GetCurrentGadget()->GetID(), GXDT_MONTH);
+  struct Case {
+    std::vector<UINT> held;
+    int field;
+  } cases[] = {{{}, GXDT_MONTH}, {{VK_TAB}, GXDT_DAY}, {{VK_SHIFT, VK_TAB}, GXDT_YEAR4}};
+  for (const Case& c : cases) {
+    owner.SetFocus();
+    EXPECT_FALSE(ctrl.GetCurrentGadget()->IsFocused());
+    for (UINT k : c.held) platform::headless::KeyDown(k);
+    Pump();
+    ctrl.SetFocus();
+    for (UINT k : c.held) platform::headless::KeyUp(k);
+    Pump();
+    EXPECT_EQ(ctrl.GetCurrentGadget()->GetID(), c.field);
+    EXPECT_TRUE(ctrl.GetCurrentGadget()->IsFocused());
+    if (c.field == GXDT_DAY) ctrl.SendMessage(WM_KEYDOWN, VK_RIGHT);
+  }
+}
+
 TEST_F(DateTimeCtrl, AMissingButtonPictureFailsCreation) {
   ctrl.m_nBitmapID = 20999;
   EXPECT_FALSE(ctrl.Create(0, WS_VISIBLE | GXDT_STYLE_DROPDOWN, CRect(0, 0, 100, 20), &owner, 7));

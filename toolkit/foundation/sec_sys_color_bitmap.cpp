@@ -5,7 +5,6 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/resources/resource.h"
-#include "platform/window/paint.h"
 #include "platform/window/window.h"
 
 namespace {
@@ -82,16 +81,15 @@ BOOL LoadSysColorBitmap(CBitmap& bitmap, LPCTSTR lpszResourceName) {
       MapButtonColors(reinterpret_cast<RGBQUAD*>(info.data() + h.biSize),
                       int((info.size() - h.biSize) / sizeof(RGBQUAD)));
     int width = h.biWidth, height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
-    HDC screen = ::GetDC(nullptr);
-    HBITMAP hbm = ::CreateCompatibleBitmap(screen, width, height);
-    HDC mem = ::CreateCompatibleDC(screen);
+    // A bitmap in the screen's format (opening the screen's own DC would cost a copy of the whole screen).
+    HBITMAP hbm = ::CreateBitmap(width, height, 1, 32, nullptr);
+    HDC mem = ::CreateCompatibleDC(nullptr);
     if (hbm && mem) {
       HGDIOBJ old = ::SelectObject(mem, hbm);
       made = ::StretchDIBits(mem, 0, 0, width, height, 0, 0, width, height, bits, bmi, DIB_RGB_COLORS, SRCCOPY) != 0;
       ::SelectObject(mem, old);
     }
     if (mem) ::DeleteDC(mem);
-    ::ReleaseDC(nullptr, screen);
     if (made) {
       bitmap.DeleteObject();
       bitmap.Attach(hbm);

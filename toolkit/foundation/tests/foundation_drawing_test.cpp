@@ -3,7 +3,6 @@
 
 #include "platform/gdi/tests/gdi_fixture.h"
 #include "platform/object/exceptions.h"
-#include "platform/window/paint.h"
 #include "platform/window/window.h"
 #include "toolkit/foundation/sec_icon.h"
 #include "toolkit/foundation/sec_mem_dc.h"
@@ -73,10 +72,9 @@ TEST(SECMemDCTest, NullTargetThrowsAResourceException) {
 
 // A standard icon (32 x 32) made from bitmaps.
 HICON MakeIcon(int size, COLORREF color) {
-  HDC screen = ::GetDC(nullptr);
-  HBITMAP image = ::CreateCompatibleBitmap(screen, size, size);
+  HBITMAP image = ::CreateBitmap(size, size, 1, 32, nullptr);
   HBITMAP mask = ::CreateBitmap(size, size, 1, 1, nullptr);  // all black: every pixel opaque
-  HDC mem = ::CreateCompatibleDC(screen);
+  HDC mem = ::CreateCompatibleDC(nullptr);
   HGDIOBJ old = ::SelectObject(mem, image);
   RECT r{0, 0, size, size};
   HBRUSH brush = ::CreateSolidBrush(color);
@@ -84,7 +82,6 @@ HICON MakeIcon(int size, COLORREF color) {
   ::DeleteObject(brush);
   ::SelectObject(mem, old);
   ::DeleteDC(mem);
-  ::ReleaseDC(nullptr, screen);
   ICONINFO info{TRUE, 0, 0, mask, image};
   HICON icon = ::CreateIconIndirect(&info);
   ::DeleteObject(image);

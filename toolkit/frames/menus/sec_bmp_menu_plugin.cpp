@@ -241,13 +241,13 @@ void SECBmpMenuPlugIn::OnMeasureItem(int, LPMEASUREITEMSTRUCT lpMIS) {
     ours = info->FindRecord(lpMIS->itemData) != nullptr;
   }
   if (!ours) return;
-  HDC screen = ::GetDC(nullptr);
+  HDC screen = ::CreateCompatibleDC(nullptr);  // measures as the screen does
   CDC* pDC = CDC::FromHandle(screen);
   CFont* pOld = pDC->SelectObject(rec->m_bBold ? GetBoldMenuFont() : GetMenuFont());
   CRect rc(0, 0, 0, 0);
   pDC->DrawText(rec->m_strText, &rc, DT_CALCRECT | DT_SINGLELINE | DT_VCENTER);
   pDC->SelectObject(pOld);
-  ::ReleaseDC(nullptr, screen);
+  ::DeleteDC(screen);
   lpMIS->itemWidth = UINT(rc.Width() + SmallImageWidth() + 30);
   lpMIS->itemHeight = UINT(std::max(rc.Height(), std::max(::GetSystemMetrics(SM_CYMENU), SmallImageHeight() + 4)));
   m_bHandled = TRUE;

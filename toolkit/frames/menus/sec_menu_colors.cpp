@@ -4,7 +4,6 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/menus/menu.h"
-#include "platform/window/paint.h"
 #include "platform/window/window.h"
 #include "toolkit/foundation/sec_system_colors.h"
 
@@ -82,12 +81,10 @@ HBRUSH CreateDitherBrush() {
   info.table[1] = quad(colors.m_clrBtnHilite);
   DWORD rows[8];
   for (int y = 0; y < 8; y++) rows[y] = (y % 2) ? 0xAA : 0x55;  // one byte of pixels in each 4-byte row
-  HDC screen = ::GetDC(nullptr);
-  HBITMAP pattern = ::CreateCompatibleBitmap(screen, 8, 8);
+  HBITMAP pattern = ::CreateBitmap(8, 8, 1, 32, nullptr);  // in the screen's format
   HBRUSH brush = nullptr;
-  if (pattern && ::SetDIBits(screen, pattern, 0, 8, rows, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS))
+  if (pattern && ::SetDIBits(nullptr, pattern, 0, 8, rows, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS))
     brush = ::CreatePatternBrush(pattern);
   if (pattern) ::DeleteObject(pattern);
-  ::ReleaseDC(nullptr, screen);
   return brush;
 }

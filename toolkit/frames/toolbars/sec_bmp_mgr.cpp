@@ -3,7 +3,6 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_object.h"
 #include "platform/resources/resource.h"
-#include "platform/window/paint.h"
 #include "toolkit/foundation/sec_sys_color_bitmap.h"
 
 IMPLEMENT_DYNAMIC(SECBmpMgr, CObject)
@@ -104,10 +103,10 @@ BOOL SECBmpMgr::BuildLargeBitmap(BmpInfo* pInfo) {
     loadedHere = true;
   }
   const int count = int(pInfo->m_nImageCount);
-  HDC screen = ::GetDC(nullptr);
-  HDC src = ::CreateCompatibleDC(screen);
-  HDC dst = ::CreateCompatibleDC(screen);
-  HBITMAP large = (src && dst) ? ::CreateCompatibleBitmap(screen, count * m_szLarge.cx, m_szLarge.cy) : nullptr;
+  HDC src = ::CreateCompatibleDC(nullptr);
+  HDC dst = ::CreateCompatibleDC(nullptr);
+  // In the screen's format.
+  HBITMAP large = (src && dst) ? ::CreateBitmap(count * m_szLarge.cx, m_szLarge.cy, 1, 32, nullptr) : nullptr;
   BOOL built = FALSE;
   if (large) {
     HGDIOBJ oldSrc = ::SelectObject(src, pInfo->m_hSmallBmp);
@@ -122,7 +121,6 @@ BOOL SECBmpMgr::BuildLargeBitmap(BmpInfo* pInfo) {
   }
   if (dst) ::DeleteDC(dst);
   if (src) ::DeleteDC(src);
-  ::ReleaseDC(nullptr, screen);
   if (loadedHere && !pInfo->m_bSmallSupplied) DeleteBitmap(pInfo->m_hSmallBmp);
   return built;
 }

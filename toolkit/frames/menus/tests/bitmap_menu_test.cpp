@@ -112,13 +112,13 @@ TEST_F(BitmapMenuTest, MeasuredWidthIsTextPlusImagePlusThirty) {
     auto* rec = reinterpret_cast<SECBmpMenuItemInfo*>(mii.dwItemData);
     MEASUREITEMSTRUCT mis{ODT_MENU, 0, mii.wID, 0, 0, mii.dwItemData};
     EXPECT_EQ(frame->SendMessage(WM_MEASUREITEM, 0, (LPARAM)&mis), TRUE);
-    HDC screen = ::GetDC(nullptr);
+    HDC screen = ::CreateCompatibleDC(nullptr);
     HGDIOBJ old = ::SelectObject(screen, item.bold ? plugIn->GetBoldMenuFont()->GetSafeHandle()
                                                    : plugIn->GetMenuFont()->GetSafeHandle());
     RECT rc{0, 0, 0, 0};
     ::DrawText(screen, rec->m_strText, -1, &rc, DT_CALCRECT | DT_SINGLELINE | DT_VCENTER);
     ::SelectObject(screen, old);
-    ::ReleaseDC(nullptr, screen);
+    ::DeleteDC(screen);
     EXPECT_EQ(mis.itemWidth, UINT(rc.right - rc.left + 16 + 30)) << rec->m_strText;
     EXPECT_EQ(mis.itemHeight, UINT(std::max<int>(rc.bottom - rc.top, std::max(::GetSystemMetrics(SM_CYMENU), 19))));
   }

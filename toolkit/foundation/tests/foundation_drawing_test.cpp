@@ -1,8 +1,11 @@
 // The memory DC, the icon wrapper and button-colour bitmap loading, checked on pixels.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/gdi/tests/gdi_fixture.h"
 #include "platform/object/exceptions.h"
+#include "platform/resources/resource.h"
 #include "platform/window/window.h"
 #include "toolkit/foundation/sec_icon.h"
 #include "toolkit/foundation/sec_mem_dc.h"
@@ -87,6 +90,36 @@ HICON MakeIcon(int size, COLORREF color) {
   ::DeleteObject(image);
   ::DeleteObject(mask);
   return icon;
+}
+
+// Icon resource 20890: an .ico file of one 32 x 32 entry, 32 bits per pixel, all opaque blue.
+std::vector<BYTE> MakeIcoFile() {
+  const int size = 32;
+  std::vector<BYTE> d;
+  auto put16 = [&](int v) { d.push_back(BYTE(v)), d.push_back(BYTE(v >> 8)); };
+  auto put32 = [&](DWORD v) { put16(int(v & 0xFFFF)), put16(int(v >> 16)); };
+  const DWORD image = 40 + size * size * 4 + size * 4;  // header, pixels, AND mask (rows of 4 bytes)
+  put16(0), put16(1), put16(1);                          // icon directory with one entry
+  d.push_back(size), d.push_back(size), d.push_back(0), d.push_back(0);
+  put16(1), put16(32), put32(image), put32(6 + 16);
+  put32(40), put32(size), put32(size * 2), put16(1), put16(32);
+  for (int i = 0; i < 6; i++) put32(0);
+  for (int i = 0; i < size * size; i++) put32(0xFF0000FF);  // BGRA: blue, opaque
+  d.resize(d.size() + size * 4, 0);
+  return d;
+}
+const std::vector<BYTE> kIcoFile = MakeIcoFile();
+const platform::ResourceRegistrar kIconResource(RT_GROUP_ICON, MAKEINTRESOURCE(20890), kIcoFile.data(),
+                                                kIcoFile.size());
+
+TEST_F(SurfaceTest, IconLoadedFromTheResourcesTakesTheAskedSize) {
+  SECIcon icon;
+  ASSERT_TRUE(icon.LoadIcon(UINT(20890), 16, 16));
+  EXPECT_EQ(icon.m_nWidth, 16);
+  EXPECT_EQ(icon.m_nHeight, 16);
+  EXPECT_TRUE(icon.Draw(CDC::FromHandle(hdc), 2, 3));
+  EXPECT_EQ(Box(kBlue), (RECT{2, 3, 18, 19}));
+  ::DestroyIcon(icon.m_hIcon);  // the owner's to destroy
 }
 
 TEST_F(SurfaceTest, IconSetByHandleTakesItsSizeFromTheHotSpotAndDraws) {

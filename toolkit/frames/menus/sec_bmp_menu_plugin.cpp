@@ -76,8 +76,10 @@ SECBmpMenuPlugIn::SECBmpMenuPlugIn(BOOL bOwnCheckBitmap) : m_bOwnCheckBitmap(bOw
   m_foreignItems.InitHashTable(17);
   RefreshMenuColors();
   if (m_bOwnCheckBitmap) {
+    // One radio dot serves every plug-in: made by the first, deleted by the last.
     SECAddRadioDotUser();
-    CreateRadioDotBitmap();
+    m_bRadioDotUser = true;
+    if (SECGetRadioDotBitmap() == nullptr) CreateRadioDotBitmap();
   }
   m_pBmpMgr = new SECBmpMgr;
   m_pBmpMgr->SetKeepBoth(TRUE);
@@ -107,7 +109,7 @@ SECBmpMenuPlugIn::~SECBmpMenuPlugIn() {
   m_pBmpMgr = nullptr;
   if (m_hDitherBrush) ::DeleteObject(m_hDitherBrush);
   m_hDitherBrush = nullptr;
-  if (m_bOwnCheckBitmap) SECReleaseRadioDotBitmap();
+  if (m_bRadioDotUser) SECReleaseRadioDotBitmap();
 }
 
 void SECBmpMenuPlugIn::ForEachRecordedItem(

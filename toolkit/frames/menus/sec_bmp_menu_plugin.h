@@ -84,4 +84,5 @@ private:
   void ForEachRecordedItem(const std::function<void(SECBmpMenuInfo*, int, MENUITEMINFO&, SECBmpMenuItemInfo*)>& fn);
   int SmallImageWidth() const;
   int SmallImageHeight() const;
+  bool m_bRadioDotUser = false;  // this plug-in holds a share of the module's radio dot
 };

@@ -252,6 +252,18 @@ TEST(SECMenuDrawingTest, RadioDotAndDitherBrushHaveTheirPatterns) {
   SECReleaseRadioDotBitmap();
   EXPECT_EQ(SECGetRadioDotBitmap(), nullptr);
 
+  // Plug-ins with their own check bitmap share one radio dot; the last one deletes it.
+  {
+    auto* first = new SECBmpMenuPlugIn(TRUE);
+    HBITMAP shared = SECGetRadioDotBitmap();
+    ASSERT_NE(shared, nullptr);
+    SECBmpMenuPlugIn second(TRUE);
+    EXPECT_EQ(SECGetRadioDotBitmap(), shared);
+    delete first;
+    EXPECT_EQ(::GetObject(shared, sizeof bm, &bm), int(sizeof bm));
+  }
+  EXPECT_EQ(SECGetRadioDotBitmap(), nullptr);
+
   // The dither brush: a checkerboard of the face and highlight colours.
   HBRUSH brush = CreateDitherBrush();
   ASSERT_NE(brush, nullptr);

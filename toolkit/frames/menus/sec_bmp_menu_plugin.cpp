@@ -408,48 +408,48 @@ BOOL SECBmpMenuPlugIn::CreateImageMask(CDC* pSrcDC, CDC* pMaskDC, CBitmap& mask,
   return TRUE;
 }
 
-void SECBmpMenuPlugIn::DrawCheckedImageBackground(CDC* pDC, int x, int y, int width, int height, CDC* pSrcDC,
-                                                  int srcX) {
-  if (VisualStyles()) return;
-  if (m_hDitherBrush == nullptr) m_hDitherBrush = CreateDitherBrush();
-  if (m_hDitherBrush == nullptr) return;
+void SECBmpMenuPlugIn::BlitImageMask(CDC* pDC, CDC* pSrcDC, int width, int height, int srcX,
+                                     const std::function<void(CDC& maskDC)>& blit) {
   CDC maskDC;
   CBitmap mask;
   HGDIOBJ hOld = nullptr;
   if (!CreateImageMask(pSrcDC, &maskDC, mask, hOld, width, height, srcX)) return;
   COLORREF oldText = pDC->SetTextColor(RGB(0, 0, 0));
   COLORREF oldBk = pDC->SetBkColor(RGB(255, 255, 255));
-  HGDIOBJ oldBrush = ::SelectObject(pDC->GetSafeHdc(), m_hDitherBrush);
-  pDC->BitBlt(x, y, width, height, &maskDC, 0, 0, 0xE20746);  // pattern where the mask is white
-  ::SelectObject(pDC->GetSafeHdc(), oldBrush);
+  blit(maskDC);
   pDC->SetTextColor(oldText);
   pDC->SetBkColor(oldBk);
   ::SelectObject(maskDC.GetSafeHdc(), hOld);
 }
 
+void SECBmpMenuPlugIn::DrawCheckedImageBackground(CDC* pDC, int x, int y, int width, int height, CDC* pSrcDC,
+                                                  int srcX) {
+  if (VisualStyles()) return;
+  if (m_hDitherBrush == nullptr) m_hDitherBrush = CreateDitherBrush();
+  if (m_hDitherBrush == nullptr) return;
+  BlitImageMask(pDC, pSrcDC, width, height, srcX, [&](CDC& maskDC) {
+    HGDIOBJ oldBrush = ::SelectObject(pDC->GetSafeHdc(), m_hDitherBrush);
+    pDC->BitBlt(x, y, width, height, &maskDC, 0, 0, 0xE20746);  // the pattern where the mask is white
+    ::SelectObject(pDC->GetSafeHdc(), oldBrush);
+  });
+}
+
 void SECBmpMenuPlugIn::DrawDisabledImage(CDC* pDC, int x, int y, int width, int height, CDC* pSrcDC, int srcX) {
   const SECMenuColors& colors = SECGetMenuColors();
-  CDC maskDC;
-  CBitmap mask;
-  HGDIOBJ hOld = nullptr;
-  if (!CreateImageMask(pSrcDC, &maskDC, mask, hOld, width, height, srcX)) return;
-  COLORREF oldText = pDC->SetTextColor(RGB(0, 0, 0));
-  COLORREF oldBk = pDC->SetBkColor(RGB(255, 255, 255));
-  // The pattern where the mask is black (the image's own pixels): highlight one pixel down and right, then shadow.
-  const struct {
-    COLORREF color;
-    int offset;
-  } passes[] = {{colors.m_clr3DHighlight, 1}, {colors.m_clrShadow, 0}};
-  for (const auto& pass : passes) {
-    HBRUSH brush = ::CreateSolidBrush(pass.color);
-    HGDIOBJ oldBrush = ::SelectObject(pDC->GetSafeHdc(), brush);
-    pDC->BitBlt(x + pass.offset, y + pass.offset, width, height, &maskDC, 0, 0, 0xB8074A);
-    ::SelectObject(pDC->GetSafeHdc(), oldBrush);
-    ::DeleteObject(brush);
-  }
-  pDC->SetTextColor(oldText);
-  pDC->SetBkColor(oldBk);
-  ::SelectObject(maskDC.GetSafeHdc(), hOld);
+  BlitImageMask(pDC, pSrcDC, width, height, srcX, [&](CDC& maskDC) {
+    // The brush where the mask is black (the image's own pixels): highlight one pixel down and right, then shadow.
+    const struct {
+      COLORREF color;
+      int offset;
+    } passes[] = {{colors.m_clr3DHighlight, 1}, {colors.m_clrShadow, 0}};
+    for (const auto& pass : passes) {
+      HBRUSH brush = ::CreateSolidBrush(pass.color);
+      HGDIOBJ oldBrush = ::SelectObject(pDC->GetSafeHdc(), brush);
+      pDC->BitBlt(x + pass.offset, y + pass.offset, width, height, &maskDC, 0, 0, 0xB8074A);
+      ::SelectObject(pDC->GetSafeHdc(), oldBrush);
+      ::DeleteObject(brush);
+    }
+  });
 }
 
 // ---- mnemonics -------------------------------------------------------------------------------------------------------

@@ -2,6 +2,8 @@
 // the command's tool-bar image from the shared bitmap manager in a column on the left, the text, the accelerator
 // text right-aligned, check marks and a disabled look. Items others made owner-drawn are left to them.
 #pragma once
+#include <functional>
+
 #include "platform/collections/cmap.h"
 #include "platform/collections/lists.h"
 #include "platform/gdi/gdi_object.h"
@@ -80,6 +82,9 @@ protected:
   DECLARE_MESSAGE_MAP()
 
 private:
+  // Builds the image's mask and runs blit with the destination's text black and background white.
+  void BlitImageMask(CDC* pDC, CDC* pSrcDC, int width, int height, int srcX,
+                     const std::function<void(CDC& maskDC)>& blit);
   void DrawItemText(CDC* pDC, const CRect& rcText, const CString& strText, const CString& strAccel);
   void ForEachRecordedItem(const std::function<void(SECBmpMenuInfo*, int, MENUITEMINFO&, SECBmpMenuItemInfo*)>& fn);
   int SmallImageWidth() const;

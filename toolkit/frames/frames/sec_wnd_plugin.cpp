@@ -47,6 +47,10 @@ BOOL SECWndPlugIn::IsPluggedIn() { return m_bPluggedIn; }
 
 BOOL SECWndPlugIn::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
   if (!m_bPluggedIn) return FALSE;
+  // Messages a window reflects to its child controls are the host's.
+  if ((message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) || message == WM_COMPAREITEM ||
+      message == WM_DELETEITEM)
+    return FALSE;
   m_bHandled = FALSE;
   m_bCallDefault = FALSE;
   BOOL dispatched = CWnd::OnWndMsg(message, wParam, lParam, pResult);
@@ -64,6 +68,21 @@ LRESULT SECWndPlugIn::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
 BOOL SECWndPlugIn::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
   if (!m_bPluggedIn) return FALSE;
   return CCmdTarget::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+BOOL SECWndPlugIn::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (lParam == 0) return CWnd::OnCommand(wParam, lParam);  // menus and accelerators
+  UINT nID = LOWORD(wParam);
+  return nID != 0 && OnCmdMsg(nID, HIWORD(wParam), nullptr, nullptr);
+}
+
+BOOL SECWndPlugIn::OnNotify(WPARAM, LPARAM lParam, LRESULT* pResult) {
+  auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+  UINT nID = UINT(::GetDlgCtrlID(hdr->hwndFrom));
+  if (nID == 0) nID = UINT(hdr->idFrom);
+  LRESULT dummy = 0;
+  AFX_NOTIFY notify{pResult ? pResult : &dummy, hdr};
+  return OnCmdMsg(nID, int(MAKELONG(WORD(hdr->code), WM_NOTIFY)), &notify, nullptr);
 }
 
 }  // namespace zorvik::foundation

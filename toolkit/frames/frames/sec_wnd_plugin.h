@@ -24,6 +24,10 @@ public:
   // Nothing unless plugged in with the call-default flag set.
   LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+  // Commands and notifications of child controls reach the plug-in's handlers but are never reflected to the
+  // controls here: the host reflects them, once.
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
   BOOL m_bHandled = FALSE;
   BOOL m_bCallDefault = FALSE;

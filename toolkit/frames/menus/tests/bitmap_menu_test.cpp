@@ -41,6 +41,25 @@ TEST(SECWndPlugInTest, BorrowsTheHostHandleAndLetsItGo) {
   host->DestroyWindow();
 }
 
+// A child window whose object takes its own notifications back (reflection) and counts them.
+class ReflectingChild : public CWnd {
+public:
+  int clicks = 0;
+  void OnReflectedClick() { ++clicks; }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(ReflectingChild, CWnd)
+  ON_CONTROL_REFLECT(BN_CLICKED, &ReflectingChild::OnReflectedClick)
+END_MESSAGE_MAP()
+
+TEST_F(BitmapMenuTest, ChildNotificationsAreReflectedOnceByTheHost) {
+  ReflectingChild child;
+  ASSERT_TRUE(child.Create(nullptr, "child", WS_CHILD | WS_VISIBLE, CRect(0, 0, 20, 20), frame, 77));
+  frame->SendMessage(WM_COMMAND, MAKEWPARAM(77, BN_CLICKED), (LPARAM)child.m_hWnd);
+  EXPECT_EQ(child.clicks, 1);
+  child.DestroyWindow();
+}
+
 TEST_F(BitmapMenuTest, OrdinaryItemsBecomeOwnerDrawnWithTheirRecords) {
   HMENU edit = Edit();
   std::vector<MENUITEMINFO> seen;

@@ -107,5 +107,34 @@ TEST_F(BitmapMenuTest, DrawnItemsShowImagesHighlightAcceleratorsAndStates) {
   plugIn->m_bOwnCheckBitmap = FALSE;
 }
 
+TEST_F(BitmapMenuTest, ForeignItemsAndStrangeDataAreNeverDrawn) {
+  HMENU edit = Edit();
+  Track(edit);  // converts the popup: the foreign item is known
+  HDC mem = ::CreateCompatibleDC(nullptr);
+  HBITMAP canvas = ::CreateBitmap(100, 20, 1, 32, nullptr);
+  HGDIOBJ old = ::SelectObject(mem, canvas);
+  RECT all{0, 0, 100, 20};
+  ::FillRect(mem, &all, (HBRUSH)::GetStockObject(BLACK_BRUSH));
+  MENUITEMINFO undo = ItemInfo(edit, kPosUndo);
+  const struct {
+    UINT id;
+    ULONG_PTR data;
+    HMENU menu;
+  } cases[] = {{kForeign, 0x1234, edit}, {kUndo, 0x5678, edit}, {kUndo, undo.dwItemData, ::CreatePopupMenu()}};
+  for (const auto& c : cases) {
+    DRAWITEMSTRUCT dis{ODT_MENU, 0, c.id, ODA_DRAWENTIRE, 0, (HWND)c.menu, mem, all, c.data};
+    frame->SendMessage(WM_DRAWITEM, 0, (LPARAM)&dis);
+    EXPECT_EQ(::GetPixel(mem, 50, 10), RGB(0, 0, 0)) << c.id;
+  }
+  ::DestroyMenu(cases[2].menu);
+  // The converted item itself draws.
+  DRAWITEMSTRUCT dis{ODT_MENU, 0, kUndo, ODA_DRAWENTIRE, 0, (HWND)edit, mem, all, undo.dwItemData};
+  frame->SendMessage(WM_DRAWITEM, 0, (LPARAM)&dis);
+  EXPECT_EQ(::GetPixel(mem, 98, 10), SECGetMenuColors().m_clrMenu);
+  ::SelectObject(mem, old);
+  ::DeleteObject(canvas);
+  ::DeleteDC(mem);
+}
+
 }  // namespace
 }  // namespace bmptest

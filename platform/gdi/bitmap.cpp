@@ -516,8 +516,38 @@ HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* bih, DWORD init, const v
 // Drawing is never batched: every call has finished with the bits when it returns.
 BOOL GdiFlush() { return TRUE; }
 
-// A bitmap resource: a packed DIB (header, colour table, bits) or a whole .bmp file.
+namespace {
+
+// The system's own monochrome bitmaps, drawn here: 'X' is a black pixel, everything else white.
+HBITMAP SystemBitmap(UINT id) {
+  static const char* const kCheck[] = {
+      ".............", ".............", "..........X..", ".........XX..", "........XXX..", "..X....XXX...",
+      "..XX..XXX....", "..XXXXXX.....", "...XXXX......", "....XX.......", ".............", ".............",
+      "............."};
+  static const char* const kRadioDot[] = {
+      ".............", ".............", ".............", ".....XXX.....", "....XXXXX....", "...XXXXXXX...",
+      "...XXXXXXX...", "...XXXXXXX...", "....XXXXX....", ".....XXX.....", ".............", ".............",
+      "............."};
+  const char* const* rows = id == OBM_CHECK ? kCheck : id == OBM_RADIODOT ? kRadioDot : nullptr;
+  if (!rows) return nullptr;
+  const int w = 13, h = 13, stride = 2;  // monochrome rows are whole words
+  std::vector<BYTE> bits(size_t(stride * h), 0);
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++)
+      if (rows[y][x] != 'X') bits[size_t(y * stride + (x >> 3))] |= BYTE(0x80 >> (x & 7));
+  return CreateBitmap(w, h, 1, 1, bits.data());
+}
+
+}  // namespace
+
+// A bitmap resource: a packed DIB (header, colour table, bits) or a whole .bmp file. Without a module, the
+// system's bitmaps.
 HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name) {
+  if (!instance && name && IS_INTRESOURCE(name)) {
+    HBITMAP system = SystemBitmap(UINT((ULONG_PTR)name));
+    if (!system) SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return system;
+  }
   HRSRC res = FindResource(instance, name, RT_BITMAP);
   if (!res) {
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);

@@ -150,7 +150,10 @@ BOOL MaskBlt(HDC hdc, int x, int y, int w, int h, HDC src, int xs, int ys, HBITM
 BOOL TransparentBlt(HDC hdc, int x, int y, int w, int h, HDC src, int xs, int ys, int ws, int hs, UINT transparent);
 BOOL GdiFlush();
 // A bitmap from the resource table (RT_BITMAP: a packed DIB or a .bmp file); null when missing or malformed.
+// Without a module (instance null) the system's monochrome bitmaps below, 13 x 13.
 HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name);
+#define OBM_CHECK 32760
+#define OBM_RADIODOT 32739
 #define LoadBitmapA LoadBitmap
 
 // Icons (colour image and AND mask) and images from the resource table or files.

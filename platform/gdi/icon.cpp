@@ -27,6 +27,11 @@ HICON NewIcon(Bitmap* mask, Bitmap* color, const ICONINFO& info) {
   icon->height = color ? color->height : mask->height / 2;
   icon->info = info;
   icon->info.hbmMask = icon->info.hbmColor = nullptr;
+  // An icon's hot spot is its centre, whatever the caller gave.
+  if (info.fIcon) {
+    icon->info.xHotspot = DWORD(icon->width / 2);
+    icon->info.yHotspot = DWORD(icon->height / 2);
+  }
   Register(icon);
   return reinterpret_cast<HICON>(static_cast<Object*>(icon));
 }

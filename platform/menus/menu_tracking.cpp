@@ -286,6 +286,11 @@ void Select(Tracker& t, size_t depth, int index, bool mouse) {
   if (depth >= t.levels.size()) return;
   Level& l = t.levels[depth];
   if (l.sel == index) return;
+  // The highlighted item carries MFS_HILITE, as owners read it (WM_MENUCHAR answers relative to it).
+  if (Menu* m = Get(l.menu)) {
+    if (l.sel >= 0 && (size_t)l.sel < m->items.size()) m->items[(size_t)l.sel].state &= ~MF_HILITE;
+    if (index >= 0 && (size_t)index < m->items.size()) m->items[(size_t)index].state |= MF_HILITE;
+  }
   l.sel = index;
   Redraw(l);
   if (index >= 0) SendMenuSelect(t, l, mouse);
@@ -295,6 +300,8 @@ void CloseFrom(Tracker& t, size_t depth) {
   while (t.levels.size() > depth) {
     Level l = t.levels.back();
     t.levels.pop_back();
+    if (Menu* m = Get(l.menu))
+      if (l.sel >= 0 && (size_t)l.sel < m->items.size()) m->items[(size_t)l.sel].state &= ~MF_HILITE;
     if (l.wnd) DestroyWindow(l.wnd);
     if (Get(l.menu)) Notify(t, WM_UNINITMENUPOPUP, (WPARAM)l.menu, MAKELPARAM(0, t.system ? MF_SYSMENU : 0));
   }

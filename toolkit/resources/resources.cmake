@@ -1,3 +1,4 @@
 # Toolkit resources: string tables compiled into every program that links the toolkit, menus from templates.
 vxa_add_resource_sources(toolkit ${CMAKE_CURRENT_LIST_DIR}/shortcut_bar_strings.cc)
 vxa_add_templates(toolkit FILE ${CMAKE_CURRENT_LIST_DIR}/shortcut_bar_menus.vxt)
+vxa_add_resource_sources(toolkit ${CMAKE_CURRENT_LIST_DIR}/sample_strips.cc)

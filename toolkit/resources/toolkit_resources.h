@@ -6,3 +6,9 @@
 
 // The split cursor of list headers; linking this pulls its resource into the program.
 HCURSOR SECLoadSplitCursor();
+
+// Sample tool-bar strips: ten 16 x 15 images on the light grey of the button face, as a 4-bit bitmap (its
+// colour table holds the standard button colours) and as a 24-bit one.
+#define SEC_IDB_SAMPLE_STRIP4 20800
+#define SEC_IDB_SAMPLE_STRIP24 20801
+#define SEC_SAMPLE_STRIP_IMAGES 10

@@ -2,13 +2,10 @@
 // drawing of a bitmap held in a source DC.
 #pragma once
 #include "platform/base/types.h"
+#include "platform/gdi/transparent_blt.h"
 
 // 255 solid bands from colour 2 at the left (bHorizontal) or top edge to colour 1; returns 1.
 int GxFillGradient(HDC hdc, int x, int y, int cx, int cy, COLORREF color1, COLORREF color2, int bHorizontal);
-// Copies the source (stretched to cx x cy when its size differs) leaving the destination where the source has
-// the transparent colour.
-BOOL GxTransparentBlt(HDC hdcDest, int x, int y, int cx, int cy, HDC hdcSrc, int xSrc, int ySrc, int cxSrc, int cySrc,
-                      COLORREF rgbTransparent);
 // Lightens the bitmap by 32; bRemap first turns its near-white pixels black and its dark pixels white.
 void GxDrawBitmapHighlighted(HDC hdcDest, int x, int y, int cx, int cy, HDC hdcSrc, int xSrc, int ySrc,
                              COLORREF rgbTransparent, BOOL bRemap);

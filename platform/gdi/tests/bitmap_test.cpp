@@ -322,6 +322,26 @@ TEST_F(SurfaceTest, LoadBitmapFromResources) {
   EXPECT_TRUE(cb.LoadBitmap(7301));
 }
 
+TEST_F(SurfaceTest, SystemBitmapsWithoutAModule) {
+  // The check mark and the radio dot: monochrome, black ink in the middle, white at the corners.
+  for (UINT id : {UINT(OBM_CHECK), UINT(OBM_RADIODOT)}) {
+    HBITMAP bm = LoadBitmap(nullptr, MAKEINTRESOURCE(id));
+    ASSERT_NE(bm, nullptr) << id;
+    BITMAP info{};
+    GetObject(bm, sizeof info, &info);
+    EXPECT_EQ(info.bmBitsPixel, 1);
+    EXPECT_EQ(info.bmWidth, 13);
+    HDC mem = CreateCompatibleDC(hdc);
+    HGDIOBJ old = SelectObject(mem, bm);
+    EXPECT_EQ(GetPixel(mem, 0, 0), RGB(255, 255, 255));
+    EXPECT_EQ(GetPixel(mem, 5, 7), RGB(0, 0, 0));
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    DeleteObject(bm);
+  }
+  EXPECT_EQ(LoadBitmap(nullptr, MAKEINTRESOURCE(32700)), nullptr);
+}
+
 namespace {
 // An .ico file with one 2x2 32-bit entry: top-left opaque red, top-right transparent, bottom row opaque blue.
 struct IcoFile {

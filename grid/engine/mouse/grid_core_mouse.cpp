@@ -24,6 +24,9 @@ bool HasWnd(CWnd* wnd) { return wnd && wnd->GetSafeHwnd(); }
 
 bool HoldsCapture(CWnd* wnd) { return HasWnd(wnd) && ::GetCapture() == wnd->m_hWnd; }
 
+// The state word the cell operations get: the core's mouse state without the selection-drag bit 0x02.
+WORD CellState(WORD mouseState) { return WORD(mouseState & ~0x02); }
+
 }  // namespace
 
 // ---- small operations -----------------------------------------------------------------------------------------
@@ -128,7 +131,8 @@ BOOL CGXGridCore::OnGridLButtonDown(UINT nFlags, CPoint point) {
       }
       if (m_pUserSelectRangeImp) m_pUserSelectRangeImp->OnLButtonDown(this, point, nFlags, hit, row, col);
       m_nLastTrackRow = m_nHitRow, m_nLastTrackCol = m_nHitCol;
-      if (OnLButtonHitRowCol(m_nHitRow, m_nHitCol, m_nHitRow, m_nHitCol, point, nFlags, m_nMouseFlags | 0x44))
+      const WORD state = WORD(CellState(m_nMouseFlags) | 0x44);
+      if (OnLButtonHitRowCol(m_nHitRow, m_nHitCol, m_nHitRow, m_nHitCol, point, nFlags, state))
         TrackPress(this, m_nHitRow, m_nHitCol);
       else if (HasWnd(m_pGridWnd))
         m_pGridWnd->SendMessage(WM_CANCELMODE);
@@ -269,14 +273,14 @@ BOOL ButtonUp(CGXGridCore* grid, Button b, UINT nFlags, CPoint point) {
   CWnd* wnd = grid->GridWnd();
   if (!HoldsCapture(wnd)) return FALSE;
   point = ClampToGrid(grid, point);
-  if (b == kLeft && grid->m_pUserDragSelectRangeImp && grid->m_pUserDragSelectRangeImp->OnLButtonUp(grid, point, nFlags))
-    return TRUE;
+  CGXAbstractGridUserDragSelectRangeImp* drag = grid->m_pUserDragSelectRangeImp;
+  if (b == kLeft && drag && drag->OnLButtonUp(grid, point, nFlags)) return TRUE;
   if (grid->m_nMouseFlags) {
     ::ReleaseCapture();
     if (b == kLeft && grid->m_pUserSelectRangeImp) grid->m_pUserSelectRangeImp->OnLButtonUp(grid, point, nFlags);
     ROWCOL row = 0, col = 0;
     grid->HitTest(point, &row, &col);
-    const WORD state = WithPosition(grid, WORD(grid->m_nMouseFlags | 0x10), row, col);
+    const WORD state = WithPosition(grid, WORD(CellState(grid->m_nMouseFlags) | 0x10), row, col);
     row = std::min(row, grid->GetRowCount());
     col = std::min(col, grid->GetColCount());
     CallButton(grid, b, row, col, point, nFlags, state);
@@ -313,7 +317,7 @@ BOOL CGXGridCore::OnGridMouseMove(UINT nFlags, CPoint point) {
   HitTest(clamped, &row, &col);
   row = std::clamp(row, GetRow(GetHeaderRows() + 1), std::max<ROWCOL>(GetRowCount(), 1));
   col = std::clamp(col, GetCol(GetHeaderCols() + 1), std::max<ROWCOL>(GetColCount(), 1));
-  const WORD state = WithPosition(this, WORD(m_nMouseFlags | 0x08), row, col);
+  const WORD state = WithPosition(this, WORD(CellState(m_nMouseFlags) | 0x08), row, col);
   const Button b = (m_nHitFlags & MK_LBUTTON) ? kLeft : (m_nHitFlags & MK_MBUTTON) ? kMiddle : kRight;
   CallButton(this, b, row, col, clamped, nFlags, state);
   if (row != m_nLastTrackRow || col != m_nLastTrackCol) {

@@ -53,7 +53,8 @@ std::vector<RECT> FrameRects(int L, int T, int R, int B, int handle, bool gridLi
     v.push_back({L, B, R, B + 2});
     v.push_back({R, T, R + 2, B + 2});
   }
-  if (handle == 0) v.insert(v.end(), {{R - 1, B - 2, R + 2, B + 3}, {R - 2, B - 1, R + 3, B + 2}, {R + 2, B + 2, R + 3, B + 3}});
+  if (handle == 0)
+    v.insert(v.end(), {{R - 1, B - 2, R + 2, B + 3}, {R - 2, B - 1, R + 3, B + 2}, {R + 2, B + 2, R + 3, B + 3}});
   if (handle == 2)
     v.insert(v.end(), {{L + 2, B - 1, L + 7, B + 2}, {L + 3, B - 3, L + 7, B - 2}, {L + 1, B - 2, L + 6, B + 3},
                        {L + 1, B + 2, L + 2, B + 3}});

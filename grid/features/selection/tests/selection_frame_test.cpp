@@ -125,6 +125,18 @@ TEST_F(SelectionFrame, AFrameAcrossTheFrozenColumnHasNoLineAtThePaneBoundary) {
   for (int x = boundary - 10; x < boundary - 2; x++) EXPECT_EQ(Pixel(x, middle), RGB(255, 255, 255)) << x;
 }
 
+TEST_F(SelectionFrame, ScrollingRedrawsTheFrameWhole) {
+  const CRect box = Client();
+  grid->SelectRange(CGXRange(3, 1, 5, 4));
+  for (int direction : {4, 3, 2, 1}) {
+    ASSERT_TRUE(grid->DoScroll(direction, 1)) << direction;
+    Pump();
+    const std::vector<COLORREF> scrolled = Pixels(box);
+    Repaint();
+    EXPECT_EQ(Pixels(box), scrolled) << direction;
+  }
+}
+
 TEST_F(SelectionFrame, HiddenThenShownItFramesTheLastRange) {
   const CRect box(0, 0, 250, 200);
   const std::vector<COLORREF> plain = Pixels(box);

@@ -14,10 +14,15 @@ using namespace grid_screen;
 
 constexpr int kSceneRows = 10000;
 
-// The scene is made once (setting up 10,000 rows takes long) and goes when the runs end.
+// The scene is made once (setting up 10,000 rows takes long) and goes when the runs end. The library starts
+// before its grid is made, so that the factory equips the grid with its feature objects.
 GridScene* g_scene = nullptr;
 GridScene& Scene() {
-  if (!g_scene) g_scene = new GridScene(kSceneRows);
+  if (!g_scene) {
+    platform::UseHeadlessBackend();
+    GxInit();
+    g_scene = new GridScene(kSceneRows);
+  }
   return *g_scene;
 }
 
@@ -44,8 +49,9 @@ void BM_DragSelectOneRow(benchmark::State& state) {
     down = !down;
   }
   s.grid.SendMessage(WM_LBUTTONUP, 0, At(s.grid, 20, 6));
+  // The drag has to have selected for the figure to mean anything.
   const CGXRangeList* list = s.grid.GetParam()->GetRangeList();
-  state.counters["ranges"] = double(list->GetCount());
+  state.counters["selected"] = double(list->GetCount() == 1 && list->GetHead()->IsCellInRange(20, 6));
 }
 
 BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMillisecond);

@@ -89,6 +89,20 @@ TEST_F(DragSelect, CursorAndMarkerLineFollowTheTarget) {
   EXPECT_EQ(Order(), original);
 }
 
+TEST_F(DragSelect, SelectedRowsMoveByTheirHeaders) {
+  for (ROWCOL r = 1; r <= 10; r++) grid->SetValueRange(CGXRange(r, 1), ("r" + std::to_string(r)).c_str());
+  auto rows = [&] {
+    std::vector<std::string> v;
+    for (ROWCOL r = 1; r <= 10; r++) v.push_back(std::string(grid->GetStoredValueText(r, 1)));
+    return v;
+  };
+  Drag(At(3, 0), At(4, 0));
+  ASSERT_EQ(Ranges(), std::vector<CGXRange>{Rows(3, 4)});
+  Drag(At(3, 0), At(8, 0));
+  EXPECT_EQ(rows(), (std::vector<std::string>{"r1", "r2", "r5", "r6", "r7", "r3", "r4", "r8", "r9", "r10"}));
+  EXPECT_EQ(Ranges(), std::vector<CGXRange>{Rows(6, 7)});
+}
+
 TEST_F(DragSelect, CtrlOnASelectedHeaderSelectsInsteadOfDragging) {
   Click(Header(3), {VK_CONTROL});
   EXPECT_FALSE(grid->m_selDrag.active);

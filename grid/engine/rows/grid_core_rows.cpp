@@ -282,6 +282,11 @@ void CGXGridCore::UpdateInsertCols(ROWCOL nCol, ROWCOL nCount, UINT flags, BOOL 
 
 void CGXGridCore::RedrawAfterCountChange(UINT flags, BOOL bScrollbars, BOOL bNoRepaint) {
   if (m_pParam->m_bLockUpdate) return;
+  // The selection frame goes around the newest range as it now stands, where the repaint draws it.
+  if ((flags & 7) && !m_pParam->GetRangeList()->IsEmpty()) {
+    const CGXRange newest = *m_pParam->GetRangeList()->GetTail();
+    RedrawSelectionFrame(nullptr, FALSE, &newest);
+  }
   // The scroll bars are recalculated once, after the repaint.
   const DWORD lock = LockScrollbarUpdate(TRUE);
   RedrawGrid(flags, FALSE);

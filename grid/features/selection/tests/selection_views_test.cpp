@@ -41,6 +41,21 @@ TEST_F(SelectionViews, HidingTheFrameAndInvertingTheSelectionReachTheOtherPane) 
   EXPECT_FALSE(b->m_bFrameHidden);
   // Shown again, the other pane frames the last range.
   EXPECT_EQ(b->m_rgFrame, CGXRange(2, 2, 3, 3));
+
+  // Rows inserted in one pane: the other frames the range where it went, as its repaint draws it.
+  ASSERT_TRUE(a->InsertRows(1, 2));
+  platform::headless::PumpUntilIdle();
+  EXPECT_EQ(b->m_rgFrame, CGXRange(4, 2, 5, 3));
+  CRect client;
+  b->GetClientRect(&client);
+  std::vector<COLORREF> before;
+  for (int y = 0; y < client.bottom; y += 3)
+    for (int x = 0; x < client.right; x += 3) before.push_back(Pixel(b, CPoint(x, y)));
+  b->Invalidate();
+  platform::headless::PumpUntilIdle();
+  size_t i = 0;
+  for (int y = 0; y < client.bottom; y += 3)
+    for (int x = 0; x < client.right; x += 3) ASSERT_EQ(Pixel(b, CPoint(x, y)), before[i++]) << x << "," << y;
 }
 
 }  // namespace

@@ -59,6 +59,9 @@ TEST_F(DragSelect, ADropOnTheRangeRightAfterItOrOnARefusedTargetChangesNothing) 
 }
 
 TEST_F(DragSelect, CursorAndMarkerLineFollowTheTarget) {
+  // The grid's own images stand behind both ids.
+  for (UINT id : {GX_IDC_SELDRAG, GX_IDC_NODROP})
+    EXPECT_NE(::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(id)), nullptr) << id;
   grid->refusedTarget = 7;
   Down(Header(3));
   EXPECT_EQ(grid->CursorId(), GX_IDC_SELDRAG);

@@ -10,6 +10,7 @@
 
 #include "grid/engine/grid_wnd.h"
 #include "grid/engine/tests/grid_window_fixture.h"
+#include "grid/engine/tests/held_mouse.h"
 #include "grid/engine/tests/snapshot_path.h"
 #include "grid/model/base/range_list.h"
 #include "grid/model/param/data.h"
@@ -107,26 +108,10 @@ protected:
     Release(keys);
     platform::AdvanceVirtualClock(2000);
   }
-  CPoint Screen(CPoint client) {
-    grid->ClientToScreen(&client);
-    return client;
-  }
   // A press held while the test looks: down, moves, up.
-  void Down(CPoint p) {
-    platform::AdvanceVirtualClock(2000);
-    platform::headless::MoveMouse(grid->m_hWnd, p);
-    platform::headless::MouseDown(Screen(p));
-    Pump();
-  }
-  void MoveTo(CPoint p) {
-    platform::headless::MoveMouse(grid->m_hWnd, p);
-    Pump();
-  }
-  void Up(CPoint p) {
-    platform::headless::MouseUp(Screen(p));
-    Pump();
-    platform::AdvanceVirtualClock(2000);
-  }
+  void Down(CPoint p) { HeldMouse::Down(grid->m_hWnd, p); }
+  void MoveTo(CPoint p) { HeldMouse::Move(grid->m_hWnd, p); }
+  void Up(CPoint p) { HeldMouse::Up(grid->m_hWnd, p); }
   std::vector<CGXRange> Ranges() {
     std::vector<CGXRange> v;
     CGXRangeList* list = param->GetRangeList();

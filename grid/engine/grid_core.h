@@ -718,6 +718,64 @@ public:
   void MarkEditHeader(ROWCOL nRow, ROWCOL nCol, int nKind, UINT flags);
   CGXAbstractGridUserSelectRangeImp* m_pUserSelectRangeImp = nullptr;
   CGXAbstractGridMarkEditHeaderImp* m_pMarkEditHeaderImp = nullptr;
+
+  // ---- selecting and dragging ranges, the selection frame (objects in grid/features/selection) --------------------
+  CGXAbstractGridUserDragSelectRangeImp* m_pUserDragSelectRangeImp = nullptr;
+  CGXAbstractGridExcelLikeFrameImp* m_pExcelLikeFrameImp = nullptr;
+  void InstallGridUserSelectRangeImp();
+  // Also installs the range selection.
+  void InstallGridExcelLikeFrameImp();
+  // Also installs the range selection and the row and column move object.
+  void InstallGridUserDragSelectRangeImp();
+  // Hooks of the user's selection: may it change (to pRange; null: cleared), may a click start one, and the report
+  // of a change. Defaults: TRUE, TRUE, nothing.
+  virtual BOOL CanChangeSelection(CGXRange* pRange, BOOL bIsDragging, BOOL bKey);
+  virtual BOOL CanStartSelection(ROWCOL nRow, ROWCOL nCol, UINT flags, CPoint point);
+  virtual void OnChangedSelection(const CGXRange* pRange, BOOL bIsDragging, BOOL bKey);
+  // Forwarders to the range selection (0 or nothing without it).
+  virtual BOOL SelectRange(const CGXRange& range, BOOL bSelect = TRUE, BOOL bRedraw = TRUE);
+  virtual BOOL UpdateSelectionList(const CGXRange& range, BOOL bSelect);
+  virtual void RedrawSelectionChanges(const CGXRange& range, const CGXRangeList& oldList);
+  // A null position clears the selection.
+  virtual void SetSelection(POSITION pos, ROWCOL nTop = 0, ROWCOL nLeft = 0, ROWCOL nBottom = 0, ROWCOL nRight = 0);
+  virtual void InvertChangedCells(POSITION pos, ROWCOL nTop, ROWCOL nLeft, ROWCOL nBottom, ROWCOL nRight);
+  virtual void InvertAllSelectedCells(BOOL bHint = FALSE);
+  // Forwarders to the dragging of selected columns and rows.
+  virtual BOOL OnStartSelDrag(ROWCOL nRow, ROWCOL nCol);
+  virtual void OnMoveSelDrag(ROWCOL nRow, ROWCOL nCol);
+  virtual void OnEndSelDrag(ROWCOL nRow, ROWCOL nCol);
+  virtual void OnCancelSelDrag();
+  // Permissions of that dragging: the start only without Ctrl and Shift; every move target and drop by default.
+  virtual BOOL CanSelectDragCols(ROWCOL nLeft, ROWCOL nRight);
+  virtual BOOL CanSelectDragRows(ROWCOL nTop, ROWCOL nBottom);
+  virtual BOOL OnSelDragColsMove(ROWCOL nLeft, ROWCOL nRight, ROWCOL nTarget);
+  virtual BOOL OnSelDragRowsMove(ROWCOL nTop, ROWCOL nBottom, ROWCOL nTarget);
+  virtual BOOL OnSelDragColsDrop(ROWCOL nLeft, ROWCOL nRight, ROWCOL nTarget);
+  virtual BOOL OnSelDragRowsDrop(ROWCOL nTop, ROWCOL nBottom, ROWCOL nTarget);
+  // The selection frame: painted by inversion (twice removes it), only while a window of the thread has the focus.
+  void PaintSelectionFrame(CDC* pDC, const CGXRange& range, int nHandleKind, BOOL bHandleOnly = FALSE);
+  void RedrawSelectionFrame(CDC* pDC, BOOL bErase, const CGXRange* pRange = nullptr);
+  void HideSelectionFrame(BOOL bHide, BOOL bHint = TRUE);
+  // State of the range selection: the range being extended, its anchor, the last cell the mouse reached and what
+  // the press was on (0 cells, 1 rows, 2 columns).
+  struct UserSelectState {
+    POSITION pos = nullptr;
+    ROWCOL anchorRow = 0, anchorCol = 0, lastRow = 0, lastCol = 0;
+    int kind = 0;
+  } m_userSelect;
+  // State of dragging selected columns (kind 1) or rows (kind 2).
+  struct SelDragState {
+    BOOL active = FALSE;
+    int kind = 0;
+    ROWCOL startRow = 0, startCol = 0;
+    POSITION pos = nullptr;
+    ROWCOL lastRow = 0, lastCol = 0;
+    ROWCOL first = 0, last = 0;
+  } m_selDrag;
+  // The framed range, its handle kind and whether the frame is hidden.
+  CGXRange m_rgFrame;
+  int m_nFrameHandleKind = 0;
+  BOOL m_bFrameHidden = FALSE;
   // Set while the old cell is validated and while a warning shows: the keys and the activation wait.
   BOOL m_bValidatingCell = FALSE;
   BOOL m_bWarningTextDisplayed = FALSE;

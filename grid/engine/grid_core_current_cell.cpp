@@ -133,9 +133,8 @@ BOOL CGXGridCore::SelectionFollowsCurrentCell() const { return m_pParam && m_pPa
 // Clears the selection through the range-selection feature and selects the one cell below the headers.
 void CGXGridCore::ClearSelectionForCell(ROWCOL nRow, ROWCOL nCol, BOOL bSelect) {
   if (!m_pUserSelectRangeImp) return;
-  m_pUserSelectRangeImp->SetSelection(this, nullptr, 0, 0, 0, 0);
-  if (bSelect && nRow > GetHeaderRows() && nCol > GetHeaderCols())
-    m_pUserSelectRangeImp->SelectRange(this, CGXRange(nRow, nCol), TRUE);
+  SetSelection(nullptr);
+  if (bSelect && nRow > GetHeaderRows() && nCol > GetHeaderCols()) SelectRange(CGXRange(nRow, nCol), TRUE, TRUE);
 }
 
 // The frame of a cell that just became current, drawn at once instead of waiting for a paint.

@@ -26,7 +26,10 @@ BOOL CGXGridCore::OnEndEditing(ROWCOL, ROWCOL) { return TRUE; }
 BOOL CGXGridCore::OnLeftCell(ROWCOL, ROWCOL, ROWCOL, ROWCOL) { return TRUE; }
 BOOL CGXGridCore::OnDeleteCell(ROWCOL, ROWCOL) { return TRUE; }
 void CGXGridCore::OnInitCurrentCell(ROWCOL, ROWCOL) {}
-BOOL CGXGridCore::OnLButtonClickedRowCol(ROWCOL, ROWCOL, UINT, CPoint) { return FALSE; }
+// A click reaches the range selection as a possible Ctrl+click on a header.
+BOOL CGXGridCore::OnLButtonClickedRowCol(ROWCOL nRow, ROWCOL nCol, UINT, CPoint) {
+  return m_pUserSelectRangeImp ? m_pUserSelectRangeImp->OnHeaderCtrlClick(this, nRow, nCol) : FALSE;
+}
 BOOL CGXGridCore::OnMButtonClickedRowCol(ROWCOL, ROWCOL, UINT, CPoint) { return FALSE; }
 BOOL CGXGridCore::OnRButtonClickedRowCol(ROWCOL, ROWCOL, UINT, CPoint) { return FALSE; }
 BOOL CGXGridCore::OnLButtonDblClkRowCol(ROWCOL nRow, ROWCOL nCol, UINT, CPoint) {

@@ -210,17 +210,59 @@ public:
   virtual void OnHeaderDblClk(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol) = 0;
 };
 
-// Selection of ranges by the user: the operations the current cell and the keys call.
+// ---- selecting and dragging ranges, the selection frame (grid/features/selection builds the objects) ----------
+class CDC;
+
+// Selection of ranges by mouse and keys. The state (extended position, anchor, last cell, the mouse-state bit
+// 0x02 of a selection drag) lives in the core; every change is first asked of the core's CanChangeSelection.
 class CGXAbstractGridUserSelectRangeImp {
 public:
   virtual ~CGXAbstractGridUserSelectRangeImp() = default;
-  // Replaces the default current-cell movement.
+  // Replaces the core's default current-cell movement; Shift (with selection flag 0x40) extends the range.
   virtual BOOL MoveCurrentCell(CGXGridCore* pGrid, int nDirection, UINT nCount) = 0;
-  // Empties the selection (the core passes five zeros).
-  virtual void SetSelection(CGXGridCore* pGrid, POSITION pos, ROWCOL nTop, ROWCOL nLeft, ROWCOL nBottom,
-                            ROWCOL nRight) = 0;
-  virtual void SelectRange(CGXGridCore* pGrid, const CGXRange& range, BOOL bSelect) = 0;
-  virtual BOOL OnLButtonClickedRowCol(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol, UINT nFlags, CPoint point) = 0;
+  virtual BOOL OnLButtonDown(CGXGridCore* pGrid, CPoint point, UINT flags, int nHit, ROWCOL nRow, ROWCOL nCol) = 0;
+  virtual BOOL OnMouseMove(CGXGridCore* pGrid, CPoint point, UINT flags, ROWCOL nRow, ROWCOL nCol) = 0;
+  virtual BOOL OnLButtonUp(CGXGridCore* pGrid, CPoint point, UINT flags) = 0;
+  // Adds (removes) the range; with bRedraw only the cells whose state changed are inverted.
+  virtual BOOL SelectRange(CGXGridCore* pGrid, const CGXRange& range, BOOL bSelect, BOOL bRedraw) = 0;
+  virtual BOOL UpdateSelectionList(CGXGridCore* pGrid, const CGXRange& range, BOOL bSelect) = 0;
+  virtual void RedrawSelectionChanges(CGXGridCore* pGrid, const CGXRange& range, const CGXRangeList& oldList) = 0;
+  // A null position clears the list; else the range at the position takes the bounds (0 top or left: whole
+  // columns, rows or the table).
+  virtual void SetSelectionAt(CGXGridCore* pGrid, POSITION pos, ROWCOL nTop, ROWCOL nLeft, ROWCOL nBottom,
+                              ROWCOL nRight) = 0;
+  virtual void InvertChangedCells(CGXGridCore* pGrid, POSITION pos, ROWCOL nTop, ROWCOL nLeft, ROWCOL nBottom,
+                                  ROWCOL nRight) = 0;
+  virtual void InvertAllSelectedCells(CGXGridCore* pGrid, BOOL bHint) = 0;
+  // Ctrl+click on the header of a row (column) another range holds deselects it; TRUE when it did.
+  virtual BOOL OnHeaderCtrlClick(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol) = 0;
+};
+
+// Dragging selected whole columns (rows) by their headers to another place. Mouse operations answer TRUE when
+// they took the event.
+class CGXAbstractGridUserDragSelectRangeImp {
+public:
+  virtual ~CGXAbstractGridUserDragSelectRangeImp() = default;
+  virtual BOOL OnLButtonDown(CGXGridCore* pGrid, CPoint point, UINT flags, int nHit, ROWCOL nRow, ROWCOL nCol) = 0;
+  virtual BOOL OnMouseMove(CGXGridCore* pGrid, CPoint point, UINT flags) = 0;
+  virtual BOOL OnLButtonUp(CGXGridCore* pGrid, CPoint point, UINT flags) = 0;
+  virtual BOOL OnStartSelDrag(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol) = 0;
+  virtual void OnMoveSelDrag(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol) = 0;
+  virtual void OnEndSelDrag(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol) = 0;
+  virtual void OnCancelSelDrag(CGXGridCore* pGrid) = 0;
+};
+
+// The selection shown as an inverted frame with a handle (kind 0 block, 2 whole rows, 7 whole columns).
+class CGXAbstractGridExcelLikeFrameImp {
+public:
+  virtual ~CGXAbstractGridExcelLikeFrameImp() = default;
+  virtual void DrawFrame(CGXGridCore* pGrid, CDC* pDC, const RECT& rect, const RECT& clip, BOOL bTopEdge,
+                         BOOL bLeftEdge, int nHandleKind, BOOL bHandleOnly) = 0;
+  virtual void PaintSelectionFrame(CGXGridCore* pGrid, CDC* pDC, const CGXRange& range, int nHandleKind,
+                                   BOOL bHandleOnly) = 0;
+  virtual void RedrawSelectionFrame(CGXGridCore* pGrid, CDC* pDC, BOOL bErase, const CGXRange* pRange) = 0;
+  virtual void DrawFrameHandle(CGXGridCore* pGrid) = 0;
+  virtual void HideSelectionFrame(CGXGridCore* pGrid, BOOL bHide, BOOL bHint) = 0;
 };
 
 // Marks the headers of the current cell after each move (move kind -1 same cell, 1 same row, 2 same column, 0

@@ -111,6 +111,10 @@ void CGXControlFactory::InstallGridImps(CGXGridCore* pGrid) {
   pGrid->InstallGridCoveredCellsImp();
   // Covered (and later merged and floated) cells draw across their span through it.
   pGrid->InstallDrawSpannedCellsImp();
+  // Selecting ranges, the selection frame, dragging selected rows and columns.
+  pGrid->InstallGridUserSelectRangeImp();
+  pGrid->InstallGridExcelLikeFrameImp();
+  pGrid->InstallGridUserDragSelectRangeImp();
   pGrid->InstallGridUserResizeCellsImp();
   pGrid->InstallGridUpdateHintImp();
   pGrid->InstallGridFindReplaceImp();

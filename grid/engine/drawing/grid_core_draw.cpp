@@ -145,6 +145,8 @@ static void DrawArea(CGXGridCore* grid, CDC* pDC, const RECT& paint, const RECT&
     grid->CalcClientRowColFromPt(CPoint(paint.right - 1, paint.bottom - 1), r2, c2);
   }
   grid->DrawCells(r1, c1, std::max(r1, r2), std::max(c1, c2), pDC);
+  // The selection frame over the fresh cells (it inverts, so only the area just drawn may take it).
+  grid->RedrawSelectionFrame(pDC, TRUE);
 }
 
 void CGXGridCore::DrawDirect(CDC* pDC) {

@@ -24,6 +24,9 @@ bool HasWnd(CWnd* wnd) { return wnd && wnd->GetSafeHwnd(); }
 
 bool HoldsCapture(CWnd* wnd) { return HasWnd(wnd) && ::GetCapture() == wnd->m_hWnd; }
 
+// The state word the cell operations get: the core's mouse state without the selection-drag bit 0x02.
+WORD CellState(WORD mouseState) { return WORD(mouseState & ~0x02); }
+
 }  // namespace
 
 // ---- small operations -----------------------------------------------------------------------------------------
@@ -113,6 +116,9 @@ BOOL CGXGridCore::OnGridLButtonDown(UINT nFlags, CPoint point) {
         m_nMouseFlags = IsCurrentCell(0, 0) ? 0x101 : 1;
         m_nHitRow = m_nHitCol = 0;
       } else {
+        // Dragging selected columns or rows takes the press first.
+        if (m_pUserDragSelectRangeImp && m_pUserDragSelectRangeImp->OnLButtonDown(this, point, nFlags, hit, row, col))
+          return TRUE;
         m_nMouseFlags = 1;
         m_nHitRow = row, m_nHitCol = col;
         CGXRange block;
@@ -123,8 +129,10 @@ BOOL CGXGridCore::OnGridLButtonDown(UINT nFlags, CPoint point) {
         if (IsCurrentCell(m_nHitRow, m_nHitCol) && IsCurrentCellActive()) m_nMouseFlags |= 0x100;
         if (nFlags & MK_CONTROL) m_nMouseFlags |= 0x80;
       }
+      if (m_pUserSelectRangeImp) m_pUserSelectRangeImp->OnLButtonDown(this, point, nFlags, hit, row, col);
       m_nLastTrackRow = m_nHitRow, m_nLastTrackCol = m_nHitCol;
-      if (OnLButtonHitRowCol(m_nHitRow, m_nHitCol, m_nHitRow, m_nHitCol, point, nFlags, m_nMouseFlags | 0x44))
+      const WORD state = WORD(CellState(m_nMouseFlags) | 0x44);
+      if (OnLButtonHitRowCol(m_nHitRow, m_nHitCol, m_nHitRow, m_nHitCol, point, nFlags, state))
         TrackPress(this, m_nHitRow, m_nHitCol);
       else if (HasWnd(m_pGridWnd))
         m_pGridWnd->SendMessage(WM_CANCELMODE);
@@ -265,11 +273,14 @@ BOOL ButtonUp(CGXGridCore* grid, Button b, UINT nFlags, CPoint point) {
   CWnd* wnd = grid->GridWnd();
   if (!HoldsCapture(wnd)) return FALSE;
   point = ClampToGrid(grid, point);
+  CGXAbstractGridUserDragSelectRangeImp* drag = grid->m_pUserDragSelectRangeImp;
+  if (b == kLeft && drag && drag->OnLButtonUp(grid, point, nFlags)) return TRUE;
   if (grid->m_nMouseFlags) {
     ::ReleaseCapture();
+    if (b == kLeft && grid->m_pUserSelectRangeImp) grid->m_pUserSelectRangeImp->OnLButtonUp(grid, point, nFlags);
     ROWCOL row = 0, col = 0;
     grid->HitTest(point, &row, &col);
-    const WORD state = WithPosition(grid, WORD(grid->m_nMouseFlags | 0x10), row, col);
+    const WORD state = WithPosition(grid, WORD(CellState(grid->m_nMouseFlags) | 0x10), row, col);
     row = std::min(row, grid->GetRowCount());
     col = std::min(col, grid->GetColCount());
     CallButton(grid, b, row, col, point, nFlags, state);
@@ -290,6 +301,7 @@ BOOL CGXGridCore::OnGridMouseMove(UINT nFlags, CPoint point) {
   if (!m_bInitDone) return FALSE;
   if (m_bToolTips && m_pToolTipProxy && !HoldsCapture(m_pGridWnd)) m_pToolTipProxy->OnMouseMove(nFlags, point);
   const CPoint clamped = ClampToGrid(this, point);
+  if (m_pUserDragSelectRangeImp && m_pUserDragSelectRangeImp->OnMouseMove(this, clamped, nFlags)) return TRUE;
   if (!m_nMouseFlags) {
     if (m_pUserResizeCellsImp && m_pUserResizeCellsImp->OnMouseMove(this, clamped)) return TRUE;
     if (HCURSOR cursor = UpdateCursor(point)) ::SetCursor(cursor);
@@ -305,10 +317,13 @@ BOOL CGXGridCore::OnGridMouseMove(UINT nFlags, CPoint point) {
   HitTest(clamped, &row, &col);
   row = std::clamp(row, GetRow(GetHeaderRows() + 1), std::max<ROWCOL>(GetRowCount(), 1));
   col = std::clamp(col, GetCol(GetHeaderCols() + 1), std::max<ROWCOL>(GetColCount(), 1));
-  const WORD state = WithPosition(this, WORD(m_nMouseFlags | 0x08), row, col);
+  const WORD state = WithPosition(this, WORD(CellState(m_nMouseFlags) | 0x08), row, col);
   const Button b = (m_nHitFlags & MK_LBUTTON) ? kLeft : (m_nHitFlags & MK_MBUTTON) ? kMiddle : kRight;
   CallButton(this, b, row, col, clamped, nFlags, state);
-  if (row != m_nLastTrackRow || col != m_nLastTrackCol) m_nLastTrackRow = row, m_nLastTrackCol = col;
+  if (row != m_nLastTrackRow || col != m_nLastTrackCol) {
+    if (m_pUserSelectRangeImp) m_pUserSelectRangeImp->OnMouseMove(this, clamped, nFlags, row, col);
+    m_nLastTrackRow = row, m_nLastTrackCol = col;
+  }
   return TRUE;
 }
 
@@ -358,12 +373,16 @@ BOOL CGXGridCore::OnGridRButtonDblClk(UINT nFlags, CPoint point) { return Double
 BOOL CGXGridCore::OnGridCancelMode() {
   if (!m_bInitDone) return FALSE;
   if (m_nMouseFlags) {
-    if (m_pParam && !m_pParam->GetRangeList()->IsEmpty()) {
+    if (m_pUserSelectRangeImp) {
+      SetSelection(nullptr);
+    } else if (m_pParam && !m_pParam->GetRangeList()->IsEmpty()) {
       m_pParam->GetRangeList()->DeleteAll();
       RedrawGrid(1, TRUE);
     }
     if (m_pParam && (m_pParam->m_wModeFlags & 3)) SetCurrentCell(0xFFFFFFFF, 0xFFFFFFFF, 10);
     m_nMouseFlags = 0;
+  } else if (m_selDrag.active) {
+    OnCancelSelDrag();
   } else if (m_pUserResizeCellsImp) {
     OnCancelUserResize();
   }

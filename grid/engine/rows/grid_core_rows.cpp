@@ -12,6 +12,7 @@
 #include "grid/engine/rows/hide_cells_imp.h"
 #include "grid/engine/rows/move_rows_cols_imp.h"
 #include "grid/engine/rows/resize_to_fit_imp.h"
+#include "grid/engine/rows/selection_frame_hider.h"
 #include "grid/engine/undo/command.h"
 #include "grid/engine/undo/command_factory.h"
 #include "grid/engine/undo/commands.h"
@@ -154,6 +155,7 @@ BOOL CGXGridCore::InsertRowsOrCols(const RowColAxis& axis, ROWCOL nAt, ROWCOL nC
   CGXLongOperationScope scope;
   scope.SetStatusText(m_pAppData->m_astrResourceTexts[txtInserting], FALSE);
   if (!EndEditing(TRUE, 2, TRUE)) return FALSE;
+  CGXSelectionFrameHider hideFrame(this);
   if (ctCmd == 0) BeginTransaction(m_pAppData->m_astrResourceTexts[axis.rows ? txtInsertRows : txtInsertCols]);
 
   const BOOL recording = IsRecording(ctCmd);
@@ -280,6 +282,11 @@ void CGXGridCore::UpdateInsertCols(ROWCOL nCol, ROWCOL nCount, UINT flags, BOOL 
 
 void CGXGridCore::RedrawAfterCountChange(UINT flags, BOOL bScrollbars, BOOL bNoRepaint) {
   if (m_pParam->m_bLockUpdate) return;
+  // The selection frame goes around the newest range as it now stands, where the repaint draws it.
+  if ((flags & 7) && !m_pParam->GetRangeList()->IsEmpty()) {
+    const CGXRange newest = *m_pParam->GetRangeList()->GetTail();
+    RedrawSelectionFrame(nullptr, FALSE, &newest);
+  }
   // The scroll bars are recalculated once, after the repaint.
   const DWORD lock = LockScrollbarUpdate(TRUE);
   RedrawGrid(flags, FALSE);
@@ -294,6 +301,7 @@ BOOL CGXGridCore::RemoveRowsOrCols(const RowColAxis& axis, ROWCOL nFrom, ROWCOL 
   CGXLongOperationScope scope;
   scope.SetStatusText(m_pAppData->m_astrResourceTexts[txtRemoving], FALSE);
   if (!EndEditing(TRUE, 2, TRUE)) return FALSE;
+  CGXSelectionFrameHider hideFrame(this);
   if (ctCmd == 0) BeginTransaction(m_pAppData->m_astrResourceTexts[axis.rows ? txtRemoveRows : txtRemoveCols]);
 
   const ROWCOL n = nTo - nFrom + 1;
@@ -347,6 +355,7 @@ BOOL CGXGridCore::RemoveRowsOrCols(const RowColAxis& axis, ROWCOL nFrom, ROWCOL 
         RestoreCurrentCell(row, col, FALSE);
       }
     }
+    SetSelection(nullptr);
     if (m_pParam->GetData()) m_pParam->GetData()->Recalc(TRUE);
   }
   if (ctCmd == 0) CommitTransaction();
@@ -422,9 +431,11 @@ void CGXGridCore::UpdateRemoveCols(ROWCOL nFrom, ROWCOL nTo, int* anOldWidths, U
 // ---- move ---------------------------------------------------------------------------------------------------------
 
 BOOL CGXGridCore::MoveRows(ROWCOL nFrom, ROWCOL nTo, ROWCOL nDest, UINT flags, int ctCmd) {
+  CGXSelectionFrameHider hideFrame(this);
   return m_pMoveRowsColsImp ? m_pMoveRowsColsImp->MoveRows(this, nFrom, nTo, nDest, flags, ctCmd) : FALSE;
 }
 BOOL CGXGridCore::MoveCols(ROWCOL nFrom, ROWCOL nTo, ROWCOL nDest, UINT flags, int ctCmd) {
+  CGXSelectionFrameHider hideFrame(this);
   return m_pMoveRowsColsImp ? m_pMoveRowsColsImp->MoveCols(this, nFrom, nTo, nDest, flags, ctCmd) : FALSE;
 }
 BOOL CGXGridCore::StoreMoveRows(ROWCOL nFrom, ROWCOL nTo, ROWCOL nDest, BOOL bForce) {

@@ -5,6 +5,7 @@
 
 #include "grid/engine/cells/control.h"
 #include "grid/engine/grid_core.h"
+#include "grid/engine/rows/selection_frame_hider.h"
 #include "platform/framework/wrappers/scroll_bar_ctrl.h"
 #include "grid/model/param/param.h"
 #include "grid/model/param/properties.h"
@@ -196,6 +197,8 @@ BOOL CGXGridCore::DoScrollAxis(bool bRows, bool bBack, ROWCOL nCount) {
   }
 
   if (newFirst != old && (bRows ? ConfirmTopRowChange(newFirst) : ConfirmLeftColChange(newFirst))) {
+    // Frozen panes keep their pixels while the rest moves: the selection frame is drawn again afterwards.
+    CGXSelectionFrameHider hideFrame(this);
     // Merged blocks that straddle the edge row (column) are repainted whole after the shift.
     std::vector<RECT> whole;
     if (m_pParam && (m_pParam->m_wMergeCellsMode & 3) && m_pMergeCellsImp) {

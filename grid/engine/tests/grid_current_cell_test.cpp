@@ -21,14 +21,22 @@ struct CRecordingHints : CGXGridUpdateHintImp {
 
 struct CRecordingSelection : CGXAbstractGridUserSelectRangeImp {
   BOOL MoveCurrentCell(CGXGridCore*, int, UINT) override { return FALSE; }
-  void SetSelection(CGXGridCore* grid, POSITION, ROWCOL, ROWCOL, ROWCOL, ROWCOL) override {
+  BOOL OnLButtonDown(CGXGridCore*, CPoint, UINT, int, ROWCOL, ROWCOL) override { return FALSE; }
+  BOOL OnMouseMove(CGXGridCore*, CPoint, UINT, ROWCOL, ROWCOL) override { return FALSE; }
+  BOOL OnLButtonUp(CGXGridCore*, CPoint, UINT) override { return FALSE; }
+  BOOL SelectRange(CGXGridCore* grid, const CGXRange& range, BOOL, BOOL) override {
+    grid->GetParam()->GetRangeList()->AddTail(new CGXRange(range));
+    return TRUE;
+  }
+  BOOL UpdateSelectionList(CGXGridCore*, const CGXRange&, BOOL) override { return FALSE; }
+  void RedrawSelectionChanges(CGXGridCore*, const CGXRange&, const CGXRangeList&) override {}
+  void SetSelectionAt(CGXGridCore* grid, POSITION, ROWCOL, ROWCOL, ROWCOL, ROWCOL) override {
     clears++;
     grid->GetParam()->GetRangeList()->DeleteAll();
   }
-  void SelectRange(CGXGridCore* grid, const CGXRange& range, BOOL) override {
-    grid->GetParam()->GetRangeList()->AddTail(new CGXRange(range));
-  }
-  BOOL OnLButtonClickedRowCol(CGXGridCore*, ROWCOL, ROWCOL, UINT, CPoint) override { return FALSE; }
+  void InvertChangedCells(CGXGridCore*, POSITION, ROWCOL, ROWCOL, ROWCOL, ROWCOL) override {}
+  void InvertAllSelectedCells(CGXGridCore*, BOOL) override {}
+  BOOL OnHeaderCtrlClick(CGXGridCore*, ROWCOL, ROWCOL) override { return FALSE; }
   int clears = 0;
 };
 

@@ -100,6 +100,9 @@ void CGXGridUpdateHintImp::ReplayHint(CGXGridCore* pGrid, CGXGridHint& hint) {
     }
     // Flag 0x40 keeps the move from going out again.
     case 27: pGrid->SetCurrentCell(hint.m_nRow1, hint.m_nCol1, flags | 0x40); break;
+    // The views share the parameter object's selection: they turn their inverted cells and frame over too.
+    case 14: pGrid->InvertAllSelectedCells(FALSE); break;
+    case 30: pGrid->HideSelectionFrame((BOOL)flags, FALSE); break;
     case 33: pGrid->RedrawGrid(flags, FALSE); break;
     case 34: pGrid->OnStylesMapChanged(flags, FALSE); break;
     case 35: pGrid->OnBaseStyleChanged((WORD)(hint.lParam2 & 0xFFFF), flags, FALSE); break;

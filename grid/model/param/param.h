@@ -76,6 +76,12 @@ public:
   void SetHeaderMarking(BOOL b) { m_anOptionsAfterGridLine[2] = b ? 1 : 0; }
   BOOL CanDragSelectedCols() const { return m_bDragSelectedCols; }
   BOOL CanDragSelectedRows() const { return m_bDragSelectedRows; }
+  // The selection shown as a frame (the second option word after the grid-line options) and a plain click keeping
+  // its one-cell selection (the first).
+  BOOL GetSelectionFrame() const { return m_anOptionsAfterGridLine[1] != 0; }
+  void SetSelectionFrame(BOOL b) { m_anOptionsAfterGridLine[1] = b ? 1 : 0; }
+  BOOL GetKeepOneCellSelection() const { return m_anOptionsAfterGridLine[0] != 0; }
+  void SetKeepOneCellSelection(BOOL b) { m_anOptionsAfterGridLine[0] = b ? 1 : 0; }
   BOOL GetThumbTrack() const { return m_bThumbTrack; }
   CObject* GetFloatCellPool() const { return m_apFeaturePools[poolFloatCells]; }
   // Sorting: rows on a column-header double-click, columns on a row-header double-click, and the last sort.

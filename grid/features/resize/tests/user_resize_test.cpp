@@ -6,6 +6,7 @@
 #include "grid/engine/drag_line_wnd.h"
 #include "grid/engine/grid_wnd.h"
 #include "grid/engine/tests/grid_window_fixture.h"
+#include "grid/engine/tests/held_mouse.h"
 #include "grid/engine/tests/snapshot_path.h"
 #include "grid/model/param/data.h"
 #include "grid/model/param/param.h"
@@ -74,25 +75,9 @@ protected:
     return v;
   }
   // Mouse input as the user gives it: the headless screen's mouse over the grid window.
-  CPoint Screen(CPoint client) {
-    grid->ClientToScreen(&client);
-    return client;
-  }
-  void Down(CPoint p) {
-    platform::AdvanceVirtualClock(2000);
-    platform::headless::MoveMouse(grid->m_hWnd, p);
-    platform::headless::MouseDown(Screen(p));
-    platform::headless::PumpUntilIdle();
-  }
-  void Move(CPoint p) {
-    platform::headless::MoveMouse(grid->m_hWnd, p);
-    platform::headless::PumpUntilIdle();
-  }
-  void Up(CPoint p) {
-    platform::headless::MouseUp(Screen(p));
-    platform::headless::PumpUntilIdle();
-    platform::AdvanceVirtualClock(2000);
-  }
+  void Down(CPoint p) { HeldMouse::Down(grid->m_hWnd, p); }
+  void Move(CPoint p) { HeldMouse::Move(grid->m_hWnd, p); }
+  void Up(CPoint p) { HeldMouse::Up(grid->m_hWnd, p); }
   void DoubleClick(CPoint p) {
     platform::headless::DoubleClick(grid->m_hWnd, p);
     platform::headless::PumpUntilIdle();

@@ -202,7 +202,12 @@ BOOL HitRowCol(CGXGridCore* grid, const ButtonOps& ops, ROWCOL nHitRow, ROWCOL n
     return TRUE;
   }
   if (state & 0x08) {
-    if (inside && activeHere()) grid->GetCurrentCellControl()->OnMouseMove(nRow, nCol, flags, point.x, point.y);
+    // A held button that went down on the active current cell keeps reporting to its control's focus child, also
+    // while the mouse is over another cell (the state then lacks 0x40), so a child can follow the press.
+    CGXRange hit(nHitRow, nHitCol);
+    if (grid->GetCoveredCellsRowCol(nHitRow, nHitCol, block)) hit = block;
+    if (grid->IsCurrentCell(hit.top, hit.left) && grid->IsCurrentCellActive())
+      grid->GetCurrentCellControl()->MouseToFocusChild(flags, point.x, point.y, state);
     if (nRow != nHitRow || nCol != nHitCol) grid->m_bMovedAway = TRUE;
   }
   return TRUE;

@@ -3,7 +3,9 @@
 #include "grid/engine/cell_tips/cell_tip.h"
 #include "grid/engine/tab_wnd/tab_wnd.h"
 
+#include "grid/controls/check_box.h"
 #include "grid/controls/header.h"
+#include "grid/controls/push_button.h"
 #include "grid/controls/static_control.h"
 #include "grid/features/data_copy_move.h"
 #include "grid/engine/grid_core.h"
@@ -75,6 +77,11 @@ CGXControl* CGXControlFactory::CreateControl(UINT nID, CGXGridCore* pGrid) {
     case GX_CONTROL_STATIC: return new CGXStatic(pGrid);
     case GX_CONTROL_BITMAP: return new CGXDaoBitmap(pGrid);
     case GX_CONTROL_HEADER: return new CGXHeader(pGrid);
+    case GX_CONTROL_PUSHBUTTON: return new CGXPushbutton(pGrid);
+    case GX_CONTROL_CHECKBOX: return new CGXCheckBox(pGrid, FALSE);
+    case GX_CONTROL_CHECKBOX_3D: return new CGXCheckBox(pGrid, TRUE);
+    case GX_CONTROL_CHECKBOX_EX: return new CGXCheckBoxEx(pGrid, FALSE);
+    case GX_CONTROL_CHECKBOX_3D_EX: return new CGXCheckBoxEx(pGrid, TRUE);
     default: return nullptr;
   }
 }
@@ -90,6 +97,7 @@ void CGXControlFactory::RegisterUserAttributes(CGXStylesMap* pStylesMap) {
   // The control classes' own attributes, as the full table lists them; the later classes join it as they land.
   CGXControl::AddUserAttributes(pStylesMap);
   CGXControl::AddUserAttributes(pStylesMap);
+  CGXCheckBox::AddUserAttributes(pStylesMap);
   CGXStyle wrap;
   wrap.SetWrapText(TRUE).SetAutoSize(TRUE);
   pStylesMap->AddUserAttribute(51022, &wrap);
@@ -169,7 +177,13 @@ void CGXControlFactory::UnregisterWindowClasses(HINSTANCE hInstance) {
   CGXGridWnd::UnregisterWindowClass(hInstance);
 }
 
-CGXCellTipBase* CGXControlFactory::CreateCellTip(CGXControl* pControl) { return new CGXCellTipStatic(pControl); }
+CGXCellTipBase* CGXControlFactory::CreateCellTip(CGXControl* pControl) {
+  // Check boxes, radio buttons, progress bars and picture cells show no tip.
+  static const GX_CONTROL_CLASS* const kWithoutTip[] = {&CGXCheckBox::classCGXCheckBox, &CGXDaoBitmap::classCGXDaoBitmap};
+  for (const GX_CONTROL_CLASS* c : kWithoutTip)
+    if (pControl && pControl->IsKindOf(c)) return nullptr;
+  return new CGXCellTipStatic(pControl);
+}
 
 void GxInitLibrary(UINT, WPARAM wArg1, LPARAM lArg2) { GxStartupGridLibrary(2048, new CGXControlFactory, wArg1, lArg2); }
 

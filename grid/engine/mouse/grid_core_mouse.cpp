@@ -24,6 +24,14 @@ bool HasWnd(CWnd* wnd) { return wnd && wnd->GetSafeHwnd(); }
 
 bool HoldsCapture(CWnd* wnd) { return HasWnd(wnd) && ::GetCapture() == wnd->m_hWnd; }
 
+// The cell is the current cell and its control is set up for it. Window-less controls (buttons, check boxes) are
+// never shown in their cell, yet take the mouse once set up.
+bool ControlActiveAt(CGXGridCore* grid, ROWCOL row, ROWCOL col) {
+  if (!grid->IsCurrentCell(row, col)) return false;
+  CGXControl* control = grid->GetCurrentCellControl();
+  return control && control->IsActiveAt(row, col);
+}
+
 }  // namespace
 
 // ---- small operations -----------------------------------------------------------------------------------------
@@ -176,7 +184,7 @@ BOOL HitRowCol(CGXGridCore* grid, const ButtonOps& ops, ROWCOL nHitRow, ROWCOL n
   if (grid->GetCoveredCellsRowCol(nRow, nCol, block)) nRow = block.top, nCol = block.left;
   grid->m_bPressOverCell = (state & 0x40) != 0;
   const BOOL inside = nRow <= grid->GetRowCount() && nCol <= grid->GetColCount();
-  auto activeHere = [&] { return grid->IsCurrentCell(nRow, nCol) && grid->IsCurrentCellActive(); };
+  auto activeHere = [&] { return ControlActiveAt(grid, nRow, nCol); };
   CGXGridParam* param = grid->GetParam();
   if (state & 0x04) {
     const BOOL follows = param && param->m_bSelectionFollowsCurrentCell;
@@ -206,7 +214,7 @@ BOOL HitRowCol(CGXGridCore* grid, const ButtonOps& ops, ROWCOL nHitRow, ROWCOL n
     // while the mouse is over another cell (the state then lacks 0x40), so a child can follow the press.
     CGXRange hit(nHitRow, nHitCol);
     if (grid->GetCoveredCellsRowCol(nHitRow, nHitCol, block)) hit = block;
-    if (grid->IsCurrentCell(hit.top, hit.left) && grid->IsCurrentCellActive())
+    if (ControlActiveAt(grid, hit.top, hit.left))
       grid->GetCurrentCellControl()->MouseToFocusChild(flags, point.x, point.y, state);
     if (nRow != nHitRow || nCol != nHitCol) grid->m_bMovedAway = TRUE;
   }

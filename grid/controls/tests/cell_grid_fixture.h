@@ -10,6 +10,7 @@
 #include "grid/engine/tests/grid_window_fixture.h"
 #include "grid/model/param/data.h"
 #include "grid/model/param/param.h"
+#include "grid/model/state/library_state.h"
 #include "grid/model/style/styles_map.h"
 #include "platform/backend/headless.h"
 #include "platform/gdi/font.h"
@@ -28,15 +29,15 @@ protected:
     GridWindowFixture::SetUp();
     platform::UseTestFont(true);
     platform::EnableVirtualClock(1000000);
+    // The grid was made before the first start-up of the process: equip it now (installers add only what lacks).
+    GXGetLibraryState()->m_pControlFactory->InstallGridImps(&grid);
     grid.AttachParam(nullptr);
     param = grid.GetParam();
     ASSERT_TRUE(grid.Create(WS_VISIBLE, CRect(0, 0, 390, 260), &parent, 100));
     grid.Initialize();
     param->GetData()->StoreRowCount(8);
     param->GetData()->StoreColCount(5);
-    grid.StoreDefaultColWidth(90);
-    grid.StoreColWidth(0, 40);
-    grid.StoreDefaultRowHeight(24);
+    Geometry();
     CGXStyle* standard = nullptr;
     CGXStylesMap* map = param->GetStylesMap();
     ASSERT_TRUE(map->LookupStyle(map->m_wStyleStandard, standard));
@@ -49,6 +50,17 @@ protected:
     platform::DisableVirtualClock();
     platform::UseTestFont(false);
     GridWindowFixture::TearDown();
+  }
+  void Geometry() {
+    grid.StoreDefaultColWidth(90);
+    grid.StoreColWidth(0, 40);
+    grid.StoreDefaultRowHeight(24);
+  }
+  // The real fonts for snapshots people look at, with the same cell sizes in pixels.
+  void RealFont() {
+    platform::UseTestFont(false);
+    grid.UpdateFontMetrics();
+    Geometry();
   }
   void SetCell(ROWCOL row, ROWCOL col, const CGXStyle& style) { grid.SetStyleRange(CGXRange(row, col), &style); }
   CRect Cell(ROWCOL row, ROWCOL col) { return CRect(grid.CalcRectFromRowCol(row, col)); }

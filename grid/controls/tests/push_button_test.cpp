@@ -78,6 +78,7 @@ TEST_F(PushButtonCell, TheSizeIsTheCaptionPlusEightByFourAndATinyCellDrawsNothin
 }
 
 TEST_F(PushButtonCell, SnapshotOfNormalPushedColouredAndDisabledButtons) {
+  RealFont();
   CGXStyle s;
   s.SetControlId(GX_CONTROL_PUSHBUTTON).SetChoicesList("Red");
   s.SetUserAttribute(GxButtonFaceColorAttribute, "255");
@@ -89,7 +90,6 @@ TEST_F(PushButtonCell, SnapshotOfNormalPushedColouredAndDisabledButtons) {
   SetCell(3, 2, plain);
   const CPoint on = Cell(2, 2).CenterPoint();
   Down(on);
-  platform::UseTestFont(false);
   Paint();
   ASSERT_TRUE(platform::headless::SnapshotWindow(grid.m_hWnd, GridSnapshotPath("push_buttons"), true));
   // The coloured face is pure red; the pressed button is sunken (dark inside its top-left), the normal one raised.

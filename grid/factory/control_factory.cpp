@@ -6,6 +6,7 @@
 #include "grid/controls/check_box.h"
 #include "grid/controls/header.h"
 #include "grid/controls/push_button.h"
+#include "grid/controls/radio_button.h"
 #include "grid/controls/static_control.h"
 #include "grid/features/data_copy_move.h"
 #include "grid/engine/grid_core.h"
@@ -82,6 +83,10 @@ CGXControl* CGXControlFactory::CreateControl(UINT nID, CGXGridCore* pGrid) {
     case GX_CONTROL_CHECKBOX_3D: return new CGXCheckBox(pGrid, TRUE);
     case GX_CONTROL_CHECKBOX_EX: return new CGXCheckBoxEx(pGrid, FALSE);
     case GX_CONTROL_CHECKBOX_3D_EX: return new CGXCheckBoxEx(pGrid, TRUE);
+    case GX_CONTROL_RADIO: return new CGXRadioButton(pGrid, FALSE);
+    case GX_CONTROL_RADIO_3D: return new CGXRadioButton(pGrid, TRUE);
+    case GX_CONTROL_RADIO_EX: return new CGXRadioButtonEx(pGrid, FALSE);
+    case GX_CONTROL_RADIO_3D_EX: return new CGXRadioButtonEx(pGrid, TRUE);
     default: return nullptr;
   }
 }
@@ -98,6 +103,7 @@ void CGXControlFactory::RegisterUserAttributes(CGXStylesMap* pStylesMap) {
   CGXControl::AddUserAttributes(pStylesMap);
   CGXControl::AddUserAttributes(pStylesMap);
   CGXCheckBox::AddUserAttributes(pStylesMap);
+  CGXRadioButtonEx::AddUserAttributes(pStylesMap);
   CGXStyle wrap;
   wrap.SetWrapText(TRUE).SetAutoSize(TRUE);
   pStylesMap->AddUserAttribute(51022, &wrap);
@@ -179,7 +185,10 @@ void CGXControlFactory::UnregisterWindowClasses(HINSTANCE hInstance) {
 
 CGXCellTipBase* CGXControlFactory::CreateCellTip(CGXControl* pControl) {
   // Check boxes, radio buttons, progress bars and picture cells show no tip.
-  static const GX_CONTROL_CLASS* const kWithoutTip[] = {&CGXCheckBox::classCGXCheckBox, &CGXDaoBitmap::classCGXDaoBitmap};
+  static const GX_CONTROL_CLASS* const kWithoutTip[] = {&CGXCheckBox::classCGXCheckBox,
+                                                        &CGXRadioButton::classCGXRadioButton,
+                                                        &CGXRadioButtonEx::classCGXRadioButtonEx,
+                                                        &CGXDaoBitmap::classCGXDaoBitmap};
   for (const GX_CONTROL_CLASS* c : kWithoutTip)
     if (pControl && pControl->IsKindOf(c)) return nullptr;
   return new CGXCellTipStatic(pControl);

@@ -4,6 +4,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "grid/engine/grid_wnd.h"
@@ -20,7 +22,16 @@
 class CCellGrid : public CGXGridWnd {
 public:
   void OnClickedButtonRowCol(ROWCOL nRow, ROWCOL nCol) override { clicked.push_back({nRow, nCol}); }
+  BOOL OnStartEditing(ROWCOL nRow, ROWCOL nCol) override {
+    starts++;
+    return CGXGridWnd::OnStartEditing(nRow, nCol);
+  }
+  void OnModifyCell(ROWCOL nRow, ROWCOL nCol) override {
+    modified++;
+    CGXGridWnd::OnModifyCell(nRow, nCol);
+  }
   std::vector<std::pair<ROWCOL, ROWCOL>> clicked;
+  int starts = 0, modified = 0;
 };
 
 class CellGridFixture : public GridWindowFixture {
@@ -90,6 +101,25 @@ protected:
     platform::headless::PressKey(vk);
     platform::headless::PumpUntilIdle();
   }
+  // The row height of the choices of radio cells: the font's line height, at least 12.
+  int LineHeight(ROWCOL row, ROWCOL col) {
+    CDC* dc = grid.GetDC();
+    const HFONT old = grid.SelectFontFromStyle(dc, grid.GetCellStyle(row, col));
+    TEXTMETRIC tm{};
+    dc->GetTextMetrics(&tm);
+    if (old) ::SelectObject(dc->GetSafeHdc(), old);
+    grid.ReleaseDC(dc);
+    return std::max<int>(12, tm.tmHeight + tm.tmExternalLeading);
+  }
+  int TextWidth(ROWCOL row, ROWCOL col, const char* text) {
+    CDC* dc = grid.GetDC();
+    const HFONT old = grid.SelectFontFromStyle(dc, grid.GetCellStyle(row, col));
+    const int w = dc->GetTextExtent(text, (int)strlen(text)).cx;
+    if (old) ::SelectObject(dc->GetSafeHdc(), old);
+    grid.ReleaseDC(dc);
+    return w;
+  }
+  size_t Undos() { return (size_t)param->GetUndoList().GetCount(); }
   CString Stored(ROWCOL row, ROWCOL col) { return grid.GetStoredValueText(row, col); }
   COLORREF Pixel(int x, int y) { return platform::headless::GetWindowPixel(grid.m_hWnd, CPoint(x, y)); }
   void Paint() { Repaint(grid); }

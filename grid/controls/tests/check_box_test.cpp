@@ -30,7 +30,6 @@ protected:
     control->GetInteriorRect(in, row, col);
     return CPoint(in.left + 3 + 6, in.top + 3 + 6);
   }
-  size_t Undos() { return (size_t)param->GetUndoList().GetCount(); }
 };
 
 TEST_F(CheckBoxCell, ATwoStateBoxShowsAForeignValueUncheckedAndAClickStoresTheCheckedText) {

@@ -266,9 +266,17 @@ BOOL CallButton(CGXGridCore* grid, Button b, ROWCOL row, ROWCOL col, CPoint poin
   }
 }
 
+// The cell is the pressed cell or lies in its covered block (one cell on screen, pressed for its top-left cell
+// when its control takes the block's clicks).
+bool OverPressedCell(CGXGridCore* grid, ROWCOL row, ROWCOL col) {
+  if (row == grid->m_nHitRow && col == grid->m_nHitCol) return true;
+  CGXRange block;
+  return grid->GetCoveredCellsRowCol(row, col, block) && block.IsCellInRange(grid->m_nHitRow, grid->m_nHitCol);
+}
+
 // The tracking state with the position bits: over the pressed cell, or away while the last tracked cell is it.
 WORD WithPosition(CGXGridCore* grid, WORD state, ROWCOL row, ROWCOL col) {
-  if (row == grid->m_nHitRow && col == grid->m_nHitCol) return WORD(state | 0x40);
+  if (OverPressedCell(grid, row, col)) return WORD(state | 0x40);
   if (grid->m_nLastTrackRow == grid->m_nHitRow && grid->m_nLastTrackCol == grid->m_nHitCol) return WORD(state | 0x20);
   return state;
 }

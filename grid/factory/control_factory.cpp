@@ -5,6 +5,7 @@
 
 #include "grid/controls/check_box.h"
 #include "grid/controls/header.h"
+#include "grid/controls/progress_ctrl.h"
 #include "grid/controls/push_button.h"
 #include "grid/controls/radio_button.h"
 #include "grid/controls/static_control.h"
@@ -87,6 +88,7 @@ CGXControl* CGXControlFactory::CreateControl(UINT nID, CGXGridCore* pGrid) {
     case GX_CONTROL_RADIO_3D: return new CGXRadioButton(pGrid, TRUE);
     case GX_CONTROL_RADIO_EX: return new CGXRadioButtonEx(pGrid, FALSE);
     case GX_CONTROL_RADIO_3D_EX: return new CGXRadioButtonEx(pGrid, TRUE);
+    case GX_CONTROL_PROGRESS: return new CGXProgressCtrl(pGrid);
     default: return nullptr;
   }
 }
@@ -104,6 +106,7 @@ void CGXControlFactory::RegisterUserAttributes(CGXStylesMap* pStylesMap) {
   CGXControl::AddUserAttributes(pStylesMap);
   CGXCheckBox::AddUserAttributes(pStylesMap);
   CGXRadioButtonEx::AddUserAttributes(pStylesMap);
+  CGXProgressCtrl::AddUserAttributes(pStylesMap);
   CGXStyle wrap;
   wrap.SetWrapText(TRUE).SetAutoSize(TRUE);
   pStylesMap->AddUserAttribute(51022, &wrap);
@@ -188,6 +191,7 @@ CGXCellTipBase* CGXControlFactory::CreateCellTip(CGXControl* pControl) {
   static const GX_CONTROL_CLASS* const kWithoutTip[] = {&CGXCheckBox::classCGXCheckBox,
                                                         &CGXRadioButton::classCGXRadioButton,
                                                         &CGXRadioButtonEx::classCGXRadioButtonEx,
+                                                        &CGXProgressCtrl::classCGXProgressCtrl,
                                                         &CGXDaoBitmap::classCGXDaoBitmap};
   for (const GX_CONTROL_CLASS* c : kWithoutTip)
     if (pControl && pControl->IsKindOf(c)) return nullptr;

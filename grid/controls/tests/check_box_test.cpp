@@ -129,6 +129,38 @@ TEST_F(CheckBoxCell, TheBoxIsPlacedByLabelAndAlignment) {
   grid.ReleaseDC(dc);
 }
 
+TEST_F(CheckBoxCell, TheSizeIsTheLabelBesideTheBoxWrappedWithinTheCoveredBlock) {
+  CGXCheckBox* box = Box(2, 1, GX_CONTROL_CHECKBOX, "0");
+  CDC* dc = grid.GetDC();
+  const int half = ::GetSystemMetrics(SM_CXFRAME) / 2, margin = half > 2 ? half : 2;
+  const HFONT old = grid.SelectFontFromStyle(dc, grid.GetCellStyle(2, 1));
+  const int lineHeight = dc->GetTextExtent("Label", 5).cy;
+  if (old) ::SelectObject(dc->GetSafeHdc(), old);
+  struct Case {
+    const char* label;
+    int textWidth, textHeight;
+  } cases[] = {{"", 0, 0},
+               {"Label", TextWidth(2, 1, "Label"), lineHeight},
+               {"Two\nlines", TextWidth(2, 1, "lines"), 2 * lineHeight}};
+  for (const Case& c : cases) {
+    CGXStyle s = grid.GetCellStyle(2, 1);
+    if (*c.label) s.SetChoicesList(c.label);
+    SIZE got{}, want{};
+    box->CalcContentSize(got, dc, 2, 1, s, nullptr, FALSE);
+    box->AddBorderToSize(want, c.textWidth + 2 * margin + 13 + 6, std::max(c.textHeight, 13 + 4), s);
+    EXPECT_EQ(CSize(got), CSize(want)) << c.label;
+  }
+  // A wrapped label takes fewer lines over a covered block of two cells than in one cell.
+  CGXStyle wrap = grid.GetCellStyle(2, 1);
+  wrap.SetWrapText(TRUE).SetChoicesList("one two three four five six seven eight nine ten eleven twelve");
+  SIZE single{}, covered{};
+  box->CalcContentSize(single, dc, 2, 1, wrap, nullptr, FALSE);
+  ASSERT_TRUE(grid.SetCoveredCellsRowCol(2, 1, 2, 2));
+  box->CalcContentSize(covered, dc, 2, 1, wrap, nullptr, FALSE);
+  EXPECT_GT(single.cy, covered.cy);
+  grid.ReleaseDC(dc);
+}
+
 TEST_F(CheckBoxCell, APressOnTheBoxFollowsTheMouseOffAndBackAndCancelModeDropsIt) {
   CGXCheckBox* box = Box(2, 2, GX_CONTROL_CHECKBOX, "0");
   const CPoint centre = BoxCentre(box, 2, 2);

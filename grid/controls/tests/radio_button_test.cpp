@@ -150,6 +150,26 @@ TEST_F(RadioCell, AModifyStateGroupOverACoveredBlockTakesClicksForItsTopLeftCell
   EXPECT_TRUE(radio->GetModify());
 }
 
+TEST_F(RadioCell, WhilePrintingTheButtonsAreRingsWithADotForTheSelection) {
+  CGXControl* radio = Radio(2, 2, GX_CONTROL_RADIO_3D, "1", "A\nB");
+  const CGXStyle style = grid.GetCellStyle(2, 2);
+  const int h = LineHeight(2, 2);
+  ScratchDC img(&grid, 100, 60, RGB(255, 255, 255));
+  grid.m_bPrintInProgress = TRUE;
+  radio->Draw(&img.dc, CRect(0, 0, 90, 48), 2, 2, style, nullptr);  // the rectangle a page gives
+  grid.m_bPrintInProgress = FALSE;
+  const CRect cell(0, 0, 90, 48);
+  RECT in;
+  radio->GetInteriorRect(in, 2, 2, &cell, &style);
+  for (int i = 0; i < 2; i++) {
+    const int x = in.left + 3, y = in.top + i * h + (h - 13) / 2 + 6;
+    EXPECT_EQ(img.dc.GetPixel(x, y), RGB(0, 0, 0)) << i;       // the ring's left
+    EXPECT_EQ(img.dc.GetPixel(x + 12, y), RGB(0, 0, 0)) << i;  // and right
+    EXPECT_EQ(img.dc.GetPixel(x + 6, y), i == 1 ? RGB(0, 0, 0) : RGB(255, 255, 255)) << i;
+    EXPECT_EQ(img.dc.GetPixel(x + 2, y), RGB(255, 255, 255)) << i;  // between ring and dot
+  }
+}
+
 TEST_F(RadioCell, SnapshotOfVerticalAndHorizontalGroups) {
   RealFont();
   Radio(1, 1, GX_CONTROL_RADIO, "1", "Online\nOffline\nBusy");

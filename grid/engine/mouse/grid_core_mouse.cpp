@@ -198,9 +198,21 @@ BOOL HitRowCol(CGXGridCore* grid, const ButtonOps& ops, ROWCOL nHitRow, ROWCOL n
     grid->m_bMovedAway = FALSE;
     return TRUE;
   }
+  // The pressed cell (the top-left of its covered block) while it is the active current cell.
+  auto pressedHere = [&] {
+    CGXRange hit(nHitRow, nHitCol);
+    if (grid->GetCoveredCellsRowCol(nHitRow, nHitCol, block)) hit = block;
+    return ControlActiveAt(grid, hit.top, hit.left);
+  };
   if (state & 0x10) {
-    if (activeHere()) (grid->GetCurrentCellControl()->*ops.up)(flags, point.x, point.y, state);
-    else (grid->*ops.clicked)(nRow, nCol, flags, point);
+    if (activeHere()) {
+      (grid->GetCurrentCellControl()->*ops.up)(flags, point.x, point.y, state);
+    } else {
+      // Released over another cell: the control that took the press still hears the release (its buttons end
+      // their press, no click: the state lacks 0x40).
+      if (pressedHere()) (grid->GetCurrentCellControl()->*ops.up)(flags, point.x, point.y, state);
+      (grid->*ops.clicked)(nRow, nCol, flags, point);
+    }
     if (!grid->m_bMovedAway && grid->IsCurrentCell(nRow, nCol) && inside) {
       if (grid->ScrollCellInView(nRow, nCol, 2))
         if (CGXControl* control = grid->GetCurrentCellControl()) control->Refresh();
@@ -212,10 +224,7 @@ BOOL HitRowCol(CGXGridCore* grid, const ButtonOps& ops, ROWCOL nHitRow, ROWCOL n
   if (state & 0x08) {
     // A held button that went down on the active current cell keeps reporting to its control's focus child, also
     // while the mouse is over another cell (the state then lacks 0x40), so a child can follow the press.
-    CGXRange hit(nHitRow, nHitCol);
-    if (grid->GetCoveredCellsRowCol(nHitRow, nHitCol, block)) hit = block;
-    if (ControlActiveAt(grid, hit.top, hit.left))
-      grid->GetCurrentCellControl()->MouseToFocusChild(flags, point.x, point.y, state);
+    if (pressedHere()) grid->GetCurrentCellControl()->MouseToFocusChild(flags, point.x, point.y, state);
     if (nRow != nHitRow || nCol != nHitCol) grid->m_bMovedAway = TRUE;
   }
   return TRUE;

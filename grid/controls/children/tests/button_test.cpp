@@ -7,6 +7,7 @@
 #include "grid/controls/children/arrow_buttons.h"
 #include "grid/controls/children/button.h"
 #include "grid/controls/children/tests/child_fixture.h"
+#include "platform/backend/headless.h"
 #include "platform/time/virtual_clock.h"
 #include "platform/window/window_constants.h"
 
@@ -138,6 +139,59 @@ TEST_F(ChildButton, AnArrowReleasedOutsideNeverClicksOnALaterDragOverIt) {
   }
   EXPECT_EQ(owner->clicks.size(), 1u);
   EXPECT_FALSE(arrow->m_bPressed);
+}
+
+// A cell control with a spin arrow in the right 16 pixels of its interior, as the spin cells lay theirs out.
+class CArrowCell : public CChildOwner {
+public:
+  explicit CArrowCell(CGXGridCore* pGrid) : CChildOwner(pGrid) {
+    arrow = new CGXUpArrowButton(this);
+    AddChild(arrow);
+  }
+  void LayoutChildren(ROWCOL, ROWCOL, const RECT& interior) override {
+    arrow->SetRect(CRect(interior.right - 16, interior.top, interior.right, interior.bottom));
+  }
+  CGXUpArrowButton* arrow;
+};
+
+TEST_F(ChildButton, OnAGridAnArrowReleasedOverAnotherCellStopsFollowingTheMouse) {
+  platform::EnableVirtualClock(100000);
+  auto* cell = new CArrowCell(&grid);
+  grid.RegisterControl(60011, cell);
+  CGXStyle s;
+  s.SetControlId(60011);
+  grid.SetStyleRange(CGXRange(2, 2), &s);
+  grid.StoreRowHeight(2, 20);
+  const CRect rect(grid.CalcRectFromRowCol(2, 2)), other(grid.CalcRectFromRowCol(4, 3));
+  const CPoint onArrow(rect.right - 8, rect.top + 8), offArrow(rect.left + 5, rect.top + 8);
+  auto screen = [&](CPoint p) {
+    grid.ClientToScreen(&p);
+    return p;
+  };
+  using namespace platform::headless;
+  MouseDown(screen(onArrow));
+  PumpUntilIdle();
+  ASSERT_EQ(cell->clicks.size(), 1u);  // the press clicks
+  EXPECT_TRUE(cell->arrow->m_bPressed);
+  MoveMouse(screen(other.CenterPoint()));
+  PumpUntilIdle();
+  EXPECT_FALSE(cell->arrow->m_bPressed);  // the grid's held moves reach the arrow
+  MouseUp(screen(other.CenterPoint()));
+  PumpUntilIdle();
+  EXPECT_FALSE(cell->arrow->m_bTracking);  // and so does the release over the other cell
+  grid.SetCurrentCell(2, 2);
+  // A later press beside the arrow, dragged over it a long while after: no click.
+  platform::AdvanceVirtualClock(2000);
+  MouseDown(screen(offArrow));
+  PumpUntilIdle();
+  for (int i = 0; i < 4; i++) {
+    platform::AdvanceVirtualClock(600);
+    MoveMouse(screen(onArrow + CPoint(0, i % 2)));
+    PumpUntilIdle();
+  }
+  MouseUp(screen(onArrow));
+  PumpUntilIdle();
+  EXPECT_EQ(cell->clicks.size(), 1u);
 }
 
 }  // namespace

@@ -275,6 +275,7 @@ TEST_F(CheckBoxCell, SnapshotOfTheFiveStatesWithLabelsAndAlignments) {
       {2, 2, GX_CONTROL_CHECKBOX_3D, "1", "3-D", DT_LEFT, DT_VCENTER},
       {2, 3, GX_CONTROL_CHECKBOX_3D, "", "3-D mixed", DT_LEFT, DT_VCENTER},
       {3, 1, GX_CONTROL_CHECKBOX_EX, "1", "Disabled", DT_LEFT, DT_VCENTER},
+      {3, 2, GX_CONTROL_CHECKBOX, "0", "Disabled", DT_LEFT, DT_VCENTER},
   };
   for (const Cell& c : cells) {
     CGXStyle s;

@@ -5,6 +5,7 @@
 #include "grid/engine/tests/snapshot_path.h"
 #include "grid/controls/tests/cell_grid_fixture.h"
 #include "grid/model/drawing/dib.h"
+#include "grid/model/drawing/drawing_formatting.h"
 #include "grid/model/state/library_state.h"
 #include "grid/model/style/control_ids.h"
 #include "platform/clipboard/global_memory.h"
@@ -127,6 +128,42 @@ TEST_F(CheckBoxCell, TheBoxIsPlacedByLabelAndAlignment) {
   }
   if (old) ::SelectObject(dc->GetSafeHdc(), old);
   grid.ReleaseDC(dc);
+}
+
+TEST_F(CheckBoxCell, ALabelTooWideForTheCellStillStartsNineteenPixelsIn) {
+  CGXCheckBox* box = Box(2, 2, GX_CONTROL_CHECKBOX, "1");
+  CGXStyle s = grid.GetCellStyle(2, 2);
+  s.SetChoicesList("A label much wider than its cell").SetTextColor(RGB(0, 0, 200));
+  const CRect cell(0, 0, 90, 24);
+  RECT in;
+  box->GetInteriorRect(in, 2, 2, &cell, &s);
+  ScratchDC img(&grid, 100, 30, RGB(255, 255, 255));
+  box->Draw(&img.dc, cell, 2, 2, s, nullptr);
+  auto ink = [](CDC& dc, int& first, int& last) {
+    first = last = -1;
+    for (int x = 0; x < 100; x++)
+      for (int y = 0; y < 30; y++)
+        if (dc.GetPixel(x, y) == RGB(0, 0, 200)) {
+          if (first < 0) first = x;
+          last = x;
+        }
+  };
+  int first, last;
+  ink(img.dc, first, last);
+  // The same text drawn into a rectangle from 19 pixels in shows its first ink at the same place.
+  ScratchDC ref(&grid, 100, 30, RGB(255, 255, 255));
+  const HFONT old = grid.SelectFontFromStyle(&ref.dc, s);
+  ref.dc.SetTextColor(RGB(0, 0, 200));
+  ref.dc.SetBkMode(TRANSPARENT);
+  GxDrawTextInRect(&ref.dc, s.GetChoicesList(), -1, CRect(in.left + 19, in.top, 200, in.bottom), DT_SINGLELINE);
+  if (old) ::SelectObject(ref.dc.GetSafeHdc(), old);
+  int refFirst, refLast;
+  ink(ref.dc, refFirst, refLast);
+  EXPECT_EQ(first, refFirst);
+  EXPECT_GT(refLast, cell.right);
+  EXPECT_LT(last, cell.right);  // cut at the cell
+  // The box itself is there, checked.
+  EXPECT_EQ(img.dc.GetPixel(in.left + 3 + 6, in.top + 3 + 6), ::GetSysColor(COLOR_WINDOWTEXT));
 }
 
 TEST_F(CheckBoxCell, TheSizeIsTheLabelBesideTheBoxWrappedWithinTheCoveredBlock) {

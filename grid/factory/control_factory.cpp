@@ -3,7 +3,11 @@
 #include "grid/engine/cell_tips/cell_tip.h"
 #include "grid/engine/tab_wnd/tab_wnd.h"
 
+#include "grid/controls/check_box.h"
 #include "grid/controls/header.h"
+#include "grid/controls/progress_ctrl.h"
+#include "grid/controls/push_button.h"
+#include "grid/controls/radio_button.h"
 #include "grid/controls/static_control.h"
 #include "grid/features/data_copy_move.h"
 #include "grid/engine/grid_core.h"
@@ -76,6 +80,16 @@ CGXControl* CGXControlFactory::CreateControl(UINT nID, CGXGridCore* pGrid) {
     case GX_CONTROL_STATIC: return new CGXStatic(pGrid);
     case GX_CONTROL_BITMAP: return new CGXDaoBitmap(pGrid);
     case GX_CONTROL_HEADER: return new CGXHeader(pGrid);
+    case GX_CONTROL_PUSHBUTTON: return new CGXPushbutton(pGrid);
+    case GX_CONTROL_CHECKBOX: return new CGXCheckBox(pGrid, FALSE);
+    case GX_CONTROL_CHECKBOX_3D: return new CGXCheckBox(pGrid, TRUE);
+    case GX_CONTROL_CHECKBOX_EX: return new CGXCheckBoxEx(pGrid, FALSE);
+    case GX_CONTROL_CHECKBOX_3D_EX: return new CGXCheckBoxEx(pGrid, TRUE);
+    case GX_CONTROL_RADIO: return new CGXRadioButton(pGrid, FALSE);
+    case GX_CONTROL_RADIO_3D: return new CGXRadioButton(pGrid, TRUE);
+    case GX_CONTROL_RADIO_EX: return new CGXRadioButtonEx(pGrid, FALSE);
+    case GX_CONTROL_RADIO_3D_EX: return new CGXRadioButtonEx(pGrid, TRUE);
+    case GX_CONTROL_PROGRESS: return new CGXProgressCtrl(pGrid);
     default: return nullptr;
   }
 }
@@ -91,6 +105,9 @@ void CGXControlFactory::RegisterUserAttributes(CGXStylesMap* pStylesMap) {
   // The control classes' own attributes, as the full table lists them; the later classes join it as they land.
   CGXControl::AddUserAttributes(pStylesMap);
   CGXControl::AddUserAttributes(pStylesMap);
+  CGXCheckBox::AddUserAttributes(pStylesMap);
+  CGXRadioButtonEx::AddUserAttributes(pStylesMap);
+  CGXProgressCtrl::AddUserAttributes(pStylesMap);
   CGXStyle wrap;
   wrap.SetWrapText(TRUE).SetAutoSize(TRUE);
   pStylesMap->AddUserAttribute(GX_ATTR_TOOLTIP_TEXT, &wrap);
@@ -174,7 +191,17 @@ void CGXControlFactory::UnregisterWindowClasses(HINSTANCE hInstance) {
   CGXGridWnd::UnregisterWindowClass(hInstance);
 }
 
-CGXCellTipBase* CGXControlFactory::CreateCellTip(CGXControl* pControl) { return new CGXCellTipStatic(pControl); }
+CGXCellTipBase* CGXControlFactory::CreateCellTip(CGXControl* pControl) {
+  // Check boxes, radio buttons, progress bars and picture cells show no tip.
+  static const GX_CONTROL_CLASS* const kWithoutTip[] = {&CGXCheckBox::classCGXCheckBox,
+                                                        &CGXRadioButton::classCGXRadioButton,
+                                                        &CGXRadioButtonEx::classCGXRadioButtonEx,
+                                                        &CGXProgressCtrl::classCGXProgressCtrl,
+                                                        &CGXDaoBitmap::classCGXDaoBitmap};
+  for (const GX_CONTROL_CLASS* c : kWithoutTip)
+    if (pControl && pControl->IsKindOf(c)) return nullptr;
+  return new CGXCellTipStatic(pControl);
+}
 
 void GxInitLibrary(UINT, WPARAM wArg1, LPARAM lArg2) { GxStartupGridLibrary(2048, new CGXControlFactory, wArg1, lArg2); }
 

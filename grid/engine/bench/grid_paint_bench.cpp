@@ -25,6 +25,7 @@
 #include "platform/gdi/snapshot.h"
 #include "platform/window/paint.h"
 #include "platform/window/window.h"
+#include "grid/engine/bench/grid_scene.h"
 
 namespace {
 

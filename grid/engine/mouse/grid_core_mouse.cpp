@@ -27,6 +27,14 @@ bool HoldsCapture(CWnd* wnd) { return HasWnd(wnd) && ::GetCapture() == wnd->m_hW
 // The state word the cell operations get: the core's mouse state without the selection-drag bit 0x02.
 WORD CellState(WORD mouseState) { return WORD(mouseState & ~0x02); }
 
+// The cell is the current cell and its control is set up for it. Window-less controls (buttons, check boxes) are
+// never shown in their cell, yet take the mouse once set up.
+bool ControlActiveAt(CGXGridCore* grid, ROWCOL row, ROWCOL col) {
+  if (!grid->IsCurrentCell(row, col)) return false;
+  CGXControl* control = grid->GetCurrentCellControl();
+  return control && control->IsActiveAt(row, col);
+}
+
 }  // namespace
 
 // ---- small operations -----------------------------------------------------------------------------------------
@@ -184,7 +192,7 @@ BOOL HitRowCol(CGXGridCore* grid, const ButtonOps& ops, ROWCOL nHitRow, ROWCOL n
   if (grid->GetCoveredCellsRowCol(nRow, nCol, block)) nRow = block.top, nCol = block.left;
   grid->m_bPressOverCell = (state & 0x40) != 0;
   const BOOL inside = nRow <= grid->GetRowCount() && nCol <= grid->GetColCount();
-  auto activeHere = [&] { return grid->IsCurrentCell(nRow, nCol) && grid->IsCurrentCellActive(); };
+  auto activeHere = [&] { return ControlActiveAt(grid, nRow, nCol); };
   CGXGridParam* param = grid->GetParam();
   if (state & 0x04) {
     const BOOL follows = param && param->m_bSelectionFollowsCurrentCell;
@@ -198,9 +206,21 @@ BOOL HitRowCol(CGXGridCore* grid, const ButtonOps& ops, ROWCOL nHitRow, ROWCOL n
     grid->m_bMovedAway = FALSE;
     return TRUE;
   }
+  // The pressed cell (the top-left of its covered block) while it is the active current cell.
+  auto pressedHere = [&] {
+    CGXRange hit(nHitRow, nHitCol);
+    if (grid->GetCoveredCellsRowCol(nHitRow, nHitCol, block)) hit = block;
+    return ControlActiveAt(grid, hit.top, hit.left);
+  };
   if (state & 0x10) {
-    if (activeHere()) (grid->GetCurrentCellControl()->*ops.up)(flags, point.x, point.y, state);
-    else (grid->*ops.clicked)(nRow, nCol, flags, point);
+    if (activeHere()) {
+      (grid->GetCurrentCellControl()->*ops.up)(flags, point.x, point.y, state);
+    } else {
+      // Released over another cell: the control that took the press still hears the release (its buttons end
+      // their press, no click: the state lacks 0x40).
+      if (pressedHere()) (grid->GetCurrentCellControl()->*ops.up)(flags, point.x, point.y, state);
+      (grid->*ops.clicked)(nRow, nCol, flags, point);
+    }
     if (!grid->m_bMovedAway && grid->IsCurrentCell(nRow, nCol) && inside) {
       if (grid->ScrollCellInView(nRow, nCol, 2))
         if (CGXControl* control = grid->GetCurrentCellControl()) control->Refresh();
@@ -210,7 +230,9 @@ BOOL HitRowCol(CGXGridCore* grid, const ButtonOps& ops, ROWCOL nHitRow, ROWCOL n
     return TRUE;
   }
   if (state & 0x08) {
-    if (inside && activeHere()) grid->GetCurrentCellControl()->OnMouseMove(nRow, nCol, flags, point.x, point.y);
+    // A held button that went down on the active current cell keeps reporting to its control's focus child, also
+    // while the mouse is over another cell (the state then lacks 0x40), so a child can follow the press.
+    if (pressedHere()) grid->GetCurrentCellControl()->MouseToFocusChild(flags, point.x, point.y, state);
     if (nRow != nHitRow || nCol != nHitCol) grid->m_bMovedAway = TRUE;
   }
   return TRUE;
@@ -261,9 +283,17 @@ BOOL CallButton(CGXGridCore* grid, Button b, ROWCOL row, ROWCOL col, CPoint poin
   }
 }
 
+// The cell is the pressed cell or lies in its covered block (one cell on screen, pressed for its top-left cell
+// when its control takes the block's clicks).
+bool OverPressedCell(CGXGridCore* grid, ROWCOL row, ROWCOL col) {
+  if (row == grid->m_nHitRow && col == grid->m_nHitCol) return true;
+  CGXRange block;
+  return grid->GetCoveredCellsRowCol(row, col, block) && block.IsCellInRange(grid->m_nHitRow, grid->m_nHitCol);
+}
+
 // The tracking state with the position bits: over the pressed cell, or away while the last tracked cell is it.
 WORD WithPosition(CGXGridCore* grid, WORD state, ROWCOL row, ROWCOL col) {
-  if (row == grid->m_nHitRow && col == grid->m_nHitCol) return WORD(state | 0x40);
+  if (OverPressedCell(grid, row, col)) return WORD(state | 0x40);
   if (grid->m_nLastTrackRow == grid->m_nHitRow && grid->m_nLastTrackCol == grid->m_nHitCol) return WORD(state | 0x20);
   return state;
 }

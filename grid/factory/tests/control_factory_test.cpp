@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "grid/engine/cell_tips/cell_tip.h"
+#include "grid/engine/cells/control.h"
 #include "grid/features/data_copy_move.h"
 #include "grid/model/format/date_time_formatting.h"
 #include "grid/model/state/library_state.h"
@@ -87,7 +89,9 @@ TEST(ControlFactory, NamesAndAttributesNeedTheirStringsAndRegisterInOrder) {
 
   platform::ResourceRegistrar attributes({{51011, "Minimum"}, {51012, "Maximum"}, {51013, "Range message"},
                                           {52570, "Right to left"}, {51022, "Wrap"}, {52792, "Choice"},
-                                          {20126, "one\ntwo"}});
+                                          {20126, "one\ntwo"}, {51019, "Checked"}, {51020, "Unchecked"},
+                                          {51057, "Orientation"}, {52568, "Text side"}, {51025, "Lower"},
+                                          {51026, "Upper"}, {51027, "Format"}});
   CGXStylesMap map;
   factory.RegisterUserAttributes(&map);
   void* entry = nullptr;
@@ -99,6 +103,36 @@ TEST(ControlFactory, NamesAndAttributesNeedTheirStringsAndRegisterInOrder) {
   const CGXStyle* combo = static_cast<CGXStylesMap::UserAttributeEntry*>(entry)->m_pStyle;
   EXPECT_EQ(combo->GetControlId(), 52529);
   EXPECT_EQ(combo->GetChoicesList(), "one\ntwo");
+  // The radio group's layout attributes are edited with the zero-based choice combo.
+  ASSERT_TRUE(map.GetUserAttributeMap().Lookup(51057, entry));
+  const CGXStyle* orientation = static_cast<CGXStylesMap::UserAttributeEntry*>(entry)->m_pStyle;
+  EXPECT_EQ(orientation->GetControlId(), 52532);
+  EXPECT_EQ(orientation->GetChoicesList(), "Vertical\nHorizontal");
+  for (WORD id : {51019, 51020, 52568, 51025, 51026, 51027})
+    EXPECT_TRUE(map.GetUserAttributeMap().Lookup(id, entry)) << id;
+}
+
+TEST(ControlFactory, ButtonBoxRadioAndProgressCellsAndWhichOfThemShowTips) {
+  CGXControlFactory factory;
+  struct Case {
+    UINT id;
+    const char* cls;
+    bool tip;
+  } cases[] = {{52514, "CGXPushbutton", true},      {52516, "CGXCheckBox", false},
+               {52523, "CGXCheckBox", false},       {20130, "CGXCheckBoxEx", false},
+               {20131, "CGXCheckBoxEx", false},     {52515, "CGXRadioButton", false},
+               {52524, "CGXRadioButton", false},    {20136, "CGXRadioButtonEx", false},
+               {20137, "CGXRadioButtonEx", false},  {52536, "CGXProgressCtrl", false},
+               {52513, "CGXStatic", true},          {20128, "CGXDaoBitmap", false}};
+  for (const Case& c : cases) {
+    CGXControl* control = factory.CreateControl(c.id, nullptr);
+    ASSERT_NE(control, nullptr) << c.id;
+    EXPECT_STREQ(control->GetControlClass()->m_lpszClassName, c.cls) << c.id;
+    CGXCellTipBase* tip = factory.CreateCellTip(control);
+    EXPECT_EQ(tip != nullptr, c.tip) << c.id;
+    delete tip;
+    delete control;
+  }
 }
 
 }  // namespace

@@ -97,8 +97,9 @@ TEST_F(LibraryStartup, SysColorLookupIsCachedBelow24AndLiveFrom24) {
   EXPECT_EQ(GXGetSysColorCache()->m_nCount, 24);
   EXPECT_EQ(GXGetSysColorCache()->m_nBorderX, 2);
   EXPECT_NE(GXGetSysColorCache()->m_hcurArrow, nullptr);
-  // The program carries neither bitmap: both stay empty.
-  EXPECT_EQ(GXGetSysColorCache()->m_pBitmap20028->GetSafeHandle(), nullptr);
+  // The grid library carries both arrow bitmaps: the cache holds them in the system colours.
+  EXPECT_NE(GXGetSysColorCache()->m_pBitmap20028->GetSafeHandle(), nullptr);
+  EXPECT_NE(GXGetSysColorCache()->m_pBitmap20211->GetSafeHandle(), nullptr);
   COLORREF again[] = {RGB(7, 8, 9), RGB(10, 11, 12)};
   SetSysColors(2, idx, again);
   EXPECT_EQ(LookupSysColor(5), RGB(1, 2, 3));   // cached

@@ -133,6 +133,10 @@ int GxDrawCaptionCentered(CDC* pDC, CRect rect, BOOL bFrame, LPCTSTR szText, UIN
   return GxGetDrawingAndFormatting()->DrawCaptionCentered(pDC, rect, bFrame, szText, nFormat);
 }
 
+int GxDrawTextInRect(CDC* pDC, LPCTSTR lpszString, int nCount, CRect rc, UINT nFormat, LPCRECT lpRectClip) {
+  return GxGetDrawingAndFormatting()->DrawTextInRect(pDC, lpszString, nCount, rc, nFormat, lpRectClip);
+}
+
 CBrush* CGXDrawingAndFormatting::GetPatternBrush(int n) {
   if (n < 0 || n >= nPatternBrushes) return nullptr;
   PatternBrushCache& cache = PatternBrushes();

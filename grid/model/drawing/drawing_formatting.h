@@ -73,3 +73,5 @@ protected:
 // The application-wide object, created on first use.
 CGXDrawingAndFormatting* GxGetDrawingAndFormatting();
 int GxDrawCaptionCentered(CDC* pDC, CRect rect, BOOL bFrame, LPCTSTR szText, UINT nFormat);
+// Draws a text in a rectangle through the application-wide object (DrawTextInRect), cut to lpRectClip when given.
+int GxDrawTextInRect(CDC* pDC, LPCTSTR lpszString, int nCount, CRect rc, UINT nFormat, LPCRECT lpRectClip = nullptr);

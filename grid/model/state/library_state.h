@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "grid/model/state/feature_imps.h"
+#include "platform/base/color.h"
 #include "platform/base/types.h"
 #include "platform/collections/lists.h"
 #include "platform/collections/maps.h"
@@ -128,6 +129,10 @@ public:
   CGXAbstractWindowNameHook* m_pWindowNameHook = nullptr;
   // Read the user profile for new grid properties.
   BOOL m_bReadProfile = FALSE;
+  // Optional colours of check-box frames and faces in place of COLOR_WINDOWFRAME and COLOR_WINDOW; CLR_INVALID
+  // (the default) keeps the system colour.
+  COLORREF m_clrCheckBoxFrame = CLR_INVALID;
+  COLORREF m_clrCheckBoxFace = CLR_INVALID;
 
   // Library singletons: three replaced by a repeated start-up, seven more created on first use; all deleted at exit.
   CObject* m_apOwnedPtrs[3] = {nullptr, nullptr, nullptr};

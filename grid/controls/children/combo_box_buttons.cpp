@@ -1,0 +1,79 @@
+#include "grid/controls/children/combo_box_buttons.h"
+
+#include <algorithm>
+
+#include "grid/engine/cells/control.h"
+#include "grid/model/base/sys_color_cache.h"
+#include "grid/model/drawing/dc_theme.h"
+#include "grid/model/drawing/fill_helpers.h"
+#include "grid/model/style/style.h"
+#include "platform/gdi/cdc.h"
+#include "platform/gdi/gdi_object.h"
+#include "platform/gdi/system_colors.h"
+
+CGXComboBoxButton::OwnerFlagReader CGXComboBoxButton::s_pfnOwnerFlag = nullptr;
+CGXComboBoxButton::OwnerFlagReader CGXComboBoxWndButton::s_pfnOwnerFlag = nullptr;
+
+namespace {
+
+BOOL ReadOwnerFlag(CGXControl* pOwner, LPCTSTR pszOwnerClass, CGXComboBoxButton::OwnerFlagReader reader) {
+  const GX_CONTROL_CLASS ownerClass = {pszOwnerClass, nullptr};
+  return pOwner && reader && pOwner->IsKindOf(&ownerClass) && reader(pOwner);
+}
+
+BOOL Disabled(const CGXStyle& style) { return style.GetIncludeEnabled() && !style.GetEnabled(); }
+
+// The drop-down face of either combo button: themed, or the classic face with the arrow bitmap centred in it.
+void DrawDropDown(CDC* pDC, const CRect& rect, BOOL bPushed, int nThemeState, BOOL bGreyArrow) {
+  {
+    CGXDCTheme theme(pDC, u"COMBOBOX");
+    if (theme) {
+      GxDrawThemeBackground(theme.Get(), pDC->GetSafeHdc(), 1, nThemeState, &rect, nullptr);
+      GxDrawThemeEdge(theme.Get(), pDC->GetSafeHdc(), 1, nThemeState, &rect, bPushed ? EDGE_SUNKEN : EDGE_RAISED,
+                      BF_RECT, nullptr);
+      return;
+    }
+  }
+  GxFillSolidRect(pDC, &rect, LookupSysColor(COLOR_BTNFACE));
+  GxDrawEdge(pDC, rect.left, rect.top, rect.right, rect.bottom, bPushed ? EDGE_SUNKEN : EDGE_RAISED, 0);
+  GX_SYSCOLOR_CACHE* cache = GXGetSysColorCache();
+  CBitmap* bitmap = bGreyArrow ? cache->m_pBitmap20211.get() : cache->m_pBitmap20028.get();
+  if (!bitmap || !bitmap->GetSafeHandle()) return;
+  BITMAP bm{};
+  bitmap->GetBitmap(&bm);
+  CRect r(rect.left, rect.top + 2, rect.right, rect.bottom - 2);
+  const int w = r.Width(), h = r.Height();
+  int x = r.left + std::max(0, (w - (int)bm.bmWidth) / 2), y = r.top + std::max(0, (h - (int)bm.bmHeight) / 2);
+  if (bPushed) x++, y++;
+  const int cx = std::min<int>(bm.bmWidth, w - 1), cy = std::min<int>(bm.bmHeight, h - 1);
+  if (cx <= 0 || cy <= 0) return;
+  CDC mem;
+  if (!mem.CreateCompatibleDC(pDC)) return;
+  CBitmap* old = mem.SelectObject(bitmap);
+  pDC->BitBlt(x, y, cx, cy, &mem, 0, 0, SRCCOPY);
+  mem.SelectObject(old);
+}
+
+}  // namespace
+
+void CGXComboBoxButton::Draw(CDC* pDC, BOOL bActive, const CGXStyle& style) {
+  const BOOL flag = ReadOwnerFlag(m_pComposite, "CGXComboBox", s_pfnOwnerFlag);
+  if (!bActive && !flag) return;
+  const BOOL pushed = IsPushedLook(bActive);
+  const int state = pushed ? 3 : (flag && Disabled(style)) ? 4 : 1;
+  DrawDropDown(pDC, m_rect, pushed, state, flag && Disabled(style));
+}
+
+void CGXComboBoxWndButton::Draw(CDC* pDC, BOOL bActive, const CGXStyle& style) {
+  const BOOL flag = ReadOwnerFlag(m_pComposite, "CGXComboBoxWnd", s_pfnOwnerFlag);
+  if (!bActive && !flag) return;
+  // The real combo window shows its own button on the active cell.
+  if (bActive && m_pComposite && m_pComposite->IsShownInCell()) return;
+  const BOOL pushed = IsPushedLook(bActive);
+  DrawDropDown(pDC, m_rect, pushed, pushed ? 3 : flag ? 4 : 1, Disabled(style));
+}
+
+void CGXComboBoxWndButton::DrawFace(CDC* pDC, BOOL bActive) {
+  const CGXStyle style;
+  Draw(pDC, bActive, style);
+}

@@ -78,6 +78,10 @@ void GxPrintNode(GX_WORKSHEET* pWS, const GX_EXPRESSION* pExpr, WORD nNode, CStr
           break;
         default:  // binary, and the conditional with its branches in the right operand
           GxPrintNode(pWS, pExpr, node.nLeft, sText);
+          // A cell joined to a name or a call: without a blank the scanner would read the three as one name.
+          if (nOperator == GX_OP_RANGE && node.nRight < pExpr->nNodes &&
+              pExpr->pNodes[node.nRight].Kind() != GX_NODE_CELL)
+            sText += ' ';
           AppendOperator(nOperator, bAlt, sText);
           GxPrintNode(pWS, pExpr, node.nRight, sText);
           break;

@@ -93,6 +93,8 @@ private:
   std::vector<GX_EXPR_NODE> m_nodes;
   char* m_pszComment = nullptr;
   int m_nLastPos = 0;
+  int m_nDepth = 0;
+  static constexpr int kMaxDepth = 128;
 };
 
 // Binary levels 2-11: token kinds and the operators they make.
@@ -163,14 +165,19 @@ GX_EXPRESSION* Compiler::CompileFormula() {
 }
 
 WORD Compiler::Expression() {
-  WORD nCondition = Binary(0);
-  if (!At(GX_TK_QUESTION)) return nCondition;
-  Take();
-  WORD nThen = Expression();
-  Expect(GX_TK_COLON);
-  WORD nElse = Expression();
-  WORD nBranches = AddNode(GX_NODE_EXTENSION, nThen, nElse);
-  return AddOperator(GX_OP_COND, nCondition, nBranches);
+  // Parentheses make no nodes: their depth is bounded apart, so that no text exhausts the stack.
+  if (++m_nDepth > kMaxDepth) Fail(GX_ERR_RECURSION_TOO_DEEP, Peek());
+  WORD nResult = Binary(0);
+  if (At(GX_TK_QUESTION)) {
+    Take();
+    WORD nThen = Expression();
+    Expect(GX_TK_COLON);
+    WORD nElse = Expression();
+    WORD nBranches = AddNode(GX_NODE_EXTENSION, nThen, nElse);
+    nResult = AddOperator(GX_OP_COND, nResult, nBranches);
+  }
+  m_nDepth--;
+  return nResult;
 }
 
 WORD Compiler::Binary(int nLevel) {

@@ -8,6 +8,7 @@ enum {
   // Compile errors the scanner and parser raise.
   GX_ERR_HEX_TOO_LARGE = 88,
   GX_ERR_NOT_CELL_OR_RANGE = 54,
+  GX_ERR_RECURSION_TOO_DEEP = 148,
   GX_ERR_INVALID_CHARACTER = 223,
   GX_ERR_UNEXPECTED = 225,
   GX_ERR_CELL_OUT_OF_RANGE = 226,

@@ -311,6 +311,13 @@ TEST_F(FormulaCompilerTest, LongFormulasPrintWhole) {
   EXPECT_EQ(sText.str(), sFormula);
 }
 
+TEST_F(FormulaCompilerTest, NestingIsBounded) {
+  const std::string sDeep = std::string(128, '(') + "1" + std::string(128, ')');
+  EXPECT_EQ(Compile("=" + sDeep.substr(1, sDeep.size() - 2)), "=(1)");
+  // Thousands of parentheses make no nodes; they fail at the first one too deep instead of exhausting the stack.
+  EXPECT_EQ(Compile("=" + std::string(8000, '(') + "1" + std::string(8000, ')')), "error 148 at 129");
+}
+
 TEST_F(FormulaCompilerTest, TextsPastTheScannerBufferFail) {
   // The longest text that fits compiles; one character more is refused inside the text.
   std::string sFits = "=\"" + std::string(GX_SCAN_BUFFER - 4, 'x') + "\"";

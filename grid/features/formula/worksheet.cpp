@@ -54,6 +54,7 @@ void GxEngineDestroyWorksheet(int nWorksheet) {
   GX_WORKSHEET* pWS = GxEngineGetWorksheet(nWorksheet);
   if (!pWS) return;
   GxEngineClearChangedRanges(pWS);
+  GxCellIndexFree(pWS->index);
   GxEngineFree(pWS->pRowCounts);
   GxEngineFree(pWS->pColCounts);
   pWS->pRowCounts = pWS->pColCounts = nullptr;
@@ -93,9 +94,8 @@ DWORD GxEngineBucket(DWORD nRow, DWORD nCol) {
 }
 
 GX_ENGINE_CELL* GxEngineFindCell(GX_WORKSHEET* pWS, DWORD nRow, DWORD nCol) {
-  for (GX_ENGINE_CELL* pCell = pWS->apBuckets[GxEngineBucket(nRow, nCol)]; pCell; pCell = pCell->pNext)
-    if (pCell->nRow == nRow && pCell->nCol == nCol) return pCell;
-  return nullptr;
+  // The cell of the position's hash chain, found through the position index.
+  return GxCellIndexFind(pWS->index, nRow, nCol);
 }
 
 void GxEngineInsertCell(GX_WORKSHEET* pWS, GX_ENGINE_CELL* pCell) {
@@ -103,6 +103,7 @@ void GxEngineInsertCell(GX_WORKSHEET* pWS, GX_ENGINE_CELL* pCell) {
   pCell->pNext = head;
   head = pCell;
   pCell->dwFlags |= GX_CELL_LINKED;
+  GxCellIndexInsert(pWS->index, pCell);
   pWS->nCells++;
   GrowCounters(pWS->pRowCounts, pWS->nRowCapacity, pCell->nRow);
   GrowCounters(pWS->pColCounts, pWS->nColCapacity, pCell->nCol + 1);
@@ -130,6 +131,7 @@ void GxEngineUnlinkCell(GX_WORKSHEET* pWS, GX_ENGINE_CELL* pCell) {
     }
   pCell->pNext = nullptr;
   pCell->dwFlags &= ~GX_CELL_LINKED;
+  GxCellIndexRemove(pWS->index, pCell);
   pWS->nCells--;
   pWS->bModified = TRUE;
   const BOOL bRowEmptied = --pWS->pRowCounts[pCell->nRow - 1] == 0;

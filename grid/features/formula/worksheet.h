@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 
+#include "grid/features/formula/cell_index.h"
 #include "grid/features/formula/packed_ref.h"
 #include "platform/base/types.h"
 #include "platform/text/cstring.h"
@@ -157,6 +158,7 @@ struct GX_WORKSHEET {
   BOOL bKeepPlaceholders;
   BOOL bRawText;  // texts stored as given; else their backslash escapes are decoded
   void* pSheet;   // the owning formula sheet
+  GX_CELL_INDEX index;  // every linked cell by position, beside the hash
 };
 
 // ---- worksheets -------------------------------------------------------------------------------------------------

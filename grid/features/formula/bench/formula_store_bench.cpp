@@ -50,6 +50,21 @@ void BM_EngineFindCell(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineFindCell);
 
+// The same lookups along the hash chains alone, for comparison: at a million cells they hold about 30 cells each.
+void BM_ChainWalkFind(benchmark::State& state) {
+  const Sheet& s = GetSheet();
+  size_t i = 0;
+  for (auto _ : state) {
+    const auto& k = s.keys[i];
+    GX_ENGINE_CELL* p = s.pWS->apBuckets[GxEngineBucket(k.first, k.second)];
+    while (p && (p->nRow != k.first || p->nCol != k.second))
+      p = p->pNext;
+    benchmark::DoNotOptimize(p);
+    if (++i == s.keys.size()) i = 0;
+  }
+}
+BENCHMARK(BM_ChainWalkFind);
+
 void BM_UnorderedMapFind(benchmark::State& state) {
   const Sheet& s = GetSheet();
   size_t i = 0;
@@ -91,6 +106,7 @@ BENCHMARK(BM_PoolWalkAllCells);
 int main(int argc, char** argv) {
   return RatioReporter::Main(argc, argv,
                              {{"find cell / unordered_map find", "BM_EngineFindCell", "BM_UnorderedMapFind", 1.5},
+                              {"chain walk / unordered_map find", "BM_ChainWalkFind", "BM_UnorderedMapFind", 0},
                               {"100 x 100 range / walk of every cell", "BM_IterateRange100x100", "BM_PoolWalkAllCells",
                                0.05}});
 }

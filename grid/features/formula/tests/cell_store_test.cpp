@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
+#include <random>
 #include <set>
 #include <utility>
 #include <vector>
@@ -74,6 +76,36 @@ TEST_F(CellStoreTest, BucketsWrapInUnsigned32BitArithmetic) {
   EXPECT_EQ(m_pWS->apBuckets[nBucket], p2);
   EXPECT_EQ(p2->pNext, p1);
   EXPECT_EQ(GxEngineFindCell(m_pWS, nRow1, nCol2), nullptr);
+}
+
+TEST_F(CellStoreTest, LookupsFollowStoresAndRemovals) {
+  // Random stores and removals over a small area: every position is found exactly when it holds a cell, and every
+  // linked cell stands in the chain of its bucket.
+  std::mt19937 random(7);
+  std::map<std::pair<DWORD, DWORD>, double> model;
+  for (int i = 0; i < 6000; i++) {
+    const DWORD nRow = 1 + random() % 60, nCol = random() % 40;
+    if (random() % 3) {
+      ASSERT_TRUE(GxEngineStoreNumber(m_pWS, nRow, nCol, i));
+      model[{nRow, nCol}] = i;
+    } else {
+      GxEngineRemoveCell(m_pWS, nRow, nCol);
+      model.erase({nRow, nCol});
+    }
+  }
+  EXPECT_EQ(m_pWS->nCells, model.size());
+  for (DWORD r = 1; r <= 60; r++)
+    for (DWORD c = 0; c < 40; c++) {
+      GX_ENGINE_CELL* pCell = GxEngineFindCell(m_pWS, r, c);
+      auto it = model.find({r, c});
+      ASSERT_EQ(pCell != nullptr, it != model.end()) << r << "," << c;
+      if (!pCell) continue;
+      EXPECT_EQ(pCell->value.dNumber, it->second);
+      bool bInChain = false;
+      for (GX_ENGINE_CELL* p = m_pWS->apBuckets[GxEngineBucket(r, c)]; p; p = p->pNext)
+        bInChain |= p == pCell;
+      EXPECT_TRUE(bInChain) << r << "," << c;
+    }
 }
 
 TEST_F(CellStoreTest, StoresByKindAndPool) {
@@ -152,16 +184,19 @@ TEST_F(CellStoreTest, ReplacingKeepsTheAttachedStyleAndAFailedCompileKeepsTheCel
 }
 
 TEST_F(CellStoreTest, PositionsOutsideTheBoundsAreRefused) {
-  const struct {
-    DWORD nRow, nCol;
-    BOOL bStored;
-  } cases[] = {{1, 0, TRUE}, {8388607, 4095, TRUE}, {0, 0, FALSE}, {8388608, 0, FALSE}, {1, 4096, FALSE}};
-  for (const auto& c : cases) {
-    EXPECT_EQ(GxEngineStoreNumber(m_pWS, c.nRow, c.nCol, 1), c.bStored) << c.nRow << "," << c.nCol;
-    EXPECT_EQ(GxEngineStoreText(m_pWS, c.nRow, c.nCol, "t"), c.bStored) << c.nRow << "," << c.nCol;
-    EXPECT_EQ(GxEngineStoreFormula(m_pWS, c.nRow, c.nCol, "=A1"), c.bStored) << c.nRow << "," << c.nCol;
+  const std::pair<DWORD, DWORD> outside[] = {{0, 0}, {8388608, 0}, {1, 4096}, {0xFFFFFFFF, 0xFFFFFFFF}};
+  for (auto [r, c] : outside) {
+    EXPECT_FALSE(GxEngineStoreNumber(m_pWS, r, c, 1)) << r << "," << c;
+    EXPECT_FALSE(GxEngineStoreText(m_pWS, r, c, "t")) << r << "," << c;
+    EXPECT_FALSE(GxEngineStoreFormula(m_pWS, r, c, "=A1")) << r << "," << c;
   }
-  EXPECT_EQ(m_pWS->nCells, 2u);
+  EXPECT_EQ(m_pWS->nCells, 0u);
+  EXPECT_TRUE(GxEngineStoreNumber(m_pWS, 8388607, 4095, 1));
+  EXPECT_TRUE(GxEngineStoreText(m_pWS, 1, 0, "t"));
+  EXPECT_TRUE(GxEngineStoreFormula(m_pWS, 8388607, 0, "=A1"));
+  EXPECT_EQ(m_pWS->nCells, 3u);
+  EXPECT_EQ(m_pWS->nRowCapacity, 8388607u);
+  EXPECT_EQ(m_pWS->nColCapacity, 4096u);
 }
 
 TEST_F(CellStoreTest, CountersGrowByTheRule) {

@@ -9,14 +9,14 @@ uint64_t Key(uint32_t nRow, uint32_t nCol) { return (uint64_t)nCol << 32 | nRow;
 
 size_t Home(uint64_t nKey, size_t nMask) {
   const uint32_t nRow = (uint32_t)nKey, nCol = (uint32_t)(nKey >> 32);
-  // The run of 16 rows lands at a mixed place; the row within the run keeps its order.
-  uint64_t x = (uint64_t)nCol << 20 | (nRow >> 4);
+  // A run of 4 rows (one cache line of slots) lands at a mixed place; the row within the run keeps its order.
+  uint64_t x = (uint64_t)nCol << 22 | (nRow >> 2);
   x ^= x >> 31;
   x *= 0x7FB5D329728EA185ull;
   x ^= x >> 27;
   x *= 0x81DADEF4BC2DD44Dull;
   x ^= x >> 33;
-  return (size_t)(x * 16 + (nRow & 15)) & nMask;
+  return (size_t)(x * 4 + (nRow & 3)) & nMask;
 }
 
 void Place(GX_CELL_INDEX& index, uint64_t nKey, GX_ENGINE_CELL* pCell) {

@@ -1,5 +1,5 @@
 // A position index beside a worksheet's hash: the fixed 32,749 chains grow to dozens of cells each at a million
-// cells, so lookups go through this open-addressing table instead. Runs of 16 rows of a column share a stretch of
+// cells, so lookups go through this open-addressing table instead. Runs of 4 rows of a column share a stretch of
 // slots, so that visiting a range position by position reads neighbouring memory.
 #pragma once
 #include <cstddef>

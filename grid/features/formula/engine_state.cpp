@@ -12,8 +12,8 @@ GX_ENGINE_STATE::~GX_ENGINE_STATE() {
     if (m_Worksheets.GetAt(i)) GxEngineDestroyWorksheet((int)i + 1);
   delete m_pFunctionTable;
   m_pFunctionTable = nullptr;
-  // Whatever the engine still holds (expressions of formulas never freed) goes with the state.
-  GxGetEngineMemState()->FreeAll();
+  // Whatever the engine still holds (expressions of formulas never freed) goes with the process's state.
+  if (GXGetLibraryState()->m_pEngineState == this) GxGetEngineMemState()->FreeAll();
 }
 
 void GX_ENGINE_STATE::SetFunctionTable(CGXFormulaFunctionTable* pTable) {

@@ -1,6 +1,7 @@
 // Feeds arbitrary texts to the formula compiler: every text compiles, or fails with an error code that has a message
 // and a position inside the text (its end included); a compiled text prints, and the printed text compiles again and
-// prints the same. The worksheet knows two names, so that named references take part.
+// prints the same. The worksheet knows two names, so that named references take part; every text is also stored
+// as a formula and as a text in a small area of it, so that the cell store replaces and removes cells all the time.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -42,6 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   GX_WORKSHEET* pWS = Worksheet();
   const std::string text(reinterpret_cast<const char*>(data), size);
   const int nLength = (int)strlen(text.c_str());  // the compiler reads up to the first zero byte
+  const DWORD nRow = 1 + size % 64, nCol = size % 5;
+  GxEngineStoreText(pWS, nRow, nCol + 5, text.c_str());
+  GxEngineStoreFormula(pWS, nRow, nCol, text.c_str());
+  if (size % 3 == 0) GxEngineRemoveCell(pWS, 1 + size / 3 % 64, size % 10);
+  if (GxEngineFindCell(pWS, nRow, nCol + 5) == nullptr) Fail("a stored text is not found", text, "");
+
   GX_EXPRESSION* pExpr = nullptr;
   if (!GxCompileFormula(pWS, text.c_str(), &pExpr)) {
     const GX_ENGINE_STATE* pState = GxGetEngineState();

@@ -382,3 +382,33 @@ TEST_F(CellStoreTest, NamesAreCutComparedWithoutCaseAndReplaced) {
   for (const char* pszBad : {"", "1abc", "a b", ".x"})
     EXPECT_FALSE(GxEngineSetRangeName(m_pWS, pszBad, GxMakeCellRef(1, 0))) << pszBad;
 }
+
+TEST(EngineMemory, BlocksAreRegisteredUntilReleased) {
+  GX_ENGINE_MEMOBJ_STATE mem;
+  void* a = mem.Alloc(16);
+  void* b = mem.Alloc(0);
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(static_cast<char*>(a)[15], 0);
+  EXPECT_EQ(mem.GetCount(), 2u);
+  mem.Free(a);
+  EXPECT_EQ(mem.GetCount(), 1u);
+  mem.Free(malloc(8));  // not registered: only freed
+  mem.Free(nullptr);
+  EXPECT_EQ(mem.GetCount(), 1u);
+  mem.FreeAll();  // the emptying pass frees b
+  EXPECT_EQ(mem.GetCount(), 0u);
+}
+
+TEST(EngineMemory, AStateDeletesItsFunctionTable) {
+  static int nDeleted = 0;
+  struct CountedTable : TestFunctionTable {
+    ~CountedTable() override { nDeleted++; }
+  };
+  {
+    GX_ENGINE_STATE state;
+    state.SetFunctionTable(new CountedTable);
+    state.SetFunctionTable(new CountedTable);  // replacing deletes the one before
+    EXPECT_EQ(nDeleted, 1);
+  }
+  EXPECT_EQ(nDeleted, 2);
+}

@@ -311,6 +311,17 @@ TEST_F(FormulaCompilerTest, LongFormulasPrintWhole) {
   EXPECT_EQ(sText.str(), sFormula);
 }
 
+TEST_F(FormulaCompilerTest, AFormulaObjectOwnsItsExpression) {
+  CGXFormula formula;
+  EXPECT_EQ(formula.m_pExpression, nullptr);
+  formula.Attach(CompileOk("=\"text\"&A1//note"));
+  formula.Attach(CompileOk("=\"other\""));  // the first is freed
+  ASSERT_NE(formula.m_pExpression, nullptr);
+  CString sText;
+  GxPrintExpression(m_pWS, formula.m_pExpression, sText);
+  EXPECT_STREQ(sText, "=\"other\"");
+}
+
 TEST_F(FormulaCompilerTest, NestingIsBounded) {
   const std::string sDeep = std::string(128, '(') + "1" + std::string(128, ')');
   EXPECT_EQ(Compile("=" + sDeep.substr(1, sDeep.size() - 2)), "=(1)");

@@ -149,32 +149,19 @@ BOOL GxEngineSetRangeName(GX_WORKSHEET* pWS, const char* pszName, const GX_PACKE
   return TRUE;
 }
 
-BOOL GxEngineSetRecalcMode(GX_WORKSHEET* pWS, DWORD nMode) {
-  if (nMode > 1) return FALSE;
-  pWS->nRecalcMode = nMode;
+namespace {
+// Settings take values 0..nMax only; anything else changes nothing.
+BOOL SetSetting(DWORD& field, DWORD nValue, DWORD nMax) {
+  if (nValue > nMax) return FALSE;
+  field = nValue;
   return TRUE;
 }
+}  // namespace
 
-BOOL GxEngineSetRecalcMethod(GX_WORKSHEET* pWS, DWORD nMethod) {
-  if (nMethod > 1) return FALSE;
-  pWS->nRecalcMethod = nMethod;
-  return TRUE;
-}
-
-BOOL GxEngineSetConstraintCheck(GX_WORKSHEET* pWS, DWORD bOn) {
-  if (bOn > 1) return FALSE;
-  pWS->bConstraintCheck = bOn;
-  return TRUE;
-}
-
+BOOL GxEngineSetRecalcMode(GX_WORKSHEET* pWS, DWORD nMode) { return SetSetting(pWS->nRecalcMode, nMode, 1); }
+BOOL GxEngineSetRecalcMethod(GX_WORKSHEET* pWS, DWORD nMethod) { return SetSetting(pWS->nRecalcMethod, nMethod, 1); }
+BOOL GxEngineSetConstraintCheck(GX_WORKSHEET* pWS, DWORD bOn) { return SetSetting(pWS->bConstraintCheck, bOn, 1); }
+BOOL GxEngineSetBlankIsZero(GX_WORKSHEET* pWS, DWORD bOn) { return SetSetting(pWS->bBlankIsZero, bOn, 1); }
 BOOL GxEngineSetIterationLimit(GX_WORKSHEET* pWS, DWORD nLimit) {
-  if (nLimit > GX_MAX_ITERATION_LIMIT) return FALSE;
-  pWS->nIterationLimit = nLimit;
-  return TRUE;
-}
-
-BOOL GxEngineSetBlankIsZero(GX_WORKSHEET* pWS, DWORD bOn) {
-  if (bOn > 1) return FALSE;
-  pWS->bBlankIsZero = bOn;
-  return TRUE;
+  return SetSetting(pWS->nIterationLimit, nLimit, GX_MAX_ITERATION_LIMIT);
 }

@@ -2,6 +2,16 @@
 
 #include <utility>
 
+namespace {
+// Exchanges the two absolute-mark bits of a corner pair.
+void SwapMarks(DWORD& dwCols, DWORD dwFirst, DWORD dwLast) {
+  const BOOL bFirst = (dwCols & dwFirst) != 0, bLast = (dwCols & dwLast) != 0;
+  dwCols &= ~(dwFirst | dwLast);
+  if (bLast) dwCols |= dwFirst;
+  if (bFirst) dwCols |= dwLast;
+}
+}  // namespace
+
 GX_PACKED_REF GxMakeCellRef(DWORD nRow, DWORD nCol) {
   GX_PACKED_REF ref{};
   ref.SetFirstRow(nRow);
@@ -31,21 +41,15 @@ void GxNormalizeRange(GX_PACKED_REF& ref) {
     return;
   }
   if (ref.FirstRow() > ref.LastRow()) {
-    DWORD first = ref.FirstRow(), last = ref.LastRow();
-    ref.SetFirstRow(last);
-    ref.SetLastRow(first);
-    const BOOL firstAbs = (ref.dwCols & GX_REF_FIRST_ROW_ABS) != 0, lastAbs = (ref.dwCols & GX_REF_LAST_ROW_ABS) != 0;
-    ref.dwCols &= ~(GX_REF_FIRST_ROW_ABS | GX_REF_LAST_ROW_ABS);
-    if (lastAbs) ref.dwCols |= GX_REF_FIRST_ROW_ABS;
-    if (firstAbs) ref.dwCols |= GX_REF_LAST_ROW_ABS;
+    const DWORD nFirst = ref.FirstRow();
+    ref.SetFirstRow(ref.LastRow());
+    ref.SetLastRow(nFirst);
+    SwapMarks(ref.dwCols, GX_REF_FIRST_ROW_ABS, GX_REF_LAST_ROW_ABS);
   }
   if (ref.FirstCol() > ref.LastCol()) {
-    DWORD first = ref.FirstCol(), last = ref.LastCol();
-    ref.SetFirstCol(last);
-    ref.SetLastCol(first);
-    const BOOL firstAbs = (ref.dwCols & GX_REF_FIRST_COL_ABS) != 0, lastAbs = (ref.dwCols & GX_REF_LAST_COL_ABS) != 0;
-    ref.dwCols &= ~(GX_REF_FIRST_COL_ABS | GX_REF_LAST_COL_ABS);
-    if (lastAbs) ref.dwCols |= GX_REF_FIRST_COL_ABS;
-    if (firstAbs) ref.dwCols |= GX_REF_LAST_COL_ABS;
+    const DWORD nFirst = ref.FirstCol();
+    ref.SetFirstCol(ref.LastCol());
+    ref.SetLastCol(nFirst);
+    SwapMarks(ref.dwCols, GX_REF_FIRST_COL_ABS, GX_REF_LAST_COL_ABS);
   }
 }

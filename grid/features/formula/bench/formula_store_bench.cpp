@@ -39,46 +39,41 @@ const Sheet& GetSheet() {
   return sheet;
 }
 
-void BM_EngineFindCell(benchmark::State& state) {
+// Looks the shuffled positions up one per iteration.
+template <class Find>
+void RunLookups(benchmark::State& state, Find find) {
   const Sheet& s = GetSheet();
   size_t i = 0;
   for (auto _ : state) {
-    const auto& k = s.keys[i];
-    benchmark::DoNotOptimize(GxEngineFindCell(s.pWS, k.first, k.second));
+    benchmark::DoNotOptimize(find(s, s.keys[i].first, s.keys[i].second));
     if (++i == s.keys.size()) i = 0;
   }
+}
+
+void BM_EngineFindCell(benchmark::State& state) {
+  RunLookups(state, [](const Sheet& s, DWORD r, DWORD c) { return GxEngineFindCell(s.pWS, r, c); });
 }
 BENCHMARK(BM_EngineFindCell);
 
 // The same lookups along the hash chains alone, for comparison: at a million cells they hold about 30 cells each.
 void BM_ChainWalkFind(benchmark::State& state) {
-  const Sheet& s = GetSheet();
-  size_t i = 0;
-  for (auto _ : state) {
-    const auto& k = s.keys[i];
-    GX_ENGINE_CELL* p = s.pWS->apBuckets[GxEngineBucket(k.first, k.second)];
-    while (p && (p->nRow != k.first || p->nCol != k.second))
+  RunLookups(state, [](const Sheet& s, DWORD r, DWORD c) {
+    GX_ENGINE_CELL* p = s.pWS->apBuckets[GxEngineBucket(r, c)];
+    while (p && (p->nRow != r || p->nCol != c))
       p = p->pNext;
-    benchmark::DoNotOptimize(p);
-    if (++i == s.keys.size()) i = 0;
-  }
+    return p;
+  });
 }
 BENCHMARK(BM_ChainWalkFind);
 
 void BM_UnorderedMapFind(benchmark::State& state) {
-  const Sheet& s = GetSheet();
-  size_t i = 0;
-  for (auto _ : state) {
-    const auto& k = s.keys[i];
-    benchmark::DoNotOptimize(s.map.find(Key(k.first, k.second)));
-    if (++i == s.keys.size()) i = 0;
-  }
+  RunLookups(state, [](const Sheet& s, DWORD r, DWORD c) { return s.map.find(Key(r, c))->second; });
 }
 BENCHMARK(BM_UnorderedMapFind);
 
-void BM_IterateRange100x100(benchmark::State& state) {
+// Sums the numbers of a range, yielded by the iterator the range's size chooses.
+void RunRange(benchmark::State& state, const GX_PACKED_REF& range) {
   const Sheet& s = GetSheet();
-  const GX_PACKED_REF range = GxMakeRangeRef(451, 450, 550, 549);
   for (auto _ : state) {
     GXEngineRangeIterator it(s.pWS, range, GX_POOL_ALL);
     double sum = 0;
@@ -87,18 +82,12 @@ void BM_IterateRange100x100(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
   }
 }
+
+void BM_IterateRange100x100(benchmark::State& state) { RunRange(state, GxMakeRangeRef(451, 450, 550, 549)); }
 BENCHMARK(BM_IterateRange100x100);
 
 void BM_PoolWalkAllCells(benchmark::State& state) {
-  const Sheet& s = GetSheet();
-  const GX_PACKED_REF all = GxMakeRangeRef(1, 0, GX_MAX_ENGINE_ROW, GX_MAX_ENGINE_COL);
-  for (auto _ : state) {
-    GXEngineRangeIterator it(s.pWS, all, GX_POOL_ALL);
-    double sum = 0;
-    while (GX_ENGINE_CELL* p = it.Next())
-      sum += p->value.dNumber;
-    benchmark::DoNotOptimize(sum);
-  }
+  RunRange(state, GxMakeRangeRef(1, 0, GX_MAX_ENGINE_ROW, GX_MAX_ENGINE_COL));
 }
 BENCHMARK(BM_PoolWalkAllCells);
 }  // namespace

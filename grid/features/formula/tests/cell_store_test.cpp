@@ -223,18 +223,20 @@ TEST_F(CellStoreTest, UsedAreaMovesInwardWhenAnEdgeEmpties) {
   const std::pair<DWORD, DWORD> cells[] = {{2, 3}, {5, 1}, {9, 3}, {5, 7}};
   for (auto [r, c] : cells)
     ASSERT_TRUE(GxEngineStoreNumber(m_pWS, r, c, 1));
+  // Each removal empties an edge row or column; the area after it.
+  const struct {
+    DWORD nRow, nCol;
+    GX_PACKED_REF area;
+  } steps[] = {{0, 0, GxMakeRangeRef(2, 1, 9, 7)},
+               {9, 3, GxMakeRangeRef(2, 1, 5, 7)},
+               {5, 7, GxMakeRangeRef(2, 1, 5, 3)},
+               {2, 3, GxMakeRangeRef(5, 1, 5, 1)}};
   GX_PACKED_REF area;
-  ASSERT_TRUE(GxEngineGetUsedArea(m_pWS, area));
-  EXPECT_TRUE(area.SameArea(GxMakeRangeRef(2, 1, 9, 7)));
-  GxEngineRemoveCell(m_pWS, 9, 3);
-  ASSERT_TRUE(GxEngineGetUsedArea(m_pWS, area));
-  EXPECT_TRUE(area.SameArea(GxMakeRangeRef(2, 1, 5, 7)));
-  GxEngineRemoveCell(m_pWS, 5, 7);
-  ASSERT_TRUE(GxEngineGetUsedArea(m_pWS, area));
-  EXPECT_TRUE(area.SameArea(GxMakeRangeRef(2, 1, 5, 3)));
-  GxEngineRemoveCell(m_pWS, 2, 3);
-  ASSERT_TRUE(GxEngineGetUsedArea(m_pWS, area));
-  EXPECT_TRUE(area.SameArea(GxMakeRangeRef(5, 1, 5, 1)));
+  for (const auto& step : steps) {
+    if (step.nRow) GxEngineRemoveCell(m_pWS, step.nRow, step.nCol);
+    ASSERT_TRUE(GxEngineGetUsedArea(m_pWS, area));
+    EXPECT_TRUE(area.SameArea(step.area)) << step.nRow << "," << step.nCol;
+  }
   GxEngineRemoveCell(m_pWS, 5, 1);
   EXPECT_FALSE(GxEngineGetUsedArea(m_pWS, area));
   EXPECT_EQ(m_pWS->nCells, 0u);

@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const DWORD nRow = 1 + size % 64, nCol = size % 5;
   GxEngineStoreText(pWS, nRow, nCol + 5, text.c_str());
   GxEngineStoreFormula(pWS, nRow, nCol, text.c_str());
-  if (size % 3 == 0) GxEngineRemoveCell(pWS, 1 + size / 3 % 64, size % 10);
+  if (size % 3 == 0) GxEngineRemoveCell(pWS, 1 + size / 3 % 64, size / 7 % 5);
   if (GxEngineFindCell(pWS, nRow, nCol + 5) == nullptr) Fail("a stored text is not found", text, "");
 
   GX_EXPRESSION* pExpr = nullptr;

@@ -6,6 +6,11 @@
 GX_LIBRARY_STATE::GX_LIBRARY_STATE() = default;
 
 GX_LIBRARY_STATE::~GX_LIBRARY_STATE() {
+  // The engine's worksheets hold attached styles: they go while the rest of the state still stands.
+  delete m_pEngineState;
+  m_pEngineState = nullptr;
+  delete m_pParseState;
+  m_pParseState = nullptr;
   DeleteOwnedPtrs();
   for (CObject*& p : m_apOwnedSingletons) {
     delete p;

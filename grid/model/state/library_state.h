@@ -9,6 +9,7 @@
 #include "platform/base/types.h"
 #include "platform/collections/lists.h"
 #include "platform/collections/maps.h"
+#include "platform/object/no_track_object.h"
 #include "platform/text/cstring.h"
 
 class CGXAbstractControlFactory;
@@ -148,6 +149,13 @@ public:
   // With follow locale set, re-reads both separators from the user locale into this state (the process's C
   // locale is left alone: other threads parse numbers with it).
   void RefreshLocaleSeparators();
+
+  // ---- formula engine -----------------------------------------------------------------------------------------
+  // The engine state and the scanner state, made on first use by the engine's accessors and deleted first at exit;
+  // the register of the engine's heap blocks, one per thread.
+  CObject* m_pEngineState = nullptr;
+  CObject* m_pParseState = nullptr;
+  CThreadLocalObject m_EngineMemState;
 
 private:
   std::vector<std::pair<void*, void (*)(void*)>> m_ownedImps;

@@ -965,9 +965,18 @@ void Char(RichEdit* e, WPARAM ch) {
       Document piece(e->doc.Format(cur.endFmt));
       auto& paras = piece.MutableParas();
       paras[0].align = cur.align;
+      CharFormat ins = InsertionFormat(e);
       paras.emplace_back();
-      paras.back().endFmt = piece.Intern(InsertionFormat(e));
       TypeText(e, piece);
+      // The new paragraph goes on in the format typed before the break.
+      Document::Pos now = e->doc.Locate(e->caret);
+      if (now.off == 0 && e->doc.Paras()[now.para].text.empty()) {
+        e->doc.Para(now.para).endFmt = e->doc.Intern(ins);
+        RelayoutParas(e, now.para, 1, 1);
+        PlaceCaret(e);
+      }
+      e->insFmt = ins;
+      e->hasInsFmt = true;
       return;
     }
     case '\t':

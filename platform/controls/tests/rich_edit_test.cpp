@@ -64,4 +64,275 @@ TEST_F(RichEditTest, StreamsOwnRtfInAndOutByteForByteWithEveryFormat) {
   EXPECT_EQ(SendMessage(r2, EM_GETPARAFORMAT, 0, (LPARAM)&pf), 0) << "mixed alignment";
 }
 
+
+TEST_F(RichEditTest, StreamingReadsOnlyReportedBytesAndStopsAtZeroOrAnError) {
+  HWND r = MakeRich();
+  // Blocks of 3 bytes with the rest of the buffer spoiled: only the reported bytes count.
+  EXPECT_EQ(StreamIn(r, SF_RTF, "{\\rtf1 caf\\'e9 \\u8364?}", 3), 6);
+  EXPECT_EQ(Text(r), "caf\xC3\xA9 \xE2\x82\xAC");
+  Source s;
+  s.data = "{\\rtf1 abcdef}";
+  s.block = 8;
+  s.failAt = 2;
+  EDITSTREAM es{(DWORD_PTR)&s, 0, ReadSource};
+  SendMessage(r, EM_STREAMIN, SF_RTF, (LPARAM)&es);
+  EXPECT_EQ(es.dwError, 77u);
+  EXPECT_EQ(Text(r), "a") << "what came before the error, its group left open";
+  // Plain text both ways: CR LF, CR and LF start paragraphs; out comes CR LF.
+  EXPECT_EQ(StreamIn(r, SF_TEXT, "one\r\ntwo\nthree\r{\\rtf1 four}"), 26);
+  EXPECT_EQ(StreamOut(r, SF_TEXT), "one\r\ntwo\r\nthree\r\n{\\rtf1 four}");
+  EXPECT_EQ(SendMessage(r, EM_GETLINECOUNT, 0, 0), 4);
+  // Text handed over as RTF that is no RTF document is read as text.
+  StreamIn(r, SF_RTF, "plain");
+  EXPECT_EQ(Text(r), "plain");
+  // A selection streams in and out on its own.
+  Select(r, 1, 3);
+  EXPECT_EQ(StreamIn(r, SF_RTF | SFF_SELECTION, "{\\rtf1 \\b XY\\par Z}"), 4);
+  EXPECT_EQ(Text(r), "pXY\r\nZin");
+  Select(r, 1, 3);
+  std::string part = StreamOut(r, SF_RTF | SFF_SELECTION);
+  EXPECT_NE(part.find("\\b"), std::string::npos);
+  EXPECT_EQ(StreamOut(r, SF_TEXT | SFF_SELECTION), "XY");
+}
+
+TEST_F(RichEditTest, LimitCutsStreamsPastesAndTypingOnCharacterBoundaries) {
+  HWND r = MakeRich();
+  SendMessage(r, EM_EXLIMITTEXT, 0, 5);
+  EXPECT_EQ(StreamIn(r, SF_RTF, "{\\rtf1 ab\\u8364?\\u8364?\\u8364?\\u8364?}"), 5);
+  EXPECT_EQ(Text(r), "ab\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC");
+  SetFocus(r);
+  Select(r, 5, 5);
+  hl::TypeText("x");
+  Pump();
+  EXPECT_EQ(Text(r), "ab\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC");
+  Select(r, 0, 2);
+  SendMessage(r, EM_REPLACESEL, 0, (LPARAM)"\xC3\xA9\xC3\xA9\xC3\xA9");
+  EXPECT_EQ(Text(r), "\xC3\xA9\xC3\xA9\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC");
+  EXPECT_EQ(SendMessage(r, WM_GETTEXTLENGTH, 0, 0), 13);
+}
+
+TEST_F(RichEditTest, WordFormatSelectionTextAndSearch) {
+  HWND r = MakeRich();
+  SetWindowText(r, "Find the word, find THE Word.\r\nthe end");
+  // SCF_WORD with an empty selection formats the word around the caret.
+  Select(r, 11, 11);
+  CHARFORMAT bold = Format(CFM_BOLD, CFE_BOLD);
+  SendMessage(r, EM_SETCHARFORMAT, SCF_SELECTION | SCF_WORD, (LPARAM)&bold);
+  EXPECT_EQ(GetFormat(r, 9, 13).dwEffects & CFE_BOLD, (DWORD)CFE_BOLD);
+  EXPECT_EQ(GetFormat(r, 8, 9).dwEffects & CFE_BOLD, 0u);
+  EXPECT_EQ(GetFormat(r, 13, 14).dwEffects & CFE_BOLD, 0u);
+  Select(r, 5, 13);
+  char buf[64] = {};
+  EXPECT_EQ(SendMessage(r, EM_GETSELTEXT, 0, (LPARAM)buf), 8);
+  EXPECT_STREQ(buf, "the word");
+  struct Case {
+    LONG from, to;
+    DWORD flags;
+    const char* what;
+    LONG found;
+  };
+  const Case cases[] = {
+      {0, -1, FR_DOWN, "the", 5},
+      {0, -1, FR_DOWN | FR_MATCHCASE, "THE", 20},
+      {6, -1, FR_DOWN, "the", 20},
+      {21, -1, FR_DOWN | FR_MATCHCASE, "the", 30},
+      {0, 10, FR_DOWN, "word", -1},
+      {0, -1, FR_DOWN, "missing", -1},
+      {0, -1, FR_DOWN, "word.\r", 24},
+      {0, -1, FR_DOWN | FR_WHOLEWORD, "wor", -1},
+      {37, 0, 0, "the", 30},
+      {30, 0, FR_MATCHCASE, "Find", 0},
+  };
+  for (const Case& c : cases) {
+    FINDTEXTEX ft{{c.from, c.to}, c.what, {0, 0}};
+    EXPECT_EQ(SendMessage(r, EM_FINDTEXTEX, c.flags, (LPARAM)&ft), c.found) << c.what << " from " << c.from;
+    if (c.found >= 0) {
+      EXPECT_EQ(ft.chrgText.cpMin, c.found);
+      EXPECT_EQ(ft.chrgText.cpMax, c.found + (LONG)std::strlen(c.what));
+    } else {
+      EXPECT_EQ(ft.chrgText.cpMin, -1);
+    }
+  }
+  EXPECT_EQ(SendMessage(r, EM_EXLINEFROMCHAR, 0, 33), 1);
+}
+
+TEST_F(RichEditTest, BadRecordsAreRefused) {
+  HWND r = MakeRich();
+  CHARFORMAT cf = Format(CFM_BOLD, CFE_BOLD);
+  cf.cbSize = 40;
+  EXPECT_EQ(SendMessage(r, EM_SETCHARFORMAT, SCF_SELECTION, (LPARAM)&cf), FALSE);
+  EXPECT_EQ(SendMessage(r, EM_GETCHARFORMAT, SCF_SELECTION, (LPARAM)&cf), 0);
+  EXPECT_EQ(SendMessage(r, EM_SETCHARFORMAT, SCF_SELECTION, 0), FALSE);
+  PARAFORMAT pf{};
+  pf.cbSize = 100;
+  EXPECT_EQ(SendMessage(r, EM_SETPARAFORMAT, 0, (LPARAM)&pf), FALSE);
+  EXPECT_EQ(SendMessage(r, EM_STREAMIN, SF_RTF, 0), 0);
+  EXPECT_EQ(SendMessage(r, EM_FINDTEXTEX, FR_DOWN, 0), -1);
+  EXPECT_EQ(sizeof(CHARFORMAT), 60u);
+  EXPECT_EQ(sizeof(PARAFORMAT), 156u);
+}
+
+
+TEST_F(RichEditTest, TypingKeysAndMouseEditTheText) {
+  HWND r = MakeRich();
+  SetFocus(r);
+  Pump();
+  hl::TypeText("ab");
+  Pump();
+  // Bold set on the empty selection is what the next characters are typed in.
+  CHARFORMAT bold = Format(CFM_BOLD, CFE_BOLD);
+  SendMessage(r, EM_SETCHARFORMAT, SCF_SELECTION, (LPARAM)&bold);
+  hl::TypeText("c\xC3\xA9");
+  Pump();
+  EXPECT_EQ(Text(r), "abc\xC3\xA9");
+  EXPECT_EQ(GetFormat(r, 0, 2).dwEffects & CFE_BOLD, 0u);
+  EXPECT_EQ(GetFormat(r, 2, 4).dwEffects & CFE_BOLD, (DWORD)CFE_BOLD);
+  EXPECT_NE(GetFormat(r, 1, 3).dwMask & CFM_BOLD, (DWORD)CFM_BOLD) << "mixed";
+  Select(r, 4, 4);
+  hl::PressKey(VK_RETURN);
+  hl::TypeText("de");
+  Pump();
+  EXPECT_EQ(Text(r), "abc\xC3\xA9\r\nde");
+  EXPECT_EQ(GetFormat(r, 5, 7).dwEffects & CFE_BOLD, (DWORD)CFE_BOLD) << "the new paragraph types on in bold";
+  // Backspace at a paragraph's start joins it to the one before; Delete at an end joins the next one.
+  Select(r, 5, 5);
+  hl::PressKey(VK_BACK);
+  Pump();
+  EXPECT_EQ(Text(r), "abc\xC3\xA9" "de");
+  EXPECT_EQ(Sel(r).cpMin, 4);
+  SendMessage(r, EM_REPLACESEL, 0, (LPARAM)"\r\n");
+  Select(r, 4, 4);
+  hl::PressKey(VK_DELETE);
+  Pump();
+  EXPECT_EQ(Text(r), "abc\xC3\xA9" "de");
+  // Shift+Ctrl+Right selects to the next word's start.
+  SetWindowText(r, "hello world, again");
+  Select(r, 0, 0);
+  hl::PressChord({VK_SHIFT, VK_CONTROL, VK_RIGHT});
+  Pump();
+  EXPECT_EQ(Sel(r).cpMin, 0);
+  EXPECT_EQ(Sel(r).cpMax, 6);
+  hl::PressChord({VK_SHIFT, VK_CONTROL, VK_RIGHT});
+  Pump();
+  EXPECT_EQ(Sel(r).cpMax, 11);
+  hl::PressKey(VK_END);
+  hl::PressChord({VK_CONTROL, VK_LEFT});
+  Pump();
+  EXPECT_EQ(Sel(r).cpMin, 13);
+  // A click puts the caret at the nearest boundary, a drag selects, a double-click selects the word under the
+  // pointer.
+  hl::Click(r, POINT{13, 5});
+  Pump();
+  EXPECT_EQ(Sel(r).cpMin, 2);
+  EXPECT_EQ(Sel(r).cpMax, 2);
+  hl::Drag(r, POINT{31, 5}, POINT{13, 5});
+  Pump();
+  EXPECT_EQ(Sel(r).cpMin, 2);
+  EXPECT_EQ(Sel(r).cpMax, 5);
+  hl::DoubleClick(r, POINT{40, 5});
+  Pump();
+  EXPECT_EQ(Sel(r).cpMin, 6);
+  EXPECT_EQ(Sel(r).cpMax, 11);
+  // Read-only: typing is refused with a beep.
+  SendMessage(r, EM_SETREADONLY, TRUE, 0);
+  hl::TypeText("x");
+  Pump();
+  EXPECT_EQ(Text(r), "hello world, again");
+  EXPECT_GE(platform::BeepCount(), 1);
+}
+
+TEST_F(RichEditTest, NotificationsFollowTheEventMask) {
+  HWND r = MakeRich(RECT{10, 10, 130, 160});
+  SetFocus(r);
+  Pump();
+  Rec().notes.clear();
+  hl::TypeText("a");
+  Pump();
+  EXPECT_TRUE(Codes(r).empty()) << "no mask, no EN_CHANGE";
+  EXPECT_TRUE(NotesOf(r, EN_SELCHANGE).empty());
+  SendMessage(r, EM_SETEVENTMASK, 0, ENM_CHANGE | ENM_UPDATE | ENM_REQUESTRESIZE | ENM_SELCHANGE | ENM_PROTECTED);
+  EXPECT_EQ(SendMessage(r, EM_GETEVENTMASK, 0, 0), (LRESULT)0x2C0003);
+  hl::TypeText("b");
+  Pump();
+  EXPECT_EQ(Codes(r), (std::vector<int>{EN_UPDATE, EN_CHANGE}));
+  ASSERT_EQ(NotesOf(r, EN_SELCHANGE).size(), 1u);
+  EXPECT_EQ(NotesOf(r, EN_SELCHANGE)[0].chrg.cpMin, 2);
+  EXPECT_TRUE(NotesOf(r, EN_REQUESTRESIZE).empty()) << "the height did not change";
+  // A second line: one request with the taller rectangle.
+  hl::PressKey(VK_RETURN);
+  Pump();
+  auto resizes = NotesOf(r, EN_REQUESTRESIZE);
+  ASSERT_EQ(resizes.size(), 1u);
+  EXPECT_EQ(resizes[0].rc.bottom - resizes[0].rc.top, 26);
+  EXPECT_EQ(resizes[0].rc.right - resizes[0].rc.left, 120);
+  // Wrapping makes the text taller too; EM_REQUESTRESIZE asks again.
+  hl::TypeText("wrap this line at the width");
+  Pump();
+  resizes = NotesOf(r, EN_REQUESTRESIZE);
+  ASSERT_EQ(resizes.size(), 2u);
+  EXPECT_EQ(resizes[1].rc.bottom, 13 * 3);
+  SendMessage(r, EM_REQUESTRESIZE, 0, 0);
+  EXPECT_EQ(NotesOf(r, EN_REQUESTRESIZE).size(), 3u);
+  EXPECT_TRUE(NotesOf(r, EN_PROTECTED).empty()) << "no text is protected";
+  SendMessage(r, EM_SETEVENTMASK, 0, ENM_SELCHANGE);
+  Rec().notes.clear();
+  hl::TypeText("x");
+  Pump();
+  EXPECT_TRUE(Codes(r).empty());
+}
+
+TEST_F(RichEditTest, CopyAndPasteKeepFormatsAndPlainTextTakesTheInsertionFormat) {
+  HWND a = MakeRich();
+  HWND b = MakeRich(RECT{10, 200, 300, 300}, 101);
+  FillEveryFormat(a);
+  Select(a, 6, 30);
+  SendMessage(a, WM_COPY, 0, 0);
+  UINT rtf = RegisterClipboardFormat("Rich Text Format");
+  ASSERT_TRUE(OpenClipboard(parent));
+  EXPECT_TRUE(IsClipboardFormatAvailable(rtf));
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+  CloseClipboard();
+  SendMessage(b, WM_PASTE, 0, 0);
+  EXPECT_EQ(Text(b), "bold italic\r\ncentre under");
+  EXPECT_EQ(GetFormat(b, 0, 4).dwEffects & CFE_BOLD, (DWORD)CFE_BOLD);
+  EXPECT_EQ(GetFormat(b, 5, 11).dwEffects & CFE_ITALIC, (DWORD)CFE_ITALIC);
+  EXPECT_EQ(GetFormat(b, 20, 25).dwEffects & CFE_UNDERLINE, (DWORD)CFE_UNDERLINE);
+  Select(b, 0, 0);
+  PARAFORMAT pf{};
+  pf.cbSize = sizeof pf;
+  SendMessage(b, EM_GETPARAFORMAT, 0, (LPARAM)&pf);
+  EXPECT_EQ(pf.wAlignment, PFA_LEFT) << "the first pasted paragraph joins the one it lands in";
+  // Plain text on the clipboard takes the insertion format; an RTF block without its terminator is read within
+  // its size.
+  SetWindowText(b, "");
+  CHARFORMAT italic = Format(CFM_ITALIC, CFE_ITALIC);
+  SendMessage(b, EM_SETCHARFORMAT, SCF_SELECTION, (LPARAM)&italic);
+  ASSERT_TRUE(OpenClipboard(parent));
+  EmptyClipboard();
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, 5);
+  std::memcpy(GlobalLock(h), "plain", 5);
+  GlobalUnlock(h);
+  SetClipboardData(CF_TEXT, h);
+  CloseClipboard();
+  SendMessage(b, WM_PASTE, 0, 0);
+  EXPECT_EQ(Text(b), "plain");
+  EXPECT_EQ(GetFormat(b, 0, 5).dwEffects & CFE_ITALIC, (DWORD)CFE_ITALIC);
+  ASSERT_TRUE(OpenClipboard(parent));
+  EmptyClipboard();
+  const char rtfText[] = "{\\rtf1 \\b cut";
+  h = GlobalAlloc(GMEM_MOVEABLE, sizeof rtfText - 1);
+  std::memcpy(GlobalLock(h), rtfText, sizeof rtfText - 1);
+  GlobalUnlock(h);
+  SetClipboardData(rtf, h);
+  CloseClipboard();
+  Select(b, 5, 5);
+  SendMessage(b, WM_PASTE, 0, 0);
+  EXPECT_EQ(Text(b), "plaincut");
+  EXPECT_EQ(GetFormat(b, 5, 8).dwEffects & CFE_BOLD, (DWORD)CFE_BOLD);
+  // Cut takes the selection away after copying it.
+  Select(b, 0, 5);
+  SendMessage(b, WM_CUT, 0, 0);
+  EXPECT_EQ(Text(b), "cut");
+}
+
 }  // namespace

@@ -369,7 +369,13 @@ bool ReplaceSelection(RichEdit* e, const Document& piece) {
   return true;
 }
 
-Document PlainPiece(RichEdit* e, std::string_view text) { return Document::FromText(text, InsertionFormat(e)); }
+// Plain text in the insertion format; its paragraphs take the alignment of the one it lands in.
+Document PlainPiece(RichEdit* e, std::string_view text) {
+  Document piece = Document::FromText(text, InsertionFormat(e));
+  Align align = e->doc.Paras()[e->doc.Locate(e->SelMin()).para].align;
+  for (auto& p : piece.MutableParas()) p.align = align;
+  return piece;
+}
 
 // The whole content replaced (streaming in, WM_SETTEXT, WM_SETFONT): caret at 0, not modified.
 void SetContent(RichEdit* e, Document doc) {

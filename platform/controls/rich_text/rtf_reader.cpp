@@ -351,6 +351,7 @@ private:
   }
 
   void Emit(char32_t c, bool escaped = true) {
+    if (c == 0 || (c < 0x20 && c != U'\t')) return;
     State& s = m_state;
     if (s.dest == Dest::Skip) return;
     if (s.dest == Dest::FontTable) {
@@ -368,7 +369,6 @@ private:
       }
       return;
     }
-    if (c == 0 || (c < 0x20 && c != U'\t')) return;
     Paragraph& p = m_doc.MutableParas().back();
     p.text.push_back(c);
     p.fmt.push_back(CurrentFormat());

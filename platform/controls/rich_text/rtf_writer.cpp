@@ -74,6 +74,8 @@ public:
       for (char32_t c : DecodeText(std::get<0>(k))) {
         if (c == U';')
           out += "\\'3b";
+        else if (c == U'\t')
+          out += "\\'09";
         else
           AppendChar(out, c);
       }

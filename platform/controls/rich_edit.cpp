@@ -887,14 +887,13 @@ void KeyDown(RichEdit* e, UINT vk) {
     case VK_DOWN: MoveCaret(e, VerticalMove(e, vk == VK_UP ? -1 : 1), shift, true); break;
     case VK_PRIOR:
     case VK_NEXT: {
-      int page = std::max(1, e->ClientHeight());
+      // A page on: the view moves by a page and the caret by as much, keeping its place on the screen.
+      int page = std::max(1, e->ClientHeight()) * (vk == VK_PRIOR ? -1 : 1);
       Where w = Locate(e, c);
       if (e->preferredX < 0) e->preferredX = w.x;
-      SetScrollY(e, std::clamp(e->scrollY + (vk == VK_PRIOR ? -page : page), 0, MaxScroll(e)));
-      long p = PosFromPoint(e, POINT{e->preferredX, std::clamp(w.top + (vk == VK_PRIOR ? -page : page), 0,
-                                                               std::max(0, e->ClientHeight() - 1))});
-      if (vk == VK_PRIOR && w.top - page < 0 && e->scrollY == 0) p = std::min(p, PosFromPoint(e, POINT{e->preferredX, 0}));
-      MoveCaret(e, p, shift, true);
+      int target = std::clamp(w.top + e->scrollY + page, 0, std::max(0, e->paraY.back() - 1));
+      SetScrollY(e, std::clamp(e->scrollY + page, 0, MaxScroll(e)));
+      MoveCaret(e, PosFromPoint(e, POINT{e->preferredX, target - e->scrollY}), shift, true);
       break;
     }
     case VK_HOME: {

@@ -335,4 +335,46 @@ TEST_F(RichEditTest, CopyAndPasteKeepFormatsAndPlainTextTakesTheInsertionFormat)
   EXPECT_EQ(Text(b), "cut");
 }
 
+
+TEST_F(RichEditTest, ScrollsByLinesPagesAndToTheCaret) {
+  HWND r = MakeRich(RECT{10, 10, 210, 110});  // 100 pixels: seven lines of 13 in view
+  std::string text;
+  for (int i = 0; i < 20; ++i) text += (i ? "\r\nline " : "line ") + std::to_string(i);
+  SetWindowText(r, text.c_str());
+  EXPECT_EQ(SendMessage(r, EM_GETLINECOUNT, 0, 0), 20);
+  EXPECT_EQ(SendMessage(r, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+  EXPECT_EQ(LOWORD(SendMessage(r, EM_SCROLL, SB_LINEDOWN, 0)), 1);
+  EXPECT_EQ(SendMessage(r, EM_GETFIRSTVISIBLELINE, 0, 0), 1);
+  SendMessage(r, EM_SCROLL, SB_PAGEDOWN, 0);
+  EXPECT_EQ(SendMessage(r, EM_GETFIRSTVISIBLELINE, 0, 0), 9);
+  SendMessage(r, EM_SCROLL, SB_PAGEUP, 0);
+  SendMessage(r, EM_SCROLL, SB_PAGEUP, 0);
+  EXPECT_EQ(SendMessage(r, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+  // The caret's line comes into view.
+  long last = (long)SendMessage(r, EM_LINEINDEX, 19, 0);
+  Select(r, last, last);
+  SendMessage(r, EM_SCROLLCARET, 0, 0);
+  EXPECT_EQ(SendMessage(r, EM_GETFIRSTVISIBLELINE, 0, 0), 13);
+  Pump();
+  EXPECT_NE(hl::GetWindowPixel(r, POINT{3, 90}), RGB(255, 255, 255)) << "the last line is drawn at the bottom";
+  // Keys move the caret by lines and pages and keep it in view.
+  SetFocus(r);
+  Select(r, 3, 3);
+  hl::PressKey(VK_DOWN);
+  Pump();
+  EXPECT_EQ(Sel(r).cpMin, 10) << "same column on the next line";
+  hl::PressKey(VK_NEXT);
+  Pump();
+  EXPECT_EQ(SendMessage(r, EM_EXLINEFROMCHAR, 0, Sel(r).cpMin), 8);
+  hl::PressChord({VK_CONTROL, VK_END});
+  Pump();
+  EXPECT_EQ(Sel(r).cpMin, (LONG)(last + 7));
+  EXPECT_EQ(SendMessage(r, EM_GETFIRSTVISIBLELINE, 0, 0), 13);
+  hl::PressKey(VK_HOME);
+  hl::PressChord({VK_SHIFT, VK_UP});
+  Pump();
+  EXPECT_EQ(Sel(r).cpMin, (LONG)(last - 8));
+  EXPECT_EQ(Sel(r).cpMax, (LONG)last);
+}
+
 }  // namespace

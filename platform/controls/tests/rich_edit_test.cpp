@@ -6,6 +6,7 @@
 #include "platform/clipboard/clipboard.h"
 #include "platform/clipboard/global_memory.h"
 #include "platform/controls/tests/rich_edit_fixture.h"
+#include "platform/framework/wrappers/rich_edit_ctrl.h"
 
 using namespace ctltest;
 namespace hl = platform::headless;
@@ -375,6 +376,69 @@ TEST_F(RichEditTest, ScrollsByLinesPagesAndToTheCaret) {
   Pump();
   EXPECT_EQ(Sel(r).cpMin, (LONG)(last - 8));
   EXPECT_EQ(Sel(r).cpMax, (LONG)last);
+}
+
+
+class RichEditCtrlTest : public ControlTest {
+protected:
+  void SetUp() override {
+    ControlTest::SetUp();
+    parentWnd.SubclassWindow(parent);
+  }
+  void TearDown() override {
+    parentWnd.UnsubclassWindow();
+    ControlTest::TearDown();
+  }
+  CWnd parentWnd;
+};
+
+TEST_F(RichEditCtrlTest, TheFrameworkObjectWrapsTheMessages) {
+  EXPECT_TRUE(AfxInitRichEdit());
+  CRichEditCtrl rich;
+  ASSERT_TRUE(rich.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE, CRect(10, 10, 210, 110), &parentWnd, 7));
+  EXPECT_TRUE(rich.IsKindOf(RUNTIME_CLASS(CRichEditCtrl)));
+  Source src;
+  src.data = "{\\rtf1 one two\\par three}";
+  EDITSTREAM in{(DWORD_PTR)&src, 0, ReadSource};
+  EXPECT_EQ(rich.StreamIn(SF_RTF, in), 13);
+  EXPECT_EQ(rich.GetLineCount(), 2);
+  EXPECT_EQ(rich.LineFromChar(9), 1);
+  EXPECT_EQ(rich.LineIndex(1), 8);
+  rich.SetEventMask(ENM_CHANGE | ENM_REQUESTRESIZE);
+  EXPECT_EQ(rich.GetEventMask(), (DWORD)(ENM_CHANGE | ENM_REQUESTRESIZE));
+  rich.SetOptions(ECOOP_SET, 0x81C1);
+  EXPECT_EQ(rich.GetOptions(), 0x81C1u);
+  rich.SetSel(5, 5);
+  CHARFORMAT cf{};
+  cf.dwMask = CFM_ITALIC;
+  cf.dwEffects = CFE_ITALIC;
+  EXPECT_TRUE(rich.SetWordCharFormat(cf));
+  rich.SetSel(4, 7);
+  EXPECT_EQ(rich.GetSelText(), CString("two"));
+  CHARFORMAT got{};
+  rich.GetSelectionCharFormat(got);
+  EXPECT_TRUE(got.dwEffects & CFE_ITALIC);
+  PARAFORMAT pf{};
+  pf.dwMask = PFM_ALIGNMENT;
+  pf.wAlignment = PFA_RIGHT;
+  EXPECT_TRUE(rich.SetParaFormat(pf));
+  PARAFORMAT back{};
+  rich.GetParaFormat(back);
+  EXPECT_EQ(back.wAlignment, PFA_RIGHT);
+  FINDTEXTEX ft{{0, -1}, "THREE", {0, 0}};
+  EXPECT_EQ(rich.FindText(FR_DOWN, &ft), 8);
+  EXPECT_TRUE(rich.SetTargetDevice(nullptr, 0));
+  std::string out;
+  EDITSTREAM es{(DWORD_PTR)&out, 0, WriteSink};
+  EXPECT_EQ(rich.StreamOut(SF_TEXT, es), 14);
+  EXPECT_EQ(out, "one two\r\nthree");
+  rich.SetModify(FALSE);
+  EXPECT_FALSE(rich.GetModify());
+  rich.ReplaceSel("!");
+  EXPECT_TRUE(rich.GetModify());
+  rich.LimitText(3);
+  EXPECT_EQ(rich.GetLimitText(), 3);
+  EXPECT_EQ(rich.FormatRange(nullptr), 0);
 }
 
 }  // namespace

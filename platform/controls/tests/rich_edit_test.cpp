@@ -110,6 +110,60 @@ TEST_F(RichEditTest, LimitCutsStreamsPastesAndTypingOnCharacterBoundaries) {
   SendMessage(r, EM_REPLACESEL, 0, (LPARAM)"\xC3\xA9\xC3\xA9\xC3\xA9");
   EXPECT_EQ(Text(r), "\xC3\xA9\xC3\xA9\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC");
   EXPECT_EQ(SendMessage(r, WM_GETTEXTLENGTH, 0, 0), 13);
+  // A paste is cut to the room left, on a character boundary.
+  SendMessage(r, EM_EXLIMITTEXT, 0, 7);
+  HWND src = MakeRich(RECT{10, 200, 300, 300}, 101);
+  SetWindowText(src, "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC");
+  Select(src, 0, 3);
+  SendMessage(src, WM_COPY, 0, 0);
+  Select(r, 0, 0);
+  SendMessage(r, WM_PASTE, 0, 0);
+  EXPECT_EQ(Text(r), "\xE2\x82\xAC\xE2\x82\xAC\xC3\xA9\xC3\xA9\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC");
+  // A callback that claims more than the buffer holds gives no more than the buffer.
+  auto liar = [](DWORD_PTR, LPBYTE buf, LONG cb, LONG* pcb) -> DWORD {
+    static int calls = 0;
+    if (++calls > 1) {
+      *pcb = 0;
+      calls = 0;
+      return 0;
+    }
+    std::memset(buf, 'a', (size_t)cb);
+    *pcb = cb + 100;
+    return 0;
+  };
+  SendMessage(r, EM_EXLIMITTEXT, 0, 1 << 20);
+  EDITSTREAM es{0, 0, liar};
+  LRESULT n = SendMessage(r, EM_STREAMIN, SF_TEXT, (LPARAM)&es);
+  EXPECT_GT(n, 0);
+  EXPECT_LE(n, 4096);
+  EXPECT_EQ(SendMessage(r, WM_GETTEXTLENGTH, 0, 0), n);
+}
+
+TEST_F(RichEditTest, SetFontSetsTheDefaultAndTheWholeText) {
+  HWND r = MakeRich();
+  SetWindowText(r, "text");
+  LOGFONT lf{};
+  lf.lfHeight = -16;
+  lf.lfWeight = FW_BOLD;
+  lf.lfItalic = TRUE;
+  std::strcpy(lf.lfFaceName, "Courier New");
+  HFONT font = CreateFontIndirect(&lf);
+  SendMessage(r, WM_SETFONT, (WPARAM)font, TRUE);
+  EXPECT_EQ((HFONT)SendMessage(r, WM_GETFONT, 0, 0), font);
+  CHARFORMAT cf = GetFormat(r, 0, 4);
+  EXPECT_STREQ(cf.szFaceName, "Courier New");
+  EXPECT_EQ(cf.yHeight, 240);
+  EXPECT_EQ(cf.dwEffects & (CFE_BOLD | CFE_ITALIC), (DWORD)(CFE_BOLD | CFE_ITALIC));
+  CHARFORMAT def{};
+  def.cbSize = sizeof def;
+  SendMessage(r, EM_GETCHARFORMAT, SCF_DEFAULT, (LPARAM)&def);
+  EXPECT_STREQ(def.szFaceName, "Courier New");
+  // Text streamed in without formats takes the default.
+  StreamIn(r, SF_RTF, "{\\rtf1 plain}");
+  EXPECT_EQ(GetFormat(r, 0, 5).yHeight, 240);
+  EXPECT_EQ(SendMessage(r, EM_GETLINECOUNT, 0, 0), 1);
+  DestroyWindow(r);
+  DeleteObject(font);
 }
 
 TEST_F(RichEditTest, WordFormatSelectionTextAndSearch) {

@@ -658,8 +658,7 @@ LRESULT StreamOut(RichEdit* e, WPARAM flags, EDITSTREAM* es) {
 
 LRESULT FormatRange(RichEdit* e, WPARAM render, FORMATRANGE* fr) {
   if (!fr) {
-    e->fonts.Clear();
-    RelayoutAll(e);  // the window's fonts come back at once
+    e->fonts.ClearExcept(kScreenDpi);  // the window keeps its own
     return 0;
   }
   long len = e->doc.Length();

@@ -52,7 +52,7 @@ Device DeviceOf(HDC dc) {
 int Scale(int v, int to, int from) { return to == from ? v : MulDiv(v, to, from); }
 
 FontCache::Entry& FontCache::Get(const CharFormat& f, int dpiY) {
-  auto key = std::make_pair(f, dpiY);
+  auto key = std::make_tuple(f, dpiY, IsTestFontOn());
   auto it = m_fonts.find(key);
   if (it != m_fonts.end()) return it->second;
   LOGFONT lf{};
@@ -82,6 +82,17 @@ FontCache::Entry& FontCache::Measured(const CharFormat& f, const Device& d) {
     e.descent = (int)tm.tmDescent;
   }
   return e;
+}
+
+void FontCache::ClearExcept(int dpiY) {
+  for (auto it = m_fonts.begin(); it != m_fonts.end();) {
+    if (std::get<1>(it->first) == dpiY) {
+      ++it;
+      continue;
+    }
+    DeleteObject(it->second.font);
+    it = m_fonts.erase(it);
+  }
 }
 
 void FontCache::Clear() {

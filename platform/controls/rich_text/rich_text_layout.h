@@ -3,6 +3,7 @@
 // units, twips scaled by its pixels per inch.
 #pragma once
 #include <map>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -37,9 +38,12 @@ public:
   // Metrics of a format on a device.
   Entry& Measured(const CharFormat& f, const Device& d);
   void Clear();
+  // Drops the fonts of every resolution but one.
+  void ClearExcept(int dpiY);
 
 private:
-  std::map<std::pair<CharFormat, int>, Entry> m_fonts;
+  // By format, resolution and whether the test font stands in (its metrics differ).
+  std::map<std::tuple<CharFormat, int, bool>, Entry> m_fonts;
 };
 
 struct Line {

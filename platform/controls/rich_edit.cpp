@@ -76,11 +76,15 @@ struct RichEdit : ControlState {
     return (int)(c.right - c.left);
   }
   int Wrap() const {
-    if (noWrap) return 0;
+    if (noWrap || !Multi()) return 0;
     if (targetTwips > 0) return std::max(1, richtext::TwipsToUnits(targetTwips, kScreenDpi));
     return std::max(1, ClientWidth());
   }
-  int Avail() const { return noWrap ? ClientWidth() : Wrap(); }
+  // The width alignment fills: the wrapping width, else the window's.
+  int Avail() const {
+    int w = Wrap();
+    return w > 0 ? w : ClientWidth();
+  }
   COLORREF Background() const { return sysBk ? GetSysColor(COLOR_WINDOW) : bk; }
 };
 
@@ -666,8 +670,10 @@ LRESULT FormatRange(RichEdit* e, WPARAM render, FORMATRANGE* fr) {
   long to = fr->chrg.cpMax < 0 ? len : std::clamp<long>(fr->chrg.cpMax, from, len);
   HDC measureDC = fr->hdcTarget ? fr->hdcTarget : fr->hdc;
   if (!measureDC || from >= to || fr->rc.right <= fr->rc.left || fr->rc.bottom <= fr->rc.top) return from;
+  // Twips become logical units at the measuring DC's resolution on both DCs: an output DC that shows another
+  // device's page (a preview) maps those units to its own by its mapping mode.
   richtext::Device measure = richtext::DeviceOf(measureDC);
-  richtext::Device out = richtext::DeviceOf(fr->hdc);
+  richtext::Device out{fr->hdc, measure.dpiX, measure.dpiY};
   bool draw = render && fr->hdc;
   int wrap = std::max(1, richtext::TwipsToUnits(fr->rc.right - fr->rc.left, measure.dpiX));
   int room = richtext::TwipsToUnits(fr->rc.bottom - fr->rc.top, measure.dpiY);

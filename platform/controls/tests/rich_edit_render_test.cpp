@@ -171,9 +171,21 @@ TEST_F(RichEditTest, FormatRangeLaysOutByTheAttributeDc) {
   EXPECT_EQ(SendMessage(r, EM_FORMATRANGE, FALSE, (LPARAM)&fr), 16);
   fr.hdcTarget = attribute.dc;
   EXPECT_EQ(SendMessage(r, EM_FORMATRANGE, FALSE, (LPARAM)&fr), 14);
+  // The output DC shows the attribute DC's page at half its size, as a preview does, through its mapping mode.
+  SetMapMode(screen.dc, MM_ANISOTROPIC);
+  SetWindowExtEx(screen.dc, 192, 192, nullptr);
+  SetViewportExtEx(screen.dc, 96, 96, nullptr);
   EXPECT_EQ(SendMessage(r, EM_FORMATRANGE, TRUE, (LPARAM)&fr), 14);
-  EXPECT_GT(screen.Ink(), 0);
+  SetMapMode(screen.dc, MM_TEXT);
+  SendMessage(r, EM_FORMATRANGE, 0, 0);
   EXPECT_EQ(attribute.Ink(), 0) << "the attribute DC only measures";
+  // Fourteen characters of about 6.5 pixels each: the ink ends near 91 pixels, one inch on the preview.
+  int right = 0;
+  for (int y = 0; y < screen.h; ++y)
+    for (int x = 0; x < screen.w; ++x)
+      if (GetPixel(screen.dc, x, y) != kWhite) right = std::max(right, x);
+  EXPECT_GE(right, 85);
+  EXPECT_LE(right, 96);
 }
 
 std::string RunCommand(const std::string& command) {

@@ -15,6 +15,7 @@
 #include "platform/controls/rich_text/rtf.h"
 #include "platform/window/caret.h"
 #include "platform/window/input.h"
+#include "platform/window/scroll_bar.h"
 
 namespace platform::controls {
 
@@ -127,6 +128,17 @@ void NotifyChanged(RichEdit* e) {
 
 // ---- layout ---------------------------------------------------------------------------------------------------
 
+// A window made with WS_VSCROLL shows the content's height, the page and the scroll position on its bar.
+void UpdateScrollBar(RichEdit* e) {
+  if (!(e->Style() & WS_VSCROLL)) return;
+  int max = std::max(0, e->paraY.back() - 1), page = std::max(0, e->ClientHeight());
+  SCROLLINFO now{sizeof now, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
+  GetScrollInfo(e->hwnd, SB_VERT, &now);
+  if (now.nMax == max && (int)now.nPage == page && now.nPos == e->scrollY) return;
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, max, (UINT)page, e->scrollY, 0};
+  SetScrollInfo(e->hwnd, SB_VERT, &si, TRUE);
+}
+
 void Positions(RichEdit* e) {
   e->paraY.resize(e->lays.size() + 1);
   int y = 0;
@@ -135,6 +147,7 @@ void Positions(RichEdit* e) {
     y += e->lays[i].height;
   }
   e->paraY.back() = y;
+  UpdateScrollBar(e);
 }
 
 ParaLayout LayOut(RichEdit* e, size_t para) {
@@ -268,6 +281,7 @@ void SetScrollY(RichEdit* e, int y) {
   if (y == e->scrollY) return;
   e->scrollY = y;
   InvalidateRect(e->hwnd, nullptr, FALSE);
+  UpdateScrollBar(e);
   PlaceCaret(e);
 }
 
@@ -1343,6 +1357,7 @@ LRESULT CALLBACK RichEditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_SIZE:
       if (e->Wrap() != e->layWidth) RelayoutAll(e);
       if (e->scrollY > MaxScroll(e)) e->scrollY = MaxScroll(e);
+      UpdateScrollBar(e);
       InvalidateRect(hwnd, nullptr, FALSE);
       PlaceCaret(e);
       return 0;
@@ -1372,7 +1387,15 @@ LRESULT CALLBACK RichEditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONUP:
     case WM_CAPTURECHANGED:
     case WM_MOUSEWHEEL: return OnMouse(e, msg, wParam, lParam);
-    case WM_VSCROLL: return Scroll(e, LOWORD(wParam)), 0;
+    case WM_VSCROLL:
+      if (LOWORD(wParam) == SB_THUMBTRACK || LOWORD(wParam) == SB_THUMBPOSITION) {
+        SCROLLINFO si{sizeof si, SIF_TRACKPOS, 0, 0, 0, 0, 0};
+        GetScrollInfo(hwnd, SB_VERT, &si);
+        SetScrollY(e, std::clamp(si.nTrackPos, 0, MaxScroll(e)));
+      } else {
+        Scroll(e, LOWORD(wParam));
+      }
+      return 0;
     case WM_COPY: Copy(e); return 0;
     case WM_CUT:
       if (!e->ReadOnly() && Copy(e)) Clear(e);

@@ -7,6 +7,7 @@
 #include "platform/clipboard/global_memory.h"
 #include "platform/controls/tests/rich_edit_fixture.h"
 #include "platform/framework/wrappers/rich_edit_ctrl.h"
+#include "platform/window/scroll_bar.h"
 
 using namespace ctltest;
 namespace hl = platform::headless;
@@ -430,6 +431,19 @@ TEST_F(RichEditTest, ScrollsByLinesPagesAndToTheCaret) {
   Pump();
   EXPECT_EQ(Sel(r).cpMin, (LONG)(last - 8));
   EXPECT_EQ(Sel(r).cpMax, (LONG)last);
+  // With WS_VSCROLL the bar shows the content, the page and the position, and moves the view.
+  HWND bar = MakeRich(RECT{220, 10, 420, 110}, 101, ES_MULTILINE | WS_VSCROLL);
+  SetWindowText(bar, text.c_str());
+  SendMessage(bar, EM_SCROLL, SB_LINEDOWN, 0);
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+  GetScrollInfo(bar, SB_VERT, &si);
+  EXPECT_EQ(si.nMax, 20 * 13 - 1);
+  EXPECT_EQ(si.nPos, 13);
+  RECT client;
+  GetClientRect(bar, &client);
+  EXPECT_EQ((LONG)si.nPage, client.bottom);
+  SendMessage(bar, WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0);
+  EXPECT_EQ(SendMessage(bar, EM_GETFIRSTVISIBLELINE, 0, 0), 2);
 }
 
 

@@ -14,14 +14,22 @@ constexpr int kTabTwips = 720;  // default tab stops every half inch
 
 bool IsSpace(char32_t c) { return c == U' ' || c == U'\t'; }
 
-// Runs of one format and no tab inside: [from, to).
+// Text is measured and drawn in pieces: a word or a run of spaces in one format, or a tab. Words recur, so their
+// shapes come from the drawing layer's cache, and every piece is drawn where it was measured.
+long PieceEnd(const Paragraph& p, long i, long to) {
+  if (p.text[(size_t)i] == U'\t') return i + 1;
+  bool space = p.text[(size_t)i] == U' ';
+  long j = i + 1;
+  while (j < to && p.fmt[(size_t)j] == p.fmt[(size_t)i] && p.text[(size_t)j] != U'\t' &&
+         (p.text[(size_t)j] == U' ') == space)
+    ++j;
+  return j;
+}
+
 template <class F>
 void ForEachRun(const Paragraph& p, long from, long to, F f) {
-  long i = from;
-  while (i < to) {
-    long j = i + 1;
-    if (p.text[(size_t)i] != U'\t')
-      while (j < to && p.fmt[(size_t)j] == p.fmt[(size_t)i] && p.text[(size_t)j] != U'\t') ++j;
+  for (long i = from; i < to;) {
+    long j = PieceEnd(p, i, to);
     f(i, j);
     i = j;
   }
@@ -217,20 +225,23 @@ void DrawLine(const Document& doc, const Paragraph& p, const ParaLayout& lay, si
   COLORREF oldColor = GetTextColor(out.dc);
   HGDIOBJ oldFont = nullptr;
   for (long i = begin; i < end;) {
-    long j = i + 1;
     bool sel = selected(i);
-    if (p.text[(size_t)i] != U'\t')
-      while (j < end && p.fmt[(size_t)j] == p.fmt[(size_t)i] && p.text[(size_t)j] != U'\t' && selected(j) == sel) ++j;
-    if (p.text[(size_t)i] == U'\t') {
-      i = j;
-      continue;
-    }
+    long j = PieceEnd(p, i, end);
+    for (long k = i + 1; k < j; ++k)
+      if (selected(k) != sel) {
+        j = k;
+        break;
+      }
     const CharFormat& f = doc.Format(p.fmt[(size_t)i]);
-    HGDIOBJ prev = SelectObject(out.dc, fonts.Get(f, out.dpiY).font);
-    if (!oldFont) oldFont = prev;
-    SetTextColor(out.dc, sel ? style.selText : f.autoColor ? style.autoColor : f.color);
-    std::string s = Utf8Of(p, i, j, nullptr);
-    TextOut(out.dc, X(i), baseline, s.data(), (int)s.size());
+    // Tabs show nothing; spaces only their underline or strike-out.
+    bool blank = p.text[(size_t)i] == U'\t' || (p.text[(size_t)i] == U' ' && !f.underline && !f.strike);
+    if (!blank) {
+      HGDIOBJ prev = SelectObject(out.dc, fonts.Get(f, out.dpiY).font);
+      if (!oldFont) oldFont = prev;
+      SetTextColor(out.dc, sel ? style.selText : f.autoColor ? style.autoColor : f.color);
+      std::string s = Utf8Of(p, i, j, nullptr);
+      TextOut(out.dc, X(i), baseline, s.data(), (int)s.size());
+    }
     i = j;
   }
   if (oldFont) SelectObject(out.dc, oldFont);

@@ -1061,7 +1061,8 @@ LRESULT OnNcCreate(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 LRESULT OnCreate(RichEdit* e, LPARAM lParam) {
   auto* cs = (CREATESTRUCT*)lParam;
-  if (e->Style() & ES_READONLY) e->options |= ECO_READONLY;
+  // The edit styles that have options of the same value start them.
+  e->options = e->Style() & (ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_NOHIDESEL | ES_READONLY | ES_WANTRETURN);
   if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName) && *cs->lpszName)
     e->doc = Document::FromText(cs->lpszName, e->defFmt);
   RelayoutAll(e);

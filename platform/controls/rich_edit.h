@@ -21,9 +21,7 @@
 #define EM_GETEVENTMASK (WM_USER + 59)
 #define EM_GETPARAFORMAT (WM_USER + 61)
 #define EM_GETSELTEXT (WM_USER + 62)
-#define EM_HIDESELECTION (WM_USER + 63)
 #define EM_REQUESTRESIZE (WM_USER + 65)
-#define EM_SELECTIONTYPE (WM_USER + 66)
 #define EM_SETBKGNDCOLOR (WM_USER + 67)
 #define EM_SETCHARFORMAT (WM_USER + 68)
 #define EM_SETEVENTMASK (WM_USER + 69)
@@ -31,7 +29,6 @@
 #define EM_SETTARGETDEVICE (WM_USER + 72)
 #define EM_STREAMIN (WM_USER + 73)
 #define EM_STREAMOUT (WM_USER + 74)
-#define EM_GETTEXTRANGE (WM_USER + 75)
 #define EM_SETOPTIONS (WM_USER + 77)
 #define EM_GETOPTIONS (WM_USER + 78)
 #define EM_FINDTEXTEX (WM_USER + 79)
@@ -185,10 +182,6 @@ struct FINDTEXTEX {
   CHARRANGE chrg;
   LPCSTR lpstrText;
   CHARRANGE chrgText;
-};
-struct TEXTRANGE {
-  CHARRANGE chrg;
-  LPSTR lpstrText;
 };
 
 // Search flags (as the find dialog's).

@@ -96,6 +96,13 @@ TEST_F(RichEditTest, DrawsMixedFormatsInThreeAlignmentsWithSelectionAndWrapping)
   SendMessage(r, EM_SETTARGETDEVICE, 0, 0);
   Pump();
   Snapshot(r, "rich_edit_formats_real_fonts");
+  RECT client;
+  GetClientRect(r, &client);
+  Image img(client.right, client.bottom);
+  FORMATRANGE fr = Range(img.dc, img.dc, client);
+  SendMessage(r, EM_FORMATRANGE, TRUE, (LPARAM)&fr);
+  SendMessage(r, EM_FORMATRANGE, 0, 0);
+  platform::WriteDCToPng(img.dc, ControlSnapshotPath("rich_edit_formats_real_fonts_range.png"));
 }
 
 TEST_F(RichEditTest, FormatRangeIntoAnImageGivesTheWindowsOwnPixels) {

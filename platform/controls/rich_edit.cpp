@@ -317,12 +317,13 @@ void InvalidateRange(RichEdit* e, long a, long b) {
   InvalidateParas(e, e->doc.Locate(a).para, e->doc.Locate(b).para);
 }
 
-void SetSelection(RichEdit* e, long anchor, long caret, bool keepInsertion = false) {
+// A moved selection forgets the insertion format set on the old one.
+void SetSelection(RichEdit* e, long anchor, long caret) {
   long len = e->doc.Length();
   anchor = std::clamp(anchor, 0L, len);
   caret = std::clamp(caret, 0L, len);
-  if (!keepInsertion) e->hasInsFmt = false;
   if (anchor == e->anchor && caret == e->caret) return;
+  e->hasInsFmt = false;
   long oldMin = e->SelMin(), oldMax = e->SelMax();
   e->anchor = anchor;
   e->caret = caret;

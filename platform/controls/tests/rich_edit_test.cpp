@@ -335,6 +335,16 @@ TEST_F(RichEditTest, NotificationsFollowTheEventMask) {
   hl::TypeText("x");
   Pump();
   EXPECT_TRUE(Codes(r).empty());
+  // A hidden window far off the parent measures its content the same way.
+  HWND hidden = CreateWindowEx(0, RICHEDIT_CLASS, "", WS_CHILD | ES_MULTILINE, 30000, 30000, 60, 100, parent,
+                               nullptr, nullptr, nullptr);
+  SendMessage(hidden, EM_SETEVENTMASK, 0, ENM_REQUESTRESIZE);
+  StreamIn(hidden, SF_RTF, "{\\rtf1 one two three four}");
+  RichNotes().clear();
+  SendMessage(hidden, EM_REQUESTRESIZE, 0, 0);
+  resizes = NotesOf(hidden, EN_REQUESTRESIZE);
+  ASSERT_EQ(resizes.size(), 1u);
+  EXPECT_EQ(resizes[0].rc.bottom - resizes[0].rc.top, 13 * 2) << "\"one two \" and \"three four\"";
 }
 
 TEST_F(RichEditTest, CopyAndPasteKeepFormatsAndPlainTextTakesTheInsertionFormat) {

@@ -339,6 +339,9 @@ Document Truncated(const Document& piece, long room) {
   return piece.Slice(0, std::max(0L, room));
 }
 
+// Characters that fit in place of the selection.
+long Room(RichEdit* e) { return std::max(0L, e->limit - (e->doc.Length() - (e->SelMax() - e->SelMin()))); }
+
 uint32_t InsertionIndex(RichEdit* e) { return e->doc.CaretFormat(e->SelMin()); }
 
 CharFormat InsertionFormat(RichEdit* e) {
@@ -389,8 +392,8 @@ bool ReplaceSelection(RichEdit* e, const Document& piece) {
 }
 
 // Plain text in the insertion format; its paragraphs take the alignment of the one it lands in.
-Document PlainPiece(RichEdit* e, std::string_view text) {
-  Document piece = Document::FromText(text, InsertionFormat(e));
+Document PlainPiece(RichEdit* e, std::string_view text, long maxChars = richtext::kMaxPosition) {
+  Document piece = Document::FromText(text, InsertionFormat(e), maxChars);
   Align align = e->doc.Paras()[e->doc.Locate(e->SelMin()).para].align;
   for (auto& p : piece.MutableParas()) p.align = align;
   return piece;
@@ -636,8 +639,9 @@ LRESULT StreamIn(RichEdit* e, WPARAM flags, EDITSTREAM* es) {
   if (!IsWindow(e->hwnd)) return 0;
   bool selection = (flags & SFF_SELECTION) != 0;
   CharFormat base = selection ? InsertionFormat(e) : e->defFmt;
-  Document piece = ((flags & SF_RTF) && richtext::LooksLikeRtf(data)) ? richtext::ReadRtf(data, e->defFmt)
-                                                                       : Document::FromText(data, base);
+  long room = selection ? Room(e) : e->limit;
+  Document piece = ((flags & SF_RTF) && richtext::LooksLikeRtf(data)) ? richtext::ReadRtf(data, e->defFmt, room)
+                                                                       : Document::FromText(data, base, room);
   if (!selection) {
     SetContent(e, std::move(piece));
     return e->doc.Length();
@@ -771,7 +775,7 @@ void Paste(RichEdit* e) {
   if (!rtf && !ClipboardText(CF_TEXT, &data)) data.clear();
   CloseClipboard();
   if (!rtf && data.empty()) return;
-  Document piece = rtf ? richtext::ReadRtf(data, e->defFmt) : PlainPiece(e, data);
+  Document piece = rtf ? richtext::ReadRtf(data, e->defFmt, Room(e)) : PlainPiece(e, data, Room(e));
   if (!e->Multi()) piece = piece.Slice(0, piece.ParaStart(1) - (piece.ParaCount() > 1 ? 1 : 0));
   ReplaceSelection(e, piece);
 }

@@ -131,21 +131,26 @@ long Document::Replace(long a, long b, const Document& piece) {
   return piece.Length();
 }
 
-Document Document::FromText(std::string_view utf8, const CharFormat& f) {
+Document Document::FromText(std::string_view utf8, const CharFormat& f, long maxChars) {
   Document d(f);
   std::u32string chars = DecodeText(utf8);
-  for (size_t i = 0; i < chars.size(); ++i) {
+  long count = 0;
+  for (size_t i = 0; i < chars.size() && count < maxChars; ++i) {
     char32_t c = chars[i];
     if (c == U'\r' || c == U'\n') {
       if (c == U'\r' && i + 1 < chars.size() && chars[i + 1] == U'\n') ++i;
       Paragraph p;
       p.endFmt = 0;
       d.m_paras.push_back(std::move(p));
+      ++count;
       continue;
     }
+    // Control characters other than the tab have no place in a paragraph.
+    if (c < 0x20 && c != U'\t') continue;
     Paragraph& p = d.m_paras.back();
     p.text.push_back(c);
     p.fmt.push_back(0);
+    ++count;
   }
   d.m_startsValid = false;
   return d;

@@ -71,8 +71,8 @@ public:
   // Replaces [a, b) with a piece; answers the piece's length. The piece's first paragraph joins the text before a,
   // its last one the text after b, which keeps its paragraph's alignment and break.
   long Replace(long a, long b, const Document& piece);
-  // Plain text in one format; CR LF, CR and LF start paragraphs.
-  static Document FromText(std::string_view utf8, const CharFormat& f);
+  // Plain text in one format; CR LF, CR and LF start paragraphs. Characters past maxChars are left out.
+  static Document FromText(std::string_view utf8, const CharFormat& f, long maxChars = kMaxPosition);
   void Clear(const CharFormat& f);
 
   // The characters of [a, b): paragraph breaks as brk.

@@ -11,7 +11,8 @@ namespace platform::richtext {
 // Whether the bytes start (after white space) with "{\rtf"; other input is read as plain text.
 bool LooksLikeRtf(std::string_view data);
 // Reads an RTF document; text without formatting words takes `defaults`, and \plain resets to them without effects.
-Document ReadRtf(std::string_view data, const CharFormat& defaults);
+// Characters (a paragraph break counting one) past maxChars are left out as they are read.
+Document ReadRtf(std::string_view data, const CharFormat& defaults, long maxChars = kMaxPosition);
 // A complete RTF document of every paragraph, with only the fonts and colours it uses.
 std::string WriteRtf(const Document& doc);
 

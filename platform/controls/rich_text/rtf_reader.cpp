@@ -51,7 +51,8 @@ bool IsSkippedDestination(std::string_view w) {
 
 class Reader {
 public:
-  Reader(std::string_view in, const CharFormat& defaults) : m_in(in), m_def(defaults), m_doc(defaults) {
+  Reader(std::string_view in, const CharFormat& defaults, long maxChars)
+      : m_in(in), m_def(defaults), m_doc(defaults), m_room(maxChars) {
     m_state.fmt = defaults;
   }
 
@@ -369,6 +370,8 @@ private:
       }
       return;
     }
+    if (m_room <= 0) return;
+    --m_room;
     Paragraph& p = m_doc.MutableParas().back();
     p.text.push_back(c);
     p.fmt.push_back(CurrentFormat());
@@ -426,8 +429,9 @@ private:
   void Par() {
     FlushSurrogate();
     if (m_state.dest != Dest::Text) return;
+    if (m_room <= 0) return;
+    --m_room;
     auto& paras = m_doc.MutableParas();
-    if ((long)paras.size() >= kMaxPosition / 2) return;
     Paragraph& p = paras.back();
     p.endFmt = CurrentFormat();
     p.align = m_state.align;
@@ -462,6 +466,7 @@ private:
   ColorEntry m_color;
   bool m_fmtValid = false;
   uint32_t m_fmtIndex = 0;
+  long m_room;
 };
 
 }  // namespace
@@ -472,6 +477,8 @@ bool LooksLikeRtf(std::string_view data) {
   return data.substr(i, 5) == "{\\rtf";
 }
 
-Document ReadRtf(std::string_view data, const CharFormat& defaults) { return Reader(data, defaults).Run(); }
+Document ReadRtf(std::string_view data, const CharFormat& defaults, long maxChars) {
+  return Reader(data, defaults, maxChars).Run();
+}
 
 }  // namespace platform::richtext

@@ -126,6 +126,9 @@ TEST(RtfReader, HostileInputIsBounded) {
                        "\\u233?\\u233?\\u233?\\u233?\\u233?\\u233?\\u233?\\u233?;}}\\f0 a}",
                        CharFormat{});
   EXPECT_EQ(At(f, 0).face.size(), 30u);
+  // Reading stops taking characters at a limit (a break counts one), whatever the input's size.
+  EXPECT_EQ(Text(ReadRtf("{\\rtf1 ab\\par cdefg\\par\\par}", CharFormat{}, 5)), "ab|cd");
+  EXPECT_EQ(Text(Document::FromText("a\x01" "b\r\nc\rd\ne", CharFormat{}, 6)), "ab|c|d");
   // Every byte value in any order gives valid UTF-8.
   std::string junk = "{\\rtf1 ";
   for (int i = 0; i < 256; ++i) junk.push_back((char)(255 - i));

@@ -103,5 +103,6 @@ void RegisterListBoxClass();
 void RegisterComboLBoxClass();
 void RegisterComboBoxClass();
 void RegisterScrollBarClass();
+void RegisterRichEditClass();
 
 }  // namespace platform::controls

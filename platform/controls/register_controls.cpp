@@ -13,5 +13,6 @@ void platform::RegisterStandardControls() {
     controls::RegisterComboLBoxClass();
     controls::RegisterComboBoxClass();
     controls::RegisterScrollBarClass();
+    controls::RegisterRichEditClass();
   });
 }

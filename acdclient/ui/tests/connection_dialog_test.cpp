@@ -248,7 +248,7 @@ TEST_F(ConnectionDialogTest, DeletingSelectsTheNeighbourOrDisablesTheDialog) {
     EXPECT_EQ(c.left, entries) << c.picked;
     EXPECT_EQ(c.left, SavedNames()) << c.picked;
     EXPECT_EQ(c.selected, selected) << c.picked;
-    if (!c.selected.empty()) EXPECT_EQ(c.selected + ".host", host);
+    if (!c.selected.empty()) { EXPECT_EQ(c.selected + ".host", host); }
     EXPECT_EQ(!c.left.empty(), connectEnabled);
     EXPECT_TRUE(newEnabled);
   }

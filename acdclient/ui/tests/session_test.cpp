@@ -196,8 +196,9 @@ TEST(AppSessionTest, ConnectsChoosesTheServerAndDisconnects) {
         {true, true, 1, {false, true, false}},   {true, true, 2, {false, true, true}},
     };
     for (const Case& c : cases) {
-      if (c.connected && !doc->GetConnection()->IsConnected())
+      if (c.connected && !doc->GetConnection()->IsConnected()) {
         ASSERT_EQ(1, doc->GetConnection()->Connect("127.0.0.1", server.user.c_str(), server.password.c_str()));
+      }
       if (!c.connected) doc->GetConnection()->Close();
       doc->running = c.initialUpdate;
       doc->serverCount = c.servers;

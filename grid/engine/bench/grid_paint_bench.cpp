@@ -19,7 +19,6 @@
 #include "platform/backend/headless.h"
 #include "platform/framework/frames/frame_wnd.h"
 #include "platform/framework/core/wnd.h"
-#include "grid/engine/bench/grid_bench_scene.h"
 #include "platform/gdi/bench/grid_screen_scene.h"
 #include "platform/gdi/bench/ratio_reporter.h"
 #include "platform/gdi/snapshot.h"

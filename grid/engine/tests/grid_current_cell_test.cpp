@@ -95,7 +95,7 @@ TEST_F(CurrentCell, FlagsOfSetCurrentCell) {
     EXPECT_EQ(::GetFocus() == grid.m_hWnd, c.focus) << c.flags;
     ASSERT_EQ(hints.moves.size(), c.hinted ? 1u : 0u) << c.flags;
     // The other views follow without scrolling and without echoing back.
-    if (c.hinted) EXPECT_EQ(hints.moves[0].flags, (c.flags & ~0x08u) | 0xE0) << c.flags;
+    if (c.hinted) { EXPECT_EQ(hints.moves[0].flags, (c.flags & ~0x08u) | 0xE0) << c.flags; }
     const CGXRangeList* list = param->GetRangeList();
     EXPECT_EQ(list->GetCount() == 1 && list->IsCellInList(c.row, c.col), c.selected) << c.flags;
     // The parameter object remembers the cell.

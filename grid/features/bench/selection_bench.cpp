@@ -4,7 +4,7 @@
 //   grid_features_bench --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
 
-#include "grid/engine/bench/grid_bench_scene.h"
+#include "grid/engine/bench/grid_scene.h"
 #include "grid/model/base/range_list.h"
 #include "platform/gdi/bench/ratio_reporter.h"
 

@@ -131,7 +131,7 @@ TEST_F(ScrollTip, ShownBesideADraggedThumbAndGoneWhenItIsDropped) {
   const CPoint inside(rcTip.right - 2, rcTip.bottom - 2);
   EXPECT_EQ(platform::PngPixels(png).Pixel(inside.x, inside.y), GetSysColor(COLOR_INFOBK));
   // The tip's face in the info background colour, framed in black without visual styles.
-  if (!IsAppThemed()) EXPECT_EQ(platform::headless::GetWindowPixel(host.tip.m_hWnd, CPoint(0, 0)), RGB(0, 0, 0));
+  if (!IsAppThemed()) { EXPECT_EQ(platform::headless::GetWindowPixel(host.tip.m_hWnd, CPoint(0, 0)), RGB(0, 0, 0)); }
   EXPECT_EQ(platform::headless::GetWindowPixel(host.tip.m_hWnd, CPoint(rcTip.Width() - 2, rcTip.Height() - 2)),
             GetSysColor(COLOR_INFOBK));
 

@@ -105,7 +105,7 @@ TEST(BitmapValues, Parsing) {
   // The quick test before a lookup never turns away a value the parse takes; a derived pool is always asked.
   for (const auto& c : cases) {
     CString key;
-    if (pool.ParseBitmapValue(c.value, key)) EXPECT_TRUE(pool.MayBeBitmapValue(c.value)) << c.value;
+    if (pool.ParseBitmapValue(c.value, key)) { EXPECT_TRUE(pool.MayBeBitmapValue(c.value)) << c.value; }
   }
   EXPECT_FALSE(pool.MayBeBitmapValue("12:34:56"));
   EXPECT_FALSE(pool.MayBeBitmapValue(nullptr));

@@ -648,11 +648,17 @@ TEST_F(ListCtrlTest, GalleryInRealFontsWithIconsBothBarsAndAnOpenEditor) {
   const char* states[] = {"Online", "Busy", "Away", "DND"};
   for (int i = 0; i < 8; ++i) {
     list.InsertItem(i, names[i], i % 3);
-    LVITEM lvi{LVIF_TEXT | LVIF_DI_SETITEM, i, list.GetColumn(1)->iSubItem, 0, 0, const_cast<LPSTR>(states[i % 4])};
+    LVITEM lvi{};
+    lvi.mask = LVIF_TEXT | LVIF_DI_SETITEM;
+    lvi.iItem = i;
+    lvi.iSubItem = list.GetColumn(1)->iSubItem;
+    lvi.pszText = const_cast<LPSTR>(states[i % 4]);
     list.SetItem(&lvi, FALSE);
     CString calls;
     calls.Format("%d", i * 7);
-    LVITEM lvc{LVIF_TEXT | LVIF_DI_SETITEM, i, list.GetColumn(2)->iSubItem, 0, 0, const_cast<LPSTR>((LPCTSTR)calls)};
+    LVITEM lvc = lvi;
+    lvc.iSubItem = list.GetColumn(2)->iSubItem;
+    lvc.pszText = const_cast<LPSTR>((LPCTSTR)calls);
     list.SetItem(&lvc, FALSE);
   }
   list.RecalcLayout();

@@ -63,7 +63,7 @@ TEST(ListModel, DeletingRowsAdjustsFocusSelectionAndDropHighlight) {
     EXPECT_TRUE(m.DeleteItems(c.first, c.count));
     EXPECT_EQ(m.GetItemCount(), c.wantRows) << c.first;
     EXPECT_EQ(m.GetFocusIndex(), c.wantFocus) << c.first;
-    if (c.wantFocus >= 0) EXPECT_TRUE(m.IsItemSelected(c.wantFocus)) << "the focus row is selected again";
+    if (c.wantFocus >= 0) { EXPECT_TRUE(m.IsItemSelected(c.wantFocus)) << "the focus row is selected again"; }
   }
   Model m(4, 1);
   m.SetDropHighlightItem(2);

@@ -252,7 +252,7 @@ TEST_F(ShortcutBarTest, PressTrackingOpensOnReleaseOverThePressedLabelOnly) {
 
   // Escape while tracking: consumed, the capture stays until the release, which then opens nothing.
   Press(1, true);
-  MSG esc{bar.m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0};
+  MSG esc{bar.m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0, 0, {}};
   EXPECT_TRUE(bar.PreTranslateMessage(&esc));
   EXPECT_FALSE(bar.m_bTracking);
   EXPECT_FALSE(bar.GetBar(1)->GetFlags() & SECBAR_PRESSED);

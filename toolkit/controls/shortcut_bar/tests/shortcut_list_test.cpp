@@ -150,7 +150,7 @@ TEST_F(ShortcutListTest, LargeIconHitTestsRowsGapsArrowsAndOutside) {
   for (const Case& c : cases) {
     flags = 0;
     EXPECT_EQ(list.HitTest(c.pt.x, c.pt.y, flags, col), c.row) << c.pt.x << "," << c.pt.y;
-    if (c.row != -10 && c.row != -11) EXPECT_EQ(flags, c.flags) << c.pt.x << "," << c.pt.y;
+    if (c.row != -10 && c.row != -11) { EXPECT_EQ(flags, c.flags) << c.pt.x << "," << c.pt.y; }
   }
   // Below the last row of a short list: nowhere.
   list.DeleteItems(1, 7);

@@ -249,11 +249,11 @@ TEST_F(TabControlTest, LabelsShortenWidestFirstThenLoseDotsThenVanishAndComeBack
     SCOPED_TRACE(c.width);
     Resize(c.width);
     for (int i = 0; i < 3; ++i) {
-      if (c.shown) EXPECT_EQ(Label(i), CString(c.labels[i])) << i;
+      if (c.shown) { EXPECT_EQ(Label(i), CString(c.labels[i])) << i; }
       EXPECT_EQ(strip.Get3DTab(i)->m_bShortened, c.shortened[i]) << i;
     }
     EXPECT_EQ(strip.AreLabelsShown(), c.shown);
-    if (!c.shown) EXPECT_EQ(TabRect(1).Width(), 6);
+    if (!c.shown) { EXPECT_EQ(TabRect(1).Width(), 6); }
   }
   // Growing back restores the full labels and clears the flags.
   Resize(full + 12);

@@ -26,7 +26,7 @@ struct Notice {
   UINT newState;
   POINT ptDrag{};
   bool hasText = false;  // label-edit notices: the record's text, when there is one
-  std::string text;
+  std::string text{};
   UINT mask = 0;
 };
 

@@ -281,7 +281,7 @@ void CGXGridFindReplaceImp::OnReplaceAll(CGXGridCore* pGrid, LPCTSTR pszFind, LP
     CGXLongOperationScope scope;
     const CString status = LibraryText(20155);
     scope.SetStatusText(status, FALSE);
-    GxSetLongOperationFeedbackLevel((int)longOp->m_nDepth - 1);
+    GxSetLongOperationFeedbackLevel(TRUE);
     longOp->m_bRollbackAllowed = TRUE;
     if (transaction) pGrid->BeginTransaction(LibraryText(20156));
 

@@ -1,5 +1,7 @@
 #include "grid/features/clipboard/style_data_exchange_imp.h"
 
+#include <set>
+
 #include "grid/engine/grid_core.h"
 #include "grid/engine/library_text_ids.h"
 #include "grid/engine/undo/commands.h"
@@ -95,7 +97,7 @@ BOOL CGXGridStyleDataExchangeImp::WriteStylesToArchive(CGXGridCore* pGrid, CArch
 namespace {
 
 // Reads the style array of a block of nRows x nCols; null (nothing kept) unless it holds exactly that many
-// entries, each a style or null.
+// entries, each a style of its own or null. An archive may name one object twice: each is deleted once.
 CObArray* ReadStyleArray(CArchive& ar, DWORD nRows, DWORD nCols) {
   CObject* object = nullptr;
   try {
@@ -105,13 +107,18 @@ CObArray* ReadStyleArray(CArchive& ar, DWORD nRows, DWORD nCols) {
     return nullptr;
   }
   auto* array = static_cast<CObArray*>(object);
-  bool sound = array && (ULONGLONG)array->GetSize() == (ULONGLONG)nRows * nCols;
-  for (INT_PTR i = 0; sound && i < array->GetSize(); i++) {
+  if (!array) return nullptr;
+  bool sound = (ULONGLONG)array->GetSize() == (ULONGLONG)nRows * nCols;
+  std::set<CObject*> entries;
+  for (INT_PTR i = 0; i < array->GetSize(); i++) {
     CObject* entry = array->GetAt(i);
-    if (entry && !entry->IsKindOf(RUNTIME_CLASS(CGXStyle))) sound = false;
+    if (!entry) continue;
+    if (entry == array || !entries.insert(entry).second || !entry->IsKindOf(RUNTIME_CLASS(CGXStyle))) sound = false;
   }
-  if (!sound && array) {
-    for (INT_PTR i = 0; i < array->GetSize(); i++) delete array->GetAt(i);
+  if (!sound) {
+    entries.erase(array);
+    for (CObject* entry : entries) delete entry;
+    array->RemoveAll();
     delete array;
     return nullptr;
   }

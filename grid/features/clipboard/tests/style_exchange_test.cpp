@@ -92,21 +92,24 @@ TEST_F(StyleExchange, DecliningTheSizeQuestionChangesNothing) {
   EXPECT_EQ(MessageBoxes(), 2);
 }
 
-// Writes an archive of the styles format by hand: the counts and an array of n styles.
-std::string HandMadeBlock(DWORD rows, DWORD cols, INT_PTR entries) {
+// Writes an archive of the styles format by hand: the counts and an array of n styles (with bShared, one style
+// named by every entry).
+std::string HandMadeBlock(DWORD rows, DWORD cols, INT_PTR entries, bool bShared = false) {
   CMemFile file;
   {
     CArchive ar(&file, CArchive::store);
     ar << rows << cols;
     CObArray array;
+    CGXStyle shared;
+    shared.SetValue("p");
     for (INT_PTR i = 0; i < entries; i++) {
-      auto* s = new CGXStyle;
+      auto* s = bShared ? &shared : new CGXStyle;
       s->SetValue("p");
       array.Add(s);
     }
     ar.WriteObject(&array);
     ar.Close();
-    for (INT_PTR i = 0; i < array.GetSize(); i++) delete array.GetAt(i);
+    for (INT_PTR i = 0; i < array.GetSize() && !bShared; i++) delete array.GetAt(i);
   }
   const ULONGLONG n = file.GetLength();
   BYTE* bytes = file.Detach();
@@ -127,6 +130,7 @@ TEST_F(StyleExchange, AnUnsoundBlockIsRefusedWhole) {
       {"rows past the writer's limit", HandMadeBlock(0x8000, 1, 1), FALSE},
       {"no cells", HandMadeBlock(0, 5, 0), FALSE},
       {"cut short", HandMadeBlock(2, 2, 4).substr(0, 20), FALSE},
+      {"one style named twice", HandMadeBlock(1, 2, 2, true), FALSE},
   };
   for (Case& c : cases) {
     CGXGridWnd* g = MakeGrid(5, 5);

@@ -34,15 +34,7 @@ void GX_FINDREPLACE_STATE::SetDialog(CFindReplaceDialog* pDialog) {
 
 namespace {
 
-CString LibraryText(UINT nID) {
-  CString text;
-  try {
-    GxLoadStringOrThrow(text, nID);
-  } catch (CException* e) {
-    e->Delete();
-  }
-  return text;
-}
+CString LibraryText(UINT nID) { return GxLibraryText(nID); }
 
 // The text the cell shows, through its control, under the state's style or a freshly composed one.
 CString DisplayedText(CGXControl* pControl, GX_FINDREPLACE_STATE* state, ROWCOL nRow, ROWCOL nCol) {

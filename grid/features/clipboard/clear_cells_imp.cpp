@@ -44,7 +44,7 @@ BOOL ClearValue(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol) {
 }  // namespace
 
 BOOL CGXGridClearCellsImp::ClearCells(CGXGridCore* pGrid, const CGXRangeList& list, BOOL bStyleOrValue) {
-  const CString name = GxClipboardText(GX_IDS_CLEAR);
+  const CString name = GxLibraryText(GX_IDS_CLEAR);
   pGrid->BeginTransaction(name);
   BOOL canceled = FALSE;
   {

@@ -19,16 +19,6 @@ UINT GxGetDirectCopyClipboardFormat() {
   return state->m_uiDirectCopyFormat;
 }
 
-CString GxClipboardText(UINT nID) {
-  CString text;
-  try {
-    GxLoadStringOrThrow(text, nID);
-  } catch (CException* e) {
-    e->Delete();
-  }
-  return text;
-}
-
 void GxExpandClipboardRanges(CGXGridCore* pGrid, CGXRangeList& list, ROWCOL nFirstRow, ROWCOL nFirstCol) {
   if (nFirstRow == 0 && nFirstCol == 0) return;
   const ROWCOL rows = pGrid->GetRowCount(), cols = pGrid->GetColCount();

@@ -3,6 +3,7 @@
 #pragma once
 #include "grid/model/base/range.h"
 #include "platform/collections/arrays.h"
+#include "grid/engine/library_texts.h"
 #include "platform/text/cstring.h"
 
 class CArchive;
@@ -12,9 +13,6 @@ class CGXStylesMap;
 
 // The id of "GX_DIRECTCOPY", registered on the first call; 0 when the registration failed (then never again).
 UINT GxGetDirectCopyClipboardFormat();
-
-// A library text by id; empty when the resource is missing.
-CString GxClipboardText(UINT nID);
 
 // Every range of the list becomes a block of cells from the first row and column that copy, cut and paste use to
 // the row and column counts; with both first values 0 the list is left as it is.

@@ -203,7 +203,7 @@ BOOL CGXGridCutPasteImp::Cut(CGXGridCore* pGrid) {
 }
 
 BOOL CGXGridCutPasteImp::CutRangeList(CGXGridCore* pGrid, const CGXRangeList& list, BOOL bStyleOrValue) {
-  pGrid->BeginTransaction(GxClipboardText(GX_IDS_CUT));
+  pGrid->BeginTransaction(GxLibraryText(GX_IDS_CUT));
   const BOOL ok = pGrid->CopyRangeList(list) && pGrid->ClearCellsOfRangeList(list, bStyleOrValue);
   if (ok) pGrid->CommitTransaction();
   else pGrid->RollbackTransaction();
@@ -234,7 +234,7 @@ BOOL CGXGridCutPasteImp::Paste(CGXGridCore* pGrid) {
   if (control && control->CanPaste() && control->Paste()) return TRUE;
   pGrid->TransferCurrentCell(TRUE);
   if (list.GetCount() > 1) {
-    AfxMessageBox(GxClipboardText(GX_IDS_PASTE_ONE_RANGE), MB_OK);
+    AfxMessageBox(GxLibraryText(GX_IDS_PASTE_ONE_RANGE), MB_OK);
     return FALSE;
   }
   CGXRange target = *list.GetHead();
@@ -299,7 +299,7 @@ BOOL CGXGridCutPasteImp::PasteCopiedCells(CGXGridCore* pGrid, const CGXRange& ta
   CGXCellIntervals cells;
   cells.Build(copied, 0, 0, pGrid->GetRowCount(), pGrid->GetColCount());
 
-  const CString name = GxClipboardText(move ? GX_IDS_MOVE_CELLS : GX_IDS_COPY_CELLS);
+  const CString name = GxLibraryText(move ? GX_IDS_MOVE_CELLS : GX_IDS_COPY_CELLS);
   const bool several = copied.GetCount() > 1;
   ROWCOL curRow = 0, curCol = 0;
   const BOOL hasCurrent = pGrid->GetCurrentCell(curRow, curCol);
@@ -348,7 +348,7 @@ BOOL CGXGridCutPasteImp::PasteCopiedCells(CGXGridCore* pGrid, const CGXRange& ta
 }
 
 BOOL CGXGridCutPasteImp::ConfirmStylePaste(CGXGridCore*) {
-  return AfxMessageBox(GxClipboardText(GX_IDS_PASTE_SIZE_DIFFERS), MB_OKCANCEL) == IDOK;
+  return AfxMessageBox(GxLibraryText(GX_IDS_PASTE_SIZE_DIFFERS), MB_OKCANCEL) == IDOK;
 }
 
 void CGXGridCore::InstallGridCutPasteImp() {

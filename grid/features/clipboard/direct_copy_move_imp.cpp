@@ -41,7 +41,7 @@ BOOL CGXGridDirectCopyMoveCellsImp::CopyCells(CGXGridCore* pGrid, const CGXRange
                                               ROWCOL nDestCol, UINT flags) {
   CGXGridParam* param = pGrid->GetParam();
   if (!param || pGrid->IsReadOnly()) return FALSE;
-  const CString name = GxClipboardText(GX_IDS_COPY_CELLS);
+  const CString name = GxLibraryText(GX_IDS_COPY_CELLS);
   pGrid->BeginTransaction(name);
   BOOL ok = FALSE;
   CObArray* kept = nullptr;
@@ -54,7 +54,7 @@ BOOL CGXGridDirectCopyMoveCellsImp::CopyCells(CGXGridCore* pGrid, const CGXRange
       const ULONGLONG h = dest.GetHeight(), w = dest.GetWidth();
       if (h * w < 0x7FFFFFFF && h < 32768 && w < 32768) {
         kept = pGrid->CopyRangeStyles(dest, pGrid->m_nClipboardStyleType);
-      } else if (AfxMessageBox(GxClipboardText(GX_IDS_STYLECHANGE_NOUNDO), MB_OKCANCEL) == IDCANCEL) {
+      } else if (AfxMessageBox(GxLibraryText(GX_IDS_STYLECHANGE_NOUNDO), MB_OKCANCEL) == IDCANCEL) {
         pGrid->RollbackTransaction();
         return FALSE;
       }
@@ -89,7 +89,7 @@ BOOL CGXGridDirectCopyMoveCellsImp::MoveCells(CGXGridCore* pGrid, const CGXRange
   const CGXRange dest = DestinationBlock(range, nDestRow, nDestCol);
   {
     CGXLongOperationScope scope;
-    scope.SetStatusText(GxClipboardText(GX_IDS_MOVE_CELLS), TRUE);
+    scope.SetStatusText(GxLibraryText(GX_IDS_MOVE_CELLS), TRUE);
     if (!pGrid->m_bLockRangeNotice) {
       pGrid->NotifyRangeChanging(dest);
       pGrid->NotifyRangeChanging(range);

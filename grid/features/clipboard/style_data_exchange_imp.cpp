@@ -53,7 +53,7 @@ BOOL CGXGridStyleDataExchangeImp::WriteStylesToArchive(CGXGridCore* pGrid, CArch
   const ULONGLONG total = cells.rows * cells.cols;
 
   CGXLongOperationScope scope;
-  const CString status = GxClipboardText(GX_IDS_COPYING_STYLES);
+  const CString status = GxLibraryText(GX_IDS_COPYING_STYLES);
   scope.SetStatusText(status, FALSE);
   CGXArchiveStylesMapScope lend(ar, param->GetStylesMap());
 
@@ -62,7 +62,7 @@ BOOL CGXGridStyleDataExchangeImp::WriteStylesToArchive(CGXGridCore* pGrid, CArch
     if (!GxStyleBlockFits(cells.rows, cells.cols)) AfxThrowMemoryException();
   } catch (CMemoryException* e) {
     e->Delete();
-    AfxMessageBox(GxClipboardText(GX_IDS_BLOCK_TOO_LARGE), MB_OK);
+    AfxMessageBox(GxLibraryText(GX_IDS_BLOCK_TOO_LARGE), MB_OK);
     return FALSE;
   }
 
@@ -150,11 +150,11 @@ BOOL CGXGridStyleDataExchangeImp::PasteStylesFromArchive(CGXGridCore* pGrid, CAr
   }
 
   GX_LONGOP_STATE* longOp = GXGetLongOperationState();
-  pGrid->BeginTransaction(GxClipboardText(GX_IDS_PASTE));
+  pGrid->BeginTransaction(GxLibraryText(GX_IDS_PASTE));
   BOOL ok = FALSE, rollback = FALSE;
   {
     CGXLongOperationScope scope;
-    const CString status = GxClipboardText(GX_IDS_PASTING);
+    const CString status = GxLibraryText(GX_IDS_PASTING);
     scope.SetStatusText(status, FALSE);
     longOp->m_bRollbackAllowed = TRUE;
     pGrid->EndEditing(TRUE, 2, TRUE);

@@ -62,7 +62,7 @@ BOOL CGXGridTextDataExchangeImp::WriteTextToFile(CGXGridCore* pGrid, CFile& file
   const ULONGLONG total = cells.rows * cells.cols;
 
   CGXLongOperationScope scope;
-  const CString status = GxClipboardText(GX_IDS_COPYING_TEXT);
+  const CString status = GxLibraryText(GX_IDS_COPYING_TEXT);
   scope.SetStatusText(status, FALSE);
 
   const BOOL escape = (pGrid->m_nClipboardFlags & 0x1000) != 0;
@@ -156,12 +156,12 @@ BOOL CGXGridTextDataExchangeImp::PasteTextFromBuffer(CGXGridCore* pGrid, LPCTSTR
   ROWCOL lastRow = target.top, widest = target.left;
   {
     CGXLongOperationScope scope;
-    const CString status = GxClipboardText(GX_IDS_PASTING);
+    const CString status = GxLibraryText(GX_IDS_PASTING);
     scope.SetStatusText(status, FALSE);
     longOp->m_bRollbackAllowed = TRUE;
     GxSetLongOperationFeedbackLevel(TRUE);
     pGrid->EndEditing(TRUE, 2, TRUE);
-    pGrid->BeginTransaction(GxClipboardText(GX_IDS_PASTE));
+    pGrid->BeginTransaction(GxLibraryText(GX_IDS_PASTE));
     const BOOL oldLock = param->m_bLockUpdate;
     param->m_bLockUpdate = TRUE;
 

@@ -153,7 +153,7 @@ TEST_F(ClearAndMove, ACopyTooLargeForUndoAsksFirst) {
     EXPECT_EQ(g->CopyCells(CGXRange(1, 1, 32768, 1), 1, 2), answer == IDOK);
     EXPECT_EQ(Value(g, 1, 2), answer == IDOK ? "a" : "");
   }
-  EXPECT_EQ(MessageBoxes(GxClipboardText(GX_IDS_STYLECHANGE_NOUNDO)), 2);
+  EXPECT_EQ(MessageBoxes(GxLibraryText(GX_IDS_STYLECHANGE_NOUNDO)), 2);
   EXPECT_EQ(UndoSteps(g), before);  // gone on without undo
 }
 

@@ -121,7 +121,7 @@ TEST_F(CutPaste, PastingOntoSeveralRangesIsRefused) {
   PutText("new");
   Select(g, {CGXRange(1, 1), CGXRange(3, 3)});
   Chord(g, 'V');
-  EXPECT_EQ(MessageBoxes(GxClipboardText(GX_IDS_PASTE_ONE_RANGE)), 1);
+  EXPECT_EQ(MessageBoxes(GxLibraryText(GX_IDS_PASTE_ONE_RANGE)), 1);
   EXPECT_EQ(Value(g, 1, 1), "1.1");
   EXPECT_EQ(Value(g, 3, 3), "3.3");
   Select(g, {CGXRange(1, 1)});

@@ -67,7 +67,7 @@ TEST_F(StyleExchange, ABlockTooLargeIsRefusedAfterItsCounts) {
     ar.Close();
   }
   EXPECT_EQ(file.GetLength(), 8u);  // the two counts, nothing after
-  EXPECT_EQ(MessageBoxes(GxClipboardText(GX_IDS_BLOCK_TOO_LARGE)), 1);
+  EXPECT_EQ(MessageBoxes(GxLibraryText(GX_IDS_BLOCK_TOO_LARGE)), 1);
 }
 
 TEST_F(StyleExchange, DecliningTheSizeQuestionChangesNothing) {
@@ -82,7 +82,7 @@ TEST_F(StyleExchange, DecliningTheSizeQuestionChangesNothing) {
   for (int answer : {IDCANCEL, IDOK}) {
     platform::headless::ScriptModalAnswer("MessageBox", answer);
     EXPECT_EQ(target->Paste(), answer == IDOK);
-    EXPECT_EQ(MessageBoxes(GxClipboardText(GX_IDS_PASTE_SIZE_DIFFERS)), answer == IDOK ? 2 : 1);
+    EXPECT_EQ(MessageBoxes(GxLibraryText(GX_IDS_PASTE_SIZE_DIFFERS)), answer == IDOK ? 2 : 1);
     EXPECT_EQ(Value(target, 1, 1), answer == IDOK ? "a" : "");
     EXPECT_EQ(UndoSteps(target), answer == IDOK ? 2 : 1);
   }

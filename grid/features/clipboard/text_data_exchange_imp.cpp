@@ -1,6 +1,7 @@
 #include "grid/features/clipboard/text_data_exchange_imp.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "grid/engine/cells/control.h"
 #include "grid/engine/grid_core.h"
@@ -80,11 +81,16 @@ BOOL CGXGridTextDataExchangeImp::WriteTextToFile(CGXGridCore* pGrid, CFile& file
           pGrid->GetExchangeTextRowCol(text, row, col);
           if (!text.IsEmpty()) {
             content = TRUE;
-            const CString out = GxEscapeCellText(text, escape);
-            file.Write((LPCTSTR)out, (UINT)out.GetLength());
+            // Most texts hold nothing to escape: they are written as they are.
+            if (std::strpbrk(text, escape ? "\t\r\n\\" : "\t\r\n")) {
+              const CString out = GxEscapeCellText(text, escape);
+              file.Write((LPCTSTR)out, (UINT)out.GetLength());
+            } else {
+              file.Write((LPCTSTR)text, (UINT)text.GetLength());
+            }
           }
-          done++;
-          if (scope.IsFeedbackDue()) {
+          // The clock is read every 64 cells: reading it for each cell would cost more than the cell.
+          if ((++done & 63) == 0 && scope.IsFeedbackDue()) {
             GxSetLongOperationPercentDone((int)(done * 100 / total));
             scope.DoMessagesCheckCancel(canceled);
           }

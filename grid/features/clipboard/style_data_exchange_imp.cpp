@@ -1,6 +1,5 @@
 #include "grid/features/clipboard/style_data_exchange_imp.h"
 
-#include <set>
 
 #include "grid/engine/grid_core.h"
 #include "grid/engine/library_text_ids.h"
@@ -96,29 +95,28 @@ BOOL CGXGridStyleDataExchangeImp::WriteStylesToArchive(CGXGridCore* pGrid, CArch
 
 namespace {
 
-// Reads the style array of a block of nRows x nCols; null (nothing kept) unless it holds exactly that many
-// entries, each a style of its own or null. An archive may name one object twice: each is deleted once.
+// Reads the style array of a block of nRows x nCols: the object the writer's CObArray left, read here entry by
+// entry so that a block cut short or not sound gives back every style read so far. Null unless the array holds
+// exactly that many entries, each a new style or null (a second name for a style read before is refused).
 CObArray* ReadStyleArray(CArchive& ar, DWORD nRows, DWORD nCols) {
-  CObject* object = nullptr;
+  auto* array = new CObArray;
+  bool sound = false;
   try {
-    object = ar.ReadNewObject(RUNTIME_CLASS(CObArray));
+    UINT schema = 0;
+    DWORD tag = 0;
+    if (ar.ReadClass(RUNTIME_CLASS(CObArray), &schema, &tag) == RUNTIME_CLASS(CObArray)) {
+      ar.MapObject(array);  // as the archive's own object reader registers it
+      const DWORD_PTR count = ar.ReadCount();
+      if ((ULONGLONG)count == (ULONGLONG)nRows * nCols) {
+        for (DWORD_PTR i = 0; i < count; i++) array->Add(ar.ReadNewObject(RUNTIME_CLASS(CGXStyle)));
+        sound = true;
+      }
+    }
   } catch (CException* e) {
     e->Delete();
-    return nullptr;
-  }
-  auto* array = static_cast<CObArray*>(object);
-  if (!array) return nullptr;
-  bool sound = (ULONGLONG)array->GetSize() == (ULONGLONG)nRows * nCols;
-  std::set<CObject*> entries;
-  for (INT_PTR i = 0; i < array->GetSize(); i++) {
-    CObject* entry = array->GetAt(i);
-    if (!entry) continue;
-    if (entry == array || !entries.insert(entry).second || !entry->IsKindOf(RUNTIME_CLASS(CGXStyle))) sound = false;
   }
   if (!sound) {
-    entries.erase(array);
-    for (CObject* entry : entries) delete entry;
-    array->RemoveAll();
+    for (INT_PTR i = 0; i < array->GetSize(); i++) delete array->GetAt(i);
     delete array;
     return nullptr;
   }

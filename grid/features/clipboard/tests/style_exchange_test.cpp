@@ -130,6 +130,7 @@ TEST_F(StyleExchange, AnUnsoundBlockIsRefusedWhole) {
       {"rows past the writer's limit", HandMadeBlock(0x8000, 1, 1), FALSE},
       {"no cells", HandMadeBlock(0, 5, 0), FALSE},
       {"cut short", HandMadeBlock(2, 2, 4).substr(0, 20), FALSE},
+      {"cut inside its last style", HandMadeBlock(2, 2, 4).substr(0, HandMadeBlock(2, 2, 4).size() - 3), FALSE},
       {"one style named twice", HandMadeBlock(1, 2, 2, true), FALSE},
   };
   for (Case& c : cases) {

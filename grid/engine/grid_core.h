@@ -21,8 +21,10 @@
 
 class CCmdUI;
 class CDC;
+class CArchive;
 class CDWordArray;
 class CDocument;
+class CFile;
 class CFindReplaceDialog;
 class CScrollBar;
 class CView;
@@ -960,6 +962,52 @@ public:
     BOOL wasStored = FALSE;
   } m_userResize;
   CGXDragLineWnd* m_pDragLineWnd = nullptr;
+
+  // ---- clipboard, data exchange, clearing, direct copy and move (grid/features/clipboard) -------------------------
+  // Each installer makes its object once (owned by the core); the direct copy installer also makes sure of the
+  // application-wide cell copy and move object.
+  void InstallGridClearCellsImp();
+  void InstallGridCutPasteImp();
+  void InstallGridStyleDataExchangeImp();
+  void InstallGridTextDataExchangeImp();
+  void InstallGridDirectCopyMoveCellsImp();
+  CGXAbstractGridTextDataExchangeImp* m_pTextDataExchangeImp = nullptr;
+  CGXAbstractGridStyleDataExchangeImp* m_pStyleDataExchangeImp = nullptr;
+  CGXAbstractGridDirectCopyMoveCellsImp* m_pDirectCopyMoveCellsImp = nullptr;
+  // Clipboard options: 0x1/0x2 header rows/columns take part, 0x8 text, 0x10 styles, 0x20 effective styles, 0x100
+  // ask before a style paste of another size, 0x200/0x400 a paste adds no rows/columns, 0x800 the style-type word
+  // goes to the style read, 0x1000 tabs and line breaks inside texts travel escaped.
+  DWORD m_nClipboardFlags = 0x38;
+  int m_nClipboardStyleType = 0;
+  // Rows and columns of the last text or styles written.
+  ROWCOL m_nExchangeRows = 0, m_nExchangeCols = 0;
+  // While set, block operations send no per-range change notice.
+  BOOL m_bLockRangeNotice = FALSE;
+  // The first row (column) that copy, cut and paste use: 0 when the headers take part, else after the headers.
+  ROWCOL GetClipboardFirstRow();
+  ROWCOL GetClipboardFirstCol();
+  // Tells the data store that a block is about to change (the cells it computes are worked out again).
+  virtual void NotifyRangeChanging(const CGXRange& range);
+  virtual BOOL ClearRange(const CGXRange& range, BOOL bStyleOrValue);
+  virtual BOOL ClearCellsRange(const CGXRange& range, BOOL bStyleOrValue);
+  BOOL CopyTextToClipboard(const CGXRangeList& list);
+  BOOL CopyStylesToClipboard(const CGXRangeList& list, BOOL bLoadBaseStyles);
+  virtual BOOL CopyTextToFile(const CGXRangeList& list, CFile& file);
+  virtual CString& GetExchangeTextRowCol(CString& sResult, ROWCOL nRow, ROWCOL nCol);
+  virtual BOOL WriteStylesToArchive(CArchive& ar, const CGXRangeList& list, BOOL bLoadBaseStyles);
+  virtual BOOL GetClipboardStyleRowCol(ROWCOL nRow, ROWCOL nCol, CGXStyle* pStyle, BOOL bLoadBaseStyles);
+  virtual BOOL PasteStylesFromArchive(CArchive& ar, const CGXRange& target, BOOL bNoSizeCheck);
+  virtual BOOL PasteTextFromBuffer(LPCTSTR psz, DWORD size, const CGXRange& target);
+  virtual void CalcBufferDimension(LPCTSTR psz, DWORD size, ROWCOL& nRows, ROWCOL& nCols);
+  virtual BOOL PasteTextRowCol(ROWCOL nRow, ROWCOL nCol, const CString& sText, UINT flags, const CGXStyle* pOldStyle);
+  virtual BOOL PasteCopiedCells(const CGXRange& target);
+  virtual BOOL PasteFromClipboard(const CGXRange& target);
+  virtual BOOL IsClipboardDataAvailable();
+  virtual BOOL StoreCopyCells(const CGXRange& range, ROWCOL nDestRow, ROWCOL nDestCol);
+  virtual BOOL StoreMoveCells(const CGXRange& range, ROWCOL nDestRow, ROWCOL nDestCol, CObject*& pUndoInfo,
+                              BOOL bCreateUndoInfo, int ctCmd);
+  virtual BOOL CopyCells(const CGXRange& range, ROWCOL nDestRow, ROWCOL nDestCol, UINT flags = 1);
+  virtual BOOL ConfirmStylePaste();
 
 protected:
   CGXGridParam* m_pParam = nullptr;

@@ -235,7 +235,7 @@ BOOL CGXGridCore::Clear(BOOL bStyleOrValue) {
   return m_pClearCellsImp ? m_pClearCellsImp->Clear(this, bStyleOrValue) : FALSE;
 }
 BOOL CGXGridCore::ClearCellsOfRangeList(const CGXRangeList& list, BOOL bStyleOrValue) {
-  return m_pClearCellsImp ? m_pClearCellsImp->ClearCellsOfRangeList(this, list, bStyleOrValue) : FALSE;
+  return m_pClearCellsImp ? m_pClearCellsImp->ClearCells(this, list, bStyleOrValue) : FALSE;
 }
 BOOL CGXGridCore::StoreHideRow(ROWCOL nRow, BOOL bHide) {
   return m_pHideCellsImp ? m_pHideCellsImp->StoreHideRow(this, nRow, bHide) : FALSE;
@@ -264,7 +264,6 @@ void CGXGridCore::OnCancelUserResize() {
 void CGXGridCore::OnEndUserResize(ROWCOL nRow, ROWCOL nCol, int nKind, SIZE* pSize) {
   if (m_pUserResizeCellsImp && pSize) m_pUserResizeCellsImp->OnEndTracking(this, nRow, nCol, nKind, *pSize);
 }
-BOOL CGXGridCore::MoveCells(const CGXRange&, ROWCOL, ROWCOL, CObject*, UINT, int) { return FALSE; }
 BOOL CGXGridCore::OnTextNotFound(LPCTSTR) {
   ::MessageBeep(0);
   return FALSE;

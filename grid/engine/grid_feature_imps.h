@@ -72,27 +72,34 @@ public:
   virtual void ExpandRangeToMergedCells(CGXGridCore* pGrid, CGXRange& range) = 0;
 };
 
-// Clipboard commands (operations 1-3 and 6-9 of cut and paste).
+// Cut, copy and paste: the grid's Edit commands, their update tests and the clipboard formats (slots in order).
 class CGXAbstractGridCutPasteImp {
 public:
   virtual ~CGXAbstractGridCutPasteImp() = default;
   virtual BOOL CanCopy(CGXGridCore* pGrid) = 0;
   virtual BOOL Copy(CGXGridCore* pGrid) = 0;
   virtual BOOL CopyRangeList(CGXGridCore* pGrid, const CGXRangeList& list) = 0;
+  virtual BOOL CopyTextToClipboard(CGXGridCore* pGrid, const CGXRangeList& list) = 0;
+  virtual BOOL CopyStylesToClipboard(CGXGridCore* pGrid, const CGXRangeList& list, BOOL bLoadBaseStyles) = 0;
   virtual BOOL CanCut(CGXGridCore* pGrid) = 0;
   virtual BOOL Cut(CGXGridCore* pGrid) = 0;
   virtual BOOL CutRangeList(CGXGridCore* pGrid, const CGXRangeList& list, BOOL bStyleOrValue) = 0;
   virtual BOOL CanPaste(CGXGridCore* pGrid) = 0;
+  virtual BOOL IsClipboardDataAvailable(CGXGridCore* pGrid) = 0;
   virtual BOOL Paste(CGXGridCore* pGrid) = 0;
+  virtual BOOL PasteCopiedCells(CGXGridCore* pGrid, const CGXRange& target) = 0;
+  virtual BOOL PasteFromClipboard(CGXGridCore* pGrid, const CGXRange& target) = 0;
+  virtual BOOL ConfirmStylePaste(CGXGridCore* pGrid) = 0;
 };
 
-// Clearing cells (operations 1-3).
+// Clearing cells: values only (styles flag FALSE) or whole stored styles.
 class CGXAbstractGridClearCellsImp {
 public:
   virtual ~CGXAbstractGridClearCellsImp() = default;
   virtual BOOL CanClear(CGXGridCore* pGrid) = 0;
   virtual BOOL Clear(CGXGridCore* pGrid, BOOL bStyleOrValue) = 0;
-  virtual BOOL ClearCellsOfRangeList(CGXGridCore* pGrid, const CGXRangeList& list, BOOL bStyleOrValue) = 0;
+  virtual BOOL ClearCells(CGXGridCore* pGrid, const CGXRangeList& list, BOOL bStyleOrValue) = 0;
+  virtual BOOL ClearCellsRange(CGXGridCore* pGrid, const CGXRange& range, BOOL bStyleOrValue) = 0;
 };
 
 // Resizing rows and columns by mouse: the mouse operations the core's handlers call (TRUE when the feature took
@@ -271,4 +278,50 @@ class CGXAbstractGridMarkEditHeaderImp {
 public:
   virtual ~CGXAbstractGridMarkEditHeaderImp() = default;
   virtual void MarkEditHeader(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol, int nKind, UINT flags) = 0;
+};
+
+// ---- clipboard data exchange and direct copy and move of cells ---------------------------------------------------
+class CFile;
+class CArchive;
+class CGXStyle;
+class CString;
+
+// Cells as tab-separated text and back.
+class CGXAbstractGridTextDataExchangeImp {
+public:
+  virtual ~CGXAbstractGridTextDataExchangeImp() = default;
+  virtual BOOL WriteTextToFile(CGXGridCore* pGrid, CFile& file, const CGXRangeList& list) = 0;
+  // The result string comes first, the core second.
+  virtual CString& GetCopyTextRowCol(CString& sResult, CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol) = 0;
+  virtual BOOL PasteTextFromBuffer(CGXGridCore* pGrid, LPCTSTR psz, DWORD size, const CGXRange& target) = 0;
+  virtual BOOL PasteTextRowCol(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol, const CString& sText, UINT flags,
+                               const CGXStyle* pOldStyle) = 0;
+  virtual void CalcBufferDimension(CGXGridCore* pGrid, LPCTSTR psz, DWORD size, ROWCOL& nRows,
+                                   ROWCOL& nCols) = 0;
+};
+
+// Cells as the grid-styles archive (two counts, then an array of styles) and back.
+class CGXAbstractGridStyleDataExchangeImp {
+public:
+  virtual ~CGXAbstractGridStyleDataExchangeImp() = default;
+  virtual BOOL WriteStylesToArchive(CGXGridCore* pGrid, CArchive& ar, const CGXRangeList& list,
+                                    BOOL bLoadBaseStyles) = 0;
+  virtual BOOL GetClipboardStyleRowCol(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol, CGXStyle* pStyle,
+                                       BOOL bLoadBaseStyles) = 0;
+  virtual BOOL PasteStylesFromArchive(CGXGridCore* pGrid, CArchive& ar, const CGXRange& target,
+                                      BOOL bNoSizeCheck) = 0;
+};
+
+// Copying and moving blocks of cells inside one grid through its data store, with undo.
+class CGXAbstractGridDirectCopyMoveCellsImp {
+public:
+  virtual ~CGXAbstractGridDirectCopyMoveCellsImp() = default;
+  virtual BOOL CopyCells(CGXGridCore* pGrid, const CGXRange& range, ROWCOL nDestRow, ROWCOL nDestCol,
+                         UINT flags) = 0;
+  virtual BOOL StoreCopyCells(CGXGridCore* pGrid, const CGXRange& range, ROWCOL nDestRow, ROWCOL nDestCol) = 0;
+  // The undo information is taken in (applied, then owned by the move) and may be replaced by a new one.
+  virtual BOOL MoveCells(CGXGridCore* pGrid, const CGXRange& range, ROWCOL nDestRow, ROWCOL nDestCol,
+                         CObject*& pUndoInfo, UINT flags, int ctCmd) = 0;
+  virtual BOOL StoreMoveCells(CGXGridCore* pGrid, const CGXRange& range, ROWCOL nDestRow, ROWCOL nDestCol,
+                              CObject*& pUndoInfo, BOOL bCreateUndoInfo, int ctCmd) = 0;
 };

@@ -6,3 +6,13 @@
 void GxLoadStringOrThrow(CString& s, UINT nID) {
   if (!s.LoadString(nID)) AfxThrowResourceException();
 }
+
+CString GxLibraryText(UINT nID) {
+  CString text;
+  try {
+    GxLoadStringOrThrow(text, nID);
+  } catch (CException* e) {
+    e->Delete();
+  }
+  return text;
+}

@@ -5,3 +5,5 @@
 
 // Loads a string resource; a missing string throws CResourceException.
 void GxLoadStringOrThrow(CString& s, UINT nID);
+// A library text by id; empty when the resource is missing.
+CString GxLibraryText(UINT nID);

@@ -140,6 +140,12 @@ void CGXControlFactory::InstallGridImps(CGXGridCore* pGrid) {
   pGrid->InstallGridHideCellsImp();
   pGrid->InstallGridMoveRowsColsImp();
   pGrid->InstallGridResizeToFitImp();
+  // Clipboard group: direct copy and move, text and style exchange, cut and paste, clearing.
+  pGrid->InstallGridDirectCopyMoveCellsImp();
+  pGrid->InstallGridTextDataExchangeImp();
+  pGrid->InstallGridStyleDataExchangeImp();
+  pGrid->InstallGridCutPasteImp();
+  pGrid->InstallGridClearCellsImp();
 }
 
 void GxInstallPrintDeviceImp() { GxInstallFeatureImp<CGXPrintDeviceImp>(GXGetLibraryState()->m_pPrintDeviceImp); }
@@ -153,9 +159,6 @@ void GxInstallOleDateTimeImp() { GxInstallFeatureImp<CGXOleDateTimeImp>(GXGetLib
 void GxInstallNoOleDateTimeImp() { GxInstallFeatureImp<CGXNoOleDateTimeImp>(GXGetLibraryState()->m_pDateTimeImp); }
 void GxInstallGridSortMoveDataImp() {
   GxInstallFeatureImp<CGXGridSortMoveDataImp>(GXGetLibraryState()->m_pSortMoveDataImp);
-}
-void GxInstallDataCopyMoveCellsImp() {
-  GxInstallFeatureImp<CGXDataCopyMoveCellsImp>(GXGetLibraryState()->m_pDataCopyMoveCellsImp);
 }
 
 void CGXControlFactory::InstallApplicationImps() {

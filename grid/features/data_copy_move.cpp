@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "grid/model/param/data.h"
+#include "grid/model/state/feature_installer.h"
+#include "grid/model/state/library_state.h"
 #include "grid/model/style/style.h"
 #include "platform/collections/arrays.h"
 
@@ -200,4 +202,8 @@ BOOL CGXGridSortMoveDataImp::ReorderCols(CGXData* pData, const CGXRange& range, 
     if (CGXStylePtrArray* line = pData->m_apapCellStyle.GetAt(i)) ReorderEntries(*line, (INT_PTR)range.left, awOrder);
   ReorderEntries(pData->m_apColBaseStyles, (INT_PTR)range.left, awOrder);
   return TRUE;
+}
+
+void GxInstallDataCopyMoveCellsImp() {
+  GxInstallFeatureImp<CGXDataCopyMoveCellsImp>(GXGetLibraryState()->m_pDataCopyMoveCellsImp);
 }

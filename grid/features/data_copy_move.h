@@ -38,3 +38,6 @@ public:
   BOOL ReorderRows(CGXData* pData, const CGXRange& range, CDWordArray& awOrder) override;
   BOOL ReorderCols(CGXData* pData, const CGXRange& range, CDWordArray& awOrder) override;
 };
+
+// Installs the application-wide cell copy and move object once.
+void GxInstallDataCopyMoveCellsImp();

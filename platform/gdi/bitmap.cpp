@@ -541,13 +541,10 @@ HBITMAP SystemBitmap(UINT id) {
 }  // namespace
 
 // A bitmap resource: a packed DIB (header, colour table, bits) or a whole .bmp file. Without a module, the
-// system's bitmaps.
+// system's bitmaps by their ids, else the program's own.
 HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name) {
-  if (!instance && name && IS_INTRESOURCE(name)) {
-    HBITMAP system = SystemBitmap(UINT((ULONG_PTR)name));
-    if (!system) SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-    return system;
-  }
+  if (!instance && name && IS_INTRESOURCE(name))
+    if (HBITMAP system = SystemBitmap(UINT((ULONG_PTR)name))) return system;
   HRSRC res = FindResource(instance, name, RT_BITMAP);
   if (!res) {
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);

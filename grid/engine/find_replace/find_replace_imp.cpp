@@ -35,15 +35,7 @@ void GX_FINDREPLACE_STATE::SetDialog(CFindReplaceDialog* pDialog) {
 
 namespace {
 
-CString LibraryText(UINT nID) {
-  CString text;
-  try {
-    GxLoadStringOrThrow(text, nID);
-  } catch (CException* e) {
-    e->Delete();
-  }
-  return text;
-}
+CString LibraryText(UINT nID) { return GxLibraryText(nID); }
 
 // The text the cell shows, through its control, under the state's style or a freshly composed one.
 CString DisplayedText(CGXControl* pControl, GX_FINDREPLACE_STATE* state, ROWCOL nRow, ROWCOL nCol) {
@@ -282,7 +274,7 @@ void CGXGridFindReplaceImp::OnReplaceAll(CGXGridCore* pGrid, LPCTSTR pszFind, LP
     CGXLongOperationScope scope;
     const CString status = LibraryText(GX_IDS_REPLACING);
     scope.SetStatusText(status, FALSE);
-    GxSetLongOperationFeedbackLevel((int)longOp->m_nDepth - 1);
+    GxSetLongOperationFeedbackLevel(TRUE);
     longOp->m_bRollbackAllowed = TRUE;
     if (transaction) pGrid->BeginTransaction(LibraryText(GX_IDS_REPLACE_ALL));
 

@@ -277,6 +277,11 @@ TEST_F(GridCore, ForwardersAnswerTheirDefaultsWithoutFeatureObjects) {
   grid.m_pUserResizeCellsImp = nullptr;
   grid.m_pHideCellsImp = nullptr;
   grid.m_pUndoImp = nullptr;
+  grid.m_pCutPasteImp = nullptr;
+  grid.m_pClearCellsImp = nullptr;
+  grid.m_pTextDataExchangeImp = nullptr;
+  grid.m_pStyleDataExchangeImp = nullptr;
+  grid.m_pDirectCopyMoveCellsImp = nullptr;
   CGXRangeList list;
   list.AddTail(new CGXRange(1, 1));
   CGXRange range(2, 2);
@@ -287,11 +292,17 @@ TEST_F(GridCore, ForwardersAnswerTheirDefaultsWithoutFeatureObjects) {
       grid.CopyRangeList(list), grid.CutRangeList(list, TRUE), grid.ClearCellsOfRangeList(list, TRUE),
       grid.CanClear(), grid.Clear(TRUE), grid.CanCopy(), grid.CanCut(), grid.CanPaste(), grid.Copy(), grid.Cut(),
       grid.Paste(), grid.Undo(), grid.Redo(), grid.CopyRange(range), grid.CutRange(range, TRUE),
-      grid.OnStartUserResize(1, 1, 1), grid.MoveCells(range, 3, 3), grid.CanResizeCol(1), grid.CanResizeRow(1)};
+      grid.OnStartUserResize(1, 1, 1), grid.MoveCells(range, 3, 3), grid.CanResizeCol(1), grid.CanResizeRow(1),
+      grid.CopyCells(range, 3, 3), grid.ClearRange(range, TRUE), grid.ClearCellsRange(range, TRUE),
+      grid.CopyTextToClipboard(list), grid.CopyStylesToClipboard(list, TRUE), grid.PasteCopiedCells(range),
+      grid.PasteFromClipboard(range), grid.IsClipboardDataAvailable(), grid.ConfirmStylePaste(),
+      grid.PasteTextFromBuffer("a", 1, range)};
   for (size_t i = 0; i < sizeof answers / sizeof answers[0]; i++) EXPECT_FALSE(answers[i]) << i;
   EXPECT_EQ(grid.GetFloatedCellsRange(1, 1, range), nullptr);
   EXPECT_EQ(grid.GetMergedCellsRange(1, 1, range), nullptr);
   EXPECT_EQ(grid.GetSpannedCellsRowCol(1, 1, range), nullptr);
+  CString text = "stale";
+  EXPECT_TRUE(grid.GetExchangeTextRowCol(text, 1, 1).IsEmpty());
   // Widening does nothing without the features: a cell's spanned rectangle is its own.
   EXPECT_EQ(CRect(grid.CalcSpannedRectFromCell(2, 2)), CRect(grid.CalcRectFromRange(2, 2, 2, 2)));
   CGXRange unchanged(2, 2);

@@ -195,6 +195,12 @@ TEST_F(Keys, ClipboardKeysDoNothingWhenRefused) {
     BOOL CutRangeList(CGXGridCore*, const CGXRangeList&, BOOL) override { return FALSE; }
     BOOL CanPaste(CGXGridCore*) override { return allow; }
     BOOL Paste(CGXGridCore*) override { return ++pastes, TRUE; }
+    BOOL CopyTextToClipboard(CGXGridCore*, const CGXRangeList&) override { return FALSE; }
+    BOOL CopyStylesToClipboard(CGXGridCore*, const CGXRangeList&, BOOL) override { return FALSE; }
+    BOOL IsClipboardDataAvailable(CGXGridCore*) override { return FALSE; }
+    BOOL PasteCopiedCells(CGXGridCore*, const CGXRange&) override { return FALSE; }
+    BOOL PasteFromClipboard(CGXGridCore*, const CGXRange&) override { return FALSE; }
+    BOOL ConfirmStylePaste(CGXGridCore*) override { return FALSE; }
     BOOL allow = FALSE;
     int copies = 0, cuts = 0, pastes = 0;
   } feature;

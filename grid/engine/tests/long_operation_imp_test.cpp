@@ -163,7 +163,7 @@ TEST_F(LongOperation, InputIsDroppedOtherMessagesRunAndQuitComesBack) {
 TEST_F(LongOperation, WithAFeedbackLevelOnlyTheOuterOperationReports) {
   CGXLongOperationScope outer;
   outer.SetStatusText("Outer");
-  GxSetLongOperationFeedbackLevel(0);
+  GxSetLongOperationFeedbackLevel(TRUE);
   {
     CGXLongOperationScope inner;
     EXPECT_TRUE(GxLongOperationIsInnerLevel());

@@ -93,6 +93,12 @@ public:
   // Resizing by mouse: the smallest row height and column width in pixels.
   DWORD& MinRowHeight() { return m_nResizeOption1; }
   DWORD& MinColWidth() { return m_nResizeOption2; }
+  // Cut and paste: direct copy and direct move of the grid's own copied ranges (kept in the paste range list),
+  // and a cut whose cells move at the next paste.
+  DWORD& DirectCopyEnabled() { return m_anOptions16[12]; }
+  DWORD& DirectMoveEnabled() { return m_anOptions16[13]; }
+  DWORD& CutPending() { return m_anOptions16[14]; }
+  CGXRangeList& CopiedRanges() { return m_PasteRanges; }
 
   // Members in declaration order; the archive and copy forms name them by their archive items.
   GX_LIBRARY_STATE* m_pAppData;

@@ -113,6 +113,7 @@ public:
   // ---- start-up state ---------------------------------------------------------------------------------------------
   DWORD m_bInitDone = 0;          // 1 once the library start-up has run
   UINT m_uiClipboardFormat = 0;   // "Grid Styles %08x"
+  UINT m_uiDirectCopyFormat = 0xFFFF;  // "GX_DIRECTCOPY": 0xFFFF not yet registered, 0 registration failed
   enum { nResourceTexts = 30 };
   CString m_astrResourceTexts[nResourceTexts];
   // Platform version: (major << 8) + minor, and the flags derived from GetVersion.

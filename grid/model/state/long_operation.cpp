@@ -66,7 +66,11 @@ void GxSetLongOperationPercentDone(int nPercent) {
   g_longOperationState.m_nPercentDone = nPercent >= 100 ? 100 : nPercent;
 }
 
-void GxSetLongOperationFeedbackLevel(int nLevel) { g_longOperationState.m_nFeedbackLevel = nLevel; }
+void GxSetLongOperationFeedbackLevel(BOOL bCurrentReports) {
+  if (GxLongOperationIsInnerLevel()) return;
+  GX_LONGOP_STATE& s = g_longOperationState;
+  s.m_nFeedbackLevel = bCurrentReports ? (int)s.m_nDepth - 1 : -1;
+}
 
 BOOL GxLongOperationIsInnerLevel() {
   const GX_LONGOP_STATE& s = g_longOperationState;

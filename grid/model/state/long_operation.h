@@ -45,8 +45,9 @@ public:
 
 // The progress of the reporting operation (values of 100 and more stored as 100), unless an inner operation runs.
 void GxSetLongOperationPercentDone(int nPercent);
-// Only the operation at this nesting level (depth - 1) reports; -1 lets every level report.
-void GxSetLongOperationFeedbackLevel(int nLevel);
+// Unless an inner operation runs: non-zero makes the current operation the one that reports (the level becomes
+// depth - 1), zero lets every level report again (-1).
+void GxSetLongOperationFeedbackLevel(BOOL bCurrentReports);
 // A feedback level is set and the current operation lies deeper.
 BOOL GxLongOperationIsInnerLevel();
 

@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <tuple>
 
 #include "platform/base/mul_div.h"
 #include "platform/controls/common_controls.h"
@@ -44,15 +49,25 @@ constexpr int kSlideSteps = 5;
 constexpr int kPinShiftX = 5, kPinShiftY = 23;
 enum ButtonState { stateNormal, stateHot, statePressed };
 
-// A font of the DC's resolution from tenths of a point, optionally rotated (escapement in tenths of a degree).
-void MakeFont(CFont& font, CDC* pDC, LPCTSTR face, int tenths, int escapement) {
-  LOGFONT lf{};
-  lf.lfHeight = -::MulDiv(tenths, pDC->GetDeviceCaps(LOGPIXELSY), 720);
-  lf.lfEscapement = lf.lfOrientation = escapement;
-  lf.lfWeight = FW_NORMAL;
-  lf.lfQuality = PROOF_QUALITY;
-  std::strncpy(lf.lfFaceName, face, sizeof(lf.lfFaceName) - 1);
-  font.CreateFontIndirect(&lf);
+// A font of the DC's resolution from tenths of a point, optionally rotated (escapement in tenths of a degree);
+// made once for each such combination, since captions repaint often.
+CFont* CaptionFont(CDC* pDC, LPCTSTR face, int tenths, int escapement) {
+  static std::mutex lock;
+  static std::map<std::tuple<std::string, int, int, int>, std::unique_ptr<CFont>> fonts;
+  const int dpi = pDC->GetDeviceCaps(LOGPIXELSY);
+  std::lock_guard<std::mutex> hold(lock);
+  std::unique_ptr<CFont>& font = fonts[{face, tenths, escapement, dpi}];
+  if (!font) {
+    LOGFONT lf{};
+    lf.lfHeight = -::MulDiv(tenths, dpi, 720);
+    lf.lfEscapement = lf.lfOrientation = escapement;
+    lf.lfWeight = FW_NORMAL;
+    lf.lfQuality = PROOF_QUALITY;
+    std::strncpy(lf.lfFaceName, face, sizeof(lf.lfFaceName) - 1);
+    font = std::make_unique<CFont>();
+    font->CreateFontIndirect(&lf);
+  }
+  return font.get();
 }
 }  // namespace
 
@@ -406,9 +421,7 @@ void SECControlBar::DrawCaption(CDC* pDC, const CRect&) {
     CString title;
     GetWindowText(title);
     if (title.IsEmpty()) return;
-    CFont font;
-    MakeFont(font, pDC, "Tahoma", 80, horz ? 900 : 0);
-    CFont* old = pDC->SelectObject(&font);
+    CFont* old = pDC->SelectObject(CaptionFont(pDC, "Tahoma", 80, horz ? 900 : 0));
     pDC->SetBkMode(TRANSPARENT);
     pDC->SetTextColor(::GetSysColor(m_bActive ? COLOR_CAPTIONTEXT : COLOR_BTNTEXT));
     CSize extent = pDC->GetTextExtent(title);
@@ -492,9 +505,7 @@ void SECControlBar::DrawFlatButton(CDC* pDC, const CRect& b, int state, LPCTSTR 
 }
 
 void SECControlBar::DrawGlyph(CDC* pDC, const CRect& b, LPCTSTR glyph, BOOL bPressed) {
-  CFont font;
-  MakeFont(font, pDC, "Marlett", 60, 0);
-  CFont* old = pDC->SelectObject(&font);
+  CFont* old = pDC->SelectObject(CaptionFont(pDC, "Marlett", 60, 0));
   pDC->SetBkMode(TRANSPARENT);
   pDC->SetTextColor(::GetSysColor(COLOR_BTNTEXT));
   const int d = bPressed ? 3 : 2;

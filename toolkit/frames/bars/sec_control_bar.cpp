@@ -16,6 +16,8 @@
 #include "platform/framework/frames/frame_wnd.h"
 #include "platform/framework/frames/mdi_wnd.h"
 #include "platform/menus/cmenu.h"
+#include "platform/framework/core/win_app.h"
+#include "platform/theme/theme_library.h"
 
 IMPLEMENT_DYNCREATE(SECControlBar, CControlBar)
 
@@ -45,6 +47,7 @@ namespace {
 constexpr DWORD kBarStyleBits = 0x40FFFF;
 constexpr int kMaxIdSteps = 1000;
 constexpr int kSlideSteps = 5;
+constexpr int RP_GRIPPER = 1;  // the "Rebar" class's gripper part
 // The non-client hit test and the pin timer look at the cursor shifted by this much.
 constexpr int kPinShiftX = 5, kPinShiftY = 23;
 enum ButtonState { stateNormal, stateHot, statePressed };
@@ -413,6 +416,19 @@ void SECControlBar::DrawCaption(CDC* pDC, const CRect&) {
   const BOOL horz = cap.Height() > cap.Width() || (IsHorzBar() && !IsFloating());
   const BOOL flat = (m_dwExStyle & CBRS_EX_FLATCAPTION) != 0;
   const COLORREF face = ::GetSysColor(flat && m_bActive ? COLOR_ACTIVECAPTION : COLOR_BTNFACE);
+  if (m_dwExStyle & CBRS_EX_THEMECAPTION) {
+    if (m_dwExStyle & CBRS_EX_GRIPPER_CLOSE) PlaceHideButton(pDC, cap, horz);
+    if (m_dwExStyle & CBRS_EX_GRIPPER_EXPAND) PlaceExpandButton(pDC, cap, horz);
+    if (GxIsAppThemed() && GxIsThemeActive()) {
+      CWnd* main = AfxGetMainWnd();
+      if (HTHEME theme = GxOpenThemeData(main ? main->m_hWnd : m_hWnd, u"Rebar")) {
+        GxDrawThemeBackground(theme, pDC->m_hDC, RP_GRIPPER, 1, &cap, nullptr);
+        GxCloseThemeData(theme);
+      }
+      return;
+    }
+    cap = GetCaptionRect();
+  }
   pDC->FillSolidRect(&cap, face);
   if (m_dwExStyle & CBRS_EX_GRIPPER_CLOSE) PlaceHideButton(pDC, cap, horz);
   if (m_dwExStyle & CBRS_EX_GRIPPER_EXPAND) PlaceExpandButton(pDC, cap, horz);

@@ -6,7 +6,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <tuple>
 
 #include "platform/base/mul_div.h"
@@ -18,6 +17,7 @@
 #include "platform/menus/cmenu.h"
 #include "platform/framework/core/win_app.h"
 #include "platform/theme/theme_library.h"
+#include "platform/time/tick_count.h"
 
 IMPLEMENT_DYNCREATE(SECControlBar, CControlBar)
 
@@ -847,7 +847,7 @@ void SECControlBar::Slide(BOOL bGrow) {
                              SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
       floating->UpdateWindow();
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(m_nSlideDelay));
+    ::Sleep((DWORD)m_nSlideDelay);
   }
   if (!bGrow && floating && floating != m_pAutoHideFrame && floating->m_hWnd)
     floating->SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_HIDEWINDOW);

@@ -374,6 +374,27 @@ TEST_F(ControlBarTest, HoverOnThePinRunsTheTimerUntilTheMouseLeaves) {
   platform::DisableVirtualClock();
 }
 
+TEST_F(ControlBarTest, SlideOutGrowsInFiveStepsAndSlideInHidesTheFloatingFrame) {
+  TestBar* bar = Dock(CBRS_ALIGN_LEFT, CBRS_EX_GRIPPER);
+  frame->FloatControlBar(bar, CPoint(200, 200));
+  platform::headless::PumpUntilIdle();
+  ASSERT_TRUE(bar->IsFloating());
+  CWnd* floating = bar->GetParentFrame();
+  bar->m_bAutoHide = TRUE;
+  bar->m_dwAutoHideSide = CBRS_ALIGN_LEFT;
+  bar->m_szMRUVertDock = CSize(100, 300);
+  platform::EnableVirtualClock(1000);
+  bar->SlideOut();
+  EXPECT_EQ(platform::VirtualClockNow(), 1000u + 5 * 10) << "five steps of the slide delay";
+  EXPECT_EQ(bar->m_szMRUFloat.cx, 100);
+  EXPECT_TRUE(floating->IsWindowVisible());
+  bar->SlideIn();
+  EXPECT_EQ(platform::VirtualClockNow(), 1000u + 10 * 10);
+  EXPECT_EQ(bar->m_szMRUFloat.cx, 0);
+  EXPECT_FALSE(floating->IsWindowVisible());
+  platform::DisableVirtualClock();
+}
+
 // ---- the visual-style caption through recording entry points ------------------------------------------------------
 
 struct ThemeCalls {

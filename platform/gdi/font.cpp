@@ -167,6 +167,7 @@ std::shared_ptr<FontFace> MakeRealFace(const LOGFONT& lf, int height) {
   auto f = std::make_shared<FontFace>();
   f->family = FamilyFor(lf);
   f->face = lf.lfFaceName[0] ? std::string(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE)) : f->family;
+  f->symbol_shapes = g_ascii_strcasecmp(f->face.c_str(), "Marlett") == 0;
   f->desc = pango_font_description_new();
   pango_font_description_set_family(f->desc, f->family.c_str());
   int weight = lf.lfWeight ? std::clamp<int>(lf.lfWeight, 100, 1000) : FW_NORMAL;

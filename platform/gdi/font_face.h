@@ -38,6 +38,8 @@ struct FontFace {
   bool underline = false, strike = false;
   bool antialias = true;
   int escapement = 0;  // tenths of a degree, counter-clockwise
+  // The "Marlett" symbol face, which no installed font provides: its glyphs are drawn as shapes.
+  bool symbol_shapes = false;
   int test_advance = 0;
   size_t shaped_count = 0;  // lines shaped so far (cache misses)
   ~FontFace();

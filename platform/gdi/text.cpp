@@ -58,6 +58,40 @@ int RunWidth(FontFace* f, const Run& run) {
 
 // Draws one run whose local top-left is (lx, ly) from the reference point (ox, oy), rotated by the font's
 // escapement about the reference point. clip is in surface pixels (null = the DC's clip only).
+// The glyphs of the "Marlett" face that captions use, as shapes in a square of the font's height: "r" a cross,
+// "3" to "6" triangles pointing left, right, up and down. Other characters leave their cell empty.
+void DrawSymbolShapes(cairo_t* cr, FontFace* f, int lx, int ly, const Run& run) {
+  const double side = std::max<int>(3, f->tm.tmHeight);
+  int x = lx;
+  for (const char* p = run.text.c_str(); *p; p = g_utf8_next_char(p)) {
+    const double l = x, t = ly, m = side / 2.0, q = side / 4.0;
+    switch (*p) {
+      case 'r':
+        cairo_set_line_width(cr, std::max(1.0, side / 8.0));
+        cairo_move_to(cr, l + q, t + q);
+        cairo_line_to(cr, l + side - q, t + side - q);
+        cairo_move_to(cr, l + side - q, t + q);
+        cairo_line_to(cr, l + q, t + side - q);
+        cairo_stroke(cr);
+        break;
+      case '3': case '4': case '5': case '6': {
+        const double a = side / 3.0;  // half the triangle's base
+        const double cx = l + m, cy = t + m;
+        if (*p == '3') { cairo_move_to(cr, cx - a / 2, cy); cairo_line_to(cr, cx + a / 2, cy - a); cairo_line_to(cr, cx + a / 2, cy + a); }
+        if (*p == '4') { cairo_move_to(cr, cx + a / 2, cy); cairo_line_to(cr, cx - a / 2, cy - a); cairo_line_to(cr, cx - a / 2, cy + a); }
+        if (*p == '5') { cairo_move_to(cr, cx, cy - a / 2); cairo_line_to(cr, cx - a, cy + a / 2); cairo_line_to(cr, cx + a, cy + a / 2); }
+        if (*p == '6') { cairo_move_to(cr, cx, cy + a / 2); cairo_line_to(cr, cx - a, cy - a / 2); cairo_line_to(cr, cx + a, cy - a / 2); }
+        cairo_close_path(cr);
+        cairo_fill(cr);
+        break;
+      }
+      default:
+        break;
+    }
+    x += int(side) + run.extra;
+  }
+}
+
 void DrawRun(DC* dc, FontFace* f, int ox, int oy, int lx, int ly, const Run& run, const RECT* clip, bool opaque,
              COLORREF color) {
   int width = RunWidth(f, run);
@@ -123,6 +157,8 @@ void DrawRun(DC* dc, FontFace* f, int ox, int oy, int lx, int ly, const Run& run
       x += f->test_advance + run.extra;
     }
     cairo_fill(cr);
+  } else if (f->symbol_shapes) {
+    DrawSymbolShapes(cr, f, lx, ly, run);
   } else if (!run.dx && !run.extra) {
     const Shaped& s = f->Shape(run.text);
     f->Draw(cr, s, lx, ly + f->tm.tmAscent - s.baseline);

@@ -1,5 +1,6 @@
 // Update regions, WM_PAINT generation, BeginPaint/EndPaint, window DCs and ScrollWindowEx on the root surface.
 #include <algorithm>
+#include <atomic>
 #include <map>
 
 #include "platform/window/display_backend.h"
@@ -170,8 +171,26 @@ std::map<HDC, DcRecord>& OpenDCs() {
   return dcs;
 }
 
-HDC MakeDC(Window* w, bool client, const Region& clip) {
+// The window whose painting LockWindowUpdate holds back (with its children), and whether anything was drawn or
+// invalidated in it meanwhile.
+std::atomic<HWND> g_lockedWindow{nullptr};
+std::atomic<bool> g_lockedTouched{false};
+
+bool InLockedWindow(Window* w) {
+  HWND locked = g_lockedWindow.load();
+  if (!locked) return false;
+  for (; w; w = w->parent)
+    if (w->hwnd == locked) return true;
+  return false;
+}
+
+HDC MakeDC(Window* w, bool client, const Region& given) {
   Window* root = Root(w);
+  // A locked window's DCs draw nothing: its pixels stay as they were until it is unlocked and repainted.
+  const bool locked = InLockedWindow(w);
+  if (locked) g_lockedTouched = true;
+  static const Region kNothing;
+  const Region& clip = locked ? kNothing : given;
   SIZE size{root->rect.right - root->rect.left, root->rect.bottom - root->rect.top};
   cairo_surface_t* surface = platform::Backend().Surface(root->hwnd, size);
   if (!surface) return nullptr;
@@ -345,7 +364,20 @@ BOOL RedrawWindow(HWND hwnd, const RECT* update, HRGN region, UINT flags) {
   return TRUE;
 }
 
-BOOL LockWindowUpdate(HWND) { return TRUE; }
+BOOL LockWindowUpdate(HWND hwnd) {
+  if (hwnd) {
+    // One window at a time.
+    if (!Get(hwnd)) return FALSE;
+    HWND none = nullptr;
+    g_lockedTouched = false;
+    return g_lockedWindow.compare_exchange_strong(none, hwnd) ? TRUE : FALSE;
+  }
+  HWND was = g_lockedWindow.exchange(nullptr);
+  // What was held back is painted now.
+  if (was && g_lockedTouched && Get(was))
+    RedrawWindow(was, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+  return TRUE;
+}
 
 HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
   std::shared_ptr<Window> keep = GetShared(hwnd);

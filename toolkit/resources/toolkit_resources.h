@@ -12,3 +12,8 @@ HCURSOR SECLoadSplitCursor();
 #define SEC_IDB_SAMPLE_STRIP4 20800
 #define SEC_IDB_SAMPLE_STRIP24 20801
 #define SEC_SAMPLE_STRIP_IMAGES 10
+
+// Tips of the control bars' hide and expand/contract caption buttons.
+#define SEC_IDS_HIDE_DOCKED 20655
+#define SEC_IDS_EXPAND_DOCKED 20657
+#define SEC_IDS_CONTRACT_DOCKED 20658

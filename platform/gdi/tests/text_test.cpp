@@ -624,3 +624,48 @@ TEST_F(SurfaceTest, NonAntialiasedFontsDrawOnlyTheTextColour) {
   SelectObject(hdc, old);
   DeleteObject(sharp);
 }
+
+// "Marlett" is not installed: its caption glyphs are drawn as shapes in a square cell of the font's height.
+TEST(SymbolFaceTest, MarlettGlyphsAreDrawnAsShapes) {
+  struct Case {
+    const char* glyph;
+    int left, right, top, bottom;  // which halves must hold more ink: -1 less, 1 more, 0 either
+  };
+  const Case cases[] = {
+      {"3", -1, 1, 0, 0}, {"4", 1, -1, 0, 0}, {"5", 0, 0, -1, 1}, {"6", 0, 0, 1, -1}, {"r", 0, 0, 0, 0}};
+  for (const Case& c : cases) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 40, 40);
+    cairo_t* cr = cairo_create(s);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    HDC dc = platform::CreateSurfaceDC(s, POINT{0, 0}, nullptr, nullptr);
+    HFONT f = CreateFont(-24, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Marlett");
+    HGDIOBJ old = SelectObject(dc, f);
+    char face[LF_FACESIZE] = {};
+    GetTextFace(dc, LF_FACESIZE, face);
+    EXPECT_STREQ(face, "Marlett");
+    SetBkMode(dc, TRANSPARENT);
+    TextOut(dc, 4, 4, c.glyph, 1);
+    auto ink = [&](int x0, int y0, int x1, int y1) {
+      int n = 0;
+      for (int y = y0; y < y1; y++)
+        for (int x = x0; x < x1; x++) n += platform::SurfacePixel(s, x, y) != RGB(255, 255, 255);
+      return n;
+    };
+    // The cell spans (4, 4) to (4 + height, 4 + height); its centre line splits it.
+    TEXTMETRIC tm;
+    GetTextMetrics(dc, &tm);
+    const int m = 4 + tm.tmHeight / 2, e = 4 + tm.tmHeight;
+    EXPECT_GT(ink(0, 0, 40, 40), 10) << c.glyph;
+    EXPECT_EQ(ink(e + 1, 0, 40, 40) + ink(0, e + 1, 40, 40), 0) << c.glyph << ": nothing outside the cell";
+    const int l = ink(0, 0, m, 40), r = ink(m, 0, 40, 40), t = ink(0, 0, 40, m), b = ink(0, m, 40, 40);
+    if (c.left) EXPECT_EQ(l > r, c.left > 0) << c.glyph;
+    if (c.top) EXPECT_EQ(t > b, c.top > 0) << c.glyph;
+    if (*c.glyph == 'r') EXPECT_NE(platform::SurfacePixel(s, m, m), RGB(255, 255, 255));
+    SelectObject(dc, old);
+    DeleteObject(f);
+    platform::DestroySurfaceDC(dc);
+    cairo_surface_destroy(s);
+  }
+}

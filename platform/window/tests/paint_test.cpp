@@ -411,3 +411,34 @@ TEST_F(PaintTest, NonClientHitTesting) {
   EXPECT_EQ(hit(390, 10), HTCLOSE);
   EXPECT_EQ((int)SendMessage(top, WM_NCHITTEST, 0, MAKELPARAM(5, 5)), HTNOWHERE);
 }
+
+TEST_F(PaintTest, LockWindowUpdateKeepsTheWindowsPixelsUntilItIsUnlocked) {
+  fill[top] = RGB(200, 0, 0);
+  RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  const POINT p{30, 30};
+  ASSERT_EQ(GetWindowPixel(top, p), RGB(200, 0, 0));
+
+  HWND other = Top(WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{500, 50, 700, 250});
+  ASSERT_TRUE(LockWindowUpdate(top));
+  EXPECT_FALSE(LockWindowUpdate(other)) << "one window at a time";
+  // Neither a paint nor a DC of its own reaches the locked window's pixels.
+  fill[top] = RGB(0, 0, 200);
+  RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  HDC dc = GetDC(top);
+  HBRUSH green = CreateSolidBrush(RGB(0, 200, 0));
+  RECT all{0, 0, 100, 100};
+  FillRect(dc, &all, green);
+  DeleteObject(green);
+  ReleaseDC(top, dc);
+  PumpUntilIdle();
+  EXPECT_EQ(GetWindowPixel(top, p), RGB(200, 0, 0));
+
+  // Unlocked, the window paints what it holds now.
+  EXPECT_TRUE(LockWindowUpdate(nullptr));
+  PumpUntilIdle();
+  EXPECT_EQ(GetWindowPixel(top, p), RGB(0, 0, 200));
+  EXPECT_TRUE(LockWindowUpdate(other));
+  EXPECT_TRUE(LockWindowUpdate(nullptr));
+  EXPECT_FALSE(LockWindowUpdate(reinterpret_cast<HWND>(0x7654321)));
+  DestroyWindow(other);
+}

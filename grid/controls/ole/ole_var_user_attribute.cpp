@@ -104,7 +104,7 @@ void CGXOleVarUserAttribute::Serialize(CArchive& ar) {
     value = COleVariant(bytes.data(), nBytes);
   } else {
     value.vt = vt;
-    std::memcpy(&value.lVal, bytes.data(), nBytes);
+    if (nBytes) std::memcpy(&value.lVal, bytes.data(), nBytes);
   }
   SetVariant(&value);
 }

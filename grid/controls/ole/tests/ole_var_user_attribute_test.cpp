@@ -122,7 +122,8 @@ TEST(OleVarUserAttribute, ArchiveRoundTripsInsideAMap) {
     bool absent;
   };
   Case cases[] = {{COleVariant(), true}, {COleVariant(kBytes, sizeof kBytes), false},
-                  {COleVariant((LONG)-9), false}, {COleVariant(2.5), false}, {COleVariant(nullptr, 0), false}};
+                  {COleVariant((LONG)-9), false}, {COleVariant(2.5), false}, {COleVariant(nullptr, 0), false},
+                  {COleVariant(), false}};
   for (const Case& c : cases) {
     CGXUserAttributeMap map;
     auto* a = new CGXOleVarUserAttribute;

@@ -1,0 +1,93 @@
+#include "grid/controls/ole/generic_viewer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/backend/modal_script.h"
+
+namespace {
+
+// Stands for an embedded object's IOleObject, recording the calls that matter here.
+class TestOleObject : public IOleObject {
+public:
+  HRESULT QueryInterface(REFIID, void** ppv) override {
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return ++refs; }
+  ULONG Release() override { return --refs; }
+  HRESULT SetClientSite(IOleClientSite*) override { return S_OK; }
+  HRESULT GetClientSite(IOleClientSite**) override { return E_NOTIMPL; }
+  HRESULT SetHostNames(LPCOLESTR, LPCOLESTR) override { return S_OK; }
+  HRESULT Close(DWORD option) override {
+    calls += "close" + std::to_string(option) + ";";
+    return closeResult;
+  }
+  HRESULT SetMoniker(DWORD, IMoniker*) override { return E_NOTIMPL; }
+  HRESULT GetMoniker(DWORD, DWORD, IMoniker**) override { return E_NOTIMPL; }
+  HRESULT InitFromData(IDataObject*, BOOL, DWORD) override { return E_NOTIMPL; }
+  HRESULT GetClipboardData(DWORD, IDataObject**) override { return E_NOTIMPL; }
+  HRESULT DoVerb(LONG, MSG*, IOleClientSite*, LONG, HWND, LPCRECT) override { return S_OK; }
+  HRESULT EnumVerbs(IEnumOLEVERB**) override { return E_NOTIMPL; }
+  HRESULT Update() override { return S_OK; }
+  HRESULT IsUpToDate() override { return S_OK; }
+  HRESULT GetUserClassID(CLSID*) override { return E_NOTIMPL; }
+  HRESULT GetUserType(DWORD, LPOLESTR*) override { return E_NOTIMPL; }
+  HRESULT SetExtent(DWORD, SIZE*) override { return E_NOTIMPL; }
+  HRESULT GetExtent(DWORD, SIZE*) override { return E_NOTIMPL; }
+  HRESULT Advise(IAdviseSink*, DWORD*) override { return E_NOTIMPL; }
+  HRESULT Unadvise(DWORD connection) override {
+    calls += "unadvise" + std::to_string(connection) + ";";
+    return S_OK;
+  }
+  HRESULT EnumAdvise(IEnumSTATDATA**) override { return E_NOTIMPL; }
+  HRESULT GetMiscStatus(DWORD, DWORD*) override { return E_NOTIMPL; }
+  HRESULT SetColorScheme(LOGPALETTE*) override { return E_NOTIMPL; }
+
+  ULONG refs = 1;
+  HRESULT closeResult = S_OK;
+  std::string calls;
+};
+
+}  // namespace
+
+TEST(GenericViewer, CloseReleasesTheObjectOnceAndShowsAFailedClose) {
+  platform::headless::ResetModalScript();
+  for (HRESULT closeResult : {S_OK, REGDB_E_CLASSNOTREG}) {
+    TestOleObject object;
+    object.closeResult = closeResult;
+    object.AddRef();  // a holder of its own besides the viewer
+    CGXGenericViewerImpl viewer;
+    viewer.GetInterfaces().Set(&IID_IOleObject, &object);
+    viewer.m_dwConnection = 5;
+    viewer.Close();
+    EXPECT_EQ(object.calls, "unadvise5;close0;");
+    EXPECT_EQ(object.refs, 1u);  // the viewer's reference went once, the other holder's stays
+    EXPECT_EQ(viewer.m_dwConnection, 0u);
+    EXPECT_EQ(viewer.GetOleObject(), nullptr);
+  }
+  const auto log = platform::headless::ModalLog();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].text, "Class not registered.\r\n");
+  platform::headless::ResetModalScript();
+}
+
+TEST(GenericViewer, DestructionClosesWithoutSavingAndSiteAndSinkOutliveTheirUsers) {
+  TestOleObject object;
+  {
+    CGXGenericViewerImpl viewer;
+    viewer.GetInterfaces().Set(&IID_IOleObject, &object);
+    const BYTE bytes[] = {1, 2};
+    viewer.m_value = COleVariant(bytes, 2);
+    EXPECT_TRUE(viewer.HoldsObject());
+    IOleClientSite* site = viewer.CreateClientSite();
+    IAdviseSink* sink = viewer.CreateAdviseSink();
+    site->AddRef();  // the object keeps the site while it is loaded ...
+    site->Release();  // ... and lets it go when closed
+    EXPECT_EQ(site->Release(), 0u);
+    EXPECT_EQ(sink->Release(), 0u);
+  }
+  EXPECT_EQ(object.calls, "close1;");
+  EXPECT_EQ(object.refs, 0u);
+}

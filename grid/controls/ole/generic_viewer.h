@@ -5,6 +5,8 @@
 #include "grid/controls/ole/ole_viewer.h"
 #include "platform/ole/automation.h"
 
+class CGXStyle;
+
 class CGXGenericViewerImpl : public CGXOleViewer {
 public:
   CGXGenericViewerImpl() = default;
@@ -27,6 +29,12 @@ public:
   virtual IOleClientSite* CreateClientSite();
   virtual IAdviseSink* CreateAdviseSink();
   CGXInterfaceManager<IUnknown>& GetInterfaces() { return m_interfaces; }
+  // The cell bytes in a new moveable, zeroed global block: the value's when it holds some, else those of the
+  // style's attribute 52794. Another variant type shows message 20134 and gives null.
+  virtual HGLOBAL GetCellData(const CGXStyle& style);
+  // Loads the object the cell bytes describe. Damaged bytes show message 20134; a failed call shows the system's
+  // text for its code, then 20134. On failure every interface is released and the answer is FALSE.
+  virtual BOOL LoadObject(HGLOBAL hData);
 
   COleVariant m_value;
   DWORD m_dwConnection = 0;

@@ -4,7 +4,12 @@
 
 #include <string>
 
+#include "grid/controls/ole/ole_cell_data.h"
+#include "grid/controls/ole/ole_var_user_attribute.h"
+#include "grid/model/style/control_ids.h"
+#include "grid/model/style/style.h"
 #include "platform/backend/modal_script.h"
+#include "platform/clipboard/global_memory.h"
 
 namespace {
 
@@ -90,4 +95,34 @@ TEST(GenericViewer, DestructionClosesWithoutSavingAndSiteAndSinkOutliveTheirUser
   }
   EXPECT_EQ(object.calls, "close1;");
   EXPECT_EQ(object.refs, 0u);
+}
+
+TEST(GenericViewer, CellDataAndLoadingShowWhyNothingOpens) {
+  platform::headless::ResetModalScript();
+  const BYTE stream[] = {1, 2, 3};
+  COleVariant record;
+  ASSERT_TRUE(GxBuildOleCellVariant("Picture", "Paint.Picture", stream, 3, &record));
+  struct Case { COleVariant value; bool data; std::vector<std::string> shown; } cases[] = {
+      {record, true, {"Class not registered.\r\n", "The object in this cell could not be read or stored."}},
+      {COleVariant((const BYTE*)"\x15\x1C\x14", 3), true, {"The object in this cell could not be read or stored."}},
+      {COleVariant((LONG)4), false, {"The object in this cell could not be read or stored."}},
+      {COleVariant(), false, {}}};
+  for (const Case& c : cases) {
+    auto* attribute = new CGXOleVarUserAttribute;
+    attribute->SetVariant(&c.value);
+    CGXStyle style;
+    style.SetUserAttribute(GX_ATTR_OLE_VALUE, attribute);
+    CGXGenericViewerImpl viewer;
+    HGLOBAL h = viewer.GetCellData(style);
+    EXPECT_EQ(h != nullptr, c.data);
+    if (h) {
+      EXPECT_FALSE(viewer.LoadObject(h));
+      GlobalFree(h);
+    }
+    EXPECT_EQ(viewer.GetInterfaces().GetCount(), 0u);
+    std::vector<std::string> shown;
+    for (const auto& event : platform::headless::ModalLog()) shown.push_back(event.text);
+    EXPECT_EQ(shown, c.shown);
+    platform::headless::ResetModalScript();
+  }
 }

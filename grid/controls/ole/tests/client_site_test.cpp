@@ -4,46 +4,23 @@
 
 #include <string>
 
+#include "grid/controls/ole/tests/test_ole_object.h"
+
 namespace {
 
-// Stands for an embedded object: its IOleObject and IPersistStorage, counted.
-class TestObject : public IOleObject, public IPersistStorage {
+// An embedded object that also has IPersistStorage.
+class TestObject : public TestOleObject, public IPersistStorage {
 public:
   HRESULT QueryInterface(REFIID riid, void** ppv) override {
     if (riid == IID_IPersistStorage && persistable) {
       *ppv = static_cast<IPersistStorage*>(this);
-    } else if (riid == IID_IUnknown || riid == IID_IOleObject) {
-      *ppv = static_cast<IOleObject*>(this);
-    } else {
-      *ppv = nullptr;
-      return E_NOINTERFACE;
+      AddRef();
+      return S_OK;
     }
-    AddRef();
-    return S_OK;
+    return TestOleObject::QueryInterface(riid, ppv);
   }
-  ULONG AddRef() override { return ++refs; }
-  ULONG Release() override { return --refs; }
-  HRESULT SetClientSite(IOleClientSite*) override { return S_OK; }
-  HRESULT GetClientSite(IOleClientSite**) override { return E_NOTIMPL; }
-  HRESULT SetHostNames(LPCOLESTR, LPCOLESTR) override { return S_OK; }
-  HRESULT Close(DWORD) override { return S_OK; }
-  HRESULT SetMoniker(DWORD, IMoniker*) override { return E_NOTIMPL; }
-  HRESULT GetMoniker(DWORD, DWORD, IMoniker**) override { return E_NOTIMPL; }
-  HRESULT InitFromData(IDataObject*, BOOL, DWORD) override { return E_NOTIMPL; }
-  HRESULT GetClipboardData(DWORD, IDataObject**) override { return E_NOTIMPL; }
-  HRESULT DoVerb(LONG, MSG*, IOleClientSite*, LONG, HWND, LPCRECT) override { return S_OK; }
-  HRESULT EnumVerbs(IEnumOLEVERB**) override { return E_NOTIMPL; }
-  HRESULT Update() override { return S_OK; }
-  HRESULT IsUpToDate() override { return S_OK; }
-  HRESULT GetUserClassID(CLSID*) override { return E_NOTIMPL; }
-  HRESULT GetUserType(DWORD, LPOLESTR*) override { return E_NOTIMPL; }
-  HRESULT SetExtent(DWORD, SIZE*) override { return E_NOTIMPL; }
-  HRESULT GetExtent(DWORD, SIZE*) override { return E_NOTIMPL; }
-  HRESULT Advise(IAdviseSink*, DWORD*) override { return E_NOTIMPL; }
-  HRESULT Unadvise(DWORD) override { return E_NOTIMPL; }
-  HRESULT EnumAdvise(IEnumSTATDATA**) override { return E_NOTIMPL; }
-  HRESULT GetMiscStatus(DWORD, DWORD*) override { return E_NOTIMPL; }
-  HRESULT SetColorScheme(LOGPALETTE*) override { return E_NOTIMPL; }
+  ULONG AddRef() override { return TestOleObject::AddRef(); }
+  ULONG Release() override { return TestOleObject::Release(); }
   HRESULT GetClassID(CLSID*) override { return E_NOTIMPL; }
   HRESULT IsDirty() override { return dirty ? S_OK : S_FALSE; }
   HRESULT InitNew(IStorage*) override { return S_OK; }
@@ -55,7 +32,6 @@ public:
   }
   HRESULT HandsOffStorage() override { return S_OK; }
 
-  ULONG refs = 1;
   bool dirty = false, persistable = true;
   int completed = 0;
 };

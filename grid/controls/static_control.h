@@ -21,11 +21,16 @@ public:
             const CGXStyle* pStandardStyle) override;
 };
 
-// CGXDaoBitmap: a static cell that would draw a record's picture; the grids of this system bind no rows to
-// records, so it draws as static text.
+// CGXDaoBitmap: a static cell that draws the picture a byte-array variant in user attribute 52794 holds (a
+// record's picture field), unscaled and aligned in its interior; without one it draws as static text.
 class CGXDaoBitmap : public CGXStatic {
 public:
   explicit CGXDaoBitmap(CGXGridCore* pGrid);
   static const GX_CONTROL_CLASS classCGXDaoBitmap;
   const GX_CONTROL_CLASS* GetControlClass() const override;
+  void Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style,
+            const CGXStyle* pStandardStyle) override;
 };
+
+// The record a browsing grid shows in a row: its row-to-record answer less the header rows, less 1.
+long GxBrowseRowToRecord(CGXGridCore* pGrid, ROWCOL nRow);

@@ -131,6 +131,12 @@ public:
   // without, only the current-cell flag goes.
   void StoreCurrentCell(BOOL bSet, ROWCOL nRow, ROWCOL nCol);
 
+  // ---- records (grids that browse database records bind rows to them; others answer the row, begin nothing
+  // and let the caller free what it drew) --------------------------------------------------------------------------
+  virtual long GetRecordFromRow(ROWCOL nRow) { return (long)nRow; }
+  virtual void OnBeginRecordAccess(ROWCOL /*nRow*/, ROWCOL /*nCol*/, void** /*ppOut*/) {}
+  virtual BOOL OnEndRecordAccess(ROWCOL /*nRow*/, ROWCOL /*nCol*/, HANDLE /*hMemory*/) { return TRUE; }
+
   // ---- styles ---------------------------------------------------------------------------------------------------
   virtual BOOL GetStyleRowCol(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, int mt = 1, int nType = 0);
   // The cell over its row, column, table and base styles; with bWithStandard the standard style completes it.

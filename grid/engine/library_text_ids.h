@@ -58,6 +58,12 @@ enum : UINT {
   GX_IDS_NAME_RANGE = 20188,
   GX_IDS_DELETE_RANGE_NAME = 20189,
   GX_IDS_ELLIPSIS_CHOICES = 20126,
+  GX_IDS_OLE_BAD_DATA = 20134,
+  GX_IDS_OLE_COPY_FAILED = 20203,
+  GX_IDS_OLE_CUT_FAILED = 20204,
+  GX_IDS_OLE_INSERT_TITLE = 20205,
+  GX_IDS_OLE_BUSY = 20206,
+  GX_IDS_OLE_CREATE_FAILED = 20207,
 };
 
 // The library's cursors, with the system cursor as fall-back where a resource lacks them.

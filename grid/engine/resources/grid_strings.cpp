@@ -61,6 +61,12 @@ const platform::ResourceRegistrar kGridStrings({
     {GX_IDS_CHANGE_PROPERTIES, "Change Properties"},
     {GX_IDS_NAME_RANGE, "Name Range"},
     {GX_IDS_DELETE_RANGE_NAME, "Delete Range Name"},
+    {GX_IDS_OLE_BAD_DATA, "The object in this cell could not be read or stored."},
+    {GX_IDS_OLE_COPY_FAILED, "The object could not be copied."},
+    {GX_IDS_OLE_CUT_FAILED, "The object could not be cut."},
+    {GX_IDS_OLE_INSERT_TITLE, "Insert Object"},
+    {GX_IDS_OLE_BUSY, "An object is already open. Close it first."},
+    {GX_IDS_OLE_CREATE_FAILED, "A new object could not be created."},
 });
 
 }  // namespace

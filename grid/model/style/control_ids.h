@@ -52,4 +52,5 @@ enum : UINT {
   GX_ATTR_TOOLTIP_TEXT = 51022,   // the tip shown for the cell under the mouse
   GX_ATTR_ELLIPSIS_MODE = 52792,  // how a static cell shortens text that does not fit
   GX_ATTR_NEGATIVE_COLOR = 52797, // the text colour of a negative number
+  GX_ATTR_OLE_VALUE = 52794,      // the variant an OLE preview cell keeps; a bitmap cell draws its picture
 };

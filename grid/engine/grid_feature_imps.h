@@ -272,3 +272,10 @@ public:
   virtual ~CGXAbstractGridMarkEditHeaderImp() = default;
   virtual void MarkEditHeader(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol, int nKind, UINT flags) = 0;
 };
+
+// Dragging the selected text of a cell window: offered the selection when a click lands inside it.
+class CGXAbstractTextDragImp {
+public:
+  virtual ~CGXAbstractTextDragImp() = default;
+  virtual BOOL OnTextDragStart(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol) = 0;
+};

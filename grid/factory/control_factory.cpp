@@ -4,6 +4,7 @@
 #include "grid/engine/tab_wnd/tab_wnd.h"
 
 #include "grid/controls/check_box.h"
+#include "grid/controls/edit/edit_control.h"
 #include "grid/controls/header.h"
 #include "grid/controls/progress_ctrl.h"
 #include "grid/controls/push_button.h"
@@ -74,8 +75,7 @@ const WORD g_anGxRegisteredControlIds[37] = {
 };
 
 CGXControl* CGXControlFactory::CreateControl(UINT nID, CGXGridCore* pGrid) {
-  // Controls join this table as their classes are built; an id whose class this program lacks makes no control,
-  // and the grid draws such cells with its default control.
+  // Controls join this table as their classes are built; an id whose class this program lacks gets the edit cell.
   switch (nID) {
     case GX_CONTROL_STATIC: return new CGXStatic(pGrid);
     case GX_CONTROL_BITMAP: return new CGXDaoBitmap(pGrid);
@@ -90,7 +90,8 @@ CGXControl* CGXControlFactory::CreateControl(UINT nID, CGXGridCore* pGrid) {
     case GX_CONTROL_RADIO_EX: return new CGXRadioButtonEx(pGrid, FALSE);
     case GX_CONTROL_RADIO_3D_EX: return new CGXRadioButtonEx(pGrid, TRUE);
     case GX_CONTROL_PROGRESS: return new CGXProgressCtrl(pGrid);
-    default: return nullptr;
+    // The text cell, also for every id this program does not know.
+    default: return new CGXEditControl(pGrid, GX_CONTROL_EDIT);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,10 +53,13 @@ TEST(ControlFactory, ApplicationInstallersAreIdempotentAndTheFirstDateTimeObject
   EXPECT_EQ(first, second);
 }
 
-TEST(ControlFactory, AnIdWithoutItsClassMakesNoControl) {
+TEST(ControlFactory, AnIdWithoutItsClassMakesAnEditCell) {
   CGXControlFactory factory;
-  EXPECT_EQ(factory.CreateControl(52530, nullptr), nullptr);
-  EXPECT_EQ(factory.CreateControl(20132, nullptr), nullptr);
+  for (UINT id : {52530u, 20132u}) {
+    std::unique_ptr<CGXControl> control(factory.CreateControl(id, nullptr));
+    ASSERT_NE(control, nullptr) << id;
+    EXPECT_STREQ(control->GetControlClass()->m_lpszClassName, "CGXEditControl") << id;
+  }
 }
 
 TEST(ControlFactory, NamesAndAttributesNeedTheirStringsAndRegisterInOrder) {

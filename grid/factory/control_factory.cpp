@@ -5,6 +5,7 @@
 
 #include "grid/controls/check_box.h"
 #include "grid/controls/edit/edit_control.h"
+#include "grid/controls/edit/edit_variants.h"
 #include "grid/controls/header.h"
 #include "grid/controls/progress_ctrl.h"
 #include "grid/controls/push_button.h"
@@ -74,6 +75,14 @@ const WORD g_anGxRegisteredControlIds[37] = {
     GX_CONTROL_OBJECT_PREVIEW,
 };
 
+namespace {
+// The text controls get their cell-tip object right after construction.
+CGXControl* WithCellTip(CGXControl* pControl) {
+  pControl->CreateCellTip();
+  return pControl;
+}
+}  // namespace
+
 CGXControl* CGXControlFactory::CreateControl(UINT nID, CGXGridCore* pGrid) {
   // Controls join this table as their classes are built; an id whose class this program lacks gets the edit cell.
   switch (nID) {
@@ -90,8 +99,12 @@ CGXControl* CGXControlFactory::CreateControl(UINT nID, CGXGridCore* pGrid) {
     case GX_CONTROL_RADIO_EX: return new CGXRadioButtonEx(pGrid, FALSE);
     case GX_CONTROL_RADIO_3D_EX: return new CGXRadioButtonEx(pGrid, TRUE);
     case GX_CONTROL_PROGRESS: return new CGXProgressCtrl(pGrid);
+    case GX_CONTROL_PASSWORD: return WithCellTip(new CGXPasswordControl(pGrid));
+    case GX_CONTROL_SCROLL_EDIT: return new CGXVScrollEdit(pGrid);
+    case GX_CONTROL_HOTSPOT_EDIT: return WithCellTip(new CGXHotSpotEdit(pGrid));
+    case GX_CONTROL_SPIN_EDIT: return WithCellTip(new CGXSpinEdit(pGrid));
     // The text cell, also for every id this program does not know.
-    default: return new CGXEditControl(pGrid, GX_CONTROL_EDIT);
+    default: return WithCellTip(new CGXEditControl(pGrid, GX_CONTROL_EDIT));
   }
 }
 
@@ -106,6 +119,7 @@ void CGXControlFactory::RegisterUserAttributes(CGXStylesMap* pStylesMap) {
   // The control classes' own attributes, as the full table lists them; the later classes join it as they land.
   CGXControl::AddUserAttributes(pStylesMap);
   CGXControl::AddUserAttributes(pStylesMap);
+  CGXSpinEdit::AddUserAttributes(pStylesMap);
   CGXCheckBox::AddUserAttributes(pStylesMap);
   CGXRadioButtonEx::AddUserAttributes(pStylesMap);
   CGXProgressCtrl::AddUserAttributes(pStylesMap);

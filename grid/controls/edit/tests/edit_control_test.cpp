@@ -228,3 +228,140 @@ TEST_F(EditCell, AnUnchangedCellStoresNothing) {
 }
 
 }  // namespace
+
+#include "platform/backend/modal_script.h"
+#include "platform/dialogs/dialog.h"
+
+namespace {
+
+using EditCellValues = EditGridFixture;
+
+TEST_F(EditCellValues, AFailedSetCellTextChangesNoCellAndNoEditor) {
+  CGXStyle readOnly;
+  readOnly.SetReadOnly(TRUE).SetValue("locked");
+  SetCell(2, 2, readOnly);
+  grid.SetValueRange(CGXRange(1, 1), "mine");
+  Current(1, 1);
+  Key(VK_END);
+  EXPECT_FALSE(Edit()->SetCellText(2, 2, "new"));
+  EXPECT_EQ(Stored(2, 2), "locked");
+  EXPECT_EQ(WindowText(), "mine");
+  EXPECT_FALSE(Edit()->GetModify());
+  // A text longer than MaxLength is cut at a whole character.
+  CGXStyle limited;
+  limited.SetMaxLength(3);
+  SetCell(3, 3, limited);
+  EXPECT_TRUE(Edit()->SetCellText(3, 3, "ab\xC3\xA9"));
+  EXPECT_EQ(Stored(3, 3), "ab");
+}
+
+TEST_F(EditCellValues, FindSelectsTheHitAndReplaceAllKeepsCaseAndLength) {
+  grid.SetValueRange(CGXRange(1, 1), "hay");
+  grid.SetValueRange(CGXRange(3, 2), "a needle here");
+  Current(1, 2);  // find walks the current cell's column
+  grid.OnFindNext("NEEDLE", TRUE, FALSE);
+  EXPECT_EQ(CurrentCell(), std::make_pair(ROWCOL(3), ROWCOL(2)));
+  EXPECT_TRUE(Edit(3, 2)->IsShownInCell());
+  EXPECT_EQ(Selection(3, 2), std::make_pair(2, 8));
+  grid.OnFindNext("HERE", TRUE, FALSE);  // a hit in the active cell selects it
+  EXPECT_EQ(Selection(3, 2), std::make_pair(9, 13));
+  Key(VK_ESCAPE);
+
+  grid.SetValueRange(CGXRange(5, 1), "aXa");
+  const CString longText(std::string(5000, 'z').c_str());
+  grid.SetValueRange(CGXRange(6, 1), "q");
+  grid.SetCurrentCell(1, 1);
+  grid.OnReplaceAll("a", "bb", FALSE);
+  EXPECT_EQ(Stored(5, 1), "bbXbb");
+  grid.OnReplaceAll("q", longText, TRUE);
+  EXPECT_EQ(Stored(6, 1).GetLength(), 5000);
+}
+
+TEST_F(EditCellValues, ARefusedValueKeepsTheUsersTextAndWarnsOnce) {
+  CGXStyle ranged;
+  ranged.SetUserAttribute(GX_ATTR_VALID_MIN, "1").SetUserAttribute(GX_ATTR_VALID_MAX, "9");
+  ranged.SetUserAttribute(GX_ATTR_VALID_MESSAGE, "Out of range.");
+  SetCell(1, 1, ranged);
+  Current(1, 1);
+  platform::headless::ResetModalScript();
+  platform::headless::ScriptModalAnswer("MessageBox", IDOK);
+  Type("42");
+  Key(VK_RETURN);
+  EXPECT_EQ(CurrentCell(), std::make_pair(ROWCOL(1), ROWCOL(1)));
+  EXPECT_EQ(WindowText(), "42");
+  EXPECT_EQ(Stored(1, 1), "");
+  int boxes = 0;
+  for (const auto& e : platform::headless::ModalLog()) boxes += e.kind == "MessageBox";
+  EXPECT_EQ(boxes, 1);
+}
+
+TEST_F(EditCellValues, AnInputMethodCompositionSuppressesTheCellsDrawing) {
+  grid.SetValueRange(CGXRange(1, 1), "text");
+  Current(1, 1);
+  Key(VK_END);
+  CGXEditControl* edit = Edit();
+  edit->SendMessage(WM_IME_STARTCOMPOSITION);
+  EXPECT_TRUE(GX_IME_COMPOSING);
+  edit->ShowWindow(SW_HIDE);
+  Paint();
+  EXPECT_FALSE(edit->IsWindowVisible());  // no drawing put it back
+  edit->SendMessage(WM_IME_ENDCOMPOSITION);
+  EXPECT_FALSE(GX_IME_COMPOSING);
+  Paint();
+  EXPECT_TRUE(edit->IsWindowVisible());
+}
+
+TEST_F(EditCellValues, TheWindowStyleFollowsTextWidthAndWrapping) {
+  struct Case {
+    const char* text;
+    bool wrap;
+    UINT align;
+    int rowHeight;
+    bool multiLineRoom, autoHScroll;
+    DWORD alignment;
+  };
+  const Case cases[] = {
+      {"ab", false, DT_RIGHT, 24, false, true, ES_RIGHT},
+      {"a text far wider than the narrow cell", false, DT_RIGHT, 24, false, true, ES_LEFT},
+      {"ab", true, DT_CENTER, 60, true, false, ES_CENTER},
+      {"ab", true, DT_LEFT, 0, false, true, ES_LEFT},  // wrapping in a row of one line
+  };
+  for (const Case& c : cases) {
+    CGXStyle style;
+    style.SetValue(c.text).SetWrapText(c.wrap).SetHorizontalAlignment(c.align);
+    SetCell(4, 2, style);
+    grid.StoreRowHeight(4, c.rowHeight ? c.rowHeight : LineHeight(4, 2) + 2);
+    grid.SetCurrentCell(1, 1);
+    Current(4, 2);
+    Key(VK_END);
+    const DWORD s = Edit(4, 2)->GetStyle();
+    EXPECT_NE(s & ES_MULTILINE, 0u) << c.text;
+    EXPECT_EQ((s & ES_AUTOHSCROLL) != 0, c.autoHScroll) << c.text << " " << c.rowHeight;
+    EXPECT_EQ(s & (ES_CENTER | ES_RIGHT), c.alignment) << c.text << " " << c.rowHeight;
+    Key(VK_ESCAPE);
+  }
+}
+
+TEST_F(EditCellValues, ARecreatedWindowKeepsTextSelectionModifiedFlagAndTheCurrentCell) {
+  CGXStyle style;
+  style.SetValue("ab").SetHorizontalAlignment(DT_RIGHT).SetWrapText(FALSE);
+  SetCell(1, 1, style);
+  Current(1, 1);
+  Type("x");
+  CGXEditControl* edit = Edit();
+  const HWND first = edit->m_hWnd;
+  EXPECT_NE(edit->GetStyle() & ES_RIGHT, 0u);
+  Type("yz");  // typing within one style re-creates nothing
+  EXPECT_EQ(edit->m_hWnd, first);
+  Type(" and a long tail that no longer fits");
+  Key(VK_LEFT);  // the key's release brings the style up to date
+  EXPECT_NE(edit->m_hWnd, first);  // left-aligned now: a new window
+  EXPECT_EQ(edit->GetStyle() & ES_RIGHT, 0u);
+  EXPECT_EQ(WindowText(), "xyz and a long tail that no longer fits");
+  EXPECT_TRUE(edit->GetModify());
+  EXPECT_EQ(Selection().first, WindowText().GetLength() - 1);
+  EXPECT_EQ(CurrentCell(), std::make_pair(ROWCOL(1), ROWCOL(1)));
+  EXPECT_EQ(::GetFocus(), edit->m_hWnd);
+}
+
+}  // namespace

@@ -147,3 +147,46 @@ TEST_F(EditVariants, ClicksOnTheArrowsStepTheValueUnlessReadOnly) {
 }
 
 }  // namespace
+
+#include "grid/engine/tests/snapshot_path.h"
+
+namespace {
+
+using EditSnapshots = EditGridFixture;
+
+// Edit cells as people see them, in the real fonts: one being edited in each look, and the variants beside them.
+TEST_F(EditSnapshots, EditCellsAsTheyAreShown) {
+  RealFont();
+  CGXStyle wrapped;
+  wrapped.SetValue("a long text that wraps over lines").SetWrapText(TRUE).SetVerticalScrollbar(TRUE);
+  SetCell(2, 2, wrapped);
+  grid.StoreRowHeight(2, 48);
+  CGXStyle right;
+  right.SetValue("12.50").SetHorizontalAlignment(DT_RIGHT).SetWrapText(FALSE);
+  SetCell(3, 2, right);
+  CGXStyle password = Control(GX_CONTROL_PASSWORD);
+  password.SetValue("secret");
+  SetCell(4, 2, password);
+  CGXStyle hotSpot = Control(GX_CONTROL_HOTSPOT_EDIT);
+  hotSpot.SetValue("hot");
+  SetCell(5, 2, hotSpot);
+  CGXStyle spin = Control(GX_CONTROL_SPIN_EDIT);
+  spin.SetValue("7");
+  SetCell(6, 2, spin);
+  grid.SetValueRange(CGXRange(1, 2), "single");
+  const struct {
+    ROWCOL row;
+    const char* name;
+  } shots[] = {{1, "edit_single_line"}, {2, "edit_wrapped_scroll_bar"}, {3, "edit_right_aligned"},
+               {4, "edit_password"},    {5, "edit_hot_spot"},           {6, "edit_spin"}};
+  for (const auto& shot : shots) {
+    Current(shot.row, 2);
+    Key(VK_END);
+    Paint();
+    EXPECT_TRUE(grid.GetControl(shot.row, 2)->IsShownInCell()) << shot.name;
+    EXPECT_TRUE(platform::headless::SnapshotWindow(parent.m_hWnd, GridSnapshotPath(shot.name))) << shot.name;
+    Key(VK_ESCAPE);
+  }
+}
+
+}  // namespace

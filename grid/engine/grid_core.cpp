@@ -455,6 +455,9 @@ CGXControl* CGXGridCore::GetRegisteredControl(WORD nID) {
 BOOL CGXGridCore::OnValidateCell(ROWCOL, ROWCOL) { return TRUE; }
 
 void CGXGridCore::OnClickedButtonRowCol(ROWCOL, ROWCOL) {}
+BOOL CGXGridCore::OnTextDragStart(ROWCOL nRow, ROWCOL nCol) {
+  return m_pTextDragImp ? m_pTextDragImp->OnTextDragStart(this, nRow, nCol) : FALSE;
+}
 
 void CGXGridCore::SetPrintMode(BOOL bPrint, BOOL bInit) {
   if (bPrint && m_bCurrentCell)

@@ -166,6 +166,10 @@ public:
   // Hooks of the cell controls (defaults: allowed, nothing to do).
   virtual BOOL OnValidateCell(ROWCOL nRow, ROWCOL nCol);
   virtual void OnClickedButtonRowCol(ROWCOL nRow, ROWCOL nCol);
+  // Offered the selection of a cell window when a click lands inside it; 0 unless a feature object takes it.
+  virtual BOOL OnTextDragStart(ROWCOL nRow, ROWCOL nCol);
+  // Feature object that drags the selected text of cell windows (none by default).
+  CGXAbstractTextDragImp* m_pTextDragImp = nullptr;
 
   // ---- geometry ---------------------------------------------------------------------------------------------------
   // Sizes are stored in font-relative units: pixels x (1000 / character height), the quotient at least 1.
@@ -462,6 +466,8 @@ public:
   virtual BOOL OnTextNotFound(LPCTSTR pszText);
   virtual void Beep();
   BOOL m_bIgnoreFocus = FALSE;
+  // The rectangles cell-control windows cover in the painting pass under way; emptied after painting.
+  std::vector<RECT> m_WindowRects;
 
   // ---- view and window messages, update hints, find and replace, sheets ------------------------------------------
   // Entry points of the view's and the window's messages: non-zero when the grid handled the message; 0 lets the

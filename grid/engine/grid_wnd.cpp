@@ -92,6 +92,11 @@ LRESULT CGXGridWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return CWnd::WindowProc(message, wParam, lParam);
 }
 
+BOOL CGXGridWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (OnGridCommand(wParam, lParam)) return TRUE;
+  return CWnd::OnCommand(wParam, lParam);
+}
+
 BOOL CGXGridWnd::PreTranslateMessage(MSG* pMsg) { return PreTranslateGridMessage(pMsg) || CWnd::PreTranslateMessage(pMsg); }
 
 BOOL CGXGridWnd::DispatchGridMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {

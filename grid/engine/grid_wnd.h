@@ -32,6 +32,8 @@ public:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   // The grid's message filter (tool tips, the current cell's control).
   BOOL PreTranslateMessage(MSG* pMsg) override;
+  // Commands of child windows (a cell window's change notice) go to the current cell first.
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
 protected:
   void PostNcDestroy() override;

@@ -4,6 +4,8 @@
 #include "grid/engine/tab_wnd/tab_wnd.h"
 
 #include "grid/controls/check_box.h"
+#include "grid/controls/edit/edit_control.h"
+#include "grid/controls/edit/edit_variants.h"
 #include "grid/controls/header.h"
 #include "grid/controls/progress_ctrl.h"
 #include "grid/controls/push_button.h"
@@ -73,9 +75,16 @@ const WORD g_anGxRegisteredControlIds[37] = {
     GX_CONTROL_OBJECT_PREVIEW,
 };
 
+namespace {
+// The text controls get their cell-tip object right after construction.
+CGXControl* WithCellTip(CGXControl* pControl) {
+  pControl->CreateCellTip();
+  return pControl;
+}
+}  // namespace
+
 CGXControl* CGXControlFactory::CreateControl(UINT nID, CGXGridCore* pGrid) {
-  // Controls join this table as their classes are built; an id whose class this program lacks makes no control,
-  // and the grid draws such cells with its default control.
+  // Controls join this table as their classes are built; an id whose class this program lacks gets the edit cell.
   switch (nID) {
     case GX_CONTROL_STATIC: return new CGXStatic(pGrid);
     case GX_CONTROL_BITMAP: return new CGXDaoBitmap(pGrid);
@@ -90,7 +99,12 @@ CGXControl* CGXControlFactory::CreateControl(UINT nID, CGXGridCore* pGrid) {
     case GX_CONTROL_RADIO_EX: return new CGXRadioButtonEx(pGrid, FALSE);
     case GX_CONTROL_RADIO_3D_EX: return new CGXRadioButtonEx(pGrid, TRUE);
     case GX_CONTROL_PROGRESS: return new CGXProgressCtrl(pGrid);
-    default: return nullptr;
+    case GX_CONTROL_PASSWORD: return WithCellTip(new CGXPasswordControl(pGrid));
+    case GX_CONTROL_SCROLL_EDIT: return new CGXVScrollEdit(pGrid);
+    case GX_CONTROL_HOTSPOT_EDIT: return WithCellTip(new CGXHotSpotEdit(pGrid));
+    case GX_CONTROL_SPIN_EDIT: return WithCellTip(new CGXSpinEdit(pGrid));
+    // The text cell, also for every id this program does not know.
+    default: return WithCellTip(new CGXEditControl(pGrid, GX_CONTROL_EDIT));
   }
 }
 
@@ -105,6 +119,7 @@ void CGXControlFactory::RegisterUserAttributes(CGXStylesMap* pStylesMap) {
   // The control classes' own attributes, as the full table lists them; the later classes join it as they land.
   CGXControl::AddUserAttributes(pStylesMap);
   CGXControl::AddUserAttributes(pStylesMap);
+  CGXSpinEdit::AddUserAttributes(pStylesMap);
   CGXCheckBox::AddUserAttributes(pStylesMap);
   CGXRadioButtonEx::AddUserAttributes(pStylesMap);
   CGXProgressCtrl::AddUserAttributes(pStylesMap);

@@ -36,8 +36,21 @@ RECT InRoot(Window* w, bool client) {
 
 // The part of a window's client (or whole) area that is not covered by ancestors' edges, siblings above it when it
 // clips siblings, and its children when it clips children; in root-surface coordinates.
+// The area a window covers in its root's surface: its rectangle, cut to its window region when it has one.
+Region Shape(Window* w) {
+  Region reg(InRoot(w, false));
+  if (w->shape) {
+    Region shape = *w->shape;
+    const RECT box = InRoot(w, false);
+    shape.Offset(box.left, box.top);
+    reg.Intersect(shape);
+  }
+  return reg;
+}
+
 Region Visible(Window* w, bool client, bool clipChildren) {
   Region reg(InRoot(w, client));
+  if (w->shape) reg.Intersect(Shape(w));
   Window* root = Root(w);
   for (Window* a = w; a != root && a->parent; a = a->parent) {
     Window* p = a->parent;
@@ -45,13 +58,13 @@ Region Visible(Window* w, bool client, bool clipChildren) {
     if (a->style & WS_CLIPSIBLINGS) {
       for (Window* s : p->children) {
         if (s == a) break;
-        if (s->style & WS_VISIBLE) reg.Subtract(InRoot(s, false));
+        if (s->style & WS_VISIBLE) reg.Subtract(Shape(s));
       }
     }
   }
   if (clipChildren)
     for (Window* c : w->children)
-      if (c->style & WS_VISIBLE) reg.Subtract(InRoot(c, false));
+      if (c->style & WS_VISIBLE) reg.Subtract(Shape(c));
   return reg;
 }
 
@@ -259,6 +272,33 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
   Apply(w, Region(rect ? *rect : RECT{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top}),
         RDW_INVALIDATE | (erase ? RDW_ERASE : 0));
   return TRUE;
+}
+
+int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw) {
+  Window* w = Get(hwnd);
+  if (!w) return 0;
+  // The window owns the region from here on.
+  if (region) {
+    w->shape = RegionOf(region);
+    DeleteObject(region);
+  } else {
+    w->shape.reset();
+  }
+  if (redraw && w->parent) {
+    RECT area = w->rect;
+    if (w->parent != M().desktop) InvalidateRect(w->parent->hwnd, &area, TRUE);
+    InvalidateRect(hwnd, nullptr, TRUE);
+  }
+  return 1;
+}
+
+int GetWindowRgn(HWND hwnd, HRGN region) {
+  Window* w = Get(hwnd);
+  if (!w || !region || !w->shape) return ERROR;
+  HRGN shape = ToHrgn(*w->shape);
+  const int kind = CombineRgn(region, shape, nullptr, RGN_COPY);
+  DeleteObject(shape);
+  return kind;
 }
 
 BOOL InvalidateRgn(HWND hwnd, HRGN region, BOOL erase) {

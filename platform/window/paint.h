@@ -37,6 +37,10 @@ typedef PAINTSTRUCT* LPPAINTSTRUCT;
 #define PRF_OWNED 0x00000020L
 
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
+// The window region: painting and hit testing of the window stay inside it (window coordinates); the window owns
+// the region given. Null removes it. GetWindowRgn copies it (ERROR without one).
+int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw);
+int GetWindowRgn(HWND hwnd, HRGN region);
 BOOL InvalidateRgn(HWND hwnd, HRGN region, BOOL erase);
 BOOL ValidateRect(HWND hwnd, const RECT* rect);
 BOOL ValidateRgn(HWND hwnd, HRGN region);

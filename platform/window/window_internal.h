@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -57,6 +58,8 @@ struct Window {
   RECT rect{};    // window rectangle in the parent's client coordinates
   RECT client{};  // client rectangle in the parent's client coordinates
   RECT normalRect{};  // restored rectangle while minimized or maximized
+  // The window region (SetWindowRgn) in window coordinates: painting and hit testing stay inside it.
+  std::optional<Region> shape;
   std::string text;
   LONG_PTR id = 0;
   LONG_PTR userData = 0;

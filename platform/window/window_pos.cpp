@@ -403,6 +403,7 @@ int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count) {
 namespace {
 bool InWindow(Window* w, POINT screen) {
   POINT o = WindowOrigin(w);
+  if (w->shape && !w->shape->Contains(POINT{screen.x - o.x, screen.y - o.y})) return false;
   return screen.x >= o.x && screen.x < o.x + (w->rect.right - w->rect.left) && screen.y >= o.y &&
          screen.y < o.y + (w->rect.bottom - w->rect.top);
 }

@@ -780,6 +780,8 @@ LRESULT CGXControl::ForwardToGridPlugin(WPARAM wParam, LPARAM lParam1, LPARAM lP
   return m_pGrid->ForwardToControlPlugin(this, wParam, lParam1, lParam2);
 }
 
+void CGXControl::AddWindowRect(const RECT& rect) { m_pGrid->m_WindowRects.push_back(rect); }
+
 void CGXControl::PassKillFocusToGrid(CWnd* pNewWnd) {
   CWnd* grid = GetGridWnd();
   if (!grid || !grid->GetSafeHwnd() || m_pGrid->m_bIgnoreFocus) return;

@@ -148,6 +148,8 @@ public:
   CWnd* GetGridWnd() const;
   HFONT SelectStyleFont(CDC* pDC, const CGXStyle& style, const CGXStyle* pStandardStyle);
   void PassKillFocusToGrid(CWnd* pNewWnd);
+  // Records a rectangle a control window covers in the grid's painting pass under way.
+  void AddWindowRect(const RECT& rect);
   BOOL IsKindOf(const GX_CONTROL_CLASS* pClass) const;
   BOOL IsWndKindOf(CRuntimeClass* pClass);
   // The user attributes every control reads (range check and its message, right-to-left reading).

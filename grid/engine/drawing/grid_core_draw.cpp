@@ -82,6 +82,8 @@ void CGXGridCore::OnGridDraw(CDC* pDC) {
   }
   if (m_bDoubleBuffer) DrawUsingMemDC(pDC);
   else DrawDirect(pDC);
+  m_WindowRects.clear();
+  m_WindowRects.shrink_to_fit();
 }
 
 namespace {

@@ -239,7 +239,8 @@ TEST_F(GridCore, CleanUpFreesControlsCachesAndTheOwnedParameterObjectOnce) {
       grid->CleanUp();
       EXPECT_EQ(deleted, 2);
       EXPECT_EQ(grid->GetParam(), nullptr);
-      EXPECT_EQ(grid->GetRegisteredControl(60001), nullptr);
+      // The id now gets the factory's text cell, not the freed control.
+      EXPECT_EQ(dynamic_cast<CCountedControl*>(grid->GetRegisteredControl(60001)), nullptr);
       EXPECT_FALSE(grid->IsCurrentCell());
       // No object the grid no longer has still names it.
       EXPECT_EQ(GXGetLibraryState()->GetFirstGridOf(param), nullptr);
@@ -259,7 +260,8 @@ TEST_F(GridCore, RegistryKeepsOneControlPerIdAndFallsBackToTheDefault) {
   auto* def = new CGXStatic(&grid);
   grid.RegisterControl(1, def, TRUE);
   EXPECT_EQ(grid.GetRegisteredControl(0), def);
-  EXPECT_EQ(grid.GetRegisteredControl(52530), def);  // no class for the id
+  // An id without its class gets the factory's text cell.
+  EXPECT_STREQ(grid.GetRegisteredControl(52530)->GetControlClass()->m_lpszClassName, "CGXEditControl");
   CGXControl* st = grid.GetRegisteredControl(52513);
   EXPECT_EQ(grid.GetRegisteredControl(52513), st);
   auto* replacement = new CGXStatic(&grid);

@@ -159,6 +159,10 @@ TEST_F(Keys, EscapeAndF2CancelAndStartEditing) {
 
 // UTF-8 characters typed as bytes reach the grid and its cell whole.
 TEST_F(Keys, LeadAndTrailBytesJoinIntoWholeCharacters) {
+  // Static cells take no characters: the grid sees them all.
+  CGXStyle fixed;
+  fixed.SetControlId(52513);
+  grid.SetStyleRange(CGXRange().SetTable(), &fixed);
   Start(3, 3);
   platform::headless::TypeText("\xC3\xA9" "\xE2\x82\xAC" "\xF0\x9F\x98\x80" "a");
   Pump();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,10 +53,13 @@ TEST(ControlFactory, ApplicationInstallersAreIdempotentAndTheFirstDateTimeObject
   EXPECT_EQ(first, second);
 }
 
-TEST(ControlFactory, AnIdWithoutItsClassMakesNoControl) {
+TEST(ControlFactory, AnIdWithoutItsClassMakesAnEditCell) {
   CGXControlFactory factory;
-  EXPECT_EQ(factory.CreateControl(52530, nullptr), nullptr);
-  EXPECT_EQ(factory.CreateControl(20132, nullptr), nullptr);
+  for (UINT id : {52530u, 20132u}) {
+    std::unique_ptr<CGXControl> control(factory.CreateControl(id, nullptr));
+    ASSERT_NE(control, nullptr) << id;
+    EXPECT_STREQ(control->GetControlClass()->m_lpszClassName, "CGXEditControl") << id;
+  }
 }
 
 TEST(ControlFactory, NamesAndAttributesNeedTheirStringsAndRegisterInOrder) {
@@ -91,7 +95,8 @@ TEST(ControlFactory, NamesAndAttributesNeedTheirStringsAndRegisterInOrder) {
                                           {52570, "Right to left"}, {51022, "Wrap"}, {52792, "Choice"},
                                           {20126, "one\ntwo"}, {51019, "Checked"}, {51020, "Unchecked"},
                                           {51057, "Orientation"}, {52568, "Text side"}, {51025, "Lower"},
-                                          {51026, "Upper"}, {51027, "Format"}});
+                                          {51026, "Upper"}, {51027, "Format"}, {51014, "Spin minimum"},
+                                          {51015, "Spin maximum"}, {51016, "Spin wrap"}, {51021, "Spin start"}});
   CGXStylesMap map;
   factory.RegisterUserAttributes(&map);
   void* entry = nullptr;
@@ -110,6 +115,13 @@ TEST(ControlFactory, NamesAndAttributesNeedTheirStringsAndRegisterInOrder) {
   EXPECT_EQ(orientation->GetChoicesList(), "Vertical\nHorizontal");
   for (WORD id : {51019, 51020, 52568, 51025, 51026, 51027})
     EXPECT_TRUE(map.GetUserAttributeMap().Lookup(id, entry)) << id;
+  // The spin cell's bounds and start value are edited in spin cells, its wrap flag with a check box.
+  for (WORD id : {51014, 51015, 51021, 51016}) {
+    ASSERT_TRUE(map.GetUserAttributeMap().Lookup(id, entry)) << id;
+    EXPECT_EQ(static_cast<CGXStylesMap::UserAttributeEntry*>(entry)->m_pStyle->GetControlId(),
+              id == 51016 ? 52523 : 52519)
+        << id;
+  }
 }
 
 TEST(ControlFactory, ButtonBoxRadioAndProgressCellsAndWhichOfThemShowTips) {

@@ -442,3 +442,40 @@ TEST_F(PaintTest, LockWindowUpdateKeepsTheWindowsPixelsUntilItIsUnlocked) {
   EXPECT_FALSE(LockWindowUpdate(reinterpret_cast<HWND>(0x7654321)));
   DestroyWindow(other);
 }
+
+namespace {
+
+TEST_F(PaintTest, AWindowRegionClipsPaintingAndHitTesting) {
+  SetWindowLong(top, GWL_STYLE, GetWindowLong(top, GWL_STYLE) | WS_CLIPCHILDREN);
+  HWND child = Child(top, 1, RECT{20, 20, 70, 60});
+  fill[top] = RGB(255, 0, 0);
+  fill[child] = RGB(0, 0, 255);
+  // The child keeps only its left half.
+  EXPECT_EQ(SetWindowRgn(child, CreateRectRgn(0, 0, 25, 40), TRUE), 1);
+  InvalidateRect(top, nullptr, TRUE);
+  PumpUntilIdle();
+  EXPECT_EQ(GetWindowPixel(top, POINT{30, 30}), RGB(0, 0, 255));
+  EXPECT_EQ(GetWindowPixel(top, POINT{60, 30}), RGB(255, 0, 0));  // the parent shows through
+  auto at = [&](int x, int y) {
+    POINT p{x, y};
+    ClientToScreen(top, &p);
+    return WindowFromPoint(p);
+  };
+  EXPECT_EQ(at(30, 30), child);
+  EXPECT_EQ(at(60, 30), top);
+  EXPECT_EQ(ChildWindowFromPoint(top, POINT{60, 30}), top);
+  HRGN copy = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_EQ(GetWindowRgn(child, copy), SIMPLEREGION);
+  RECT box;
+  GetRgnBox(copy, &box);
+  EXPECT_EQ(box.right, 25);
+  // Without a region the whole window paints and is hit again.
+  EXPECT_EQ(SetWindowRgn(child, nullptr, TRUE), 1);
+  PumpUntilIdle();
+  EXPECT_EQ(GetWindowRgn(child, copy), ERROR);
+  EXPECT_EQ(GetWindowPixel(top, POINT{60, 30}), RGB(0, 0, 255));
+  EXPECT_EQ(at(60, 30), child);
+  DeleteObject(copy);
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "grid/features/formula/engine_state.h"
+#include "grid/features/formula/evaluation.h"
 #include "grid/features/formula/expression.h"
 #include "grid/features/formula/formula_compiler.h"
 #include "grid/features/formula/scanner.h"
@@ -82,6 +83,8 @@ BOOL GxEngineStoreFormula(GX_WORKSHEET* pWS, DWORD nRow, DWORD nCol, const char*
   // No value until computed.
   pCell->nGeneration = pWS->nGeneration;
   GxEngineInsertCell(pWS, pCell);
+  // Nothing it reads can change: its value is known now.
+  if (!bReferences) GxEngineEvaluateCell(pWS, pCell);
   return TRUE;
 }
 

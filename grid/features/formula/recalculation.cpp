@@ -150,7 +150,8 @@ int GxEngineRecalcPass(GX_WORKSHEET* pWS) {
       GX_ENGINE_CELL* pCell = &pBlock->cells[i];
       if (!(pBlock->dwOccupied & (1u << i)) || !pCell->IsLinked()) continue;
       pCell->dwFlags &= ~kPassBits;
-      if (GxEngineNeedsRecalc(pWS, pCell)) {
+      // A formula already marked (its references were moved) counts as a change too.
+      if ((pCell->dwFlags & GX_CELL_NEEDS_RECALC) || GxEngineNeedsRecalc(pWS, pCell)) {
         pCell->dwFlags |= GX_CELL_NEEDS_RECALC;
         bSomethingChanged = TRUE;
       }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "grid/features/formula/dependency_index.h"
 #include "grid/features/formula/engine_state.h"
 #include "grid/features/formula/expression.h"
 #include "grid/features/formula/recalculation.h"
@@ -62,6 +63,7 @@ BOOL AdjustExpression(GX_EXPRESSION* pExpr, const std::function<BOOL(GX_PACKED_R
 
 // Every linked formula cell, with the adjustment; a formula whose references changed needs recomputing.
 void AdjustFormulas(GX_WORKSHEET* pWS, const std::function<BOOL(GX_PACKED_REF&, BOOL&)>& adjust) {
+  GxEngineFormulaLayoutChanged(pWS);
   GXEnginePoolLock lock(pWS);
   for (GX_CELL_BLOCK* pBlock = pWS->pools[1].pFirst; pBlock; pBlock = pBlock->pNext)
     for (int i = 0; i < GX_CELLS_PER_BLOCK; i++) {

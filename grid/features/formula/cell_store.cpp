@@ -1,6 +1,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "grid/features/formula/dependency_index.h"
 #include "grid/features/formula/engine_state.h"
 #include "grid/features/formula/evaluation.h"
 #include "grid/features/formula/expression.h"
@@ -138,6 +139,7 @@ BOOL GxEngineSetRangeName(GX_WORKSHEET* pWS, const char* pszName, const GX_PACKE
   GX_PACKED_REF ref = range;
   GxNormalizeRange(ref);
   pWS->bModified = TRUE;
+  GxEngineFormulaLayoutChanged(pWS);
   if (GX_NAMED_RANGE* pName = GxEngineFindRangeName(pWS, pszName)) {
     pName->ref = ref;
     return TRUE;

@@ -1,6 +1,8 @@
 #include "grid/features/formula/evaluation.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -64,8 +66,12 @@ void PostErrorMessage(GX_WORKSHEET* pWS, const GX_ENGINE_CELL* pCell, DWORD nCod
   if (!pWS->bNoMessage) return;
   char szError[GX_MAX_MESSAGE + 1];
   snprintf(szError, sizeof szError, "ERROR: %s %s ", GxGetErrorText((int)nCode), nDetail ? GxGetErrorText((int)nDetail) : "");
-  snprintf(pWS->szMessage, sizeof pWS->szMessage, "Cell %s%d: %s", GxColumnLetters(pCell->nCol), (int)pCell->nRow,
-           szError);
+  char szCell[32];
+  snprintf(szCell, sizeof szCell, "Cell %s%d: ", GxColumnLetters(pCell->nCol), (int)pCell->nRow);
+  const std::string sMessage = std::string(szCell) + szError;
+  const size_t n = std::min(sMessage.size(), (size_t)GX_MAX_MESSAGE);
+  memcpy(pWS->szMessage, sMessage.data(), n);
+  pWS->szMessage[n] = 0;
   pWS->bNoMessage = 0;
 }
 }  // namespace

@@ -1,6 +1,7 @@
 // Named ranges' lookup and deletion, and the undo saving of cells that the structural operations remove.
 #include <cstring>
 
+#include "grid/features/formula/dependency_index.h"
 #include "grid/features/formula/engine_state.h"
 #include "grid/features/formula/expression.h"
 #include "grid/features/formula/structure_ops.h"
@@ -53,6 +54,7 @@ BOOL GxEngineDeleteRangeName(GX_WORKSHEET* pWS, const char* pszName) {
   GX_NAMED_RANGE* pName = GxEngineFindRangeName(pWS, pszName);
   if (!pName) return FALSE;
   pWS->bModified = TRUE;
+  GxEngineFormulaLayoutChanged(pWS);
   {
     GXEnginePoolLock lock(pWS);
     for (GX_CELL_BLOCK* pBlock = pWS->pools[1].pFirst; pBlock; pBlock = pBlock->pNext)

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "grid/features/formula/dependency_index.h"
 #include "grid/features/formula/engine_state.h"
 #include "grid/features/formula/evaluation.h"
 #include "grid/features/formula/expression.h"
@@ -63,8 +64,9 @@ GX_ENGINE_CELL* NextInput(GX_WORKSHEET* pWS, ComputeFrame& frame) {
   }
 }
 
-void Begin(std::vector<ComputeFrame>& stack, GX_ENGINE_CELL* pCell) {
+void Begin(GX_WORKSHEET* pWS, std::vector<ComputeFrame>& stack, GX_ENGINE_CELL* pCell) {
   pCell->dwFlags |= GX_CELL_COMPUTED | GX_CELL_COMPUTING;
+  GxEngineNoteTouched(pWS, pCell);
   ComputeFrame frame;
   frame.pCell = pCell;
   frame.bChanged = (pCell->dwFlags & GX_CELL_NEEDS_RECALC) != 0;
@@ -91,7 +93,7 @@ void GxEngineComputeCell(GX_WORKSHEET* pWS, GX_ENGINE_CELL* pCell) {
   if (!pCell || (pCell->dwFlags & GX_CELL_COMPUTED)) return;
   // An explicit stack: chains of many thousand formulas do not exhaust the machine stack.
   std::vector<ComputeFrame> stack;
-  Begin(stack, pCell);
+  Begin(pWS, stack, pCell);
   while (!stack.empty()) {
     ComputeFrame& frame = stack.back();
     GX_ENGINE_CELL* pInput = frame.pWaitingFor;
@@ -101,7 +103,7 @@ void GxEngineComputeCell(GX_WORKSHEET* pWS, GX_ENGINE_CELL* pCell) {
       if (pInput && (pInput->dwFlags & GX_CELL_COMPUTING)) frame.pCell->dwFlags |= GX_CELL_IN_CYCLE;
       if (pInput && !(pInput->dwFlags & GX_CELL_COMPUTED)) {
         frame.pWaitingFor = pInput;
-        Begin(stack, pInput);
+        Begin(pWS, stack, pInput);
         continue;
       }
     }
@@ -145,17 +147,32 @@ int GxEngineRecalcPass(GX_WORKSHEET* pWS) {
   const DWORD kPassBits = GX_CELL_COMPUTED | GX_CELL_COMPUTING | GX_CELL_IN_CYCLE;
   GXEnginePoolLock lock(pWS);
   BOOL bSomethingChanged = FALSE;
-  for (GX_CELL_BLOCK* pBlock = pWS->pools[1].pFirst; pBlock; pBlock = pBlock->pNext)
-    for (int i = 0; i < GX_CELLS_PER_BLOCK; i++) {
-      GX_ENGINE_CELL* pCell = &pBlock->cells[i];
-      if (!(pBlock->dwOccupied & (1u << i)) || !pCell->IsLinked()) continue;
-      pCell->dwFlags &= ~kPassBits;
-      // A formula already marked (its references were moved) counts as a change too.
-      if ((pCell->dwFlags & GX_CELL_NEEDS_RECALC) || GxEngineNeedsRecalc(pWS, pCell)) {
-        pCell->dwFlags |= GX_CELL_NEEDS_RECALC;
-        bSomethingChanged = TRUE;
-      }
+  // After a small change only the formulas that the dependency index names are tested, and only the cells that the
+  // last pass touched need their pass bits cleared; otherwise every formula is visited.
+  std::vector<GX_ENGINE_CELL*> touched, candidates;
+  const BOOL bTouched = GxEngineTakeTouched(pWS, touched);
+  const BOOL bIndexed = GxEngineDependencyCandidates(pWS, candidates);
+  auto test = [&](GX_ENGINE_CELL* pCell) {
+    // A formula already marked (its references were moved) counts as a change too.
+    if ((pCell->dwFlags & GX_CELL_NEEDS_RECALC) || GxEngineNeedsRecalc(pWS, pCell)) {
+      pCell->dwFlags |= GX_CELL_NEEDS_RECALC;
+      bSomethingChanged = TRUE;
     }
+  };
+  if (!bTouched || !bIndexed)
+    for (GX_CELL_BLOCK* pBlock = pWS->pools[1].pFirst; pBlock; pBlock = pBlock->pNext)
+      for (int i = 0; i < GX_CELLS_PER_BLOCK; i++) {
+        GX_ENGINE_CELL* pCell = &pBlock->cells[i];
+        if (!(pBlock->dwOccupied & (1u << i)) || !pCell->IsLinked()) continue;
+        if (!bTouched) pCell->dwFlags &= ~kPassBits;
+        if (!bIndexed) test(pCell);
+      }
+  if (bTouched)
+    for (GX_ENGINE_CELL* pCell : touched)
+      pCell->dwFlags &= ~kPassBits;
+  if (bIndexed)
+    for (GX_ENGINE_CELL* pCell : candidates)
+      if (pCell->IsLinked()) test(pCell);
   if (bSomethingChanged) {
     pWS->nGeneration++;
     if (pWS->nRecalcMethod == 1)

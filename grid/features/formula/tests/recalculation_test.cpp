@@ -2,9 +2,11 @@
 
 #include <string>
 
+#include "grid/features/formula/dependency_index.h"
 #include "grid/features/formula/engine_state.h"
 #include "grid/features/formula/evaluation.h"
 #include "grid/features/formula/recalculation.h"
+#include "grid/features/formula/tests/eval_test_support.h"
 #include "grid/features/formula/tests/formula_test_support.h"
 
 namespace {
@@ -154,5 +156,49 @@ TEST_F(RecalculationTest, OwnPositionCheckFollowsTheLibrarySwitch) {
   GxGetEngineState()->m_bNoOwnPositionCheck = TRUE;
   EXPECT_FALSE(GxEngineNeedsRecalc(m_pWS, pCell));
   GxGetEngineState()->m_bNoOwnPositionCheck = FALSE;
+}
+// From the second pass over the same formulas on, a pass tests only the formulas that may read a changed place.
+TEST_F(RecalculationTest, PassesAfterSmallChangesReachEveryDependant) {
+  GxGetEngineState()->SetFunctionTable(new EvalFunctionTable);
+  for (DWORD r = 1; r <= 20; r++)
+    Number(r, 0, r);
+  ASSERT_TRUE(GxEngineSetRangeName(m_pWS, "In", GxMakeCellRef(5, 0)));
+  Formula(1, 1, "=A1*2");
+  Formula(1, 2, "=SUMRANGE(A1..A20)");
+  Formula(2, 2, "=SUMRANGE(A1..A2000)");  // too large to register tile by tile
+  Formula(3, 2, "=In+1");
+  Formula(4, 2, "=C3*10");
+  ASSERT_TRUE(GxEngineRecalc(m_pWS));
+  Number(20, 0, 20);
+  ASSERT_TRUE(GxEngineRecalc(m_pWS));
+  const DWORD nUnrelated = Cell(1, 1)->nGeneration;
+
+  Number(5, 0, 105);
+  ASSERT_TRUE(GxEngineRecalc(m_pWS));
+  ASSERT_NE(m_pWS->pDependencies, nullptr);
+  EXPECT_TRUE(m_pWS->pDependencies->bBuilt);
+  EXPECT_EQ(Value(1, 2), 310);
+  EXPECT_EQ(Value(2, 2), 310);
+  EXPECT_EQ(Value(3, 2), 106);
+  EXPECT_EQ(Value(4, 2), 1060);
+  EXPECT_EQ(Cell(1, 1)->nGeneration, nUnrelated);
+
+  // A redefined name changes what the formulas read.
+  ASSERT_TRUE(GxEngineSetRangeName(m_pWS, "In", GxMakeCellRef(6, 0)));
+  GxEngineAddChangedRange(m_pWS, GxMakeCellRef(6, 0));
+  ASSERT_TRUE(GxEngineRecalc(m_pWS));
+  Number(6, 0, 50);
+  ASSERT_TRUE(GxEngineRecalc(m_pWS));
+  EXPECT_EQ(Value(3, 2), 51);
+  EXPECT_EQ(Value(4, 2), 510);
+
+  // Computed when read: the pass only marks, reading computes the cell after its inputs.
+  ASSERT_TRUE(GxEngineSetRecalcMethod(m_pWS, 0));
+  Number(6, 0, 60);
+  ASSERT_TRUE(GxEngineRecalc(m_pWS));
+  EXPECT_EQ(Value(4, 2), 510);
+  GxEngineComputeCell(m_pWS, Cell(4, 2));
+  EXPECT_EQ(Value(4, 2), 610);
+  EXPECT_EQ(Value(3, 2), 61);
 }
 }  // namespace

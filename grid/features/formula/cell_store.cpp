@@ -7,7 +7,9 @@
 #include "grid/features/formula/expression.h"
 #include "grid/features/formula/formula_compiler.h"
 #include "grid/features/formula/scanner.h"
+#include "grid/features/formula/structure_ops.h"
 #include "grid/features/formula/worksheet.h"
+#include "grid/model/style/style.h"
 
 namespace {
 // Takes the old cell's attached style, removes the old cell and gives a new record in the pool, placed at the
@@ -16,10 +18,16 @@ GX_ENGINE_CELL* ReplaceCell(GX_WORKSHEET* pWS, DWORD nRow, DWORD nCol, DWORD dwP
   pWS->bModified = TRUE;
   CGXStyle* pStyle = nullptr;
   if (GX_ENGINE_CELL* pOld = GxEngineFindCell(pWS, nRow, nCol)) {
-    pStyle = pOld->pStyle;
-    pOld->pStyle = nullptr;
     GxEngineUnlinkCell(pWS, pOld);
-    GxEngineReleaseCell(pWS, pOld);
+    if (pWS->bUndoRecording) {
+      // The replaced cell is saved whole for undo; the new one gets a copy of its style.
+      pStyle = pOld->pStyle ? pOld->pStyle->Clone() : nullptr;
+      GxEngineDisposeCell(pWS, pOld);
+    } else {
+      pStyle = pOld->pStyle;
+      pOld->pStyle = nullptr;
+      GxEngineReleaseCell(pWS, pOld);
+    }
   }
   GX_ENGINE_CELL* pCell = GxEngineAllocCell(pWS, dwPool);
   pCell->nRow = nRow;

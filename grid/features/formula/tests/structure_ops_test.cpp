@@ -152,6 +152,16 @@ TEST_F(StructureTest, RemovingRowsSavesTheRemovedCellsForUndo) {
   GxEngineFreeSavedCells(m_pWS);
 }
 
+TEST_F(StructureTest, ReplacedCellsAreSavedWhileRecording) {
+  GxEngineStoreNumber(m_pWS, 1, 0, 7);
+  m_pWS->bUndoRecording = TRUE;
+  ASSERT_TRUE(GxEngineStoreFormula(m_pWS, 1, 0, "=1+1"));
+  ASSERT_EQ(SavedCount(), 1u);
+  EXPECT_EQ(m_pWS->pSavedCells->value.dNumber, 7);
+  EXPECT_EQ(Value(1, 0), 2);
+  GxEngineFreeSavedCells(m_pWS);
+}
+
 TEST_F(StructureTest, ClearingWithThePlaceholderSwitchLeavesChangedPlaceholders) {
   GxEngineStoreNumber(m_pWS, 1, 0, 1);
   GxEngineStoreText(m_pWS, 2, 0, "long enough text");

@@ -1,13 +1,13 @@
 #include <cctype>
 #include <cstring>
 
-#include "grid/features/formula/dependency_index.h"
+#include "grid/features/formula/recalc/dependency_index.h"
 #include "grid/features/formula/engine_state.h"
-#include "grid/features/formula/evaluation.h"
+#include "grid/features/formula/evaluation/evaluation.h"
 #include "grid/features/formula/expression.h"
 #include "grid/features/formula/formula_compiler.h"
 #include "grid/features/formula/scanner.h"
-#include "grid/features/formula/structure_ops.h"
+#include "grid/features/formula/structure/structure_ops.h"
 #include "grid/features/formula/worksheet.h"
 #include "grid/model/style/style.h"
 

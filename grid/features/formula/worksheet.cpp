@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "grid/features/formula/dependency_index.h"
+#include "grid/features/formula/recalc/dependency_index.h"
 #include "grid/features/formula/engine_state.h"
 
 namespace {

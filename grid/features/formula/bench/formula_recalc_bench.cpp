@@ -11,8 +11,8 @@
 
 #include "grid/features/formula/cell_notation.h"
 #include "grid/features/formula/engine_state.h"
-#include "grid/features/formula/evaluation.h"
-#include "grid/features/formula/recalculation.h"
+#include "grid/features/formula/evaluation/evaluation.h"
+#include "grid/features/formula/recalc/recalculation.h"
 #include "grid/features/formula/tests/eval_test_support.h"
 #include "grid/features/formula/worksheet.h"
 #include "platform/gdi/bench/ratio_reporter.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "grid/features/formula/evaluation.h"
+#include "grid/features/formula/evaluation/evaluation.h"
 #include "grid/features/formula/function_table.h"
 #include "grid/features/formula/worksheet.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "grid/features/formula/engine_state.h"
-#include "grid/features/formula/evaluation.h"
+#include "grid/features/formula/evaluation/evaluation.h"
 #include "grid/features/formula/tests/eval_test_support.h"
 #include "grid/features/formula/tests/formula_test_support.h"
 

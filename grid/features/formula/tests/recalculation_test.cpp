@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "grid/features/formula/dependency_index.h"
+#include "grid/features/formula/recalc/dependency_index.h"
 #include "grid/features/formula/engine_state.h"
-#include "grid/features/formula/evaluation.h"
-#include "grid/features/formula/recalculation.h"
+#include "grid/features/formula/evaluation/evaluation.h"
+#include "grid/features/formula/recalc/recalculation.h"
 #include "grid/features/formula/tests/eval_test_support.h"
 #include "grid/features/formula/tests/formula_test_support.h"
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "grid/features/formula/expression_printer.h"
-#include "grid/features/formula/recalculation.h"
-#include "grid/features/formula/structure_ops.h"
+#include "grid/features/formula/recalc/recalculation.h"
+#include "grid/features/formula/structure/structure_ops.h"
 #include "grid/features/formula/tests/formula_test_support.h"
 
 namespace {

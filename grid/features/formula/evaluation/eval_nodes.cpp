@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "grid/features/formula/engine_state.h"
-#include "grid/features/formula/evaluation.h"
+#include "grid/features/formula/evaluation/evaluation.h"
 #include "grid/features/formula/function_table.h"
 #include "grid/features/formula/worksheet.h"
 

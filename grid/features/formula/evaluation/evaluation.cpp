@@ -1,4 +1,4 @@
-#include "grid/features/formula/evaluation.h"
+#include "grid/features/formula/evaluation/evaluation.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,12 +1,12 @@
-#include "grid/features/formula/recalculation.h"
+#include "grid/features/formula/recalc/recalculation.h"
 
 #include <cstdio>
 #include <memory>
 #include <vector>
 
-#include "grid/features/formula/dependency_index.h"
+#include "grid/features/formula/recalc/dependency_index.h"
 #include "grid/features/formula/engine_state.h"
-#include "grid/features/formula/evaluation.h"
+#include "grid/features/formula/evaluation/evaluation.h"
 #include "grid/features/formula/expression.h"
 #include "grid/features/formula/worksheet.h"
 

@@ -1,4 +1,4 @@
-#include "grid/features/formula/dependency_index.h"
+#include "grid/features/formula/recalc/dependency_index.h"
 
 #include "grid/features/formula/expression.h"
 #include "grid/features/formula/worksheet.h"

@@ -1,10 +1,10 @@
 // Named ranges' lookup and deletion, and the undo saving of cells that the structural operations remove.
 #include <cstring>
 
-#include "grid/features/formula/dependency_index.h"
+#include "grid/features/formula/recalc/dependency_index.h"
 #include "grid/features/formula/engine_state.h"
 #include "grid/features/formula/expression.h"
-#include "grid/features/formula/structure_ops.h"
+#include "grid/features/formula/structure/structure_ops.h"
 #include "grid/features/formula/worksheet.h"
 #include "grid/model/style/style.h"
 

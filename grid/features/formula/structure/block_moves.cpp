@@ -4,11 +4,11 @@
 #include <functional>
 #include <vector>
 
-#include "grid/features/formula/dependency_index.h"
+#include "grid/features/formula/recalc/dependency_index.h"
 #include "grid/features/formula/engine_state.h"
 #include "grid/features/formula/expression.h"
-#include "grid/features/formula/recalculation.h"
-#include "grid/features/formula/structure_ops.h"
+#include "grid/features/formula/recalc/recalculation.h"
+#include "grid/features/formula/structure/structure_ops.h"
 #include "grid/features/formula/worksheet.h"
 
 namespace {

@@ -154,11 +154,13 @@ GX_EVAL_VALUE EvalOperator(const GX_EXPR_NODE* pNodes, const GX_EXPR_NODE& node)
 
 GX_EVAL_VALUE EvalRelative(const GX_EXPR_NODE* pNodes, const GX_EXPR_NODE& node) {
   const GX_EVAL_STATE* pState = GxGetEvalState();
-  long long nCol = pState->m_nCol, nRow = pState->m_nRow;
-  if (node.nLeft != GX_NO_NODE) nCol += (long long)std::trunc(Number(pNodes, node.nLeft));
-  if (node.nRight != GX_NO_NODE) nRow += (long long)std::trunc(Number(pNodes, node.nRight));
-  if (nRow < 1 || nRow > GX_MAX_ENGINE_ROW || nCol < 0 || nCol > GX_MAX_ENGINE_COL) GxRaiseEvalError(110);
-  return RefValue(GxMakeCellRef((DWORD)nRow, (DWORD)nCol), GX_EVAL_CELL);
+  // In doubles: an offset may be far beyond any integer type.
+  double dCol = pState->m_nCol, dRow = pState->m_nRow;
+  if (node.nLeft != GX_NO_NODE) dCol += std::trunc(Number(pNodes, node.nLeft));
+  if (node.nRight != GX_NO_NODE) dRow += std::trunc(Number(pNodes, node.nRight));
+  if (!(dRow >= 1 && dRow <= (double)GX_MAX_ENGINE_ROW && dCol >= 0 && dCol <= (double)GX_MAX_ENGINE_COL))
+    GxRaiseEvalError(110);
+  return RefValue(GxMakeCellRef((DWORD)dRow, (DWORD)dCol), GX_EVAL_CELL);
 }
 
 // Arguments in order: unevaluated ones as their expression, the others evaluated and converted to their expected

@@ -143,7 +143,7 @@ double GxValueToNumber(const GX_EVAL_VALUE& value) {
 
 int GxValueToInteger(const GX_EVAL_VALUE& value) {
   const double d = GxValueToNumber(value);
-  if (d >= 4294967296.0 || d <= -2147483649.0) GxRaiseEvalError(136);
+  if (!(d < 4294967296.0 && d > -2147483649.0)) GxRaiseEvalError(136);  // NaN too
   return (int)(DWORD)(long long)std::trunc(d);
 }
 

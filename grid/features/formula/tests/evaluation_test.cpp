@@ -63,6 +63,8 @@ TEST_F(EvaluationTest, OperatorsGiveTheirValuesAndErrorCodes) {
       {"=??+1", GX_VALUE_ERROR, 89, nullptr},
       {"=C1..D2", GX_VALUE_ERROR, 149, nullptr},
       {"=#{0,-1}", GX_VALUE_ERROR, 110, nullptr},
+      {"=#{1e300}", GX_VALUE_ERROR, 110, nullptr},
+      {"=#{-1e300,0}", GX_VALUE_ERROR, 110, nullptr},
       {"=\"x\"+1", GX_VALUE_ERROR, 128, nullptr},
       {"=TWICE(\"ab\")", GX_VALUE_INLINE_TEXT, 0, "abab"},
       {"=SUMRANGE(5,2)", GX_VALUE_NUMBER, 7, nullptr},

@@ -1,11 +1,15 @@
 #include <cctype>
 #include <cstring>
 
+#include "grid/features/formula/recalc/dependency_index.h"
 #include "grid/features/formula/engine_state.h"
+#include "grid/features/formula/evaluation/evaluation.h"
 #include "grid/features/formula/expression.h"
 #include "grid/features/formula/formula_compiler.h"
 #include "grid/features/formula/scanner.h"
+#include "grid/features/formula/structure/structure_ops.h"
 #include "grid/features/formula/worksheet.h"
+#include "grid/model/style/style.h"
 
 namespace {
 // Takes the old cell's attached style, removes the old cell and gives a new record in the pool, placed at the
@@ -14,10 +18,16 @@ GX_ENGINE_CELL* ReplaceCell(GX_WORKSHEET* pWS, DWORD nRow, DWORD nCol, DWORD dwP
   pWS->bModified = TRUE;
   CGXStyle* pStyle = nullptr;
   if (GX_ENGINE_CELL* pOld = GxEngineFindCell(pWS, nRow, nCol)) {
-    pStyle = pOld->pStyle;
-    pOld->pStyle = nullptr;
     GxEngineUnlinkCell(pWS, pOld);
-    GxEngineReleaseCell(pWS, pOld);
+    if (pWS->bUndoRecording) {
+      // The replaced cell is saved whole for undo; the new one gets a copy of its style.
+      pStyle = pOld->pStyle ? pOld->pStyle->Clone() : nullptr;
+      GxEngineDisposeCell(pWS, pOld);
+    } else {
+      pStyle = pOld->pStyle;
+      pOld->pStyle = nullptr;
+      GxEngineReleaseCell(pWS, pOld);
+    }
   }
   GX_ENGINE_CELL* pCell = GxEngineAllocCell(pWS, dwPool);
   pCell->nRow = nRow;
@@ -82,6 +92,8 @@ BOOL GxEngineStoreFormula(GX_WORKSHEET* pWS, DWORD nRow, DWORD nCol, const char*
   // No value until computed.
   pCell->nGeneration = pWS->nGeneration;
   GxEngineInsertCell(pWS, pCell);
+  // Nothing it reads can change: its value is known now.
+  if (!bReferences) GxEngineEvaluateCell(pWS, pCell);
   return TRUE;
 }
 
@@ -135,6 +147,7 @@ BOOL GxEngineSetRangeName(GX_WORKSHEET* pWS, const char* pszName, const GX_PACKE
   GX_PACKED_REF ref = range;
   GxNormalizeRange(ref);
   pWS->bModified = TRUE;
+  GxEngineFormulaLayoutChanged(pWS);
   if (GX_NAMED_RANGE* pName = GxEngineFindRangeName(pWS, pszName)) {
     pName->ref = ref;
     return TRUE;

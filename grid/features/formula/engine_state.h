@@ -26,6 +26,8 @@ public:
   BOOL m_bAtSignStyle = FALSE;    // "@" before function names; no "()" on calls without arguments
   BOOL m_bEscapeAll = FALSE;      // characters 161-255 in strings escaped as octal too
   BOOL m_bStructuralMove = FALSE; // set while rows or columns are inserted or removed
+  // Library-wide: a formula standing in a changed range is not recomputed for that alone.
+  BOOL m_bNoOwnPositionCheck = FALSE;
   // The last compile error: its code and the offset of the token where it was found.
   int m_nLastError = 0;
   int m_nLastErrorPos = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "grid/features/formula/recalc/dependency_index.h"
 #include "grid/features/formula/engine_state.h"
 
 namespace {
@@ -55,6 +56,7 @@ void GxEngineDestroyWorksheet(int nWorksheet) {
   if (!pWS) return;
   GxEngineClearChangedRanges(pWS);
   GxCellIndexFree(pWS->index);
+  GxEngineFreeDependencyIndex(pWS);
   GxEngineFree(pWS->pRowCounts);
   GxEngineFree(pWS->pColCounts);
   pWS->pRowCounts = pWS->pColCounts = nullptr;
@@ -103,6 +105,7 @@ void GxEngineInsertCell(GX_WORKSHEET* pWS, GX_ENGINE_CELL* pCell) {
   pCell->pNext = head;
   head = pCell;
   pCell->dwFlags |= GX_CELL_LINKED;
+  if (pCell->Kind() == GX_KIND_FORMULA) GxEngineFormulaLayoutChanged(pWS);
   GxCellIndexInsert(pWS->index, pCell);
   pWS->nCells++;
   GrowCounters(pWS->pRowCounts, pWS->nRowCapacity, pCell->nRow);
@@ -131,6 +134,7 @@ void GxEngineUnlinkCell(GX_WORKSHEET* pWS, GX_ENGINE_CELL* pCell) {
     }
   pCell->pNext = nullptr;
   pCell->dwFlags &= ~GX_CELL_LINKED;
+  if (pCell->Kind() == GX_KIND_FORMULA) GxEngineFormulaLayoutChanged(pWS);
   GxCellIndexRemove(pWS->index, pCell);
   pWS->nCells--;
   pWS->bModified = TRUE;

@@ -159,6 +159,10 @@ struct GX_WORKSHEET {
   BOOL bRawText;  // texts stored as given; else their backslash escapes are decoded
   void* pSheet;   // the owning formula sheet
   GX_CELL_INDEX index;  // every linked cell by position, beside the hash
+  // Which formulas read which places, so that a pass after a small change tests only those; rebuilt when the
+  // formulas' layout (their cells, references or names) has changed. Owned; null until first needed.
+  struct GX_DEPENDENCY_INDEX* pDependencies;
+  DWORD nFormulaLayout;  // counts changes of that layout
 };
 
 // ---- worksheets -------------------------------------------------------------------------------------------------

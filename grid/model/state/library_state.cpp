@@ -11,6 +11,8 @@ GX_LIBRARY_STATE::~GX_LIBRARY_STATE() {
   m_pEngineState = nullptr;
   delete m_pParseState;
   m_pParseState = nullptr;
+  delete m_pEvalState;
+  m_pEvalState = nullptr;
   DeleteOwnedPtrs();
   for (CObject*& p : m_apOwnedSingletons) {
     delete p;

@@ -156,6 +156,7 @@ public:
   // the register of the engine's heap blocks, one per thread.
   CObject* m_pEngineState = nullptr;
   CObject* m_pParseState = nullptr;
+  CObject* m_pEvalState = nullptr;  // the evaluator's state, made on first use
   CThreadLocalObject m_EngineMemState;
 
 private:

@@ -1,0 +1,108 @@
+#include "grid/features/formula/recalc/dependency_index.h"
+
+#include "grid/features/formula/expression.h"
+#include "grid/features/formula/worksheet.h"
+
+namespace {
+const DWORD kTileShift = 4;       // 16 rows of a column
+const uint64_t kMaxTiles = 64;    // a larger place goes to the wide list
+const uint64_t kMaxLookups = 256;  // a larger changed range is answered by testing every formula
+
+uint64_t TileKey(DWORD nCol, DWORD nTile) { return (uint64_t)nCol << 32 | nTile; }
+
+uint64_t TileCount(const GX_PACKED_REF& ref) {
+  return (uint64_t)((ref.LastRow() >> kTileShift) - (ref.FirstRow() >> kTileShift) + 1) *
+         (ref.LastCol() - ref.FirstCol() + 1);
+}
+
+template <class Fn>
+void ForTiles(const GX_PACKED_REF& ref, Fn fn) {
+  for (DWORD c = ref.FirstCol(); c <= ref.LastCol(); c++)
+    for (DWORD t = ref.FirstRow() >> kTileShift; t <= ref.LastRow() >> kTileShift; t++)
+      fn(TileKey(c, t));
+}
+
+GX_DEPENDENCY_INDEX* Index(GX_WORKSHEET* pWS) {
+  if (!pWS->pDependencies) pWS->pDependencies = new GX_DEPENDENCY_INDEX;
+  return pWS->pDependencies;
+}
+
+void Register(GX_DEPENDENCY_INDEX* pIndex, GX_ENGINE_CELL* pCell, const GX_PACKED_REF& ref) {
+  if (TileCount(ref) > kMaxTiles) {
+    pIndex->wide.push_back(pCell);
+    return;
+  }
+  ForTiles(ref, [&](uint64_t key) {
+    std::vector<GX_ENGINE_CELL*>& list = pIndex->tiles[key];
+    if (list.empty() || list.back() != pCell) list.push_back(pCell);
+  });
+}
+
+void Build(GX_WORKSHEET* pWS, GX_DEPENDENCY_INDEX* pIndex) {
+  pIndex->tiles.clear();
+  pIndex->wide.clear();
+  for (GX_CELL_BLOCK* pBlock = pWS->pools[1].pFirst; pBlock; pBlock = pBlock->pNext)
+    for (int i = 0; i < GX_CELLS_PER_BLOCK; i++) {
+      GX_ENGINE_CELL* pCell = &pBlock->cells[i];
+      if (!(pBlock->dwOccupied & (1u << i)) || !pCell->IsLinked() || !pCell->pExpression) continue;
+      Register(pIndex, pCell, GxMakeCellRef(pCell->nRow, pCell->nCol));
+      const GX_EXPRESSION* pExpr = pCell->pExpression;
+      for (WORD n = 0; n < pExpr->nNodes; n++) {
+        const GX_EXPR_NODE& node = pExpr->pNodes[n];
+        switch (node.Kind()) {
+          case GX_NODE_CELL: case GX_NODE_RANGE: Register(pIndex, pCell, node.ref); break;
+          case GX_NODE_NAMED_CELL: case GX_NODE_NAMED_RANGE: Register(pIndex, pCell, node.pName->ref); break;
+          default: break;
+        }
+      }
+    }
+  pIndex->nLayout = pWS->nFormulaLayout;
+  pIndex->bBuilt = TRUE;
+}
+}  // namespace
+
+void GxEngineFreeDependencyIndex(GX_WORKSHEET* pWS) {
+  delete pWS->pDependencies;
+  pWS->pDependencies = nullptr;
+}
+
+BOOL GxEngineDependencyCandidates(GX_WORKSHEET* pWS, std::vector<GX_ENGINE_CELL*>& candidates) {
+  candidates.clear();
+  GX_DEPENDENCY_INDEX* pIndex = Index(pWS);
+  uint64_t nLookups = 0;
+  for (const GX_CHANGED_RANGE* p = pWS->pChanged; p; p = p->pNext)
+    nLookups += TileCount(p->ref);
+  if (nLookups > kMaxLookups) return FALSE;
+  if (!pIndex->bBuilt || pIndex->nLayout != pWS->nFormulaLayout) {
+    pIndex->bBuilt = FALSE;
+    // The first pass over a new layout tests every formula; building pays off from the second one on.
+    if (!pIndex->bScanned || pIndex->nLastScanLayout != pWS->nFormulaLayout) {
+      pIndex->bScanned = TRUE;
+      pIndex->nLastScanLayout = pWS->nFormulaLayout;
+      return FALSE;
+    }
+    Build(pWS, pIndex);
+  }
+  for (const GX_CHANGED_RANGE* p = pWS->pChanged; p; p = p->pNext)
+    ForTiles(p->ref, [&](uint64_t key) {
+      auto it = pIndex->tiles.find(key);
+      if (it != pIndex->tiles.end()) candidates.insert(candidates.end(), it->second.begin(), it->second.end());
+    });
+  candidates.insert(candidates.end(), pIndex->wide.begin(), pIndex->wide.end());
+  return TRUE;
+}
+
+void GxEngineNoteTouched(GX_WORKSHEET* pWS, GX_ENGINE_CELL* pCell) {
+  GX_DEPENDENCY_INDEX* pIndex = Index(pWS);
+  if (pIndex->bTouchedValid) pIndex->touched.push_back(pCell);
+}
+
+BOOL GxEngineTakeTouched(GX_WORKSHEET* pWS, std::vector<GX_ENGINE_CELL*>& touched) {
+  GX_DEPENDENCY_INDEX* pIndex = Index(pWS);
+  const BOOL bValid = pIndex->bTouchedValid && pIndex->nTouchedLayout == pWS->nFormulaLayout;
+  touched.swap(pIndex->touched);
+  pIndex->touched.clear();
+  pIndex->bTouchedValid = TRUE;
+  pIndex->nTouchedLayout = pWS->nFormulaLayout;
+  return bValid;
+}

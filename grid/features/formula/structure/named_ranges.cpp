@@ -1,0 +1,96 @@
+// Named ranges' lookup and deletion, and the undo saving of cells that the structural operations remove.
+#include <cstring>
+
+#include "grid/features/formula/recalc/dependency_index.h"
+#include "grid/features/formula/engine_state.h"
+#include "grid/features/formula/expression.h"
+#include "grid/features/formula/structure/structure_ops.h"
+#include "grid/features/formula/worksheet.h"
+#include "grid/model/style/style.h"
+
+GX_ENGINE_CELL* GxEngineDuplicateCell(GX_WORKSHEET* pWS, GX_ENGINE_CELL* pCell) {
+  GX_ENGINE_CELL* pCopy = GxEngineAllocCell(pWS, GxEngineCellPool(pWS, pCell));
+  const DWORD dwSlot = pCopy->dwFlags & GX_CELL_SLOT_MASK;
+  *pCopy = *pCell;
+  pCopy->pNext = nullptr;
+  pCopy->dwFlags = (pCell->dwFlags & ~(GX_CELL_SLOT_MASK | GX_CELL_LINKED)) | dwSlot;
+  pCopy->pExpression = GxCopyExpression(pCell->pExpression);
+  if (pCell->ValueType() == GX_VALUE_HEAP_TEXT) pCopy->value.pszText = GxEngineStrDup(pCell->value.pszText);
+  pCopy->pStyle = pCell->pStyle ? pCell->pStyle->Clone() : nullptr;
+  return pCopy;
+}
+
+void GxEngineDisposeCell(GX_WORKSHEET* pWS, GX_ENGINE_CELL* pCell) {
+  if (pWS->bUndoRecording) {
+    pCell->pNext = pWS->pSavedCells;
+    pWS->pSavedCells = pCell;
+  } else {
+    GxEngineReleaseCell(pWS, pCell);
+  }
+}
+
+void GxEngineFreeSavedCells(GX_WORKSHEET* pWS) {
+  for (GX_ENGINE_CELL* pCell = pWS->pSavedCells; pCell;) {
+    GX_ENGINE_CELL* pNext = pCell->pNext;
+    GxEngineReleaseCell(pWS, pCell);
+    pCell = pNext;
+  }
+  pWS->pSavedCells = nullptr;
+  if (GX_NAMED_RANGE* pName = pWS->pSavedName) {
+    GxEngineFree(pName->pszName);
+    GxEngineFree(pName);
+    pWS->pSavedName = nullptr;
+  }
+}
+
+BOOL GxEngineLookupRangeName(GX_WORKSHEET* pWS, const char* pszName, GX_PACKED_REF& range) {
+  const GX_NAMED_RANGE* pName = GxEngineFindRangeName(pWS, pszName);
+  if (!pName) return FALSE;
+  range = pName->ref;
+  return TRUE;
+}
+
+BOOL GxEngineDeleteRangeName(GX_WORKSHEET* pWS, const char* pszName) {
+  GX_NAMED_RANGE* pName = GxEngineFindRangeName(pWS, pszName);
+  if (!pName) return FALSE;
+  pWS->bModified = TRUE;
+  GxEngineFormulaLayoutChanged(pWS);
+  {
+    GXEnginePoolLock lock(pWS);
+    for (GX_CELL_BLOCK* pBlock = pWS->pools[1].pFirst; pBlock; pBlock = pBlock->pNext)
+      for (int i = 0; i < GX_CELLS_PER_BLOCK; i++) {
+        GX_ENGINE_CELL* pCell = &pBlock->cells[i];
+        if (!(pBlock->dwOccupied & (1u << i)) || !pCell->IsLinked() || !pCell->pExpression) continue;
+        GX_EXPRESSION* pExpr = pCell->pExpression;
+        BOOL bSaved = FALSE;
+        for (WORD n = 0; n < pExpr->nNodes; n++) {
+          GX_EXPR_NODE& node = pExpr->pNodes[n];
+          if ((node.Kind() != GX_NODE_NAMED_CELL && node.Kind() != GX_NODE_NAMED_RANGE) || node.pName != pName)
+            continue;
+          if (pWS->bUndoRecording && !bSaved) {
+            GxEngineDisposeCell(pWS, GxEngineDuplicateCell(pWS, pCell));
+            bSaved = TRUE;
+          }
+          const BYTE nKind = node.Kind() == GX_NODE_NAMED_CELL ? GX_NODE_CELL : GX_NODE_RANGE;
+          node.dwWord = (node.dwWord & ~GX_NODE_KIND_MASK) | nKind;
+          node.ref = pName->ref;
+        }
+      }
+  }
+  GX_NAMED_RANGE** ppLink = &pWS->pNames;
+  while (*ppLink != pName)
+    ppLink = &(*ppLink)->pNext;
+  *ppLink = pName->pNext;
+  pName->pNext = nullptr;
+  if (pWS->bUndoRecording) {
+    if (GX_NAMED_RANGE* pOld = pWS->pSavedName) {
+      GxEngineFree(pOld->pszName);
+      GxEngineFree(pOld);
+    }
+    pWS->pSavedName = pName;
+  } else {
+    GxEngineFree(pName->pszName);
+    GxEngineFree(pName);
+  }
+  return TRUE;
+}

@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "grid/features/formula/recalc/dependency_index.h"
+#include "grid/features/formula/engine_state.h"
+#include "grid/features/formula/evaluation/evaluation.h"
+#include "grid/features/formula/recalc/recalculation.h"
+#include "grid/features/formula/tests/eval_test_support.h"
+#include "grid/features/formula/tests/formula_test_support.h"
+
+namespace {
+class RecalculationTest : public WorksheetTest {
+protected:
+  void SetUp() override {
+    WorksheetTest::SetUp();
+    ASSERT_TRUE(GxEngineSetRecalcMethod(m_pWS, 1));
+  }
+  // Stores as the formula sheet does: the stored cell's position is a changed range.
+  void Formula(DWORD nRow, DWORD nCol, const char* pszFormula) {
+    ASSERT_TRUE(GxEngineStoreFormula(m_pWS, nRow, nCol, pszFormula)) << pszFormula;
+    GxEngineAddChangedRange(m_pWS, GxMakeCellRef(nRow, nCol));
+  }
+  void Number(DWORD nRow, DWORD nCol, double d) {
+    ASSERT_TRUE(GxEngineStoreNumber(m_pWS, nRow, nCol, d));
+    GxEngineAddChangedRange(m_pWS, GxMakeCellRef(nRow, nCol));
+  }
+  GX_ENGINE_CELL* Cell(DWORD nRow, DWORD nCol) { return GxEngineFindCell(m_pWS, nRow, nCol); }
+  double Value(DWORD nRow, DWORD nCol) {
+    GX_ENGINE_CELL* pCell = Cell(nRow, nCol);
+    EXPECT_TRUE(pCell && pCell->ValueType() == GX_VALUE_NUMBER);
+    return pCell && pCell->ValueType() == GX_VALUE_NUMBER ? pCell->value.dNumber : -1;
+  }
+};
+
+TEST_F(RecalculationTest, OnlyWhatDependsOnAChangeIsRecomputed) {
+  Number(1, 0, 2);
+  Number(1, 3, 5);
+  Formula(1, 1, "=A1*2");
+  Formula(1, 2, "=D1+1");
+  Formula(2, 0, "=B1+A1");  // a chain through B1
+  ASSERT_TRUE(GxEngineRecalc(m_pWS));
+  EXPECT_EQ(Value(1, 1), 4);
+  EXPECT_EQ(Value(1, 2), 6);
+  EXPECT_EQ(Value(2, 0), 6);
+  EXPECT_EQ(m_pWS->pChanged, nullptr);
+  const DWORD nUnrelated = Cell(1, 2)->nGeneration;
+
+  Number(1, 0, 3);
+  ASSERT_TRUE(GxEngineRecalc(m_pWS));
+  EXPECT_EQ(Value(1, 1), 6);
+  EXPECT_EQ(Value(2, 0), 9);
+  EXPECT_EQ(Cell(1, 1)->nGeneration, m_pWS->nGeneration);
+  EXPECT_EQ(Cell(1, 2)->nGeneration, nUnrelated);
+  EXPECT_FALSE(Cell(1, 2)->dwFlags & GX_CELL_NEEDS_RECALC);
+}
+
+TEST_F(RecalculationTest, RangesAndNamesAreDependencies) {
+  Number(1, 0, 1);
+  Number(2, 0, 2);
+  ASSERT_TRUE(GxEngineSetRangeName(m_pWS, "Input", GxMakeCellRef(2, 0)));
+  Formula(1, 2, "=A1..A2");  // a range as result: an error, but it depends on the range
+  Formula(3, 2, "=Input*10");
+  Formula(4, 2, "=C3+1");
+  ASSERT_TRUE(GxEngineRecalc(m_pWS));
+  EXPECT_EQ(Value(4, 2), 21);
+  Number(2, 0, 4);
+  ASSERT_TRUE(GxEngineRecalc(m_pWS));
+  EXPECT_EQ(Value(3, 2), 40);
+  EXPECT_EQ(Value(4, 2), 41);
+}
+
+TEST_F(RecalculationTest, CycleMarksTheCellThatMeetsItAndIterates) {
+  Formula(1, 0, "=B1+1");
+  Formula(1, 1, "=A1+1");
+  // A1 first: B1 finds A1 being computed.
+  for (DWORD nCol : {0u, 1u})
+    Cell(1, nCol)->dwFlags |= GX_CELL_NEEDS_RECALC;
+  GxEngineComputeCell(m_pWS, Cell(1, 0));
+  EXPECT_TRUE(Cell(1, 1)->dwFlags & GX_CELL_IN_CYCLE);
+  EXPECT_FALSE(Cell(1, 0)->dwFlags & GX_CELL_IN_CYCLE);
+  EXPECT_TRUE(m_pWS->bCycleSeen);
+  EXPECT_FALSE(Cell(1, 0)->dwFlags & GX_CELL_COMPUTING);
+
+  // One pass and at most the iteration limit further passes, each a new generation.
+  for (DWORD nLimit : {0u, 3u}) {
+    ASSERT_TRUE(GxEngineSetIterationLimit(m_pWS, nLimit));
+    GxEngineAddChangedRange(m_pWS, GxMakeCellRef(1, 0));
+    const DWORD nBefore = m_pWS->nGeneration;
+    ASSERT_TRUE(GxEngineRecalc(m_pWS));
+    EXPECT_TRUE(m_pWS->bCycleSeen);
+    EXPECT_EQ(m_pWS->nGeneration - nBefore, 1 + nLimit);
+    EXPECT_EQ(m_pWS->dwStatus, 0u);
+  }
+}
+
+TEST_F(RecalculationTest, LongChainsAreComputedWithoutDeepRecursion) {
+  Number(1, 0, 1);
+  const DWORD nRows = 20000;
+  for (DWORD r = 2; r <= nRows; r++)
+    ASSERT_TRUE(GxEngineStoreFormula(m_pWS, r, 0, ("=A" + std::to_string(r - 1) + "+1").c_str()));
+  // The last cell first: the whole chain is computed below it.
+  GX_ENGINE_CELL* pLast = Cell(nRows, 0);
+  m_pWS->nGeneration++;
+  for (DWORD r = 2; r <= nRows; r++)
+    Cell(r, 0)->dwFlags |= GX_CELL_NEEDS_RECALC;
+  GxEngineComputeCell(m_pWS, pLast);
+  EXPECT_EQ(Value(nRows, 0), nRows);
+}
+
+TEST_F(RecalculationTest, ConstraintViolationsAreCountedInOneMessage) {
+  ASSERT_TRUE(GxEngineSetConstraintCheck(m_pWS, 1));
+  Number(1, 0, 0);
+  Formula(1, 1, "=A1;#>0");
+  ASSERT_TRUE(GxEngineRecalc(m_pWS));
+  EXPECT_TRUE(Cell(1, 1)->dwFlags & GX_CELL_BREAKS_CONSTRAINT);
+  EXPECT_STREQ(m_pWS->szMessage, "There is 1 constraint violation!");
+  EXPECT_EQ(m_pWS->bNoMessage, 0u);
+
+  m_pWS->bNoMessage = 1;
+  Formula(2, 1, "=A1*3;#>0");
+  ASSERT_TRUE(GxEngineRecalc(m_pWS));
+  EXPECT_STREQ(m_pWS->szMessage, "There are 2 constraint violations!");
+
+  // Mended: the constraint passes again and the cell is marked for redrawing.
+  m_pWS->bNoMessage = 1;
+  Cell(1, 1)->dwFlags &= ~GX_CELL_CHANGED;
+  Number(1, 0, 1);
+  ASSERT_TRUE(GxEngineRecalc(m_pWS));
+  EXPECT_FALSE(Cell(1, 1)->dwFlags & GX_CELL_BREAKS_CONSTRAINT);
+  EXPECT_TRUE(Cell(1, 1)->dwFlags & GX_CELL_CHANGED);
+  EXPECT_EQ(m_pWS->bNoMessage, 1u);
+}
+
+TEST_F(RecalculationTest, ManualModeForgetsChangesAndForcedRunsAllTheSame) {
+  Number(1, 0, 1);
+  Formula(1, 1, "=A1*2");
+  ASSERT_TRUE(GxEngineRecalc(m_pWS));
+  ASSERT_TRUE(GxEngineSetRecalcMode(m_pWS, 1));
+  Number(1, 0, 5);
+  EXPECT_FALSE(GxEngineRecalc(m_pWS));
+  EXPECT_EQ(m_pWS->pChanged, nullptr);
+  EXPECT_EQ(Value(1, 1), 2);
+
+  GxEngineAddChangedRange(m_pWS, GxMakeCellRef(1, 0));
+  EXPECT_TRUE(GxEngineRecalc(m_pWS, TRUE));
+  EXPECT_EQ(Value(1, 1), 10);
+  EXPECT_EQ(m_pWS->nRecalcMode, 1u);
+  EXPECT_EQ(m_pWS->dwStatus, 0u);
+}
+
+TEST_F(RecalculationTest, OwnPositionCheckFollowsTheLibrarySwitch) {
+  Formula(1, 1, "=1+#{-1}");
+  GX_ENGINE_CELL* pCell = Cell(1, 1);
+  EXPECT_TRUE(GxEngineNeedsRecalc(m_pWS, pCell));
+  GxGetEngineState()->m_bNoOwnPositionCheck = TRUE;
+  EXPECT_FALSE(GxEngineNeedsRecalc(m_pWS, pCell));
+  GxGetEngineState()->m_bNoOwnPositionCheck = FALSE;
+}
+// From the second pass over the same formulas on, a pass tests only the formulas that may read a changed place.
+TEST_F(RecalculationTest, PassesAfterSmallChangesReachEveryDependant) {
+  GxGetEngineState()->SetFunctionTable(new EvalFunctionTable);
+  for (DWORD r = 1; r <= 20; r++)
+    Number(r, 0, r);
+  ASSERT_TRUE(GxEngineSetRangeName(m_pWS, "In", GxMakeCellRef(5, 0)));
+  Formula(1, 1, "=A1*2");
+  Formula(1, 2, "=SUMRANGE(A1..A20)");
+  Formula(2, 2, "=SUMRANGE(A1..A2000)");  // too large to register tile by tile
+  Formula(3, 2, "=In+1");
+  Formula(4, 2, "=C3*10");
+  ASSERT_TRUE(GxEngineRecalc(m_pWS));
+  Number(20, 0, 20);
+  ASSERT_TRUE(GxEngineRecalc(m_pWS));
+  const DWORD nUnrelated = Cell(1, 1)->nGeneration;
+
+  Number(5, 0, 105);
+  ASSERT_TRUE(GxEngineRecalc(m_pWS));
+  ASSERT_NE(m_pWS->pDependencies, nullptr);
+  EXPECT_TRUE(m_pWS->pDependencies->bBuilt);
+  EXPECT_EQ(Value(1, 2), 310);
+  EXPECT_EQ(Value(2, 2), 310);
+  EXPECT_EQ(Value(3, 2), 106);
+  EXPECT_EQ(Value(4, 2), 1060);
+  EXPECT_EQ(Cell(1, 1)->nGeneration, nUnrelated);
+
+  // A redefined name changes what the formulas read.
+  ASSERT_TRUE(GxEngineSetRangeName(m_pWS, "In", GxMakeCellRef(6, 0)));
+  GxEngineAddChangedRange(m_pWS, GxMakeCellRef(6, 0));
+  ASSERT_TRUE(GxEngineRecalc(m_pWS));
+  Number(6, 0, 50);
+  ASSERT_TRUE(GxEngineRecalc(m_pWS));
+  EXPECT_EQ(Value(3, 2), 51);
+  EXPECT_EQ(Value(4, 2), 510);
+
+  // Computed when read: the pass only marks, reading computes the cell after its inputs.
+  ASSERT_TRUE(GxEngineSetRecalcMethod(m_pWS, 0));
+  Number(6, 0, 60);
+  ASSERT_TRUE(GxEngineRecalc(m_pWS));
+  EXPECT_EQ(Value(4, 2), 510);
+  GxEngineComputeCell(m_pWS, Cell(4, 2));
+  EXPECT_EQ(Value(4, 2), 610);
+  EXPECT_EQ(Value(3, 2), 61);
+}
+}  // namespace

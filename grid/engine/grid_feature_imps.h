@@ -324,6 +324,7 @@ public:
                          CObject*& pUndoInfo, UINT flags, int ctCmd) = 0;
   virtual BOOL StoreMoveCells(CGXGridCore* pGrid, const CGXRange& range, ROWCOL nDestRow, ROWCOL nDestCol,
                               CObject*& pUndoInfo, BOOL bCreateUndoInfo, int ctCmd) = 0;
+};
 
 // Dragging the selected text of a cell window: offered the selection when a click lands inside it.
 class CGXAbstractTextDragImp {

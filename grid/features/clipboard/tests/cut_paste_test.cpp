@@ -150,6 +150,9 @@ TEST_F(CutPaste, UpdateTestsFollowTheGridAndTheClipboard) {
 using EditingCopy = NavigationFixture;
 
 TEST_F(EditingCopy, AnActiveEditCopiesItsOwnText) {
+  // The fixture's grid is made before the library starts, so it has no clipboard objects of its own yet.
+  grid.InstallGridTextDataExchangeImp();
+  grid.InstallGridCutPasteImp();
   grid.SetValueRange(CGXRange(1, 1, 2, 2), "cell");
   AddEditControl(CGXRange(1, 1));
   ASSERT_TRUE(grid.SetCurrentCell(1, 1));

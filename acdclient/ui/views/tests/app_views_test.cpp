@@ -351,9 +351,14 @@ TEST_F(AppViewsTest, AGroupsRecordsPageDownAndBackUpByTheArrowKeys) {
   ASSERT_TRUE(WaitFor([&] { return (root = groups->GetChildItem(TVI_ROOT)) && groups->ItemHasChildren(root); }));
   ClickTab(2);
   CAcdCallStatsDetailsView* records = Records();
+  const CString listed("Call Statistics Detailed Information ( 300 records )");
+  // The server item's own page first (its group column shown): on a slow machine the first page the view ever gets
+  // could otherwise be the group's already, and a first page changes no key.
+  ASSERT_TRUE(WaitFor([&] {
+    return !records->IsColHidden(1) && records->GetRowCount() > 3 && records->GetCaption() == listed;
+  })) << "rows " << records->GetRowCount() << ", " << (LPCTSTR)records->GetCaption();
   int keyPagesBefore = records->GetKeyPages();
   SelectSales();
-  const CString listed("Call Statistics Detailed Information ( 300 records )");
   // The server item lists the same calls: wait for the group's first page (it says the key changed; the group's
   // own name column is hidden) and a poll's page after it. Counted by the view: a sample of the document's page
   // between two pumps missed the one page that said so when a pump outlasted a poll (a slow machine).

@@ -1,11 +1,13 @@
 // A full repaint of the grid screen (grid/engine/bench/grid_scene.h) with its columns made check-box, radio-button
-// and progress cells showing the scene's texts, beside the same screen and styles as static cells. After the runs the program
-// prints the ratio against its goal. Run with repetitions so that the medians mean something on a shared machine:
+// and progress cells showing the scene's texts, beside the same screen and styles as static cells; a character typed
+// into the edit cell being edited beside the same keystroke in a bare edit window of the cell's size. After the runs
+// the program prints the ratios against their goals. Run with repetitions so that the medians mean something on a shared machine:
 //   cell_controls_bench --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 
+#include "grid/controls/edit/edit_control.h"
 #include "grid/controls/progress_ctrl.h"
 #include "grid/engine/bench/grid_scene.h"
 #include "grid/model/style/control_ids.h"
@@ -58,10 +60,73 @@ void BM_ControlCellsFullRepaint(benchmark::State& state) {
 BENCHMARK(BM_StaticCellsFullRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ControlCellsFullRepaint)->Unit(benchmark::kMillisecond);
 
+// One keystroke: the character and the paint it causes. Typing and taking back keep the text the same size.
+void TypeAndPaint(benchmark::State& state, HWND wnd) {
+  bool type = true;
+  for (auto _ : state) {
+    SendMessage(wnd, WM_CHAR, type ? 'x' : '\b', 1);
+    platform::headless::PumpUntilIdle();
+    type = !type;
+  }
+}
+
+// The scene's cell (2, 2) made current and edited as a user starts: the first character replaces the value.
+struct EditedCell {
+  GridScene s;
+  HWND edit = nullptr;
+  EditedCell() {
+    CGXStyle standard;
+    standard.SetControlId(GX_CONTROL_EDIT);
+    s.grid.ChangeStandardStyle(standard);
+    s.grid.SetCurrentCell(2, 2);
+    s.grid.SetFocus();
+    SendMessage(s.grid.m_hWnd, WM_CHAR, 'a', 1);
+    platform::headless::PumpUntilIdle();
+    if (auto* control = dynamic_cast<CGXEditControl*>(s.grid.GetControl(2, 2))) edit = control->m_hWnd;
+  }
+};
+
+void BM_EditCellKeystroke(benchmark::State& state) {
+  EditedCell cell;
+  if (!cell.edit || ::GetFocus() != cell.edit) {
+    state.SkipWithError("the edit cell did not become active");
+    return;
+  }
+  TypeAndPaint(state, cell.edit);
+}
+
+// A bare edit window with the edit cell's place, styles and font, on the same screen.
+void BM_BareEditKeystroke(benchmark::State& state) {
+  EditedCell cell;
+  if (!cell.edit) {
+    state.SkipWithError("the edit cell did not become active");
+    return;
+  }
+  CRect rect;
+  ::GetWindowRect(cell.edit, &rect);
+  ::ScreenToClient(cell.s.parent.m_hWnd, &rect.TopLeft());
+  ::ScreenToClient(cell.s.parent.m_hWnd, &rect.BottomRight());
+  HWND bare = CreateWindowEx(0, WC_EDIT, "a", (DWORD)::GetWindowLong(cell.edit, GWL_STYLE) & ~WS_DISABLED,
+                             rect.left, rect.top, rect.Width(), rect.Height(), cell.s.parent.m_hWnd, (HMENU)1,
+                             nullptr, nullptr);
+  SendMessage(bare, WM_SETFONT, SendMessage(cell.edit, WM_GETFONT, 0, 0), FALSE);
+  ::SetWindowPos(bare, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  ::SetFocus(bare);
+  SendMessage(bare, EM_SETSEL, 1, 1);
+  platform::headless::PumpUntilIdle();
+  TypeAndPaint(state, bare);
+  ::DestroyWindow(bare);
+}
+
+BENCHMARK(BM_EditCellKeystroke)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareEditKeystroke)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
   return RatioReporter::Main(argc, argv,
                              {{"check box, radio, progress / static cells", "BM_ControlCellsFullRepaint",
-                               "BM_StaticCellsFullRepaint", 2}});
+                               "BM_StaticCellsFullRepaint", 2},
+                              {"keystroke in an edit cell / bare edit window", "BM_EditCellKeystroke",
+                               "BM_BareEditKeystroke", 2}});
 }

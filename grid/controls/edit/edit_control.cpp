@@ -100,6 +100,8 @@ void CGXEditControl::SetupForCell(ROWCOL nRow, ROWCOL nCol) {
   CString text = m_pGrid->GetStoredValueText(nRow, nCol);
   if (style) LocalizeNumberText(text, style);
   m_bAutoSize = style && style->GetIncludeAutoSize() && style->GetAutoSize();
+  // The first keystroke's change notice comes before the cell is drawn: fit the way the cell wraps.
+  m_bWrapText = style && style->GetWrapText();
   SetValue(text);
   if (WindowExists()) {
     SetSel(0, -1);

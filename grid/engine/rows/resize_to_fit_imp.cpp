@@ -42,6 +42,12 @@ BOOL Fit(CGXGridCore* g, bool rows, CGXRange range, UINT flags, UINT nFlags) {
       g->ComposeStyleRowCol(row, col, &style, TRUE);
       CGXControl* control = g->GetRegisteredControl(style.GetControlId());
       if (!control) continue;
+      // The cell being edited fits what the user has typed so far, not the value stored before.
+      if (g->IsCurrentCell(row, col) && g->IsCurrentCellActive() && g->GetCurrentCellControl() == control) {
+        CString text;
+        control->GetCurrentText(text);
+        style.SetValue(text);
+      }
       SIZE size{0, 0};
       control->CalcContentSize(size, &dc, row, col, style, &g->GetStandardBaseStyle(), rows);
       best = std::max<int>(best, rows ? size.cy : size.cx);

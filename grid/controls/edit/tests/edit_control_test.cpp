@@ -67,7 +67,9 @@ TEST_F(EditCell, KeysLeaveTheTextOnlyAtItsEdges) {
     Edit(3, 3)->SetSel(c.start, c.end);
     Key(c.key);
     EXPECT_EQ(CurrentCell(), c.after) << c.text << " " << c.start << "-" << c.end << " key " << c.key;
-    if (c.after == stay && c.key == VK_RETURN) EXPECT_EQ(WindowText(3, 3), "a\r\nbc");
+    if (c.after == stay && c.key == VK_RETURN) {
+      EXPECT_EQ(WindowText(3, 3), "a\r\nbc");
+    }
   }
 }
 
@@ -362,6 +364,32 @@ TEST_F(EditCellValues, ARecreatedWindowKeepsTextSelectionModifiedFlagAndTheCurre
   EXPECT_EQ(Selection().first, WindowText().GetLength() - 1);
   EXPECT_EQ(CurrentCell(), std::make_pair(ROWCOL(1), ROWCOL(1)));
   EXPECT_EQ(::GetFocus(), edit->m_hWnd);
+}
+
+// Typing into an auto-sized cell of the grid window fits its row (wrapping) or column (single line) to the text
+// being typed, while the stored value is still the old one.
+TEST_F(EditCellValues, TypingFitsAnAutoSizedCellToTheTextBeingTyped) {
+  for (bool wrap : {true, false}) {
+    CGXStyle style;
+    style.SetValue("a").SetWrapText(wrap).SetAutoSize(TRUE);
+    SetCell(2, 2, style);
+    grid.StoreRowHeight(2, 24);
+    grid.StoreColWidth(2, 90);
+    Current(2, 2);
+    Type("o");  // the first keystroke, before the cell is drawn, fits the same way as the rest
+    EXPECT_EQ(wrap ? grid.GetColWidth(2) : grid.GetRowHeight(2), wrap ? 90 : 24) << wrap;
+    Type("ne two three four five six seven eight nine ten");
+    EXPECT_EQ(Stored(2, 2), "a") << wrap;
+    if (wrap) {
+      EXPECT_GT(grid.GetRowHeight(2), 2 * LineHeight(2, 2)) << "the row grew to several lines";
+      EXPECT_EQ(grid.GetColWidth(2), 90);
+    } else {
+      EXPECT_GT(grid.GetColWidth(2), 180) << "the column grew to the line";
+      EXPECT_EQ(grid.GetRowHeight(2), 24);
+    }
+    EXPECT_EQ(CurrentCell(), std::make_pair(ROWCOL(2), ROWCOL(2)));
+    Key(VK_ESCAPE);
+  }
 }
 
 }  // namespace

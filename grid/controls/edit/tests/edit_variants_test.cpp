@@ -189,4 +189,44 @@ TEST_F(EditSnapshots, EditCellsAsTheyAreShown) {
   }
 }
 
+// A covered cell scrolled half under a frozen row: its window is clipped to the scrolling area, so the frozen row
+// keeps showing its own cell and a click there does not reach the editor.
+TEST_F(EditSnapshots, AnEditReachingUnderAFrozenRowIsClippedByItsRegion) {
+  RealFont();
+  ASSERT_TRUE(grid.SetRowCount(40));
+  ASSERT_TRUE(grid.SetFrozenRows(1));
+  CGXStyle frozen;
+  frozen.SetValue("frozen").SetInterior(CGXBrush().SetColor(RGB(255, 220, 120)));
+  SetCell(1, 2, frozen);
+  ASSERT_TRUE(grid.SetCoveredCellsRowCol(2, 2, 6, 2));
+  grid.SetValueRange(CGXRange(2, 2), "covered");
+  Current(2, 2);
+  Key(VK_END);
+  grid.SetTopRow(4);  // scrolled while being edited
+  Paint();
+  EXPECT_EQ(grid.GetTopRow(), 4u);
+  CGXEditControl* edit = Edit(2, 2);
+  ASSERT_TRUE(edit->IsShownInCell());
+  CRect window;
+  edit->GetWindowRect(&window);
+  grid.ScreenToClient(&window);
+  const CRect frozenCell(grid.CalcRectFromRowCol(1, 2));
+  ASSERT_LT(window.top, frozenCell.bottom) << "the editor reaches under the frozen row";
+
+  HRGN region = ::CreateRectRgn(0, 0, 0, 0);
+  ASSERT_NE(::GetWindowRgn(edit->m_hWnd, region), ERROR);
+  RECT box;
+  ::GetRgnBox(region, &box);
+  ::DeleteObject(region);
+  EXPECT_GE(window.top + box.top, frozenCell.bottom - 1);
+
+  const CPoint inFrozen(frozenCell.left + 3, frozenCell.bottom - 4);
+  EXPECT_EQ(platform::headless::GetWindowPixel(grid.m_hWnd, inFrozen), RGB(255, 220, 120));
+  CPoint screen = inFrozen;
+  grid.ClientToScreen(&screen);
+  EXPECT_EQ(::WindowFromPoint(screen), grid.m_hWnd);
+  EXPECT_TRUE(platform::headless::SnapshotWindow(parent.m_hWnd, GridSnapshotPath("edit_under_frozen_row")));
+  Key(VK_ESCAPE);
+}
+
 }  // namespace

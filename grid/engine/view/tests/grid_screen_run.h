@@ -1,11 +1,13 @@
 // The grid on a screen as the monitor shows it: a grid view in a frame on the shipped layout with 5000 rows and 20
-// columns (cells enabled), driven by keys and by values written through SetValueRange; each step calls back with
-// a name for a snapshot and checks what the grid shows.
+// columns (cells enabled), driven by keys, by values written through SetValueRange and by typing into a cell; each
+// step calls back with a name for a snapshot and checks what the grid shows.
 #pragma once
 #include <functional>
 #include <string>
 
+#include "grid/engine/cells/control.h"
 #include "grid/engine/view/tests/grid_view_fixture.h"
+#include "grid/model/style/control_ids.h"
 #include "grid/model/style/styles_map.h"
 #include "platform/framework/wrappers/scroll_bar_ctrl.h"
 
@@ -103,5 +105,29 @@ struct GridScreenRun {
     EXPECT_EQ(Row(), 5000u);
     EXPECT_EQ(Col(), 20u);
     step("7_last_cell");
+
+    // Typing into an edit cell edits it in place; Enter stores the text and closes the editor.
+    view->SetStyleRange(CGXRange().SetCols(3), &CGXStyle().SetControlId(GX_CONTROL_EDIT));
+    ASSERT_TRUE(view->SetCurrentCell(view->GetTopRow() + 2, 3));
+    const ROWCOL typedRow = Row();
+    platform::headless::TypeText("Queue 7");
+    platform::headless::PumpUntilIdle();
+    CGXControl* control = view->GetCurrentCellControl();
+    ASSERT_NE(control, nullptr);
+    EXPECT_STREQ(control->GetControlClass()->m_lpszClassName, "CGXEditControl");
+    ASSERT_TRUE(control->IsActive());
+    CString editing;
+    control->GetCurrentText(editing);
+    EXPECT_EQ(editing, CString("Queue 7"));
+    ASSERT_NE(control->GetWnd(), nullptr);
+    EXPECT_TRUE(control->GetWnd()->IsWindowVisible());
+    EXPECT_EQ(::GetFocus(), control->GetWnd()->m_hWnd);
+    step("8_typing");
+    Key(VK_RETURN);
+    platform::headless::PumpUntilIdle();
+    EXPECT_EQ(view->GetStoredValueText(typedRow, 3), CString("Queue 7"));
+    EXPECT_FALSE(control->IsActive());
+    EXPECT_FALSE(control->GetWnd()->IsWindowVisible());
+    step("9_typed_and_left");
   }
 };

@@ -129,5 +129,9 @@ struct GridScreenRun {
     EXPECT_FALSE(control->IsActive());
     EXPECT_FALSE(control->GetWnd()->IsWindowVisible());
     step("9_typed_and_left");
+    // The run ends on the last cell, where callers look next.
+    platform::headless::PressChord({VK_CONTROL, VK_END});
+    platform::headless::PumpUntilIdle();
+    EXPECT_EQ(Row(), 5000u);
   }
 };

@@ -419,9 +419,8 @@ constexpr size_t kHeader = 4 + 2 + 4 * 6 + 4 * 15;
 
 std::vector<BYTE> ImageListToBytes(HIMAGELIST himl) {
   ImageList* l = AsImageList(himl);
-  std::vector<BYTE> out;
-  if (!l) return out;
-  out.insert(out.end(), kTag, kTag + 4);
+  if (!l) return {};
+  std::vector<BYTE> out(kTag, kTag + 4);
   out.push_back(BYTE(kVersion));
   out.push_back(BYTE(kVersion >> 8));
   Put32(out, DWORD(l->cx));

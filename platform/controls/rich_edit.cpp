@@ -1088,7 +1088,9 @@ void SetFont(RichEdit* e, HFONT font, bool redraw) {
   cf.yHeight = MulDiv(h, 1440, kScreenDpi);
   cf.bCharSet = lf.lfCharSet;
   cf.bPitchAndFamily = lf.lfPitchAndFamily;
-  std::strncpy(cf.szFaceName, lf.lfFaceName, sizeof cf.szFaceName - 1);
+  const size_t face = strnlen(lf.lfFaceName, sizeof cf.szFaceName - 1);
+  std::memcpy(cf.szFaceName, lf.lfFaceName, face);
+  cf.szFaceName[face] = 0;
   Merge(e->defFmt, cf);
   ApplyFormat(e, 0, e->doc.Length(), cf);
   if (redraw) InvalidateRect(e->hwnd, nullptr, TRUE);

@@ -7,6 +7,8 @@
 #include "grid/controls/edit/edit_control.h"
 #include "grid/controls/edit/edit_variants.h"
 #include "grid/controls/header.h"
+#include "grid/controls/ole/browser_grid.h"
+#include "grid/controls/ole/ole_preview.h"
 #include "grid/controls/progress_ctrl.h"
 #include "grid/controls/push_button.h"
 #include "grid/controls/radio_button.h"
@@ -88,6 +90,9 @@ CGXControl* CGXControlFactory::CreateControl(UINT nID, CGXGridCore* pGrid) {
   switch (nID) {
     case GX_CONTROL_STATIC: return new CGXStatic(pGrid);
     case GX_CONTROL_BITMAP: return new CGXDaoBitmap(pGrid);
+    // Object cells work through the viewers a browsing grid supplies; other grids get no control.
+    case GX_CONTROL_OBJECT_PREVIEW:
+      return dynamic_cast<CGXBrowserGrid*>(pGrid) ? new CGXOlePreview(pGrid, nullptr) : nullptr;
     case GX_CONTROL_HEADER: return new CGXHeader(pGrid);
     case GX_CONTROL_PUSHBUTTON: return new CGXPushbutton(pGrid);
     case GX_CONTROL_CHECKBOX: return new CGXCheckBox(pGrid, FALSE);

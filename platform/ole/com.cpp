@@ -1,5 +1,6 @@
 #include "platform/ole/com.h"
 
+#include <cstdlib>
 #include <random>
 
 namespace {
@@ -28,3 +29,7 @@ HRESULT CoCreateGuid(GUID* pguid) {
   for (int i = 0; i < 8; i++) pguid->Data4[i] = b[8 + i];
   return S_OK;
 }
+
+void* CoTaskMemAlloc(size_t cb) { return std::malloc(cb ? cb : 1); }
+
+void CoTaskMemFree(void* pv) { std::free(pv); }

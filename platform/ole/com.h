@@ -41,3 +41,7 @@ void CoUninitialize();
 
 // A random (version 4) GUID; E_POINTER for a null address.
 HRESULT CoCreateGuid(GUID* pguid);
+
+// The task allocator: memory an interface hands its caller (names, strings) and the caller frees.
+void* CoTaskMemAlloc(size_t cb);
+void CoTaskMemFree(void* pv);

@@ -34,7 +34,9 @@ public:
   int starts = 0, modified = 0;
 };
 
-class CellGridFixture : public GridWindowFixture {
+// TGrid: the grid class under test, a CCellGrid.
+template <class TGrid>
+class CellGridFixtureOf : public GridWindowFixture {
 protected:
   void SetUp() override {
     GridWindowFixture::SetUp();
@@ -124,6 +126,8 @@ protected:
   COLORREF Pixel(int x, int y) { return platform::headless::GetWindowPixel(grid.m_hWnd, CPoint(x, y)); }
   void Paint() { Repaint(grid); }
 
-  CCellGrid grid;
+  TGrid grid;
   CGXGridParam* param = nullptr;
 };
+
+using CellGridFixture = CellGridFixtureOf<CCellGrid>;

@@ -55,11 +55,13 @@ TEST(ControlFactory, ApplicationInstallersAreIdempotentAndTheFirstDateTimeObject
 
 TEST(ControlFactory, AnIdWithoutItsClassMakesAnEditCell) {
   CGXControlFactory factory;
-  for (UINT id : {52530u, 20132u}) {
+  for (UINT id : {52530u, 52538u}) {
     std::unique_ptr<CGXControl> control(factory.CreateControl(id, nullptr));
     ASSERT_NE(control, nullptr) << id;
     EXPECT_STREQ(control->GetControlClass()->m_lpszClassName, "CGXEditControl") << id;
   }
+  // The object preview exists only for a browsing grid.
+  EXPECT_EQ(factory.CreateControl(20132, nullptr), nullptr);
 }
 
 TEST(ControlFactory, NamesAndAttributesNeedTheirStringsAndRegisterInOrder) {

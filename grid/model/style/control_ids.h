@@ -53,4 +53,5 @@ enum : UINT {
   GX_ATTR_ELLIPSIS_MODE = 52792,  // how a static cell shortens text that does not fit
   GX_ATTR_NEGATIVE_COLOR = 52797, // the text colour of a negative number
   GX_ATTR_OLE_VALUE = 52794,      // the variant an OLE preview cell keeps; a bitmap cell draws its picture
+  GX_ATTR_OLE_VIEWER_KEY = 52801, // the key of an OLE preview cell's viewer (a long); -1 without it
 };

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "platform/clipboard/global_memory.h"
+#include "platform/ole/error_text.h"
+#include "platform/ole/ole_dialogs.h"
 
 TEST(StreamOnHGlobal, WritesGrowReadsSeekAndInterfaces) {
   IStream* stream = nullptr;
@@ -75,4 +77,20 @@ TEST(OleServices, AnswerCleanFailuresWithNullOutputs) {
   EXPECT_EQ(storage, nullptr);
   EXPECT_EQ(data, nullptr);
   EXPECT_EQ(pv, nullptr);
+}
+
+TEST(OleDialogs, InsertObjectShowsNothingAndAnswersNeitherOkNorCancel) {
+  EXPECT_EQ(OleUIInsertObject(nullptr), (UINT)OLEUI_ERR_STRUCTURENULL);
+  OLEUIINSERTOBJECT request{};
+  request.cbStruct = sizeof request - 1;
+  EXPECT_EQ(OleUIInsertObject(&request), (UINT)OLEUI_ERR_CBSTRUCTINCORRECT);
+  void* object = &request;
+  request.cbStruct = sizeof request;
+  request.dwFlags = IOF_SELECTCREATENEW | IOF_CREATENEWOBJECT;
+  request.ppvObj = &object;
+  const UINT answer = OleUIInsertObject(&request);
+  EXPECT_NE(answer, (UINT)OLEUI_OK);
+  EXPECT_NE(answer, (UINT)OLEUI_CANCEL);
+  EXPECT_EQ(object, nullptr);
+  EXPECT_EQ(request.sc, CO_E_NOT_SUPPORTED);
 }

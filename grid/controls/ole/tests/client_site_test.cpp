@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "grid/controls/ole/generic_viewer.h"
 #include "grid/controls/ole/tests/test_ole_object.h"
 
 namespace {
@@ -36,7 +37,7 @@ public:
   int completed = 0;
 };
 
-class TestViewer : public CGXOleViewer {
+class TestViewer : public CGXGenericViewerImpl {
 public:
   void Close() override { calls += "close;"; }
   void SetModified() override { calls += "update;"; }

@@ -71,7 +71,7 @@ TEST(GenericViewer, CellDataAndLoadingShowWhyNothingOpens) {
     HGLOBAL h = viewer.GetCellData(style);
     EXPECT_EQ(h != nullptr, c.data);
     if (h) {
-      EXPECT_FALSE(viewer.LoadObject(h));
+      EXPECT_FALSE(viewer.LoadObject(h, nullptr, FALSE));
       GlobalFree(h);
     }
     EXPECT_EQ(viewer.GetInterfaces().GetCount(), 0u);

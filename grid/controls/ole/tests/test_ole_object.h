@@ -29,7 +29,10 @@ public:
   HRESULT GetMoniker(DWORD, DWORD, IMoniker**) override { return E_NOTIMPL; }
   HRESULT InitFromData(IDataObject*, BOOL, DWORD) override { return E_NOTIMPL; }
   HRESULT GetClipboardData(DWORD, IDataObject**) override { return E_NOTIMPL; }
-  HRESULT DoVerb(LONG, MSG*, IOleClientSite*, LONG, HWND, LPCRECT) override { return S_OK; }
+  HRESULT DoVerb(LONG, MSG*, IOleClientSite*, LONG, HWND, LPCRECT) override {
+    calls += "verb;";
+    return S_OK;
+  }
   HRESULT EnumVerbs(IEnumOLEVERB**) override { return E_NOTIMPL; }
   HRESULT Update() override { return S_OK; }
   HRESULT IsUpToDate() override { return S_OK; }

@@ -347,7 +347,79 @@ void SECControlBar::DrawFrame(CDC* pDC) {
   GetWindowRect(&window);
   CRect rect(0, 0, window.Width(), window.Height());
   DrawBorderLines(pDC, rect);
-  if (m_dwExStyle & CBRS_EX_GRIPPER) DrawCaption(pDC, rect);
+  if ((m_dwExStyle & CBRS_EX_GRIPPER) && !DrawCachedCaption(pDC, rect)) DrawCaption(pDC, rect);
+}
+
+// Everything the caption's picture depends on, and that picture.
+struct SECControlBar::CaptionCache {
+  struct Key {
+    CRect cap;
+    CString title;
+    DWORD dwExStyle = 0, dwStyle = 0;
+    int state[6] = {};
+    COLORREF colors[6] = {};
+    int dpi = 0;
+    bool operator==(const Key& o) const {
+      return cap == o.cap && title == o.title && dwExStyle == o.dwExStyle && dwStyle == o.dwStyle &&
+             std::equal(std::begin(state), std::end(state), o.state) &&
+             std::equal(std::begin(colors), std::end(colors), o.colors) && dpi == o.dpi;
+    }
+  };
+  Key key;
+  bool valid = false;
+  CDC dc;
+  CBitmap bitmap;
+  HGDIOBJ hOldBitmap = nullptr;
+  CRect rcHide, rcExpand, rcPin;
+  ~CaptionCache() {
+    if (bitmap.GetSafeHandle()) ::SelectObject(dc.GetSafeHdc(), hOldBitmap);
+  }
+};
+
+BOOL SECControlBar::DrawCachedCaption(CDC* pDC, const CRect& rect) {
+  // The themed gripper and derived captions draw themselves each time.
+  if ((m_dwExStyle & CBRS_EX_THEMECAPTION) && GxIsAppThemed() && GxIsThemeActive()) return FALSE;
+  CRect cap = GetCaptionRect();
+  if (cap.IsRectEmpty()) return FALSE;
+  CaptionCache::Key key;
+  key.cap = cap;
+  GetWindowText(key.title);
+  key.dwExStyle = m_dwExStyle;
+  key.dwStyle = m_dwStyle;
+  auto takeState = [&] {
+    const int state[6] = {m_bActive, m_bHorzRow, m_nExpandState, m_bExpandEnabled, m_bAutoHide, m_bPinned};
+    std::copy(std::begin(state), std::end(state), key.state);
+  };
+  // Placing the expand button refreshes its state from the dock bar first.
+  if (m_dwExStyle & CBRS_EX_GRIPPER_EXPAND) UpdateExpandState(m_bHorzRow);
+  takeState();
+  const int colors[6] = {COLOR_BTNFACE, COLOR_BTNTEXT, COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW, COLOR_ACTIVECAPTION,
+                         COLOR_CAPTIONTEXT};
+  for (int i = 0; i < 6; ++i) key.colors[i] = ::GetSysColor(colors[i]);
+  key.dpi = pDC->GetDeviceCaps(LOGPIXELSY);
+  if (!m_pCaptionCache) m_pCaptionCache = std::make_unique<CaptionCache>();
+  CaptionCache& cache = *m_pCaptionCache;
+  if (!(cache.valid && cache.key == key)) {
+    cache.valid = false;
+    if (!cache.dc.GetSafeHdc() && !cache.dc.CreateCompatibleDC(pDC)) return FALSE;
+    if (cache.bitmap.GetSafeHandle()) {
+      ::SelectObject(cache.dc.GetSafeHdc(), cache.hOldBitmap);
+      cache.bitmap.DeleteObject();
+    }
+    if (!cache.bitmap.CreateCompatibleBitmap(pDC, cap.Width(), cap.Height())) return FALSE;
+    cache.hOldBitmap = ::SelectObject(cache.dc.GetSafeHdc(), cache.bitmap.GetSafeHandle());
+    cache.dc.SetViewportOrg(-cap.left, -cap.top);
+    DrawCaption(&cache.dc, rect);
+    cache.key = key;
+    cache.rcHide = m_rcHideBtn;
+    cache.rcExpand = m_rcExpandBtn;
+    cache.rcPin = m_rcPinBtn;
+    cache.valid = true;
+  }
+  m_rcHideBtn = cache.rcHide;
+  m_rcExpandBtn = cache.rcExpand;
+  m_rcPinBtn = cache.rcPin;
+  return pDC->BitBlt(cap.left, cap.top, cap.Width(), cap.Height(), &cache.dc, cap.left, cap.top, SRCCOPY);
 }
 
 void SECControlBar::DoPaint(CDC* pDC) {

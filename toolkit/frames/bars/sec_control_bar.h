@@ -2,6 +2,7 @@
 // a share of its dock row, a caption with a gripper, a title and hide and expand buttons, a pin button in auto-hide
 // mode, a standard context menu and an extended bar style.
 #pragma once
+#include <memory>
 #include <vector>
 
 #include "platform/framework/bars/control_bar.h"
@@ -143,6 +144,11 @@ protected:
   void DrawGlyph(CDC* pDC, const CRect& button, LPCTSTR glyph, BOOL bPressed);
   void DrawFlatButton(CDC* pDC, const CRect& button, int state, LPCTSTR glyph);
   void RepaintFrame();
+  // Copies the caption from its picture of the last paint when nothing it shows has changed since; FALSE when it
+  // must be drawn.
+  BOOL DrawCachedCaption(CDC* pDC, const CRect& rect);
+  struct CaptionCache;
+  std::unique_ptr<CaptionCache> m_pCaptionCache;
   void Slide(BOOL bGrow);
   std::vector<ChildRecord> m_children;
   CSize m_szRecordedClient{0, 0};

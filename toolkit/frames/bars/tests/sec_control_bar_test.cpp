@@ -450,6 +450,70 @@ TEST_F(ControlBarTest, VisualStyleCaptionIsTheRebarGripperAfterTheButtonsArePlac
   EXPECT_EQ(CRect(g_theme.rects[0]), strip);
 }
 
+// The dark pixels' centre in a rectangle of the bar's window, and their count.
+std::pair<CPoint, int> InkCentre(CWnd* bar, const CRect& r) {
+  CWindowDC dc(bar);
+  long sx = 0, sy = 0;
+  int n = 0;
+  for (int y = r.top + 1; y < r.bottom - 1; ++y)
+    for (int x = r.left + 1; x < r.right - 1; ++x)
+      if (GetRValue(dc.GetPixel(x, y)) < 0x60) sx += x, sy += y, ++n;
+  return {n ? CPoint(int(sx / n), int(sy / n)) : CPoint(-1, -1), n};
+}
+
+TEST_F(ControlBarTest, FlatGlyphsSitAtTheirButtonsCentre) {
+  const DWORD ex = CBRS_EX_GRIPPER | CBRS_EX_GRIPPER_CLOSE | CBRS_EX_GRIPPER_EXPAND | CBRS_EX_FLATCAPTION;
+  for (DWORD align : {(DWORD)CBRS_ALIGN_TOP, (DWORD)CBRS_ALIGN_LEFT}) {
+    TestBar* bar = Dock(align, ex, align == CBRS_ALIGN_TOP ? 1001 : 1002);
+    bar->SendMessage(WM_NCPAINT, 1, 0);
+    for (const CRect& button : {bar->m_rcHideBtn, bar->m_rcExpandBtn}) {
+      auto [centre, n] = InkCentre(bar, button);
+      ASSERT_GT(n, 2);
+      EXPECT_LE(std::abs(centre.x - button.CenterPoint().x), 1) << align;
+      EXPECT_LE(std::abs(centre.y - button.CenterPoint().y), 1) << align;
+    }
+  }
+}
+
+TEST_F(ControlBarTest, RepaintedCaptionFollowsTheTitleAndState) {
+  TestBar* bar = Dock(CBRS_ALIGN_LEFT, CBRS_EX_GRIPPER | CBRS_EX_GRIPPER_CLOSE | CBRS_EX_FLATCAPTION);
+  const CRect cap = bar->GetCaptionRect();
+  CRect title(cap.left, cap.top, bar->m_rcHideBtn.left, cap.bottom);
+  bar->SetWindowText("");
+  bar->SendMessage(WM_NCPAINT, 1, 0);
+  EXPECT_EQ(InkCentre(bar, title).second, 0);
+  bar->SetWindowText("Docked window");
+  bar->SendMessage(WM_NCPAINT, 1, 0);
+  const int inked = InkCentre(bar, title).second;
+  EXPECT_GT(inked, 10) << "a new title is drawn, not the picture of the last paint";
+  bar->SendMessage(WM_NCPAINT, 1, 0);
+  EXPECT_EQ(InkCentre(bar, title).second, inked);
+  // A hot button painted over the caption is painted normal by the next repaint; the button rectangles stay.
+  {
+    CWindowDC dc(bar);
+    bar->DrawHideButtonPressed(&dc);
+  }
+  const CRect hide = bar->m_rcHideBtn;
+  CWindowDC dc(bar);
+  const COLORREF pressedCorner = dc.GetPixel(hide.left, hide.top);
+  bar->SendMessage(WM_NCPAINT, 1, 0);
+  EXPECT_NE(dc.GetPixel(hide.left, hide.top), pressedCorner);
+  EXPECT_EQ(bar->m_rcHideBtn, hide);
+  // The expand glyph follows the row's orientation.
+  bar->ModifyExBarStyle(0, CBRS_EX_GRIPPER_EXPAND);
+  auto pixels = [&](const CRect& r) {
+    std::vector<COLORREF> v;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) v.push_back(dc.GetPixel(x, y));
+    return v;
+  };
+  bar->SendMessage(WM_NCPAINT, 1, 0);
+  const auto vertical = pixels(bar->m_rcExpandBtn);
+  bar->m_bHorzRow = TRUE;
+  bar->SendMessage(WM_NCPAINT, 1, 0);
+  EXPECT_NE(pixels(bar->m_rcExpandBtn), vertical);
+}
+
 // ---- snapshots for people -------------------------------------------------------------------------------------------
 
 TEST_F(ControlBarTest, SnapshotsOfClassicAndFlatCaptions) {

@@ -18,6 +18,8 @@
 #include "platform/framework/core/win_app.h"
 #include "platform/theme/theme_library.h"
 #include "platform/time/tick_count.h"
+#include "toolkit/frames/docking/sec_dock_bar.h"
+#include "toolkit/frames/docking/sec_dock_context.h"
 
 IMPLEMENT_DYNCREATE(SECControlBar, CControlBar)
 
@@ -51,6 +53,14 @@ constexpr int RP_GRIPPER = 1;  // the "Rebar" class's gripper part
 // The non-client hit test and the pin timer look at the cursor shifted by this much.
 constexpr int kPinShiftX = 5, kPinShiftY = 23;
 enum ButtonState { stateNormal, stateHot, statePressed };
+
+// The id of the frame's dock bar along an auto-hide side.
+UINT DockBarIdOfSide(DWORD side) {
+  return side == CBRS_ALIGN_LEFT    ? AFX_IDW_DOCKBAR_LEFT
+         : side == CBRS_ALIGN_RIGHT ? AFX_IDW_DOCKBAR_RIGHT
+         : side == CBRS_ALIGN_TOP   ? AFX_IDW_DOCKBAR_TOP
+                                    : AFX_IDW_DOCKBAR_BOTTOM;
+}
 
 // A font of the DC's resolution from tenths of a point, optionally rotated (escapement in tenths of a degree);
 // made once for each such combination, since captions repaint often.
@@ -122,7 +132,7 @@ void SECControlBar::EnableDocking(DWORD dwDockStyle) {
   if (!m_pDockSite) m_pDockSite = dynamic_cast<CFrameWnd*>(GetParent());
 }
 
-CDockContext* SECControlBar::CreateDockContext() { return new CDockContext(this); }
+CDockContext* SECControlBar::CreateDockContext() { return new SECDockContext(this); }
 
 BOOL SECControlBar::IsInMDIChild() const {
   CFrameWnd* frame = GetDockingFrame();
@@ -172,10 +182,7 @@ CSize SECControlBar::CalcDynamicLayout(int nLength, DWORD nMode) {
     return CalcFixedLayout((nMode & LM_STRETCH) != 0, (nMode & LM_HORZDOCK) != 0);
   if (m_bAutoHide && IsFloating() && m_pAutoHideFrame) {
     // The slid-out bar runs along the dock bar of its side.
-    UINT side = m_dwAutoHideSide == CBRS_ALIGN_LEFT ? AFX_IDW_DOCKBAR_LEFT
-                : m_dwAutoHideSide == CBRS_ALIGN_RIGHT ? AFX_IDW_DOCKBAR_RIGHT
-                : m_dwAutoHideSide == CBRS_ALIGN_TOP ? AFX_IDW_DOCKBAR_TOP
-                                                     : AFX_IDW_DOCKBAR_BOTTOM;
+    const UINT side = DockBarIdOfSide(m_dwAutoHideSide);
     if (CControlBar* dock = m_pAutoHideFrame->GetControlBar(side)) {
       CRect r;
       dock->GetWindowRect(&r);
@@ -677,10 +684,13 @@ void SECControlBar::DrawExpandButtonNormal(CDC* pDC) {
 
 void SECControlBar::UpdateExpandState(BOOL bHorzRow) {
   m_bHorzRow = bHorzRow;
-  // The dock bar's row records say whether the bar is maximized or alone in its row; without them the bar is
-  // neither.
-  m_nExpandState = 1;
-  m_bExpandEnabled = TRUE;
+  if (auto* dock = dynamic_cast<SECDockBar*>(m_pDockBar)) {
+    m_nExpandState = dock->IsBarMaximizedInRow(this) ? 0 : 1;
+    m_bExpandEnabled = !dock->IsOnlyBarInRow(this);
+  } else {
+    m_nExpandState = 1;
+    m_bExpandEnabled = TRUE;
+  }
 }
 
 // ---- mouse on the caption -----------------------------------------------------------------------------------------------
@@ -742,7 +752,19 @@ void SECControlBar::OnLButtonUp(UINT nFlags, CPoint point) {
     m_bExpandPushed = FALSE;
     CClientDC dc(this);
     DrawExpandButtonNormal(&dc);
-    // Maximizing or evening the row belongs to the dock bar's row records.
+    if (m_rcExpandBtn.PtInRect(point)) {
+      if (auto* dock = dynamic_cast<SECDockBar*>(m_pDockBar)) dock->ToggleBarMaximized(this, m_nExpandState ? 1 : 2);
+    }
+    return;
+  }
+  if (m_bAutoHide && m_rcPinBtn.PtInRect(point)) {
+    // Pinning docks the bar on the frame's dock bar of its side.
+    m_bPinned = !m_bPinned;
+    if (m_bPinned && m_pAutoHideFrame) {
+      const UINT side = DockBarIdOfSide(m_dwAutoHideSide);
+      if (m_pAutoHideFrame->GetControlBar(side)) m_pAutoHideFrame->DockControlBar(this, side);
+    }
+    RepaintFrame();
     return;
   }
   CControlBar::OnLButtonUp(nFlags, point);
@@ -909,14 +931,28 @@ void SECControlBar::Slide(BOOL bGrow) {
   const BOOL across = (m_dwAutoHideSide & (CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT)) != 0;
   const int full = across ? m_szMRUVertDock.cx : m_szMRUHorzDock.cy;
   const int step = full / kSlideSteps;
+  // The dock bar of the side (screen coordinates) the floating frame slides out beside.
+  CRect dock(0, 0, 0, 0);
+  CControlBar* dockBar = m_pAutoHideFrame ? m_pAutoHideFrame->GetControlBar(DockBarIdOfSide(m_dwAutoHideSide)) : nullptr;
+  if (dockBar && dockBar->m_hWnd) dockBar->GetWindowRect(&dock);
   int extent = bGrow ? 0 : full;
   for (int i = 0; i < kSlideSteps; ++i) {
     extent += bGrow ? step : -step;
-    (across ? m_szMRUFloat.cx : m_szMRUFloat.cy) = std::max(0, extent);
+    const int e = std::max(0, extent);
+    (across ? m_szMRUFloat.cx : m_szMRUFloat.cy) = e;
     if (floating && floating != m_pAutoHideFrame && floating->m_hWnd) {
-      floating->SetWindowPos(nullptr, 0, 0, across ? std::max(0, extent) : m_szMRUFloat.cx,
-                             across ? m_szMRUFloat.cy : std::max(0, extent),
-                             SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      const CSize size = across ? CSize(e, m_szMRUFloat.cy) : CSize(m_szMRUFloat.cx, e);
+      UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
+      CPoint at;
+      if (dockBar) {
+        at = m_dwAutoHideSide == CBRS_ALIGN_LEFT    ? CPoint(dock.right, dock.top)
+             : m_dwAutoHideSide == CBRS_ALIGN_RIGHT ? CPoint(dock.left - size.cx, dock.top)
+             : m_dwAutoHideSide == CBRS_ALIGN_TOP   ? CPoint(dock.left, dock.bottom)
+                                                    : CPoint(dock.left, dock.top - size.cy);
+      } else {
+        flags |= SWP_NOMOVE;
+      }
+      floating->SetWindowPos(nullptr, at.x, at.y, size.cx, size.cy, flags);
       floating->UpdateWindow();
     }
     ::Sleep((DWORD)m_nSlideDelay);

@@ -16,6 +16,8 @@
 #include "platform/gdi/snapshot.h"
 #include "platform/theme/theme_library.h"
 #include "platform/time/virtual_clock.h"
+#include "toolkit/frames/docking/sec_dock_bar.h"
+#include "toolkit/frames/docking/sec_dock_context.h"
 
 // Rectangles and sizes in failure messages.
 inline void PrintTo(const CRect& r, std::ostream* os) {
@@ -388,11 +390,90 @@ TEST_F(ControlBarTest, SlideOutGrowsInFiveStepsAndSlideInHidesTheFloatingFrame) 
   EXPECT_EQ(platform::VirtualClockNow(), 1000u + 5 * 10) << "five steps of the slide delay";
   EXPECT_EQ(bar->m_szMRUFloat.cx, 100);
   EXPECT_TRUE(floating->IsWindowVisible());
+  CRect slid, dock;
+  floating->GetWindowRect(&slid);
+  frame->GetControlBar(AFX_IDW_DOCKBAR_LEFT)->GetWindowRect(&dock);
+  EXPECT_EQ(slid.TopLeft(), CPoint(dock.right, dock.top)) << "beside the dock bar of its side";
   bar->SlideIn();
   EXPECT_EQ(platform::VirtualClockNow(), 1000u + 10 * 10);
   EXPECT_EQ(bar->m_szMRUFloat.cx, 0);
   EXPECT_FALSE(floating->IsWindowVisible());
   platform::DisableVirtualClock();
+}
+
+TEST_F(ControlBarTest, ExpandButtonMaximizesTheBarInItsRowAndEvensTheRowAgain) {
+  // The top side holds the toolkit's dock bar, on which bars share their row.
+  frame->DestroyWindow();
+  frame = new TestFrame;
+  ASSERT_TRUE(frame->Create(nullptr, "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(20, 20, 820, 620)));
+  auto* dock = new SECDockBar;
+  dock->m_bAutoDelete = TRUE;
+  ASSERT_TRUE(dock->Create(frame, WS_VISIBLE | WS_CHILD | CBRS_ALIGN_TOP, AFX_IDW_DOCKBAR_TOP));
+  dock->m_dwStyle = CBRS_ALIGN_TOP;
+  frame->EnableDocking(CBRS_ALIGN_ANY);
+  const DWORD ex = CBRS_EX_GRIPPER | CBRS_EX_GRIPPER_EXPAND;
+  TestBar* first = Dock(CBRS_ALIGN_TOP, ex, 1001, CBRS_TOOLTIPS);
+  EXPECT_NE(dynamic_cast<SECDockContext*>(first->m_pDockContext), nullptr);
+  first->SendMessage(WM_NCPAINT, 1, 0);
+  EXPECT_FALSE(first->m_bExpandEnabled) << "alone in its row";
+
+  first->m_szMRUHorzDock.cx = 200;
+  auto* second = new TestBar;
+  second->m_bAutoDelete = TRUE;
+  ASSERT_TRUE(second->Create(frame, "Second", WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, ex, 1002));
+  second->m_szMRUHorzDock.cx = 200;
+  second->EnableDocking(CBRS_ALIGN_ANY);
+  frame->RecalcLayout();
+  CRect beside;
+  first->GetWindowRect(&beside);
+  beside.OffsetRect(beside.Width() + 10, 0);
+  frame->DockControlBar(second, AFX_IDW_DOCKBAR_TOP, &beside);
+  frame->RecalcLayout();
+  platform::headless::PumpUntilIdle();
+  ASSERT_EQ(first->m_pDockBar, dock);
+  ASSERT_FALSE(dock->IsOnlyBarInRow(first)) << "both bars in one row";
+  first->SendMessage(WM_NCPAINT, 1, 0);
+  EXPECT_TRUE(first->m_bExpandEnabled);
+  EXPECT_EQ(first->m_nExpandState, 1);
+
+  platform::headless::Click(first->m_hWnd, first->m_rcExpandBtn.CenterPoint());
+  platform::headless::PumpUntilIdle();
+  EXPECT_EQ(first->m_fRowShare, 1.0f);
+  EXPECT_EQ(second->m_fRowShare, 0.0f);
+  EXPECT_TRUE(dock->IsBarMaximizedInRow(first));
+  first->SendMessage(WM_NCPAINT, 1, 0);
+  EXPECT_EQ(first->m_nExpandState, 0);
+  TOOLINFO ti{};
+  EXPECT_EQ(first->OnToolHitTest(first->m_rcExpandBtn.CenterPoint(), &ti), 2048);
+  EXPECT_STREQ(ti.lpszText, "Contract docked window");
+  free(ti.lpszText);
+  // The row's layout by shares belongs to the dock bar; the press and release go to the bar itself here.
+  const CPoint c = first->m_rcExpandBtn.CenterPoint();
+  first->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.x, c.y));
+  first->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(c.x, c.y));
+  EXPECT_EQ(first->m_fRowShare, 0.1f);
+  EXPECT_EQ(second->m_fRowShare, 0.1f);
+  // A release away from the button does nothing.
+  first->m_fRowShare = 0.5f;
+  first->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.x, c.y));
+  first->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(100, 5));
+  EXPECT_EQ(first->m_fRowShare, 0.5f);
+}
+
+TEST_F(ControlBarTest, PinButtonDocksAnUnpinnedBarOnItsSide) {
+  TestBar* bar = Dock(CBRS_ALIGN_LEFT, CBRS_EX_GRIPPER);
+  frame->FloatControlBar(bar, CPoint(300, 200));
+  platform::headless::PumpUntilIdle();
+  ASSERT_TRUE(bar->IsFloating());
+  bar->m_bAutoHide = TRUE;
+  bar->m_dwAutoHideSide = CBRS_ALIGN_LEFT;
+  bar->SendMessage(WM_NCPAINT, 1, 0);
+  ASSERT_FALSE(bar->m_rcPinBtn.IsRectEmpty());
+  platform::headless::Click(bar->m_hWnd, bar->m_rcPinBtn.CenterPoint());
+  platform::headless::PumpUntilIdle();
+  EXPECT_TRUE(bar->m_bPinned);
+  EXPECT_FALSE(bar->IsFloating());
+  EXPECT_EQ(bar->m_pDockBar, frame->GetControlBar(AFX_IDW_DOCKBAR_LEFT));
 }
 
 // ---- the visual-style caption through recording entry points ------------------------------------------------------

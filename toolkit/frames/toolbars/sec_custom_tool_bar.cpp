@@ -114,7 +114,7 @@ int SECCustomToolBar::GetImageHeight() const {
 void SECCustomToolBar::ResetButtonSizes() {
   m_szLargestBtn = CSize(GetButtonWidth(), GetButtonHeight());
   for (int i = 0; i < GetBtnCount(); ++i) m_btns.At(i)->AdjustSize();
-  for (int i = 0; i < GetBtnCount(); ++i) FixSeparatorHeights(i);
+  FixAllSeparatorHeights();
 }
 
 int SECCustomToolBar::GetImage(UINT nID, UINT& nFoundID) const {
@@ -180,6 +180,15 @@ void SECCustomToolBar::FixSeparatorHeights(int nIndex) {
   const int height = tallest ? tallest : m_nSepBase * 2 / 3;
   for (int i = first; i < end; ++i)
     if (m_btns.At(i)->m_nStyle & TBBS_SEPARATOR) m_btns.At(i)->m_cy = height;
+}
+
+void SECCustomToolBar::FixAllSeparatorHeights() {
+  for (int first = 0; first < GetBtnCount();) {
+    int f, end;
+    RowOf(first, f, end);
+    FixSeparatorHeights(first);
+    first = end;
+  }
 }
 
 BOOL SECCustomToolBar::InsertButton(int nIndex, UINT nID, BOOL bSeparator, BOOL bNoRecalc) {
@@ -391,7 +400,7 @@ CSize SECCustomToolBar::CalcLayout(int nLength, DWORD dwMode) {
       for (int i = 0; i < GetBtnCount(); ++i) m_btns.At(i)->SetVertical(m_bVertical);
       for (int i = 0; i < GetBtnCount(); ++i)
         if (m_btns.At(i)->m_nStyle & TBBS_SEPARATOR) m_btns.At(i)->AdjustSize();
-      for (int i = 0; i < GetBtnCount(); ++i) FixSeparatorHeights(i);
+      FixAllSeparatorHeights();
     }
     if (m_dwStyle & CBRS_SIZE_FIXED)
       SizeToolBar(size, kNoLimit, TRUE);

@@ -142,6 +142,7 @@ protected:
   // The row (first and past-the-last index) of a button: the run up to the next wrap bit, both ways.
   void RowOf(int nIndex, int& nFirst, int& nEnd) const;
   void FixSeparatorHeights(int nIndex);
+  void FixAllSeparatorHeights();
   void SetHot(int nIndex);
   void Relayout();
 

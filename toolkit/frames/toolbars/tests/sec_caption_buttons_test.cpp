@@ -13,15 +13,28 @@
 #include "platform/backend/modal_script.h"
 #include "platform/controls/tool_bar_rebar.h"
 #include "platform/framework/frames/mdi_wnd.h"
+#include "platform/framework/core/window_dc.h"
 #include "platform/menus/cmenu.h"
 #include "toolkit/frames/toolbars/sec_custom_tool_bar.h"
 
 namespace {
 
 constexpr UINT kCaptionId = 600, kIconId = 601;
+constexpr UINT kFileId = 602, kEditId = 603;
+const char* const kFile = "&File";
+const char* const kEdit = "&Edit";
 const SECBtnMapEntry kMap[] = {{&SECCapMenuBtn::Create, kIconId, SEC_TBBS_NODISABLE, {}},
                                {&SECBtnCaption::Create, kCaptionId, SEC_TBBS_NODISABLE, {}},
+                               {&SECTBMenuBtn::Create, kFileId, SEC_TBBS_NODISABLE, {1, 0, (UINT_PTR)kFile, 0, 0}},
+                               {&SECTBMenuBtn::Create, kEditId, SEC_TBBS_NODISABLE, {1, 1, (UINT_PTR)kEdit, 0, 0}},
                                {nullptr, 0, 0, {}}};
+
+std::string SnapshotPath(const std::string& name) {
+  const char* build = std::getenv("VXA_BUILD_DIR");
+  std::filesystem::path dir = std::filesystem::path(build ? build : ".") / "snapshots" / "toolkit";
+  std::filesystem::create_directories(dir);
+  return (dir / name).string();
+}
 
 // An MDI frame that tracks the menus its bar drops, as a menu bar does.
 class MdiFrame : public CMDIFrameWnd {
@@ -168,6 +181,27 @@ TEST_F(CaptionButtonsTest, IconButtonDropsTheChildsSystemMenuWithCloseAsDefault)
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(::GetMenuDefaultItem(shown, FALSE, 0), (UINT)SC_CLOSE);
   EXPECT_EQ(frame->notes.back(), SEC_TBN_DROPMENU);
+}
+
+TEST_F(CaptionButtonsTest, SnapshotOfMenuAndCaptionButtons) {
+  // A menu-bar-like row: the child's icon, two menu buttons (the second hot), the caption boxes (close pressed).
+  static_cast<SECCapMenuBtn*>(bar->GetBtn(0))->m_hIcon = ::LoadIcon(nullptr, IDI_APPLICATION);
+  bar->InsertButton(1, kFileId);
+  bar->InsertButton(2, kEditId);
+  bar->GetBtn(2)->SetStyle(bar->GetBtn(2)->m_nStyle | SEC_TBBS_HOT);
+  caption->m_nPressedPart = SECBtnCaption::partClose;
+  caption->SetStyle(caption->m_nStyle | TBBS_PRESSED);
+  bar->RedrawWindow();
+  platform::headless::PumpUntilIdle();
+  const std::string path = SnapshotPath("frames-tool-bar-menu-caption-buttons.png");
+  ASSERT_TRUE(platform::headless::SnapshotWindow(frame->m_hWnd, path));
+  // The menu buttons' texts are drawn: their faces hold ink.
+  CClientDC dc(bar);
+  int ink = 0;
+  const CRect r = bar->GetBtn(1)->GetRect();
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) ink += GetRValue(dc.GetPixel(x, y)) < 0x60;
+  EXPECT_GT(ink, 10);
 }
 
 }  // namespace

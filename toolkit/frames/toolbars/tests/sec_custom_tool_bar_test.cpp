@@ -15,6 +15,7 @@
 #include "platform/framework/core/afx_ids.h"
 #include "platform/framework/core/window_dc.h"
 #include "platform/framework/frames/frame_wnd.h"
+#include "platform/theme/theme_library.h"
 #include "platform/time/virtual_clock.h"
 #include "toolkit/frames/toolbars/sec_tool_bar_manager.h"
 
@@ -340,6 +341,27 @@ TEST_F(ToolBarTest, HotLookFollowsTheCursorAndClearsOffTheBar) {
   platform::DisableVirtualClock();
 }
 
+TEST_F(ToolBarTest, HotMoveRepaintsTheTwoButtonsThatChange) {
+  SECCustomToolBar* bar = MakeBar({kFirstId, kFirstId + 1, kFirstId + 2, kFirstId + 3});
+  platform::headless::MoveMouse(bar->m_hWnd, Centre(bar, 1));
+  platform::headless::PumpUntilIdle();
+  ASSERT_EQ(bar->m_nHot, 1);
+  const CPoint next = Centre(bar, 2);
+  platform::headless::MoveMouse(bar->m_hWnd, next);
+  bar->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(next.x, next.y));
+  CRgn rgn;
+  rgn.CreateRectRgn(0, 0, 0, 0);
+  bar->GetUpdateRgn(&rgn);
+  CRgn both;
+  both.CreateRectRgn(0, 0, 0, 0);
+  CRgn a, b;
+  a.CreateRectRgnIndirect(bar->GetBtn(1)->GetRect());
+  b.CreateRectRgnIndirect(bar->GetBtn(2)->GetRect());
+  both.CombineRgn(&a, &b, RGN_OR);
+  EXPECT_TRUE(rgn.EqualRgn(&both));
+  platform::headless::PumpUntilIdle();
+}
+
 TEST_F(ToolBarTest, MenuModeTellsTheFrameAndTheStatusBar) {
   SECCustomToolBar* bar = MakeBar({kFirstId, kFirstId + 1});
   frame->prompts.clear();
@@ -390,6 +412,123 @@ TEST_F(ToolBarTest, MenuButtonsTakeTheirTextAndMnemonic) {
   ASSERT_FALSE(frame->notes.empty());
   EXPECT_EQ(frame->notes.back().code, SEC_TBN_DROPMENU);
   EXPECT_TRUE(frame->commands.empty());
+}
+
+// ---- the themed faces through recording entry points -------------------------------------------------------------
+
+struct ThemeCalls {
+  std::vector<std::u16string> opened;
+  std::vector<std::pair<int, int>> parts;
+  int closed = 0;
+};
+ThemeCalls g_theme;
+BOOL WINAPI FakeIsThemeActive() { return TRUE; }
+BOOL WINAPI FakeIsAppThemed() { return TRUE; }
+HTHEME WINAPI FakeOpenThemeData(HWND, LPCWSTR cls) {
+  g_theme.opened.emplace_back(cls);
+  return reinterpret_cast<HTHEME>(0x7E);
+}
+HRESULT WINAPI FakeCloseThemeData(HTHEME) {
+  ++g_theme.closed;
+  return S_OK;
+}
+HRESULT WINAPI FakeDrawThemeBackground(HTHEME, HDC, int part, int state, const RECT*, const RECT*) {
+  g_theme.parts.emplace_back(part, state);
+  return S_OK;
+}
+HRESULT WINAPI FakeGetThemeColor(HTHEME, int, int, int, COLORREF* c) {
+  *c = RGB(1, 2, 3);
+  return S_OK;
+}
+
+int ThemeEntry(const char* name) {
+  for (int i = 0; i < GX_THEME_ENTRY_COUNT; ++i)
+    if (std::string(GxThemeEntryTable[i]) == name) return i;
+  return -1;
+}
+
+TEST_F(ToolBarTest, ThemedFacesDrawTheToolbarAndTaskbandParts) {
+  static const char* text = "&Edit";
+  static const SECBtnMapEntry map[] = {{&SECTBMenuBtn::Create, 500, SEC_TBBS_NODISABLE, {1, 0, (UINT_PTR)text, 0, 0}},
+                                       {nullptr, 0, 0, {}}};
+  SECCustomToolBar* bar = MakeBar({kFirstId, kFirstId + 1, kFirstId + 2, kFirstId + 3, kFirstId + 4});
+  bar->SetButtonMaps(map, nullptr);
+  bar->InsertButton(5, 500);
+  const DWORD states[] = {0, SEC_TBBS_HOT, TBBS_PRESSED, TBBS_CHECKED, TBBS_CHECKED | SEC_TBBS_HOT, TBBS_PRESSED};
+  for (int i = 0; i < 6; ++i) bar->GetBtn(i)->SetStyle(bar->GetBtn(i)->m_nStyle | states[i]);
+  GX_THEME_LIBRARY_STATE* st = GxGetThemeLibraryState();
+  GX_THEME_LIBRARY_STATE saved = *st;
+  st->m_pfn[ThemeEntry("IsThemeActive")] = reinterpret_cast<void*>(&FakeIsThemeActive);
+  st->m_pfn[ThemeEntry("IsAppThemed")] = reinterpret_cast<void*>(&FakeIsAppThemed);
+  st->m_pfn[ThemeEntry("OpenThemeData")] = reinterpret_cast<void*>(&FakeOpenThemeData);
+  st->m_pfn[ThemeEntry("CloseThemeData")] = reinterpret_cast<void*>(&FakeCloseThemeData);
+  st->m_pfn[ThemeEntry("DrawThemeBackground")] = reinterpret_cast<void*>(&FakeDrawThemeBackground);
+  st->m_pfn[ThemeEntry("GetThemeColor")] = reinterpret_cast<void*>(&FakeGetThemeColor);
+  st->m_bComCtl6 = TRUE;
+  g_theme = ThemeCalls{};
+  {
+    CClientDC dc(bar);
+    bar->SendMessage(WM_PAINT, (WPARAM)dc.GetSafeHdc(), 0);
+    CRect all;
+    bar->GetClientRect(&all);
+    bar->InvalidateRect(&all);
+    bar->UpdateWindow();
+  }
+  *st = saved;
+  // Normal, hot, pressed, checked, checked and hot; then the menu button's pressed task band.
+  const std::vector<std::pair<int, int>> want = {{1, 1}, {1, 2}, {1, 3}, {1, 5}, {1, 6}, {1, 3}};
+  ASSERT_GE(g_theme.parts.size(), want.size());
+  const std::vector<std::pair<int, int>> last(g_theme.parts.end() - 6, g_theme.parts.end());
+  EXPECT_EQ(last, want);
+  EXPECT_EQ(g_theme.opened.back(), u"TASKBAND");
+  EXPECT_EQ(g_theme.opened[g_theme.opened.size() - 2], u"toolbar");
+  EXPECT_EQ(g_theme.closed, (int)g_theme.opened.size());
+}
+
+// A rebar stand-in: one band holding the bar, answering the band messages.
+class RebarStandIn : public CWnd {
+public:
+  REBARBANDINFO band{};
+  int sets = 0;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    auto* info = reinterpret_cast<REBARBANDINFO*>(lParam);
+    switch (message) {
+      case RB_GETBANDCOUNT:
+        return 1;
+      case RB_GETBANDINFO:
+        if (wParam != 0) return FALSE;
+        info->hwndChild = band.hwndChild;
+        info->cxMinChild = band.cxMinChild;
+        info->cyMinChild = band.cyMinChild;
+        return TRUE;
+      case RB_SETBANDINFO:
+        ++sets;
+        if (info->fMask & RBBIM_CHILDSIZE) band.cxMinChild = info->cxMinChild, band.cyMinChild = info->cyMinChild;
+        return TRUE;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+};
+
+TEST_F(ToolBarTest, StretchingBarKeepsItsRebarBandsMinimumSize) {
+  RebarStandIn rebar;
+  ASSERT_TRUE(rebar.Create(nullptr, "Rebar", WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, 40), frame, 900));
+  auto* bar = new SECCustomToolBar;
+  bar->m_bAutoDelete = TRUE;
+  ASSERT_TRUE(bar->CreateEx(CBRS_EX_FLATBORDERS | CBRS_EX_STRETCH_ON_SIZE, &rebar, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, 1001));
+  rebar.band.hwndChild = bar->m_hWnd;
+  rebar.band.cyMinChild = 1;
+  const UINT ids[] = {kFirstId, kFirstId + 1};
+  bar->SetButtons(ids, 2);
+  bar->SetWindowPos(nullptr, 0, 0, 200, 30, SWP_NOZORDER | SWP_NOACTIVATE);
+  bar->UpdateRebarBand();
+  EXPECT_EQ(rebar.band.cyMinChild, 30u);
+  EXPECT_EQ(rebar.band.cxMinChild, 200u);
+  EXPECT_EQ(rebar.sets, 1);
+  bar->UpdateRebarBand();
+  EXPECT_EQ(rebar.sets, 1) << "no change, no message";
+  bar->DestroyWindow();
+  rebar.DestroyWindow();
 }
 
 // ---- pictures for people -------------------------------------------------------------------------------------------

@@ -18,7 +18,9 @@
 #include "platform/framework/core/win_app.h"
 #include "platform/theme/theme_library.h"
 #include "platform/time/tick_count.h"
+#include "toolkit/frames/bars/sec_control_bar_manager.h"
 #include "toolkit/frames/docking/sec_dock_bar.h"
+#include "toolkit/frames/layout/sec_control_bar_info.h"
 #include "toolkit/frames/docking/sec_dock_context.h"
 
 IMPLEMENT_DYNCREATE(SECControlBar, CControlBar)
@@ -161,6 +163,72 @@ void SECControlBar::SetExBarStyle(DWORD dwExStyle, BOOL bRedraw) {
 
 void SECControlBar::ModifyExBarStyle(DWORD dwRemove, DWORD dwAdd, BOOL bRedraw) {
   SetExBarStyle((m_dwExStyle & ~dwRemove) | dwAdd, bRedraw);
+}
+
+// ---- saved state -------------------------------------------------------------------------------------------------------
+
+void SECControlBar::GetBarInfo(SECControlBarInfo* pInfo) {
+  if (!pInfo || !m_hWnd) return;
+  pInfo->m_nBarID = (UINT)GetDlgCtrlID() & 0xFFFF;
+  pInfo->m_pBar = this;
+  pInfo->m_bVisible = (GetStyle() & WS_VISIBLE) != 0;
+  pInfo->m_bFloating = IsFloating();
+  pInfo->m_bHorz = (m_dwStyle & CBRS_ORIENT_HORZ) != 0;
+  pInfo->m_bDockBar = IsDockBar();
+  pInfo->m_nMRUWidth = (int)m_nMRUWidth;
+  if (m_pDockBar && m_pDockBar->m_hWnd) {
+    CRect r;
+    GetWindowRect(&r);
+    m_pDockBar->ScreenToClient(&r);
+    pInfo->m_pointPos = r.TopLeft();
+  }
+  if (m_pDockContext) {
+    pInfo->m_bDocking = TRUE;
+    pInfo->m_uMRUDockID = m_pDockContext->m_uMRUDockID;
+    pInfo->m_rectMRUDockPos = m_pDockContext->m_rectMRUDockPos;
+    pInfo->m_dwMRUFloatStyle = m_pDockContext->m_dwMRUFloatStyle;
+    pInfo->m_ptMRUFloatPos = m_pDockContext->m_ptMRUFloatPos;
+    if (auto* context = dynamic_cast<SECDockContext*>(m_pDockContext))
+      pInfo->m_bPreviouslyFloating = context->m_bWasFloating;
+  }
+  pInfo->m_szMRUHorzDock = m_szMRUHorzDock;
+  pInfo->m_szMRUVertDock = m_szMRUVertDock;
+  pInfo->m_szMRUFloat = m_szMRUFloat;
+  pInfo->m_dwMRUDockingState = m_dwMRUDockingState;
+  pInfo->m_dwDockStyle = m_dwDockStyle;
+  pInfo->m_fPctWidth = m_fRowShare;
+  pInfo->m_dwStyle = m_dwStyle;
+  pInfo->m_dwExStyle = m_dwExStyle;
+  pInfo->m_nTypeID = m_pManager ? m_pManager->GetBarTypeID(this) : 0;
+  pInfo->m_strClassName = GetRuntimeClass()->m_lpszClassName;
+  GetWindowText(pInfo->m_strWindowName);
+  GetBarInfoEx(pInfo);
+}
+
+void SECControlBar::SetBarInfo(SECControlBarInfo* pInfo, CFrameWnd* pFrame) {
+  if (!pInfo || !m_hWnd || IsDockBar()) return;
+  m_nMRUWidth = (UINT)pInfo->m_nMRUWidth;
+  m_szMRUHorzDock = pInfo->m_szMRUHorzDock;
+  m_szMRUVertDock = pInfo->m_szMRUVertDock;
+  m_szMRUFloat = pInfo->m_szMRUFloat;
+  m_dwMRUDockingState = pInfo->m_dwMRUDockingState;
+  m_dwDockStyle = pInfo->m_dwDockStyle;
+  m_fRowShare = pInfo->m_fPctWidth;
+  m_dwStyle = pInfo->m_dwStyle;
+  if (pInfo->m_bDocking && m_pDockContext) {
+    m_pDockContext->m_uMRUDockID = pInfo->m_uMRUDockID;
+    m_pDockContext->m_rectMRUDockPos = pInfo->m_rectMRUDockPos;
+    m_pDockContext->m_dwMRUFloatStyle = pInfo->m_dwMRUFloatStyle;
+    m_pDockContext->m_ptMRUFloatPos = pInfo->m_ptMRUFloatPos;
+    if (auto* context = dynamic_cast<SECDockContext*>(m_pDockContext))
+      context->m_bWasFloating = pInfo->m_bPreviouslyFloating;
+  }
+  if (pInfo->m_pBarInfoEx) SetBarInfoEx(pInfo, pFrame);
+  UINT flags = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | (pInfo->m_bVisible ? SWP_SHOWWINDOW : SWP_HIDEWINDOW);
+  if (!m_pDockBar) flags |= SWP_NOMOVE;
+  SetWindowPos(nullptr, pInfo->m_pointPos.x, pInfo->m_pointPos.y, 0, 0, flags);
+  // The dock bar places it at the next layout.
+  if (pFrame) pFrame->DelayRecalcLayout();
 }
 
 // ---- layout -------------------------------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 
 class CMenu;
 class SECControlBarManager;
+class SECControlBarInfo;
 
 // Extended bar style bits.
 #define CBRS_EX_STDCONTEXTMENU 0x00001L  // standard context menu on a right click
@@ -57,6 +58,8 @@ public:
   virtual CDockContext* CreateDockContext();
   virtual void SetExBarStyle(DWORD dwExStyle, BOOL bRedraw = TRUE);
   virtual void ModifyExBarStyle(DWORD dwRemove, DWORD dwAdd, BOOL bRedraw = TRUE);
+  // The bar's state for the saved layout.
+  virtual void GetBarInfo(SECControlBarInfo* pInfo);
   virtual void CalcInsideRect(CRect& rect, BOOL bHorz, BOOL bCaption) const;
   // Notifications around docking, floating and hiding; nothing in the base.
   virtual void OnBarBeginDock() {}
@@ -68,6 +71,9 @@ public:
   virtual void OnBarBeginHide() {}
   virtual void OnBarHide() {}
   virtual void OnBarEndHide() {}
+  // What a bar class adds to its saved state; nothing in the base.
+  virtual void GetBarInfoEx(SECControlBarInfo*) {}
+  virtual void SetBarInfoEx(SECControlBarInfo*, CFrameWnd*) {}
   // The pin button of auto-hide mode, cut from the caption strip and drawn.
   virtual void PlacePinButton(CDC* pDC, const CRect& rectCaption, BOOL bHorz);
   virtual void OnExtendContextMenu(CMenu* pMenu);
@@ -86,6 +92,9 @@ public:
   // Called with the row's orientation whenever the dock bar lays the row out.
   virtual void UpdateExpandState(BOOL bHorzRow);
 
+  // Takes back a saved state (not for dock bars): sizes, styles, share, the dock context's values, the position
+  // and the visibility.
+  void SetBarInfo(SECControlBarInfo* pInfo, CFrameWnd* pFrame);
   DWORD GetExBarStyle() const { return m_dwExStyle; }
   BOOL IsInMDIChild() const;
   // The caption strip of the bar as docked now (empty when no caption shows), window coordinates.

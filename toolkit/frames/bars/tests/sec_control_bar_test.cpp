@@ -18,6 +18,7 @@
 #include "platform/time/virtual_clock.h"
 #include "toolkit/frames/docking/sec_dock_bar.h"
 #include "toolkit/frames/docking/sec_dock_context.h"
+#include "toolkit/frames/layout/sec_control_bar_info.h"
 
 // Rectangles and sizes in failure messages.
 inline void PrintTo(const CRect& r, std::ostream* os) {
@@ -474,6 +475,39 @@ TEST_F(ControlBarTest, PinButtonDocksAnUnpinnedBarOnItsSide) {
   EXPECT_TRUE(bar->m_bPinned);
   EXPECT_FALSE(bar->IsFloating());
   EXPECT_EQ(bar->m_pDockBar, frame->GetControlBar(AFX_IDW_DOCKBAR_LEFT));
+}
+
+TEST_F(ControlBarTest, SavedStateGoesFromOneBarToAnother) {
+  TestBar* source = Dock(CBRS_ALIGN_TOP, CBRS_EX_GRIPPER | CBRS_EX_FLATCAPTION, 1001);
+  source->SetWindowText("Source");
+  source->m_szMRUHorzDock = CSize(210, 40);
+  source->m_szMRUVertDock = CSize(60, 320);
+  source->m_szMRUFloat = CSize(150, 90);
+  source->m_fRowShare = 0.25f;
+  source->m_dwMRUDockingState = CBRS_ALIGN_LEFT;
+  source->m_pDockContext->m_uMRUDockID = AFX_IDW_DOCKBAR_LEFT;
+  SECControlBarInfo info;
+  source->GetBarInfo(&info);
+  EXPECT_EQ(info.m_nBarID, 1001u);
+  EXPECT_TRUE(info.m_bVisible);
+  EXPECT_TRUE(info.m_bDocking);
+  EXPECT_EQ(info.m_uMRUDockID, (UINT)AFX_IDW_DOCKBAR_LEFT);
+  EXPECT_EQ(info.m_strClassName, "SECControlBar");
+  EXPECT_EQ(info.m_strWindowName, "Source");
+  EXPECT_EQ(info.m_dwExStyle, (DWORD)(CBRS_EX_GRIPPER | CBRS_EX_FLATCAPTION));
+  EXPECT_EQ(info.m_fPctWidth, 0.25f);
+
+  TestBar* target = Dock(CBRS_ALIGN_TOP, 0, 1002);
+  info.m_bVisible = FALSE;
+  target->SetBarInfo(&info, frame);
+  EXPECT_EQ(target->m_szMRUHorzDock, CSize(210, 40));
+  EXPECT_EQ(target->m_szMRUVertDock, CSize(60, 320));
+  EXPECT_EQ(target->m_szMRUFloat, CSize(150, 90));
+  EXPECT_EQ(target->m_fRowShare, 0.25f);
+  EXPECT_EQ(target->m_dwMRUDockingState, (DWORD)CBRS_ALIGN_LEFT);
+  EXPECT_EQ(target->m_dwDockStyle, source->m_dwDockStyle);
+  EXPECT_EQ(target->m_pDockContext->m_uMRUDockID, (UINT)AFX_IDW_DOCKBAR_LEFT);
+  EXPECT_FALSE(target->IsWindowVisible());
 }
 
 // ---- the visual-style caption through recording entry points ------------------------------------------------------

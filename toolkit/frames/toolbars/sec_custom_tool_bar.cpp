@@ -10,6 +10,11 @@
 
 IMPLEMENT_DYNCREATE(SECCustomToolBar, SECControlBar)
 
+namespace {
+// Asks a floating bar in customize mode to show now rather than at the next layout.
+const UINT kNoDelayHide = ::RegisterWindowMessage("WM_NODELAYHIDE");
+}  // namespace
+
 BEGIN_MESSAGE_MAP(SECCustomToolBar, SECControlBar)
   ON_WM_WINDOWPOSCHANGING()
   ON_WM_SHOWWINDOW()
@@ -25,6 +30,7 @@ BEGIN_MESSAGE_MAP(SECCustomToolBar, SECControlBar)
   ON_MESSAGE(WM_SIZEPARENT, &SECCustomToolBar::OnSizeParent)
   ON_MESSAGE(TB_ADDBUTTONS, &SECCustomToolBar::OnAddButtons)
   ON_MESSAGE(TB_DELETEBUTTON, &SECCustomToolBar::OnDeleteButton)
+  ON_REGISTERED_MESSAGE(kNoDelayHide, &SECCustomToolBar::OnNoDelayHide)
 END_MESSAGE_MAP()
 
 BOOL SECCustomToolBar::m_bMenuTracking = FALSE;
@@ -869,6 +875,14 @@ LRESULT SECCustomToolBar::OnAddButtons(WPARAM wParam, LPARAM lParam) {
     if (SECStdBtn* btn = GetBtn(at)) btn->SetStyle(btn->m_nStyle | ((DWORD)buttons[i].fsState << 16) | buttons[i].fsStyle);
   }
   return TRUE;
+}
+
+LRESULT SECCustomToolBar::OnNoDelayHide(WPARAM, LPARAM) {
+  if (m_bCustomizing && IsFloating()) {
+    ShowWindow(SW_SHOWNA);
+    m_nStateFlags &= ~delayHide;
+  }
+  return 0;
 }
 
 LRESULT SECCustomToolBar::OnDeleteButton(WPARAM wParam, LPARAM) {

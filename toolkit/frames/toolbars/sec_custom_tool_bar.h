@@ -167,5 +167,6 @@ protected:
   afx_msg LRESULT OnSizeParent(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnAddButtons(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnDeleteButton(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnNoDelayHide(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 };

@@ -414,6 +414,62 @@ TEST_F(ToolBarTest, MenuButtonsTakeTheirTextAndMnemonic) {
   EXPECT_TRUE(frame->commands.empty());
 }
 
+TEST_F(ToolBarTest, TrackingTheMouseWhileADropDownIsOpen) {
+  static const char* texts[] = {"&File", "&Edit"};
+  static const SECBtnMapEntry map[] = {
+      {&SECTBMenuBtn::Create, 500, SEC_TBBS_NODISABLE, {1, 0, (UINT_PTR)texts[0], 0, 0}},
+      {&SECTBMenuBtn::Create, 501, SEC_TBBS_NODISABLE, {1, 1, (UINT_PTR)texts[1], 0, 0}},
+      {nullptr, 0, 0, {}}};
+  auto* bar = new SECCustomToolBar;
+  bar->m_bAutoDelete = TRUE;
+  bar->SetButtonMaps(map, nullptr);
+  ASSERT_TRUE(bar->CreateEx(CBRS_EX_FLATBORDERS, frame, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, 1003));
+  const UINT ids[] = {500, 501, kFirstId};
+  bar->SetButtons(ids, 3);
+  bar->EnableDocking(CBRS_ALIGN_ANY);
+  frame->DockControlBar(bar, AFX_IDW_DOCKBAR_TOP);
+  frame->RecalcLayout();
+  platform::headless::PumpUntilIdle();
+  auto screen = [&](int i) {
+    CPoint p = Centre(bar, i);
+    bar->ClientToScreen(&p);
+    return p;
+  };
+  auto message = [](UINT m) {
+    MSG msg{};
+    msg.message = m;
+    return msg;
+  };
+  bar->OpenMenuButton(0);
+  ASSERT_EQ(frame->notes.size(), 1u);
+  EXPECT_EQ(frame->notes[0].code, SEC_TBN_DROPMENU);
+  EXPECT_EQ(bar->m_nCurMenuBtn, 0);
+  // Over the open button: taken, nothing happens.
+  EXPECT_TRUE(bar->OnTrackingMouse(message(WM_MOUSEMOVE), screen(0)));
+  EXPECT_EQ(frame->notes.size(), 1u);
+  // Onto the other menu button: its menu opens.
+  EXPECT_TRUE(bar->OnTrackingMouse(message(WM_MOUSEMOVE), screen(1)));
+  ASSERT_EQ(frame->notes.size(), 2u);
+  EXPECT_EQ(frame->notes[1].code, SEC_TBN_DROPMENU);
+  EXPECT_EQ(frame->notes[1].item, 501);
+  EXPECT_EQ(bar->m_nCurMenuBtn, 1);
+  EXPECT_FALSE(bar->GetBtn(0)->m_nStyle & TBBS_PRESSED);
+  // Onto a plain button: the open one is told to close; a click on the open one too.
+  EXPECT_TRUE(bar->OnTrackingMouse(message(WM_MOUSEMOVE), screen(2)));
+  EXPECT_EQ(frame->notes.back().code, SEC_TBN_CLOSEMENU);
+  EXPECT_TRUE(bar->OnTrackingMouse(message(WM_LBUTTONDOWN), screen(1)));
+  EXPECT_EQ(frame->notes.back().code, SEC_TBN_CLOSEMENU);
+  EXPECT_EQ(frame->notes.size(), 4u);
+  EXPECT_FALSE(bar->OnTrackingMouse(message(WM_KEYDOWN), screen(1)));
+  EXPECT_FALSE(bar->OnTrackingMouse(message(WM_LBUTTONDOWN), screen(2)));
+  // Closing forgets the open button and its press.
+  bar->OnCloseDropDown();
+  EXPECT_EQ(bar->m_nCurMenuBtn, -1);
+  EXPECT_EQ(bar->m_nPressed, -1);
+  EXPECT_FALSE(bar->GetBtn(1)->m_nStyle & TBBS_PRESSED);
+  EXPECT_FALSE(bar->OnTrackingMouse(message(WM_MOUSEMOVE), screen(0))) << "no drop-down open";
+}
+
 // ---- the themed faces through recording entry points -------------------------------------------------------------
 
 struct ThemeCalls {

@@ -459,6 +459,7 @@ CSize SECCustomToolBar::CalcLayout(int nLength, DWORD dwMode) {
     }
     finishRow(GetBtnCount());
     size += margin;
+    if (stretch && nLength > 0) (horz ? size.cx : size.cy) = nLength;
   }
   if (dwMode & LM_HORZDOCK) {
     m_szMRUHorzDock = size;

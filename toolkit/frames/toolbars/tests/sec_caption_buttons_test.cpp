@@ -183,6 +183,15 @@ TEST_F(CaptionButtonsTest, IconButtonDropsTheChildsSystemMenuWithCloseAsDefault)
   EXPECT_EQ(frame->notes.back(), SEC_TBN_DROPMENU);
 }
 
+TEST_F(CaptionButtonsTest, StretchingBarKeepsTheCaptionBoxesAtItsFarEnd) {
+  bar->ModifyExBarStyle(0, CBRS_EX_STRETCH_ON_SIZE, FALSE);
+  const CSize size = bar->CalcLayout(-1, LM_HORZ | LM_HORZDOCK | LM_COMMIT);
+  CRect parent;
+  bar->GetParent()->GetClientRect(&parent);
+  EXPECT_EQ(size.cx, parent.Width()) << "docked, the bar takes its side's length";
+  EXPECT_EQ(caption->m_x + caption->m_cx, size.cx - 2);
+}
+
 TEST_F(CaptionButtonsTest, SnapshotOfMenuAndCaptionButtons) {
   // A menu-bar-like row: the child's icon, two menu buttons (the second hot), the caption boxes (close pressed).
   static_cast<SECCapMenuBtn*>(bar->GetBtn(0))->m_hIcon = ::LoadIcon(nullptr, IDI_APPLICATION);

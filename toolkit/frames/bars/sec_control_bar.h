@@ -149,7 +149,8 @@ protected:
   BOOL IsHorzBar() const { return (m_dwStyle & CBRS_ORIENT_HORZ) != 0; }
   // Borders and caption, over the whole window (the bar has no non-client area of its own).
   void DrawFrame(CDC* pDC);
-  void DrawBorderLines(CDC* pDC, CRect& rect);
+  // The borders by the bar style's border bits; the rectangle comes back less them.
+  virtual void DrawBorderLines(CDC* pDC, CRect& rect);
   void DrawGlyph(CDC* pDC, const CRect& button, LPCTSTR glyph, BOOL bPressed);
   void DrawFlatButton(CDC* pDC, const CRect& button, int state, LPCTSTR glyph);
   void RepaintFrame();

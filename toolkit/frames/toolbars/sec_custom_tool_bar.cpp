@@ -557,6 +557,27 @@ SECBtnDrawData& SECCustomToolBar::GetDrawData() {
   return *m_pDrawData;
 }
 
+void SECCustomToolBar::DrawBorderLines(CDC* pDC, CRect& rect) {
+  if (!IsFlat()) {
+    CRect inner(rect.left, rect.top, rect.right - 1, rect.bottom - 1);
+    SECControlBar::DrawBorderLines(pDC, inner);
+    rect = inner;
+    return;
+  }
+  const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW), hilite = ::GetSysColor(COLOR_BTNHIGHLIGHT);
+  const COLORREF lead = (m_dwStyle & CBRS_BORDER_3D) ? hilite : shadow;
+  if (m_dwStyle & CBRS_BORDER_LEFT) pDC->FillSolidRect(rect.left++, rect.top, 1, rect.Height(), lead);
+  if (m_dwStyle & CBRS_BORDER_TOP) pDC->FillSolidRect(rect.left, rect.top++, rect.Width(), 1, lead);
+  if (m_dwStyle & CBRS_BORDER_RIGHT) pDC->FillSolidRect(--rect.right, rect.top, 1, rect.Height(), shadow);
+  if (m_dwStyle & CBRS_BORDER_BOTTOM) pDC->FillSolidRect(rect.left, --rect.bottom, rect.Width(), 1, shadow);
+  if ((m_dwStyle & CBRS_BORDER_ANY) && !IsFloating()) {
+    // A docked bar: an etched line along its top.
+    pDC->FillSolidRect(rect.left, rect.top, rect.Width(), 1, shadow);
+    pDC->FillSolidRect(rect.left, rect.top + 1, rect.Width(), 1, hilite);
+    rect.top += 2;
+  }
+}
+
 void SECCustomToolBar::DoPaint(CDC* pDC) {
   SECControlBar::DoPaint(pDC);
   if (GetBtnCount() == 0) return;

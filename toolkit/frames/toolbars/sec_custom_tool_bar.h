@@ -144,6 +144,7 @@ protected:
   void FixSeparatorHeights(int nIndex);
   void FixAllSeparatorHeights();
   void SetHot(int nIndex);
+  void DrawBorderLines(CDC* pDC, CRect& rect) override;
   void Relayout();
 
   SECBmpMgr* m_pBmpMgr = nullptr;

@@ -470,6 +470,28 @@ TEST_F(ToolBarTest, TrackingTheMouseWhileADropDownIsOpen) {
   EXPECT_FALSE(bar->OnTrackingMouse(message(WM_MOUSEMOVE), screen(0))) << "no drop-down open";
 }
 
+TEST_F(ToolBarTest, FlatBordersAreOnePixelLines) {
+  struct Case {
+    DWORD style;
+    COLORREF left, right;
+  };
+  const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW), hilite = ::GetSysColor(COLOR_BTNHIGHLIGHT);
+  const Case cases[] = {{CBRS_BORDER_ANY, shadow, shadow}, {CBRS_BORDER_ANY | CBRS_BORDER_3D, hilite, shadow}};
+  UINT id = 1001;
+  for (const Case& c : cases) {
+    SECCustomToolBar* bar = MakeBar({kFirstId}, CBRS_EX_FLATBORDERS, id++);
+    bar->SetBarStyle(bar->GetBarStyle() | c.style);
+    bar->RedrawWindow();
+    CWindowDC dc(bar);
+    CRect w;
+    bar->GetWindowRect(&w);
+    const int mid = w.Height() / 2;
+    EXPECT_EQ(dc.GetPixel(0, mid), c.left);
+    EXPECT_EQ(dc.GetPixel(w.Width() - 1, mid), c.right);
+    EXPECT_EQ(dc.GetPixel(w.Width() / 2, w.Height() - 1), shadow);
+  }
+}
+
 // ---- the themed faces through recording entry points -------------------------------------------------------------
 
 struct ThemeCalls {

@@ -39,6 +39,7 @@ BEGIN_MESSAGE_MAP(SECControlBar, CControlBar)
   ON_WM_NCHITTEST()
   ON_WM_NCMOUSEMOVE()
   ON_WM_TIMER()
+  ON_MESSAGE(WM_SETTEXT, &SECControlBar::OnSetText)
   ON_COMMAND(ID_SEC_ALLOW_DOCKING, &SECControlBar::OnAllowDocking)
   ON_COMMAND(ID_SEC_HIDE, &SECControlBar::OnHide)
   ON_COMMAND(ID_SEC_FLOAT_IN_MAIN, &SECControlBar::OnFloatInMain)
@@ -429,7 +430,7 @@ void SECControlBar::DrawFrame(CDC* pDC) {
 struct SECControlBar::CaptionCache {
   struct Key {
     CRect cap;
-    CString title;
+    UINT title = 0;
     DWORD dwExStyle = 0, dwStyle = 0;
     int state[6] = {};
     COLORREF colors[6] = {};
@@ -458,7 +459,7 @@ BOOL SECControlBar::DrawCachedCaption(CDC* pDC, const CRect& rect) {
   if (cap.IsRectEmpty()) return FALSE;
   CaptionCache::Key key;
   key.cap = cap;
-  GetWindowText(key.title);
+  key.title = m_nTitleChanges;
   key.dwExStyle = m_dwExStyle;
   key.dwStyle = m_dwStyle;
   auto takeState = [&] {
@@ -880,6 +881,11 @@ void SECControlBar::OnTimer(UINT_PTR nIDEvent) {
     KillTimer(SEC_PIN_TIMER);
     RepaintFrame();
   }
+}
+
+LRESULT SECControlBar::OnSetText(WPARAM, LPARAM) {
+  ++m_nTitleChanges;
+  return Default();
 }
 
 // ---- tips ------------------------------------------------------------------------------------------------------------------

@@ -159,6 +159,7 @@ protected:
   BOOL DrawCachedCaption(CDC* pDC, const CRect& rect);
   struct CaptionCache;
   std::unique_ptr<CaptionCache> m_pCaptionCache;
+  UINT m_nTitleChanges = 0;  // counts the window text's changes, so a repaint need not read the text
   void Slide(BOOL bGrow);
   std::vector<ChildRecord> m_children;
   CSize m_szRecordedClient{0, 0};
@@ -177,6 +178,7 @@ protected:
   afx_msg LRESULT OnNcHitTest(CPoint point);
   afx_msg void OnNcMouseMove(UINT nHitTest, CPoint point);
   afx_msg void OnTimer(UINT_PTR nIDEvent);
+  afx_msg LRESULT OnSetText(WPARAM wParam, LPARAM lParam);
   afx_msg void OnAllowDocking();
   afx_msg void OnHide();
   afx_msg void OnFloatInMain();

@@ -131,10 +131,13 @@ TEST_F(CaptionButtonsTest, PartsFollowTheStyleBits) {
 }
 
 TEST_F(CaptionButtonsTest, CloseGlyphClosesTheActiveChildOnly) {
+  const HWND secondHwnd = children[1]->m_hWnd;
   platform::headless::Click(bar->m_hWnd, Centre(SECBtnCaption::partClose));
   platform::headless::PumpUntilIdle();
   EXPECT_EQ(logs[1], std::vector<UINT>{SC_CLOSE});
   EXPECT_TRUE(logs[0].empty());
+  EXPECT_FALSE(::IsWindow(secondHwnd)) << "the maximized child is closed";
+  EXPECT_TRUE(::IsWindow(children[0]->m_hWnd));
 }
 
 TEST_F(CaptionButtonsTest, ReleaseOverAnotherPartDoesNothing) {

@@ -219,6 +219,14 @@ std::shared_ptr<FontFace> MakeRealFace(const LOGFONT& lf, int height) {
   bool fixed = narrow == wide;
   int fam = f->family == kSerif ? FF_ROMAN : fixed ? FF_MODERN : FF_SWISS;
   tm.tmPitchAndFamily = BYTE(fam | TMPF_TRUETYPE | TMPF_VECTOR | (fixed ? 0 : TMPF_FIXED_PITCH));
+  if (f->symbol_shapes) {
+    // The symbol face's glyphs fill a square cell of the em, with no leading: a glyph placed a few pixels into a
+    // caption button sits at its centre.
+    const int side = height > 0 ? height : std::max(1, Round(em));
+    tm.tmHeight = tm.tmAscent = side;
+    tm.tmDescent = tm.tmInternalLeading = tm.tmExternalLeading = 0;
+    tm.tmAveCharWidth = tm.tmMaxCharWidth = side;
+  }
   return f;
 }
 

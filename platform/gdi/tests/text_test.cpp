@@ -656,6 +656,8 @@ TEST(SymbolFaceTest, MarlettGlyphsAreDrawnAsShapes) {
     // The cell spans (4, 4) to (4 + height, 4 + height); its centre line splits it.
     TEXTMETRIC tm;
     GetTextMetrics(dc, &tm);
+    EXPECT_EQ(tm.tmHeight, 24) << "a square cell of the em, without leading";
+    EXPECT_EQ(tm.tmInternalLeading, 0);
     const int m = 4 + tm.tmHeight / 2, e = 4 + tm.tmHeight;
     EXPECT_GT(ink(0, 0, 40, 40), 10) << c.glyph;
     EXPECT_EQ(ink(e + 1, 0, 40, 40) + ink(0, e + 1, 40, 40), 0) << c.glyph << ": nothing outside the cell";

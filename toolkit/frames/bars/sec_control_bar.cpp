@@ -18,6 +18,10 @@
 #include "platform/framework/core/win_app.h"
 #include "platform/theme/theme_library.h"
 #include "platform/time/tick_count.h"
+#include "toolkit/frames/bars/sec_control_bar_manager.h"
+#include "toolkit/frames/docking/sec_dock_bar.h"
+#include "toolkit/frames/layout/sec_control_bar_info.h"
+#include "toolkit/frames/docking/sec_dock_context.h"
 
 IMPLEMENT_DYNCREATE(SECControlBar, CControlBar)
 
@@ -35,6 +39,7 @@ BEGIN_MESSAGE_MAP(SECControlBar, CControlBar)
   ON_WM_NCHITTEST()
   ON_WM_NCMOUSEMOVE()
   ON_WM_TIMER()
+  ON_MESSAGE(WM_SETTEXT, &SECControlBar::OnSetText)
   ON_COMMAND(ID_SEC_ALLOW_DOCKING, &SECControlBar::OnAllowDocking)
   ON_COMMAND(ID_SEC_HIDE, &SECControlBar::OnHide)
   ON_COMMAND(ID_SEC_FLOAT_IN_MAIN, &SECControlBar::OnFloatInMain)
@@ -51,6 +56,14 @@ constexpr int RP_GRIPPER = 1;  // the "Rebar" class's gripper part
 // The non-client hit test and the pin timer look at the cursor shifted by this much.
 constexpr int kPinShiftX = 5, kPinShiftY = 23;
 enum ButtonState { stateNormal, stateHot, statePressed };
+
+// The id of the frame's dock bar along an auto-hide side.
+UINT DockBarIdOfSide(DWORD side) {
+  return side == CBRS_ALIGN_LEFT    ? AFX_IDW_DOCKBAR_LEFT
+         : side == CBRS_ALIGN_RIGHT ? AFX_IDW_DOCKBAR_RIGHT
+         : side == CBRS_ALIGN_TOP   ? AFX_IDW_DOCKBAR_TOP
+                                    : AFX_IDW_DOCKBAR_BOTTOM;
+}
 
 // A font of the DC's resolution from tenths of a point, optionally rotated (escapement in tenths of a degree);
 // made once for each such combination, since captions repaint often.
@@ -122,7 +135,7 @@ void SECControlBar::EnableDocking(DWORD dwDockStyle) {
   if (!m_pDockSite) m_pDockSite = dynamic_cast<CFrameWnd*>(GetParent());
 }
 
-CDockContext* SECControlBar::CreateDockContext() { return new CDockContext(this); }
+CDockContext* SECControlBar::CreateDockContext() { return new SECDockContext(this); }
 
 BOOL SECControlBar::IsInMDIChild() const {
   CFrameWnd* frame = GetDockingFrame();
@@ -153,6 +166,72 @@ void SECControlBar::ModifyExBarStyle(DWORD dwRemove, DWORD dwAdd, BOOL bRedraw) 
   SetExBarStyle((m_dwExStyle & ~dwRemove) | dwAdd, bRedraw);
 }
 
+// ---- saved state -------------------------------------------------------------------------------------------------------
+
+void SECControlBar::GetBarInfo(SECControlBarInfo* pInfo) {
+  if (!pInfo || !m_hWnd) return;
+  pInfo->m_nBarID = (UINT)GetDlgCtrlID() & 0xFFFF;
+  pInfo->m_pBar = this;
+  pInfo->m_bVisible = (GetStyle() & WS_VISIBLE) != 0;
+  pInfo->m_bFloating = IsFloating();
+  pInfo->m_bHorz = (m_dwStyle & CBRS_ORIENT_HORZ) != 0;
+  pInfo->m_bDockBar = IsDockBar();
+  pInfo->m_nMRUWidth = (int)m_nMRUWidth;
+  if (m_pDockBar && m_pDockBar->m_hWnd) {
+    CRect r;
+    GetWindowRect(&r);
+    m_pDockBar->ScreenToClient(&r);
+    pInfo->m_pointPos = r.TopLeft();
+  }
+  if (m_pDockContext) {
+    pInfo->m_bDocking = TRUE;
+    pInfo->m_uMRUDockID = m_pDockContext->m_uMRUDockID;
+    pInfo->m_rectMRUDockPos = m_pDockContext->m_rectMRUDockPos;
+    pInfo->m_dwMRUFloatStyle = m_pDockContext->m_dwMRUFloatStyle;
+    pInfo->m_ptMRUFloatPos = m_pDockContext->m_ptMRUFloatPos;
+    if (auto* context = dynamic_cast<SECDockContext*>(m_pDockContext))
+      pInfo->m_bPreviouslyFloating = context->m_bWasFloating;
+  }
+  pInfo->m_szMRUHorzDock = m_szMRUHorzDock;
+  pInfo->m_szMRUVertDock = m_szMRUVertDock;
+  pInfo->m_szMRUFloat = m_szMRUFloat;
+  pInfo->m_dwMRUDockingState = m_dwMRUDockingState;
+  pInfo->m_dwDockStyle = m_dwDockStyle;
+  pInfo->m_fPctWidth = m_fRowShare;
+  pInfo->m_dwStyle = m_dwStyle;
+  pInfo->m_dwExStyle = m_dwExStyle;
+  pInfo->m_nTypeID = m_pManager ? m_pManager->GetBarTypeID(this) : 0;
+  pInfo->m_strClassName = GetRuntimeClass()->m_lpszClassName;
+  GetWindowText(pInfo->m_strWindowName);
+  GetBarInfoEx(pInfo);
+}
+
+void SECControlBar::SetBarInfo(SECControlBarInfo* pInfo, CFrameWnd* pFrame) {
+  if (!pInfo || !m_hWnd || IsDockBar()) return;
+  m_nMRUWidth = (UINT)pInfo->m_nMRUWidth;
+  m_szMRUHorzDock = pInfo->m_szMRUHorzDock;
+  m_szMRUVertDock = pInfo->m_szMRUVertDock;
+  m_szMRUFloat = pInfo->m_szMRUFloat;
+  m_dwMRUDockingState = pInfo->m_dwMRUDockingState;
+  m_dwDockStyle = pInfo->m_dwDockStyle;
+  m_fRowShare = pInfo->m_fPctWidth;
+  m_dwStyle = pInfo->m_dwStyle;
+  if (pInfo->m_bDocking && m_pDockContext) {
+    m_pDockContext->m_uMRUDockID = pInfo->m_uMRUDockID;
+    m_pDockContext->m_rectMRUDockPos = pInfo->m_rectMRUDockPos;
+    m_pDockContext->m_dwMRUFloatStyle = pInfo->m_dwMRUFloatStyle;
+    m_pDockContext->m_ptMRUFloatPos = pInfo->m_ptMRUFloatPos;
+    if (auto* context = dynamic_cast<SECDockContext*>(m_pDockContext))
+      context->m_bWasFloating = pInfo->m_bPreviouslyFloating;
+  }
+  if (pInfo->m_pBarInfoEx) SetBarInfoEx(pInfo, pFrame);
+  UINT flags = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | (pInfo->m_bVisible ? SWP_SHOWWINDOW : SWP_HIDEWINDOW);
+  if (!m_pDockBar) flags |= SWP_NOMOVE;
+  SetWindowPos(nullptr, pInfo->m_pointPos.x, pInfo->m_pointPos.y, 0, 0, flags);
+  // The dock bar places it at the next layout.
+  if (pFrame) pFrame->DelayRecalcLayout();
+}
+
 // ---- layout -------------------------------------------------------------------------------------------------------------
 
 CSize SECControlBar::CalcFixedLayout(BOOL, BOOL bHorz) { return bHorz ? m_szMRUHorzDock : m_szMRUVertDock; }
@@ -172,10 +251,7 @@ CSize SECControlBar::CalcDynamicLayout(int nLength, DWORD nMode) {
     return CalcFixedLayout((nMode & LM_STRETCH) != 0, (nMode & LM_HORZDOCK) != 0);
   if (m_bAutoHide && IsFloating() && m_pAutoHideFrame) {
     // The slid-out bar runs along the dock bar of its side.
-    UINT side = m_dwAutoHideSide == CBRS_ALIGN_LEFT ? AFX_IDW_DOCKBAR_LEFT
-                : m_dwAutoHideSide == CBRS_ALIGN_RIGHT ? AFX_IDW_DOCKBAR_RIGHT
-                : m_dwAutoHideSide == CBRS_ALIGN_TOP ? AFX_IDW_DOCKBAR_TOP
-                                                     : AFX_IDW_DOCKBAR_BOTTOM;
+    const UINT side = DockBarIdOfSide(m_dwAutoHideSide);
     if (CControlBar* dock = m_pAutoHideFrame->GetControlBar(side)) {
       CRect r;
       dock->GetWindowRect(&r);
@@ -347,7 +423,79 @@ void SECControlBar::DrawFrame(CDC* pDC) {
   GetWindowRect(&window);
   CRect rect(0, 0, window.Width(), window.Height());
   DrawBorderLines(pDC, rect);
-  if (m_dwExStyle & CBRS_EX_GRIPPER) DrawCaption(pDC, rect);
+  if ((m_dwExStyle & CBRS_EX_GRIPPER) && !DrawCachedCaption(pDC, rect)) DrawCaption(pDC, rect);
+}
+
+// Everything the caption's picture depends on, and that picture.
+struct SECControlBar::CaptionCache {
+  struct Key {
+    CRect cap;
+    UINT title = 0;
+    DWORD dwExStyle = 0, dwStyle = 0;
+    int state[6] = {};
+    COLORREF colors[6] = {};
+    int dpi = 0;
+    bool operator==(const Key& o) const {
+      return cap == o.cap && title == o.title && dwExStyle == o.dwExStyle && dwStyle == o.dwStyle &&
+             std::equal(std::begin(state), std::end(state), o.state) &&
+             std::equal(std::begin(colors), std::end(colors), o.colors) && dpi == o.dpi;
+    }
+  };
+  Key key;
+  bool valid = false;
+  CDC dc;
+  CBitmap bitmap;
+  HGDIOBJ hOldBitmap = nullptr;
+  CRect rcHide, rcExpand, rcPin;
+  ~CaptionCache() {
+    if (bitmap.GetSafeHandle()) ::SelectObject(dc.GetSafeHdc(), hOldBitmap);
+  }
+};
+
+BOOL SECControlBar::DrawCachedCaption(CDC* pDC, const CRect& rect) {
+  // The themed gripper and derived captions draw themselves each time.
+  if ((m_dwExStyle & CBRS_EX_THEMECAPTION) && GxIsAppThemed() && GxIsThemeActive()) return FALSE;
+  CRect cap = GetCaptionRect();
+  if (cap.IsRectEmpty()) return FALSE;
+  CaptionCache::Key key;
+  key.cap = cap;
+  key.title = m_nTitleChanges;
+  key.dwExStyle = m_dwExStyle;
+  key.dwStyle = m_dwStyle;
+  auto takeState = [&] {
+    const int state[6] = {m_bActive, m_bHorzRow, m_nExpandState, m_bExpandEnabled, m_bAutoHide, m_bPinned};
+    std::copy(std::begin(state), std::end(state), key.state);
+  };
+  // Placing the expand button refreshes its state from the dock bar first.
+  if (m_dwExStyle & CBRS_EX_GRIPPER_EXPAND) UpdateExpandState(m_bHorzRow);
+  takeState();
+  const int colors[6] = {COLOR_BTNFACE, COLOR_BTNTEXT, COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW, COLOR_ACTIVECAPTION,
+                         COLOR_CAPTIONTEXT};
+  for (int i = 0; i < 6; ++i) key.colors[i] = ::GetSysColor(colors[i]);
+  key.dpi = pDC->GetDeviceCaps(LOGPIXELSY);
+  if (!m_pCaptionCache) m_pCaptionCache = std::make_unique<CaptionCache>();
+  CaptionCache& cache = *m_pCaptionCache;
+  if (!(cache.valid && cache.key == key)) {
+    cache.valid = false;
+    if (!cache.dc.GetSafeHdc() && !cache.dc.CreateCompatibleDC(pDC)) return FALSE;
+    if (cache.bitmap.GetSafeHandle()) {
+      ::SelectObject(cache.dc.GetSafeHdc(), cache.hOldBitmap);
+      cache.bitmap.DeleteObject();
+    }
+    if (!cache.bitmap.CreateCompatibleBitmap(pDC, cap.Width(), cap.Height())) return FALSE;
+    cache.hOldBitmap = ::SelectObject(cache.dc.GetSafeHdc(), cache.bitmap.GetSafeHandle());
+    cache.dc.SetViewportOrg(-cap.left, -cap.top);
+    DrawCaption(&cache.dc, rect);
+    cache.key = key;
+    cache.rcHide = m_rcHideBtn;
+    cache.rcExpand = m_rcExpandBtn;
+    cache.rcPin = m_rcPinBtn;
+    cache.valid = true;
+  }
+  m_rcHideBtn = cache.rcHide;
+  m_rcExpandBtn = cache.rcExpand;
+  m_rcPinBtn = cache.rcPin;
+  return pDC->BitBlt(cap.left, cap.top, cap.Width(), cap.Height(), &cache.dc, cap.left, cap.top, SRCCOPY);
 }
 
 void SECControlBar::DoPaint(CDC* pDC) {
@@ -605,10 +753,13 @@ void SECControlBar::DrawExpandButtonNormal(CDC* pDC) {
 
 void SECControlBar::UpdateExpandState(BOOL bHorzRow) {
   m_bHorzRow = bHorzRow;
-  // The dock bar's row records say whether the bar is maximized or alone in its row; without them the bar is
-  // neither.
-  m_nExpandState = 1;
-  m_bExpandEnabled = TRUE;
+  if (auto* dock = dynamic_cast<SECDockBar*>(m_pDockBar)) {
+    m_nExpandState = dock->IsBarMaximizedInRow(this) ? 0 : 1;
+    m_bExpandEnabled = !dock->IsOnlyBarInRow(this);
+  } else {
+    m_nExpandState = 1;
+    m_bExpandEnabled = TRUE;
+  }
 }
 
 // ---- mouse on the caption -----------------------------------------------------------------------------------------------
@@ -670,7 +821,19 @@ void SECControlBar::OnLButtonUp(UINT nFlags, CPoint point) {
     m_bExpandPushed = FALSE;
     CClientDC dc(this);
     DrawExpandButtonNormal(&dc);
-    // Maximizing or evening the row belongs to the dock bar's row records.
+    if (m_rcExpandBtn.PtInRect(point)) {
+      if (auto* dock = dynamic_cast<SECDockBar*>(m_pDockBar)) dock->ToggleBarMaximized(this, m_nExpandState ? 1 : 2);
+    }
+    return;
+  }
+  if (m_bAutoHide && m_rcPinBtn.PtInRect(point)) {
+    // Pinning docks the bar on the frame's dock bar of its side.
+    m_bPinned = !m_bPinned;
+    if (m_bPinned && m_pAutoHideFrame) {
+      const UINT side = DockBarIdOfSide(m_dwAutoHideSide);
+      if (m_pAutoHideFrame->GetControlBar(side)) m_pAutoHideFrame->DockControlBar(this, side);
+    }
+    RepaintFrame();
     return;
   }
   CControlBar::OnLButtonUp(nFlags, point);
@@ -718,6 +881,11 @@ void SECControlBar::OnTimer(UINT_PTR nIDEvent) {
     KillTimer(SEC_PIN_TIMER);
     RepaintFrame();
   }
+}
+
+LRESULT SECControlBar::OnSetText(WPARAM, LPARAM) {
+  ++m_nTitleChanges;
+  return Default();
 }
 
 // ---- tips ------------------------------------------------------------------------------------------------------------------
@@ -837,14 +1005,28 @@ void SECControlBar::Slide(BOOL bGrow) {
   const BOOL across = (m_dwAutoHideSide & (CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT)) != 0;
   const int full = across ? m_szMRUVertDock.cx : m_szMRUHorzDock.cy;
   const int step = full / kSlideSteps;
+  // The dock bar of the side (screen coordinates) the floating frame slides out beside.
+  CRect dock(0, 0, 0, 0);
+  CControlBar* dockBar = m_pAutoHideFrame ? m_pAutoHideFrame->GetControlBar(DockBarIdOfSide(m_dwAutoHideSide)) : nullptr;
+  if (dockBar && dockBar->m_hWnd) dockBar->GetWindowRect(&dock);
   int extent = bGrow ? 0 : full;
   for (int i = 0; i < kSlideSteps; ++i) {
     extent += bGrow ? step : -step;
-    (across ? m_szMRUFloat.cx : m_szMRUFloat.cy) = std::max(0, extent);
+    const int e = std::max(0, extent);
+    (across ? m_szMRUFloat.cx : m_szMRUFloat.cy) = e;
     if (floating && floating != m_pAutoHideFrame && floating->m_hWnd) {
-      floating->SetWindowPos(nullptr, 0, 0, across ? std::max(0, extent) : m_szMRUFloat.cx,
-                             across ? m_szMRUFloat.cy : std::max(0, extent),
-                             SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      const CSize size = across ? CSize(e, m_szMRUFloat.cy) : CSize(m_szMRUFloat.cx, e);
+      UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
+      CPoint at;
+      if (dockBar) {
+        at = m_dwAutoHideSide == CBRS_ALIGN_LEFT    ? CPoint(dock.right, dock.top)
+             : m_dwAutoHideSide == CBRS_ALIGN_RIGHT ? CPoint(dock.left - size.cx, dock.top)
+             : m_dwAutoHideSide == CBRS_ALIGN_TOP   ? CPoint(dock.left, dock.bottom)
+                                                    : CPoint(dock.left, dock.top - size.cy);
+      } else {
+        flags |= SWP_NOMOVE;
+      }
+      floating->SetWindowPos(nullptr, at.x, at.y, size.cx, size.cy, flags);
       floating->UpdateWindow();
     }
     ::Sleep((DWORD)m_nSlideDelay);

@@ -2,6 +2,7 @@
 // a share of its dock row, a caption with a gripper, a title and hide and expand buttons, a pin button in auto-hide
 // mode, a standard context menu and an extended bar style.
 #pragma once
+#include <memory>
 #include <vector>
 
 #include "platform/framework/bars/control_bar.h"
@@ -9,6 +10,7 @@
 
 class CMenu;
 class SECControlBarManager;
+class SECControlBarInfo;
 
 // Extended bar style bits.
 #define CBRS_EX_STDCONTEXTMENU 0x00001L  // standard context menu on a right click
@@ -56,6 +58,8 @@ public:
   virtual CDockContext* CreateDockContext();
   virtual void SetExBarStyle(DWORD dwExStyle, BOOL bRedraw = TRUE);
   virtual void ModifyExBarStyle(DWORD dwRemove, DWORD dwAdd, BOOL bRedraw = TRUE);
+  // The bar's state for the saved layout.
+  virtual void GetBarInfo(SECControlBarInfo* pInfo);
   virtual void CalcInsideRect(CRect& rect, BOOL bHorz, BOOL bCaption) const;
   // Notifications around docking, floating and hiding; nothing in the base.
   virtual void OnBarBeginDock() {}
@@ -67,6 +71,9 @@ public:
   virtual void OnBarBeginHide() {}
   virtual void OnBarHide() {}
   virtual void OnBarEndHide() {}
+  // What a bar class adds to its saved state; nothing in the base.
+  virtual void GetBarInfoEx(SECControlBarInfo*) {}
+  virtual void SetBarInfoEx(SECControlBarInfo*, CFrameWnd*) {}
   // The pin button of auto-hide mode, cut from the caption strip and drawn.
   virtual void PlacePinButton(CDC* pDC, const CRect& rectCaption, BOOL bHorz);
   virtual void OnExtendContextMenu(CMenu* pMenu);
@@ -85,6 +92,9 @@ public:
   // Called with the row's orientation whenever the dock bar lays the row out.
   virtual void UpdateExpandState(BOOL bHorzRow);
 
+  // Takes back a saved state (not for dock bars): sizes, styles, share, the dock context's values, the position
+  // and the visibility.
+  void SetBarInfo(SECControlBarInfo* pInfo, CFrameWnd* pFrame);
   DWORD GetExBarStyle() const { return m_dwExStyle; }
   BOOL IsInMDIChild() const;
   // The caption strip of the bar as docked now (empty when no caption shows), window coordinates.
@@ -139,10 +149,17 @@ protected:
   BOOL IsHorzBar() const { return (m_dwStyle & CBRS_ORIENT_HORZ) != 0; }
   // Borders and caption, over the whole window (the bar has no non-client area of its own).
   void DrawFrame(CDC* pDC);
-  void DrawBorderLines(CDC* pDC, CRect& rect);
+  // The borders by the bar style's border bits; the rectangle comes back less them.
+  virtual void DrawBorderLines(CDC* pDC, CRect& rect);
   void DrawGlyph(CDC* pDC, const CRect& button, LPCTSTR glyph, BOOL bPressed);
   void DrawFlatButton(CDC* pDC, const CRect& button, int state, LPCTSTR glyph);
   void RepaintFrame();
+  // Copies the caption from its picture of the last paint when nothing it shows has changed since; FALSE when it
+  // must be drawn.
+  BOOL DrawCachedCaption(CDC* pDC, const CRect& rect);
+  struct CaptionCache;
+  std::unique_ptr<CaptionCache> m_pCaptionCache;
+  UINT m_nTitleChanges = 0;  // counts the window text's changes, so a repaint need not read the text
   void Slide(BOOL bGrow);
   std::vector<ChildRecord> m_children;
   CSize m_szRecordedClient{0, 0};
@@ -161,6 +178,7 @@ protected:
   afx_msg LRESULT OnNcHitTest(CPoint point);
   afx_msg void OnNcMouseMove(UINT nHitTest, CPoint point);
   afx_msg void OnTimer(UINT_PTR nIDEvent);
+  afx_msg LRESULT OnSetText(WPARAM wParam, LPARAM lParam);
   afx_msg void OnAllowDocking();
   afx_msg void OnHide();
   afx_msg void OnFloatInMain();

@@ -16,6 +16,9 @@
 #include "platform/gdi/snapshot.h"
 #include "platform/theme/theme_library.h"
 #include "platform/time/virtual_clock.h"
+#include "toolkit/frames/docking/sec_dock_bar.h"
+#include "toolkit/frames/docking/sec_dock_context.h"
+#include "toolkit/frames/layout/sec_control_bar_info.h"
 
 // Rectangles and sizes in failure messages.
 inline void PrintTo(const CRect& r, std::ostream* os) {
@@ -388,11 +391,123 @@ TEST_F(ControlBarTest, SlideOutGrowsInFiveStepsAndSlideInHidesTheFloatingFrame) 
   EXPECT_EQ(platform::VirtualClockNow(), 1000u + 5 * 10) << "five steps of the slide delay";
   EXPECT_EQ(bar->m_szMRUFloat.cx, 100);
   EXPECT_TRUE(floating->IsWindowVisible());
+  CRect slid, dock;
+  floating->GetWindowRect(&slid);
+  frame->GetControlBar(AFX_IDW_DOCKBAR_LEFT)->GetWindowRect(&dock);
+  EXPECT_EQ(slid.TopLeft(), CPoint(dock.right, dock.top)) << "beside the dock bar of its side";
   bar->SlideIn();
   EXPECT_EQ(platform::VirtualClockNow(), 1000u + 10 * 10);
   EXPECT_EQ(bar->m_szMRUFloat.cx, 0);
   EXPECT_FALSE(floating->IsWindowVisible());
   platform::DisableVirtualClock();
+}
+
+TEST_F(ControlBarTest, ExpandButtonMaximizesTheBarInItsRowAndEvensTheRowAgain) {
+  // The top side holds the toolkit's dock bar, on which bars share their row.
+  frame->DestroyWindow();
+  frame = new TestFrame;
+  ASSERT_TRUE(frame->Create(nullptr, "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(20, 20, 820, 620)));
+  auto* dock = new SECDockBar;
+  dock->m_bAutoDelete = TRUE;
+  ASSERT_TRUE(dock->Create(frame, WS_VISIBLE | WS_CHILD | CBRS_ALIGN_TOP, AFX_IDW_DOCKBAR_TOP));
+  dock->m_dwStyle = CBRS_ALIGN_TOP;
+  frame->EnableDocking(CBRS_ALIGN_ANY);
+  const DWORD ex = CBRS_EX_GRIPPER | CBRS_EX_GRIPPER_EXPAND;
+  TestBar* first = Dock(CBRS_ALIGN_TOP, ex, 1001, CBRS_TOOLTIPS);
+  EXPECT_NE(dynamic_cast<SECDockContext*>(first->m_pDockContext), nullptr);
+  first->SendMessage(WM_NCPAINT, 1, 0);
+  EXPECT_FALSE(first->m_bExpandEnabled) << "alone in its row";
+
+  first->m_szMRUHorzDock.cx = 200;
+  auto* second = new TestBar;
+  second->m_bAutoDelete = TRUE;
+  ASSERT_TRUE(second->Create(frame, "Second", WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, ex, 1002));
+  second->m_szMRUHorzDock.cx = 200;
+  second->EnableDocking(CBRS_ALIGN_ANY);
+  frame->RecalcLayout();
+  CRect beside;
+  first->GetWindowRect(&beside);
+  beside.OffsetRect(beside.Width() + 10, 0);
+  frame->DockControlBar(second, AFX_IDW_DOCKBAR_TOP, &beside);
+  frame->RecalcLayout();
+  platform::headless::PumpUntilIdle();
+  ASSERT_EQ(first->m_pDockBar, dock);
+  ASSERT_FALSE(dock->IsOnlyBarInRow(first)) << "both bars in one row";
+  first->SendMessage(WM_NCPAINT, 1, 0);
+  EXPECT_TRUE(first->m_bExpandEnabled);
+  EXPECT_EQ(first->m_nExpandState, 1);
+
+  platform::headless::Click(first->m_hWnd, first->m_rcExpandBtn.CenterPoint());
+  platform::headless::PumpUntilIdle();
+  EXPECT_EQ(first->m_fRowShare, 1.0f);
+  EXPECT_EQ(second->m_fRowShare, 0.0f);
+  EXPECT_TRUE(dock->IsBarMaximizedInRow(first));
+  first->SendMessage(WM_NCPAINT, 1, 0);
+  EXPECT_EQ(first->m_nExpandState, 0);
+  TOOLINFO ti{};
+  EXPECT_EQ(first->OnToolHitTest(first->m_rcExpandBtn.CenterPoint(), &ti), 2048);
+  EXPECT_STREQ(ti.lpszText, "Contract docked window");
+  free(ti.lpszText);
+  // The row's layout by shares belongs to the dock bar; the press and release go to the bar itself here.
+  const CPoint c = first->m_rcExpandBtn.CenterPoint();
+  first->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.x, c.y));
+  first->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(c.x, c.y));
+  EXPECT_EQ(first->m_fRowShare, 0.1f);
+  EXPECT_EQ(second->m_fRowShare, 0.1f);
+  // A release away from the button does nothing.
+  first->m_fRowShare = 0.5f;
+  first->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.x, c.y));
+  first->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(100, 5));
+  EXPECT_EQ(first->m_fRowShare, 0.5f);
+}
+
+TEST_F(ControlBarTest, PinButtonDocksAnUnpinnedBarOnItsSide) {
+  TestBar* bar = Dock(CBRS_ALIGN_LEFT, CBRS_EX_GRIPPER);
+  frame->FloatControlBar(bar, CPoint(300, 200));
+  platform::headless::PumpUntilIdle();
+  ASSERT_TRUE(bar->IsFloating());
+  bar->m_bAutoHide = TRUE;
+  bar->m_dwAutoHideSide = CBRS_ALIGN_LEFT;
+  bar->SendMessage(WM_NCPAINT, 1, 0);
+  ASSERT_FALSE(bar->m_rcPinBtn.IsRectEmpty());
+  platform::headless::Click(bar->m_hWnd, bar->m_rcPinBtn.CenterPoint());
+  platform::headless::PumpUntilIdle();
+  EXPECT_TRUE(bar->m_bPinned);
+  EXPECT_FALSE(bar->IsFloating());
+  EXPECT_EQ(bar->m_pDockBar, frame->GetControlBar(AFX_IDW_DOCKBAR_LEFT));
+}
+
+TEST_F(ControlBarTest, SavedStateGoesFromOneBarToAnother) {
+  TestBar* source = Dock(CBRS_ALIGN_TOP, CBRS_EX_GRIPPER | CBRS_EX_FLATCAPTION, 1001);
+  source->SetWindowText("Source");
+  source->m_szMRUHorzDock = CSize(210, 40);
+  source->m_szMRUVertDock = CSize(60, 320);
+  source->m_szMRUFloat = CSize(150, 90);
+  source->m_fRowShare = 0.25f;
+  source->m_dwMRUDockingState = CBRS_ALIGN_LEFT;
+  source->m_pDockContext->m_uMRUDockID = AFX_IDW_DOCKBAR_LEFT;
+  SECControlBarInfo info;
+  source->GetBarInfo(&info);
+  EXPECT_EQ(info.m_nBarID, 1001u);
+  EXPECT_TRUE(info.m_bVisible);
+  EXPECT_TRUE(info.m_bDocking);
+  EXPECT_EQ(info.m_uMRUDockID, (UINT)AFX_IDW_DOCKBAR_LEFT);
+  EXPECT_EQ(info.m_strClassName, "SECControlBar");
+  EXPECT_EQ(info.m_strWindowName, "Source");
+  EXPECT_EQ(info.m_dwExStyle, (DWORD)(CBRS_EX_GRIPPER | CBRS_EX_FLATCAPTION));
+  EXPECT_EQ(info.m_fPctWidth, 0.25f);
+
+  TestBar* target = Dock(CBRS_ALIGN_TOP, 0, 1002);
+  info.m_bVisible = FALSE;
+  target->SetBarInfo(&info, frame);
+  EXPECT_EQ(target->m_szMRUHorzDock, CSize(210, 40));
+  EXPECT_EQ(target->m_szMRUVertDock, CSize(60, 320));
+  EXPECT_EQ(target->m_szMRUFloat, CSize(150, 90));
+  EXPECT_EQ(target->m_fRowShare, 0.25f);
+  EXPECT_EQ(target->m_dwMRUDockingState, (DWORD)CBRS_ALIGN_LEFT);
+  EXPECT_EQ(target->m_dwDockStyle, source->m_dwDockStyle);
+  EXPECT_EQ(target->m_pDockContext->m_uMRUDockID, (UINT)AFX_IDW_DOCKBAR_LEFT);
+  EXPECT_FALSE(target->IsWindowVisible());
 }
 
 // ---- the visual-style caption through recording entry points ------------------------------------------------------
@@ -448,6 +563,70 @@ TEST_F(ControlBarTest, VisualStyleCaptionIsTheRebarGripperAfterTheButtonsArePlac
   CRect strip = bar->GetCaptionRect();
   strip.top = bar->m_rcHideBtn.bottom + 2;
   EXPECT_EQ(CRect(g_theme.rects[0]), strip);
+}
+
+// The dark pixels' centre in a rectangle of the bar's window, and their count.
+std::pair<CPoint, int> InkCentre(CWnd* bar, const CRect& r) {
+  CWindowDC dc(bar);
+  long sx = 0, sy = 0;
+  int n = 0;
+  for (int y = r.top + 1; y < r.bottom - 1; ++y)
+    for (int x = r.left + 1; x < r.right - 1; ++x)
+      if (GetRValue(dc.GetPixel(x, y)) < 0x60) sx += x, sy += y, ++n;
+  return {n ? CPoint(int(sx / n), int(sy / n)) : CPoint(-1, -1), n};
+}
+
+TEST_F(ControlBarTest, FlatGlyphsSitAtTheirButtonsCentre) {
+  const DWORD ex = CBRS_EX_GRIPPER | CBRS_EX_GRIPPER_CLOSE | CBRS_EX_GRIPPER_EXPAND | CBRS_EX_FLATCAPTION;
+  for (DWORD align : {(DWORD)CBRS_ALIGN_TOP, (DWORD)CBRS_ALIGN_LEFT}) {
+    TestBar* bar = Dock(align, ex, align == CBRS_ALIGN_TOP ? 1001 : 1002);
+    bar->SendMessage(WM_NCPAINT, 1, 0);
+    for (const CRect& button : {bar->m_rcHideBtn, bar->m_rcExpandBtn}) {
+      auto [centre, n] = InkCentre(bar, button);
+      ASSERT_GT(n, 2);
+      EXPECT_LE(std::abs(centre.x - button.CenterPoint().x), 1) << align;
+      EXPECT_LE(std::abs(centre.y - button.CenterPoint().y), 1) << align;
+    }
+  }
+}
+
+TEST_F(ControlBarTest, RepaintedCaptionFollowsTheTitleAndState) {
+  TestBar* bar = Dock(CBRS_ALIGN_LEFT, CBRS_EX_GRIPPER | CBRS_EX_GRIPPER_CLOSE | CBRS_EX_FLATCAPTION);
+  const CRect cap = bar->GetCaptionRect();
+  CRect title(cap.left, cap.top, bar->m_rcHideBtn.left, cap.bottom);
+  bar->SetWindowText("");
+  bar->SendMessage(WM_NCPAINT, 1, 0);
+  EXPECT_EQ(InkCentre(bar, title).second, 0);
+  bar->SetWindowText("Docked window");
+  bar->SendMessage(WM_NCPAINT, 1, 0);
+  const int inked = InkCentre(bar, title).second;
+  EXPECT_GT(inked, 10) << "a new title is drawn, not the picture of the last paint";
+  bar->SendMessage(WM_NCPAINT, 1, 0);
+  EXPECT_EQ(InkCentre(bar, title).second, inked);
+  // A hot button painted over the caption is painted normal by the next repaint; the button rectangles stay.
+  {
+    CWindowDC dc(bar);
+    bar->DrawHideButtonPressed(&dc);
+  }
+  const CRect hide = bar->m_rcHideBtn;
+  CWindowDC dc(bar);
+  const COLORREF pressedCorner = dc.GetPixel(hide.left, hide.top);
+  bar->SendMessage(WM_NCPAINT, 1, 0);
+  EXPECT_NE(dc.GetPixel(hide.left, hide.top), pressedCorner);
+  EXPECT_EQ(bar->m_rcHideBtn, hide);
+  // The expand glyph follows the row's orientation.
+  bar->ModifyExBarStyle(0, CBRS_EX_GRIPPER_EXPAND);
+  auto pixels = [&](const CRect& r) {
+    std::vector<COLORREF> v;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) v.push_back(dc.GetPixel(x, y));
+    return v;
+  };
+  bar->SendMessage(WM_NCPAINT, 1, 0);
+  const auto vertical = pixels(bar->m_rcExpandBtn);
+  bar->m_bHorzRow = TRUE;
+  bar->SendMessage(WM_NCPAINT, 1, 0);
+  EXPECT_NE(pixels(bar->m_rcExpandBtn), vertical);
 }
 
 // ---- snapshots for people -------------------------------------------------------------------------------------------

@@ -1,0 +1,14 @@
+#include "toolkit/frames/bars/sec_control_bar_manager.h"
+
+#include <algorithm>
+
+void SECControlBarManager::BarNotify(CControlBar* pBar, int nNotice) {
+  auto at = std::find(m_bars.begin(), m_bars.end(), pBar);
+  if (nNotice == noticeDestroyed) {
+    if (at != m_bars.end()) m_bars.erase(at);
+  } else if (at == m_bars.end()) {
+    m_bars.push_back(pBar);
+  }
+}
+
+UINT SECControlBarManager::GetBarTypeID(CControlBar*) const { return 0; }

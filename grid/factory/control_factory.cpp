@@ -7,6 +7,7 @@
 #include "grid/controls/edit/edit_control.h"
 #include "grid/controls/edit/edit_variants.h"
 #include "grid/controls/header.h"
+#include "grid/controls/mask/mask_control.h"
 #include "grid/controls/progress_ctrl.h"
 #include "grid/controls/push_button.h"
 #include "grid/controls/radio_button.h"
@@ -103,6 +104,8 @@ CGXControl* CGXControlFactory::CreateControl(UINT nID, CGXGridCore* pGrid) {
     case GX_CONTROL_SCROLL_EDIT: return new CGXVScrollEdit(pGrid);
     case GX_CONTROL_HOTSPOT_EDIT: return WithCellTip(new CGXHotSpotEdit(pGrid));
     case GX_CONTROL_SPIN_EDIT: return WithCellTip(new CGXSpinEdit(pGrid));
+    case GX_CONTROL_MASK_EDIT:
+      return WithCellTip(new CGXMaskControl(pGrid, GX_CONTROL_MASK_EDIT, RUNTIME_CLASS(CGXMaskData)));
     // The text cell, also for every id this program does not know.
     default: return WithCellTip(new CGXEditControl(pGrid, GX_CONTROL_EDIT));
   }
@@ -122,6 +125,7 @@ void CGXControlFactory::RegisterUserAttributes(CGXStylesMap* pStylesMap) {
   CGXSpinEdit::AddUserAttributes(pStylesMap);
   CGXCheckBox::AddUserAttributes(pStylesMap);
   CGXRadioButtonEx::AddUserAttributes(pStylesMap);
+  CGXMaskControl::AddUserAttributes(pStylesMap);
   CGXProgressCtrl::AddUserAttributes(pStylesMap);
   CGXStyle wrap;
   wrap.SetWrapText(TRUE).SetAutoSize(TRUE);

@@ -242,7 +242,8 @@ int CGXMaskData::ByteOffsetToPos(int nOffset) {
 // ---- characters -----------------------------------------------------------------------------------------------
 
 BOOL CGXMaskData::CheckChar(int nPos, CString& sChar) {
-  if (IsPlainText()) return TRUE;
+  // A stray byte of a broken sequence is no character, even in a plain text.
+  if (IsPlainText()) return IsOneChar(sChar);
   if (nPos < 0 || nPos >= Positions() || m_abLiteral[nPos]) return FALSE;
   if (sChar == " ") {
     sChar = m_sPrompt;
@@ -397,10 +398,7 @@ int CGXMaskData::SetDisplayText(const char* pszText, int nStart, BOOL bInsert) {
   const bool plain = IsPlainText();
   CStringArray chars;
   GxSplitMaskChars(pszText, chars);
-  if (plain) {
-    if (nStart > GetDataLength()) return -1;
-    if (!bInsert) m_asData.SetSize(nStart + chars.GetSize());
-  }
+  if (plain && nStart > GetDataLength()) return -1;
   const int n = Positions();
   int pos = nStart;
   int result = -1;
@@ -418,8 +416,11 @@ int CGXMaskData::SetDisplayText(const char* pszText, int nStart, BOOL bInsert) {
       if (bInsert) {
         int unused;
         if (!InsertChar(pos, ch, &unused)) break;
-      } else {
+      } else if (pos < GetDataLength()) {
         m_asData[pos] = ch;
+      } else {
+        // A plain text grows one character at a time: overwriting never drops the characters after it.
+        m_asData.Add(ch);
       }
     }
     ++pos;

@@ -211,6 +211,9 @@ TEST(MaskData, PlainTextWithMaximumLength) {
   EXPECT_EQ(m.SetDisplayText("uvwxyz", -1, FALSE), 6);
   EXPECT_EQ(Display(m), "uvw");
   EXPECT_TRUE(m.IsValid());
+  // Overwriting one character keeps the rest of the text.
+  EXPECT_EQ(m.SetDisplayText("k", 0, FALSE), 1);
+  EXPECT_EQ(Display(m), "kvw");
   EXPECT_EQ(m.GetNextInputPos(1), 2);
   EXPECT_EQ(m.GetNextInputPos(2), -1);
   EXPECT_EQ(m.GetCaretEndPos(9), 3);

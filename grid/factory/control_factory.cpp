@@ -11,6 +11,7 @@
 #include "grid/controls/progress_ctrl.h"
 #include "grid/controls/push_button.h"
 #include "grid/controls/radio_button.h"
+#include "grid/controls/richtext/rich_edit_cell.h"
 #include "grid/controls/static_control.h"
 #include "grid/features/data_copy_move.h"
 #include "grid/engine/grid_core.h"
@@ -106,6 +107,11 @@ CGXControl* CGXControlFactory::CreateControl(UINT nID, CGXGridCore* pGrid) {
     case GX_CONTROL_SPIN_EDIT: return WithCellTip(new CGXSpinEdit(pGrid));
     case GX_CONTROL_MASK_EDIT:
       return WithCellTip(new CGXMaskControl(pGrid, GX_CONTROL_MASK_EDIT, RUNTIME_CLASS(CGXMaskData)));
+    case GX_CONTROL_RICH_EDIT: {
+      auto* rich = new CGXRichEditCtrl(pGrid);
+      rich->CreateControl(ES_MULTILINE, GX_CONTROL_RICH_EDIT);
+      return rich;
+    }
     // The text cell, also for every id this program does not know.
     default: return WithCellTip(new CGXEditControl(pGrid, GX_CONTROL_EDIT));
   }
@@ -219,7 +225,8 @@ CGXCellTipBase* CGXControlFactory::CreateCellTip(CGXControl* pControl) {
                                                         &CGXRadioButton::classCGXRadioButton,
                                                         &CGXRadioButtonEx::classCGXRadioButtonEx,
                                                         &CGXProgressCtrl::classCGXProgressCtrl,
-                                                        &CGXDaoBitmap::classCGXDaoBitmap};
+                                                        &CGXDaoBitmap::classCGXDaoBitmap,
+                                                        &CGXRichEditCtrl::classCGXRichEditCtrl};
   for (const GX_CONTROL_CLASS* c : kWithoutTip)
     if (pControl && pControl->IsKindOf(c)) return nullptr;
   return new CGXCellTipStatic(pControl);

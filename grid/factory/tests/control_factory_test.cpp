@@ -143,7 +143,7 @@ TEST(ControlFactory, ButtonBoxRadioAndProgressCellsAndWhichOfThemShowTips) {
                {52524, "CGXRadioButton", false},    {20136, "CGXRadioButtonEx", false},
                {20137, "CGXRadioButtonEx", false},  {52536, "CGXProgressCtrl", false},
                {52513, "CGXStatic", true},          {20128, "CGXDaoBitmap", false},
-               {52535, "CGXMaskControl", true}};
+               {52535, "CGXMaskControl", true},     {52534, "CGXRichEditCtrl", false}};
   for (const Case& c : cases) {
     CGXControl* control = factory.CreateControl(c.id, nullptr);
     ASSERT_NE(control, nullptr) << c.id;

@@ -1,0 +1,210 @@
+#include "grid/controls/richtext/rich_edit_cell.h"
+
+#include "grid/controls/edit/tests/edit_fixture.h"
+#include "grid/engine/find_replace/find_replace_state.h"
+#include "grid/model/state/library_state.h"
+
+namespace {
+
+// Rich text cells everywhere.
+class RichCell : public EditGridFixture {
+protected:
+  void SetUp() override {
+    EditGridFixture::SetUp();
+    CGXStyle rich;
+    rich.SetControlId(GX_CONTROL_RICH_EDIT);
+    grid.ChangeStandardStyle(rich);
+  }
+  CGXRichEditCtrl* Rich() { return dynamic_cast<CGXRichEditCtrl*>(grid.GetRegisteredControl(GX_CONTROL_RICH_EDIT)); }
+  // The stored value as plain text.
+  CString Plain(ROWCOL row, ROWCOL col) {
+    CString text;
+    Rich()->FormatValueText(text, row, col, Stored(row, col), grid.GetCellStyle(row, col));
+    return text;
+  }
+  void Leave() {
+    ASSERT_TRUE(grid.SetCurrentCell(8, 5));
+    platform::headless::PumpUntilIdle();
+  }
+  // Whether the characters from..to of the stored value are all bold.
+  bool StoredBold(ROWCOL row, ROWCOL col, long from = 0, long to = -1) {
+    CRichEditCtrl wnd;
+    EXPECT_TRUE(wnd.Create(ES_MULTILINE, CRect(0, 0, 100, 100), &grid, 0));
+    CGXRichEditCtrl::StreamInRtf(wnd, Stored(row, col));
+    wnd.SetSel(from, to);
+    CHARFORMAT cf{};
+    cf.cbSize = sizeof cf;
+    wnd.GetSelectionCharFormat(cf);
+    wnd.DestroyWindow();
+    return (cf.dwMask & CFM_BOLD) && (cf.dwEffects & CFE_BOLD);
+  }
+  CHARFORMAT WindowFormat(long from, long to) {
+    Rich()->SetSel(from, to);
+    CHARFORMAT cf{};
+    cf.cbSize = sizeof cf;
+    Rich()->GetSelectionCharFormat(cf);
+    return cf;
+  }
+};
+
+TEST_F(RichCell, TheFactoryMakesTheCellWithItsWindows) {
+  std::unique_ptr<CGXControl> control(
+      GXGetLibraryState()->m_pControlFactory->CreateControl(GX_CONTROL_RICH_EDIT, &grid));
+  auto* rich = dynamic_cast<CGXRichEditCtrl*>(control.get());
+  ASSERT_NE(rich, nullptr);
+  EXPECT_STREQ(rich->GetControlClass()->m_lpszClassName, "CGXRichEditCtrl");
+  EXPECT_TRUE(rich->m_hWnd != nullptr);
+  EXPECT_EQ(rich->GetDlgCtrlID(), GX_CONTROL_RICH_EDIT);
+  for (int n = 1; n <= 4; ++n) EXPECT_TRUE(rich->Aux(n).m_hWnd != nullptr) << n;
+  EXPECT_EQ(GxRichTextClipboardFormat, ::RegisterClipboardFormat("Rich Text Format"));
+}
+
+TEST_F(RichCell, PlainTextsBecomeEscapedDocuments) {
+  struct Case {
+    const char* text;
+    const char* rtf;
+  } cases[] = {
+      {"abc", "{\\rtf1 abc}"},
+      {"a\\b {c}", "{\\rtf1 a\\\\b \\{c\\}}"},
+      {"x\ty\r\nz", "{\\rtf1 x\\tab y\\par z}"},
+      {"é€", "{\\rtf1 \\u233?\\u8364?}"},
+      {"", "{\\rtf1 }"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(GxRtfFromPlainText(c.text), c.rtf) << c.text;
+  // Accepted texts are cut to MaxLength first, at a whole character.
+  CGXStyle style;
+  style.SetMaxLength(3);
+  for (auto [in, plain] : {std::pair<const char*, const char*>{"a\\b {c}", "a\\b"}, {"abé", "ab"}, {"ab", "ab"}}) {
+    CString text = in;
+    ASSERT_TRUE(Rich()->AcceptText(text, 1, 1, style));
+    CString back;
+    Rich()->FormatValueText(back, 1, 1, text, style);
+    EXPECT_EQ(back, plain) << in;
+  }
+}
+
+TEST_F(RichCell, ACharacterTypedOnAnInactiveCellStoresADocumentOfIt) {
+  grid.SetValueRange(CGXRange(1, 1), "{\\rtf1 old}");
+  Current(1, 1);
+  Type("x");
+  EXPECT_TRUE(Rich()->IsShownInCell());
+  Type("y");
+  Leave();
+  EXPECT_EQ(Stored(1, 1).Left(5), "{\\rtf");
+  EXPECT_EQ(Plain(1, 1), "xy");
+}
+
+TEST_F(RichCell, PlainTextPastedThroughTheGridKeepsItsBackslashesAndBraces) {
+  SetClipboard("a\\b {c}");
+  Current(2, 1);
+  Chord({VK_CONTROL, 'V'});
+  EXPECT_EQ(Stored(2, 1).Left(5), "{\\rtf");
+  EXPECT_EQ(Plain(2, 1), "a\\b {c}");
+}
+
+TEST_F(RichCell, BoldThroughAStyleFormatsTheWholeInactiveValue) {
+  grid.SetValueRange(CGXRange(3, 1), "{\\rtf1 hello}");
+  CGXStyle bold;
+  bold.SetFont(CGXFont().SetBold(TRUE));
+  ASSERT_TRUE(grid.SetStyleRange(CGXRange(3, 1), &bold));
+  CGXStyle stored;
+  grid.GetStyleRowCol(3, 1, stored);
+  EXPECT_FALSE(stored.GetIncludeFont());
+  EXPECT_TRUE(StoredBold(3, 1));
+  EXPECT_EQ(Plain(3, 1), "hello");
+  // Its formats reported into a style.
+  CGXStyle merged;
+  merged.SetValue(Stored(3, 1));
+  Rich()->MergeEditedValue(3, 2, merged);
+  EXPECT_TRUE(merged.GetFont().GetBold());
+}
+
+TEST_F(RichCell, BoldWhileEditingFormatsOnlyTheSelection) {
+  grid.SetValueRange(CGXRange(3, 1), "{\\rtf1 ab cd}");
+  Current(3, 1);
+  Key(VK_HOME);
+  ASSERT_TRUE(Rich()->IsShownInCell());
+  Rich()->SetSel(0, 2);
+  CGXStyle bold;
+  bold.SetFont(CGXFont().SetBold(TRUE));
+  ASSERT_TRUE(grid.SetStyleRange(CGXRange(3, 1), &bold));
+  EXPECT_TRUE(WindowFormat(0, 2).dwEffects & CFE_BOLD);
+  EXPECT_FALSE(WindowFormat(3, 5).dwEffects & CFE_BOLD);
+  Leave();
+  CGXStyle stored;
+  grid.GetStyleRowCol(3, 1, stored);
+  EXPECT_FALSE(stored.GetIncludeFont());
+  EXPECT_TRUE(StoredBold(3, 1, 0, 2));
+  EXPECT_FALSE(StoredBold(3, 1, 3, 5));
+  EXPECT_EQ(Plain(3, 1), "ab cd");
+  // The formats of a value with mixed weights report no weight.
+  CGXStyle merged;
+  merged.SetValue(Stored(3, 1));
+  Rich()->MergeEditedValue(3, 2, merged);
+  EXPECT_FALSE(merged.GetFont().GetIncludeWeight());
+}
+
+TEST_F(RichCell, AutoSizeGrowsTheRowWhileTypingAndShrinksItBack) {
+  CGXStyle style;
+  style.SetAutoSize(TRUE).SetAllowEnter(TRUE).SetWrapText(TRUE).SetValue("{\\rtf1 one}");
+  SetCell(2, 1, style);
+  // One line of the test font fills the row.
+  grid.StoreRowHeight(2, 14);
+  const int before = grid.GetRowHeight(2);
+  Current(2, 1);
+  Key(VK_END);
+  Key(VK_RETURN);
+  Type("two");
+  const int grown = grid.GetRowHeight(2);
+  EXPECT_GT(grown, before);
+  for (int i = 0; i < 4; ++i) Key(VK_BACK);
+  EXPECT_EQ(grid.GetRowHeight(2), before);
+  // Never past what the grid window shows.
+  for (int i = 0; i < 20; ++i) Key(VK_RETURN);
+  CRect client;
+  grid.GetGridClientRect(&client);
+  EXPECT_GT(grid.GetRowHeight(2), grown);
+  EXPECT_LE(grid.GetRowHeight(2), client.Height() - 1 - grid.GetRowHeight(0));
+}
+
+TEST_F(RichCell, AOnePixelInteriorDrawsOnlyTheBackground) {
+  CGXStyle style;
+  style.SetValue("{\\rtf1 WWWWWWWW}").SetInterior(CGXBrush(BS_SOLID, RGB(255, 255, 0), 0));
+  SetCell(4, 2, style);
+  SetCell(5, 2, style);
+  // Row 4 just high enough for a one-pixel interior.
+  int height = 2;
+  for (;; ++height) {
+    CRect cell(0, 0, 90, height), interior;
+    Rich()->GetInteriorRect(interior, 4, 2, &cell, &grid.GetCellStyle(4, 2));
+    if (interior.Height() >= 1) break;
+  }
+  grid.StoreRowHeight(4, height);
+  Paint();
+  auto darkPixels = [&](ROWCOL row) {
+    CRect r = Cell(row, 2);
+    int dark = 0;
+    for (int y = r.top; y < r.bottom - 1; ++y)
+      for (int x = r.left; x < r.right - 1; ++x) dark += GetRValue(Pixel(x, y)) < 128;
+    return dark;
+  };
+  EXPECT_EQ(darkPixels(4), 0);
+  EXPECT_GT(darkPixels(5), 0);
+}
+
+TEST_F(RichCell, FindAndReplaceHitTextInInactiveCells) {
+  grid.SetValueRange(CGXRange(4, 1), "{\\rtf1 hello {\\b world}}");
+  GX_FINDREPLACE_STATE state;
+  state.strFindUpper = "WORLD";
+  EXPECT_TRUE(Rich()->FindText(&state, 4, 1, TRUE, FALSE));
+  state.strFindUpper = "MOON";
+  EXPECT_FALSE(Rich()->FindText(&state, 4, 1, TRUE, FALSE));
+  state.strFindUpper = "WORLD";
+  state.strReplace = "there";
+  EXPECT_TRUE(Rich()->ReplaceText(&state, 4, 1));
+  EXPECT_EQ(Plain(4, 1), "hello there");
+  // The replacement keeps the format of what it replaced.
+  EXPECT_NE(Stored(4, 1).Find("\\b"), -1);
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include "grid/controls/edit/tests/edit_fixture.h"
 #include "grid/engine/find_replace/find_replace_state.h"
+#include "grid/engine/tests/snapshot_path.h"
 #include "grid/model/state/library_state.h"
 #include "platform/window/input.h"
 
@@ -233,6 +234,30 @@ TEST_F(MaskCell, FindAndReplaceWorkOnTheDisplayText) {
   state.strReplace = "999";
   EXPECT_TRUE(Masked(1)->ReplaceText(&state, 1, 1));
   EXPECT_EQ(Stored(1, 1), "9991234567");
+}
+
+// Masked cells as people see them, in the real fonts: inactive values, a cell being edited with prompts, and the
+// overwrite caret.
+TEST_F(MaskCell, MaskedCellsAsTheyAreShown) {
+  RealFont();
+  grid.StoreColWidth(1, 150);
+  grid.SetValueRange(CGXRange(1, 1), "5551234567");
+  grid.SetValueRange(CGXRange(2, 1), "12");
+  Mask(5, "UU-####", "ab1234");
+  Mask(6, "(###) ###-####");
+  Paint();
+  EXPECT_TRUE(platform::headless::SnapshotWindow(parent.m_hWnd, GridSnapshotPath("mask_inactive")));
+  Current(6, 1);
+  Type("555123");
+  Paint();
+  EXPECT_EQ(WindowText(6, 1), "(555) 123-____");
+  EXPECT_TRUE(platform::headless::SnapshotWindow(parent.m_hWnd, GridSnapshotPath("mask_editing_prompts")));
+  Key(VK_INSERT);
+  Key(VK_HOME);
+  Type("9");
+  Paint();
+  EXPECT_EQ(WindowText(6, 1), "(955) 123-____");
+  EXPECT_TRUE(platform::headless::SnapshotWindow(parent.m_hWnd, GridSnapshotPath("mask_overwrite_caret")));
 }
 
 }  // namespace

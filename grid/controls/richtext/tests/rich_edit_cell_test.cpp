@@ -2,6 +2,7 @@
 
 #include "grid/controls/edit/tests/edit_fixture.h"
 #include "grid/engine/find_replace/find_replace_state.h"
+#include "grid/engine/tests/snapshot_path.h"
 #include "grid/model/state/library_state.h"
 
 namespace {
@@ -205,6 +206,43 @@ TEST_F(RichCell, FindAndReplaceHitTextInInactiveCells) {
   EXPECT_EQ(Plain(4, 1), "hello there");
   // The replacement keeps the format of what it replaced.
   EXPECT_NE(Stored(4, 1).Find("\\b"), -1);
+}
+
+// Rich text cells as people see them, in the real fonts: mixed formats and alignments inactive and being edited,
+// and a row grown by typing.
+TEST_F(RichCell, RichTextCellsAsTheyAreShown) {
+  RealFont();
+  grid.StoreColWidth(1, 160);
+  grid.StoreColWidth(2, 160);
+  const char* values[] = {
+      "{\\rtf1 plain {\\b bold} {\\i italic} {\\ul under}}",
+      "{\\rtf1\\qc centred {\\b\\i both}}",
+      "{\\rtf1{\\colortbl ;\\red200\\green0\\blue0;}\\qr {\\cf1 red} right}",
+  };
+  for (ROWCOL row = 1; row <= 3; ++row) {
+    grid.SetValueRange(CGXRange(row, 1), values[row - 1]);
+    grid.SetValueRange(CGXRange(row, 2), values[row - 1]);
+  }
+  Paint();
+  EXPECT_TRUE(platform::headless::SnapshotWindow(parent.m_hWnd, GridSnapshotPath("rich_text_inactive")));
+  Current(1, 2);
+  Key(VK_END);
+  Type(" more");
+  Paint();
+  EXPECT_TRUE(Rich()->IsShownInCell());
+  EXPECT_TRUE(platform::headless::SnapshotWindow(parent.m_hWnd, GridSnapshotPath("rich_text_editing")));
+  CGXStyle grow;
+  grow.SetAutoSize(TRUE).SetAllowEnter(TRUE).SetWrapText(TRUE).SetValue("{\\rtf1 first line}");
+  SetCell(5, 1, grow);
+  Current(5, 1);
+  Key(VK_END);
+  Key(VK_RETURN);
+  Type("second line");
+  Key(VK_RETURN);
+  Type("third line");
+  Paint();
+  EXPECT_GT(grid.GetRowHeight(5), 24);
+  EXPECT_TRUE(platform::headless::SnapshotWindow(parent.m_hWnd, GridSnapshotPath("rich_text_grown_row")));
 }
 
 }  // namespace

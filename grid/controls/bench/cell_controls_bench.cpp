@@ -63,5 +63,8 @@ BENCHMARK(BM_ControlCellsFullRepaint)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   return RatioReporter::Main(argc, argv,
                              {{"check box, radio, progress / static cells", "BM_ControlCellsFullRepaint",
-                               "BM_StaticCellsFullRepaint", 2}});
+                               "BM_StaticCellsFullRepaint", 2},
+                              // Pairs of mask_rich_bench.cpp.
+                              {"rich text / static cells", "BM_RichTextScreen", "BM_StaticTextScreen", 5},
+                              {"typing: masked / edit cell", "BM_MaskCellTyping", "BM_EditCellTyping", 2}});
 }

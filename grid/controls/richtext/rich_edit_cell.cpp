@@ -733,7 +733,7 @@ BOOL CGXRichEditCtrl::FindText(void* pFindSettings, ROWCOL nRow, ROWCOL nCol, BO
     wnd = &Aux(2);
   }
   FINDTEXTEX find{};
-  find.chrg = CHARRANGE{from, -1};
+  find.chrg = CHARRANGE{(LONG)from, -1};
   find.lpstrText = state->strFindUpper;
   if (wnd->FindText(FR_DOWN | (state->bCase ? FR_MATCHCASE : 0), &find) < 0) return FALSE;
   if (bSetCell) {
@@ -780,7 +780,7 @@ BOOL CGXRichEditCtrl::ReplaceText(void* pFindSettings, ROWCOL nRow, ROWCOL nCol)
   bool any = false;
   for (;;) {
     FINDTEXTEX find{};
-    find.chrg = CHARRANGE{from, -1};
+    find.chrg = CHARRANGE{(LONG)from, -1};
     find.lpstrText = state->strFindUpper;
     if (wnd->FindText(FR_DOWN | (state->bCase ? FR_MATCHCASE : 0), &find) < 0) break;
     wnd->SetSel(find.chrgText);

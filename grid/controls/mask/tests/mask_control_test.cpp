@@ -191,6 +191,21 @@ TEST_F(MaskCell, CopyPutsTheBareValueAndTheText) {
   EXPECT_EQ(Clipboard(), "55) 12");
 }
 
+TEST_F(MaskCell, AClickSnapsToAPlaceholderNoFurtherThanTheEnteredText) {
+  grid.SetValueRange(CGXRange(2, 1), "12");
+  Current(2, 1);
+  // The point over the last prompt of "12-__", on the text's line.
+  const CRect cell = Cell(2, 1);
+  const int y = cell.top + 5;
+  int x = cell.left;
+  while (x < cell.right && Masked(2)->CharFromPoint(CPoint(x, y)) != 4) ++x;
+  ASSERT_LT(x, cell.right);
+  ClickAt(CPoint(x + 1, y));
+  ASSERT_TRUE(Masked(2)->IsShownInCell());
+  // Right after the entered "12", before the literal.
+  EXPECT_EQ(Positions(2), std::make_pair(2, 2));
+}
+
 TEST_F(MaskCell, PlainTextKeepsItsMaximumLength) {
   Current(4, 1);
   Type("abcd");

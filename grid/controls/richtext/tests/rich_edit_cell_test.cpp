@@ -168,6 +168,24 @@ TEST_F(RichCell, AutoSizeGrowsTheRowWhileTypingAndShrinksItBack) {
   EXPECT_LE(grid.GetRowHeight(2), client.Height() - 1 - grid.GetRowHeight(0));
 }
 
+TEST_F(RichCell, ContentIsMeasuredByItsLinesAtTheCellsWidth) {
+  auto measure = [&](const char* value) {
+    CGXStyle style;
+    style.SetValue(value);
+    CDC* dc = grid.GetDC();
+    SIZE size{};
+    Rich()->CalcContentSize(size, dc, 1, 1, style, nullptr, TRUE);
+    grid.ReleaseDC(dc);
+    return size;
+  };
+  const SIZE one = measure("{\\rtf1 one}");
+  const SIZE three = measure("{\\rtf1 one\\par two\\par three}");
+  EXPECT_GT(one.cy, 0);
+  EXPECT_GE(three.cy, 3 * (one.cy - 2));
+  // Measuring the same value again gives the same answer.
+  EXPECT_EQ(measure("{\\rtf1 one}").cy, one.cy);
+}
+
 TEST_F(RichCell, AOnePixelInteriorDrawsOnlyTheBackground) {
   CGXStyle style;
   style.SetValue("{\\rtf1 WWWWWWWW}").SetInterior(CGXBrush(BS_SOLID, RGB(255, 255, 0), 0));

@@ -42,9 +42,9 @@ public:
 
   // Deletes both mask objects and makes them anew from the class.
   void CreateMaskObjects(CRuntimeClass* pMaskClass);
-  BOOL CreateMaskWindow(DWORD dwStyle, const RECT* pRect);
-  void ApplyStyleToMask(CGXMaskData* pMask, const CGXStyle& style);
-  DWORD CalcWindowStyle(RECT* pRect, int& nHeight);
+  virtual BOOL CreateMaskWindow(DWORD dwStyle, const RECT* pRect);
+  virtual void ApplyStyleToMask(CGXMaskData* pMask, const CGXStyle& style);
+  virtual DWORD CalcWindowStyle(RECT* pRect, int& nHeight);
   void UpdateWindowLayout() { UpdateEditStyle(); }
   // The window's byte selection as mask positions, and back.
   void GetSelPositions(int& nStart, int& nEnd);

@@ -65,8 +65,8 @@ public:
 
   // The main window (a child of the grid window) and the four auxiliary windows; TRUE when all five exist.
   BOOL CreateControl(DWORD dwStyle, UINT nID);
-  static void StyleToFormat(PARAFORMAT& pf, CHARFORMAT& cf, const CGXStyle& style);
-  static void FormatToStyle(const PARAFORMAT& pf, const CHARFORMAT& cf, CGXStyle& style);
+  virtual void StyleToFormat(PARAFORMAT& pf, CHARFORMAT& cf, const CGXStyle& style);
+  virtual void FormatToStyle(const PARAFORMAT& pf, const CHARFORMAT& cf, CGXStyle& style);
   static void StreamInRtf(CRichEditCtrl& wnd, const CString& sRtf);
   static CString StreamOutRtf(CRichEditCtrl& wnd);
   // The window's own size request while typing: grows or shrinks the row.

@@ -80,8 +80,11 @@ TEST_F(MaskCell, TheFactoryMakesMaskCellsWithTheirMaskObjects) {
 
 TEST_F(MaskCell, TypingSkipsLiteralsAndStoresTheBareValue) {
   Current(1, 1);
+  grid.modified = 0;
   Type("5551234");
   EXPECT_EQ(WindowText(1, 1), "(555) 123-4___");
+  // Each change reached the grid as a change of the cell's text.
+  EXPECT_GE(grid.modified, 7);
   EXPECT_EQ(Positions(1), std::make_pair(11, 11));
   Leave();
   EXPECT_EQ(Stored(1, 1), "5551234");

@@ -389,7 +389,9 @@ void CGXMaskControl::OnMaskKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
         const int prev = m_pMask->GetPrevInputPos(start);
         if (prev >= 0) caret(prev);
       } else {
-        const int at = GxMaskInputAtOrAfter(m_pMask, start);
+        const int at = m_pMask->IsMaskEmpty() || (start < length && !m_pMask->IsLiteral(start))
+                           ? start
+                           : m_pMask->GetPrevInputPos(start);
         caret(at >= 0 ? at : start);
       }
       return;
@@ -405,7 +407,7 @@ void CGXMaskControl::OnMaskKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
       }
       return;
     case VK_HOME:
-      if (shift) SetSelPositions(start, 0);
+      if (shift) SetSelPositions(0, start);
       else caret(GxMaskInputAtOrAfter(m_pMask, -1));
       return;
     case VK_END:

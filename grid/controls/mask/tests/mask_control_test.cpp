@@ -141,6 +141,22 @@ TEST_F(MaskCell, BackspaceAndDeleteCloseTheGapAcrossLiterals) {
   EXPECT_EQ(Positions(5), std::make_pair(2, 2));
 }
 
+// Arrows over a selection land on the placeholder at or before its start (Left) or at or after its end (Right).
+TEST_F(MaskCell, ArrowsCollapseASelectionOntoPlaceholders) {
+  grid.SetValueRange(CGXRange(1, 1), "5551234567");
+  struct Case {
+    int start, end;
+    UINT key;
+    int caret;
+  } cases[] = {{5, 8, VK_LEFT, 3}, {6, 8, VK_LEFT, 6}, {2, 4, VK_RIGHT, 6}, {2, 3, VK_RIGHT, 3}, {7, 7, VK_LEFT, 6}};
+  Editing(1);
+  for (const Case& c : cases) {
+    Masked(1)->SetSelPositions(c.start, c.end);
+    Key(c.key);
+    EXPECT_EQ(Positions(1), std::make_pair(c.caret, c.caret)) << c.start << "-" << c.end;
+  }
+}
+
 TEST_F(MaskCell, ASpaceShowsThePromptAndIsStoredAsASpace) {
   Current(2, 1);
   Type("1 3 ");

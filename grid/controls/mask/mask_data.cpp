@@ -6,9 +6,8 @@
 #include <algorithm>
 
 #include "platform/clipboard/clipboard.h"
+#include "platform/window/window.h"
 #include "platform/window/window_constants.h"
-
-int GetSystemMetrics(int index);
 
 const BOOL GxSystemIsDbcs = ::GetSystemMetrics(SM_DBCSENABLED) != 0;
 const UINT GxMaskDataClipboardFormat = ::RegisterClipboardFormat("GX_MASKDATA");

@@ -673,12 +673,12 @@ BOOL CGXRichEditCtrl::OnLButtonDblClk(UINT nFlags, int x, int y) {
 // ---- clipboard ------------------------------------------------------------------------------------------------
 
 BOOL CGXRichEditCtrl::Copy() {
-  if (m_bIsActive && m_pGrid->IsCurrentCell(m_nRow, m_nCol) && IsShownInCell()) SendMessage(WM_COPY);
+  if (m_bIsActive && m_pGrid->IsCurrentCell(m_nRow, m_nCol) && WindowExists()) SendMessage(WM_COPY);
   return CGXControl::Copy();
 }
 
 BOOL CGXRichEditCtrl::Cut() {
-  if (IsShownInCell()) SendMessage(WM_COPY);
+  if (WindowExists()) SendMessage(WM_COPY);
   return CGXControl::Cut();
 }
 

@@ -103,6 +103,25 @@ TEST_F(RichCell, PlainTextPastedThroughTheGridKeepsItsBackslashesAndBraces) {
   EXPECT_EQ(Plain(2, 1), "a\\b {c}");
 }
 
+TEST_F(RichCell, CopiedFormattedTextPastesWithItsFormats) {
+  grid.SetValueRange(CGXRange(1, 1), "{\\rtf1 {\\b bold} plain}");
+  Current(1, 1);
+  Key(VK_HOME);
+  Rich()->SetSel(0, 4);
+  SetClipboard(nullptr);
+  ASSERT_TRUE(static_cast<CGXControl*>(Rich())->Copy());
+  EXPECT_TRUE(::IsClipboardFormatAvailable(GxRichTextClipboardFormat));
+  EXPECT_EQ(Clipboard(), "bold");
+  Leave();
+  Current(2, 1);
+  EXPECT_TRUE(static_cast<CGXControl*>(Rich())->CanPaste());
+  ASSERT_TRUE(static_cast<CGXControl*>(Rich())->Paste());
+  EXPECT_TRUE(Rich()->IsShownInCell());
+  Leave();
+  EXPECT_EQ(Plain(2, 1), "bold");
+  EXPECT_TRUE(StoredBold(2, 1));
+}
+
 TEST_F(RichCell, BoldThroughAStyleFormatsTheWholeInactiveValue) {
   grid.SetValueRange(CGXRange(3, 1), "{\\rtf1 hello}");
   CGXStyle bold;

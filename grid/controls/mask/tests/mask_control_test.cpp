@@ -157,6 +157,22 @@ TEST_F(MaskCell, ArrowsCollapseASelectionOntoPlaceholders) {
   }
 }
 
+TEST_F(MaskCell, KeysOnTheInactiveCellStartEditing) {
+  grid.SetValueRange(CGXRange(2, 1), "12");
+  Current(2, 1);
+  Key(VK_END);
+  ASSERT_TRUE(Masked(2)->IsShownInCell());
+  EXPECT_EQ(Positions(2), std::make_pair(2, 2));
+  Leave();
+  // Delete empties the value when the grid does not paste styles itself.
+  param->m_bPasteStyles = FALSE;
+  Current(2, 1);
+  Key(VK_DELETE);
+  EXPECT_EQ(WindowText(2, 1), "__-__");
+  Leave();
+  EXPECT_EQ(Stored(2, 1), "");
+}
+
 TEST_F(MaskCell, ASpaceShowsThePromptAndIsStoredAsASpace) {
   Current(2, 1);
   Type("1 3 ");

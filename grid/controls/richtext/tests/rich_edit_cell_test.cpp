@@ -122,6 +122,25 @@ TEST_F(RichCell, CopiedFormattedTextPastesWithItsFormats) {
   EXPECT_TRUE(StoredBold(2, 1));
 }
 
+// Keys typed in the shown window leave the text only at its edges.
+TEST_F(RichCell, KeysLeaveTheTextOnlyAtItsEdges) {
+  struct Case {
+    long caret;
+    UINT key;
+    std::pair<ROWCOL, ROWCOL> after;  // the current cell after the key (from 3, 3)
+  } cases[] = {{0, VK_LEFT, {3, 2}}, {2, VK_LEFT, {3, 3}},  {5, VK_RIGHT, {3, 4}}, {2, VK_RIGHT, {3, 3}},
+               {2, VK_UP, {2, 3}},   {2, VK_DOWN, {4, 3}},  {2, VK_TAB, {3, 4}},   {2, VK_F2, {3, 3}}};
+  for (const Case& c : cases) {
+    grid.SetValueRange(CGXRange(3, 3), "{\\rtf1 hello}");
+    Current(3, 3);
+    Key(VK_HOME);
+    ASSERT_TRUE(Rich()->IsShownInCell());
+    Rich()->SetSel(c.caret, c.caret);
+    Key(c.key);
+    EXPECT_EQ(CurrentCell(), c.after) << c.caret << " key " << c.key;
+  }
+}
+
 TEST_F(RichCell, BoldThroughAStyleFormatsTheWholeInactiveValue) {
   grid.SetValueRange(CGXRange(3, 1), "{\\rtf1 hello}");
   CGXStyle bold;

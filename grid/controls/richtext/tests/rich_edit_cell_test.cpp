@@ -141,6 +141,18 @@ TEST_F(RichCell, KeysLeaveTheTextOnlyAtItsEdges) {
   }
 }
 
+TEST_F(RichCell, AClickOnTheCurrentCellPutsTheCaretWhereClicked) {
+  grid.SetValueRange(CGXRange(2, 2), "{\\rtf1 hello}");
+  Current(2, 2);
+  const CRect cell = Cell(2, 2);
+  ClickAt(CPoint(cell.left + TextWidth(2, 2, "hel") + 1, cell.top + 5));
+  ASSERT_TRUE(Rich()->IsShownInCell());
+  long start = -1, end = -1;
+  Rich()->CRichEditCtrl::GetSel(start, end);
+  EXPECT_EQ(start, 3);
+  EXPECT_EQ(end, 3);
+}
+
 TEST_F(RichCell, BoldThroughAStyleFormatsTheWholeInactiveValue) {
   grid.SetValueRange(CGXRange(3, 1), "{\\rtf1 hello}");
   CGXStyle bold;

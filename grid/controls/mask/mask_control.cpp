@@ -258,7 +258,7 @@ BOOL CGXMaskControl::FormatValueText(CString& sResult, ROWCOL, ROWCOL, LPCTSTR p
   return TRUE;
 }
 
-BOOL CGXMaskControl::AcceptText(CString& sText, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style) {
+BOOL CGXMaskControl::AcceptText(CString& sText, ROWCOL, ROWCOL, const CGXStyle& style) {
   if (!m_pScratchMask) CreateMaskObjects(RUNTIME_CLASS(CGXMaskData));
   ApplyStyleToMask(m_pScratchMask, style);
   if (m_pScratchMask->SetDisplayText(sText, -1, FALSE) < 0 || !m_pScratchMask->IsValid()) {
@@ -266,8 +266,6 @@ BOOL CGXMaskControl::AcceptText(CString& sText, ROWCOL nRow, ROWCOL nCol, const 
     if (!PutWholeValue(m_pScratchMask, sText, -1, FALSE) || !m_pScratchMask->IsValid()) return FALSE;
   }
   m_pScratchMask->GetValue(sText, 0, -1, TRUE);
-  (void)nRow;
-  (void)nCol;
   return TRUE;
 }
 

@@ -7,11 +7,13 @@
 #include "grid/controls/edit/edit_control.h"
 #include "grid/controls/edit/edit_variants.h"
 #include "grid/controls/header.h"
+#include "grid/controls/mask/mask_control.h"
 #include "grid/controls/ole/browser_grid.h"
 #include "grid/controls/ole/ole_preview.h"
 #include "grid/controls/progress_ctrl.h"
 #include "grid/controls/push_button.h"
 #include "grid/controls/radio_button.h"
+#include "grid/controls/richtext/rich_edit_cell.h"
 #include "grid/controls/static_control.h"
 #include "grid/features/data_copy_move.h"
 #include "grid/engine/grid_core.h"
@@ -108,6 +110,13 @@ CGXControl* CGXControlFactory::CreateControl(UINT nID, CGXGridCore* pGrid) {
     case GX_CONTROL_SCROLL_EDIT: return new CGXVScrollEdit(pGrid);
     case GX_CONTROL_HOTSPOT_EDIT: return WithCellTip(new CGXHotSpotEdit(pGrid));
     case GX_CONTROL_SPIN_EDIT: return WithCellTip(new CGXSpinEdit(pGrid));
+    case GX_CONTROL_MASK_EDIT:
+      return WithCellTip(new CGXMaskControl(pGrid, GX_CONTROL_MASK_EDIT, RUNTIME_CLASS(CGXMaskData)));
+    case GX_CONTROL_RICH_EDIT: {
+      auto* rich = new CGXRichEditCtrl(pGrid);
+      rich->CreateControl(ES_MULTILINE, GX_CONTROL_RICH_EDIT);
+      return rich;
+    }
     // The text cell, also for every id this program does not know.
     default: return WithCellTip(new CGXEditControl(pGrid, GX_CONTROL_EDIT));
   }
@@ -127,6 +136,7 @@ void CGXControlFactory::RegisterUserAttributes(CGXStylesMap* pStylesMap) {
   CGXSpinEdit::AddUserAttributes(pStylesMap);
   CGXCheckBox::AddUserAttributes(pStylesMap);
   CGXRadioButtonEx::AddUserAttributes(pStylesMap);
+  CGXMaskControl::AddUserAttributes(pStylesMap);
   CGXProgressCtrl::AddUserAttributes(pStylesMap);
   CGXStyle wrap;
   wrap.SetWrapText(TRUE).SetAutoSize(TRUE);
@@ -220,7 +230,8 @@ CGXCellTipBase* CGXControlFactory::CreateCellTip(CGXControl* pControl) {
                                                         &CGXRadioButton::classCGXRadioButton,
                                                         &CGXRadioButtonEx::classCGXRadioButtonEx,
                                                         &CGXProgressCtrl::classCGXProgressCtrl,
-                                                        &CGXDaoBitmap::classCGXDaoBitmap};
+                                                        &CGXDaoBitmap::classCGXDaoBitmap,
+                                                        &CGXRichEditCtrl::classCGXRichEditCtrl};
   for (const GX_CONTROL_CLASS* c : kWithoutTip)
     if (pControl && pControl->IsKindOf(c)) return nullptr;
   return new CGXCellTipStatic(pControl);

@@ -128,5 +128,8 @@ int main(int argc, char** argv) {
                              {{"check box, radio, progress / static cells", "BM_ControlCellsFullRepaint",
                                "BM_StaticCellsFullRepaint", 2},
                               {"keystroke in an edit cell / bare edit window", "BM_EditCellKeystroke",
-                               "BM_BareEditKeystroke", 2}});
+                               "BM_BareEditKeystroke", 2},
+                              // Pairs of mask_rich_bench.cpp.
+                              {"rich text / static cells", "BM_RichTextScreen", "BM_StaticTextScreen", 5},
+                              {"typing: masked / edit cell", "BM_MaskCellTyping", "BM_EditCellTyping", 2}});
 }

@@ -98,7 +98,8 @@ TEST(ControlFactory, NamesAndAttributesNeedTheirStringsAndRegisterInOrder) {
                                           {20126, "one\ntwo"}, {51019, "Checked"}, {51020, "Unchecked"},
                                           {51057, "Orientation"}, {52568, "Text side"}, {51025, "Lower"},
                                           {51026, "Upper"}, {51027, "Format"}, {51014, "Spin minimum"},
-                                          {51015, "Spin maximum"}, {51016, "Spin wrap"}, {51021, "Spin start"}});
+                                          {51015, "Spin maximum"}, {51016, "Spin wrap"}, {51021, "Spin start"},
+                                          {51023, "Mask"}, {51024, "Prompt"}});
   CGXStylesMap map;
   factory.RegisterUserAttributes(&map);
   void* entry = nullptr;
@@ -117,6 +118,12 @@ TEST(ControlFactory, NamesAndAttributesNeedTheirStringsAndRegisterInOrder) {
   EXPECT_EQ(orientation->GetChoicesList(), "Vertical\nHorizontal");
   for (WORD id : {51019, 51020, 52568, 51025, 51026, 51027})
     EXPECT_TRUE(map.GetUserAttributeMap().Lookup(id, entry)) << id;
+  // The mask is edited as wrapping text, the prompt as one character.
+  ASSERT_TRUE(map.GetUserAttributeMap().Lookup(51023, entry));
+  EXPECT_TRUE(static_cast<CGXStylesMap::UserAttributeEntry*>(entry)->m_pStyle->GetWrapText());
+  EXPECT_TRUE(static_cast<CGXStylesMap::UserAttributeEntry*>(entry)->m_pStyle->GetAutoSize());
+  ASSERT_TRUE(map.GetUserAttributeMap().Lookup(51024, entry));
+  EXPECT_EQ(static_cast<CGXStylesMap::UserAttributeEntry*>(entry)->m_pStyle->GetMaxLength(), 1u);
   // The spin cell's bounds and start value are edited in spin cells, its wrap flag with a check box.
   for (WORD id : {51014, 51015, 51021, 51016}) {
     ASSERT_TRUE(map.GetUserAttributeMap().Lookup(id, entry)) << id;
@@ -137,7 +144,8 @@ TEST(ControlFactory, ButtonBoxRadioAndProgressCellsAndWhichOfThemShowTips) {
                {20131, "CGXCheckBoxEx", false},     {52515, "CGXRadioButton", false},
                {52524, "CGXRadioButton", false},    {20136, "CGXRadioButtonEx", false},
                {20137, "CGXRadioButtonEx", false},  {52536, "CGXProgressCtrl", false},
-               {52513, "CGXStatic", true},          {20128, "CGXDaoBitmap", false}};
+               {52513, "CGXStatic", true},          {20128, "CGXDaoBitmap", false},
+               {52535, "CGXMaskControl", true},     {52534, "CGXRichEditCtrl", false}};
   for (const Case& c : cases) {
     CGXControl* control = factory.CreateControl(c.id, nullptr);
     ASSERT_NE(control, nullptr) << c.id;

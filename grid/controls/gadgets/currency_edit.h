@@ -7,6 +7,10 @@
 
 class CMenu;
 
+// Registers the gadget's window class "CGXBCurrencyEdit" (default window procedure, I-beam cursor) once; FALSE when
+// registration fails.
+BOOL GXBRegisterCurrencyEditClass();
+
 // Where the gadget's notifications and the calculator's answer travel.
 enum : UINT { GXB_WM_CALC_RESULT = WM_USER + 995 };
 
@@ -34,7 +38,7 @@ public:
   void GetSel(int& nStart, int& nEnd) const { nStart = m_nSelStart, nEnd = m_nSelEnd; }
   int GetCaretIndex() const { return m_nCaret; }
   BOOL GetOverwrite() const { return m_bOverwrite; }
-  // The window text with text in place of the selection (the whole text when nothing is selected).
+  // The window text with text in place of the selection (inserted at the caret when nothing is selected).
   void ReplaceSelection(LPCTSTR lpszText, CString& strResult);
   BOOL HasSelection() const { return m_nSelStart != -1 && m_nSelEnd != m_nSelStart; }
   // Lets typing after the last fraction digit shift the fraction left.
@@ -97,7 +101,6 @@ protected:
   afx_msg LRESULT OnSetMargins(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnCopyMsg(WPARAM, LPARAM);
   afx_msg LRESULT OnPasteMsg(WPARAM, LPARAM);
-  afx_msg LRESULT OnClearMsg(WPARAM, LPARAM);
   afx_msg void OnEditUndo();
   afx_msg void OnEditCut();
   afx_msg void OnEditCopy();

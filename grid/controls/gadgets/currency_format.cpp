@@ -216,8 +216,9 @@ void CGXBCurrencyEdit::Format::FormatValue(double dAmount, CString& strText, BOO
 
   const int digits = std::clamp(m_nDecimalDigits, 0, kMaxDecimalDigits);
   CString text = VxaFormat("%.*f", digits, amount);
-  // Only a printed leading "0" goes: an amount just below 1 may round up to "1".
-  if (amount < 1.0 && !m_bLeadingZero && !text.IsEmpty() && text[0] == '0') {
+  // Only a printed leading "0" goes (an amount just below 1 may round up to "1"), and only before a fraction: a
+  // lone "0" is the whole number.
+  if (amount < 1.0 && !m_bLeadingZero && text.GetLength() > 1 && text[0] == '0') {
     text.SetAt(0, ' ');
     text.TrimLeft(' ');
   }

@@ -97,7 +97,8 @@ void CGXCurrencyEdit::ApplyStyleToFormat(CGXBCurrencyEdit* pTarget, const CGXSty
   CString code = Attribute(style, GX_ATTR_CURRENCY_OPTIONS);
   const bool applyCode = !code.IsEmpty();
   if (applyCode && code.GetLength() != 4) code = "11 1";
-  Format f(TRUE);
+  // The locale's settings as read at set-up or at the last settings change (reading them is most of the cost).
+  Format f(m_localeFormat);
   f.m_bKeepTrailingDigits = GetFormat().m_bKeepTrailingDigits;
   f.m_bPadBeforeGrouping = GetFormat().m_bPadBeforeGrouping;
   if (applyCode) {
@@ -159,7 +160,13 @@ BOOL CGXCurrencyEdit::IsShownInCell() { return m_bShown; }
 void CGXCurrencyEdit::SetModify(BOOL bModified) { m_bModified = bModified; }
 BOOL CGXCurrencyEdit::GetModify() { return m_bModified; }
 
+void CGXCurrencyEdit::OnGridWinIniChange(LPCTSTR pszSection) {
+  m_localeFormat.ReadLocaleSettings();
+  CGXStatic::OnGridWinIniChange(pszSection);
+}
+
 void CGXCurrencyEdit::SetupForCell(ROWCOL nRow, ROWCOL nCol) {
+  m_localeFormat.ReadLocaleSettings();
   m_bInitialising = TRUE;
   CGXStatic::SetupForCell(nRow, nCol);
   if (!m_hWnd) CreateControl(m_dwCreateStyle);
@@ -219,7 +226,11 @@ BOOL CGXCurrencyEdit::FormatValueText(CString& sResult, ROWCOL, ROWCOL, LPCTSTR 
   // Another cell's value is formatted by the captive gadget: the text being edited stays as it is.
   ApplyStyleToFormat(&m_captive, style);
   value = Localized(value, m_captive.GetFormat());
-  if (!m_captive.SendMessage(WM_SETTEXT, 0, (LPARAM)(LPCTSTR)value)) return FALSE;
+  // The captive's own text path, without the round trip through its window procedure.
+  double amount = 0;
+  BOOL negative = FALSE;
+  if (!m_captive.GetFormat().ParseValue(value, amount, negative)) return FALSE;
+  m_captive.SetAmount(amount, negative, FALSE);
   m_captive.GetWindowText(sResult);
   return !sResult.IsEmpty();
 }

@@ -86,6 +86,7 @@ public:
   void ReplaceSelection(LPCTSTR pszText) override;
   BOOL GetSelectedText(CString& sText) override;
   BOOL ForwardCommand(WPARAM wParam, LPARAM lParam) override;
+  void OnGridWinIniChange(LPCTSTR pszSection) override;
 
   // The character under a grid-window point in the laid-out window text, -1 when none.
   int CharFromPoint(CPoint point);
@@ -116,4 +117,5 @@ protected:
   CGXCaptiveCurEdit m_captive;
   BOOL m_bButtonHitOverride = FALSE;
   DWORD m_dwCreateStyle = 0;
+  Format m_localeFormat{TRUE};
 };

@@ -747,6 +747,9 @@ void CGXBPopupCalculator::Close(BOOL bNotify) {
   if (m_bClosing || !m_hWnd) return;
   m_bClosing = TRUE;
   if (bNotify) NotifyOwner();
+  // Closed by a key, the calculator hands the focus back to the control it serves.
+  CWnd* owner = GetOwner();
+  if (owner && ::IsWindow(owner->m_hWnd) && ::GetFocus() == m_hWnd) owner->SetFocus();
   DestroyWindow();
 }
 
@@ -756,6 +759,8 @@ void CGXBPopupCalculator::OnButtonKey(int nIndex) {
   if (code == GXB_CALC_EQUALS && (GetStyle() & GXB_CALC_CLOSE_ON_EQUALS) && !m_bClosing) {
     NotifyOwner();
     m_bClosing = TRUE;  // the posted close ends it; focus moves meanwhile change nothing
+    CWnd* owner = GetOwner();
+    if (owner && ::IsWindow(owner->m_hWnd) && ::GetFocus() == m_hWnd) owner->SetFocus();
     PostMessage(WM_CLOSE);
   }
 }
@@ -782,7 +787,9 @@ void CGXBPopupCalculator::OnSysKeyDown(UINT nChar, UINT, UINT) {
 
 void CGXBPopupCalculator::OnKillFocus(CWnd* pNewWnd) {
   Default();
-  if (!m_bClosing && pNewWnd != this && !(pNewWnd && IsChild(pNewWnd))) Close(FALSE);
+  if (m_bClosing || pNewWnd == this || (pNewWnd && IsChild(pNewWnd))) return;
+  m_bClosing = TRUE;
+  DestroyWindow();
 }
 
 void CGXBPopupCalculator::OnDestroy() {

@@ -6,6 +6,7 @@
 
 #include "grid/controls/gadgets/calculator.h"
 #include "grid/controls/gadgets/date_time_ctrl.h"
+#include "grid/model/state/library_state.h"
 #include "platform/clipboard/clipboard.h"
 #include "platform/clipboard/global_memory.h"
 #include "platform/framework/core/afx_ids.h"
@@ -840,10 +841,14 @@ void CGXBCurrencyEdit::DestroyContextMenu(CMenu* pMenu) {
 
 // ---- calculator -------------------------------------------------------------------------------------------------
 
-void CGXBCurrencyEdit::OnButtonClicked() { ShowCalculator(); }
+// Without the button there is no calculator (F4 and Alt+Down included).
+void CGXBCurrencyEdit::OnButtonClicked() {
+  if (HasButton()) ShowCalculator();
+}
 
 BOOL CGXBCurrencyEdit::ShowCalculator() {
-  if (!m_hWnd) return FALSE;
+  // One drop-down at a time: a key that reaches both the cell and its window opens one calculator.
+  if (!m_hWnd || GXGetLibraryState()->m_nPopupLock > 0) return FALSE;
   GxSetDropDownCreating(TRUE);
   auto* calc = new CGXBPopupCalculator;
   calc->m_bAutoDelete = TRUE;

@@ -254,12 +254,27 @@ TEST_F(CurrencyCell, AltDownOpensTheCalculatorOnlyWithTheButton) {
     auto* calc = dynamic_cast<CGXBPopupCalculator*>(CWnd::GetFocus());
     EXPECT_EQ(calc != nullptr, opens) << code;
     if (calc) {
+      EXPECT_TRUE(Cell()->IsShownInCell());  // the grid keeps editing while its pop-up is open
       EXPECT_EQ(calc->DisplayedText(), CString("2.5"));
       TypeText("*2");
       PressKey(VK_RETURN);
       PumpUntilIdle();
       EXPECT_EQ(WindowText(), CString("$5.00"));
       EXPECT_TRUE(Cell()->GetModify());
+    }
+    EXPECT_EQ(GXGetLibraryState()->m_nPopupLock, 0u);
+    // While editing, Alt+Down in the window opens it the same way.
+    Type("3");
+    ASSERT_TRUE(Cell()->IsShownInCell());
+    PressChord({VK_MENU, VK_DOWN});
+    PumpUntilIdle();
+    calc = dynamic_cast<CGXBPopupCalculator*>(CWnd::GetFocus());
+    EXPECT_EQ(calc != nullptr, opens) << code;
+    EXPECT_EQ(GXGetLibraryState()->m_nPopupLock, opens ? 1u : 0u);
+    if (calc) {
+      EXPECT_EQ(calc->DisplayedText(), CString("3."));
+      PressKey(VK_ESCAPE);
+      PumpUntilIdle();
     }
     EXPECT_EQ(GXGetLibraryState()->m_nPopupLock, 0u);
     Key(VK_ESCAPE);

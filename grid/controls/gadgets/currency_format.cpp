@@ -230,6 +230,8 @@ void CGXBCurrencyEdit::Format::FormatValue(double dAmount, CString& strText, BOO
     const int pos = FindDecimalSeparator(text);
     const int L = pos < 0 ? text.GetLength() : pos;
     if (L - M > 0) text = text.Mid(L - M);
+    // No integer digits and no decimals would leave no number at all.
+    if (!HasDigit(text)) text = "0";
     P = M - L;
   }
   if (P > 0 && m_bPadBeforeGrouping) text = CString(m_cPadChar, P) + text;

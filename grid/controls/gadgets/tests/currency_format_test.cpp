@@ -42,6 +42,8 @@ TEST(CurrencyFormat, FormatsAmounts) {
       {0.5, FALSE, [](Format&) {}, "$0.50"},
       {0.999, FALSE, [](Format& f) { f.m_bLeadingZero = FALSE; }, "$1.00"},
       {0.2, FALSE, [](Format& f) { f.m_bLeadingZero = FALSE, f.m_nDecimalDigits = 0; }, "$0"},
+      {0.5, FALSE, [](Format& f) { f.m_nMaxIntegerDigits = 0; }, "$.50"},
+      {7, FALSE, [](Format& f) { f.m_nMaxIntegerDigits = 0, f.m_nDecimalDigits = 0; }, "$0"},
       {42, FALSE, [](Format& f) { f.m_nMaxIntegerDigits = 6, f.SetPadChar('0'), f.m_bPadBeforeGrouping = TRUE; },
        "$000,042.00"},
       {42, FALSE, [](Format& f) { f.m_nMaxIntegerDigits = 6, f.SetPadChar('0'); }, "$000042.00"},

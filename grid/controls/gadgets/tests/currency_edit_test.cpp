@@ -308,6 +308,31 @@ TEST_F(CurrencyEdit, TheDropButtonOpensTheCalculator) {
   EXPECT_TRUE(edit.GetButtonRect().IsRectEmpty());
 }
 
+TEST_F(CurrencyEdit, TheButtonTracksPressAndHover) {
+  edit.SetBitmap(20036);
+  CPoint on = edit.GetButtonRect().CenterPoint(), off(20, 20);
+  owner.ClientToScreen(&on);
+  owner.ClientToScreen(&off);
+  MoveMouse(on);
+  Pump();
+  EXPECT_TRUE(edit.GetButtonFlags() & GXB_DROP_HOT);
+  MouseDown(on);
+  Pump();
+  EXPECT_EQ(edit.GetButtonFlags() & (GXB_DROP_PRESSED | GXB_DROP_TRACKING), GXB_DROP_PRESSED | GXB_DROP_TRACKING);
+  MoveMouse(off);
+  Pump();
+  EXPECT_EQ(edit.GetButtonFlags() & (GXB_DROP_PRESSED | GXB_DROP_TRACKING), GXB_DROP_TRACKING);
+  MoveMouse(on);
+  Pump();
+  EXPECT_TRUE(edit.GetButtonFlags() & GXB_DROP_PRESSED);
+  MoveMouse(off);
+  MouseUp(off);  // released away from the button: nothing opens
+  Pump();
+  EXPECT_EQ(edit.GetButtonFlags() & (GXB_DROP_PRESSED | GXB_DROP_TRACKING), 0);
+  EXPECT_EQ(::GetFocus(), edit.m_hWnd);
+  EXPECT_EQ(GXGetLibraryState()->m_nPopupLock, 0u);
+}
+
 TEST_F(CurrencyEdit, SnapshotsWithSelectionDecimalLineAndDisabledButton) {
   CGXBCurrencyEdit::Format f(TRUE);
   f.m_bDecimalLine = TRUE;

@@ -444,7 +444,8 @@ BOOL CGXGridCore::OnGridActivate(BOOL bActivate) {
   BOOL result = TRUE;
   ROWCOL row = 0, col = 0;
   CGXControl* control = GetCurrentCell(row, col) ? GetControl(row, col) : nullptr;
-  if (control && m_pAppData->m_nLock == 0) {
+  // An open drop-down pop-up (the pop-up lock) takes the focus from the grid without ending the cell's editing.
+  if (control && m_pAppData->m_nLock == 0 && m_pAppData->m_nPopupLock == 0) {
     if (bActivate) {
       if (m_pParam->m_wCurrentCellOption & 0x04) control->ShowInCell(TRUE);
       control->Refresh();

@@ -4,6 +4,7 @@
 #include "grid/engine/tab_wnd/tab_wnd.h"
 
 #include "grid/controls/check_box.h"
+#include "grid/controls/currency/currency_edit_cell.h"
 #include "grid/controls/edit/edit_control.h"
 #include "grid/controls/edit/edit_variants.h"
 #include "grid/controls/header.h"
@@ -117,6 +118,11 @@ CGXControl* CGXControlFactory::CreateControl(UINT nID, CGXGridCore* pGrid) {
       rich->CreateControl(ES_MULTILINE, GX_CONTROL_RICH_EDIT);
       return rich;
     }
+    case GX_CONTROL_CURRENCY: {
+      auto* currency = new CGXCurrencyEdit(pGrid, GX_CONTROL_CURRENCY);
+      currency->SetCreateStyle(0x40000000);
+      return WithCellTip(currency);
+    }
     // The text cell, also for every id this program does not know.
     default: return WithCellTip(new CGXEditControl(pGrid, GX_CONTROL_EDIT));
   }
@@ -138,6 +144,7 @@ void CGXControlFactory::RegisterUserAttributes(CGXStylesMap* pStylesMap) {
   CGXRadioButtonEx::AddUserAttributes(pStylesMap);
   CGXMaskControl::AddUserAttributes(pStylesMap);
   CGXProgressCtrl::AddUserAttributes(pStylesMap);
+  CGXCurrencyEdit::AddUserAttributes(pStylesMap);
   CGXStyle wrap;
   wrap.SetWrapText(TRUE).SetAutoSize(TRUE);
   pStylesMap->AddUserAttribute(GX_ATTR_TOOLTIP_TEXT, &wrap);

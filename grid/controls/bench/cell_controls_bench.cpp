@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "grid/controls/edit/edit_control.h"
+#include "grid/controls/gadgets/currency_format.h"
 #include "grid/controls/progress_ctrl.h"
 #include "grid/engine/bench/grid_scene.h"
 #include "grid/model/style/control_ids.h"
@@ -57,8 +58,46 @@ void BM_ControlCellsFullRepaint(benchmark::State& state) {
   if (const char* png = getenv("VXA_BENCH_SNAPSHOT")) platform::headless::SnapshotWindow(s.grid.m_hWnd, png, true);
 }
 
+// Every cell an amount: currency cells holding it (bCurrency), or static cells holding the text a currency cell
+// shows for it, so both screens draw the same texts.
+void AmountCells(CGXGridCore& grid, bool bCurrency) {
+  CGXStyle all;
+  all.SetControlId(bCurrency ? GX_CONTROL_CURRENCY : GX_CONTROL_STATIC);
+  grid.SetStyleRange(CGXRange().SetTable(), &all);
+  const CGXBCurrencyEdit::Format format(TRUE);
+  for (int r = 0; r < kRows; r++)
+    for (int c = 0; c < kCols; c++) {
+      const double amount = (r * 7919 + c * 104729) % 2000000 / 100.0;
+      const bool negative = (r + c) % 5 == 0;
+      CString text;
+      if (bCurrency) {
+        text = VxaFormat("%.2f", negative ? -amount : amount);
+      } else {
+        format.FormatValue(amount, text, negative);
+      }
+      grid.SetStyleRange(CGXRange(ROWCOL(r + 1), ROWCOL(c + 1)), &CGXStyle().SetValue(text));
+    }
+}
+
+void BM_StaticAmountTextsFullRepaint(benchmark::State& state) {
+  GridScene s;
+  AmountCells(s.grid, false);
+  s.Repaint();
+  for (auto _ : state) s.Repaint();
+}
+
+void BM_CurrencyCellsFullRepaint(benchmark::State& state) {
+  GridScene s;
+  AmountCells(s.grid, true);
+  s.Repaint();
+  for (auto _ : state) s.Repaint();
+  if (const char* png = getenv("VXA_BENCH_SNAPSHOT_CURRENCY")) platform::headless::SnapshotWindow(s.grid.m_hWnd, png, true);
+}
+
 BENCHMARK(BM_StaticCellsFullRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ControlCellsFullRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StaticAmountTextsFullRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CurrencyCellsFullRepaint)->Unit(benchmark::kMillisecond);
 
 // One keystroke: the character and the paint it causes. Typing and taking back keep the text the same size.
 void TypeAndPaint(benchmark::State& state, HWND wnd) {
@@ -131,5 +170,7 @@ int main(int argc, char** argv) {
                                "BM_BareEditKeystroke", 2},
                               // Pairs of mask_rich_bench.cpp.
                               {"rich text / static cells", "BM_RichTextScreen", "BM_StaticTextScreen", 5},
-                              {"typing: masked / edit cell", "BM_MaskCellTyping", "BM_EditCellTyping", 2}});
+                              {"typing: masked / edit cell", "BM_MaskCellTyping", "BM_EditCellTyping", 2},
+                              {"currency / static cells with the same texts", "BM_CurrencyCellsFullRepaint",
+                               "BM_StaticAmountTextsFullRepaint", 3}});
 }

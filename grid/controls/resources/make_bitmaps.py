@@ -99,6 +99,30 @@ def radio_strip():
     return strip
 
 
+def currency_buttons():
+    """The currency edit's drop button (a small calculator) and the calculator's equals key (a return arrow)."""
+    drop = canvas(9, 11, LIGHT)
+    for y in range(11):
+        for x in range(9):
+            if x in (0, 8) or y in (0, 10):
+                drop[y][x] = BLACK
+    for x in range(2, 7):
+        drop[2][x] = drop[3][x] = DARK
+    for y in (5, 7, 9):
+        for x in (2, 4, 6):
+            if y < 10:
+                drop[y][x] = BLACK
+    equals = canvas(9, 7, LIGHT)
+    for y in range(0, 4):
+        equals[y][7] = BLACK
+    for x in range(1, 8):
+        equals[3][x] = BLACK
+    for d in (1, 2):
+        for y in range(3 - d, 4 + d):
+            equals[y][1 + d] = BLACK
+    return drop, equals
+
+
 if __name__ == "__main__":
     here = os.path.dirname(os.path.abspath(__file__))
     normal, grey = combo_arrows()
@@ -108,3 +132,6 @@ if __name__ == "__main__":
                         ("check_boxes_flat.bmp", "flat")):
         write_bmp(os.path.join(here, name), check_strip(style))
     write_bmp(os.path.join(here, "radio_buttons.bmp"), radio_strip())
+    drop, equals = currency_buttons()
+    write_bmp(os.path.join(here, "currency_drop_button.bmp"), drop)
+    write_bmp(os.path.join(here, "calculator_equals.bmp"), equals)

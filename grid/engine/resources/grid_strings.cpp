@@ -69,4 +69,14 @@ const platform::ResourceRegistrar kGridStrings({
     {GX_IDS_OLE_CREATE_FAILED, "A new object could not be created."},
 });
 
+// The currency cells' texts: the calculator's equals caption and error text, and the choice lists of the negative
+// (20064) and positive (20065) amount forms, one line per code.
+const platform::ResourceRegistrar kCurrencyStrings({
+    {20124, "="},
+    {20125, "Error"},
+    {20064, "($1.1)\n-$1.1\n$-1.1\n$1.1-\n(1.1$)\n-1.1$\n1.1-$\n1.1$-\n-1.1 $\n-$ 1.1\n1.1 $-\n$ 1.1-\n$ -1.1\n"
+            "1.1- $\n($ 1.1)\n(1.1 $)"},
+    {20065, "$1.1\n1.1$\n$ 1.1\n1.1 $"},
+});
+
 }  // namespace

@@ -100,6 +100,9 @@ TEST(ControlFactory, NamesAndAttributesNeedTheirStringsAndRegisterInOrder) {
                                           {51026, "Upper"}, {51027, "Format"}, {51014, "Spin minimum"},
                                           {51015, "Spin maximum"}, {51016, "Spin wrap"}, {51021, "Spin start"},
                                           {51023, "Mask"}, {51024, "Prompt"}});
+  platform::ResourceRegistrar currency({{51045, "Separators"}, {51046, "Options"}, {51047, "Positive"},
+                                        {51048, "Negative"}, {51049, "Digits"}, {51050, "Decimals"},
+                                        {51054, "Symbol"}});
   CGXStylesMap map;
   factory.RegisterUserAttributes(&map);
   void* entry = nullptr;

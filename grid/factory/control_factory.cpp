@@ -4,6 +4,7 @@
 #include "grid/engine/tab_wnd/tab_wnd.h"
 
 #include "grid/controls/check_box.h"
+#include "grid/controls/datetime/date_time_cell.h"
 #include "grid/controls/edit/edit_control.h"
 #include "grid/controls/edit/edit_variants.h"
 #include "grid/controls/header.h"
@@ -103,6 +104,13 @@ CGXControl* CGXControlFactory::CreateControl(UINT nID, CGXGridCore* pGrid) {
     case GX_CONTROL_SCROLL_EDIT: return new CGXVScrollEdit(pGrid);
     case GX_CONTROL_HOTSPOT_EDIT: return WithCellTip(new CGXHotSpotEdit(pGrid));
     case GX_CONTROL_SPIN_EDIT: return WithCellTip(new CGXSpinEdit(pGrid));
+    case GX_CONTROL_DATETIME_CALENDAR:
+    case GX_CONTROL_DATETIME: {
+      auto* dateTime = new CGXDateTimeCtrl(pGrid, nID);
+      dateTime->CreateControl(nID == GX_CONTROL_DATETIME_CALENDAR ? 0x40000003 : 0x40000002, CRect(0, 0, 0, 0));
+      dateTime->m_bInactiveSpin = dateTime->m_bInactiveButton = FALSE;
+      return WithCellTip(dateTime);
+    }
     // The text cell, also for every id this program does not know.
     default: return WithCellTip(new CGXEditControl(pGrid, GX_CONTROL_EDIT));
   }
@@ -123,6 +131,7 @@ void CGXControlFactory::RegisterUserAttributes(CGXStylesMap* pStylesMap) {
   CGXCheckBox::AddUserAttributes(pStylesMap);
   CGXRadioButtonEx::AddUserAttributes(pStylesMap);
   CGXProgressCtrl::AddUserAttributes(pStylesMap);
+  CGXDateTimeCtrl::AddUserAttributes(pStylesMap);
   CGXStyle wrap;
   wrap.SetWrapText(TRUE).SetAutoSize(TRUE);
   pStylesMap->AddUserAttribute(GX_ATTR_TOOLTIP_TEXT, &wrap);

@@ -1,0 +1,7 @@
+#include "grid/controls/datetime/tests/date_time_fixture.h"
+
+namespace {
+
+using DateTimeInput = DateTimeGridFixture;
+
+}  // namespace

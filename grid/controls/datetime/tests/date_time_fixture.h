@@ -5,7 +5,7 @@
 #include "grid/engine/grid_core.h"
 
 class DateTimeGridFixture : public CellGridFixture {
-protected:
+public:
   void SetUp() override {
     CellGridFixture::SetUp();
     CGXStyle dateTime;
@@ -43,6 +43,7 @@ protected:
       if (gadget.m_gadgets.Gadget(i)->GetID() == id) return (int)i;
     return -1;
   }
+  COLORREF PixelAt(int x, int y);
   static double Day(int y, int m, int d, int h = 0, int mi = 0, int s = 0) {
     return (double)COleDateTime(y, m, d, h, mi, s);
   }

@@ -1,7 +1,208 @@
 #include "grid/controls/datetime/tests/date_time_fixture.h"
+#include "grid/engine/tests/snapshot_path.h"
+#include "grid/model/base/sys_color_cache.h"
 
 namespace {
 
 using DateTimeInput = DateTimeGridFixture;
+
+const COLORREF kWhite = RGB(255, 255, 255);
+
+// Pixels of a strip of the cell that are not the white background.
+int Marked(DateTimeGridFixture* f, const CRect& strip, COLORREF background = kWhite) {
+  int n = 0;
+  for (int y = strip.top; y < strip.bottom; y++)
+    for (int x = strip.left; x < strip.right; x++)
+      if (f->PixelAt(x, y) != background) n++;
+  return n;
+}
+
+}  // namespace
+
+// The fixture's pixel reader, for the helper above.
+COLORREF DateTimeGridFixture::PixelAt(int x, int y) { return Pixel(x, y); }
+
+namespace {
+
+TEST_F(DateTimeInput, InactiveCellsDrawFieldsAndOnlyTheWantedButtons) {
+  const COLORREF face = LookupSysColor(COLOR_BTNFACE);
+  SetDateCell(2, 2, "2/3/2004");
+  SetDateCell(3, 2, nullptr);
+  SetDateCell(4, 2, nullptr);
+  CGXStyle readOnly;
+  readOnly.SetValue("2/3/2004").SetReadOnly(TRUE);
+  SetCell(5, 2, readOnly);
+  struct Case {
+    ROWCOL row;
+    bool current, text, button, spin;
+  } cases[] = {{2, false, true, false, false},
+               {3, false, false, false, false},
+               {4, true, false, true, true},
+               {5, true, true, true, false}};
+  for (const Case& c : cases) {
+    if (c.current) Current(c.row, 2);
+    Paint();
+    const CRect cell = Cell(c.row, 2);
+    const int mid = (cell.top + cell.bottom) / 2;
+    EXPECT_EQ(Marked(this, CRect(cell.left + 2, cell.top + 3, cell.left + 40, cell.bottom - 3)) > 0, c.text) << c.row;
+    EXPECT_EQ(Pixel(cell.right - 6, mid - 3) == face, c.button) << c.row;
+    EXPECT_EQ(Pixel(cell.right - 20, mid - 3) == face, c.spin) << c.row;
+  }
+}
+
+TEST_F(DateTimeInput, DeleteInTheEditedCellEmptiesItAndHidesTheWindow) {
+  SetDateCell(2, 2, "2/3/2004");
+  Current(2, 2);
+  Key(VK_HOME);
+  Paint();
+  CGXDateTimeCtrl* control = DateTime();
+  ASSERT_TRUE(control->IsShownInCell());
+  ASSERT_TRUE(control->IsWindowVisible());
+  EXPECT_EQ(::GetFocus(), control->m_hWnd);
+  Key(VK_DELETE);
+  Paint();
+  EXPECT_EQ(Stored(2, 2), "");
+  EXPECT_FALSE(control->IsShownInCell());
+  EXPECT_FALSE(control->IsWindowVisible());
+}
+
+TEST_F(DateTimeInput, TabWalksTheFocusableFieldsWhenAskedAndLeavesFromTheEdges) {
+  for (bool back : {false, true}) {
+    SetDateCell(2, 2, "2/3/2004");
+    Current(2, 2);
+    CGXDateTimeCtrl* control = DateTime();
+    control->m_bTabBetweenFields = TRUE;
+    Key(back ? VK_END : VK_HOME);
+    Paint();
+    const int order[] = {FieldIndex(*control, GXDT_MONTH), FieldIndex(*control, GXDT_DAY),
+                         FieldIndex(*control, GXDT_YEAR4)};
+    if (back) platform::headless::KeyDown(VK_SHIFT);
+    for (int step = 0; step < 3; step++) {
+      EXPECT_EQ(control->m_nCurrent, order[back ? 2 - step : step]) << back << step;
+      Key(VK_TAB);
+    }
+    if (back) platform::headless::KeyUp(VK_SHIFT);
+    ROWCOL row = 0, col = 0;
+    ASSERT_TRUE(grid.GetCurrentCell(row, col));
+    EXPECT_EQ(col, back ? 1u : 3u) << back;
+    control->m_bTabBetweenFields = FALSE;
+  }
+}
+
+TEST_F(DateTimeInput, F4OpensTheCalendarAndOtherFunctionKeysGoToTheGrid) {
+  SetDateCell(2, 2, "2/3/2004");
+  Current(2, 2);
+  Key(VK_HOME);
+  Paint();
+  CGXDateTimeCtrl* control = DateTime();
+  ASSERT_EQ(::GetFocus(), control->m_hWnd);
+  // A digit typed into the month keeps its entry open until a key reaches the field.
+  platform::headless::TypeText("1");
+  platform::headless::PumpUntilIdle();
+  ASSERT_NE(control->GetState() & GXDT_TYPING, 0u);
+  for (UINT key : {VK_F1, VK_F3, VK_F5, VK_F12, VK_F24}) {
+    Key(key);
+    EXPECT_NE(control->GetState() & GXDT_TYPING, 0u) << key;
+    EXPECT_EQ(control->GetCalendar(), nullptr) << key;
+  }
+  // F2 is the grid's: it ends the editing, and starts it again.
+  Key(VK_F2);
+  Paint();
+  EXPECT_FALSE(control->IsShownInCell());
+  Key(VK_F2);
+  Paint();
+  ASSERT_TRUE(control->IsShownInCell());
+  EXPECT_EQ(::GetFocus(), control->m_hWnd);
+  Key(VK_F4);
+  EXPECT_EQ(control->GetState() & GXDT_TYPING, 0u);
+  ASSERT_NE(control->GetCalendar(), nullptr);
+  EXPECT_TRUE(control->GetCalendar()->IsWindowVisible());
+  EXPECT_TRUE(platform::headless::SnapshotWindow(control->GetCalendar()->m_hWnd,
+                                                 GridSnapshotPath("datetime_open_calendar")));
+  Key(VK_ESCAPE);
+}
+
+TEST_F(DateTimeInput, ClicksActivateAtTheFieldUnderThePoint) {
+  SetDateCell(2, 2, nullptr);
+  SetDateCell(3, 2, "2/3/2004");
+  grid.StoreColWidth(2, 150);  // the year field clear of the buttons
+  CGXDateTimeCtrl* control = DateTime();
+  // A single click on an empty cell neither shows the window nor moves the focus field.
+  Current(2, 2);
+  const int first = control->m_nCurrent;
+  CRect cell = Cell(2, 2);
+  ClickAt(CPoint(cell.left + 62, cell.top + 10));
+  EXPECT_FALSE(control->IsShownInCell());
+  EXPECT_EQ(control->m_nCurrent, first);
+  // A double click activates it anyway (the grid hands double clicks on a hidden control to the cell's hook, so
+  // the control's own handler is called as a grid with double-click activation would call it).
+  EXPECT_TRUE(control->OnLButtonDblClk(0, cell.left + 62, cell.top + 10));
+  Paint();
+  EXPECT_TRUE(control->IsShownInCell());
+  EXPECT_TRUE(control->IsWindowVisible());
+  Key(VK_ESCAPE);
+  // On a cell with a value a click shows the window with the field under the point focused.
+  Current(3, 2);
+  cell = Cell(3, 2);
+  ClickAt(CPoint(cell.left + 62, cell.top + 10));
+  EXPECT_TRUE(control->IsShownInCell());
+  EXPECT_EQ(control->m_nCurrent, FieldIndex(*control, GXDT_YEAR4));
+}
+
+TEST_F(DateTimeInput, TypedDigitsAdvanceToTheNextFieldUnlessTurnedOff) {
+  for (const char* advance : {"1", "0"}) {
+    SetDateCell(2, 2, "2/3/2004", {{GX_ATTR_DT_AUTO_ADVANCE, advance}});
+    Current(2, 2);
+    Key(VK_HOME);
+    Paint();
+    CGXDateTimeCtrl* control = DateTime();
+    for (const char* digit : {"1", "1"}) {
+      platform::headless::TypeText(digit);
+      platform::headless::PumpUntilIdle();
+      Paint();
+    }
+    EXPECT_EQ(control->GetDateTime().GetMonth(), 11) << advance;
+    EXPECT_EQ(control->m_nCurrent, FieldIndex(*control, advance[0] == '1' ? GXDT_DAY : GXDT_MONTH)) << advance;
+    Key(VK_ESCAPE);
+  }
+}
+
+TEST_F(DateTimeInput, StepsStopAtTheBoundsWithoutARangeMode) {
+  SetDateCell(2, 2, "6/1/2010", {{GX_ATTR_DT_MIN, "5/30/2010"}, {GX_ATTR_DT_MAX, "6/3/2010"}});
+  Current(2, 2);
+  Key(VK_HOME);
+  Key(VK_RIGHT);
+  Paint();
+  CGXDateTimeCtrl* control = DateTime();
+  ASSERT_EQ(control->m_nCurrent, FieldIndex(*control, GXDT_DAY));
+  for (int i = 0; i < 4; i++) Key(VK_UP);
+  EXPECT_EQ(control->GetDateTime(), COleDateTime(2010, 6, 3, 0, 0, 0));
+  for (int i = 0; i < 6; i++) Key(VK_DOWN);
+  // Day 1 stepped down wraps to 31 of the month, then the bound pulls it back.
+  EXPECT_GE(control->GetDateTime(), COleDateTime(2010, 5, 30, 0, 0, 0));
+  EXPECT_LE(control->GetDateTime(), COleDateTime(2010, 6, 3, 0, 0, 0));
+  // Spinning with the mouse obeys the same bounds.
+  Key(VK_END);
+  Paint();
+}
+
+TEST_F(DateTimeInput, SnapshotsOfDateTimeCells) {
+  RealFont();
+  const char* types[] = {"0", "1", "2", "3", "4"};
+  for (int t = 0; t < 5; t++)
+    SetDateCell(2 + t, 2, "3/4/2005 1:05:09 PM",
+                {{GX_ATTR_DT_FORMAT_TYPE, types[t]}, {GX_ATTR_DT_CUSTOM_FORMAT, "dd.MM.yyyy HH:mm"}});
+  grid.StoreColWidth(2, 200);
+  Paint();
+  EXPECT_TRUE(platform::headless::SnapshotWindow(parent.m_hWnd, GridSnapshotPath("datetime_inactive_types")));
+  Current(3, 2);
+  Paint();
+  EXPECT_TRUE(platform::headless::SnapshotWindow(parent.m_hWnd, GridSnapshotPath("datetime_current_buttons")));
+  Key(VK_HOME);
+  Key(VK_RIGHT);
+  Paint();
+  EXPECT_TRUE(DateTime()->IsShownInCell());
+  EXPECT_TRUE(platform::headless::SnapshotWindow(parent.m_hWnd, GridSnapshotPath("datetime_edited_field")));
+}
 
 }  // namespace

@@ -136,4 +136,63 @@ TEST_F(DateTimeValues, PastedPiecesFillTheFieldsOfAClearedGadgetInOrder) {
   EXPECT_EQ(Shown(3, 1), "1999-01-02 00:00");
 }
 
+TEST_F(DateTimeValues, MidnightPastedIntoATimeCellStaysMidnight) {
+  CGXDateTimeCtrl* control = DateTime();
+  SetDateCell(2, 1, nullptr, {{GX_ATTR_DT_FORMAT_TYPE, "0"}});
+  for (BOOL valueMode : {TRUE, FALSE}) {
+    control->SetValueMode(valueMode);
+    ASSERT_TRUE(control->SetCellText(2, 1, "00:00")) << valueMode;
+    EXPECT_EQ(Stored(2, 1), "12:00:00 AM") << valueMode;
+    EXPECT_EQ(Shown(2, 1), "12:00:00 AM") << valueMode;
+  }
+  // A day count stored as a number reads back, with or without a time of day.
+  control->SetValueMode(TRUE);
+  ASSERT_TRUE(control->SetCellText(2, 1, "1:30 PM"));
+  EXPECT_EQ(Stored(2, 1), "0.5625");
+  EXPECT_EQ(Shown(2, 1), "1:30:00 PM");
+}
+
+TEST_F(DateTimeValues, FindWalksTheFieldsAndStartsAgainAfterTheLast) {
+  SetDateCell(1, 1, "11/11/2011");
+  Current(1, 1);
+  CGXDateTimeCtrl* control = DateTime();
+  control->ShowInCell(TRUE);
+  GX_FINDREPLACE_STATE state;
+  state.strFind = state.strFindUpper = "11";
+  const int month = FieldIndex(*control, GXDT_MONTH), day = FieldIndex(*control, GXDT_DAY);
+  const int expected[] = {month, day, -1, month};
+  for (int hit : expected) {
+    const BOOL found = control->FindText(&state, 1, 1, FALSE, TRUE);
+    EXPECT_EQ(found, hit >= 0);
+    if (hit >= 0) {
+      EXPECT_TRUE(control->m_gadgets.Gadget(hit)->IsFocused()) << hit;
+      CString selected;
+      EXPECT_TRUE(control->GetSelectedText(selected));
+      EXPECT_EQ(selected, "11");
+    }
+  }
+  // Another cell is searched in its formatted fields; a list field matches by its first characters.
+  SetDateCell(3, 1, "3/4/2005", {{GX_ATTR_DT_FORMAT_TYPE, "2"}});
+  state.strFind = "MAR";
+  state.strFindUpper = "MAR";
+  EXPECT_TRUE(control->FindText(&state, 3, 1, TRUE, FALSE));
+  state.strFindUpper = "APR";
+  EXPECT_FALSE(control->FindText(&state, 3, 1, TRUE, FALSE));
+}
+
+TEST_F(DateTimeValues, AReadOnlyCellRefusesChanges) {
+  CGXStyle style;
+  style.SetValue("2/3/2004").SetReadOnly(TRUE);
+  SetCell(2, 2, style);
+  Current(2, 2);
+  CGXDateTimeCtrl* control = DateTime();
+  EXPECT_FALSE(control->ChangeField(GXDT_OP_SET, GXDT_DAY, 9));
+  EXPECT_FALSE(control->GetModify());
+  EXPECT_EQ(control->GetDateTime(), COleDateTime(2004, 2, 3, 0, 0, 0));
+  SetDateCell(2, 3, "2/3/2004");
+  Current(2, 3);
+  EXPECT_TRUE(control->ChangeField(GXDT_OP_SET, GXDT_DAY, 9));
+  EXPECT_TRUE(control->GetModify());
+}
+
 }  // namespace

@@ -169,18 +169,23 @@ void CGXDateTimeCtrl::Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol, const
   if (!m_hWnd) CreateControl(m_dwPendingStyle, CRect(0, 0, 1, 1));
   if (IsActiveAt(nRow, nCol) && IsShownInCell() && !printing && m_hWnd) {
     // The live window over the cell, in the cell's font at the grid's zoom and in its colours.
-    delete m_pEditFont;
+    CFont* oldEditFont = m_pEditFont;
     m_pEditFont = new CFont;
+    // Read back from the font the grid selects for the style: the cell's font scaled by the grid's zoom.
+    const HFONT selected = SelectStyleFont(pDC, *GetCachedStyle(), pStandardStyle);
     LOGFONT lf{};
-    GetCachedStyle()->GetFont().GetScaledLogFont(lf, m_pGrid->GetZoom());
+    ::GetObject(::GetCurrentObject(pDC->GetSafeHdc(), OBJ_FONT), sizeof lf, &lf);
+    if (selected) ::SelectObject(pDC->GetSafeHdc(), selected);
     m_pEditFont->CreateFontIndirect(&lf);
     m_clrText = style.GetTextColor();
     m_clrWindow = style.GetInterior().GetColor();
     DrawBackground(pDC, rect, *GetCachedStyle(), TRUE);
     CRect interior;
     GetInteriorRect(interior, nRow, nCol, &rect, &style);
-    const HFONT oldFont = (HFONT)SendMessage(WM_GETFONT);
+    // The window keeps the editing font while it is shown: its later repaints (a field gaining the focus, a
+    // changed value) draw in the cell's font, not in the font it had before.
     SendMessage(WM_SETFONT, (WPARAM)m_pEditFont->GetSafeHandle(), TRUE);
+    delete oldEditFont;
     MoveWindow(interior, FALSE);
     ShowWindow(SW_SHOW);
     RECT clip;
@@ -205,7 +210,6 @@ void CGXDateTimeCtrl::Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol, const
       FocusLock lock(m_pGrid);
       SetFocus();
     }
-    if (oldFont) SendMessage(WM_SETFONT, (WPARAM)oldFont, FALSE);
     AddWindowRect(interior);
     return;
   }

@@ -90,6 +90,7 @@ TEST_F(DateTimeInput, TabWalksTheFocusableFieldsWhenAskedAndLeavesFromTheEdges) 
 }
 
 TEST_F(DateTimeInput, F4OpensTheCalendarAndOtherFunctionKeysGoToTheGrid) {
+  RealFont();
   SetDateCell(2, 2, "2/3/2004");
   Current(2, 2);
   Key(VK_HOME);
@@ -127,16 +128,18 @@ TEST_F(DateTimeInput, ClicksActivateAtTheFieldUnderThePoint) {
   SetDateCell(3, 2, "2/3/2004");
   grid.StoreColWidth(2, 150);  // the year field clear of the buttons
   CGXDateTimeCtrl* control = DateTime();
+  // Inside the year field of "M/d/yyyy": past two two-digit fields and their slashes.
+  const int intoYear = 4 + TextWidth(3, 2, "00/00/") + 4;
   // A single click on an empty cell neither shows the window nor moves the focus field.
   Current(2, 2);
   const int first = control->m_nCurrent;
   CRect cell = Cell(2, 2);
-  ClickAt(CPoint(cell.left + 62, cell.top + 10));
+  ClickAt(CPoint(cell.left + intoYear, cell.top + 10));
   EXPECT_FALSE(control->IsShownInCell());
   EXPECT_EQ(control->m_nCurrent, first);
   // A double click activates it anyway (the grid hands double clicks on a hidden control to the cell's hook, so
   // the control's own handler is called as a grid with double-click activation would call it).
-  EXPECT_TRUE(control->OnLButtonDblClk(0, cell.left + 62, cell.top + 10));
+  EXPECT_TRUE(control->OnLButtonDblClk(0, cell.left + intoYear, cell.top + 10));
   Paint();
   EXPECT_TRUE(control->IsShownInCell());
   EXPECT_TRUE(control->IsWindowVisible());
@@ -144,7 +147,7 @@ TEST_F(DateTimeInput, ClicksActivateAtTheFieldUnderThePoint) {
   // On a cell with a value a click shows the window with the field under the point focused.
   Current(3, 2);
   cell = Cell(3, 2);
-  ClickAt(CPoint(cell.left + 62, cell.top + 10));
+  ClickAt(CPoint(cell.left + intoYear, cell.top + 10));
   EXPECT_TRUE(control->IsShownInCell());
   EXPECT_EQ(control->m_nCurrent, FieldIndex(*control, GXDT_YEAR4));
 }

@@ -63,5 +63,7 @@ BENCHMARK(BM_ControlCellsFullRepaint)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   return RatioReporter::Main(argc, argv,
                              {{"check box, radio, progress / static cells", "BM_ControlCellsFullRepaint",
-                               "BM_StaticCellsFullRepaint", 2}});
+                               "BM_StaticCellsFullRepaint", 2},
+                              {"date-time / static cells", "BM_DateTimeCellsFullRepaint",
+                               "BM_StaticDateTextsFullRepaint", 5}});
 }

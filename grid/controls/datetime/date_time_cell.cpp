@@ -82,6 +82,73 @@ void CGXCaptiveDateTimeCtrl::SetDate(const COleDateTime& date) {
   if (SetDateTime(date)) UpdateGadgets(0xFFFF);
 }
 
+CGXCaptiveDateTimeCtrl::~CGXCaptiveDateTimeCtrl() {
+  for (ParsedFields* kept : m_kept) {
+    for (INT_PTR i = 0; i < kept->fields.GetSize(); i++) delete kept->fields[i];
+    delete kept;
+  }
+}
+
+void CGXCaptiveDateTimeCtrl::KeepFields() {
+  auto* kept = new ParsedFields;
+  kept->picture = GetPicture();
+  kept->readOnly = m_dwReadOnly;
+  kept->present = m_dwFieldsPresent;
+  kept->font = m_hMeasuredFont;
+  kept->sizes.swap(m_sizes);
+  for (INT_PTR i = m_nFirstField; i < m_gadgets.GetSize(); i++) kept->fields.Add(m_gadgets[i]);
+  m_gadgets.SetSize(m_nFirstField);
+  m_kept.insert(m_kept.begin(), kept);
+  // A few formats are kept: cells take turns among the formats of a screen, not among many.
+  constexpr size_t kKept = 8;
+  while (m_kept.size() > kKept) {
+    ParsedFields* last = m_kept.back();
+    for (INT_PTR i = 0; i < last->fields.GetSize(); i++) delete last->fields[i];
+    delete last;
+    m_kept.pop_back();
+  }
+}
+
+void CGXCaptiveDateTimeCtrl::UseFormat(int nKind, const CString& sCustom) {
+  const CString oldPicture = GetPicture();
+  const int oldKind = m_nFormatKind;
+  const CString oldCustom = m_strPicture;
+  m_nFormatKind = nKind;
+  if (nKind == formatCustom) m_strPicture = sCustom;
+  const CString picture = GetPicture();
+  if (picture == oldPicture && m_gadgets.GetSize() > m_nFirstField) return;  // the same fields
+  m_nFormatKind = oldKind, m_strPicture = oldCustom;
+  if (m_gadgets.GetSize() > m_nFirstField) KeepFields();
+  m_nFormatKind = nKind;
+  if (nKind == formatCustom) m_strPicture = sCustom;
+  for (size_t k = 0; k < m_kept.size(); k++) {
+    ParsedFields* kept = m_kept[k];
+    if (kept->picture != picture || kept->readOnly != m_dwReadOnly) continue;
+    for (INT_PTR i = 0; i < kept->fields.GetSize(); i++) m_gadgets.Add(kept->fields[i]);
+    m_dwFieldsPresent = kept->present;
+    m_hMeasuredFont = kept->font;
+    m_sizes.swap(kept->sizes);
+    m_kept.erase(m_kept.begin() + (std::ptrdiff_t)k);
+    delete kept;
+    m_nScrollOffset = 0;
+    m_nCurrent = FindFocusable(m_nFirstField, 1);
+    if (m_nCurrent < 0) m_nCurrent = m_nFirstField;
+    UpdateGadgets(GXDT_ALL_FIELDS);
+    return;
+  }
+  m_hMeasuredFont = nullptr;
+  m_sizes.clear();
+  ParseFormat();
+}
+
+std::vector<CSize>& CGXCaptiveDateTimeCtrl::MeasuredSizes(HFONT hFont) {
+  if (hFont != m_hMeasuredFont || m_sizes.size() != (size_t)m_gadgets.GetSize()) {
+    m_hMeasuredFont = hFont;
+    m_sizes.clear();
+  }
+  return m_sizes;
+}
+
 // ---- construction ---------------------------------------------------------------------------------------------------
 
 CGXDateTimeCtrl::CGXDateTimeCtrl(CGXGridCore* pGrid, UINT nID) : CGXStatic(pGrid, nID), m_nCtrlID(nID) {}
@@ -166,11 +233,14 @@ BOOL CGXDateTimeCtrl::ApplyStyleFormat(CGXBDateTimeCtrl* pTarget, const CGXStyle
   const int type = raw > 4 ? 4 : (int)raw;
   const CString custom = AttrText(style, GX_ATTR_DT_CUSTOM_FORMAT);
   // Parsing a format rebuilds every field: skipped when the target has that format already.
-  auto setKind = [pTarget](int kind) {
-    if (pTarget->GetFormatKind() != kind || kind == formatCustom) pTarget->SetFormat(kind);
+  auto* captive = dynamic_cast<CGXCaptiveDateTimeCtrl*>(pTarget);
+  auto setKind = [pTarget, captive](int kind) {
+    if (captive) captive->UseFormat(kind, CString());
+    else if (pTarget->GetFormatKind() != kind || kind == formatCustom) pTarget->SetFormat(kind);
   };
-  auto setCustom = [pTarget](const CString& picture) {
-    if (pTarget->GetFormatKind() != formatCustom || pTarget->m_strPicture != picture) pTarget->SetFormat(picture);
+  auto setCustom = [pTarget, captive](const CString& picture) {
+    if (captive) captive->UseFormat(formatCustom, picture);
+    else if (pTarget->GetFormatKind() != formatCustom || pTarget->m_strPicture != picture) pTarget->SetFormat(picture);
   };
   if (type == formatCustom) setCustom(custom);
   else if (style.GetIncludeUserAttribute(GX_ATTR_DT_FORMAT_TYPE)) setKind(std::max(type, 0));

@@ -7,6 +7,8 @@
 #include "grid/controls/static_control.h"
 #include "platform/gdi/gdi_object.h"
 
+#include <vector>
+
 // User attributes of date-time cells.
 enum : WORD {
   GX_ATTR_DT_NOEDIT_FIELDS = 51034,  // fields that cannot take the focus (0x01 year .. 0x20 second)
@@ -23,12 +25,32 @@ enum : WORD {
 // The hidden gadget a date-time cell formats or draws with: the cell lays its fields out itself.
 class CGXCaptiveDateTimeCtrl : public CGXBDateTimeCtrl {
 public:
+  ~CGXCaptiveDateTimeCtrl() override;
   void RecalcLayout() override {}
   // The gadget's date from a value text; without one 30 December 1899 (time and custom formats) or today.
   void SetValueText(LPCTSTR pszText);
   void SetDate(const COleDateTime& date);
+  // Sets a format kind (with its custom picture for kind 3). Cells of a few formats take turns on one gadget: the
+  // fields of the formats it showed last are kept and taken back instead of being parsed again.
+  void UseFormat(int nKind, const CString& sCustom);
+  // The fields' sizes measured with a font, kept until the fields or the font change.
+  std::vector<CSize>& MeasuredSizes(HFONT hFont);
 
   BOOL m_bNumericOnly = FALSE;
+
+private:
+  struct ParsedFields {
+    CString picture;
+    DWORD readOnly = 0;
+    DWORD present = 0;
+    CObArray fields;
+    HFONT font = nullptr;
+    std::vector<CSize> sizes;
+  };
+  void KeepFields();
+  std::vector<ParsedFields*> m_kept;
+  HFONT m_hMeasuredFont = nullptr;
+  std::vector<CSize> m_sizes;
 };
 
 class CGXDateTimeCtrl : public CGXBDateTimeCtrl, public CGXStatic {

@@ -74,10 +74,16 @@ void DrawFieldText(CDC* pDC, CGXBDTGadget* field, const CString& text, const CRe
 void CGXDateTimeCtrl::LayoutGadgets(CDC* pDC, const CRect& rect) {
   m_drawGadget.m_nFixedWidth = 0;
   int x = 1, right = rect.right;
+  // Every cell of a font and format measures alike: the fields measure themselves once.
+  std::vector<CSize>& sizes = m_drawGadget.MeasuredSizes((HFONT)::GetCurrentObject(pDC->GetSafeHdc(), OBJ_FONT));
+  const bool measure = sizes.empty();
   for (INT_PTR i = 0; i < m_drawGadget.m_gadgets.GetSize(); i++) {
     CGXBDTGadget* g = m_drawGadget.m_gadgets.Gadget(i);
-    g->CalcSize(pDC);
-    CRect r = *g->GetRect();
+    if (measure) {
+      g->CalcSize(pDC);
+      sizes.push_back(g->GetRect()->Size());
+    }
+    CRect r(CPoint(0, 0), sizes[(size_t)i]);
     const int w = r.Width();
     r.OffsetRect(rect.left, rect.top + 1);
     if (g->WantsFullHeight()) r.top = rect.top, r.bottom = rect.bottom;

@@ -185,8 +185,18 @@ TEST_F(DateTimeInput, StepsStopAtTheBoundsWithoutARangeMode) {
   EXPECT_GE(control->GetDateTime(), COleDateTime(2010, 5, 30, 0, 0, 0));
   EXPECT_LE(control->GetDateTime(), COleDateTime(2010, 6, 3, 0, 0, 0));
   // Spinning with the mouse obeys the same bounds.
-  Key(VK_END);
+  const int spin = FieldIndex(*control, GXDT_SPIN);
+  ASSERT_GE(spin, 0);
+  const CRect arrows = control->GadgetClientRect(control->m_gadgets.Gadget(spin));
+  ASSERT_TRUE(control->ChangeField(GXDT_OP_SET, GXDT_DAY, 1));
   Paint();
+  for (int i = 0; i < 5; i++) {
+    platform::AdvanceVirtualClock(1000);
+    platform::headless::Click(control->m_hWnd, CPoint(arrows.CenterPoint().x, arrows.top + 2));
+    platform::headless::PumpUntilIdle();
+    if (i == 0) EXPECT_EQ(control->GetDateTime(), COleDateTime(2010, 6, 2, 0, 0, 0));
+  }
+  EXPECT_EQ(control->GetDateTime(), COleDateTime(2010, 6, 3, 0, 0, 0));
 }
 
 TEST_F(DateTimeInput, SnapshotsOfDateTimeCells) {

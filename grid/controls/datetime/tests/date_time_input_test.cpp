@@ -1,6 +1,10 @@
 #include "grid/controls/datetime/tests/date_time_fixture.h"
 #include "grid/engine/tests/snapshot_path.h"
 #include "grid/model/base/sys_color_cache.h"
+#include "platform/clipboard/clipboard.h"
+#include "platform/clipboard/global_memory.h"
+
+#include <cstring>
 
 namespace {
 
@@ -197,6 +201,41 @@ TEST_F(DateTimeInput, StepsStopAtTheBoundsWithoutARangeMode) {
     if (i == 0) EXPECT_EQ(control->GetDateTime(), COleDateTime(2010, 6, 2, 0, 0, 0));
   }
   EXPECT_EQ(control->GetDateTime(), COleDateTime(2010, 6, 3, 0, 0, 0));
+}
+
+TEST_F(DateTimeInput, CtrlVPastesTextIntoTheFieldsAndCtrlCCopiesTheCell) {
+  SetDateCell(2, 2, "2/3/2004", {{GX_ATTR_DT_FORMAT_TYPE, "3"}, {GX_ATTR_DT_CUSTOM_FORMAT, "yyyy-MM-dd"}});
+  Current(2, 2);
+  Key(VK_HOME);
+  Paint();
+  CGXDateTimeCtrl* control = DateTime();
+  ASSERT_TRUE(control->IsShownInCell());
+  auto setClipboard = [&](const char* text) {
+    ASSERT_TRUE(::OpenClipboard(grid.m_hWnd));
+    ::EmptyClipboard();
+    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, strlen(text) + 1);
+    memcpy(::GlobalLock(block), text, strlen(text) + 1);
+    ::GlobalUnlock(block);
+    ::SetClipboardData(CF_TEXT, block);
+    ::CloseClipboard();
+  };
+  setClipboard("2004,5,17");
+  EXPECT_TRUE(control->CanPaste());
+  platform::headless::PressChord({VK_CONTROL, 'V'});
+  platform::headless::PumpUntilIdle();
+  EXPECT_EQ(Stored(2, 2), "38124");
+  EXPECT_EQ(Shown(2, 2), "2004-05-17");
+  // A read-only cell takes nothing.
+  CGXStyle readOnly;
+  readOnly.SetReadOnly(TRUE);
+  SetCell(2, 2, readOnly);
+  Current(2, 2);
+  Key(VK_HOME);
+  Paint();
+  setClipboard("1999,1,1");
+  EXPECT_FALSE(control->CanPaste());
+  EXPECT_FALSE(control->Paste());
+  EXPECT_EQ(Stored(2, 2), "38124");
 }
 
 TEST_F(DateTimeInput, SnapshotsOfDateTimeCells) {

@@ -553,83 +553,73 @@ private:
 
 }  // namespace
 
+void CGXDateTimeCtrl::RememberHit(ROWCOL nRow, ROWCOL nCol, const CString& sFind, int nHit) {
+  m_nFindRow = nRow, m_nFindCol = nCol, m_sFindText = sFind, m_nNextFindField = nHit + 1, m_bFindHit = TRUE;
+}
+
+int CGXDateTimeCtrl::FindInShownCell(const GX_FINDREPLACE_STATE& state, int nFrom) {
+  const int hit = FindField(*this, nFrom, state.strFindUpper, state.bCase, FALSE);
+  if (hit < 0) {
+    // Past the last field: the next search starts again at the first.
+    if (m_bFindHit) {
+      m_nNextFindField = 0;
+      ResetFindState();
+    }
+    return -1;
+  }
+  RememberHit(m_nRow, m_nCol, state.strFindUpper, hit);
+  SetFocusField(hit);
+  return hit;
+}
+
+int CGXDateTimeCtrl::FindInOtherCell(const GX_FINDREPLACE_STATE& state, ROWCOL nRow, ROWCOL nCol, BOOL bReplace) {
+  ComposedStyle style(m_pGrid, &state, nRow, nCol);
+  const CString value = ValueOf(*style);
+  if (value.IsEmpty() || (bReplace && ReadOnlyStyle(*style))) return -1;
+  ApplyStyleFormat(&m_formatGadget, *style);
+  COleDateTime date;
+  if (!ReadDate(value, AttrLong(*style, GX_ATTR_DT_NUMERIC_ONLY, 0) != 0, date)) return -1;
+  m_formatGadget.SetDate(date);
+  const int hit = FindField(m_formatGadget, 0, state.strFindUpper, state.bCase, bReplace);
+  if (hit >= 0) RememberHit(nRow, nCol, state.strFindUpper, hit);
+  return hit;
+}
+
+BOOL CGXDateTimeCtrl::GoToField(ROWCOL nRow, ROWCOL nCol, int nField) {
+  m_pGrid->ScrollCellInView(nRow, nCol, 2, FALSE);
+  m_pGrid->SetCurrentCell(nRow, nCol, 0x24);
+  if (!IsActiveAt(nRow, nCol)) return FALSE;
+  ShowInCell(TRUE);
+  Refresh();
+  SetFocusField(nField);
+  return TRUE;
+}
+
 BOOL CGXDateTimeCtrl::FindText(void* pFindSettings, ROWCOL nRow, ROWCOL nCol, BOOL bCurrentPos, BOOL bSetCell) {
   auto* state = static_cast<GX_FINDREPLACE_STATE*>(pFindSettings);
   if (!state || state->strFindUpper.IsEmpty()) return FALSE;
-  const CString& find = state->strFindUpper;
   if (IsActiveAt(nRow, nCol) && IsShownInCell() && m_hWnd) {
-    const BOOL resume = m_bFindHit && m_nFindRow == nRow && m_nFindCol == nCol && m_sFindText == find && !bCurrentPos;
-    const int hit = FindField(*this, resume ? m_nNextFindField : 0, find, state->bCase, FALSE);
-    if (hit < 0) {
-      // Past the last field: the next search starts again at the first.
-      if (m_bFindHit) {
-        m_nNextFindField = 0;
-        ResetFindState();
-      }
-      return FALSE;
-    }
-    m_nFindRow = nRow, m_nFindCol = nCol, m_sFindText = find, m_nNextFindField = hit + 1, m_bFindHit = TRUE;
-    SetFocusField(hit);
+    const BOOL resume = m_bFindHit && m_nFindRow == nRow && m_nFindCol == nCol && m_sFindText == state->strFindUpper &&
+                        !bCurrentPos;
+    if (FindInShownCell(*state, resume ? m_nNextFindField : 0) < 0) return FALSE;
     Invalidate();
     return TRUE;
   }
-  ComposedStyle style(m_pGrid, state, nRow, nCol);
-  const CString value = ValueOf(*style);
-  if (value.IsEmpty()) return FALSE;
-  ApplyStyleFormat(&m_formatGadget, *style);
-  COleDateTime date;
-  if (!ReadDate(value, AttrLong(*style, GX_ATTR_DT_NUMERIC_ONLY, 0) != 0, date)) return FALSE;
-  m_formatGadget.SetDate(date);
-  const int hit = FindField(m_formatGadget, 0, find, state->bCase, FALSE);
+  const int hit = FindInOtherCell(*state, nRow, nCol, FALSE);
   if (hit < 0) return FALSE;
-  m_nFindRow = nRow, m_nFindCol = nCol, m_sFindText = find, m_nNextFindField = hit + 1, m_bFindHit = TRUE;
-  if (bSetCell) {
-    m_pGrid->ScrollCellInView(nRow, nCol, 2, FALSE);
-    m_pGrid->SetCurrentCell(nRow, nCol, 0x24);
-    if (IsActiveAt(nRow, nCol)) {
-      ShowInCell(TRUE);
-      Refresh();
-      SetFocusField(hit);
-    }
-  }
+  if (bSetCell) GoToField(nRow, nCol, hit);
   return TRUE;
 }
 
 BOOL CGXDateTimeCtrl::ReplaceText(void* pFindSettings, ROWCOL nRow, ROWCOL nCol) {
   auto* state = static_cast<GX_FINDREPLACE_STATE*>(pFindSettings);
   if (!state || state->strFindUpper.IsEmpty()) return FALSE;
-  const CString& find = state->strFindUpper;
   if (IsActiveAt(nRow, nCol) && IsShownInCell() && m_hWnd) {
-    const int hit = FindField(*this, 0, find, state->bCase, FALSE);
-    if (hit < 0) {
-      if (m_bFindHit) {
-        m_nNextFindField = 0;
-        ResetFindState();
-      }
-      return FALSE;
-    }
-    m_nFindRow = nRow, m_nFindCol = nCol, m_sFindText = find, m_nNextFindField = hit + 1, m_bFindHit = TRUE;
-    SetFocusField(hit);
-    if (IsReadOnly()) return FALSE;
-    ReplaceSelection(state->strReplace);
-    return TRUE;
+    if (FindInShownCell(*state, 0) < 0 || IsReadOnly()) return FALSE;
+  } else {
+    const int hit = FindInOtherCell(*state, nRow, nCol, TRUE);
+    if (hit < 0 || !GoToField(nRow, nCol, hit)) return FALSE;
   }
-  ComposedStyle style(m_pGrid, state, nRow, nCol);
-  const CString value = ValueOf(*style);
-  if (value.IsEmpty() || ReadOnlyStyle(*style)) return FALSE;
-  ApplyStyleFormat(&m_formatGadget, *style);
-  COleDateTime date;
-  if (!ReadDate(value, AttrLong(*style, GX_ATTR_DT_NUMERIC_ONLY, 0) != 0, date)) return FALSE;
-  m_formatGadget.SetDate(date);
-  const int hit = FindField(m_formatGadget, 0, find, state->bCase, TRUE);
-  if (hit < 0) return FALSE;
-  m_nFindRow = nRow, m_nFindCol = nCol, m_sFindText = find, m_nNextFindField = hit + 1, m_bFindHit = TRUE;
-  m_pGrid->ScrollCellInView(nRow, nCol, 2, FALSE);
-  m_pGrid->SetCurrentCell(nRow, nCol, 0x24);
-  if (!IsActiveAt(nRow, nCol)) return FALSE;
-  ShowInCell(TRUE);
-  Refresh();
-  SetFocusField(hit);
   ReplaceSelection(state->strReplace);
   return TRUE;
 }

@@ -23,6 +23,8 @@ enum : WORD {
 };
 
 // The hidden gadget a date-time cell formats or draws with: the cell lays its fields out itself.
+class GX_FINDREPLACE_STATE;
+
 class CGXCaptiveDateTimeCtrl : public CGXBDateTimeCtrl {
 public:
   ~CGXCaptiveDateTimeCtrl() override;
@@ -165,6 +167,13 @@ protected:
   // First matching field of a gadget from nFrom on, -1 when none.
   int FindField(CGXBDateTimeCtrl& gadget, int nFrom, const CString& sFind, BOOL bCase, BOOL bWhole) const;
   void ResetFindState();
+  void RememberHit(ROWCOL nRow, ROWCOL nCol, const CString& sFind, int nHit);
+  // The next matching field of the shown cell from nFrom on, focused; -1 when none (the next search starts over).
+  int FindInShownCell(const GX_FINDREPLACE_STATE& state, int nFrom);
+  // The first matching field of another cell's value (whole texts and no read-only cell when replacing), -1 none.
+  int FindInOtherCell(const GX_FINDREPLACE_STATE& state, ROWCOL nRow, ROWCOL nCol, BOOL bReplace);
+  // Makes the cell current and shows it with the field focused; FALSE when the control did not take the cell.
+  BOOL GoToField(ROWCOL nRow, ROWCOL nCol, int nField);
   void SetFocusField(int nIndex);
   BOOL ReadOnlyStyle(const CGXStyle& style);
   void StoreEmptyValue();

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "grid/controls/datetime/date_time_cell.h"
+#include "grid/engine/cells/focus_lock.h"
 #include "grid/engine/grid_core.h"
 #include "grid/model/base/sys_color_cache.h"
 #include "grid/model/drawing/drawing_formatting.h"
@@ -21,17 +22,6 @@ namespace {
 bool KeyHeld(int vk) { return (::GetKeyState(vk) & 0x8000) != 0; }
 
 constexpr UINT kFieldFormat = DT_CENTER | DT_SINGLELINE | DT_EXTERNALLEADING | DT_NOPREFIX;
-
-// Raises the grid's focus lock for a scope, so the grid does not take the control's own focus moves for the user's.
-class FocusLock {
-public:
-  explicit FocusLock(CGXGridCore* grid) : m_grid(grid), m_old(grid->m_bIgnoreFocus) { grid->m_bIgnoreFocus = TRUE; }
-  ~FocusLock() { m_grid->m_bIgnoreFocus = m_old; }
-
-private:
-  CGXGridCore* m_grid;
-  BOOL m_old;
-};
 
 void EmptyClipboardOf(CWnd* owner) {
   if (::OpenClipboard(owner ? owner->GetSafeHwnd() : nullptr)) {
@@ -213,7 +203,7 @@ void CGXDateTimeCtrl::Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol, const
     UpdateWindow();
     CWnd* grid = GetGridWnd();
     if (grid && ::GetFocus() == grid->GetSafeHwnd()) {
-      FocusLock lock(m_pGrid);
+      CGXFocusLock lock(m_pGrid);
       SetFocus();
     }
     AddWindowRect(interior);
@@ -266,7 +256,7 @@ void CGXDateTimeCtrl::Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol, const
 
 void CGXDateTimeCtrl::HideCaretAndFocus() {
   if (!m_hWnd || !IsWindowVisible()) return;
-  FocusLock lock(m_pGrid);
+  CGXFocusLock lock(m_pGrid);
   // The focus goes back to the grid, not to nowhere, when the window hides.
   if (::GetFocus() == m_hWnd && GetGridWnd()) GetGridWnd()->SetFocus();
   HideCaret();
@@ -302,7 +292,7 @@ LRESULT CGXDateTimeCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
       return 0;
     case WM_LBUTTONUP: {
       {
-        FocusLock lock(m_pGrid);
+        CGXFocusLock lock(m_pGrid);
         CGXBDateTimeCtrl::OnLButtonUp((UINT)wParam, CPoint((short)LOWORD(lParam), (short)HIWORD(lParam)));
       }
       if (GetModify()) NotifyTextChanged();
@@ -464,7 +454,7 @@ BOOL CGXDateTimeCtrl::OnLButtonUp(UINT nFlags, int x, int y, UINT nExtra) {
   CRect interior;
   GetInteriorRect(interior, m_nRow, m_nCol);
   if (!interior.PtInRect(CPoint(x, y))) return FALSE;
-  FocusLock lock(m_pGrid);
+  CGXFocusLock lock(m_pGrid);
   CGXGridParam* param = m_pGrid->GetParam();
   if (param && (param->m_wCurrentCellOption & 0x07)) ActivateAtPoint(nFlags, x, y, FALSE);
   CGXStatic::OnLButtonUp(nFlags, x, y, nExtra);

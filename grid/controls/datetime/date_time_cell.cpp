@@ -110,15 +110,17 @@ void CGXCaptiveDateTimeCtrl::KeepFields() {
 }
 
 void CGXCaptiveDateTimeCtrl::UseFormat(int nKind, const CString& sCustom) {
+  const bool hasFields = m_gadgets.GetSize() > m_nFirstField;
+  if (hasFields && nKind == m_nFormatKind && (nKind != formatCustom || sCustom == m_strPicture)) return;
   const CString oldPicture = GetPicture();
   const int oldKind = m_nFormatKind;
   const CString oldCustom = m_strPicture;
   m_nFormatKind = nKind;
   if (nKind == formatCustom) m_strPicture = sCustom;
   const CString picture = GetPicture();
-  if (picture == oldPicture && m_gadgets.GetSize() > m_nFirstField) return;  // the same fields
+  if (picture == oldPicture && hasFields) return;  // the same fields
   m_nFormatKind = oldKind, m_strPicture = oldCustom;
-  if (m_gadgets.GetSize() > m_nFirstField) KeepFields();
+  if (hasFields) KeepFields();
   m_nFormatKind = nKind;
   if (nKind == formatCustom) m_strPicture = sCustom;
   for (size_t k = 0; k < m_kept.size(); k++) {

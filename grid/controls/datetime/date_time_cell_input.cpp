@@ -99,7 +99,12 @@ void CGXDateTimeCtrl::DrawListGadget(CDC* pDC, CGXBDTListGadget* pGadget, const 
 }
 
 void CGXDateTimeCtrl::DrawStaticGadget(CDC* pDC, CGXBDTStaticGadget* pGadget, const CRect& rectCell) {
-  DrawFieldText(pDC, pGadget, pGadget->m_strText, rectCell);
+  // Blanks between fields show nothing on the transparent background.
+  const CString& text = pGadget->m_strText;
+  int i = 0;
+  while (i < text.GetLength() && text[i] == ' ') i++;
+  if (i == text.GetLength() && !pGadget->IsFocused()) return;
+  DrawFieldText(pDC, pGadget, text, rectCell);
 }
 
 void CGXDateTimeCtrl::DrawSpinGadget(CDC* pDC, CGXBDTSpinGadget* pGadget, const CRect& rectCell) {

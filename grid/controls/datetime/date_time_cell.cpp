@@ -263,7 +263,7 @@ void CGXDateTimeCtrl::SetupForCell(ROWCOL nRow, ROWCOL nCol) {
   m_bHasDatePart = ApplyStyleFormat(this, style);
   m_bNumericOnly = AttrLong(style, GX_ATTR_DT_NUMERIC_ONLY, 0) != 0;
   SetValue(ValueOf(style));
-  m_nPrecision = std::clamp<LONG>(AttrLong(style, GX_ATTR_DT_PRECISION, 13), 13, 15);
+  m_nPrecision = PrecisionOf(style);
   COleDateTime minimum(100, 1, 1, 0, 0, 0), maximum(9999, 12, 31, 0, 0, 0), read;
   if (ReadDate(AttrText(style, GX_ATTR_DT_MIN), m_bNumericOnly, read)) minimum = read;
   if (ReadDate(AttrText(style, GX_ATTR_DT_MAX), m_bNumericOnly, read)) maximum = read;
@@ -402,11 +402,16 @@ BOOL CGXDateTimeCtrl::GetStyleValueText(ROWCOL, ROWCOL, LPARAM, const CGXStyle& 
 
 // ---- text typed or pasted into a cell -------------------------------------------------------------------------------
 
-CString CGXDateTimeCtrl::AcceptedText(const COleDateTime& date) const {
+int CGXDateTimeCtrl::PrecisionOf(const CGXStyle& style) {
+  return (int)std::clamp<LONG>(AttrLong(style, GX_ATTR_DT_PRECISION, 13), 13, 15);
+}
+
+CString CGXDateTimeCtrl::AcceptedText(const COleDateTime& date, const CGXStyle& style) const {
   // A day count of 0 (midnight of a time-only cell) keeps its text: "0" would read back as no value.
   if (!m_bValueMode || (double)date == 0.0) return date.Format(0, LANG_USER_DEFAULT);
   char buf[64];
-  const auto res = std::to_chars(buf, buf + sizeof buf - 1, (double)date, std::chars_format::general, m_nPrecision);
+  const auto res = std::to_chars(buf, buf + sizeof buf - 1, (double)date, std::chars_format::general,
+                                  PrecisionOf(style));
   *res.ptr = '\0';
   return buf;
 }
@@ -434,7 +439,7 @@ BOOL CGXDateTimeCtrl::AcceptText(CString& sText, ROWCOL, ROWCOL, const CGXStyle&
   // A text that parses is a date, midnight of 30 December 1899 (day count 0) included.
   if (date.ParseDateTime(sText, 0, LANG_USER_DEFAULT)) {
     m_formatGadget.SetDate(date);
-    sText = AcceptedText(date);
+    sText = AcceptedText(date, style);
     return TRUE;
   }
   CStringArray pieces;
@@ -453,7 +458,7 @@ BOOL CGXDateTimeCtrl::AcceptText(CString& sText, ROWCOL, ROWCOL, const CGXStyle&
       list->Search(0, pieces[k++]);
     }
   }
-  sText = AcceptedText(m_formatGadget.GetDateTime());
+  sText = AcceptedText(m_formatGadget.GetDateTime(), style);
   return TRUE;
 }
 

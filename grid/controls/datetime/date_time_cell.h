@@ -156,8 +156,9 @@ public:
 protected:
   // A value text as a date: parsed (unless numeric only), else a non-zero day count within the valid range.
   static BOOL ReadDate(const CString& sText, BOOL bNumericOnly, COleDateTime& date);
-  // The stored form of a date that AcceptText makes.
-  CString AcceptedText(const COleDateTime& date) const;
+  // The stored form of a date that AcceptText makes; day counts with the cell's own precision.
+  CString AcceptedText(const COleDateTime& date, const CGXStyle& style) const;
+  static int PrecisionOf(const CGXStyle& style);
   // Makes the focus field one that can take the focus and gives only it the focus state.
   void RepairFocusField();
   // Moves the focus to the first (bLast clear) or last focusable field.

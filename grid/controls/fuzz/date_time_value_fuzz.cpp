@@ -1,7 +1,7 @@
 // Turns any text into a date-time cell's stored value (AcceptText) under a format drawn from the input, then reads
 // it back: a text with something in it must become a valid date of the years 100..9999 in the stored form (a day
 // count in value mode, the locale's text otherwise), and every form must show through the cell's formatting.
-// Input: one byte of flags (value mode, precision, numeric-only reading), one for the format type (above 5: none),
+// Input: one byte of flags (value mode, numeric-only reading, precision), one for the format type (above 5: none),
 // one for the length of a custom picture, the picture, then the text.
 #include <algorithm>
 #include <cstddef>
@@ -33,10 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (type <= 5) style.SetUserAttribute(GX_ATTR_DT_FORMAT_TYPE, std::to_string(type).c_str());
   if (!picture.empty()) style.SetUserAttribute(GX_ATTR_DT_CUSTOM_FORMAT, CString(picture.c_str()));
   if (flags & 0x04) style.SetUserAttribute(GX_ATTR_DT_NUMERIC_ONLY, "1");
+  style.SetUserAttribute(GX_ATTR_DT_PRECISION, std::to_string(int(flags >> 3) - 4).c_str());
 
   Probe probe;
   probe.SetValueMode((flags & 1) != 0);
-  probe.m_nPrecision = 13 + (flags >> 1) % 3;
   CString value(text.c_str());
   CStringArray pieces;
   const bool hasPieces = probe.SplitValueText(value, style, pieces);

@@ -60,6 +60,30 @@ TEST_F(DateTimeValues, AttributesGiveFormatsPrecisionNumbersAndRange) {
   }
 }
 
+TEST_F(DateTimeValues, DayCountsAreStoredWithTheCellsPrecision) {
+  CGXDateTimeCtrl* control = DateTime();
+  const struct {
+    const char* precision;
+    const char* stored;
+  } cases[] = {{nullptr, "38124.33333333"}, {"5", "38124.33333333"}, {"14", "38124.333333333"},
+               {"20", "38124.3333333333"}};
+  for (const auto& c : cases) {
+    CGXStyle style;
+    if (c.precision) style.SetUserAttribute(GX_ATTR_DT_PRECISION, c.precision);
+    grid.SetStyleRange(CGXRange(4, 1), &style, gxCopy);
+    ASSERT_TRUE(control->SetCellText(4, 1, "5/17/2004 8:00 AM"));
+    EXPECT_EQ(Stored(4, 1), c.stored) << (c.precision ? c.precision : "absent");
+  }
+  // A stored day count is its own value text and shows as the date; a date text gives its day count "%f".
+  CString text;
+  control->GetStyleValueText(4, 1, 0, grid.GetCellStyle(4, 1), text);
+  EXPECT_EQ(text, Stored(4, 1));
+  EXPECT_EQ(Shown(4, 1), "5/17/2004");
+  SetDateCell(4, 1, "5/17/2004");
+  control->GetStyleValueText(4, 1, 0, grid.GetCellStyle(4, 1), text);
+  EXPECT_EQ(text, "38124.000000");
+}
+
 TEST_F(DateTimeValues, ZeroIsNoValueAndAnOutOfOrderRangeIsNotApplied) {
   CGXDateTimeCtrl* control = DateTime();
   SetDateCell(1, 1, "0", {{GX_ATTR_DT_MIN, "12/31/2010"}, {GX_ATTR_DT_MAX, "1/1/2010"}});

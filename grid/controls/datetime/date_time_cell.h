@@ -122,6 +122,8 @@ public:
   // The gadget's change hooks: a read-only cell refuses every change; a change marks the cell modified.
   virtual BOOL OnChanging();
   virtual void OnChanged();
+  // The calendar takes the focus while it is open: a focus move the control makes itself, under the focus lock.
+  void DropDown() override;
   BOOL OnValidate(const COleDateTime& date) override;
   void NotifyChanged() override;
   // Lays the drawing gadget's fields out over a cell rectangle.

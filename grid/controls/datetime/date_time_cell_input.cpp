@@ -259,6 +259,11 @@ void CGXDateTimeCtrl::Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol, const
   if (oldFont) ::SelectObject(pDC->GetSafeHdc(), oldFont);
 }
 
+void CGXDateTimeCtrl::DropDown() {
+  CGXFocusLock lock(m_pGrid);
+  CGXBDateTimeCtrl::DropDown();
+}
+
 void CGXDateTimeCtrl::HideCaretAndFocus() {
   if (!m_hWnd || !IsWindowVisible()) return;
   CGXFocusLock lock(m_pGrid);

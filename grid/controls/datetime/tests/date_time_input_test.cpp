@@ -8,7 +8,13 @@
 
 namespace {
 
-using DateTimeInput = DateTimeGridFixture;
+class DateTimeInput : public DateTimeGridFixture {
+protected:
+  void Chord(std::initializer_list<UINT> keys) {
+    platform::headless::PressChord(keys);
+    platform::headless::PumpUntilIdle();
+  }
+};
 
 const COLORREF kWhite = RGB(255, 255, 255);
 
@@ -236,6 +242,77 @@ TEST_F(DateTimeInput, CtrlVPastesTextIntoTheFieldsAndCtrlCCopiesTheCell) {
   EXPECT_FALSE(control->CanPaste());
   EXPECT_FALSE(control->Paste());
   EXPECT_EQ(Stored(2, 2), "38124");
+}
+
+TEST_F(DateTimeInput, AltDownOpensTheCalendarAndLeavingParksTheWindow) {
+  SetDateCell(2, 2, "2/3/2004");
+  Current(2, 2);
+  CGXDateTimeCtrl* control = DateTime();
+  ASSERT_FALSE(control->IsShownInCell());
+  Chord({VK_MENU, VK_DOWN});
+  Paint();
+  EXPECT_TRUE(control->IsShownInCell());
+  ASSERT_NE(control->GetCalendar(), nullptr);
+  // The day chosen in the calendar becomes the cell's, stored when the cell is left.
+  Key(VK_RIGHT);
+  Key(VK_RETURN);
+  Paint();
+  EXPECT_EQ(control->GetCalendar(), nullptr);
+  EXPECT_TRUE(control->IsShownInCell());
+  EXPECT_EQ(::GetFocus(), control->m_hWnd);
+  EXPECT_EQ(control->GetDateTime(), COleDateTime(2004, 2, 4, 0, 0, 0));
+  // Leaving the cell stores it and hides the window far outside the grid.
+  ASSERT_TRUE(grid.SetCurrentCell(3, 3));
+  platform::headless::PumpUntilIdle();
+  EXPECT_FALSE(control->IsWindowVisible());
+  CRect place;
+  control->GetWindowRect(&place);
+  grid.ScreenToClient(&place);
+  EXPECT_EQ(place.TopLeft(), CPoint(10000, 10000));
+  COleDateTime stored;
+  ASSERT_TRUE(stored.ParseDateTime(Stored(2, 2)));
+  EXPECT_EQ(stored, COleDateTime(2004, 2, 4, 0, 0, 0));
+}
+
+TEST_F(DateTimeInput, AStoredFormatChangesTheEditedCellAndAStoredValueEndsTheEditing) {
+  SetDateCell(2, 2, "2/3/2004");
+  Current(2, 2);
+  Key(VK_HOME);
+  Paint();
+  CGXDateTimeCtrl* control = DateTime();
+  ASSERT_EQ(control->GetFormatKind(), 1);
+  CGXStyle format;
+  format.SetUserAttribute(GX_ATTR_DT_FORMAT_TYPE, "2");
+  SetCell(2, 2, format);
+  EXPECT_EQ(control->GetFormatKind(), 2);
+  EXPECT_GE(FieldIndex(*control, GXDT_MONTHNAME), 0);
+  EXPECT_TRUE(control->m_gadgets.Gadget(control->m_nCurrent)->IsFocused());
+  CGXStyle value;
+  value.SetValue("3/3/2005");
+  SetCell(2, 2, value);
+  EXPECT_FALSE(control->IsActive());
+}
+
+TEST_F(DateTimeInput, TheContentSizeIsTheFieldsWidthPlusFive) {
+  CGXDateTimeCtrl* control = DateTime();
+  SetDateCell(2, 2, nullptr);
+  SetDateCell(3, 2, "2/3/2004");
+  SetDateCell(4, 2, "2/3/2004", {{GX_ATTR_DT_FORMAT_TYPE, "2"}});
+  CDC* dc = grid.GetDC();
+  SIZE none{}, shortDate{}, longDate{};
+  control->CalcContentSize(none, dc, 2, 2, grid.GetCellStyle(2, 2), nullptr, TRUE);
+  control->CalcContentSize(shortDate, dc, 3, 2, grid.GetCellStyle(3, 2), nullptr, TRUE);
+  control->CalcContentSize(longDate, dc, 4, 2, grid.GetCellStyle(4, 2), nullptr, TRUE);
+  grid.ReleaseDC(dc);
+  EXPECT_EQ(none.cx, 0);
+  EXPECT_EQ(none.cy, 0);
+  // "M/d/yyyy": two two-digit fields, two slashes, four digits, the two buttons; borders and 5 pixels.
+  SIZE fields{TextWidth(3, 2, "00/00/0000") + 32, 0};
+  SIZE expected = fields;
+  control->CGXStatic::AddBorderToSize(expected, fields.cx, fields.cy, grid.GetCellStyle(3, 2));
+  EXPECT_EQ(shortDate.cx, expected.cx + 5);
+  EXPECT_GE(shortDate.cy, LineHeight(3, 2));
+  EXPECT_GT(longDate.cx, shortDate.cx);
 }
 
 TEST_F(DateTimeInput, SnapshotsOfDateTimeCells) {

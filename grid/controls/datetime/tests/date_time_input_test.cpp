@@ -10,6 +10,12 @@ namespace {
 
 class DateTimeInput : public DateTimeGridFixture {
 protected:
+  // Makes the cell current and shows its window with the first field focused.
+  void StartEditing(ROWCOL row, ROWCOL col) {
+    Current(row, col);
+    Key(VK_HOME);
+    Paint();
+  }
   void Chord(std::initializer_list<UINT> keys) {
     platform::headless::PressChord(keys);
     platform::headless::PumpUntilIdle();
@@ -62,9 +68,7 @@ TEST_F(DateTimeInput, InactiveCellsDrawFieldsAndOnlyTheWantedButtons) {
 
 TEST_F(DateTimeInput, DeleteInTheEditedCellEmptiesItAndHidesTheWindow) {
   SetDateCell(2, 2, "2/3/2004");
-  Current(2, 2);
-  Key(VK_HOME);
-  Paint();
+  StartEditing(2, 2);
   CGXDateTimeCtrl* control = DateTime();
   ASSERT_TRUE(control->IsShownInCell());
   ASSERT_TRUE(control->IsWindowVisible());
@@ -102,9 +106,7 @@ TEST_F(DateTimeInput, TabWalksTheFocusableFieldsWhenAskedAndLeavesFromTheEdges) 
 TEST_F(DateTimeInput, F4OpensTheCalendarAndOtherFunctionKeysGoToTheGrid) {
   RealFont();
   SetDateCell(2, 2, "2/3/2004");
-  Current(2, 2);
-  Key(VK_HOME);
-  Paint();
+  StartEditing(2, 2);
   CGXDateTimeCtrl* control = DateTime();
   ASSERT_EQ(::GetFocus(), control->m_hWnd);
   // A digit typed into the month keeps its entry open until a key reaches the field.
@@ -165,9 +167,7 @@ TEST_F(DateTimeInput, ClicksActivateAtTheFieldUnderThePoint) {
 TEST_F(DateTimeInput, TypedDigitsAdvanceToTheNextFieldUnlessTurnedOff) {
   for (const char* advance : {"1", "0"}) {
     SetDateCell(2, 2, "2/3/2004", {{GX_ATTR_DT_AUTO_ADVANCE, advance}});
-    Current(2, 2);
-    Key(VK_HOME);
-    Paint();
+    StartEditing(2, 2);
     CGXDateTimeCtrl* control = DateTime();
     for (const char* digit : {"1", "1"}) {
       platform::headless::TypeText(digit);
@@ -211,9 +211,7 @@ TEST_F(DateTimeInput, StepsStopAtTheBoundsWithoutARangeMode) {
 
 TEST_F(DateTimeInput, CtrlVPastesTextIntoTheFieldsAndCtrlCCopiesTheCell) {
   SetDateCell(2, 2, "2/3/2004", {{GX_ATTR_DT_FORMAT_TYPE, "3"}, {GX_ATTR_DT_CUSTOM_FORMAT, "yyyy-MM-dd"}});
-  Current(2, 2);
-  Key(VK_HOME);
-  Paint();
+  StartEditing(2, 2);
   CGXDateTimeCtrl* control = DateTime();
   ASSERT_TRUE(control->IsShownInCell());
   auto setClipboard = [&](const char* text) {
@@ -235,9 +233,7 @@ TEST_F(DateTimeInput, CtrlVPastesTextIntoTheFieldsAndCtrlCCopiesTheCell) {
   CGXStyle readOnly;
   readOnly.SetReadOnly(TRUE);
   SetCell(2, 2, readOnly);
-  Current(2, 2);
-  Key(VK_HOME);
-  Paint();
+  StartEditing(2, 2);
   setClipboard("1999,1,1");
   EXPECT_FALSE(control->CanPaste());
   EXPECT_FALSE(control->Paste());
@@ -276,9 +272,7 @@ TEST_F(DateTimeInput, AltDownOpensTheCalendarAndLeavingParksTheWindow) {
 
 TEST_F(DateTimeInput, AStoredFormatChangesTheEditedCellAndAStoredValueEndsTheEditing) {
   SetDateCell(2, 2, "2/3/2004");
-  Current(2, 2);
-  Key(VK_HOME);
-  Paint();
+  StartEditing(2, 2);
   CGXDateTimeCtrl* control = DateTime();
   ASSERT_EQ(control->GetFormatKind(), 1);
   CGXStyle format;

@@ -66,6 +66,14 @@ enum : UINT {
   GX_IDS_OLE_CREATE_FAILED = 20207,
 };
 
+// The choice lists of the date-time cell's attributes: the fields that cannot take the focus, the range modes and the
+// format types.
+enum : UINT {
+  GX_IDS_DT_FIELD_CHOICES = 20060,
+  GX_IDS_DT_RANGE_CHOICES = 20061,
+  GX_IDS_DT_FORMAT_CHOICES = 20062,
+};
+
 // The library's cursors, with the system cursor as fall-back where a resource lacks them.
 enum : UINT {
   GX_IDC_RESIZE_COL = 20190,

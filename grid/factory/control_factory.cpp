@@ -5,6 +5,7 @@
 
 #include "grid/controls/check_box.h"
 #include "grid/controls/currency/currency_edit_cell.h"
+#include "grid/controls/datetime/date_time_cell.h"
 #include "grid/controls/edit/edit_control.h"
 #include "grid/controls/edit/edit_variants.h"
 #include "grid/controls/header.h"
@@ -123,6 +124,13 @@ CGXControl* CGXControlFactory::CreateControl(UINT nID, CGXGridCore* pGrid) {
       currency->SetCreateStyle(0x40000000);
       return WithCellTip(currency);
     }
+    case GX_CONTROL_DATETIME_CALENDAR:
+    case GX_CONTROL_DATETIME: {
+      auto* dateTime = new CGXDateTimeCtrl(pGrid, nID);
+      dateTime->CreateControl(nID == GX_CONTROL_DATETIME_CALENDAR ? 0x40000003 : 0x40000002, CRect(0, 0, 0, 0));
+      dateTime->m_bInactiveSpin = dateTime->m_bInactiveButton = FALSE;
+      return WithCellTip(dateTime);
+    }
     // The text cell, also for every id this program does not know.
     default: return WithCellTip(new CGXEditControl(pGrid, GX_CONTROL_EDIT));
   }
@@ -144,6 +152,7 @@ void CGXControlFactory::RegisterUserAttributes(CGXStylesMap* pStylesMap) {
   CGXRadioButtonEx::AddUserAttributes(pStylesMap);
   CGXMaskControl::AddUserAttributes(pStylesMap);
   CGXProgressCtrl::AddUserAttributes(pStylesMap);
+  CGXDateTimeCtrl::AddUserAttributes(pStylesMap);
   CGXCurrencyEdit::AddUserAttributes(pStylesMap);
   CGXStyle wrap;
   wrap.SetWrapText(TRUE).SetAutoSize(TRUE);

@@ -172,5 +172,7 @@ int main(int argc, char** argv) {
                               {"rich text / static cells", "BM_RichTextScreen", "BM_StaticTextScreen", 5},
                               {"typing: masked / edit cell", "BM_MaskCellTyping", "BM_EditCellTyping", 2},
                               {"currency / static cells with the same texts", "BM_CurrencyCellsFullRepaint",
-                               "BM_StaticAmountTextsFullRepaint", 3}});
+                               "BM_StaticAmountTextsFullRepaint", 3},
+                              {"date-time / static cells", "BM_DateTimeCellsFullRepaint",
+                               "BM_StaticDateTextsFullRepaint", 5}});
 }

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "grid/engine/cells/child.h"
+#include "grid/engine/cells/focus_lock.h"
 #include "grid/engine/find_replace/find_replace_imp.h"
 #include "grid/engine/find_replace/find_replace_state.h"
 #include "grid/engine/grid_core.h"
@@ -28,16 +29,7 @@ namespace {
 
 bool KeyHeld(int vk) { return (::GetKeyState(vk) & 0x8000) != 0; }
 
-// Raises the grid's focus lock for a scope, so the grid does not take the edit's own focus moves for the user's.
-class FocusLock {
-public:
-  explicit FocusLock(CGXGridCore* grid) : m_grid(grid), m_old(grid->m_bIgnoreFocus) { grid->m_bIgnoreFocus = TRUE; }
-  ~FocusLock() { m_grid->m_bIgnoreFocus = m_old; }
-
-private:
-  CGXGridCore* m_grid;
-  BOOL m_old;
-};
+using FocusLock = CGXFocusLock;
 
 // Empties the clipboard first, so a copy that puts nothing there leaves nothing behind.
 void EmptyClipboardOf(CWnd* owner) {

@@ -67,6 +67,10 @@ const platform::ResourceRegistrar kGridStrings({
     {GX_IDS_OLE_INSERT_TITLE, "Insert Object"},
     {GX_IDS_OLE_BUSY, "An object is already open. Close it first."},
     {GX_IDS_OLE_CREATE_FAILED, "A new object could not be created."},
+    // Date-time cells: a caption, then one line per field bit; tab-separated value and name per line.
+    {GX_IDS_DT_FIELD_CHOICES, "Fields without focus\nYear\nMonth\nDay\nHour\nMinute\nSecond"},
+    {GX_IDS_DT_RANGE_CHOICES, "0\tDate and time\n1\tTime of day\n2\tDate"},
+    {GX_IDS_DT_FORMAT_CHOICES, "0\tTime\n1\tShort date\n2\tLong date\n3\tCustom\n4\tShort date and time"},
 });
 
 // The currency cells' texts: the calculator's equals caption and error text, and the choice lists of the negative

@@ -103,6 +103,10 @@ TEST(ControlFactory, NamesAndAttributesNeedTheirStringsAndRegisterInOrder) {
   platform::ResourceRegistrar currency({{51045, "Separators"}, {51046, "Options"}, {51047, "Positive"},
                                         {51048, "Negative"}, {51049, "Digits"}, {51050, "Decimals"},
                                         {51054, "Symbol"}});
+  platform::ResourceRegistrar dateTimeAttributes(
+      {{51034, "No-edit fields"}, {51035, "Minimum date"}, {51036, "Maximum date"}, {51037, "Range mode"},
+       {51038, "Format type"}, {51039, "Custom format"}, {51044, "Auto advance"}, {52571, "Numeric only"},
+       {52572, "Precision"}});
   CGXStylesMap map;
   factory.RegisterUserAttributes(&map);
   void* entry = nullptr;
@@ -127,6 +131,20 @@ TEST(ControlFactory, NamesAndAttributesNeedTheirStringsAndRegisterInOrder) {
   EXPECT_TRUE(static_cast<CGXStylesMap::UserAttributeEntry*>(entry)->m_pStyle->GetAutoSize());
   ASSERT_TRUE(map.GetUserAttributeMap().Lookup(51024, entry));
   EXPECT_EQ(static_cast<CGXStylesMap::UserAttributeEntry*>(entry)->m_pStyle->GetMaxLength(), 1u);
+  // The date-time cell's field mask in a check-list combo, its range mode and format type in tabbed combos with
+  // choices from the library's texts, its auto-advance flag in a centred check box.
+  const struct {
+    WORD id;
+    WORD control;
+    bool choices;
+  } dateTime[] = {{51034, 52542, true}, {51037, 52541, true}, {51038, 52541, true}, {51044, 52523, false}};
+  for (const auto& d : dateTime) {
+    ASSERT_TRUE(map.GetUserAttributeMap().Lookup(d.id, entry)) << d.id;
+    const CGXStyle* style = static_cast<CGXStylesMap::UserAttributeEntry*>(entry)->m_pStyle;
+    EXPECT_EQ(style->GetControlId(), d.control) << d.id;
+    EXPECT_EQ(!style->GetChoicesList().IsEmpty(), d.choices) << d.id;
+  }
+  for (WORD id : {51035, 51036, 51039, 52571, 52572}) EXPECT_TRUE(map.GetUserAttributeMap().Lookup(id, entry)) << id;
   // The spin cell's bounds and start value are edited in spin cells, its wrap flag with a check box.
   for (WORD id : {51014, 51015, 51021, 51016}) {
     ASSERT_TRUE(map.GetUserAttributeMap().Lookup(id, entry)) << id;

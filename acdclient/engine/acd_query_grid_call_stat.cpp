@@ -31,6 +31,8 @@ int AcdQueryGridCallStat::Run(CString server, CString start, CString end, void*)
 
 void AcdQueryGridCallStat::ReadRows(MYSQL_RES* res, TopLevelSums* top) {
   unsigned int fields = mysql_num_fields(res);
+  // The totals hold one figure per value column even when no row comes.
+  if (top && fields > 2 && top->totals.size() < fields - 2) top->totals.resize(fields - 2, 0.0);
   MYSQL_ROW row;
   while ((row = mysql_fetch_row(res)) != nullptr) {
     if (!row[0]) continue;
@@ -74,6 +76,7 @@ int AcdQueryGridCallStat::RunTopLevel(const CString& server, const CString& star
     res = Execute(topSql);
     if (!res) return 0;
     unsigned int fields = mysql_num_fields(res);
+    if (fields > 1 && top.totals.size() < fields - 1) top.totals.resize(fields - 1, 0.0);
     MYSQL_ROW row;
     while ((row = mysql_fetch_row(res)) != nullptr)
       if (row[0]) AddTopRow(row, 1, fields, &top);

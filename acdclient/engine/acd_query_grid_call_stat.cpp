@@ -24,49 +24,70 @@ CString AcdQueryGridCallStat::StateCondition(int state, int reason, const CStrin
 int AcdQueryGridCallStat::Run(CString server, CString start, CString end, void*) {
   MYSQL_RES* res = Execute(BuildSql(server, start, end));
   if (!res) return 0;
+  ReadRows(res, nullptr);
+  mysql_free_result(res);
+  return 1;
+}
+
+void AcdQueryGridCallStat::ReadRows(MYSQL_RES* res, TopLevelSums* top) {
   unsigned int fields = mysql_num_fields(res);
+  // The totals hold one figure per value column even when no row comes.
+  if (top && fields > 2 && top->totals.size() < fields - 2) top->totals.resize(fields - 2, 0.0);
   MYSQL_ROW row;
   while ((row = mysql_fetch_row(res)) != nullptr) {
-    if (!row[0] || !row[1]) continue;
+    if (!row[0]) continue;
+    if (!row[1]) {
+      // A subtotal of a rolled-up result: the first name's top-level entry.
+      if (top) AddTopRow(row, 2, fields, top);
+      continue;
+    }
     auto* records = new AcdRecordVector(fields > 2 ? fields - 2 : 0);
     for (unsigned int c = 2; c < fields; ++c) (*records)[c - 2] = FigureRecord(row[c] ? strtod(row[c], nullptr) : 0);
     workingIndex.SetRecords(CString(row[0]), CString(row[1]), records);
   }
-  mysql_free_result(res);
-  return 1;
+}
+
+void AcdQueryGridCallStat::AddTopRow(MYSQL_ROW row, unsigned int first, unsigned int fields, TopLevelSums* top) {
+  int values = fields > first ? (int)(fields - first) : 0;
+  if (top->totals.size() < (size_t)values) top->totals.resize(values, 0.0);
+  auto* records = new AcdRecordVector(values);
+  for (int c = 0; c < values; ++c) {
+    const char* text = row[first + c];
+    double v = text ? strtod(text, nullptr) : 0;
+    (*records)[c] = FigureRecord(v);
+    // A negative figure, shown as none, takes nothing from the totals.
+    if (v > 0) top->totals[c] += v;
+  }
+  ++top->entries;
+  workingIndex.SetTopRecords(CString(row[0]), records);
 }
 
 int AcdQueryGridCallStat::RunTopLevel(const CString& server, const CString& start, const CString& end,
                                       const CString& topSql, std::initializer_list<int> meanColumns,
                                       int totalCount) {
   workingIndex.RemoveAllRecords();
-  if (!AcdQueryGridCallStat::Run(server, start, end, nullptr)) return 0;
-  MYSQL_RES* res = Execute(topSql);
+  TopLevelSums top;
+  top.totals.assign(std::max(totalCount, 0), 0.0);
+  MYSQL_RES* res = Execute(BuildSql(server, start, end));
   if (!res) return 0;
-  unsigned int fields = mysql_num_fields(res);
-  int values = fields > 1 ? (int)fields - 1 : 0;
-  std::vector<double> totals(std::max(values, totalCount), 0.0);
-  int entries = 0;
-  MYSQL_ROW row;
-  while ((row = mysql_fetch_row(res)) != nullptr) {
-    if (!row[0]) continue;
-    auto* records = new AcdRecordVector(values);
-    for (int c = 0; c < values; ++c) {
-      double v = row[c + 1] ? strtod(row[c + 1], nullptr) : 0;
-      (*records)[c] = FigureRecord(v);
-      // A negative figure, shown as none, takes nothing from the totals.
-      if (v > 0) totals[c] += v;
-    }
-    ++entries;
-    workingIndex.SetTopRecords(CString(row[0]), records);
-  }
+  ReadRows(res, topSql.IsEmpty() ? &top : nullptr);
   mysql_free_result(res);
-  if (entries > 0) {
-    for (int c : meanColumns)
-      if (c < (int)totals.size()) totals[c] /= entries;
+  if (!topSql.IsEmpty()) {
+    res = Execute(topSql);
+    if (!res) return 0;
+    unsigned int fields = mysql_num_fields(res);
+    if (fields > 1 && top.totals.size() < fields - 1) top.totals.resize(fields - 1, 0.0);
+    MYSQL_ROW row;
+    while ((row = mysql_fetch_row(res)) != nullptr)
+      if (row[0]) AddTopRow(row, 1, fields, &top);
+    mysql_free_result(res);
   }
-  auto* total = new AcdRecordVector(totalCount > 0 ? totalCount : values);
-  for (size_t c = 0; c < total->size(); ++c) (*total)[c] = FigureRecord(totals[c]);
+  if (top.entries > 0) {
+    for (int c : meanColumns)
+      if (c < (int)top.totals.size()) top.totals[c] /= top.entries;
+  }
+  auto* total = new AcdRecordVector(totalCount > 0 ? totalCount : top.totals.size());
+  for (size_t c = 0; c < total->size() && c < top.totals.size(); ++c) (*total)[c] = FigureRecord(top.totals[c]);
   workingIndex.SetTotals(total);
   return 1;
 }
@@ -112,17 +133,16 @@ int AcdQueryGridCallStatGroup::Run(CString server, CString start, CString end, v
 }
 
 CString AcdQueryGridCallStatAgent::BuildSql(CString server, CString start, CString end) {
-  return "select Agent_Name, Group_Name, count(*) as Answered, avg(Call_Dur) as Duration, avg(Queue_Dur) as QueDur "
-         "from stock_cdr where " +
-         StateCondition(0, -1, RangeCondition(server, start, end)) + " group by Agent_Name, Group_Name";
-}
-
-CString AcdQueryGridCallStatAgent::BuildTopSql(CString server, CString start, CString end) const {
-  return "select Agent_Name, count(*) as Answered, avg(Call_Dur) as Duration, avg(Queue_Dur) as QueDur from stock_cdr "
-         "where " +
-         StateCondition(0, -1, RangeCondition(server, start, end)) + " group by Agent_Name";
+  // One read of the window's answered calls gives both levels: the pairs are summed first, the roll-up adds each
+  // agent's subtotal (second name NULL; names are never NULL in the table) and a grand total that is not used.
+  // Sum over count divides as the server's mean does, to the same digits.
+  return "select Agent_Name, Group_Name, sum(Answered) as Answered, sum(CallDur)/sum(Answered) as Duration, "
+         "sum(QueueDur)/sum(Answered) as QueDur from (select Agent_Name, Group_Name, count(*) as Answered, "
+         "sum(Call_Dur) as CallDur, sum(Queue_Dur) as QueueDur from stock_cdr where " +
+         StateCondition(0, -1, RangeCondition(server, start, end)) +
+         " group by Agent_Name, Group_Name) as pairTb group by Agent_Name, Group_Name with rollup";
 }
 
 int AcdQueryGridCallStatAgent::Run(CString server, CString start, CString end, void*) {
-  return RunTopLevel(server, start, end, BuildTopSql(server, start, end), {1, 2}, 0);
+  return RunTopLevel(server, start, end, CString(), {1, 2}, 0);
 }

@@ -2,6 +2,8 @@
 // mean queue wait, received, rejected for overflow and for time-out, abandoned and their mean wait; per agent, and
 // per agent within a group (group within an agent): the answered calls with their mean talk time and queue wait.
 #pragma once
+#include <vector>
+
 #include "acdclient/engine/acd_query_grid.h"
 
 class AcdQueryGridCallStat : public AcdQueryGrid {
@@ -23,9 +25,20 @@ protected:
   CString StateCondition(int state, int reason, const CString& window) const;
   // Runs the child rows, then the top-level text: one entry per row under an empty first name and a totals entry
   // whose mean columns (meanColumns) are averaged over the entries and the others summed; totalCount records, or
-  // one per value column when 0.
+  // one per value column when 0. With no top-level text the child statement is rolled up and its subtotal rows
+  // (second name NULL) are the top-level rows.
   int RunTopLevel(const CString& server, const CString& start, const CString& end, const CString& topSql,
                   std::initializer_list<int> meanColumns, int totalCount);
+
+private:
+  struct TopLevelSums {
+    std::vector<double> totals;
+    int entries = 0;
+  };
+  // Files child rows (both names); subtotal rows go to top when it is given, rows without names are skipped.
+  void ReadRows(MYSQL_RES* res, TopLevelSums* top);
+  // Files a top-level entry from the row's columns first.. and adds its figures to the sums.
+  void AddTopRow(MYSQL_ROW row, unsigned int first, unsigned int fields, TopLevelSums* top);
 };
 
 class AcdQueryGridCallStatGroup : public AcdQueryGridCallStat {
@@ -41,5 +54,4 @@ public:
   using AcdQueryGridCallStat::AcdQueryGridCallStat;
   int Run(CString server, CString start, CString end, void* extra) override;
   CString BuildSql(CString server, CString start, CString end) override;
-  CString BuildTopSql(CString server, CString start, CString end) const;
 };

@@ -213,7 +213,7 @@ void Statements(benchmark::State& state) {
     clock.Take();
     bool ok = ReadSortedRows(conn, p.reference, &a, &error);
     reference = clock.Take();
-    ok = ReadSortedRows(conn, p.current, &b, &error) && ok;
+    ok = ReadSortedRows(conn, p.current, &b, &error, p.part) && ok;
     current = clock.Take();
     if (!ok) fprintf(stderr, "%s: %s\n", p.name.c_str(), error.c_str());
     same = ok && a == b;

@@ -286,6 +286,23 @@ TEST_F(GridQueryTest, CallStatisticsByAgent) {
   ExpectValues(r.rows[5], {5, (79.5 + 130 + 90061) / 3, (15 + 20 + 0) / 3.0}, 0.01);
 }
 
+// A window without calls files no rows and a totals row of zero figures, one per column.
+TEST_F(GridQueryTest, CallStatisticsOfAnEmptyWindowShowZeroTotals) {
+  AcdQueryGridCallStatGroup groups(&conn);
+  AcdQueryGridCallStatAgent agents(&conn);
+  struct Case {
+    AcdQueryGrid* query;
+    const char* key;
+    size_t columns;
+  } cases[] = {{&groups, "G101", 8}, {&agents, "A2001", 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    AcdGridResult r = RunAndFetch(*c.query, "acd1", "100", "200", {{"", c.key}, {"", ""}});
+    EXPECT_TRUE(r.rows[0].cells.empty());
+    ExpectValues(r.rows[1], std::vector<double>(c.columns, 0.0));
+  }
+}
+
 // Rows of one name pair that do not stand together in the result are added up, not overwritten.
 class ScatteredStat : public AcdQueryGridStatGroup {
 public:

@@ -84,14 +84,11 @@ TEST(GridSqlTextTest, CallStatistics) {
                 k + " group by Group_Name",
             groups.BuildTopSql("acd1", "100", "200"));
   AcdQueryGridCallStatAgent agents(&conn);
-  EXPECT_EQ(CString("select Agent_Name, Group_Name, count(*) as Answered, avg(Call_Dur) as Duration, avg(Queue_Dur) "
-                    "as QueDur from stock_cdr where Call_State=0 and ") +
-                k + " group by Agent_Name, Group_Name",
+  EXPECT_EQ(CString("select Agent_Name, Group_Name, sum(Answered) as Answered, sum(CallDur)/sum(Answered) as Duration, "
+                    "sum(QueueDur)/sum(Answered) as QueDur from (select Agent_Name, Group_Name, count(*) as Answered, "
+                    "sum(Call_Dur) as CallDur, sum(Queue_Dur) as QueueDur from stock_cdr where Call_State=0 and ") +
+                k + " group by Agent_Name, Group_Name) as pairTb group by Agent_Name, Group_Name with rollup",
             agents.BuildSql("acd1", "100", "200"));
-  EXPECT_EQ(CString("select Agent_Name, count(*) as Answered, avg(Call_Dur) as Duration, avg(Queue_Dur) as QueDur "
-                    "from stock_cdr where Call_State=0 and ") +
-                k + " group by Agent_Name",
-            agents.BuildTopSql("acd1", "100", "200"));
   // A name with a percent sign or quote passes through the state condition's formatting unharmed.
   EXPECT_NE(-1, groups.BuildSql("50%\"x", "1", "2").Find("Call_State=0 and Serv_Name>=\"50%\\\"x\" and"));
   EXPECT_NE(-1, groups.BuildTopSql("50%\"x", "1", "2").Find("where Serv_Name>=\"50%\\\"x\" and"));

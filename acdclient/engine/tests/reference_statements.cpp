@@ -101,13 +101,14 @@ std::vector<StatementPair> StatisticsStatementPairs(AcdConnection* conn, const C
       {"call statistics by group, groups", ReferenceCallStatGroupTopSql(server, start, end),
        callGroup.BuildTopSql(server, start, end)},
       {"call statistics by agent, groups", ReferenceCallStatAgentChildSql(server, start, end),
-       callAgent.BuildSql(server, start, end)},
+       callAgent.BuildSql(server, start, end), ResultPart::Children},
       {"call statistics by agent, agents", ReferenceCallStatAgentTopSql(server, start, end),
-       callAgent.BuildTopSql(server, start, end)},
+       callAgent.BuildSql(server, start, end), ResultPart::Subtotals},
   };
 }
 
-bool ReadSortedRows(AcdConnection* conn, const CString& sql, std::vector<ResultRow>* rows, std::string* error) {
+bool ReadSortedRows(AcdConnection* conn, const CString& sql, std::vector<ResultRow>* rows, std::string* error,
+                    ResultPart part) {
   rows->clear();
   MYSQL_RES* res = conn->Query(sql);
   if (!res) {
@@ -118,8 +119,15 @@ bool ReadSortedRows(AcdConnection* conn, const CString& sql, std::vector<ResultR
   while (MYSQL_ROW row = mysql_fetch_row(res)) {
     unsigned long* lengths = mysql_fetch_lengths(res);
     ResultRow r;
-    for (unsigned c = 0; c < fields; ++c)
+    if (part != ResultPart::All) {
+      bool child = fields > 1 && row[0] && row[1];
+      bool subtotal = fields > 1 && row[0] && !row[1];
+      if (part == ResultPart::Children ? !child : !subtotal) continue;
+    }
+    for (unsigned c = 0; c < fields; ++c) {
+      if (part == ResultPart::Subtotals && c == 1) continue;
       r.push_back(row[c] ? std::optional<std::string>(std::string(row[c], lengths[c])) : std::nullopt);
+    }
     rows->push_back(std::move(r));
   }
   mysql_free_result(res);

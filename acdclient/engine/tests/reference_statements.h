@@ -17,11 +17,17 @@ CString ReferenceCallStatAgentTopSql(const CString& server, const CString& start
 
 class AcdConnection;
 
-// One statistics statement in both forms for a server and window: the reference text and the text its query sends.
+// Which rows of a rolled-up result stand for a reference statement: all, the rows with both names, or the
+// subtotals (first name only), read without the empty second name.
+enum class ResultPart { All, Children, Subtotals };
+
+// One statistics statement in both forms for a server and window: the reference text and the text its query sends,
+// with the part of the latter's rows that the reference returns.
 struct StatementPair {
   std::string name;
   CString reference;
   CString current;
+  ResultPart part = ResultPart::All;
 };
 std::vector<StatementPair> StatisticsStatementPairs(AcdConnection* conn, const CString& server, const CString& start,
                                                     const CString& end);
@@ -29,4 +35,5 @@ std::vector<StatementPair> StatisticsStatementPairs(AcdConnection* conn, const C
 // Every row of a statement's result as texts (NULL as no value), sorted: the statements carry no ordering clause.
 using ResultRow = std::vector<std::optional<std::string>>;
 // False when the statement failed; error then holds the library's text.
-bool ReadSortedRows(AcdConnection* conn, const CString& sql, std::vector<ResultRow>* rows, std::string* error);
+bool ReadSortedRows(AcdConnection* conn, const CString& sql, std::vector<ResultRow>* rows, std::string* error,
+                    ResultPart part = ResultPart::All);

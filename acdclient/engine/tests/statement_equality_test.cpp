@@ -22,7 +22,7 @@ protected:
       std::vector<ResultRow> expected, actual;
       std::string error;
       ASSERT_TRUE(ReadSortedRows(&conn, pair.reference, &expected, &error)) << error;
-      ASSERT_TRUE(ReadSortedRows(&conn, pair.current, &actual, &error)) << error;
+      ASSERT_TRUE(ReadSortedRows(&conn, pair.current, &actual, &error, pair.part)) << error;
       EXPECT_EQ(expected, actual);
       ++compared;
       if (!expected.empty()) ++withRows;

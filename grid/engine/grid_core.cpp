@@ -31,24 +31,17 @@ CGXGridCore::CGXGridCore(CWnd* pGridWnd, CDocument* pDocument, BOOL bIsViewConte
 
 CGXGridCore::~CGXGridCore() {
   CleanUp();
-  for (CGXStyle* style : m_sparePool) delete style;
-  m_sparePool.clear();
-  // A resize drag the grid did not see end.
-  if (m_pDragLineWnd) {
-    m_pDragLineWnd->DestroyWindow();
-    delete m_pDragLineWnd;
-    m_pDragLineWnd = nullptr;
-  }
-  // Feature objects go through their own destructors, each once, in the order they were installed.
-  auto imps = std::move(m_ownedImps);
-  for (auto& imp : imps) imp.second(imp.first);
-  for (CGXPluginComponent* plugin : m_plugins) delete plugin;
-  m_plugins.clear();
-  m_pMouseWheelPlugin = nullptr;
+  // Feature objects go through their own destructors, each once, in the order they were installed (a vector's
+  // own destruction order is not promised), before the plug-ins and the rest of the members.
+  for (auto& imp : m_ownedImps) imp.reset();
+}
+
+void CGXGridCore::DragLineDeleter::operator()(CGXDragLineWnd* pWnd) const {
+  if (pWnd->GetSafeHwnd()) pWnd->DestroyWindow();
+  delete pWnd;
 }
 
 void CGXGridCore::CleanUp() {
-  for (auto& entry : m_controls) delete entry.second;
   m_controls.clear();
   m_pDefaultControl = nullptr;  // always one of the registered controls
   m_pCachedControl = nullptr;
@@ -75,7 +68,7 @@ void CGXGridCore::InstallMouseWheelPlugin() {
 
 void CGXGridCore::AddPlugin(CGXPluginComponent* pPlugin) {
   if (!pPlugin) return;
-  m_plugins.push_back(pPlugin);
+  m_plugins.emplace_back(pPlugin);
   if (m_pGridWnd && m_pGridWnd->GetSafeHwnd()) pPlugin->PlugIn(m_pGridWnd);
 }
 
@@ -113,7 +106,7 @@ void CGXGridCore::InitGrid() {
   if (!::GetClassInfo(AfxGetInstanceHandle(), "GXWND", &wc)) AfxThrowNotSupportedException();
 
   m_pAppData->m_nLock = 0;
-  for (CGXPluginComponent* plugin : m_plugins) plugin->PlugIn(m_pGridWnd);
+  for (auto& plugin : m_plugins) plugin->PlugIn(m_pGridWnd);
 
   if (!m_pParam) AttachParam(nullptr, TRUE);
   m_pAppData->RegisterGrid(this, m_pParam);
@@ -422,14 +415,13 @@ BOOL CGXGridCore::SetValueRange(const CGXRange& range, LPCTSTR pszValue, int mt,
 void CGXGridCore::RegisterControl(WORD nID, CGXControl* pControl, BOOL bDefault, BOOL bRegisterName) {
   auto it = m_controls.find(nID);
   if (it != m_controls.end()) {
-    if (m_pCachedControl == it->second) m_pCachedControl = nullptr, m_nCachedControlId = 0;
-    if (m_pDefaultControl == it->second) m_pDefaultControl = nullptr;
-    delete it->second;
+    if (m_pCachedControl == it->second.get()) m_pCachedControl = nullptr, m_nCachedControlId = 0;
+    if (m_pDefaultControl == it->second.get()) m_pDefaultControl = nullptr;
     m_controls.erase(it);
   }
   if (!pControl) return;
   if (m_pDefaultControl == pControl) m_pDefaultControl = nullptr;  // now kept under its id
-  m_controls[nID] = pControl;
+  m_controls[nID].reset(pControl);
   if (bRegisterName && m_pParam && m_pParam->GetStylesMap()) m_pParam->GetStylesMap()->AddControl(nID);
   if (bDefault || !m_pDefaultControl) m_pDefaultControl = pControl;
 }
@@ -440,7 +432,7 @@ CGXControl* CGXGridCore::GetRegisteredControl(WORD nID) {
   CGXControl* control = nullptr;
   auto it = m_controls.find(nID);
   if (it != m_controls.end()) {
-    control = it->second;
+    control = it->second.get();
   } else if (CGXAbstractControlFactory* factory = m_pAppData->m_pControlFactory) {
     control = factory->CreateControl(nID, this);
     if (control) RegisterControl(nID, control, FALSE, FALSE);

@@ -3,6 +3,7 @@
 // window: set-up, style composition and storing, the control registry and the calls into feature objects.
 #pragma once
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -111,7 +112,7 @@ public:
   CGXPluginComponent* m_pMouseWheelPlugin = nullptr;
   // Appends a plug-in component (owned) and attaches it to the grid window once that exists.
   void AddPlugin(CGXPluginComponent* pPlugin);
-  const std::vector<CGXPluginComponent*>& GetPlugins() const { return m_plugins; }
+  const std::vector<std::unique_ptr<CGXPluginComponent>>& GetPlugins() const { return m_plugins; }
 
   // ---- counts ---------------------------------------------------------------------------------------------------
   virtual ROWCOL GetRowCount();
@@ -973,7 +974,11 @@ public:
     int initSize = 0;
     BOOL wasStored = FALSE;
   } m_userResize;
-  CGXDragLineWnd* m_pDragLineWnd = nullptr;
+  // The line a resize or move drag shows; its window is destroyed with it.
+  struct DragLineDeleter {
+    void operator()(CGXDragLineWnd* pWnd) const;
+  };
+  std::unique_ptr<CGXDragLineWnd, DragLineDeleter> m_pDragLineWnd;
 
   // ---- clipboard, data exchange, clearing, direct copy and move (grid/features/clipboard) -------------------------
   // Each installer makes its object once (owned by the core); the direct copy installer also makes sure of the
@@ -1103,14 +1108,15 @@ private:
   int m_nLastStyleFontZoom = 0;
   CGXComposedStyleMap m_styleCache;
   void DropAllCachedStyles();
-  std::vector<CGXStyle*> m_sparePool;
+  std::vector<std::unique_ptr<CGXStyle>> m_sparePool;
   CDC* m_pGridDC = nullptr;
   HGDIOBJ m_hOldGridFont = nullptr;
-  std::map<WORD, CGXControl*> m_controls;
+  std::map<WORD, std::unique_ptr<CGXControl>> m_controls;
   CGXControl* m_pDefaultControl = nullptr;
   WORD m_nCachedControlId = 0;
   CGXControl* m_pCachedControl = nullptr;
-  std::vector<CGXPluginComponent*> m_plugins;
-  std::vector<std::pair<void*, void (*)(void*)>> m_ownedImps;
+  std::vector<std::unique_ptr<CGXPluginComponent>> m_plugins;
+  // Declared after the plug-ins and controls: the feature objects go first, in the order they were installed.
+  std::vector<std::unique_ptr<void, void (*)(void*)>> m_ownedImps;
   CGXStyle m_styleScratch;
 };

@@ -19,7 +19,7 @@ constexpr size_t kSparePoolLimit = 501;
 
 CGXStyle* CGXGridCore::CreateStyle() {
   if (m_sparePool.empty()) return new CGXStyle;
-  CGXStyle* style = m_sparePool.back();
+  CGXStyle* style = m_sparePool.back().release();
   m_sparePool.pop_back();
   return style;
 }
@@ -28,7 +28,7 @@ void CGXGridCore::RecycleStyle(CGXStyle* pStyle) {
   if (!pStyle) return;
   if (m_sparePool.size() < kSparePoolLimit) {
     pStyle->Free();
-    m_sparePool.push_back(pStyle);
+    m_sparePool.emplace_back(pStyle);
   } else {
     delete pStyle;
   }

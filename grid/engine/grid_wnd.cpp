@@ -80,7 +80,7 @@ BOOL CGXGridWnd::UnregisterWindowClass(HINSTANCE hInstance) { return ::Unregiste
 void CGXGridWnd::Initialize() { OnGridInitialUpdate(); }
 
 LRESULT CGXGridWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  for (CGXPluginComponent* plugin : GetPlugins()) {
+  for (auto& plugin : GetPlugins()) {
     LRESULT result = 0;
     plugin->HandleMessage(message, wParam, lParam, &result);
     if (plugin->m_bMessageHandled) return result;

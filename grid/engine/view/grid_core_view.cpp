@@ -50,7 +50,7 @@ BOOL CGXGridCore::OnGridWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESU
     if (pResult) *pResult = TRUE;
     return TRUE;
   }
-  for (CGXPluginComponent* plugin : m_plugins) {
+  for (auto& plugin : m_plugins) {
     LRESULT result = 0;
     plugin->HandleMessage(message, wParam, lParam, &result);
     if (plugin->m_bMessageHandled) {

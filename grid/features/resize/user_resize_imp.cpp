@@ -104,10 +104,7 @@ bool SameRect(const RECT& a, const RECT& b) {
 }
 
 void DestroyDragLine(CGXGridCore* pGrid) {
-  if (!pGrid->m_pDragLineWnd) return;
-  pGrid->m_pDragLineWnd->DestroyWindow();
-  delete pGrid->m_pDragLineWnd;
-  pGrid->m_pDragLineWnd = nullptr;
+  pGrid->m_pDragLineWnd.reset();
 }
 
 void InvertLine(CGXGridCore* pGrid, const RECT& rect) {
@@ -263,7 +260,7 @@ BOOL CGXGridUserResizeCellsImp::OnStartTracking(CGXGridCore* pGrid, ROWCOL nRow,
     dragLine->m_dwValue2 = 0;
     dragLine->m_dwDrawMode = line.cols() ? 1 : 2;  // orientation
     if (dragLine->CreateLine(wnd)) {
-      pGrid->m_pDragLineWnd = dragLine;
+      pGrid->m_pDragLineWnd.reset(dragLine);
       dragLine->MoveWindow(&s.initLine, TRUE);
       dragLine->ShowWindow(SW_SHOWNA);
       dragLine->UpdateWindow();

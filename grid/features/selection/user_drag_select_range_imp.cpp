@@ -46,10 +46,7 @@ void TargetAt(CGXGridCore* g, CPoint point, ROWCOL& row, ROWCOL& col) {
 }
 
 void DestroyLine(CGXGridCore* g) {
-  if (!g->m_pDragLineWnd) return;
-  g->m_pDragLineWnd->DestroyWindow();
-  delete g->m_pDragLineWnd;
-  g->m_pDragLineWnd = nullptr;
+  g->m_pDragLineWnd.reset();
 }
 
 void HideLine(CGXGridCore* g) {
@@ -76,9 +73,9 @@ void ShowLine(CGXGridCore* g, int kind, ROWCOL target) {
       delete line;
       return;
     }
-    g->m_pDragLineWnd = line;
+    g->m_pDragLineWnd.reset(line);
   }
-  CGXDragLineWnd* line = g->m_pDragLineWnd;
+  CGXDragLineWnd* line = g->m_pDragLineWnd.get();
   line->m_pen.SetWidth(1);
   if (CGXProperties* prop = g->GetParam()->GetProperties()) line->m_pen.SetColor(prop->GetColor(3));
   line->MoveWindow(&rect, TRUE);

@@ -4,6 +4,7 @@
 #include "grid/engine/tab_wnd/tab_wnd.h"
 
 #include "grid/controls/check_box.h"
+#include "grid/controls/combo/combo_box.h"
 #include "grid/controls/edit/edit_control.h"
 #include "grid/controls/edit/edit_variants.h"
 #include "grid/controls/header.h"
@@ -103,6 +104,15 @@ CGXControl* CGXControlFactory::CreateControl(UINT nID, CGXGridCore* pGrid) {
     case GX_CONTROL_SCROLL_EDIT: return new CGXVScrollEdit(pGrid);
     case GX_CONTROL_HOTSPOT_EDIT: return WithCellTip(new CGXHotSpotEdit(pGrid));
     case GX_CONTROL_SPIN_EDIT: return WithCellTip(new CGXSpinEdit(pGrid));
+    // Combo boxes: the list's window id is the control's own.
+    case GX_CONTROL_COMBO_NO_TEXT_FIT: return WithCellTip(new CGXComboBox(pGrid, nID, nID, GXCOMBO_NOTEXTFIT));
+    case GX_CONTROL_COMBO_ZERO_BASED: return WithCellTip(new CGXComboBox(pGrid, nID, nID, GXCOMBO_ZEROBASED));
+    case GX_CONTROL_COMBO_ONE_BASED: return WithCellTip(new CGXComboBox(pGrid, nID, nID, GXCOMBO_ONEBASED));
+    case GX_CONTROL_COMBO_TEXT_FIT: return WithCellTip(new CGXComboBox(pGrid, nID, nID, GXCOMBO_TEXTFIT));
+    case GX_CONTROL_CHOICE_COMBO_ONE_BASED:
+      return WithCellTip(new CGXComboBox(pGrid, nID, nID, GXCOMBO_DISPLAYCHOICE | GXCOMBO_ONEBASED));
+    case GX_CONTROL_CHOICE_COMBO_ZERO_BASED:
+      return WithCellTip(new CGXComboBox(pGrid, nID, nID, GXCOMBO_DISPLAYCHOICE | GXCOMBO_ZEROBASED));
     // The text cell, also for every id this program does not know.
     default: return WithCellTip(new CGXEditControl(pGrid, GX_CONTROL_EDIT));
   }

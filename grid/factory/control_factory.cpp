@@ -5,6 +5,7 @@
 
 #include "grid/controls/check_box.h"
 #include "grid/controls/combo/combo_box.h"
+#include "grid/controls/list/list_box.h"
 #include "grid/controls/edit/edit_control.h"
 #include "grid/controls/edit/edit_variants.h"
 #include "grid/controls/header.h"
@@ -113,6 +114,7 @@ CGXControl* CGXControlFactory::CreateControl(UINT nID, CGXGridCore* pGrid) {
       return WithCellTip(new CGXComboBox(pGrid, nID, nID, GXCOMBO_DISPLAYCHOICE | GXCOMBO_ONEBASED));
     case GX_CONTROL_CHOICE_COMBO_ZERO_BASED:
       return WithCellTip(new CGXComboBox(pGrid, nID, nID, GXCOMBO_DISPLAYCHOICE | GXCOMBO_ZEROBASED));
+    case GX_CONTROL_LISTBOX: return WithCellTip(new CGXListBox(pGrid, GX_CONTROL_LISTBOX));
     // The text cell, also for every id this program does not know.
     default: return WithCellTip(new CGXEditControl(pGrid, GX_CONTROL_EDIT));
   }

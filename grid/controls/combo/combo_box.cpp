@@ -9,6 +9,7 @@
 #include "grid/model/param/param.h"
 #include "grid/model/param/properties.h"
 #include "grid/model/state/library_state.h"
+#include "grid/model/style/choice_list.h"
 #include "platform/framework/core/window_dc.h"
 #include "platform/gdi/cdc.h"
 #include "platform/window/input.h"
@@ -108,9 +109,7 @@ SIZE& CGXComboBox::CalcContentSize(SIZE& size, CDC* pDC, ROWCOL nRow, ROWCOL nCo
     if (const CString* choices = Choices(&style)) {
       CString rest = *choices, line;
       while (!rest.IsEmpty()) {
-        const int at = rest.FindOneOf("\r\n");
-        line = at < 0 ? rest : rest.Left(at);
-        rest = at < 0 ? CString() : rest.Mid(at + 1);
+        GxTakeFirstLine(rest, line);
         content.cx = std::max<LONG>(content.cx, pDC->GetTextExtent(line, line.GetLength()).cx);
       }
     }
@@ -367,12 +366,9 @@ void CGXComboBox::FillListBox(CWnd* pList) {
   const CGXStyle& style = m_pGrid->GetCellStyle(m_nRow, m_nCol);
   const CString* choices = m_bFillWithChoiceList ? Choices(&style) : nullptr;
   if (!choices) return;
-  CString rest = *choices;
+  CString rest = *choices, line;
   while (!rest.IsEmpty()) {
-    const int at = rest.FindOneOf("\r\n");
-    const CString line = at < 0 ? rest : rest.Left(at);
-    if (at < 0) rest.Empty();
-    else rest = rest.Mid(at + (rest.Mid(at, 2) == "\r\n" ? 2 : 1));
+    GxTakeFirstLine(rest, line);
     pList->SendMessage(LB_ADDSTRING, 0, (LPARAM)(LPCTSTR)line);
   }
   CString text;

@@ -4,6 +4,7 @@
 #include "grid/engine/tab_wnd/tab_wnd.h"
 
 #include "grid/controls/check_box.h"
+#include "grid/controls/combo/check_list_combo.h"
 #include "grid/controls/combo/combo_box.h"
 #include "grid/controls/list/list_box.h"
 #include "grid/controls/edit/edit_control.h"
@@ -115,6 +116,7 @@ CGXControl* CGXControlFactory::CreateControl(UINT nID, CGXGridCore* pGrid) {
     case GX_CONTROL_CHOICE_COMBO_ZERO_BASED:
       return WithCellTip(new CGXComboBox(pGrid, nID, nID, GXCOMBO_DISPLAYCHOICE | GXCOMBO_ZEROBASED));
     case GX_CONTROL_LISTBOX: return WithCellTip(new CGXListBox(pGrid, GX_CONTROL_LISTBOX));
+    case GX_CONTROL_CHECKLIST_COMBO: return WithCellTip(new CGXCheckListComboBox(pGrid, 0, 0));
     // The text cell, also for every id this program does not know.
     default: return WithCellTip(new CGXEditControl(pGrid, GX_CONTROL_EDIT));
   }

@@ -338,7 +338,9 @@ void CGXComboBox::DropDown(BOOL bShow) {
   GetDropDownRect(rect, interior);
   gridWnd->ClientToScreen(&rect);
   const int count = (int)list->SendMessage(LB_GETCOUNT);
-  const int needed = count * m_nTextHeight + (int)list->SendMessage(LB_GETITEMHEIGHT) / 2;
+  // Items taller than the text (check boxes) count at their own height, so that every item fits.
+  const int itemHeight = (int)list->SendMessage(LB_GETITEMHEIGHT);
+  const int needed = count * std::max(m_nTextHeight, itemHeight) + itemHeight / 2;
   if (needed < rect.Height()) rect.bottom = rect.top + needed;
   MONITORINFO info{};
   info.cbSize = sizeof info;

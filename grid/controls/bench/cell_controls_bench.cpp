@@ -63,5 +63,7 @@ BENCHMARK(BM_ControlCellsFullRepaint)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   return RatioReporter::Main(argc, argv,
                              {{"check box, radio, progress / static cells", "BM_ControlCellsFullRepaint",
-                               "BM_StaticCellsFullRepaint", 2}});
+                               "BM_StaticCellsFullRepaint", 2},
+                              {"combo drop-down, 1 000 / 10 choices", "BM_ComboOpen1000", "BM_ComboOpen10", 5},
+                              {"inactive list box / static cells", "BM_ListBoxCellsRepaint", "BM_StaticFirstLinesRepaint", 2}});
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "grid/controls/children/grid_combo.h"
+#include "grid/controls/combo/choice_lines.h"
 #include "grid/engine/grid_core.h"
 #include "grid/model/base/range.h"
 #include "grid/model/style/choice_list.h"
@@ -132,11 +133,9 @@ void CGXCheckListComboBox::FillListBox(CWnd* pList) {
   const CGXStyle& style = m_pGrid->GetCellStyle(m_nRow, m_nCol);
   if (style.GetIncludeChoicesList()) {
     m_nItemCount = 0;
-    CString rest = style.GetChoicesList(), line;
-    GxTakeFirstLine(rest, line);  // the caption
-    while (!rest.IsEmpty()) {
-      GxTakeFirstLine(rest, line);
-      list->AddString(line);
+    const std::vector<CString> lines = GxSplitChoiceLines(style.GetChoicesList());
+    for (size_t i = 1; i < lines.size(); i++) {  // line 0 is the caption
+      list->AddString(lines[i]);
       m_nItemCount++;
     }
   }

@@ -5,11 +5,11 @@
 
 #include "grid/controls/children/combo_box_buttons.h"
 #include "grid/controls/children/grid_combo.h"
+#include "grid/controls/combo/choice_lines.h"
 #include "grid/engine/grid_core.h"
 #include "grid/model/param/param.h"
 #include "grid/model/param/properties.h"
 #include "grid/model/state/library_state.h"
-#include "grid/model/style/choice_list.h"
 #include "platform/framework/core/window_dc.h"
 #include "platform/gdi/cdc.h"
 #include "platform/window/input.h"
@@ -107,11 +107,8 @@ SIZE& CGXComboBox::CalcContentSize(SIZE& size, CDC* pDC, ROWCOL nRow, ROWCOL nCo
   SIZE content{0, tm.tmHeight + tm.tmExternalLeading + 1};
   if (!bHeight && m_bFillWithChoiceList)
     if (const CString* choices = Choices(&style)) {
-      CString rest = *choices, line;
-      while (!rest.IsEmpty()) {
-        GxTakeFirstLine(rest, line);
+      for (const CString& line : GxSplitChoiceLines(*choices))
         content.cx = std::max<LONG>(content.cx, pDC->GetTextExtent(line, line.GetLength()).cx);
-      }
     }
   if (old) ::SelectObject(pDC->GetSafeHdc(), old);
   AddBorderToSize(content, content.cx, content.cy, style);
@@ -368,11 +365,7 @@ void CGXComboBox::FillListBox(CWnd* pList) {
   const CGXStyle& style = m_pGrid->GetCellStyle(m_nRow, m_nCol);
   const CString* choices = m_bFillWithChoiceList ? Choices(&style) : nullptr;
   if (!choices) return;
-  CString rest = *choices, line;
-  while (!rest.IsEmpty()) {
-    GxTakeFirstLine(rest, line);
-    pList->SendMessage(LB_ADDSTRING, 0, (LPARAM)(LPCTSTR)line);
-  }
+  for (const CString& line : GxSplitChoiceLines(*choices)) pList->SendMessage(LB_ADDSTRING, 0, (LPARAM)(LPCTSTR)line);
   CString text;
   if (IsShownInCell() && m_hWnd) GetWindowText(text);
   else text = style.GetValue();

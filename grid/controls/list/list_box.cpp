@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "grid/controls/combo/choice_lines.h"
 #include "grid/controls/combo/combo_box.h"
 #include "grid/engine/grid_core.h"
 #include "grid/model/base/range.h"
 #include "grid/model/param/param.h"
 #include "grid/model/param/properties.h"
-#include "grid/model/style/choice_list.h"
 #include "platform/framework/core/window_dc.h"
 #include "platform/gdi/cdc.h"
 #include "platform/window/input.h"
@@ -18,14 +18,8 @@ const GX_CONTROL_CLASS CGXListBox::classCGXListBox = {"CGXListBox", &CGXControl:
 namespace {
 
 std::vector<CString> ChoiceLines(const CGXStyle& style) {
-  std::vector<CString> lines;
-  if (!style.GetIncludeChoicesList()) return lines;
-  CString rest = style.GetChoicesList(), line;
-  while (!rest.IsEmpty()) {
-    GxTakeFirstLine(rest, line);
-    lines.push_back(line);
-  }
-  return lines;
+  if (!style.GetIncludeChoicesList()) return {};
+  return GxSplitChoiceLines(style.GetChoicesList());
 }
 
 bool BlackWhitePrinting(CGXGridCore* grid) {

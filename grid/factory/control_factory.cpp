@@ -6,6 +6,7 @@
 #include "grid/controls/check_box.h"
 #include "grid/controls/combo/check_list_combo.h"
 #include "grid/controls/combo/combo_box.h"
+#include "grid/controls/combo/tabbed_combo_box.h"
 #include "grid/controls/list/list_box.h"
 #include "grid/controls/edit/edit_control.h"
 #include "grid/controls/edit/edit_variants.h"
@@ -117,6 +118,12 @@ CGXControl* CGXControlFactory::CreateControl(UINT nID, CGXGridCore* pGrid) {
       return WithCellTip(new CGXComboBox(pGrid, nID, nID, GXCOMBO_DISPLAYCHOICE | GXCOMBO_ZEROBASED));
     case GX_CONTROL_LISTBOX: return WithCellTip(new CGXListBox(pGrid, GX_CONTROL_LISTBOX));
     case GX_CONTROL_CHECKLIST_COMBO: return WithCellTip(new CGXCheckListComboBox(pGrid, 0, 0));
+    case GX_CONTROL_TABBED_COMBO: return WithCellTip(new CGXTabbedComboBox(pGrid));
+    // The window-based tabbed combo is not built yet: with the library's setting the cell-drawn one serves.
+    case GX_CONTROL_TABBED_WND_COMBO:
+    case GX_CONTROL_TABBED_WND_DROPDOWN_LIST:
+      if (GXGetLibraryState()->m_bTabbedComboBoxCell) return WithCellTip(new CGXTabbedComboBox(pGrid));
+      return WithCellTip(new CGXEditControl(pGrid, GX_CONTROL_EDIT));
     // The text cell, also for every id this program does not know.
     default: return WithCellTip(new CGXEditControl(pGrid, GX_CONTROL_EDIT));
   }
@@ -137,6 +144,7 @@ void CGXControlFactory::RegisterUserAttributes(CGXStylesMap* pStylesMap) {
   CGXCheckBox::AddUserAttributes(pStylesMap);
   CGXRadioButtonEx::AddUserAttributes(pStylesMap);
   CGXProgressCtrl::AddUserAttributes(pStylesMap);
+  CGXTabbedComboBox::AddUserAttributes(pStylesMap);
   CGXStyle wrap;
   wrap.SetWrapText(TRUE).SetAutoSize(TRUE);
   pStylesMap->AddUserAttribute(GX_ATTR_TOOLTIP_TEXT, &wrap);

@@ -65,5 +65,7 @@ int main(int argc, char** argv) {
                              {{"check box, radio, progress / static cells", "BM_ControlCellsFullRepaint",
                                "BM_StaticCellsFullRepaint", 2},
                               {"combo drop-down, 1 000 / 10 choices", "BM_ComboOpen1000", "BM_ComboOpen10", 5},
-                              {"inactive list box / static cells", "BM_ListBoxCellsRepaint", "BM_StaticFirstLinesRepaint", 2}});
+                              {"inactive list box / static cells", "BM_ListBoxCellsRepaint", "BM_StaticFirstLinesRepaint", 2},
+                              {"tabbed combo formatting, cached / uncached", "BM_TabbedFormatCached",
+                               "BM_TabbedFormatUncached", 0.1}});
 }

@@ -284,6 +284,36 @@ void CGXTabbedComboBox::Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol, con
   CGXComboBox::Draw(pDC, rect, nRow, nCol, style, pStandardStyle);
 }
 
+SIZE& CGXTabbedComboBox::CalcContentSize(SIZE& size, CDC* pDC, ROWCOL, ROWCOL, const CGXStyle& style,
+                                         const CGXStyle* pStandardStyle, BOOL) {
+  const HFONT old = SelectStyleFont(pDC, style, pStandardStyle);
+  TEXTMETRIC tm{};
+  pDC->GetTextMetrics(&tm);
+  SIZE content{0, tm.tmHeight + tm.tmExternalLeading + 1};
+  const CString* choices = m_bFillWithChoiceList ? ChoicesOf(style) : nullptr;
+  if (choices) {
+    const Columns cols = ReadColumns(style);
+    const std::vector<CString> lines = GxSplitChoiceLines(*choices);
+    for (size_t i = cols.bHeader ? 1 : 0; i < lines.size(); i++) {
+      const CString field = Field(lines[i], cols.nDisplay);
+      CSize extent;
+      if (HANDLE dib = GxTabFieldBitmap(field)) {
+        CGXDIB holder;
+        holder.Attach((HGLOBAL)dib);
+        extent = CSize(holder.m_nWidth, std::abs((int)holder.m_nHeight));
+        holder.Detach();
+      } else {
+        extent = pDC->GetTextExtent(field, field.GetLength());
+      }
+      content.cx = std::max<LONG>(content.cx, extent.cx);
+      content.cy = std::max<LONG>(content.cy, extent.cy);
+    }
+  }
+  if (old) ::SelectObject(pDC->GetSafeHdc(), old);
+  size = m_pGrid->AddBorders(content, content.cx, content.cy, style);
+  return size;
+}
+
 // ---- the drop-down ------------------------------------------------------------------------------------------------
 
 CGXGridCombo* CGXTabbedComboBox::CreateDropDownWindow(CWnd* pGridWnd, const RECT& rect) {

@@ -57,6 +57,9 @@ public:
                   const CGXStyle* pOldStyle) override;
   void Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style,
             const CGXStyle* pStandardStyle) override;
+  // The widest and tallest display field of the rows, grown by the style's borders (no room for the button).
+  SIZE& CalcContentSize(SIZE& size, CDC* pDC, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style,
+                        const CGXStyle* pStandardStyle, BOOL bHeight) override;
 
   CGXGridCombo* CreateDropDownWindow(CWnd* pGridWnd, const RECT& rect) override;
   CWnd* CreateListBox(CWnd* pParent, UINT nID) override;

@@ -124,6 +124,18 @@ TEST_F(TabbedCell, TypingCompletesADisplayFieldAndRefusesOthers) {
   EXPECT_EQ(Stored(1, 1), "2");
 }
 
+TEST_F(TabbedCell, ContentSizeIsTheWidestDisplayField) {
+  MakeTabbed(1, 1, "1\tRed\n2\tA much longer name", "1");
+  CDC* dc = grid.GetDC();
+  SIZE size{};
+  Tabbed()->CalcContentSize(size, dc, 1, 1, grid.GetCellStyle(1, 1), nullptr, FALSE);
+  grid.ReleaseDC(dc);
+  SIZE bare{};
+  grid.AddBorders(bare, TextWidth(1, 1, "A much longer name"), 0, grid.GetCellStyle(1, 1));
+  EXPECT_EQ(size.cx, bare.cx);
+  EXPECT_GT(size.cy, 0);
+}
+
 TEST_F(TabbedCell, DuplicateValuesFirstRowFormatsLaterRowWinsInTheMap) {
   const char* rows = "1\tRed\n1\tRose";
   MakeTabbed(1, 1, rows, "1");

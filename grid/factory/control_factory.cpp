@@ -6,6 +6,7 @@
 #include "grid/controls/check_box.h"
 #include "grid/controls/combo/check_list_combo.h"
 #include "grid/controls/combo/combo_box.h"
+#include "grid/controls/combo/combo_box_wnd.h"
 #include "grid/controls/combo/tabbed_combo_box.h"
 #include "grid/controls/list/list_box.h"
 #include "grid/controls/edit/edit_control.h"
@@ -119,6 +120,14 @@ CGXControl* CGXControlFactory::CreateControl(UINT nID, CGXGridCore* pGrid) {
     case GX_CONTROL_LISTBOX: return WithCellTip(new CGXListBox(pGrid, GX_CONTROL_LISTBOX));
     case GX_CONTROL_CHECKLIST_COMBO: return WithCellTip(new CGXCheckListComboBox(pGrid, 0, 0));
     case GX_CONTROL_TABBED_COMBO: return WithCellTip(new CGXTabbedComboBox(pGrid));
+    case GX_CONTROL_WND_COMBO:
+    case GX_CONTROL_WND_DROPDOWN_LIST: {
+      auto* combo = new CGXComboBoxWnd(pGrid);
+      combo->CreateControl(nID == GX_CONTROL_WND_COMBO ? 0x200042 : 0x200003, nID);
+      combo->m_bFillWithChoiceList = TRUE;
+      combo->m_bWantArrowKeys = FALSE;
+      return combo;
+    }
     // The window-based tabbed combo is not built yet: with the library's setting the cell-drawn one serves.
     case GX_CONTROL_TABBED_WND_COMBO:
     case GX_CONTROL_TABBED_WND_DROPDOWN_LIST:

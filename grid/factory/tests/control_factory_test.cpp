@@ -96,7 +96,10 @@ TEST(ControlFactory, NamesAndAttributesNeedTheirStringsAndRegisterInOrder) {
                                           {20126, "one\ntwo"}, {51019, "Checked"}, {51020, "Unchecked"},
                                           {51057, "Orientation"}, {52568, "Text side"}, {51025, "Lower"},
                                           {51026, "Upper"}, {51027, "Format"}, {51014, "Spin minimum"},
-                                          {51015, "Spin maximum"}, {51016, "Spin wrap"}, {51021, "Spin start"}});
+                                          {51015, "Spin maximum"}, {51016, "Spin wrap"}, {51021, "Spin start"},
+                                          {51028, "Value column"}, {51029, "Display column"},
+                                          {51030, "Show all columns"}, {51031, "Header line"},
+                                          {51033, "Sort column"}, {51055, "Cache id"}});
   CGXStylesMap map;
   factory.RegisterUserAttributes(&map);
   void* entry = nullptr;

@@ -191,3 +191,47 @@ TEST_F(ComboWndCell, AChoiceIsStoredAndAReadOnlyCellUndoesItAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// An owner-drawn combo window whose items are solid fills.
+class COwnerDrawnCombo : public CGXComboBoxWnd {
+public:
+  using CGXComboBoxWnd::CGXComboBoxWnd;
+  void DrawItem(LPDRAWITEMSTRUCT dis) override {
+    items.push_back((int)dis->itemID);
+    CDC::FromHandle(dis->hDC)->FillSolidRect(&dis->rcItem, RGB(0, 128, 0));
+  }
+  std::vector<int> items;
+};
+
+TEST_F(ComboWndCell, OwnerDrawnCellsDrawTheirItemInASunkenFrameAndPrintingNeverShowsTheWindow) {
+  auto* combo = new COwnerDrawnCombo(&grid);
+  ASSERT_TRUE(combo->CreateControl(WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, 60500));
+  grid.RegisterControl(60500, combo);
+  EXPECT_FALSE(combo->m_bPlainItems);
+  MakeCombo(4, 2, 60500, "a\nb\nc", "2");
+  Paint();
+  ASSERT_FALSE(combo->items.empty());
+  EXPECT_EQ(combo->items.back(), 2);
+  CRect interior;
+  combo->GetInteriorRect(interior, 4, 2);
+  EXPECT_EQ(Pixel(interior.left, interior.top + 3), RGB(0, 0, 0));  // the frame's dark top-left
+  EXPECT_EQ(Pixel(interior.left + 3, interior.top + 3), RGB(0, 128, 0));  // the item inside it
+  RealFont();
+  Paint();
+  EXPECT_TRUE(platform::headless::SnapshotWindow(grid.m_hWnd, GridSnapshotPath("combo_window_owner_drawn_inactive")));
+
+  // The current cell while printing: drawn, the window never placed.
+  MakeCombo(1, 1, 52528, kChoices, "berry");
+  Current(1, 1);
+  CGXComboBoxWnd* live = Wnd(1, 1);
+  live->ShowInCell(TRUE);
+  grid.m_bPrintInProgress = TRUE;
+  ScratchDC img(&grid, 200, 100, RGB(255, 255, 255));
+  live->Draw(&img.dc, CRect(0, 0, 90, 24), 1, 1, grid.GetCellStyle(1, 1), nullptr);
+  grid.m_bPrintInProgress = FALSE;
+  EXPECT_FALSE(live->IsWindowVisible());
+}
+
+}  // namespace

@@ -155,6 +155,33 @@ SIZE& CGXComboBoxWnd::AddBorderToSize(SIZE& size, int cx, int cy, const CGXStyle
   return CGXStatic::AddBorderToSize(size, cx + 19, cy, style);
 }
 
+SIZE& CGXComboBoxWnd::CalcContentSize(SIZE& size, CDC* pDC, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style,
+                                      const CGXStyle* pStandardStyle, BOOL bHeight) {
+  if (!m_bPlainItems) {
+    size = SIZE{0, 0};
+    return size;
+  }
+  SIZE base{};
+  CGXStatic::CalcContentSize(base, pDC, nRow, nCol, style, pStandardStyle, bHeight);
+  const HFONT old = SelectStyleFont(pDC, style, pStandardStyle);
+  TEXTMETRIC tm{};
+  pDC->GetTextMetrics(&tm);
+  int cx = 0, cy = 0;
+  if (!bHeight) {
+    if (m_bFillWithChoiceList && style.GetIncludeChoicesList())
+      for (const CString& line : GxSplitChoiceLines(style.GetChoicesList()))
+        cx = std::max<int>(cx, pDC->GetTextExtent(line, line.GetLength()).cx);
+  } else {
+    cy = tm.tmHeight + tm.tmExternalLeading + 2 + (m_bInset ? 2 * m_nBorderWidth : 0);
+  }
+  if (old) ::SelectObject(pDC->GetSafeHdc(), old);
+  SIZE needed{};
+  AddBorderToSize(needed, cx, cy, style);
+  size.cx = std::max(base.cx, needed.cx);
+  size.cy = std::max(base.cy, needed.cy);
+  return size;
+}
+
 void CGXComboBoxWnd::LayoutChildren(ROWCOL, ROWCOL, const RECT& rectInterior) {
   if (!m_pButton) return;
   // The interior leaves the button's strip free when the button shows: the cell's right edge lies past it.

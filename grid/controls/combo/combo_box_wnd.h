@@ -40,6 +40,10 @@ public:
   RECT& GetInteriorRect(RECT& rect, ROWCOL nRow, ROWCOL nCol, const RECT* pCellRect = nullptr,
                         const CGXStyle* pStyle = nullptr) override;
   SIZE& AddBorderToSize(SIZE& size, int cx, int cy, const CGXStyle& style) override;
+  // The widest choice line (bHeight 0) or one text line (bHeight set), with the button's room; empty when
+  // owner-drawn.
+  SIZE& CalcContentSize(SIZE& size, CDC* pDC, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style,
+                        const CGXStyle* pStandardStyle, BOOL bHeight) override;
   void Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style,
             const CGXStyle* pStandardStyle) override;
   void GetCurrentText(CString& sText) override;

@@ -99,6 +99,17 @@ TEST_F(ComboWndCell, PastedTextsMapOnlyWithIndexBaseAndShowText) {
   }
 }
 
+TEST_F(ComboWndCell, ContentWidthIsTheWidestChoiceWithTheButtonsRoom) {
+  MakeCombo(1, 1, 52529, "a\nwider choice\nb");
+  CDC* dc = grid.GetDC();
+  SIZE size{};
+  Wnd()->CalcContentSize(size, dc, 1, 1, grid.GetCellStyle(1, 1), nullptr, FALSE);
+  grid.ReleaseDC(dc);
+  SIZE expected{};
+  Wnd()->CGXStatic::AddBorderToSize(expected, TextWidth(1, 1, "wider choice") + 19, 0, grid.GetCellStyle(1, 1));
+  EXPECT_EQ(size.cx, expected.cx);
+}
+
 TEST_F(ComboWndCell, TypingALetterStepsThroughItsItemsAndWraps) {
   MakeCombo(1, 1, 52529, kChoices, "apple");
   Current(1, 1);

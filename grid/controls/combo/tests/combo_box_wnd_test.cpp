@@ -166,6 +166,11 @@ TEST_F(ComboWndCell, KeysLeaveTheWindowOnlyWhereTheyShould) {
   EXPECT_EQ(CurrentCell(), std::make_pair(ROWCOL(3), ROWCOL(4)));
 
   ShowCell(3, 3);
+  Key(VK_ESCAPE);  // the grid cancels the edit
+  EXPECT_FALSE(Wnd(3, 3)->IsShownInCell());
+  EXPECT_EQ(CurrentCell(), std::make_pair(ROWCOL(3), ROWCOL(3)));
+
+  ShowCell(3, 3);
   Wnd(3, 3)->m_bWantArrowKeys = TRUE;
   Key(VK_DOWN);
   EXPECT_EQ(CurrentCell(), std::make_pair(ROWCOL(3), ROWCOL(3)));

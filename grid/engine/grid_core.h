@@ -467,6 +467,11 @@ public:
   virtual BOOL OnTextNotFound(LPCTSTR pszText);
   virtual void Beep();
   BOOL m_bIgnoreFocus = FALSE;
+  // Raised between a combo's drop-down and its close-up; the busy flag while a drop-down opens (cleared when its
+  // list closes); the mouse-handling flag while the core processes a mouse button.
+  BOOL m_bDropDownCell = FALSE;
+  BOOL m_bDropDownBusy = FALSE;
+  BOOL m_bLockedMouseButton = FALSE;
   // The rectangles cell-control windows cover in the painting pass under way; emptied after painting.
   std::vector<RECT> m_WindowRects;
 

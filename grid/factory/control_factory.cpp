@@ -6,6 +6,11 @@
 #include "grid/controls/check_box.h"
 #include "grid/controls/currency/currency_edit_cell.h"
 #include "grid/controls/datetime/date_time_cell.h"
+#include "grid/controls/combo/check_list_combo.h"
+#include "grid/controls/combo/combo_box.h"
+#include "grid/controls/combo/combo_box_wnd.h"
+#include "grid/controls/combo/tabbed_combo_box.h"
+#include "grid/controls/list/list_box.h"
 #include "grid/controls/edit/edit_control.h"
 #include "grid/controls/edit/edit_variants.h"
 #include "grid/controls/header.h"
@@ -131,6 +136,31 @@ CGXControl* CGXControlFactory::CreateControl(UINT nID, CGXGridCore* pGrid) {
       dateTime->m_bInactiveSpin = dateTime->m_bInactiveButton = FALSE;
       return WithCellTip(dateTime);
     }
+    // Combo boxes: the list's window id is the control's own.
+    case GX_CONTROL_COMBO_NO_TEXT_FIT: return WithCellTip(new CGXComboBox(pGrid, nID, nID, GXCOMBO_NOTEXTFIT));
+    case GX_CONTROL_COMBO_ZERO_BASED: return WithCellTip(new CGXComboBox(pGrid, nID, nID, GXCOMBO_ZEROBASED));
+    case GX_CONTROL_COMBO_ONE_BASED: return WithCellTip(new CGXComboBox(pGrid, nID, nID, GXCOMBO_ONEBASED));
+    case GX_CONTROL_COMBO_TEXT_FIT: return WithCellTip(new CGXComboBox(pGrid, nID, nID, GXCOMBO_TEXTFIT));
+    case GX_CONTROL_CHOICE_COMBO_ONE_BASED:
+      return WithCellTip(new CGXComboBox(pGrid, nID, nID, GXCOMBO_DISPLAYCHOICE | GXCOMBO_ONEBASED));
+    case GX_CONTROL_CHOICE_COMBO_ZERO_BASED:
+      return WithCellTip(new CGXComboBox(pGrid, nID, nID, GXCOMBO_DISPLAYCHOICE | GXCOMBO_ZEROBASED));
+    case GX_CONTROL_LISTBOX: return WithCellTip(new CGXListBox(pGrid, GX_CONTROL_LISTBOX));
+    case GX_CONTROL_CHECKLIST_COMBO: return WithCellTip(new CGXCheckListComboBox(pGrid, 0, 0));
+    case GX_CONTROL_TABBED_COMBO: return WithCellTip(new CGXTabbedComboBox(pGrid));
+    case GX_CONTROL_WND_COMBO:
+    case GX_CONTROL_WND_DROPDOWN_LIST: {
+      auto* combo = new CGXComboBoxWnd(pGrid);
+      combo->CreateControl(nID == GX_CONTROL_WND_COMBO ? 0x200042 : 0x200003, nID);
+      combo->m_bFillWithChoiceList = TRUE;
+      combo->m_bWantArrowKeys = FALSE;
+      return combo;
+    }
+    // The window-based tabbed combo is not built yet: with the library's setting the cell-drawn one serves.
+    case GX_CONTROL_TABBED_WND_COMBO:
+    case GX_CONTROL_TABBED_WND_DROPDOWN_LIST:
+      if (GXGetLibraryState()->m_bTabbedComboBoxCell) return WithCellTip(new CGXTabbedComboBox(pGrid));
+      return WithCellTip(new CGXEditControl(pGrid, GX_CONTROL_EDIT));
     // The text cell, also for every id this program does not know.
     default: return WithCellTip(new CGXEditControl(pGrid, GX_CONTROL_EDIT));
   }
@@ -152,6 +182,7 @@ void CGXControlFactory::RegisterUserAttributes(CGXStylesMap* pStylesMap) {
   CGXRadioButtonEx::AddUserAttributes(pStylesMap);
   CGXMaskControl::AddUserAttributes(pStylesMap);
   CGXProgressCtrl::AddUserAttributes(pStylesMap);
+  CGXTabbedComboBox::AddUserAttributes(pStylesMap);
   CGXDateTimeCtrl::AddUserAttributes(pStylesMap);
   CGXCurrencyEdit::AddUserAttributes(pStylesMap);
   CGXStyle wrap;

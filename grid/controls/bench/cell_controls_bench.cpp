@@ -174,5 +174,9 @@ int main(int argc, char** argv) {
                               {"currency / static cells with the same texts", "BM_CurrencyCellsFullRepaint",
                                "BM_StaticAmountTextsFullRepaint", 3},
                               {"date-time / static cells", "BM_DateTimeCellsFullRepaint",
-                               "BM_StaticDateTextsFullRepaint", 5}});
+                               "BM_StaticDateTextsFullRepaint", 5},
+                              {"combo drop-down, 1 000 / 10 choices", "BM_ComboOpen1000", "BM_ComboOpen10", 5},
+                              {"inactive list box / static cells", "BM_ListBoxCellsRepaint", "BM_StaticFirstLinesRepaint", 2},
+                              {"tabbed combo formatting, cached / uncached", "BM_TabbedFormatCached",
+                               "BM_TabbedFormatUncached", 0.1}});
 }

@@ -67,6 +67,16 @@ BOOL CGXGridCore::PreTranslateGridMessage(MSG* pMsg) {
 
 namespace {
 
+// Raises the core's mouse-handling flag while a button message is processed (combo lists read it when they close).
+struct MouseButtonScope {
+  explicit MouseButtonScope(CGXGridCore* grid) : m_grid(grid), m_old(grid->m_bLockedMouseButton) {
+    grid->m_bLockedMouseButton = TRUE;
+  }
+  ~MouseButtonScope() { m_grid->m_bLockedMouseButton = m_old; }
+  CGXGridCore* m_grid;
+  BOOL m_old;
+};
+
 // The hit code of a press, or -1 when the press is refused (another button tracked: the tracking is cancelled).
 int PreparePress(CGXGridCore* grid, Button b, UINT flags, CPoint point, ROWCOL& row, ROWCOL& col) {
   if (!grid->m_bInitDone) return -1;
@@ -106,6 +116,7 @@ static void TrackPress(CGXGridCore* grid, ROWCOL row, ROWCOL col) {
 // ---- button down ----------------------------------------------------------------------------------------------
 
 BOOL CGXGridCore::OnGridLButtonDown(UINT nFlags, CPoint point) {
+  MouseButtonScope mouse(this);
   ROWCOL row = 0, col = 0;
   int hit = PreparePress(this, kLeft, nFlags, point, row, col);
   if (hit < 0) return TRUE;
@@ -153,6 +164,7 @@ BOOL CGXGridCore::OnGridLButtonDown(UINT nFlags, CPoint point) {
 
 // The middle and right buttons: cells and headers only, no feature object takes part.
 static BOOL OtherButtonDown(CGXGridCore* grid, Button b, UINT nFlags, CPoint point) {
+  MouseButtonScope mouse(grid);
   ROWCOL row = 0, col = 0;
   const int hit = PreparePress(grid, b, nFlags, point, row, col);
   if (hit != 3 && hit != 4) return TRUE;
@@ -299,6 +311,7 @@ WORD WithPosition(CGXGridCore* grid, WORD state, ROWCOL row, ROWCOL col) {
 }
 
 BOOL ButtonUp(CGXGridCore* grid, Button b, UINT nFlags, CPoint point) {
+  MouseButtonScope mouse(grid);
   grid->m_bAutoScrollStopped = TRUE;
   CWnd* wnd = grid->GridWnd();
   if (!HoldsCapture(wnd)) return FALSE;
@@ -362,6 +375,7 @@ BOOL CGXGridCore::OnGridMouseMove(UINT nFlags, CPoint point) {
 namespace {
 
 BOOL DoubleClick(CGXGridCore* grid, Button b, UINT nFlags, CPoint point) {
+  MouseButtonScope mouse(grid);
   ROWCOL row = 0, col = 0;
   const int hit = PreparePress(grid, b, nFlags, point, row, col);
   if (hit < 0) return TRUE;

@@ -192,6 +192,8 @@ BOOL CGXGridCore::OnGridSetFocus(CWnd* pOldWnd) {
 }
 
 BOOL CGXGridCore::OnGridKillFocus(CWnd* pNewWnd) {
+  // A control moving the focus itself (a combo giving it to its drop-down list) raises the focus lock.
+  if (m_bIgnoreFocus) return TRUE;
   m_bKilledFocus = TRUE;
   // Automatic scrolling that keeps running without the focus keeps the grid active too.
   if (m_bSettingFocus || m_bKeepFocusOnAutoScroll || !HasWnd(m_pGridWnd)) return TRUE;

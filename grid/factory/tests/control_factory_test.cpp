@@ -99,7 +99,10 @@ TEST(ControlFactory, NamesAndAttributesNeedTheirStringsAndRegisterInOrder) {
                                           {51057, "Orientation"}, {52568, "Text side"}, {51025, "Lower"},
                                           {51026, "Upper"}, {51027, "Format"}, {51014, "Spin minimum"},
                                           {51015, "Spin maximum"}, {51016, "Spin wrap"}, {51021, "Spin start"},
-                                          {51023, "Mask"}, {51024, "Prompt"}});
+                                          {51023, "Mask"}, {51024, "Prompt"},
+                                          {51028, "Value column"}, {51029, "Display column"},
+                                          {51030, "Show all columns"}, {51031, "Header line"},
+                                          {51033, "Sort column"}, {51055, "Cache id"}});
   platform::ResourceRegistrar currency({{51045, "Separators"}, {51046, "Options"}, {51047, "Positive"},
                                         {51048, "Negative"}, {51049, "Digits"}, {51050, "Decimals"},
                                         {51054, "Symbol"}});

@@ -70,6 +70,7 @@ CGXGridParam::~CGXGridParam() {
     array->RemoveAll();
   }
   DeleteOwnedParts();
+  DeleteTabbedComboMaps(-1);
   m_SelRects.DeleteAll();
   m_CoveredCellsList.DeleteAll();
   m_PasteRanges.DeleteAll();
@@ -198,4 +199,39 @@ CObject* GxLoadObjectFromResource(LPCTSTR pszName, LPCTSTR pszType, const CRunti
 
 CGXGridParam* GxLoadLayoutResource(LPCTSTR pszResourceName) {
   return static_cast<CGXGridParam*>(GxLoadObjectFromResource(pszResourceName, "GXLAYOUT", RUNTIME_CLASS(CGXGridParam)));
+}
+
+// ---- lookup maps of the tabbed combo cells ------------------------------------------------------------------------
+
+CMapStringToString* CGXGridParam::GetTabbedComboMap(int nArray, int nId) const {
+  if (nArray < 0 || nArray > 1 || nId < 0 || nId >= m_apTabbedComboMaps[nArray].GetSize()) return nullptr;
+  return static_cast<CMapStringToString*>(m_apTabbedComboMaps[nArray].GetAt(nId));
+}
+
+void CGXGridParam::SetTabbedComboMap(int nArray, int nId, CMapStringToString* pMap) {
+  if (nArray < 0 || nArray > 1 || nId < 0) {
+    delete pMap;
+    return;
+  }
+  CPtrArray& maps = m_apTabbedComboMaps[nArray];
+  if (nId >= maps.GetSize()) maps.SetSize(nId + 1);
+  delete static_cast<CMapStringToString*>(maps.GetAt(nId));
+  maps.SetAt(nId, pMap);
+}
+
+void CGXGridParam::DeleteTabbedComboMaps(int nId) {
+  for (CPtrArray& maps : m_apTabbedComboMaps) {
+    for (INT_PTR i = 0; i < maps.GetSize(); i++)
+      if (nId < 0 || i == nId) {
+        delete static_cast<CMapStringToString*>(maps.GetAt(i));
+        maps.SetAt(i, nullptr);
+      }
+    if (nId < 0) maps.RemoveAll();
+  }
+}
+
+void GxFlushTabbedComboCache(CGXGridParam* pParam, int nId) {
+  if (!pParam) return;
+  pParam->DeleteTabbedComboMaps(nId);
+  pParam->IncrementTabbedComboChangeCount();
 }

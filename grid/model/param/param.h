@@ -175,6 +175,18 @@ public:
   DWORD m_nTabbedComboOption = 0;
   CMapPtrToPtr m_mapPtr;
 
+  // Lookup maps of the tabbed combo cells by cache id (not archived): array 0 maps value fields to rows, array 1
+  // display fields to rows. The parameter object owns them; every flush moves the change counter.
+  CMapStringToString* GetTabbedComboMap(int nArray, int nId) const;
+  // Stores a map at an id (the array grows), deleting the one there.
+  void SetTabbedComboMap(int nArray, int nId, CMapStringToString* pMap);
+  // Deletes both maps of an id; -1 deletes every map.
+  void DeleteTabbedComboMaps(int nId);
+  int GetTabbedComboChangeCount() const { return m_nTabbedComboChanges; }
+  void IncrementTabbedComboChangeCount() { m_nTabbedComboChanges++; }
+  CPtrArray m_apTabbedComboMaps[2];
+  int m_nTabbedComboChanges = 0;
+
   // Run-time state of the grids that show this object (not archived): headers show column letters and row
   // numbers; set once a grid has initialised with it.
   BOOL m_bNumberedColHeaders = TRUE;
@@ -199,6 +211,9 @@ public:
   BOOL m_bSelectionFollowsCurrentCell = FALSE;
   DWORD m_dwMarker = 0;
 };
+
+// Empties the tabbed combos' lookup maps of an id (every map for -1) and moves the change counter.
+void GxFlushTabbedComboCache(CGXGridParam* pParam, int nId = -1);
 
 // The object stored as the custom resource of that name with the type "GXLAYOUT", which must be a CGXGridParam.
 CGXGridParam* GxLoadLayoutResource(LPCTSTR pszResourceName);

@@ -95,6 +95,8 @@ public:
   WORD m_wGridLineOption = 0;
   // Registered window class of the drag line and of the drop-down pop-ups.
   CString m_sPopupClassName;
+  // Set: the tabbed list header is made without the tool-window style.
+  BOOL m_bTabHeaderNoToolWindow = FALSE;
 
   // Separators of typed and formatted numbers; follow locale re-reads them on a settings change.
   TCHAR m_cDecimalSeparator = '.';

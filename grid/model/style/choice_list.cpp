@@ -51,12 +51,22 @@ int GxFindInChoiceList(LPCTSTR pszValue, int nField, LPCTSTR pszChoiceList, BOOL
                        BOOL bExact) {
   sLine.Empty();
   if (!pszValue || !pszChoiceList) return -1;
-  CString sText = pszChoiceList, sCurrent;
-  if (bSkipFirstLine) GxTakeFirstLine(sText, sCurrent);
+  // One pass over the text: each line is copied once, the rest never (long lists are searched per cell).
+  const char* p = pszChoiceList;
+  CString sCurrent;
+  auto takeLine = [&p, &sCurrent]() {
+    if (!*p) return false;
+    const char* e = p;
+    while (*e && *e != '\r' && *e != '\n') e++;
+    sCurrent = CString(p, (int)(e - p));
+    if (*e == '\r' && e[1] == '\n') e++;
+    p = *e ? e + 1 : e;
+    return true;
+  };
+  if (bSkipFirstLine) takeLine();
   const size_t nValueLen = strlen(pszValue);
   char szField[kFieldChars + 1];
-  for (int nIndex = 0; !sText.IsEmpty(); nIndex++) {
-    GxTakeFirstLine(sText, sCurrent);
+  for (int nIndex = 0; takeLine(); nIndex++) {
     GxGetTabField(sCurrent, nField, szField, kFieldChars);
     bool bMatch = bExact ? strcmp(szField, pszValue) == 0 : strncasecmp(szField, pszValue, nValueLen) == 0;
     if (bMatch) {

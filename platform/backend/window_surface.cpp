@@ -71,11 +71,15 @@ void CopyRest(const unsigned char* from, unsigned char* to, int stride, int w, i
   struct Block {
     size_t offset, bytes;
   };
+  // Each rectangle gives its rows in address order: merging the runs costs less than sorting the spans.
   std::vector<Block> spans;
-  for (const RECT& r : rest.Rects())
+  for (const RECT& r : rest.Rects()) {
+    const size_t run = spans.size();
     for (int y = r.top; y < r.bottom; ++y)
       spans.push_back(Block{(size_t)y * stride + (size_t)r.left * 4, (size_t)(r.right - r.left) * 4});
-  std::sort(spans.begin(), spans.end(), [](const Block& a, const Block& b) { return a.offset < b.offset; });
+    std::inplace_merge(spans.begin(), spans.begin() + (ptrdiff_t)run, spans.end(),
+                       [](const Block& a, const Block& b) { return a.offset < b.offset; });
+  }
   // Spans that touch in memory (whole rows one after another) are one copy.
   std::vector<Block> blocks;
   for (const Block& s : spans)
@@ -90,24 +94,29 @@ void CopyRest(const unsigned char* from, unsigned char* to, int stride, int w, i
     for (const Block& b : blocks) std::memmove(to + b.offset, from + b.offset, b.bytes);
 }
 
-// The scroll as a move of the view's origin in a buffer with h rows of room; null when the move does not fit.
+// Views of room a buffer keeps beside its view: each time the room runs out the whole view is copied once.
+constexpr size_t kRoomViews = 2;
+
+// The scroll as a move of the view's origin in a buffer with kRoomViews * h rows of room; null when the move does
+// not fit.
 cairo_surface_t* MoveOrigin(cairo_surface_t* s, int dx, int dy, const std::vector<RECT>& moved) {
   const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
   const int stride = cairo_image_surface_get_stride(s);
-  const size_t viewBytes = (size_t)stride * h, room = viewBytes, middle = (size_t)(h / 2) * stride;
+  const size_t viewBytes = (size_t)stride * h, room = kRoomViews * viewBytes, middle = (size_t)(h / 2) * stride;
   // Pixel (x, y) of the new view is pixel (x - dx, y - dy) of the old one.
   const ptrdiff_t shift = -(ptrdiff_t)dy * stride - (ptrdiff_t)dx * 4;
   if ((size_t)std::abs(shift) > middle) return nullptr;
   unsigned char* view = cairo_image_surface_get_data(s);
   std::shared_ptr<Buffer> buf = BufferOf(s);
   ptrdiff_t origin = buf ? view - buf->data : 0;
-  // Out of room (or no buffer yet): the view goes to the buffer's middle first.
+  // Out of room (or no buffer yet): the view goes to the end of the buffer it moves away from, so that scrolls
+  // the same way have all the room before the next copy.
   bool relocate = !buf || origin + shift < 0 || origin + shift > (ptrdiff_t)room;
   if (!buf) {
     buf = std::make_shared<Buffer>(viewBytes + room);
     if (!buf->data) return nullptr;
   }
-  if (relocate) origin = (ptrdiff_t)middle;
+  if (relocate) origin = shift >= 0 ? 0 : (ptrdiff_t)room;
   unsigned char* next = buf->data + origin + shift;
   cairo_surface_t* n = cairo_image_surface_create_for_data(next, cairo_image_surface_get_format(s), w, h, stride);
   auto* keep = new std::shared_ptr<Buffer>(buf);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/framework/core/window_dc.h"
+#include "platform/gdi/gdi.h"
 #include "platform/gdi/system_colors.h"
 #include "toolkit/controls/list/list_core.h"
 
@@ -511,7 +512,9 @@ int SECListCore::GetContentWidth() {
 // ---- painting -----------------------------------------------------------------------------------------------------
 
 BOOL SECListCore::CreateOffscreenDC(CDC* pDC, CDC*& pOut, const RECT& rect) {
-  if (m_nCaptureLoops > 0) {
+  // A window's paint reaches the display only when its DC is released: it draws straight into the window, with no
+  // copy (so does a paint inside a mouse capture loop).
+  if (m_nCaptureLoops > 0 || (pDC && ::WindowFromDC(pDC->GetSafeHdc()) != nullptr)) {
     pOut = pDC;
     return FALSE;
   }

@@ -582,6 +582,16 @@ void SECListCore::DrawRows(SECListPaintContext* pCtx) {
   GetItemAreaRect(&client);
   UINT view = m_dwListStyle & LVS_TYPEMASK;
   int nDrawn = 0;
+  // Rows outside the clip box are not asked of the clip region: a scroll's strip skips the page's other rows cheaply.
+  CRect box;
+  const int boxKind = printing ? ERROR : pDC->GetClipBox(&box);
+  const bool haveBox = boxKind == SIMPLEREGION || boxKind == COMPLEXREGION;
+  auto visible = [&](const CRect& r) {
+    if (printing) return true;
+    if (haveBox && (r.bottom <= box.top || r.top >= box.bottom || r.right <= box.left || r.left >= box.right))
+      return false;
+    return pDC->RectVisible(r) != FALSE;
+  };
   if (view == LVS_REPORT) {
     int top = client.top;
     int left = -m_nHorzOffset;
@@ -592,7 +602,7 @@ void SECListCore::DrawRows(SECListPaintContext* pCtx) {
       pCtx->lvi.iItem = i;
       if (pItem->m_bDirty || pItem->m_cy < 0) MeasureItem(pCtx);
       CRect band(left, top, right, top + GetItemSpacing() + std::max(0, pItem->m_cy));
-      if (printing || pDC->RectVisible(band)) {
+      if (visible(band)) {
         pCtx->rect = band;
         DrawRow(pCtx);
       }
@@ -614,7 +624,7 @@ void SECListCore::DrawRows(SECListPaintContext* pCtx) {
         lineH = 0;
       }
       CRect cell(x, y, x + cxCell, y + GetItemSpacing() + std::max(0, pItem->m_cy));
-      if (printing || pDC->RectVisible(cell)) {
+      if (visible(cell)) {
         pCtx->rect = cell;
         DrawRow(pCtx);
       }

@@ -83,8 +83,9 @@ cairo_surface_t* ResizeSurface(cairo_surface_t* old, SIZE size) {
   return s;
 }
 
-void DisplayBackend::ScrollPixels(HWND top, int dx, int dy, const std::vector<RECT>& moved) {
-  ScrollSurfacePixels(ExistingSurface(top), dx, dy, moved, false);
+void DisplayBackend::ScrollPixels(HWND top, int dx, int dy, const std::vector<RECT>& moved,
+                                  const std::vector<RECT>& repainted) {
+  ScrollSurfacePixels(ExistingSurface(top), dx, dy, moved, false, repainted);
 }
 
 DisplayBackend& Backend() {

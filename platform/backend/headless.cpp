@@ -50,9 +50,10 @@ cairo_surface_t* HeadlessBackend::ExistingSurface(HWND top) {
   return it == m_impl->surfaces.end() ? nullptr : it->second;
 }
 
-void HeadlessBackend::ScrollPixels(HWND top, int dx, int dy, const std::vector<RECT>& moved) {
+void HeadlessBackend::ScrollPixels(HWND top, int dx, int dy, const std::vector<RECT>& moved,
+                                   const std::vector<RECT>& repainted) {
   auto it = m_impl->surfaces.find(top);
-  if (it != m_impl->surfaces.end()) it->second = ScrollSurfacePixels(it->second, dx, dy, moved, true);
+  if (it != m_impl->surfaces.end()) it->second = ScrollSurfacePixels(it->second, dx, dy, moved, true, repainted);
 }
 
 void HeadlessBackend::ReleaseSurface(HWND top) {

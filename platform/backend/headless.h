@@ -20,7 +20,7 @@ public:
   cairo_surface_t* Surface(HWND top, SIZE size) override;
   cairo_surface_t* ExistingSurface(HWND top) override;
   void ReleaseSurface(HWND top) override;
-  void ScrollPixels(HWND top, int dx, int dy, const std::vector<RECT>& moved) override;
+  void ScrollPixels(HWND top, int dx, int dy, const std::vector<RECT>& moved, const std::vector<RECT>& repainted) override;
   void TopLevelChanged(HWND top, const RECT& screenRect, bool visible) override;
   void Present(HWND top, const RECT& damaged) override;
   void SetCursorShape(HCURSOR cursor) override;

@@ -341,10 +341,11 @@ cairo_surface_t* SdlBackend::ExistingSurface(HWND top) {
   return it == m_impl->tops.end() ? nullptr : it->second.surface;
 }
 
-void SdlBackend::ScrollPixels(HWND top, int dx, int dy, const std::vector<RECT>& moved) {
+void SdlBackend::ScrollPixels(HWND top, int dx, int dy, const std::vector<RECT>& moved,
+                              const std::vector<RECT>& repainted) {
   auto it = m_impl->tops.find(top);
   if (it != m_impl->tops.end() && it->second.surface)
-    it->second.surface = ScrollSurfacePixels(it->second.surface, dx, dy, moved, true);
+    it->second.surface = ScrollSurfacePixels(it->second.surface, dx, dy, moved, true, repainted);
 }
 
 void SdlBackend::ReleaseSurface(HWND top) {

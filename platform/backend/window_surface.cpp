@@ -5,19 +5,49 @@
 #include <cstring>
 #include <memory>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "platform/window/region.h"
 
 namespace platform {
 
 namespace {
 
-// The memory under view surfaces, freed with the last view over it.
+// The memory under view surfaces, freed with the last view over it. Where it can, a ring: `ring` bytes mapped twice,
+// the second copy right after the first, so that a view running off the end of the first goes on in the second over
+// the same pixels and a scroll never copies the whole view to make room. Otherwise a plain block, whose view is
+// copied back to one end when it runs out of room.
 struct Buffer {
-  explicit Buffer(size_t n) : data(static_cast<unsigned char*>(std::calloc(n, 1))) {}
-  ~Buffer() { std::free(data); }
+  Buffer(size_t plainBytes, size_t ringBytes) {
+    const long page = sysconf(_SC_PAGESIZE);
+    if (page > 0) {
+      const size_t n = (ringBytes + (size_t)page - 1) / (size_t)page * (size_t)page;
+      const int fd = memfd_create("vxa-window-surface", MFD_CLOEXEC);
+      void* base = fd >= 0 && ftruncate(fd, (off_t)n) == 0
+                       ? mmap(nullptr, 2 * n, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                       : MAP_FAILED;
+      if (base != MAP_FAILED) {
+        auto* b = static_cast<unsigned char*>(base);
+        if (mmap(b, n, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, fd, 0) == b &&
+            mmap(b + n, n, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, fd, 0) == b + n) {
+          data = b, ring = n;
+        } else {
+          munmap(base, 2 * n);
+        }
+      }
+      if (fd >= 0) close(fd);
+    }
+    if (!data) data = static_cast<unsigned char*>(std::calloc(plainBytes, 1));
+  }
+  ~Buffer() {
+    if (ring) munmap(data, 2 * ring);
+    else std::free(data);
+  }
   Buffer(const Buffer&) = delete;
   Buffer& operator=(const Buffer&) = delete;
-  unsigned char* data;
+  unsigned char* data = nullptr;
+  size_t ring = 0;  // bytes of the ring, 0 for a plain block
 };
 
 const cairo_user_data_key_t kBufferKey{};
@@ -63,53 +93,71 @@ void MoveInPlace(unsigned char* data, int stride, int dx, int dy, const std::vec
                   (size_t)(r.right - r.left) * 4);
 }
 
-// Copies the pixels of a w x h view that lie outside moved from the view at `from` to the view at `to` (both in one
-// buffer, same stride), in the order that never overwrites a pixel still to be read.
-void CopyRest(const unsigned char* from, unsigned char* to, int stride, int w, int h, const std::vector<RECT>& moved) {
+// Copies the pixels of a w x h view that lie outside moved (and outside repainted) from the view at `from` to the
+// view at `to` (both in one buffer, same stride), in the order that never overwrites a pixel still to be read: a
+// pixel's offset grows with its row, then its column, so rows walked in the direction of the move, and the pieces
+// of each row in that direction too, go in offset order.
+void CopyRest(const unsigned char* from, unsigned char* to, int stride, int w, int h, const std::vector<RECT>& moved,
+              const std::vector<RECT>& repainted) {
   Region rest(RECT{0, 0, w, h});
   for (const RECT& r : moved) rest.Subtract(r);
-  struct Block {
-    size_t offset, bytes;
-  };
-  std::vector<Block> spans;
-  for (const RECT& r : rest.Rects())
-    for (int y = r.top; y < r.bottom; ++y)
-      spans.push_back(Block{(size_t)y * stride + (size_t)r.left * 4, (size_t)(r.right - r.left) * 4});
-  std::sort(spans.begin(), spans.end(), [](const Block& a, const Block& b) { return a.offset < b.offset; });
-  // Spans that touch in memory (whole rows one after another) are one copy.
-  std::vector<Block> blocks;
-  for (const Block& s : spans)
-    if (!blocks.empty() && blocks.back().offset + blocks.back().bytes == s.offset)
-      blocks.back().bytes += s.bytes;
-    else
-      blocks.push_back(s);
-  if (to > from)
-    for (auto it = blocks.rbegin(); it != blocks.rend(); ++it)
-      std::memmove(to + it->offset, from + it->offset, it->bytes);
-  else
-    for (const Block& b : blocks) std::memmove(to + b.offset, from + b.offset, b.bytes);
+  for (const RECT& r : repainted) rest.Subtract(r);
+  std::vector<RECT> pieces = rest.Rects();
+  const bool back = to > from;
+  std::sort(pieces.begin(), pieces.end(),
+            [back](const RECT& a, const RECT& b) { return back ? a.left > b.left : a.left < b.left; });
+  for (int i = 0; i < h; ++i) {
+    const int y = back ? h - 1 - i : i;
+    for (const RECT& r : pieces) {
+      if (y < r.top || y >= r.bottom) continue;
+      if (r.left == 0 && (size_t)r.right * 4 == (size_t)stride) {
+        // Whole rows, which no other piece shares: one block, met at its first row in the walk.
+        const size_t offset = (size_t)r.top * stride;
+        std::memmove(to + offset, from + offset, (size_t)(r.bottom - r.top) * stride);
+        i += r.bottom - r.top - 1;
+        break;
+      }
+      const size_t offset = (size_t)y * stride + (size_t)r.left * 4;
+      std::memmove(to + offset, from + offset, (size_t)(r.right - r.left) * 4);
+    }
+  }
 }
 
-// The scroll as a move of the view's origin in a buffer with h rows of room; null when the move does not fit.
-cairo_surface_t* MoveOrigin(cairo_surface_t* s, int dx, int dy, const std::vector<RECT>& moved) {
+// Views of room a plain buffer keeps beside its view: each time the room runs out the whole view is copied once.
+constexpr size_t kRoomViews = 2;
+
+// The scroll as a move of the view's origin in a buffer: a ring of at least a view and the largest move, or a plain
+// block with kRoomViews * h rows of room; null when the move does not fit.
+cairo_surface_t* MoveOrigin(cairo_surface_t* s, int dx, int dy, const std::vector<RECT>& moved,
+                            const std::vector<RECT>& repainted) {
   const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
   const int stride = cairo_image_surface_get_stride(s);
-  const size_t viewBytes = (size_t)stride * h, room = viewBytes, middle = (size_t)(h / 2) * stride;
+  const size_t viewBytes = (size_t)stride * h, room = kRoomViews * viewBytes, middle = (size_t)(h / 2) * stride;
   // Pixel (x, y) of the new view is pixel (x - dx, y - dy) of the old one.
   const ptrdiff_t shift = -(ptrdiff_t)dy * stride - (ptrdiff_t)dx * 4;
   if ((size_t)std::abs(shift) > middle) return nullptr;
   unsigned char* view = cairo_image_surface_get_data(s);
   std::shared_ptr<Buffer> buf = BufferOf(s);
-  ptrdiff_t origin = buf ? view - buf->data : 0;
-  // Out of room (or no buffer yet): the view goes to the buffer's middle first.
-  bool relocate = !buf || origin + shift < 0 || origin + shift > (ptrdiff_t)room;
-  if (!buf) {
-    buf = std::make_shared<Buffer>(viewBytes + room);
+  const bool fresh = !buf;
+  if (fresh) {
+    buf = std::make_shared<Buffer>(viewBytes + room, viewBytes + middle);
     if (!buf->data) return nullptr;
   }
-  if (relocate) origin = (ptrdiff_t)middle;
+  ptrdiff_t origin = fresh ? 0 : view - buf->data;
+  bool relocate = fresh;
+  if (buf->ring) {
+    // Old and new view lie within one ring's length of each other: seen from an origin that keeps both inside the
+    // two mappings, they are one block of memory; the new view is then taken from the first mapping.
+    if (origin + shift < 0) origin += (ptrdiff_t)buf->ring;
+  } else {
+    // Out of room: the view goes to the end of the buffer it moves away from, so that scrolls the same way have all
+    // the room before the next copy.
+    relocate = relocate || origin + shift < 0 || origin + shift > (ptrdiff_t)room;
+    if (relocate) origin = shift >= 0 ? 0 : (ptrdiff_t)room;
+  }
   unsigned char* next = buf->data + origin + shift;
-  cairo_surface_t* n = cairo_image_surface_create_for_data(next, cairo_image_surface_get_format(s), w, h, stride);
+  unsigned char* kept = buf->ring ? buf->data + (size_t)(origin + shift) % buf->ring : next;
+  cairo_surface_t* n = cairo_image_surface_create_for_data(kept, cairo_image_surface_get_format(s), w, h, stride);
   auto* keep = new std::shared_ptr<Buffer>(buf);
   auto release = [](void* p) { delete static_cast<std::shared_ptr<Buffer>*>(p); };
   if (cairo_surface_status(n) != CAIRO_STATUS_SUCCESS ||
@@ -121,8 +169,10 @@ cairo_surface_t* MoveOrigin(cairo_surface_t* s, int dx, int dy, const std::vecto
   if (relocate) {
     std::memmove(buf->data + origin, view, viewBytes);
     view = buf->data + origin;
+  } else if (buf->ring) {
+    view = buf->data + origin;
   }
-  CopyRest(view, next, stride, w, h, moved);
+  CopyRest(view, next, stride, w, h, moved, repainted);
   cairo_surface_destroy(s);
   return n;
 }
@@ -130,7 +180,7 @@ cairo_surface_t* MoveOrigin(cairo_surface_t* s, int dx, int dy, const std::vecto
 }  // namespace
 
 cairo_surface_t* ScrollSurfacePixels(cairo_surface_t* s, int dx, int dy, const std::vector<RECT>& moved,
-                                     bool mayReplace) {
+                                     bool mayReplace, const std::vector<RECT>& repainted) {
   if (!s || moved.empty() || (!dx && !dy)) return s;
   cairo_surface_flush(s);
   const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
@@ -141,7 +191,7 @@ cairo_surface_t* ScrollSurfacePixels(cairo_surface_t* s, int dx, int dy, const s
   // Moving the origin copies the pixels that stay; worth it when they are fewer than those that move.
   if (mayReplace && cairo_surface_get_reference_count(s) == 1 && (size_t)stride * h >= kMinViewBytes &&
       (format == CAIRO_FORMAT_RGB24 || format == CAIRO_FORMAT_ARGB32) && movedPixels * 2 > (long long)w * h)
-    if (cairo_surface_t* n = MoveOrigin(s, dx, dy, moved)) return n;
+    if (cairo_surface_t* n = MoveOrigin(s, dx, dy, moved, repainted)) return n;
   MoveInPlace(cairo_image_surface_get_data(s), stride, dx, dy, moved);
   cairo_surface_mark_dirty(s);
   return s;

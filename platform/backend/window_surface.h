@@ -12,8 +12,10 @@ namespace platform {
 // Moves the pixels of the rectangles `moved` (disjoint, surface pixels, where the pixels go; each one moved back by
 // (dx, dy) lies on the surface too) by (dx, dy); every other pixel of the surface keeps its value. When mayReplace is
 // true and nothing else holds a reference on s, it may answer a new surface over the same pixels, its origin moved in
-// a taller buffer, and release s; otherwise it answers s. The answer is the surface to use from now on.
+// a taller buffer, and release s; otherwise it answers s. The answer is the surface to use from now on. The pixels of
+// `repainted` (surface pixels outside moved) are painted again before anyone sees them: they need not keep their
+// values.
 cairo_surface_t* ScrollSurfacePixels(cairo_surface_t* s, int dx, int dy, const std::vector<RECT>& moved,
-                                     bool mayReplace);
+                                     bool mayReplace, const std::vector<RECT>& repainted = {});
 
 }  // namespace platform

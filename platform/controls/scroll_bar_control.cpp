@@ -114,6 +114,15 @@ int TrackPosAt(ScrollBar* s, POINT pt) {
 
 void Redraw(ScrollBar* s) { InvalidateRect(s->hwnd, nullptr, FALSE); }
 
+// After a change of the position alone only the thumb moves: repaints where it was and where it is, nothing when it
+// stays on the same pixels (a long list's one-line scroll).
+void RedrawThumb(ScrollBar* s, const RECT& before) {
+  RECT now = Measure(s).thumb, both;
+  if (EqualRect(&now, &before)) return;
+  UnionRect(&both, &now, &before);
+  InvalidateRect(s->hwnd, &both, FALSE);
+}
+
 void Paint(ScrollBar* s) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(s->hwnd, &ps);
@@ -177,6 +186,9 @@ void EndPress(ScrollBar* s) {
 
 LRESULT SetInfo(ScrollBar* s, const SCROLLINFO* si, BOOL redraw) {
   if (!si) return s->pos;
+  const int min = s->min, max = s->max;
+  const UINT page = s->page;
+  const RECT thumb = Measure(s).thumb;
   if (si->fMask & SIF_RANGE) {
     s->min = si->nMin;
     s->max = si->nMax;
@@ -184,7 +196,10 @@ LRESULT SetInfo(ScrollBar* s, const SCROLLINFO* si, BOOL redraw) {
   if (si->fMask & SIF_PAGE) s->page = si->nPage;
   if (si->fMask & SIF_POS) s->pos = si->nPos;
   Clamp(s);
-  if (redraw) Redraw(s);
+  if (redraw && min == s->min && max == s->max && page == s->page)
+    RedrawThumb(s, thumb);
+  else if (redraw)
+    Redraw(s);
   return s->pos;
 }
 
@@ -286,9 +301,10 @@ LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     }
     case SBM_SETPOS: {
       int old = s->pos;
+      const RECT thumb = Measure(s).thumb;
       s->pos = (int)wParam;
       Clamp(s);
-      if (lParam) Redraw(s);
+      if (lParam) RedrawThumb(s, thumb);
       return old;
     }
     case SBM_GETPOS:

@@ -26,8 +26,9 @@ public:
   virtual cairo_surface_t* ExistingSurface(HWND top) = 0;
   virtual void ReleaseSurface(HWND top) = 0;
   // Moves pixels of a top-level window's surface as ScrollSurfacePixels does (window_surface.h). The surface object
-  // may be replaced by one over the same pixels: fetch it again afterwards.
-  virtual void ScrollPixels(HWND top, int dx, int dy, const std::vector<RECT>& moved);
+  // may be replaced by one over the same pixels: fetch it again afterwards. repainted: pixels that are painted again
+  // before they are shown, which need not keep their values.
+  virtual void ScrollPixels(HWND top, int dx, int dy, const std::vector<RECT>& moved, const std::vector<RECT>& repainted);
   // A top-level window was shown, hidden, moved or resized (screen coordinates).
   virtual void TopLevelChanged(HWND top, const RECT& screenRect, bool visible) = 0;
   // Part of a top-level window's surface (surface coordinates) was drawn and may be shown.

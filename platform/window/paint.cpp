@@ -555,7 +555,18 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scrollRect, const RECT
         vis.Intersect(surface);
         OffsetRect(&surface, dx, dy);
         vis.Intersect(surface);
-        platform::Backend().ScrollPixels(root->hwnd, dx, dy, vis.Rects());
+        // With SW_INVALIDATE the part of the scrolled area that the move leaves is painted again before it is
+        // shown (the Present below covers only where pixels went): its pixels need not be kept. Children's pixels
+        // stay as they are.
+        Region repainted;
+        if (flags & SW_INVALIDATE) {
+          repainted = exposed;
+          repainted.Subtract(dst);
+          repainted.Offset(area.left, area.top);
+          repainted.Intersect(Visible(w, true, true));
+          repainted.Intersect(RECT{0, 0, cairo_image_surface_get_width(s), cairo_image_surface_get_height(s)});
+        }
+        platform::Backend().ScrollPixels(root->hwnd, dx, dy, vis.Rects(), repainted.Rects());
         Present(w, dstRoot);
         // What the window shows there but had no pixels of its own to move in (they were covered, or out of
         // sight) is painted again.

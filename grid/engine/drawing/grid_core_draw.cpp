@@ -29,6 +29,7 @@ RECT Intersect(const RECT& a, const RECT& b) {
   return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
               std::min(a.bottom, b.bottom)};
 }
+bool PaintsOnWindow(CDC* pDC) { return !pDC->IsPrinting() && ::WindowFromDC(pDC->GetSafeHdc()); }
 
 }  // namespace
 
@@ -80,72 +81,20 @@ void CGXGridCore::OnGridDraw(CDC* pDC) {
     InvalidateGrid(TRUE);
     return;
   }
-  if (m_bDoubleBuffer) DrawUsingMemDC(pDC);
+  // A window's paint reaches the display only when its DC is released, so through memory it would show the same
+  // pixels for one copy more: only printers and memory targets paint through memory.
+  if (m_bDoubleBuffer && !PaintsOnWindow(pDC)) DrawUsingMemDC(pDC);
   else DrawDirect(pDC);
   m_WindowRects.clear();
   m_WindowRects.shrink_to_fit();
 }
 
-namespace {
-// The client rows of the grid area as CalcClientRowFromPt walks them, taken once for all the bands of a paint
-// through memory (each band would walk them again, twice).
-class ClientRows {
-public:
-  ClientRows(CGXGridCore* grid, const RECT& area) {
-    int y = area.top;
-    const ROWCOL rows = grid->GetRowCount();
-    for (ROWCOL client = 0;; client++) {
-      const ROWCOL row = grid->GetRow(client);
-      if (row > rows || y > area.bottom) break;
-      const int h = grid->GetRowHeight(row);
-      m_tops.push_back(y);
-      m_heights.push_back(h);
-      y += h;
-    }
-  }
-  // CalcClientRowFromPt's answer for a point at y within the area: only the last row starting at or above y can
-  // hold it.
-  ROWCOL At(int y, int* pTop = nullptr) const {
-    const size_t n = size_t(std::upper_bound(m_tops.begin(), m_tops.end(), y) - m_tops.begin());
-    if (n == 0 || y >= m_tops[n - 1] + m_heights[n - 1]) return 0xFFFFFFFF;
-    if (pTop) *pTop = m_tops[n - 1];
-    return ROWCOL(n - 1);
-  }
-  int Height(ROWCOL client) const { return m_heights[client]; }
-
-private:
-  std::vector<int> m_tops, m_heights;
-};
-
-// What the bands of one paint share: the row table and the columns under the paint area's sides.
-struct BandGeometry {
-  ClientRows rows;
-  bool colsKnown = false;
-  ROWCOL c1 = 0, c2 = 0;
-};
-}  // namespace
-
 // The block of client rows and columns under a paint area, then the pass itself.
-static void DrawArea(CGXGridCore* grid, CDC* pDC, const RECT& paint, const RECT& area, BandGeometry* bands = nullptr) {
+static void DrawArea(CGXGridCore* grid, CDC* pDC, const RECT& paint, const RECT& area) {
   pDC->IntersectClipRect(&area);
   ROWCOL r1, c1, r2, c2;
-  if (bands) {
-    // The columns are the same for every band; the rows come from the paint's row table.
-    if (!bands->colsKnown) {
-      grid->CalcClientRowColFromPt(CPoint(paint.left, paint.top), r1, bands->c1);
-      grid->CalcClientRowColFromPt(CPoint(paint.right - 1, paint.bottom - 1), r2, bands->c2);
-      bands->colsKnown = true;
-    }
-    c1 = bands->c1, c2 = bands->c2;
-    const ROWCOL lastRow = grid->GetClientRow(grid->GetRowCount());
-    r1 = bands->rows.At(paint.top);
-    r2 = bands->rows.At(paint.bottom - 1);
-    if (r1 == 0xFFFFFFFF) r1 = lastRow;
-    if (r2 == 0xFFFFFFFF) r2 = lastRow;
-  } else {
-    grid->CalcClientRowColFromPt(CPoint(paint.left, paint.top), r1, c1);
-    grid->CalcClientRowColFromPt(CPoint(paint.right - 1, paint.bottom - 1), r2, c2);
-  }
+  grid->CalcClientRowColFromPt(CPoint(paint.left, paint.top), r1, c1);
+  grid->CalcClientRowColFromPt(CPoint(paint.right - 1, paint.bottom - 1), r2, c2);
   grid->DrawCells(r1, c1, std::max(r1, r2), std::max(c1, c2), pDC);
   // The selection frame over the fresh cells (it inverts, so only the area just drawn may take it).
   grid->RedrawSelectionFrame(pDC, TRUE);
@@ -179,69 +128,6 @@ void CGXGridCore::DrawDirect(CDC* pDC) {
   ReleaseGridDC();
 }
 
-// The bitmap that window paints draw into, kept for the next paint of the same size, so that a repaint neither
-// allocates nor clears megabytes (the grid library runs on the UI thread only). A paint inside a paint, and every
-// other target (printers, memory DCs of any depth), gets a bitmap of its own.
-namespace {
-bool IsWindowTarget(CDC* pDC) { return !pDC->IsPrinting() && ::WindowFromDC(pDC->GetSafeHdc()); }
-
-class MemBitmap {
-public:
-  MemBitmap(CDC* pDC, int w, int h) {
-    if (IsWindowTarget(pDC) && !s_busy) {
-      if (!s_kept || s_w != w || s_h != h) {
-        if (s_kept) ::DeleteObject(s_kept);
-        s_kept = ::CreateCompatibleBitmap(pDC->GetSafeHdc(), w, h);
-        s_w = w, s_h = h;
-      }
-      if (s_kept) s_busy = m_shared = true;
-      m_handle = s_kept;
-    } else if (m_own.CreateCompatibleBitmap(pDC, w, h)) {
-      m_handle = (HBITMAP)m_own.GetSafeHandle();
-    }
-  }
-  ~MemBitmap() {
-    if (m_shared) s_busy = false;
-  }
-  MemBitmap(const MemBitmap&) = delete;
-  MemBitmap& operator=(const MemBitmap&) = delete;
-  HBITMAP Handle() const { return m_handle; }
-
-private:
-  static inline HBITMAP s_kept = nullptr;
-  static inline int s_w = 0, s_h = 0;
-  static inline bool s_busy = false;
-  CBitmap m_own;
-  HBITMAP m_handle = nullptr;
-  bool m_shared = false;
-};
-}  // namespace
-
-// A window's paint through memory goes band by band: a bitmap of the whole clip box (8 MB for a full-HD grid) has
-// left the processor's caches by the time it is copied back, a band of a few rows has not. Bands end at row edges,
-// so that every cell is drawn once, whole; a row taller than a band is a band of its own. Printers and memory DCs
-// take the clip box in one piece.
-static std::vector<RECT> MemDCBands(const ClientRows& rows, CDC* pDC, const RECT& clip, const RECT& area) {
-  constexpr long kBandBytes = 512 * 1024;
-  if (!IsWindowTarget(pDC)) return {clip};
-  const int step = int(std::max(1L, kBandBytes / (4L * (clip.right - clip.left))));
-  std::vector<RECT> bands;
-  for (int top = clip.top; top < clip.bottom;) {
-    int bottom = top + step;
-    int rowTop = 0;
-    if (bottom >= clip.bottom) {
-      bottom = clip.bottom;
-    } else if (bottom > area.top) {
-      const ROWCOL row = rows.At(bottom, &rowTop);
-      if (row != 0xFFFFFFFF) bottom = rowTop > top ? rowTop : rowTop + rows.Height(row);
-      bottom = std::min<int>(std::max(bottom, top + 1), clip.bottom);
-    }
-    bands.push_back(RECT{clip.left, top, clip.right, bottom});
-    top = bottom;
-  }
-  return bands;
-}
-
 void CGXGridCore::DrawUsingMemDC(CDC* pDC) {
   if (m_pParam) CacheBaseStyles();
   FreeObjectCache();
@@ -251,54 +137,47 @@ void CGXGridCore::DrawUsingMemDC(CDC* pDC) {
   if (region == NULLREGION) clip = area;
   const int w = clip.right - clip.left, h = clip.bottom - clip.top;
   if (w <= 0 || h <= 0) return;
-  BandGeometry geometry{ClientRows(this, area)};
-  const std::vector<RECT> bands = MemDCBands(geometry.rows, pDC, clip, area);
-  int bandHeight = 0;
-  for (const RECT& band : bands) bandHeight = std::max<int>(bandHeight, band.bottom - band.top);
+  // Printers and memory targets (window paints draw directly): the clip box in one bitmap.
   CDC mem;
   if (!mem.CreateCompatibleDC(pDC)) return;
-  MemBitmap bitmap(pDC, w, bandHeight);
-  if (!bitmap.Handle()) return;
+  CBitmap bitmap;
+  if (!bitmap.CreateCompatibleBitmap(pDC, w, h)) return;
   mem.m_bPrinting = pDC->IsPrinting();
-  const HGDIOBJ oldBitmap = ::SelectObject(mem.GetSafeHdc(), bitmap.Handle());
+  const HGDIOBJ oldBitmap = ::SelectObject(mem.GetSafeHdc(), bitmap.GetSafeHandle());
   HFONT oldFont = nullptr;
   if (m_pStyleStandard && m_pStyleStandard->GetIncludeFont()) {
     oldFont = SelectFontFromStyle(&mem, *m_pStyleStandard, nullptr);
     CalcFontMetrics(&mem, m_dxWidth, m_dyHeight);
   }
+  mem.SetViewportOrg(-clip.left, -clip.top);
+  // Patterns line up with the target: the bitmap's first pixel lands on the target's device point of the clip's
+  // corner, so the pattern origin moves back by that point (the % remainder keeps its sign, the DC takes the origin
+  // modulo the pattern).
   const CPoint targetOrg = pDC->GetBrushOrg();
-  for (const RECT& band : bands) {
-    mem.SetViewportOrg(-band.left, -band.top);
-    // Patterns line up with the target: the bitmap's first pixel lands on the target's device point of the band's
-    // corner, so the pattern origin moves back by that point (the % remainder keeps its sign, the DC takes the
-    // origin modulo the pattern).
-    POINT corner{band.left, band.top};
-    pDC->LPtoDP(&corner, 1);
-    mem.SetBrushOrg((targetOrg.x - corner.x) % 8, (targetOrg.y - corner.y) % 8);
-    const int bandSaved = mem.SaveDC();
-    mem.IntersectClipRect(&band);
-    RECT memClip;
-    mem.GetClipBox(&memClip);
-    const RECT paint = Intersect(memClip, area);
-    if (!IsEmpty(paint)) {
-      const int saved = mem.SaveDC();
-      DrawArea(this, &mem, paint, area, &geometry);
-      mem.RestoreDC(saved);
-      if (m_bExplicitArea) {
-        GxFillSolidRectXY(&mem, area.left - 1, area.top - 1, 1, area.bottom - area.top + 1, 0);
-        GxFillSolidRectXY(&mem, area.right - 1, area.top - 1, 1, area.bottom - area.top + 1, 0);
-        GxFillSolidRectXY(&mem, area.left - 1, area.top - 1, area.right - area.left + 1, 1, 0);
-        GxFillSolidRectXY(&mem, area.left - 1, area.bottom - 1, area.right - area.left + 1, 1, 0);
-      }
-      // Only what was painted goes back (with the explicit area's frame line left of and above it): the rest of
-      // the bitmap was never drawn, and the target keeps its own pixels there as direct painting does.
-      RECT back = paint;
-      if (m_bExplicitArea) back.left -= 1, back.top -= 1;
-      back = Intersect(back, band);
-      pDC->BitBlt(back.left, back.top, back.right - back.left, back.bottom - back.top, &mem, back.left, back.top,
-                  SRCCOPY);
+  POINT corner{clip.left, clip.top};
+  pDC->LPtoDP(&corner, 1);
+  mem.SetBrushOrg((targetOrg.x - corner.x) % 8, (targetOrg.y - corner.y) % 8);
+  mem.IntersectClipRect(&clip);
+  RECT memClip;
+  mem.GetClipBox(&memClip);
+  const RECT paint = Intersect(memClip, area);
+  if (!IsEmpty(paint)) {
+    const int saved = mem.SaveDC();
+    DrawArea(this, &mem, paint, area);
+    mem.RestoreDC(saved);
+    if (m_bExplicitArea) {
+      GxFillSolidRectXY(&mem, area.left - 1, area.top - 1, 1, area.bottom - area.top + 1, 0);
+      GxFillSolidRectXY(&mem, area.right - 1, area.top - 1, 1, area.bottom - area.top + 1, 0);
+      GxFillSolidRectXY(&mem, area.left - 1, area.top - 1, area.right - area.left + 1, 1, 0);
+      GxFillSolidRectXY(&mem, area.left - 1, area.bottom - 1, area.right - area.left + 1, 1, 0);
     }
-    mem.RestoreDC(bandSaved);
+    // Only what was painted goes back (with the explicit area's frame line left of and above it): the rest of the
+    // bitmap was never drawn, and the target keeps its own pixels there as direct painting does.
+    RECT back = paint;
+    if (m_bExplicitArea) back.left -= 1, back.top -= 1;
+    back = Intersect(back, clip);
+    pDC->BitBlt(back.left, back.top, back.right - back.left, back.bottom - back.top, &mem, back.left, back.top,
+                SRCCOPY);
   }
   if (oldFont) mem.SelectObject(CFont::FromHandle(oldFont));
   ::SelectObject(mem.GetSafeHdc(), oldBitmap);

@@ -107,3 +107,32 @@ TEST(WindowSurfaceTest, MovingTheOriginGivesThePixelsOfMovingThePixels) {
   cairo_surface_destroy(fast);
   cairo_surface_destroy(plain);
 }
+
+// Pixels the caller paints again need not be kept: every other pixel still matches a move in place, through many
+// scrolls both ways (the view runs out of room several times).
+TEST(WindowSurfaceTest, RepaintedPixelsAreLeftToTheirPainter) {
+  const RECT area{0, 0, kW - 15, kH - 1}, none{0, 0, 0, 0};
+  cairo_surface_t* fast = Patterned();
+  cairo_surface_t* plain = Patterned();
+  for (int n = 0; n < 48; ++n) {
+    const int dy = n < 36 ? -16 : 16;
+    SCOPED_TRACE(testing::Message() << "scroll " << n << " by " << dy);
+    std::vector<RECT> moved = Moved(area, 0, dy, none);
+    // The strip the move leaves inside the area.
+    platform::Region left(area);
+    for (const RECT& r : moved) left.Subtract(r);
+    fast = platform::ScrollSurfacePixels(fast, 0, dy, moved, true, left.Rects());
+    platform::ScrollSurfacePixels(plain, 0, dy, moved, false);
+    // The painter fills the strip, as the window's paint does: then every pixel matches.
+    for (cairo_surface_t* s : {fast, plain}) {
+      cairo_t* c = cairo_create(s);
+      cairo_set_source_rgb(c, (n % 7) / 7.0, (n % 5) / 5.0, 0.5);
+      for (const RECT& r : left.Rects()) cairo_rectangle(c, r.left, r.top, r.right - r.left, r.bottom - r.top);
+      cairo_fill(c);
+      cairo_destroy(c);
+    }
+    ASSERT_EQ(Pixels(fast), Pixels(plain));
+  }
+  cairo_surface_destroy(fast);
+  cairo_surface_destroy(plain);
+}

@@ -94,4 +94,52 @@ TEST_F(ScrollBarTest, SizeBoxSizesItsTopLevelWindow) {
   EXPECT_EQ(after.left, before.left);
 }
 
+// A change of the position alone repaints only where the thumb was and where it goes (nothing when it stays on the
+// same pixels), and leaves the pixels a whole repaint gives; a change of the range repaints the whole bar.
+TEST_F(ScrollBarTest, APositionChangeRepaintsOnlyTheThumb) {
+  HWND sb = Make(WC_SCROLLBAR, "", SBS_VERT, RECT{10, 10, 27, 210});
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, 99999, 10, 0, 0};
+  SetScrollInfo(sb, SB_CTL, &si, TRUE);
+  Pump();
+  auto pixels = [&] {
+    std::vector<COLORREF> out;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 17; ++x) out.push_back(platform::headless::GetWindowPixel(sb, POINT{x, y}));
+    return out;
+  };
+  RECT update{};
+  struct Step {
+    bool info;  // through SetScrollInfo, else SetScrollPos
+    int pos;
+    bool repaints;
+  };
+  for (const Step& step : {Step{false, 1, false}, Step{true, 2, false}, Step{false, 50000, true},
+                           Step{false, 50001, false}, Step{true, 99990, true}}) {
+    SCOPED_TRACE(step.pos);
+    if (step.info) {
+      SCROLLINFO pos{sizeof pos, SIF_POS, 0, 0, 0, step.pos, 0};
+      SetScrollInfo(sb, SB_CTL, &pos, TRUE);
+    } else {
+      SetScrollPos(sb, SB_CTL, step.pos, TRUE);
+    }
+    EXPECT_EQ(GetUpdateRect(sb, &update, FALSE) != FALSE, step.repaints);
+    if (step.repaints) {
+      // The thumb's column between the arrows, never the arrows themselves.
+      EXPECT_EQ(update.left, 0);
+      EXPECT_EQ(update.right, 17);
+      EXPECT_GE(update.top, 17);
+      EXPECT_LE(update.bottom, 200 - 17);
+    }
+    Pump();
+    const std::vector<COLORREF> painted = pixels();
+    InvalidateRect(sb, nullptr, FALSE);
+    Pump();
+    EXPECT_EQ(pixels(), painted);
+  }
+  SetScrollRange(sb, SB_CTL, 0, 50, TRUE);
+  ASSERT_TRUE(GetUpdateRect(sb, &update, FALSE));
+  EXPECT_EQ(update.top, 0);
+  EXPECT_EQ(update.bottom, 200);
+}
+
 }  // namespace

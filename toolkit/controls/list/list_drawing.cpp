@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/framework/core/window_dc.h"
+#include "platform/gdi/gdi.h"
 #include "platform/gdi/system_colors.h"
 #include "toolkit/controls/list/list_core.h"
 
@@ -511,7 +512,9 @@ int SECListCore::GetContentWidth() {
 // ---- painting -----------------------------------------------------------------------------------------------------
 
 BOOL SECListCore::CreateOffscreenDC(CDC* pDC, CDC*& pOut, const RECT& rect) {
-  if (m_nCaptureLoops > 0) {
+  // A window's paint reaches the display only when its DC is released: it draws straight into the window, with no
+  // copy (so does a paint inside a mouse capture loop).
+  if (m_nCaptureLoops > 0 || (pDC && ::WindowFromDC(pDC->GetSafeHdc()) != nullptr)) {
     pOut = pDC;
     return FALSE;
   }
@@ -579,6 +582,16 @@ void SECListCore::DrawRows(SECListPaintContext* pCtx) {
   GetItemAreaRect(&client);
   UINT view = m_dwListStyle & LVS_TYPEMASK;
   int nDrawn = 0;
+  // Rows outside the clip box are not asked of the clip region: a scroll's strip skips the page's other rows cheaply.
+  CRect box;
+  const int boxKind = printing ? ERROR : pDC->GetClipBox(&box);
+  const bool haveBox = boxKind == SIMPLEREGION || boxKind == COMPLEXREGION;
+  auto visible = [&](const CRect& r) {
+    if (printing) return true;
+    if (haveBox && (r.bottom <= box.top || r.top >= box.bottom || r.right <= box.left || r.left >= box.right))
+      return false;
+    return pDC->RectVisible(r) != FALSE;
+  };
   if (view == LVS_REPORT) {
     int top = client.top;
     int left = -m_nHorzOffset;
@@ -589,7 +602,7 @@ void SECListCore::DrawRows(SECListPaintContext* pCtx) {
       pCtx->lvi.iItem = i;
       if (pItem->m_bDirty || pItem->m_cy < 0) MeasureItem(pCtx);
       CRect band(left, top, right, top + GetItemSpacing() + std::max(0, pItem->m_cy));
-      if (printing || pDC->RectVisible(band)) {
+      if (visible(band)) {
         pCtx->rect = band;
         DrawRow(pCtx);
       }
@@ -611,7 +624,7 @@ void SECListCore::DrawRows(SECListPaintContext* pCtx) {
         lineH = 0;
       }
       CRect cell(x, y, x + cxCell, y + GetItemSpacing() + std::max(0, pItem->m_cy));
-      if (printing || pDC->RectVisible(cell)) {
+      if (visible(cell)) {
         pCtx->rect = cell;
         DrawRow(pCtx);
       }

@@ -183,7 +183,28 @@ void SECTreeBaseV::MeasureNewLabel(_Node* pNode) {
   pNode->m_wLabelFont = gen;
 }
 
-void SECTreeBaseV::BeginKnownLabels() { LabelFontGeneration(GetListFont(), 0); }
+void SECTreeBaseV::BeginKnownLabels() {
+  LabelFontGeneration(GetListFont(), 0);
+  m_bKnownImagesRead = FALSE;
+}
+
+void SECTreeBaseV::ReadKnownImages() {
+  m_bKnownImagesRead = TRUE;
+  for (int slot = 0; slot < 2; ++slot) {
+    KnownImages& k = m_knownImages[slot];
+    k.pList = GetImageList(slot == 0 ? TVSIL_NORMAL : TVSIL_STATE);
+    const int count = k.pList && k.pList->GetSafeHandle() ? k.pList->GetImageCount() : 0;
+    k.sizes.assign((size_t)std::max(0, count), CSize(-1, -1));
+  }
+}
+
+CSize SECTreeBaseV::KnownImageSize(int nSlot, int nImage) {
+  KnownImages& k = m_knownImages[nSlot];
+  if (nImage < 0 || nImage >= (int)k.sizes.size()) return CSize(0, 0);
+  CSize& size = k.sizes[(size_t)nImage];
+  if (size.cx < 0) size = ImageSize(k.pList, nImage);
+  return size;
+}
 
 // LayoutItem's label position with the size kept on the node; -1 where the layout could differ (the owner's
 // texts or images, two columns, wrapped labels, images of different sizes).
@@ -194,17 +215,18 @@ int SECTreeBaseV::KnownLabelRight(SECListItem* pItem) {
   WORD gen = m_wLabelFontGen[(it.state & TVIS_BOLD) ? 1 : 0];
   if (gen == 0 || node->m_wLabelFont != gen || it.pszText == LPSTR_TEXTCALLBACK) return -1;
   if (it.iImage == I_IMAGECALLBACK || it.iSelectedImage == I_IMAGECALLBACK) return -1;
-  int x = (node->GetLevel() - 1) * m_nIndent + RootIndent();
-  CImageList* pState = GetImageList(TVSIL_STATE);
+  if (!m_bKnownImagesRead) ReadKnownImages();
+  // Without a skipped level the raw links give the level, with no walk to the top per step.
+  const int level = m_pRoot && m_pRoot->GetSkippedLevel() == 0 ? node->GetDepth() : node->GetLevel();
+  int x = (level - 1) * m_nIndent + RootIndent();
   int si = (int)((it.state & TVIS_STATEIMAGEMASK) >> 12);
   CRect state(x, 0, x, 0);
-  if (CSize sz = ImageSize(pState, si); pState && si != 0 && sz.cx > 0) state.SetRect(x, 0, x + sz.cx, sz.cy);
+  if (CSize sz = si != 0 ? KnownImageSize(1, si) : CSize(0, 0); sz.cx > 0) state.SetRect(x, 0, x + sz.cx, sz.cy);
   CRect icon(state.right, 0, state.right, 0);
-  CImageList* pNormal = GetImageList(TVSIL_NORMAL);
-  if (pNormal && pNormal->GetSafeHandle() && pNormal->GetImageCount() > 0) {
+  if (const int count = (int)m_knownImages[0].sizes.size(); count > 0) {
     auto size = [&](int img) {
       if (img == SEC_TREE_NO_IMAGE) return CSize(0, 0);
-      return ImageSize(pNormal, (img < 0 || img >= pNormal->GetImageCount()) ? 0 : img);
+      return KnownImageSize(0, (img < 0 || img >= count) ? 0 : img);
     };
     CSize normal = size(it.iImage);
     if (normal != size(it.iSelectedImage)) return -1;  // the selection would move the label

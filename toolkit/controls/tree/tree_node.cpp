@@ -122,11 +122,7 @@ BOOL SECTreeNode::AddChild(SECTreeNode* pNode, SECTreeNode* pAfter) {
   return TRUE;
 }
 
-WORD SECTreeNodeX::SkipOfTop() const {
-  const SECTreeNode* top = GetRoot();
-  const auto* x = dynamic_cast<const SECTreeNodeX*>(top);
-  return x != nullptr ? x->m_wSkipLevel : 0;
-}
+WORD SECTreeNodeX::SkipOfTop() const { return GetRoot()->SkippedLevelAsTop(); }
 
 SECTreeNode* SECTreeNodeX::GetParent() const {
   const WORD skip = SkipOfTop();

@@ -31,6 +31,8 @@ class SECTreeNode {
   virtual int OnNodeHook(WPARAM, LPARAM) { return 0; }
   virtual BOOL IsExpanded() const { return FALSE; }
   virtual void SetExpanded(BOOL) {}
+  // The level this node hides when it is the top node (0: none); asked on every walk, so no cast finds it.
+  virtual WORD SkippedLevelAsTop() const { return 0; }
 
   WORD GetLevel() const;
   SECTreeNode* GetRoot() const;
@@ -66,6 +68,7 @@ class SECTreeNodeX : public SECTreeNode {
   // Only the top node's value counts: 0 shows every level, L > 0 hides the nodes at depth L.
   void SetSkippedLevel(WORD level) { m_wSkipLevel = level; }
   WORD GetSkippedLevel() const { return m_wSkipLevel; }
+  WORD SkippedLevelAsTop() const override { return m_wSkipLevel; }
 
  protected:
   WORD m_wSkipLevel = 0;

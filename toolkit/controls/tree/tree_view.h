@@ -4,6 +4,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/controls/tree_view.h"
 #include "toolkit/controls/list/list_view.h"
@@ -229,6 +230,15 @@ class SECTreeBaseV : public SECListView {
   void MeasureNewLabel(_Node* pNode);
   int KnownLabelRight(SECListItem* pItem) override;
   void BeginKnownLabels() override;
+  // The image lists' facts for one content-width pass (read at its first row), so that rows do not ask the lists
+  // one by one: slot 0 the normal list, 1 the state list; a size is looked up once, cx -1 until then.
+  struct KnownImages {
+    CImageList* pList = nullptr;
+    std::vector<CSize> sizes;
+  } m_knownImages[2];
+  BOOL m_bKnownImagesRead = FALSE;
+  void ReadKnownImages();
+  CSize KnownImageSize(int nSlot, int nImage);
   WORD m_wLabelGen = 0;
   WORD m_wLabelFontGen[2] = {};
   LOGFONT m_lfLabel[2] = {};

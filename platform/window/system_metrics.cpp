@@ -131,8 +131,6 @@ int GetSystemMetrics(int index) {
     case SM_MOUSEWHEELPRESENT:
     case SM_CMONITORS:
     case SM_SAMEDISPLAYFORMAT:
-    // 8-bit text is UTF-8: characters may take more than one byte.
-    case SM_DBCSENABLED:
       return 1;
     case SM_CMOUSEBUTTONS: return 3;
     default: return 0;

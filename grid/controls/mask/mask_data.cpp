@@ -9,7 +9,9 @@
 #include "platform/window/window.h"
 #include "platform/window/window_constants.h"
 
-const BOOL GxSystemIsDbcs = ::GetSystemMetrics(SM_DBCSENABLED) != 0;
+// 8-bit text is UTF-8 here: a character may take several bytes whatever the double-byte metric says, so mask
+// positions and byte offsets always convert.
+const BOOL GxSystemIsDbcs = TRUE;
 const UINT GxMaskDataClipboardFormat = ::RegisterClipboardFormat("GX_MASKDATA");
 
 IMPLEMENT_DYNCREATE(CGXMaskData, CObject)

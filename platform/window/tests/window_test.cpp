@@ -313,8 +313,8 @@ TEST_F(WindowTest, ClassicSystemMetricsAndColours) {
   EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 1080);
   EXPECT_EQ(GetSystemMetrics(SM_CXVSCROLL), 16);
   EXPECT_EQ(GetSystemMetrics(SM_CYCAPTION), 19);
-  // 8-bit text is UTF-8, so text may hold characters of several bytes.
-  EXPECT_EQ(GetSystemMetrics(SM_DBCSENABLED), 1);
+  // Not a double-byte system: the fonts that follow this metric (the grid's default font) stay the Western ones.
+  EXPECT_EQ(GetSystemMetrics(SM_DBCSENABLED), 0);
   EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB(212, 208, 200));
   EXPECT_EQ(GetSysColor(COLOR_WINDOW), RGB(255, 255, 255));
   EXPECT_EQ(GetSysColor(COLOR_HIGHLIGHT), RGB(10, 36, 106));

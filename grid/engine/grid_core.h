@@ -2,6 +2,7 @@
 // It holds no cells: it points to a parameter object (styles map, properties, data store) and does what needs a
 // window: set-up, style composition and storing, the control registry and the calls into feature objects.
 #pragma once
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
@@ -38,6 +39,7 @@ class CPrintInfo;
 class CGXRangeList;
 class CGXSortInfoArray;
 class CGXAbstractDrawSpannedCellsImp;
+class CGXAbstractGridOldDrawingImp;
 class CGXNoToolTipCtrlProxy;
 class CGXBrush;
 class CGXPen;
@@ -1021,6 +1023,54 @@ public:
   virtual BOOL CopyCells(const CGXRange& range, ROWCOL nDestRow, ROWCOL nDestCol, UINT flags = 1);
   virtual BOOL ConfirmStylePaste();
 
+  // ---- fill by dragging, freeze commands, header marks, optimized update, legacy drawing (grid/features) ---------
+  void SetDragFillImp(CGXAbstractGridExcelLikeFillImp* pImp, BOOL bOwn);
+  // Also installs the selection frame, every time.
+  void InstallGridExcelLikeFillImp();
+  void InstallGridFreezeMenuHelperImp();
+  void InstallGridMarkEditHeaderImp();
+  void InstallGridOptimizedUpdateImp();
+  void InstallGridOldDrawingImp();
+  CGXAbstractGridExcelLikeFillImp* m_pExcelLikeFillImp = nullptr;
+  CGXAbstractGridFreezeMenuHelperImp* m_pFreezeMenuHelperImp = nullptr;
+  CGXAbstractGridOptimizedUpdateImp* m_pOptimizedUpdateImp = nullptr;
+  CGXAbstractGridOldDrawingImp* m_pOldDrawingImp = nullptr;
+  // Mode word: 0x0200 while a fill drag runs.
+  WORD m_wGridModeFlags = 0;
+  // Hooks of the fill drag: may a fill start at the grabbed block, is a target block acceptable.
+  virtual BOOL CanStartDragFill(const CGXRange& range, CPoint point);
+  virtual BOOL CanDragFillTarget(const CGXRange& target);
+  // Fills the new block from the source block; selects a filled block.
+  void FillDragRange(const CGXRange& newRange, const CGXRange& source);
+  void SelectFilledRange(const CGXRange& range);
+  // The freeze commands and their update tests (FALSE without the feature).
+  BOOL CanFreezeCols();
+  BOOL CanUnfreezeCols();
+  void FreezeCols();
+  void UnfreezeCols();
+  BOOL CanFreezeRows();
+  BOOL CanUnfreezeRows();
+  void FreezeRows();
+  void UnfreezeRows();
+  // The header-marking state: the marked kinds (0x1 a row, 0x2 a column) as result, the marked row and column.
+  DWORD GetEditHeaderMarks(ROWCOL* pRow = nullptr, ROWCOL* pCol = nullptr) const;
+  DWORD m_dwEditHeaderMarks = 0;
+  ROWCOL m_nEditHeaderMarkRow = 0, m_nEditHeaderMarkCol = 0;
+  // Set while header marks are repainted.
+  BOOL m_bRepaintingHeaderMarks = FALSE;
+  // Set once the legacy drawing painted a block (the spanned-cell drawing reads it).
+  BOOL m_bLegacyPaint = FALSE;
+  // The legacy drawing's background pass; nothing without the feature.
+  void DrawBlockBackground(DrawStruct& ds);
+  // Steps of the painting pass the legacy drawing runs itself.
+  void DrawCellOfBlock(DrawStruct& ds, ROWCOL i, ROWCOL j);
+  void DrawRowGridLinesOfBlock(DrawStruct& ds, ROWCOL i);
+  void DrawColGridLinesOfBlock(DrawStruct& ds, ROWCOL j);
+  void InvertSelectedCellsOfBlock(DrawStruct& ds);
+  // The first scrolling row (column) changed without scrolling: the view keeps its rows after an insertion above.
+  void StoreTopRow(ROWCOL nRow) { m_nTopRow = nRow; }
+  void StoreLeftCol(ROWCOL nCol) { m_nLeftCol = nCol; }
+
 protected:
   CGXGridParam* m_pParam = nullptr;
   BOOL m_bOwnParam = FALSE;
@@ -1054,10 +1104,6 @@ protected:
 private:
   void ComposeCellOfBlock(DrawStruct& ds, ROWCOL i, ROWCOL j);
   void DrawRowBackgroundRuns(DrawStruct& ds, ROWCOL i);
-  void DrawCellOfBlock(DrawStruct& ds, ROWCOL i, ROWCOL j);
-  void DrawRowGridLinesOfBlock(DrawStruct& ds, ROWCOL i);
-  void DrawColGridLinesOfBlock(DrawStruct& ds, ROWCOL j);
-  void InvertSelectedCellsOfBlock(DrawStruct& ds);
   BOOL GridLinesRightBottom() const;
   BOOL IsBlackWhitePrinting(CDC* pDC) const;
 
@@ -1082,9 +1128,11 @@ private:
   BOOL RemoveRowsOrCols(const RowColAxis& axis, ROWCOL nFrom, ROWCOL nTo, UINT flags, int ctCmd);
   void UpdateChangedCount(const RowColAxis& axis, ROWCOL nOld, UINT flags);
   void UpdateInserted(const RowColAxis& axis, ROWCOL nAt, ROWCOL nCount, UINT flags);
-  void UpdateRemoved(const RowColAxis& axis, ROWCOL nFrom, ROWCOL nTo, UINT flags);
+  void UpdateRemoved(const RowColAxis& axis, ROWCOL nFrom, ROWCOL nTo, int* anOld, UINT flags);
   void UpdateFrozen(const RowColAxis& axis, ROWCOL nOldFrozen, UINT flags);
-  void RedrawAfterCountChange(UINT flags, BOOL bScrollbars, BOOL bNoRepaint);
+  // pRepaint, when given, paints in place of the full redraw.
+  void RedrawAfterCountChange(UINT flags, BOOL bScrollbars, BOOL bNoRepaint,
+                              const std::function<void(UINT&)>& repaint = nullptr);
   BOOL StoreInsertLines(const RowColAxis& axis, ROWCOL nAt, ROWCOL nCount, BOOL bForce);
   BOOL StoreRemoveLines(const RowColAxis& axis, ROWCOL nFrom, ROWCOL nTo, BOOL bForce);
   void DelaySpansFrom(const RowColAxis& axis, ROWCOL nFirst);

@@ -269,3 +269,43 @@ BOOL CGXGridCore::OnTextNotFound(LPCTSTR) {
   return FALSE;
 }
 void CGXGridCore::Beep() { ::MessageBeep(0); }
+
+// ---- fill by dragging, freeze commands, header marks, legacy drawing -------------------------------------------------
+
+void CGXGridCore::SetDragFillImp(CGXAbstractGridExcelLikeFillImp* pImp, BOOL bOwn) {
+  m_pExcelLikeFillImp = pImp;
+  if (bOwn) AddOwnedImp(pImp);
+}
+BOOL CGXGridCore::CanStartDragFill(const CGXRange&, CPoint) { return TRUE; }
+BOOL CGXGridCore::CanDragFillTarget(const CGXRange&) { return TRUE; }
+void CGXGridCore::FillDragRange(const CGXRange& newRange, const CGXRange& source) {
+  if (m_pExcelLikeFillImp) m_pExcelLikeFillImp->FillRange(this, source, newRange);
+}
+void CGXGridCore::SelectFilledRange(const CGXRange& range) {
+  if (m_pExcelLikeFillImp) m_pExcelLikeFillImp->SelectFilledRange(this, range);
+}
+BOOL CGXGridCore::CanFreezeCols() { return m_pFreezeMenuHelperImp && m_pFreezeMenuHelperImp->CanFreezeCols(this); }
+BOOL CGXGridCore::CanUnfreezeCols() {
+  return m_pFreezeMenuHelperImp && m_pFreezeMenuHelperImp->CanUnfreezeCols(this);
+}
+void CGXGridCore::FreezeCols() {
+  if (m_pFreezeMenuHelperImp) m_pFreezeMenuHelperImp->FreezeCols(this);
+}
+void CGXGridCore::UnfreezeCols() {
+  if (m_pFreezeMenuHelperImp) m_pFreezeMenuHelperImp->UnfreezeCols(this);
+}
+BOOL CGXGridCore::CanFreezeRows() { return m_pFreezeMenuHelperImp && m_pFreezeMenuHelperImp->CanFreezeRows(this); }
+BOOL CGXGridCore::CanUnfreezeRows() {
+  return m_pFreezeMenuHelperImp && m_pFreezeMenuHelperImp->CanUnfreezeRows(this);
+}
+void CGXGridCore::FreezeRows() {
+  if (m_pFreezeMenuHelperImp) m_pFreezeMenuHelperImp->FreezeRows(this);
+}
+void CGXGridCore::UnfreezeRows() {
+  if (m_pFreezeMenuHelperImp) m_pFreezeMenuHelperImp->UnfreezeRows(this);
+}
+DWORD CGXGridCore::GetEditHeaderMarks(ROWCOL* pRow, ROWCOL* pCol) const {
+  if (pRow) *pRow = m_nEditHeaderMarkRow;
+  if (pCol) *pCol = m_nEditHeaderMarkCol;
+  return m_dwEditHeaderMarks;
+}

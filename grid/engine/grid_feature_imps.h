@@ -272,12 +272,57 @@ public:
   virtual void HideSelectionFrame(CGXGridCore* pGrid, BOOL bHide, BOOL bHint) = 0;
 };
 
-// Marks the headers of the current cell after each move (move kind -1 same cell, 1 same row, 2 same column, 0
-// anything else).
+// Marks the headers of the current cell: repaints the headers of a cell the current cell leaves or enters (which 0
+// both, 1 the column header, 2 the row header), and tells whether a header cell is drawn marked.
 class CGXAbstractGridMarkEditHeaderImp {
 public:
   virtual ~CGXAbstractGridMarkEditHeaderImp() = default;
-  virtual void MarkEditHeader(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol, int nKind, UINT flags) = 0;
+  virtual void UpdateHeaderMarks(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol, int nWhich, UINT flags) = 0;
+  virtual BOOL IsHeaderMarked(CGXControl* pHeader, ROWCOL nRow, ROWCOL nCol) = 0;
+};
+
+// ---- fill by dragging, freeze commands, optimized update, legacy drawing (grid/features builds the objects) ------
+
+// Dragging the fill handle of a selected block: outward repeats its rows or columns, inward clears.
+class CGXAbstractGridExcelLikeFillImp {
+public:
+  virtual ~CGXAbstractGridExcelLikeFillImp() = default;
+  // TRUE when a fill drag starts (nHit is not read).
+  virtual BOOL OnLButtonDown(CGXGridCore* pGrid, UINT flags, CPoint point, int nHit, ROWCOL& nRow,
+                             ROWCOL& nCol) = 0;
+  virtual LRESULT OnMouseMove(CGXGridCore* pGrid, CPoint point, UINT flags, ROWCOL nRow, ROWCOL nCol) = 0;
+  virtual LRESULT OnLButtonUp(CGXGridCore* pGrid, CPoint point, UINT flags) = 0;
+  virtual void OnAutoScroll(CGXGridCore* pGrid) = 0;
+  virtual void DrawDragFrame(CGXGridCore* pGrid, const CGXRange& target, BOOL bErase, BOOL bDraw) = 0;
+  virtual void FillRange(CGXGridCore* pGrid, const CGXRange& source, const CGXRange& newRange) = 0;
+  virtual void SelectFilledRange(CGXGridCore* pGrid, const CGXRange& range) = 0;
+};
+
+// Freezing the selected rows (columns) at the top (left) and putting them back.
+class CGXAbstractGridFreezeMenuHelperImp {
+public:
+  virtual ~CGXAbstractGridFreezeMenuHelperImp() = default;
+  virtual BOOL CanFreezeCols(CGXGridCore* pGrid) = 0;
+  virtual BOOL CanUnfreezeCols(CGXGridCore* pGrid) = 0;
+  virtual void FreezeCols(CGXGridCore* pGrid) = 0;
+  virtual void UnfreezeCols(CGXGridCore* pGrid) = 0;
+  virtual BOOL CanFreezeRows(CGXGridCore* pGrid) = 0;
+  virtual BOOL CanUnfreezeRows(CGXGridCore* pGrid) = 0;
+  virtual void FreezeRows(CGXGridCore* pGrid) = 0;
+  virtual void UnfreezeRows(CGXGridCore* pGrid) = 0;
+};
+
+// Repaints only what changed after rows or columns were inserted, removed or resized (update flags in and out).
+class CGXAbstractGridOptimizedUpdateImp {
+public:
+  virtual ~CGXAbstractGridOptimizedUpdateImp() = default;
+  virtual void OnInsertedRows(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCount, UINT& flags) = 0;
+  virtual void OnInsertedCols(CGXGridCore* pGrid, ROWCOL nCol, ROWCOL nCount, UINT& flags) = 0;
+  virtual void OnRemovedRows(CGXGridCore* pGrid, ROWCOL nFrom, ROWCOL nTo, int* anOldHeights, UINT& flags) = 0;
+  virtual void OnRemovedCols(CGXGridCore* pGrid, ROWCOL nFrom, ROWCOL nTo, int* anOldWidths, UINT& flags) = 0;
+  virtual void OnChangedRowHeights(CGXGridCore* pGrid, ROWCOL nFrom, ROWCOL nTo, int* anOldHeights,
+                                   UINT& flags) = 0;
+  virtual void OnChangedColWidths(CGXGridCore* pGrid, ROWCOL nFrom, ROWCOL nTo, int* anOldWidths, UINT& flags) = 0;
 };
 
 // ---- clipboard data exchange and direct copy and move of cells ---------------------------------------------------

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "grid/engine/grid_core.h"
-#include "grid/engine/undo/command_factory.h"
 #include "grid/features/clipboard/clipboard_formats.h"
 #include "grid/features/selection/shown_cells.h"
 #include "grid/model/base/range_list.h"
@@ -167,14 +166,10 @@ void CGXGridExcelLikeFillImp::FillRange(CGXGridCore* g, const CGXRange& s, const
   const DWORD options = param->m_nExcelLikeFillFlags;
   if (!(options & 3)) return;
   const BOOL styles = (options & 2) != 0;
-  // The whole fill is one undo step: its changes collect in one block command.
-  const BOOL oldBlock = g->m_bBlockCmd;
-  if (param->IsUndoEnabled() && g->m_pUndoImp) {
-    if (CGXCommand* block = g->m_pUndoImp->CreateBlockCmd(nullptr)) {
-      g->AddCommand(block, 0);
-      g->m_bBlockCmd = TRUE;
-    }
-  }
+  // The whole fill is one undo step: its changes, a clear's own transaction included, collect in one block
+  // command of the default name.
+  const BOOL collect = param->IsUndoEnabled() && g->m_pUndoImp;
+  if (collect) g->BeginTransaction(nullptr);
   if (n.GetHeight() < s.GetHeight()) {
     g->ClearRange(CGXRange(n.bottom + 1, n.left, s.bottom, n.right), styles);
   } else if (n.GetWidth() < s.GetWidth()) {
@@ -208,7 +203,7 @@ void CGXGridExcelLikeFillImp::FillRange(CGXGridCore* g, const CGXRange& s, const
       }
     g->ReleaseScratchStyle(scratch);
   }
-  g->m_bBlockCmd = oldBlock;
+  if (collect) g->CommitTransaction();
 }
 
 void CGXGridExcelLikeFillImp::SelectFilledRange(CGXGridCore* g, const CGXRange& range) {

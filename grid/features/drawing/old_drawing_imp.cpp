@@ -33,6 +33,9 @@ BOOL CGXGridOldDrawingImp::DrawBlock(CGXGridCore* g, CDC* pDC, CGXGridCore::Draw
   if (!g->m_bLegacyPaint && !(param && param->m_bLegacyDrawing)) return FALSE;
   g->m_bLegacyPaint = TRUE;
   DrawBlockBackground(g, ds);
+  // With the parameter object's option the background pass paints nothing: every cell paints its own.
+  if (param && param->m_bLegacyDrawing)
+    for (WORD& f : ds.flags) f |= kOwnBackground;
   const int left = ds.origin.x, right = ds.running.x;
   for (ROWCOL i = 0; i < ds.nRows; ++i) {
     // Each row's cells are clipped to the row's band, so no cell paints into its neighbours below or above.

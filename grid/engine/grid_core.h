@@ -284,6 +284,8 @@ public:
   virtual void RedrawRange(ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2, ROWCOL nCol2, UINT flags = 1,
                            BOOL bHint = TRUE);
   void RedrawRangeEx(const CGXRange& range, UINT flags = 1, BOOL bHint = TRUE);
+  // The rectangle of a range widened through the covered, merged and floated blocks it touches.
+  RECT CalcRectOfRangeWithCovered(ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2, ROWCOL nCol2);
   void RedrawCell(ROWCOL nRow, ROWCOL nCol, UINT flags = 1, BOOL bHint = TRUE) {
     RedrawRange(nRow, nCol, nRow, nCol, flags, bHint);
   }
@@ -443,6 +445,11 @@ public:
   virtual BOOL EvalFloatCells(ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2, ROWCOL nCol2);
   virtual BOOL DelayMergeCells(const CGXRange& range);
   virtual BOOL EvalMergeCells(ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2, ROWCOL nCol2);
+  // Merged cells: the mode word (made pools follow it), storing or clearing one block, redrawing merged areas.
+  void SetMergeCellsMode(WORD wMode, BOOL bRedraw = TRUE);
+  BOOL UpdateMergedCells(int nDirection, ROWCOL nRow, ROWCOL nCol, ROWCOL nBottom, ROWCOL nRight, UINT flags = 1);
+  void RedrawMergedCells(ROWCOL nRow, ROWCOL nCol, ROWCOL nBottom, ROWCOL nRight, UINT flags = 1, BOOL bHint = TRUE);
+  void InstallGridMergeCellsImp();
   virtual BOOL GetCoveredCellsRowCol(ROWCOL nRow, ROWCOL nCol, CGXRange& range);
   RECT CalcCoveredRectFromCell(ROWCOL nRow, ROWCOL nCol);
   RECT CalcSpannedRectFromCell(ROWCOL nRow, ROWCOL nCol);

@@ -155,7 +155,18 @@ BOOL CGXGridCore::EvalFloatCells(ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2, ROWCO
   return m_pFloatCellsImp ? m_pFloatCellsImp->EvalFloatCells(this, nRow1, nCol1, nRow2, nCol2) : FALSE;
 }
 BOOL CGXGridCore::DelayMergeCells(const CGXRange& range) {
-  return m_pMergeCellsImp ? m_pMergeCellsImp->DelayMergeCells(this, range) : FALSE;
+  return m_pMergeCellsImp ? m_pMergeCellsImp->DelayMergeCells(this, range, 0xFFFFFFFF, 0xFFFFFFFF) : FALSE;
+}
+void CGXGridCore::SetMergeCellsMode(WORD wMode, BOOL bRedraw) {
+  if (m_pMergeCellsImp) m_pMergeCellsImp->SetMergeCellsMode(this, wMode, bRedraw);
+}
+BOOL CGXGridCore::UpdateMergedCells(int nDirection, ROWCOL nRow, ROWCOL nCol, ROWCOL nBottom, ROWCOL nRight,
+                                    UINT flags) {
+  return m_pMergeCellsImp ? m_pMergeCellsImp->UpdateMergedCells(this, nDirection, nRow, nCol, nBottom, nRight, flags)
+                          : FALSE;
+}
+void CGXGridCore::RedrawMergedCells(ROWCOL nRow, ROWCOL nCol, ROWCOL nBottom, ROWCOL nRight, UINT flags, BOOL bHint) {
+  if (m_pMergeCellsImp) m_pMergeCellsImp->RedrawMergedCells(this, nRow, nCol, nBottom, nRight, flags, bHint);
 }
 BOOL CGXGridCore::EvalMergeCells(ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2, ROWCOL nCol2) {
   return m_pMergeCellsImp ? m_pMergeCellsImp->EvalMergeCells(this, nRow1, nCol1, nRow2, nCol2) : FALSE;

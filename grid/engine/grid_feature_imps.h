@@ -8,7 +8,9 @@
 #include "platform/base/types.h"
 
 class CDWordArray;
+class CGXControl;
 class CGXGridCore;
+class CGXStyle;
 class CGXRangeList;
 
 // Hidden rows and columns (grid/engine/rows builds the object): keeps the hidden marks in step with inserted,
@@ -61,14 +63,24 @@ public:
   virtual void ExpandRangeToFloatedCells(CGXGridCore* pGrid, CGXRange& range) = 0;
 };
 
-// Merged cells: the deferred re-evaluation (2, 3), the block of a cell (4) and widening a range (9).
+// Merged cells: equal neighbouring cells worked out into blocks kept in two span pools (across columns, across
+// rows). Directions: -1 either pool, 0 across columns, 1 across rows.
 class CGXAbstractGridMergeCellsImp {
 public:
   virtual ~CGXAbstractGridMergeCellsImp() = default;
-  virtual BOOL DelayMergeCells(CGXGridCore* pGrid, const CGXRange& range) = 0;
+  virtual void SetMergeCellsMode(CGXGridCore* pGrid, WORD wMode, BOOL bRedraw) = 0;
+  // Limits of 0xFFFFFFFF mean none.
+  virtual BOOL DelayMergeCells(CGXGridCore* pGrid, const CGXRange& range, ROWCOL nMaxRow, ROWCOL nMaxCol) = 0;
   virtual BOOL EvalMergeCells(CGXGridCore* pGrid, ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2, ROWCOL nCol2) = 0;
   virtual CGXRange* GetMergedCellsRange(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol, CGXRange& range,
                                         int nDirection) = 0;
+  virtual BOOL CanMergeCell(CGXGridCore* pGrid, CGXControl* pControl, ROWCOL nRow, ROWCOL nCol,
+                            const CGXStyle& style, int nDirection) = 0;
+  virtual BOOL CanMergeCells(CGXGridCore* pGrid, const CGXStyle& style1, const CGXStyle& style2) = 0;
+  virtual BOOL UpdateMergedCells(CGXGridCore* pGrid, int nDirection, ROWCOL nRow, ROWCOL nCol, ROWCOL nBottom,
+                                 ROWCOL nRight, UINT flags) = 0;
+  virtual void RedrawMergedCells(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol, ROWCOL nBottom, ROWCOL nRight,
+                                 UINT flags, BOOL bHint) = 0;
   virtual void ExpandRangeToMergedCells(CGXGridCore* pGrid, CGXRange& range) = 0;
 };
 

@@ -149,6 +149,7 @@ void CGXControlFactory::InstallGridImps(CGXGridCore* pGrid) {
   // Covered (and later merged and floated) cells draw across their span through the spanned-cell drawing.
   pGrid->InstallGridCoveredCellsImp();
   pGrid->InstallDrawSpannedCellsImp();
+  pGrid->InstallGridMergeCellsImp();
   // Selecting ranges, the selection frame, dragging selected rows and columns (which moves them), resizing.
   pGrid->InstallGridUserSelectRangeImp();
   pGrid->InstallGridExcelLikeFrameImp();

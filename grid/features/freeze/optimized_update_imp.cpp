@@ -65,8 +65,9 @@ void Inserted(const Axis& a, ROWCOL first, ROWCOL count, UINT& flags) {
   }
   flags &= 7;
   if (first < a.First()) {
-    // The view keeps showing the rows it showed.
-    a.StoreFirst(a.First() + count);
+    // The view keeps showing the rows it showed. A caller that asks for no update at all (flags 0) rebuilds the
+    // rows itself and keeps its first scrolling row.
+    if (flags) a.StoreFirst(a.First() + count);
     return;
   }
   if (first <= a.LastVisible()) {

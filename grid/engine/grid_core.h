@@ -443,6 +443,14 @@ public:
   virtual void OnEndUserResize(ROWCOL nRow, ROWCOL nCol, int nKind, SIZE* pSize);
   virtual BOOL DelayFloatCells(const CGXRange& range, ROWCOL nMaxCols = 0xFFFFFFFF);
   virtual BOOL EvalFloatCells(ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2, ROWCOL nCol2);
+  // Floated cells: the mode word (made pools follow it), storing or clearing one block, redrawing floated areas,
+  // and the pool of floated blocks in use.
+  void SetFloatCellsMode(WORD wMode, BOOL bRedraw = TRUE);
+  BOOL UpdateFloatedCells(ROWCOL nRow, ROWCOL nCol, ROWCOL nBottom, ROWCOL nRight, UINT flags = 1);
+  void RedrawFloatedCells(ROWCOL nRow, ROWCOL nCol, ROWCOL nBottom, ROWCOL nRight, UINT flags = 1,
+                          BOOL bHint = TRUE);
+  CObject* GetFloatCellPool();
+  void InstallGridFloatCellsImp();
   virtual BOOL DelayMergeCells(const CGXRange& range);
   virtual BOOL EvalMergeCells(ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2, ROWCOL nCol2);
   // Merged cells: the mode word (made pools follow it), storing or clearing one block, redrawing merged areas.

@@ -154,6 +154,17 @@ BOOL CGXGridCore::DelayFloatCells(const CGXRange& range, ROWCOL nMaxCols) {
 BOOL CGXGridCore::EvalFloatCells(ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2, ROWCOL nCol2) {
   return m_pFloatCellsImp ? m_pFloatCellsImp->EvalFloatCells(this, nRow1, nCol1, nRow2, nCol2) : FALSE;
 }
+void CGXGridCore::SetFloatCellsMode(WORD wMode, BOOL bRedraw) {
+  if (m_pFloatCellsImp) m_pFloatCellsImp->SetFloatCellsMode(this, wMode, bRedraw);
+}
+BOOL CGXGridCore::UpdateFloatedCells(ROWCOL nRow, ROWCOL nCol, ROWCOL nBottom, ROWCOL nRight, UINT flags) {
+  return m_pFloatCellsImp ? m_pFloatCellsImp->UpdateFloatedCells(this, nRow, nCol, nBottom, nRight, flags) : FALSE;
+}
+void CGXGridCore::RedrawFloatedCells(ROWCOL nRow, ROWCOL nCol, ROWCOL nBottom, ROWCOL nRight, UINT flags,
+                                     BOOL bHint) {
+  if (m_pFloatCellsImp) m_pFloatCellsImp->RedrawFloatedCells(this, nRow, nCol, nBottom, nRight, flags, bHint);
+}
+CObject* CGXGridCore::GetFloatCellPool() { return m_pParam ? m_pParam->GetFloatCellPool() : nullptr; }
 BOOL CGXGridCore::DelayMergeCells(const CGXRange& range) {
   return m_pMergeCellsImp ? m_pMergeCellsImp->DelayMergeCells(this, range, 0xFFFFFFFF, 0xFFFFFFFF) : FALSE;
 }

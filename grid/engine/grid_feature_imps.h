@@ -52,15 +52,32 @@ public:
   virtual void OnRemoveCols(CGXGridCore* pGrid, ROWCOL nFrom, ROWCOL nTo, UINT& flags, BOOL bNoChange) = 0;
 };
 
-// Floated cells: the block of a cell (4), the update after a change (7), the redraw (8), widening a range (9),
-// and the deferred re-evaluation.
+// Floated cells: a text wider than its cell runs on into the empty cells right of it; the blocks are worked out
+// from the styles and text widths and kept in a span pool (operations in slot order).
 class CGXAbstractGridFloatCellsImp {
 public:
   virtual ~CGXAbstractGridFloatCellsImp() = default;
+  virtual void SetFloatCellsMode(CGXGridCore* pGrid, WORD wMode, BOOL bRedraw) = 0;
   virtual BOOL DelayFloatCells(CGXGridCore* pGrid, const CGXRange& range, ROWCOL nMaxCols) = 0;
   virtual BOOL EvalFloatCells(CGXGridCore* pGrid, ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2, ROWCOL nCol2) = 0;
   virtual CGXRange* GetFloatedCellsRange(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol, CGXRange& range) = 0;
+  virtual BOOL CanFloatCellDefault(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style,
+                                   BOOL bFloatOut) = 0;
+  virtual BOOL CanFloatCell(CGXGridCore* pGrid, CGXControl* pControl, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style,
+                            BOOL bFloatOut) = 0;
+  virtual BOOL UpdateFloatedCells(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol, ROWCOL nBottom, ROWCOL nRight,
+                                  UINT flags) = 0;
+  virtual void RedrawFloatedCells(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol, ROWCOL nBottom, ROWCOL nRight,
+                                  UINT flags, BOOL bHint) = 0;
   virtual void ExpandRangeToFloatedCells(CGXGridCore* pGrid, CGXRange& range) = 0;
+  virtual BOOL EvalFloatCellsNow(CGXGridCore* pGrid, ROWCOL nTop, ROWCOL nLeft, ROWCOL nBottom, ROWCOL nRight,
+                                 BOOL bNoLock) = 0;
+  virtual BOOL EvalQueuedFloatCells(CGXGridCore* pGrid, ROWCOL nTop, ROWCOL nLeft, ROWCOL nBottom,
+                                    ROWCOL nRight) = 0;
+  virtual BOOL EvalFloatCellAndLeft(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol, CGXRange* pChanged) = 0;
+  virtual BOOL EvalFloatCell(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol, CGXRange* pChanged) = 0;
+  virtual BOOL StoreFloatSpan(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol, ROWCOL nBottom, ROWCOL nRight,
+                              BOOL bSet) = 0;
 };
 
 // Merged cells: equal neighbouring cells worked out into blocks kept in two span pools (across columns, across

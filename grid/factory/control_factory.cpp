@@ -150,6 +150,7 @@ void CGXControlFactory::InstallGridImps(CGXGridCore* pGrid) {
   pGrid->InstallGridCoveredCellsImp();
   pGrid->InstallDrawSpannedCellsImp();
   pGrid->InstallGridMergeCellsImp();
+  pGrid->InstallGridFloatCellsImp();
   // Selecting ranges, the selection frame, dragging selected rows and columns (which moves them), resizing.
   pGrid->InstallGridUserSelectRangeImp();
   pGrid->InstallGridExcelLikeFrameImp();

@@ -376,6 +376,10 @@ BOOL CGXGridCore::SetStyleRange(const CGXRange& rangeIn, const CGXStyle* pStyle,
 
 void CGXGridCore::UpdateStyleRange(const CGXRange& range, const CGXStyle* pStyle, int mt, int nType, UINT flags,
                                    BOOL bHint) {
+  // Merged and floated blocks around the changed cells are worked out again (the redraw below shows the old blocks
+  // whole).
+  if (GetMergeCellsMode() & 3) DelayMergeCells(range);
+  if (GetFloatCellsMode()) DelayFloatCells(range);
   if (m_pParam && !m_pParam->m_bLockUpdate && m_pGridWnd && m_pGridWnd->GetSafeHwnd() &&
       m_pGridWnd->IsWindowVisible()) {
     CGXRange widened = range;

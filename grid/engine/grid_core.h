@@ -2,6 +2,7 @@
 // It holds no cells: it points to a parameter object (styles map, properties, data store) and does what needs a
 // window: set-up, style composition and storing, the control registry and the calls into feature objects.
 #pragma once
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -39,6 +40,7 @@ class CPrintInfo;
 class CGXRangeList;
 class CGXSortInfoArray;
 class CGXAbstractDrawSpannedCellsImp;
+class CGXAbstractGridOldDrawingImp;
 class CGXNoToolTipCtrlProxy;
 class CGXBrush;
 class CGXPen;
@@ -283,6 +285,8 @@ public:
   virtual void RedrawRange(ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2, ROWCOL nCol2, UINT flags = 1,
                            BOOL bHint = TRUE);
   void RedrawRangeEx(const CGXRange& range, UINT flags = 1, BOOL bHint = TRUE);
+  // The rectangle of a range widened through the covered, merged and floated blocks it touches.
+  RECT CalcRectOfRangeWithCovered(ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2, ROWCOL nCol2);
   void RedrawCell(ROWCOL nRow, ROWCOL nCol, UINT flags = 1, BOOL bHint = TRUE) {
     RedrawRange(nRow, nCol, nRow, nCol, flags, bHint);
   }
@@ -440,8 +444,21 @@ public:
   virtual void OnEndUserResize(ROWCOL nRow, ROWCOL nCol, int nKind, SIZE* pSize);
   virtual BOOL DelayFloatCells(const CGXRange& range, ROWCOL nMaxCols = 0xFFFFFFFF);
   virtual BOOL EvalFloatCells(ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2, ROWCOL nCol2);
+  // Floated cells: the mode word (made pools follow it), storing or clearing one block, redrawing floated areas,
+  // and the pool of floated blocks in use.
+  void SetFloatCellsMode(WORD wMode, BOOL bRedraw = TRUE);
+  BOOL UpdateFloatedCells(ROWCOL nRow, ROWCOL nCol, ROWCOL nBottom, ROWCOL nRight, UINT flags = 1);
+  void RedrawFloatedCells(ROWCOL nRow, ROWCOL nCol, ROWCOL nBottom, ROWCOL nRight, UINT flags = 1,
+                          BOOL bHint = TRUE);
+  CObject* GetFloatCellPool();
+  void InstallGridFloatCellsImp();
   virtual BOOL DelayMergeCells(const CGXRange& range);
   virtual BOOL EvalMergeCells(ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2, ROWCOL nCol2);
+  // Merged cells: the mode word (made pools follow it), storing or clearing one block, redrawing merged areas.
+  void SetMergeCellsMode(WORD wMode, BOOL bRedraw = TRUE);
+  BOOL UpdateMergedCells(int nDirection, ROWCOL nRow, ROWCOL nCol, ROWCOL nBottom, ROWCOL nRight, UINT flags = 1);
+  void RedrawMergedCells(ROWCOL nRow, ROWCOL nCol, ROWCOL nBottom, ROWCOL nRight, UINT flags = 1, BOOL bHint = TRUE);
+  void InstallGridMergeCellsImp();
   virtual BOOL GetCoveredCellsRowCol(ROWCOL nRow, ROWCOL nCol, CGXRange& range);
   RECT CalcCoveredRectFromCell(ROWCOL nRow, ROWCOL nCol);
   RECT CalcSpannedRectFromCell(ROWCOL nRow, ROWCOL nCol);
@@ -1031,6 +1048,54 @@ public:
   virtual BOOL CopyCells(const CGXRange& range, ROWCOL nDestRow, ROWCOL nDestCol, UINT flags = 1);
   virtual BOOL ConfirmStylePaste();
 
+  // ---- fill by dragging, freeze commands, header marks, optimized update, legacy drawing (grid/features) ---------
+  void SetDragFillImp(CGXAbstractGridExcelLikeFillImp* pImp, BOOL bOwn);
+  // Also installs the selection frame, every time.
+  void InstallGridExcelLikeFillImp();
+  void InstallGridFreezeMenuHelperImp();
+  void InstallGridMarkEditHeaderImp();
+  void InstallGridOptimizedUpdateImp();
+  void InstallGridOldDrawingImp();
+  CGXAbstractGridExcelLikeFillImp* m_pExcelLikeFillImp = nullptr;
+  CGXAbstractGridFreezeMenuHelperImp* m_pFreezeMenuHelperImp = nullptr;
+  CGXAbstractGridOptimizedUpdateImp* m_pOptimizedUpdateImp = nullptr;
+  CGXAbstractGridOldDrawingImp* m_pOldDrawingImp = nullptr;
+  // Mode word: 0x0200 while a fill drag runs.
+  WORD m_wGridModeFlags = 0;
+  // Hooks of the fill drag: may a fill start at the grabbed block, is a target block acceptable.
+  virtual BOOL CanStartDragFill(const CGXRange& range, CPoint point);
+  virtual BOOL CanDragFillTarget(const CGXRange& target);
+  // Fills the new block from the source block; selects a filled block.
+  void FillDragRange(const CGXRange& newRange, const CGXRange& source);
+  void SelectFilledRange(const CGXRange& range);
+  // The freeze commands and their update tests (FALSE without the feature).
+  BOOL CanFreezeCols();
+  BOOL CanUnfreezeCols();
+  void FreezeCols();
+  void UnfreezeCols();
+  BOOL CanFreezeRows();
+  BOOL CanUnfreezeRows();
+  void FreezeRows();
+  void UnfreezeRows();
+  // The header-marking state: the marked kinds (0x1 a row, 0x2 a column) as result, the marked row and column.
+  DWORD GetEditHeaderMarks(ROWCOL* pRow = nullptr, ROWCOL* pCol = nullptr) const;
+  DWORD m_dwEditHeaderMarks = 0;
+  ROWCOL m_nEditHeaderMarkRow = 0, m_nEditHeaderMarkCol = 0;
+  // Set while header marks are repainted.
+  BOOL m_bRepaintingHeaderMarks = FALSE;
+  // Set once the legacy drawing painted a block (the spanned-cell drawing reads it).
+  BOOL m_bLegacyPaint = FALSE;
+  // The legacy drawing's background pass; nothing without the feature.
+  void DrawBlockBackground(DrawStruct& ds);
+  // Steps of the painting pass the legacy drawing runs itself.
+  void DrawCellOfBlock(DrawStruct& ds, ROWCOL i, ROWCOL j);
+  void DrawRowGridLinesOfBlock(DrawStruct& ds, ROWCOL i);
+  void DrawColGridLinesOfBlock(DrawStruct& ds, ROWCOL j);
+  void InvertSelectedCellsOfBlock(DrawStruct& ds);
+  // The first scrolling row (column) changed without scrolling: the view keeps its rows after an insertion above.
+  void StoreTopRow(ROWCOL nRow) { m_nTopRow = nRow; }
+  void StoreLeftCol(ROWCOL nCol) { m_nLeftCol = nCol; }
+
 protected:
   CGXGridParam* m_pParam = nullptr;
   BOOL m_bOwnParam = FALSE;
@@ -1064,10 +1129,6 @@ protected:
 private:
   void ComposeCellOfBlock(DrawStruct& ds, ROWCOL i, ROWCOL j);
   void DrawRowBackgroundRuns(DrawStruct& ds, ROWCOL i);
-  void DrawCellOfBlock(DrawStruct& ds, ROWCOL i, ROWCOL j);
-  void DrawRowGridLinesOfBlock(DrawStruct& ds, ROWCOL i);
-  void DrawColGridLinesOfBlock(DrawStruct& ds, ROWCOL j);
-  void InvertSelectedCellsOfBlock(DrawStruct& ds);
   BOOL GridLinesRightBottom() const;
   BOOL IsBlackWhitePrinting(CDC* pDC) const;
 
@@ -1092,9 +1153,11 @@ private:
   BOOL RemoveRowsOrCols(const RowColAxis& axis, ROWCOL nFrom, ROWCOL nTo, UINT flags, int ctCmd);
   void UpdateChangedCount(const RowColAxis& axis, ROWCOL nOld, UINT flags);
   void UpdateInserted(const RowColAxis& axis, ROWCOL nAt, ROWCOL nCount, UINT flags);
-  void UpdateRemoved(const RowColAxis& axis, ROWCOL nFrom, ROWCOL nTo, UINT flags);
+  void UpdateRemoved(const RowColAxis& axis, ROWCOL nFrom, ROWCOL nTo, int* anOld, UINT flags);
   void UpdateFrozen(const RowColAxis& axis, ROWCOL nOldFrozen, UINT flags);
-  void RedrawAfterCountChange(UINT flags, BOOL bScrollbars, BOOL bNoRepaint);
+  // pRepaint, when given, paints in place of the full redraw.
+  void RedrawAfterCountChange(UINT flags, BOOL bScrollbars, BOOL bNoRepaint,
+                              const std::function<void(UINT&)>& repaint = nullptr);
   BOOL StoreInsertLines(const RowColAxis& axis, ROWCOL nAt, ROWCOL nCount, BOOL bForce);
   BOOL StoreRemoveLines(const RowColAxis& axis, ROWCOL nFrom, ROWCOL nTo, BOOL bForce);
   void DelaySpansFrom(const RowColAxis& axis, ROWCOL nFirst);

@@ -168,10 +168,21 @@ void CGXGridCore::RedrawRange(ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2, ROWCOL n
   if (!flags || !m_pGridWnd || !m_pGridWnd->GetSafeHwnd() || !m_pGridWnd->IsWindowVisible()) return;
   // While a block of undo commands runs, it redraws the whole grid once at its end.
   if (!m_pParam || m_pParam->m_bLockUpdate || m_pParam->m_nCoreOption) return;
-  RECT rect = CalcRectFromRange(nRow1, nCol1, nRow2, nCol2);
+  RECT rect = CalcRectOfRangeWithCovered(nRow1, nCol1, nRow2, nCol2);
   if (::IsRectEmpty(&rect)) return;
   InvalidateGridRect(&rect, TRUE);
   if (flags & 0x02) m_pGridWnd->UpdateWindow();
+}
+
+RECT CGXGridCore::CalcRectOfRangeWithCovered(ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2, ROWCOL nCol2) {
+  // A block drawn as one cell is drawn again whole when any of its cells is.
+  CGXRange range(nRow1, nCol1, nRow2, nCol2);
+  if (m_pCoveredCellsImp || m_pMergeCellsImp || m_pFloatCellsImp) {
+    ExpandRangeToCoveredCells(range);
+    ExpandRangeToMergedCells(range);
+    ExpandRangeToFloatedCells(range);
+  }
+  return CalcRectFromRange(range.top, range.left, range.bottom, range.right);
 }
 
 void CGXGridCore::RedrawRangeEx(const CGXRange& range, UINT flags, BOOL bHint) {

@@ -85,7 +85,7 @@ CGXControl* CGXGridCore::GetControl(ROWCOL nRow, ROWCOL nCol) {
 }
 
 void CGXGridCore::MarkEditHeader(ROWCOL nRow, ROWCOL nCol, int nKind, UINT flags) {
-  if (m_pMarkEditHeaderImp) m_pMarkEditHeaderImp->MarkEditHeader(this, nRow, nCol, nKind, flags);
+  if (m_pMarkEditHeaderImp) m_pMarkEditHeaderImp->UpdateHeaderMarks(this, nRow, nCol, nKind, flags);
 }
 
 // ---- pending keys, focus and warnings -----------------------------------------------------------------------------

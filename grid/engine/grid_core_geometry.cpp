@@ -195,13 +195,17 @@ BOOL CGXGridCore::SetDefaultColWidth(int nWidth, UINT flags, int ctCmd) {
 void CGXGridCore::UpdateChangedRowHeights(ROWCOL nFrom, ROWCOL nTo, int* anOld, UINT flags, BOOL bHint) {
   if (HintsWanted(bHint)) m_pUpdateHintImp->HintChangedRowHeights(this, nFrom, nTo, anOld, flags);
   m_nLastVisibleRow = 0xFFFFFFFF;
-  if (m_pParam && !m_pParam->m_bLockUpdate) RedrawGrid(flags, FALSE);
+  if (!m_pParam || m_pParam->m_bLockUpdate) return;
+  if (m_pOptimizedUpdateImp) m_pOptimizedUpdateImp->OnChangedRowHeights(this, nFrom, nTo, anOld, flags);
+  else RedrawGrid(flags, FALSE);
 }
 
 void CGXGridCore::UpdateChangedColWidths(ROWCOL nFrom, ROWCOL nTo, int* anOld, UINT flags, BOOL bHint) {
   if (HintsWanted(bHint)) m_pUpdateHintImp->HintChangedColWidths(this, nFrom, nTo, anOld, flags);
   m_nLastVisibleCol = 0xFFFFFFFF;
-  if (m_pParam && !m_pParam->m_bLockUpdate) RedrawGrid(flags, FALSE);
+  if (!m_pParam || m_pParam->m_bLockUpdate) return;
+  if (m_pOptimizedUpdateImp) m_pOptimizedUpdateImp->OnChangedColWidths(this, nFrom, nTo, anOld, flags);
+  else RedrawGrid(flags, FALSE);
 }
 
 int CGXGridCore::CalcSumOfRowHeights(ROWCOL nFrom, ROWCOL nTo, int nLimit) {

@@ -154,8 +154,30 @@ BOOL CGXGridCore::DelayFloatCells(const CGXRange& range, ROWCOL nMaxCols) {
 BOOL CGXGridCore::EvalFloatCells(ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2, ROWCOL nCol2) {
   return m_pFloatCellsImp ? m_pFloatCellsImp->EvalFloatCells(this, nRow1, nCol1, nRow2, nCol2) : FALSE;
 }
+void CGXGridCore::SetFloatCellsMode(WORD wMode, BOOL bRedraw) {
+  if (m_pFloatCellsImp) m_pFloatCellsImp->SetFloatCellsMode(this, wMode, bRedraw);
+}
+BOOL CGXGridCore::UpdateFloatedCells(ROWCOL nRow, ROWCOL nCol, ROWCOL nBottom, ROWCOL nRight, UINT flags) {
+  return m_pFloatCellsImp ? m_pFloatCellsImp->UpdateFloatedCells(this, nRow, nCol, nBottom, nRight, flags) : FALSE;
+}
+void CGXGridCore::RedrawFloatedCells(ROWCOL nRow, ROWCOL nCol, ROWCOL nBottom, ROWCOL nRight, UINT flags,
+                                     BOOL bHint) {
+  if (m_pFloatCellsImp) m_pFloatCellsImp->RedrawFloatedCells(this, nRow, nCol, nBottom, nRight, flags, bHint);
+}
+CObject* CGXGridCore::GetFloatCellPool() { return m_pParam ? m_pParam->GetFloatCellPool() : nullptr; }
 BOOL CGXGridCore::DelayMergeCells(const CGXRange& range) {
-  return m_pMergeCellsImp ? m_pMergeCellsImp->DelayMergeCells(this, range) : FALSE;
+  return m_pMergeCellsImp ? m_pMergeCellsImp->DelayMergeCells(this, range, 0xFFFFFFFF, 0xFFFFFFFF) : FALSE;
+}
+void CGXGridCore::SetMergeCellsMode(WORD wMode, BOOL bRedraw) {
+  if (m_pMergeCellsImp) m_pMergeCellsImp->SetMergeCellsMode(this, wMode, bRedraw);
+}
+BOOL CGXGridCore::UpdateMergedCells(int nDirection, ROWCOL nRow, ROWCOL nCol, ROWCOL nBottom, ROWCOL nRight,
+                                    UINT flags) {
+  return m_pMergeCellsImp ? m_pMergeCellsImp->UpdateMergedCells(this, nDirection, nRow, nCol, nBottom, nRight, flags)
+                          : FALSE;
+}
+void CGXGridCore::RedrawMergedCells(ROWCOL nRow, ROWCOL nCol, ROWCOL nBottom, ROWCOL nRight, UINT flags, BOOL bHint) {
+  if (m_pMergeCellsImp) m_pMergeCellsImp->RedrawMergedCells(this, nRow, nCol, nBottom, nRight, flags, bHint);
 }
 BOOL CGXGridCore::EvalMergeCells(ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2, ROWCOL nCol2) {
   return m_pMergeCellsImp ? m_pMergeCellsImp->EvalMergeCells(this, nRow1, nCol1, nRow2, nCol2) : FALSE;
@@ -269,3 +291,43 @@ BOOL CGXGridCore::OnTextNotFound(LPCTSTR) {
   return FALSE;
 }
 void CGXGridCore::Beep() { ::MessageBeep(0); }
+
+// ---- fill by dragging, freeze commands, header marks, legacy drawing -------------------------------------------------
+
+void CGXGridCore::SetDragFillImp(CGXAbstractGridExcelLikeFillImp* pImp, BOOL bOwn) {
+  m_pExcelLikeFillImp = pImp;
+  if (bOwn) AddOwnedImp(pImp);
+}
+BOOL CGXGridCore::CanStartDragFill(const CGXRange&, CPoint) { return TRUE; }
+BOOL CGXGridCore::CanDragFillTarget(const CGXRange&) { return TRUE; }
+void CGXGridCore::FillDragRange(const CGXRange& newRange, const CGXRange& source) {
+  if (m_pExcelLikeFillImp) m_pExcelLikeFillImp->FillRange(this, source, newRange);
+}
+void CGXGridCore::SelectFilledRange(const CGXRange& range) {
+  if (m_pExcelLikeFillImp) m_pExcelLikeFillImp->SelectFilledRange(this, range);
+}
+BOOL CGXGridCore::CanFreezeCols() { return m_pFreezeMenuHelperImp && m_pFreezeMenuHelperImp->CanFreezeCols(this); }
+BOOL CGXGridCore::CanUnfreezeCols() {
+  return m_pFreezeMenuHelperImp && m_pFreezeMenuHelperImp->CanUnfreezeCols(this);
+}
+void CGXGridCore::FreezeCols() {
+  if (m_pFreezeMenuHelperImp) m_pFreezeMenuHelperImp->FreezeCols(this);
+}
+void CGXGridCore::UnfreezeCols() {
+  if (m_pFreezeMenuHelperImp) m_pFreezeMenuHelperImp->UnfreezeCols(this);
+}
+BOOL CGXGridCore::CanFreezeRows() { return m_pFreezeMenuHelperImp && m_pFreezeMenuHelperImp->CanFreezeRows(this); }
+BOOL CGXGridCore::CanUnfreezeRows() {
+  return m_pFreezeMenuHelperImp && m_pFreezeMenuHelperImp->CanUnfreezeRows(this);
+}
+void CGXGridCore::FreezeRows() {
+  if (m_pFreezeMenuHelperImp) m_pFreezeMenuHelperImp->FreezeRows(this);
+}
+void CGXGridCore::UnfreezeRows() {
+  if (m_pFreezeMenuHelperImp) m_pFreezeMenuHelperImp->UnfreezeRows(this);
+}
+DWORD CGXGridCore::GetEditHeaderMarks(ROWCOL* pRow, ROWCOL* pCol) const {
+  if (pRow) *pRow = m_nEditHeaderMarkRow;
+  if (pCol) *pCol = m_nEditHeaderMarkCol;
+  return m_dwEditHeaderMarks;
+}

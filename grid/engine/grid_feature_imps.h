@@ -8,7 +8,9 @@
 #include "platform/base/types.h"
 
 class CDWordArray;
+class CGXControl;
 class CGXGridCore;
+class CGXStyle;
 class CGXRangeList;
 
 // Hidden rows and columns (grid/engine/rows builds the object): keeps the hidden marks in step with inserted,
@@ -50,25 +52,52 @@ public:
   virtual void OnRemoveCols(CGXGridCore* pGrid, ROWCOL nFrom, ROWCOL nTo, UINT& flags, BOOL bNoChange) = 0;
 };
 
-// Floated cells: the block of a cell (4), the update after a change (7), the redraw (8), widening a range (9),
-// and the deferred re-evaluation.
+// Floated cells: a text wider than its cell runs on into the empty cells right of it; the blocks are worked out
+// from the styles and text widths and kept in a span pool (operations in slot order).
 class CGXAbstractGridFloatCellsImp {
 public:
   virtual ~CGXAbstractGridFloatCellsImp() = default;
+  virtual void SetFloatCellsMode(CGXGridCore* pGrid, WORD wMode, BOOL bRedraw) = 0;
   virtual BOOL DelayFloatCells(CGXGridCore* pGrid, const CGXRange& range, ROWCOL nMaxCols) = 0;
   virtual BOOL EvalFloatCells(CGXGridCore* pGrid, ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2, ROWCOL nCol2) = 0;
   virtual CGXRange* GetFloatedCellsRange(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol, CGXRange& range) = 0;
+  virtual BOOL CanFloatCellDefault(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style,
+                                   BOOL bFloatOut) = 0;
+  virtual BOOL CanFloatCell(CGXGridCore* pGrid, CGXControl* pControl, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style,
+                            BOOL bFloatOut) = 0;
+  virtual BOOL UpdateFloatedCells(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol, ROWCOL nBottom, ROWCOL nRight,
+                                  UINT flags) = 0;
+  virtual void RedrawFloatedCells(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol, ROWCOL nBottom, ROWCOL nRight,
+                                  UINT flags, BOOL bHint) = 0;
   virtual void ExpandRangeToFloatedCells(CGXGridCore* pGrid, CGXRange& range) = 0;
+  virtual BOOL EvalFloatCellsNow(CGXGridCore* pGrid, ROWCOL nTop, ROWCOL nLeft, ROWCOL nBottom, ROWCOL nRight,
+                                 BOOL bNoLock) = 0;
+  virtual BOOL EvalQueuedFloatCells(CGXGridCore* pGrid, ROWCOL nTop, ROWCOL nLeft, ROWCOL nBottom,
+                                    ROWCOL nRight) = 0;
+  virtual BOOL EvalFloatCellAndLeft(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol, CGXRange* pChanged) = 0;
+  virtual BOOL EvalFloatCell(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol, CGXRange* pChanged) = 0;
+  virtual BOOL StoreFloatSpan(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol, ROWCOL nBottom, ROWCOL nRight,
+                              BOOL bSet) = 0;
 };
 
-// Merged cells: the deferred re-evaluation (2, 3), the block of a cell (4) and widening a range (9).
+// Merged cells: equal neighbouring cells worked out into blocks kept in two span pools (across columns, across
+// rows). Directions: -1 either pool, 0 across columns, 1 across rows.
 class CGXAbstractGridMergeCellsImp {
 public:
   virtual ~CGXAbstractGridMergeCellsImp() = default;
-  virtual BOOL DelayMergeCells(CGXGridCore* pGrid, const CGXRange& range) = 0;
+  virtual void SetMergeCellsMode(CGXGridCore* pGrid, WORD wMode, BOOL bRedraw) = 0;
+  // Limits of 0xFFFFFFFF mean none.
+  virtual BOOL DelayMergeCells(CGXGridCore* pGrid, const CGXRange& range, ROWCOL nMaxRow, ROWCOL nMaxCol) = 0;
   virtual BOOL EvalMergeCells(CGXGridCore* pGrid, ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2, ROWCOL nCol2) = 0;
   virtual CGXRange* GetMergedCellsRange(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol, CGXRange& range,
                                         int nDirection) = 0;
+  virtual BOOL CanMergeCell(CGXGridCore* pGrid, CGXControl* pControl, ROWCOL nRow, ROWCOL nCol,
+                            const CGXStyle& style, int nDirection) = 0;
+  virtual BOOL CanMergeCells(CGXGridCore* pGrid, const CGXStyle& style1, const CGXStyle& style2) = 0;
+  virtual BOOL UpdateMergedCells(CGXGridCore* pGrid, int nDirection, ROWCOL nRow, ROWCOL nCol, ROWCOL nBottom,
+                                 ROWCOL nRight, UINT flags) = 0;
+  virtual void RedrawMergedCells(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol, ROWCOL nBottom, ROWCOL nRight,
+                                 UINT flags, BOOL bHint) = 0;
   virtual void ExpandRangeToMergedCells(CGXGridCore* pGrid, CGXRange& range) = 0;
 };
 
@@ -272,12 +301,57 @@ public:
   virtual void HideSelectionFrame(CGXGridCore* pGrid, BOOL bHide, BOOL bHint) = 0;
 };
 
-// Marks the headers of the current cell after each move (move kind -1 same cell, 1 same row, 2 same column, 0
-// anything else).
+// Marks the headers of the current cell: repaints the headers of a cell the current cell leaves or enters (which 0
+// both, 1 the column header, 2 the row header), and tells whether a header cell is drawn marked.
 class CGXAbstractGridMarkEditHeaderImp {
 public:
   virtual ~CGXAbstractGridMarkEditHeaderImp() = default;
-  virtual void MarkEditHeader(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol, int nKind, UINT flags) = 0;
+  virtual void UpdateHeaderMarks(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol, int nWhich, UINT flags) = 0;
+  virtual BOOL IsHeaderMarked(CGXControl* pHeader, ROWCOL nRow, ROWCOL nCol) = 0;
+};
+
+// ---- fill by dragging, freeze commands, optimized update, legacy drawing (grid/features builds the objects) ------
+
+// Dragging the fill handle of a selected block: outward repeats its rows or columns, inward clears.
+class CGXAbstractGridExcelLikeFillImp {
+public:
+  virtual ~CGXAbstractGridExcelLikeFillImp() = default;
+  // TRUE when a fill drag starts (nHit is not read).
+  virtual BOOL OnLButtonDown(CGXGridCore* pGrid, UINT flags, CPoint point, int nHit, ROWCOL& nRow,
+                             ROWCOL& nCol) = 0;
+  virtual LRESULT OnMouseMove(CGXGridCore* pGrid, CPoint point, UINT flags, ROWCOL nRow, ROWCOL nCol) = 0;
+  virtual LRESULT OnLButtonUp(CGXGridCore* pGrid, CPoint point, UINT flags) = 0;
+  virtual void OnAutoScroll(CGXGridCore* pGrid) = 0;
+  virtual void DrawDragFrame(CGXGridCore* pGrid, const CGXRange& target, BOOL bErase, BOOL bDraw) = 0;
+  virtual void FillRange(CGXGridCore* pGrid, const CGXRange& source, const CGXRange& newRange) = 0;
+  virtual void SelectFilledRange(CGXGridCore* pGrid, const CGXRange& range) = 0;
+};
+
+// Freezing the selected rows (columns) at the top (left) and putting them back.
+class CGXAbstractGridFreezeMenuHelperImp {
+public:
+  virtual ~CGXAbstractGridFreezeMenuHelperImp() = default;
+  virtual BOOL CanFreezeCols(CGXGridCore* pGrid) = 0;
+  virtual BOOL CanUnfreezeCols(CGXGridCore* pGrid) = 0;
+  virtual void FreezeCols(CGXGridCore* pGrid) = 0;
+  virtual void UnfreezeCols(CGXGridCore* pGrid) = 0;
+  virtual BOOL CanFreezeRows(CGXGridCore* pGrid) = 0;
+  virtual BOOL CanUnfreezeRows(CGXGridCore* pGrid) = 0;
+  virtual void FreezeRows(CGXGridCore* pGrid) = 0;
+  virtual void UnfreezeRows(CGXGridCore* pGrid) = 0;
+};
+
+// Repaints only what changed after rows or columns were inserted, removed or resized (update flags in and out).
+class CGXAbstractGridOptimizedUpdateImp {
+public:
+  virtual ~CGXAbstractGridOptimizedUpdateImp() = default;
+  virtual void OnInsertedRows(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCount, UINT& flags) = 0;
+  virtual void OnInsertedCols(CGXGridCore* pGrid, ROWCOL nCol, ROWCOL nCount, UINT& flags) = 0;
+  virtual void OnRemovedRows(CGXGridCore* pGrid, ROWCOL nFrom, ROWCOL nTo, int* anOldHeights, UINT& flags) = 0;
+  virtual void OnRemovedCols(CGXGridCore* pGrid, ROWCOL nFrom, ROWCOL nTo, int* anOldWidths, UINT& flags) = 0;
+  virtual void OnChangedRowHeights(CGXGridCore* pGrid, ROWCOL nFrom, ROWCOL nTo, int* anOldHeights,
+                                   UINT& flags) = 0;
+  virtual void OnChangedColWidths(CGXGridCore* pGrid, ROWCOL nFrom, ROWCOL nTo, int* anOldWidths, UINT& flags) = 0;
 };
 
 // ---- clipboard data exchange and direct copy and move of cells ---------------------------------------------------

@@ -197,32 +197,38 @@ void CGXControlFactory::RegisterUserAttributes(CGXStylesMap* pStylesMap) {
 }
 
 void CGXControlFactory::InstallGridImps(CGXGridCore* pGrid) {
-  // The per-grid installers join as their feature objects are built.
+  // The per-grid installers in their fixed order; feature objects not built yet are left out of it.
   if (!pGrid) return;
   pGrid->InstallMouseWheelPlugin();
+  pGrid->InstallGridFindReplaceImp();
+  pGrid->InstallGridHideCellsImp();
   pGrid->InstallAutoScrollPlugin();
+  pGrid->InstallGridResizeToFitImp();
+  pGrid->InstallGridUpdateHintImp();
+  pGrid->InstallCommandFactory();
   pGrid->InstallGridSortImp();
+  pGrid->InstallGridOldDrawingImp();
+  // Covered (and later merged and floated) cells draw across their span through the spanned-cell drawing.
   pGrid->InstallGridCoveredCellsImp();
-  // Covered (and later merged and floated) cells draw across their span through it.
   pGrid->InstallDrawSpannedCellsImp();
-  // Selecting ranges, the selection frame, dragging selected rows and columns.
+  pGrid->InstallGridMergeCellsImp();
+  pGrid->InstallGridFloatCellsImp();
+  // Selecting ranges, the selection frame, dragging selected rows and columns (which moves them), resizing.
   pGrid->InstallGridUserSelectRangeImp();
   pGrid->InstallGridExcelLikeFrameImp();
   pGrid->InstallGridUserDragSelectRangeImp();
-  pGrid->InstallGridUserResizeCellsImp();
-  pGrid->InstallGridUpdateHintImp();
-  pGrid->InstallGridFindReplaceImp();
-  // Rows and columns, undo.
-  pGrid->InstallCommandFactory();
-  pGrid->InstallGridHideCellsImp();
   pGrid->InstallGridMoveRowsColsImp();
-  pGrid->InstallGridResizeToFitImp();
-  // Clipboard group: direct copy and move, text and style exchange, cut and paste, clearing.
+  pGrid->InstallGridUserResizeCellsImp();
+  pGrid->InstallGridOptimizedUpdateImp();
+  pGrid->InstallGridMarkEditHeaderImp();
+  pGrid->InstallGridFreezeMenuHelperImp();
+  // Clipboard group: direct copy and move, text and style exchange, cut and paste, clearing; then filling.
   pGrid->InstallGridDirectCopyMoveCellsImp();
   pGrid->InstallGridTextDataExchangeImp();
   pGrid->InstallGridStyleDataExchangeImp();
   pGrid->InstallGridCutPasteImp();
   pGrid->InstallGridClearCellsImp();
+  pGrid->InstallGridExcelLikeFillImp();
 }
 
 void GxInstallPrintDeviceImp() { GxInstallFeatureImp<CGXPrintDeviceImp>(GXGetLibraryState()->m_pPrintDeviceImp); }

@@ -125,6 +125,7 @@ constexpr int kNarrowFill = 4;
 
 void FillSurfaceRect(DC* dc, const RECT& r, Brush* b, DWORD rop) {
   if (r.left >= r.right || r.top >= r.bottom) return;
+  if (dc->fill_counts && b && b->style == BS_SOLID && rop == PATCOPY) (*dc->fill_counts)[b->color & 0xFFFFFF]++;
   uint32_t code = (rop >> 16) & 0xFF;
   bool needP = ((code >> 4) & 0x0F) != (code & 0x0F);
   BrushSampler smp = MakeSampler(dc, b);

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <climits>
+#include <map>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -136,6 +137,8 @@ struct DC {
   uint64_t face_serial = 0;
   bool face_test = false;
   FontFace* face = nullptr;
+  // Solid rectangle fills by colour, counted for tests once asked for (StartCountingFills).
+  std::unique_ptr<std::map<COLORREF, int>> fill_counts;
   ~DC();
 };
 

@@ -89,4 +89,15 @@ int PngPixels::Width() const { return m_surface ? cairo_image_surface_get_width(
 int PngPixels::Height() const { return m_surface ? cairo_image_surface_get_height(m_surface) : 0; }
 COLORREF PngPixels::Pixel(int x, int y) const { return SurfacePixel(m_surface, x, y); }
 
+void StartCountingFills(HDC hdc) {
+  if (DC* dc = LookupDC(hdc)) dc->fill_counts = std::make_unique<std::map<COLORREF, int>>();
+}
+
+int CountedFills(HDC hdc, COLORREF colour) {
+  DC* dc = LookupDC(hdc);
+  if (!dc || !dc->fill_counts) return 0;
+  auto it = dc->fill_counts->find(colour & 0xFFFFFF);
+  return it == dc->fill_counts->end() ? 0 : it->second;
+}
+
 }  // namespace platform

@@ -16,6 +16,11 @@ bool WriteBitmapToPng(HBITMAP bitmap, const std::string& path);
 // The colour at (x, y) of a surface; CLR_INVALID outside it.
 COLORREF SurfacePixel(cairo_surface_t* surface, int x, int y);
 
+// Counting the solid rectangle fills of a DC by colour (fill rectangles, opaque text backgrounds, pattern blits
+// with a solid brush), from the start call on.
+void StartCountingFills(HDC hdc);
+int CountedFills(HDC hdc, COLORREF colour);
+
 // A PNG read back for pixel checks.
 class PngPixels {
 public:

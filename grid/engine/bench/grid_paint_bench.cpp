@@ -109,6 +109,14 @@ void BM_GridFullRepaint(benchmark::State& state) {
   if (const char* png = getenv("VXA_BENCH_SNAPSHOT")) platform::headless::SnapshotWindow(s.grid.m_hWnd, png, true);
 }
 
+// The same repaint with the parameter object's legacy-drawing option: every block painted the older way.
+void BM_GridFullRepaintLegacy(benchmark::State& state) {
+  GridScene s;
+  s.grid.GetParam()->m_bLegacyDrawing = TRUE;
+  s.Repaint();
+  for (auto _ : state) s.Repaint();
+}
+
 // One cell's value set and painted, alternating between two texts.
 void BM_GridValueChange(benchmark::State& state) {
   GridScene s;
@@ -194,6 +202,7 @@ void BM_PlainCairoScrollOneRow(benchmark::State& state) {
 
 BENCHMARK(BM_SceneThroughDCs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridFullRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridFullRepaintLegacy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridValueChange)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ViewFullRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ViewValueChange)->Unit(benchmark::kMicrosecond);
@@ -210,6 +219,8 @@ int main(int argc, char** argv) {
                                   1.15},
                                  {"one-cell value change / full repaint", "BM_GridValueChange", "BM_GridFullRepaint",
                                   0.01},
+                                 {"legacy full repaint / full repaint", "BM_GridFullRepaintLegacy",
+                                  "BM_GridFullRepaint", 1.2},
                                  {"one-row scroll / plain Cairo", "BM_GridScrollOneRow", "BM_PlainCairoScrollOneRow",
                                   2},
                                  {"view full repaint / scene through the DCs", "BM_ViewFullRepaint",

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "grid/engine/cells/control.h"
+#include "grid/engine/drawing/old_drawing_interface.h"
 #include "grid/engine/grid_core.h"
 #include "grid/engine/spanned/draw_spanned_cells_imp.h"
 #include "grid/model/style/brush_pen.h"
@@ -251,6 +252,13 @@ void CGXGridCore::DrawCells(ROWCOL nFirstRow, ROWCOL nFirstCol, ROWCOL nLastRow,
         ds.currentControl = GetControl(ds.rows[i], ds.cols[j]);
     }
   ds.currentControl = nullptr;
+  // The legacy drawing may take the whole block.
+  if (m_pOldDrawingImp && m_pOldDrawingImp->DrawBlock(this, pDC, ds)) {
+    --m_nPaintDepth;
+    m_pDrawStruct = m_drawStack.back();
+    m_drawStack.pop_back();
+    return;
+  }
   BOOL frameDrawn = FALSE;
   for (ROWCOL i = 0; i < ds.nRows; ++i) {
     DrawRowBackgroundRuns(ds, i);
@@ -284,6 +292,10 @@ void CGXGridCore::DrawCells(ROWCOL nFirstRow, ROWCOL nFirstCol, ROWCOL nLastRow,
   --m_nPaintDepth;
   m_pDrawStruct = m_drawStack.back();
   m_drawStack.pop_back();
+}
+
+void CGXGridCore::DrawBlockBackground(DrawStruct& ds) {
+  if (m_pOldDrawingImp) m_pOldDrawingImp->DrawBlockBackground(this, ds);
 }
 
 void CGXGridCore::ComposeCellOfBlock(DrawStruct& ds, ROWCOL i, ROWCOL j) {

@@ -125,6 +125,7 @@ BOOL CGXGridCore::OnGridLButtonDown(UINT nFlags, CPoint point) {
     case 6:
       m_nMouseFlags = 1;
       m_nHitRow = row, m_nHitCol = col;
+      if (m_bFillHandle && m_pExcelLikeFillImp) m_pExcelLikeFillImp->OnLButtonDown(this, nFlags, point, hit, row, col);
       TrackPress(this, row, col);
       return TRUE;
     case 1: case 2: case 7: case 8:
@@ -320,6 +321,8 @@ BOOL ButtonUp(CGXGridCore* grid, Button b, UINT nFlags, CPoint point) {
   if (b == kLeft && drag && drag->OnLButtonUp(grid, point, nFlags)) return TRUE;
   if (grid->m_nMouseFlags) {
     ::ReleaseCapture();
+    if (b == kLeft && grid->m_bFillHandle && grid->m_pExcelLikeFillImp)
+      grid->m_pExcelLikeFillImp->OnLButtonUp(grid, point, nFlags);
     if (b == kLeft && grid->m_pUserSelectRangeImp) grid->m_pUserSelectRangeImp->OnLButtonUp(grid, point, nFlags);
     ROWCOL row = 0, col = 0;
     grid->HitTest(point, &row, &col);
@@ -363,6 +366,11 @@ BOOL CGXGridCore::OnGridMouseMove(UINT nFlags, CPoint point) {
   const WORD state = WithPosition(this, WORD(CellState(m_nMouseFlags) | 0x08), row, col);
   const Button b = (m_nHitFlags & MK_LBUTTON) ? kLeft : (m_nHitFlags & MK_MBUTTON) ? kMiddle : kRight;
   CallButton(this, b, row, col, clamped, nFlags, state);
+  // A fill drag takes the move: the selection stays while the dotted frame follows the mouse.
+  if (m_bFillHandle && m_pExcelLikeFillImp && (m_wGridModeFlags & 0x0200)) {
+    m_pExcelLikeFillImp->OnMouseMove(this, clamped, nFlags, row, col);
+    return TRUE;
+  }
   if (row != m_nLastTrackRow || col != m_nLastTrackCol) {
     if (m_pUserSelectRangeImp) m_pUserSelectRangeImp->OnMouseMove(this, clamped, nFlags, row, col);
     m_nLastTrackRow = row, m_nLastTrackCol = col;
@@ -416,6 +424,11 @@ BOOL CGXGridCore::OnGridRButtonDblClk(UINT nFlags, CPoint point) { return Double
 
 BOOL CGXGridCore::OnGridCancelMode() {
   if (!m_bInitDone) return FALSE;
+  // A cancelled fill drag takes its dotted frame off the screen.
+  if ((m_wGridModeFlags & 0x0200) && m_pExcelLikeFillImp) {
+    m_pExcelLikeFillImp->DrawDragFrame(this, CGXRange(), TRUE, FALSE);
+    m_wGridModeFlags &= ~0x0200;
+  }
   if (m_nMouseFlags) {
     if (m_pUserSelectRangeImp) {
       SetSelection(nullptr);

@@ -267,7 +267,13 @@ void CGXGridCore::UpdateInserted(const RowColAxis& axis, ROWCOL nAt, ROWCOL nCou
   axis.LastVisible() = 0xFFFFFFFF;
   if (m_bCurrentCell && axis.Current() >= nAt) axis.MoveCurrent(axis.Current() + nCount);
   if (axis.First() == axis.Frozen()) axis.First()++;
-  RedrawAfterCountChange(flags, (flags & 6) != 0, FALSE);
+  std::function<void(UINT&)> optimized;
+  if (m_pOptimizedUpdateImp)
+    optimized = [&](UINT& f) {
+      if (axis.rows) m_pOptimizedUpdateImp->OnInsertedRows(this, nAt, nCount, f);
+      else m_pOptimizedUpdateImp->OnInsertedCols(this, nAt, nCount, f);
+    };
+  RedrawAfterCountChange(flags, (flags & 6) != 0, FALSE, optimized);
 }
 
 void CGXGridCore::UpdateInsertRows(ROWCOL nRow, ROWCOL nCount, UINT flags, BOOL bHint) {
@@ -280,7 +286,8 @@ void CGXGridCore::UpdateInsertCols(ROWCOL nCol, ROWCOL nCount, UINT flags, BOOL 
   if (HintsWanted(bHint)) m_pUpdateHintImp->HintColsInserted(this, nCol, nCount, flags);
 }
 
-void CGXGridCore::RedrawAfterCountChange(UINT flags, BOOL bScrollbars, BOOL bNoRepaint) {
+void CGXGridCore::RedrawAfterCountChange(UINT flags, BOOL bScrollbars, BOOL bNoRepaint,
+                                         const std::function<void(UINT&)>& repaint) {
   if (m_pParam->m_bLockUpdate) return;
   // The selection frame goes around the newest range as it now stands, where the repaint draws it.
   if ((flags & 7) && !m_pParam->GetRangeList()->IsEmpty()) {
@@ -289,7 +296,8 @@ void CGXGridCore::RedrawAfterCountChange(UINT flags, BOOL bScrollbars, BOOL bNoR
   }
   // The scroll bars are recalculated once, after the repaint.
   const DWORD lock = LockScrollbarUpdate(TRUE);
-  RedrawGrid(flags, FALSE);
+  if (repaint) repaint(flags);
+  else RedrawGrid(flags, FALSE);
   LockScrollbarUpdate(lock);
   if (bScrollbars) UpdateScrollbars(bNoRepaint, FALSE);
 }
@@ -400,7 +408,7 @@ BOOL CGXGridCore::StoreRemoveCols(ROWCOL nFrom, ROWCOL nTo, BOOL bForce) {
   return StoreRemoveLines(RowColAxis{this, false}, nFrom, nTo, bForce);
 }
 
-void CGXGridCore::UpdateRemoved(const RowColAxis& axis, ROWCOL nFrom, ROWCOL nTo, UINT flags) {
+void CGXGridCore::UpdateRemoved(const RowColAxis& axis, ROWCOL nFrom, ROWCOL nTo, int* anOld, UINT flags) {
   axis.LastVisible() = 0xFFFFFFFF;
   if (m_bCurrentCell) {
     const ROWCOL current = axis.Current();
@@ -415,16 +423,22 @@ void CGXGridCore::UpdateRemoved(const RowColAxis& axis, ROWCOL nFrom, ROWCOL nTo
   // The first scrolling row (column) stays within the count.
   const ROWCOL firstScroll = axis.Frozen() + 1;
   if (axis.First() > std::max(axis.Count(), firstScroll)) axis.First() = std::max(axis.Count(), firstScroll);
-  RedrawAfterCountChange(flags, flags != 0, (flags & 2) == 0);
+  std::function<void(UINT&)> optimized;
+  if (m_pOptimizedUpdateImp)
+    optimized = [&](UINT& f) {
+      if (axis.rows) m_pOptimizedUpdateImp->OnRemovedRows(this, nFrom, nTo, anOld, f);
+      else m_pOptimizedUpdateImp->OnRemovedCols(this, nFrom, nTo, anOld, f);
+    };
+  RedrawAfterCountChange(flags, flags != 0, (flags & 2) == 0, optimized);
 }
 
 void CGXGridCore::UpdateRemoveRows(ROWCOL nFrom, ROWCOL nTo, int* anOldHeights, UINT flags, BOOL bHint) {
-  UpdateRemoved(RowColAxis{this, true}, nFrom, nTo, flags);
+  UpdateRemoved(RowColAxis{this, true}, nFrom, nTo, anOldHeights, flags);
   if (HintsWanted(bHint)) m_pUpdateHintImp->HintRowsRemoved(this, nFrom, nTo, anOldHeights, flags);
 }
 
 void CGXGridCore::UpdateRemoveCols(ROWCOL nFrom, ROWCOL nTo, int* anOldWidths, UINT flags, BOOL bHint) {
-  UpdateRemoved(RowColAxis{this, false}, nFrom, nTo, flags);
+  UpdateRemoved(RowColAxis{this, false}, nFrom, nTo, anOldWidths, flags);
   if (HintsWanted(bHint)) m_pUpdateHintImp->HintColsRemoved(this, nFrom, nTo, anOldWidths, flags);
 }
 

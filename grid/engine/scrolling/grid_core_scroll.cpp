@@ -632,6 +632,9 @@ void CGXGridCore::UpdateScrollbars(BOOL bNoRepaint, BOOL bOnlyWhenCountsChanged)
 
 void CGXGridCore::ScrollGridWindow(int dx, int dy, const RECT* pScrollRect, const RECT* pClipRect) {
   if (!HasWindow(m_pGridWnd)) return;
+  // A fill drag's dotted frame would move with the contents: it goes first.
+  if ((dx || dy) && (m_wGridModeFlags & 0x0200) && m_bFillHandle && m_pExcelLikeFillImp)
+    m_pExcelLikeFillImp->OnAutoScroll(this);
   m_pGridWnd->ScrollWindowEx(dx, dy, pScrollRect, pClipRect, nullptr, nullptr,
                              SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
 }

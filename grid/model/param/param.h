@@ -210,6 +210,16 @@ public:
   // that Escape and cancel mode clear with a full redraw.
   BOOL m_bSelectionFollowsCurrentCell = FALSE;
   DWORD m_dwMarker = 0;
+  // Fill by dragging (not archived): 0x1 fills values, 0x2 whole styles (0x2 wins); 0 fills nothing.
+  DWORD m_nExcelLikeFillFlags = 0;
+  // Freeze records of the freeze commands: where the frozen block went, its count and the first index it came from.
+  DWORD m_anFreezeRowsRecord[3] = {};
+  DWORD m_anFreezeColsRecord[3] = {};
+  // After an insertion the row headers below (column headers right of) it are redrawn (their numbers change).
+  BOOL m_bRedrawRowHeadersOnInsert = TRUE;
+  BOOL m_bRedrawColHeadersOnInsert = TRUE;
+  // Every block is painted by the legacy drawing when it is installed.
+  BOOL m_bLegacyDrawing = FALSE;
 };
 
 // Empties the tabbed combos' lookup maps of an id (every map for -1) and moves the change counter.

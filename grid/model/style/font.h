@@ -73,7 +73,8 @@ public:
   // Equal for fonts with the same attributes, whether or not they hold a shared-record reference.
   ULONGLONG GetFontKey() const { return m_nValue >> 1; }
   BOOL HasFontDataReference() const { return Bit(0); }
-  friend bool operator==(const CGXFont& a, const CGXFont& b) { return a.GetFontKey() == b.GetFontKey(); }
+  // Equal when the whole LOGFONT records the two fonts make are equal (fonts of one key always are).
+  friend bool operator==(const CGXFont& a, const CGXFont& b);
 
   // Every attribute from a LOGFONT; the face of a script character set (other than 0 and 1) is looked up in its
   // "face (script)" form.

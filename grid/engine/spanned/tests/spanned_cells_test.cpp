@@ -196,12 +196,17 @@ TEST_F(SpannedCells, ScrollingPastTheFrozenEdgeLeavesTheBlocksItCutsAsAWholePain
 // Records the parts a re-evaluation is asked for.
 class CRecordingMergeImp : public CGXAbstractGridMergeCellsImp {
 public:
-  BOOL DelayMergeCells(CGXGridCore*, const CGXRange&) override { return FALSE; }
+  void SetMergeCellsMode(CGXGridCore*, WORD, BOOL) override {}
+  BOOL DelayMergeCells(CGXGridCore*, const CGXRange&, ROWCOL, ROWCOL) override { return FALSE; }
   BOOL EvalMergeCells(CGXGridCore*, ROWCOL r1, ROWCOL c1, ROWCOL r2, ROWCOL c2) override {
     parts.push_back(CGXRange(r1, c1, r2, c2));
     return parts.size() == 2;
   }
   CGXRange* GetMergedCellsRange(CGXGridCore*, ROWCOL, ROWCOL, CGXRange&, int) override { return nullptr; }
+  BOOL CanMergeCell(CGXGridCore*, CGXControl*, ROWCOL, ROWCOL, const CGXStyle&, int) override { return FALSE; }
+  BOOL CanMergeCells(CGXGridCore*, const CGXStyle&, const CGXStyle&) override { return FALSE; }
+  BOOL UpdateMergedCells(CGXGridCore*, int, ROWCOL, ROWCOL, ROWCOL, ROWCOL, UINT) override { return FALSE; }
+  void RedrawMergedCells(CGXGridCore*, ROWCOL, ROWCOL, ROWCOL, ROWCOL, UINT, BOOL) override {}
   void ExpandRangeToMergedCells(CGXGridCore*, CGXRange&) override {}
   std::vector<CGXRange> parts;
 };

@@ -49,7 +49,7 @@ protected:
     platform::EnableVirtualClock(100000);
     platform::UseTestFont(true);
     // Made after the library start-up, so that the factory equips it.
-    grid = std::make_unique<CSelectionGrid>();
+    grid = MakeGrid();
     param = new CGXGridParam;
     grid->AttachParam(param, TRUE);
     ASSERT_TRUE(grid->Create(WS_VISIBLE, CRect(0, 0, 300, 250), &parent, 100));
@@ -70,6 +70,7 @@ protected:
     grid->SetFocus();
     Repaint();
   }
+  virtual std::unique_ptr<CSelectionGrid> MakeGrid() { return std::make_unique<CSelectionGrid>(); }
   void TearDown() override {
     grid->DestroyWindow();
     grid.reset();

@@ -343,3 +343,21 @@ TEST(Font, ReleaseUnderAnotherFontStateKeepsThatStatesRecord) {
 }
 
 }  // namespace
+
+// Fonts compare by the LOGFONT records they make: an attribute set to its default equals one left unset.
+TEST(Font, EqualityComparesTheWholeLogFont) {
+  struct Case {
+    CGXFont a, b;
+    bool equal;
+  } cases[] = {
+      {CGXFont().SetItalic(FALSE), CGXFont(), true},
+      {CGXFont().SetItalic(TRUE), CGXFont(), false},
+      {CGXFont().SetFaceName("Liberation Sans").SetSize(10), CGXFont().SetSize(10).SetFaceName("Liberation Sans"),
+       true},
+      {CGXFont().SetSize(10), CGXFont().SetSize(11), false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.a == c.b, c.equal);
+    EXPECT_EQ(c.b == c.a, c.equal);
+  }
+}

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "grid/features/freeze/tests/unfrozen_grid_fixture.h"
+#include "grid/model/style/style.h"
+
+namespace {
+
+class MergeCells : public UnfrozenGrid {
+protected:
+  void SetUp() override {
+    UnfrozenGrid::SetUp();
+    ASSERT_NE(grid->m_pMergeCellsImp, nullptr);
+  }
+  // Values with MergeCell 1 (across columns) along a row from column 2 on.
+  void Row(ROWCOL r, std::vector<const char*> values, UINT merge = 1) {
+    ROWCOL c = 2;
+    for (const char* v : values) grid->SetStyleRange(CGXRange(r, c++), &CGXStyle().SetValue(v).SetMergeCell(merge));
+  }
+  std::optional<CGXRange> Merged(ROWCOL r, ROWCOL c) {
+    CGXRange range;
+    if (!grid->GetMergedCellsRange(r, c, range)) return std::nullopt;
+    return range;
+  }
+};
+
+TEST_F(MergeCells, EqualValuesJoinAndAChangedMiddleSplits) {
+  grid->SetMergeCellsMode(2);
+  Row(2, {"x", "x", "x"});
+  Repaint();
+  for (ROWCOL c : {2u, 3u, 4u}) EXPECT_EQ(Merged(2, c), CGXRange(2, 2, 2, 4)) << c;
+  EXPECT_EQ(Merged(2, 5), std::nullopt);
+  // Drawn as one cell: no grid line between its cells, and a redraw of one cell repaints the whole block.
+  const CRect block = CRect(grid->CalcRectFromRange(2, 2, 2, 4));
+  EXPECT_EQ(Pixel(Cell(2, 3).left, Cell(2, 3).CenterPoint().y), Pixel(Cell(2, 3).left + 3, Cell(2, 3).top + 2));
+  Settle();
+  grid->RedrawRange(2, 3, 2, 3);
+  EXPECT_TRUE(UpdateRegionIs({block}));
+  Settle();
+  grid->SetValueRange(CGXRange(2, 3), "y");
+  Repaint();
+  // Single cells are not stored.
+  for (ROWCOL c : {2u, 3u, 4u}) EXPECT_EQ(Merged(2, c), std::nullopt) << c;
+  EXPECT_NE(Pixel(Cell(2, 3).left, Cell(2, 3).CenterPoint().y), Pixel(Cell(2, 3).left + 3, Cell(2, 3).top + 2));
+}
+
+TEST_F(MergeCells, HiddenColumnsArePassedOverWithBit0x10) {
+  Row(3, {"h", "other", "h"});
+  grid->HideCols(3, 3, TRUE);
+  grid->SetMergeCellsMode(2);
+  Repaint();
+  EXPECT_EQ(Merged(3, 2), std::nullopt);
+  grid->SetMergeCellsMode(2 | 0x10);
+  Repaint();
+  EXPECT_EQ(Merged(3, 2), CGXRange(3, 2, 3, 4));
+}
+
+TEST_F(MergeCells, CoveredCellsAndDirectionsOutsideTheSettingNeverMerge) {
+  Row(4, {"c", "c", "c"});
+  Row(5, {"d", "d"}, 2);  // across rows only
+  ASSERT_TRUE(grid->SetCoveredCellsRowCol(4, 2, 4, 3));
+  grid->SetMergeCellsMode(2);
+  Repaint();
+  EXPECT_EQ(Merged(4, 4), std::nullopt);
+  EXPECT_EQ(Merged(5, 2), std::nullopt);
+  // Across rows: the same value and setting in the row below.
+  Row(6, {"d"}, 2);
+  Repaint();
+  EXPECT_EQ(Merged(5, 2), CGXRange(5, 2, 6, 2));
+}
+
+TEST_F(MergeCells, DelayedModeWorksOutTheQueuedAreaWhenDrawn) {
+  Row(7, {"q", "q"});
+  grid->SetMergeCellsMode(1, FALSE);
+  EXPECT_EQ(Merged(7, 2), std::nullopt);
+  Repaint();
+  EXPECT_EQ(Merged(7, 2), CGXRange(7, 2, 7, 3));
+  // A change is queued and worked out at the next paint.
+  grid->SetValueRange(CGXRange(7, 4), "q");
+  grid->SetStyleRange(CGXRange(7, 4), &CGXStyle().SetMergeCell(1));
+  Repaint();
+  EXPECT_EQ(Merged(7, 2), CGXRange(7, 2, 7, 4));
+  // Off: the pools go, nothing is merged.
+  grid->SetMergeCellsMode(0);
+  EXPECT_EQ(Merged(7, 2), std::nullopt);
+  EXPECT_EQ(param->m_apFeaturePools[CGXGridParam::poolMergeCols], nullptr);
+}
+
+}  // namespace

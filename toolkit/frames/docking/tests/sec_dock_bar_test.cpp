@@ -1,0 +1,258 @@
+// The toolkit's dock bar: row shares, the layout with splitters and client edges, splitter limits and drags, the
+// drag-feedback rectangle and placement by point.
+#include "toolkit/frames/docking/sec_dock_bar.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <initializer_list>
+#include <vector>
+
+#include "platform/backend/headless.h"
+#include "platform/framework/frames/frame_wnd.h"
+#include "toolkit/foundation/sec_system_colors.h"
+#include "toolkit/frames/bars/sec_control_bar.h"
+
+namespace {
+
+constexpr UINT kSides[4] = {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM, AFX_IDW_DOCKBAR_LEFT,
+                            AFX_IDW_DOCKBAR_RIGHT};
+constexpr DWORD kAligns[4] = {CBRS_ALIGN_TOP, CBRS_ALIGN_BOTTOM, CBRS_ALIGN_LEFT, CBRS_ALIGN_RIGHT};
+
+CRect Client(CWnd* w) {
+  CRect r;
+  w->GetClientRect(&r);
+  return r;
+}
+
+class DockBarTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    platform::UseHeadlessBackend(1024, 768);
+    frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(20, 20, 820, 620)));
+    for (int i = 0; i < 4; ++i) {
+      docks[i] = new SECDockBar;
+      docks[i]->m_bAutoDelete = TRUE;
+      ASSERT_TRUE(docks[i]->Create(frame, WS_VISIBLE | WS_CHILD | kAligns[i], kSides[i]));
+      docks[i]->m_dwStyle = kAligns[i];
+    }
+    frame->EnableDocking(CBRS_ALIGN_ANY);
+  }
+  void TearDown() override {
+    if (::IsWindow(frame->m_hWnd)) frame->DestroyWindow();
+  }
+  SECDockBar* Dock(UINT side) { return static_cast<SECDockBar*>(frame->GetControlBar(side)); }
+  // Bars docked on a side in the rows given: each inner list is one row.
+  std::vector<SECControlBar*> Rows(UINT side, std::initializer_list<int> rowSizes) {
+    std::vector<SECControlBar*> bars;
+    SECDockBar* dock = Dock(side);
+    for (int n : rowSizes)
+      for (int k = 0; k < n; ++k) {
+        auto* bar = new SECControlBar;
+        bar->m_bAutoDelete = TRUE;
+        EXPECT_TRUE(bar->Create(frame, "Bar", WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, 0, 1100 + nextId++));
+        bar->m_szMRUHorzDock = CSize(200, 30);
+        bar->m_szMRUVertDock = CSize(120, 200);
+        bar->EnableDocking(CBRS_ALIGN_ANY);
+        frame->DockControlBar(bar, side);
+        bars.push_back(bar);
+      }
+    dock->m_arrBars.RemoveAll();
+    dock->m_arrBars.Add(nullptr);
+    size_t b = 0;
+    for (int n : rowSizes) {
+      for (int k = 0; k < n; ++k) dock->m_arrBars.Add(bars[b++]);
+      dock->m_arrBars.Add(nullptr);
+    }
+    frame->RecalcLayout();
+    platform::headless::PumpUntilIdle();
+    return bars;
+  }
+  static CRect InDock(SECDockBar* dock, CWnd* bar) {
+    CRect r;
+    bar->GetWindowRect(&r);
+    dock->ScreenToClient(&r);
+    return r;
+  }
+  std::vector<CRect> SplitterRects(SECDockBar* dock, BOOL rowSplitters) {
+    std::vector<CRect> out;
+    for (auto& s : dock->m_listSplitters)
+      if (s->m_bRowSplitter == rowSplitters) out.push_back(s->m_rect);
+    return out;
+  }
+  CFrameWnd* frame = nullptr;
+  SECDockBar* docks[4] = {};
+  int nextId = 0;
+};
+
+// Shares set on a row of bars; the settled flags say which were settled before a bar was dropped in.
+struct ShareCase {
+  const char* name;
+  std::vector<float> shares;
+  std::vector<bool> settled;
+  int dropped;  // index of the dropped bar, -1 none
+  std::vector<float> expected;
+};
+
+TEST_F(DockBarTest, NormalizingARowKeepsTheDroppedBarsShareAndShrinksTheOthersInProportion) {
+  const ShareCase cases[] = {
+      {"one visible bar takes the row", {0.4f}, {true}, -1, {1.0f}},
+      {"settled row summing to 1, bar dropped at 0.3", {0.5f, 0.5f, 0.3f}, {true, true, false}, 2, {0.35f, 0.35f, 0.3f}},
+      {"settled sum below the free sum", {0.1f, 0.1f, 0.3f}, {true, true, false}, 2, {0.35f, 0.35f, 0.3f}},
+      {"free bars only are evened by their sum", {0.2f, 0.6f}, {false, false}, -1, {0.25f, 0.75f}},
+      {"a free share is capped at 0.95", {0.5f, 0.5f, 1.0f}, {true, true, false}, -1, {0.025f, 0.025f, 0.95f}},
+  };
+  bool fresh = true;
+  for (const ShareCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!fresh) {
+      TearDown();
+      SetUp();
+    }
+    fresh = false;
+    auto bars = Rows(AFX_IDW_DOCKBAR_TOP, {(int)c.shares.size()});
+    SECDockBar* dock = Dock(AFX_IDW_DOCKBAR_TOP);
+    dock->m_fMinShare = 0.02f;
+    for (size_t i = 0; i < bars.size(); ++i) {
+      bars[i]->m_fRowShare = c.shares[i];
+      bars[i]->m_bRowShareSettled = c.settled[i];
+    }
+    dock->NormalizeRow(1, c.dropped >= 0 ? bars[c.dropped] : nullptr);
+    float sum = 0;
+    for (size_t i = 0; i < bars.size(); ++i) {
+      EXPECT_NEAR(bars[i]->m_fRowShare, c.expected[i], 1e-4) << "bar " << i;
+      EXPECT_TRUE(bars[i]->m_bRowShareSettled);
+      sum += bars[i]->m_fRowShare;
+    }
+    EXPECT_NEAR(sum, 1.0f, 1e-4);
+  }
+}
+
+TEST_F(DockBarTest, MinimumShareAndShareByDelta) {
+  Rows(AFX_IDW_DOCKBAR_TOP, {1});
+  SECDockBar* dock = Dock(AFX_IDW_DOCKBAR_TOP);
+  const struct {
+    int length;
+    float share;
+  } lengths[] = {{360, 0.05f}, {720, 0.025f}, {9, 1.0f}};
+  for (auto l : lengths) {
+    dock->m_rectLayout = CRect(0, 0, l.length, 50);
+    dock->UpdateMinimumShare();
+    EXPECT_FLOAT_EQ(dock->m_fMinShare, l.share) << l.length;
+  }
+  // A dock bar never laid out has no length along its rows.
+  SECDockBar loose;
+  loose.m_dwStyle = CBRS_ALIGN_LEFT;
+  loose.m_fMinShare = 0.5f;
+  loose.UpdateMinimumShare();
+  EXPECT_FLOAT_EQ(loose.m_fMinShare, 0.05f);
+  dock->m_rectLayout = CRect(0, 0, 360, 50);
+  dock->UpdateMinimumShare();
+  SECControlBar bar;
+  bar.m_fRowShare = 0.2f;
+  EXPECT_FLOAT_EQ(dock->SetShareByDelta(0.1f, &bar), 0.0f);
+  EXPECT_FLOAT_EQ(bar.m_fRowShare, 0.3f);
+  EXPECT_NEAR(dock->SetShareByDelta(-0.28f, &bar), -0.03f, 1e-6);
+  EXPECT_FLOAT_EQ(bar.m_fRowShare, 0.05f);
+}
+
+TEST_F(DockBarTest, ToggleBarMaximizedLeavesTheOthersTheirMinimumOrEvensTheRow) {
+  auto bars = Rows(AFX_IDW_DOCKBAR_TOP, {3});
+  SECDockBar* dock = Dock(AFX_IDW_DOCKBAR_TOP);
+  dock->ToggleBarMaximized(bars[1], 1);
+  const float min = dock->m_fMinShare;
+  EXPECT_GT(min, 0.0f);
+  EXPECT_NEAR(bars[0]->m_fRowShare, min, 1e-3);
+  EXPECT_NEAR(bars[2]->m_fRowShare, min, 1e-3);
+  EXPECT_GT(bars[1]->m_fRowShare, 0.9f);
+  EXPECT_TRUE(dock->IsBarMaximizedInRow(bars[1]));
+  EXPECT_TRUE(frame->m_nIdleFlags & CFrameWnd::idleLayout);
+  dock->ToggleBarMaximized(bars[1], 2);
+  for (SECControlBar* bar : bars) EXPECT_NEAR(bar->m_fRowShare, 1.0f / 3, 1e-4);
+  EXPECT_FALSE(dock->IsBarMaximizedInRow(bars[1]));
+}
+
+TEST_F(DockBarTest, LayoutPutsSplittersBetweenBarsAndOnTheInnerSideAndClientEdgesOnTheOuterSide) {
+  auto left = Rows(AFX_IDW_DOCKBAR_LEFT, {2, 1});
+  auto top = Rows(AFX_IDW_DOCKBAR_TOP, {2});
+  SECDockBar* l = Dock(AFX_IDW_DOCKBAR_LEFT);
+  SECDockBar* t = Dock(AFX_IDW_DOCKBAR_TOP);
+  const int lh = SECDockBar::kSplitterSize, e = SECDockBar::kClientEdgeSize;
+  // Left: each row is a 2-pixel edge, 120 pixels of bars and a 6-pixel splitter, across x.
+  const int length = l->GetRowLength();
+  EXPECT_GT(length, 300);
+  EXPECT_EQ(Client(l).Width(), 2 * (e + 120 + lh));
+  ASSERT_EQ(l->m_listClientEdges.size(), 2u);
+  EXPECT_EQ(l->m_listClientEdges[0]->m_rect, CRect(0, 0, e, length));
+  EXPECT_EQ(l->m_listClientEdges[1]->m_rect, CRect(128, 0, 128 + e, length));
+  const std::vector<CRect> rows = {CRect(122, 0, 128, length), CRect(250, 0, 256, length)};
+  EXPECT_EQ(SplitterRects(l, TRUE), rows);
+  const CRect a = InDock(l, left[0]), b = InDock(l, left[1]), c = InDock(l, left[2]);
+  EXPECT_EQ(a, CRect(2, 0, 122, a.bottom));
+  EXPECT_EQ(b.top, a.bottom + lh);
+  EXPECT_EQ(b.bottom, length);
+  EXPECT_NEAR(a.Height(), b.Height(), 1);
+  EXPECT_EQ(c, CRect(130, 0, 250, length)) << "alone in its row: the whole length";
+  const std::vector<CRect> between = {CRect(2, a.bottom, 122, a.bottom + lh)};
+  EXPECT_EQ(SplitterRects(l, FALSE), between);
+  EXPECT_EQ(l->m_listSplitters.size(), 3u) << "no splitter inside the row of one bar";
+  // Top: client edge above the row, splitter below; between the two bars a vertical splitter.
+  EXPECT_EQ(Client(t).Height(), e + 30 + lh);
+  const int tl = t->GetRowLength();
+  EXPECT_EQ(t->m_listClientEdges[0]->m_rect, CRect(0, 0, tl, e));
+  EXPECT_EQ(SplitterRects(t, TRUE), std::vector<CRect>{CRect(0, 32, tl, 38)});
+  const CRect ta = InDock(t, top[0]);
+  EXPECT_EQ(SplitterRects(t, FALSE), std::vector<CRect>{CRect(ta.right, 2, ta.right + lh, 32)});
+  for (auto& s : t->m_listSplitters) EXPECT_EQ(s->m_nOrientation, s->m_bRowSplitter ? 0 : 1);
+  // Bottom: the splitter faces the client area above the row, the edge the border below.
+  auto bottom = Rows(AFX_IDW_DOCKBAR_BOTTOM, {1});
+  SECDockBar* bt = Dock(AFX_IDW_DOCKBAR_BOTTOM);
+  EXPECT_EQ(SplitterRects(bt, TRUE), std::vector<CRect>{CRect(0, 0, bt->GetRowLength(), lh)});
+  EXPECT_EQ(bt->m_listClientEdges[0]->m_rect.top, lh + 30);
+  EXPECT_EQ(InDock(bt, bottom[0]).top, lh);
+}
+
+TEST_F(DockBarTest, SplitterLimitsKeep24PixelsPerBarAndRowsWithin19PixelsOfTheClientArea) {
+  Rows(AFX_IDW_DOCKBAR_TOP, {3});
+  Rows(AFX_IDW_DOCKBAR_BOTTOM, {1});
+  SECDockBar* t = Dock(AFX_IDW_DOCKBAR_TOP);
+  SECDockBar* b = Dock(AFX_IDW_DOCKBAR_BOTTOM);
+  const int len = t->GetRowLength();
+  std::vector<SECDockBar::Splitter*> between;
+  SECDockBar::Splitter* topRow = nullptr;
+  for (auto& s : t->m_listSplitters) {
+    if (s->m_bRowSplitter)
+      topRow = s.get();
+    else
+      between.push_back(s.get());
+  }
+  ASSERT_EQ(between.size(), 2u);
+  ASSERT_NE(topRow, nullptr);
+  CRect client;
+  frame->GetClientRect(&client);
+  frame->ClientToScreen(&client);
+  t->ScreenToClient(&client);
+  CRect bClient;
+  frame->GetClientRect(&bClient);
+  frame->ClientToScreen(&bClient);
+  b->ScreenToClient(&bClient);
+  SECDockBar::Splitter* bottomRow = b->m_listSplitters[0].get();
+  const struct {
+    SECDockBar* dock;
+    SECDockBar::Splitter* splitter;
+    int min, max;
+  } cases[] = {
+      {t, between[0], 24, len - 48},
+      {t, between[1], 48, len - 24},
+      {t, topRow, 32 - 30 + 19, client.bottom - 19},
+      {b, bottomRow, bClient.top + 19, 0 + 30 - 19},
+  };
+  for (auto& c : cases) {
+    c.dock->ComputeSplitterLimits(c.splitter);
+    EXPECT_EQ(c.splitter->m_nMin, c.min);
+    EXPECT_EQ(c.splitter->m_nMax, c.max);
+  }
+}
+
+}  // namespace

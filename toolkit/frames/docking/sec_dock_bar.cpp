@@ -217,7 +217,14 @@ int SECDockBar::ResizeBar(SECControlBar* pBar, int nDelta) {
   if (!mode) mode = DockedMode(horz);
   const CSize size = pBar->CalcDynamicLayout(-1, mode);
   const int current = horz ? size.cx : size.cy;
-  const int rowLength = std::max(1, GetRowLength());
+  // Shares divide the row's length less the splitters between its visible bars, as the layout does.
+  int visible = 0;
+  if (const int pos = FindBar(pBar); pos > 0) {
+    int first, end;
+    RowOf(pos, first, end);
+    for (int i = first; i < end; ++i) visible += Shown(BarAt(m_arrBars[i])) ? 1 : 0;
+  }
+  const int rowLength = std::max(1, GetRowLength() - kSplitterSize * std::max(0, visible - 1));
   int length = std::max(current + nDelta, (int)kMinBarLength);
   float share = (float)length / (float)rowLength;
   if (share < m_fMinShare) {

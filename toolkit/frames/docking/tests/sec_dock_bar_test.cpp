@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <initializer_list>
 #include <vector>
@@ -18,6 +19,13 @@ namespace {
 constexpr UINT kSides[4] = {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM, AFX_IDW_DOCKBAR_LEFT,
                             AFX_IDW_DOCKBAR_RIGHT};
 constexpr DWORD kAligns[4] = {CBRS_ALIGN_TOP, CBRS_ALIGN_BOTTOM, CBRS_ALIGN_LEFT, CBRS_ALIGN_RIGHT};
+
+std::string SnapshotPath(const std::string& name) {
+  const char* build = std::getenv("VXA_BUILD_DIR");
+  std::filesystem::path dir = std::filesystem::path(build ? build : ".") / "snapshots" / "toolkit";
+  std::filesystem::create_directories(dir);
+  return (dir / name).string();
+}
 
 CRect Client(CWnd* w) {
   CRect r;
@@ -253,6 +261,183 @@ TEST_F(DockBarTest, SplitterLimitsKeep24PixelsPerBarAndRowsWithin19PixelsOfTheCl
     EXPECT_EQ(c.splitter->m_nMin, c.min);
     EXPECT_EQ(c.splitter->m_nMax, c.max);
   }
+}
+
+// The whole gesture is queued before the splitter's modal loop runs, as a user's quick drag gives it.
+struct Gesture {
+  CPoint to;
+  enum End { kRelease, kEscape, kRightClick } end = kRelease;
+};
+
+void Perform(SECDockBar* dock, const SECDockBar::Splitter* s, const Gesture& g) {
+  CPoint from = s->m_rect.CenterPoint();
+  dock->ClientToScreen(&from);
+  CPoint to = g.to;
+  dock->ClientToScreen(&to);
+  platform::headless::MoveMouse(from);
+  platform::headless::MouseDown(from);
+  platform::headless::MoveMouse(CPoint((from.x + to.x) / 2, (from.y + to.y) / 2));
+  platform::headless::MoveMouse(to);
+  if (g.end == Gesture::kEscape) platform::headless::KeyDown(VK_ESCAPE);
+  if (g.end == Gesture::kRightClick) platform::headless::MouseDown(to, 1);
+  platform::headless::MouseUp(to);
+  platform::headless::PumpUntilIdle();
+  dock->GetDockingFrame()->SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);  // the application's idle time
+  platform::headless::PumpUntilIdle();
+}
+
+TEST_F(DockBarTest, SplitterDragsResizeBarsAndStopAtTheLimitsAndCancelWithEscapeOrARightClick) {
+  auto bars = Rows(AFX_IDW_DOCKBAR_TOP, {3});
+  SECDockBar* t = Dock(AFX_IDW_DOCKBAR_TOP);
+  auto Between = [&](int k) {
+    for (auto& s : t->m_listSplitters)
+      if (!s->m_bRowSplitter && s->m_nIndex == t->FindBar(bars[k])) return s.get();
+    return (SECDockBar::Splitter*)nullptr;
+  };
+  auto Widths = [&] {
+    std::vector<int> w;
+    for (auto* b : bars) w.push_back(InDock(t, b).Width());
+    return w;
+  };
+  const std::vector<int> before = Widths();
+  const int len = t->GetRowLength();
+  // Cancelled drags leave the layout as it was.
+  for (auto end : {Gesture::kEscape, Gesture::kRightClick}) {
+    SECDockBar::Splitter* s = Between(0);
+    ASSERT_NE(s, nullptr);
+    Perform(t, s, {CPoint(s->m_rect.left + 80, 10), end});
+    EXPECT_EQ(Widths(), before) << end;
+    EXPECT_EQ(::GetCapture(), nullptr);
+  }
+  // Dragged 50 pixels right: the first bar grows and the second gives the room.
+  Perform(t, Between(0), {CPoint(Between(0)->m_rect.CenterPoint().x + 50, 10)});
+  std::vector<int> w = Widths();
+  EXPECT_NEAR(w[0], before[0] + 50, 1);
+  EXPECT_NEAR(w[1], before[1] - 50, 1);
+  EXPECT_NEAR(w[2], before[2], 1);
+  // Far beyond either end: the splitters stop 24 pixels per bar from the row's ends.
+  Perform(t, Between(0), {CPoint(-400, 10)});
+  EXPECT_NEAR(Widths()[0], 24, 1);
+  Perform(t, Between(1), {CPoint(len + 400, 10)});
+  w = Widths();
+  EXPECT_NEAR(w[2], 24, 1);
+  EXPECT_EQ(w[0] + w[1] + w[2] + 2 * SECDockBar::kSplitterSize, len);
+  // The row splitter below the row, dragged down 40 pixels, makes the row 40 pixels thicker.
+  SECDockBar::Splitter* row = nullptr;
+  for (auto& s : t->m_listSplitters)
+    if (s->m_bRowSplitter) row = s.get();
+  ASSERT_NE(row, nullptr);
+  Perform(t, row, {CPoint(100, row->m_rect.CenterPoint().y + 40)});
+  for (auto* b : bars) EXPECT_EQ(InDock(t, b).Height(), 70);
+  EXPECT_EQ(Client(t).Height(), 2 + 70 + 6);
+}
+
+TEST_F(DockBarTest, SplitCursorsShowOverTheSplitters) {
+  Rows(AFX_IDW_DOCKBAR_TOP, {2});
+  SECDockBar* t = Dock(AFX_IDW_DOCKBAR_TOP);
+  const SECSystemColors& c = SECGetSystemColors();
+  ASSERT_NE(c.m_hcurHSplit, nullptr);
+  ASSERT_NE(c.m_hcurVSplit, nullptr);
+  for (auto& s : t->m_listSplitters) {
+    platform::headless::MoveMouse(t->m_hWnd, s->m_rect.CenterPoint());
+    platform::headless::PumpUntilIdle();
+    EXPECT_EQ(::GetCursor(), s->m_nOrientation == 1 ? c.m_hcurHSplit : c.m_hcurVSplit);
+  }
+  platform::headless::MoveMouse(t->m_hWnd, CPoint(1, 1));
+  platform::headless::PumpUntilIdle();
+  EXPECT_EQ(::GetCursor(), c.m_hcurArrow);
+}
+
+TEST_F(DockBarTest, CalcDockRectTakesTheDraggedBarsShareOfTheLengthAroundTheCursor) {
+  auto bars = Rows(AFX_IDW_DOCKBAR_TOP, {2});
+  SECDockBar* t = Dock(AFX_IDW_DOCKBAR_TOP);
+  auto* dragged = new SECControlBar;
+  dragged->m_bAutoDelete = TRUE;
+  ASSERT_TRUE(dragged->Create(frame, "Dragged", WS_CHILD | CBRS_ALIGN_TOP, 0, 1200));
+  dragged->m_fRowShare = 0.5f;
+  CRect dock, a;
+  t->GetWindowRect(&dock);
+  bars[0]->GetWindowRect(&a);
+  // Over the row: s / (s + S) = 0.5 / (0.5 + 1) of the length, the row's thickness across, cut around the cursor
+  // at a quarter of the rectangle from its left and the middle across.
+  const CRect given(a.left, a.top + 5, a.left + 400, a.top + 25);
+  const CPoint cursor(a.left + 100, a.top + 15);
+  int lastRow = -1;
+  CRect last;
+  CPoint lastPt;
+  CRect r = t->CalcDockRect(dragged, given, cursor, lastRow, last, lastPt);
+  const int length = (int)std::lround(dock.Width() / 3.0);
+  EXPECT_EQ(r.Width(), length);
+  EXPECT_EQ(r.Height(), 30);
+  EXPECT_NEAR(r.left, given.left + (400 - length) / 4, 1);
+  EXPECT_EQ(r.top, given.top - 5) << "the thicker row grows the rectangle on both sides of the cursor";
+  EXPECT_EQ(lastRow, 1);
+  // The same row again: the previous rectangle follows the cursor.
+  CRect again = t->CalcDockRect(dragged, given + CPoint(7, 3), cursor + CPoint(7, 3), lastRow, last, lastPt);
+  EXPECT_EQ(again, r + CPoint(7, 3));
+  // Below the rows: an empty row stretches over the dock bar's whole length.
+  lastRow = -1;
+  const CRect below(a.left + 10, a.top + 300, a.left + 110, a.top + 330);
+  r = t->CalcDockRect(dragged, below, below.CenterPoint(), lastRow, last, lastPt);
+  EXPECT_EQ(r.left, dock.left);
+  EXPECT_EQ(r.right, dock.right);
+  EXPECT_EQ(r.Height(), 30);
+}
+
+TEST_F(DockBarTest, InsertBarByPointOpensRowsAndPlaceholdersKeepARemovedBarsPlace) {
+  auto bars = Rows(AFX_IDW_DOCKBAR_LEFT, {2});
+  SECDockBar* l = Dock(AFX_IDW_DOCKBAR_LEFT);
+  auto* extra = new SECControlBar;
+  extra->m_bAutoDelete = TRUE;
+  ASSERT_TRUE(extra->Create(frame, "Extra", WS_CHILD | CBRS_ALIGN_LEFT, 0, 1300));
+  const CRect column = InDock(l, bars[0]);
+  // Left of the first column: a new first row.
+  EXPECT_EQ(l->InsertBarByPoint(extra, CRect(-30, 10, -10, 40), CPoint(column.left - 1, 20)), 1);
+  const std::vector<void*> first = {nullptr, extra, nullptr, bars[0], bars[1], nullptr};
+  EXPECT_EQ(std::vector<void*>(l->m_arrBars.GetData(), l->m_arrBars.GetData() + l->m_arrBars.GetSize()), first);
+  l->m_arrBars.RemoveAt(1, 2);
+  // Inside the column, above the second bar's centre: before it.
+  const CRect second = InDock(l, bars[1]);
+  EXPECT_EQ(l->InsertBarByPoint(extra, CRect(10, second.top + 2, 50, second.top + 40), CPoint(20, second.top + 5)),
+            2);
+  l->m_arrBars.RemoveAt(2);
+  // Beyond the last row: a new last row.
+  l->m_bRedrawAll = FALSE;
+  EXPECT_EQ(l->InsertBarByPoint(extra, CRect(400, 10, 420, 40), CPoint(column.right + 300, 20)), 4);
+  EXPECT_TRUE(l->m_bRedrawAll);
+  EXPECT_EQ(l->m_arrBars[5], nullptr);
+  l->m_arrBars.RemoveAt(4, 2);
+  // Removed with the placeholder flag, a bar leaves its id in its place and the layout follows at idle time;
+  // without it the row closes up, and with no visible bar left the frame's layout runs at once.
+  frame->m_nIdleFlags = 0;
+  EXPECT_TRUE(l->RemoveControlBar(bars[0], -1, 1));
+  EXPECT_EQ(l->m_arrBars[1], (void*)(UINT_PTR)bars[0]->GetDlgCtrlID());
+  EXPECT_TRUE(frame->m_nIdleFlags & CFrameWnd::idleLayout);
+  bars[0]->ShowWindow(SW_HIDE);
+  EXPECT_TRUE(l->RemoveControlBar(bars[1], -1, 0));
+  EXPECT_EQ(l->m_arrBars.GetSize(), 3);
+  EXPECT_EQ(Client(l).Width(), 0);
+}
+
+TEST_F(DockBarTest, SnapshotOfDockedRowsWithSplitters) {
+  Rows(AFX_IDW_DOCKBAR_LEFT, {2, 1});
+  Rows(AFX_IDW_DOCKBAR_TOP, {2});
+  frame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  platform::headless::PumpUntilIdle();
+  SECDockBar* t = Dock(AFX_IDW_DOCKBAR_TOP);
+  const SECSystemColors& c = SECGetSystemColors();
+  for (auto& s : t->m_listSplitters) {
+    if (!s->m_bRowSplitter) continue;
+    const CRect& r = s->m_rect;
+    EXPECT_EQ(platform::headless::GetWindowPixel(t->m_hWnd, CPoint(50, r.top)), c.m_clrBtnHilite);
+    EXPECT_EQ(platform::headless::GetWindowPixel(t->m_hWnd, CPoint(50, r.top + 2)), c.m_clrBtnFace);
+    EXPECT_EQ(platform::headless::GetWindowPixel(t->m_hWnd, CPoint(50, r.bottom - 2)), c.m_clrBtnShadow);
+    EXPECT_EQ(platform::headless::GetWindowPixel(t->m_hWnd, CPoint(50, r.bottom - 1)), c.m_clrWindowFrame);
+  }
+  const CRect& e = t->m_listClientEdges[0]->m_rect;
+  EXPECT_EQ(platform::headless::GetWindowPixel(t->m_hWnd, CPoint(50, e.top)), c.m_clrBtnShadow);
+  EXPECT_EQ(platform::headless::GetWindowPixel(t->m_hWnd, CPoint(50, e.top + 1)), c.m_clrBtnHilite);
+  ASSERT_TRUE(platform::headless::SnapshotWindow(frame->m_hWnd, SnapshotPath("frames-docked-rows-splitters.png")));
 }
 
 }  // namespace

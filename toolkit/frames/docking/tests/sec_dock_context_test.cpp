@@ -4,18 +4,30 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "platform/backend/headless.h"
 #include "platform/framework/frames/frame_wnd.h"
+#include "platform/menus/cmenu.h"
 #include "toolkit/frames/bars/sec_control_bar.h"
 #include "toolkit/frames/docking/sec_dock_bar.h"
+#include "toolkit/frames/docking/sec_mini_dock_frame_wnd.h"
 
 namespace {
 
 constexpr UINT kSides[4] = {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM, AFX_IDW_DOCKBAR_LEFT,
                             AFX_IDW_DOCKBAR_RIGHT};
 constexpr DWORD kAligns[4] = {CBRS_ALIGN_TOP, CBRS_ALIGN_BOTTOM, CBRS_ALIGN_LEFT, CBRS_ALIGN_RIGHT};
+
+std::string SnapshotPath(const std::string& name) {
+  const char* build = std::getenv("VXA_BUILD_DIR");
+  std::filesystem::path dir = std::filesystem::path(build ? build : ".") / "snapshots" / "toolkit";
+  std::filesystem::create_directories(dir);
+  return (dir / name).string();
+}
 
 // A frame that notes the message strings its status line is asked to show.
 class StatusFrame : public CFrameWnd {
@@ -182,6 +194,35 @@ TEST_F(DockContextTest, AnAutoHideBarIgnoresADragStart) {
   EXPECT_FALSE(autoHide.m_bDraggingBar);
   EXPECT_TRUE(frame->messages.empty() || frame->messages.back() != 20535u);
   EXPECT_FALSE(bar->IsFloating());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DockContextTest, TheFloatingFrameOffersHideInPlaceOfCloseAndNoSizingItems) {
+  frame->m_pFloatingFrameClass = RUNTIME_CLASS(SECMiniDockFrameWnd);
+  FloatAt(CPoint(300, 200));
+  auto* mini = dynamic_cast<SECMiniDockFrameWnd*>(bar->GetParentFrame());
+  ASSERT_NE(mini, nullptr);
+  EXPECT_TRUE(mini->GetStyle() & MFS_4THICKFRAME);
+  EXPECT_TRUE(mini->GetStyle() & MFS_MOVEFRAME) << "floated without the dynamic-size bit";
+  CMenu* menu = mini->GetSystemMenu(FALSE);
+  ASSERT_NE(menu, nullptr);
+  std::vector<std::string> items;
+  for (int i = 0; i < menu->GetMenuItemCount(); ++i) {
+    CString text;
+    menu->GetMenuString(i, text, MF_BYPOSITION);
+    items.push_back((LPCTSTR)text);
+  }
+  EXPECT_EQ(items, (std::vector<std::string>{"&Move", "", "&Hide"}));
+  EXPECT_EQ(menu->GetMenuItemID(2), (UINT)SC_CLOSE);
+  // Closing hides the bar, the frame stays for it.
+  mini->SendMessage(WM_CLOSE);
+  platform::headless::PumpUntilIdle();
+  EXPECT_FALSE(bar->IsWindowVisible());
+  EXPECT_TRUE(::IsWindow(mini->m_hWnd));
+  ASSERT_TRUE(platform::headless::SnapshotWindow(frame->m_hWnd, SnapshotPath("frames-floating-frame.png")));
 }
 
 }  // namespace

@@ -423,15 +423,14 @@ int SECDockBar::StartSplitterDrag(Splitter* pSplitter, int x, int y) {
     return r;
   };
   CWindowDC dc(frame);
-  const CSize thick(moveX ? 5 : 0, moveX ? 0 : 5);
-  const CSize band(5, 5);
+  // Outlined 2 pixels deep: the inversions of the band's sides must not overlap, or they would cancel.
+  const CSize band(2, 2);
   int lead = startLead;
   CRect shown = Band(lead);
   dc.DrawDragRect(&shown, band, nullptr, band);
   pSplitter->m_bFeedbackShown = TRUE;
   pSplitter->m_rectFeedback = shown;
   pSplitter->m_sizeFeedback = band;
-  (void)thick;
   bool cancelled = false, done = false;
   MSG msg;
   while (!done && ::GetCapture() == m_hWnd) {

@@ -6,6 +6,9 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
 #include <initializer_list>
 #include <vector>
 
@@ -438,6 +441,74 @@ TEST_F(DockBarTest, SnapshotOfDockedRowsWithSplitters) {
   EXPECT_EQ(platform::headless::GetWindowPixel(t->m_hWnd, CPoint(50, e.top)), c.m_clrBtnShadow);
   EXPECT_EQ(platform::headless::GetWindowPixel(t->m_hWnd, CPoint(50, e.top + 1)), c.m_clrBtnHilite);
   ASSERT_TRUE(platform::headless::SnapshotWindow(frame->m_hWnd, SnapshotPath("frames-docked-rows-splitters.png")));
+}
+
+// A window whose timer, ticking inside a running modal loop once the queued input is handled, takes a snapshot when
+// the loop has drawn what it should show and then ends the loop with Escape.
+class SnapshotTaker : public CWnd {
+public:
+  std::string path;
+  bool taken = false;
+  std::function<bool()> ready;
+  int ticks = 0;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_TIMER && wParam == 1) {
+      if (ready() || ++ticks > 500) {
+        KillTimer(1);
+        taken = ready() && platform::headless::SnapshotScreen(path);
+        platform::headless::KeyDown(VK_ESCAPE);
+      }
+      return 0;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+};
+
+TEST_F(DockBarTest, SnapshotOfASplitterDragsFeedback) {
+  Rows(AFX_IDW_DOCKBAR_TOP, {3});
+  SECDockBar* t = Dock(AFX_IDW_DOCKBAR_TOP);
+  SnapshotTaker taker;
+  ASSERT_TRUE(taker.CreateEx(0, nullptr, "taker", WS_POPUP, CRect(0, 0, 1, 1), nullptr, 0));
+  taker.path = SnapshotPath("frames-splitter-drag-feedback.png");
+  SECDockBar::Splitter* s = nullptr;
+  for (auto& sp : t->m_listSplitters)
+    if (!sp->m_bRowSplitter) s = sp.get();
+  ASSERT_NE(s, nullptr);
+  CPoint from = s->m_rect.CenterPoint();
+  t->ClientToScreen(&from);
+  taker.ready = [&] { return s->m_bFeedbackShown && s->m_rectFeedback.left < from.x - 100 - 20; };
+  platform::headless::MoveMouse(from);
+  platform::headless::MouseDown(from);
+  platform::headless::MoveMouse(from + CSize(-120, 0));
+  taker.SetTimer(1, 1, nullptr);
+  platform::headless::PumpUntilIdle();
+  EXPECT_TRUE(taker.taken);
+  EXPECT_EQ(::GetCapture(), nullptr);
+  taker.DestroyWindow();
+}
+
+TEST_F(DockBarTest, SystemCharactersGoToTheFrameAsTheKeyboardMenu) {
+  struct MenuFrame : CFrameWnd {
+    std::vector<std::pair<WPARAM, LPARAM>> commands;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+      if (message == WM_SYSCOMMAND) {
+        commands.emplace_back(wParam, lParam);
+        return 0;
+      }
+      return CFrameWnd::WindowProc(message, wParam, lParam);
+    }
+  };
+  auto* menuFrame = new MenuFrame;
+  ASSERT_TRUE(menuFrame->Create(nullptr, "Menu", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200)));
+  auto* dock = new SECDockBar;
+  dock->m_bAutoDelete = TRUE;
+  ASSERT_TRUE(dock->Create(menuFrame, WS_VISIBLE | WS_CHILD | CBRS_ALIGN_TOP, AFX_IDW_DOCKBAR_TOP));
+  dock->SendMessage(WM_SYSCHAR, 'f', 0);
+  platform::headless::PumpUntilIdle();
+  ASSERT_EQ(menuFrame->commands.size(), 1u);
+  EXPECT_EQ(menuFrame->commands[0].first, (WPARAM)SC_KEYMENU);
+  EXPECT_EQ(menuFrame->commands[0].second, (LPARAM)'f');
+  menuFrame->DestroyWindow();
 }
 
 }  // namespace

@@ -277,6 +277,18 @@ CSize SECDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
   for (auto& s : m_listSplitters) s->m_bAlive = FALSE;
   for (auto& e : m_listClientEdges) e->m_bAlive = FALSE;
   UpdateMinimumShare();
+  if (!m_bLayoutQuery) {
+    // Bars docked here are not the frame's children: their delayed show or hide happens with this pass.
+    for (INT_PTR i = 1; i < m_arrBars.GetSize(); ++i) {
+      CControlBar* bar = BarAt(m_arrBars[i]);
+      if (!bar || !bar->m_hWnd) continue;
+      const BOOL want = bar->IsVisible();
+      if (want == ((bar->GetStyle() & WS_VISIBLE) != 0)) continue;
+      bar->SetWindowPos(nullptr, 0, 0, 0, 0,
+                        SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | (want ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+      bar->DelayShow(want);
+    }
+  }
   const int rowLength = GetRowLength();
   // Which side of a row faces the frame's client area: below a top row, right of a left row.
   const bool splitterAfter = (m_dwStyle & (CBRS_ALIGN_TOP | CBRS_ALIGN_LEFT)) != 0;
@@ -602,7 +614,57 @@ void SECDockBar::OnSysChar(UINT nChar, UINT, UINT) {
 
 // ---- docking --------------------------------------------------------------------------------------------------------
 
-void SECDockBar::DockControlBarEx(CControlBar* pBar, const DWORD*) { DockControlBar(pBar); }
+void SECDockBar::DockControlBarEx(CControlBar* pBar, const DWORD* pPlacement) {
+  if (!pBar || !pBar->m_hWnd) return;
+  CDockBar* old = pBar->m_pDockBar;
+  const int oldPos = old == this ? FindBar(pBar) : -1;
+  if (oldPos > 0 && !pPlacement) return;  // already docked here
+  if (m_bFloating) {
+    m_dwStyle |= pBar->m_dwDockStyle & CBRS_FLOAT_MULTI;
+    if (!(m_dwStyle & CBRS_FLOAT_MULTI)) {
+      CString title;
+      pBar->GetWindowText(title);
+      SetWindowText(title.Left(260));
+    }
+  }
+  const DWORD style = (pBar->m_dwStyle & ~(CBRS_ALIGN_ANY | CBRS_FLOATING)) | (m_dwStyle & CBRS_ALIGN_ANY) |
+                      CBRS_BORDER_ANY | (m_bFloating ? CBRS_FLOATING : 0);
+  pBar->SetBarStyle(style);
+  if (oldPos > 0) {
+    CDockBar::RemoveControlBar(pBar, -1, 0);
+  } else {
+    RemovePlaceHolder(pBar);
+  }
+  // The placement names the row (0 the first; past the last a new row) and the place within it.
+  UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
+  if (pPlacement) {
+    std::vector<int> rows;
+    for (INT_PTR i = 1; i < m_arrBars.GetSize(); ++i)
+      if (m_arrBars[i] && !m_arrBars[i - 1]) rows.push_back((int)i);
+    const int row = (int)pPlacement[0];
+    if (row >= 0 && row < (int)rows.size()) {
+      int first, end;
+      RowOf(rows[row], first, end);
+      InsertBarAt(std::min(first + (int)pPlacement[1], end), pBar);
+    } else {
+      InsertBarAt((int)m_arrBars.GetSize(), pBar);
+    }
+    flags |= SWP_NOSIZE | SWP_NOMOVE;
+  } else {
+    InsertBarAt((int)m_arrBars.GetSize(), pBar);
+  }
+  // A visible bar is hidden while it moves and shown again by the layout's delayed show.
+  const bool visible = (pBar->GetStyle() & WS_VISIBLE) != 0;
+  if (::GetParent(pBar->m_hWnd) != m_hWnd) pBar->SetParent(this);
+  pBar->SetWindowPos(nullptr, -::GetSystemMetrics(SM_CXBORDER), -::GetSystemMetrics(SM_CYBORDER), 0, 0,
+                     flags | SWP_NOSIZE | (visible ? SWP_HIDEWINDOW : 0));
+  if (visible) pBar->DelayShow(TRUE);
+  if (old && old != this) old->RemoveControlBar(pBar, -1, 0);
+  pBar->m_pDockBar = this;
+  if (!pBar->m_pDockSite) pBar->m_pDockSite = GetDockingFrame();
+  m_pLastDraggedBar = pBar;
+  RequestLayout();
+}
 
 void SECDockBar::DockControlBarAt(CControlBar* pBar, DWORD a, DWORD b) {
   const DWORD placement[3] = {b, a, 0};

@@ -511,4 +511,35 @@ TEST_F(DockBarTest, SystemCharactersGoToTheFrameAsTheKeyboardMenu) {
   menuFrame->DestroyWindow();
 }
 
+TEST_F(DockBarTest, DockControlBarAtPutsTheBarAtItsRowAndPlace) {
+  auto top = Rows(AFX_IDW_DOCKBAR_TOP, {1, 1});
+  auto left = Rows(AFX_IDW_DOCKBAR_LEFT, {1});
+  SECDockBar* t = Dock(AFX_IDW_DOCKBAR_TOP);
+  SECControlBar* moved = left[0];
+  moved->SetBarStyle(moved->GetBarStyle() & ~CBRS_BORDER_ANY);
+  auto Entries = [&] {
+    return std::vector<void*>(t->m_arrBars.GetData(), t->m_arrBars.GetData() + t->m_arrBars.GetSize());
+  };
+  // Place 1 of row 0: after the first row's bar.
+  t->DockControlBarAt(moved, 1, 0);
+  EXPECT_EQ(Entries(), (std::vector<void*>{nullptr, top[0], moved, nullptr, top[1], nullptr}));
+  EXPECT_EQ(moved->m_pDockBar, t);
+  EXPECT_EQ(::GetParent(moved->m_hWnd), t->m_hWnd);
+  EXPECT_EQ(Dock(AFX_IDW_DOCKBAR_LEFT)->GetDockedCount(), 0) << "gone from its previous dock bar";
+  EXPECT_EQ(moved->GetBarStyle() & (CBRS_ALIGN_ANY | CBRS_BORDER_ANY | CBRS_FLOATING),
+            (DWORD)(CBRS_ALIGN_TOP | CBRS_BORDER_ANY));
+  EXPECT_EQ(t->m_pLastDraggedBar, moved);
+  EXPECT_TRUE(frame->m_nIdleFlags & CFrameWnd::idleLayout);
+  // Place 0 of row 1: before the second row's bar; a row past the last opens a new last row.
+  t->DockControlBarAt(moved, 0, 1);
+  EXPECT_EQ(Entries(), (std::vector<void*>{nullptr, top[0], nullptr, moved, top[1], nullptr}));
+  t->DockControlBarAt(moved, 0, 7);
+  EXPECT_EQ(Entries(), (std::vector<void*>{nullptr, top[0], nullptr, top[1], nullptr, moved, nullptr}));
+  // Without a placement, a bar already here stays where it is.
+  t->DockControlBarEx(moved, nullptr);
+  EXPECT_EQ(t->FindBar(moved), 5);
+  frame->SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+  EXPECT_TRUE(moved->IsWindowVisible()) << "shown again by the layout";
+}
+
 }  // namespace

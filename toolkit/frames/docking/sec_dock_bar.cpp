@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/framework/bars/status_bar.h"
+#include "platform/framework/bars/tool_bar.h"
 #include "platform/framework/core/window_dc.h"
+#include "platform/menus/cmenu.h"
 #include "toolkit/foundation/sec_system_colors.h"
 #include "toolkit/frames/bars/sec_control_bar.h"
 #include "toolkit/frames/toolbars/sec_custom_tool_bar.h"
 
 IMPLEMENT_DYNAMIC(SECDockBar, CDockBar)
+
+BOOL SECDockBar::m_bContextMenuEnabled = FALSE;
 
 namespace {
 constexpr float kMaxFreeShare = 0.95f;
@@ -23,6 +28,8 @@ BEGIN_MESSAGE_MAP(SECDockBar, CDockBar)
   ON_WM_MOUSEMOVE()
   ON_WM_LBUTTONDOWN()
   ON_WM_SYSCHAR()
+  ON_WM_CONTEXTMENU()
+  ON_COMMAND_RANGE(SECDockBar::kFirstBarCommand, SECDockBar::kLastBarCommand, &SECDockBar::OnBarCommand)
   ON_MESSAGE(WM_SIZEPARENT, &SECDockBar::OnSizeParentSec)
 END_MESSAGE_MAP()
 
@@ -874,4 +881,53 @@ void SECDockBar::InsertBarAt(int nIndex, CControlBar* pBar) {
   }
   QueueRedrawFrom(nIndex);
   RequestLayout();
+}
+
+// ---- context menu ---------------------------------------------------------------------------------------------------
+
+void SECDockBar::OnContextMenu(CWnd* pWnd, CPoint pos) {
+  CFrameWnd* frame = GetDockingFrame();
+  if (!m_bContextMenuEnabled || !frame) {
+    CDockBar::OnContextMenu(pWnd, pos);
+    return;
+  }
+  // Bars that are not tool bars first, in frame order, then a separator and the tool bars.
+  std::vector<CControlBar*> others, toolBars;
+  POSITION p = frame->m_listControlBars.GetHeadPosition();
+  while (p) {
+    auto* bar = (CControlBar*)frame->m_listControlBars.GetNext(p);
+    if (!bar || !bar->m_hWnd || bar->IsDockBar() || dynamic_cast<CStatusBar*>(bar)) continue;
+    const CString cls = bar->GetRuntimeClass() ? CString(bar->GetRuntimeClass()->m_lpszClassName) : CString();
+    if (cls.Find("MenuBar") >= 0 || cls.Find("FrameBar") >= 0) continue;
+    CString title;
+    bar->GetWindowText(title);
+    if (title.IsEmpty()) continue;
+    (dynamic_cast<CToolBar*>(bar) || cls.Find("ToolBar") >= 0 ? toolBars : others).push_back(bar);
+  }
+  CMenu menu;
+  if (!menu.CreatePopupMenu()) return;
+  m_mapCommandBars.clear();
+  UINT id = kFirstBarCommand;
+  auto add = [&](CControlBar* bar) {
+    if (id > kLastBarCommand) return;
+    CString title;
+    bar->GetWindowText(title);
+    menu.AppendMenu(MF_STRING | (bar->IsVisible() ? MF_CHECKED : 0), id, title);
+    m_mapCommandBars[id++] = bar;
+  };
+  for (CControlBar* bar : others) add(bar);
+  // The separator goes only between the two groups: never leading or trailing.
+  if (!others.empty() && !toolBars.empty()) menu.AppendMenu(MF_SEPARATOR, 0, (LPCTSTR) nullptr);
+  for (CControlBar* bar : toolBars) add(bar);
+  const UINT cmd = (UINT)menu.TrackPopupMenu(TPM_RIGHTBUTTON | TPM_RETURNCMD, pos.x, pos.y, this);
+  if (cmd) OnBarCommand(cmd);
+  m_mapCommandBars.clear();
+}
+
+void SECDockBar::OnBarCommand(UINT nID) {
+  auto it = m_mapCommandBars.find(nID);
+  CFrameWnd* frame = GetDockingFrame();
+  if (it == m_mapCommandBars.end() || !frame) return;
+  CControlBar* bar = it->second;
+  frame->ShowControlBar(bar, !bar->IsVisible(), FALSE);
 }

@@ -2,6 +2,7 @@
 // user resizes bars and rows by dragging sizing splitters drawn between them, and client edges line the rows' outer
 // sides.
 #pragma once
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -101,6 +102,12 @@ public:
   float m_fReserved[4] = {0, 0, 0, 0};
   BOOL m_bRedrawAll = FALSE;
   CControlBar* m_pLastDraggedBar = nullptr;
+  std::map<UINT, CControlBar*> m_mapCommandBars;  // the context menu's command ids and their bars
+
+  // The dock bars' context menu listing the frame's bars; off unless an application switches it on.
+  static BOOL m_bContextMenuEnabled;
+  static constexpr UINT kFirstBarCommand = 57345;
+  static constexpr UINT kLastBarCommand = 57599;
 
 protected:
   // The first and past-the-last index of the row that holds index nPos of the bar array.
@@ -118,5 +125,7 @@ protected:
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
   afx_msg LRESULT OnSizeParentSec(WPARAM wParam, LPARAM lParam);
   afx_msg void OnSysChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+  afx_msg void OnContextMenu(CWnd* pWnd, CPoint pos);
+  afx_msg void OnBarCommand(UINT nID);
   DECLARE_MESSAGE_MAP()
 };

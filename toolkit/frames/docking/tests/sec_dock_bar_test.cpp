@@ -13,7 +13,10 @@
 #include <vector>
 
 #include "platform/backend/headless.h"
+#include "platform/backend/modal_script.h"
+#include "platform/framework/bars/tool_bar.h"
 #include "platform/framework/frames/frame_wnd.h"
+#include "platform/menus/cmenu.h"
 #include "toolkit/foundation/sec_system_colors.h"
 #include "toolkit/frames/bars/sec_control_bar.h"
 
@@ -540,6 +543,39 @@ TEST_F(DockBarTest, DockControlBarAtPutsTheBarAtItsRowAndPlace) {
   EXPECT_EQ(t->FindBar(moved), 5);
   frame->SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
   EXPECT_TRUE(moved->IsWindowVisible()) << "shown again by the layout";
+}
+
+TEST_F(DockBarTest, TheContextMenuListsTheFramesBarsOnlyWhenSwitchedOn) {
+  using platform::headless::ModalLog;
+  using platform::headless::ResetModalScript;
+  using platform::headless::ScriptModalAnswer;
+  auto bars = Rows(AFX_IDW_DOCKBAR_TOP, {2});
+  bars[0]->SetWindowText("Output");
+  bars[1]->SetWindowText("");  // bars without a title are left out
+  auto* tools = new CToolBar;
+  tools->m_bAutoDelete = TRUE;
+  ASSERT_TRUE(tools->Create(frame, WS_CHILD | WS_VISIBLE | CBRS_TOP, 1400));
+  tools->SetWindowText("Standard");
+  tools->EnableDocking(CBRS_ALIGN_ANY);
+  frame->DockControlBar(tools, AFX_IDW_DOCKBAR_BOTTOM);
+  SECDockBar* t = Dock(AFX_IDW_DOCKBAR_TOP);
+  ResetModalScript();
+  // Off by default: the right click takes the default path.
+  ASSERT_FALSE(SECDockBar::m_bContextMenuEnabled);
+  t->SendMessage(WM_CONTEXTMENU, (WPARAM)t->m_hWnd, MAKELPARAM(100, 100));
+  EXPECT_TRUE(ModalLog().empty());
+  // On: the bars, checked when visible, tool bars after a separator; the choice hides a visible bar.
+  SECDockBar::m_bContextMenuEnabled = TRUE;
+  ScriptModalAnswer("PopupMenu", SECDockBar::kFirstBarCommand);
+  t->SendMessage(WM_CONTEXTMENU, (WPARAM)t->m_hWnd, MAKELPARAM(100, 100));
+  SECDockBar::m_bContextMenuEnabled = FALSE;
+  auto log = ModalLog();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].items, (std::vector<std::string>{"Output", "-", "Standard"}));
+  EXPECT_EQ(log[0].flags & TPM_RIGHTBUTTON, (UINT)TPM_RIGHTBUTTON);
+  EXPECT_FALSE(bars[0]->IsWindowVisible());
+  EXPECT_TRUE(t->m_mapCommandBars.empty());
+  ResetModalScript();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "toolkit/foundation/sec_system_colors.h"
 #include "toolkit/frames/bars/sec_control_bar.h"
 #include "toolkit/frames/toolbars/sec_custom_tool_bar.h"
+#include "toolkit/resources/toolkit_resources.h"
 
 IMPLEMENT_DYNAMIC(SECDockBar, CDockBar)
 
@@ -580,9 +581,8 @@ void SECDockBar::DoPaint(CDC* pDC) {
 int SECDockBar::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   if (CDockBar::OnCreate(lpCreateStruct) == -1) return -1;
   SECSystemColors& c = SECGetSystemColors();
-  // The system's sizing cursors stand for the split cursors until the toolkit's own images land.
-  if (!c.m_hcurHSplit) c.m_hcurHSplit = ::LoadCursor(nullptr, IDC_SIZEWE);
-  if (!c.m_hcurVSplit) c.m_hcurVSplit = ::LoadCursor(nullptr, IDC_SIZENS);
+  if (!c.m_hcurHSplit) c.m_hcurHSplit = SECLoadDockSplitCursor(TRUE);
+  if (!c.m_hcurVSplit) c.m_hcurVSplit = SECLoadDockSplitCursor(FALSE);
   if (!c.m_hcurArrow) c.m_hcurArrow = ::LoadCursor(nullptr, IDC_ARROW);
   return 0;
 }

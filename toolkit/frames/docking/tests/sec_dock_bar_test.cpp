@@ -344,6 +344,8 @@ TEST_F(DockBarTest, SplitCursorsShowOverTheSplitters) {
   const SECSystemColors& c = SECGetSystemColors();
   ASSERT_NE(c.m_hcurHSplit, nullptr);
   ASSERT_NE(c.m_hcurVSplit, nullptr);
+  EXPECT_NE(c.m_hcurHSplit, c.m_hcurVSplit);
+  for (int id : {30980, 30981}) EXPECT_NE(::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(id)), nullptr) << id;
   for (auto& s : t->m_listSplitters) {
     platform::headless::MoveMouse(t->m_hWnd, s->m_rect.CenterPoint());
     platform::headless::PumpUntilIdle();

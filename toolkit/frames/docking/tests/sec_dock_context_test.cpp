@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -223,6 +224,47 @@ TEST_F(DockContextTest, TheFloatingFrameOffersHideInPlaceOfCloseAndNoSizingItems
   EXPECT_FALSE(bar->IsWindowVisible());
   EXPECT_TRUE(::IsWindow(mini->m_hWnd));
   ASSERT_TRUE(platform::headless::SnapshotWindow(frame->m_hWnd, SnapshotPath("frames-floating-frame.png")));
+}
+
+// A timer ticking inside the drag's loop once the queued moves are handled: it snapshots the screen when the
+// feedback has reached its place, then cancels the drag with Escape.
+class DragSnapshot : public CWnd {
+public:
+  std::string path;
+  std::function<bool()> ready;
+  bool taken = false;
+  int ticks = 0;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_TIMER && wParam == 1) {
+      if (ready() || ++ticks > 500) {
+        KillTimer(1);
+        taken = ready() && platform::headless::SnapshotScreen(path);
+        platform::headless::KeyDown(VK_ESCAPE);
+      }
+      return 0;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+};
+
+TEST_F(DockContextTest, SnapshotOfABarDraggedAcrossTheFramesEdge) {
+  FloatAt(CPoint(300, 200));
+  DragSnapshot snap;
+  ASSERT_TRUE(snap.CreateEx(0, nullptr, "snap", WS_POPUP, CRect(0, 0, 1, 1), nullptr, 0));
+  snap.path = SnapshotPath("frames-bar-dragged-across-edge.png");
+  CRect frameRect;
+  frame->GetWindowRect(&frameRect);
+  const CPoint from = BarCentre();
+  const CPoint to(frameRect.left + 2, from.y);  // onto the left edge: the left dock bar takes it
+  snap.ready = [&] { return context->m_rectLastFeedback.left <= frameRect.left + 10; };
+  platform::headless::MoveMouse(from + CSize(-100, 0));
+  platform::headless::MoveMouse(to);
+  snap.SetTimer(1, 1, nullptr);
+  context->StartDrag(from);
+  platform::headless::PumpUntilIdle();
+  EXPECT_TRUE(snap.taken);
+  EXPECT_TRUE(bar->IsFloating()) << "Escape cancelled the drag";
+  snap.DestroyWindow();
 }
 
 }  // namespace

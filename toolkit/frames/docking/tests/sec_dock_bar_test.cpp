@@ -580,4 +580,27 @@ TEST_F(DockBarTest, TheContextMenuListsTheFramesBarsOnlyWhenSwitchedOn) {
   ResetModalScript();
 }
 
+TEST_F(DockBarTest, BarsMoveBetweenRowsAndIntoNewFirstAndLastRows) {
+  auto bars = Rows(AFX_IDW_DOCKBAR_TOP, {2, 1});
+  SECDockBar* t = Dock(AFX_IDW_DOCKBAR_TOP);
+  auto Entries = [&] {
+    return std::vector<void*>(t->m_arrBars.GetData(), t->m_arrBars.GetData() + t->m_arrBars.GetSize());
+  };
+  const struct {
+    int bar, delta;
+    std::vector<int> layout;  // bar indexes, -1 a row break
+  } cases[] = {
+      {0, 1, {-1, 1, -1, 2, 0, -1}},        // down one row: to the end of the next
+      {0, -1, {-1, 1, 0, -1, 2, -1}},       // up again
+      {2, 5, {-1, 1, 0, -1, 2, -1}},        // past the last row: alone in a new last row (it already was)
+      {1, -3, {-1, 1, -1, 0, -1, 2, -1}},   // before the first row: a new first row
+  };
+  for (const auto& c : cases) {
+    t->MoveBarInRows(bars[c.bar], c.delta);
+    std::vector<void*> expected;
+    for (int i : c.layout) expected.push_back(i < 0 ? nullptr : bars[i]);
+    EXPECT_EQ(Entries(), expected) << c.bar << " by " << c.delta;
+  }
+}
+
 }  // namespace

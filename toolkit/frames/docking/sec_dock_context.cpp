@@ -98,6 +98,7 @@ BOOL SECDockContext::TrackLoop() {
   if (::GetCapture()) return FALSE;
   ::SetCapture(m_pBar->m_hWnd);
   if (::GetCapture() != m_pBar->m_hWnd) return FALSE;
+  m_hDragDC = ::GetDCEx(nullptr, nullptr, DCX_WINDOW | DCX_CACHE | DCX_LOCKWINDOWUPDATE);
   DrawDragFeedback(FALSE);
   BOOL ended = FALSE, done = FALSE;
   MSG msg;
@@ -142,6 +143,8 @@ BOOL SECDockContext::TrackLoop() {
     }
   }
   DrawDragFeedback(TRUE);
+  if (m_hDragDC) ::ReleaseDC(nullptr, m_hDragDC);
+  m_hDragDC = nullptr;
   if (::GetCapture() == m_pBar->m_hWnd) ::ReleaseCapture();
   if (m_pDockSite && m_pDockSite->m_hWnd) m_pDockSite->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
   if (ended) {
@@ -188,14 +191,15 @@ void SECDockContext::DrawDragFeedback(BOOL bRemove) {
   if (!bRemove) rect = FeedbackRect(border);
   if (rect == m_rectLastFeedback && border == m_szLastFeedbackBorder) return;
   CBrush* brush = border.cx > 1 ? CDC::GetHalftoneBrush() : nullptr;
-  HDC hdc = ::GetDCEx(nullptr, nullptr, DCX_WINDOW | DCX_CACHE | DCX_LOCKWINDOWUPDATE);
+  const bool held = m_hDragDC != nullptr;
+  HDC hdc = held ? m_hDragDC : ::GetDCEx(nullptr, nullptr, DCX_WINDOW | DCX_CACHE | DCX_LOCKWINDOWUPDATE);
   if (hdc) {
     CDC dc;
     dc.Attach(hdc);
     const CRect* last = m_rectLastFeedback.IsRectEmpty() ? nullptr : &m_rectLastFeedback;
     dc.DrawDragRect(&rect, border, last, m_szLastFeedbackBorder, brush, m_pLastFeedbackBrush);
     dc.Detach();
-    ::ReleaseDC(nullptr, hdc);
+    if (!held) ::ReleaseDC(nullptr, hdc);
   }
   m_rectLastFeedback = rect;
   m_szLastFeedbackBorder = border;

@@ -30,6 +30,7 @@ public:
   CRect m_rectLastFeedback;
   CSize m_szLastFeedbackBorder;
   CBrush* m_pLastFeedbackBrush = nullptr;
+  HDC m_hDragDC = nullptr;  // the screen DC held while a drag or resize runs
 
 protected:
   // The modal loop of a drag or resize: TRUE when it ended with the left button, FALSE when cancelled.

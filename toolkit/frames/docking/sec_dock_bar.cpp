@@ -256,6 +256,7 @@ SECDockBar::Splitter* SECDockBar::AddSplitter(int nIndex, int nOrientation, cons
       s->m_bAlive = TRUE;
       return s.get();
     }
+  m_bLayoutChanged = TRUE;
   auto s = std::make_unique<Splitter>();
   s->m_nIndex = nIndex;
   s->m_nOrientation = nOrientation;
@@ -271,6 +272,7 @@ SECDockBar::ClientEdge* SECDockBar::AddClientEdge(int nOrientation, const CRect&
       e->m_bAlive = TRUE;
       return e.get();
     }
+  m_bLayoutChanged = TRUE;
   auto e = std::make_unique<ClientEdge>();
   e->m_nOrientation = nOrientation;
   e->m_rect = rect;
@@ -346,6 +348,7 @@ CSize SECDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
           bar->SetWindowPos(nullptr, r.left, r.top, r.Width(), r.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
           if (bar->m_pDockContext) bar->m_pDockContext->m_rectMRUDockPos = r;
           QueueRedraw(bar);
+          m_bLayoutChanged = TRUE;
         }
       }
       pos += length;
@@ -357,9 +360,13 @@ CSize SECDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
     }
     across += kClientEdgeSize + thickness + kSplitterSize;
   }
+  const size_t before = m_listSplitters.size() + m_listClientEdges.size();
   std::erase_if(m_listSplitters, [](const auto& s) { return !s->m_bAlive; });
   std::erase_if(m_listClientEdges, [](const auto& e) { return !e->m_bAlive; });
-  if (!m_bLayoutQuery && m_hWnd) Invalidate(FALSE);
+  // Splitters and edges are painted by the dock bar itself: repaint only when the layout changed them.
+  if (!m_bLayoutQuery && m_hWnd && (m_bLayoutChanged || before != m_listSplitters.size() + m_listClientEdges.size()))
+    Invalidate(FALSE);
+  m_bLayoutChanged = FALSE;
   const int along = bStretch ? 32767 : rowLength;
   return horz ? CSize(along, across) : CSize(across, along);
 }

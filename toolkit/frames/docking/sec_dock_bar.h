@@ -102,6 +102,7 @@ public:
   float m_fReserved[4] = {0, 0, 0, 0};
   BOOL m_bRedrawAll = FALSE;
   CControlBar* m_pLastDraggedBar = nullptr;
+  BOOL m_bLayoutChanged = FALSE;  // a layout pass moved a bar or made a splitter or edge
   std::map<UINT, CControlBar*> m_mapCommandBars;  // the context menu's command ids and their bars
 
   // The dock bars' context menu listing the frame's bars; off unless an application switches it on.

@@ -7,6 +7,11 @@
 // The split cursor of list headers; linking this pulls its resource into the program.
 HCURSOR SECLoadSplitCursor();
 
+// The dock bars' split cursors: moving a splitter across x (horizontal split) or across y (vertical split).
+#define SEC_IDC_HSPLITBAR 30980
+#define SEC_IDC_VSPLITBAR 30981
+HCURSOR SECLoadDockSplitCursor(BOOL bHorz);
+
 // Sample tool-bar strips: ten 16 x 15 images on the light grey of the button face, as a 4-bit bitmap (its
 // colour table holds the standard button colours) and as a 24-bit one.
 #define SEC_IDB_SAMPLE_STRIP4 20800

@@ -118,6 +118,7 @@ public:
   DWORD m_dwMRUDockingState = 0;  // the docking sides "Allow Docking" switched off
   float m_fRowShare = 1.0f;
   float m_fSavedRowShare = 1.0f;
+  BOOL m_bRowShareSettled = FALSE;  // the share was settled by a dock bar's row normalisation
   DWORD m_dwExStyle = 0;
   SECControlBarManager* m_pManager = nullptr;
   SECGripperInfo m_gripperInfo;

@@ -1,6 +1,18 @@
 #include "toolkit/frames/docking/sec_dock_context.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "platform/window/window.h"
+#include "toolkit/foundation/sec_system_colors.h"
+#include "toolkit/frames/bars/sec_control_bar.h"
+#include "toolkit/frames/docking/sec_dock_bar.h"
+#include "toolkit/frames/toolbars/sec_custom_tool_bar.h"
+
+namespace {
+constexpr UINT kDockingPrompt = 20535;  // "Press the Ctrl key to prevent docking."
+constexpr int kDockThreshold = 5;       // a floating bar docks only after this much movement
+}  // namespace
 
 SECDockContext::SECDockContext(CControlBar* pBar) : CDockContext(pBar) {
   // Tracking limits of a resize, fixed when the context is made.
@@ -12,24 +24,319 @@ SECDockContext::SECDockContext(CControlBar* pBar) : CDockContext(pBar) {
   m_szMaxTrack.cy = ::GetSystemMetrics(SM_CYFULLSCREEN);
 }
 
-SECDockContext::~SECDockContext() = default;
+SECDockContext::~SECDockContext() {
+  // A bar still docked leaves its dock bar with the context.
+  if (m_pBar && m_pBar->m_pDockBar && !m_pBar->m_pDockBar->m_bFloating)
+    m_pBar->m_pDockBar->RemoveControlBar(m_pBar, -1, 0);
+}
+
+int SECDockContext::MovedDistance() const {
+  return std::abs(m_ptLast.x - m_ptDragStart.x) + std::abs(m_ptLast.y - m_ptDragStart.y);
+}
 
 void SECDockContext::StartDrag(CPoint pt) {
-  m_ptDragStart = pt;
-  m_bDraggingBar = TRUE;
-  m_bWasFloating = m_pBar && m_pBar->IsFloating();
+  if (!m_pBar || !m_pBar->m_hWnd || ::GetCapture()) return;
+  InitLoop();
+  if (!m_pDockSite) return;
+  m_ptDragStart = m_ptStart = m_ptLast = pt;
+  m_bDraggingBar = m_bDragging = TRUE;
+  m_nMRUDockID = -1;
+  m_bWasFloating = m_pBar->IsFloating();
+  m_rectLastFeedback.SetRectEmpty();
+  m_pDockSite->SendMessage(WM_SETMESSAGESTRING, kDockingPrompt);
+  CRect rect;
+  m_pBar->GetWindowRect(&rect);
+  if (m_pBar->m_dwStyle & CBRS_SIZE_DYNAMIC) {
+    const CSize horz = m_pBar->CalcDynamicLayout(0, LM_HORZ | LM_HORZDOCK);
+    const CSize vert = m_pBar->CalcDynamicLayout(0, LM_VERTDOCK);
+    const CSize floating = m_pBar->CalcDynamicLayout(0, LM_HORZ | LM_MRUWIDTH);
+    m_rectDragHorz = CRect(rect.TopLeft(), horz);
+    m_rectDragVert = CRect(rect.TopLeft(), vert);
+    m_rectFrameDragHorz = m_rectFrameDragVert = CRect(rect.TopLeft(), floating);
+    ::AdjustWindowRectEx(&m_rectFrameDragHorz, WS_POPUP | WS_CAPTION | WS_THICKFRAME, FALSE, 0);
+    ::AdjustWindowRectEx(&m_rectFrameDragVert, WS_POPUP | WS_CAPTION | WS_THICKFRAME, FALSE, 0);
+    const SECSystemColors& c = SECGetSystemColors();
+    m_rectFrameDragHorz.DeflateRect(c.m_cxBorder, c.m_cyBorder);
+    m_rectFrameDragVert.DeflateRect(c.m_cxBorder, c.m_cyBorder);
+    for (CRect* r : {&m_rectDragHorz, &m_rectDragVert, &m_rectFrameDragHorz, &m_rectFrameDragVert}) {
+      r->OffsetRect(-1, -1);
+      if (!r->PtInRect(pt)) r->OffsetRect(pt.x - r->left - std::min<LONG>(r->Width() / 2, 8),
+                                          pt.y - r->top - std::min<LONG>(r->Height() / 2, 8));
+    }
+    m_dwOverDockStyle = m_bWasFloating ? 0 : CanDock();
+    TrackLoop();
+    return;
+  }
+  // Other bars take the framework's rectangles.
   CDockContext::StartDrag(pt);
+  if (m_bTracking) {
+    // The framework's tracking runs from the bar's messages; ours runs here.
+    DrawFocusRect(TRUE);
+    m_bTracking = FALSE;
+    if (::GetCapture() == m_pBar->m_hWnd) ::ReleaseCapture();
+    m_dwOverDockStyle = m_bWasFloating ? 0 : CanDock();
+    TrackLoop();
+  }
 }
 
 void SECDockContext::StartResize(int nHitTest, CPoint pt) {
-  m_ptDragStart = pt;
-  m_bDraggingBar = FALSE;
-  m_bWasFloating = m_pBar && m_pBar->IsFloating();
-  CDockContext::StartResize(nHitTest, pt);
+  if (!m_pBar || !m_pBar->m_hWnd || ::GetCapture()) return;
+  InitLoop();
+  CWnd* mini = m_pBar->GetParentFrame();
+  if (!mini) return;
+  m_ptDragStart = m_ptStart = m_ptLast = pt;
+  m_bDraggingBar = m_bDragging = FALSE;
+  m_bWasFloating = m_pBar->IsFloating();
+  m_nHitTest = nHitTest;
+  m_rectLastFeedback.SetRectEmpty();
+  mini->GetWindowRect(&m_rectFrameDragHorz);
+  m_rectDragHorz = m_rectFrameDragHorz;
+  TrackLoop();
 }
 
-void SECDockContext::ToggleDocking() { CDockContext::ToggleDocking(); }
+BOOL SECDockContext::TrackLoop() {
+  if (::GetCapture()) return FALSE;
+  ::SetCapture(m_pBar->m_hWnd);
+  if (::GetCapture() != m_pBar->m_hWnd) return FALSE;
+  m_hDragDC = ::GetDCEx(nullptr, nullptr, DCX_WINDOW | DCX_CACHE | DCX_LOCKWINDOWUPDATE);
+  DrawDragFeedback(FALSE);
+  BOOL ended = FALSE, done = FALSE;
+  MSG msg;
+  while (!done) {
+    if (::GetCapture() != m_pBar->m_hWnd) break;  // capture lost: cancel
+    if (!::GetMessage(&msg, nullptr, 0, 0)) {
+      ::PostQuitMessage((int)msg.wParam);
+      break;
+    }
+    switch (msg.message) {
+      case WM_KEYDOWN:
+      case WM_KEYUP:
+        if (msg.wParam == VK_ESCAPE) {
+          done = msg.message == WM_KEYDOWN;
+          break;
+        }
+        if (m_bDraggingBar) {
+          if (msg.wParam == VK_CONTROL) m_bForceFrame = msg.message == WM_KEYDOWN;
+          if (msg.wParam == VK_SHIFT) m_bFlip = msg.message == WM_KEYDOWN;
+          m_dwOverDockStyle = m_bForceFrame ? 0 : CanDock();
+          DrawDragFeedback(FALSE);
+        }
+        break;
+      case WM_MOUSEMOVE:
+      case WM_LBUTTONUP: {
+        CPoint pt(GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam));
+        ::ClientToScreen(msg.hwnd, &pt);
+        if (m_bDraggingBar)
+          MoveBy(pt);
+        else
+          StretchTo(pt);
+        if (msg.message == WM_LBUTTONUP) ended = done = TRUE;
+        break;
+      }
+      case WM_RBUTTONDOWN:
+        done = TRUE;
+        break;
+      default:
+        ::TranslateMessage(&msg);
+        ::DispatchMessage(&msg);
+        break;
+    }
+  }
+  DrawDragFeedback(TRUE);
+  if (m_hDragDC) ::ReleaseDC(nullptr, m_hDragDC);
+  m_hDragDC = nullptr;
+  if (::GetCapture() == m_pBar->m_hWnd) ::ReleaseCapture();
+  if (m_pDockSite && m_pDockSite->m_hWnd) m_pDockSite->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
+  if (ended) {
+    if (m_bDraggingBar)
+      FinishDrag();
+    else
+      FinishResize();
+  }
+  return ended;
+}
 
-void SECDockContext::ToggleDockingEx() { ToggleDocking(); }
+void SECDockContext::MoveBy(CPoint pt) {
+  const CSize offset = pt - m_ptLast;
+  for (CRect* r : {&m_rectDragHorz, &m_rectDragVert, &m_rectFrameDragHorz, &m_rectFrameDragVert})
+    r->OffsetRect(offset);
+  m_ptLast = pt;
+  if (!m_bForceFrame) m_dwOverDockStyle = CanDock();
+  DrawDragFeedback(FALSE);
+}
 
-void SECDockContext::DrawDragFeedback(BOOL bRemove) { DrawFocusRect(bRemove); }
+CRect SECDockContext::FeedbackRect(CSize& border) {
+  const int cxFrame = ::GetSystemMetrics(SM_CXFRAME) - 1, cyFrame = ::GetSystemMetrics(SM_CYFRAME) - 1;
+  const bool early = m_bWasFloating && MovedDistance() < kDockThreshold;
+  if (!m_bDraggingBar) {
+    border = CSize(cxFrame, cyFrame);
+    return m_rectFrameDragHorz;
+  }
+  if ((m_dwOverDockStyle & CBRS_ALIGN_ANY) && !early) {
+    const bool horz = (m_dwOverDockStyle & CBRS_ORIENT_HORZ) != 0;
+    CRect rect = horz ? m_rectDragHorz : m_rectDragVert;
+    if (auto* dock = dynamic_cast<SECDockBar*>(GetDockBar(m_dwOverDockStyle)))
+      rect = dock->CalcDockRect(m_pBar, rect, m_ptLast, m_nLastRow, m_rectLastCalc, m_ptLastCalc);
+    border = CSize(1, 1);
+    return rect;
+  }
+  border = CSize(cxFrame, cyFrame);
+  const bool vert = (m_dwStyle & CBRS_ORIENT_VERT) && !(m_dwStyle & CBRS_SIZE_DYNAMIC);
+  return vert ? m_rectFrameDragVert : m_rectFrameDragHorz;
+}
+
+void SECDockContext::DrawDragFeedback(BOOL bRemove) {
+  CSize border(0, 0);
+  CRect rect;
+  if (!bRemove) rect = FeedbackRect(border);
+  if (rect == m_rectLastFeedback && border == m_szLastFeedbackBorder) return;
+  CBrush* brush = border.cx > 1 ? CDC::GetHalftoneBrush() : nullptr;
+  const bool held = m_hDragDC != nullptr;
+  HDC hdc = held ? m_hDragDC : ::GetDCEx(nullptr, nullptr, DCX_WINDOW | DCX_CACHE | DCX_LOCKWINDOWUPDATE);
+  if (hdc) {
+    CDC dc;
+    dc.Attach(hdc);
+    const CRect* last = m_rectLastFeedback.IsRectEmpty() ? nullptr : &m_rectLastFeedback;
+    dc.DrawDragRect(&rect, border, last, m_szLastFeedbackBorder, brush, m_pLastFeedbackBrush);
+    dc.Detach();
+    if (!held) ::ReleaseDC(nullptr, hdc);
+  }
+  m_rectLastFeedback = rect;
+  m_szLastFeedbackBorder = border;
+  m_pLastFeedbackBrush = brush;
+  m_rectLast = rect;
+}
+
+void SECDockContext::FinishDrag() {
+  if (!m_pDockSite || m_ptLast == m_ptDragStart) return;  // a click without a move changes nothing
+  const bool docking = (m_dwOverDockStyle & CBRS_ALIGN_ANY) && (!m_bWasFloating || MovedDistance() >= kDockThreshold);
+  if (docking) {
+    CDockBar* dock = GetDockBar(m_dwOverDockStyle);
+    if (!dock) return;
+    CRect rect = (m_dwOverDockStyle & CBRS_ORIENT_VERT) ? m_rectDragVert : m_rectDragHorz;
+    const UINT id = (UINT)::GetDlgCtrlID(dock->m_hWnd);
+    if (id >= AFX_IDW_DOCKBAR_TOP && id <= AFX_IDW_DOCKBAR_BOTTOM) {
+      m_nMRUDockID = (int)id;
+      m_uMRUDockID = id;
+      m_rectMRUDock = rect;
+      dock->ScreenToClient(&m_rectMRUDock);
+      m_rectMRUDockPos = m_rectMRUDock;
+    }
+    if (auto* sec = dynamic_cast<SECDockBar*>(dock); sec && m_bWasFloating) sec->m_pLastDraggedBar = m_pBar;
+    m_pDockSite->DockControlBar(m_pBar, dock, &rect);
+    m_pDockSite->RecalcLayout();
+    return;
+  }
+  // Floating: remember where, and the orientation the bar had at the start (after the flip).
+  bool vert = (m_dwStyle & CBRS_ORIENT_VERT) != 0;
+  if (m_bFlip) vert = !vert;
+  const DWORD multi = m_pBar->m_dwDockStyle & CBRS_FLOAT_MULTI;
+  if (!(m_dwStyle & CBRS_SIZE_DYNAMIC) && vert) {
+    m_dwMRUFloatStyleEx = m_dwMRUFloatStyle = multi | CBRS_ALIGN_LEFT;
+    m_ptMRUFloat = m_rectFrameDragVert.TopLeft();
+  } else {
+    m_dwMRUFloatStyleEx = m_dwMRUFloatStyle = multi | CBRS_ALIGN_TOP;
+    m_ptMRUFloat = m_rectFrameDragHorz.TopLeft();
+    if (!dynamic_cast<SECCustomToolBar*>(m_pBar)) {
+      const SECSystemColors& c = SECGetSystemColors();
+      m_ptMRUFloat.Offset(-c.m_cxBorder + 1, -c.m_cyBorder + 1);
+    }
+  }
+  m_ptMRUFloatPos = m_ptMRUFloat;
+  if (!m_pBar->IsFloating() && m_pBar->m_pDockBar) RememberDockedPlace();
+  m_pDockSite->FloatControlBar(m_pBar, m_ptMRUFloat, m_dwMRUFloatStyleEx);
+}
+
+void SECDockContext::RememberDockedPlace() {
+  CDockBar* dock = m_pBar->m_pDockBar;
+  m_uMRUDockID = (UINT)::GetDlgCtrlID(dock->m_hWnd);
+  m_nMRUDockID = (int)m_uMRUDockID;
+  m_pBar->GetWindowRect(&m_rectMRUDock);
+  dock->ScreenToClient(&m_rectMRUDock);
+  m_rectMRUDockPos = m_rectMRUDock;
+}
+
+void SECDockContext::StretchTo(CPoint pt) {
+  const CSize d = pt - m_ptLast;
+  m_ptLast = pt;
+  CRect& r = m_rectFrameDragHorz;
+  const CRect before = r;
+  const int h = m_nHitTest;
+  if (h == HTLEFT || h == HTTOPLEFT || h == HTBOTTOMLEFT) r.left += d.cx;
+  if (h == HTRIGHT || h == HTTOPRIGHT || h == HTBOTTOMRIGHT) r.right += d.cx;
+  if (h == HTTOP || h == HTTOPLEFT || h == HTTOPRIGHT) r.top += d.cy;
+  if (h == HTBOTTOM || h == HTBOTTOMLEFT || h == HTBOTTOMRIGHT) r.bottom += d.cy;
+  // A size outside the tracking limits keeps the previous side.
+  if (r.Width() < m_szMinTrack.cx || r.Width() > m_szMaxTrack.cx) {
+    r.left = before.left;
+    r.right = before.right;
+  }
+  if (r.Height() < m_szMinTrack.cy || r.Height() > m_szMaxTrack.cy) {
+    r.top = before.top;
+    r.bottom = before.bottom;
+  }
+  DrawDragFeedback(FALSE);
+}
+
+void SECDockContext::FinishResize() {
+  CWnd* mini = m_pBar->GetParentFrame();
+  if (!mini || m_ptLast == m_ptDragStart) return;
+  CRect window;
+  mini->GetWindowRect(&window);
+  CRect client;
+  mini->GetClientRect(&client);
+  // The frame's borders stay; the bar takes the rest of the stretched rectangle.
+  const CSize chrome = window.Size() - client.Size();
+  const CSize inside = m_rectFrameDragHorz.Size() - chrome;
+  m_pBar->CalcDynamicLayout(std::max<int>(1, inside.cx), LM_HORZ | LM_COMMIT);
+  m_pBar->CalcDynamicLayout(std::max<int>(1, inside.cy), LM_HORZ | LM_LENGTHY | LM_COMMIT);
+  if (m_pDockSite)
+    m_pDockSite->FloatControlBar(m_pBar, m_rectFrameDragHorz.TopLeft(),
+                                 CBRS_ALIGN_TOP | CBRS_SIZE_DYNAMIC | (m_pBar->m_dwDockStyle & CBRS_FLOAT_MULTI));
+  if (auto* frame = dynamic_cast<CFrameWnd*>(mini)) {
+    frame->SetWindowPos(nullptr, m_rectFrameDragHorz.left, m_rectFrameDragHorz.top, 0, 0,
+                        SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    frame->RecalcLayout();
+  }
+}
+
+void SECDockContext::ToggleDocking() {
+  if (!m_pBar || !m_pBar->m_hWnd) return;
+  InitLoop();
+  if (!m_pDockSite) return;
+  auto* sec = dynamic_cast<SECControlBar*>(m_pBar);
+  if (m_pBar->IsFloating()) {
+    if (sec) sec->m_fRowShare = sec->m_fSavedRowShare;
+    const UINT id = m_nMRUDockID > 0 ? (UINT)m_nMRUDockID : m_uMRUDockID;
+    CDockBar* dock = id ? dynamic_cast<CDockBar*>(m_pDockSite->GetControlBar(id)) : nullptr;
+    if (dock) {
+      CRect rect = m_nMRUDockID > 0 ? m_rectMRUDock : m_rectMRUDockPos;
+      if (m_pBar->m_dwStyle & CBRS_BORDER_TOP) rect.bottom += 1;
+      dock->ClientToScreen(&rect);
+      m_pDockSite->DockControlBar(m_pBar, dock, &rect);
+    } else {
+      m_pDockSite->DockControlBar(m_pBar, (UINT)0, nullptr);
+    }
+    m_pDockSite->RecalcLayout();
+    return;
+  }
+  if (sec) sec->m_fSavedRowShare = sec->m_fRowShare;
+  if (m_pBar->m_pDockBar) RememberDockedPlace();
+  CPoint pt = m_ptMRUFloat.x >= 0 && m_ptMRUFloat.y >= 0 ? m_ptMRUFloat : m_ptMRUFloatPos;
+  if (pt.x < 0 || pt.y < 0) {
+    CRect r = m_rectMRUDock;
+    if (m_pBar->m_pDockBar) m_pBar->m_pDockBar->ClientToScreen(&r);
+    pt = r.TopLeft();
+  }
+  DWORD style = m_dwMRUFloatStyleEx ? m_dwMRUFloatStyleEx : m_dwMRUFloatStyle;
+  if (!style) style = CBRS_ALIGN_TOP | (m_pBar->m_dwDockStyle & CBRS_FLOAT_MULTI);
+  m_pDockSite->FloatControlBar(m_pBar, pt, style);
+}
+
+void SECDockContext::ToggleDockingEx() {
+  // Docking back needs a side the bar may dock on.
+  if (m_pBar && m_pBar->IsFloating() && !(m_pBar->m_dwDockStyle & CBRS_ALIGN_ANY)) return;
+  ToggleDocking();
+}
+
+void SECAutoHideBarDockContext::StartDrag(CPoint) {}

@@ -1,5 +1,6 @@
-// The toolkit's docking context of a control bar: the drag, resize and toggle between docked and floating. The
-// operations keep the framework's behaviour until the toolkit's own drag feedback and docking by row share land.
+// The toolkit's docking context of a control bar: the drag (its own tracking loop, feedback from the dock bar's
+// row shares, a floating bar docking only after 5 pixels), the resize of a floating bar within the tracking limits
+// and the toggle between docked and floating.
 #pragma once
 #include "platform/framework/bars/dock_bar.h"
 #include "platform/gdi/gdi_object.h"
@@ -29,4 +30,28 @@ public:
   CRect m_rectLastFeedback;
   CSize m_szLastFeedbackBorder;
   CBrush* m_pLastFeedbackBrush = nullptr;
+  HDC m_hDragDC = nullptr;  // the screen DC held while a drag or resize runs
+
+protected:
+  // The modal loop of a drag or resize: TRUE when it ended with the left button, FALSE when cancelled.
+  BOOL TrackLoop();
+  void MoveBy(CPoint pt);
+  void StretchTo(CPoint pt);
+  void FinishDrag();
+  void FinishResize();
+  void RememberDockedPlace();
+  CRect FeedbackRect(CSize& border);
+  // Sum of the absolute horizontal and vertical movement since the drag began.
+  int MovedDistance() const;
+  // What the dock bar's feedback rectangle remembers between calls.
+  int m_nLastRow = -1;
+  CRect m_rectLastCalc;
+  CPoint m_ptLastCalc;
+};
+
+// The dock context of auto-hide bars: they cannot be dragged, but still toggle and resize.
+class SECAutoHideBarDockContext : public SECDockContext {
+public:
+  using SECDockContext::SECDockContext;
+  void StartDrag(CPoint pt) override;
 };

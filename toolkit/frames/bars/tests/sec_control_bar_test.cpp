@@ -439,8 +439,9 @@ TEST_F(ControlBarTest, ExpandButtonMaximizesTheBarInItsRowAndEvensTheRowAgain) {
 
   platform::headless::Click(first->m_hWnd, first->m_rcExpandBtn.CenterPoint());
   platform::headless::PumpUntilIdle();
+  // The row is normalised at once: the other bar keeps only the minimum share.
   EXPECT_EQ(first->m_fRowShare, 1.0f);
-  EXPECT_EQ(second->m_fRowShare, 0.0f);
+  EXPECT_NEAR(second->m_fRowShare, dock->m_fMinShare, 1e-3);
   EXPECT_TRUE(dock->IsBarMaximizedInRow(first));
   first->SendMessage(WM_NCPAINT, 1, 0);
   EXPECT_EQ(first->m_nExpandState, 0);
@@ -452,8 +453,8 @@ TEST_F(ControlBarTest, ExpandButtonMaximizesTheBarInItsRowAndEvensTheRowAgain) {
   const CPoint c = first->m_rcExpandBtn.CenterPoint();
   first->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.x, c.y));
   first->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(c.x, c.y));
-  EXPECT_EQ(first->m_fRowShare, 0.1f);
-  EXPECT_EQ(second->m_fRowShare, 0.1f);
+  EXPECT_FLOAT_EQ(first->m_fRowShare, 0.5f);
+  EXPECT_FLOAT_EQ(second->m_fRowShare, 0.5f);
   // A release away from the button does nothing.
   first->m_fRowShare = 0.5f;
   first->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.x, c.y));

@@ -1,0 +1,270 @@
+// The toolkit's dock context: injected drags of floating and docked bars, Ctrl, the status texts, the toggle
+// between docked and floating, the tracking limits of a resize and the auto-hide bar's context.
+#include "toolkit/frames/docking/sec_dock_context.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/backend/headless.h"
+#include "platform/framework/frames/frame_wnd.h"
+#include "platform/menus/cmenu.h"
+#include "toolkit/frames/bars/sec_control_bar.h"
+#include "toolkit/frames/docking/sec_dock_bar.h"
+#include "toolkit/frames/docking/sec_mini_dock_frame_wnd.h"
+
+namespace {
+
+constexpr UINT kSides[4] = {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM, AFX_IDW_DOCKBAR_LEFT,
+                            AFX_IDW_DOCKBAR_RIGHT};
+constexpr DWORD kAligns[4] = {CBRS_ALIGN_TOP, CBRS_ALIGN_BOTTOM, CBRS_ALIGN_LEFT, CBRS_ALIGN_RIGHT};
+
+std::string SnapshotPath(const std::string& name) {
+  const char* build = std::getenv("VXA_BUILD_DIR");
+  std::filesystem::path dir = std::filesystem::path(build ? build : ".") / "snapshots" / "toolkit";
+  std::filesystem::create_directories(dir);
+  return (dir / name).string();
+}
+
+// A frame that notes the message strings its status line is asked to show.
+class StatusFrame : public CFrameWnd {
+public:
+  std::vector<UINT> messages;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_SETMESSAGESTRING) messages.push_back((UINT)wParam);
+    return CFrameWnd::WindowProc(message, wParam, lParam);
+  }
+};
+
+class DockContextTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    platform::UseHeadlessBackend(1024, 768);
+    frame = new StatusFrame;
+    ASSERT_TRUE(frame->Create(nullptr, "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(20, 20, 820, 620)));
+    for (int i = 0; i < 4; ++i) {
+      auto* dock = new SECDockBar;
+      dock->m_bAutoDelete = TRUE;
+      ASSERT_TRUE(dock->Create(frame, WS_VISIBLE | WS_CHILD | kAligns[i], kSides[i]));
+      dock->m_dwStyle = kAligns[i];
+    }
+    frame->EnableDocking(CBRS_ALIGN_ANY);
+    bar = new SECControlBar;
+    bar->m_bAutoDelete = TRUE;
+    ASSERT_TRUE(bar->Create(frame, "Bar", WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP | CBRS_SIZE_DYNAMIC, 0, 1100));
+    bar->m_szMRUHorzDock = CSize(200, 30);
+    bar->m_szMRUVertDock = CSize(120, 200);
+    bar->m_szMRUFloat = CSize(150, 60);
+    bar->EnableDocking(CBRS_ALIGN_ANY);
+    frame->DockControlBar(bar, AFX_IDW_DOCKBAR_TOP);
+    frame->RecalcLayout();
+    platform::headless::PumpUntilIdle();
+    context = dynamic_cast<SECDockContext*>(bar->m_pDockContext);
+    ASSERT_NE(context, nullptr);
+  }
+  void TearDown() override {
+    if (::IsWindow(frame->m_hWnd)) frame->DestroyWindow();
+  }
+  // Queues a drag from a screen point through the given offsets (with Ctrl held when asked), then runs it.
+  void DragBy(CPoint from, std::vector<CSize> steps, bool ctrl = false) {
+    platform::headless::MoveMouse(from);
+    if (ctrl) platform::headless::KeyDown(VK_CONTROL);
+    CPoint at = from;
+    for (CSize s : steps) {
+      at += s;
+      platform::headless::MoveMouse(at);
+    }
+    platform::headless::MouseUp(at);
+    if (ctrl) platform::headless::KeyUp(VK_CONTROL);
+    context->StartDrag(from);
+    platform::headless::PumpUntilIdle();
+  }
+  // Floats the bar with its frame's top-left corner at a client point of the frame.
+  void FloatAt(CPoint client) {
+    frame->ClientToScreen(&client);
+    frame->FloatControlBar(bar, client, CBRS_ALIGN_TOP);
+    platform::headless::PumpUntilIdle();
+    ASSERT_TRUE(bar->IsFloating());
+  }
+  CPoint BarCentre() {
+    CRect r;
+    bar->GetWindowRect(&r);
+    return r.CenterPoint();
+  }
+  StatusFrame* frame = nullptr;
+  SECControlBar* bar = nullptr;
+  SECDockContext* context = nullptr;
+};
+
+TEST_F(DockContextTest, AFloatingBarMovedLessThanFivePixelsNeverDocksAndCtrlKeepsItFloating) {
+  FloatAt(CPoint(100, -40));  // across the top edge, where it could dock
+  frame->messages.clear();
+  DragBy(BarCentre(), {CSize(1, 1), CSize(1, 1)});
+  EXPECT_TRUE(bar->IsFloating()) << "4 pixels of movement";
+  ASSERT_GE(frame->messages.size(), 2u);
+  EXPECT_EQ(frame->messages.front(), 20535u);
+  EXPECT_EQ(frame->messages.back(), (UINT)AFX_IDS_IDLEMESSAGE);
+  CString prompt;
+  prompt.LoadString(20535);
+  EXPECT_EQ(prompt, CString("Press the Ctrl key to prevent docking."));
+  EXPECT_EQ(::GetCapture(), nullptr);
+
+  DragBy(BarCentre(), {CSize(3, 0), CSize(4, 0)}, true);
+  EXPECT_TRUE(bar->IsFloating()) << "Ctrl held";
+  DragBy(BarCentre(), {CSize(3, 0), CSize(4, 0)});
+  EXPECT_FALSE(bar->IsFloating()) << "7 pixels over the top edge";
+  EXPECT_EQ(bar->m_pDockBar, frame->GetControlBar(AFX_IDW_DOCKBAR_TOP));
+  EXPECT_EQ(context->m_nMRUDockID, (int)AFX_IDW_DOCKBAR_TOP);
+}
+
+TEST_F(DockContextTest, EscapeAndARightClickCancelADrag) {
+  const CPoint c = BarCentre();
+  platform::headless::MoveMouse(c + CSize(0, 300));
+  platform::headless::KeyDown(VK_ESCAPE);
+  platform::headless::MouseUp(c + CSize(0, 300));
+  context->StartDrag(c);
+  platform::headless::PumpUntilIdle();
+  EXPECT_FALSE(bar->IsFloating());
+  platform::headless::MoveMouse(c + CSize(0, 300));
+  platform::headless::MouseDown(c + CSize(0, 300), 1);
+  context->StartDrag(c);
+  platform::headless::PumpUntilIdle();
+  EXPECT_FALSE(bar->IsFloating());
+  EXPECT_EQ(::GetCapture(), nullptr);
+  // Dragged into the middle of the frame and released, it floats there.
+  DragBy(c, {CSize(0, 150), CSize(0, 150)});
+  EXPECT_TRUE(bar->IsFloating());
+}
+
+TEST_F(DockContextTest, DoubleClicksFloatADockedBarWhereItLastFloatedAndDockItBackInItsRectangle) {
+  CRect docked;
+  bar->GetWindowRect(&docked);
+  const CPoint floatAt(300, 300);
+  context->m_ptMRUFloat = floatAt;
+  platform::headless::DoubleClick(bar->m_hWnd, CPoint(docked.Width() / 2, docked.Height() / 2));
+  platform::headless::PumpUntilIdle();
+  ASSERT_TRUE(bar->IsFloating());
+  CRect mini;
+  bar->GetParentFrame()->GetWindowRect(&mini);
+  EXPECT_EQ(mini.TopLeft(), floatAt);
+  EXPECT_EQ(context->m_nMRUDockID, (int)AFX_IDW_DOCKBAR_TOP);
+  context->ToggleDocking();  // the floating frame's caption double click
+  platform::headless::PumpUntilIdle();
+  ASSERT_FALSE(bar->IsFloating());
+  EXPECT_EQ(bar->m_pDockBar, frame->GetControlBar(AFX_IDW_DOCKBAR_TOP));
+  CRect back;
+  bar->GetWindowRect(&back);
+  EXPECT_EQ(back.TopLeft(), docked.TopLeft());
+}
+
+TEST_F(DockContextTest, AResizedFloatingBarStaysWithinTheTrackingLimits) {
+  FloatAt(CPoint(300, 200));
+  CWnd* mini = bar->GetParentFrame();
+  CRect before;
+  mini->GetWindowRect(&before);
+  const CPoint edge(before.right - 1, before.CenterPoint().y);
+  platform::headless::MoveMouse(edge - CSize(before.Width(), 0));
+  platform::headless::MouseUp(edge - CSize(before.Width(), 0));
+  context->StartResize(HTRIGHT, edge);
+  platform::headless::PumpUntilIdle();
+  CRect after;
+  mini->GetWindowRect(&after);
+  EXPECT_GE(after.Width(), context->m_szMinTrack.cx);
+  EXPECT_GT(context->m_szMinTrack.cx, 0);
+  EXPECT_EQ(context->m_szMaxTrack.cx, ::GetSystemMetrics(SM_CXFULLSCREEN));
+  // Widened by 60 pixels: the bar commits the new width.
+  mini->GetWindowRect(&before);
+  const CPoint right(before.right - 1, before.CenterPoint().y);
+  platform::headless::MoveMouse(right + CSize(60, 0));
+  platform::headless::MouseUp(right + CSize(60, 0));
+  context->StartResize(HTRIGHT, right);
+  platform::headless::PumpUntilIdle();
+  mini->GetWindowRect(&after);
+  EXPECT_EQ(after.Width(), before.Width() + 60);
+}
+
+TEST_F(DockContextTest, AnAutoHideBarIgnoresADragStart) {
+  SECAutoHideBarDockContext autoHide(bar);
+  const CPoint c = BarCentre();
+  autoHide.StartDrag(c);
+  EXPECT_EQ(::GetCapture(), nullptr);
+  EXPECT_FALSE(autoHide.m_bDraggingBar);
+  EXPECT_TRUE(frame->messages.empty() || frame->messages.back() != 20535u);
+  EXPECT_FALSE(bar->IsFloating());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DockContextTest, TheFloatingFrameOffersHideInPlaceOfCloseAndNoSizingItems) {
+  frame->m_pFloatingFrameClass = RUNTIME_CLASS(SECMiniDockFrameWnd);
+  FloatAt(CPoint(300, 200));
+  auto* mini = dynamic_cast<SECMiniDockFrameWnd*>(bar->GetParentFrame());
+  ASSERT_NE(mini, nullptr);
+  EXPECT_TRUE(mini->GetStyle() & MFS_4THICKFRAME);
+  EXPECT_TRUE(mini->GetStyle() & MFS_MOVEFRAME) << "floated without the dynamic-size bit";
+  CMenu* menu = mini->GetSystemMenu(FALSE);
+  ASSERT_NE(menu, nullptr);
+  std::vector<std::string> items;
+  for (int i = 0; i < menu->GetMenuItemCount(); ++i) {
+    CString text;
+    menu->GetMenuString(i, text, MF_BYPOSITION);
+    items.push_back((LPCTSTR)text);
+  }
+  EXPECT_EQ(items, (std::vector<std::string>{"&Move", "", "&Hide"}));
+  EXPECT_EQ(menu->GetMenuItemID(2), (UINT)SC_CLOSE);
+  // Closing hides the bar, the frame stays for it.
+  mini->SendMessage(WM_CLOSE);
+  platform::headless::PumpUntilIdle();
+  EXPECT_FALSE(bar->IsWindowVisible());
+  EXPECT_TRUE(::IsWindow(mini->m_hWnd));
+  ASSERT_TRUE(platform::headless::SnapshotWindow(frame->m_hWnd, SnapshotPath("frames-floating-frame.png")));
+}
+
+// A timer ticking inside the drag's loop once the queued moves are handled: it snapshots the screen when the
+// feedback has reached its place, then cancels the drag with Escape.
+class DragSnapshot : public CWnd {
+public:
+  std::string path;
+  std::function<bool()> ready;
+  bool taken = false;
+  int ticks = 0;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_TIMER && wParam == 1) {
+      if (ready() || ++ticks > 500) {
+        KillTimer(1);
+        taken = ready() && platform::headless::SnapshotScreen(path);
+        platform::headless::KeyDown(VK_ESCAPE);
+      }
+      return 0;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+};
+
+TEST_F(DockContextTest, SnapshotOfABarDraggedAcrossTheFramesEdge) {
+  FloatAt(CPoint(300, 200));
+  DragSnapshot snap;
+  ASSERT_TRUE(snap.CreateEx(0, nullptr, "snap", WS_POPUP, CRect(0, 0, 1, 1), nullptr, 0));
+  snap.path = SnapshotPath("frames-bar-dragged-across-edge.png");
+  CRect frameRect;
+  frame->GetWindowRect(&frameRect);
+  const CPoint from = BarCentre();
+  const CPoint to(frameRect.left + 2, from.y);  // onto the left edge: the left dock bar takes it
+  snap.ready = [&] { return context->m_rectLastFeedback.left <= frameRect.left + 10; };
+  platform::headless::MoveMouse(from + CSize(-100, 0));
+  platform::headless::MoveMouse(to);
+  snap.SetTimer(1, 1, nullptr);
+  context->StartDrag(from);
+  platform::headless::PumpUntilIdle();
+  EXPECT_TRUE(snap.taken);
+  EXPECT_TRUE(bar->IsFloating()) << "Escape cancelled the drag";
+  snap.DestroyWindow();
+}
+
+}  // namespace

@@ -100,16 +100,19 @@ void CGXComboBoxWnd::SetupForCell(ROWCOL nRow, ROWCOL nCol) {
   m_bDropDownPending = FALSE;
   ShowInCell(FALSE);
   const CGXStyle* style = GetCachedStyle();
-  if (m_hWnd && m_bFillWithChoiceList) {
-    ResetContent();
-    if (style && style->GetIncludeChoicesList())
-      for (const CString& line : GxSplitChoiceLines(style->GetChoicesList())) AddString(line);
-  }
+  if (m_hWnd) FillWindowList(style);
   SetValue(style ? (LPCTSTR)style->GetValue() : "");
   CGXGridParam* param = m_pGrid->GetParam();
   if (param && (param->m_wCurrentCellOption & 4) && NotifyStartEditing()) ShowInCell(TRUE);
   m_bModified = FALSE;
   if (!IsShownInCell() && m_pButton) m_pButton->Invalidate();
+}
+
+void CGXComboBoxWnd::FillWindowList(const CGXStyle* style) {
+  if (!m_bFillWithChoiceList) return;
+  ResetContent();
+  if (style && style->GetIncludeChoicesList())
+    for (const CString& line : GxSplitChoiceLines(style->GetChoicesList())) AddString(line);
 }
 
 CString CGXComboBoxWnd::WindowValueText() {
@@ -157,7 +160,7 @@ SIZE& CGXComboBoxWnd::AddBorderToSize(SIZE& size, int cx, int cy, const CGXStyle
 
 SIZE& CGXComboBoxWnd::CalcContentSize(SIZE& size, CDC* pDC, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style,
                                       const CGXStyle* pStandardStyle, BOOL bHeight) {
-  if (!m_bPlainItems) {
+  if (IsOwnerDrawn()) {
     size = SIZE{0, 0};
     return size;
   }
@@ -194,7 +197,7 @@ void CGXComboBoxWnd::Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol, const 
                           const CGXStyle* pStandardStyle) {
   const bool live = IsActiveAt(nRow, nCol) && IsShownInCell() && m_hWnd && !m_pGrid->m_bPrintInProgress;
   if (!live) {
-    if (m_bPlainItems) {
+    if (!IsOwnerDrawn()) {
       CGXStatic::Draw(pDC, rect, nRow, nCol, style, pStandardStyle);
       return;
     }
@@ -250,10 +253,10 @@ void CGXComboBoxWnd::Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol, const 
     else h -= 2 * m_nBorderWidth;
   }
   AddWindowRect(r);
-  r.bottom += (tm.tmHeight + 2 + 2 * m_nBorderWidth) * std::min(GetCount(), 8);
+  r.bottom += DroppedListHeight(tm.tmHeight, GetCount());
   CRect placed;
   AdjustWindowRect(placed, r);
-  if (IsWindowVisible() && placed == m_rectPlaced) {
+  if (IsPlacedAt(placed)) {
     // The cell's background was just painted under the window: the window paints itself again on top.
     Invalidate(FALSE);
     UpdateWindow();
@@ -285,7 +288,7 @@ void CGXComboBoxWnd::HideCaretAndFocus() {
   if (!m_hWnd || !IsWindowVisible()) return;
   CGXScopedFlag lock(m_pGrid->m_bIgnoreFocus);
   const HWND focus = ::GetFocus();
-  const bool hadFocus = focus == m_hWnd || (m_wndEditPart.m_hWnd && focus == m_wndEditPart.m_hWnd);
+  const bool hadFocus = focus == m_hWnd || (m_pEditPart->m_hWnd && focus == m_pEditPart->m_hWnd);
   ShowDropDown(FALSE);
   HideCaret();
   ShowWindow(SW_HIDE);
@@ -422,28 +425,36 @@ BOOL CGXComboBoxWnd::OnLButtonDblClk(UINT nFlags, int x, int y) {
   return CGXStatic::OnLButtonDblClk(nFlags, x, y);
 }
 
-void CGXComboBoxWnd::OnChildButtonClicked(CGXChild* pChild) {
-  if (!(IsShownInCell() && IsDropDownList() && m_bDropDownOnClick)) {
-    if (!IsShownInCell()) {
-      if (!NotifyStartEditing()) return;
-      ShowInCell(TRUE);
-      Refresh();
-    }
-    if (m_hWnd && !GetDroppedState() && m_bDropDownOnClick) {
-      if (GXGetLibraryState()->m_bNewShell && m_pButton) {
-        if (CWnd* grid = GetGridWnd()) grid->UpdateWindow();
-        CRect interior;
-        GetInteriorRect(interior, m_nRow, m_nCol);
-        RECT buttonRect;
-        const CRect button(m_pButton->GetRect(buttonRect));
-        const LPARAM at = MAKELPARAM(button.left + 5 - interior.left, button.top + 5 - interior.top);
-        PostMessage(WM_LBUTTONDOWN, 1, at);
-        PostMessage(WM_LBUTTONUP, 1, at);
-      } else {
-        m_bDropDownPending = TRUE;
-      }
+BOOL CGXComboBoxWnd::OpenListAtButton() {
+  if (!IsShownInCell()) {
+    if (!NotifyStartEditing()) return FALSE;
+    ShowInCell(TRUE);
+    Refresh();
+  }
+  if (m_hWnd && !GetDroppedState() && m_bDropDownOnClick) {
+    if (GXGetLibraryState()->m_bNewShell && m_pButton) {
+      if (CWnd* grid = GetGridWnd()) grid->UpdateWindow();
+      PostButtonClick();
+    } else {
+      m_bDropDownPending = TRUE;
     }
   }
+  return TRUE;
+}
+
+void CGXComboBoxWnd::PostButtonClick() {
+  if (!m_pButton) return;
+  CRect interior;
+  GetInteriorRect(interior, m_nRow, m_nCol);
+  RECT buttonRect;
+  const CRect button(m_pButton->GetRect(buttonRect));
+  const LPARAM at = MAKELPARAM(button.left + 5 - interior.left, button.top + 5 - interior.top);
+  PostMessage(WM_LBUTTONDOWN, 1, at);
+  PostMessage(WM_LBUTTONUP, 1, at);
+}
+
+void CGXComboBoxWnd::OnChildButtonClicked(CGXChild* pChild) {
+  if (!(IsShownInCell() && IsDropDownList() && m_bDropDownOnClick) && !OpenListAtButton()) return;
   CGXStatic::OnChildButtonClicked(pChild);
 }
 
@@ -523,7 +534,7 @@ BOOL CGXComboBoxWnd::ProcessWindowKey(UINT nChar, UINT nRepCnt, UINT nFlags) {
     case VK_LEFT: {
       if (keep) return FALSE;
       if (!IsDropDownList()) {
-        const DWORD sel = m_wndEditPart.m_hWnd ? m_wndEditPart.GetSel() : 0;
+        const DWORD sel = m_pEditPart->m_hWnd ? m_pEditPart->GetSel() : 0;
         if (LOWORD(sel) != 0) return FALSE;
       }
       return toGrid();
@@ -531,7 +542,7 @@ BOOL CGXComboBoxWnd::ProcessWindowKey(UINT nChar, UINT nRepCnt, UINT nFlags) {
     case VK_RIGHT: {
       if (keep) return FALSE;
       if (!IsDropDownList()) {
-        const DWORD sel = m_wndEditPart.m_hWnd ? m_wndEditPart.GetSel() : 0;
+        const DWORD sel = m_pEditPart->m_hWnd ? m_pEditPart->GetSel() : 0;
         if ((int)HIWORD(sel) < WindowValueText().GetLength()) return FALSE;
       }
       return toGrid();
@@ -582,6 +593,12 @@ BOOL CGXComboBoxWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 void CGXComboBoxWnd::AdjustWindowRect(CRect& rectOut, const CRect& rect) { rectOut = rect; }
+
+int CGXComboBoxWnd::DroppedListHeight(int nLineHeight, int nItems) {
+  return (nLineHeight + 2 + 2 * m_nBorderWidth) * std::min(nItems, 8);
+}
+
+BOOL CGXComboBoxWnd::IsPlacedAt(const CRect& rect) { return IsWindowVisible() && rect == m_rectPlaced; }
 
 LRESULT CGXComboBoxWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {

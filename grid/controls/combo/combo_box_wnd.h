@@ -71,12 +71,19 @@ public:
   // 1 when the key went to the grid (or closed the list), 0 when the window processes it.
   virtual BOOL ProcessWindowKey(UINT nChar, UINT nRepCnt, UINT nFlags);
   virtual void DropDownIfPending();
+  // Refills the list from the style's choices on activation (one item per line here).
+  virtual void FillWindowList(const CGXStyle* pStyle);
+  // How far the window reaches below its text field so that the dropped list shows up to 8 items.
+  virtual int DroppedListHeight(int nLineHeight, int nItems);
+  // TRUE when the window already stands at the rectangle (grid-window coordinates) and need not be placed again.
+  virtual BOOL IsPlacedAt(const CRect& rect);
 
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   // The text the window stands for: the edit text of an editable combo, else the selected item's.
   CString WindowValueText();
+  BOOL IsOwnerDrawn() const { return m_hWnd && (GetStyle() & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)); }
   BOOL IsDropDownList() const { return m_hWnd && (GetStyle() & 3) == CBS_DROPDOWNLIST; }
 
   int m_nBorderWidth;
@@ -91,6 +98,8 @@ public:
   BOOL m_bInset = FALSE;
   BOOL m_bPlainItems = TRUE;
   CGXComboEditPart m_wndEditPart;
+  // The edit part in use: a derived control may subclass the edit field with its own.
+  CGXComboEditPart* m_pEditPart = &m_wndEditPart;
   CGXComboBoxWndButton* m_pButton = nullptr;
   BOOL m_bShownInCell = FALSE;
   BOOL m_bModified = FALSE;
@@ -110,4 +119,8 @@ public:
 protected:
   void RestoreDropDownValues();
   void OpenListOnClick();
+  // Shows the control (FALSE when editing may not start) and opens its list as a click on its button does.
+  BOOL OpenListAtButton();
+  // Posts a click 5 pixels inside the button to the window, which opens its list.
+  void PostButtonClick();
 };

@@ -6,6 +6,8 @@
 #include "grid/controls/children/combo_box_buttons.h"
 #include "grid/controls/combo/choice_lines.h"
 #include "grid/controls/combo/combo_box.h"
+#include "grid/engine/find_replace/find_replace_imp.h"
+#include "grid/engine/find_replace/find_replace_state.h"
 #include "grid/engine/grid_core.h"
 #include "grid/model/base/range.h"
 #include "grid/model/drawing/drawing_formatting.h"
@@ -551,6 +553,111 @@ BOOL CGXComboBoxWnd::ProcessWindowKey(UINT nChar, UINT nRepCnt, UINT nFlags) {
       if (nChar >= VK_F1 && nChar <= VK_F24) return toGrid();
       return FALSE;
   }
+}
+
+// ---- find and replace ---------------------------------------------------------------------------------------------
+
+void CGXComboBoxWnd::SetSavedSelection(int nStart, int nEnd) {
+  m_nSelStart = nStart, m_nSelEnd = nEnd;
+  if (m_pEditPart->m_hWnd) m_pEditPart->SetSel(nStart, nEnd);
+}
+
+CString CGXComboBoxWnd::FormattedCellText(const CGXStyle* pStyle, ROWCOL nRow, ROWCOL nCol) {
+  CString text;
+  if (pStyle) {
+    FormatValueText(text, nRow, nCol, nullptr, *pStyle);
+    return text;
+  }
+  CGXStyle* style = m_pGrid->TakeScratchStyle();
+  m_pGrid->ComposeStyleRowCol(nRow, nCol, style);
+  FormatValueText(text, nRow, nCol, nullptr, *style);
+  m_pGrid->ReleaseScratchStyle(style);
+  return text;
+}
+
+BOOL CGXComboBoxWnd::FindText(void* pFindSettings, ROWCOL nRow, ROWCOL nCol, BOOL bCurrentPos, BOOL bSetCell) {
+  auto* state = static_cast<GX_FINDREPLACE_STATE*>(pFindSettings);
+  if (!m_bPlainItems || !state || state->strFindUpper.IsEmpty()) return FALSE;
+  const int length = state->strFindUpper.GetLength();
+  if (IsActiveAt(nRow, nCol) && IsShownInCell() && m_hWnd) {
+    CString text = WindowValueText();
+    if (!state->bCase) text.MakeUpper();
+    const int at = text.Find(state->strFindUpper, bCurrentPos ? m_nSelStart : m_nSelStart + 1);
+    if (at < 0) return FALSE;
+    if (bSetCell) {
+      m_pGrid->ScrollCellInView(nRow, nCol);
+      SetSavedSelection(at, at + length);
+    }
+    return TRUE;
+  }
+  CString text = FormattedCellText(state->m_pStyle, nRow, nCol);
+  if (!state->bCase) text.MakeUpper();
+  if (text.Find(state->strFindUpper) < 0) return FALSE;
+  if (bSetCell) {
+    m_pGrid->ScrollCellInView(nRow, nCol);
+    m_pGrid->SetCurrentCell(nRow, nCol, 0x24);
+    if (IsActiveAt(nRow, nCol)) {
+      ShowInCell(TRUE);
+      FindText(pFindSettings, nRow, nCol, TRUE, TRUE);
+      Refresh();
+    }
+  }
+  return TRUE;
+}
+
+BOOL CGXComboBoxWnd::ReplaceText(void* pFindSettings, ROWCOL nRow, ROWCOL nCol) {
+  auto* state = static_cast<GX_FINDREPLACE_STATE*>(pFindSettings);
+  if (!m_bPlainItems || !state) return FALSE;
+  const bool inWindow = IsActiveAt(nRow, nCol) && IsShownInCell() && m_hWnd;
+  CString text, prefix;
+  if (inWindow) {
+    text = WindowValueText();
+    const int start = std::clamp(m_nSelStart, 0, text.GetLength());
+    prefix = text.Left(start);
+    text = text.Mid(start);
+  } else {
+    text = FormattedCellText(state->m_pStyle, nRow, nCol);
+  }
+  CString result;
+  if (!GxReplaceAllMatches(text, state->strFindUpper, state->bCase, state->strReplace, result)) return FALSE;
+  const BOOL stored = m_pGrid->StoreTextFromControl(nRow, nCol, prefix + result, 2, state->m_pStyle);
+  // The window shows what the cell now holds, so leaving it does not store the old text back.
+  if (stored && inWindow) {
+    SetValue(m_pGrid->GetCellStyle(nRow, nCol).GetValue());
+    m_bModified = FALSE;
+  }
+  return stored;
+}
+
+void CGXComboBoxWnd::ReplaceSelection(LPCTSTR pszText) {
+  if (!m_bPlainItems || IsReadOnly()) return;
+  if (!IsShownInCell()) {
+    CGXStatic::ReplaceSelection(pszText);
+    return;
+  }
+  const CString inserted = pszText ? pszText : "";
+  const CString text = WindowValueText();
+  const int start = std::clamp(m_nSelStart, 0, text.GetLength());
+  const int end = m_nSelEnd < 0 ? text.GetLength() : std::clamp(m_nSelEnd, start, text.GetLength());
+  SetValueToGrid(text.Left(start) + inserted + text.Mid(end));
+  SetSavedSelection(start, start + inserted.GetLength());
+}
+
+BOOL CGXComboBoxWnd::GetSelectedText(CString& sText) {
+  if (!IsShownInCell()) {
+    sText.Empty();
+    if (m_bIsActive && m_pStyle) sText = FormattedCellText(m_pStyle, m_nRow, m_nCol);
+    return TRUE;
+  }
+  if (m_nIndexValue == -1 || m_bDispChoice) {
+    const CString text = WindowValueText();
+    const int start = std::clamp(m_nSelStart, 0, text.GetLength());
+    sText = (m_nSelEnd < 0 || m_nSelEnd <= start) ? text.Mid(start) : text.Mid(start, m_nSelEnd - start);
+    return TRUE;
+  }
+  const int sel = m_hWnd ? GetCurSel() : -1;
+  if (sel >= 0) sText.Format("%d", sel + m_nIndexValue);
+  return TRUE;
 }
 
 // ---- notifications and window messages ----------------------------------------------------------------------------

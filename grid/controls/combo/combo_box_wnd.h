@@ -62,6 +62,11 @@ public:
   BOOL OnCharText(const CString& sText, UINT nRepCnt, UINT nFlags) override;
   BOOL OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
   void OnChildButtonClicked(CGXChild* pChild) override;
+  // Find and replace work on the window's value text and the saved selection; an owner-drawn window takes no part.
+  BOOL FindText(void* pFindSettings, ROWCOL nRow, ROWCOL nCol, BOOL bCurrentPos, BOOL bSetCell) override;
+  void ReplaceSelection(LPCTSTR pszText) override;
+  BOOL ReplaceText(void* pFindSettings, ROWCOL nRow, ROWCOL nCol) override;
+  BOOL GetSelectedText(CString& sText) override;
   BOOL ForwardCommand(WPARAM wParam, LPARAM lParam) override;
   void LayoutChildren(ROWCOL nRow, ROWCOL nCol, const RECT& rectInterior) override;
   BOOL ValidateWindowText(const CString& sText) override;
@@ -118,6 +123,10 @@ public:
 
 protected:
   void RestoreDropDownValues();
+  // The saved selection, also given to the edit field when there is one.
+  void SetSavedSelection(int nStart, int nEnd);
+  // The formatted text of a cell that is not shown (the style composed when the search gives none).
+  CString FormattedCellText(const CGXStyle* pStyle, ROWCOL nRow, ROWCOL nCol);
   void OpenListOnClick();
   // Shows the control (FALSE when editing may not start) and opens its list as a click on its button does.
   BOOL OpenListAtButton();

@@ -3,6 +3,7 @@
 #include "grid/controls/combo/combo_box_wnd.h"
 
 #include "grid/controls/combo/tests/combo_fixture.h"
+#include "grid/engine/find_replace/find_replace_state.h"
 #include "grid/engine/tests/snapshot_path.h"
 
 namespace {
@@ -248,6 +249,53 @@ TEST_F(ComboWndCell, OwnerDrawnCellsDrawTheirItemInASunkenFrameAndPrintingNeverS
   live->Draw(&img.dc, CRect(0, 0, 90, 24), 1, 1, grid.GetCellStyle(1, 1), nullptr);
   grid.m_bPrintInProgress = FALSE;
   EXPECT_FALSE(live->IsWindowVisible());
+}
+
+}  // namespace
+
+namespace {
+
+// Find and replace go through the window's value text and the saved selection.
+TEST_F(ComboWndCell, FindAndReplaceUseTheValueTextAndTheSavedSelection) {
+  GX_FINDREPLACE_STATE state;
+  state.strFind = "pp";
+  state.PrepareFindReplace();
+  state.strReplace = "xx";
+
+  MakeCombo(1, 1, 52528, kChoices, "apple");
+  ShowCell(1, 1);
+  CGXComboBoxWnd* combo = Wnd();
+  ASSERT_TRUE(combo->FindText(&state, 1, 1, TRUE, TRUE));
+  EXPECT_EQ(std::make_pair(combo->m_nSelStart, combo->m_nSelEnd), std::make_pair(1, 3));
+  CString selected;
+  EXPECT_TRUE(combo->GetSelectedText(selected));
+  EXPECT_EQ(selected, "pp");
+  combo->ReplaceSelection("rr");
+  EXPECT_EQ(combo->WindowValueText(), "arrle");
+  EXPECT_EQ(std::make_pair(combo->m_nSelStart, combo->m_nSelEnd), std::make_pair(1, 3));
+  EXPECT_TRUE(combo->GetModify());
+  EXPECT_FALSE(combo->FindText(&state, 1, 1, TRUE, FALSE));  // the text no longer holds it
+
+  // A cell that is not shown: its formatted value is searched and replaced in the cell.
+  MakeCombo(2, 1, 52528, kChoices, "apple pie");
+  EXPECT_TRUE(combo->ReplaceText(&state, 2, 1));
+  EXPECT_EQ(Stored(2, 1), "axxle pie");
+
+  // Index mode without the show-text flag: the selected text is the index.
+  combo->m_nIndexValue = 0;
+  combo->SetCurSel(2);
+  EXPECT_TRUE(combo->GetSelectedText(selected));
+  EXPECT_EQ(selected, "2");
+  combo->m_nIndexValue = -1;
+
+  // An owner-drawn window takes no part.
+  auto* drawn = new CGXComboBoxWnd(&grid);
+  ASSERT_TRUE(drawn->CreateControl(WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, 60501));
+  grid.RegisterControl(60501, drawn);
+  MakeCombo(3, 1, 60501, kChoices, "apple");
+  EXPECT_FALSE(drawn->FindText(&state, 3, 1, TRUE, FALSE));
+  EXPECT_FALSE(drawn->ReplaceText(&state, 3, 1));
+  EXPECT_EQ(Stored(3, 1), "apple");
 }
 
 }  // namespace

@@ -187,12 +187,34 @@ SIZE& CGXComboBoxWnd::CalcContentSize(SIZE& size, CDC* pDC, ROWCOL nRow, ROWCOL 
   return size;
 }
 
-void CGXComboBoxWnd::LayoutChildren(ROWCOL, ROWCOL, const RECT& rectInterior) {
+void CGXComboBoxWnd::LayoutChildren(ROWCOL nRow, ROWCOL nCol, const RECT& rectInterior) {
   if (!m_pButton) return;
   // The interior leaves the button's strip free when the button shows: the cell's right edge lies past it.
   CRect cell(rectInterior);
   cell.right += kButtonRoom;
-  m_pButton->SetRect(CRect(std::max<int>(cell.right - 16, cell.left + 1), cell.top, cell.right - 1, cell.bottom));
+  CRect button(std::max<int>(cell.right - 16, cell.left + 1), cell.top, cell.right - 1, cell.bottom);
+  const CGXStyle* style = nullptr;
+  if (m_bLineHeightButton) {
+    if (m_bButtonEverywhere) style = &m_pGrid->GetCellStyle(nRow, nCol);
+    else if (m_bIsActive) style = GetCachedStyle();
+  }
+  if (style) {
+    // The button takes one text line of the cell's font, placed by the vertical alignment.
+    if (m_nLineHeight == 0) {
+      CClientDC dc(GetGridWnd());
+      const HFONT old = SelectStyleFont(&dc, *style, nullptr);
+      TEXTMETRIC tm{};
+      dc.GetTextMetrics(&tm);
+      if (old) ::SelectObject(dc.GetSafeHdc(), old);
+      m_nLineHeight = tm.tmHeight;
+    }
+    const int h = std::min(m_nLineHeight + 2, cell.Height() - 2 * m_nBorderWidth);
+    const UINT vertical = style->GetIncludeVerticalAlignment() ? style->GetVerticalAlignment() : DT_TOP;
+    if (vertical == DT_VCENTER) button.top += (cell.Height() - h) / 2 - m_nBorderWidth;
+    else if (vertical == DT_BOTTOM) button.top = cell.bottom - 2 * m_nBorderWidth - h;
+    button.bottom = button.top + h + 2 * m_nBorderWidth - 1;
+  }
+  m_pButton->SetRect(button);
 }
 
 void CGXComboBoxWnd::Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style,
@@ -282,6 +304,15 @@ void CGXComboBoxWnd::Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol, const 
   if (style.GetIncludeMaxLength() && style.GetMaxLength()) LimitText((int)style.GetMaxLength());
   m_nSelStart = selStart, m_nSelEnd = selEnd;
   ShowWindow(SW_SHOW);
+  // A cell partly under the frozen rows or columns: the window repaints only the cell's visible part.
+  const bool underFrozenRows = nRow > m_pGrid->GetFrozenRows() && nRow < m_pGrid->GetTopRow();
+  const bool underFrozenCols = nCol > m_pGrid->GetFrozenCols() && nCol < m_pGrid->GetLeftCol();
+  if ((underFrozenRows || underFrozenCols) && pDC->RectVisible(&rect)) {
+    ValidateRect(nullptr);
+    CRect visible(rect);
+    if (CWnd* grid = GetGridWnd()) grid->MapWindowPoints(this, &visible);
+    InvalidateRect(&visible, FALSE);
+  }
   UpdateWindow();
   CGXControl::Draw(pDC, rect, nRow, nCol, style, pStandardStyle);
 }

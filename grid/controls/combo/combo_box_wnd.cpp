@@ -459,6 +459,8 @@ BOOL CGXComboBoxWnd::OnLButtonDblClk(UINT nFlags, int x, int y) {
 }
 
 BOOL CGXComboBoxWnd::OpenListAtButton() {
+  // Where the button stands before the window covers the cell (placing the window empties its rectangle).
+  const CRect button = ButtonRect();
   if (!IsShownInCell()) {
     if (!NotifyStartEditing()) return FALSE;
     ShowInCell(TRUE);
@@ -467,7 +469,7 @@ BOOL CGXComboBoxWnd::OpenListAtButton() {
   if (m_hWnd && !GetDroppedState() && m_bDropDownOnClick) {
     if (GXGetLibraryState()->m_bNewShell && m_pButton) {
       if (CWnd* grid = GetGridWnd()) grid->UpdateWindow();
-      PostButtonClick();
+      PostButtonClick(button);
     } else {
       m_bDropDownPending = TRUE;
     }
@@ -475,12 +477,16 @@ BOOL CGXComboBoxWnd::OpenListAtButton() {
   return TRUE;
 }
 
-void CGXComboBoxWnd::PostButtonClick() {
+CRect CGXComboBoxWnd::ButtonRect() {
+  RECT rect{};
+  if (m_pButton) m_pButton->GetRect(rect);
+  return CRect(rect);
+}
+
+void CGXComboBoxWnd::PostButtonClick(const CRect& button) {
   if (!m_pButton) return;
   CRect interior;
   GetInteriorRect(interior, m_nRow, m_nCol);
-  RECT buttonRect;
-  const CRect button(m_pButton->GetRect(buttonRect));
   const LPARAM at = MAKELPARAM(button.left + 5 - interior.left, button.top + 5 - interior.top);
   PostMessage(WM_LBUTTONDOWN, 1, at);
   PostMessage(WM_LBUTTONUP, 1, at);

@@ -130,6 +130,8 @@ protected:
   void OpenListOnClick();
   // Shows the control (FALSE when editing may not start) and opens its list as a click on its button does.
   BOOL OpenListAtButton();
-  // Posts a click 5 pixels inside the button to the window, which opens its list.
-  void PostButtonClick();
+  // Posts a click 5 pixels inside the button (its rectangle before the window was placed) to the window, which
+  // opens its list.
+  void PostButtonClick(const CRect& button);
+  CRect ButtonRect();
 };

@@ -448,6 +448,7 @@ void CGXTabbedComboBoxWnd::OnChildButtonClicked(CGXChild* pChild) {
     CGXComboBoxWnd::OnChildButtonClicked(pChild);
     return;
   }
+  const CRect button = ButtonRect();
   if (!IsShownInCell()) {
     if (!NotifyStartEditing()) return;
     ShowInCell(TRUE);
@@ -457,7 +458,7 @@ void CGXTabbedComboBoxWnd::OnChildButtonClicked(CGXChild* pChild) {
   if (m_hWnd && !GetDroppedState()) {
     m_bSkipPlacing = TRUE;
     if (CWnd* grid = GetGridWnd()) grid->UpdateWindow();
-    PostButtonClick();
+    PostButtonClick(button);
   }
   CGXStatic::OnChildButtonClicked(pChild);
 }

@@ -3,6 +3,7 @@
 // list and header when the list asks for its colours.
 #include "grid/controls/combo/tabbed_combo_box_wnd.h"
 
+#include "grid/controls/children/combo_box_buttons.h"
 #include "grid/controls/children/tabbed_lbox_header.h"
 #include "grid/controls/combo/tabbed_combo_box.h"
 #include "grid/controls/combo/tests/combo_fixture.h"
@@ -210,6 +211,57 @@ TEST_F(TabbedWndCell, StoringTabbedAttributesIntoTheCurrentCellEndsTheActivation
   sorted.SetUserAttribute(GX_ATTR_TABLIST_SORTCOL, "1");
   SetCell(1, 1, sorted);
   EXPECT_FALSE(Tabbed()->IsActive());
+}
+
+TEST_F(TabbedWndCell, AReadOnlyCellDisablesTheWindowAndKeepsItsEditFieldReadOnly) {
+  MakeTabbed(1, 1, 52539, kRows, "1");
+  CGXStyle readOnly;
+  readOnly.SetReadOnly(TRUE);
+  SetCell(1, 1, readOnly);
+  ShowCell(1, 1);
+  CGXTabbedComboBoxWnd* combo = Tabbed();
+  EXPECT_FALSE(combo->IsWindowEnabled());
+  EXPECT_TRUE(combo->m_pEditWnd->IsWindowEnabled());
+  EXPECT_TRUE(combo->m_pEditWnd->GetStyle() & ES_READONLY);
+  MakeTabbed(2, 1, 52539, kRows, "1");
+  ShowCell(2, 1);
+  EXPECT_TRUE(Tabbed(2, 1)->IsWindowEnabled());
+  EXPECT_FALSE(Tabbed(2, 1)->m_pEditWnd->GetStyle() & ES_READONLY);
+}
+
+// A cell that is not being edited shows its display field in a sunken frame; the list holds only the active rows.
+TEST_F(TabbedWndCell, InactiveCellsDrawTheirDisplayFieldInASunkenFrame) {
+  RealFont();
+  MakeTabbed(2, 2, 52540, kRows, "2");
+  CGXStyle red;
+  red.SetInterior(CGXBrush().SetColor(RGB(255, 220, 220)));
+  SetCell(2, 2, red);
+  Paint();
+  CGXTabbedComboBoxWnd* combo = Tabbed(2, 2);
+  CRect interior;
+  combo->GetInteriorRect(interior, 2, 2);
+  EXPECT_EQ(Pixel(interior.left, interior.top + 3), RGB(0, 0, 0));  // the frame's dark top-left
+  EXPECT_EQ(Pixel(interior.left + 3, interior.top + 3), RGB(255, 220, 220));  // the cell's colour, not highlighted
+  EXPECT_TRUE(platform::headless::SnapshotWindow(grid.m_hWnd, GridSnapshotPath("tabbed_combo_window_inactive")));
+}
+
+TEST_F(TabbedWndCell, TheButtonOfTheEditableKindShowsTheWindowAndOpensItsList) {
+  MakeTabbed(1, 1, 52539, kRows, "1");
+  Current(1, 1);
+  CGXTabbedComboBoxWnd* combo = Tabbed();
+  Paint();
+  combo->OnChildButtonClicked(combo->m_pButton);
+  EXPECT_TRUE(combo->IsShownInCell());
+  platform::headless::PumpUntilIdle();
+  EXPECT_TRUE(combo->IsWindowVisible());
+  EXPECT_TRUE(combo->GetDroppedState());
+  // The next draw of the cell only lowers the skip flag: the window stays, its list open.
+  EXPECT_TRUE(combo->m_bSkipPlacing);
+  Paint();
+  EXPECT_FALSE(combo->m_bSkipPlacing);
+  EXPECT_TRUE(combo->GetDroppedState());
+  combo->ShowDropDown(FALSE);
+  platform::headless::PumpUntilIdle();
 }
 
 }  // namespace

@@ -264,4 +264,18 @@ TEST_F(TabbedWndCell, TheButtonOfTheEditableKindShowsTheWindowAndOpensItsList) {
   platform::headless::PumpUntilIdle();
 }
 
+// The drop-down list kind opens its list on a click in the cell.
+TEST_F(TabbedWndCell, AClickInTheDropDownListKindOpensItsList) {
+  MakeTabbed(1, 1, 52540, kRows, "1");
+  Current(1, 1);
+  Paint();
+  ClickAt(Cell(1, 1).CenterPoint());
+  platform::headless::PumpUntilIdle();
+  CGXTabbedComboBoxWnd* combo = Tabbed();
+  EXPECT_TRUE(combo->IsShownInCell());
+  EXPECT_TRUE(combo->GetDroppedState());
+  Key(VK_ESCAPE);  // closes the list and throws the edit away
+  EXPECT_FALSE(combo->GetDroppedState());
+}
+
 }  // namespace

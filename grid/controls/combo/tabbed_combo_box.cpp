@@ -53,6 +53,8 @@ void CGXTabbedComboLBox::DrawItem(LPDRAWITEMSTRUCT dis) {
   if (dis->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) {
     CString item;
     GetText((int)dis->itemID, item);
+    // Without all columns a row shows its display field only (the item's first field), not the row as one text.
+    if (!o->m_bShowAllCols) item = CGXTabbedComboBox::Field(item, 0);
     GxTabDrawRow(dc, CRect(dis->rcItem), item, !o->m_bShowAllCols, o->m_nDisplayCol, o->m_nTabCount,
                  o->m_anTabs.data(), o->m_rgbGridLine, back, text);
   }

@@ -190,7 +190,9 @@ void CGXTabbedComboBoxWnd::DrawItem(LPDRAWITEMSTRUCT dis) {
   if (dis->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) {
     CString item;
     if ((int)dis->itemID < GetCount()) GetLBText((int)dis->itemID, item);
+    // In single-field mode only the first field (the display field) is drawn, not the row as one text.
     const BOOL single = !m_bShowAllCols || (dis->itemState & ODS_COMBOBOXEDIT);
+    if (single) item = Field(item, 0);
     GxTabDrawRow(dc, CRect(dis->rcItem), item, single, m_nDisplayCol, m_nTabCount, m_anTabs.data(), m_rgbGridLine,
                  back, text);
   }

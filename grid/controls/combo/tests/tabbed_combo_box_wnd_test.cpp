@@ -4,6 +4,7 @@
 #include "grid/controls/combo/tabbed_combo_box_wnd.h"
 
 #include "grid/controls/children/combo_box_buttons.h"
+#include "grid/controls/children/tab_rows.h"
 #include "grid/controls/children/tabbed_lbox_header.h"
 #include "grid/controls/combo/tabbed_combo_box.h"
 #include "grid/controls/combo/tests/combo_fixture.h"
@@ -276,6 +277,37 @@ TEST_F(TabbedWndCell, AClickInTheDropDownListKindOpensItsList) {
   EXPECT_TRUE(combo->GetDroppedState());
   Key(VK_ESCAPE);  // closes the list and throws the edit away
   EXPECT_FALSE(combo->GetDroppedState());
+}
+
+// The selection field draws only the display field of the chosen row.
+TEST_F(TabbedWndCell, TheSelectionFieldDrawsOnlyTheDisplayField) {
+  MakeTabbed(1, 1, 52540, kRows, "1");
+  ShowCell(1, 1);
+  CGXTabbedComboBoxWnd* combo = Tabbed();
+  const CRect rect(0, 0, 120, 20);
+  ScratchDC drawn(&grid, 120, 20, RGB(255, 255, 255)), alone(&grid, 120, 20, RGB(255, 255, 255)),
+      row(&grid, 120, 20, RGB(255, 255, 255));
+  DRAWITEMSTRUCT dis{};
+  dis.CtlType = ODT_COMBOBOX;
+  dis.itemID = 0;
+  dis.itemAction = ODA_DRAWENTIRE;
+  dis.itemState = ODS_COMBOBOXEDIT;
+  dis.hDC = drawn.dc.GetSafeHdc();
+  dis.rcItem = rect;
+  combo->DrawItem(&dis);
+  const COLORREF back = combo->m_rgbItemBack, text = combo->m_rgbItemText;
+  GxTabDrawRow(&alone.dc, rect, "Red", TRUE, 1, combo->m_nTabCount, combo->m_anTabs.data(), combo->m_rgbGridLine,
+               back, text);
+  GxTabDrawRow(&row.dc, rect, "Red\t1\tRed", TRUE, 1, combo->m_nTabCount, combo->m_anTabs.data(),
+               combo->m_rgbGridLine, back, text);
+  int same = 0, differsFromRow = 0;
+  for (int y = 0; y < 20; y++)
+    for (int x = 0; x < 120; x++) {
+      same += drawn.dc.GetPixel(x, y) == alone.dc.GetPixel(x, y);
+      differsFromRow += drawn.dc.GetPixel(x, y) != row.dc.GetPixel(x, y);
+    }
+  EXPECT_EQ(same, 120 * 20);
+  EXPECT_GT(differsFromRow, 0);
 }
 
 }  // namespace

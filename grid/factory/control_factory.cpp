@@ -10,6 +10,7 @@
 #include "grid/controls/combo/combo_box.h"
 #include "grid/controls/combo/combo_box_wnd.h"
 #include "grid/controls/combo/tabbed_combo_box.h"
+#include "grid/controls/combo/tabbed_combo_box_wnd.h"
 #include "grid/controls/list/list_box.h"
 #include "grid/controls/edit/edit_control.h"
 #include "grid/controls/edit/edit_variants.h"
@@ -156,11 +157,15 @@ CGXControl* CGXControlFactory::CreateControl(UINT nID, CGXGridCore* pGrid) {
       combo->m_bWantArrowKeys = FALSE;
       return combo;
     }
-    // The window-based tabbed combo is not built yet: with the library's setting the cell-drawn one serves.
+    // The library's tabbed-combo setting chooses the cell-drawn tabbed combo over the window-based one.
     case GX_CONTROL_TABBED_WND_COMBO:
-    case GX_CONTROL_TABBED_WND_DROPDOWN_LIST:
+    case GX_CONTROL_TABBED_WND_DROPDOWN_LIST: {
       if (GXGetLibraryState()->m_bTabbedComboBoxCell) return WithCellTip(new CGXTabbedComboBox(pGrid));
-      return WithCellTip(new CGXEditControl(pGrid, GX_CONTROL_EDIT));
+      auto* tabbed = new CGXTabbedComboBoxWnd(pGrid);
+      tabbed->CreateControl(nID == GX_CONTROL_TABBED_WND_COMBO ? CBS_DROPDOWN : CBS_DROPDOWNLIST, nID);
+      if (nID == GX_CONTROL_TABBED_WND_DROPDOWN_LIST) tabbed->m_bDropDownOnClick = TRUE;
+      return tabbed;
+    }
     // The text cell, also for every id this program does not know.
     default: return WithCellTip(new CGXEditControl(pGrid, GX_CONTROL_EDIT));
   }
@@ -183,6 +188,7 @@ void CGXControlFactory::RegisterUserAttributes(CGXStylesMap* pStylesMap) {
   CGXMaskControl::AddUserAttributes(pStylesMap);
   CGXProgressCtrl::AddUserAttributes(pStylesMap);
   CGXTabbedComboBox::AddUserAttributes(pStylesMap);
+  CGXTabbedComboBoxWnd::AddUserAttributes(pStylesMap);
   CGXDateTimeCtrl::AddUserAttributes(pStylesMap);
   CGXCurrencyEdit::AddUserAttributes(pStylesMap);
   CGXStyle wrap;

@@ -323,7 +323,12 @@ void DrawItemOwner(ListBox* l, HDC dc, int index, const RECT& r) {
 }
 
 HBRUSH AskBrush(ListBox* l, HDC dc) {
-  if (l->combo) return ParentBrush(l->combo, dc, WM_CTLCOLORLISTBOX);
+  if (l->combo) {
+    // The combo's parent is asked, with the list itself as the asking window.
+    HWND parent = GetParent(l->combo);
+    HBRUSH b = parent ? (HBRUSH)SendMessage(parent, WM_CTLCOLORLISTBOX, (WPARAM)dc, (LPARAM)l->hwnd) : nullptr;
+    return b ? b : (HBRUSH)DefWindowProc(l->hwnd, WM_CTLCOLORLISTBOX, (WPARAM)dc, (LPARAM)l->hwnd);
+  }
   return ParentBrush(l->hwnd, dc, WM_CTLCOLORLISTBOX);
 }
 

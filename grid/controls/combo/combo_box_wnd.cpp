@@ -6,6 +6,8 @@
 #include "grid/controls/children/combo_box_buttons.h"
 #include "grid/controls/combo/choice_lines.h"
 #include "grid/controls/combo/combo_box.h"
+#include "grid/engine/find_replace/find_replace_imp.h"
+#include "grid/engine/find_replace/find_replace_state.h"
 #include "grid/engine/grid_core.h"
 #include "grid/model/base/range.h"
 #include "grid/model/drawing/drawing_formatting.h"
@@ -100,16 +102,19 @@ void CGXComboBoxWnd::SetupForCell(ROWCOL nRow, ROWCOL nCol) {
   m_bDropDownPending = FALSE;
   ShowInCell(FALSE);
   const CGXStyle* style = GetCachedStyle();
-  if (m_hWnd && m_bFillWithChoiceList) {
-    ResetContent();
-    if (style && style->GetIncludeChoicesList())
-      for (const CString& line : GxSplitChoiceLines(style->GetChoicesList())) AddString(line);
-  }
+  if (m_hWnd) FillWindowList(style);
   SetValue(style ? (LPCTSTR)style->GetValue() : "");
   CGXGridParam* param = m_pGrid->GetParam();
   if (param && (param->m_wCurrentCellOption & 4) && NotifyStartEditing()) ShowInCell(TRUE);
   m_bModified = FALSE;
   if (!IsShownInCell() && m_pButton) m_pButton->Invalidate();
+}
+
+void CGXComboBoxWnd::FillWindowList(const CGXStyle* style) {
+  if (!m_bFillWithChoiceList) return;
+  ResetContent();
+  if (style && style->GetIncludeChoicesList())
+    for (const CString& line : GxSplitChoiceLines(style->GetChoicesList())) AddString(line);
 }
 
 CString CGXComboBoxWnd::WindowValueText() {
@@ -157,7 +162,7 @@ SIZE& CGXComboBoxWnd::AddBorderToSize(SIZE& size, int cx, int cy, const CGXStyle
 
 SIZE& CGXComboBoxWnd::CalcContentSize(SIZE& size, CDC* pDC, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style,
                                       const CGXStyle* pStandardStyle, BOOL bHeight) {
-  if (!m_bPlainItems) {
+  if (IsOwnerDrawn()) {
     size = SIZE{0, 0};
     return size;
   }
@@ -182,19 +187,41 @@ SIZE& CGXComboBoxWnd::CalcContentSize(SIZE& size, CDC* pDC, ROWCOL nRow, ROWCOL 
   return size;
 }
 
-void CGXComboBoxWnd::LayoutChildren(ROWCOL, ROWCOL, const RECT& rectInterior) {
+void CGXComboBoxWnd::LayoutChildren(ROWCOL nRow, ROWCOL nCol, const RECT& rectInterior) {
   if (!m_pButton) return;
   // The interior leaves the button's strip free when the button shows: the cell's right edge lies past it.
   CRect cell(rectInterior);
   cell.right += kButtonRoom;
-  m_pButton->SetRect(CRect(std::max<int>(cell.right - 16, cell.left + 1), cell.top, cell.right - 1, cell.bottom));
+  CRect button(std::max<int>(cell.right - 16, cell.left + 1), cell.top, cell.right - 1, cell.bottom);
+  const CGXStyle* style = nullptr;
+  if (m_bLineHeightButton) {
+    if (m_bButtonEverywhere) style = &m_pGrid->GetCellStyle(nRow, nCol);
+    else if (m_bIsActive) style = GetCachedStyle();
+  }
+  if (style) {
+    // The button takes one text line of the cell's font, placed by the vertical alignment.
+    if (m_nLineHeight == 0) {
+      CClientDC dc(GetGridWnd());
+      const HFONT old = SelectStyleFont(&dc, *style, nullptr);
+      TEXTMETRIC tm{};
+      dc.GetTextMetrics(&tm);
+      if (old) ::SelectObject(dc.GetSafeHdc(), old);
+      m_nLineHeight = tm.tmHeight;
+    }
+    const int h = std::min(m_nLineHeight + 2, cell.Height() - 2 * m_nBorderWidth);
+    const UINT vertical = style->GetIncludeVerticalAlignment() ? style->GetVerticalAlignment() : DT_TOP;
+    if (vertical == DT_VCENTER) button.top += (cell.Height() - h) / 2 - m_nBorderWidth;
+    else if (vertical == DT_BOTTOM) button.top = cell.bottom - 2 * m_nBorderWidth - h;
+    button.bottom = button.top + h + 2 * m_nBorderWidth - 1;
+  }
+  m_pButton->SetRect(button);
 }
 
 void CGXComboBoxWnd::Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style,
                           const CGXStyle* pStandardStyle) {
   const bool live = IsActiveAt(nRow, nCol) && IsShownInCell() && m_hWnd && !m_pGrid->m_bPrintInProgress;
   if (!live) {
-    if (m_bPlainItems) {
+    if (!IsOwnerDrawn()) {
       CGXStatic::Draw(pDC, rect, nRow, nCol, style, pStandardStyle);
       return;
     }
@@ -250,10 +277,10 @@ void CGXComboBoxWnd::Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol, const 
     else h -= 2 * m_nBorderWidth;
   }
   AddWindowRect(r);
-  r.bottom += (tm.tmHeight + 2 + 2 * m_nBorderWidth) * std::min(GetCount(), 8);
+  r.bottom += DroppedListHeight(tm.tmHeight, GetCount());
   CRect placed;
   AdjustWindowRect(placed, r);
-  if (IsWindowVisible() && placed == m_rectPlaced) {
+  if (IsPlacedAt(placed)) {
     // The cell's background was just painted under the window: the window paints itself again on top.
     Invalidate(FALSE);
     UpdateWindow();
@@ -277,6 +304,15 @@ void CGXComboBoxWnd::Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol, const 
   if (style.GetIncludeMaxLength() && style.GetMaxLength()) LimitText((int)style.GetMaxLength());
   m_nSelStart = selStart, m_nSelEnd = selEnd;
   ShowWindow(SW_SHOW);
+  // A cell partly under the frozen rows or columns: the window repaints only the cell's visible part.
+  const bool underFrozenRows = nRow > m_pGrid->GetFrozenRows() && nRow < m_pGrid->GetTopRow();
+  const bool underFrozenCols = nCol > m_pGrid->GetFrozenCols() && nCol < m_pGrid->GetLeftCol();
+  if ((underFrozenRows || underFrozenCols) && pDC->RectVisible(&rect)) {
+    ValidateRect(nullptr);
+    CRect visible(rect);
+    if (CWnd* grid = GetGridWnd()) grid->MapWindowPoints(this, &visible);
+    InvalidateRect(&visible, FALSE);
+  }
   UpdateWindow();
   CGXControl::Draw(pDC, rect, nRow, nCol, style, pStandardStyle);
 }
@@ -285,7 +321,7 @@ void CGXComboBoxWnd::HideCaretAndFocus() {
   if (!m_hWnd || !IsWindowVisible()) return;
   CGXScopedFlag lock(m_pGrid->m_bIgnoreFocus);
   const HWND focus = ::GetFocus();
-  const bool hadFocus = focus == m_hWnd || (m_wndEditPart.m_hWnd && focus == m_wndEditPart.m_hWnd);
+  const bool hadFocus = focus == m_hWnd || (m_pEditPart->m_hWnd && focus == m_pEditPart->m_hWnd);
   ShowDropDown(FALSE);
   HideCaret();
   ShowWindow(SW_HIDE);
@@ -422,28 +458,42 @@ BOOL CGXComboBoxWnd::OnLButtonDblClk(UINT nFlags, int x, int y) {
   return CGXStatic::OnLButtonDblClk(nFlags, x, y);
 }
 
-void CGXComboBoxWnd::OnChildButtonClicked(CGXChild* pChild) {
-  if (!(IsShownInCell() && IsDropDownList() && m_bDropDownOnClick)) {
-    if (!IsShownInCell()) {
-      if (!NotifyStartEditing()) return;
-      ShowInCell(TRUE);
-      Refresh();
-    }
-    if (m_hWnd && !GetDroppedState() && m_bDropDownOnClick) {
-      if (GXGetLibraryState()->m_bNewShell && m_pButton) {
-        if (CWnd* grid = GetGridWnd()) grid->UpdateWindow();
-        CRect interior;
-        GetInteriorRect(interior, m_nRow, m_nCol);
-        RECT buttonRect;
-        const CRect button(m_pButton->GetRect(buttonRect));
-        const LPARAM at = MAKELPARAM(button.left + 5 - interior.left, button.top + 5 - interior.top);
-        PostMessage(WM_LBUTTONDOWN, 1, at);
-        PostMessage(WM_LBUTTONUP, 1, at);
-      } else {
-        m_bDropDownPending = TRUE;
-      }
+BOOL CGXComboBoxWnd::OpenListAtButton() {
+  // Where the button stands before the window covers the cell (placing the window empties its rectangle).
+  const CRect button = ButtonRect();
+  if (!IsShownInCell()) {
+    if (!NotifyStartEditing()) return FALSE;
+    ShowInCell(TRUE);
+    Refresh();
+  }
+  if (m_hWnd && !GetDroppedState() && m_bDropDownOnClick) {
+    if (GXGetLibraryState()->m_bNewShell && m_pButton) {
+      if (CWnd* grid = GetGridWnd()) grid->UpdateWindow();
+      PostButtonClick(button);
+    } else {
+      m_bDropDownPending = TRUE;
     }
   }
+  return TRUE;
+}
+
+CRect CGXComboBoxWnd::ButtonRect() {
+  RECT rect{};
+  if (m_pButton) m_pButton->GetRect(rect);
+  return CRect(rect);
+}
+
+void CGXComboBoxWnd::PostButtonClick(const CRect& button) {
+  if (!m_pButton) return;
+  CRect interior;
+  GetInteriorRect(interior, m_nRow, m_nCol);
+  const LPARAM at = MAKELPARAM(button.left + 5 - interior.left, button.top + 5 - interior.top);
+  PostMessage(WM_LBUTTONDOWN, 1, at);
+  PostMessage(WM_LBUTTONUP, 1, at);
+}
+
+void CGXComboBoxWnd::OnChildButtonClicked(CGXChild* pChild) {
+  if (!(IsShownInCell() && IsDropDownList() && m_bDropDownOnClick) && !OpenListAtButton()) return;
   CGXStatic::OnChildButtonClicked(pChild);
 }
 
@@ -523,7 +573,7 @@ BOOL CGXComboBoxWnd::ProcessWindowKey(UINT nChar, UINT nRepCnt, UINT nFlags) {
     case VK_LEFT: {
       if (keep) return FALSE;
       if (!IsDropDownList()) {
-        const DWORD sel = m_wndEditPart.m_hWnd ? m_wndEditPart.GetSel() : 0;
+        const DWORD sel = m_pEditPart->m_hWnd ? m_pEditPart->GetSel() : 0;
         if (LOWORD(sel) != 0) return FALSE;
       }
       return toGrid();
@@ -531,7 +581,7 @@ BOOL CGXComboBoxWnd::ProcessWindowKey(UINT nChar, UINT nRepCnt, UINT nFlags) {
     case VK_RIGHT: {
       if (keep) return FALSE;
       if (!IsDropDownList()) {
-        const DWORD sel = m_wndEditPart.m_hWnd ? m_wndEditPart.GetSel() : 0;
+        const DWORD sel = m_pEditPart->m_hWnd ? m_pEditPart->GetSel() : 0;
         if ((int)HIWORD(sel) < WindowValueText().GetLength()) return FALSE;
       }
       return toGrid();
@@ -540,6 +590,111 @@ BOOL CGXComboBoxWnd::ProcessWindowKey(UINT nChar, UINT nRepCnt, UINT nFlags) {
       if (nChar >= VK_F1 && nChar <= VK_F24) return toGrid();
       return FALSE;
   }
+}
+
+// ---- find and replace ---------------------------------------------------------------------------------------------
+
+void CGXComboBoxWnd::SetSavedSelection(int nStart, int nEnd) {
+  m_nSelStart = nStart, m_nSelEnd = nEnd;
+  if (m_pEditPart->m_hWnd) m_pEditPart->SetSel(nStart, nEnd);
+}
+
+CString CGXComboBoxWnd::FormattedCellText(const CGXStyle* pStyle, ROWCOL nRow, ROWCOL nCol) {
+  CString text;
+  if (pStyle) {
+    FormatValueText(text, nRow, nCol, nullptr, *pStyle);
+    return text;
+  }
+  CGXStyle* style = m_pGrid->TakeScratchStyle();
+  m_pGrid->ComposeStyleRowCol(nRow, nCol, style);
+  FormatValueText(text, nRow, nCol, nullptr, *style);
+  m_pGrid->ReleaseScratchStyle(style);
+  return text;
+}
+
+BOOL CGXComboBoxWnd::FindText(void* pFindSettings, ROWCOL nRow, ROWCOL nCol, BOOL bCurrentPos, BOOL bSetCell) {
+  auto* state = static_cast<GX_FINDREPLACE_STATE*>(pFindSettings);
+  if (!m_bPlainItems || !state || state->strFindUpper.IsEmpty()) return FALSE;
+  const int length = state->strFindUpper.GetLength();
+  if (IsActiveAt(nRow, nCol) && IsShownInCell() && m_hWnd) {
+    CString text = WindowValueText();
+    if (!state->bCase) text.MakeUpper();
+    const int at = text.Find(state->strFindUpper, bCurrentPos ? m_nSelStart : m_nSelStart + 1);
+    if (at < 0) return FALSE;
+    if (bSetCell) {
+      m_pGrid->ScrollCellInView(nRow, nCol);
+      SetSavedSelection(at, at + length);
+    }
+    return TRUE;
+  }
+  CString text = FormattedCellText(state->m_pStyle, nRow, nCol);
+  if (!state->bCase) text.MakeUpper();
+  if (text.Find(state->strFindUpper) < 0) return FALSE;
+  if (bSetCell) {
+    m_pGrid->ScrollCellInView(nRow, nCol);
+    m_pGrid->SetCurrentCell(nRow, nCol, 0x24);
+    if (IsActiveAt(nRow, nCol)) {
+      ShowInCell(TRUE);
+      FindText(pFindSettings, nRow, nCol, TRUE, TRUE);
+      Refresh();
+    }
+  }
+  return TRUE;
+}
+
+BOOL CGXComboBoxWnd::ReplaceText(void* pFindSettings, ROWCOL nRow, ROWCOL nCol) {
+  auto* state = static_cast<GX_FINDREPLACE_STATE*>(pFindSettings);
+  if (!m_bPlainItems || !state) return FALSE;
+  const bool inWindow = IsActiveAt(nRow, nCol) && IsShownInCell() && m_hWnd;
+  CString text, prefix;
+  if (inWindow) {
+    text = WindowValueText();
+    const int start = std::clamp(m_nSelStart, 0, text.GetLength());
+    prefix = text.Left(start);
+    text = text.Mid(start);
+  } else {
+    text = FormattedCellText(state->m_pStyle, nRow, nCol);
+  }
+  CString result;
+  if (!GxReplaceAllMatches(text, state->strFindUpper, state->bCase, state->strReplace, result)) return FALSE;
+  const BOOL stored = m_pGrid->StoreTextFromControl(nRow, nCol, prefix + result, 2, state->m_pStyle);
+  // The window shows what the cell now holds, so leaving it does not store the old text back.
+  if (stored && inWindow) {
+    SetValue(m_pGrid->GetCellStyle(nRow, nCol).GetValue());
+    m_bModified = FALSE;
+  }
+  return stored;
+}
+
+void CGXComboBoxWnd::ReplaceSelection(LPCTSTR pszText) {
+  if (!m_bPlainItems || IsReadOnly()) return;
+  if (!IsShownInCell()) {
+    CGXStatic::ReplaceSelection(pszText);
+    return;
+  }
+  const CString inserted = pszText ? pszText : "";
+  const CString text = WindowValueText();
+  const int start = std::clamp(m_nSelStart, 0, text.GetLength());
+  const int end = m_nSelEnd < 0 ? text.GetLength() : std::clamp(m_nSelEnd, start, text.GetLength());
+  SetValueToGrid(text.Left(start) + inserted + text.Mid(end));
+  SetSavedSelection(start, start + inserted.GetLength());
+}
+
+BOOL CGXComboBoxWnd::GetSelectedText(CString& sText) {
+  if (!IsShownInCell()) {
+    sText.Empty();
+    if (m_bIsActive && m_pStyle) sText = FormattedCellText(m_pStyle, m_nRow, m_nCol);
+    return TRUE;
+  }
+  if (m_nIndexValue == -1 || m_bDispChoice) {
+    const CString text = WindowValueText();
+    const int start = std::clamp(m_nSelStart, 0, text.GetLength());
+    sText = (m_nSelEnd < 0 || m_nSelEnd <= start) ? text.Mid(start) : text.Mid(start, m_nSelEnd - start);
+    return TRUE;
+  }
+  const int sel = m_hWnd ? GetCurSel() : -1;
+  if (sel >= 0) sText.Format("%d", sel + m_nIndexValue);
+  return TRUE;
 }
 
 // ---- notifications and window messages ----------------------------------------------------------------------------
@@ -582,6 +737,12 @@ BOOL CGXComboBoxWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 void CGXComboBoxWnd::AdjustWindowRect(CRect& rectOut, const CRect& rect) { rectOut = rect; }
+
+int CGXComboBoxWnd::DroppedListHeight(int nLineHeight, int nItems) {
+  return (nLineHeight + 2 + 2 * m_nBorderWidth) * std::min(nItems, 8);
+}
+
+BOOL CGXComboBoxWnd::IsPlacedAt(const CRect& rect) { return IsWindowVisible() && rect == m_rectPlaced; }
 
 LRESULT CGXComboBoxWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {

@@ -62,6 +62,11 @@ public:
   BOOL OnCharText(const CString& sText, UINT nRepCnt, UINT nFlags) override;
   BOOL OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
   void OnChildButtonClicked(CGXChild* pChild) override;
+  // Find and replace work on the window's value text and the saved selection; an owner-drawn window takes no part.
+  BOOL FindText(void* pFindSettings, ROWCOL nRow, ROWCOL nCol, BOOL bCurrentPos, BOOL bSetCell) override;
+  void ReplaceSelection(LPCTSTR pszText) override;
+  BOOL ReplaceText(void* pFindSettings, ROWCOL nRow, ROWCOL nCol) override;
+  BOOL GetSelectedText(CString& sText) override;
   BOOL ForwardCommand(WPARAM wParam, LPARAM lParam) override;
   void LayoutChildren(ROWCOL nRow, ROWCOL nCol, const RECT& rectInterior) override;
   BOOL ValidateWindowText(const CString& sText) override;
@@ -71,12 +76,19 @@ public:
   // 1 when the key went to the grid (or closed the list), 0 when the window processes it.
   virtual BOOL ProcessWindowKey(UINT nChar, UINT nRepCnt, UINT nFlags);
   virtual void DropDownIfPending();
+  // Refills the list from the style's choices on activation (one item per line here).
+  virtual void FillWindowList(const CGXStyle* pStyle);
+  // How far the window reaches below its text field so that the dropped list shows up to 8 items.
+  virtual int DroppedListHeight(int nLineHeight, int nItems);
+  // TRUE when the window already stands at the rectangle (grid-window coordinates) and need not be placed again.
+  virtual BOOL IsPlacedAt(const CRect& rect);
 
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   // The text the window stands for: the edit text of an editable combo, else the selected item's.
   CString WindowValueText();
+  BOOL IsOwnerDrawn() const { return m_hWnd && (GetStyle() & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)); }
   BOOL IsDropDownList() const { return m_hWnd && (GetStyle() & 3) == CBS_DROPDOWNLIST; }
 
   int m_nBorderWidth;
@@ -91,6 +103,8 @@ public:
   BOOL m_bInset = FALSE;
   BOOL m_bPlainItems = TRUE;
   CGXComboEditPart m_wndEditPart;
+  // The edit part in use: a derived control may subclass the edit field with its own.
+  CGXComboEditPart* m_pEditPart = &m_wndEditPart;
   CGXComboBoxWndButton* m_pButton = nullptr;
   BOOL m_bShownInCell = FALSE;
   BOOL m_bModified = FALSE;
@@ -109,5 +123,15 @@ public:
 
 protected:
   void RestoreDropDownValues();
+  // The saved selection, also given to the edit field when there is one.
+  void SetSavedSelection(int nStart, int nEnd);
+  // The formatted text of a cell that is not shown (the style composed when the search gives none).
+  CString FormattedCellText(const CGXStyle* pStyle, ROWCOL nRow, ROWCOL nCol);
   void OpenListOnClick();
+  // Shows the control (FALSE when editing may not start) and opens its list as a click on its button does.
+  BOOL OpenListAtButton();
+  // Posts a click 5 pixels inside the button (its rectangle before the window was placed) to the window, which
+  // opens its list.
+  void PostButtonClick(const CRect& button);
+  CRect ButtonRect();
 };

@@ -53,6 +53,8 @@ void CGXTabbedComboLBox::DrawItem(LPDRAWITEMSTRUCT dis) {
   if (dis->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) {
     CString item;
     GetText((int)dis->itemID, item);
+    // Without all columns a row shows its display field only (the item's first field), not the row as one text.
+    if (!o->m_bShowAllCols) item = CGXTabbedComboBox::Field(item, 0);
     GxTabDrawRow(dc, CRect(dis->rcItem), item, !o->m_bShowAllCols, o->m_nDisplayCol, o->m_nTabCount,
                  o->m_anTabs.data(), o->m_rgbGridLine, back, text);
   }
@@ -286,11 +288,17 @@ void CGXTabbedComboBox::Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol, con
 
 SIZE& CGXTabbedComboBox::CalcContentSize(SIZE& size, CDC* pDC, ROWCOL, ROWCOL, const CGXStyle& style,
                                          const CGXStyle* pStandardStyle, BOOL) {
-  const HFONT old = SelectStyleFont(pDC, style, pStandardStyle);
+  size = RowsContentSize(*this, m_bFillWithChoiceList, pDC, style, pStandardStyle);
+  return size;
+}
+
+SIZE CGXTabbedComboBox::RowsContentSize(CGXControl& control, BOOL bFill, CDC* pDC, const CGXStyle& style,
+                                        const CGXStyle* pStandardStyle) {
+  const HFONT old = control.SelectStyleFont(pDC, style, pStandardStyle);
   TEXTMETRIC tm{};
   pDC->GetTextMetrics(&tm);
   SIZE content{0, tm.tmHeight + tm.tmExternalLeading + 1};
-  const CString* choices = m_bFillWithChoiceList ? ChoicesOf(style) : nullptr;
+  const CString* choices = bFill ? ChoicesOf(style) : nullptr;
   if (choices) {
     const Columns cols = ReadColumns(style);
     const std::vector<CString> lines = GxSplitChoiceLines(*choices);
@@ -310,8 +318,7 @@ SIZE& CGXTabbedComboBox::CalcContentSize(SIZE& size, CDC* pDC, ROWCOL, ROWCOL, c
     }
   }
   if (old) ::SelectObject(pDC->GetSafeHdc(), old);
-  size = m_pGrid->AddBorders(content, content.cx, content.cy, style);
-  return size;
+  return control.Grid()->AddBorders(content, content.cx, content.cy, style);
 }
 
 // ---- the drop-down ------------------------------------------------------------------------------------------------
@@ -345,48 +352,26 @@ void CGXTabbedComboBox::GetDropDownRect(CRect& rect, const CRect& rectCell) {
   rect.right = rect.left + std::max(rectCell.Width(), m_nListWidth);
 }
 
-void CGXTabbedComboBox::FillListBox(CWnd* pList) {
-  if (!m_bFillWithChoiceList) return;
-  const CGXStyle style = m_pGrid->GetCellStyle(m_nRow, m_nCol);
-  const Columns cols = ReadColumns(style);
-  CGXGridParam* param = m_pGrid->GetParam();
-  const int changes = param ? param->GetTabbedComboChangeCount() : 0;
-  const bool current = param && cols.nCacheId >= 1 && param->GetTabbedComboMap(1, cols.nCacheId) &&
-                       cols.nCacheId == m_nFilledCacheId && changes == m_nFilledChanges;
-  if (m_bListFilled && current) return;
-  m_nFilledCacheId = cols.nCacheId;
-  m_nFilledChanges = changes;
-  m_nValueCol = cols.nValue, m_nDisplayCol = cols.nDisplay, m_bShowAllCols = cols.bShowAll;
-  m_bHeaderLine = cols.bHeader, m_nSortCol = cols.nSort, m_sColWidths = cols.sWidths;
-
+void CGXTabbedComboBox::LayoutRows(CDC* pDC, const CString& sChoices, const Columns& cols,
+                                   const std::function<void(const CString&)>& add, CString& sHeader,
+                                   std::vector<int>& anTabs, int& nListWidth) {
   int widths[kMaxColumns];
   std::fill(std::begin(widths), std::end(widths), -1);
-  pList->SendMessage(LB_RESETCONTENT);
-  CString choices = ChoicesOf(style) ? *ChoicesOf(style) : CString();
-  if (cols.nSort >= 0) GxSortChoiceList(choices, cols.nSort, cols.bHeader);
-  m_pHeader->m_sText.Empty();
-  {
-    CClientDC dc(GetGridWnd());
-    const HFONT old = SelectStyleFont(&dc, style, nullptr);
-    TEXTMETRIC tm{};
-    dc.GetTextMetrics(&tm);
-    m_nRowHeight = tm.tmHeight;
-    const std::vector<CString> lines = GxSplitChoiceLines(choices);
-    for (size_t i = 0; i < lines.size(); i++) {
-      // Only the columns a line has are measured: widths stay -1 for columns no line reaches.
-      int measured[kMaxColumns];
-      std::fill(std::begin(measured), std::end(measured), -1);
-      const int tabs = (int)std::count(lines[i].GetString(), lines[i].GetString() + lines[i].GetLength(), '\t');
-      const int fields = std::min(kMaxColumns, tabs + 1);
-      GxTabMeasureColumns(&dc, lines[i], fields, measured);
-      for (int c = 0; c < fields; c++) widths[c] = std::max(widths[c], measured[c]);
-      const CString item = cols.nDisplay > 0 ? Field(lines[i], cols.nDisplay) + "\t" + lines[i] : lines[i];
-      if (i == 0 && cols.bHeader) m_pHeader->m_sText = item;
-      else pList->SendMessage(LB_ADDSTRING, 0, (LPARAM)(LPCTSTR)item);
-    }
-    if (old) ::SelectObject(dc.GetSafeHdc(), old);
+  sHeader.Empty();
+  const std::vector<CString> lines = GxSplitChoiceLines(sChoices);
+  for (size_t i = 0; i < lines.size(); i++) {
+    // Only the columns a line has are measured: widths stay -1 for columns no line reaches.
+    int measured[kMaxColumns];
+    std::fill(std::begin(measured), std::end(measured), -1);
+    const int tabs = (int)std::count(lines[i].GetString(), lines[i].GetString() + lines[i].GetLength(), '\t');
+    const int fields = std::min(kMaxColumns, tabs + 1);
+    GxTabMeasureColumns(pDC, lines[i], fields, measured);
+    for (int c = 0; c < fields; c++) widths[c] = std::max(widths[c], measured[c]);
+    const CString item = cols.nDisplay > 0 ? Field(lines[i], cols.nDisplay) + "\t" + lines[i] : lines[i];
+    if (i == 0 && cols.bHeader) sHeader = item;
+    else add(item);
   }
-  // Widths: a number of 51032 at its position, else 0 for a hidden column, else the measured width + 4.
+  // Widths: a number of the widths text at its position, else 0 for a hidden column, else the measured width + 4.
   std::vector<int> final;
   LPCTSTR p = cols.sWidths;
   for (int c = 0; c < kMaxColumns && widths[c] != -1; c++) {
@@ -402,14 +387,43 @@ void CGXTabbedComboBox::FillListBox(CWnd* pList) {
     }
     final.push_back(width);
   }
-  m_anTabs.clear();
-  m_nListWidth = 0;
+  anTabs.clear();
+  nListWidth = 0;
   for (size_t c = 0; c < final.size(); c++) {
-    m_nListWidth += final[c];
-    if (c + 1 < final.size()) m_anTabs.push_back(m_nListWidth);
+    nListWidth += final[c];
+    if (c + 1 < final.size()) anTabs.push_back(nListWidth);
+  }
+  nListWidth += ::GetSystemMetrics(SM_CXVSCROLL);
+}
+
+void CGXTabbedComboBox::FillListBox(CWnd* pList) {
+  if (!m_bFillWithChoiceList) return;
+  const CGXStyle style = m_pGrid->GetCellStyle(m_nRow, m_nCol);
+  const Columns cols = ReadColumns(style);
+  CGXGridParam* param = m_pGrid->GetParam();
+  const int changes = param ? param->GetTabbedComboChangeCount() : 0;
+  const bool current = param && cols.nCacheId >= 1 && param->GetTabbedComboMap(1, cols.nCacheId) &&
+                       cols.nCacheId == m_nFilledCacheId && changes == m_nFilledChanges;
+  if (m_bListFilled && current) return;
+  m_nFilledCacheId = cols.nCacheId;
+  m_nFilledChanges = changes;
+  m_nValueCol = cols.nValue, m_nDisplayCol = cols.nDisplay, m_bShowAllCols = cols.bShowAll;
+  m_bHeaderLine = cols.bHeader, m_nSortCol = cols.nSort, m_sColWidths = cols.sWidths;
+
+  pList->SendMessage(LB_RESETCONTENT);
+  CString choices = ChoicesOf(style) ? *ChoicesOf(style) : CString();
+  if (cols.nSort >= 0) GxSortChoiceList(choices, cols.nSort, cols.bHeader);
+  {
+    CClientDC dc(GetGridWnd());
+    const HFONT old = SelectStyleFont(&dc, style, nullptr);
+    TEXTMETRIC tm{};
+    dc.GetTextMetrics(&tm);
+    m_nRowHeight = tm.tmHeight;
+    LayoutRows(&dc, choices, cols, [&](const CString& item) { pList->SendMessage(LB_ADDSTRING, 0, (LPARAM)(LPCTSTR)item); },
+               m_pHeader->m_sText, m_anTabs, m_nListWidth);
+    if (old) ::SelectObject(dc.GetSafeHdc(), old);
   }
   m_nTabCount = (int)m_anTabs.size();
-  m_nListWidth += ::GetSystemMetrics(SM_CXVSCROLL);
   m_bListFilled = TRUE;
 
   CString text;

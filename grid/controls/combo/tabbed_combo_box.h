@@ -3,6 +3,7 @@
 // aligned columns, optionally under a header line and sorted by one column. Row lookups may go through maps kept
 // in the grid parameter under a cache id.
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "grid/controls/combo/combo_box.h"
@@ -83,6 +84,15 @@ public:
   BOOL FindRow(const CString& sText, BOOL bDisplay, const Columns& cols, const CGXStyle& style, BOOL bExact,
                CString& sRow);
   static CString Field(LPCTSTR pszRow, int nField);
+  // The widest and tallest display field of the style's rows in its font (a one-line height without rows), grown
+  // by the style's borders.
+  static SIZE RowsContentSize(CGXControl& control, BOOL bFill, CDC* pDC, const CGXStyle& style,
+                              const CGXStyle* pStandardStyle);
+  // Lays the rows of the (sorted) choices out as the tabbed lists show them: every row but a header line goes to
+  // add, measured in pDC's font; gives the header line, the tab stops and the list's total width.
+  static void LayoutRows(CDC* pDC, const CString& sChoices, const Columns& cols,
+                         const std::function<void(const CString&)>& add, CString& sHeader, std::vector<int>& anTabs,
+                         int& nListWidth);
 
   int m_nValueCol = 0;
   int m_nDisplayCol = 0;

@@ -2,7 +2,10 @@
 // and its list, driven through injected input.
 #include "grid/controls/combo/combo_box_wnd.h"
 
+#include "grid/controls/children/combo_box_buttons.h"
+
 #include "grid/controls/combo/tests/combo_fixture.h"
+#include "grid/engine/find_replace/find_replace_state.h"
 #include "grid/engine/tests/snapshot_path.h"
 
 namespace {
@@ -15,8 +18,13 @@ public:
     placed = rect;
     if (!m_pGrid->m_WindowRects.empty()) field = m_pGrid->m_WindowRects.back();
     CGXComboBoxWnd::AdjustWindowRect(rectOut, rect);
+    if (!forced.IsRectEmpty()) rectOut = forced;
   }
-  CRect placed, field;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_PAINT) GetUpdateRect(&painted, FALSE);
+    return CGXComboBoxWnd::WindowProc(message, wParam, lParam);
+  }
+  CRect placed, field, painted, forced;
 };
 
 class ComboWndCell : public ComboGridFixture {
@@ -248,6 +256,113 @@ TEST_F(ComboWndCell, OwnerDrawnCellsDrawTheirItemInASunkenFrameAndPrintingNeverS
   live->Draw(&img.dc, CRect(0, 0, 90, 24), 1, 1, grid.GetCellStyle(1, 1), nullptr);
   grid.m_bPrintInProgress = FALSE;
   EXPECT_FALSE(live->IsWindowVisible());
+}
+
+}  // namespace
+
+namespace {
+
+// Find and replace go through the window's value text and the saved selection.
+TEST_F(ComboWndCell, FindAndReplaceUseTheValueTextAndTheSavedSelection) {
+  GX_FINDREPLACE_STATE state;
+  state.strFind = "pp";
+  state.PrepareFindReplace();
+  state.strReplace = "xx";
+
+  MakeCombo(1, 1, 52528, kChoices, "apple");
+  ShowCell(1, 1);
+  CGXComboBoxWnd* combo = Wnd();
+  ASSERT_TRUE(combo->FindText(&state, 1, 1, TRUE, TRUE));
+  EXPECT_EQ(std::make_pair(combo->m_nSelStart, combo->m_nSelEnd), std::make_pair(1, 3));
+  CString selected;
+  EXPECT_TRUE(combo->GetSelectedText(selected));
+  EXPECT_EQ(selected, "pp");
+  combo->ReplaceSelection("rr");
+  EXPECT_EQ(combo->WindowValueText(), "arrle");
+  EXPECT_EQ(std::make_pair(combo->m_nSelStart, combo->m_nSelEnd), std::make_pair(1, 3));
+  EXPECT_TRUE(combo->GetModify());
+  EXPECT_FALSE(combo->FindText(&state, 1, 1, TRUE, FALSE));  // the text no longer holds it
+
+  // A cell that is not shown: its formatted value is searched and replaced in the cell.
+  MakeCombo(2, 1, 52528, kChoices, "apple pie");
+  EXPECT_TRUE(combo->ReplaceText(&state, 2, 1));
+  EXPECT_EQ(Stored(2, 1), "axxle pie");
+
+  // Index mode without the show-text flag: the selected text is the index.
+  combo->m_nIndexValue = 0;
+  combo->SetCurSel(2);
+  EXPECT_TRUE(combo->GetSelectedText(selected));
+  EXPECT_EQ(selected, "2");
+  combo->m_nIndexValue = -1;
+
+  // An owner-drawn window takes no part.
+  auto* drawn = new CGXComboBoxWnd(&grid);
+  ASSERT_TRUE(drawn->CreateControl(WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, 60501));
+  grid.RegisterControl(60501, drawn);
+  MakeCombo(3, 1, 60501, kChoices, "apple");
+  EXPECT_FALSE(drawn->FindText(&state, 3, 1, TRUE, FALSE));
+  EXPECT_FALSE(drawn->ReplaceText(&state, 3, 1));
+  EXPECT_EQ(Stored(3, 1), "apple");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ComboWndCell, TheLineHeightButtonTakesOneTextLinePlacedByTheAlignment) {
+  MakeCombo(1, 1, 52528, kChoices, "apple");
+  CGXComboBoxWnd* combo = Wnd();
+  combo->m_bLineHeightButton = TRUE;
+  const CRect interior(10, 10, 90, 70);  // the cell reaches 15 further right, past the button
+  const int bw = combo->m_nBorderWidth;
+  for (UINT vertical : {(UINT)DT_TOP, (UINT)DT_VCENTER, (UINT)DT_BOTTOM}) {
+    CGXStyle align;
+    align.SetVerticalAlignment(vertical);
+    SetCell(1, 1, align);
+    Current(2, 2);
+    Current(1, 1);
+    combo->LayoutChildren(1, 1, interior);
+    ASSERT_GT(combo->m_nLineHeight, 0);
+    const int h = std::min(combo->m_nLineHeight + 2, interior.Height() - 2 * bw);
+    const int top = vertical == DT_TOP ? 10 : vertical == DT_VCENTER ? 10 + (60 - h) / 2 - bw : 70 - 2 * bw - h;
+    RECT button{};
+    combo->m_pButton->GetRect(button);
+    EXPECT_EQ(CRect(button), CRect(105 - 16, top, 104, top + h + 2 * bw - 1)) << vertical;
+  }
+  combo->m_bLineHeightButton = FALSE;
+  combo->LayoutChildren(1, 1, interior);
+  RECT button{};
+  combo->m_pButton->GetRect(button);
+  EXPECT_EQ(CRect(button), CRect(89, 10, 104, 70));  // the whole cell height
+}
+
+// A cell scrolled under the frozen rows: the window repaints only the cell's part of it.
+TEST_F(ComboWndCell, UnderFrozenRowsTheWindowRepaintsOnlyTheCell) {
+  MakeCombo(3, 1, 52528, kChoices, "apple");
+  ShowCell(3, 1);
+  auto* combo = static_cast<CPlacedCombo*>(Wnd(3, 1));
+  grid.SetRowCount(60);
+  grid.SetFrozenRows(1);
+  grid.SetTopRow(5);
+  platform::headless::PumpUntilIdle();
+  ASSERT_LT(3u, grid.GetTopRow());
+  combo->ShowInCell(TRUE);
+  combo->ShowWindow(SW_HIDE);  // placed anew
+  combo->painted.SetRectEmpty();
+  combo->forced = CRect(20, 20, 120, 120);  // the scrolled-away cell has no rectangle of its own
+  CDC* dc = grid.GetDC();
+  const CRect cell(20, 30, 100, 45);
+  combo->Draw(dc, cell, 3, 1, grid.GetCellStyle(3, 1), nullptr);
+  grid.ReleaseDC(dc);
+  CRect client;
+  combo->GetClientRect(&client);
+  CRect expected(cell);
+  grid.MapWindowPoints(combo, &expected);
+  expected.IntersectRect(expected, client);
+  EXPECT_EQ(combo->painted, expected);
+  EXPECT_FALSE(combo->painted.IsRectEmpty());
+  EXPECT_LT(combo->painted.Height(), client.Height());
+  combo->forced.SetRectEmpty();
 }
 
 }  // namespace

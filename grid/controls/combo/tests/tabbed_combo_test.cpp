@@ -2,6 +2,7 @@
 // widths, auto-completion and the lookup maps kept in the grid parameter.
 #include "grid/controls/combo/tabbed_combo_box.h"
 
+#include "grid/controls/children/tab_rows.h"
 #include "grid/controls/children/tabbed_lbox_header.h"
 #include "grid/controls/combo/tests/combo_fixture.h"
 #include "grid/engine/tests/snapshot_path.h"
@@ -198,6 +199,31 @@ TEST(TabbedComboMaps, TheParameterStoresMapsByIdAndCountsFlushes) {
   GxFlushTabbedComboCache(&param, -1);
   EXPECT_EQ(param.GetTabbedComboMap(0, 5), nullptr);
   EXPECT_EQ(param.GetTabbedComboChangeCount(), 2);
+}
+
+// Without all columns a list row shows only its display field.
+TEST_F(TabbedCell, WithoutAllColumnsARowDrawsItsDisplayFieldOnly) {
+  MakeTabbed(1, 1, kRows, "", {{GX_ATTR_TABLIST_SHOWALLCOLS, "0"}});
+  Current(1, 1);
+  AltDown();
+  ASSERT_NE(List(), nullptr);
+  CGXTabbedComboBox* combo = Tabbed();
+  const CRect rect(0, 0, 120, 20);
+  ScratchDC drawn(&grid, 120, 20, RGB(255, 255, 255)), alone(&grid, 120, 20, RGB(255, 255, 255));
+  DRAWITEMSTRUCT dis{};
+  dis.CtlType = ODT_LISTBOX;
+  dis.itemID = 0;
+  dis.itemAction = ODA_DRAWENTIRE;
+  dis.hDC = drawn.dc.GetSafeHdc();
+  dis.rcItem = rect;
+  combo->m_pTabbedList->DrawItem(&dis);
+  GxTabDrawRow(&alone.dc, rect, "Red", TRUE, 1, combo->m_nTabCount, combo->m_anTabs.data(), combo->m_rgbGridLine,
+               combo->m_rgbItemBack, combo->m_rgbItemText);
+  int same = 0;
+  for (int y = 0; y < 20; y++)
+    for (int x = 0; x < 120; x++) same += drawn.dc.GetPixel(x, y) == alone.dc.GetPixel(x, y);
+  EXPECT_EQ(same, 120 * 20);
+  Key(VK_ESCAPE);
 }
 
 }  // namespace

@@ -1,0 +1,330 @@
+#include "grid/features/formula/sheet/formula_sheet.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "grid/engine/tests/grid_window_fixture.h"
+#include "grid/features/formula/engine_state.h"
+#include "grid/features/formula/function_table.h"
+#include "grid/features/formula/worksheet.h"
+#include "grid/model/state/library_state.h"
+#include "platform/object/archive.h"
+#include "platform/object/exceptions.h"
+
+
+namespace {
+
+class FormulaSheet : public GridWindowFixture {
+protected:
+  std::string Display(CGXFormulaSheet& s, ROWCOL r, ROWCOL c) {
+    CGXStyle style;
+    if (!s.GetStyleRowCol(r, c, style, 0, 0)) return "-";
+    return std::string(style.GetValue());
+  }
+  std::string Edit(CGXFormulaSheet& s, ROWCOL r, ROWCOL c) {
+    CGXStyle style;
+    if (!s.GetStyleRowCol(r, c, style, 0, 1)) return "-";
+    return std::string(style.GetValue());
+  }
+  // Stores as the user types it.
+  BOOL Type(CGXFormulaSheet& s, ROWCOL r, ROWCOL c, LPCTSTR text) {
+    CGXStyle style;
+    style.SetValue(text);
+    return s.StoreStyleRowCol(r, c, &style, 0, 1);
+  }
+  std::string Message(CGXFormulaSheet& s) {
+    CString m;
+    return s.GetMessage(m) ? std::string(m) : std::string("<none>");
+  }
+};
+
+TEST_F(FormulaSheet, GridColumnOneIsEngineColumnAAndHeadersStayInTheDataPart) {
+  CGXFormulaSheet s;
+  s.StoreRowCount(5);
+  s.StoreColCount(5);
+  ASSERT_TRUE(Type(s, 1, 1, "3"));
+  ASSERT_TRUE(Type(s, 2, 1, "=A1*2"));
+  EXPECT_EQ(Display(s, 2, 1), "6");
+  EXPECT_EQ(Edit(s, 2, 1), "=A1*2");
+  ASSERT_NE(s.FindCell(1, 1), nullptr);
+  EXPECT_EQ(s.FindCell(1, 1)->nCol, 0u);
+  EXPECT_EQ(s.FindCell(1, 1)->nRow, 1u);
+  // Row 0 and column 0 are the CGXData part's.
+  CGXStyle header;
+  header.SetValue("Title");
+  ASSERT_TRUE(s.StoreStyleRowCol(0, 2, &header, 0, 0));
+  EXPECT_EQ(Display(s, 0, 2), "Title");
+  EXPECT_EQ(GxEngineFindCell(s.GetWorksheet(), 1, 1), nullptr);
+  // Outside the engine's bounds writes fail.
+  EXPECT_FALSE(s.SetNumberRowCol(GX_MAX_ENGINE_ROW + 1, 1, 1.0));
+  EXPECT_FALSE(s.SetNumberRowCol(1, GX_MAX_ENGINE_COL + 2, 1.0));
+}
+
+TEST_F(FormulaSheet, TypedInputIsInterpreted) {
+  struct Case {
+    const char* typed;
+    const char* display;
+    const char* edit;
+    UINT valueType;
+  } cases[] = {
+      {"12.5", "12.5", "12.5", 1},
+      {"'=1", "=1", "'=1", 0},
+      {"hello", "hello", "'hello", 0},
+      {"=1+2", "3", "=1+2", 1},
+      {"=\"ab\"&\"cd\"", "abcd", "=\"ab\"&\"cd\"", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    CGXFormulaSheet s;
+    ASSERT_TRUE(Type(s, 1, 1, c.typed));
+    CGXStyle style;
+    ASSERT_TRUE(s.GetStyleRowCol(1, 1, style, 0, 0));
+    EXPECT_EQ(std::string(style.GetValue()), c.display);
+    EXPECT_EQ(style.GetValueType(), c.valueType);
+    EXPECT_EQ(Edit(s, 1, 1), c.edit);
+  }
+}
+
+TEST_F(FormulaSheet, NotAvailableAsksForTheFunctionAndFailsWithoutOne) {
+  CGXFormulaSheet s;
+  EXPECT_FALSE(Type(s, 2, 3, "#n/a"));
+  EXPECT_EQ(Display(s, 2, 3), "-");
+  const std::string m = Message(s);
+  EXPECT_EQ(m.rfind("Cell C2: ERROR: ", 0), 0u) << m;
+  EXPECT_NE(m.find("undefined function"), std::string::npos) << m;
+  s.ClearMessage();
+  EXPECT_EQ(Message(s), "<none>");
+}
+
+TEST_F(FormulaSheet, DatesAndDateFormats) {
+  CGXFormulaSheet s;
+  ASSERT_TRUE(Type(s, 1, 1, "12/31/2026"));
+  UINT places = 99;
+  EXPECT_EQ(s.GetFormatRowCol(1, 1, &places), 18u);
+  double d = 0;
+  ASSERT_TRUE(s.GetNumberRowCol(1, 1, d));
+  EXPECT_DOUBLE_EQ(d, 46387.0);
+  // A decimal number typed into a date cell turns the cell back into a number with 15 places.
+  ASSERT_TRUE(Type(s, 1, 1, "2.25"));
+  EXPECT_EQ(s.GetFormatRowCol(1, 1, &places), 3u);
+  EXPECT_EQ(places, 15u);
+  EXPECT_EQ(Display(s, 1, 1), "2.25");
+}
+
+TEST_F(FormulaSheet, CycleShowsOnlyWithoutIteration) {
+  CGXFormulaSheet s;
+  ASSERT_TRUE(Type(s, 1, 1, "=B1+1"));
+  ASSERT_TRUE(Type(s, 1, 2, "=A1+1"));
+  s.AddRecalcRange(CGXRange().SetTable());
+  s.Recalc(TRUE);
+  // The cell where the computation meets the cycle shows it.
+  auto cycles = [&] { return (Display(s, 1, 1) == "Cycle!") + (Display(s, 1, 2) == "Cycle!"); };
+  EXPECT_EQ(cycles(), 1);
+  GxEngineSetIterationLimit(s.GetWorksheet(), 5);
+  s.AddRecalcRange(CGXRange().SetTable());
+  s.Recalc(TRUE);
+  EXPECT_EQ(cycles(), 0);
+}
+
+TEST_F(FormulaSheet, ChangedInputRecomputesDependants) {
+  CGXFormulaSheet s;
+  ASSERT_TRUE(Type(s, 1, 1, "2"));
+  ASSERT_TRUE(Type(s, 1, 2, "=A1*10"));
+  EXPECT_EQ(Display(s, 1, 2), "20");
+  ASSERT_TRUE(Type(s, 1, 1, "5"));
+  s.Recalc(FALSE);
+  EXPECT_TRUE(s.IsCellUpdatePending(1, 2));
+  EXPECT_EQ(Display(s, 1, 2), "50");
+  s.SetCellUpdatePending(1, 2, FALSE);
+  EXPECT_FALSE(s.IsCellUpdatePending(1, 2));
+  EXPECT_FALSE(s.IsCellUpdatePending(9, 9));
+}
+
+TEST_F(FormulaSheet, StoreModesRemoveExcludeAndAttachStyles) {
+  CGXFormulaSheet s;
+  CGXStyle styled;
+  styled.SetValue("7").SetInteriorColor(RGB(1, 2, 3));
+  ASSERT_TRUE(s.StoreStyleRowCol(1, 1, &styled, 0, 0));
+  ASSERT_NE(s.FindCell(1, 1), nullptr);
+  ASSERT_NE(s.FindCell(1, 1)->pStyle, nullptr);
+  EXPECT_FALSE(s.FindCell(1, 1)->pStyle->GetIncludeValue());
+  CGXStyle out;
+  ASSERT_TRUE(s.GetStyleRowCol(1, 1, out, 0, 0));
+  EXPECT_TRUE(out.GetIncludeInterior());
+  EXPECT_EQ(std::string(out.GetValue()), "7");
+  // Excluding the value keeps the cell with its style, without value.
+  CGXStyle value;
+  value.SetValue("");
+  ASSERT_TRUE(s.StoreStyleRowCol(1, 1, &value, 3, 0));
+  ASSERT_NE(s.FindCell(1, 1), nullptr);
+  EXPECT_EQ(Display(s, 1, 1), "");
+  EXPECT_NE(s.FindCell(1, 1)->pStyle, nullptr);
+  // Copying an empty style removes the cell.
+  CGXStyle empty;
+  ASSERT_TRUE(s.StoreStyleRowCol(1, 1, &empty, 2, 0));
+  EXPECT_EQ(s.FindCell(1, 1), nullptr);
+  // A value marked numeric is read as a number.
+  CGXStyle number;
+  number.SetValue("4.5").SetValueType(1);
+  ASSERT_TRUE(s.StoreStyleRowCol(2, 2, &number, 0, 0));
+  double d = 0;
+  EXPECT_TRUE(s.GetNumberRowCol(2, 2, d));
+  EXPECT_DOUBLE_EQ(d, 4.5);
+}
+
+TEST_F(FormulaSheet, NamesComputeExpressionAndParse) {
+  CGXFormulaSheet s;
+  ASSERT_TRUE(s.SetNumberRowCol(1, 1, 2));
+  ASSERT_TRUE(s.SetNumberRowCol(2, 1, 3));
+  ASSERT_TRUE(s.SetRangeName("TOP", CGXRange(1, 1, 2, 1), nullptr));
+  CGXRange r;
+  ASSERT_TRUE(s.GetRangeName("top", r));
+  EXPECT_EQ(r.top, 1u);
+  EXPECT_EQ(r.left, 1u);
+  EXPECT_EQ(r.bottom, 2u);
+  EXPECT_EQ(r.right, 1u);
+  CString text;
+  EXPECT_TRUE(s.ComputeExpression(text, "=A1*A2+1"));
+  EXPECT_EQ(std::string(text), "7");
+  EXPECT_FALSE(s.ComputeExpression(text, "=1+"));
+  EXPECT_EQ(std::string(text).rfind("ERROR: ", 0), 0u) << text;
+  CGXFormula f;
+  EXPECT_TRUE(s.ParseFormula("=A2-A1", &f));
+  EXPECT_TRUE(s.EvaluateFormula(text, &f));
+  EXPECT_EQ(std::string(text), "1");
+  CObject* info = nullptr;
+  EXPECT_TRUE(s.DeleteRangeName("TOP", info, FALSE));
+  EXPECT_FALSE(s.GetRangeName("TOP", r));
+  EXPECT_EQ(info, nullptr);
+}
+
+TEST_F(FormulaSheet, EditTextOfALongFormulaIsWhole) {
+  CGXFormulaSheet s;
+  const std::string formula = "=\"" + std::string(400, 'a') + "\"&\"" + std::string(300, 'b') + "\"";
+  ASSERT_TRUE(s.SetFormulaRowCol(1, 1, formula.c_str())) << Message(s);
+  EXPECT_EQ(Edit(s, 1, 1), formula);
+}
+
+// Undo information: after a change the detached object puts the old cells back, and applying it with redo wanted
+// yields the object that puts the change back.
+TEST_F(FormulaSheet, UndoAndRedoRestoreCellsAndNames) {
+  struct Case {
+    const char* what;
+    void (*change)(CGXFormulaSheet&, CObject*&);
+  } cases[] = {
+      {"typing", [](CGXFormulaSheet& s, CObject*&) { s.SetExpressionRowCol(1, 1, "=A2*3"); }},
+      {"new cell", [](CGXFormulaSheet& s, CObject*&) { s.SetExpressionRowCol(3, 3, "x"); }},
+      {"copy", [](CGXFormulaSheet& s, CObject*&) { s.CopyCells(CGXRange(1, 1, 2, 1), 1, 2); }},
+      {"delete name",
+       [](CGXFormulaSheet& s, CObject*& info) { s.DeleteRangeName("BASE", info, TRUE); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CGXFormulaSheet s;
+    s.StoreRowCount(10);
+    s.StoreColCount(10);
+    ASSERT_TRUE(s.SetExpressionRowCol(2, 1, "4"));
+    ASSERT_TRUE(s.SetExpressionRowCol(1, 2, "old"));
+    ASSERT_TRUE(s.SetRangeName("BASE", CGXRange(2, 1), nullptr));
+    ASSERT_TRUE(s.SetExpressionRowCol(1, 1, "=BASE+1"));
+    auto snapshot = [&] {
+      std::string r;
+      for (ROWCOL row = 1; row <= 3; row++)
+        for (ROWCOL col = 1; col <= 3; col++) r += Edit(s, row, col) + "|" + Display(s, row, col) + ";";
+      CGXRange range;
+      r += s.GetRangeName("BASE", range) ? "named" : "unnamed";
+      return r;
+    };
+    const std::string before = snapshot();
+    s.EnableUndoRecording(TRUE);
+    CObject* info = nullptr;
+    c.change(s, info);
+    if (!info) info = s.DetachUndoInfo();
+    s.Recalc(TRUE);
+    const std::string after = snapshot();
+    ASSERT_NE(after, before);
+    ASSERT_NE(info, nullptr);
+    std::unique_ptr<CObject> undo(info);
+    ASSERT_TRUE(s.ApplyUndoInfo(undo.get(), TRUE, FALSE));
+    s.Recalc(TRUE);
+    EXPECT_EQ(snapshot(), before);
+    std::unique_ptr<CObject> redo(s.DetachUndoInfo());
+    if (std::string(c.what) == "delete name") {
+      // The name's deletion is redone by deleting it again.
+      CObject* again = nullptr;
+      EXPECT_TRUE(s.DeleteRangeName("BASE", again, FALSE));
+    } else {
+      ASSERT_NE(redo, nullptr);
+      ASSERT_TRUE(s.ApplyUndoInfo(redo.get(), TRUE, FALSE));
+    }
+    s.Recalc(TRUE);
+    EXPECT_EQ(snapshot(), after);
+  }
+  CGXFormulaSheet s;
+  CGXStyle notInfo;
+  EXPECT_FALSE(s.ApplyUndoInfo(&notInfo, TRUE, FALSE));
+}
+
+TEST_F(FormulaSheet, AssigningAPlainStoreMovesCellValuesIntoTheEngine) {
+  CGXData data;
+  data.StoreRowCount(3);
+  data.StoreColCount(3);
+  CGXStyle v;
+  v.SetValue("2");
+  data.StoreStyleRowCol(1, 1, &v, 0);
+  v.SetValue("=A1+1").SetInteriorColor(RGB(9, 9, 9));
+  data.StoreStyleRowCol(1, 2, &v, 0);
+  CGXStyle header;
+  header.SetValue("H");
+  data.StoreStyleRowCol(0, 1, &header, 0);
+  CGXFormulaSheet s;
+  s = data;
+  EXPECT_EQ(s.GetRowCount(), 3u);
+  EXPECT_EQ(Display(s, 1, 2), "3");
+  ASSERT_NE(s.FindCell(1, 2), nullptr);
+  EXPECT_NE(s.FindCell(1, 2)->pStyle, nullptr);
+  EXPECT_EQ(Display(s, 0, 1), "H");
+  // The data part keeps no cell styles but those of the headers.
+  EXPECT_EQ(s.m_apapCellStyle.GetRow(1) ? s.m_apapCellStyle.GetRow(1)->GetStyle(2) : nullptr, nullptr);
+  // A sheet copied from a sheet has the same cells, settings and names.
+  s.SetRangeName("N", CGXRange(1, 1), nullptr);
+  GxEngineSetIterationLimit(s.GetWorksheet(), 7);
+  CGXFormulaSheet t;
+  t = s;
+  EXPECT_EQ(Edit(t, 1, 2), "=A1+1");
+  EXPECT_EQ(Display(t, 1, 2), "3");
+  EXPECT_EQ(t.GetWorksheet()->nIterationLimit, 7u);
+  CGXRange r;
+  EXPECT_TRUE(t.GetRangeName("N", r));
+}
+
+TEST_F(FormulaSheet, RowOperationsMoveCellsAndReferences) {
+  CGXFormulaSheet s;
+  s.StoreRowCount(10);
+  s.StoreColCount(3);
+  ASSERT_TRUE(s.SetExpressionRowCol(1, 1, "5"));
+  ASSERT_TRUE(s.SetExpressionRowCol(2, 1, "=A1*2"));
+  s.InsertRows(1, 2);
+  EXPECT_EQ(Edit(s, 4, 1), "=A3*2");
+  EXPECT_EQ(Display(s, 4, 1), "10");
+  s.RemoveRows(1, 1);
+  EXPECT_EQ(Edit(s, 3, 1), "=A2*2");
+  s.InsertCols(1, 1);
+  EXPECT_EQ(Edit(s, 3, 2), "=B2*2");
+  // A sort's reorder renumbers cells and single-row references.
+  ASSERT_TRUE(s.SetExpressionRowCol(1, 2, "1"));
+  CDWordArray order;
+  order.Add(2);
+  order.Add(1);
+  order.Add(0);
+  s.ReorderRows(CGXRange().SetRows(1, 3), order);
+  EXPECT_EQ(Edit(s, 1, 2), "=B2*2");
+  EXPECT_EQ(Edit(s, 2, 2), "5");
+  EXPECT_EQ(Edit(s, 3, 2), "1");
+  s.Recalc(TRUE);
+  EXPECT_EQ(Display(s, 1, 2), "10");
+}
+
+}  // namespace

@@ -2,16 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "grid/engine/tests/grid_window_fixture.h"
 #include "grid/features/formula/engine_state.h"
 #include "grid/features/formula/function_table.h"
+#include "grid/features/formula/tests/formula_test_support.h"
 #include "grid/features/formula/worksheet.h"
 #include "grid/model/state/library_state.h"
 #include "platform/object/archive.h"
 #include "platform/object/exceptions.h"
+#include "platform/object/mem_file.h"
 
 
 namespace {
@@ -328,3 +332,115 @@ TEST_F(FormulaSheet, RowOperationsMoveCellsAndReferences) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<BYTE> Save(const CObject* pObject) {
+  CMemFile file;
+  {
+    CArchive ar(&file, CArchive::store);
+    ar << pObject;
+    ar.Close();
+  }
+  std::vector<BYTE> bytes((size_t)file.GetLength());
+  file.SeekToBegin();
+  file.Read(bytes.data(), (UINT)bytes.size());
+  return bytes;
+}
+
+// Reads an object by its class record; an archive exception's cause is given (0 when none is thrown).
+CObject* Load(const std::vector<BYTE>& bytes, int* pCause = nullptr) {
+  CMemFile file;
+  file.Write(bytes.data(), (UINT)bytes.size());
+  file.SeekToBegin();
+  CArchive ar(&file, CArchive::load);
+  if (pCause) *pCause = 0;
+  try {
+    CObject* p = ar.ReadObject(RUNTIME_CLASS(CGXFormulaSheet));
+    ar.Close();
+    return p;
+  } catch (CArchiveException* e) {
+    if (pCause) *pCause = e->m_cause;
+    e->Delete();
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+TEST_F(FormulaSheet, ArchiveRoundTripGivesTheSameBytes) {
+  CGXFormulaSheet s;
+  s.StoreRowCount(6);
+  s.StoreColCount(4);
+  ASSERT_TRUE(s.SetExpressionRowCol(1, 1, "2.5"));
+  ASSERT_TRUE(s.SetExpressionRowCol(2, 1, "short"));
+  ASSERT_TRUE(s.SetExpressionRowCol(3, 1, "a text longer than eight"));
+  ASSERT_TRUE(s.SetExpressionRowCol(4, 1, "=A1*2"));
+  ASSERT_TRUE(s.SetExpressionRowCol(5, 1, "=1/0"));
+  ASSERT_TRUE(s.SetExpressionRowCol(6, 1, "=\"const\""));
+  ASSERT_TRUE(s.SetTextRowCol(1, 2, ""));
+  // Longer than the 511 characters a cut would keep.
+  const std::string longFormula = "=\"" + std::string(400, 'a') + "\"&\"" + std::string(300, 'b') + "\"&A1";
+  ASSERT_TRUE(s.SetExpressionRowCol(1, 3, longFormula.c_str()));
+  CGXStyle styled;
+  styled.SetInteriorColor(RGB(10, 20, 30));
+  ASSERT_TRUE(s.StoreStyleRowCol(1, 1, &styled, 0, 0));
+  CGXStyle header;
+  header.SetValue("Head");
+  ASSERT_TRUE(s.StoreStyleRowCol(0, 1, &header, 0, 0));
+  ASSERT_TRUE(s.SetRangeName("FIRST", CGXRange(1, 1, 2, 1), nullptr));
+  GxEngineSetIterationLimit(s.GetWorksheet(), 3);
+  GxEngineSetBlankIsZero(s.GetWorksheet(), 1);
+  const std::vector<BYTE> first = Save(&s);
+  std::unique_ptr<CObject> loaded(Load(first));
+  auto* t = dynamic_cast<CGXFormulaSheet*>(loaded.get());
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(Save(t), first);
+  for (ROWCOL r = 1; r <= 6; r++) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(Edit(*t, r, 1), Edit(s, r, 1));
+    EXPECT_EQ(Display(*t, r, 1), Display(s, r, 1));
+  }
+  EXPECT_EQ(Edit(*t, 1, 3), longFormula);
+  EXPECT_EQ(Display(*t, 0, 1), "Head");
+  EXPECT_EQ(t->GetWorksheet()->nIterationLimit, 3u);
+  CGXRange range;
+  EXPECT_TRUE(t->GetRangeName("FIRST", range));
+  ASSERT_NE(t->FindCell(1, 1)->pStyle, nullptr);
+  EXPECT_TRUE(t->FindCell(1, 1)->pStyle->GetIncludeInterior());
+}
+
+TEST_F(FormulaSheet, ArchiveOfALaterVersionIsRefused) {
+  CGXFormulaSheet s;
+  std::vector<BYTE> bytes = Save(&s);
+  // The version word follows the class record, whose name ends the header.
+  const std::string name = "CGXFormulaSheet";
+  auto at = std::search(bytes.begin(), bytes.end(), name.begin(), name.end());
+  ASSERT_NE(at, bytes.end());
+  const size_t version = (size_t)(at - bytes.begin()) + name.size();
+  ASSERT_EQ(bytes[version], 1);
+  bytes[version] = 2;
+  int cause = 0;
+  EXPECT_EQ(Load(bytes, &cause), nullptr);
+  EXPECT_EQ(cause, CArchiveException::badSchema);
+}
+
+TEST_F(FormulaSheet, ALoadedFormulaThatNoLongerCompilesKeepsItsValueAndSaysSo) {
+  auto* table = new TestFunctionTable;
+  GxGetEngineState()->SetFunctionTable(table);
+  CGXFormulaSheet s;
+  ASSERT_TRUE(s.SetExpressionRowCol(1, 1, "4"));
+  ASSERT_TRUE(s.SetExpressionRowCol(2, 2, "=PAIR(A1,A1)+A1"));
+  const std::string edit = Edit(s, 2, 2);
+  const std::string value = Display(s, 2, 2);
+  const std::vector<BYTE> bytes = Save(&s);
+  GxGetEngineState()->SetFunctionTable(nullptr);
+  std::unique_ptr<CObject> loaded(Load(bytes));
+  auto* t = dynamic_cast<CGXFormulaSheet*>(loaded.get());
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(Display(*t, 2, 2), value);
+  CString m;
+  ASSERT_TRUE(t->GetMessage(m));
+  EXPECT_EQ(std::string(m).rfind("Cell B2: ERROR: ", 0), 0u) << m;
+  EXPECT_NE(edit, Edit(*t, 2, 2));
+}

@@ -712,7 +712,15 @@ BOOL CGXFormulaSheet::StoreStyleRowCol(ROWCOL nRow, ROWCOL nCol, const CGXStyle*
   }
   if (mt == 4) return removeCell();
   BOOL bResult = TRUE;
-  if (mt != 3 && pStyle && pStyle->GetIncludeValue()) {
+  // A copied style whose value is what a formula cell shows (the grid keeps such styles to restore removed rows)
+  // leaves the formula in place.
+  BOOL bShownValue = FALSE;
+  if (mt == 2 && nType == 0 && pStyle && pStyle->GetIncludeValue() && pCell && pCell->pExpression) {
+    CString sShown;
+    GetCellValueText(pCell, sShown);
+    bShownValue = sShown == pStyle->GetValue();
+  }
+  if (mt != 3 && !bShownValue && pStyle && pStyle->GetIncludeValue()) {
     const CString& sValue = pStyle->GetValue();
     if (pStyle->GetValueType() == 1) bResult = SetNumberRowCol(nRow, nCol, atof(sValue));
     else if (nType == 1 && !sValue.IsEmpty()) bResult = SetExpressionRowCol(nRow, nCol, sValue);
@@ -745,6 +753,12 @@ BOOL CGXFormulaSheet::GetStyleRowCol(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, 
     style.SetValueType(StyleValueType(pCell->ValueType()));
   }
   GX_WORKSHEET* pWS = GetWorksheet();
+  // Values are computed when read: the constraint is checked against the value shown.
+  if (pWS && pWS->bConstraintCheck && pCell->pExpression && pCell->pExpression->nConstraint != GX_NO_NODE &&
+      pCell->ValueType() != GX_VALUE_ERROR) {
+    ComputeIfPending(pCell);
+    GxEngineCheckConstraint(pWS, pCell);
+  }
   if (pWS && pWS->bConstraintCheck && (pCell->dwFlags & GX_CELL_BREAKS_CONSTRAINT)) {
     CGXGridCore* pGrid = GetFirstGrid();
     CGXStylesMap* pMap = pGrid && pGrid->GetParam() ? pGrid->GetParam()->GetStylesMap() : nullptr;

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "grid/engine/grid_wnd.h"
 #include "grid/engine/tests/grid_window_fixture.h"
+#include "grid/model/param/param.h"
+#include "grid/model/style/styles_map.h"
 #include "grid/features/formula/engine_state.h"
 #include "grid/features/formula/function_table.h"
 #include "grid/features/formula/tests/formula_test_support.h"
@@ -444,3 +447,107 @@ TEST_F(FormulaSheet, ALoadedFormulaThatNoLongerCompilesKeepsItsValueAndSaysSo) {
   EXPECT_EQ(std::string(m).rfind("Cell B2: ERROR: ", 0), 0u) << m;
   EXPECT_NE(edit, Edit(*t, 2, 2));
 }
+
+namespace {
+
+// A headless grid window whose parameter object holds a formula sheet.
+class FormulaGrid : public FormulaSheet {
+protected:
+  void SetUp() override {
+    FormulaSheet::SetUp();
+    param = GxLoadLayoutResource("GRID_LAYOUT");
+    ASSERT_NE(param, nullptr);
+    auto* sheet = new CGXFormulaSheet;
+    param->SetData(sheet, TRUE);
+    sheet->InitParam(param);
+    grid.AttachParam(param, TRUE);
+    ASSERT_TRUE(grid.Create(WS_VISIBLE, CRect(0, 0, 300, 200), &parent, 100));
+    grid.Initialize();
+    grid.InstallCommandFactory();
+    sheet->StoreRowCount(10);
+    sheet->StoreColCount(5);
+  }
+  CGXFormulaSheet& Sheet() { return *static_cast<CGXFormulaSheet*>(param->GetData()); }
+  // What the grid shows at a cell.
+  std::string Shown(ROWCOL r, ROWCOL c) {
+    CGXStyle style;
+    grid.ComposeStyleRowCol(r, c, &style, TRUE);
+    return std::string(style.GetValue());
+  }
+  // Input as the user types it (a value of type 1).
+  void Enter(ROWCOL r, ROWCOL c, LPCTSTR text) { grid.SetValueRange(CGXRange(r, c), text, 0, 1); }
+  CGXGridParam* param = nullptr;
+  CGXGridWnd grid;
+};
+
+TEST_F(FormulaGrid, TypedFormulasComputeAndUndoRestoresThem) {
+  EXPECT_EQ(param->DirectCopyEnabled(), 1u);
+  EXPECT_EQ(param->DirectMoveEnabled(), 1u);
+  Enter(1, 1, "3");
+  Enter(2, 1, "=A1*2");
+  Sheet().Recalc(TRUE);
+  EXPECT_EQ(Shown(2, 1), "6");
+  EXPECT_EQ(Edit(Sheet(), 2, 1), "=A1*2");
+  Enter(1, 1, "5");
+  Sheet().Recalc(FALSE);
+  EXPECT_EQ(Shown(2, 1), "10");
+  ASSERT_TRUE(grid.Undo());
+  Sheet().Recalc(TRUE);
+  EXPECT_EQ(Edit(Sheet(), 1, 1), "3");
+  EXPECT_EQ(Shown(2, 1), "6");
+  ASSERT_TRUE(grid.Redo());
+  Sheet().Recalc(TRUE);
+  EXPECT_EQ(Edit(Sheet(), 1, 1), "5");
+  EXPECT_EQ(Shown(2, 1), "10");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FormulaGrid, RemovingRowsIsUndoneWithTheirFormulas) {
+  Enter(1, 1, "2");
+  Enter(2, 1, "=A1*4");
+  Enter(3, 1, "=A1+1");
+  ASSERT_TRUE(Sheet().SetRangeName("TWO", CGXRange(1, 1), nullptr));
+  Enter(3, 2, "=TWO*10");
+  Sheet().Recalc(TRUE);
+  ASSERT_TRUE(grid.RemoveRows(2, 2));
+  Sheet().Recalc(TRUE);
+  EXPECT_EQ(Edit(Sheet(), 2, 1), "=A1+1");
+  ASSERT_TRUE(grid.Undo());
+  Sheet().Recalc(TRUE);
+  EXPECT_EQ(Edit(Sheet(), 2, 1), "=A1*4");
+  EXPECT_EQ(Shown(2, 1), "8");
+  EXPECT_EQ(Edit(Sheet(), 3, 1), "=A1+1");
+  EXPECT_EQ(Edit(Sheet(), 3, 2), "=TWO*10");
+  ASSERT_TRUE(grid.Redo());
+  Sheet().Recalc(TRUE);
+  EXPECT_EQ(Edit(Sheet(), 2, 1), "=A1+1");
+}
+
+TEST_F(FormulaGrid, ABrokenConstraintDrawsInTheConstraintStyle) {
+  GxEngineSetConstraintCheck(Sheet().GetWorksheet(), 1);
+  Enter(1, 1, "5");
+  Enter(1, 2, "=A1;#>10");
+  Sheet().Recalc(TRUE);
+  CGXStyle style;
+  grid.ComposeStyleRowCol(1, 2, &style, TRUE);
+  ASSERT_TRUE(style.GetIncludeInterior());
+  EXPECT_EQ(style.GetInterior().GetColor(), COLORREF(255));
+  EXPECT_NE(Sheet().m_nConstraintStyleId, 0);
+  EXPECT_EQ(param->GetStylesMap()->GetBaseStyleId(52780), Sheet().m_nConstraintStyleId);
+  // The violation message waits until the grid shows it; checking resumes once it is read.
+  CString message;
+  EXPECT_TRUE(Sheet().GetMessage(message));
+  Sheet().ClearMessage();
+  Enter(1, 1, "50");
+  Sheet().Recalc(TRUE);
+  EXPECT_EQ(Shown(1, 2), "50");
+  EXPECT_FALSE(Sheet().FindCell(1, 2)->dwFlags & GX_CELL_BREAKS_CONSTRAINT);
+  CGXStyle kept;
+  grid.ComposeStyleRowCol(1, 2, &kept, TRUE);
+  EXPECT_NE(kept.GetInterior().GetColor(), COLORREF(255));
+}
+
+}  // namespace

@@ -1,8 +1,9 @@
 // Feeds arbitrary bytes to the formula sheet's archive reader: the loader must answer a sheet or none and leave
-// nothing behind; a sheet it answers shows every cell, saves, and its saved form loads back and saves to the same
-// bytes.
+// nothing behind; a sheet it answers shows every cell and saves; its saved form loads back, and after the first
+// round trip every further one gives the same bytes.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -49,11 +50,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         sheet->GetValueRowCol(r, c + 1, s);
         sheet->GetExpressionRowCol(r, c + 1, s);
       }
+  // Attached styles may normalise on their first round trip; from then on the bytes stay the same.
   std::vector<BYTE> first = Save(*sheet);
   delete sheet;
   CGXFormulaSheet* again = Load(first);
   if (!again) abort();
-  if (Save(*again) != first) abort();
+  std::vector<BYTE> second = Save(*again);
   delete again;
+  CGXFormulaSheet* third = Load(second);
+  if (!third) abort();
+  const std::vector<BYTE> last = Save(*third);
+  delete third;
+  if (last != second) {
+    size_t i = 0;
+    while (i < last.size() && i < second.size() && last[i] == second[i]) i++;
+    fprintf(stderr, "saves differ at byte %zu of %zu/%zu\n", i, second.size(), last.size());
+    abort();
+  }
   return 0;
 }

@@ -9,6 +9,7 @@
 
 #include "grid/engine/grid_wnd.h"
 #include "grid/engine/tests/grid_window_fixture.h"
+#include "grid/engine/tests/snapshot_path.h"
 #include "grid/model/param/param.h"
 #include "grid/model/style/styles_map.h"
 #include "grid/features/formula/engine_state.h"
@@ -455,6 +456,8 @@ class FormulaGrid : public FormulaSheet {
 protected:
   void SetUp() override {
     FormulaSheet::SetUp();
+    // The grid was made before the library started: equip it now.
+    GXGetLibraryState()->m_pControlFactory->InstallGridImps(&grid);
     param = GxLoadLayoutResource("GRID_LAYOUT");
     ASSERT_NE(param, nullptr);
     auto* sheet = new CGXFormulaSheet;
@@ -466,6 +469,13 @@ protected:
     grid.InstallCommandFactory();
     sheet->StoreRowCount(10);
     sheet->StoreColCount(5);
+    grid.StoreDefaultColWidth(60);
+    grid.StoreDefaultRowHeight(20);
+    platform::headless::PumpUntilIdle();
+  }
+  void TearDown() override {
+    grid.DestroyWindow();
+    FormulaSheet::TearDown();
   }
   CGXFormulaSheet& Sheet() { return *static_cast<CGXFormulaSheet*>(param->GetData()); }
   // What the grid shows at a cell.
@@ -548,6 +558,29 @@ TEST_F(FormulaGrid, ABrokenConstraintDrawsInTheConstraintStyle) {
   CGXStyle kept;
   grid.ComposeStyleRowCol(1, 2, &kept, TRUE);
   EXPECT_NE(kept.GetInterior().GetColor(), COLORREF(255));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FormulaGrid, PaintsComputedValuesACycleAndTheConstraintStyle) {
+  GxEngineSetConstraintCheck(Sheet().GetWorksheet(), 1);
+  Enter(1, 1, "12");
+  Enter(2, 1, "=A1*2");
+  Enter(3, 1, "=A3+1");
+  Enter(1, 2, "=A1;#>100");
+  Sheet().AddRecalcRange(CGXRange().SetTable());
+  Sheet().Recalc(TRUE);
+  EXPECT_EQ(Shown(2, 1), "24");
+  EXPECT_EQ(Shown(3, 1), "Cycle!");
+  Repaint(grid);
+  const RECT cell = grid.CalcRectFromRowCol(1, 2);
+  // A corner of the cell, clear of its text: the constraint style's interior.
+  EXPECT_EQ(platform::headless::GetWindowPixel(grid.m_hWnd, CPoint(cell.right - 3, cell.bottom - 3)), COLORREF(255));
+  const RECT plain = grid.CalcRectFromRowCol(2, 2);
+  EXPECT_NE(platform::headless::GetWindowPixel(grid.m_hWnd, CPoint(plain.right - 3, plain.bottom - 3)), COLORREF(255));
+  EXPECT_TRUE(platform::headless::SnapshotWindow(grid.m_hWnd, GridSnapshotPath("features-formula-sheet"), true));
 }
 
 }  // namespace

@@ -584,3 +584,31 @@ TEST_F(FormulaGrid, PaintsComputedValuesACycleAndTheConstraintStyle) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FormulaSheet, MovedCellsMoveBackWithTheCellsTheyCovered) {
+  CGXFormulaSheet s;
+  s.StoreRowCount(5);
+  s.StoreColCount(5);
+  ASSERT_TRUE(s.SetExpressionRowCol(1, 1, "1"));
+  ASSERT_TRUE(s.SetExpressionRowCol(2, 1, "=A1*3"));
+  ASSERT_TRUE(s.SetExpressionRowCol(1, 2, "old"));
+  ASSERT_TRUE(s.SetExpressionRowCol(3, 3, "=A2+1"));
+  CObject* info = nullptr;
+  ASSERT_TRUE(s.MoveCells(CGXRange(1, 1, 2, 1), 1, 2, info, TRUE, 0));
+  std::unique_ptr<CObject> owned(info);
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(Edit(s, 2, 2), "=B1*3");
+  EXPECT_EQ(Edit(s, 3, 3), "=B2+1");
+  EXPECT_EQ(Display(s, 3, 3), "4");
+  EXPECT_EQ(Edit(s, 1, 1), "-");
+  // Moving back with the information puts the covered cell back.
+  ASSERT_TRUE(s.MoveCells(CGXRange(1, 2, 2, 2), 1, 1, info, FALSE, 1));
+  EXPECT_EQ(Edit(s, 1, 2), "'old");
+  EXPECT_EQ(Edit(s, 2, 1), "=A1*3");
+  EXPECT_EQ(Edit(s, 3, 3), "=A2+1");
+  EXPECT_EQ(Display(s, 3, 3), "4");
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include "grid/engine/grid_wnd.h"
 #include "grid/engine/tests/grid_window_fixture.h"
 #include "grid/engine/tests/snapshot_path.h"
+#include "grid/model/base/sort_info_array.h"
 #include "grid/model/param/param.h"
 #include "grid/model/style/styles_map.h"
 #include "grid/features/formula/engine_state.h"
@@ -609,6 +610,39 @@ TEST_F(FormulaSheet, MovedCellsMoveBackWithTheCellsTheyCovered) {
   EXPECT_EQ(Edit(s, 2, 1), "=A1*3");
   EXPECT_EQ(Edit(s, 3, 3), "=A2+1");
   EXPECT_EQ(Display(s, 3, 3), "4");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FormulaGrid, ASortTakesFormulasAlongAndUndoPutsThemBack) {
+  const char* values[] = {"3", "1", "2"};
+  for (ROWCOL r = 1; r <= 3; r++) {
+    Enter(r, 1, values[r - 1]);
+    CString f;
+    f.Format("=A%u*10", (unsigned)r);
+    Enter(r, 2, f);
+  }
+  Sheet().StoreRowCount(3);
+  CGXSortInfoArray keys;
+  keys.SetSize(1);
+  keys[0].nRC = 1;
+  keys[0].sortType = 3;
+  keys[0].sortOrder = 0;
+  grid.SortRows(CGXRange().SetTable(), keys);
+  Sheet().Recalc(TRUE);
+  for (ROWCOL r = 1; r <= 3; r++) {
+    CString f;
+    f.Format("=A%u*10", (unsigned)r);
+    EXPECT_EQ(Edit(Sheet(), r, 2), std::string(f)) << r;
+    EXPECT_EQ(Shown(r, 2), std::to_string(r * 10)) << r;
+  }
+  ASSERT_TRUE(grid.Undo());
+  Sheet().Recalc(TRUE);
+  EXPECT_EQ(Edit(Sheet(), 1, 1), "3");
+  EXPECT_EQ(Shown(1, 2), "30");
+  EXPECT_EQ(Edit(Sheet(), 1, 2), "=A1*10");
 }
 
 }  // namespace

@@ -212,16 +212,42 @@ CGXData& CGXFormulaSheet::operator=(const CGXData& other) {
     GX_WORKSHEET* pSrc = pSheet->GetWorksheet();
     if (pWS && pSrc) {
       GXEnginePoolLock lock(pWS);
-      for (const GX_CELL_POOL& pool : pSrc->pools)
-        for (GX_CELL_BLOCK* pBlock = pool.pFirst; pBlock; pBlock = pBlock->pNext)
-          for (GX_ENGINE_CELL& cell : pBlock->cells)
-            if (cell.IsLinked()) GxEngineInsertCell(pWS, GxEngineDuplicateCell(pWS, &cell));
+      for (const GX_NAMED_RANGE* p = pSrc->pNames; p; p = p->pNext) GxEngineSetRangeName(pWS, p->pszName, p->ref);
+      for (int nPool = 0; nPool < GX_CELL_POOL_COUNT; nPool++)
+        for (GX_CELL_BLOCK* pBlock = pSrc->pools[nPool].pFirst; pBlock; pBlock = pBlock->pNext)
+          for (int i = 0; i < GX_CELLS_PER_BLOCK; i++) {
+            const GX_ENGINE_CELL& cell = pBlock->cells[i];
+            if (!(pBlock->dwOccupied & (1u << i)) || !cell.IsLinked()) continue;
+            // A copy in this worksheet's pool of the same kind, owning its expression, text and style.
+            GX_ENGINE_CELL* pCopy = GxEngineAllocCell(pWS, 1u << nPool);
+            const DWORD dwSlot = pCopy->dwFlags & GX_CELL_SLOT_MASK;
+            *pCopy = cell;
+            pCopy->pNext = nullptr;
+            pCopy->dwFlags = (cell.dwFlags & ~(GX_CELL_SLOT_MASK | GX_CELL_LINKED)) | dwSlot;
+            pCopy->pExpression = GxCopyExpression(cell.pExpression);
+            // Named references name this worksheet's records of the same names.
+            if (GX_EXPRESSION* pExpr = pCopy->pExpression)
+              for (WORD n = 0; n < pExpr->nNodes; n++) {
+                GX_EXPR_NODE& node = pExpr->pNodes[n];
+                if (node.Kind() != GX_NODE_NAMED_CELL && node.Kind() != GX_NODE_NAMED_RANGE) continue;
+                if (GX_NAMED_RANGE* pOwn = GxEngineFindRangeName(pWS, node.pName->pszName)) {
+                  node.pName = pOwn;
+                } else {
+                  const GX_PACKED_REF ref = node.pName->ref;
+                  node.dwWord = (node.dwWord & ~GX_NODE_KIND_MASK) |
+                                (node.Kind() == GX_NODE_NAMED_CELL ? GX_NODE_CELL : GX_NODE_RANGE);
+                  node.ref = ref;
+                }
+              }
+            if (cell.ValueType() == GX_VALUE_HEAP_TEXT) pCopy->value.pszText = GxEngineStrDup(cell.value.pszText);
+            pCopy->pStyle = cell.pStyle ? cell.pStyle->Clone() : nullptr;
+            GxEngineInsertCell(pWS, pCopy);
+          }
       GxEngineSetIterationLimit(pWS, pSrc->nIterationLimit);
       GxEngineSetBlankIsZero(pWS, pSrc->bBlankIsZero);
       GxEngineSetRecalcMode(pWS, pSrc->nRecalcMode);
       GxEngineSetRecalcMethod(pWS, pSrc->nRecalcMethod);
       GxEngineSetConstraintCheck(pWS, pSrc->bConstraintCheck);
-      for (const GX_NAMED_RANGE* p = pSrc->pNames; p; p = p->pNext) GxEngineSetRangeName(pWS, p->pszName, p->ref);
     }
     CGXData::operator=(other);
     return *this;

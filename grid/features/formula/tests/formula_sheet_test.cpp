@@ -646,3 +646,37 @@ TEST_F(FormulaGrid, ASortTakesFormulasAlongAndUndoPutsThemBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FormulaSheet, TheParameterCopyMakesAFormulaSheetThroughItsClass) {
+  CGXGridParam source;
+  auto* sheet = new CGXFormulaSheet;
+  source.SetData(sheet, TRUE);
+  sheet->StoreRowCount(3);
+  sheet->StoreColCount(3);
+  ASSERT_TRUE(sheet->SetExpressionRowCol(1, 1, "4"));
+  ASSERT_TRUE(sheet->SetExpressionRowCol(1, 2, "=A1*A1"));
+  ASSERT_TRUE(sheet->SetRangeName("FOUR", CGXRange(1, 1), nullptr));
+  ASSERT_TRUE(sheet->SetExpressionRowCol(2, 1, "=FOUR+1"));
+  const std::string named = Display(*sheet, 2, 1);
+  CGXGridParam copy;
+  copy = source;
+  auto* copied = dynamic_cast<CGXFormulaSheet*>(copy.GetData());
+  ASSERT_NE(copied, nullptr);
+  ASSERT_NE(copied, sheet);
+  EXPECT_EQ(Edit(*copied, 1, 2), "=A1*A1");
+  EXPECT_EQ(Display(*copied, 1, 2), "16");
+  CGXRange r;
+  EXPECT_TRUE(copied->GetRangeName("FOUR", r));
+  // The copy has its own worksheet and names, which outlive the source.
+  ASSERT_TRUE(copied->SetExpressionRowCol(1, 1, "5"));
+  EXPECT_EQ(Edit(*sheet, 1, 1), "4");
+  source.SetData(nullptr, FALSE);  // deletes the sheet it owned
+  copied->AddRecalcRange(CGXRange().SetTable());
+  copied->Recalc(TRUE);
+  EXPECT_EQ(Edit(*copied, 2, 1), "=FOUR+1");
+  EXPECT_EQ(Display(*copied, 2, 1), named);
+}
+
+}  // namespace

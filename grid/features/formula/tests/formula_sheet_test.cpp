@@ -1,0 +1,682 @@
+#include "grid/features/formula/sheet/formula_sheet.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "grid/engine/grid_wnd.h"
+#include "grid/engine/tests/grid_window_fixture.h"
+#include "grid/engine/tests/snapshot_path.h"
+#include "grid/model/base/sort_info_array.h"
+#include "grid/model/param/param.h"
+#include "grid/model/style/styles_map.h"
+#include "grid/features/formula/engine_state.h"
+#include "grid/features/formula/function_table.h"
+#include "grid/features/formula/tests/formula_test_support.h"
+#include "grid/features/formula/worksheet.h"
+#include "grid/model/state/library_state.h"
+#include "platform/object/archive.h"
+#include "platform/object/exceptions.h"
+#include "platform/object/mem_file.h"
+
+
+namespace {
+
+class FormulaSheet : public GridWindowFixture {
+protected:
+  std::string Display(CGXFormulaSheet& s, ROWCOL r, ROWCOL c) {
+    CGXStyle style;
+    if (!s.GetStyleRowCol(r, c, style, 0, 0)) return "-";
+    return std::string(style.GetValue());
+  }
+  std::string Edit(CGXFormulaSheet& s, ROWCOL r, ROWCOL c) {
+    CGXStyle style;
+    if (!s.GetStyleRowCol(r, c, style, 0, 1)) return "-";
+    return std::string(style.GetValue());
+  }
+  // Stores as the user types it.
+  BOOL Type(CGXFormulaSheet& s, ROWCOL r, ROWCOL c, LPCTSTR text) {
+    CGXStyle style;
+    style.SetValue(text);
+    return s.StoreStyleRowCol(r, c, &style, 0, 1);
+  }
+  std::string Message(CGXFormulaSheet& s) {
+    CString m;
+    return s.GetMessage(m) ? std::string(m) : std::string("<none>");
+  }
+};
+
+TEST_F(FormulaSheet, GridColumnOneIsEngineColumnAAndHeadersStayInTheDataPart) {
+  CGXFormulaSheet s;
+  s.StoreRowCount(5);
+  s.StoreColCount(5);
+  ASSERT_TRUE(Type(s, 1, 1, "3"));
+  ASSERT_TRUE(Type(s, 2, 1, "=A1*2"));
+  EXPECT_EQ(Display(s, 2, 1), "6");
+  EXPECT_EQ(Edit(s, 2, 1), "=A1*2");
+  ASSERT_NE(s.FindCell(1, 1), nullptr);
+  EXPECT_EQ(s.FindCell(1, 1)->nCol, 0u);
+  EXPECT_EQ(s.FindCell(1, 1)->nRow, 1u);
+  // Row 0 and column 0 are the CGXData part's.
+  CGXStyle header;
+  header.SetValue("Title");
+  ASSERT_TRUE(s.StoreStyleRowCol(0, 2, &header, 0, 0));
+  EXPECT_EQ(Display(s, 0, 2), "Title");
+  EXPECT_EQ(GxEngineFindCell(s.GetWorksheet(), 1, 1), nullptr);
+  // Outside the engine's bounds writes fail.
+  EXPECT_FALSE(s.SetNumberRowCol(GX_MAX_ENGINE_ROW + 1, 1, 1.0));
+  EXPECT_FALSE(s.SetNumberRowCol(1, GX_MAX_ENGINE_COL + 2, 1.0));
+}
+
+TEST_F(FormulaSheet, TypedInputIsInterpreted) {
+  struct Case {
+    const char* typed;
+    const char* display;
+    const char* edit;
+    UINT valueType;
+  } cases[] = {
+      {"12.5", "12.5", "12.5", 1},
+      {"'=1", "=1", "'=1", 0},
+      {"hello", "hello", "'hello", 0},
+      {"=1+2", "3", "=1+2", 1},
+      {"=\"ab\"&\"cd\"", "abcd", "=\"ab\"&\"cd\"", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    CGXFormulaSheet s;
+    ASSERT_TRUE(Type(s, 1, 1, c.typed));
+    CGXStyle style;
+    ASSERT_TRUE(s.GetStyleRowCol(1, 1, style, 0, 0));
+    EXPECT_EQ(std::string(style.GetValue()), c.display);
+    EXPECT_EQ(style.GetValueType(), c.valueType);
+    EXPECT_EQ(Edit(s, 1, 1), c.edit);
+  }
+}
+
+TEST_F(FormulaSheet, NotAvailableAsksForTheFunctionAndFailsWithoutOne) {
+  CGXFormulaSheet s;
+  EXPECT_FALSE(Type(s, 2, 3, "#n/a"));
+  EXPECT_EQ(Display(s, 2, 3), "-");
+  const std::string m = Message(s);
+  EXPECT_EQ(m.rfind("Cell C2: ERROR: ", 0), 0u) << m;
+  EXPECT_NE(m.find("undefined function"), std::string::npos) << m;
+  s.ClearMessage();
+  EXPECT_EQ(Message(s), "<none>");
+}
+
+TEST_F(FormulaSheet, DatesAndDateFormats) {
+  CGXFormulaSheet s;
+  ASSERT_TRUE(Type(s, 1, 1, "12/31/2026"));
+  UINT places = 99;
+  EXPECT_EQ(s.GetFormatRowCol(1, 1, &places), 18u);
+  double d = 0;
+  ASSERT_TRUE(s.GetNumberRowCol(1, 1, d));
+  EXPECT_DOUBLE_EQ(d, 46387.0);
+  // A decimal number typed into a date cell turns the cell back into a number with 15 places.
+  ASSERT_TRUE(Type(s, 1, 1, "2.25"));
+  EXPECT_EQ(s.GetFormatRowCol(1, 1, &places), 3u);
+  EXPECT_EQ(places, 15u);
+  EXPECT_EQ(Display(s, 1, 1), "2.25");
+}
+
+TEST_F(FormulaSheet, CycleShowsOnlyWithoutIteration) {
+  CGXFormulaSheet s;
+  ASSERT_TRUE(Type(s, 1, 1, "=B1+1"));
+  ASSERT_TRUE(Type(s, 1, 2, "=A1+1"));
+  s.AddRecalcRange(CGXRange().SetTable());
+  s.Recalc(TRUE);
+  // The cell where the computation meets the cycle shows it.
+  auto cycles = [&] { return (Display(s, 1, 1) == "Cycle!") + (Display(s, 1, 2) == "Cycle!"); };
+  EXPECT_EQ(cycles(), 1);
+  GxEngineSetIterationLimit(s.GetWorksheet(), 5);
+  s.AddRecalcRange(CGXRange().SetTable());
+  s.Recalc(TRUE);
+  EXPECT_EQ(cycles(), 0);
+}
+
+TEST_F(FormulaSheet, ChangedInputRecomputesDependants) {
+  CGXFormulaSheet s;
+  ASSERT_TRUE(Type(s, 1, 1, "2"));
+  ASSERT_TRUE(Type(s, 1, 2, "=A1*10"));
+  EXPECT_EQ(Display(s, 1, 2), "20");
+  ASSERT_TRUE(Type(s, 1, 1, "5"));
+  s.Recalc(FALSE);
+  EXPECT_TRUE(s.IsCellUpdatePending(1, 2));
+  EXPECT_EQ(Display(s, 1, 2), "50");
+  s.SetCellUpdatePending(1, 2, FALSE);
+  EXPECT_FALSE(s.IsCellUpdatePending(1, 2));
+  EXPECT_FALSE(s.IsCellUpdatePending(9, 9));
+}
+
+TEST_F(FormulaSheet, StoreModesRemoveExcludeAndAttachStyles) {
+  CGXFormulaSheet s;
+  CGXStyle styled;
+  styled.SetValue("7").SetInteriorColor(RGB(1, 2, 3));
+  ASSERT_TRUE(s.StoreStyleRowCol(1, 1, &styled, 0, 0));
+  ASSERT_NE(s.FindCell(1, 1), nullptr);
+  ASSERT_NE(s.FindCell(1, 1)->pStyle, nullptr);
+  EXPECT_FALSE(s.FindCell(1, 1)->pStyle->GetIncludeValue());
+  CGXStyle out;
+  ASSERT_TRUE(s.GetStyleRowCol(1, 1, out, 0, 0));
+  EXPECT_TRUE(out.GetIncludeInterior());
+  EXPECT_EQ(std::string(out.GetValue()), "7");
+  // Excluding the value keeps the cell with its style, without value.
+  CGXStyle value;
+  value.SetValue("");
+  ASSERT_TRUE(s.StoreStyleRowCol(1, 1, &value, 3, 0));
+  ASSERT_NE(s.FindCell(1, 1), nullptr);
+  EXPECT_EQ(Display(s, 1, 1), "");
+  EXPECT_NE(s.FindCell(1, 1)->pStyle, nullptr);
+  // Copying an empty style removes the cell.
+  CGXStyle empty;
+  ASSERT_TRUE(s.StoreStyleRowCol(1, 1, &empty, 2, 0));
+  EXPECT_EQ(s.FindCell(1, 1), nullptr);
+  // A value marked numeric is read as a number.
+  CGXStyle number;
+  number.SetValue("4.5").SetValueType(1);
+  ASSERT_TRUE(s.StoreStyleRowCol(2, 2, &number, 0, 0));
+  double d = 0;
+  EXPECT_TRUE(s.GetNumberRowCol(2, 2, d));
+  EXPECT_DOUBLE_EQ(d, 4.5);
+}
+
+TEST_F(FormulaSheet, NamesComputeExpressionAndParse) {
+  CGXFormulaSheet s;
+  ASSERT_TRUE(s.SetNumberRowCol(1, 1, 2));
+  ASSERT_TRUE(s.SetNumberRowCol(2, 1, 3));
+  ASSERT_TRUE(s.SetRangeName("TOP", CGXRange(1, 1, 2, 1), nullptr));
+  CGXRange r;
+  ASSERT_TRUE(s.GetRangeName("top", r));
+  EXPECT_EQ(r.top, 1u);
+  EXPECT_EQ(r.left, 1u);
+  EXPECT_EQ(r.bottom, 2u);
+  EXPECT_EQ(r.right, 1u);
+  CString text;
+  EXPECT_TRUE(s.ComputeExpression(text, "=A1*A2+1"));
+  EXPECT_EQ(std::string(text), "7");
+  EXPECT_FALSE(s.ComputeExpression(text, "=1+"));
+  EXPECT_EQ(std::string(text).rfind("ERROR: ", 0), 0u) << text;
+  CGXFormula f;
+  EXPECT_TRUE(s.ParseFormula("=A2-A1", &f));
+  EXPECT_TRUE(s.EvaluateFormula(text, &f));
+  EXPECT_EQ(std::string(text), "1");
+  CObject* info = nullptr;
+  EXPECT_TRUE(s.DeleteRangeName("TOP", info, FALSE));
+  EXPECT_FALSE(s.GetRangeName("TOP", r));
+  EXPECT_EQ(info, nullptr);
+}
+
+TEST_F(FormulaSheet, EditTextOfALongFormulaIsWhole) {
+  CGXFormulaSheet s;
+  const std::string formula = "=\"" + std::string(400, 'a') + "\"&\"" + std::string(300, 'b') + "\"";
+  ASSERT_TRUE(s.SetFormulaRowCol(1, 1, formula.c_str())) << Message(s);
+  EXPECT_EQ(Edit(s, 1, 1), formula);
+}
+
+// Undo information: after a change the detached object puts the old cells back, and applying it with redo wanted
+// yields the object that puts the change back.
+TEST_F(FormulaSheet, UndoAndRedoRestoreCellsAndNames) {
+  struct Case {
+    const char* what;
+    void (*change)(CGXFormulaSheet&, CObject*&);
+  } cases[] = {
+      {"typing", [](CGXFormulaSheet& s, CObject*&) { s.SetExpressionRowCol(1, 1, "=A2*3"); }},
+      {"new cell", [](CGXFormulaSheet& s, CObject*&) { s.SetExpressionRowCol(3, 3, "x"); }},
+      {"copy", [](CGXFormulaSheet& s, CObject*&) { s.CopyCells(CGXRange(1, 1, 2, 1), 1, 2); }},
+      {"delete name",
+       [](CGXFormulaSheet& s, CObject*& info) { s.DeleteRangeName("BASE", info, TRUE); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CGXFormulaSheet s;
+    s.StoreRowCount(10);
+    s.StoreColCount(10);
+    ASSERT_TRUE(s.SetExpressionRowCol(2, 1, "4"));
+    ASSERT_TRUE(s.SetExpressionRowCol(1, 2, "old"));
+    ASSERT_TRUE(s.SetRangeName("BASE", CGXRange(2, 1), nullptr));
+    ASSERT_TRUE(s.SetExpressionRowCol(1, 1, "=BASE+1"));
+    auto snapshot = [&] {
+      std::string r;
+      for (ROWCOL row = 1; row <= 3; row++)
+        for (ROWCOL col = 1; col <= 3; col++) r += Edit(s, row, col) + "|" + Display(s, row, col) + ";";
+      CGXRange range;
+      r += s.GetRangeName("BASE", range) ? "named" : "unnamed";
+      return r;
+    };
+    const std::string before = snapshot();
+    s.EnableUndoRecording(TRUE);
+    CObject* info = nullptr;
+    c.change(s, info);
+    if (!info) info = s.DetachUndoInfo();
+    s.Recalc(TRUE);
+    const std::string after = snapshot();
+    ASSERT_NE(after, before);
+    ASSERT_NE(info, nullptr);
+    std::unique_ptr<CObject> undo(info);
+    ASSERT_TRUE(s.ApplyUndoInfo(undo.get(), TRUE, FALSE));
+    s.Recalc(TRUE);
+    EXPECT_EQ(snapshot(), before);
+    std::unique_ptr<CObject> redo(s.DetachUndoInfo());
+    if (std::string(c.what) == "delete name") {
+      // The name's deletion is redone by deleting it again.
+      CObject* again = nullptr;
+      EXPECT_TRUE(s.DeleteRangeName("BASE", again, FALSE));
+    } else {
+      ASSERT_NE(redo, nullptr);
+      ASSERT_TRUE(s.ApplyUndoInfo(redo.get(), TRUE, FALSE));
+    }
+    s.Recalc(TRUE);
+    EXPECT_EQ(snapshot(), after);
+  }
+  CGXFormulaSheet s;
+  CGXStyle notInfo;
+  EXPECT_FALSE(s.ApplyUndoInfo(&notInfo, TRUE, FALSE));
+}
+
+TEST_F(FormulaSheet, AssigningAPlainStoreMovesCellValuesIntoTheEngine) {
+  CGXData data;
+  data.StoreRowCount(3);
+  data.StoreColCount(3);
+  CGXStyle v;
+  v.SetValue("2");
+  data.StoreStyleRowCol(1, 1, &v, 0);
+  v.SetValue("=A1+1").SetInteriorColor(RGB(9, 9, 9));
+  data.StoreStyleRowCol(1, 2, &v, 0);
+  CGXStyle header;
+  header.SetValue("H");
+  data.StoreStyleRowCol(0, 1, &header, 0);
+  CGXFormulaSheet s;
+  s = data;
+  EXPECT_EQ(s.GetRowCount(), 3u);
+  EXPECT_EQ(Display(s, 1, 2), "3");
+  ASSERT_NE(s.FindCell(1, 2), nullptr);
+  EXPECT_NE(s.FindCell(1, 2)->pStyle, nullptr);
+  EXPECT_EQ(Display(s, 0, 1), "H");
+  // The data part keeps no cell styles but those of the headers.
+  EXPECT_EQ(s.m_apapCellStyle.GetRow(1) ? s.m_apapCellStyle.GetRow(1)->GetStyle(2) : nullptr, nullptr);
+  // A sheet copied from a sheet has the same cells, settings and names.
+  s.SetRangeName("N", CGXRange(1, 1), nullptr);
+  GxEngineSetIterationLimit(s.GetWorksheet(), 7);
+  CGXFormulaSheet t;
+  t = s;
+  EXPECT_EQ(Edit(t, 1, 2), "=A1+1");
+  EXPECT_EQ(Display(t, 1, 2), "3");
+  EXPECT_EQ(t.GetWorksheet()->nIterationLimit, 7u);
+  CGXRange r;
+  EXPECT_TRUE(t.GetRangeName("N", r));
+}
+
+TEST_F(FormulaSheet, RowOperationsMoveCellsAndReferences) {
+  CGXFormulaSheet s;
+  s.StoreRowCount(10);
+  s.StoreColCount(3);
+  ASSERT_TRUE(s.SetExpressionRowCol(1, 1, "5"));
+  ASSERT_TRUE(s.SetExpressionRowCol(2, 1, "=A1*2"));
+  s.InsertRows(1, 2);
+  EXPECT_EQ(Edit(s, 4, 1), "=A3*2");
+  EXPECT_EQ(Display(s, 4, 1), "10");
+  s.RemoveRows(1, 1);
+  EXPECT_EQ(Edit(s, 3, 1), "=A2*2");
+  s.InsertCols(1, 1);
+  EXPECT_EQ(Edit(s, 3, 2), "=B2*2");
+  // A sort's reorder renumbers cells and single-row references.
+  ASSERT_TRUE(s.SetExpressionRowCol(1, 2, "1"));
+  CDWordArray order;
+  order.Add(2);
+  order.Add(1);
+  order.Add(0);
+  s.ReorderRows(CGXRange().SetRows(1, 3), order);
+  EXPECT_EQ(Edit(s, 1, 2), "=B2*2");
+  EXPECT_EQ(Edit(s, 2, 2), "5");
+  EXPECT_EQ(Edit(s, 3, 2), "1");
+  s.Recalc(TRUE);
+  EXPECT_EQ(Display(s, 1, 2), "10");
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<BYTE> Save(const CObject* pObject) {
+  CMemFile file;
+  {
+    CArchive ar(&file, CArchive::store);
+    ar << pObject;
+    ar.Close();
+  }
+  std::vector<BYTE> bytes((size_t)file.GetLength());
+  file.SeekToBegin();
+  file.Read(bytes.data(), (UINT)bytes.size());
+  return bytes;
+}
+
+// Reads an object by its class record; an archive exception's cause is given (0 when none is thrown).
+CObject* Load(const std::vector<BYTE>& bytes, int* pCause = nullptr) {
+  CMemFile file;
+  file.Write(bytes.data(), (UINT)bytes.size());
+  file.SeekToBegin();
+  CArchive ar(&file, CArchive::load);
+  if (pCause) *pCause = 0;
+  try {
+    CObject* p = ar.ReadObject(RUNTIME_CLASS(CGXFormulaSheet));
+    ar.Close();
+    return p;
+  } catch (CArchiveException* e) {
+    if (pCause) *pCause = e->m_cause;
+    e->Delete();
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+TEST_F(FormulaSheet, ArchiveRoundTripGivesTheSameBytes) {
+  CGXFormulaSheet s;
+  s.StoreRowCount(6);
+  s.StoreColCount(4);
+  ASSERT_TRUE(s.SetExpressionRowCol(1, 1, "2.5"));
+  ASSERT_TRUE(s.SetExpressionRowCol(2, 1, "short"));
+  ASSERT_TRUE(s.SetExpressionRowCol(3, 1, "a text longer than eight"));
+  ASSERT_TRUE(s.SetExpressionRowCol(4, 1, "=A1*2"));
+  ASSERT_TRUE(s.SetExpressionRowCol(5, 1, "=1/0"));
+  ASSERT_TRUE(s.SetExpressionRowCol(6, 1, "=\"const\""));
+  ASSERT_TRUE(s.SetTextRowCol(1, 2, ""));
+  // Longer than the 511 characters a cut would keep.
+  const std::string longFormula = "=\"" + std::string(400, 'a') + "\"&\"" + std::string(300, 'b') + "\"&A1";
+  ASSERT_TRUE(s.SetExpressionRowCol(1, 3, longFormula.c_str()));
+  CGXStyle styled;
+  styled.SetInteriorColor(RGB(10, 20, 30));
+  ASSERT_TRUE(s.StoreStyleRowCol(1, 1, &styled, 0, 0));
+  CGXStyle header;
+  header.SetValue("Head");
+  ASSERT_TRUE(s.StoreStyleRowCol(0, 1, &header, 0, 0));
+  ASSERT_TRUE(s.SetRangeName("FIRST", CGXRange(1, 1, 2, 1), nullptr));
+  GxEngineSetIterationLimit(s.GetWorksheet(), 3);
+  GxEngineSetBlankIsZero(s.GetWorksheet(), 1);
+  const std::vector<BYTE> first = Save(&s);
+  std::unique_ptr<CObject> loaded(Load(first));
+  auto* t = dynamic_cast<CGXFormulaSheet*>(loaded.get());
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(Save(t), first);
+  for (ROWCOL r = 1; r <= 6; r++) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(Edit(*t, r, 1), Edit(s, r, 1));
+    EXPECT_EQ(Display(*t, r, 1), Display(s, r, 1));
+  }
+  EXPECT_EQ(Edit(*t, 1, 3), longFormula);
+  EXPECT_EQ(Display(*t, 0, 1), "Head");
+  EXPECT_EQ(t->GetWorksheet()->nIterationLimit, 3u);
+  CGXRange range;
+  EXPECT_TRUE(t->GetRangeName("FIRST", range));
+  ASSERT_NE(t->FindCell(1, 1)->pStyle, nullptr);
+  EXPECT_TRUE(t->FindCell(1, 1)->pStyle->GetIncludeInterior());
+}
+
+TEST_F(FormulaSheet, ArchiveOfALaterVersionIsRefused) {
+  CGXFormulaSheet s;
+  std::vector<BYTE> bytes = Save(&s);
+  // The version word follows the class record, whose name ends the header.
+  const std::string name = "CGXFormulaSheet";
+  auto at = std::search(bytes.begin(), bytes.end(), name.begin(), name.end());
+  ASSERT_NE(at, bytes.end());
+  const size_t version = (size_t)(at - bytes.begin()) + name.size();
+  ASSERT_EQ(bytes[version], 1);
+  bytes[version] = 2;
+  int cause = 0;
+  EXPECT_EQ(Load(bytes, &cause), nullptr);
+  EXPECT_EQ(cause, CArchiveException::badSchema);
+}
+
+TEST_F(FormulaSheet, ALoadedFormulaThatNoLongerCompilesKeepsItsValueAndSaysSo) {
+  auto* table = new TestFunctionTable;
+  GxGetEngineState()->SetFunctionTable(table);
+  CGXFormulaSheet s;
+  ASSERT_TRUE(s.SetExpressionRowCol(1, 1, "4"));
+  ASSERT_TRUE(s.SetExpressionRowCol(2, 2, "=PAIR(A1,A1)+A1"));
+  const std::string edit = Edit(s, 2, 2);
+  const std::string value = Display(s, 2, 2);
+  const std::vector<BYTE> bytes = Save(&s);
+  GxGetEngineState()->SetFunctionTable(nullptr);
+  std::unique_ptr<CObject> loaded(Load(bytes));
+  auto* t = dynamic_cast<CGXFormulaSheet*>(loaded.get());
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(Display(*t, 2, 2), value);
+  CString m;
+  ASSERT_TRUE(t->GetMessage(m));
+  EXPECT_EQ(std::string(m).rfind("Cell B2: ERROR: ", 0), 0u) << m;
+  EXPECT_NE(edit, Edit(*t, 2, 2));
+}
+
+namespace {
+
+// A headless grid window whose parameter object holds a formula sheet.
+class FormulaGrid : public FormulaSheet {
+protected:
+  void SetUp() override {
+    FormulaSheet::SetUp();
+    // The grid was made before the library started: equip it now.
+    GXGetLibraryState()->m_pControlFactory->InstallGridImps(&grid);
+    param = GxLoadLayoutResource("GRID_LAYOUT");
+    ASSERT_NE(param, nullptr);
+    auto* sheet = new CGXFormulaSheet;
+    param->SetData(sheet, TRUE);
+    sheet->InitParam(param);
+    grid.AttachParam(param, TRUE);
+    ASSERT_TRUE(grid.Create(WS_VISIBLE, CRect(0, 0, 300, 200), &parent, 100));
+    grid.Initialize();
+    grid.InstallCommandFactory();
+    sheet->StoreRowCount(10);
+    sheet->StoreColCount(5);
+    grid.StoreDefaultColWidth(60);
+    grid.StoreDefaultRowHeight(20);
+    platform::headless::PumpUntilIdle();
+  }
+  void TearDown() override {
+    grid.DestroyWindow();
+    FormulaSheet::TearDown();
+  }
+  CGXFormulaSheet& Sheet() { return *static_cast<CGXFormulaSheet*>(param->GetData()); }
+  // What the grid shows at a cell.
+  std::string Shown(ROWCOL r, ROWCOL c) {
+    CGXStyle style;
+    grid.ComposeStyleRowCol(r, c, &style, TRUE);
+    return std::string(style.GetValue());
+  }
+  // Input as the user types it (a value of type 1).
+  void Enter(ROWCOL r, ROWCOL c, LPCTSTR text) { grid.SetValueRange(CGXRange(r, c), text, 0, 1); }
+  CGXGridParam* param = nullptr;
+  CGXGridWnd grid;
+};
+
+TEST_F(FormulaGrid, TypedFormulasComputeAndUndoRestoresThem) {
+  EXPECT_EQ(param->DirectCopyEnabled(), 1u);
+  EXPECT_EQ(param->DirectMoveEnabled(), 1u);
+  Enter(1, 1, "3");
+  Enter(2, 1, "=A1*2");
+  Sheet().Recalc(TRUE);
+  EXPECT_EQ(Shown(2, 1), "6");
+  EXPECT_EQ(Edit(Sheet(), 2, 1), "=A1*2");
+  Enter(1, 1, "5");
+  Sheet().Recalc(FALSE);
+  EXPECT_EQ(Shown(2, 1), "10");
+  ASSERT_TRUE(grid.Undo());
+  Sheet().Recalc(TRUE);
+  EXPECT_EQ(Edit(Sheet(), 1, 1), "3");
+  EXPECT_EQ(Shown(2, 1), "6");
+  ASSERT_TRUE(grid.Redo());
+  Sheet().Recalc(TRUE);
+  EXPECT_EQ(Edit(Sheet(), 1, 1), "5");
+  EXPECT_EQ(Shown(2, 1), "10");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FormulaGrid, RemovingRowsIsUndoneWithTheirFormulas) {
+  Enter(1, 1, "2");
+  Enter(2, 1, "=A1*4");
+  Enter(3, 1, "=A1+1");
+  ASSERT_TRUE(Sheet().SetRangeName("TWO", CGXRange(1, 1), nullptr));
+  Enter(3, 2, "=TWO*10");
+  Sheet().Recalc(TRUE);
+  ASSERT_TRUE(grid.RemoveRows(2, 2));
+  Sheet().Recalc(TRUE);
+  EXPECT_EQ(Edit(Sheet(), 2, 1), "=A1+1");
+  ASSERT_TRUE(grid.Undo());
+  Sheet().Recalc(TRUE);
+  EXPECT_EQ(Edit(Sheet(), 2, 1), "=A1*4");
+  EXPECT_EQ(Shown(2, 1), "8");
+  EXPECT_EQ(Edit(Sheet(), 3, 1), "=A1+1");
+  EXPECT_EQ(Edit(Sheet(), 3, 2), "=TWO*10");
+  ASSERT_TRUE(grid.Redo());
+  Sheet().Recalc(TRUE);
+  EXPECT_EQ(Edit(Sheet(), 2, 1), "=A1+1");
+}
+
+TEST_F(FormulaGrid, ABrokenConstraintDrawsInTheConstraintStyle) {
+  GxEngineSetConstraintCheck(Sheet().GetWorksheet(), 1);
+  Enter(1, 1, "5");
+  Enter(1, 2, "=A1;#>10");
+  Sheet().Recalc(TRUE);
+  CGXStyle style;
+  grid.ComposeStyleRowCol(1, 2, &style, TRUE);
+  ASSERT_TRUE(style.GetIncludeInterior());
+  EXPECT_EQ(style.GetInterior().GetColor(), COLORREF(255));
+  EXPECT_NE(Sheet().m_nConstraintStyleId, 0);
+  EXPECT_EQ(param->GetStylesMap()->GetBaseStyleId(52780), Sheet().m_nConstraintStyleId);
+  // The violation message waits until the grid shows it; checking resumes once it is read.
+  CString message;
+  EXPECT_TRUE(Sheet().GetMessage(message));
+  Sheet().ClearMessage();
+  Enter(1, 1, "50");
+  Sheet().Recalc(TRUE);
+  EXPECT_EQ(Shown(1, 2), "50");
+  EXPECT_FALSE(Sheet().FindCell(1, 2)->dwFlags & GX_CELL_BREAKS_CONSTRAINT);
+  CGXStyle kept;
+  grid.ComposeStyleRowCol(1, 2, &kept, TRUE);
+  EXPECT_NE(kept.GetInterior().GetColor(), COLORREF(255));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FormulaGrid, PaintsComputedValuesACycleAndTheConstraintStyle) {
+  GxEngineSetConstraintCheck(Sheet().GetWorksheet(), 1);
+  Enter(1, 1, "12");
+  Enter(2, 1, "=A1*2");
+  Enter(3, 1, "=A3+1");
+  Enter(1, 2, "=A1;#>100");
+  Sheet().AddRecalcRange(CGXRange().SetTable());
+  Sheet().Recalc(TRUE);
+  EXPECT_EQ(Shown(2, 1), "24");
+  EXPECT_EQ(Shown(3, 1), "Cycle!");
+  Repaint(grid);
+  const RECT cell = grid.CalcRectFromRowCol(1, 2);
+  // A corner of the cell, clear of its text: the constraint style's interior.
+  EXPECT_EQ(platform::headless::GetWindowPixel(grid.m_hWnd, CPoint(cell.right - 3, cell.bottom - 3)), COLORREF(255));
+  const RECT plain = grid.CalcRectFromRowCol(2, 2);
+  EXPECT_NE(platform::headless::GetWindowPixel(grid.m_hWnd, CPoint(plain.right - 3, plain.bottom - 3)), COLORREF(255));
+  EXPECT_TRUE(platform::headless::SnapshotWindow(grid.m_hWnd, GridSnapshotPath("features-formula-sheet"), true));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FormulaSheet, MovedCellsMoveBackWithTheCellsTheyCovered) {
+  CGXFormulaSheet s;
+  s.StoreRowCount(5);
+  s.StoreColCount(5);
+  ASSERT_TRUE(s.SetExpressionRowCol(1, 1, "1"));
+  ASSERT_TRUE(s.SetExpressionRowCol(2, 1, "=A1*3"));
+  ASSERT_TRUE(s.SetExpressionRowCol(1, 2, "old"));
+  ASSERT_TRUE(s.SetExpressionRowCol(3, 3, "=A2+1"));
+  CObject* info = nullptr;
+  ASSERT_TRUE(s.MoveCells(CGXRange(1, 1, 2, 1), 1, 2, info, TRUE, 0));
+  std::unique_ptr<CObject> owned(info);
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(Edit(s, 2, 2), "=B1*3");
+  EXPECT_EQ(Edit(s, 3, 3), "=B2+1");
+  EXPECT_EQ(Display(s, 3, 3), "4");
+  EXPECT_EQ(Edit(s, 1, 1), "-");
+  // Moving back with the information puts the covered cell back.
+  ASSERT_TRUE(s.MoveCells(CGXRange(1, 2, 2, 2), 1, 1, info, FALSE, 1));
+  EXPECT_EQ(Edit(s, 1, 2), "'old");
+  EXPECT_EQ(Edit(s, 2, 1), "=A1*3");
+  EXPECT_EQ(Edit(s, 3, 3), "=A2+1");
+  EXPECT_EQ(Display(s, 3, 3), "4");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FormulaGrid, ASortTakesFormulasAlongAndUndoPutsThemBack) {
+  const char* values[] = {"3", "1", "2"};
+  for (ROWCOL r = 1; r <= 3; r++) {
+    Enter(r, 1, values[r - 1]);
+    CString f;
+    f.Format("=A%u*10", (unsigned)r);
+    Enter(r, 2, f);
+  }
+  Sheet().StoreRowCount(3);
+  CGXSortInfoArray keys;
+  keys.SetSize(1);
+  keys[0].nRC = 1;
+  keys[0].sortType = 3;
+  keys[0].sortOrder = 0;
+  grid.SortRows(CGXRange().SetTable(), keys);
+  Sheet().Recalc(TRUE);
+  for (ROWCOL r = 1; r <= 3; r++) {
+    CString f;
+    f.Format("=A%u*10", (unsigned)r);
+    EXPECT_EQ(Edit(Sheet(), r, 2), std::string(f)) << r;
+    EXPECT_EQ(Shown(r, 2), std::to_string(r * 10)) << r;
+  }
+  ASSERT_TRUE(grid.Undo());
+  Sheet().Recalc(TRUE);
+  EXPECT_EQ(Edit(Sheet(), 1, 1), "3");
+  EXPECT_EQ(Shown(1, 2), "30");
+  EXPECT_EQ(Edit(Sheet(), 1, 2), "=A1*10");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FormulaSheet, TheParameterCopyMakesAFormulaSheetThroughItsClass) {
+  CGXGridParam source;
+  auto* sheet = new CGXFormulaSheet;
+  source.SetData(sheet, TRUE);
+  sheet->StoreRowCount(3);
+  sheet->StoreColCount(3);
+  ASSERT_TRUE(sheet->SetExpressionRowCol(1, 1, "4"));
+  ASSERT_TRUE(sheet->SetExpressionRowCol(1, 2, "=A1*A1"));
+  ASSERT_TRUE(sheet->SetRangeName("FOUR", CGXRange(1, 1), nullptr));
+  ASSERT_TRUE(sheet->SetExpressionRowCol(2, 1, "=FOUR+1"));
+  const std::string named = Display(*sheet, 2, 1);
+  CGXGridParam copy;
+  copy = source;
+  auto* copied = dynamic_cast<CGXFormulaSheet*>(copy.GetData());
+  ASSERT_NE(copied, nullptr);
+  ASSERT_NE(copied, sheet);
+  EXPECT_EQ(Edit(*copied, 1, 2), "=A1*A1");
+  EXPECT_EQ(Display(*copied, 1, 2), "16");
+  CGXRange r;
+  EXPECT_TRUE(copied->GetRangeName("FOUR", r));
+  // The copy has its own worksheet and names, which outlive the source.
+  ASSERT_TRUE(copied->SetExpressionRowCol(1, 1, "5"));
+  EXPECT_EQ(Edit(*sheet, 1, 1), "4");
+  source.SetData(nullptr, FALSE);  // deletes the sheet it owned
+  copied->AddRecalcRange(CGXRange().SetTable());
+  copied->Recalc(TRUE);
+  EXPECT_EQ(Edit(*copied, 2, 1), "=FOUR+1");
+  EXPECT_EQ(Display(*copied, 2, 1), named);
+}
+
+}  // namespace

@@ -211,25 +211,7 @@ void CGXEditControl::Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol, const 
   SetReadOnly(IsReadOnly());
   if (GridHasFocus()) SetFocusLocked(this);
 
-  // A cell reaching into view from under frozen rows or columns: the window is clipped to the scrolling area.
-  const ROWCOL frozenRows = m_pGrid->GetFrozenRows(), frozenCols = m_pGrid->GetFrozenCols();
-  const bool underRows = nRow > frozenRows && nRow < m_pGrid->GetTopRow();
-  const bool underCols = nRow <= frozenRows && nCol > frozenCols && nCol < m_pGrid->GetLeftCol();
-  RECT clip;
-  if ((underRows || underCols) && pDC->GetClipBox(&clip) != NULLREGION && !::IsRectEmpty(&clip)) {
-    CRect area;
-    m_pGrid->GetGridClientRect(&area);
-    const int top = m_pGrid->CalcRectFromRowCol(m_pGrid->GetTopRow(), m_pGrid->GetLeftCol()).top;
-    const int left = m_pGrid->CalcRectFromRowCol(m_pGrid->GetTopRow(), m_pGrid->GetLeftCol()).left;
-    if (underRows) area.top = top;
-    if (underCols) area.left = left;
-    CRect visible;
-    visible.IntersectRect(&interior, &area);
-    visible.OffsetRect(-interior.left, -interior.top);
-    ::SetWindowRgn(m_hWnd, ::CreateRectRgnIndirect(&visible), FALSE);
-  } else {
-    ::SetWindowRgn(m_hWnd, nullptr, FALSE);
-  }
+  ClipWindowToScrollingArea(m_hWnd, interior, nRow, nCol, pDC);
 
   UpdateWindow();
   CGXControl::Draw(pDC, rect, nRow, nCol, style, pStandardStyle);

@@ -135,6 +135,7 @@ void CGXListBox::Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol, const CGXS
     if (picked >= 0) SetCurSel(picked);
     MoveWindow(interior, FALSE);
     ShowWindow(SW_SHOW);
+    ClipWindowToScrollingArea(m_hWnd, interior, nRow, nCol, pDC);
     UpdateWindow();
     if (m_pGrid->GridHasFocus()) {
       CGXScopedFlag lock(m_pGrid->m_bIgnoreFocus);

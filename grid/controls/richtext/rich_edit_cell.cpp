@@ -527,6 +527,7 @@ void CGXRichEditCtrl::Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol, const
     SendMessage(EM_SCROLLCARET);
     LimitText(style.GetIncludeMaxLength() ? (long)style.GetMaxLength() : 0);
     ShowWindow(SW_SHOW);
+    ClipWindowToScrollingArea(m_hWnd, interior, nRow, nCol, pDC);
     UpdateWindow();
     CGXControl::Draw(pDC, rect, nRow, nCol, style, pStandardStyle);
     AddWindowRect(interior);

@@ -21,6 +21,8 @@
 #include "platform/clipboard/clipboard.h"
 #include "platform/clipboard/global_memory.h"
 #include "platform/framework/core/wnd.h"
+#include "platform/gdi/gdi.h"
+#include "platform/window/paint.h"
 #include "platform/gdi/cdc.h"
 #include "platform/object/exceptions.h"
 
@@ -781,6 +783,26 @@ LRESULT CGXControl::ForwardToGridPlugin(WPARAM wParam, LPARAM lParam1, LPARAM lP
 }
 
 void CGXControl::AddWindowRect(const RECT& rect) { m_pGrid->m_WindowRects.push_back(rect); }
+
+void CGXControl::ClipWindowToScrollingArea(HWND hWnd, const RECT& interior, ROWCOL nRow, ROWCOL nCol, CDC* pDC) {
+  const ROWCOL frozenRows = m_pGrid->GetFrozenRows(), frozenCols = m_pGrid->GetFrozenCols();
+  const bool underRows = nRow > frozenRows && nRow < m_pGrid->GetTopRow();
+  const bool underCols = nRow <= frozenRows && nCol > frozenCols && nCol < m_pGrid->GetLeftCol();
+  RECT clip;
+  if ((underRows || underCols) && pDC->GetClipBox(&clip) != NULLREGION && !::IsRectEmpty(&clip)) {
+    CRect area;
+    m_pGrid->GetGridClientRect(&area);
+    const CRect first(m_pGrid->CalcRectFromRowCol(m_pGrid->GetTopRow(), m_pGrid->GetLeftCol()));
+    if (underRows) area.top = first.top;
+    if (underCols) area.left = first.left;
+    CRect visible;
+    visible.IntersectRect(&interior, &area);
+    visible.OffsetRect(-interior.left, -interior.top);
+    ::SetWindowRgn(hWnd, ::CreateRectRgnIndirect(&visible), FALSE);
+  } else {
+    ::SetWindowRgn(hWnd, nullptr, FALSE);
+  }
+}
 
 void CGXControl::PassKillFocusToGrid(CWnd* pNewWnd) {
   CWnd* grid = GetGridWnd();

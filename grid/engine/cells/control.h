@@ -150,6 +150,9 @@ public:
   void PassKillFocusToGrid(CWnd* pNewWnd);
   // Records a rectangle a control window covers in the grid's painting pass under way.
   void AddWindowRect(const RECT& rect);
+  // A cell window reaching into view from under frozen rows or columns gets a window region that keeps it to the
+  // scrolling area; any other gets none. interior is the window's rectangle in the grid window.
+  void ClipWindowToScrollingArea(HWND hWnd, const RECT& interior, ROWCOL nRow, ROWCOL nCol, CDC* pDC);
   BOOL IsKindOf(const GX_CONTROL_CLASS* pClass) const;
   BOOL IsWndKindOf(CRuntimeClass* pClass);
   // The user attributes every control reads (range check and its message, right-to-left reading).

@@ -160,4 +160,34 @@ TEST_F(ListCell, AReadOnlyCellNeverStores) {
   EXPECT_EQ(Stored(2, 2), "Red");
 }
 
+// A covered list box cell scrolled half under a frozen row: its window keeps out of the frozen row.
+TEST_F(ListCell, AListReachingUnderAFrozenRowIsClippedByItsRegion) {
+  ASSERT_TRUE(grid.SetRowCount(40));
+  ASSERT_TRUE(grid.SetFrozenRows(1));
+  CGXStyle frozen;
+  frozen.SetInterior(CGXBrush().SetColor(RGB(255, 220, 120)));
+  SetCell(1, 2, frozen);
+  MakeList(2, 2, Lines(20), "L1");
+  ASSERT_TRUE(grid.SetCoveredCellsRowCol(2, 2, 6, 2));
+  ASSERT_TRUE(grid.SetCurrentCell(2, 2));
+  platform::headless::PumpUntilIdle();
+  Key(VK_DOWN);  // shows the list over the cell
+  ASSERT_TRUE(List(2, 2)->IsShownInCell());
+  grid.SetTopRow(4);
+  Paint();
+  ASSERT_EQ(grid.GetTopRow(), 4u);
+  CRect window;
+  List(2, 2)->GetWindowRect(&window);
+  grid.ScreenToClient(&window);
+  const CRect frozenCell(grid.CalcRectFromRowCol(1, 2));
+  ASSERT_LT(window.top, frozenCell.bottom) << "the list reaches under the frozen row";
+  HRGN region = ::CreateRectRgn(0, 0, 0, 0);
+  ASSERT_NE(::GetWindowRgn(List(2, 2)->m_hWnd, region), ERROR);
+  RECT box;
+  ::GetRgnBox(region, &box);
+  ::DeleteObject(region);
+  EXPECT_GE(window.top + box.top, frozenCell.bottom - 1);
+  EXPECT_EQ(Pixel(frozenCell.left + 3, frozenCell.bottom - 4), RGB(255, 220, 120));
+}
+
 }  // namespace

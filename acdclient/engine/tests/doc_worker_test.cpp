@@ -553,6 +553,16 @@ protected:
     ASSERT_TRUE(Pump([&] { return PageStarts((UINT)firstId + 110) && !Fetching(); }));
   }
   int Passes() { return hosts[2].Count(ACD_REFRESH_DATA); }
+  // The view updater may still be handing over the last pass's rows (slow under the thread checker): the count
+  // is read once it has stopped moving.
+  int SettledPasses() {
+    int n;
+    do {
+      n = Passes();
+      platform::headless::PumpFor(300);
+    } while (n != Passes());
+    return n;
+  }
   int Parked() {
     EnterCriticalSection(&doc->WaitStateLock);
     int rate = doc->pollRate;
@@ -627,8 +637,7 @@ TEST_F(DocRecordsTest, RequestsPageThroughTheRecordsAndParkPolling) {
 
   // Clear and suspend wake nobody (once the parked pass has reached the views).
   ASSERT_TRUE(Pump([&] { return WorkerWaits(); }));
-  platform::headless::PumpFor(300);
-  int passes = Passes();
+  int passes = SettledPasses();
   doc->HandleDetailsRequest(ACD_REQUEST_CLEAR, nullptr);
   doc->HandleDetailsRequest(ACD_REQUEST_SUSPEND, nullptr);
   EXPECT_EQ(1, Pending());
@@ -645,8 +654,7 @@ TEST_F(DocRecordsTest, AnUpdateWhileAPageIsPendingRunsOnePass) {
   Start("doc_pend", 930000);
   doc->HandleDetailsRequest(ACD_REQUEST_SUSPEND, nullptr);
   ASSERT_EQ(1, Pending());
-  platform::headless::PumpFor(300);
-  int passes = Passes();
+  int passes = SettledPasses();
   SetEvent(doc->UpdateNowEvent);
   ASSERT_TRUE(Pump([&] { return Passes() > passes; }, 3000));
   platform::headless::PumpFor(1500);

@@ -92,10 +92,10 @@ protected:
   }
   SECAutoHideBar* Tabs(DWORD side) { return SECAutoHideBar::OfSide(frame, side); }
   // A bar docked (pinned) on a side in auto-hide mode, then unpinned to a tab there.
-  SECControlBar* Collapse(const char* title, UINT id, DWORD side, bool withIcon = true) {
+  SECControlBar* Collapse(const char* title, UINT id, DWORD side, bool withIcon = true, DWORD exStyle = CBRS_EX_GRIPPER) {
     auto* bar = new SECControlBar;
     bar->m_bAutoDelete = TRUE;
-    EXPECT_TRUE(bar->Create(frame, title, WS_CHILD | WS_VISIBLE | side | CBRS_SIZE_DYNAMIC, CBRS_EX_GRIPPER, id));
+    EXPECT_TRUE(bar->Create(frame, title, WS_CHILD | WS_VISIBLE | side | CBRS_SIZE_DYNAMIC, exStyle, id));
     bar->m_szMRUHorzDock = CSize(200, 90);
     bar->m_szMRUVertDock = CSize(150, 200);
     bar->EnableDocking(CBRS_ALIGN_ANY);
@@ -299,6 +299,25 @@ TEST_F(AutoHideTest, PinningDocksTheBarAndUnpinningCollapsesItAgain) {
   EXPECT_TRUE(a->IsFloating());
   EXPECT_FALSE(IsOut(a));
   EXPECT_NE(right->FindTab(1101), nullptr);
+}
+
+TEST_F(AutoHideTest, TheHideButtonEndsAutoHideModeAndTakesTheTabAway) {
+  SECControlBar* a = Collapse("Alpha", 1101, CBRS_ALIGN_LEFT, true, CBRS_EX_GRIPPER | CBRS_EX_GRIPPER_CLOSE);
+  SECAutoHideBar* left = Tabs(CBRS_ALIGN_LEFT);
+  platform::EnableVirtualClock(1000);
+  platform::headless::MoveMouse(TabCenter(left->m_tabs[0]));
+  platform::headless::PumpUntilIdle();
+  ASSERT_TRUE(IsOut(a));
+  a->SendMessage(WM_NCPAINT, 1, 0);
+  ASSERT_FALSE(a->m_rcHideBtn.IsRectEmpty());
+  const CPoint c = a->m_rcHideBtn.CenterPoint();
+  a->m_bHidePushed = TRUE;
+  a->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(c.x, c.y));
+  platform::headless::PumpUntilIdle();
+  EXPECT_FALSE(a->m_bAutoHide);
+  EXPECT_EQ(left->GetTabCount(), 0);
+  EXPECT_FALSE(left->GetStyle() & WS_VISIBLE);
+  EXPECT_FALSE(a->IsVisible());
 }
 
 TEST_F(AutoHideTest, TabsPaintTheirColoursEdgeLineAndTitles) {

@@ -307,7 +307,8 @@ CSize SECDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
     shown[(size_t)i] = want ? 1 : 0;
     if (m_bLayoutQuery || want == now) continue;
     bar->SetWindowPos(nullptr, 0, 0, 0, 0,
-                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | (want ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE |
+                          (want ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
     bar->DelayShow(want);
   }
   // A pass run from inside this one (a bar's move may lay out again) keeps its own answers and hands ours back.

@@ -92,7 +92,8 @@ protected:
   }
   SECAutoHideBar* Tabs(DWORD side) { return SECAutoHideBar::OfSide(frame, side); }
   // A bar docked (pinned) on a side in auto-hide mode, then unpinned to a tab there.
-  SECControlBar* Collapse(const char* title, UINT id, DWORD side, bool withIcon = true, DWORD exStyle = CBRS_EX_GRIPPER) {
+  SECControlBar* Collapse(const char* title, UINT id, DWORD side, bool withIcon = true,
+                          DWORD exStyle = CBRS_EX_GRIPPER) {
     auto* bar = new SECControlBar;
     bar->m_bAutoDelete = TRUE;
     EXPECT_TRUE(bar->Create(frame, title, WS_CHILD | WS_VISIBLE | side | CBRS_SIZE_DYNAMIC, exStyle, id));
@@ -344,15 +345,18 @@ TEST_F(AutoHideTest, TabsPaintTheirColoursEdgeLineAndTitles) {
     active->GetClientRect(&r);
     // The edge line faces the frame's edge: the bottom row of a bottom tab, the left column of a left tab.
     const CPoint onEdge = side == CBRS_ALIGN_BOTTOM ? CPoint(r.Width() / 2, r.bottom - 1) : CPoint(0, r.Height() / 2);
-    const CPoint inside = side == CBRS_ALIGN_BOTTOM ? CPoint(r.Width() / 2, r.top) : CPoint(r.right - 1, r.Height() / 2);
+    const CPoint inside =
+        side == CBRS_ALIGN_BOTTOM ? CPoint(r.Width() / 2, r.top) : CPoint(r.right - 1, r.Height() / 2);
     EXPECT_EQ(platform::headless::GetWindowPixel(active->m_hWnd, onEdge), edge);
     EXPECT_EQ(platform::headless::GetWindowPixel(active->m_hWnd, inside), back);
     // The active tab writes its title after the icon; an inactive tab with an icon shows the icon only.
-    const CRect titleArea = side == CBRS_ALIGN_BOTTOM ? CRect(22, 1, r.right, r.bottom - 1) : CRect(1, 22, r.right, r.bottom);
+    const CRect titleArea =
+        side == CBRS_ALIGN_BOTTOM ? CRect(22, 1, r.right, r.bottom - 1) : CRect(1, 22, r.right, r.bottom);
     EXPECT_GT(CountOther(active, titleArea), 10);
     CRect ir;
     inactive->GetClientRect(&ir);
-    const CRect past = side == CBRS_ALIGN_BOTTOM ? CRect(19, 1, ir.right, ir.bottom - 1) : CRect(1, 19, ir.right, ir.bottom);
+    const CRect past =
+        side == CBRS_ALIGN_BOTTOM ? CRect(19, 1, ir.right, ir.bottom - 1) : CRect(1, 19, ir.right, ir.bottom);
     EXPECT_EQ(CountOther(inactive, past), 0);
     EXPECT_GT(CountOther(inactive, CRect(2, 2, 18, 18)), 0) << "the icon";
   }

@@ -19,6 +19,7 @@
 #include "platform/base/geometry.h"
 #include "platform/gdi/gdi_types.h"
 #include "platform/base/types.h"
+#include "platform/collections/arrays.h"
 #include "platform/text/cstring.h"
 
 class CCmdUI;
@@ -97,6 +98,26 @@ public:
   // WM_SYSCOLORCHANGE: the colour cache, every control, the object caches and a repaint.
   virtual void OnGridSysColorChange();
   ROWCOL m_nPrintTopRow = 1, m_nPrintLeftCol = 1;
+  // Page breaks of a print job: the first row (column) of each row (column) page, then one past the last printed.
+  CDWordArray m_awRowBreaks, m_awColBreaks;
+  // The preview's start row and column page (0-based); 1 while a selected range is printed.
+  UINT m_nStartRowPage = 0, m_nStartColPage = 0;
+  BOOL m_bPrintSelection = FALSE;
+  // 1 probes the grid size for every job, 2 for printing but not for a preview, 0 never.
+  int m_nSizeProbeMode = 2;
+  // The printer's metrics: the mapping of one display pixel to the printer's resolution (with print information,
+  // or without it when the parameter object asks for printer metrics on screen).
+  void PrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr);
+  // The printing pair of character metrics from the font selected into the printer's DC.
+  void UpdatePrintFontMetrics(CDC* pDC) { CalcFontMetrics(pDC, m_dxPrintWidth, m_dyPrintHeight); }
+  // Moves each side of the print information's drawing rectangle inwards by the properties' margin of that side.
+  void SubtractPrintMargins(CDC* pDC, CPrintInfo* pInfo);
+  // The page header and footer through the properties, with the view's document and the parameter object.
+  virtual void OnPrintHeaderAndFooter(CDC* pDC, CPrintInfo* pInfo);
+  // Draws the displayed cells from the first to the last client row and column (headers and frozen rows and
+  // columns included) with the styles of this pass.
+  void DrawClientRange(ROWCOL nFirstClientRow, ROWCOL nFirstClientCol, ROWCOL nLastClientRow, ROWCOL nLastClientCol,
+                       CDC* pDC);
   // Codes 0 first row, 1 up, 2 down, 3 last row, 4 to record n.
   virtual BOOL MoveRecord(int nCode, long nRecord);
   // WM_USER+912: the parameter object's option after its read-only flag.
@@ -123,8 +144,9 @@ public:
   virtual ROWCOL GetHeaderCols();
   virtual ROWCOL GetFrozenRows();
   virtual ROWCOL GetFrozenCols();
-  ROWCOL GetTopRow() const { return m_nTopRow; }
-  ROWCOL GetLeftCol() const { return m_nLeftCol; }
+  // While printing the page's first row (column), else the window's.
+  ROWCOL GetTopRow() const { return m_bPrintInProgress ? m_nPrintTopRow : m_nTopRow; }
+  ROWCOL GetLeftCol() const { return m_bPrintInProgress ? m_nPrintLeftCol : m_nLeftCol; }
   // TRUE while a current cell is set within the counts (a cell beyond them is dropped) and the grid is not
   // printing (unless bIgnorePrint).
   BOOL GetCurrentCell(ROWCOL& nRow, ROWCOL& nCol, BOOL bIgnorePrint = FALSE);
@@ -438,6 +460,7 @@ public:
   virtual void OnGridBeginPrinting(CDC* pDC, CPrintInfo* pInfo);
   virtual void OnGridPrint(CDC* pDC, CPrintInfo* pInfo);
   virtual void OnGridEndPrinting(CDC* pDC, CPrintInfo* pInfo);
+  void InstallGridPrintImp();
   virtual BOOL OnStartUserResize(ROWCOL nRow, ROWCOL nCol, int nKind);
   virtual void OnMoveUserResize(ROWCOL nRow, ROWCOL nCol, int nKind, SIZE* pSize);
   virtual void OnCancelUserResize();

@@ -122,7 +122,8 @@ HFONT CGXGridCore::SelectFont(CDC* pDC, const CGXFont& cgxFont) {
     font = LookupFont(lf);
     m_hLastStyleFont = font, m_nLastStyleFontKey = key, m_nLastStyleFontZoom = zoom;
   }
-  return font ? (HFONT)::SelectObject(pDC->GetSafeHdc(), font) : nullptr;
+  // Into the output and the attribute DC alike: a preview measures on the printer.
+  return font ? (HFONT)pDC->SelectObject((HGDIOBJ)font) : nullptr;
 }
 
 CDC* CGXGridCore::GetGridDC() {

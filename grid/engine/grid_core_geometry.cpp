@@ -41,7 +41,8 @@ int CGXGridCore::ColUnitsToPixels(LONG nUnits) { return (int)(nUnits / UnitFacto
 
 void CGXGridCore::CalcFontMetrics(CDC* pDC, int& nAveWidth, int& nHeight) {
   TEXTMETRIC tm{};
-  ::GetTextMetrics(pDC->GetSafeHdc(), &tm);
+  // Measured where the DC measures (a preview on the printer).
+  ::GetTextMetrics(pDC->m_hAttribDC ? pDC->m_hAttribDC : pDC->GetSafeHdc(), &tm);
   nHeight = tm.tmHeight + tm.tmExternalLeading;
   // The pitch bit is set for a variable-pitch font.
   nAveWidth = (((tm.tmPitchAndFamily & TMPF_FIXED_PITCH) | 2) * tm.tmAveCharWidth) / 2;
@@ -275,23 +276,23 @@ void CGXGridCore::SetZoomAndRedraw(int nZoom, UINT flags) {
 ROWCOL CGXGridCore::GetClientRow(ROWCOL nRow) {
   const ROWCOL frozen = GetFrozenRows();
   if (nRow <= frozen) return nRow;
-  return nRow < m_nTopRow ? 0xFFFFFFFF : frozen + 1 + (nRow - m_nTopRow);
+  return nRow < GetTopRow() ? 0xFFFFFFFF : frozen + 1 + (nRow - GetTopRow());
 }
 
 ROWCOL CGXGridCore::GetClientCol(ROWCOL nCol) {
   const ROWCOL frozen = GetFrozenCols();
   if (nCol <= frozen) return nCol;
-  return nCol < m_nLeftCol ? 0xFFFFFFFF : frozen + 1 + (nCol - m_nLeftCol);
+  return nCol < GetLeftCol() ? 0xFFFFFFFF : frozen + 1 + (nCol - GetLeftCol());
 }
 
 ROWCOL CGXGridCore::GetRow(ROWCOL nClientRow) {
   const ROWCOL frozen = GetFrozenRows();
-  return nClientRow <= frozen ? nClientRow : m_nTopRow + (nClientRow - frozen - 1);
+  return nClientRow <= frozen ? nClientRow : GetTopRow() + (nClientRow - frozen - 1);
 }
 
 ROWCOL CGXGridCore::GetCol(ROWCOL nClientCol) {
   const ROWCOL frozen = GetFrozenCols();
-  return nClientCol <= frozen ? nClientCol : m_nLeftCol + (nClientCol - frozen - 1);
+  return nClientCol <= frozen ? nClientCol : GetLeftCol() + (nClientCol - frozen - 1);
 }
 
 ROWCOL CGXGridCore::CalcClientColFromPt(CPoint point, int* pLeft) {
@@ -410,18 +411,27 @@ int CGXGridCore::GetRowTop(ROWCOL nClientRow) {
 }
 
 ROWCOL CGXGridCore::GetLastVisibleRow() {
-  if (m_nLastVisibleRow != 0xFFFFFFFF && m_nLastVisibleTop == m_nTopRow) return m_nLastVisibleRow;
+  // A page is laid out afresh: the screen's cache stays for the screen.
+  if (m_bPrintInProgress) {
+    RECT rc;
+    return CalcBottomRowFromRect(*GetGridClientRect(&rc));
+  }
+  if (m_nLastVisibleRow != 0xFFFFFFFF && m_nLastVisibleTop == GetTopRow()) return m_nLastVisibleRow;
   RECT rc;
   GetGridClientRect(&rc);
-  m_nLastVisibleTop = m_nTopRow;
+  m_nLastVisibleTop = GetTopRow();
   return m_nLastVisibleRow = CalcBottomRowFromRect(rc);
 }
 
 ROWCOL CGXGridCore::GetLastVisibleCol() {
-  if (m_nLastVisibleCol != 0xFFFFFFFF && m_nLastVisibleLeft == m_nLeftCol) return m_nLastVisibleCol;
+  if (m_bPrintInProgress) {
+    RECT rc;
+    return CalcRightColFromRect(*GetGridClientRect(&rc));
+  }
+  if (m_nLastVisibleCol != 0xFFFFFFFF && m_nLastVisibleLeft == GetLeftCol()) return m_nLastVisibleCol;
   RECT rc;
   GetGridClientRect(&rc);
-  m_nLastVisibleLeft = m_nLeftCol;
+  m_nLastVisibleLeft = GetLeftCol();
   return m_nLastVisibleCol = CalcRightColFromRect(rc);
 }
 
@@ -433,18 +443,18 @@ RECT CGXGridCore::CalcRectFromRange(ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2, RO
   GetGridClientRect(&area);
   const long long boundX = (long long)area.right * 2, boundY = (long long)area.bottom * 2;
   const RECT none{0, 0, 0, 0};
-  if ((nCol1 > frozenCols && nCol2 < m_nLeftCol) || (nRow1 > frozenRows && nRow2 < m_nTopRow)) return none;
+  if ((nCol1 > frozenCols && nCol2 < GetLeftCol()) || (nRow1 > frozenRows && nRow2 < GetTopRow())) return none;
 
-  ROWCOL r1 = nRow1 > frozenRows && nRow1 < m_nTopRow ? GetClientRow(m_nTopRow) : GetClientRow(nRow1);
-  ROWCOL c1 = nCol1 > frozenCols && nCol1 < m_nLeftCol ? GetClientCol(m_nLeftCol) : GetClientCol(nCol1);
+  ROWCOL r1 = nRow1 > frozenRows && nRow1 < GetTopRow() ? GetClientRow(GetTopRow()) : GetClientRow(nRow1);
+  ROWCOL c1 = nCol1 > frozenCols && nCol1 < GetLeftCol() ? GetClientCol(GetLeftCol()) : GetClientCol(nCol1);
   if (!m_bPrintInProgress) {
     const ROWCOL lastRow = GetLastVisibleRow(), lastCol = GetLastVisibleCol();
     if ((lastRow != 0xFFFFFFFF && r1 > GetClientRow(lastRow) && GetClientRow(lastRow) != 0xFFFFFFFF) ||
         (lastCol != 0xFFFFFFFF && c1 > GetClientCol(lastCol) && GetClientCol(lastCol) != 0xFFFFFFFF))
       return none;
   }
-  ROWCOL r2 = nRow2 > frozenRows ? std::max(GetClientRow(std::max(nRow2, m_nTopRow)), frozenRows) : nRow2;
-  ROWCOL c2 = nCol2 > frozenCols ? std::max(GetClientCol(std::max(nCol2, m_nLeftCol)), frozenCols) : nCol2;
+  ROWCOL r2 = nRow2 > frozenRows ? std::max(GetClientRow(std::max(nRow2, GetTopRow())), frozenRows) : nRow2;
+  ROWCOL c2 = nCol2 > frozenCols ? std::max(GetClientCol(std::max(nCol2, GetLeftCol())), frozenCols) : nCol2;
 
   long long left = area.left, top = area.top;
   for (ROWCOL c = 0; c < c1 && (bNoClip || left <= boundX); c++) left += GetColWidth(GetCol(c));

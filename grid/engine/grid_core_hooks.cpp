@@ -164,7 +164,11 @@ void CGXGridCore::RedrawFloatedCells(ROWCOL nRow, ROWCOL nCol, ROWCOL nBottom, R
                                      BOOL bHint) {
   if (m_pFloatCellsImp) m_pFloatCellsImp->RedrawFloatedCells(this, nRow, nCol, nBottom, nRight, flags, bHint);
 }
-CObject* CGXGridCore::GetFloatCellPool() { return m_pParam ? m_pParam->GetFloatCellPool() : nullptr; }
+CObject* CGXGridCore::GetFloatCellPool() {
+  if (!m_pParam) return nullptr;
+  return m_bPrintInProgress ? m_pParam->m_apFeaturePools[CGXGridParam::poolPrintFloatCells]
+                            : m_pParam->GetFloatCellPool();
+}
 BOOL CGXGridCore::DelayMergeCells(const CGXRange& range) {
   return m_pMergeCellsImp ? m_pMergeCellsImp->DelayMergeCells(this, range, 0xFFFFFFFF, 0xFFFFFFFF) : FALSE;
 }
@@ -266,13 +270,13 @@ BOOL CGXGridCore::StoreHideCol(ROWCOL nCol, BOOL bHide) {
   return m_pHideCellsImp ? m_pHideCellsImp->StoreHideCol(this, nCol, bHide) : FALSE;
 }
 void CGXGridCore::OnGridBeginPrinting(CDC* pDC, CPrintInfo* pInfo) {
-  if (m_pPrintImp) m_pPrintImp->OnGridBeginPrinting(this, pDC, pInfo);
+  if (m_pPrintImp) m_pPrintImp->OnBeginPrinting(this, pDC, pInfo);
 }
 void CGXGridCore::OnGridPrint(CDC* pDC, CPrintInfo* pInfo) {
-  if (m_pPrintImp) m_pPrintImp->OnGridPrint(this, pDC, pInfo);
+  if (m_pPrintImp) m_pPrintImp->OnPrint(this, pDC, pInfo);
 }
 void CGXGridCore::OnGridEndPrinting(CDC* pDC, CPrintInfo* pInfo) {
-  if (m_pPrintImp) m_pPrintImp->OnGridEndPrinting(this, pDC, pInfo);
+  if (m_pPrintImp) m_pPrintImp->OnEndPrinting(this, pDC, pInfo);
 }
 BOOL CGXGridCore::OnStartUserResize(ROWCOL nRow, ROWCOL nCol, int nKind) {
   return m_pUserResizeCellsImp ? m_pUserResizeCellsImp->OnStartTracking(this, nRow, nCol, nKind) : FALSE;

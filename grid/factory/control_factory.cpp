@@ -219,6 +219,7 @@ void CGXControlFactory::InstallGridImps(CGXGridCore* pGrid) {
   pGrid->InstallDrawSpannedCellsImp();
   pGrid->InstallGridMergeCellsImp();
   pGrid->InstallGridFloatCellsImp();
+  pGrid->InstallGridPrintImp();
   // Selecting ranges, the selection frame, dragging selected rows and columns (which moves them), resizing.
   pGrid->InstallGridUserSelectRangeImp();
   pGrid->InstallGridExcelLikeFrameImp();

@@ -15,7 +15,7 @@
 
 // ---- window messages ----------------------------------------------------------------------------------------------
 
-void CGXGridCore::OnGridPrepareDC(CDC*, CPrintInfo*) {}
+void CGXGridCore::OnGridPrepareDC(CDC* pDC, CPrintInfo* pInfo) { PrepareDC(pDC, pInfo); }
 UINT CGXGridCore::OnGridGetDlgCode(UINT nCode) { return nCode | DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTCHARS; }
 
 BOOL CGXGridCore::OnGridShowWindow(BOOL bShow, UINT) {

@@ -21,7 +21,9 @@ CGXSpanCellPool* Pool(CGXGridCore* g) { return static_cast<CGXSpanCellPool*>(g->
 
 CGXDelayedRangePool* Delayed(CGXGridCore* g) {
   CGXGridParam* p = g->GetParam();
-  return p ? static_cast<CGXDelayedRangePool*>(p->m_apFeaturePools[CGXGridParam::poolFloatDelayed]) : nullptr;
+  // A print job works out its pages' floats apart from the screen's.
+  const int index = g->m_bPrintInProgress ? CGXGridParam::poolPrintFloatDelayed : CGXGridParam::poolFloatDelayed;
+  return p ? static_cast<CGXDelayedRangePool*>(p->m_apFeaturePools[index]) : nullptr;
 }
 
 // The floated block holding the cell along its row, or the cell itself.
@@ -60,7 +62,7 @@ void CGXGridFloatCellsImp::SetFloatCellsMode(CGXGridCore* g, WORD wMode, BOOL bR
 
 BOOL CGXGridFloatCellsImp::DelayFloatCells(CGXGridCore* g, const CGXRange& range, ROWCOL nMaxCols) {
   CGXDelayedRangePool* pool = Delayed(g);
-  if (g->GetFloatCellsMode() != 1 || !pool || g->m_bPrintInProgress) return FALSE;
+  if (g->GetFloatCellsMode() != 1 || !pool) return FALSE;
   CGXRange r(range);
   r.ExpandRange(1, 1, g->GetRowCount(), g->GetColCount());
   r.top = std::max(r.top, g->GetHeaderRows() + 1);
@@ -221,7 +223,7 @@ BOOL CGXGridFloatCellsImp::EvalFloatCellsNow(CGXGridCore* g, ROWCOL nTop, ROWCOL
       if (!g->IsColHidden(c)) any |= EvalFloatCellAndLeft(g, r, c, &changed);
   }
   p->m_bLockUpdate = oldLock;
-  if (any && changed.IsValid() && !oldLock)
+  if (any && changed.IsValid() && !oldLock && !g->m_bPrintInProgress)
     g->RedrawRange(changed.top, changed.left, changed.bottom, changed.right, 1, FALSE);
   return any;
 }
@@ -248,7 +250,7 @@ BOOL CGXGridFloatCellsImp::EvalQueuedFloatCells(CGXGridCore* g, ROWCOL nTop, ROW
   }
   pool->RemoveDoneRanges();
   p->m_bLockUpdate = oldLock;
-  if (any && changed.IsValid() && !oldLock)
+  if (any && changed.IsValid() && !oldLock && !g->m_bPrintInProgress)
     g->RedrawRange(changed.top, changed.left, changed.bottom, changed.right, 1, FALSE);
   return any;
 }

@@ -28,8 +28,9 @@ class CGXGridParam : public CObject {
 
 public:
   // Indexes into m_apFeaturePools.
-  enum { poolFloatDelayed = 1, poolFloatCells = 2, poolMergeDelayed = 3, poolMergeRows = 4, poolMergeCols = 5,
-         nFeaturePools = 7 };
+  // The two printing pools of floated cells live only through a print job.
+  enum { poolPrintFloatDelayed = 0, poolFloatDelayed = 1, poolFloatCells = 2, poolMergeDelayed = 3,
+         poolMergeRows = 4, poolMergeCols = 5, poolPrintFloatCells = 6, nFeaturePools = 7 };
 
   CGXGridParam();
   CGXGridParam(const CGXGridParam&) = delete;

@@ -5,6 +5,8 @@
 
 #include "grid/model/state/library_state.h"
 #include "platform/clipboard/global_memory.h"
+#include "platform/framework/core/win_app.h"
+#include "platform/framework/docview/print_info.h"
 #include "platform/gdi/gdi.h"
 #include "platform/object/archive.h"
 #include "platform/object/exceptions.h"
@@ -155,22 +157,37 @@ void CGXPrintDevice::FreeDevice() {
 
 // ---- CGXPrintDeviceImp
 
-void CGXPrintDeviceImp::SetAppPrinter(CGXPrintDevice*) {
-  // The application object keeps no printer of its own on this platform: the framework's printing asks the
-  // grid's device directly.
+void CGXPrintDeviceImp::SetAppPrinter(CGXPrintDevice* pDevice) {
+  // The framework prints on the application's printer: it takes copies of this grid's blocks.
+  CWinApp* app = AfxGetApp();
+  if (!app || !pDevice->m_hDevNames) return;
+  HGLOBAL names = nullptr, mode = nullptr;
+  CopyOutHandles(pDevice, names, mode);
+  FreeHandle(app->m_hDevNames);
+  FreeHandle(app->m_hDevMode);
+  app->m_hDevNames = names;
+  app->m_hDevMode = mode;
 }
 
-int CGXPrintDeviceImp::DoPrintDialog(CGXPrintDevice* pDevice, CPrintDialog*) {
-  // The platform offers no printer to choose: the dialog is not confirmed.
+int CGXPrintDeviceImp::DoPrintDialog(CGXPrintDevice* pDevice, CPrintDialog* pDialog) {
   if (!pDevice->m_hDevNames) GetDefaultDeviceHandles(pDevice);
   SetAppPrinter(pDevice);
-  return 0;
+  CWinApp* app = AfxGetApp();
+  if (!pDialog || !app) return 0;
+  const int result = app->DoPrintDialog(pDialog);  // 1: confirmed
+  if (result == 1) CopyDeviceHandles(pDevice, pDialog->m_pd.hDevNames, pDialog->m_pd.hDevMode);
+  return result;
 }
 
-BOOL CGXPrintDeviceImp::DoPreparePrinting(CGXPrintDevice* pDevice, CPrintInfo*, CView*) {
+BOOL CGXPrintDeviceImp::DoPreparePrinting(CGXPrintDevice* pDevice, CPrintInfo* pInfo, CView* pView) {
+  if (!pInfo || !pView) return FALSE;
+  if (!pDevice) return pView->CView::DoPreparePrinting(pInfo);
   if (!pDevice->m_hDevNames) GetDefaultDeviceHandles(pDevice);
   SetAppPrinter(pDevice);
-  return FALSE;
+  if (!pView->CView::DoPreparePrinting(pInfo)) return FALSE;
+  const PRINTDLG& pd = pInfo->m_pPD->m_pd;
+  if (!CompareDeviceHandles(pDevice, pd.hDevNames, pd.hDevMode)) CopyDeviceHandles(pDevice, pd.hDevNames, pd.hDevMode);
+  return TRUE;
 }
 
 void CGXPrintDeviceImp::CopyDeviceHandles(CGXPrintDevice* pDevice, HGLOBAL hDevNames, HGLOBAL hDevMode) {
@@ -215,13 +232,25 @@ void CGXPrintDeviceImp::GetDeviceInfo(CGXPrintDevice*, HGLOBAL hDevNames, HGLOBA
   copy(hDevMode, pMode, nModeLength);
 }
 
-void CGXPrintDeviceImp::GetDefaultDeviceHandles(CGXPrintDevice*) {
-  // No default printer is known to the platform; the device stays without one.
+void CGXPrintDeviceImp::GetDefaultDeviceHandles(CGXPrintDevice* pDevice) {
+  PRINTDLG pd{};
+  pd.lStructSize = sizeof pd;
+  pd.Flags = PD_RETURNDEFAULT | PD_HIDEPRINTTOFILE | PD_USEDEVMODECOPIES | PD_NOPAGENUMS | PD_NOSELECTION;
+  if (!::PrintDlg(&pd)) return;
+  if (auto* mode = static_cast<DEVMODE*>(pd.hDevMode ? ::GlobalLock(pd.hDevMode) : nullptr)) {
+    mode->dmTTOption = 1;
+    ::GlobalUnlock(pd.hDevMode);
+  }
+  CopyDeviceHandles(pDevice, pd.hDevNames, pd.hDevMode);
+  FreeHandle(pd.hDevNames);
+  FreeHandle(pd.hDevMode);
 }
 
 HDC CGXPrintDeviceImp::GetPrintDC(CGXPrintDevice* pDevice) {
   if (!pDevice->m_hPrintDC && !pDevice->m_hDevNames) GetDefaultDeviceHandles(pDevice);
   // Without a printer there is no printer device context.
+  if (!pDevice->m_hPrintDC && pDevice->m_hDevNames)
+    pDevice->m_hPrintDC = CreatePrinterDCFromSettings(pDevice->m_hDevNames, pDevice->m_hDevMode);
   return pDevice->m_hPrintDC;
 }
 

@@ -116,9 +116,9 @@ BOOL CGXProperties::ReadProfile() {
 }
 
 CGXAbstractGridPrintImp* CGXProperties::GetPrintImp() {
-  // The print implementation is a feature object of the first grid core registered under these properties;
-  // the grid core comes with the engine, and until it hands one over the forwards give their no-grid answers.
-  return nullptr;
+  // The print implementation is a feature object of the first grid core registered under these properties.
+  CGXGridCore* grid = m_pAppData ? m_pAppData->GetFirstGridOf(this) : nullptr;
+  return grid && m_pAppData->m_pfnGetGridPrintImp ? m_pAppData->m_pfnGetGridPrintImp(grid) : nullptr;
 }
 
 CString CGXProperties::SubstTokenText(const CString& sText) {
@@ -135,7 +135,7 @@ CString CGXProperties::GetTokenValue(int nToken, CString& sRest) {
 
 CString CGXProperties::GetTokenArgs(CString& sRest) {
   CString result;
-  if (CGXAbstractGridPrintImp* imp = GetPrintImp()) return imp->GetTokenArgs(result, this, sRest);
+  if (CGXAbstractGridPrintImp* imp = GetPrintImp()) return imp->GetTokenArgument(result, this, sRest);
   // The same rule the print implementation applies; it needs no grid.
   if (sRest.GetLength() > 0 && sRest[0] == '{') {
     int close = sRest.Find('}');
@@ -158,7 +158,7 @@ int CGXProperties::CalcHeaderFooterHeight(CDC* pDC, CGXData* pData, CGXStylesMap
 
 void CGXProperties::PrintHeaderFooter(CDC* pDC, CPrintInfo* pInfo, CRect rect, CGXData* pData,
                                       CGXStylesMap* pStylesMap) {
-  if (CGXAbstractGridPrintImp* imp = GetPrintImp()) imp->PrintHeaderFooter(this, pDC, pInfo, rect, pData, pStylesMap);
+  if (CGXAbstractGridPrintImp* imp = GetPrintImp()) imp->DrawHeaderFooter(this, pDC, pInfo, rect, pData, pStylesMap);
 }
 
 int CGXProperties::AddColor(LPCTSTR pszName, COLORREF color) {

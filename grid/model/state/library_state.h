@@ -111,6 +111,9 @@ public:
   // The first grid registered for the object, null when none.
   CGXGridCore* GetFirstGridOf(const void* pObject) const;
   CMapPtrToPtr m_mapGrids;
+  // A grid's print implementation, for the properties' header, footer and token forwards: the engine sets the
+  // reader when it installs a print implementation (the model does not see the grid core).
+  class CGXAbstractGridPrintImp* (*m_pfnGetGridPrintImp)(CGXGridCore* pGrid) = nullptr;
 
   // ---- start-up state ---------------------------------------------------------------------------------------------
   DWORD m_bInitDone = 0;          // 1 once the library start-up has run

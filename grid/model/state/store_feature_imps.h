@@ -65,15 +65,15 @@ class CPrintInfo;
 class CGXAbstractGridPrintImp {
 public:
   virtual ~CGXAbstractGridPrintImp() = default;
-  virtual void OnGridBeginPrinting(CGXGridCore* pGrid, CDC* pDC, CPrintInfo* pInfo) = 0;
-  virtual void OnGridPrint(CGXGridCore* pGrid, CDC* pDC, CPrintInfo* pInfo) = 0;
-  virtual void OnGridEndPrinting(CGXGridCore* pGrid, CDC* pDC, CPrintInfo* pInfo) = 0;
+  virtual void OnBeginPrinting(CGXGridCore* pGrid, CDC* pDC, CPrintInfo* pInfo) = 0;
+  virtual void OnPrint(CGXGridCore* pGrid, CDC* pDC, CPrintInfo* pInfo) = 0;
+  virtual void OnEndPrinting(CGXGridCore* pGrid, CDC* pDC, CPrintInfo* pInfo) = 0;
   virtual void PrintHeaderAndFooter(CGXProperties* pProp, CDC* pDC, CPrintInfo* pInfo, CDocument* pDoc,
                                     CGXGridParam* pParam) = 0;
   virtual int CalcHeaderFooterHeight(CGXProperties* pProp, CDC* pDC, CGXData* pData, CGXStylesMap* pStylesMap) = 0;
-  virtual void PrintHeaderFooter(CGXProperties* pProp, CDC* pDC, CPrintInfo* pInfo, const RECT& rect,
+  virtual void DrawHeaderFooter(CGXProperties* pProp, CDC* pDC, CPrintInfo* pInfo, const RECT& rect,
                                  CGXData* pData, CGXStylesMap* pStylesMap) = 0;
   virtual CString& SubstTokenText(CString& sResult, CGXProperties* pProp, const CString& sText) = 0;
   virtual CString& GetTokenValue(CString& sResult, CGXProperties* pProp, int nToken, CString& sRest) = 0;
-  virtual CString& GetTokenArgs(CString& sResult, CGXProperties* pProp, CString& sRest) = 0;
+  virtual CString& GetTokenArgument(CString& sResult, CGXProperties* pProp, CString& sRest) = 0;
 };

@@ -288,10 +288,7 @@ const LOGFONT& CGXFont::GetLogFont() const { return GetFontData()->m_logFont; }
 
 bool operator==(const CGXFont& a, const CGXFont& b) {
   if (a.GetFontKey() == b.GetFontKey()) return true;
-  LOGFONT la, lb;
-  a.BuildLogFont(la);
-  b.BuildLogFont(lb);
-  return std::memcmp(&la, &lb, sizeof(LOGFONT)) == 0;
+  return std::memcmp(&a.GetLogFont(), &b.GetLogFont(), sizeof(LOGFONT)) == 0;
 }
 
 void CGXFont::GetScaledLogFont(LOGFONT& lf, int nZoom) const {

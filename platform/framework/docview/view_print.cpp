@@ -169,9 +169,10 @@ void CView::OnFilePrint() {
       failed = true;
       error = platform::print::GetLastJobError(hdc);
     } else {
-      UINT last = std::min(info.GetToPage(), info.GetMaxPage());
       UINT first = std::max(info.GetFromPage(), info.GetMinPage());
-      for (info.m_nCurPage = first; info.m_nCurPage <= last; ++info.m_nCurPage) {
+      // The last page is read again for every page: a view may find more pages while it prints.
+      for (info.m_nCurPage = first; info.m_nCurPage <= std::min(info.GetToPage(), info.GetMaxPage());
+           ++info.m_nCurPage) {
         OnPrepareDC(&dc, &info);
         if (!info.m_bContinuePrinting) break;
         if (::StartPage(hdc) < 0) {

@@ -11,6 +11,7 @@
 #include "platform/object/archive.h"
 #include "platform/object/exceptions.h"
 #include "platform/object/mem_file.h"
+#include "platform/print/printer.h"
 
 namespace {
 
@@ -157,11 +158,15 @@ TEST_F(WithPrintDeviceImp, CopiesAndComparisons) {
   EXPECT_EQ(nNames, 0u);
 }
 
-TEST_F(WithPrintDeviceImp, WithoutAPrinterThereIsNoDeviceContext) {
+TEST_F(WithPrintDeviceImp, ADeviceWithoutAPrinterTakesTheDefaultPrinter) {
   CGXPrintDevice device;
-  EXPECT_EQ(device.GetPrintDC(), nullptr);
+  HDC dc = device.GetPrintDC();
+  ASSERT_NE(dc, nullptr);
+  EXPECT_TRUE(platform::print::IsPrinterDC(dc));
+  EXPECT_NE(device.m_hDevNames, nullptr);
+  EXPECT_NE(device.m_hDevMode, nullptr);
+  // No dialog to run: nothing confirmed.
   EXPECT_EQ(device.DoPrintDialog(nullptr), 0);
-  EXPECT_EQ(device.m_hDevNames, nullptr);
 }
 
 TEST_F(WithPrintDeviceImp, ResettingReleasesTheDeviceContext) {

@@ -4,48 +4,8 @@
 #include <filesystem>
 
 BOOL FilterTestWnd::CreateTop(DWORD style, DWORD exStyle, const CRect& rect, LPCTSTR title) {
-  return CreateEx(exStyle, AfxRegisterWndClass(0), title, style, rect.left, rect.top, rect.Width(), rect.Height(),
-                  nullptr, nullptr);
-}
-
-LRESULT FilterTestWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  LRESULT result = 0;
-  switch (message) {
-    case WM_NCLBUTTONDOWN:
-    case WM_NCRBUTTONDOWN:
-    case WM_NCRBUTTONUP:
-    case WM_NCRBUTTONDBLCLK:
-    case WM_LBUTTONUP:
-    case WM_MOUSEMOVE:
-      lastFilterResult = root.FilterIfEnabled(message, wParam, lParam, &result);
-      if (lastFilterResult & 1) return result;
-      break;
-    case WM_SETTEXT:
-    case WM_NCPAINT:
-    case WM_NCACTIVATE: {
-      LRESULT def = CWnd::WindowProc(message, wParam, lParam);
-      root.FilterIfEnabled(message, wParam, lParam, &result);
-      return def;
-    }
-    case WM_SYSCOMMAND:
-      received.push_back({message, wParam, lParam});
-      if (!runSysCommands) return 0;
-      break;
-    default:
-      if (message >= 0xC000) {
-        received.push_back({message, wParam, lParam});
-        root.FilterIfEnabled(message, wParam, lParam, &result);
-        return result;
-      }
-  }
-  return CWnd::WindowProc(message, wParam, lParam);
-}
-
-std::vector<RecordedMessage> FilterTestWnd::SysCommands() const {
-  std::vector<RecordedMessage> out;
-  for (const auto& m : received)
-    if (m.message == WM_SYSCOMMAND) out.push_back(m);
-  return out;
+  return CreateEx(exStyle, AfxRegisterWndClass(CS_DBLCLKS), title, style, rect.left, rect.top, rect.Width(),
+                  rect.Height(), nullptr, nullptr);
 }
 
 std::string FilterSnapshotPath(const std::string& name) {
@@ -59,6 +19,12 @@ CPoint WindowToScreen(CWnd* wnd, CPoint windowPoint) {
   CRect r;
   wnd->GetWindowRect(&r);
   return CPoint(r.left + windowPoint.x, r.top + windowPoint.y);
+}
+
+CPoint WindowToClient(CWnd* wnd, CPoint windowPoint) {
+  CPoint origin(0, 0);
+  wnd->ClientToScreen(&origin);
+  return WindowToScreen(wnd, windowPoint) - origin;
 }
 
 void PrintTo(const CRect& r, std::ostream* os) {

@@ -61,14 +61,10 @@ bool LooksLikeFrameControl(CWnd* wnd, const CRect& rect, UINT state) {
   HGDIOBJ old = ::SelectObject(mem, bmp);
   RECT r{0, 0, rect.Width(), rect.Height()};
   ::DrawFrameControl(mem, &r, DFC_CAPTION, state);
-  CRect window, client;
-  wnd->GetWindowRect(&window);
-  CPoint origin(0, 0);
-  wnd->ClientToScreen(&origin);
   int mismatches = 0;
   for (int y = 0; y < rect.Height(); ++y)
     for (int x = 0; x < rect.Width(); ++x) {
-      CPoint clientPt(rect.left + x + window.left - origin.x, rect.top + y + window.top - origin.y);
+      CPoint clientPt = WindowToClient(wnd, CPoint(rect.left + x, rect.top + y));
       if (platform::headless::GetWindowPixel(wnd->m_hWnd, clientPt) != ::GetPixel(mem, x, y)) ++mismatches;
     }
   ::SelectObject(mem, old);
@@ -95,6 +91,8 @@ protected:
         wnd.root.FindOrCreate(0x100, RUNTIME_CLASS(SECCaptionControlListMsgFilter), 0));
     if (probe) row->FindOrCreate(0x102, RUNTIME_CLASS(ProbeButton), 0);
     wnd.SetActiveWindow();
+    // A click in the client area first, so that no press of a test counts as a double click.
+    platform::headless::Click(wnd.m_hWnd, POINT{200, 200});
     PumpUntilIdle();
     row->LayoutButtons();
     return row;
@@ -264,6 +262,7 @@ TEST_F(CaptionFilterTest, HoldTimerTurnsALongPressIntoAHold) {
   const Case cases[] = {{399, {SECCaptionControlMsgFilter::fireClick}}, {400, {SECCaptionControlMsgFilter::fireHold}}};
   for (const Case& c : cases) {
     fired.clear();
+    platform::headless::PumpFor(1000);  // past the double-click time
     MoveMouse(at);
     MouseDown(at);
     PumpUntilIdle();
@@ -282,6 +281,7 @@ TEST_F(CaptionFilterTest, HoldTimerTurnsALongPressIntoAHold) {
   // Delay 0: the hold runs at once on the press.
   fired.clear();
   probe->m_nHoldDelay = 0;
+  platform::headless::PumpFor(1000);
   MouseDown(at);
   PumpUntilIdle();
   EXPECT_EQ(fired, std::vector<UINT>{SECCaptionControlMsgFilter::fireHold});
@@ -317,10 +317,8 @@ TEST_F(CaptionFilterTest, ButtonsDrawPushedAndInactive) {
   SECCaptionControlMsgFilter* probe = Button(row, 0x102);
   EXPECT_TRUE(LooksLikeFrameControl(&wnd, close->m_rect, DFCS_CAPTIONCLOSE | DFCS_INACTIVE));
   // The extra button stands where the layer draws only caption colour.
-  CPoint origin(0, 0);
-  wnd.ClientToScreen(&origin);
-  CPoint probeCorner = WindowToScreen(&wnd, probe->m_rect.TopLeft()) - origin;
-  EXPECT_EQ(platform::headless::GetWindowPixel(wnd.m_hWnd, probeCorner), ::GetSysColor(COLOR_3DLIGHT));
+  EXPECT_EQ(platform::headless::GetWindowPixel(wnd.m_hWnd, WindowToClient(&wnd, probe->m_rect.TopLeft())),
+            ::GetSysColor(COLOR_3DLIGHT));
   CPoint at = Centre(max);
   MoveMouse(at);
   MouseDown(at);
@@ -334,36 +332,8 @@ TEST_F(CaptionFilterTest, ButtonsDrawPushedAndInactive) {
 }
 
 // The row on the MDI frame's menu line follows the active child while it is maximized and acts for it.
-class MaxChildFrame : public CMDIFrameWnd {
-public:
-  MaxChildFrame() : root(this, -1) {}
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    LRESULT result = 0;
-    switch (message) {
-      case WM_NCLBUTTONDOWN:
-      case WM_LBUTTONUP:
-      case WM_MOUSEMOVE:
-        if (root.FilterIfEnabled(message, wParam, lParam, &result) & 1) return result;
-        break;
-      case WM_NCPAINT: {
-        LRESULT def = CMDIFrameWnd::WindowProc(message, wParam, lParam);
-        root.FilterIfEnabled(message, wParam, lParam, &result);
-        return def;
-      }
-    }
-    return CMDIFrameWnd::WindowProc(message, wParam, lParam);
-  }
-  SECMsgFilter root;
-};
-
-class ChildRecorder : public CMDIChildWnd {
-public:
-  std::vector<WPARAM> commands;
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == WM_SYSCOMMAND) commands.push_back(wParam);
-    return CMDIChildWnd::WindowProc(message, wParam, lParam);
-  }
-};
+using MaxChildFrame = FilteredWnd<CMDIFrameWnd>;
+using ChildRecorder = FilteredWnd<CMDIChildWnd>;
 
 TEST_F(CaptionFilterTest, MaximizedChildRowSitsOnTheMenuLine) {
   auto* frame = new MaxChildFrame;
@@ -376,6 +346,7 @@ TEST_F(CaptionFilterTest, MaximizedChildRowSitsOnTheMenuLine) {
   auto* row = static_cast<SECCapConLstMDIMaxChildMsgFilter*>(
       frame->root.FindOrCreate(0x100, RUNTIME_CLASS(SECCapConLstMDIMaxChildMsgFilter), 0));
   auto* child = new ChildRecorder;
+  child->runSysCommands = true;
   ASSERT_TRUE(child->Create(nullptr, "Child", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 200, 150), frame));
   child->MDIActivate();
   PumpUntilIdle();
@@ -399,7 +370,8 @@ TEST_F(CaptionFilterTest, MaximizedChildRowSitsOnTheMenuLine) {
   MouseDown(at);
   MouseUp(at);
   PumpUntilIdle();
-  EXPECT_EQ(child->commands, std::vector<WPARAM>{SC_RESTORE});
+  ASSERT_EQ(child->SysCommands().size(), 1u);
+  EXPECT_EQ(child->SysCommands()[0].wParam, (WPARAM)SC_RESTORE);
   EXPECT_FALSE(child->IsZoomed());
   frame->DestroyWindow();
 }

@@ -265,7 +265,13 @@ protected:
   void SetUp() override {
     SysCommandExTest::SetUp();
     app = new CWinApp("ScxApp");
-    frame = new CMDIFrameWnd;
+    frame = new FilteredWnd<CMDIFrameWnd>;
+    SECMsgFilter::DescriptorTable table;
+    table.AddDescriptor({0x101, -1, RUNTIME_CLASS(ScxMsgFilter), FALSE});
+    table.AddDescriptor({0x100, -1, RUNTIME_CLASS(SECCapConLstMDIMaxChildMsgFilter), FALSE});
+    table.AddDescriptor({0x104, 0x100, RUNTIME_CLASS(ScxButtonMDIMaxChildMsgFilter), FALSE});
+    table.AddDescriptor({0x105, -1, RUNTIME_CLASS(ScxNCRDBLClkMDIMaxChildMsgFilter), FALSE});
+    frame->root.ApplyDescriptors(table, TRUE);
     ASSERT_TRUE(frame->Create(nullptr, "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 900, 700)));
     CREATESTRUCT cs{};
     ASSERT_TRUE(frame->CreateClient(&cs, nullptr));
@@ -279,8 +285,11 @@ protected:
     PumpUntilIdle();
   }
   void TearDown() override {
+    app->m_pMainWnd = nullptr;  // no quit message for the tests that follow
     if (::IsWindow(frame->m_hWnd)) frame->DestroyWindow();
-    app->m_pMainWnd = nullptr;
+    MSG quit;
+    while (::PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
     delete app;
     SysCommandExTest::TearDown();
   }
@@ -293,7 +302,7 @@ protected:
     return SendSysCommandEx(code, c);
   }
   CWinApp* app = nullptr;
-  CMDIFrameWnd* frame = nullptr;
+  FilteredWnd<CMDIFrameWnd>* frame = nullptr;
   SECMultiDocTemplate* templ = nullptr;
   CDocument* doc = nullptr;
   ScxChild* child = nullptr;
@@ -432,6 +441,80 @@ TEST_F(ScxAppTest, FramesInAControlBarDockOnEachEdgeAndFloat) {
   EXPECT_EQ(send(scxToggle), 0);  // toggle from floating goes to MDI child: that takes the toolkit frame
   EXPECT_EQ(send(scxDocked), 1);
   EXPECT_EQ(probe.GetWindowState(inner), scxDockedTop);
+}
+
+TEST_F(ScxAppTest, GesturesOnTheMenuLineActForTheMaximizedChild) {
+  auto* row = static_cast<SECCapConLstMDIMaxChildMsgFilter*>(frame->root.FindOrCreate(0x100, nullptr, 0));
+  auto* extra = static_cast<SECCaptionControlMsgFilter*>(frame->root.FindOrCreate(0x104, nullptr, -1));
+  ASSERT_TRUE(row && extra);
+  HMENU menu = ::CreateMenu();
+  ::AppendMenu(menu, MF_STRING, 100, "&File");
+  ::SetMenu(frame->m_hWnd, menu);
+  row->LayoutButtons();
+  EXPECT_TRUE(extra->m_rect.IsRectEmpty());  // no maximized child
+  child->MDIMaximize();
+  PumpUntilIdle();
+  row->LayoutButtons();
+  ASSERT_FALSE(extra->m_rect.IsRectEmpty());
+  CRect minimize = static_cast<SECCaptionControlMsgFilter*>(row->FindOrCreate(1, nullptr, 0))->m_rect;
+  EXPECT_EQ(extra->m_rect, CRect(minimize.left - 18, minimize.top, minimize.left - 2, minimize.bottom));
+  EXPECT_EQ(extra->GetTargetWnd(), child);
+  // A click on the extra button toggles the child.
+  CPoint at = WindowToScreen(frame, extra->m_rect.CenterPoint());
+  MoveMouse(at);
+  MouseDown(at);
+  PumpUntilIdle();
+  EXPECT_TRUE(extra->IsPushed());
+  MouseUp(at);
+  PumpUntilIdle();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].code, scxApplyState);
+  EXPECT_EQ(sent[0].command.hWnd, child->m_hWnd);
+  EXPECT_EQ(sent[0].command.block.dock.nTargetState, scxToggle);
+  // A right double click on the menu line, away from the buttons, does the same.
+  sent.clear();
+  CPoint menuLine = WindowToClient(frame, CPoint(300, extra->m_rect.CenterPoint().y));
+  platform::headless::DoubleClick(frame->m_hWnd, menuLine, 1);
+  PumpUntilIdle();
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.back().code, scxApplyState);
+  EXPECT_EQ(sent.back().command.hWnd, child->m_hWnd);
+}
+
+TEST_F(SysCommandExTest, ExtraButtonDrawsRaisedAndPressed) {
+  FilterTestWnd wnd;
+  ASSERT_TRUE(wnd.CreateTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, CRect(100, 100, 500, 400)));
+  auto* row = static_cast<SECCaptionControlListMsgFilter*>(
+      wnd.root.FindOrCreate(0x100, RUNTIME_CLASS(SECCaptionControlListMsgFilter), 0));
+  auto* button = static_cast<ScxButtonMsgFilter*>(row->FindOrCreate(0x102, RUNTIME_CLASS(ScxButtonMsgFilter), 0));
+  wnd.SetActiveWindow();
+  ::RedrawWindow(wnd.m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+  PumpUntilIdle();
+  CRect r = button->m_rect;
+  auto pixel = [&](int x, int y) {
+    return platform::headless::GetWindowPixel(wnd.m_hWnd, WindowToClient(&wnd, CPoint(r.left + x, r.top + y)));
+  };
+  auto glyphRow = [&](int dx, int dy) {  // the glyph's widest row, found from the button's centre
+    int count = 0;
+    for (int x = 0; x < r.Width(); ++x) count += pixel(x, r.Height() / 2 - 2 + dy) == ::GetSysColor(COLOR_BTNTEXT);
+    (void)dx;
+    return count;
+  };
+  EXPECT_EQ(pixel(0, 0), ::GetSysColor(COLOR_BTNHIGHLIGHT));
+  EXPECT_EQ(pixel(r.Width() - 1, r.Height() - 1), ::GetSysColor(COLOR_3DDKSHADOW));
+  EXPECT_EQ(pixel(1, 1), ::GetSysColor(COLOR_3DLIGHT));
+  EXPECT_EQ(pixel(r.Width() - 2, r.Height() - 2), ::GetSysColor(COLOR_BTNSHADOW));
+  int raisedGlyph = glyphRow(0, 0);
+  EXPECT_GT(raisedGlyph, 0);
+  button->Press();
+  EXPECT_EQ(pixel(0, 0), ::GetSysColor(COLOR_3DDKSHADOW));
+  EXPECT_EQ(pixel(r.Width() - 1, r.Height() - 1), ::GetSysColor(COLOR_BTNHIGHLIGHT));
+  EXPECT_EQ(pixel(1, 1), ::GetSysColor(COLOR_BTNSHADOW));
+  EXPECT_EQ(glyphRow(0, 1), raisedGlyph);  // one pixel lower
+  EXPECT_TRUE(platform::headless::SnapshotWindow(wnd.m_hWnd, FilterSnapshotPath("frames-caption-extra-button.png")));
+  button->Release();
+  EXPECT_EQ(pixel(0, 0), ::GetSysColor(COLOR_BTNHIGHLIGHT));
+  wnd.DestroyWindow();
 }
 
 }  // namespace

@@ -58,25 +58,24 @@ int ScxMsgFilter::Filter(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pR
   UINT code = ScxCode(wParam);
   auto* command = reinterpret_cast<ScxCommand*>(lParam);
   if (m_nBusy || !command || !IsOwnCode(code)) return 0;
-  BusyScope busy(m_nBusy);
   // A maximized MDI child's menu-line gestures act through its frame.
   CWnd* target = CWnd::FromHandle(command->hWnd);
   if ((command->nFlags & scxPosValid) && target && target->IsKindOf(RUNTIME_CLASS(CMDIChildWnd)) && target->IsZoomed())
     if (CFrameWnd* frame = target->GetParentFrame()) command->hWnd = frame->m_hWnd;
   HWND hWnd = command->hWnd;
-  int result = kHandledStop;
   switch (code) {
     case scxApplyState: {
+      // Messages that the change itself causes are not taken as new changes.
+      BusyScope busy(m_nBusy);
       LRESULT changed = ChangeState(command);
       if (pResult) *pResult = changed;
-      if (!changed) result = 0;
       break;
     }
     case scxGetStateMenu: GetStateMenu(command); break;
     case scxShowStateMenu: ShowStateMenu(command); break;
   }
   if (::IsWindow(hWnd)) ::SendMessage(hWnd, WM_NCPAINT, 1, 0);
-  return result;
+  return kHandledStop;
 }
 
 void ScxMsgFilter::GetStateMenu(ScxCommand* pCommand) {
@@ -151,12 +150,7 @@ void ScxMsgFilter::ShowStateMenu(ScxCommand* pCommand) {
   HWND hWnd = wnd->m_hWnd;
   int code = TrackStateMenu(wnd, menu, pt);
   ::DestroyMenu(menu);
-  // The busy counter is down for the chosen change, which comes back to this filter.
-  if (code > 0 && ::IsWindow(hWnd)) {
-    --m_nBusy;
-    SendStateCommand(CWnd::FromHandle(hWnd), *pCommand, code);
-    ++m_nBusy;
-  }
+  if (code > 0 && ::IsWindow(hWnd)) SendStateCommand(CWnd::FromHandle(hWnd), *pCommand, code);
 }
 
 LRESULT ScxMsgFilter::ChangeState(ScxCommand* pCommand) {

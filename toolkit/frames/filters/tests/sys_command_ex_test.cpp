@@ -358,6 +358,13 @@ TEST_F(ScxAppTest, ApplyingStatesToAnMdiChild) {
   EXPECT_EQ(r, CRect(30, 40, 350, 250));
   // A target of no known class, or a window that is no frame of a toolkit template, changes nothing.
   EXPECT_EQ(Send(scxApplyState, 11), 0);
+  EXPECT_EQ(child->lastFilterResult, 15);
+  // While a change runs, further commands are not taken.
+  auto* scx = static_cast<ScxMsgFilter*>(child->root.FindOrCreate(0x101, nullptr, 0));
+  scx->m_nBusy = 1;
+  EXPECT_EQ(Send(scxApplyState, scxMdiMinimized), 0);
+  EXPECT_FALSE(child->IsIconic());
+  scx->m_nBusy = 0;
   FilterTestWnd plain;
   ASSERT_TRUE(plain.CreateTop(WS_OVERLAPPEDWINDOW, 0, CRect(0, 0, 200, 100)));
   plain.root.FindOrCreate(0x101, RUNTIME_CLASS(ScxMsgFilter), 0);

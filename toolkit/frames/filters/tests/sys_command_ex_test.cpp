@@ -337,6 +337,16 @@ TEST_F(ScxAppTest, MaximizedChosenFromTheStateMenuMaximizesAndLaysTheClientOut) 
   EXPECT_EQ(sent.back().code, scxApplyState);
   EXPECT_EQ(sent.back().command.block.dock.nTargetState, scxMdiMaximized);
   EXPECT_EQ(sent.back().command.nFlags & scxPosValid, 0u);
+  // Without a position the menu opens at the centre of the window's client area; nothing chosen changes nothing.
+  platform::headless::ScriptModalAnswer("PopupMenu", 0);
+  Send(scxShowStateMenu, scxToggle);
+  CRect childClient;
+  child->GetClientRect(&childClient);
+  CPoint centre = childClient.CenterPoint();
+  child->ClientToScreen(&centre);
+  log = platform::headless::ModalLog();
+  EXPECT_EQ(CPoint(log.back().point), centre);
+  EXPECT_TRUE(child->IsZoomed());
 }
 
 TEST_F(ScxAppTest, ApplyingStatesToAnMdiChild) {

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "frames_fixture.h"
+#include "platform/controls/combo_box.h"
 #include "platform/framework/core/win_app.h"
 #include "platform/menus/cmenu.h"
 #include "platform/menus/menu.h"
 #include "toolkit/frames/docking/sec_dock_bar.h"
+#include "toolkit/frames/frames/sec_dialog_bar.h"
 #include "toolkit/frames/frames/sec_frame_docking.h"
 #include "toolkit/frames/frames/sec_mdi_child_wnd.h"
 #include "toolkit/frames/menus/sec_bmp_menu_plugin.h"
@@ -277,6 +279,37 @@ TEST_F(RoutingTest, AtTheEndTheFramesDestroyTheirBarsFloatingFramesByTheirKind) 
     EXPECT_FALSE(::IsWindow(floatingFrame)) << "by the frame or by the framework after it";
     platform::headless::PumpUntilIdle();
   }
+}
+
+}  // namespace
+}  // namespace frametest
+
+namespace frametest {
+namespace {
+
+TEST_F(FramesTest, ADialogBarCreatedHiddenKeepsTheDialogsSizeEverywhere) {
+  MakeSdi();
+  auto* bar = new SECDialogBar;
+  bar->m_bAutoDelete = TRUE;
+  ASSERT_TRUE(bar->Create(sdi, kDialogId, CBRS_ALIGN_TOP | CBRS_GRIPPER | 0x00800000, 1201));
+  EXPECT_FALSE(bar->IsWindowVisible());
+  EXPECT_EQ(bar->GetDlgCtrlID(), 1201);
+  EXPECT_EQ(bar->m_dwStyle, (DWORD)(CBRS_ALIGN_TOP | CBRS_GRIPPER)) << "only the control-bar bits";
+  EXPECT_FALSE(bar->GetStyle() & WS_CAPTION);
+  EXPECT_TRUE(bar->GetStyle() & WS_CLIPSIBLINGS);
+  const CSize dialog = WindowRect(bar).Size();
+  EXPECT_GT(dialog.cx, 100);
+  EXPECT_EQ(bar->m_szMRUFloat, dialog);
+  EXPECT_EQ(bar->m_szMRUHorzDock, dialog);
+  EXPECT_EQ(bar->m_szMRUVertDock, dialog);
+  // The template's init data filled the list; its controls follow their update handlers.
+  EXPECT_EQ(bar->GetDlgItem(41110)->SendMessage(CB_GETCOUNT), 2);
+  bar->OnUpdateCmdUI(sdi, TRUE);
+  EXPECT_FALSE(bar->GetDlgItem(41111)->IsWindowEnabled()) << "no handler for the button";
+  EXPECT_FALSE(bar->Create(sdi, 20999, CBRS_ALIGN_TOP, 1202)) << "created once";
+  auto* missing = new SECDialogBar;
+  EXPECT_FALSE(missing->Create(sdi, 20999, CBRS_ALIGN_TOP, 1202)) << "no such template";
+  delete missing;
 }
 
 }  // namespace

@@ -52,15 +52,8 @@ class ScxDoc : public CDocument {
   DECLARE_DYNCREATE(ScxDoc)
 };
 IMPLEMENT_DYNCREATE(ScxDoc, CDocument)
-// Without a client edge: the layer's frames drop their WS_BORDER (and so their caption) for a view with one.
-class ScxView : public CView {
+class ScxView : public EdgelessView {
   DECLARE_DYNCREATE(ScxView)
-  void OnDraw(CDC*) override {}
-  BOOL PreCreateWindow(CREATESTRUCT& cs) override {
-    BOOL ok = CView::PreCreateWindow(cs);
-    cs.dwExStyle &= ~WS_EX_CLIENTEDGE;
-    return ok;
-  }
 };
 IMPLEMENT_DYNCREATE(ScxView, CView)
 

@@ -19,6 +19,7 @@
 #include "toolkit/frames/filters/scx_gesture_filters.h"
 #include "toolkit/frames/filters/scx_msg_filter.h"
 #include "toolkit/frames/filters/sec_caption_control_list_msg_filter.h"
+#include "toolkit/frames/frames/sec_mdi_child_wnd.h"
 #include "toolkit/frames/frames/sec_multi_doc_template.h"
 
 using namespace nsSysCommandEx;
@@ -78,6 +79,18 @@ public:
   }
 };
 IMPLEMENT_DYNCREATE(ScxChild, CMDIChildWnd)
+
+// The toolkit's own MDI child, whose filters note the commands that reach it.
+class ToolkitChild : public SECMDIChildWnd {
+  DECLARE_DYNCREATE(ToolkitChild)
+public:
+  ToolkitChild() {
+    auto* recorder = new ScxRecorder;
+    recorder->SetWnd(this);
+    m_pRootFilter->m_children.InsertAt(0, recorder);
+  }
+};
+IMPLEMENT_DYNCREATE(ToolkitChild, SECMDIChildWnd)
 
 class ScxInnerFrame : public FilteredWnd<CFrameWnd> {
 public:
@@ -454,6 +467,7 @@ TEST_F(ScxAppTest, FramesInAControlBarDockOnEachEdgeAndFloat) {
 }
 
 TEST_F(ScxAppTest, GesturesOnTheMenuLineActForTheMaximizedChild) {
+  platform::EnableVirtualClock(10000);
   auto* row = static_cast<SECCapConLstMDIMaxChildMsgFilter*>(frame->root.FindOrCreate(0x100, nullptr, 0));
   auto* extra = static_cast<SECCaptionControlMsgFilter*>(frame->root.FindOrCreate(0x104, nullptr, -1));
   ASSERT_TRUE(row && extra);
@@ -481,14 +495,32 @@ TEST_F(ScxAppTest, GesturesOnTheMenuLineActForTheMaximizedChild) {
   EXPECT_EQ(sent[0].code, scxApplyState);
   EXPECT_EQ(sent[0].command.hWnd, child->m_hWnd);
   EXPECT_EQ(sent[0].command.block.dock.nTargetState, scxToggle);
-  // A right double click on the menu line, away from the buttons, does the same.
+  // A right double click on the menu line, away from the buttons, toggles a maximized toolkit child whose own caption
+  // double click is on; this child has no such filter of its own.
   sent.clear();
   CPoint menuLine = WindowToClient(frame, CPoint(300, extra->m_rect.CenterPoint().y));
   platform::headless::DoubleClick(frame->m_hWnd, menuLine, 1);
   PumpUntilIdle();
-  ASSERT_FALSE(sent.empty());
-  EXPECT_EQ(sent.back().code, scxApplyState);
-  EXPECT_EQ(sent.back().command.hWnd, child->m_hWnd);
+  EXPECT_TRUE(sent.empty());
+  auto* other = new SECMultiDocTemplate(0, RUNTIME_CLASS(ScxDoc), RUNTIME_CLASS(ToolkitChild), RUNTIME_CLASS(ScxView));
+  app->AddDocTemplate(other);
+  ASSERT_NE(other->OpenDocumentFile(nullptr), nullptr);
+  auto* toolkitChild = dynamic_cast<ToolkitChild*>(frame->MDIGetActive());
+  ASSERT_NE(toolkitChild, nullptr);
+  toolkitChild->MDIMaximize();
+  struct Case {
+    DWORD flags;
+    bool toggles;
+  };
+  for (Case c : {Case{0x1, true}, Case{0x1 | 0x4, false}}) {
+    toolkitChild->SetSysCommandExFlags(c.flags);
+    sent.clear();
+    platform::headless::PumpFor(600);  // apart from the last double click
+    platform::headless::DoubleClick(frame->m_hWnd, menuLine, 1);
+    PumpUntilIdle();
+    bool toggled = !sent.empty() && sent.back().code == scxApplyState && sent.back().command.hWnd == toolkitChild->m_hWnd;
+    EXPECT_EQ(toggled, c.toggles) << c.flags;
+  }
 }
 
 TEST_F(SysCommandExTest, ExtraButtonDrawsRaisedAndPressed) {

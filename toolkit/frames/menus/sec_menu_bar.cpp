@@ -107,10 +107,13 @@ void SECMenuBar::BuildButtons(HWND hChild) {
   for (int pos = 0; pos < count; ++pos) {
     char text[256] = {};
     ::GetMenuString(m_hMenu, (UINT)pos, text, sizeof text, MF_BYPOSITION);
-    const UINT state = ::GetMenuState(m_hMenu, (UINT)pos, MF_BYPOSITION);
-    if (state & MF_SEPARATOR) continue;
+    // The item's own flags (GetMenuState would mix a popup's item count into them).
+    MENUITEMINFO mii{};
+    mii.cbSize = sizeof mii;
+    mii.fMask = MIIM_FTYPE | MIIM_STATE;
+    if (!::GetMenuItemInfo(m_hMenu, (UINT)pos, TRUE, &mii) || (mii.fType & MFT_SEPARATOR)) continue;
     auto* btn = static_cast<SECTBMenuBtn*>(SECTBMenuBtn::Create());
-    btn->SetStyle(SEC_TBBS_NODISABLE | ((state & (MF_GRAYED | MF_DISABLED)) ? TBBS_DISABLED : 0));
+    btn->SetStyle(SEC_TBBS_NODISABLE | ((mii.fState & MFS_DISABLED) ? TBBS_DISABLED : 0));
     const UINT_PTR data[4] = {m_nMenuID, (UINT_PTR)pos, (UINT_PTR)text, 0};
     btn->Init(this, data);
     m_btns.Add(btn);

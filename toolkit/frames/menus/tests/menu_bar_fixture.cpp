@@ -42,6 +42,7 @@ HMENU MenuBarTest::MakeMenu(bool withData) {
   ::AppendMenu(edit, MF_STRING, kCut, "Cu&t");
   HMENU view = ::CreatePopupMenu();
   ::AppendMenu(view, MF_STRING, kZoom, "&Zoom");
+  for (UINT i = 1; i <= 8; ++i) ::AppendMenu(view, MF_STRING, kZoom + i, ("Zoom " + std::to_string(i)).c_str());
   ::AppendMenu(menu, MF_POPUP, (UINT_PTR)file, "&File");
   ::AppendMenu(menu, MF_POPUP, (UINT_PTR)edit, "&Edit");
   ::AppendMenu(menu, MF_POPUP, (UINT_PTR)view, "&View");
@@ -53,6 +54,7 @@ HMENU MenuBarTest::MakeMenu(bool withData) {
     ::AppendMenu(data, MF_STRING, kSort, "&Sort");
     ::AppendMenu(menu, MF_POPUP, (UINT_PTR)data, "&Data");
   }
+  if (!withData) ::AppendMenu(menu, MF_POPUP | MF_GRAYED, (UINT_PTR)::CreatePopupMenu(), "&Help");
   return menu;
 }
 

@@ -28,12 +28,14 @@ TEST_F(MenuBarTest, BarShowsTheFrameMenuThroughTheMainFrameId) {
   EXPECT_EQ(bar->FindMnemonic('q'), -1);
   feature->SetMenuBarMenu(kOtherMenuId);
   EXPECT_EQ(bar->GetMenuId(), kOtherMenuId);
-  EXPECT_EQ(bar->GetBtnCount(), 3);
+  ASSERT_EQ(bar->GetBtnCount(), 4);
+  EXPECT_FALSE(bar->GetBtn(2)->GetStyle() & TBBS_DISABLED);  // View, a popup of nine items
+  EXPECT_TRUE(bar->GetBtn(3)->GetStyle() & TBBS_DISABLED);   // Help, grayed
   feature->SetMenuBarMenu(4711);  // not registered: the bar keeps its menu
   EXPECT_EQ(bar->GetMenuId(), kOtherMenuId);
   CRect r;
   bar->GetWindowRect(&r);
-  EXPECT_GT(r.Width(), bar->GetBtn(2)->GetRect().right);
+  EXPECT_GT(r.Width(), bar->GetBtn(3)->GetRect().right);
 }
 
 TEST_F(MenuBarTest, AltPressedAndReleasedEntersMenuModeAndAltAgainLeavesIt) {

@@ -1,6 +1,7 @@
 // The MDI frame's active dockable frame, the view part of its activation and the menu bar's menus. The menu bar's
 // operations do nothing until the menu-bar code gives the frame a menu bar.
 #include "toolkit/frames/frames/sec_mdi_frame_wnd.h"
+#include "toolkit/frames/frames/sec_doc_template_utils.h"
 
 void SECMDIFrameWnd::SetActiveDockableFrame(SECFrameWnd* pFrame, BOOL bForce) {
   if (pFrame == m_pActiveDockableFrame && !bForce) return;
@@ -30,6 +31,9 @@ void SECMDIFrameWnd::SetActiveDockableFrame(SECFrameWnd* pFrame, BOOL bForce) {
   if (!m_pMenuBar) {
     OnUpdateFrameMenu((HMENU) nullptr);
     DrawMenuBar();
+  } else {
+    const UINT id = SECDocTemplateUtils().GetFrameResourceId(pFrame ? pFrame : GetActiveFrame());
+    SwitchMenuBarMenu(id ? id : (UINT)-1);
   }
 }
 
@@ -55,6 +59,4 @@ void SECMDIFrameWnd::ActivateFrameView(UINT nState, CWnd*, BOOL bMinimized) {
   if (nState != WA_INACTIVE && !bMinimized) view->OnActivateView(TRUE, view, view);
 }
 
-void SECMDIFrameWnd::SwitchMenuBarMenu(UINT) {}
-void SECMDIFrameWnd::RefreshMenuBarChildButtons() {}
-void SECMDIFrameWnd::SetMDIClientWindowMenu() {}
+// SwitchMenuBarMenu, RefreshMenuBarChildButtons and SetMDIClientWindowMenu: sec_mdi_frame_menu_bar.cpp.

@@ -74,6 +74,11 @@ public:
   virtual UINT GetNextDockPlace(UINT& nDockBarID, SECDockPlacement& place, SECDockSize& size);
   virtual void OnEnterIdle(UINT nWhy, CWnd* pWho);
 
+  // ---- menu bar ---------------------------------------------------------------------------------------------------------
+  // Without a menu bar the window's menu; with one the menu of the bar's current id (the menu-bar menu for the
+  // main frame's id), else null.
+  HMENU GetCurrentMenu();
+
   // ---- docking (the framework's forms, through the toolkit's dock bars and the bars' hooks) ---------------------
   void EnableDocking(DWORD dwDockStyle);
   void DockControlBar(CControlBar* pBar, CDockBar* pDockBar, LPCRECT lpRect = nullptr);

@@ -2,6 +2,8 @@
 
 #include "platform/framework/frames/mdi_wnd.h"
 #include "platform/menus/menu.h"
+#include "toolkit/frames/frames/sec_frame_common.h"
+#include "toolkit/frames/menus/sec_menu_bar_feature.h"
 #include "toolkit/frames/toolbars/sec_caption_buttons.h"
 
 IMPLEMENT_DYNCREATE(SECMenuBar, SECCustomToolBar)
@@ -11,7 +13,8 @@ BEGIN_MESSAGE_MAP(SECMenuBar, SECCustomToolBar)
 ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
-SECMenuBar::SECMenuBar() = default;
+// A frame created with a menu bar makes the menu-bar feature as its plug-in; the application makes the bar first.
+SECMenuBar::SECMenuBar() { secframe::g_pfnCreateMenuBarFeature = &SECMenuBarFeature::CreateFor; }
 
 SECMenuBar::~SECMenuBar() {
   POSITION pos = m_ownedMenus.GetStartPosition();

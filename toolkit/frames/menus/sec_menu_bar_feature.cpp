@@ -1,5 +1,8 @@
 #include "toolkit/frames/menus/sec_menu_bar_feature.h"
 
+#include "platform/framework/frames/frame_wnd.h"
+#include "toolkit/frames/menus/sec_menu_bar.h"
+
 IMPLEMENT_DYNCREATE(SECMenuBarFeature, SECBmpMenuPlugIn)
 
 BEGIN_MESSAGE_MAP(SECMenuBarFeature, SECBmpMenuPlugIn)
@@ -11,6 +14,15 @@ ON_MESSAGE(WM_NCACTIVATE, &SECMenuBarFeature::OnNcActivateMsg)
 END_MESSAGE_MAP()
 
 SECMenuBarFeature::SECMenuBarFeature(SECMenuBar* pBar) : SECBmpMenuPlugIn(TRUE), SECMenuBarMessages(pBar) {}
+
+zorvik::foundation::SECWndPlugIn* SECMenuBarFeature::CreateFor(CFrameWnd* pFrame, CWnd* pMenuBar) {
+  auto* feature = new SECMenuBarFeature(dynamic_cast<SECMenuBar*>(pMenuBar));
+  if (!feature->PlugInTo(pFrame)) {
+    delete feature;
+    return nullptr;
+  }
+  return feature;
+}
 
 BOOL SECMenuBarFeature::PreTranslateMessage(MSG* pMsg) { return PreTranslateMenuBarMessage(pMsg); }
 

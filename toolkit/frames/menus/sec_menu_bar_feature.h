@@ -9,6 +9,9 @@ class SECMenuBarFeature : public SECBmpMenuPlugIn, public SECMenuBarMessages {
 public:
   explicit SECMenuBarFeature(SECMenuBar* pBar = nullptr);
 
+  // The feature a frame created with a menu bar makes, plugged into it (null when that fails).
+  static zorvik::foundation::SECWndPlugIn* CreateFor(CFrameWnd* pFrame, CWnd* pMenuBar);
+
   // The plug-in itself: the frame whose handle it borrows.
   CWnd* GetFrame() override { return this; }
   BOOL PreTranslateMessage(MSG* pMsg) override;

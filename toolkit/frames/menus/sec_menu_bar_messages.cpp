@@ -9,6 +9,7 @@
 #include "platform/menus/menu.h"
 #include "platform/window/hooks.h"
 #include "toolkit/frames/frames/sec_doc_template_utils.h"
+#include "toolkit/frames/frames/sec_mdi_frame_wnd.h"
 #include "toolkit/frames/menus/sec_menu_bar.h"
 #include "toolkit/frames/toolbars/sec_caption_buttons.h"
 
@@ -469,7 +470,10 @@ LRESULT SECMenuBarMessages::OnNcActivate(WPARAM wParam, LPARAM) {
   return 0;
 }
 
-BOOL SECMenuBarLayoutDeferred(CFrameWnd*) { return FALSE; }
+BOOL SECMenuBarLayoutDeferred(CFrameWnd* pFrame) {
+  auto* mdi = dynamic_cast<SECMDIFrameWnd*>(pFrame);
+  return mdi && mdi->m_bMenuBarDeferred;
+}
 
 // ---- the bar's menu ---------------------------------------------------------------------------------------------------------
 

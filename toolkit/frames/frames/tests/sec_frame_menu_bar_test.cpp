@@ -1,0 +1,175 @@
+// The toolkit's MDI frame with a menu bar: the feature made at creation, the bar's menu by id as children are
+// activated, the menus by id, and the keyboard protocol on the frame's own routing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/backend/headless.h"
+#include "platform/backend/modal_script.h"
+#include "platform/framework/core/win_app.h"
+#include "platform/framework/docview/doc_template.h"
+#include "platform/menus/menu.h"
+#include "toolkit/frames/frames/sec_mdi_child_wnd.h"
+#include "toolkit/frames/frames/sec_mdi_frame_wnd.h"
+#include "toolkit/frames/menus/sec_menu_bar.h"
+#include "toolkit/frames/menus/sec_menu_bar_feature.h"
+
+namespace {
+
+constexpr UINT kFrameId = 20700, kDocId = 20702, kMapId = 20703;
+
+HMENU TwoPopups(const char* first, const char* second) {
+  HMENU menu = ::CreateMenu();
+  for (const char* text : {first, second}) {
+    HMENU popup = ::CreatePopupMenu();
+    ::AppendMenu(popup, MF_STRING, 42200, "&Item");
+    ::AppendMenu(menu, MF_POPUP, (UINT_PTR)popup, text);
+  }
+  return menu;
+}
+
+class FrameMenuBarTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    platform::UseHeadlessBackend(1024, 768);
+    platform::headless::ResetModalScript();
+    // A template that shares the frame's id, and one of the document's own id.
+    same = new CMultiDocTemplate(kFrameId, nullptr, nullptr, nullptr);
+    same->m_hMenuShared = TwoPopups("&Shared", "&Other");
+    app.AddDocTemplate(same);
+    doc = new CMultiDocTemplate(kDocId, nullptr, nullptr, nullptr);
+    doc->m_hMenuShared = TwoPopups("&Document", "&Window");
+    app.AddDocTemplate(doc);
+    frame = new SECMDIFrameWnd;
+    bar = new SECMDIMenuBar;
+    bar->m_bAutoDelete = TRUE;
+    frame->m_pMenuBar = bar;
+    frame->m_bAutoMenuEnable = FALSE;
+    ASSERT_TRUE(frame->LoadFrame(kFrameId, WS_OVERLAPPEDWINDOW | WS_VISIBLE));
+    app.m_pMainWnd = frame;
+    frame->m_menuMap.SetAt(kMapId, TwoPopups("&Mapped", "&Menu"));
+    frame->EnableDocking(CBRS_ALIGN_ANY);
+    ASSERT_TRUE(bar->CreateEx(CBRS_EX_FLATBORDERS, frame, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, 59500));
+    frame->DockControlBar(bar, AFX_IDW_DOCKBAR_TOP);
+    frame->RecalcLayout();
+    frame->SetActiveWindow();
+    frame->SetFocus();
+    Pump();
+  }
+  void TearDown() override {
+    if (::IsWindow(frame->m_hWnd)) frame->DestroyWindow();
+    app.m_pMainWnd = nullptr;
+    platform::headless::ResetModalScript();
+  }
+  void Pump() {
+    MSG msg;
+    for (int n = 0; n < 10000 && ::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++n) {
+      if (CWnd::WalkPreTranslateTree(nullptr, &msg)) continue;
+      ::TranslateMessage(&msg);
+      ::DispatchMessage(&msg);
+    }
+  }
+  std::vector<std::string> Buttons() const {
+    std::vector<std::string> out;
+    for (int i = 0; i < bar->GetBtnCount(); ++i)
+      if (auto* b = dynamic_cast<SECTBMenuBtn*>(bar->GetBtn(i)); b && b->m_nType == SECStdBtn::kindMenu)
+        out.push_back((LPCTSTR)b->m_strText);
+    return out;
+  }
+
+  CWinApp app{"MenuBarFrames"};
+  CMultiDocTemplate* same = nullptr;
+  CMultiDocTemplate* doc = nullptr;
+  SECMDIFrameWnd* frame = nullptr;
+  SECMDIMenuBar* bar = nullptr;
+};
+
+const std::vector<std::string> kFrameButtons{"&File", "&Edit", "&Window"};
+
+TEST_F(FrameMenuBarTest, CreationGivesTheFeatureAndTheBarTheFrameMenu) {
+  auto* feature = dynamic_cast<SECMenuBarFeature*>(frame->m_pPlugIn);
+  ASSERT_NE(feature, nullptr);
+  EXPECT_EQ(feature->GetMenuBar(), bar);
+  EXPECT_EQ(::GetMenu(frame->m_hWnd), nullptr);  // the bar shows the menu instead of the window
+  EXPECT_EQ(bar->GetMenuId(), kFrameId);
+  EXPECT_EQ(Buttons(), kFrameButtons);
+  EXPECT_EQ(frame->GetCurrentMenu(), frame->m_hMenuBarMenu);
+  EXPECT_EQ((HMENU)frame->SendMessage(WM_SECGETMENU, kFrameId, 1), ::GetSubMenu(frame->m_hMenuBarMenu, 1));
+  EXPECT_EQ(frame->SendMessage(WM_SECGETMENU, 4711, 0), 0);
+}
+
+TEST_F(FrameMenuBarTest, MenusById) {
+  struct Case {
+    UINT id;
+    HMENU menu;
+  };
+  HMENU mapped = nullptr;
+  frame->m_menuMap.Lookup(kMapId, mapped);
+  const Case cases[] = {{kFrameId, frame->m_hMenuBarMenu},  // before the template of the same id
+                        {kDocId, doc->m_hMenuShared},
+                        {kMapId, mapped},
+                        {4711, nullptr}};
+  for (const Case& c : cases) EXPECT_EQ(frame->GetMenuById(c.id), c.menu) << c.id;
+}
+
+TEST_F(FrameMenuBarTest, SwitchingTheBarMenuAndZeroMeansTheFrameMenu) {
+  struct Case {
+    UINT id;
+    UINT shown;
+    std::vector<std::string> buttons;
+  };
+  const std::vector<std::string> docButtons{"&Document", "&Window"}, mapButtons{"&Mapped", "&Menu"};
+  const Case cases[] = {{kDocId, kDocId, docButtons},     {0, kFrameId, kFrameButtons},
+                        {kMapId, kMapId, mapButtons},     {(UINT)-1, kFrameId, kFrameButtons},
+                        {kDocId, kDocId, docButtons},     {4711, kDocId, docButtons}};
+  for (const Case& c : cases) {
+    frame->SwitchMenuBarMenu(c.id);
+    EXPECT_EQ(bar->GetMenuId(), c.shown) << (int)c.id;
+    EXPECT_EQ(Buttons(), c.buttons) << (int)c.id;
+  }
+  EXPECT_EQ(frame->GetCurrentMenu(), doc->m_hMenuShared);
+}
+
+TEST_F(FrameMenuBarTest, ChildActivationSwitchesTheMenuAndMaximizingShowsItsButtons) {
+  auto* child = new SECMDIChildWnd;
+  child->m_nMenuID = kDocId;
+  child->m_bMenuIDSet = TRUE;
+  ASSERT_TRUE(child->Create(nullptr, "Sheet", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CFrameWnd::rectDefault,
+                            frame));
+  frame->MDIActivate(child);
+  Pump();
+  EXPECT_EQ(bar->GetMenuId(), kDocId);
+  frame->MDIMaximize(child);
+  Pump();
+  ASSERT_GE(bar->GetBtnCount(), 2);
+  EXPECT_EQ(bar->GetBtn(0)->m_nType, SECStdBtn::kindCapMenu);
+  EXPECT_EQ(bar->GetBtn(bar->GetBtnCount() - 1)->m_nType, SECStdBtn::kindCaption);
+  child->MDIDestroy();
+  Pump();
+  EXPECT_EQ(bar->GetMenuId(), kFrameId);
+  EXPECT_EQ(Buttons(), kFrameButtons);
+  EXPECT_EQ(bar->GetBtnCount(), 3);  // no caption buttons without a child
+}
+
+TEST_F(FrameMenuBarTest, KeyboardProtocolOnTheFrameRouting) {
+  Pump();
+  platform::headless::PressKey(VK_MENU);
+  Pump();
+  ASSERT_TRUE(bar->IsMenuMode());
+  platform::headless::PressKey(VK_MENU);
+  Pump();
+  EXPECT_FALSE(bar->IsMenuMode());
+  HMENU tracked = nullptr;
+  platform::headless::ScriptModal("PopupMenu", [&](platform::headless::ModalEvent&, bool& answered) -> LRESULT {
+    tracked = platform::TrackedMenu();
+    answered = true;
+    return 0;
+  });
+  platform::headless::PressChord({VK_MENU, 'E'});
+  Pump();
+  EXPECT_EQ(tracked, ::GetSubMenu(frame->m_hMenuBarMenu, 1));
+  EXPECT_FALSE(bar->IsMenuMode());
+}
+
+}  // namespace

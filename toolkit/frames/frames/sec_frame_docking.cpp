@@ -94,7 +94,8 @@ DWORD FloatStyleFor(CControlBar* pBar, DWORD dwStyle, DWORD dwTopBits) {
 }
 
 CMiniDockFrameWnd* FloatInNewFrame(CFrameWnd* pFrame, CControlBar* pBar, CPoint pt, DWORD dwStyle,
-                                   BOOL bAlwaysShow, void (*pBeforePlace)(CFrameWnd*, CControlBar*)) {
+                                   BOOL bAlwaysShow, void (*pBeforePlace)(CFrameWnd*, CControlBar*),
+                                   void (*pAfterLayout)(CFrameWnd*, CControlBar*)) {
   PreFloat(pBar);
   dwStyle = FloatStyleFor(pBar, dwStyle, CBRS_ALIGN_TOP | CBRS_SIZE_DYNAMIC);
   CMiniDockFrameWnd* mini = pFrame->CreateFloatingFrame(dwStyle);
@@ -110,6 +111,7 @@ CMiniDockFrameWnd* FloatInNewFrame(CFrameWnd* pFrame, CControlBar* pBar, CPoint 
   if (pBeforePlace) pBeforePlace(pFrame, pBar);
   mini->SetWindowPos(nullptr, pt.x, pt.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   mini->RecalcLayout();
+  if (pAfterLayout) pAfterLayout(pFrame, pBar);
   if (bAlwaysShow || (pBar->GetStyle() & WS_VISIBLE)) {
     mini->ShowWindow(SW_SHOWNA);
     mini->UpdateWindow();

@@ -39,9 +39,11 @@ void DockInto(CFrameWnd* pFrame, CDockBar* pDock, CControlBar* pBar, LPCRECT lpR
 BOOL FloatsAloneWithStyle(CControlBar* pBar, DWORD dwStyle);
 // The float proper (without clamp or shortcut): a new floating frame with the style, the bar docked into it,
 // resizable unless the bar is fixed, moved to the point, shown without activation (when bAlwaysShow or the bar is
-// visible). The hosted-frame switch of the MDI frame runs through pBeforePlace before the frame is placed.
+// visible). The MDI frame switches a hosted frame through pBeforePlace before the floating frame is placed, and
+// refits it through pAfterLayout once the floating frame has its size.
 CMiniDockFrameWnd* FloatInNewFrame(CFrameWnd* pFrame, CControlBar* pBar, CPoint pt, DWORD dwStyle, BOOL bAlwaysShow,
-                                   void (*pBeforePlace)(CFrameWnd*, CControlBar*) = nullptr);
+                                   void (*pBeforePlace)(CFrameWnd*, CControlBar*) = nullptr,
+                                   void (*pAfterLayout)(CFrameWnd*, CControlBar*) = nullptr);
 // The floating style of a dynamic-size bar: it keeps CBRS_SIZE_DYNAMIC, and left or right alignment becomes top.
 DWORD FloatStyleFor(CControlBar* pBar, DWORD dwStyle, DWORD dwTopBits);
 // Places the bar with a share and a length: the hooks, the share, the committed dynamic layout in the mode, then

@@ -22,10 +22,12 @@ void SECMDIFrameWnd::EnableDocking(DWORD dwDockStyle) {
 
 void SECMDIFrameWnd::SwitchHostedToMDIChild(CFrameWnd* pFrame, CControlBar* pBar) {
   auto* self = static_cast<SECMDIFrameWnd*>(pFrame);
-  if (SECFrameWnd* hosted = self->GetHostedFrame(pBar)) {
-    self->SetHostedFrameMDIChildForm(hosted, TRUE);
-    self->RefitHostedFrame(hosted);
-  }
+  if (SECFrameWnd* hosted = self->GetHostedFrame(pBar)) self->SetHostedFrameMDIChildForm(hosted, TRUE);
+}
+
+void SECMDIFrameWnd::RefitHosted(CFrameWnd* pFrame, CControlBar* pBar) {
+  auto* self = static_cast<SECMDIFrameWnd*>(pFrame);
+  if (SECFrameWnd* hosted = self->GetHostedFrame(pBar)) self->RefitHostedFrame(hosted);
 }
 
 void SECMDIFrameWnd::SwitchHostedBack(CControlBar* pBar) {
@@ -44,11 +46,11 @@ void SECMDIFrameWnd::FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwSt
     mini->UpdateWindow();
     return;
   }
-  secframe::FloatInNewFrame(this, pBar, point, dwStyle, FALSE, &SwitchHostedToMDIChild);
+  secframe::FloatInNewFrame(this, pBar, point, dwStyle, FALSE, &SwitchHostedToMDIChild, &RefitHosted);
 }
 
 void SECMDIFrameWnd::FloatControlBarAt(CControlBar* pBar, CPoint point, DWORD dwStyle) {
-  if (pBar && pBar->m_hWnd) secframe::FloatInNewFrame(this, pBar, point, dwStyle, TRUE, &SwitchHostedToMDIChild);
+  if (pBar && pBar->m_hWnd) secframe::FloatInNewFrame(this, pBar, point, dwStyle, TRUE, &SwitchHostedToMDIChild, &RefitHosted);
 }
 
 CMDIChildWnd* SECMDIFrameWnd::CreateFloatingMDIChild(DWORD dwStyle) {

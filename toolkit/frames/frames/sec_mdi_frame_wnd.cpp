@@ -310,3 +310,7 @@ LRESULT SECMDIFrameWnd::OnPaintedCaptionMessage(UINT message, WPARAM wParam, LPA
                                [this](BOOL bActive) { PaintCaption(bActive); }};
   return secframe::PaintedCaptionMessage(frame, m_bCaptionActive, message, wParam, lParam);
 }
+
+// ---- message filters ----------------------------------------------------------------------------------------------------
+
+void SECMDIFrameWnd::SetSysCommandExFlags(DWORD) {}

@@ -134,6 +134,7 @@ protected:
   LRESULT OnPaintedCaptionMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void DeletePlugIn();
   static void SwitchHostedToMDIChild(CFrameWnd* pFrame, CControlBar* pBar);
+  static void RefitHosted(CFrameWnd* pFrame, CControlBar* pBar);
   void SwitchHostedBack(CControlBar* pBar);
 
   afx_msg int OnCreate(LPCREATESTRUCT lpcs);

@@ -1,6 +1,8 @@
 #include "toolkit/frames/frames/sec_mdi_child_wnd.h"
 
 #include "platform/framework/core/win_app.h"
+#include "platform/framework/docview/doc_template.h"
+#include "platform/framework/docview/view.h"
 #include "toolkit/frames/frames/sec_frame_common.h"
 #include "toolkit/frames/frames/sec_mdi_frame_wnd.h"
 
@@ -9,6 +11,8 @@ IMPLEMENT_DYNCREATE(SECMDIChildWnd, CMDIChildWnd)
 BEGIN_MESSAGE_MAP(SECMDIChildWnd, CMDIChildWnd)
   ON_WM_SIZE()
   ON_WM_DESTROY()
+  ON_WM_MOUSEACTIVATE()
+  ON_WM_PARENTNOTIFY()
 END_MESSAGE_MAP()
 
 SECMDIChildWnd::SECMDIChildWnd() = default;
@@ -18,6 +22,10 @@ SECMDIChildWnd::~SECMDIChildWnd() = default;
 SECMDIFrameWnd* SECMDIChildWnd::GetSECMDIFrame() const { return dynamic_cast<SECMDIFrameWnd*>(GetMDIFrame()); }
 
 BOOL SECMDIChildWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext) {
+  if (auto* t = pContext ? dynamic_cast<CMultiDocTemplate*>(pContext->m_pNewDocTemplate) : nullptr) {
+    SetTemplateMenu(t);
+    if (t->m_hAccelTable) m_hAccelTable = t->m_hAccelTable;
+  }
   auto* main = dynamic_cast<SECMDIFrameWnd*>(AfxGetMainWnd());
   if (main && main->GetMenuBar() && !m_bMenuIDSet) {
     m_nMenuID = nIDResource;
@@ -29,6 +37,7 @@ BOOL SECMDIChildWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pPa
 void SECMDIChildWnd::OnUpdateFrameMenu(BOOL bActive, CWnd* pActivateWnd, HMENU hMenuAlt) {
   m_hMenuAltLast = hMenuAlt;
   CMDIChildWnd::OnUpdateFrameMenu(bActive, pActivateWnd, hMenuAlt);
+  UpdateMenuBarFrameMenu(bActive, hMenuAlt);
 }
 
 void SECMDIChildWnd::RefreshFrameMenu(CWnd* pActivateWnd) { OnUpdateFrameMenu(TRUE, pActivateWnd, m_hMenuAltLast); }

@@ -62,10 +62,8 @@ int SECWorkbookWnd::OnCreate(LPCREATESTRUCT lpcs) {
   return 0;
 }
 
-BOOL SECWorkbookWnd::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext*) {
-  // A frame with a menu bar gives its MDI client no window menu.
-  HMENU window = m_pMenuBar ? nullptr : GetWindowMenuPopup(m_hMenuDefault ? m_hMenuDefault : ::GetMenu(m_hWnd));
-  if (!CreateClient(lpcs, window)) return FALSE;
+BOOL SECWorkbookWnd::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) {
+  if (!SECMDIFrameWnd::OnCreateClient(lpcs, pContext)) return FALSE;
   return m_wndClient.SubclassWindow(m_hWndMDIClient);
 }
 

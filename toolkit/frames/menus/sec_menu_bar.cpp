@@ -1,5 +1,8 @@
 #include "toolkit/frames/menus/sec_menu_bar.h"
 
+#include <cstdlib>
+
+#include "platform/controls/common_controls.h"
 #include "platform/framework/frames/mdi_wnd.h"
 #include "platform/menus/menu.h"
 #include "toolkit/frames/frames/sec_frame_common.h"
@@ -145,4 +148,32 @@ BOOL SECMDIMenuBar::RefreshMDIChildButtons(BOOL bForce) {
   const BOOL changed = want != m_hChildShown;
   BuildButtons(want);
   return changed;
+}
+
+int SECMenuBarHelpStep(CWnd* pMenuBar, const MSG& msg, DWORD& dwContext) {
+  auto* bar = dynamic_cast<SECCustomToolBar*>(pMenuBar);
+  if (!bar || !bar->m_hWnd || msg.message != WM_LBUTTONDOWN || msg.hwnd != bar->m_hWnd) return -1;
+  const CPoint point(GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam));
+  CPoint screen = point;
+  bar->ClientToScreen(&screen);
+  if (bar->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)) != HTCLIENT) return -1;
+  TOOLINFO ti{};
+  ti.cbSize = sizeof ti;
+  INT_PTR code = bar->OnToolHitTest(point, &ti);
+  if (ti.lpszText && ti.lpszText != LPSTR_TEXTCALLBACK && !IS_INTRESOURCE(ti.lpszText)) std::free(ti.lpszText);
+  if (code == -1) return 0;
+  // The caption boxes name their part by its hit-test code.
+  const SECStdBtn* btn = bar->GetBtn(bar->HitTest(point));
+  if (btn && btn->m_nType == SECStdBtn::kindCaption) code = (INT_PTR)ti.uFlags;
+  if (code == 0) {
+    bar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(point.x, point.y));
+    return 0;
+  }
+  switch (code) {
+    case HTMINBUTTON: dwContext = 0x1EF02; break;
+    case HTMAXBUTTON: dwContext = 0x1EF12; break;
+    case HTCLOSE: dwContext = 0x1EF06; break;
+    default: dwContext = (DWORD)(0x40000 + code); break;
+  }
+  return 1;
 }

@@ -45,6 +45,12 @@ protected:
   HWND m_hChildShown = nullptr;  // the maximized child whose buttons the bar shows
 };
 
+// The context-help loop's step for a left button press on a frame's menu bar (msg as retrieved): -1 when the
+// message is not such a press (the framework's step applies), 0 when the loop goes on (no button there, or a menu
+// button, which gets the press and drops its menu), 1 when help mode ends with dwContext: the help ids of
+// minimize, restore and close for the caption boxes, 0x40000 + the button's id otherwise.
+int SECMenuBarHelpStep(CWnd* pMenuBar, const MSG& msg, DWORD& dwContext);
+
 class SECMDIMenuBar : public SECMenuBar {
   DECLARE_DYNCREATE(SECMDIMenuBar)
 public:

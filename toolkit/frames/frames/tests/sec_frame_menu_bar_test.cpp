@@ -14,8 +14,41 @@
 #include "toolkit/frames/frames/sec_mdi_frame_wnd.h"
 #include "toolkit/frames/menus/sec_menu_bar.h"
 #include "toolkit/frames/menus/sec_menu_bar_feature.h"
+#include "toolkit/frames/frames/sec_frame_wnd.h"
+#include "toolkit/frames/toolbars/sec_caption_buttons.h"
 
 namespace {
+
+constexpr UINT kCommand = 42300;
+
+// A child and a dockable frame that note the commands they are asked to carry out and the child's caption state.
+class LogChild : public SECMDIChildWnd {
+public:
+  std::vector<UINT> commands;
+  BOOL captionActive = FALSE;
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pInfo) override {
+    if (nCode == CN_COMMAND && nID == kCommand) {
+      commands.push_back(nID);
+      return TRUE;
+    }
+    return SECMDIChildWnd::OnCmdMsg(nID, nCode, pExtra, pInfo);
+  }
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_NCACTIVATE) captionActive = (BOOL)wParam;
+    return SECMDIChildWnd::WindowProc(message, wParam, lParam);
+  }
+};
+class LogDock : public SECFrameWnd {
+public:
+  std::vector<UINT> commands;
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pInfo) override {
+    if (nCode == CN_COMMAND && nID == kCommand) {
+      commands.push_back(nID);
+      return TRUE;
+    }
+    return SECFrameWnd::OnCmdMsg(nID, nCode, pExtra, pInfo);
+  }
+};
 
 constexpr UINT kFrameId = 20700, kDocId = 20702, kMapId = 20703;
 
@@ -150,6 +183,112 @@ TEST_F(FrameMenuBarTest, ChildActivationSwitchesTheMenuAndMaximizingShowsItsButt
   EXPECT_EQ(bar->GetMenuId(), kFrameId);
   EXPECT_EQ(Buttons(), kFrameButtons);
   EXPECT_EQ(bar->GetBtnCount(), 3);  // no caption buttons without a child
+  EXPECT_EQ(::GetMenu(frame->m_hWnd), nullptr);  // the frame regains no standard menu above its bar
+}
+
+TEST_F(FrameMenuBarTest, AClickIntoAChildEndsTheDockableFrameAndSwitchesTheBar) {
+  auto* child = new LogChild;
+  child->m_nMenuID = kDocId;
+  ASSERT_TRUE(child->Create(nullptr, "Sheet", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200),
+                            frame));
+  child->ShowWindow(SW_SHOW);
+  auto* dock = new LogDock;
+  ASSERT_TRUE(dock->Create(nullptr, "Dockable", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(320, 0, 600, 200),
+                           CWnd::FromHandle(frame->m_hWndMDIClient)));
+  frame->MDIActivate(child);
+  frame->SetActiveDockableFrame(dock);
+  Pump();
+  EXPECT_EQ(frame->GetActiveFrame(), dock);
+  EXPECT_EQ(bar->GetMenuId(), kFrameId);  // the dockable frame has no menu of its own
+  // Commands go to the dockable frame, never to the child behind it.
+  frame->SendMessage(WM_COMMAND, kCommand);
+  EXPECT_EQ(dock->commands.size(), 1u);
+  EXPECT_TRUE(child->commands.empty());
+  platform::headless::Click(child->m_hWnd, POINT{40, 40});
+  Pump();
+  EXPECT_EQ(frame->m_pActiveDockableFrame, nullptr);
+  EXPECT_EQ(frame->GetActiveFrame(), child);
+  EXPECT_TRUE(child->captionActive);
+  EXPECT_EQ(bar->GetMenuId(), kDocId);
+  frame->SendMessage(WM_COMMAND, kCommand);
+  EXPECT_EQ(child->commands.size(), 1u);
+  EXPECT_EQ(dock->commands.size(), 1u);
+  dock->DestroyWindow();
+}
+
+TEST_F(FrameMenuBarTest, TitleOfTheActiveFrameAndNeverOfTheFrameItself) {
+  frame->ModifyStyle(0, FWS_ADDTOTITLE);
+  frame->m_strTitle = "Book";
+  frame->OnUpdateFrameTitle(TRUE);
+  CString text;
+  frame->GetWindowText(text);
+  EXPECT_EQ(text, CString("Book"));
+  auto* child = new SECMDIChildWnd;
+  ASSERT_TRUE(child->Create(nullptr, "Sheet", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200),
+                            frame));
+  frame->MDIActivate(child);
+  frame->OnUpdateFrameTitle(TRUE);
+  frame->GetWindowText(text);
+  EXPECT_EQ(text, CString("Book - Sheet"));
+  child->MDIDestroy();
+  Pump();
+  frame->OnUpdateFrameTitle(TRUE);
+  frame->GetWindowText(text);
+  EXPECT_EQ(text, CString("Book"));
+}
+
+TEST_F(FrameMenuBarTest, TemplateMenuOfAChild) {
+  for (bool withBar : {true, false}) {
+    CWnd* keep = frame->m_pMenuBar;
+    if (!withBar) frame->m_pMenuBar = nullptr;
+    SECMDIChildWnd child;
+    child.SetTemplateMenu(doc);
+    EXPECT_EQ(child.m_bMenuIDSet, withBar);
+    EXPECT_EQ(child.m_nMenuID, withBar ? kDocId : 0u);
+    EXPECT_EQ(child.m_hMenuShared, withBar ? nullptr : doc->m_hMenuShared);
+    frame->m_pMenuBar = keep;
+  }
+}
+
+TEST_F(FrameMenuBarTest, HelpModeOverTheBarNamesCaptionButtonsAndDropsMenus) {
+  auto* child = new SECMDIChildWnd;
+  ASSERT_TRUE(child->Create(nullptr, "Sheet", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200),
+                            frame));
+  frame->MDIActivate(child);
+  frame->MDIMaximize(child);
+  Pump();
+  auto* caption = dynamic_cast<SECBtnCaption*>(bar->GetBtn(bar->GetBtnCount() - 1));
+  ASSERT_NE(caption, nullptr);
+  auto press = [&](CPoint at) {
+    MSG msg{};
+    msg.hwnd = bar->m_hWnd;
+    msg.message = WM_LBUTTONDOWN;
+    msg.lParam = MAKELPARAM(at.x, at.y);
+    return msg;
+  };
+  struct Case {
+    int part;
+    DWORD context;
+  };
+  for (const Case c : {Case{SECBtnCaption::partMinimize, 0x1EF02}, Case{SECBtnCaption::partRestore, 0x1EF12},
+                       Case{SECBtnCaption::partClose, 0x1EF06}}) {
+    DWORD context = 0;
+    EXPECT_EQ(SECMenuBarHelpStep(bar, press(caption->PartRect(c.part).CenterPoint()), context), 1);
+    EXPECT_EQ(context, c.context) << c.part;
+  }
+  DWORD context = 0;
+  // A menu button takes the press and drops its menu; the loop goes on.
+  platform::headless::ScriptModalAnswer("PopupMenu", 0);
+  EXPECT_EQ(SECMenuBarHelpStep(bar, press(bar->GetBtn(1)->GetRect().CenterPoint()), context), 0);
+  EXPECT_EQ(platform::headless::ModalLog().size(), 1u);
+  // Nothing under the point, and a message that is not a press on the bar.
+  CRect r;
+  bar->GetClientRect(&r);
+  EXPECT_EQ(SECMenuBarHelpStep(bar, press(CPoint(caption->m_x - 30, r.CenterPoint().y)), context), 0);
+  MSG other = press(CPoint(5, 5));
+  other.hwnd = frame->m_hWnd;
+  EXPECT_EQ(SECMenuBarHelpStep(bar, other, context), -1);
+  EXPECT_EQ(context, 0u);
 }
 
 TEST_F(FrameMenuBarTest, KeyboardProtocolOnTheFrameRouting) {

@@ -62,7 +62,7 @@ HMENU TwoPopups(const char* first, const char* second) {
   return menu;
 }
 
-class FrameMenuBarTest : public ::testing::Test {
+class SECFrameMenuBarTest : public ::testing::Test {
 protected:
   void SetUp() override {
     platform::UseHeadlessBackend(1024, 768);
@@ -120,7 +120,7 @@ protected:
 
 const std::vector<std::string> kFrameButtons{"&File", "&Edit", "&Window"};
 
-TEST_F(FrameMenuBarTest, CreationGivesTheFeatureAndTheBarTheFrameMenu) {
+TEST_F(SECFrameMenuBarTest, CreationGivesTheFeatureAndTheBarTheFrameMenu) {
   auto* feature = dynamic_cast<SECMenuBarFeature*>(frame->m_pPlugIn);
   ASSERT_NE(feature, nullptr);
   EXPECT_EQ(feature->GetMenuBar(), bar);
@@ -132,7 +132,7 @@ TEST_F(FrameMenuBarTest, CreationGivesTheFeatureAndTheBarTheFrameMenu) {
   EXPECT_EQ(frame->SendMessage(WM_SECGETMENU, 4711, 0), 0);
 }
 
-TEST_F(FrameMenuBarTest, MenusById) {
+TEST_F(SECFrameMenuBarTest, MenusById) {
   struct Case {
     UINT id;
     HMENU menu;
@@ -146,7 +146,7 @@ TEST_F(FrameMenuBarTest, MenusById) {
   for (const Case& c : cases) EXPECT_EQ(frame->GetMenuById(c.id), c.menu) << c.id;
 }
 
-TEST_F(FrameMenuBarTest, SwitchingTheBarMenuAndZeroMeansTheFrameMenu) {
+TEST_F(SECFrameMenuBarTest, SwitchingTheBarMenuAndZeroMeansTheFrameMenu) {
   struct Case {
     UINT id;
     UINT shown;
@@ -164,7 +164,7 @@ TEST_F(FrameMenuBarTest, SwitchingTheBarMenuAndZeroMeansTheFrameMenu) {
   EXPECT_EQ(frame->GetCurrentMenu(), doc->m_hMenuShared);
 }
 
-TEST_F(FrameMenuBarTest, ChildActivationSwitchesTheMenuAndMaximizingShowsItsButtons) {
+TEST_F(SECFrameMenuBarTest, ChildActivationSwitchesTheMenuAndMaximizingShowsItsButtons) {
   auto* child = new SECMDIChildWnd;
   child->m_nMenuID = kDocId;
   child->m_bMenuIDSet = TRUE;
@@ -186,7 +186,7 @@ TEST_F(FrameMenuBarTest, ChildActivationSwitchesTheMenuAndMaximizingShowsItsButt
   EXPECT_EQ(::GetMenu(frame->m_hWnd), nullptr);  // the frame regains no standard menu above its bar
 }
 
-TEST_F(FrameMenuBarTest, AClickIntoAChildEndsTheDockableFrameAndSwitchesTheBar) {
+TEST_F(SECFrameMenuBarTest, AClickIntoAChildEndsTheDockableFrameAndSwitchesTheBar) {
   auto* child = new LogChild;
   child->m_nMenuID = kDocId;
   ASSERT_TRUE(child->Create(nullptr, "Sheet", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200),
@@ -216,7 +216,7 @@ TEST_F(FrameMenuBarTest, AClickIntoAChildEndsTheDockableFrameAndSwitchesTheBar) 
   dock->DestroyWindow();
 }
 
-TEST_F(FrameMenuBarTest, TitleOfTheActiveFrameAndNeverOfTheFrameItself) {
+TEST_F(SECFrameMenuBarTest, TitleOfTheActiveFrameAndNeverOfTheFrameItself) {
   frame->ModifyStyle(0, FWS_ADDTOTITLE);
   frame->m_strTitle = "Book";
   frame->OnUpdateFrameTitle(TRUE);
@@ -237,7 +237,7 @@ TEST_F(FrameMenuBarTest, TitleOfTheActiveFrameAndNeverOfTheFrameItself) {
   EXPECT_EQ(text, CString("Book"));
 }
 
-TEST_F(FrameMenuBarTest, TemplateMenuOfAChild) {
+TEST_F(SECFrameMenuBarTest, TemplateMenuOfAChild) {
   for (bool withBar : {true, false}) {
     CWnd* keep = frame->m_pMenuBar;
     if (!withBar) frame->m_pMenuBar = nullptr;
@@ -250,7 +250,7 @@ TEST_F(FrameMenuBarTest, TemplateMenuOfAChild) {
   }
 }
 
-TEST_F(FrameMenuBarTest, HelpModeOverTheBarNamesCaptionButtonsAndDropsMenus) {
+TEST_F(SECFrameMenuBarTest, HelpModeOverTheBarNamesCaptionButtonsAndDropsMenus) {
   auto* child = new SECMDIChildWnd;
   ASSERT_TRUE(child->Create(nullptr, "Sheet", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200),
                             frame));
@@ -291,7 +291,7 @@ TEST_F(FrameMenuBarTest, HelpModeOverTheBarNamesCaptionButtonsAndDropsMenus) {
   EXPECT_EQ(context, 0u);
 }
 
-TEST_F(FrameMenuBarTest, KeyboardProtocolOnTheFrameRouting) {
+TEST_F(SECFrameMenuBarTest, KeyboardProtocolOnTheFrameRouting) {
   Pump();
   platform::headless::PressKey(VK_MENU);
   Pump();

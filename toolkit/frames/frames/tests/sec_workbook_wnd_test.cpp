@@ -31,7 +31,7 @@ public:
   BOOL CanActivateSheet(SECWorksheetWnd* pSheet) override { return pSheet != m_pRefused; }
 };
 
-class WorkbookTest : public ::testing::Test {
+class SECWorkbookTest : public ::testing::Test {
 protected:
   void SetUp() override {
     platform::UseHeadlessBackend(1024, 768);
@@ -78,7 +78,7 @@ protected:
   Book* book = nullptr;
 };
 
-TEST_F(WorkbookTest, TabWidthFollowsTheSheetCountAndAnEmptyStripStaysEmpty) {
+TEST_F(SECWorkbookTest, TabWidthFollowsTheSheetCountAndAnEmptyStripStaysEmpty) {
   struct Case {
     int sheets;
     int width;
@@ -109,7 +109,7 @@ TEST_F(WorkbookTest, TabWidthFollowsTheSheetCountAndAnEmptyStripStaysEmpty) {
     EXPECT_EQ(Pixel(CPoint(x, strip.top + 14)), ::GetSysColor(COLOR_BTNFACE)) << x;
 }
 
-TEST_F(WorkbookTest, TabsAreSevenPointPolygonsAndTheActiveOneIsRaised) {
+TEST_F(SECWorkbookTest, TabsAreSevenPointPolygonsAndTheActiveOneIsRaised) {
   SECWorksheetWnd* first = AddSheet("One");
   SECWorksheetWnd* second = AddSheet("Two");
   ASSERT_EQ(book->m_nActiveSheet, 1);
@@ -137,7 +137,7 @@ TEST_F(WorkbookTest, TabsAreSevenPointPolygonsAndTheActiveOneIsRaised) {
   EXPECT_EQ(Polygon(second)[5].x, W + R.left + 90);
 }
 
-TEST_F(WorkbookTest, LongTitlesAreShortenedAndGetATip) {
+TEST_F(SECWorkbookTest, LongTitlesAreShortenedAndGetATip) {
   SECWorksheetWnd* small = AddSheet("abc");
   SECWorksheetWnd* longer = AddSheet("A sheet with a very long title indeed");
   for (int i = 0; i < 5; ++i) AddSheet("Filler");
@@ -165,7 +165,7 @@ TEST_F(WorkbookTest, LongTitlesAreShortenedAndGetATip) {
   EXPECT_EQ(book->OnToolHitTest(TabCentre(small), nullptr), -1);
 }
 
-TEST_F(WorkbookTest, AClickActivatesASheetUnlessRefusedAndClosingTheActiveOneActivatesAnother) {
+TEST_F(SECWorkbookTest, AClickActivatesASheetUnlessRefusedAndClosingTheActiveOneActivatesAnother) {
   SECWorksheetWnd* a = AddSheet("Alpha");
   SECWorksheetWnd* b = AddSheet("Beta");
   SECWorksheetWnd* c = AddSheet("Gamma");
@@ -196,7 +196,7 @@ TEST_F(WorkbookTest, AClickActivatesASheetUnlessRefusedAndClosingTheActiveOneAct
   EXPECT_EQ(Pixel(CPoint((pn[2].x + pn[3].x) / 2, pn[3].y)), RGB(0, 0, 0));
 }
 
-TEST_F(WorkbookTest, FiveSheetsInTheClassicAndTheFlatLook) {
+TEST_F(SECWorkbookTest, FiveSheetsInTheClassicAndTheFlatLook) {
   const char* titles[] = {"Agents", "Groups", "Calls", "A rather long sheet title", "Log"};
   SECWorksheetWnd* sheets[5];
   for (int i = 0; i < 5; ++i) sheets[i] = AddSheet(titles[i]);
@@ -221,7 +221,7 @@ TEST_F(WorkbookTest, FiveSheetsInTheClassicAndTheFlatLook) {
   }
 }
 
-TEST_F(WorkbookTest, AControlBarSheetResizesItsBarAndClosingHidesIt) {
+TEST_F(SECWorkbookTest, AControlBarSheetResizesItsBarAndClosingHidesIt) {
   auto* bar = new SECControlBar;
   bar->m_bAutoDelete = TRUE;
   ASSERT_TRUE(bar->Create(book, "Bar sheet", WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, 0, 1200));

@@ -32,7 +32,7 @@ BOOL BarFrame::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pRe
   return done;
 }
 
-HMENU MenuBarTest::MakeMenu(bool withData) {
+HMENU SECMenuBarTest::MakeMenu(bool withData) {
   HMENU menu = ::CreateMenu();
   HMENU file = ::CreatePopupMenu();
   ::AppendMenu(file, MF_STRING, kNew, "&New");
@@ -58,7 +58,7 @@ HMENU MenuBarTest::MakeMenu(bool withData) {
   return menu;
 }
 
-void MenuBarTest::SetUp() {
+void SECMenuBarTest::SetUp() {
   platform::UseHeadlessBackend(1024, 768);
   platform::headless::ResetModalScript();
   frame = new BarFrame;
@@ -82,14 +82,14 @@ void MenuBarTest::SetUp() {
   Pump();
 }
 
-void MenuBarTest::TearDown() {
+void SECMenuBarTest::TearDown() {
   if (frame) frame->m_pFeature = nullptr;
   delete feature;
   if (frame && ::IsWindow(frame->m_hWnd)) frame->DestroyWindow();
   platform::headless::ResetModalScript();
 }
 
-void MenuBarTest::Pump() {
+void SECMenuBarTest::Pump() {
   MSG msg;
   for (int n = 0; n < 10000 && ::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++n) {
     if (msg.message == WM_QUIT) {
@@ -102,18 +102,18 @@ void MenuBarTest::Pump() {
   }
 }
 
-void MenuBarTest::Press(std::initializer_list<UINT> keys) {
+void SECMenuBarTest::Press(std::initializer_list<UINT> keys) {
   platform::headless::PressChord(keys);
   Pump();
 }
 
-CRect MenuBarTest::ButtonScreenRect(int index) const {
+CRect SECMenuBarTest::ButtonScreenRect(int index) const {
   CRect r = bar->GetBtn(index)->GetRect();
   bar->ClientToScreen(&r);
   return r;
 }
 
-int MenuBarTest::ButtonOf(const char* text) const {
+int SECMenuBarTest::ButtonOf(const char* text) const {
   for (int i = 0; i < bar->GetBtnCount(); ++i)
     if (auto* b = dynamic_cast<SECTBMenuBtn*>(bar->GetBtn(i)); b && b->m_nType == SECStdBtn::kindMenu &&
                                                                 b->m_strText == text)
@@ -121,7 +121,7 @@ int MenuBarTest::ButtonOf(const char* text) const {
   return -1;
 }
 
-std::vector<platform::headless::ModalEvent> MenuBarTest::Popups() const {
+std::vector<platform::headless::ModalEvent> SECMenuBarTest::Popups() const {
   std::vector<platform::headless::ModalEvent> out;
   for (auto& e : platform::headless::ModalLog())
     if (e.kind == "PopupMenu") out.push_back(e);

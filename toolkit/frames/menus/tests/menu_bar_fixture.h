@@ -31,7 +31,7 @@ public:
   BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 };
 
-class MenuBarTest : public ::testing::Test {
+class SECMenuBarTest : public ::testing::Test {
 protected:
   void SetUp() override;
   void TearDown() override;

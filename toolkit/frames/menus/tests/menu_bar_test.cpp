@@ -18,7 +18,7 @@ using platform::headless::ScriptModalAnswer;
 
 bool Has(const std::vector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
 
-TEST_F(MenuBarTest, BarShowsTheFrameMenuThroughTheMainFrameId) {
+TEST_F(SECMenuBarTest, BarShowsTheFrameMenuThroughTheMainFrameId) {
   EXPECT_EQ(bar->GetMenuId(), (UINT)SEC_IDR_MAINFRAME_MENU);
   ASSERT_EQ(bar->GetBtnCount(), 4);
   EXPECT_EQ(ButtonOf("&File"), 0);
@@ -38,7 +38,7 @@ TEST_F(MenuBarTest, BarShowsTheFrameMenuThroughTheMainFrameId) {
   EXPECT_GT(r.Width(), bar->GetBtn(3)->GetRect().right);
 }
 
-TEST_F(MenuBarTest, AltPressedAndReleasedEntersMenuModeAndAltAgainLeavesIt) {
+TEST_F(SECMenuBarTest, AltPressedAndReleasedEntersMenuModeAndAltAgainLeavesIt) {
   Press({VK_MENU});
   ASSERT_TRUE(bar->IsMenuMode());
   EXPECT_EQ(bar->m_nCurMenuBtn, 0);
@@ -64,7 +64,7 @@ TEST_F(MenuBarTest, AltPressedAndReleasedEntersMenuModeAndAltAgainLeavesIt) {
   EXPECT_TRUE(Popups().empty());
 }
 
-TEST_F(MenuBarTest, F10AloneEntersMenuModeButNotWithShift) {
+TEST_F(SECMenuBarTest, F10AloneEntersMenuModeButNotWithShift) {
   struct Case {
     std::initializer_list<UINT> keys;
     bool menuMode;
@@ -78,7 +78,7 @@ TEST_F(MenuBarTest, F10AloneEntersMenuModeButNotWithShift) {
   }
 }
 
-TEST_F(MenuBarTest, AltFDropsFileBelowItsButton) {
+TEST_F(SECMenuBarTest, AltFDropsFileBelowItsButton) {
   const CRect button = ButtonScreenRect(0);
   CRect popup;
   ScriptModal("PopupMenu", [&](ModalEvent& ev, bool& answered) -> LRESULT {
@@ -98,13 +98,13 @@ TEST_F(MenuBarTest, AltFDropsFileBelowItsButton) {
   EXPECT_EQ(bar->m_nPressed, -1);
 }
 
-TEST_F(MenuBarTest, ChosenItemOfADropDownReachesTheFrame) {
+TEST_F(SECMenuBarTest, ChosenItemOfADropDownReachesTheFrame) {
   platform::headless::ScriptMenuPick("&Open...");
   Press({VK_MENU, 'F'});
   EXPECT_EQ(frame->commands, std::vector<UINT>{kOpen});
 }
 
-TEST_F(MenuBarTest, ArrowKeysMoveBetweenDropDownsWithTheFirstItemSelected) {
+TEST_F(SECMenuBarTest, ArrowKeysMoveBetweenDropDownsWithTheFirstItemSelected) {
   int hilite[3] = {-2, -2, -2};
   auto noop = [](ModalEvent&, bool& answered) -> LRESULT {
     answered = false;
@@ -137,7 +137,7 @@ TEST_F(MenuBarTest, ArrowKeysMoveBetweenDropDownsWithTheFirstItemSelected) {
   EXPECT_FALSE(bar->m_bDropDownOpen);
 }
 
-TEST_F(MenuBarTest, RightOnASubmenuOpensItInsteadOfTheNextDropDown) {
+TEST_F(SECMenuBarTest, RightOnASubmenuOpensItInsteadOfTheNextDropDown) {
   auto press = [](UINT key) {
     return [key](ModalEvent&, bool& answered) -> LRESULT {
       if (key) platform::headless::PressKey(key);
@@ -156,7 +156,7 @@ TEST_F(MenuBarTest, RightOnASubmenuOpensItInsteadOfTheNextDropDown) {
   EXPECT_TRUE(feature->m_bMenuSelect);
 }
 
-TEST_F(MenuBarTest, MovingTheMouseOntoAnotherButtonSwitchesDropDowns) {
+TEST_F(SECMenuBarTest, MovingTheMouseOntoAnotherButtonSwitchesDropDowns) {
   const CPoint edit = ButtonScreenRect(1).CenterPoint();
   ScriptModal("PopupMenu", [&](ModalEvent&, bool& answered) -> LRESULT {
     platform::headless::MoveMouse(POINT{edit.x, edit.y});
@@ -171,7 +171,7 @@ TEST_F(MenuBarTest, MovingTheMouseOntoAnotherButtonSwitchesDropDowns) {
   EXPECT_EQ(popups[1].items.front(), "&Undo");
 }
 
-TEST_F(MenuBarTest, EnterInMenuModeDropsTheCurrentMenu) {
+TEST_F(SECMenuBarTest, EnterInMenuModeDropsTheCurrentMenu) {
   ScriptModalAnswer("PopupMenu", 0);
   Press({VK_MENU});
   Press({VK_RIGHT});
@@ -183,7 +183,7 @@ TEST_F(MenuBarTest, EnterInMenuModeDropsTheCurrentMenu) {
   EXPECT_FALSE(bar->IsMenuMode());
 }
 
-TEST_F(MenuBarTest, ClickOutsideLeavesMenuMode) {
+TEST_F(SECMenuBarTest, ClickOutsideLeavesMenuMode) {
   Press({VK_MENU});
   ASSERT_TRUE(bar->IsMenuMode());
   platform::headless::Click(frame->m_hWndMDIClient, POINT{200, 200});
@@ -193,7 +193,7 @@ TEST_F(MenuBarTest, ClickOutsideLeavesMenuMode) {
   EXPECT_TRUE(Popups().empty());
 }
 
-TEST_F(MenuBarTest, MnemonicInMenuModeDropsItsMenuAndUnknownOnesStay) {
+TEST_F(SECMenuBarTest, MnemonicInMenuModeDropsItsMenuAndUnknownOnesStay) {
   Press({VK_MENU});
   Press({'Q'});
   EXPECT_TRUE(bar->IsMenuMode());
@@ -205,7 +205,7 @@ TEST_F(MenuBarTest, MnemonicInMenuModeDropsItsMenuAndUnknownOnesStay) {
   EXPECT_FALSE(bar->IsMenuMode());
 }
 
-TEST_F(MenuBarTest, AltSpaceDropsTheSystemMenuWithCloseAsDefault) {
+TEST_F(SECMenuBarTest, AltSpaceDropsTheSystemMenuWithCloseAsDefault) {
   UINT defaultItem = 0;
   ScriptModal("PopupMenu", [&](ModalEvent&, bool& answered) -> LRESULT {
     defaultItem = ::GetMenuDefaultItem(platform::TrackedMenu(), FALSE, 0);
@@ -223,7 +223,7 @@ TEST_F(MenuBarTest, AltSpaceDropsTheSystemMenuWithCloseAsDefault) {
   EXPECT_FALSE(bar->IsMenuMode());
 }
 
-TEST_F(MenuBarTest, ClicksOnTheIconBoxWhileTheSystemMenuIsOpen) {
+TEST_F(SECMenuBarTest, ClicksOnTheIconBoxWhileTheSystemMenuIsOpen) {
   CRect window;
   frame->GetWindowRect(&window);
   const CPoint box = window.TopLeft() + CSize(::GetSystemMetrics(SM_CXFRAME) + 3, ::GetSystemMetrics(SM_CYFRAME) + 3);
@@ -246,7 +246,7 @@ TEST_F(MenuBarTest, ClicksOnTheIconBoxWhileTheSystemMenuIsOpen) {
   }
 }
 
-TEST_F(MenuBarTest, AChildTitledWithTheMnemonicKeepsItsAltKey) {
+TEST_F(SECMenuBarTest, AChildTitledWithTheMnemonicKeepsItsAltKey) {
   for (bool withChild : {false, true}) {
     platform::headless::ResetModalScript();
     CMDIChildWnd* child = nullptr;
@@ -266,7 +266,7 @@ TEST_F(MenuBarTest, AChildTitledWithTheMnemonicKeepsItsAltKey) {
   }
 }
 
-TEST_F(MenuBarTest, MaximizedChildButtonsFollowTheChild) {
+TEST_F(SECMenuBarTest, MaximizedChildButtonsFollowTheChild) {
   auto* child = new CMDIChildWnd;
   ASSERT_TRUE(child->Create(nullptr, "Sheet", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CFrameWnd::rectDefault,
                             frame));
@@ -326,14 +326,14 @@ TEST_F(MenuBarTest, MaximizedChildButtonsFollowTheChild) {
   ::DeleteObject(mask);
 }
 
-TEST_F(MenuBarTest, DeactivatingTheFrameLeavesMenuMode) {
+TEST_F(SECMenuBarTest, DeactivatingTheFrameLeavesMenuMode) {
   Press({VK_MENU});
   ASSERT_TRUE(bar->IsMenuMode());
   frame->SendMessage(WM_NCACTIVATE, FALSE, 0);
   EXPECT_FALSE(bar->IsMenuMode());
 }
 
-TEST_F(MenuBarTest, SnapshotOfAnOpenDropDownInTheBitmapMenuLook) {
+TEST_F(SECMenuBarTest, SnapshotOfAnOpenDropDownInTheBitmapMenuLook) {
   bool shot = false;
   ScriptModal("PopupMenu", [&](ModalEvent& ev, bool& answered) -> LRESULT {
     answered = false;

@@ -312,3 +312,48 @@ TEST_F(SECFrameMenuBarTest, KeyboardProtocolOnTheFrameRouting) {
 }
 
 }  // namespace
+
+namespace {
+
+// A single-document frame with a menu bar: the application registers the frame's menu with the bar and shows the
+// main frame's menu through its standing id.
+TEST(SECFrameMenuBarSdiTest, TheBarShowsTheFrameMenuAndDropsItsPopups) {
+  platform::UseHeadlessBackend(1024, 768);
+  platform::headless::ResetModalScript();
+  auto* frame = new SECFrameWnd;
+  auto* bar = new SECMenuBar;
+  bar->m_bAutoDelete = TRUE;
+  frame->m_pMenuBar = bar;
+  frame->m_bAutoMenuEnable = FALSE;
+  ASSERT_TRUE(frame->LoadFrame(kFrameId, WS_OVERLAPPEDWINDOW | WS_VISIBLE));
+  auto* feature = dynamic_cast<SECMenuBarFeature*>(frame->m_pPlugIn);
+  ASSERT_NE(feature, nullptr);
+  EXPECT_EQ(::GetMenu(frame->m_hWnd), nullptr);
+  frame->EnableDocking(CBRS_ALIGN_ANY);
+  ASSERT_TRUE(bar->CreateEx(CBRS_EX_FLATBORDERS, frame, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, 59500));
+  frame->DockControlBar(bar, AFX_IDW_DOCKBAR_TOP);
+  ASSERT_TRUE(bar->AddMenu(kFrameId));  // loaded from the resource, owned by the bar
+  feature->SetMenuBarMenu(SEC_IDR_MAINFRAME_MENU);
+  EXPECT_EQ(bar->GetMenuId(), (UINT)SEC_IDR_MAINFRAME_MENU);
+  EXPECT_EQ(bar->GetBtnCount(), 3);
+  std::vector<std::string> items;
+  platform::headless::ScriptModal("PopupMenu", [&](platform::headless::ModalEvent& ev, bool& answered) -> LRESULT {
+    items = ev.items;
+    answered = true;
+    return 0;
+  });
+  frame->SetActiveWindow();
+  frame->SetFocus();
+  platform::headless::PressChord({VK_MENU, 'F'});
+  MSG msg;
+  while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (CWnd::WalkPreTranslateTree(nullptr, &msg)) continue;
+    ::TranslateMessage(&msg);
+    ::DispatchMessage(&msg);
+  }
+  EXPECT_EQ(items, (std::vector<std::string>{"&New", "E&xit"}));
+  frame->DestroyWindow();
+  platform::headless::ResetModalScript();
+}
+
+}  // namespace

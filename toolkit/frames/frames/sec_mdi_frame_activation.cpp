@@ -56,7 +56,21 @@ void SECMDIFrameWnd::ActivateFrameView(UINT nState, CWnd*, BOOL bMinimized) {
   if (!view)
     if (CFrameWnd* active = GetActiveFrame()) view = active->GetActiveView();
   if (!view || !view->m_hWnd) return;
-  if (nState != WA_INACTIVE && !bMinimized) view->OnActivateView(TRUE, view, view);
+  if (nState != WA_INACTIVE && !bMinimized) {
+    const HWND before = ::GetForegroundWindow();
+    view->OnActivateView(TRUE, view, view);
+    // The view took the foreground: the window that had it gets it back, the guard keeping this step out.
+    if (::GetForegroundWindow() != before) {
+      HWND back = before ? before : (::IsWindow(m_hWnd) ? m_hWnd : nullptr);
+      if (back) {
+        m_bActivationGuard = TRUE;
+        ::SetActiveWindow(back);
+        ::SetForegroundWindow(back);
+        m_bActivationGuard = FALSE;
+      }
+    }
+  }
+  if (::IsWindow(view->m_hWnd)) view->OnActivateFrame(nState, this);
 }
 
 // SwitchMenuBarMenu, RefreshMenuBarChildButtons and SetMDIClientWindowMenu: sec_mdi_frame_menu_bar.cpp.

@@ -199,7 +199,12 @@ CString SECWorkbookWnd::FitTitle(CDC* pDC, const CString& strTitle, int nWidth) 
   return CString("...");
 }
 
-HICON SECWorkbookWnd::GetSheetIcon(SECWorksheetWnd* pSheet) { return pSheet ? pSheet->m_hSmallIcon : nullptr; }
+HICON SECWorkbookWnd::GetSheetIcon(SECWorksheetWnd* pSheet) {
+  if (!pSheet) return nullptr;
+  if (!pSheet->m_hSmallIcon)
+    if (auto* barSheet = dynamic_cast<SECControlBarWorksheet*>(pSheet)) return barSheet->m_hIcon;
+  return pSheet->m_hSmallIcon;
+}
 
 void SECWorkbookWnd::SetSheetIcon(SECWorksheetWnd* pSheet, HICON hIcon, BOOL bRedraw) {
   if (!pSheet) return;

@@ -105,6 +105,10 @@ BOOL SECControlBarWorksheet::HostBar(CControlBar* pBar) {
       !m_dockBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, AFX_IDW_DOCKBAR_FLOAT))
     return FALSE;
   m_dockBar.DockControlBar(pBar);
+  // The bar's large icon when it has one, else the default application icon.
+  m_hIcon = (HICON)pBar->SendMessage(WM_GETICON, ICON_BIG, 0);
+  if (!m_hIcon) m_hIcon = ::LoadIcon(nullptr, IDI_APPLICATION);
+  if (SECWorkbookWnd* book = GetWorkbook(); book && m_hIcon) book->InvalidateTab(this);
   CString title;
   pBar->GetWindowText(title);
   SetWindowText(title);

@@ -216,6 +216,18 @@ TEST_F(SECFrameMenuBarTest, AClickIntoAChildEndsTheDockableFrameAndSwitchesTheBa
   dock->DestroyWindow();
 }
 
+TEST_F(SECFrameMenuBarTest, WhileABarIsDraggedTheRelayoutWaitsForIdleTime) {
+  auto* feature = dynamic_cast<SECMenuBarFeature*>(frame->m_pPlugIn);
+  ASSERT_NE(feature, nullptr);
+  for (BOOL deferred : {TRUE, FALSE}) {
+    frame->m_nIdleFlags = 0;
+    frame->m_bMenuBarDeferred = deferred;
+    feature->SetMenuBarMenu(kFrameId);
+    EXPECT_EQ(frame->m_nIdleFlags & (CFrameWnd::idleNotify | CFrameWnd::idleLayout),
+              deferred ? (UINT)(CFrameWnd::idleNotify | CFrameWnd::idleLayout) : 0u);
+  }
+}
+
 TEST_F(SECFrameMenuBarTest, TitleOfTheActiveFrameAndNeverOfTheFrameItself) {
   frame->ModifyStyle(0, FWS_ADDTOTITLE);
   frame->m_strTitle = "Book";

@@ -201,6 +201,23 @@ TEST_F(SECWorkbookTest, FiveSheetsInTheClassicAndTheFlatLook) {
   SECWorksheetWnd* sheets[5];
   for (int i = 0; i < 5; ++i) sheets[i] = AddSheet(titles[i]);
   book->MDIActivate(sheets[1]);
+  // A red icon on the first sheet, drawn 16 x 16 before its title.
+  CClientDC screen(nullptr);
+  HBITMAP colour = ::CreateCompatibleBitmap(screen.GetSafeHdc(), 16, 16);
+  HBITMAP mask = ::CreateBitmap(16, 16, 1, 1, nullptr);
+  {
+    CDC dc;
+    dc.CreateCompatibleDC(&screen);
+    HGDIOBJ old = dc.SelectObject(colour);
+    dc.FillSolidRect(0, 0, 16, 16, RGB(255, 0, 0));
+    dc.SelectObject(mask);
+    dc.FillSolidRect(0, 0, 16, 16, RGB(0, 0, 0));
+    dc.SelectObject(old);
+  }
+  ICONINFO ii{TRUE, 0, 0, mask, colour};
+  book->SetSheetIcon(sheets[0], ::CreateIconIndirect(&ii));  // the sheet owns it
+  ::DeleteObject(colour);
+  ::DeleteObject(mask);
   platform::headless::PumpUntilIdle();
   for (bool flat : {false, true}) {
     book->SetFlatLook(flat);
@@ -216,6 +233,8 @@ TEST_F(SECWorkbookTest, FiveSheetsInTheClassicAndTheFlatLook) {
     for (int y = text.top; y < text.bottom; ++y)
       for (int x = text.left; x < text.right; ++x) ink += GetRValue(Pixel(CPoint(x, y))) < 0x60;
     EXPECT_GT(ink, 5) << flat;
+    const auto p0 = Polygon(sheets[0]);
+    EXPECT_EQ(Pixel(CPoint(p0[2].x + 1 + 8, p0[0].y + 4 + 8)), RGB(255, 0, 0)) << flat;
     EXPECT_TRUE(platform::headless::SnapshotWindow(
         book->m_hWnd, SnapshotPath(flat ? "frames-workbook-flat.png" : "frames-workbook-classic.png")));
   }

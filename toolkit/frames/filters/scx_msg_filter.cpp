@@ -10,6 +10,8 @@
 #include "platform/menus/menu.h"
 #include "platform/text/cstring.h"
 #include "toolkit/frames/bars/sec_control_bar.h"
+#include "toolkit/frames/frames/sec_frame_docking.h"
+#include "toolkit/frames/frames/sec_mdi_frame_wnd.h"
 #include "toolkit/frames/frames/sec_multi_doc_template.h"
 
 namespace nsSysCommandEx {
@@ -179,9 +181,16 @@ LRESULT ScxMsgFilter::ChangeState(ScxCommand* pCommand) {
 
 BOOL ScxMsgFilter::MakeMdiChild(CWnd* pWnd, ScxCommand* pCommand, int nTarget) {
   auto* child = DYNAMIC_DOWNCAST(CMDIChildWnd, pWnd);
-  // A docked or floating frame becomes an MDI child through the toolkit frame's own conversion, which such frames
-  // provide; a plain window has none.
-  if (!child) return FALSE;
+  if (!child) {
+    // A frame in a bar of the toolkit's MDI frame shows as an MDI child while its bar floats.
+    CControlBar* bar = FindHostBar(pWnd);
+    auto* site = bar ? DYNAMIC_DOWNCAST(SECMDIFrameWnd, bar->m_pDockSite) : nullptr;
+    if (!site) return FALSE;
+    CRect window;
+    pWnd->GetWindowRect(&window);
+    secframe::FloatThroughFrame(site, bar, window.TopLeft(), CBRS_ALIGN_TOP);
+    return TRUE;
+  }
   switch (nTarget) {
     case scxMdiMinimized: child->ShowWindow(SW_MINIMIZE); break;
     case scxMdiMaximized: child->MDIMaximize(); break;
@@ -229,7 +238,7 @@ BOOL ScxMsgFilter::FrameDock(CControlBar* pBar, UINT nDockBarId, ScxCommand* pCo
   CFrameWnd* site = pBar->m_pDockSite;
   if (!site) return FALSE;
   RECT& rc = pCommand->block.dock.rcDock;
-  site->DockControlBar(pBar, nDockBarId, ::IsRectEmpty(&rc) ? nullptr : &rc);
+  secframe::DockThroughFrame(site, pBar, nDockBarId, ::IsRectEmpty(&rc) ? nullptr : &rc);
   site->RecalcLayout();
   return TRUE;
 }
@@ -249,7 +258,7 @@ BOOL ScxMsgFilter::MakeFloating(CWnd* pWnd, ScxCommand* pCommand, int) {
 
 BOOL ScxMsgFilter::FrameFloat(CControlBar* pBar, CPoint ptScreen) {
   if (!pBar->m_pDockSite) return FALSE;
-  pBar->m_pDockSite->FloatControlBar(pBar, ptScreen);
+  secframe::FloatThroughFrame(pBar->m_pDockSite, pBar, ptScreen, CBRS_ALIGN_TOP);
   return TRUE;
 }
 
@@ -275,7 +284,8 @@ int ScxMsgFilter::GetWindowState(CWnd* pWnd) {
     return pWnd->IsIconic() ? scxMdiMinimized : pWnd->IsZoomed() ? scxMdiMaximized : scxMdiNormal;
   CControlBar* bar = FindHostBar(pWnd);
   if (!bar) return scxNone;
-  if (bar->IsFloating()) return scxFloating;
+  // A frame that took the MDI-child look while its bar floats counts as an MDI child.
+  if (bar->IsFloating()) return ::GetProp(pWnd->m_hWnd, SEC_PREFLOAT_STYLE_PROP) ? scxMdiNormal : scxFloating;
   switch (bar->m_pDockBar ? bar->m_pDockBar->GetDlgCtrlID() : 0) {
     case AFX_IDW_DOCKBAR_TOP: return scxDockedTop;
     case AFX_IDW_DOCKBAR_LEFT: return scxDockedLeft;

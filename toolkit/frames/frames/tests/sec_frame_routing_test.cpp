@@ -8,6 +8,7 @@
 #include "platform/menus/cmenu.h"
 #include "platform/menus/menu.h"
 #include "toolkit/frames/docking/sec_dock_bar.h"
+#include "toolkit/frames/filters/sec_msg_filter.h"
 #include "toolkit/frames/frames/sec_dialog_bar.h"
 #include "toolkit/frames/frames/sec_frame_docking.h"
 #include "toolkit/frames/frames/sec_mdi_child_wnd.h"
@@ -310,6 +311,62 @@ TEST_F(FramesTest, ADialogBarCreatedHiddenKeepsTheDialogsSizeEverywhere) {
   auto* missing = new SECDialogBar;
   EXPECT_FALSE(missing->Create(sdi, 20999, CBRS_ALIGN_TOP, 1202)) << "no such template";
   delete missing;
+}
+
+}  // namespace
+}  // namespace frametest
+
+namespace frametest {
+namespace {
+
+// Whether the filter of the kind is installed and on.
+bool FilterOn(SECMsgFilter* root, UINT kind) {
+  SECMsgFilter* f = root->FindOrCreate((int)kind, nullptr, -1);
+  return f && f->IsEnabled();
+}
+
+TEST_F(FramesTest, TheChildsExtendedCommandFlagsSwitchItsFilters) {
+  MakeMdi();
+  auto* child = new SECMDIChildWnd;
+  ASSERT_TRUE(child->Create(nullptr, "Child", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CFrameWnd::rectDefault, mdi));
+  struct Case {
+    DWORD flags;
+    bool scx, list, button, dblClk, menu;
+  };
+  const Case cases[] = {
+      {0x1, true, true, true, true, true},      {0x3, true, false, false, true, true},
+      {0x5, true, true, true, false, true},     {0x9, true, true, true, true, false},
+      {0xF, true, false, false, false, false},  {0x0, false, true, false, false, false},
+      {0xE, false, true, false, false, false},
+  };
+  for (const Case& c : cases) {
+    child->SetSysCommandExFlags(c.flags);
+    SECMsgFilter* root = child->m_pRootFilter;
+    EXPECT_EQ(FilterOn(root, 0x101), c.scx) << std::hex << c.flags;
+    // The caption-button row stays on once made: the standard buttons live in it.
+    EXPECT_EQ(FilterOn(root, 0x100), c.list || root->FindOrCreate(0x100, nullptr, 0) != nullptr) << c.flags;
+    EXPECT_EQ(FilterOn(root, 0x102), c.button) << std::hex << c.flags;
+    EXPECT_EQ(FilterOn(root, 0x103), c.dblClk) << std::hex << c.flags;
+    EXPECT_EQ(FilterOn(root, 0x106), c.menu) << std::hex << c.flags;
+  }
+  // The MDI frame: the first descriptor follows bit 0x1, the others are always on.
+  for (DWORD flags : {0u, 1u}) {
+    mdi->SetSysCommandExFlags(flags);
+    EXPECT_EQ(FilterOn(mdi->m_pRootFilter, 0x101), flags == 1);
+    for (UINT kind : {0x100u, 0x104u, 0x105u}) EXPECT_TRUE(FilterOn(mdi->m_pRootFilter, kind)) << kind;
+  }
+}
+
+TEST_F(FramesTest, AFrameWithAMenuBarLeavesTheMaximizedChildsButtonsToTheBar) {
+  auto* frame = new SECMDIFrameWnd;
+  CWnd bar;
+  ASSERT_TRUE(bar.CreateEx(0, "STATIC", "", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+  frame->m_pMenuBar = &bar;
+  ASSERT_TRUE(frame->Create(nullptr, "Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300)));
+  mdi = frame;
+  EXPECT_FALSE(FilterOn(frame->m_pRootFilter, 0x100));
+  frame->m_pMenuBar = nullptr;
+  bar.DestroyWindow();
 }
 
 }  // namespace

@@ -146,9 +146,7 @@ protected:
   void DeletePlugIn();
   static void SwitchHostedToMDIChild(CFrameWnd* pFrame, CControlBar* pBar);
   static void RefitHosted(CFrameWnd* pFrame, CControlBar* pBar);
-  void SwitchHostedBack(CControlBar* pBar);
-  // The message offered to the root filter; TRUE (with its result) when the filter handled it.
-  BOOL OfferToFilters(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+  static void SwitchHostedBack(CFrameWnd* pFrame, CControlBar* pBar);
 
   afx_msg int OnCreate(LPCREATESTRUCT lpcs);
   afx_msg void OnDestroy();

@@ -7,6 +7,12 @@
 #include "toolkit/frames/menus/sec_menu_bar.h"
 #include "toolkit/frames/menus/sec_menu_bar_feature.h"
 
+// The frame's bar as its feature knows it: null once the bar is gone (the frame's own pointer is not told).
+static SECMenuBar* LiveMenuBar(zorvik::foundation::SECWndPlugIn* pPlugIn) {
+  auto* feature = dynamic_cast<SECMenuBarFeature*>(pPlugIn);
+  return feature ? feature->GetMenuBar() : nullptr;
+}
+
 // The frame's menus by id join the bar's table when the bar has none of its own for the id.
 static void OfferMenuToBar(SECMDIFrameWnd* pFrame, SECMenuBar* pBar, UINT nID) {
   if (nID && !pBar->LookupMenu(nID))
@@ -14,8 +20,8 @@ static void OfferMenuToBar(SECMDIFrameWnd* pFrame, SECMenuBar* pBar, UINT nID) {
 }
 
 void SECMDIFrameWnd::SwitchMenuBarMenu(UINT nID) {
-  auto* bar = dynamic_cast<SECMenuBar*>(m_pMenuBar);
   auto* feature = dynamic_cast<SECMenuBarFeature*>(m_pPlugIn);
+  SECMenuBar* bar = LiveMenuBar(m_pPlugIn);
   if (!bar || !feature) return;
   if (nID == 0) nID = (UINT)-1;
   BOOL relayout = TRUE;
@@ -35,14 +41,14 @@ void SECMDIFrameWnd::SwitchMenuBarMenu(UINT nID) {
 }
 
 void SECMDIFrameWnd::RefreshMenuBarChildButtons() {
-  auto* bar = dynamic_cast<SECMDIMenuBar*>(m_pMenuBar);
+  auto* bar = dynamic_cast<SECMDIMenuBar*>(LiveMenuBar(m_pPlugIn));
   if (!bar || !bar->RefreshMDIChildButtons(FALSE) || !bar->m_hWnd) return;
   bar->Invalidate(TRUE);
   if (CFrameWnd* parent = bar->GetParentFrame()) parent->RecalcLayout();
 }
 
 void SECMDIFrameWnd::SetMDIClientWindowMenu() {
-  auto* bar = dynamic_cast<SECMenuBar*>(m_pMenuBar);
+  SECMenuBar* bar = LiveMenuBar(m_pPlugIn);
   if (!bar || !bar->GetMenuId() || !m_hWndMDIClient) return;
   HMENU menu = GetMenuById(bar->GetMenuId());
   HMENU window = menu ? GetWindowMenuPopup(menu) : nullptr;
@@ -52,8 +58,8 @@ void SECMDIFrameWnd::SetMDIClientWindowMenu() {
 }
 
 HMENU SECMDIFrameWnd::GetCurrentMenu() {
-  auto* bar = dynamic_cast<SECMenuBar*>(m_pMenuBar);
   if (!m_pMenuBar) return ::GetMenu(m_hWnd);
+  SECMenuBar* bar = LiveMenuBar(m_pPlugIn);
   if (!bar) return nullptr;
   HMENU menu = GetMenuById(bar->GetMenuId());
   if (!menu && bar->GetMenuId() == SEC_IDR_MAINFRAME_MENU) menu = m_hMenuBarMenu;

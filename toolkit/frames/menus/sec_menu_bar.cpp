@@ -7,6 +7,7 @@
 #include "platform/menus/menu.h"
 #include "toolkit/frames/frames/sec_frame_common.h"
 #include "toolkit/frames/menus/sec_menu_bar_feature.h"
+#include "toolkit/frames/menus/sec_menu_bar_messages.h"
 #include "toolkit/frames/toolbars/sec_caption_buttons.h"
 
 IMPLEMENT_DYNCREATE(SECMenuBar, SECCustomToolBar)
@@ -20,6 +21,7 @@ END_MESSAGE_MAP()
 SECMenuBar::SECMenuBar() { secframe::g_pfnCreateMenuBarFeature = &SECMenuBarFeature::CreateFor; }
 
 SECMenuBar::~SECMenuBar() {
+  if (m_pMessages && m_pMessages->GetMenuBar() == this) m_pMessages->SetMenuBar(nullptr);
   POSITION pos = m_ownedMenus.GetStartPosition();
   while (pos) {
     HMENU menu = nullptr;
@@ -30,6 +32,7 @@ SECMenuBar::~SECMenuBar() {
 }
 
 void SECMenuBar::OnDestroy() {
+  if (m_bMenuMode) LeaveMenuMode();  // the hooks go with menu mode
   RemoveAllButtons();
   SECCustomToolBar::OnDestroy();
 }

@@ -4,6 +4,8 @@
 #include "platform/collections/cmap.h"
 #include "toolkit/frames/toolbars/sec_custom_tool_bar.h"
 
+class SECMenuBarMessages;
+
 class SECMenuBar : public SECCustomToolBar {
   DECLARE_DYNCREATE(SECMenuBar)
 public:
@@ -43,6 +45,10 @@ protected:
   HMENU m_hMenu = nullptr;
   UINT m_nMenuID = 0;
   HWND m_hChildShown = nullptr;  // the maximized child whose buttons the bar shows
+
+public:
+  // The protocol object that drives the bar; each forgets the other when it goes.
+  SECMenuBarMessages* m_pMessages = nullptr;
 };
 
 // The context-help loop's step for a left button press on a frame's menu bar (msg as retrieved): -1 when the

@@ -132,7 +132,16 @@ void Unhook(HHOOK& hook) {
 
 }  // namespace
 
+SECMenuBarMessages::SECMenuBarMessages(SECMenuBar* pBar) : m_pMenuBar(nullptr) { SetMenuBar(pBar); }
+
+void SECMenuBarMessages::SetMenuBar(SECMenuBar* pBar) {
+  if (m_pMenuBar && m_pMenuBar->m_pMessages == this) m_pMenuBar->m_pMessages = nullptr;
+  m_pMenuBar = pBar;
+  if (pBar) pBar->m_pMessages = this;
+}
+
 SECMenuBarMessages::~SECMenuBarMessages() {
+  if (m_pMenuBar && m_pMenuBar->m_pMessages == this) m_pMenuBar->m_pMessages = nullptr;
   if (g_state.messages == this) {
     Unhook(g_state.msgFilter);
     Unhook(g_state.keyboard);

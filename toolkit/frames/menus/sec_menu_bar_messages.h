@@ -27,7 +27,7 @@ BOOL SECMenuBarLayoutDeferred(CFrameWnd* pFrame);
 
 class SECMenuBarMessages {
 public:
-  explicit SECMenuBarMessages(SECMenuBar* pBar = nullptr) : m_pMenuBar(pBar) {}
+  explicit SECMenuBarMessages(SECMenuBar* pBar = nullptr);
   SECMenuBarMessages(const SECMenuBarMessages&) = delete;
   SECMenuBarMessages& operator=(const SECMenuBarMessages&) = delete;
 
@@ -58,7 +58,8 @@ public:
   virtual LRESULT OnNcActivate(WPARAM wParam, LPARAM lParam);
 
   SECMenuBar* GetMenuBar() const { return m_pMenuBar; }
-  void SetMenuBar(SECMenuBar* pBar) { m_pMenuBar = pBar; }
+  // Pairs the bar with this object (a bar that goes first leaves it with none).
+  void SetMenuBar(SECMenuBar* pBar);
   // The frame as the framework's frame object (null when the handle has none).
   CFrameWnd* GetFrameWnd();
   // Sends the bar's drop notification for the frame's system menu (leaving menu mode first).

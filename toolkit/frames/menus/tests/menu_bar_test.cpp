@@ -326,6 +326,22 @@ TEST_F(SECMenuBarTest, MaximizedChildButtonsFollowTheChild) {
   ::DeleteObject(mask);
 }
 
+TEST_F(SECMenuBarTest, ABarDestroyedInMenuModeLeavesNoHookAndNoDanglingBar) {
+  Press({VK_MENU});
+  ASSERT_TRUE(bar->IsMenuMode());
+  bar->DestroyWindow();  // deletes itself
+  bar = nullptr;
+  Pump();
+  EXPECT_EQ(feature->GetMenuBar(), nullptr);
+  frame->keys.clear();
+  Press({'Z'});
+  EXPECT_EQ(frame->keys, std::vector<UINT>{'Z'});
+  feature->CancelMenuTracking();
+  frame->SendMessage(WM_NCACTIVATE, FALSE, 0);
+  Press({VK_MENU, 'F'});
+  EXPECT_TRUE(Popups().empty());
+}
+
 TEST_F(SECMenuBarTest, DeactivatingTheFrameLeavesMenuMode) {
   Press({VK_MENU});
   ASSERT_TRUE(bar->IsMenuMode());

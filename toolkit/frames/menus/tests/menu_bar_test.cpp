@@ -7,7 +7,9 @@
 #include "menu_bar_fixture.h"
 #include "platform/framework/core/window_dc.h"
 #include "platform/gdi/gdi.h"
+#include "toolkit/frames/toolbars/sec_bmp_mgr.h"
 #include "toolkit/frames/toolbars/sec_caption_buttons.h"
+#include "toolkit/resources/toolkit_resources.h"
 
 namespace menubartest {
 namespace {
@@ -350,6 +352,20 @@ TEST_F(SECMenuBarTest, DeactivatingTheFrameLeavesMenuMode) {
 }
 
 TEST_F(SECMenuBarTest, SnapshotOfAnOpenDropDownInTheBitmapMenuLook) {
+  // Images of the sample strip for Undo and Cut.
+  SECBmpMgr* mgr = feature->GetBmpMgr();
+  auto* strip = new SECBmpMgr::BmpInfo;
+  strip->m_lpszSmallResName = MAKEINTRESOURCE(SEC_IDB_SAMPLE_STRIP4);
+  strip->m_bSysColorMap = TRUE;
+  strip->m_nImageCount = SEC_SAMPLE_STRIP_IMAGES;
+  mgr->m_bmpInfo.Add(strip);
+  for (UINT i = 0; i < 2; i++) {
+    auto* item = new SECBmpMgr::BmpItem;
+    item->m_nImageIndex = i;
+    mgr->m_itemMap.SetAt(kUndo + i, item);
+  }
+  ASSERT_TRUE(mgr->ReloadAll(FALSE));
+  int imageInk = 0;
   bool shot = false;
   ScriptModal("PopupMenu", [&](ModalEvent& ev, bool& answered) -> LRESULT {
     answered = false;
@@ -362,12 +378,21 @@ TEST_F(SECMenuBarTest, SnapshotOfAnOpenDropDownInTheBitmapMenuLook) {
     mii.fMask = MIIM_FTYPE;
     ::GetMenuItemInfo(platform::TrackedMenu(), 0, TRUE, &mii);
     EXPECT_TRUE(mii.fType & MFT_OWNERDRAW);
+    ::UpdateWindow(ev.hwnd);
+    // The image column of the first item holds the image's colours, not only the face.
+    for (int y = 4; y < 18; ++y)
+      for (int x = 4; x < 20; ++x) {
+        const COLORREF c = platform::headless::GetWindowPixel(ev.hwnd, POINT{x, y});
+        imageInk += c != ::GetSysColor(COLOR_MENU) && c != ::GetSysColor(COLOR_BTNFACE) &&
+                    c != ::GetSysColor(COLOR_HIGHLIGHT) && c != CLR_INVALID;
+      }
     shot = platform::headless::SnapshotScreen(SnapshotPath("frames-menu-bar-drop-down.png"));
     answered = true;
     return 0;
   });
   Press({VK_MENU, 'E'});
   EXPECT_TRUE(shot);
+  EXPECT_GT(imageInk, 10);
 }
 
 }  // namespace

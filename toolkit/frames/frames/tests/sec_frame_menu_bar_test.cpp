@@ -41,6 +41,16 @@ public:
 class LogDock : public SECFrameWnd {
 public:
   std::vector<UINT> commands;
+  std::vector<LPARAM> helpIds;
+  std::vector<WPARAM> ncActivations;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_COMMANDHELP) {
+      helpIds.push_back(lParam);
+      return TRUE;
+    }
+    if (message == WM_NCACTIVATE) ncActivations.push_back(wParam);
+    return SECFrameWnd::WindowProc(message, wParam, lParam);
+  }
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pInfo) override {
     if (nCode == CN_COMMAND && nID == kCommand) {
       commands.push_back(nID);
@@ -226,6 +236,26 @@ TEST_F(SECFrameMenuBarTest, WhileABarIsDraggedTheRelayoutWaitsForIdleTime) {
     EXPECT_EQ(frame->m_nIdleFlags & (CFrameWnd::idleNotify | CFrameWnd::idleLayout),
               deferred ? (UINT)(CFrameWnd::idleNotify | CFrameWnd::idleLayout) : 0u);
   }
+}
+
+TEST_F(SECFrameMenuBarTest, HelpAndApplicationActivationReachTheActiveDockableFrame) {
+  auto* dock = new LogDock;
+  ASSERT_TRUE(dock->Create(nullptr, "Dockable", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200),
+                           CWnd::FromHandle(frame->m_hWndMDIClient)));
+  frame->SetActiveDockableFrame(dock);
+  // While a menu item is tracked its command names the help.
+  frame->m_nIDTracking = 42110;
+  EXPECT_TRUE(frame->SendMessage(WM_COMMANDHELP, 0, 0));
+  frame->m_nIDTracking = 0;
+  EXPECT_TRUE(frame->SendMessage(WM_COMMANDHELP, 0, 77));
+  EXPECT_EQ(dock->helpIds, (std::vector<LPARAM>{0x10000 + 42110, 77}));
+  dock->ncActivations.clear();
+  frame->SendMessage(WM_ACTIVATEAPP, FALSE, 0);
+  Pump();
+  ASSERT_FALSE(dock->ncActivations.empty());
+  EXPECT_EQ(dock->ncActivations.front(), (WPARAM)FALSE);
+  frame->DeactivateDockableFrame(TRUE);  // a plain frame does not end its own activation when it goes
+  dock->DestroyWindow();
 }
 
 TEST_F(SECFrameMenuBarTest, TitleOfTheActiveFrameAndNeverOfTheFrameItself) {

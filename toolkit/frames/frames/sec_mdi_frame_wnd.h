@@ -98,6 +98,8 @@ public:
   // Right before the window goes at the end of closing, the plug-in is deleted.
   BOOL DestroyWindow() override;
   CFrameWnd* GetActiveFrame() override;
+  // The active dockable frame brings its menu first, else the framework's way (the active child's, or the frame's).
+  void OnUpdateFrameMenu(HMENU hMenuAlt) override;
 
   // ---- state ------------------------------------------------------------------------------------------------------------
   SECAutoHideBar* m_pAutoHideBars[4] = {nullptr, nullptr, nullptr, nullptr};  // left, top, right, bottom; owned

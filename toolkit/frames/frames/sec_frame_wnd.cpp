@@ -161,8 +161,9 @@ void SECFrameWnd::OnSysColorChange() {
 void SECFrameWnd::OnClose() {
   // The framework's closing sequence; the plug-in goes right before the window does.
   m_bClosing = TRUE;
+  const HWND hwnd = m_hWnd;
   CFrameWnd::OnClose();
-  m_bClosing = FALSE;
+  if (::IsWindow(hwnd)) m_bClosing = FALSE;  // refused: the frame and its plug-in stay; else the frame is gone
 }
 
 BOOL SECFrameWnd::DestroyWindow() {

@@ -73,4 +73,5 @@ void SECMDIFrameWnd::ActivateFrameView(UINT nState, CWnd*, BOOL bMinimized) {
   if (::IsWindow(view->m_hWnd)) view->OnActivateFrame(nState, this);
 }
 
-// SwitchMenuBarMenu, RefreshMenuBarChildButtons and SetMDIClientWindowMenu: sec_mdi_frame_menu_bar.cpp.
+// OnUpdateFrameMenu, SwitchMenuBarMenu, RefreshMenuBarChildButtons and SetMDIClientWindowMenu:
+// sec_mdi_menu_activation.cpp and sec_mdi_frame_menu_bar.cpp.

@@ -261,8 +261,9 @@ void SECMDIFrameWnd::OnSysColorChange() {
 
 void SECMDIFrameWnd::OnClose() {
   m_bClosing = TRUE;
+  const HWND hwnd = m_hWnd;
   CMDIFrameWnd::OnClose();
-  m_bClosing = FALSE;
+  if (::IsWindow(hwnd)) m_bClosing = FALSE;  // refused: the frame and its plug-in stay; else the frame is gone
 }
 
 BOOL SECMDIFrameWnd::DestroyWindow() {

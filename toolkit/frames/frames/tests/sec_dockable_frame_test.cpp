@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "frames_fixture.h"
+#include "platform/framework/core/menu_support.h"
+#include "platform/menus/menu.h"
 #include "platform/framework/core/win_app.h"
 #include "platform/framework/docview/doc_template.h"
 #include "platform/framework/docview/document.h"
@@ -112,6 +114,20 @@ TEST_F(DockableFrameTest, MouseActivationMakesItTheActiveFrameUntilItGoes) {
   frame->DestroyWindow();
   EXPECT_EQ(mdi->m_pActiveDockableFrame, nullptr) << "no other dockable frame takes over";
   EXPECT_EQ(mdi->GetActiveFrame(), mdi);
+}
+
+TEST_F(DockableFrameTest, TheActiveDockableFrameBringsItsTemplatesMenu) {
+  HMENU shared = platform::LoadFrameworkMenu(kMenuId);
+  ASSERT_NE(shared, nullptr);
+  frame->m_hMenuShared = shared;
+  mdi->SetActiveDockableFrame(frame);
+  EXPECT_EQ(::GetMenu(mdi->m_hWnd), shared);
+  EXPECT_TRUE(mdi->m_bCaptionActive || !mdi->GetPaintedCaption());
+  mdi->SetActiveDockableFrame(nullptr);
+  EXPECT_EQ(mdi->m_pActiveDockableFrame, nullptr);
+  frame->m_hMenuShared = nullptr;
+  ::SetMenu(mdi->m_hWnd, nullptr);
+  ::DestroyMenu(shared);
 }
 
 TEST_F(DockableFrameTest, FloatingShowsItAsAnMdiChildAndDockingBringsItsStylesBack) {

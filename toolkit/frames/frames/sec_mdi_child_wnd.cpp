@@ -1,6 +1,8 @@
 #include "toolkit/frames/frames/sec_mdi_child_wnd.h"
 
 #include "platform/framework/core/win_app.h"
+#include "platform/framework/docview/doc_template.h"
+#include "platform/framework/docview/view.h"
 #include "toolkit/frames/filters/scx_gesture_filters.h"
 #include "toolkit/frames/filters/scx_msg_filter.h"
 #include "toolkit/frames/filters/sec_caption_control_list_msg_filter.h"
@@ -12,6 +14,8 @@ IMPLEMENT_DYNCREATE(SECMDIChildWnd, CMDIChildWnd)
 BEGIN_MESSAGE_MAP(SECMDIChildWnd, CMDIChildWnd)
   ON_WM_SIZE()
   ON_WM_DESTROY()
+  ON_WM_MOUSEACTIVATE()
+  ON_WM_PARENTNOTIFY()
 END_MESSAGE_MAP()
 
 SECMDIChildWnd::SECMDIChildWnd() : m_pRootFilter(new SECMsgFilter(this, -1)) {
@@ -32,6 +36,10 @@ SECMDIChildWnd::~SECMDIChildWnd() {
 SECMDIFrameWnd* SECMDIChildWnd::GetSECMDIFrame() const { return dynamic_cast<SECMDIFrameWnd*>(GetMDIFrame()); }
 
 BOOL SECMDIChildWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext) {
+  if (auto* t = pContext ? dynamic_cast<CMultiDocTemplate*>(pContext->m_pNewDocTemplate) : nullptr) {
+    SetTemplateMenu(t);
+    if (t->m_hAccelTable) m_hAccelTable = t->m_hAccelTable;
+  }
   auto* main = dynamic_cast<SECMDIFrameWnd*>(AfxGetMainWnd());
   if (main && main->GetMenuBar() && !m_bMenuIDSet) {
     m_nMenuID = nIDResource;
@@ -43,6 +51,7 @@ BOOL SECMDIChildWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pPa
 void SECMDIChildWnd::OnUpdateFrameMenu(BOOL bActive, CWnd* pActivateWnd, HMENU hMenuAlt) {
   m_hMenuAltLast = hMenuAlt;
   CMDIChildWnd::OnUpdateFrameMenu(bActive, pActivateWnd, hMenuAlt);
+  UpdateMenuBarFrameMenu(bActive, hMenuAlt);
 }
 
 void SECMDIChildWnd::RefreshFrameMenu(CWnd* pActivateWnd) { OnUpdateFrameMenu(TRUE, pActivateWnd, m_hMenuAltLast); }
@@ -58,32 +67,16 @@ void SECMDIChildWnd::SetSysCommandExFlags(DWORD dwFlags) {
 
 LRESULT SECMDIChildWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
-  if (message == nsSysCommandEx::GetSysCommandExMessage()) {
-    m_pRootFilter->FilterIfEnabled(message, wParam, lParam, &result);
-    return result;
-  }
+  if (secframe::FilterFirst(m_pRootFilter, message, wParam, lParam, result)) return result;
   switch (message) {
-    case WM_NCLBUTTONDOWN:
-    case WM_NCRBUTTONDOWN:
-    case WM_NCRBUTTONUP:
-    case WM_NCRBUTTONDBLCLK:
-    case WM_LBUTTONUP:
-    case WM_MOUSEMOVE:
-      if (m_pRootFilter->FilterIfEnabled(message, wParam, lParam, &result) & SECMsgFilter::resultHandled) return result;
-      break;
     case WM_SETTEXT:
-    case WM_NCPAINT: {
-      result = CMDIChildWnd::WindowProc(message, wParam, lParam);
-      LRESULT ignored = 0;
-      if (m_hWnd) m_pRootFilter->FilterIfEnabled(message, wParam, lParam, &ignored);
-      return result;
-    }
+    case WM_NCPAINT:
     case WM_SETCURSOR: {
       result = CMDIChildWnd::WindowProc(message, wParam, lParam);
+      // The cursor only over a sizing border.
       const UINT hit = LOWORD(lParam);
-      LRESULT ignored = 0;
-      if (m_hWnd && hit >= HTLEFT && hit <= HTBOTTOMRIGHT)
-        m_pRootFilter->FilterIfEnabled(message, wParam, lParam, &ignored);
+      if (message != WM_SETCURSOR || (hit >= HTLEFT && hit <= HTBOTTOMRIGHT))
+        secframe::FilterAfter(m_pRootFilter, this, message, wParam, lParam);
       return result;
     }
     case WM_NCACTIVATE:

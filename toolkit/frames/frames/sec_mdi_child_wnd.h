@@ -6,6 +6,7 @@
 #include "toolkit/frames/filters/sec_msg_filter.h"
 
 class SECMDIFrameWnd;
+class CMultiDocTemplate;
 
 class SECMDIChildWnd : public CMDIChildWnd {
   DECLARE_DYNCREATE(SECMDIChildWnd)
@@ -25,6 +26,13 @@ public:
   void OnUpdateFrameMenu(BOOL bActive, CWnd* pActivateWnd, HMENU hMenuAlt) override;
   using CMDIChildWnd::OnUpdateFrameMenu;
 
+  // ---- menus and activation with a menu bar (sec_mdi_menu_activation.cpp) ------------------------------------------
+  // With a toolkit main frame that has a menu bar the template's id becomes the child's menu id; otherwise the
+  // child takes the template's shared menu.
+  void SetTemplateMenu(CMultiDocTemplate* pTemplate);
+  // The end of OnUpdateFrameMenu under a frame with a menu bar: no standard menu, the MDI client's window menu.
+  void UpdateMenuBarFrameMenu(BOOL bActive, HMENU hMenuAlt);
+
   // The MDI frame when it is the toolkit's, else null.
   SECMDIFrameWnd* GetSECMDIFrame() const;
 
@@ -41,5 +49,9 @@ protected:
   afx_msg void OnDestroy();
   // With a menu bar the frame shows this child's menu while it is active, its own when no child is.
   void AfterMDIActivate(BOOL bActivate, HWND hActivated);
+  afx_msg int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
+  afx_msg void OnParentNotify(UINT message, LPARAM lParam);
+  // Shows the child active: non-client activation, title, frame menu and the frame's menu bar.
+  void ShowActivated();
   DECLARE_MESSAGE_MAP()
 };

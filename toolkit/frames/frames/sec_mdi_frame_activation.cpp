@@ -1,6 +1,7 @@
 // The MDI frame's active dockable frame, the view part of its activation and the menu bar's menus. The menu bar's
 // operations do nothing until the menu-bar code gives the frame a menu bar.
 #include "toolkit/frames/frames/sec_mdi_frame_wnd.h"
+#include "toolkit/frames/frames/sec_doc_template_utils.h"
 
 void SECMDIFrameWnd::SetActiveDockableFrame(SECFrameWnd* pFrame, BOOL bForce) {
   if (pFrame == m_pActiveDockableFrame && !bForce) return;
@@ -30,6 +31,9 @@ void SECMDIFrameWnd::SetActiveDockableFrame(SECFrameWnd* pFrame, BOOL bForce) {
   if (!m_pMenuBar) {
     OnUpdateFrameMenu((HMENU) nullptr);
     DrawMenuBar();
+  } else {
+    const UINT id = SECDocTemplateUtils().GetFrameResourceId(pFrame ? pFrame : GetActiveFrame());
+    SwitchMenuBarMenu(id ? id : (UINT)-1);
   }
 }
 
@@ -52,9 +56,22 @@ void SECMDIFrameWnd::ActivateFrameView(UINT nState, CWnd*, BOOL bMinimized) {
   if (!view)
     if (CFrameWnd* active = GetActiveFrame()) view = active->GetActiveView();
   if (!view || !view->m_hWnd) return;
-  if (nState != WA_INACTIVE && !bMinimized) view->OnActivateView(TRUE, view, view);
+  if (nState != WA_INACTIVE && !bMinimized) {
+    const HWND before = ::GetForegroundWindow();
+    view->OnActivateView(TRUE, view, view);
+    // The view took the foreground: the window that had it gets it back, the guard keeping this step out.
+    if (::GetForegroundWindow() != before) {
+      HWND back = before ? before : (::IsWindow(m_hWnd) ? m_hWnd : nullptr);
+      if (back) {
+        m_bActivationGuard = TRUE;
+        ::SetActiveWindow(back);
+        ::SetForegroundWindow(back);
+        m_bActivationGuard = FALSE;
+      }
+    }
+  }
+  if (::IsWindow(view->m_hWnd)) view->OnActivateFrame(nState, this);
 }
 
-void SECMDIFrameWnd::SwitchMenuBarMenu(UINT) {}
-void SECMDIFrameWnd::RefreshMenuBarChildButtons() {}
-void SECMDIFrameWnd::SetMDIClientWindowMenu() {}
+// OnUpdateFrameMenu, SwitchMenuBarMenu, RefreshMenuBarChildButtons and SetMDIClientWindowMenu:
+// sec_mdi_menu_activation.cpp and sec_mdi_frame_menu_bar.cpp.

@@ -75,6 +75,18 @@ public:
   virtual UINT GetNextDockPlace(UINT& nDockBarID, SECDockPlacement& place, SECDockSize& size);
   virtual void OnEnterIdle(UINT nWhy, CWnd* pWho);
 
+  // ---- menu bar ---------------------------------------------------------------------------------------------------------
+  // Without a menu bar the window's menu; with one the menu of the bar's current id (the menu-bar menu for the
+  // main frame's id), else null.
+  HMENU GetCurrentMenu();
+  // The active dockable frame, else the active child, gets the frame menu; with neither the MDI client gets the
+  // menu and, with a menu bar, its window menu from the bar's menu.
+  void OnUpdateFrameMenu(HMENU hMenuAlt) override;
+  // The title of the active document, else of the active frame (a dockable frame counts), unless that is the frame.
+  void OnUpdateFrameTitle(BOOL bAddToTitle) override;
+  // As the framework's; a frame with a menu bar gives its MDI client no window menu.
+  BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
+
   // ---- docking (the framework's forms, through the toolkit's dock bars and the bars' hooks) ---------------------
   void EnableDocking(DWORD dwDockStyle);
   void DockControlBar(CControlBar* pBar, CDockBar* pDockBar, LPCRECT lpRect = nullptr);
@@ -134,9 +146,7 @@ protected:
   void DeletePlugIn();
   static void SwitchHostedToMDIChild(CFrameWnd* pFrame, CControlBar* pBar);
   static void RefitHosted(CFrameWnd* pFrame, CControlBar* pBar);
-  void SwitchHostedBack(CControlBar* pBar);
-  // The message offered to the root filter; TRUE (with its result) when the filter handled it.
-  BOOL OfferToFilters(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+  static void SwitchHostedBack(CFrameWnd* pFrame, CControlBar* pBar);
 
   afx_msg int OnCreate(LPCREATESTRUCT lpcs);
   afx_msg void OnDestroy();
@@ -147,6 +157,8 @@ protected:
   afx_msg void OnNothing() {}
   afx_msg void OnUpdateNothing(CCmdUI*) {}
   afx_msg BOOL OnReservedRange(UINT) { return TRUE; }
+  afx_msg void OnActivateApp(BOOL bActive, DWORD dwThreadID);
+  afx_msg LRESULT OnCommandHelp(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
   friend struct SECFrameAccess;

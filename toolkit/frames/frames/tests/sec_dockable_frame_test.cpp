@@ -2,12 +2,18 @@
 #include <gtest/gtest.h>
 
 #include "frames_fixture.h"
+#include "platform/framework/core/menu_support.h"
+#include "platform/menus/menu.h"
+#include "platform/framework/core/win_app.h"
+#include "platform/framework/docview/doc_template.h"
 #include "platform/framework/docview/document.h"
 #include "platform/framework/docview/view.h"
 #include "platform/gdi/cdc.h"
 #include "toolkit/frames/filters/sec_caption_control_list_msg_filter.h"
 #include "toolkit/frames/frames/sec_dialog_bar.h"
 #include "toolkit/frames/frames/sec_dockable_frame.h"
+#include "toolkit/frames/frames/sec_multi_doc_template.h"
+#include "platform/window/window.h"
 
 namespace frametest {
 namespace {
@@ -20,6 +26,12 @@ IMPLEMENT_DYNCREATE(NoteDoc, CDocument)
 class NoteView : public CView {
   DECLARE_DYNCREATE(NoteView)
 public:
+  // Without a client edge, so the frame keeps its border and its caption.
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override {
+    if (!CView::PreCreateWindow(cs)) return FALSE;
+    cs.dwExStyle &= ~WS_EX_CLIENTEDGE;
+    return TRUE;
+  }
   void OnDraw(CDC* pDC) override {
     CRect r;
     GetClientRect(&r);
@@ -104,6 +116,20 @@ TEST_F(DockableFrameTest, MouseActivationMakesItTheActiveFrameUntilItGoes) {
   EXPECT_EQ(mdi->GetActiveFrame(), mdi);
 }
 
+TEST_F(DockableFrameTest, TheActiveDockableFrameBringsItsTemplatesMenu) {
+  HMENU shared = platform::LoadFrameworkMenu(kMenuId);
+  ASSERT_NE(shared, nullptr);
+  frame->m_hMenuShared = shared;
+  mdi->SetActiveDockableFrame(frame);
+  EXPECT_EQ(::GetMenu(mdi->m_hWnd), shared);
+  EXPECT_TRUE(mdi->m_bCaptionActive || !mdi->GetPaintedCaption());
+  mdi->SetActiveDockableFrame(nullptr);
+  EXPECT_EQ(mdi->m_pActiveDockableFrame, nullptr);
+  frame->m_hMenuShared = nullptr;
+  ::SetMenu(mdi->m_hWnd, nullptr);
+  ::DestroyMenu(shared);
+}
+
 TEST_F(DockableFrameTest, FloatingShowsItAsAnMdiChildAndDockingBringsItsStylesBack) {
   const DWORD docked = frame->GetStyle();
   EXPECT_FALSE(frame->IsFloating());
@@ -129,6 +155,32 @@ TEST_F(DockableFrameTest, FloatingShowsItAsAnMdiChildAndDockingBringsItsStylesBa
   mdi->DockControlBar(bar, (UINT)AFX_IDW_DOCKBAR_LEFT);
   EXPECT_FALSE(frame->IsFloating());
   EXPECT_EQ(frame->GetStyle(), docked);
+}
+
+TEST_F(DockableFrameTest, ARightDoubleClickOnTheCaptionTogglesBetweenDockedAndMdiChild) {
+  // The extended commands serve frames of the toolkit's multi-document templates.
+  CWinApp app("Dockable");
+  auto* tmpl = new SECMultiDocTemplate(0, RUNTIME_CLASS(NoteDoc), RUNTIME_CLASS(SECDockableFrame),
+                                       RUNTIME_CLASS(NoteView));
+  app.AddDocTemplate(tmpl);
+  tmpl->AddDocument(doc);
+  frame->EnableExtendedCommands(1);
+  CRect window;
+  frame->GetWindowRect(&window);
+  const CPoint caption(window.left + 20, window.top + GetSystemMetrics(SM_CYFRAME) + 4);
+  ASSERT_EQ(frame->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(caption.x, caption.y)), HTCAPTION)
+      << std::hex << frame->GetStyle();
+  frame->SendMessage(WM_NCRBUTTONDBLCLK, HTCAPTION, MAKELPARAM(caption.x, caption.y));
+  platform::headless::PumpUntilIdle();
+  EXPECT_TRUE(frame->IsFloating()) << "an MDI child while its bar floats";
+  EXPECT_EQ(frame->GetStyle() & WS_CAPTION, (DWORD)WS_CAPTION);
+  frame->GetWindowRect(&window);
+  const CPoint again(window.left + 20, window.top + GetSystemMetrics(SM_CYFRAME) + 4);
+  frame->SendMessage(WM_NCRBUTTONDBLCLK, HTCAPTION, MAKELPARAM(again.x, again.y));
+  platform::headless::PumpUntilIdle();
+  EXPECT_FALSE(frame->IsFloating()) << "docked again";
+  EXPECT_EQ(::GetProp(frame->m_hWnd, SEC_PREFLOAT_STYLE_PROP), nullptr);
+  tmpl->RemoveDocument(doc);
 }
 
 TEST_F(DockableFrameTest, TheTitleIsTheDocumentsWithTheWindowNumber) {

@@ -164,6 +164,7 @@ TEST_F(DockableFrameTest, ARightDoubleClickOnTheCaptionTogglesBetweenDockedAndMd
                                        RUNTIME_CLASS(NoteView));
   app.AddDocTemplate(tmpl);
   tmpl->AddDocument(doc);
+  mdi->m_pFloatingMDIChildClass = RUNTIME_CLASS(FloatingChild);
   frame->EnableExtendedCommands(1);
   CRect window;
   frame->GetWindowRect(&window);
@@ -172,8 +173,8 @@ TEST_F(DockableFrameTest, ARightDoubleClickOnTheCaptionTogglesBetweenDockedAndMd
       << std::hex << frame->GetStyle();
   frame->SendMessage(WM_NCRBUTTONDBLCLK, HTCAPTION, MAKELPARAM(caption.x, caption.y));
   platform::headless::PumpUntilIdle();
-  EXPECT_TRUE(frame->IsFloating()) << "an MDI child while its bar floats";
-  EXPECT_EQ(frame->GetStyle() & WS_CAPTION, (DWORD)WS_CAPTION);
+  EXPECT_TRUE(frame->IsFloating()) << "in an MDI child while its bar floats";
+  EXPECT_NE(dynamic_cast<FloatingChild*>(bar->GetParentFrame()), nullptr);
   frame->GetWindowRect(&window);
   const CPoint again(window.left + 20, window.top + GetSystemMetrics(SM_CYFRAME) + 4);
   frame->SendMessage(WM_NCRBUTTONDBLCLK, HTCAPTION, MAKELPARAM(again.x, again.y));

@@ -398,27 +398,6 @@ TEST_F(FramesTest, ClosingDeletesThePlugInRightBeforeTheWindowGoes) {
   sdi = nullptr;
 }
 
-// The MDI child a bar floats in inside the main window: it holds a toolkit dock bar as its floating dock bar.
-class FloatingChild : public SECMDIChildWnd {
-  DECLARE_DYNCREATE(FloatingChild)
-public:
-  int OnCreate(LPCREATESTRUCT lpcs) {
-    if (SECMDIChildWnd::OnCreate(lpcs) == -1) return -1;
-    auto* dock = new SECDockBar(TRUE);
-    dock->m_bAutoDelete = TRUE;
-    if (!dock->Create(this, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, AFX_IDW_DOCKBAR_FLOAT)) return -1;
-    dock->m_dwStyle = CBRS_ALIGN_TOP;
-    return 0;
-  }
-
-protected:
-  DECLARE_MESSAGE_MAP()
-};
-IMPLEMENT_DYNCREATE(FloatingChild, SECMDIChildWnd)
-BEGIN_MESSAGE_MAP(FloatingChild, SECMDIChildWnd)
-  ON_WM_CREATE()
-END_MESSAGE_MAP()
-
 TEST_F(FramesTest, ABarFloatsInAnMdiChildOfTheMainWindow) {
   MakeMdi();
   RecordingBar* bar = AddBar(mdi, CBRS_ALIGN_TOP, 1001, CBRS_EX_ALLOW_MDI_FLOAT);

@@ -85,6 +85,7 @@ void ThreadEnded(const std::shared_ptr<ThreadQueue>& q) {
         it->second->destroyed = true;
         gone.push_back(it->second);
         it = m.windows.erase(it);
+        m.generation.fetch_add(1, std::memory_order_acq_rel);
       } else {
         ++it;
       }

@@ -1,5 +1,6 @@
 // Internal state of the window manager shared by its source files (not part of the interface).
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -148,6 +149,8 @@ struct ThreadQueue {
 struct Manager {
   std::mutex m;
   std::unordered_map<HWND, std::shared_ptr<Window>> windows;
+  // Bumped whenever a window is marked destroyed or leaves the table: Get's per-thread cache holds only while it stays.
+  std::atomic<uint64_t> generation{0};
   std::map<std::string, std::shared_ptr<WindowClass>> classes;  // by upper-cased name
   std::map<DWORD, std::weak_ptr<ThreadQueue>> queues;
   std::map<std::string, UINT> registeredMessages;

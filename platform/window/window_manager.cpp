@@ -63,7 +63,25 @@ std::shared_ptr<Window> GetShared(HWND hwnd) {
   return it->second;
 }
 
-Window* Get(HWND hwnd) { return GetShared(hwnd).get(); }
+// The hottest lookup of the system: no shared pointer copied, and a small per-thread cache of the windows last found
+// (handles are never reused; any window leaving the table bumps the generation and empties every cache).
+Window* Get(HWND hwnd) {
+  if (!hwnd) return nullptr;
+  Manager& m = M();
+  struct Slot {
+    HWND hwnd = nullptr;
+    Window* w = nullptr;
+    uint64_t gen = 0;
+  };
+  thread_local Slot cache[8];
+  Slot& slot = cache[((uintptr_t)hwnd >> 2) & 7];
+  if (slot.hwnd == hwnd && slot.gen == m.generation.load(std::memory_order_acquire)) return slot.w;
+  std::lock_guard<std::mutex> lock(m.m);
+  auto it = m.windows.find(hwnd);
+  if (it == m.windows.end() || it->second->destroyed) return nullptr;
+  slot = Slot{hwnd, it->second.get(), m.generation.load(std::memory_order_acquire)};
+  return slot.w;
+}
 
 std::shared_ptr<WindowClass> FindClass(LPCTSTR name) {
   // The standard controls exist before any class is looked up.
@@ -580,8 +598,10 @@ void FreeWindow(Window* w) {
   UnlinkFromParent(w);
   ReleaseSurface(w);
   w->destroyed = true;
+  m.generation.fetch_add(1, std::memory_order_acq_rel);
   std::lock_guard<std::mutex> lock(m.m);
   m.windows.erase(hwnd);
+  m.generation.fetch_add(1, std::memory_order_acq_rel);
 }
 
 }  // namespace

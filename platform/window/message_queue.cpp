@@ -282,7 +282,12 @@ std::shared_ptr<ThreadQueue> CurrentQueueShared() {
   return t_queue.q;
 }
 
-ThreadQueue& CurrentQueue() { return *CurrentQueueShared(); }
+ThreadQueue& CurrentQueue() {
+  if (!t_queue.q) CurrentQueueShared();
+  return *t_queue.q;
+}
+
+ThreadQueue* CurrentQueueIfAny() { return t_queue.q.get(); }
 
 void WakeQueue(ThreadQueue& q) {
   ++q.wakeSeq;

@@ -47,7 +47,8 @@ struct ScrollBarState {
 
 struct ThreadQueue;
 
-struct Window {
+// Shared from itself so that a lookup of one of the thread's own windows needs no lock (see GetShared).
+struct Window : std::enable_shared_from_this<Window> {
   HWND hwnd = nullptr;
   std::shared_ptr<WindowClass> cls;
   WNDPROC proc = nullptr;
@@ -167,6 +168,8 @@ Window* Get(HWND hwnd);
 std::shared_ptr<Window> GetShared(HWND hwnd);
 // The calling thread's queue, created on first use.
 ThreadQueue& CurrentQueue();
+// The calling thread's queue, or null while it has none (never makes one).
+ThreadQueue* CurrentQueueIfAny();
 std::shared_ptr<ThreadQueue> CurrentQueueShared();
 DWORD Now();
 

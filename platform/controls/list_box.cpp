@@ -34,8 +34,11 @@ struct ListBox : ControlState {
   bool tracking = false;
   bool vScroll = false;
   Utf8Joiner joiner;
+  // The window style, read once per message: a fill of many items would otherwise look the window up for each test.
+  DWORD style = 0;
 
-  DWORD Style() const { return (DWORD)GetWindowLong(hwnd, GWL_STYLE); }
+  DWORD Style() const { return style; }
+  void ReadStyle() { style = (DWORD)GetWindowLong(hwnd, GWL_STYLE); }
   bool OwnerFixed() const { return (Style() & LBS_OWNERDRAWFIXED) != 0; }
   bool OwnerVariable() const { return (Style() & LBS_OWNERDRAWVARIABLE) != 0; }
   bool OwnerDraw() const { return OwnerFixed() || OwnerVariable(); }
@@ -229,11 +232,13 @@ LRESULT Insert(ListBox* l, int index, LPARAM lParam, bool sorted) {
     if (index >= 0) return LB_ERR;
     index = l->Count();
   }
-  l->items.insert(l->items.begin() + index, it);
-  if (l->OwnerVariable()) l->items[index].height = Measure(l, index, it.data);
+  l->items.insert(l->items.begin() + index, std::move(it));
+  if (l->OwnerVariable()) l->items[index].height = Measure(l, index, l->items[index].data);
   if (l->cur >= index) ++l->cur;
   if (l->caret >= index && l->Count() > 1) ++l->caret;
-  InvalidateFrom(l, index);
+  // An item below the last visible row changes no pixel of the list; only the scroll range grows.
+  if (l->OwnerVariable() || index < l->top || (index - l->top) * l->itemHeight < Client(l).bottom)
+    InvalidateFrom(l, index);
   UpdateScrollBar(l);
   return index;
 }
@@ -606,6 +611,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
   ListBox* l = L(hwnd);
   if (!l) return DefWindowProc(hwnd, msg, wParam, lParam);
   KeepAlive keep(l);
+  l->ReadStyle();
   switch (msg) {
     case WM_CREATE: return OnCreate(l);
     case WM_DESTROY: return OnDestroy(l);
@@ -667,12 +673,16 @@ HWND ListCombo(HWND list) {
 int ListItemAt(HWND list, POINT client) {
   ListBox* l = L(list);
   if (!l) return -1;
+  l->ReadStyle();
   RECT c = Client(l);
   return PtInRect(&c, client) ? ItemAt(l, client) : -1;
 }
 
 void ListSelectQuietly(HWND list, int index) {
-  if (ListBox* l = L(list)) Select(l, index);
+  if (ListBox* l = L(list)) {
+    l->ReadStyle();
+    Select(l, index);
+  }
 }
 
 void RegisterListBoxClass() { RegisterControlClass(WC_LISTBOX, ListBoxProc, CS_DBLCLKS, IDC_ARROW); }

@@ -85,6 +85,7 @@ void ThreadEnded(const std::shared_ptr<ThreadQueue>& q) {
         it->second->destroyed = true;
         gone.push_back(it->second);
         it = m.windows.erase(it);
+        m.generation.fetch_add(1, std::memory_order_acq_rel);
       } else {
         ++it;
       }
@@ -281,7 +282,12 @@ std::shared_ptr<ThreadQueue> CurrentQueueShared() {
   return t_queue.q;
 }
 
-ThreadQueue& CurrentQueue() { return *CurrentQueueShared(); }
+ThreadQueue& CurrentQueue() {
+  if (!t_queue.q) CurrentQueueShared();
+  return *t_queue.q;
+}
+
+ThreadQueue* CurrentQueueIfAny() { return t_queue.q.get(); }
 
 void WakeQueue(ThreadQueue& q) {
   ++q.wakeSeq;

@@ -1,5 +1,6 @@
 // Internal state of the window manager shared by its source files (not part of the interface).
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -46,7 +47,8 @@ struct ScrollBarState {
 
 struct ThreadQueue;
 
-struct Window {
+// Shared from itself so that a lookup of one of the thread's own windows needs no lock (see GetShared).
+struct Window : std::enable_shared_from_this<Window> {
   HWND hwnd = nullptr;
   std::shared_ptr<WindowClass> cls;
   WNDPROC proc = nullptr;
@@ -148,6 +150,8 @@ struct ThreadQueue {
 struct Manager {
   std::mutex m;
   std::unordered_map<HWND, std::shared_ptr<Window>> windows;
+  // Bumped whenever a window is marked destroyed or leaves the table: Get's per-thread cache holds only while it stays.
+  std::atomic<uint64_t> generation{0};
   std::map<std::string, std::shared_ptr<WindowClass>> classes;  // by upper-cased name
   std::map<DWORD, std::weak_ptr<ThreadQueue>> queues;
   std::map<std::string, UINT> registeredMessages;
@@ -164,6 +168,8 @@ Window* Get(HWND hwnd);
 std::shared_ptr<Window> GetShared(HWND hwnd);
 // The calling thread's queue, created on first use.
 ThreadQueue& CurrentQueue();
+// The calling thread's queue, or null while it has none (never makes one).
+ThreadQueue* CurrentQueueIfAny();
 std::shared_ptr<ThreadQueue> CurrentQueueShared();
 DWORD Now();
 

@@ -54,16 +54,47 @@ Manager& M() {
   return *m;
 }
 
+namespace {
+
+// A per-thread cache of the windows last found: handles are never reused, and any window leaving the table bumps
+// the generation, which empties every cache.
+struct LookupSlot {
+  HWND hwnd = nullptr;
+  Window* w = nullptr;
+  uint64_t gen = 0;
+  bool own = false;  // the window belongs to this thread, which alone can destroy it
+};
+
+LookupSlot& SlotOf(HWND hwnd) {
+  thread_local LookupSlot cache[8];
+  return cache[((uintptr_t)hwnd >> 2) & 7];
+}
+
+}  // namespace
+
 std::shared_ptr<Window> GetShared(HWND hwnd) {
   if (!hwnd) return nullptr;
   Manager& m = M();
+  LookupSlot& slot = SlotOf(hwnd);
+  // The thread's own window, still in the table: no other thread can take it away meanwhile.
+  if (slot.hwnd == hwnd && slot.own && slot.gen == m.generation.load(std::memory_order_acquire))
+    return slot.w->shared_from_this();
   std::lock_guard<std::mutex> lock(m.m);
   auto it = m.windows.find(hwnd);
   if (it == m.windows.end() || it->second->destroyed) return nullptr;
+  ThreadQueue* own = CurrentQueueIfAny();
+  slot = LookupSlot{hwnd, it->second.get(), m.generation.load(std::memory_order_acquire),
+                    own != nullptr && it->second->queue.get() == own};
   return it->second;
 }
 
-Window* Get(HWND hwnd) { return GetShared(hwnd).get(); }
+// The hottest lookup of the system: no shared pointer copied, and no lock for a window found before.
+Window* Get(HWND hwnd) {
+  if (!hwnd) return nullptr;
+  LookupSlot& slot = SlotOf(hwnd);
+  if (slot.hwnd == hwnd && slot.gen == M().generation.load(std::memory_order_acquire)) return slot.w;
+  return GetShared(hwnd).get();
+}
 
 std::shared_ptr<WindowClass> FindClass(LPCTSTR name) {
   // The standard controls exist before any class is looked up.
@@ -580,8 +611,10 @@ void FreeWindow(Window* w) {
   UnlinkFromParent(w);
   ReleaseSurface(w);
   w->destroyed = true;
+  m.generation.fetch_add(1, std::memory_order_acq_rel);
   std::lock_guard<std::mutex> lock(m.m);
   m.windows.erase(hwnd);
+  m.generation.fetch_add(1, std::memory_order_acq_rel);
 }
 
 }  // namespace

@@ -267,3 +267,38 @@ TEST_F(QueueTest, AWaitingLoopLetsAnAutoSteppingVirtualClockFireTimers) {
   EXPECT_GE(platform::VirtualClockNow(), 1000u);
   KillTimer(hwnd, 9);
 }
+
+TEST_F(QueueTest, AWindowFoundBeforeIsGoneForEveryThreadOnceDestroyed) {
+  // Each thread looks the windows up first (so that it knows them), then the owner destroys them one after the
+  // other: no thread may still find them, whichever thread made them.
+  HWND mine = CreateWindowEx(0, "VxaTest", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HANDLE made = CreateEvent(nullptr, TRUE, FALSE, nullptr), seen = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  HANDLE destroyed = CreateEvent(nullptr, TRUE, FALSE, nullptr), checked = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  std::atomic<HWND> theirs{nullptr};
+  std::atomic<bool> workerSawMineGone{false};
+  std::thread worker([&] {
+    theirs = CreateWindowEx(0, "VxaTest", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(IsWindow(mine));
+    SetEvent(made);
+    WaitForSingleObject(seen, 5000);
+    EXPECT_TRUE(DestroyWindow(theirs));
+    EXPECT_FALSE(IsWindow(theirs));
+    SetEvent(destroyed);
+    WaitForSingleObject(checked, 5000);
+    workerSawMineGone = !IsWindow(mine) && GetWindowLongPtr(mine, GWL_STYLE) == 0;
+  });
+  WaitForSingleObject(made, 5000);
+  EXPECT_TRUE(IsWindow(theirs));
+  EXPECT_NE(GetWindowLongPtr(theirs, GWL_STYLE), 0);
+  SetEvent(seen);
+  WaitForSingleObject(destroyed, 5000);
+  EXPECT_FALSE(IsWindow(theirs));
+  EXPECT_EQ(GetWindowLongPtr(theirs, GWL_STYLE), 0);
+  EXPECT_EQ(SendMessage(theirs, WM_USER, 0, 0), 0);
+  EXPECT_TRUE(DestroyWindow(mine));
+  EXPECT_EQ(SendMessage(mine, WM_USER, 0, 0), 0);
+  SetEvent(checked);
+  worker.join();
+  EXPECT_TRUE(workerSawMineGone);
+  for (HANDLE h : {made, seen, destroyed, checked}) CloseHandle(h);
+}

@@ -1,5 +1,8 @@
 // The list engine's records: one item per row, its sub-items (the cells of columns 1 and up), and the columns.
 #pragma once
+#include <memory>
+#include <vector>
+
 #include "platform/base/geometry.h"
 #include "platform/collections/arrays.h"
 #include "platform/controls/list_view.h"
@@ -24,6 +27,24 @@ public:
   CRect rcText;  // from the last measuring, relative to the cell
 };
 
+// The sub-items of a row: one pointer wide, the array made only when the row has sub-items (rows of a single column,
+// as a tree's, carry none).
+class SECListSubItems {
+public:
+  INT_PTR GetSize() const { return m_p ? (INT_PTR)m_p->size() : 0; }
+  SECListSubItem* operator[](INT_PTR i) const { return (*m_p)[(size_t)i]; }
+  void Add(SECListSubItem* p) { Items().push_back(p); }
+  void InsertAt(INT_PTR i, SECListSubItem* p) { Items().insert(Items().begin() + i, p); }
+  void RemoveAt(INT_PTR i) { m_p->erase(m_p->begin() + i); }
+
+private:
+  std::vector<SECListSubItem*>& Items() {
+    if (!m_p) m_p = std::make_unique<std::vector<SECListSubItem*>>();
+    return *m_p;
+  }
+  std::unique_ptr<std::vector<SECListSubItem*>> m_p;
+};
+
 class SECListItem {
 public:
   SECListItem() = default;
@@ -32,11 +53,10 @@ public:
   SECListItem& operator=(const SECListItem&) = delete;
 
   SECListSubItem* GetSubItem(int nSubItem) const {  // 1-based, null when absent
-    return (nSubItem >= 1 && nSubItem <= m_arrSubItems.GetSize()) ? (SECListSubItem*)m_arrSubItems[nSubItem - 1]
-                                                                  : nullptr;
+    return (nSubItem >= 1 && nSubItem <= m_arrSubItems.GetSize()) ? m_arrSubItems[nSubItem - 1] : nullptr;
   }
 
-  CPtrArray m_arrSubItems;  // SECListSubItem*, entry k = sub-item k + 1
+  SECListSubItems m_arrSubItems;  // entry k = sub-item k + 1
   LPSTR pszText = nullptr;
   UINT state = 0;
   int iImage = 0;

@@ -57,7 +57,7 @@ BOOL SECTreeBaseV::PrepareItemPaint(SECListPaintContext* pCtx) {
   _Node* node = NodeOfRow(pCtx->lvi.iItem);
   if (!node) return FALSE;
   tc->pNode = node;
-  tc->tvi = node->m_item;
+  tc->tvi = node->m_item.ToItem(HandleOf(node));
   tc->tvi.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_STATE | TVIF_HANDLE | TVIF_SELECTEDIMAGE;
   tc->tvi.hItem = HandleOf(node);
   tc->tvi.stateMask = 0xFFFF;
@@ -211,7 +211,7 @@ CSize SECTreeBaseV::KnownImageSize(int nSlot, int nImage) {
 int SECTreeBaseV::KnownLabelRight(SECListItem* pItem) {
   auto* node = reinterpret_cast<_Node*>(pItem->lParam);
   if (!node || node->m_cxLabel < 0 || GetColumnCount() >= 2 || IsLabelWrap()) return -1;
-  const TVITEM& it = node->m_item;
+  const SECTreeItemFields& it = node->m_item;
   WORD gen = m_wLabelFontGen[(it.state & TVIS_BOLD) ? 1 : 0];
   if (gen == 0 || node->m_wLabelFont != gen || it.pszText == LPSTR_TEXTCALLBACK) return -1;
   if (it.iImage == I_IMAGECALLBACK || it.iSelectedImage == I_IMAGECALLBACK) return -1;

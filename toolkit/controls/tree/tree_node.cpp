@@ -161,12 +161,6 @@ SECTreeNode* SECTreeNodeX::GetPrevSibling() const {
   return m_pPrev;
 }
 
-_Node::_Node() {
-  m_item.iImage = SEC_TREE_NO_IMAGE;
-  m_item.iSelectedImage = SEC_TREE_NO_IMAGE;
-  m_item.cChildren = 0;
-}
-
 _Node::~_Node() { SetText(nullptr); }
 
 void _Node::SetExpanded(BOOL bExpanded) {
@@ -178,13 +172,15 @@ void _Node::SetExpanded(BOOL bExpanded) {
 
 void _Node::SetText(LPCSTR psz) {
   m_cxLabel = -1;
-  if (m_item.pszText != nullptr && m_item.pszText != LPSTR_TEXTCALLBACK) free(m_item.pszText);
+  LPSTR old = m_item.pszText;
   m_item.pszText = nullptr;
   if (psz == LPSTR_TEXTCALLBACK) {
     m_item.pszText = LPSTR_TEXTCALLBACK;
   } else if (psz != nullptr) {
+    // Copied before the old text goes: psz may be that text.
     const size_t n = strlen(psz) + 1;
-    m_item.pszText = static_cast<LPSTR>(malloc(n));
-    memcpy(m_item.pszText, psz, n);
+    m_item.pszText = n <= sizeof m_szShortText && old != m_szShortText ? m_szShortText : static_cast<LPSTR>(malloc(n));
+    memmove(m_item.pszText, psz, n);
   }
+  if (old != nullptr && old != LPSTR_TEXTCALLBACK && old != m_szShortText) free(old);
 }

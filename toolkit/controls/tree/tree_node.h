@@ -83,25 +83,56 @@ constexpr int SEC_TREE_NO_IMAGE = -12;
 constexpr DWORD SEC_TREE_DIMMED = 0x100;
 constexpr DWORD SEC_TREE_HIDDEN = 0x200;
 
+// A node's item fields in compact form: the handle is the node itself, and what only a caller's TVITEM needs
+// (stateMask, cchTextMax) is not kept.
+struct SECTreeItemFields {
+  LPSTR pszText = nullptr;  // null, LPSTR_TEXTCALLBACK or the node's own copy
+  LPARAM lParam = 0;
+  UINT mask = 0;
+  UINT state = 0;
+  int iImage = SEC_TREE_NO_IMAGE;
+  int iSelectedImage = SEC_TREE_NO_IMAGE;
+  int cChildren = 0;
+
+  // The fields as a TVITEM of the node hItem.
+  TVITEM ToItem(HTREEITEM hItem) const {
+    TVITEM item{};
+    item.mask = mask;
+    item.hItem = hItem;
+    item.state = state;
+    item.pszText = pszText;
+    item.iImage = iImage;
+    item.iSelectedImage = iSelectedImage;
+    item.cChildren = cChildren;
+    item.lParam = lParam;
+    return item;
+  }
+};
+
 class _Node : public SECTreeNodeX {
  public:
-  _Node();
+  _Node() = default;
   ~_Node() override;  // frees an owned text
 
   BOOL IsExpanded() const override { return (m_item.state & TVIS_EXPANDED) != 0; }
   void SetExpanded(BOOL bExpanded) override;
   virtual int OnItemHook(WPARAM, LPARAM) { return 0; }
 
-  // Frees an owned text and stores a copy of psz, or the callback marker, or nothing.
+  // Frees an owned text and stores a copy of psz (in the node itself when short), or the callback marker, or nothing.
   void SetText(LPCSTR psz);
 
-  TVITEM m_item{};
+  // Members ordered so that the short-label buffer fills what alignment would leave empty.
+  WORD m_cyLabel = 0;
+  WORD m_wLabelFont = 0;  // the view's font generation the size belongs to
   DWORD m_dwExState = 0;
   int m_nRowHeight = 0;
   // The label's size, measured once per text and font so that layouts never shape it again; -1: not measured.
   int m_cxLabel = -1;
-  WORD m_cyLabel = 0;
-  WORD m_wLabelFont = 0;  // the view's font generation the size belongs to
+  SECTreeItemFields m_item;
   // The list row that shows this node, null while it has none (kept by the tree view).
   SECListItem* m_pRow = nullptr;
+
+ private:
+  // A label this short is kept here rather than in a heap block of its own.
+  char m_szShortText[16] = {};
 };

@@ -279,7 +279,6 @@ HTREEITEM SECTreeBaseV::InsertItem(LPTVINSERTSTRUCT lpInsertStruct) {
   TVINSERTSTRUCT is = *lpInsertStruct;
   _Node* parent = NodeOf(is.hParent);
   _Node* node = CreateNode();
-  node->m_item.hItem = HandleOf(node);
   TVITEM item = is.item;
   item.mask |= TVIF_HANDLE;
   item.hItem = HandleOf(node);
@@ -402,7 +401,7 @@ BOOL SECTreeBaseV::DeleteAllItems() {
 BOOL SECTreeBaseV::GetItem(TVITEM* pItem, BOOL bCopyText, BOOL bGetDispInfo) const {
   if (!pItem) return FALSE;
   const _Node* node = NodeOf(pItem->hItem);
-  const TVITEM& n = node->m_item;
+  const SECTreeItemFields& n = node->m_item;
   UINT callbacks = 0;
   UINT mask = pItem->mask;
   if (mask & TVIF_CHILDREN) {
@@ -458,7 +457,7 @@ void SECTreeBaseV::SetDispInfo(TVITEM* pItem, UINT nCallbackMask) {
 BOOL SECTreeBaseV::SetItem(TVITEM* pItem) {
   if (!pItem) return FALSE;
   _Node* node = NodeOf(pItem->hItem);
-  TVITEM& n = node->m_item;
+  SECTreeItemFields& n = node->m_item;
   UINT mask = pItem->mask, collected = 0;
   BOOL textChanged = FALSE, imageChanged = FALSE, dropChanged = FALSE, overlayChanged = FALSE, stateImgChanged = FALSE;
   auto store = [&](int& field, int value, UINT bit) {
@@ -494,7 +493,6 @@ BOOL SECTreeBaseV::SetItem(TVITEM* pItem) {
     }
   }
   n.mask |= mask | TVIF_HANDLE;
-  n.hItem = HandleOf(node);
   if (collected) SetDispInfo(pItem, collected);
   if (!node->m_pRow) return TRUE;
 
@@ -826,8 +824,7 @@ BOOL SECTreeBaseV::EnsureVisible(HTREEITEM hItem, BOOL bScrollToParent) {
 // ---- selection and drop target --------------------------------------------------------------------------------------
 
 void SECTreeBaseV::FillNotifyItem(TVITEM& item, const _Node* pNode) const {
-  item = pNode->m_item;
-  item.hItem = HandleOf(pNode);
+  item = pNode->m_item.ToItem(HandleOf(pNode));
   item.mask |= TVIF_HANDLE | TVIF_STATE | TVIF_PARAM;
   item.stateMask = 0xFFFF;
 }
@@ -1124,7 +1121,7 @@ BOOL SECTreeBaseV::GetItemExState(const LVITEM* pLvi, SECListExState* pEx, BOOL 
 BOOL SECTreeBaseV::NeedsCallbackData(int nItem) const {
   _Node* node = NodeOfRow(nItem);
   if (!node) return FALSE;
-  const TVITEM& n = node->m_item;
+  const SECTreeItemFields& n = node->m_item;
   return n.pszText == LPSTR_TEXTCALLBACK || n.iImage == I_IMAGECALLBACK || n.iSelectedImage == I_IMAGECALLBACK ||
          n.cChildren == I_CHILDRENCALLBACK;
 }

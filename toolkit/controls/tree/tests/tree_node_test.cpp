@@ -164,6 +164,16 @@ TEST(TreeNode, ItemNodeFieldsAndText) {
   EXPECT_STREQ(n.m_item.pszText, "Agents");
   n.SetText("Servers");
   EXPECT_STREQ(n.m_item.pszText, "Servers");
+  // Short labels live in the node, long ones on the heap; a node's own text set again (whole or a tail of it)
+  // survives the move between the two.
+  const std::string longText = "Agents of the second floor, evening shift";
+  for (const std::string& text : {std::string("Servers"), longText}) {
+    n.SetText(text.c_str());
+    n.SetText(n.m_item.pszText);
+    EXPECT_EQ(n.m_item.pszText, text);
+    n.SetText(n.m_item.pszText + 1);
+    EXPECT_EQ(n.m_item.pszText, text.substr(1));
+  }
   n.SetText(LPSTR_TEXTCALLBACK);
   EXPECT_EQ(n.m_item.pszText, LPSTR_TEXTCALLBACK);
   auto* cb = new _Node;

@@ -145,6 +145,8 @@ BOOL GxEngineSetRangeName(GX_WORKSHEET* pWS, const char* pszName, const GX_PACKE
   for (const char* p = pszName + 1; *p && p < pszName + GX_MAX_NAME; p++)
     if (!IsNameChar(*p)) return FALSE;
   GX_PACKED_REF ref = range;
+  // A name over one cell stands for that cell's value, not for a range of one.
+  if (ref.FirstRow() == ref.LastRow() && ref.FirstCol() == ref.LastCol()) ref.dwCols |= GX_REF_SINGLE_CELL;
   GxNormalizeRange(ref);
   pWS->bModified = TRUE;
   GxEngineFormulaLayoutChanged(pWS);

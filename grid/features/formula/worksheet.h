@@ -163,6 +163,9 @@ struct GX_WORKSHEET {
   // formulas' layout (their cells, references or names) has changed. Owned; null until first needed.
   struct GX_DEPENDENCY_INDEX* pDependencies;
   DWORD nFormulaLayout;  // counts changes of that layout
+  // The changed ranges by area and the list's tail, once the list is long: storing many cells between two
+  // recalculations then stays linear. Owned; null for a short list.
+  struct GX_CHANGED_INDEX* pChangedIndex;
 };
 
 // ---- worksheets -------------------------------------------------------------------------------------------------

@@ -348,6 +348,20 @@ TEST_F(CellStoreTest, ChangedRangesAndSettings) {
   EXPECT_EQ(n, 2);
   GxEngineClearChangedRanges(m_pWS);
   EXPECT_EQ(m_pWS->pChanged, nullptr);
+  // A long list (many cells stored between recalculations) keeps its order and still holds each area once.
+  for (int round = 0; round < 2; round++)
+    for (DWORD r = 1; r <= 200; r++)
+      GxEngineAddChangedRange(m_pWS, GxMakeCellRef(r, r % 7));
+  DWORD expected = 1;
+  n = 0;
+  for (GX_CHANGED_RANGE* p = m_pWS->pChanged; p; p = p->pNext, n++)
+    EXPECT_EQ(p->ref.FirstRow(), expected++);
+  EXPECT_EQ(n, 200);
+  GxEngineClearChangedRanges(m_pWS);
+  GxEngineAddChangedRange(m_pWS, GxMakeCellRef(1, 1));
+  ASSERT_NE(m_pWS->pChanged, nullptr);
+  EXPECT_EQ(m_pWS->pChanged->pNext, nullptr);
+  GxEngineClearChangedRanges(m_pWS);
 
   const struct {
     BOOL (*pfnSet)(GX_WORKSHEET*, DWORD);

@@ -797,6 +797,19 @@ TEST_F(TypedFormulaGrid, ARecalculationRepaintsTheRowsWhoseCellsChangedAndNoOthe
   EXPECT_FALSE(grid.IsCellChangePending(4, 2));
 }
 
+TEST_F(TypedFormulaGrid, APaintWorksOutFloatedTextAgainWhereAValueChanged) {
+  grid.SetFloatCellsMode(1);
+  ASSERT_TRUE(grid.SetStyleRange(CGXRange(3, 1), &CGXStyle().SetValue(std::string(30, 'w').c_str()).SetFloatCell(TRUE)));
+  Repaint(grid);
+  CGXRange block;
+  ASSERT_TRUE(grid.GetFloatedCellsRange(3, 1, block));
+  ASSERT_GE(block.right, 2u);
+  // The store changes behind the grid's back (as a recalculation does): the next paint sees the pending change.
+  ASSERT_TRUE(Sheet().SetExpressionRowCol(3, 2, "v"));
+  Repaint(grid);
+  EXPECT_FALSE(grid.GetFloatedCellsRange(3, 1, block));
+}
+
 TEST_F(FormulaSheet, AGridOverAPlainStoreHasNothingToRecalculate) {
   CGXGridWnd plain;
   ASSERT_TRUE(plain.Create(WS_VISIBLE, CRect(0, 0, 390, 290), &parent, 101));
@@ -843,6 +856,15 @@ TEST_F(TypedFormulaGrid, CtrlZAndCtrlRRestoreFormulasValuesAndNames) {
   } steps[] = {
       {"typing", [&] {
          TypeInto(1, 1, "4");
+         return TRUE;
+       }},
+      {"sorting", [&] {
+         CGXSortInfoArray keys;
+         keys.SetSize(1);
+         keys[0].nRC = 1;
+         keys[0].sortType = 3;
+         keys[0].sortOrder = 1;
+         grid.SortRows(CGXRange(1, 1, 3, 3), keys);
          return TRUE;
        }},
       {"inserting rows", [&] { return grid.InsertRows(1, 2); }},

@@ -110,6 +110,9 @@ struct GX_CELL_POOL {
   DWORD nCells;
   BOOL bDeferred;
   BOOL bNeedsCompaction;
+  // While deferred: a block behind the first may have room (set by the lock and by releases), so an allocation
+  // walks the blocks; cleared when a walk finds none, so that a long run of allocations does not walk every time.
+  BOOL bScanForRoom;
 };
 
 struct GX_NAMED_RANGE {

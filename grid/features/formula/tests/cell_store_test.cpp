@@ -315,6 +315,33 @@ TEST_F(CellStoreTest, LockedPoolsKeepEmptiedBlocksUntilUnlocked) {
   EXPECT_FALSE(m_pWS->pools[1].pFirst->bEmptiedWhileDeferred);
 }
 
+TEST_F(CellStoreTest, ALockedPoolFillsFreedSlotsBeforeAddingBlocks) {
+  // Three full blocks; a long run of stores under one lock (as loading does) adds blocks only as they fill.
+  for (DWORD r = 1; r <= 96; r++)
+    ASSERT_TRUE(GxEngineStoreNumber(m_pWS, r, 0, r));
+  GX_CELL_POOL& pool = m_pWS->pools[0];
+  {
+    GXEnginePoolLock lock(m_pWS);
+    for (DWORD r = 1; r <= 64; r++)
+      ASSERT_TRUE(GxEngineStoreNumber(m_pWS, r, 1, r));
+    EXPECT_EQ(CountBlocks(pool), 5);
+    // A slot freed in an old block is found again by the next store.
+    GX_ENGINE_CELL* pCell = GxEngineFindCell(m_pWS, 50, 0);
+    GX_CELL_BLOCK* pBlock = GxEngineCellBlock(pCell);
+    const DWORD nSlot = pCell->Slot();
+    GxEngineRemoveCell(m_pWS, 50, 0);
+    ASSERT_TRUE(GxEngineStoreNumber(m_pWS, 200, 0, 1));
+    pCell = GxEngineFindCell(m_pWS, 200, 0);
+    EXPECT_EQ(GxEngineCellBlock(pCell), pBlock);
+    EXPECT_EQ(pCell->Slot(), nSlot);
+    ASSERT_TRUE(GxEngineStoreNumber(m_pWS, 201, 0, 1));
+    EXPECT_EQ(CountBlocks(pool), 6);
+  }
+  EXPECT_EQ(pool.nCells, 96u + 64u + 1u);
+  for (DWORD r = 1; r <= 64; r++)
+    EXPECT_NE(GxEngineFindCell(m_pWS, r, 1), nullptr) << r;
+}
+
 TEST_F(CellStoreTest, BlocksWithFreeSlotsStayInFront) {
   for (DWORD r = 1; r <= 64; r++)
     ASSERT_TRUE(GxEngineStoreNumber(m_pWS, r, 0, r));

@@ -268,7 +268,8 @@ void CGXGridCore::DrawCells(ROWCOL nFirstRow, ROWCOL nFirstCol, ROWCOL nLastRow,
           if (ds.cols[j] <= colCount && IsCellChangePending(ds.rows[i], ds.cols[j])) first = j;
       changedRow[i] = first < ds.nCols;
       for (ROWCOL j = 0; j < first; ++j)
-        m_passBlocks.emplace_back(RECT{ds.lefts[j], ds.tops[i], ds.lefts[j] + ds.widths[j], ds.tops[i] + ds.heights[i]});
+        m_passBlocks.emplace_back(
+            RECT{ds.lefts[j], ds.tops[i], ds.lefts[j] + ds.widths[j], ds.tops[i] + ds.heights[i]});
     }
     for (ROWCOL j = first; j < ds.nCols; ++j) {
       ComposeCellOfBlock(ds, i, j);

@@ -122,7 +122,9 @@ struct ChangedArea {
   bool operator==(const ChangedArea&) const = default;
 };
 struct ChangedAreaHash {
-  size_t operator()(const ChangedArea& a) const { return std::hash<uint64_t>()(a.nRows * 0x9E3779B97F4A7C15ull ^ a.nCols); }
+  size_t operator()(const ChangedArea& a) const {
+    return std::hash<uint64_t>()(a.nRows * 0x9E3779B97F4A7C15ull ^ a.nCols);
+  }
 };
 ChangedArea AreaOf(const GX_PACKED_REF& ref) {
   return {(uint64_t)ref.FirstRow() << 32 | ref.LastRow(), (uint32_t)ref.FirstCol() << 16 | ref.LastCol()};

@@ -799,7 +799,8 @@ TEST_F(TypedFormulaGrid, ARecalculationRepaintsTheRowsWhoseCellsChangedAndNoOthe
 
 TEST_F(TypedFormulaGrid, APaintWorksOutFloatedTextAgainWhereAValueChanged) {
   grid.SetFloatCellsMode(1);
-  ASSERT_TRUE(grid.SetStyleRange(CGXRange(3, 1), &CGXStyle().SetValue(std::string(30, 'w').c_str()).SetFloatCell(TRUE)));
+  const std::string text(30, 'w');
+  ASSERT_TRUE(grid.SetStyleRange(CGXRange(3, 1), &CGXStyle().SetValue(text.c_str()).SetFloatCell(TRUE)));
   Repaint(grid);
   CGXRange block;
   ASSERT_TRUE(grid.GetFloatedCellsRange(3, 1, block));

@@ -132,7 +132,8 @@ CWnd* CFrameWnd::CreateView(CCreateContext* pContext, UINT nID) {
     // A view whose window failed has deleted itself in PostNcDestroy only if the window ever existed.
     return nullptr;
   }
-  if (view->GetExStyle() & WS_EX_CLIENTEDGE) ModifyStyle(WS_BORDER, 0);
+  // The view's edge replaces the frame's own; the caption and border stay.
+  if (view->GetExStyle() & WS_EX_CLIENTEDGE) ModifyStyleEx(WS_EX_CLIENTEDGE, 0, SWP_FRAMECHANGED);
   return view;
 }
 

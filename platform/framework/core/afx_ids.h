@@ -45,6 +45,10 @@
 #define ID_CONTEXT_HELP 0xE145
 #define ID_HELP 0xE146
 #define ID_DEFAULT_HELP 0xE147
+// Bases of help contexts: commands, resources, non-client areas.
+#define HID_BASE_COMMAND 0x00010000UL
+#define HID_BASE_RESOURCE 0x00020000UL
+#define HID_BASE_NCAREAS 0x00060000UL
 #define ID_NEXT_PANE 0xE150
 #define ID_PREV_PANE 0xE151
 #define ID_VIEW_TOOLBAR 0xE800

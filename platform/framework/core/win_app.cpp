@@ -382,6 +382,11 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo) {
 
 // ---- the wait cursor -------------------------------------------------------------------------------------------------
 
+void CWinApp::WinHelp(DWORD_PTR dwData, UINT nCmd) {
+  CWnd* main = GetMainWnd();
+  ::WinHelp(main ? main->m_hWnd : nullptr, m_pszHelpFilePath, nCmd, dwData);
+}
+
 void CWinApp::DoWaitCursor(int nCode) {
   static HCURSOR before = nullptr;
   if (nCode > 0) {

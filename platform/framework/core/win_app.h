@@ -5,6 +5,7 @@
 #include "platform/framework/core/wnd.h"
 #include "platform/registry/app_profile.h"
 #include "platform/resources/resource.h"
+#include "platform/shell/shell.h"
 
 class CException;
 
@@ -125,6 +126,8 @@ public:
 
   // ---- the wait cursor ------------------------------------------------------------------------------------------------
   // nCode 1 begins, -1 ends, 0 shows the wait cursor again (after a dialog changed it).
+  // Shows help (HELP_CONTEXT: the topic of a help context) from the application's help file.
+  virtual void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT);
   virtual void DoWaitCursor(int nCode);
   int m_nWaitCursorCount = 0;
 

@@ -45,6 +45,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
   ON_UPDATE_COMMAND_UI(ID_INDICATOR_SCRL, &CFrameWnd::OnUpdateKeyIndicator)
   ON_COMMAND_EX(ID_NEXT_PANE, &CFrameWnd::OnNextPaneCmd)
   ON_COMMAND_EX(ID_PREV_PANE, &CFrameWnd::OnNextPaneCmd)
+  ON_COMMAND(ID_CONTEXT_HELP, &CFrameWnd::OnContextHelp)
 END_MESSAGE_MAP()
 
 CFrameWnd::CFrameWnd() : m_pFloatingFrameClass(RUNTIME_CLASS(CMiniDockFrameWnd)) {}
@@ -132,7 +133,8 @@ CWnd* CFrameWnd::CreateView(CCreateContext* pContext, UINT nID) {
     // A view whose window failed has deleted itself in PostNcDestroy only if the window ever existed.
     return nullptr;
   }
-  if (view->GetExStyle() & WS_EX_CLIENTEDGE) ModifyStyle(WS_BORDER, 0);
+  // The view's edge replaces the frame's own; the caption and border stay.
+  if (view->GetExStyle() & WS_EX_CLIENTEDGE) ModifyStyleEx(WS_EX_CLIENTEDGE, 0, SWP_FRAMECHANGED);
   return view;
 }
 
@@ -274,6 +276,11 @@ BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg) {
   if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST) {
     HACCEL accel = GetDefaultAccelerator();
     if (accel && platform::TranslateFrameworkAccelerator(m_hWnd, accel, pMsg)) return TRUE;
+    // Shift+F1 enters help mode where no accelerator took it.
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_F1 && ::GetKeyState(VK_SHIFT) < 0 && !m_bHelpMode) {
+      SendMessage(WM_COMMAND, ID_CONTEXT_HELP, 0);
+      return TRUE;
+    }
   }
   return CWnd::PreTranslateMessage(pMsg);
 }

@@ -113,6 +113,20 @@ public:
   void GetDockState(CDockState& state) const;
   void SetDockState(const CDockState& state);
 
+  // ---- context help ----------------------------------------------------------------------------------------------
+  // Help mode (ID_CONTEXT_HELP, Shift+F1), run by the top-level frame: the help cursor until a click names a help
+  // context, which goes to the application's WinHelp, or Esc leaves. A click that names none asks for the default
+  // help (ID_DEFAULT_HELP).
+  afx_msg void OnContextHelp();
+  // One message of help mode; mouse messages come addressed to the window under the mouse (in its coordinates).
+  // TRUE goes on; FALSE ends help mode with *pContext (0: no help, (DWORD)-1: the default help).
+  virtual BOOL ProcessHelpMsg(MSG& msg, DWORD* pContext);
+  // The context of a point (screen) in the client area of a window: the first answer to WM_HELPHITTEST from the
+  // window and its parents up to this frame, else -1.
+  DWORD MapClientArea(HWND hWndHit, CPoint point);
+  // The context of a non-client hit-test code (the caption's buttons, borders, menu ...), -1 for none.
+  DWORD MapNonClientArea(int iHit);
+
   // ---- print preview ---------------------------------------------------------------------------------------------
   // Hides the bars and menu (TRUE) or restores them (FALSE) around a print preview.
   virtual void OnSetPreviewMode(BOOL bPreview, struct CPrintPreviewState* pModeStuff);

@@ -211,3 +211,38 @@ TEST(FrameViewTest, ToolBarButtonsShowTheSecondLineOfTheirStringAsTip) {
   platform::DisableVirtualClock();
   Stop(app);
 }
+
+// A view with a client edge supplies the frame's inner edge: the frame loses its own client edge and keeps its
+// caption, whether it is a top-level frame or a child frame with a caption.
+TEST(FrameViewTest, ViewWithClientEdgeTakesTheFramesEdgeAndKeepsItsCaption) {
+  struct Case {
+    DWORD style, exStyle;
+  } cases[] = {{WS_OVERLAPPEDWINDOW, WS_EX_CLIENTEDGE}, {WS_OVERLAPPEDWINDOW, 0},
+               {WS_CHILD | WS_CAPTION | WS_THICKFRAME | WS_SYSMENU, WS_EX_CLIENTEDGE}};
+  auto* parent = new CFrameWnd;  // frames delete themselves when destroyed
+  ASSERT_TRUE(parent->Create(nullptr, "Parent", WS_OVERLAPPEDWINDOW, CRect(0, 0, 500, 400)));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.style);
+    CCreateContext context;
+    context.m_pNewViewClass = RUNTIME_CLASS(CSampleView);
+    auto* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "Frame", c.style, CRect(10, 10, 310, 210),
+                              (c.style & WS_CHILD) ? parent : nullptr, nullptr, c.exStyle, &context));
+    CWnd* view = frame->GetDlgItem(AFX_IDW_PANE_FIRST);
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->GetExStyle() & WS_EX_CLIENTEDGE);
+    EXPECT_EQ(frame->GetStyle() & WS_CAPTION, (DWORD)WS_CAPTION);
+    EXPECT_FALSE(frame->GetExStyle() & WS_EX_CLIENTEDGE);
+    // The caption stays in the non-client area: the client area starts below it.
+    CRect window, client;
+    frame->GetWindowRect(&window);
+    frame->GetClientRect(&client);
+    frame->ClientToScreen(&client);
+    EXPECT_GE(client.top - window.top, ::GetSystemMetrics(SM_CYCAPTION));
+    EXPECT_EQ(::SendMessage(frame->m_hWnd, WM_NCHITTEST, 0, MAKELPARAM(client.CenterPoint().x, window.top + 1 +
+                                                                          ::GetSystemMetrics(SM_CYCAPTION) / 2)),
+              HTCAPTION);
+    frame->DestroyWindow();
+  }
+  parent->DestroyWindow();
+}

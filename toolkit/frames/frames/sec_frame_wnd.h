@@ -75,6 +75,8 @@ public:
   void RecalcLayout(BOOL bNotify = TRUE) override;
   void OnSetPreviewMode(BOOL bPreview, struct CPrintPreviewState* pModeStuff) override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
+  // Help mode: a press on the menu bar names its caption boxes and buttons, or drops its menus.
+  BOOL ProcessHelpMsg(MSG& msg, DWORD* pContext) override;
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
   // Right before the window goes at the end of closing, the plug-in is deleted.
   BOOL DestroyWindow() override;

@@ -65,3 +65,23 @@ HMENU SECMDIFrameWnd::GetCurrentMenu() {
   if (!menu && bar->GetMenuId() == SEC_IDR_MAINFRAME_MENU) menu = m_hMenuBarMenu;
   return menu;
 }
+
+// ---- help mode over the menu bar (both frames) -----------------------------------------------------------------------
+
+// -1 when the framework's step applies, else whether help mode goes on.
+static int MenuBarHelpStep(CWnd* pMenuBar, const MSG& msg, DWORD* pContext) {
+  DWORD context = 0;
+  const int step = SECMenuBarHelpStep(pMenuBar, msg, context);
+  if (step == 1) *pContext = context;
+  return step < 0 ? -1 : step == 0;
+}
+
+BOOL SECMDIFrameWnd::ProcessHelpMsg(MSG& msg, DWORD* pContext) {
+  const int step = MenuBarHelpStep(LiveMenuBar(m_pPlugIn), msg, pContext);
+  return step < 0 ? CMDIFrameWnd::ProcessHelpMsg(msg, pContext) : step;
+}
+
+BOOL SECFrameWnd::ProcessHelpMsg(MSG& msg, DWORD* pContext) {
+  const int step = MenuBarHelpStep(LiveMenuBar(m_pPlugIn), msg, pContext);
+  return step < 0 ? CFrameWnd::ProcessHelpMsg(msg, pContext) : step;
+}

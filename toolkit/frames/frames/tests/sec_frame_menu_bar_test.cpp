@@ -60,6 +60,17 @@ public:
   }
 };
 
+// The application notes the help contexts it is asked to show.
+class HelpApp : public CWinApp {
+public:
+  using CWinApp::CWinApp;
+  std::vector<DWORD_PTR> helps;
+  void WinHelp(DWORD_PTR dwData, UINT nCmd) override {
+    helps.push_back(dwData);
+    CWinApp::WinHelp(dwData, nCmd);
+  }
+};
+
 constexpr UINT kFrameId = 20700, kDocId = 20702, kMapId = 20703;
 
 HMENU TwoPopups(const char* first, const char* second) {
@@ -121,7 +132,7 @@ protected:
     return out;
   }
 
-  CWinApp app{"MenuBarFrames"};
+  HelpApp app{"MenuBarFrames"};
   CMultiDocTemplate* same = nullptr;
   CMultiDocTemplate* doc = nullptr;
   SECMDIFrameWnd* frame = nullptr;
@@ -331,6 +342,52 @@ TEST_F(SECFrameMenuBarTest, HelpModeOverTheBarNamesCaptionButtonsAndDropsMenus) 
   other.hwnd = frame->m_hWnd;
   EXPECT_EQ(SECMenuBarHelpStep(bar, other, context), -1);
   EXPECT_EQ(context, 0u);
+}
+
+TEST_F(SECFrameMenuBarTest, HelpModeOnACaptionButtonOfTheBarEndsWithItsHelpId) {
+  auto* child = new SECMDIChildWnd;
+  ASSERT_TRUE(child->Create(nullptr, "Sheet", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200),
+                            frame));
+  frame->MDIActivate(child);
+  frame->MDIMaximize(child);
+  Pump();
+  auto* caption = dynamic_cast<SECBtnCaption*>(bar->GetBtn(bar->GetBtnCount() - 1));
+  ASSERT_NE(caption, nullptr);
+  struct Case {
+    int part;
+    bool viaShiftF1;
+    DWORD context;
+  };
+  for (const Case c : {Case{SECBtnCaption::partMinimize, true, 0x1EF02},
+                       Case{SECBtnCaption::partRestore, false, 0x1EF12},
+                       Case{SECBtnCaption::partClose, false, 0x1EF06}}) {
+    SCOPED_TRACE(c.part);
+    app.helps.clear();
+    if (c.viaShiftF1) {
+      platform::headless::PressChord({VK_SHIFT, VK_F1});
+    } else {
+      frame->PostMessage(WM_COMMAND, ID_CONTEXT_HELP, 0);
+    }
+    platform::headless::Click(bar->m_hWnd, caption->PartRect(c.part).CenterPoint());
+    Pump();
+    EXPECT_EQ(app.helps, std::vector<DWORD_PTR>{c.context});
+    EXPECT_FALSE(frame->m_bHelpMode);
+    // The press named the box and did not press it.
+    BOOL maximized = FALSE;
+    EXPECT_EQ(frame->MDIGetActive(&maximized), child);
+    EXPECT_TRUE(maximized);
+  }
+  // A menu button drops its menu and help mode goes on until Esc.
+  app.helps.clear();
+  platform::headless::ScriptModalAnswer("PopupMenu", 0);
+  frame->PostMessage(WM_COMMAND, ID_CONTEXT_HELP, 0);
+  platform::headless::Click(bar->m_hWnd, bar->GetBtn(1)->GetRect().CenterPoint());
+  platform::headless::PressKey(VK_ESCAPE);
+  Pump();
+  EXPECT_EQ(platform::headless::ModalLog().size(), 1u);
+  EXPECT_TRUE(app.helps.empty());
+  EXPECT_FALSE(frame->m_bHelpMode);
+  EXPECT_NE(::GetCapture(), frame->m_hWnd);
 }
 
 TEST_F(SECFrameMenuBarTest, KeyboardProtocolOnTheFrameRouting) {

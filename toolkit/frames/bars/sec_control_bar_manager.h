@@ -13,7 +13,9 @@ class SECControlBarInfoEx;
 class SECControlBarManager : public CObject {
 public:
   // Notices a bar sends its manager.
-  enum Notice { noticeShown = 0, noticeHidden = 1, noticeCreated = 2, noticeDestroyed = 3 };
+  enum Notice { noticeShown = 0, noticeHidden = 1, noticeCreated = 2, noticeDestroyed = 3,
+                // a tool bar's button became the customize selection
+                noticeSelected = 4 };
   ~SECControlBarManager() override = default;
 
   virtual void BarNotify(CControlBar* pBar, int nNotice);

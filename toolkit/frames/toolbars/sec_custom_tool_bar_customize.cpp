@@ -135,6 +135,10 @@ BOOL SECCustomToolBar::DropButton(const CRect& rectDrop, SECStdBtn* pBtn, BOOL b
   if (!pBtn) return FALSE;
   const int src = IndexOf(pBtn);
   if (src >= 0 && GetBtnCount() == 1) return FALSE;
+  // Less than the nudge beside its own place: back on its own place.
+  if (src >= 0 && std::abs(rectDrop.left - pBtn->m_x) < kNudge && rectDrop.bottom > pBtn->m_y &&
+      rectDrop.top < pBtn->m_y + pBtn->m_cy)
+    return FALSE;
   enum { kNoSeparator, kSeparatorAfter, kSeparatorBefore } newSep = kNoSeparator;
   CRect area(0, 0, 0, 0);
   for (int i = 0; i < GetBtnCount(); ++i)

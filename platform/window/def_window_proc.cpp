@@ -82,12 +82,22 @@ LRESULT OnNcCalcSize(Window* w, WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
-LRESULT OnNcPaint(Window* w) {
+// wParam 1 paints the whole frame; any other region (screen coordinates) clips the painting to it.
+LRESULT OnNcPaint(Window* w, WPARAM wParam) {
   if (!IsVisibleChain(w)) return 0;
   RECT ins = FrameInsetsOf(w);
   if (!ins.left && !ins.top && !ins.right && !ins.bottom && !(w->style & (WS_VSCROLL | WS_HSCROLL))) return 0;
   HDC dc = GetWindowDC(w->hwnd);
   if (!dc) return 0;
+  if (wParam > 1) {
+    RECT screen;
+    GetWindowRect(w->hwnd, &screen);
+    HRGN clip = CreateRectRgn(0, 0, 0, 0);
+    CombineRgn(clip, (HRGN)wParam, nullptr, RGN_COPY);
+    OffsetRgn(clip, -screen.left, -screen.top);
+    ExtSelectClipRgn(dc, clip, RGN_AND);
+    DeleteObject(clip);
+  }
   RECT client = ClientInWindow(w);
   ExcludeClipRect(dc, client.left, client.top, client.right, client.bottom);
   DrawNonClient(w, dc);
@@ -316,7 +326,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCCREATE: return TRUE;
     case WM_NCCALCSIZE: return OnNcCalcSize(w, wParam, lParam);
     case WM_NCHITTEST: return DefNcHitTest(w, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-    case WM_NCPAINT: return OnNcPaint(w);
+    case WM_NCPAINT: return OnNcPaint(w, wParam);
     case WM_NCACTIVATE: MarkCaptionDirty(w); return TRUE;
     case WM_PAINT: return OnPaint(hwnd);
     case WM_ERASEBKGND: return OnEraseBkgnd(w, (HDC)wParam);

@@ -68,6 +68,8 @@ public:
   CSize m_szLargeBtn{29, 31};
   // The rectangle (screen) of the button whose command runs now; empty between commands.
   CRect m_rectCmdBtn;
+  // Set while the bars are being customized: the frames then swallow the input and keep their layout for idle.
+  BOOL m_bConfigMode = FALSE;
 
 private:
   std::unique_ptr<SECBtnDrawData> m_pDrawData;

@@ -1,0 +1,84 @@
+#include "toolkit/frames/frames/sec_mdi_child_wnd.h"
+
+#include "platform/framework/core/win_app.h"
+#include "toolkit/frames/frames/sec_frame_common.h"
+#include "toolkit/frames/frames/sec_mdi_frame_wnd.h"
+
+IMPLEMENT_DYNCREATE(SECMDIChildWnd, CMDIChildWnd)
+
+BEGIN_MESSAGE_MAP(SECMDIChildWnd, CMDIChildWnd)
+  ON_WM_SIZE()
+  ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+SECMDIChildWnd::SECMDIChildWnd() = default;
+
+SECMDIChildWnd::~SECMDIChildWnd() = default;
+
+SECMDIFrameWnd* SECMDIChildWnd::GetSECMDIFrame() const { return dynamic_cast<SECMDIFrameWnd*>(GetMDIFrame()); }
+
+BOOL SECMDIChildWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext) {
+  auto* main = dynamic_cast<SECMDIFrameWnd*>(AfxGetMainWnd());
+  if (main && main->GetMenuBar() && !m_bMenuIDSet) {
+    m_nMenuID = nIDResource;
+    m_bMenuIDSet = TRUE;
+  }
+  return CMDIChildWnd::LoadFrame(nIDResource, dwDefaultStyle | WS_CHILD, pParentWnd, pContext);
+}
+
+void SECMDIChildWnd::OnUpdateFrameMenu(BOOL bActive, CWnd* pActivateWnd, HMENU hMenuAlt) {
+  m_hMenuAltLast = hMenuAlt;
+  CMDIChildWnd::OnUpdateFrameMenu(bActive, pActivateWnd, hMenuAlt);
+}
+
+void SECMDIChildWnd::RefreshFrameMenu(CWnd* pActivateWnd) { OnUpdateFrameMenu(TRUE, pActivateWnd, m_hMenuAltLast); }
+
+void SECMDIChildWnd::SetSysCommandExFlags(DWORD) {}
+
+LRESULT SECMDIChildWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_NCACTIVATE:
+      if (wParam) {
+        // Drawn active only while a toolkit child (or none) is the frame's active child.
+        CMDIFrameWnd* frame = GetMDIFrame();
+        CMDIChildWnd* active = frame ? frame->MDIGetActive() : nullptr;
+        if (active && !active->IsKindOf(RUNTIME_CLASS(SECMDIChildWnd))) wParam = FALSE;
+      }
+      break;
+    case WM_MDIACTIVATE: {
+      LRESULT result = CMDIChildWnd::WindowProc(message, wParam, lParam);
+      if (m_hWnd) AfterMDIActivate((HWND)lParam == m_hWnd, (HWND)lParam);
+      return result;
+    }
+    case WM_CHILDACTIVATE: {
+      if (SECMDIFrameWnd* frame = GetSECMDIFrame()) frame->DeactivateDockableFrame(FALSE);
+      LRESULT result = CMDIChildWnd::WindowProc(message, wParam, lParam);
+      if (m_hWnd) SendMessage(WM_NCACTIVATE, TRUE);
+      return result;
+    }
+  }
+  return CMDIChildWnd::WindowProc(message, wParam, lParam);
+}
+
+void SECMDIChildWnd::OnSize(UINT nType, int cx, int cy) {
+  if (nType == SIZE_RESTORED || nType == SIZE_MINIMIZED || nType == SIZE_MAXIMIZED)
+    if (SECMDIFrameWnd* frame = GetSECMDIFrame(); frame && frame->GetMenuBar()) frame->RefreshMenuBarChildButtons();
+  CMDIChildWnd::OnSize(nType, cx, cy);
+}
+
+void SECMDIChildWnd::OnDestroy() {
+  if (IsZoomed())
+    if (CMDIFrameWnd* frame = GetMDIFrame(); frame && frame->m_hWnd)
+      frame->SetWindowPos(nullptr, 0, 0, 0, 0,
+                          SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  CMDIChildWnd::OnDestroy();
+}
+
+void SECMDIChildWnd::AfterMDIActivate(BOOL bActivate, HWND hActivated) {
+  SECMDIFrameWnd* frame = GetSECMDIFrame();
+  if (!frame || !frame->GetMenuBar()) return;
+  if (bActivate)
+    frame->SwitchMenuBarMenu(m_nMenuID);
+  else if (!hActivated)
+    frame->SwitchMenuBarMenu((UINT)-1);
+}

@@ -1,0 +1,42 @@
+// The toolkit's MDI child frame: the framework's child with its own root message filter and descriptor table (the
+// caption buttons, the caption double click and the context menu of the extended system commands), its menu id for
+// a menu bar, and the MDI frame told of its activation, size and destruction.
+#pragma once
+#include "platform/framework/frames/mdi_wnd.h"
+
+class SECMDIFrameWnd;
+
+class SECMDIChildWnd : public CMDIChildWnd {
+  DECLARE_DYNCREATE(SECMDIChildWnd)
+public:
+  SECMDIChildWnd();
+  ~SECMDIChildWnd() override;
+
+  // ---- operations added after the framework's, in slot order -------------------------------------------------------
+  // OnUpdateFrameMenu (TRUE, the window, the alternate menu remembered last).
+  virtual void RefreshFrameMenu(CWnd* pActivateWnd);
+  // Bits 0x1 extended commands on; 0x2 no caption buttons; 0x4 no caption double click; 0x8 no context menu.
+  virtual void SetSysCommandExFlags(DWORD dwFlags);
+
+  // ---- framework operations ----------------------------------------------------------------------------------------
+  BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
+                 CWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr) override;
+  void OnUpdateFrameMenu(BOOL bActive, CWnd* pActivateWnd, HMENU hMenuAlt) override;
+  using CMDIChildWnd::OnUpdateFrameMenu;
+
+  // The MDI frame when it is the toolkit's, else null.
+  SECMDIFrameWnd* GetSECMDIFrame() const;
+
+  // ---- state ------------------------------------------------------------------------------------------------------------
+  UINT m_nMenuID = 0;
+  BOOL m_bMenuIDSet = FALSE;
+  HMENU m_hMenuAltLast = nullptr;
+
+protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg void OnDestroy();
+  // With a menu bar the frame shows this child's menu while it is active, its own when no child is.
+  void AfterMDIActivate(BOOL bActivate, HWND hActivated);
+  DECLARE_MESSAGE_MAP()
+};

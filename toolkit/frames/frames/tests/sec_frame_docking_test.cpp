@@ -1,0 +1,186 @@
+// Floating, docking and placing bars through the toolkit's frames.
+#include <gtest/gtest.h>
+
+#include "frames_fixture.h"
+#include "platform/window/window.h"
+#include "toolkit/frames/docking/sec_dock_bar.h"
+#include "toolkit/frames/frames/sec_frame_docking.h"
+
+namespace frametest {
+namespace {
+
+CRect WorkArea(CPoint pt) {
+  MONITORINFO info{};
+  info.cbSize = sizeof(info);
+  GetMonitorInfo(MonitorFromPoint(pt, MONITOR_DEFAULTTONEAREST), &info);
+  return CRect(info.rcWork);
+}
+
+CWnd* FloatingFrameOf(CControlBar* bar) {
+  return bar->m_pDockBar && bar->m_pDockBar->m_bFloating ? bar->m_pDockBar->GetParent() : nullptr;
+}
+
+TEST_F(FramesTest, FloatingPositionsStayTenPixelsInsideTheWorkArea) {
+  MakeSdi();
+  RecordingBar* bar = AddBar(sdi, CBRS_ALIGN_TOP, 1001);
+  const CRect work = WorkArea(CPoint(0, 0));
+  const CSize size = WindowRect(bar).Size();
+  struct Case {
+    CPoint requested;
+    CPoint expected;
+  };
+  const Case cases[] = {
+      {{work.right + 500, 100}, {work.right - 10, 100}},
+      {{200, work.bottom + 40}, {200, work.bottom - 10}},
+      {{work.left - 2000, 100}, {work.left + 10 - size.cx, 100}},
+      {{300, 200}, {300, 200}},
+  };
+  for (const Case& c : cases) {
+    sdi->FloatControlBar(bar, c.requested, CBRS_ALIGN_TOP);
+    CWnd* floating = FloatingFrameOf(bar);
+    ASSERT_NE(floating, nullptr);
+    EXPECT_EQ(WindowRect(floating).TopLeft(), c.expected) << c.requested.x << "," << c.requested.y;
+  }
+  // The bar floated alone all along: one floating frame, only moved.
+  EXPECT_EQ(bar->hooks, (std::vector<std::string>{"pre-float", "post-float"}));
+}
+
+TEST_F(FramesTest, ADynamicBarFloatsTopAlignedAndAFixedOneKeepsItsStyle) {
+  MakeMdi();
+  struct Case {
+    DWORD barStyle;
+    DWORD expectedAlign;
+    BOOL moveFrame;  // fixed-size bars float in a frame that moves by its caption
+  };
+  const Case cases[] = {{CBRS_ALIGN_TOP | CBRS_SIZE_DYNAMIC, CBRS_ALIGN_TOP, FALSE},
+                        {CBRS_ALIGN_TOP, CBRS_ALIGN_LEFT, TRUE}};
+  UINT id = 1001;
+  for (const Case& c : cases) {
+    RecordingBar* bar = AddBar(mdi, c.barStyle, id++);
+    mdi->FloatControlBar(bar, CPoint(300, 300), CBRS_ALIGN_LEFT);
+    ASSERT_NE(FloatingFrameOf(bar), nullptr);
+    EXPECT_EQ(bar->m_pDockBar->m_dwStyle & CBRS_ALIGN_ANY, c.expectedAlign);
+    EXPECT_EQ((FloatingFrameOf(bar)->GetStyle() & MFS_MOVEFRAME) != 0, c.moveFrame != FALSE);
+    // A toolkit bar without a fixed floating size gets a resizable floating frame.
+    EXPECT_TRUE(FloatingFrameOf(bar)->GetStyle() & WS_THICKFRAME);
+    EXPECT_FALSE(FloatingFrameOf(bar)->GetStyle() & MFS_4THICKFRAME);
+    EXPECT_TRUE(FloatingFrameOf(bar)->IsWindowVisible());
+  }
+}
+
+TEST_F(FramesTest, DefaultPlacesFollowTheDockPlaceOrder) {
+  MakeMdi();
+  ASSERT_EQ(mdi->m_dockPlaceOrder.GetSize(), 26);
+  struct Expected {
+    UINT id;
+    DWORD a, b, flags;
+  };
+  const Expected expected[] = {
+      {AFX_IDW_DOCKBAR_BOTTOM, 0, 1, 6}, {AFX_IDW_DOCKBAR_LEFT, 1, 1, 7},   {AFX_IDW_DOCKBAR_RIGHT, 0, 1, 6},
+      {AFX_IDW_DOCKBAR_BOTTOM, 0, 1, 2}, {AFX_IDW_DOCKBAR_LEFT, 0, 1, 3},   {AFX_IDW_DOCKBAR_RIGHT, 0, 1, 2},
+      {AFX_IDW_DOCKBAR_BOTTOM, 0, 1, 2}, {AFX_IDW_DOCKBAR_LEFT, 1, 1, 7},   {AFX_IDW_DOCKBAR_RIGHT, 0, 1, 6},
+      {AFX_IDW_DOCKBAR_BOTTOM, 0, 1, 6}};
+  for (int i = 0; i < 10; ++i) {
+    UINT id = 0;
+    SECDockPlacement place;
+    SECDockSize size;
+    EXPECT_EQ(mdi->GetNextDockPlace(id, place, size), expected[i].id) << "call " << i + 1;
+    EXPECT_EQ(id, expected[i].id);
+    EXPECT_EQ(place.a, expected[i].a) << "call " << i + 1;
+    EXPECT_EQ(place.b, expected[i].b);
+    EXPECT_EQ(place.dwFlags, expected[i].flags) << "call " << i + 1;
+    EXPECT_FLOAT_EQ(size.fShare, 1.0f);
+    EXPECT_EQ(size.nLength, 150);
+  }
+  // An order without a dock bar gives the bottom one in a new row.
+  mdi->m_dockPlaceOrder.RemoveAll();
+  mdi->m_dockPlaceOrder.Add(0);
+  UINT id = 0;
+  SECDockPlacement place;
+  SECDockSize size;
+  EXPECT_EQ(mdi->GetNextDockPlace(id, place, size), (UINT)AFX_IDW_DOCKBAR_BOTTOM);
+  EXPECT_EQ(place.dwFlags, 4u);
+  EXPECT_EQ(place.b, 0u);
+}
+
+TEST_F(FramesTest, PlacingABarCommitsItsLayoutByDockBarOrByStyle) {
+  MakeMdi();
+  RecordingBar* left = AddBar(mdi, CBRS_ALIGN_TOP, 1001);
+  mdi->DockControlBarAtPlace(left, AFX_IDW_DOCKBAR_LEFT, 0, 0, 0.5f, 140);
+  ASSERT_EQ(left->layouts.size(), 1u);
+  EXPECT_EQ(left->layouts[0].dwMode, 0x50u);
+  EXPECT_EQ(left->layouts[0].nLength, 140);
+  EXPECT_FLOAT_EQ(left->m_fRowShare, 0.5f);
+  EXPECT_EQ(left->m_pDockBar, mdi->GetControlBar(AFX_IDW_DOCKBAR_LEFT));
+  EXPECT_EQ(left->hooks, (std::vector<std::string>{"pre-dock", "post-dock"}));
+  RecordingBar* top = AddBar(mdi, CBRS_ALIGN_TOP, 1002);
+  mdi->DockControlBarAtPlace(top, AFX_IDW_DOCKBAR_BOTTOM, 0, 0, 1.0f, 90);
+  EXPECT_EQ(top->layouts.back().dwMode, 0x6Au);
+  mdi->DockControlBarAtPlace(top, 0x1234, 0, 0, 1.0f, 90);
+  EXPECT_EQ(top->layouts.back().dwMode, 0x66u) << "an id of no edge dock bar";
+
+  MakeSdi();
+  RecordingBar* bar = AddBar(sdi, CBRS_ALIGN_TOP, 1003);
+  sdi->DockControlBarAtPlace(bar, AFX_IDW_DOCKBAR_LEFT, 0, 0, 1.0f, 120);
+  ASSERT_EQ(bar->layouts.size(), 1u);
+  EXPECT_EQ(bar->layouts[0].dwMode, 0x6Au) << "a horizontal docked bar, whatever the dock bar";
+  EXPECT_EQ(bar->m_pDockBar, sdi->GetControlBar(AFX_IDW_DOCKBAR_LEFT));
+  sdi->DockControlBarAtPlace(bar, AFX_IDW_DOCKBAR_LEFT, 0, 0, 1.0f, 120);
+  EXPECT_EQ(bar->layouts.back().dwMode, 0x50u) << "now vertical";
+}
+
+TEST_F(FramesTest, DockingWithoutADockBarTakesTheOneOfTheBarsAlignment) {
+  MakeSdi();
+  RecordingBar* bar = AddBar(sdi, CBRS_ALIGN_TOP, 1001);
+  sdi->FloatControlBar(bar, CPoint(300, 300), CBRS_ALIGN_TOP);
+  bar->hooks.clear();
+  bar->m_dwStyle = (bar->m_dwStyle & ~CBRS_ALIGN_ANY) | CBRS_ALIGN_RIGHT;
+  sdi->DockControlBar(bar, (CDockBar*)nullptr);
+  EXPECT_EQ(bar->m_pDockBar, sdi->GetControlBar(AFX_IDW_DOCKBAR_RIGHT));
+  EXPECT_EQ(bar->hooks, (std::vector<std::string>{"pre-dock", "post-dock"}));
+  EXPECT_NE(dynamic_cast<SECDockBar*>(bar->m_pDockBar), nullptr);
+  // Docking again looks for the dock bar that keeps the bar's place first.
+  auto* bottom = static_cast<CDockBar*>(sdi->GetControlBar(AFX_IDW_DOCKBAR_BOTTOM));
+  sdi->FloatControlBar(bar, CPoint(300, 300), CBRS_ALIGN_TOP);
+  bottom->m_arrBars.Add(nullptr);
+  bottom->m_arrBars.Add((void*)(UINT_PTR)1001);
+  sdi->ReDockControlBar(bar, nullptr, nullptr);
+  EXPECT_EQ(bar->m_pDockBar, bottom);
+}
+
+TEST_F(FramesTest, TheDockingContextFloatsThroughTheToolkitFrame) {
+  MakeMdi();
+  RecordingBar* bar = AddBar(mdi, CBRS_ALIGN_TOP | CBRS_SIZE_DYNAMIC, 1001);
+  secframe::FloatThroughFrame(mdi, bar, CPoint(5000, 100), CBRS_ALIGN_LEFT);
+  ASSERT_NE(FloatingFrameOf(bar), nullptr);
+  EXPECT_EQ(WindowRect(FloatingFrameOf(bar)).left, WorkArea(CPoint(0, 0)).right - 10);
+  EXPECT_EQ(bar->m_pDockBar->m_dwStyle & CBRS_ALIGN_ANY, (DWORD)CBRS_ALIGN_TOP);
+  secframe::DockThroughFrame(mdi, bar, (UINT)AFX_IDW_DOCKBAR_BOTTOM, nullptr);
+  EXPECT_EQ(bar->m_pDockBar, mdi->GetControlBar(AFX_IDW_DOCKBAR_BOTTOM));
+}
+
+// A bar hosting a toolkit frame: the frame takes the MDI-child look while its bar floats and its docked styles back
+// when the bar docks again.
+TEST_F(FramesTest, AHostedFrameSwitchesFormWithItsBar) {
+  MakeMdi();
+  RecordingBar* bar = AddBar(mdi, CBRS_ALIGN_LEFT, 1001);
+  auto* hosted = new SECFrameWnd;
+  ASSERT_TRUE(hosted->Create(nullptr, "Hosted", WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 100), bar));
+  EXPECT_EQ(mdi->GetHostedFrame(bar), hosted);
+  const DWORD docked = hosted->GetStyle(), dockedEx = hosted->GetExStyle();
+  mdi->FloatControlBar(bar, CPoint(200, 200), CBRS_ALIGN_TOP);
+  EXPECT_EQ(hosted->GetStyle() & WS_CAPTION, (DWORD)WS_CAPTION);
+  EXPECT_EQ((DWORD)(ULONG_PTR)::GetProp(hosted->m_hWnd, SEC_PREFLOAT_STYLE_PROP), docked);
+  EXPECT_EQ((DWORD)(ULONG_PTR)::GetProp(hosted->m_hWnd, SEC_PREFLOAT_EXSTYLE_PROP), dockedEx);
+  // Refitted to its parent's whole area.
+  CRect parent;
+  hosted->GetParent()->GetWindowRect(&parent);
+  EXPECT_EQ(WindowRect(hosted).Size(), parent.Size());
+  mdi->DockControlBar(bar, (UINT)AFX_IDW_DOCKBAR_LEFT);
+  EXPECT_EQ(hosted->GetStyle(), docked);
+  EXPECT_EQ(hosted->GetExStyle(), dockedEx);
+  EXPECT_EQ(mdi->GetHostedFrame(nullptr), nullptr);
+}
+
+}  // namespace
+}  // namespace frametest

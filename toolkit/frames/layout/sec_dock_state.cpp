@@ -10,6 +10,8 @@
 #include "toolkit/frames/bars/sec_control_bar.h"
 #include "toolkit/frames/bars/sec_control_bar_manager.h"
 #include "toolkit/frames/docking/sec_dock_bar.h"
+#include "toolkit/frames/frames/sec_frame_wnd.h"
+#include "toolkit/frames/frames/sec_mdi_frame_wnd.h"
 #include "toolkit/frames/layout/sec_control_bar_info.h"
 #include "toolkit/frames/layout/sec_persistent_tree_node.h"
 
@@ -79,7 +81,9 @@ SECControlBarInfo* SECDockState::CreateControlBarInfo(SECControlBarManager* pOwn
 }
 
 SECControlBarManager* SECDockState::FrameManager(CFrameWnd* pFrame) {
-  // The manager the frame's toolkit bars share.
+  if (auto* frame = dynamic_cast<SECFrameWnd*>(pFrame)) return frame->GetControlBarManager();
+  if (auto* frame = dynamic_cast<SECMDIFrameWnd*>(pFrame)) return frame->GetControlBarManager();
+  // Another frame: the manager its toolkit bars share.
   for (POSITION pos = pFrame->m_listControlBars.GetHeadPosition(); pos;) {
     auto* bar = dynamic_cast<SECControlBar*>(static_cast<CControlBar*>(pFrame->m_listControlBars.GetNext(pos)));
     if (bar && bar->m_pManager) return bar->m_pManager;
@@ -240,10 +244,12 @@ BOOL SECDockState::SetState(CFrameWnd* pFrame) {
   return TRUE;
 }
 
-BOOL SECDockState::IsMDIFrame(CFrameWnd* pFrame) { return dynamic_cast<CMDIFrameWnd*>(pFrame) != nullptr; }
+BOOL SECDockState::IsMDIFrame(CFrameWnd* pFrame) { return dynamic_cast<SECMDIFrameWnd*>(pFrame) != nullptr; }
 
-CFrameWnd* SECDockState::CreateFloatingFrameFor(CFrameWnd* pFrame, SECControlBarInfo* pInfo, BOOL) {
-  return pFrame->CreateFloatingFrame(pInfo->m_bHorz ? CBRS_ALIGN_TOP : CBRS_ALIGN_LEFT);
+CFrameWnd* SECDockState::CreateFloatingFrameFor(CFrameWnd* pFrame, SECControlBarInfo* pInfo, BOOL bMDIFrame) {
+  const DWORD style = pInfo->m_bHorz ? CBRS_ALIGN_TOP : CBRS_ALIGN_LEFT;
+  if (pInfo->m_bInMDIChild && bMDIFrame) return static_cast<SECMDIFrameWnd*>(pFrame)->CreateFloatingMDIChild(style);
+  return pFrame->CreateFloatingFrame(style);
 }
 
 void SECDockState::ResolveBars(CFrameWnd* pFrame, BOOL bMDIFrame) {
@@ -330,4 +336,19 @@ void SECDockState::RestoreMDIChildPlacements(CFrameWnd*) {
     wp.length = sizeof(WINDOWPLACEMENT);
     ::SetWindowPlacement(frame->m_hWnd, &wp);
   }
+}
+
+// ---- the frames' bar state -------------------------------------------------------------------------------------------------
+
+void SECDockState::SaveFrameBarState(CFrameWnd* pFrame, SECControlBarManager* pManager, LPCTSTR lpszProfileName) {
+  SECDockState state(pManager);
+  if (state.GetState(pFrame)) state.SaveState(lpszProfileName);
+}
+
+void SECDockState::LoadFrameBarState(CFrameWnd* pFrame, SECControlBarManager* pManager, CPtrList* pDynCreatedBars,
+                                     LPCTSTR lpszProfileName) {
+  SECDockState state(pManager, pDynCreatedBars);
+  if (CWinThread* thread = AfxGetThread(); thread && !thread->m_pMainWnd) thread->m_pMainWnd = pFrame;
+  state.LoadState(lpszProfileName);
+  state.SetState(pFrame);
 }

@@ -39,6 +39,12 @@ public:
   // Deletes every record.
   void DeleteBarInfo();
 
+  // A frame's bar-state operations: the layout collected and written to the profile, or read and applied (bars
+  // made from class names go to the frame's list; the frame becomes the thread's main window when there is none).
+  static void SaveFrameBarState(CFrameWnd* pFrame, SECControlBarManager* pManager, LPCTSTR lpszProfileName);
+  static void LoadFrameBarState(CFrameWnd* pFrame, SECControlBarManager* pManager, CPtrList* pDynCreatedBars,
+                                LPCTSTR lpszProfileName);
+
   SECControlBarManager* m_pOwner;
   CPtrList* m_pDynCreatedBars;
 

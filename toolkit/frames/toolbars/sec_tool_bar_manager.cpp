@@ -42,7 +42,7 @@ void SECToolBarManager::BarNotify(CControlBar* pBar, int nNotice) {
 // ---- customization ------------------------------------------------------------------------------------------------------
 
 void SECToolBarManager::SetCustomizeMode(BOOL bCustomize) {
-  m_bCustomizeMode = bCustomize;
+  m_bConfigMode = bCustomize;
   for (CControlBar* bar : std::vector<CControlBar*>(m_bars))
     if (auto* toolBar = dynamic_cast<SECCustomToolBar*>(bar)) toolBar->SetCustomizeMode(bCustomize);
 }

@@ -34,7 +34,7 @@ public:
 
   // ---- customization -----------------------------------------------------------------------------------------------
   void SetCustomizeMode(BOOL bCustomize);
-  BOOL IsCustomizeMode() const { return m_bCustomizeMode; }
+  BOOL IsCustomizeMode() const { return m_bConfigMode; }
   // Makes the button of a bar the selection (the former one loses it), repainting both; null clears it.
   void SelectButton(SECCustomToolBar* pBar, SECStdBtn* pBtn);
   SECStdBtn* GetSelectedButton() const { return m_pSelBtn; }
@@ -73,7 +73,6 @@ public:
 
 private:
   std::unique_ptr<SECBtnDrawData> m_pDrawData;
-  BOOL m_bCustomizeMode = FALSE;
   SECCustomToolBar* m_pSelBar = nullptr;
   SECStdBtn* m_pSelBtn = nullptr;
 };

@@ -42,9 +42,10 @@ void FillDockBarInfo(CDockBar* pDock, SECControlBarInfo* pInfo) {
   pInfo->m_pointPos = CPoint(-1, -1);
   pInfo->m_dwStyle = pDock->m_dwStyle;
   CWnd* frame = pDock->GetParentFrame();
-  if (pDock->m_bFloating && frame) {
+  if (pDock->m_bFloating) {
+    // The dock bar's own place: applying turns it back into its frame's window rectangle.
     CRect r;
-    frame->GetWindowRect(&r);
+    pDock->GetWindowRect(&r);
     pInfo->m_pointPos = r.TopLeft();
   }
   auto* sec = dynamic_cast<SECDockBar*>(pDock);

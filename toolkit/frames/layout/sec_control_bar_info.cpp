@@ -1,6 +1,8 @@
 #include "toolkit/frames/layout/sec_control_bar_info.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/framework/core/win_app.h"
@@ -39,8 +41,11 @@ bool IsDockBarId(UINT id) { return id >= AFX_IDW_DOCKBAR_TOP && id <= AFX_IDW_DO
 }  // namespace
 
 CString SECControlBarInfo::FormatShare(float fShare) {
+  // A share far out of its range (or not a number) is held within what the text can say.
+  const float units = fShare / kShareUnit;
+  const double clamped = std::isnan(units) ? 0.0 : std::clamp((double)units, (double)INT_MIN, (double)INT_MAX);
   CString s;
-  s.Format("%d", (int)(fShare / kShareUnit));
+  s.Format("%d", (int)clamped);
   return s;
 }
 

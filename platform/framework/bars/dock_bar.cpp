@@ -322,9 +322,9 @@ void CFrameWnd::FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle) 
   CMiniDockFrameWnd* mini = CreateFloatingFrame(dwStyle);
   if (!mini) return;
   mini->SetWindowPos(nullptr, point.x, point.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  mini->m_wndDockBar.m_pDockSite = this;
+  mini->GetDockBar().m_pDockSite = this;
   pBar->m_pDockSite = this;
-  mini->m_wndDockBar.DockControlBar(pBar);
+  mini->GetDockBar().DockControlBar(pBar);
   mini->RecalcLayout();
   mini->ShowWindow(SW_SHOWNA);
   RecalcLayout();
@@ -676,26 +676,28 @@ BEGIN_MESSAGE_MAP(CMiniDockFrameWnd, CMiniFrameWnd)
   ON_WM_MOUSEACTIVATE()
 END_MESSAGE_MAP()
 
-CMiniDockFrameWnd::CMiniDockFrameWnd() : m_wndDockBar(TRUE) {}
+CMiniDockFrameWnd::CMiniDockFrameWnd() : m_wndDockBar(TRUE), m_pDockBarInUse(&m_wndDockBar) {}
+
+CMiniDockFrameWnd::CMiniDockFrameWnd(CDockBar* pDockBar) : m_wndDockBar(TRUE), m_pDockBarInUse(pDockBar) {}
 
 BOOL CMiniDockFrameWnd::Create(CWnd* pParent, DWORD dwBarStyle) {
   DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | FWS_SNAPTOBARS;
   if (!CMiniFrameWnd::CreateEx(0, nullptr, "", style, CRect(0, 0, 50, 30), pParent, 0)) return FALSE;
   DWORD align = (dwBarStyle & (CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT)) ? CBRS_ALIGN_LEFT : CBRS_ALIGN_TOP;
-  if (!m_wndDockBar.Create(this, WS_VISIBLE | align, AFX_IDW_DOCKBAR_FLOAT)) return FALSE;
-  m_wndDockBar.m_dwStyle = align | (dwBarStyle & CBRS_FLOAT_MULTI);
+  if (!GetDockBar().Create(this, WS_VISIBLE | align, AFX_IDW_DOCKBAR_FLOAT)) return FALSE;
+  GetDockBar().m_dwStyle = align | (dwBarStyle & CBRS_FLOAT_MULTI);
   // The dock bar belongs to the frame the bars come from, not to this floating frame.
-  RemoveControlBar(&m_wndDockBar);
+  RemoveControlBar(&GetDockBar());
   if (auto* owner = dynamic_cast<CFrameWnd*>(pParent)) {
-    m_wndDockBar.m_pDockSite = owner;
-    owner->AddControlBar(&m_wndDockBar);
+    GetDockBar().m_pDockSite = owner;
+    owner->AddControlBar(&GetDockBar());
   }
   return TRUE;
 }
 
 void CMiniDockFrameWnd::PostNcDestroy() {
-  if (m_wndDockBar.m_pDockSite) m_wndDockBar.m_pDockSite->RemoveControlBar(&m_wndDockBar);
-  m_wndDockBar.m_pDockSite = nullptr;
+  if (GetDockBar().m_pDockSite) GetDockBar().m_pDockSite->RemoveControlBar(&GetDockBar());
+  GetDockBar().m_pDockSite = nullptr;
   CMiniFrameWnd::PostNcDestroy();
 }
 
@@ -703,8 +705,8 @@ void CMiniDockFrameWnd::RecalcLayout(BOOL bNotify) {
   if (m_bInRecalcLayout) return;
   CMiniFrameWnd::RecalcLayout(bNotify);
   // The caption shows the first bar's title.
-  for (INT_PTR i = 0; i < m_wndDockBar.m_arrBars.GetSize(); ++i)
-    if (CControlBar* bar = CDockBar::BarAt(m_wndDockBar.m_arrBars[i])) {
+  for (INT_PTR i = 0; i < GetDockBar().m_arrBars.GetSize(); ++i)
+    if (CControlBar* bar = CDockBar::BarAt(GetDockBar().m_arrBars[i])) {
       CString title;
       bar->GetWindowText(title);
       SetWindowText(title);
@@ -714,17 +716,17 @@ void CMiniDockFrameWnd::RecalcLayout(BOOL bNotify) {
 
 void CMiniDockFrameWnd::OnClose() {
   // Closing a floating frame hides its bars; they can be shown again.
-  m_wndDockBar.ShowAll(FALSE);
+  GetDockBar().ShowAll(FALSE);
 }
 
 int CMiniDockFrameWnd::OnMouseActivate(CWnd*, UINT, UINT) { return MA_NOACTIVATE; }
 
 void CMiniDockFrameWnd::OnNcLButtonDown(UINT nHitTest, CPoint point) {
   CControlBar* first = nullptr;
-  for (INT_PTR i = 0; i < m_wndDockBar.m_arrBars.GetSize() && !first; ++i)
-    first = CDockBar::BarAt(m_wndDockBar.m_arrBars[i]);
+  for (INT_PTR i = 0; i < GetDockBar().m_arrBars.GetSize() && !first; ++i)
+    first = CDockBar::BarAt(GetDockBar().m_arrBars[i]);
   if (first && first->m_pDockContext) {
-    if (nHitTest == HTCAPTION && !(m_wndDockBar.m_dwStyle & CBRS_FLOAT_MULTI)) {
+    if (nHitTest == HTCAPTION && !(GetDockBar().m_dwStyle & CBRS_FLOAT_MULTI)) {
       BringWindowToTop();
       first->m_pDockContext->StartDrag(point);
       return;
@@ -739,8 +741,8 @@ void CMiniDockFrameWnd::OnNcLButtonDown(UINT nHitTest, CPoint point) {
 
 void CMiniDockFrameWnd::OnNcLButtonDblClk(UINT nHitTest, CPoint point) {
   if (nHitTest == HTCAPTION) {
-    for (INT_PTR i = 0; i < m_wndDockBar.m_arrBars.GetSize(); ++i)
-      if (CControlBar* bar = CDockBar::BarAt(m_wndDockBar.m_arrBars[i]); bar && bar->m_pDockContext) {
+    for (INT_PTR i = 0; i < GetDockBar().m_arrBars.GetSize(); ++i)
+      if (CControlBar* bar = CDockBar::BarAt(GetDockBar().m_arrBars[i]); bar && bar->m_pDockContext) {
         bar->m_pDockContext->ToggleDocking();
         return;
       }

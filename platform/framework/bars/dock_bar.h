@@ -118,12 +118,17 @@ class CMiniDockFrameWnd : public CMiniFrameWnd {
 public:
   CMiniDockFrameWnd();
   CDockBar m_wndDockBar;
+  // The dock bar the frame holds its bars in: m_wndDockBar unless a derived frame brings its own.
+  CDockBar& GetDockBar() { return *m_pDockBarInUse; }
 
   virtual BOOL Create(CWnd* pParent, DWORD dwBarStyle);
   void RecalcLayout(BOOL bNotify = TRUE) override;
   void PostNcDestroy() override;
 
 protected:
+  // For a derived frame that embeds a dock bar of its own kind (built floating; it must outlive this base).
+  explicit CMiniDockFrameWnd(CDockBar* pDockBar);
+  CDockBar* m_pDockBarInUse;
   afx_msg void OnClose();
   afx_msg void OnNcLButtonDown(UINT nHitTest, CPoint point);
   afx_msg void OnNcLButtonDblClk(UINT nHitTest, CPoint point);

@@ -479,3 +479,33 @@ TEST_F(PaintTest, AWindowRegionClipsPaintingAndHitTesting) {
 }
 
 }  // namespace
+
+TEST_F(PaintTest, NonClientPaintingKeepsToTheRegionItIsGiven) {
+  // A window point as a client point of the surface (negative above and left of the client area).
+  RECT window, client{0, 0, 0, 0};
+  GetWindowRect(top, &window);
+  ClientToScreen(top, reinterpret_cast<POINT*>(&client));
+  auto pixel = [&](int x, int y) { return GetWindowPixel(top, POINT{window.left + x - client.left, window.top + y - client.top}); };
+  const int width = window.right - window.left, height = window.bottom - window.top;
+  const COLORREF marker = RGB(255, 0, 255);
+  auto mark = [&] {
+    HDC dc = GetWindowDC(top);
+    HBRUSH b = CreateSolidBrush(marker);
+    RECT all{0, 0, width, height};
+    FillRect(dc, &all, b);
+    DeleteObject(b);
+    ReleaseDC(top, dc);
+  };
+  // Only the bottom border (screen coordinates): the caption keeps the marker.
+  mark();
+  HRGN bottom = CreateRectRgn(window.left, window.bottom - 3, window.right, window.bottom);
+  SendMessage(top, WM_NCPAINT, (WPARAM)bottom, 0);
+  DeleteObject(bottom);
+  EXPECT_NE(pixel(width / 2, height - 2), marker);
+  EXPECT_EQ(pixel(width / 2, 10), marker);
+  // 1: the whole frame.
+  mark();
+  SendMessage(top, WM_NCPAINT, 1, 0);
+  EXPECT_NE(pixel(width / 2, height - 2), marker);
+  EXPECT_NE(pixel(width / 2, 10), marker);
+}

@@ -19,6 +19,7 @@
 #include "platform/theme/theme_library.h"
 #include "platform/time/tick_count.h"
 #include "toolkit/frames/bars/sec_control_bar_manager.h"
+#include "toolkit/frames/docking/sec_auto_hide_bar.h"
 #include "toolkit/frames/docking/sec_dock_bar.h"
 #include "toolkit/frames/layout/sec_control_bar_info.h"
 #include "toolkit/frames/docking/sec_dock_context.h"
@@ -813,7 +814,12 @@ void SECControlBar::OnLButtonUp(UINT nFlags, CPoint point) {
     DrawHideButtonNormal(&dc);
     if (m_rcHideBtn.PtInRect(point)) {
       SendMessage(WM_COMMAND, ID_SEC_HIDE, 0);
-      m_bAutoHide = FALSE;
+      if (m_bAutoHide) {
+        // The bar leaves auto-hide mode, and its tab goes with it.
+        m_bAutoHide = FALSE;
+        if (SECAutoHideBar* tabs = SECAutoHideBar::OfSide(m_pAutoHideFrame, m_dwAutoHideSide))
+          tabs->RemoveCollapsedBar((UINT)GetDlgCtrlID());
+      }
       RepaintFrame();
     }
     return;
@@ -828,13 +834,7 @@ void SECControlBar::OnLButtonUp(UINT nFlags, CPoint point) {
     return;
   }
   if (m_bAutoHide && m_rcPinBtn.PtInRect(point)) {
-    // Pinning docks the bar on the frame's dock bar of its side.
-    m_bPinned = !m_bPinned;
-    if (m_bPinned && m_pAutoHideFrame) {
-      const UINT side = DockBarIdOfSide(m_dwAutoHideSide);
-      if (m_pAutoHideFrame->GetControlBar(side)) m_pAutoHideFrame->DockControlBar(this, side);
-    }
-    RepaintFrame();
+    TogglePinned();
     return;
   }
   CControlBar::OnLButtonUp(nFlags, point);
@@ -986,6 +986,29 @@ void SECControlBar::OnDestroy() {
 
 // ---- auto-hide sliding ------------------------------------------------------------------------------------------------------
 
+void SECControlBar::TogglePinned() {
+  m_bPinned = !m_bPinned;
+  CFrameWnd* frame = m_pAutoHideFrame;
+  SECAutoHideBar* tabs = SECAutoHideBar::OfSide(frame, m_dwAutoHideSide);
+  const UINT side = DockBarIdOfSide(m_dwAutoHideSide);
+  if (m_bPinned) {
+    // Pinned: from the tab to the frame's dock bar of its side.
+    if (tabs) tabs->RemoveCollapsedBar((UINT)GetDlgCtrlID());
+    if (frame && frame->GetControlBar(side)) {
+      frame->DockControlBar(this, side);
+      frame->ShowControlBar(this, TRUE, FALSE);
+    }
+  } else if (frame && tabs) {
+    // Unpinned: collapsed to a tab, floating out of sight until the tab slides it out.
+    CRect dock(0, 0, 0, 0);
+    if (CControlBar* dockBar = frame->GetControlBar(side)) dockBar->GetWindowRect(&dock);
+    frame->FloatControlBar(this, dock.TopLeft(), CBRS_ALIGN_TOP | (m_dwStyle & CBRS_FLOAT_MULTI));
+    frame->ShowControlBar(this, FALSE, FALSE);
+    if (!tabs->FindTab((UINT)GetDlgCtrlID())) tabs->AddCollapsedBar(this, m_dwAutoHideSide);
+  }
+  RepaintFrame();
+}
+
 void SECControlBar::SlideOut() {
   if (m_pAutoHideFrame) m_pAutoHideFrame->ShowControlBar(this, TRUE, TRUE);
   if (m_dwAutoHideSide & (CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT))
@@ -1028,6 +1051,14 @@ void SECControlBar::Slide(BOOL bGrow) {
         flags |= SWP_NOMOVE;
       }
       floating->SetWindowPos(nullptr, at.x, at.y, size.cx, size.cy, flags);
+      // The floating frame may fit itself around the bar: a frame sliding out of the right or bottom side keeps
+      // its far edge on the dock bar whatever size it took.
+      CRect placed;
+      floating->GetWindowRect(&placed);
+      if (dockBar && m_dwAutoHideSide == CBRS_ALIGN_RIGHT && placed.right != dock.left)
+        floating->SetWindowPos(nullptr, dock.left - placed.Width(), placed.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      else if (dockBar && m_dwAutoHideSide == CBRS_ALIGN_BOTTOM && placed.bottom != dock.top)
+        floating->SetWindowPos(nullptr, placed.left, dock.top - placed.Height(), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
       floating->UpdateWindow();
     }
     ::Sleep((DWORD)m_nSlideDelay);

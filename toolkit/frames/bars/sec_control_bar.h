@@ -102,6 +102,9 @@ public:
   // Slides an auto-hide bar out of (into) its side: five steps, m_nSlideDelay ms each.
   void SlideOut();
   void SlideIn();
+  // The pin button's action: a pinned bar docks on the frame's dock bar of its auto-hide side, an unpinned one
+  // collapses to a tab on the frame's auto-hide bar of that side.
+  void TogglePinned();
 
   // ---- framework operations ----------------------------------------------------------------------------------------------
   CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;

@@ -7,6 +7,7 @@
 #include "toolkit/foundation/sec_system_colors.h"
 #include "toolkit/frames/bars/sec_control_bar.h"
 #include "toolkit/frames/docking/sec_dock_bar.h"
+#include "toolkit/frames/frames/sec_frame_docking.h"
 #include "toolkit/frames/toolbars/sec_custom_tool_bar.h"
 
 namespace {
@@ -223,7 +224,7 @@ void SECDockContext::FinishDrag() {
       m_rectMRUDockPos = m_rectMRUDock;
     }
     if (auto* sec = dynamic_cast<SECDockBar*>(dock); sec && m_bWasFloating) sec->m_pLastDraggedBar = m_pBar;
-    m_pDockSite->DockControlBar(m_pBar, dock, &rect);
+    secframe::DockThroughFrame(m_pDockSite, m_pBar, dock, &rect);
     m_pDockSite->RecalcLayout();
     return;
   }
@@ -244,7 +245,7 @@ void SECDockContext::FinishDrag() {
   }
   m_ptMRUFloatPos = m_ptMRUFloat;
   if (!m_pBar->IsFloating() && m_pBar->m_pDockBar) RememberDockedPlace();
-  m_pDockSite->FloatControlBar(m_pBar, m_ptMRUFloat, m_dwMRUFloatStyleEx);
+  secframe::FloatAtThroughFrame(m_pDockSite, m_pBar, m_ptMRUFloat, m_dwMRUFloatStyleEx);
 }
 
 void SECDockContext::RememberDockedPlace() {
@@ -291,8 +292,8 @@ void SECDockContext::FinishResize() {
   m_pBar->CalcDynamicLayout(std::max<int>(1, inside.cx), LM_HORZ | LM_COMMIT);
   m_pBar->CalcDynamicLayout(std::max<int>(1, inside.cy), LM_HORZ | LM_LENGTHY | LM_COMMIT);
   if (m_pDockSite)
-    m_pDockSite->FloatControlBar(m_pBar, m_rectFrameDragHorz.TopLeft(),
-                                 CBRS_ALIGN_TOP | CBRS_SIZE_DYNAMIC | (m_pBar->m_dwDockStyle & CBRS_FLOAT_MULTI));
+    secframe::FloatThroughFrame(m_pDockSite, m_pBar, m_rectFrameDragHorz.TopLeft(),
+                                CBRS_ALIGN_TOP | CBRS_SIZE_DYNAMIC | (m_pBar->m_dwDockStyle & CBRS_FLOAT_MULTI));
   if (auto* frame = dynamic_cast<CFrameWnd*>(mini)) {
     frame->SetWindowPos(nullptr, m_rectFrameDragHorz.left, m_rectFrameDragHorz.top, 0, 0,
                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -313,9 +314,9 @@ void SECDockContext::ToggleDocking() {
       CRect rect = m_nMRUDockID > 0 ? m_rectMRUDock : m_rectMRUDockPos;
       if (m_pBar->m_dwStyle & CBRS_BORDER_TOP) rect.bottom += 1;
       dock->ClientToScreen(&rect);
-      m_pDockSite->DockControlBar(m_pBar, dock, &rect);
+      secframe::DockThroughFrame(m_pDockSite, m_pBar, dock, &rect);
     } else {
-      m_pDockSite->DockControlBar(m_pBar, (UINT)0, nullptr);
+      secframe::DockThroughFrame(m_pDockSite, m_pBar, (UINT)0, nullptr);
     }
     m_pDockSite->RecalcLayout();
     return;
@@ -330,7 +331,7 @@ void SECDockContext::ToggleDocking() {
   }
   DWORD style = m_dwMRUFloatStyleEx ? m_dwMRUFloatStyleEx : m_dwMRUFloatStyle;
   if (!style) style = CBRS_ALIGN_TOP | (m_pBar->m_dwDockStyle & CBRS_FLOAT_MULTI);
-  m_pDockSite->FloatControlBar(m_pBar, pt, style);
+  secframe::FloatThroughFrame(m_pDockSite, m_pBar, pt, style);
 }
 
 void SECDockContext::ToggleDockingEx() {

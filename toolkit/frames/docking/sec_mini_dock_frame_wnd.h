@@ -2,6 +2,7 @@
 // Close and no sizing items; it snaps to its bars and closing it hides them.
 #pragma once
 #include "platform/framework/bars/dock_bar.h"
+#include "toolkit/frames/docking/sec_dock_bar.h"
 
 // Styles of the floating frame (kept in the window style's class-specific low word).
 #define MFS_SYNCACTIVE 0x00000100L
@@ -13,11 +14,12 @@
 class SECMiniDockFrameWnd : public CMiniDockFrameWnd {
   DECLARE_DYNCREATE(SECMiniDockFrameWnd)
 public:
-  SECMiniDockFrameWnd() = default;
+  SECMiniDockFrameWnd() : CMiniDockFrameWnd(&m_wndSECDockBar) {}
   BOOL Create(CWnd* pParent, DWORD dwBarStyle) override;
   void RecalcLayout(BOOL bNotify = TRUE) override;
 
-  BOOL m_bInLayout = FALSE;  // guards the layout against re-entry
+  SECDockBar m_wndSECDockBar{TRUE};  // the embedded dock bar, built floating: the bars share rows as docked
+  BOOL m_bInLayout = FALSE;            // guards the layout against re-entry
   DWORD m_dwReserved = 0;
 
 protected:

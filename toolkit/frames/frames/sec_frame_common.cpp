@@ -155,9 +155,4 @@ void LayoutAtIdle(CFrameWnd* pFrame, SECControlBarManager* pManager, UINT nWhy) 
   pFrame->UpdateWindow();
 }
 
-UINT SysCommandExMessage() {
-  static const UINT message = ::RegisterWindowMessage("Zorvik::WM_SYSCOMMANDEX");
-  return message;
-}
-
 }  // namespace secframe

@@ -47,7 +47,5 @@ extern zorvik::foundation::SECWndPlugIn* (*g_pfnCreateMenuBarFeature)(CFrameWnd*
 zorvik::foundation::SECWndPlugIn* CreateFramePlugIn(CFrameWnd* pFrame, CWnd* pMenuBar, BOOL bBitmapMenus);
 // Enables docking on the sides with the frame's own dock bars (made by pMake) and the toolkit's floating frame.
 void EnableToolkitDocking(CFrameWnd* pFrame, DWORD dwDockStyle, SECDockBar* (*pMake)(CFrameWnd*));
-// The registered message of the extended system commands.
-UINT SysCommandExMessage();
 
 }  // namespace secframe

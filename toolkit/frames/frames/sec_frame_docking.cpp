@@ -135,6 +135,15 @@ void FloatThroughFrame(CFrameWnd* pFrame, CControlBar* pBar, CPoint pt, DWORD dw
     pFrame->FloatControlBar(pBar, pt, dwStyle);
 }
 
+void FloatAtThroughFrame(CFrameWnd* pFrame, CControlBar* pBar, CPoint pt, DWORD dwStyle) {
+  if (auto* mdi = dynamic_cast<SECMDIFrameWnd*>(pFrame))
+    mdi->FloatControlBarAt(pBar, pt, dwStyle);
+  else if (auto* sdi = dynamic_cast<SECFrameWnd*>(pFrame))
+    sdi->FloatControlBarAt(pBar, pt, dwStyle);
+  else if (pFrame)
+    pFrame->FloatControlBar(pBar, pt, dwStyle);
+}
+
 void DockThroughFrame(CFrameWnd* pFrame, CControlBar* pBar, CDockBar* pDock, LPCRECT lpRect) {
   if (auto* mdi = dynamic_cast<SECMDIFrameWnd*>(pFrame))
     mdi->DockControlBar(pBar, pDock, lpRect);

@@ -52,6 +52,8 @@ void PlaceBar(CControlBar* pBar, float fShare, int nLength, DWORD dwMode);
 
 // Docking through the frame's own operations: a toolkit frame's when the frame is one, else the framework's.
 void FloatThroughFrame(CFrameWnd* pFrame, CControlBar* pBar, CPoint pt, DWORD dwStyle);
+// The float at the end of a drag: a toolkit frame's FloatControlBarAt, else the framework's float.
+void FloatAtThroughFrame(CFrameWnd* pFrame, CControlBar* pBar, CPoint pt, DWORD dwStyle);
 void DockThroughFrame(CFrameWnd* pFrame, CControlBar* pBar, CDockBar* pDock, LPCRECT lpRect);
 void DockThroughFrame(CFrameWnd* pFrame, CControlBar* pBar, UINT nDockBarID, LPCRECT lpRect);
 

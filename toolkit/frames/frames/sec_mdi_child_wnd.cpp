@@ -1,6 +1,9 @@
 #include "toolkit/frames/frames/sec_mdi_child_wnd.h"
 
 #include "platform/framework/core/win_app.h"
+#include "toolkit/frames/filters/scx_gesture_filters.h"
+#include "toolkit/frames/filters/scx_msg_filter.h"
+#include "toolkit/frames/filters/sec_caption_control_list_msg_filter.h"
 #include "toolkit/frames/frames/sec_frame_common.h"
 #include "toolkit/frames/frames/sec_mdi_frame_wnd.h"
 
@@ -11,9 +14,20 @@ BEGIN_MESSAGE_MAP(SECMDIChildWnd, CMDIChildWnd)
   ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
-SECMDIChildWnd::SECMDIChildWnd() = default;
+SECMDIChildWnd::SECMDIChildWnd() : m_pRootFilter(new SECMsgFilter(this, -1)) {
+  using namespace nsSysCommandEx;
+  m_descriptors.AddDescriptor(SECMsgFilter::Descriptor(0x101, -1, RUNTIME_CLASS(ScxMsgFilter), FALSE));
+  m_descriptors.AddDescriptor(SECMsgFilter::Descriptor(0x100, -1, RUNTIME_CLASS(SECCaptionControlListMsgFilter), TRUE));
+  m_descriptors.AddDescriptor(SECMsgFilter::Descriptor(0x102, 0x100, RUNTIME_CLASS(ScxButtonMDIChildMsgFilter), FALSE));
+  m_descriptors.AddDescriptor(SECMsgFilter::Descriptor(0x103, -1, RUNTIME_CLASS(ScxCaptionNCRDBLClkFilter), FALSE));
+  m_descriptors.AddDescriptor(SECMsgFilter::Descriptor(0x106, -1, RUNTIME_CLASS(ScxContextMenuFilter), FALSE));
+}
 
-SECMDIChildWnd::~SECMDIChildWnd() = default;
+SECMDIChildWnd::~SECMDIChildWnd() {
+  delete m_pRootFilter;
+  m_pRootFilter = nullptr;
+  m_descriptors.RemoveAllDescriptors();
+}
 
 SECMDIFrameWnd* SECMDIChildWnd::GetSECMDIFrame() const { return dynamic_cast<SECMDIFrameWnd*>(GetMDIFrame()); }
 
@@ -33,10 +47,45 @@ void SECMDIChildWnd::OnUpdateFrameMenu(BOOL bActive, CWnd* pActivateWnd, HMENU h
 
 void SECMDIChildWnd::RefreshFrameMenu(CWnd* pActivateWnd) { OnUpdateFrameMenu(TRUE, pActivateWnd, m_hMenuAltLast); }
 
-void SECMDIChildWnd::SetSysCommandExFlags(DWORD) {}
+void SECMDIChildWnd::SetSysCommandExFlags(DWORD dwFlags) {
+  const BOOL on = (dwFlags & 0x1) != 0;
+  const BOOL buttons = on && !(dwFlags & 0x2);
+  const BOOL enable[5] = {on, buttons, buttons, on && !(dwFlags & 0x4), on && !(dwFlags & 0x8)};
+  m_pRootFilter->ApplyDescriptors(m_descriptors, enable);
+  if (auto* list = dynamic_cast<SECCaptionControlListMsgFilter*>(m_pRootFilter->FindOrCreate(0x100, nullptr, 0)))
+    list->RefreshButtons();
+}
 
 LRESULT SECMDIChildWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  if (message == nsSysCommandEx::GetSysCommandExMessage()) {
+    m_pRootFilter->FilterIfEnabled(message, wParam, lParam, &result);
+    return result;
+  }
   switch (message) {
+    case WM_NCLBUTTONDOWN:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCRBUTTONUP:
+    case WM_NCRBUTTONDBLCLK:
+    case WM_LBUTTONUP:
+    case WM_MOUSEMOVE:
+      if (m_pRootFilter->FilterIfEnabled(message, wParam, lParam, &result) & SECMsgFilter::resultHandled) return result;
+      break;
+    case WM_SETTEXT:
+    case WM_NCPAINT: {
+      result = CMDIChildWnd::WindowProc(message, wParam, lParam);
+      LRESULT ignored = 0;
+      if (m_hWnd) m_pRootFilter->FilterIfEnabled(message, wParam, lParam, &ignored);
+      return result;
+    }
+    case WM_SETCURSOR: {
+      result = CMDIChildWnd::WindowProc(message, wParam, lParam);
+      const UINT hit = LOWORD(lParam);
+      LRESULT ignored = 0;
+      if (m_hWnd && hit >= HTLEFT && hit <= HTBOTTOMRIGHT)
+        m_pRootFilter->FilterIfEnabled(message, wParam, lParam, &ignored);
+      return result;
+    }
     case WM_NCACTIVATE:
       if (wParam) {
         // Drawn active only while a toolkit child (or none) is the frame's active child.

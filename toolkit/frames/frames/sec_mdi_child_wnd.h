@@ -3,6 +3,7 @@
 // a menu bar, and the MDI frame told of its activation, size and destruction.
 #pragma once
 #include "platform/framework/frames/mdi_wnd.h"
+#include "toolkit/frames/filters/sec_msg_filter.h"
 
 class SECMDIFrameWnd;
 
@@ -28,6 +29,8 @@ public:
   SECMDIFrameWnd* GetSECMDIFrame() const;
 
   // ---- state ------------------------------------------------------------------------------------------------------------
+  SECMsgFilter* m_pRootFilter;  // owned; serves this window
+  SECMsgFilter::DescriptorTable m_descriptors;
   UINT m_nMenuID = 0;
   BOOL m_bMenuIDSet = FALSE;
   HMENU m_hMenuAltLast = nullptr;

@@ -195,8 +195,9 @@ void SECMDIFrameWnd::SetHostedFrameMDIChildForm(SECFrameWnd* pFrame, BOOL bMDICh
     pFrame->ModifyStyle(0, (style & 0x10CFFFFF) | WS_CAPTION);
     pFrame->ModifyStyleEx(0, exStyle & 0x203A9, SWP_FRAMECHANGED);
   } else {
-    const DWORD style = (DWORD)(ULONG_PTR)::GetProp(pFrame->m_hWnd, SEC_PREFLOAT_STYLE_PROP);
-    const DWORD exStyle = (DWORD)(ULONG_PTR)::GetProp(pFrame->m_hWnd, SEC_PREFLOAT_EXSTYLE_PROP);
+    // Read and let go: the properties mark the MDI-child form while they exist.
+    const DWORD style = (DWORD)(ULONG_PTR)::RemoveProp(pFrame->m_hWnd, SEC_PREFLOAT_STYLE_PROP);
+    const DWORD exStyle = (DWORD)(ULONG_PTR)::RemoveProp(pFrame->m_hWnd, SEC_PREFLOAT_EXSTYLE_PROP);
     if (!style) return;  // never switched: nothing kept
     ::SetWindowLongPtr(pFrame->m_hWnd, GWL_STYLE, style);
     ::SetWindowLongPtr(pFrame->m_hWnd, GWL_EXSTYLE, exStyle);

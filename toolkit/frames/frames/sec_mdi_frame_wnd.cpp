@@ -8,6 +8,9 @@
 #include "platform/menus/cmenu.h"
 #include "platform/menus/menu.h"
 #include "toolkit/foundation/sec_system_colors.h"
+#include "toolkit/frames/filters/scx_gesture_filters.h"
+#include "toolkit/frames/filters/scx_msg_filter.h"
+#include "toolkit/frames/filters/sec_caption_control_list_msg_filter.h"
 #include "toolkit/frames/bars/sec_control_bar.h"
 #include "toolkit/frames/docking/sec_auto_hide_bar.h"
 #include "toolkit/frames/docking/sec_dock_bar.h"
@@ -45,7 +48,14 @@ BEGIN_MESSAGE_MAP(SECMDIFrameWnd, CMDIFrameWnd)
   ON_UPDATE_COMMAND_UI(43031, &SECMDIFrameWnd::OnUpdateNothing)
 END_MESSAGE_MAP()
 
-SECMDIFrameWnd::SECMDIFrameWnd() : m_bWin4(LOBYTE(LOWORD(::GetVersion())) >= 4) {
+SECMDIFrameWnd::SECMDIFrameWnd()
+    : m_pRootFilter(new SECMsgFilter(this, -1)), m_bWin4(LOBYTE(LOWORD(::GetVersion())) >= 4) {
+  using namespace nsSysCommandEx;
+  m_descriptors.AddDescriptor(SECMsgFilter::Descriptor(0x101, -1, RUNTIME_CLASS(ScxMsgFilter)));
+  m_descriptors.AddDescriptor(SECMsgFilter::Descriptor(0x100, -1, RUNTIME_CLASS(SECCapConLstMDIMaxChildMsgFilter)));
+  m_descriptors.AddDescriptor(SECMsgFilter::Descriptor(0x104, 0x100, RUNTIME_CLASS(ScxButtonMDIMaxChildMsgFilter)));
+  m_descriptors.AddDescriptor(SECMsgFilter::Descriptor(0x105, -1, RUNTIME_CLASS(ScxNCRDBLClkMDIMaxChildMsgFilter)));
+  m_pMaxChildCaptionDescriptor = m_descriptors[1];
   // The default places of new bars: a 0 starts a new row.
   for (int i = 0; i < 6; ++i) {
     if (i % 3 == 0) m_dockPlaceOrder.Add(0);
@@ -61,6 +71,7 @@ SECMDIFrameWnd::SECMDIFrameWnd() : m_bWin4(LOBYTE(LOWORD(::GetVersion())) >= 4) 
       if (CDocTemplate* t = app->GetNextDocTemplate(pos); t && t->IsKindOf(RUNTIME_CLASS(SECMultiDocTemplate)))
         m_bToolkitTemplates = TRUE;
   }
+  SetSysCommandExFlags(m_bToolkitTemplates ? 0x1 : 0);
 }
 
 SECMDIFrameWnd::~SECMDIFrameWnd() {
@@ -76,6 +87,8 @@ SECMDIFrameWnd::~SECMDIFrameWnd() {
     m_menuMap.GetNextAssoc(pos, id, menu);
     if (menu) ::DestroyMenu(menu);
   }
+  delete m_pRootFilter;
+  m_pRootFilter = nullptr;
   m_dockPlaceOrder.RemoveAll();
   m_listDynamicBars.RemoveAll();
   m_menuMap.RemoveAll();
@@ -83,12 +96,15 @@ SECMDIFrameWnd::~SECMDIFrameWnd() {
     delete bar;
     bar = nullptr;
   }
+  m_descriptors.RemoveAllDescriptors();
 }
 
 // ---- creation and routing -----------------------------------------------------------------------------------------------
 
 int SECMDIFrameWnd::OnCreate(LPCREATESTRUCT lpcs) {
   if (CMDIFrameWnd::OnCreate(lpcs) == -1) return -1;
+  // The menu bar shows the maximized child's buttons itself.
+  if (m_pMenuBar) m_pRootFilter->ApplyDescriptor(*m_pMaxChildCaptionDescriptor, FALSE);
   m_pPlugIn = secframe::CreateFramePlugIn(this, m_pMenuBar, m_bBitmapMenus);
   return 0;
 }
@@ -114,8 +130,20 @@ LRESULT SECMDIFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return result;
   }
   if (message == SECGetMenuMessage()) return secframe::SubMenuAt(GetMenuById((UINT)wParam), lParam);
+  if (message == nsSysCommandEx::GetSysCommandExMessage()) {
+    m_pRootFilter->FilterIfEnabled(message, wParam, lParam, &result);
+    return result;
+  }
   const BOOL inMode = secframe::ManagerInMode(m_pControlBarManager);
   switch (message) {
+    case WM_NCLBUTTONDOWN:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCRBUTTONUP:
+    case WM_NCRBUTTONDBLCLK:
+    case WM_LBUTTONUP:
+    case WM_MOUSEMOVE:
+      if (OfferToFilters(message, wParam, lParam, result)) return result;
+      break;
     case WM_NCHITTEST:
       if (inMode) return HTERROR;
       break;
@@ -129,7 +157,19 @@ LRESULT SECMDIFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (m_bPaintedCaption) return OnPaintedCaptionMessage(message, wParam, lParam);
       break;
   }
+  if (message == WM_SETTEXT || message == WM_NCPAINT || message == WM_NCACTIVATE) {
+    // The framework paints, then the filters draw their part of the caption.
+    result = CMDIFrameWnd::WindowProc(message, wParam, lParam);
+    LRESULT ignored = 0;
+    if (m_hWnd) m_pRootFilter->FilterIfEnabled(message, wParam, lParam, &ignored);
+    return result;
+  }
   return CMDIFrameWnd::WindowProc(message, wParam, lParam);
+}
+
+BOOL SECMDIFrameWnd::OfferToFilters(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  result = 0;
+  return (m_pRootFilter->FilterIfEnabled(message, wParam, lParam, &result) & SECMsgFilter::resultHandled) != 0;
 }
 
 BOOL SECMDIFrameWnd::PreTranslateMessage(MSG* pMsg) {
@@ -318,4 +358,9 @@ LRESULT SECMDIFrameWnd::OnPaintedCaptionMessage(UINT message, WPARAM wParam, LPA
 
 // ---- message filters ----------------------------------------------------------------------------------------------------
 
-void SECMDIFrameWnd::SetSysCommandExFlags(DWORD) {}
+void SECMDIFrameWnd::SetSysCommandExFlags(DWORD dwFlags) {
+  const BOOL enable[4] = {(dwFlags & 0x1) != 0, TRUE, TRUE, TRUE};
+  m_pRootFilter->ApplyDescriptors(m_descriptors, enable);
+  if (auto* list = dynamic_cast<SECCaptionControlListMsgFilter*>(m_pRootFilter->FindOrCreate(0x100, nullptr, 0)))
+    list->RefreshButtons();
+}

@@ -5,6 +5,7 @@
 #pragma once
 #include "platform/collections/cmap.h"
 #include "platform/framework/frames/mdi_wnd.h"
+#include "toolkit/frames/filters/sec_msg_filter.h"
 #include "toolkit/frames/frames/sec_frame_wnd.h"
 
 // Where GetNextDockPlace puts a bar: a row and a place (the dock bar's placement record) with flags (1 top or left
@@ -104,6 +105,9 @@ public:
   BOOL m_bBitmapMenus = FALSE;
   zorvik::foundation::SECWndPlugIn* m_pPlugIn = nullptr;        // owned
   zorvik::foundation::SECWndPlugIn* m_pSecondPlugIn = nullptr;  // owned
+  SECMsgFilter* m_pRootFilter;  // owned; serves this window
+  SECMsgFilter::Descriptor* m_pMaxChildCaptionDescriptor = nullptr;  // in the table; switched off with a menu bar
+  SECMsgFilter::DescriptorTable m_descriptors;
   CMap<UINT, UINT, HMENU, HMENU> m_menuMap{17};  // menus by id; destroyed with the frame
   HMENU m_hMenuBarMenu = nullptr;
   CPtrList m_listDynamicBars;
@@ -131,6 +135,8 @@ protected:
   static void SwitchHostedToMDIChild(CFrameWnd* pFrame, CControlBar* pBar);
   static void RefitHosted(CFrameWnd* pFrame, CControlBar* pBar);
   void SwitchHostedBack(CControlBar* pBar);
+  // The message offered to the root filter; TRUE (with its result) when the filter handled it.
+  BOOL OfferToFilters(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
   afx_msg int OnCreate(LPCREATESTRUCT lpcs);
   afx_msg void OnDestroy();

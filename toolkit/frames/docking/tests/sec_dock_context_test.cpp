@@ -208,6 +208,19 @@ TEST_F(DockContextTest, TheFloatingFrameOffersHideInPlaceOfCloseAndNoSizingItems
   ASSERT_NE(mini, nullptr);
   EXPECT_TRUE(mini->GetStyle() & MFS_4THICKFRAME);
   EXPECT_TRUE(mini->GetStyle() & MFS_MOVEFRAME) << "floated without the dynamic-size bit";
+  // The bar floats in the toolkit's own dock bar, the frame's embedded one.
+  EXPECT_EQ(bar->m_pDockBar, &mini->m_wndSECDockBar);
+  EXPECT_EQ(&mini->GetDockBar(), &mini->m_wndSECDockBar);
+  EXPECT_EQ(mini->m_wndSECDockBar.GetDlgCtrlID(), 59423);
+  EXPECT_TRUE(mini->m_wndSECDockBar.m_bFloating);
+  EXPECT_EQ(mini->m_wndDockBar.m_hWnd, nullptr) << "the framework's dock bar stays unused";
+  // A double click on the caption still docks the bar back.
+  mini->SendMessage(WM_NCLBUTTONDBLCLK, HTCAPTION, 0);
+  platform::headless::PumpUntilIdle();
+  EXPECT_FALSE(bar->IsFloating());
+  FloatAt(CPoint(300, 200));
+  mini = dynamic_cast<SECMiniDockFrameWnd*>(bar->GetParentFrame());
+  ASSERT_NE(mini, nullptr);
   CMenu* menu = mini->GetSystemMenu(FALSE);
   ASSERT_NE(menu, nullptr);
   std::vector<std::string> items;

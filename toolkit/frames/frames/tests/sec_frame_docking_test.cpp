@@ -4,6 +4,7 @@
 #include "frames_fixture.h"
 #include "platform/window/window.h"
 #include "toolkit/frames/docking/sec_dock_bar.h"
+#include "toolkit/frames/docking/sec_dock_context.h"
 #include "toolkit/frames/frames/sec_frame_docking.h"
 
 namespace frametest {
@@ -157,6 +158,21 @@ TEST_F(FramesTest, TheDockingContextFloatsThroughTheToolkitFrame) {
   EXPECT_EQ(bar->m_pDockBar->m_dwStyle & CBRS_ALIGN_ANY, (DWORD)CBRS_ALIGN_TOP);
   secframe::DockThroughFrame(mdi, bar, (UINT)AFX_IDW_DOCKBAR_BOTTOM, nullptr);
   EXPECT_EQ(bar->m_pDockBar, mdi->GetControlBar(AFX_IDW_DOCKBAR_BOTTOM));
+}
+
+TEST_F(FramesTest, TheDockingContextsToggleGoesThroughTheToolkitFrame) {
+  MakeSdi();
+  RecordingBar* bar = AddBar(sdi, CBRS_ALIGN_TOP, 1001);
+  auto* context = dynamic_cast<SECDockContext*>(bar->m_pDockContext);
+  ASSERT_NE(context, nullptr);
+  context->m_ptMRUFloat = CPoint(5000, 120);
+  context->ToggleDocking();
+  ASSERT_NE(FloatingFrameOf(bar), nullptr);
+  EXPECT_EQ(WindowRect(FloatingFrameOf(bar)).left, WorkArea(CPoint(0, 0)).right - 10) << "clamped by the frame";
+  EXPECT_EQ(bar->hooks, (std::vector<std::string>{"pre-float", "post-float"}));
+  context->ToggleDocking();
+  EXPECT_EQ(bar->m_pDockBar, sdi->GetControlBar(AFX_IDW_DOCKBAR_TOP));
+  EXPECT_EQ(bar->hooks.back(), "post-dock");
 }
 
 // A bar hosting a toolkit frame: the frame takes the MDI-child look while its bar floats and its docked styles back

@@ -10,6 +10,7 @@
 #include "toolkit/frames/bars/sec_control_bar.h"
 #include "toolkit/frames/bars/sec_control_bar_manager.h"
 #include "toolkit/frames/docking/sec_dock_bar.h"
+#include "toolkit/frames/frames/sec_dialog_bar.h"
 #include "toolkit/frames/frames/sec_frame_wnd.h"
 #include "toolkit/frames/frames/sec_mdi_frame_wnd.h"
 #include "toolkit/frames/layout/sec_control_bar_info.h"
@@ -209,16 +210,21 @@ BOOL SECDockState::GetState(CFrameWnd* pFrame) {
     // The floating frames keep the framework's dock bar: it is taken like the toolkit's.
     if (!sec && !dynamic_cast<SECDockBar*>(bar) && !(dock && floating)) continue;
     SECControlBarInfo* info = CreateControlBarInfo(m_pOwner);
-    if (dock)
+    if (dock) {
       FillDockBarInfo(dock, info);
-    else
+    } else {
       sec->GetBarInfo(info);
+      // A dialog bar is made again from its template.
+      if (auto* dialogBar = dynamic_cast<SECDialogBar*>(sec); dialogBar && IS_INTRESOURCE(dialogBar->m_lpszTemplateName))
+        info->m_nResourceID = (UINT)(UINT_PTR)dialogBar->m_lpszTemplateName;
+    }
     m_arrBarInfo.Add(info);
   }
   return TRUE;
 }
 
-BOOL SECDockState::IsSkippedFloatingBar(CWnd*) { return FALSE; }
+// A floating frame bar belongs to its dockable frame, which keeps its own place.
+BOOL SECDockState::IsSkippedFloatingBar(CWnd* pWnd) { return dynamic_cast<SECFrameBar*>(pWnd) != nullptr; }
 
 BOOL SECDockState::SetState(CFrameWnd* pFrame) {
   if (!pFrame) return FALSE;
@@ -303,6 +309,13 @@ CControlBar* SECDockState::CreateBarFromClass(const CString& strClassName, CFram
 }
 
 BOOL SECDockState::CreateBarWindow(SECControlBar* pBar, CFrameWnd* pFrame, SECControlBarInfo* pInfo) {
+  if (auto* dialogBar = dynamic_cast<SECDialogBar*>(pBar)) {
+    if (!pInfo->m_nResourceID ||
+        !dialogBar->Create(pFrame, MAKEINTRESOURCE(pInfo->m_nResourceID), pInfo->m_dwStyle, pInfo->m_nBarID))
+      return FALSE;
+    dialogBar->SetExBarStyle(pInfo->m_dwExStyle, FALSE);
+    return TRUE;
+  }
   return pBar->Create(pFrame, pInfo->m_strWindowName, pInfo->m_dwStyle, pInfo->m_dwExStyle, pInfo->m_nBarID);
 }
 

@@ -19,7 +19,9 @@
 #include "platform/registry/registry.h"
 #include "toolkit/frames/bars/sec_control_bar.h"
 #include "toolkit/frames/docking/sec_dock_bar.h"
+#include "toolkit/frames/frames/sec_dialog_bar.h"
 #include "toolkit/frames/frames/sec_frame_wnd.h"
+#include "toolkit/frames/frames/sec_mdi_frame_wnd.h"
 #include "toolkit/frames/layout/sec_control_bar_info.h"
 #include "toolkit/frames/layout/sec_persistent_tree_node.h"
 #include "toolkit/frames/toolbars/sec_custom_tool_bar.h"
@@ -31,6 +33,42 @@ class LayoutTestBar : public SECControlBar {
   DECLARE_DYNCREATE(LayoutTestBar)
 };
 IMPLEMENT_DYNCREATE(LayoutTestBar, SECControlBar)
+
+// The MDI child frame that holds floating bars inside the MDI frame: its dock bar is a worksheet's, kept in the
+// MDI frame's list of bars.
+class LayoutSheetFrame : public CMDIChildWnd {
+  DECLARE_DYNCREATE(LayoutSheetFrame)
+public:
+  SECDockBar* m_pSheetDock = nullptr;
+  int OnCreate(LPCREATESTRUCT lpcs) {
+    if (CMDIChildWnd::OnCreate(lpcs) == -1) return -1;
+    m_pSheetDock = new SECDockBar(TRUE, TRUE);
+    m_pSheetDock->m_bAutoDelete = TRUE;
+    if (!m_pSheetDock->Create(this, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, AFX_IDW_DOCKBAR_FLOAT)) return -1;
+    m_pSheetDock->m_dwStyle = CBRS_ALIGN_TOP;
+    RemoveControlBar(m_pSheetDock);
+    if (auto* main = dynamic_cast<CFrameWnd*>(CWnd::FromHandle(::GetParent(::GetParent(m_hWnd))))) {
+      m_pSheetDock->m_pDockSite = main;
+      main->AddControlBar(m_pSheetDock);
+    }
+    return 0;
+  }
+  void OnDestroy() {
+    if (m_pSheetDock && m_pSheetDock->m_pDockSite) m_pSheetDock->m_pDockSite->RemoveControlBar(m_pSheetDock);
+    m_pSheetDock = nullptr;
+    CMDIChildWnd::OnDestroy();
+  }
+  DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(LayoutSheetFrame, CMDIChildWnd)
+BEGIN_MESSAGE_MAP(LayoutSheetFrame, CMDIChildWnd)
+  ON_WM_CREATE()
+  ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+inline void PrintTo(const CRect& r, std::ostream* os) {
+  *os << "(" << r.left << "," << r.top << "," << r.right << "," << r.bottom << ")";
+}
 
 namespace {
 
@@ -396,6 +434,89 @@ TEST_F(DockStateTest, PositionsSavedOnAScreenHalfAsWideScaleOnBothAxes) {
     ASSERT_EQ(to.GetBarInfoCount(), 1);
     EXPECT_EQ(to.GetBarInfo(0)->m_pointPos, CPoint(1000, 400)) << (int)form;
   }
+}
+
+TEST_F(DockStateTest, ADialogBarIsMadeFromItsTemplateAndAFloatingFrameBarIsNotSaved) {
+  UseIniProfile();
+  SECFrameWnd* first = MakeFrame();
+  auto* dialogBar = new SECDialogBar;
+  dialogBar->m_bAutoDelete = TRUE;
+  ASSERT_TRUE(dialogBar->Create(first, MAKEINTRESOURCE(20950), WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, 1301));
+  dialogBar->EnableDocking(CBRS_ALIGN_ANY);
+  first->DockControlBar(dialogBar, AFX_IDW_DOCKBAR_TOP);
+  SECFrameBar* frameBar = AddBar<SECFrameBar>(first, 1302, "Frame bar");
+  first->FloatControlBar(frameBar, CPoint(500, 400));
+  platform::headless::PumpUntilIdle();
+  ASSERT_TRUE(frameBar->IsFloating());
+
+  SECDockState saved(&manager);
+  ASSERT_TRUE(saved.GetState(first));
+  for (INT_PTR i = 0; i < saved.GetBarInfoCount(); ++i) {
+    EXPECT_NE(saved.GetBarInfo(i)->m_nBarID, 1302u) << "the floating frame bar";
+    EXPECT_FALSE(saved.GetBarInfo(i)->m_bFloating) << "nor its floating dock bar";
+    if (saved.GetBarInfo(i)->m_nBarID == 1301) EXPECT_EQ(saved.GetBarInfo(i)->m_nResourceID, 20950u);
+  }
+  saved.SaveState(profile);
+
+  SECFrameWnd* second = MakeFrame();
+  second->LoadBarState(profile);
+  platform::headless::PumpUntilIdle();
+  auto* made = dynamic_cast<SECDialogBar*>(second->GetControlBar(1301));
+  ASSERT_NE(made, nullptr);
+  EXPECT_TRUE(::IsWindow(::GetDlgItem(made->m_hWnd, 41120))) << "the template's button";
+  EXPECT_EQ(made->m_pDockBar, second->GetControlBar(AFX_IDW_DOCKBAR_TOP));
+  EXPECT_TRUE(second->m_listDynamicBars.Find(made));
+}
+
+TEST_F(DockStateTest, ABarInsideAnMDIChildComesBackInOneWithItsPlacement) {
+  UseIniProfile();
+  auto makeMdi = [&] {
+    auto* mdi = new SECMDIFrameWnd;
+    EXPECT_TRUE(mdi->Create(nullptr, "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(20, 20, 820, 620)));
+    mdi->EnableDocking(CBRS_ALIGN_ANY);
+    mdi->SetControlBarManager(&manager);
+    mdi->m_pFloatingMDIChildClass = RUNTIME_CLASS(LayoutSheetFrame);
+    frames.push_back(mdi->m_hWnd);
+    auto* bar = new SECControlBar;
+    bar->m_bAutoDelete = TRUE;
+    EXPECT_TRUE(bar->Create(mdi, "Sheet bar", WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, 0, 1401));
+    bar->m_szMRUHorzDock = CSize(200, 30);
+    bar->EnableDocking(CBRS_ALIGN_ANY);
+    mdi->DockControlBar(bar, AFX_IDW_DOCKBAR_TOP);
+    mdi->RecalcLayout();
+    platform::headless::PumpUntilIdle();
+    return std::make_pair(mdi, bar);
+  };
+  auto [first, bar] = makeMdi();
+  first->FloatControlBarInMDIChild(bar, CPoint(200, 200));
+  platform::headless::PumpUntilIdle();
+  auto* child = dynamic_cast<LayoutSheetFrame*>(bar->GetParentFrame());
+  ASSERT_NE(child, nullptr);
+  WINDOWPLACEMENT wp{};
+  wp.length = sizeof wp;
+  ::GetWindowPlacement(child->m_hWnd, &wp);
+  wp.rcNormalPosition = CRect(30, 40, 330, 240);
+  ::SetWindowPlacement(child->m_hWnd, &wp);
+  // The child fits itself to its bar; what it has now is what is saved.
+  WINDOWPLACEMENT saved{};
+  saved.length = sizeof saved;
+  ::GetWindowPlacement(child->m_hWnd, &saved);
+  ASSERT_EQ(CRect(saved.rcNormalPosition).TopLeft(), CPoint(30, 40));
+  first->SaveBarState(profile);
+
+  auto [second, bar2] = makeMdi();
+  second->LoadBarState(profile);
+  auto* child2 = dynamic_cast<LayoutSheetFrame*>(bar2->GetParentFrame());
+  ASSERT_NE(child2, nullptr) << "the bar lives in an MDI child again";
+  EXPECT_NE(child2, child);
+  WINDOWPLACEMENT back{};
+  back.length = sizeof back;
+  ::GetWindowPlacement(child2->m_hWnd, &back);
+  EXPECT_EQ(CRect(back.rcNormalPosition), CRect(saved.rcNormalPosition));
+  EXPECT_EQ(back.showCmd, saved.showCmd);
+  platform::headless::PumpUntilIdle();
+  ::GetWindowPlacement(child2->m_hWnd, &back);
+  EXPECT_EQ(CRect(back.rcNormalPosition), CRect(saved.rcNormalPosition));
 }
 
 // ---- the archive's bytes ------------------------------------------------------------------------------------------------

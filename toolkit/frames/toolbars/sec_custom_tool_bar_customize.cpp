@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/framework/frames/frame_wnd.h"
+#include "toolkit/frames/frames/sec_frame_docking.h"
 #include "toolkit/frames/toolbars/sec_custom_tool_bar.h"
 #include "toolkit/frames/toolbars/sec_custom_tool_bar_info_ex.h"
 #include "toolkit/frames/toolbars/sec_tool_bar_manager.h"
@@ -98,7 +99,7 @@ void SECCustomToolBar::DragButton(int nIndex, CPoint point) {
         bar->InsertButton(0, btn, TRUE);
         CRect place = drop;
         ::AdjustWindowRectEx(&place, kFloatFrameStyle, FALSE, kFloatFrameExStyle);
-        frame->FloatControlBar(bar, place.TopLeft(), CBRS_ALIGN_TOP);
+        secframe::FloatThroughFrame(frame, bar, place.TopLeft(), CBRS_ALIGN_TOP);
         if (!copy) RemoveButton(IndexOf(btn));
       }
     } else if (!copy) {

@@ -411,29 +411,50 @@ TEST_F(DockStateTest, ABarIsMadeFromItsClassNameAndARecordWithoutABarDisappears)
 
 TEST_F(DockStateTest, PositionsSavedOnAScreenHalfAsWideScaleOnBothAxes) {
   UseIniProfile();
-  // A floating frame's dock bar saved at (500, 200) on a 512 x 384 screen, read on this 1024 x 768 one.
-  SECControlBarInfo info;
-  info.m_nBarID = AFX_IDW_DOCKBAR_FLOAT;
-  info.m_bDockBar = TRUE;
-  info.m_bFloating = TRUE;
-  info.m_pointPos = CPoint(500, 200);
-  info.m_arrBarID.Add(nullptr);
-  info.m_arrBarID.Add((void*)(UINT_PTR)1101);
+  // A floating frame's dock bar saved at (500, 200) on a 512 x 384 screen, read on a 1024 x 768 one.
   for (Form form : {Form::Profile, Form::Archive, Form::Tree}) {
+    platform::UseHeadlessBackend(512, 384);
     SECDockState from;
-    CSize half(512, 384);
-    from.m_rectDevice.SetRect(0, 0, 512, 384);
     auto* record = new SECControlBarInfo;
-    record->m_nBarID = info.m_nBarID;
+    record->m_nBarID = AFX_IDW_DOCKBAR_FLOAT;
     record->m_bDockBar = record->m_bFloating = TRUE;
-    record->m_pointPos = info.m_pointPos;
-    record->m_arrBarID.Append(info.m_arrBarID);
+    record->m_pointPos = CPoint(500, 200);
+    record->m_arrBarID.Add(nullptr);
+    record->m_arrBarID.Add((void*)(UINT_PTR)1101);
     from.m_arrBarInfo.Add(record);
+    platform::UseHeadlessBackend(1024, 768);
     SECDockState to;
     StoreAndLoad(form, from, to, profile);
     ASSERT_EQ(to.GetBarInfoCount(), 1);
     EXPECT_EQ(to.GetBarInfo(0)->m_pointPos, CPoint(1000, 400)) << (int)form;
   }
+}
+
+TEST_F(DockStateTest, AManagersOwnBarIsMadeAgainWithItsButtons) {
+  UseIniProfile();
+  SECFrameWnd* first = MakeFrame();
+  SECCustomToolBar* made = manager.CreateNewBar(first);
+  ASSERT_NE(made, nullptr);
+  const UINT ids[] = {41000, 0, 41002};
+  made->SetButtons(ids, 3);
+  first->DockControlBar(made, AFX_IDW_DOCKBAR_TOP);
+  first->RecalcLayout();
+  first->SaveBarState(profile);
+  first->DestroyWindow();
+  platform::headless::PumpUntilIdle();
+
+  SECFrameWnd* second = MakeFrame();
+  second->LoadBarState(profile);
+  platform::headless::PumpUntilIdle();
+  auto* again = dynamic_cast<SECCustomToolBar*>(second->GetControlBar(SEC_IDW_FIRST_MANAGED_BAR));
+  ASSERT_NE(again, nullptr);
+  CString title;
+  again->GetWindowText(title);
+  EXPECT_EQ(title, CString("ToolBar1"));
+  ASSERT_EQ(again->GetBtnCount(), 3);
+  EXPECT_TRUE(again->GetBtn(1)->m_nStyle & TBBS_SEPARATOR);
+  EXPECT_EQ(again->GetBtn(2)->m_nID, 41002u);
+  EXPECT_EQ(again->m_pDockBar, second->GetControlBar(AFX_IDW_DOCKBAR_TOP));
 }
 
 TEST_F(DockStateTest, ADialogBarIsMadeFromItsTemplateAndAFloatingFrameBarIsNotSaved) {

@@ -243,6 +243,8 @@ BOOL SECDockState::SetState(CFrameWnd* pFrame) {
       bar->SetBarInfo(info, pFrame);
   }
   FinishSetState();
+  // Bars restyled by their records settle their sizes in the first pass; the dock bars take them in the second.
+  pFrame->RecalcLayout();
   pFrame->RecalcLayout();
   if (mdiFrame) {
     RestoreMDIChildPlacements(pFrame);

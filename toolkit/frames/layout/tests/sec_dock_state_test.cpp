@@ -66,6 +66,7 @@ BEGIN_MESSAGE_MAP(LayoutSheetFrame, CMDIChildWnd)
   ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
+inline void PrintTo(const CSize& s, std::ostream* os) { *os << s.cx << "x" << s.cy; }
 inline void PrintTo(const CRect& r, std::ostream* os) {
   *os << "(" << r.left << "," << r.top << "," << r.right << "," << r.bottom << ")";
 }
@@ -155,6 +156,11 @@ protected:
     frame->RecalcLayout();
     platform::headless::PumpUntilIdle();
     return bar;
+  }
+  static CRect WindowRect(CWnd* w) {
+    CRect r;
+    w->GetWindowRect(&r);
+    return r;
   }
   static CPoint FloatingPlace(CControlBar* bar) {
     CRect r;
@@ -324,7 +330,9 @@ TEST_P(DockStateRoundTrip, ALayoutComesBackInAFreshFrame) {
     first->RecalcLayout();
     platform::headless::PumpUntilIdle();
     const CPoint floatPlace = FloatingPlace(c);
-    if (form == Form::Profile) ASSERT_TRUE(platform::headless::SnapshotWindow(first->m_hWnd, SnapshotPath("frames-layout-before-save.png")));
+    const CSize toolsSize = WindowRect(tools).Size();
+    if (form == Form::Profile)
+      ASSERT_TRUE(platform::headless::SnapshotScreen(SnapshotPath("frames-layout-before-save.png")));
 
     SECDockState saved(&manager);
     ASSERT_TRUE(saved.GetState(first));
@@ -345,10 +353,12 @@ TEST_P(DockStateRoundTrip, ALayoutComesBackInAFreshFrame) {
     ASSERT_TRUE(tools2->CreateEx(0, second, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP | CBRS_SIZE_DYNAMIC, 1104, "X"));
     tools2->EnableDocking(CBRS_ALIGN_ANY);
     ASSERT_TRUE(loaded.SetState(second));
-    platform::headless::PumpUntilIdle();
-    if (form == Form::Profile) ASSERT_TRUE(platform::headless::SnapshotWindow(second->m_hWnd, SnapshotPath("frames-layout-after-load.png")));
-
     const int formIndex = (int)form;
+    platform::headless::PumpUntilIdle();
+    if (form == Form::Profile)
+      ASSERT_TRUE(platform::headless::SnapshotScreen(SnapshotPath("frames-layout-after-load.png")));
+    EXPECT_EQ(WindowRect(tools2).Size(), toolsSize) << formIndex;
+
     EXPECT_EQ(a2->m_pDockBar, second->GetControlBar(AFX_IDW_DOCKBAR_TOP)) << formIndex;
     EXPECT_EQ(b2->m_pDockBar, a2->m_pDockBar) << formIndex;
     CRect ra, rb;

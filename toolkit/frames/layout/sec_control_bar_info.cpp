@@ -33,6 +33,12 @@ CString BarIdKey(int i) {
   return s;
 }
 
+// Coordinates read from a damaged store stay within the screen's reach (as the framework's profile load keeps them),
+// so scaling them cannot overflow.
+LONG Sane(LONG v) { return std::clamp<LONG>(v, -32768, 32767); }
+CPoint Sane(CPoint p) { return CPoint(Sane(p.x), Sane(p.y)); }
+CRect Sane(const CRect& r) { return CRect(Sane(r.left), Sane(r.top), Sane(r.right), Sane(r.bottom)); }
+
 // A stored size below 1 means none.
 LONG AtLeastOne(LONG v) { return v < 1 ? 0 : v; }
 
@@ -223,7 +229,7 @@ void SECControlBarInfo::LoadBaseFromTree(SECPersistentTreeNode* pNode, SECDockSt
   int x = -1, y = -1;
   pNode->GetValue("XPos", x, -1);
   pNode->GetValue("YPos", y, -1);
-  m_pointPos = CPoint(x, y);
+  m_pointPos = Sane(CPoint(x, y));
   if (pDockState) pDockState->ScalePoint(m_pointPos);
   pNode->GetValue("MRUWidth", m_nMRUWidth, kNoWidth);
   pNode->GetValue("Docking", b, false);
@@ -235,7 +241,7 @@ void SECControlBarInfo::LoadBaseFromTree(SECPersistentTreeNode* pNode, SECDockSt
     pNode->GetValue("MRUDockTopPos", t, 0);
     pNode->GetValue("MRUDockRightPos", r, 0);
     pNode->GetValue("MRUDockBottomPos", btm, 0);
-    m_rectMRUDockPos = CRect(l, t, r, btm);
+    m_rectMRUDockPos = Sane(CRect(l, t, r, btm));
     if (pDockState) pDockState->ScaleRectPos(m_rectMRUDockPos);
     UINT style = 0;
     pNode->GetValue("MRUFloatStyle", style, 0u);
@@ -243,7 +249,7 @@ void SECControlBarInfo::LoadBaseFromTree(SECPersistentTreeNode* pNode, SECDockSt
     int fx = 0, fy = 0;
     pNode->GetValue("MRUFloatXPos", fx, 0);
     pNode->GetValue("MRUFloatYPos", fy, 0);
-    m_ptMRUFloatPos = CPoint(fx, fy);
+    m_ptMRUFloatPos = Sane(CPoint(fx, fy));
     if (pDockState) pDockState->ScalePoint(m_ptMRUFloatPos);
   }
   int bars = 0;
@@ -319,6 +325,7 @@ void SECControlBarInfo::Serialize(CArchive& ar, SECDockState* pDockState) {
   }
   DWORD id, visible, floating, horz;
   ar >> id >> visible >> floating >> horz >> m_pointPos;
+  m_pointPos = Sane(m_pointPos);
   m_nBarID = id;
   m_bVisible = visible != 0;
   m_bFloating = floating != 0;
@@ -327,11 +334,13 @@ void SECControlBarInfo::Serialize(CArchive& ar, SECDockState* pDockState) {
   if (version > 1) {
     DWORD width, docking;
     ar >> width >> docking;
-    m_nMRUWidth = (int)width;
+    m_nMRUWidth = (int)std::clamp<LONG>((LONG)width, -32768, kNoWidth);
     m_bDocking = docking != 0;
     if (m_bDocking) {
       DWORD dockId;
       ar >> dockId >> m_rectMRUDockPos >> m_dwMRUFloatStyle >> m_ptMRUFloatPos;
+      m_rectMRUDockPos = Sane(m_rectMRUDockPos);
+      m_ptMRUFloatPos = Sane(m_ptMRUFloatPos);
       m_uMRUDockID = dockId;
       if (pDockState) {
         pDockState->ScaleRectPos(m_rectMRUDockPos);

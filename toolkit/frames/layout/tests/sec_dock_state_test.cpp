@@ -665,6 +665,17 @@ TEST(DockStateArchive, TheBytesOfATwoBarLayoutMatchTheFixtureAndADamagedOneIsRef
     }
     EXPECT_TRUE(thrown) << cut;
   }
+  // Coordinates far off any screen are held within its reach before they are scaled.
+  {
+    std::vector<BYTE> distant = bytes;
+    const size_t x = 4 + 8 + 2 + 16;  // version, screen, count, then id, visible, floating, horizontal
+    distant[x + 3] = 0x7F;
+    CMemFile in(distant.data(), (UINT)distant.size());
+    CArchive ar(&in, CArchive::load);
+    SECDockState back(&manager);
+    back.Serialize(ar);
+    EXPECT_EQ(back.GetBarInfo(0)->m_pointPos.x, 32767);
+  }
   // A count of bar ids far beyond the data is refused at once.
   std::vector<BYTE> huge = bytes;
   const size_t lastCount = huge.size() - 8;

@@ -135,6 +135,11 @@ void FillSurfaceRect(DC* dc, const RECT& r, Brush* b, DWORD rop) {
   cairo_region_get_extents(clip, &e);
   if (r.right <= e.x || r.left >= e.x + e.width || r.bottom <= e.y || r.top >= e.y + e.height) return;
   bool solid = !smp.null && (!b || b->style == BS_SOLID);
+  // Pattern brushes are read a row at a time (drag feedback inverts through the half-tone pattern).
+  const Brush* pat = needP && !smp.null && b && b->style != BS_HATCHED && b->style != BS_SOLID && b->pat_w > 0 &&
+                             b->pat_h > 0 && b->pattern.size() >= size_t(b->pat_w) * size_t(b->pat_h)
+                         ? b
+                         : nullptr;
   // Plain paints put one colour whatever the destination holds: filled a rectangle at a time.
   bool paint = code == 0x00 || code == 0xFF || (code == 0xF0 && solid);
   uint32_t color = 0xFF000000u | (code == 0x00 ? 0 : code == 0xFF ? 0xFFFFFFu : smp.solid);
@@ -168,6 +173,15 @@ void FillSurfaceRect(DC* dc, const RECT& r, Brush* b, DWORD rop) {
       } else if (code == 0x55 || (code == 0x5A && solid)) {
         uint32_t mask = code == 0x55 ? 0x00FFFFFFu : smp.solid;
         for (int x = x0; x < x1; x++) row[x] ^= mask;
+      } else if (pat) {
+        const uint32_t* prow = &pat->pattern[size_t(Mod(y - smp.oy, pat->pat_h)) * size_t(pat->pat_w)];
+        int px = Mod(x0 - smp.ox, pat->pat_w);
+        for (int x = x0; x < x1; x++) {
+          const uint32_t v = prow[px];
+          if (++px == pat->pat_w) px = 0;
+          const uint32_t p = pat->pat_mono ? (v ? smp.bg : smp.fg) : v;
+          row[x] = 0xFF000000u | (code == 0x5A ? (p ^ row[x]) & 0xFFFFFFu : Rop3(code, p, 0, row[x] & 0xFFFFFF));
+        }
       } else {
         for (int x = x0; x < x1; x++) {
           uint32_t p = 0;

@@ -423,3 +423,49 @@ TEST_F(SurfaceTest, DibSectionsDrawLikeCompatibleBitmaps) {
   }
   platform::UseTestFont(false);
 }
+
+TEST_F(SurfaceTest, PatternOperationsFollowThePatternCellAtTheBrushOrigin) {
+  Make(40, 30, nullptr);
+  // A 4 x 2 pattern of distinct colours, and the half-tone mono pattern that drag feedback inverts with.
+  Mem m(nullptr, 4, 2, 32);
+  for (int y = 0; y < 2; y++)
+    for (int x = 0; x < 4; x++) SetPixel(m.dc, x, y, RGB(40 * x + 10, 100 * y + 20, 7 * (x + y)));
+  HBRUSH colours = CreatePatternBrush(m.bm);
+  const WORD bits[8] = {0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA};
+  HBITMAP mono = CreateBitmap(8, 8, 1, 1, bits);
+  HBRUSH halftone = CreatePatternBrush(mono);
+  constexpr DWORD kPatAndDest = 0x00A000C9;
+  struct Case {
+    HBRUSH brush;
+    DWORD rop;
+    int pw, ph;
+  };
+  for (Case c : {Case{colours, PATINVERT, 4, 2}, Case{colours, kPatAndDest, 4, 2}, Case{halftone, PATINVERT, 8, 8}}) {
+    SetBrushOrgEx(hdc, 3, 5, nullptr);
+    SelectObject(hdc, c.brush);
+    // The cell of each pixel, read alone through a 1 x 1 PATCOPY.
+    std::vector<uint32_t> cell(size_t(c.pw * c.ph));
+    for (int y = 0; y < c.ph; y++)
+      for (int x = 0; x < c.pw; x++) {
+        PatBlt(hdc, 3 + x, 5 + y, 1, 1, PATCOPY);
+        cell[size_t(y * c.pw + x)] = Pixels(surface)[size_t((5 + y) * 40 + 3 + x)];
+      }
+    Noise(surface, 21);
+    const std::vector<uint32_t> before = Pixels(surface);
+    PatBlt(hdc, 1, 2, 37, 25, c.rop);
+    const std::vector<uint32_t> after = Pixels(surface);
+    int wrong = 0;
+    for (int y = 2; y < 27; y++)
+      for (int x = 1; x < 38; x++) {
+        const uint32_t p = cell[size_t((((y - 5) % c.ph + c.ph) % c.ph) * c.pw + ((x - 3) % c.pw + c.pw) % c.pw)];
+        const uint32_t d = before[size_t(y * 40 + x)];
+        const uint32_t want = c.rop == PATINVERT ? (p ^ d) : (p & d);
+        wrong += after[size_t(y * 40 + x)] != want;
+      }
+    EXPECT_EQ(wrong, 0) << c.rop;
+  }
+  SelectObject(hdc, GetStockObject(WHITE_BRUSH));
+  DeleteObject(colours);
+  DeleteObject(halftone);
+  DeleteObject(mono);
+}

@@ -1055,10 +1055,11 @@ void SECControlBar::Slide(BOOL bGrow) {
       // its far edge on the dock bar whatever size it took.
       CRect placed;
       floating->GetWindowRect(&placed);
+      const UINT moveOnly = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
       if (dockBar && m_dwAutoHideSide == CBRS_ALIGN_RIGHT && placed.right != dock.left)
-        floating->SetWindowPos(nullptr, dock.left - placed.Width(), placed.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        floating->SetWindowPos(nullptr, dock.left - placed.Width(), placed.top, 0, 0, moveOnly);
       else if (dockBar && m_dwAutoHideSide == CBRS_ALIGN_BOTTOM && placed.bottom != dock.top)
-        floating->SetWindowPos(nullptr, placed.left, dock.top - placed.Height(), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        floating->SetWindowPos(nullptr, placed.left, dock.top - placed.Height(), 0, 0, moveOnly);
       floating->UpdateWindow();
     }
     ::Sleep((DWORD)m_nSlideDelay);

@@ -70,6 +70,12 @@ int SECDockBar::GetRowLength() const {
 
 // ---- rows and shares ------------------------------------------------------------------------------------------------
 
+BOOL SECDockBar::IsShownAt(INT_PTR i) const {
+  if ((INT_PTR)m_shownInPass.size() == m_arrBars.GetSize() && i >= 0 && i < (INT_PTR)m_shownInPass.size())
+    return m_shownInPass[(size_t)i] != 0;
+  return Shown(BarAt(m_arrBars[i]));
+}
+
 int SECDockBar::GetVisibleBarCount() {
   int n = 0;
   for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i)
@@ -86,7 +92,7 @@ BOOL SECDockBar::IsBarMaximizedInRow(CControlBar* pBar) {
   BOOL self = FALSE;
   for (int i = first; i < end; ++i) {
     SECControlBar* bar = ShareBar(m_arrBars[i]);
-    if (bar && bar->IsVisible() && bar->m_fRowShare > m_fMinShare) {
+    if (bar && IsShownAt(i) && bar->m_fRowShare > m_fMinShare) {
       ++above;
       self = self || bar == pBar;
     }
@@ -101,7 +107,7 @@ BOOL SECDockBar::IsOnlyBarInRow(CControlBar* pBar) {
   RowOf(pos, first, end);
   for (int i = first; i < end; ++i) {
     CControlBar* bar = BarAt(m_arrBars[i]);
-    if (bar && bar != pBar && bar->IsVisible()) return FALSE;
+    if (bar && bar != pBar && IsShownAt(i)) return FALSE;
   }
   return TRUE;
 }
@@ -128,7 +134,7 @@ void SECDockBar::NormalizeRow(int nFirst, CControlBar* pDragged) {
   for (; end < m_arrBars.GetSize() && m_arrBars[end]; ++end) {
     SECControlBar* bar = ShareBar(m_arrBars[end]);
     if (!bar) continue;
-    if (!bar->IsVisible()) {
+    if (!IsShownAt(end)) {
       bar->m_bRowShareSettled = FALSE;
       continue;
     }
@@ -162,7 +168,7 @@ void SECDockBar::NormalizeRow(int nFirst, CControlBar* pDragged) {
   }
   if (settled > 0) {
     for (INT_PTR i = nFirst; i < end; ++i)
-      if (SECControlBar* bar = ShareBar(m_arrBars[i]); bar && bar->IsVisible())
+      if (SECControlBar* bar = ShareBar(m_arrBars[i]); bar && IsShownAt(i))
         bar->m_fRowShare = std::max(bar->m_fRowShare / settled, m_fMinShare);
   }
 }
@@ -287,24 +293,42 @@ CSize SECDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
   for (auto& s : m_listSplitters) s->m_bAlive = FALSE;
   for (auto& e : m_listClientEdges) e->m_bAlive = FALSE;
   UpdateMinimumShare();
-  if (!m_bLayoutQuery) {
-    // Bars docked here are not the frame's children: their delayed show or hide happens with this pass.
-    for (INT_PTR i = 1; i < m_arrBars.GetSize(); ++i) {
-      CControlBar* bar = BarAt(m_arrBars[i]);
-      if (!bar || !bar->m_hWnd) continue;
-      const BOOL want = bar->IsVisible();
-      if (want == ((bar->GetStyle() & WS_VISIBLE) != 0)) continue;
-      bar->SetWindowPos(nullptr, 0, 0, 0, 0,
-                        SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | (want ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
-      bar->DelayShow(want);
-    }
+  // Bars docked here are not the frame's children: their delayed show or hide happens with this pass (not in a
+  // query). What shows is taken once for the whole pass.
+  std::vector<signed char> shown((size_t)m_arrBars.GetSize(), 0);
+  for (INT_PTR i = 1; i < m_arrBars.GetSize(); ++i) {
+    CControlBar* bar = BarAt(m_arrBars[i]);
+    if (!bar || !bar->m_hWnd) continue;
+    // What the bar's IsVisible answers, from one read of its style.
+    const BOOL now = (bar->GetStyle() & WS_VISIBLE) != 0;
+    const BOOL want = (bar->m_nStateFlags & CControlBar::delayHide)   ? FALSE
+                      : (bar->m_nStateFlags & CControlBar::delayShow) ? TRUE
+                                                                      : now;
+    shown[(size_t)i] = want ? 1 : 0;
+    if (m_bLayoutQuery || want == now) continue;
+    bar->SetWindowPos(nullptr, 0, 0, 0, 0,
+                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE |
+                          (want ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+    bar->DelayShow(want);
   }
+  // A pass run from inside this one (a bar's move may lay out again) keeps its own answers and hands ours back.
+  struct PassScope {
+    std::vector<signed char>& slot;
+    std::vector<signed char> outer;
+    PassScope(std::vector<signed char>& s, std::vector<signed char>&& mine) : slot(s), outer(std::move(s)) {
+      slot = std::move(mine);
+    }
+    ~PassScope() { slot = std::move(outer); }
+  } scope(m_shownInPass, std::move(shown));
   const int rowLength = GetRowLength();
   // Which side of a row faces the frame's client area: below a top row, right of a left row.
   const bool splitterAfter = (m_dwStyle & (CBRS_ALIGN_TOP | CBRS_ALIGN_LEFT)) != 0;
   auto Along = [&](int a0, int a1, int c0, int c1) {
     return horz ? CRect(a0, c0, a1, c1) : CRect(c0, a0, c1, a1);
   };
+  // Where this dock bar's client area lies on the screen, to compare the bars' places with their rectangles.
+  CPoint origin(0, 0);
+  if (!m_bLayoutQuery && m_hWnd) ClientToScreen(&origin);
   int across = 0;
   for (INT_PTR first = 1; first < m_arrBars.GetSize(); ++first) {
     if (!m_arrBars[first] || m_arrBars[first - 1]) continue;
@@ -314,7 +338,7 @@ CSize SECDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
     int thickness = 0;
     for (; end < m_arrBars.GetSize() && m_arrBars[end]; ++end) {
       CControlBar* bar = BarAt(m_arrBars[end]);
-      if (!Shown(bar)) continue;
+      if (!IsShownAt(end)) continue;
       shown.push_back(end);
       const CSize size = bar->CalcDynamicLayout(-1, DockedMode(horz));
       thickness = std::max<int>(thickness, horz ? size.cy : size.cx);
@@ -343,7 +367,7 @@ CSize SECDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
       if (!m_bLayoutQuery) {
         CRect now;
         bar->GetWindowRect(&now);
-        ScreenToClient(&now);
+        now.OffsetRect(-origin.x, -origin.y);
         if (now != r) {
           bar->SetWindowPos(nullptr, r.left, r.top, r.Width(), r.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
           if (bar->m_pDockContext) bar->m_pDockContext->m_rectMRUDockPos = r;

@@ -111,6 +111,10 @@ public:
   static constexpr UINT kLastBarCommand = 57599;
 
 protected:
+  // Whether the bar at index i of the bar array shows. While a layout pass runs the answers are taken once at its
+  // start: a pass asks for each bar many times, and nothing in it changes what shows.
+  BOOL IsShownAt(INT_PTR i) const;
+  std::vector<signed char> m_shownInPass;  // per index: 1 shown, 0 not; empty outside a pass
   // The first and past-the-last index of the row that holds index nPos of the bar array.
   void RowOf(int nPos, int& nFirst, int& nEnd) const;
   static SECControlBar* ShareBar(void* p);

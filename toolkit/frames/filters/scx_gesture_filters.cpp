@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/framework/frames/mdi_wnd.h"
+#include "toolkit/frames/frames/sec_mdi_child_wnd.h"
 
 namespace nsSysCommandEx {
 
@@ -17,6 +18,7 @@ namespace {
 
 constexpr int kHandledStop = 15;
 constexpr int kHoldDelay = 400;
+constexpr int kCaptionDoubleClickId = 0x103;  // the caption double-click filter in a child's table
 
 // Sends a toggle or a state-menu request for a window at a screen point.
 void SendGesture(HWND hWnd, UINT nCode, CPoint ptScreen) {
@@ -140,7 +142,12 @@ int ScxNCRDBLClkMDIMaxChildMsgFilter::Filter(UINT message, WPARAM wParam, LPARAM
     auto* frame = DYNAMIC_DOWNCAST(CMDIFrameWnd, GetWnd());
     BOOL maximized = FALSE;
     CMDIChildWnd* child = frame ? frame->MDIGetActive(&maximized) : nullptr;
-    if (child && maximized) {
+    // Only a child whose own caption double click is on.
+    auto* secChild = DYNAMIC_DOWNCAST(SECMDIChildWnd, child);
+    SECMsgFilter* own = secChild && secChild->m_pRootFilter
+                            ? secChild->m_pRootFilter->FindOrCreate(kCaptionDoubleClickId, nullptr, -1)
+                            : nullptr;
+    if (child && maximized && own && own->IsEnabled()) {
       SendGesture(child->m_hWnd, scxApplyState, CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
       return kHandledStop;
     }

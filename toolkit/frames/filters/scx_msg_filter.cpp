@@ -10,7 +10,7 @@
 #include "platform/menus/menu.h"
 #include "platform/text/cstring.h"
 #include "toolkit/frames/bars/sec_control_bar.h"
-#include "toolkit/frames/frames/sec_frame_docking.h"
+#include "toolkit/frames/frames/sec_frame_wnd.h"
 #include "toolkit/frames/frames/sec_mdi_frame_wnd.h"
 #include "toolkit/frames/frames/sec_multi_doc_template.h"
 
@@ -44,6 +44,35 @@ CString Text(UINT id) {
   return s;
 }
 
+// The MDI child that holds a bar floating in its MDI-child form, or null.
+CMDIChildWnd* HostingMdiChild(CControlBar* bar) {
+  if (!bar || !bar->m_pDockBar || !bar->IsFloating()) return nullptr;
+  return DYNAMIC_DOWNCAST(CMDIChildWnd, bar->m_pDockBar->GetParentFrame());
+}
+
+// The MDI child a window is, or the one that holds the bar it lives in.
+CMDIChildWnd* AsMdiChild(CWnd* wnd) {
+  if (auto* child = DYNAMIC_DOWNCAST(CMDIChildWnd, wnd)) return child;
+  return HostingMdiChild(ScxMsgFilter::FindHostBar(wnd));
+}
+
+// The first frame window among a window's descendants (depth first), or null: the frame an MDI child holds in its
+// MDI-child form.
+CFrameWnd* FirstFrameBelow(HWND parent) {
+  for (HWND h = ::GetWindow(parent, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
+    if (auto* frame = DYNAMIC_DOWNCAST(CFrameWnd, CWnd::FromHandlePermanent(h))) return frame;
+    if (CFrameWnd* deeper = FirstFrameBelow(h)) return deeper;
+  }
+  return nullptr;
+}
+
+CPoint PlaceOf(CWnd* wnd, const ScxCommand* command) {
+  if (command->nFlags & scxPosValid) return CPoint(command->pt);
+  CRect r;
+  wnd->GetWindowRect(&r);
+  return r.TopLeft();
+}
+
 // Keeps the busy counter up while a change runs.
 struct BusyScope {
   explicit BusyScope(int& n) : count(n) { ++count; }
@@ -60,25 +89,24 @@ int ScxMsgFilter::Filter(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pR
   UINT code = ScxCode(wParam);
   auto* command = reinterpret_cast<ScxCommand*>(lParam);
   if (m_nBusy || !command || !IsOwnCode(code)) return 0;
-  BusyScope busy(m_nBusy);
-  // A maximized MDI child's menu-line gestures act through its frame.
-  CWnd* target = CWnd::FromHandle(command->hWnd);
-  if ((command->nFlags & scxPosValid) && target && target->IsKindOf(RUNTIME_CLASS(CMDIChildWnd)) && target->IsZoomed())
-    if (CFrameWnd* frame = target->GetParentFrame()) command->hWnd = frame->m_hWnd;
+  // A hold on a maximized MDI child's menu-line button acts for the frame the child holds.
+  auto* target = DYNAMIC_DOWNCAST(CMDIChildWnd, CWnd::FromHandlePermanent(command->hWnd));
+  if ((command->nFlags & scxPosValid) && target && target->IsZoomed())
+    if (CFrameWnd* frame = FirstFrameBelow(target->m_hWnd)) command->hWnd = frame->m_hWnd;
   HWND hWnd = command->hWnd;
-  int result = kHandledStop;
   switch (code) {
     case scxApplyState: {
+      // Messages that the change itself causes are not taken as new changes.
+      BusyScope busy(m_nBusy);
       LRESULT changed = ChangeState(command);
       if (pResult) *pResult = changed;
-      if (!changed) result = 0;
       break;
     }
     case scxGetStateMenu: GetStateMenu(command); break;
     case scxShowStateMenu: ShowStateMenu(command); break;
   }
   if (::IsWindow(hWnd)) ::SendMessage(hWnd, WM_NCPAINT, 1, 0);
-  return result;
+  return kHandledStop;
 }
 
 void ScxMsgFilter::GetStateMenu(ScxCommand* pCommand) {
@@ -153,12 +181,7 @@ void ScxMsgFilter::ShowStateMenu(ScxCommand* pCommand) {
   HWND hWnd = wnd->m_hWnd;
   int code = TrackStateMenu(wnd, menu, pt);
   ::DestroyMenu(menu);
-  // The busy counter is down for the chosen change, which comes back to this filter.
-  if (code > 0 && ::IsWindow(hWnd)) {
-    --m_nBusy;
-    SendStateCommand(CWnd::FromHandle(hWnd), *pCommand, code);
-    ++m_nBusy;
-  }
+  if (code > 0 && ::IsWindow(hWnd)) SendStateCommand(CWnd::FromHandle(hWnd), *pCommand, code);
 }
 
 LRESULT ScxMsgFilter::ChangeState(ScxCommand* pCommand) {
@@ -180,16 +203,14 @@ LRESULT ScxMsgFilter::ChangeState(ScxCommand* pCommand) {
 }
 
 BOOL ScxMsgFilter::MakeMdiChild(CWnd* pWnd, ScxCommand* pCommand, int nTarget) {
-  auto* child = DYNAMIC_DOWNCAST(CMDIChildWnd, pWnd);
+  CMDIChildWnd* child = AsMdiChild(pWnd);
   if (!child) {
-    // A frame in a bar of the toolkit's MDI frame shows as an MDI child while its bar floats.
+    // A docked or floating frame becomes an MDI child through its MDI frame's own operation.
     CControlBar* bar = FindHostBar(pWnd);
     auto* site = bar ? DYNAMIC_DOWNCAST(SECMDIFrameWnd, bar->m_pDockSite) : nullptr;
     if (!site) return FALSE;
-    CRect window;
-    pWnd->GetWindowRect(&window);
-    secframe::FloatThroughFrame(site, bar, window.TopLeft(), CBRS_ALIGN_TOP);
-    return TRUE;
+    site->FloatControlBarInMDIChild(bar, PlaceOf(pWnd, pCommand));
+    return HostingMdiChild(bar) != nullptr;
   }
   switch (nTarget) {
     case scxMdiMinimized: child->ShowWindow(SW_MINIMIZE); break;
@@ -215,14 +236,18 @@ BOOL ScxMsgFilter::MakeMdiChild(CWnd* pWnd, ScxCommand* pCommand, int nTarget) {
 
 BOOL ScxMsgFilter::MakeDocked(CWnd* pWnd, ScxCommand* pCommand, int nTarget) {
   CControlBar* bar = FindHostBar(pWnd);
-  // An MDI child docks through the toolkit frame's own docking operation, which such frames provide.
-  if (!bar || !bar->m_pDockSite || !bar->m_pDockSite->IsKindOf(RUNTIME_CLASS(CMDIFrameWnd))) return FALSE;
-  int side = nTarget == scxDocked ? scxDockedTop : nTarget;
-  UINT dockBar = DockBarIdOf(side);
-  if (!dockBar) return FALSE;
+  if (!bar || !bar->m_pDockSite) return FALSE;
+  // From an MDI child, or to no particular edge: the frame's own docking places the bar.
+  if (GetStateClass(GetWindowState(pWnd)) == scxMdiChild || nTarget == scxDocked) {
+    if (CMDIChildWnd* child = HostingMdiChild(bar))
+      if (child->IsIconic()) child->ShowWindow(SW_RESTORE);
+    return FrameDock(bar, DockBarIdOf(nTarget), pCommand);
+  }
+  UINT dockBar = DockBarIdOf(nTarget);
+  if (!dockBar || !bar->m_pDockSite->IsKindOf(RUNTIME_CLASS(CMDIFrameWnd))) return FALSE;
   if (auto* secBar = DYNAMIC_DOWNCAST(SECControlBar, bar)) {
     secBar->m_fRowShare = 1.0f;
-    if (side == scxDockedTop || side == scxDockedBottom)
+    if (nTarget == scxDockedTop || nTarget == scxDockedBottom)
       secBar->m_szMRUHorzDock.cy = 150;
     else
       secBar->m_szMRUVertDock.cx = 150;
@@ -230,35 +255,57 @@ BOOL ScxMsgFilter::MakeDocked(CWnd* pWnd, ScxCommand* pCommand, int nTarget) {
   static const DWORD kAlign[] = {CBRS_ALIGN_LEFT | CBRS_BORDER_RIGHT, CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM,
                                  CBRS_ALIGN_RIGHT | CBRS_BORDER_LEFT, CBRS_ALIGN_BOTTOM | CBRS_BORDER_TOP};
   DWORD style = bar->GetBarStyle() & ~(CBRS_ALIGN_ANY | CBRS_BORDER_ANY);
-  bar->SetBarStyle(style | kAlign[side - scxDockedLeft]);
+  bar->SetBarStyle(style | kAlign[nTarget - scxDockedLeft]);
   return FrameDock(bar, dockBar, pCommand);
 }
 
 BOOL ScxMsgFilter::FrameDock(CControlBar* pBar, UINT nDockBarId, ScxCommand* pCommand) {
   CFrameWnd* site = pBar->m_pDockSite;
   if (!site) return FALSE;
-  RECT& rc = pCommand->block.dock.rcDock;
-  secframe::DockThroughFrame(site, pBar, nDockBarId, ::IsRectEmpty(&rc) ? nullptr : &rc);
+  const RECT& rc = pCommand->block.dock.rcDock;
+  const RECT* where = ::IsRectEmpty(&rc) ? nullptr : &rc;
+  const SIZE& size = pCommand->block.dock.sizeDock;
+  if (auto* secBar = DYNAMIC_DOWNCAST(SECControlBar, pBar); secBar && size.cx > 0 && size.cy > 0) {
+    if (nDockBarId == AFX_IDW_DOCKBAR_LEFT || nDockBarId == AFX_IDW_DOCKBAR_RIGHT)
+      secBar->m_szMRUVertDock = size;
+    else
+      secBar->m_szMRUHorzDock = size;
+  }
+  if (auto* mdi = DYNAMIC_DOWNCAST(SECMDIFrameWnd, site))
+    mdi->DockControlBar(pBar, nDockBarId, where);
+  else if (auto* frame = DYNAMIC_DOWNCAST(SECFrameWnd, site))
+    frame->DockControlBar(pBar, nDockBarId, where);
+  else
+    site->DockControlBar(pBar, nDockBarId, where);
   site->RecalcLayout();
   return TRUE;
 }
 
 BOOL ScxMsgFilter::MakeFloating(CWnd* pWnd, ScxCommand* pCommand, int) {
   CControlBar* bar = FindHostBar(pWnd);
-  // An MDI child floats through the toolkit frame's own operation, which such frames provide.
   if (!bar || !bar->m_pDockSite) return FALSE;
-  if (pWnd->IsIconic()) pWnd->ShowWindow(SW_RESTORE);
-  CRect window;
-  pWnd->GetWindowRect(&window);
-  CPoint at = (pCommand->nFlags & scxPosValid) ? CPoint(pCommand->pt) : window.TopLeft();
-  if (!FrameFloat(bar, at)) return FALSE;
+  CMDIChildWnd* child = HostingMdiChild(bar);
+  CWnd* shown = child ? static_cast<CWnd*>(child) : pWnd;
+  if (shown->IsIconic()) shown->ShowWindow(SW_RESTORE);
+  CPoint at = PlaceOf(pWnd, pCommand);
+  // A bar in an MDI child's form floats alone there: it leaves for a floating frame of its own.
+  if (auto* mdi = child ? DYNAMIC_DOWNCAST(SECMDIFrameWnd, bar->m_pDockSite) : nullptr)
+    mdi->FloatControlBarAt(bar, at, CBRS_ALIGN_TOP);
+  else if (!FrameFloat(bar, at))
+    return FALSE;
   ApplySavedPlacement(bar, pCommand);
   return TRUE;
 }
 
 BOOL ScxMsgFilter::FrameFloat(CControlBar* pBar, CPoint ptScreen) {
-  if (!pBar->m_pDockSite) return FALSE;
-  secframe::FloatThroughFrame(pBar->m_pDockSite, pBar, ptScreen, CBRS_ALIGN_TOP);
+  CFrameWnd* site = pBar->m_pDockSite;
+  if (!site) return FALSE;
+  if (auto* mdi = DYNAMIC_DOWNCAST(SECMDIFrameWnd, site))
+    mdi->FloatControlBar(pBar, ptScreen);
+  else if (auto* frame = DYNAMIC_DOWNCAST(SECFrameWnd, site))
+    frame->FloatControlBar(pBar, ptScreen);
+  else
+    site->FloatControlBar(pBar, ptScreen);
   return TRUE;
 }
 
@@ -280,12 +327,11 @@ int ScxMsgFilter::GetToggleTarget(int nState) {
 
 int ScxMsgFilter::GetWindowState(CWnd* pWnd) {
   if (!pWnd || !::IsWindow(pWnd->m_hWnd)) return scxNone;
-  if (pWnd->IsKindOf(RUNTIME_CLASS(CMDIChildWnd)))
-    return pWnd->IsIconic() ? scxMdiMinimized : pWnd->IsZoomed() ? scxMdiMaximized : scxMdiNormal;
+  if (CMDIChildWnd* child = AsMdiChild(pWnd))
+    return child->IsIconic() ? scxMdiMinimized : child->IsZoomed() ? scxMdiMaximized : scxMdiNormal;
   CControlBar* bar = FindHostBar(pWnd);
   if (!bar) return scxNone;
-  // A frame that took the MDI-child look while its bar floats counts as an MDI child.
-  if (bar->IsFloating()) return ::GetProp(pWnd->m_hWnd, SEC_PREFLOAT_STYLE_PROP) ? scxMdiNormal : scxFloating;
+  if (bar->IsFloating()) return scxFloating;
   switch (bar->m_pDockBar ? bar->m_pDockBar->GetDlgCtrlID() : 0) {
     case AFX_IDW_DOCKBAR_TOP: return scxDockedTop;
     case AFX_IDW_DOCKBAR_LEFT: return scxDockedLeft;

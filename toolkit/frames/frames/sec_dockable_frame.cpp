@@ -9,6 +9,7 @@
 #include "toolkit/frames/filters/scx_gesture_filters.h"
 #include "toolkit/frames/filters/scx_msg_filter.h"
 #include "toolkit/frames/filters/sec_caption_control_list_msg_filter.h"
+#include "toolkit/frames/frames/sec_frame_common.h"
 #include "toolkit/frames/frames/sec_mdi_frame_wnd.h"
 
 IMPLEMENT_DYNCREATE(SECDockableFrame, SECFrameWnd)
@@ -100,27 +101,18 @@ void SECDockableFrame::TellOwnerActive() {
 
 LRESULT SECDockableFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
-  if (message == nsSysCommandEx::GetSysCommandExMessage()) {
-    m_pRootFilter->FilterIfEnabled(message, wParam, lParam, &result);
+  // The left button's press has its own path below.
+  if (message != WM_NCLBUTTONDOWN && secframe::FilterFirst(m_pRootFilter, message, wParam, lParam, result))
     return result;
-  }
   switch (message) {
     case WM_NCRBUTTONDOWN:
-    case WM_NCRBUTTONUP:
-    case WM_NCRBUTTONDBLCLK:
-    case WM_LBUTTONUP:
-    case WM_MOUSEMOVE:
-      if (m_pRootFilter->FilterIfEnabled(message, wParam, lParam, &result) & SECMsgFilter::resultHandled) return result;
-      if (message == WM_NCRBUTTONDOWN) return DefWindowProc(message, wParam, lParam);
-      break;
+      return DefWindowProc(message, wParam, lParam);
     case WM_NCACTIVATE:
     case WM_SETTEXT:
-    case WM_NCPAINT: {
+    case WM_NCPAINT:
       result = SECFrameWnd::WindowProc(message, wParam, lParam);
-      LRESULT ignored = 0;
-      if (m_hWnd) m_pRootFilter->FilterIfEnabled(message, wParam, lParam, &ignored);
+      secframe::FilterAfter(m_pRootFilter, this, message, wParam, lParam);
       return result;
-    }
     case WM_NCLBUTTONDOWN:
       OnNcLButtonDownHere((UINT)wParam, CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
       return 0;

@@ -6,6 +6,8 @@
 #include "platform/menus/menu.h"
 #include "toolkit/foundation/sec_system_colors.h"
 #include "toolkit/frames/docking/sec_dock_bar.h"
+#include "toolkit/frames/filters/sec_msg_filter.h"
+#include "toolkit/frames/filters/sys_command_ex.h"
 #include "toolkit/frames/docking/sec_mini_dock_frame_wnd.h"
 #include "toolkit/frames/menus/sec_bmp_menu_plugin.h"
 #include "toolkit/frames/toolbars/sec_bmp_mgr.h"
@@ -153,6 +155,30 @@ void LayoutAtIdle(CFrameWnd* pFrame, SECControlBarManager* pManager, UINT nWhy) 
   if (nWhy != MSGF_DIALOGBOX || !ManagerInMode(pManager) || !(pFrame->m_nIdleFlags & CFrameWnd::idleLayout)) return;
   pFrame->RecalcLayout((pFrame->m_nIdleFlags & CFrameWnd::idleNotify) != 0);
   pFrame->UpdateWindow();
+}
+
+BOOL FilterFirst(SECMsgFilter* pRoot, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  result = 0;
+  if (!pRoot) return FALSE;
+  if (message == nsSysCommandEx::GetSysCommandExMessage()) {
+    pRoot->FilterIfEnabled(message, wParam, lParam, &result);
+    return TRUE;
+  }
+  switch (message) {
+    case WM_NCLBUTTONDOWN:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCRBUTTONUP:
+    case WM_NCRBUTTONDBLCLK:
+    case WM_LBUTTONUP:
+    case WM_MOUSEMOVE:
+      return (pRoot->FilterIfEnabled(message, wParam, lParam, &result) & SECMsgFilter::resultHandled) != 0;
+  }
+  return FALSE;
+}
+
+void FilterAfter(SECMsgFilter* pRoot, CWnd* pWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT ignored = 0;
+  if (pRoot && pWnd->m_hWnd) pRoot->FilterIfEnabled(message, wParam, lParam, &ignored);
 }
 
 }  // namespace secframe

@@ -6,6 +6,7 @@
 #include "toolkit/frames/frames/sec_wnd_plugin.h"
 
 class SECControlBarManager;
+class SECMsgFilter;
 class SECDockBar;
 
 namespace secframe {
@@ -47,5 +48,12 @@ extern zorvik::foundation::SECWndPlugIn* (*g_pfnCreateMenuBarFeature)(CFrameWnd*
 zorvik::foundation::SECWndPlugIn* CreateFramePlugIn(CFrameWnd* pFrame, CWnd* pMenuBar, BOOL bBitmapMenus);
 // Enables docking on the sides with the frame's own dock bars (made by pMake) and the toolkit's floating frame.
 void EnableToolkitDocking(CFrameWnd* pFrame, DWORD dwDockStyle, SECDockBar* (*pMake)(CFrameWnd*));
+
+// The root filter's first look at a window's message: the extended system command (answered with the filter's
+// result) and the non-client mouse messages (done when the filter sets its handled bit). TRUE with the result when
+// the window must not handle the message itself.
+BOOL FilterFirst(SECMsgFilter* pRoot, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+// After the window's own painting of a caption message, the filters draw their part.
+void FilterAfter(SECMsgFilter* pRoot, CWnd* pWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 }  // namespace secframe

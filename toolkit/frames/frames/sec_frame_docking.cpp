@@ -121,6 +121,35 @@ CMiniDockFrameWnd* FloatInNewFrame(CFrameWnd* pFrame, CControlBar* pBar, CPoint 
   return mini;
 }
 
+void FloatControlBarClamped(CFrameWnd* pFrame, CControlBar* pBar, CPoint point, DWORD dwStyle,
+                            void (*pBeforePlace)(CFrameWnd*, CControlBar*),
+                            void (*pAfterLayout)(CFrameWnd*, CControlBar*)) {
+  if (!pBar || !pBar->m_hWnd) return;
+  CRect rect;
+  pBar->GetWindowRect(&rect);
+  point = ClampToWorkArea(point, rect.Size());
+  if (FloatsAloneWithStyle(pBar, dwStyle)) {
+    CWnd* mini = pBar->m_pDockBar->GetParent();
+    mini->SetWindowPos(nullptr, point.x, point.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    mini->UpdateWindow();
+    return;
+  }
+  FloatInNewFrame(pFrame, pBar, point, dwStyle, FALSE, pBeforePlace, pAfterLayout);
+}
+
+void DockControlBarWithHooks(CFrameWnd* pFrame, CControlBar* pBar, CDockBar* pDock, LPCRECT lpRect, BOOL bKeepPlace,
+                             void (*pBeforeDock)(CFrameWnd*, CControlBar*)) {
+  if (!pBar) return;
+  PreDock(pBar);
+  if (!pDock) pDock = bKeepPlace ? DockBarKeepingPlace(pFrame, pBar) : DockBarByAlignment(pFrame, pBar->m_dwStyle);
+  if (pBeforeDock) pBeforeDock(pFrame, pBar);
+  if (pDock) {
+    DockInto(pFrame, pDock, pBar, lpRect);
+    pFrame->RecalcLayout();
+  }
+  PostDock(pBar);
+}
+
 void PlaceBar(CControlBar* pBar, float fShare, int nLength, DWORD dwMode) {
   if (SECControlBar* bar = ToolkitBar(pBar)) bar->m_fRowShare = fShare;
   pBar->CalcDynamicLayout(nLength, dwMode | LM_COMMIT);

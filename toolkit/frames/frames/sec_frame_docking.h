@@ -44,6 +44,15 @@ BOOL FloatsAloneWithStyle(CControlBar* pBar, DWORD dwStyle);
 CMiniDockFrameWnd* FloatInNewFrame(CFrameWnd* pFrame, CControlBar* pBar, CPoint pt, DWORD dwStyle, BOOL bAlwaysShow,
                                    void (*pBeforePlace)(CFrameWnd*, CControlBar*) = nullptr,
                                    void (*pAfterLayout)(CFrameWnd*, CControlBar*) = nullptr);
+// FloatControlBar of the toolkit frames: the point clamped into the work area; a bar that floats alone with a
+// matching alignment only has its floating frame moved; else a new floating frame.
+void FloatControlBarClamped(CFrameWnd* pFrame, CControlBar* pBar, CPoint point, DWORD dwStyle,
+                            void (*pBeforePlace)(CFrameWnd*, CControlBar*) = nullptr,
+                            void (*pAfterLayout)(CFrameWnd*, CControlBar*) = nullptr);
+// DockControlBar and ReDockControlBar of the toolkit frames: the hooks around it; without a dock bar the one of the
+// bar's alignment (or, bKeepPlace, the one keeping its place first); pBeforeDock runs before the bar docks.
+void DockControlBarWithHooks(CFrameWnd* pFrame, CControlBar* pBar, CDockBar* pDock, LPCRECT lpRect, BOOL bKeepPlace,
+                             void (*pBeforeDock)(CFrameWnd*, CControlBar*) = nullptr);
 // The floating style of a dynamic-size bar: it keeps CBRS_SIZE_DYNAMIC, and left or right alignment becomes top.
 DWORD FloatStyleFor(CControlBar* pBar, DWORD dwStyle, DWORD dwTopBits);
 // Places the bar with a share and a length: the hooks, the share, the committed dynamic layout in the mode, then

@@ -162,8 +162,9 @@ void SECFrameWnd::OnSysColorChange() {
 void SECFrameWnd::OnClose() {
   // The framework's closing sequence; the plug-in goes right before the window does.
   m_bClosing = TRUE;
+  const HWND hwnd = m_hWnd;
   CFrameWnd::OnClose();
-  m_bClosing = FALSE;
+  if (::IsWindow(hwnd)) m_bClosing = FALSE;  // refused: the frame and its plug-in stay; else the frame is gone
 }
 
 BOOL SECFrameWnd::DestroyWindow() {
@@ -207,17 +208,7 @@ void SECFrameWnd::EnableDocking(DWORD dwDockStyle) {
 }
 
 void SECFrameWnd::FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle) {
-  if (!pBar || !pBar->m_hWnd) return;
-  CRect rect;
-  pBar->GetWindowRect(&rect);
-  point = secframe::ClampToWorkArea(point, rect.Size());
-  if (secframe::FloatsAloneWithStyle(pBar, dwStyle)) {
-    CWnd* mini = pBar->m_pDockBar->GetParent();
-    mini->SetWindowPos(nullptr, point.x, point.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    mini->UpdateWindow();
-    return;
-  }
-  secframe::FloatInNewFrame(this, pBar, point, dwStyle, FALSE);
+  secframe::FloatControlBarClamped(this, pBar, point, dwStyle);
 }
 
 void SECFrameWnd::FloatControlBarAt(CControlBar* pBar, CPoint point, DWORD dwStyle) {
@@ -225,14 +216,7 @@ void SECFrameWnd::FloatControlBarAt(CControlBar* pBar, CPoint point, DWORD dwSty
 }
 
 void SECFrameWnd::DockControlBar(CControlBar* pBar, CDockBar* pDockBar, LPCRECT lpRect) {
-  if (!pBar) return;
-  secframe::PreDock(pBar);
-  if (!pDockBar) pDockBar = secframe::DockBarByAlignment(this, pBar->m_dwStyle);
-  if (pDockBar) {
-    secframe::DockInto(this, pDockBar, pBar, lpRect);
-    RecalcLayout();
-  }
-  secframe::PostDock(pBar);
+  secframe::DockControlBarWithHooks(this, pBar, pDockBar, lpRect, FALSE);
 }
 
 void SECFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT lpRect) {
@@ -240,14 +224,7 @@ void SECFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT lpR
 }
 
 void SECFrameWnd::ReDockControlBar(CControlBar* pBar, CDockBar* pDockBar, LPCRECT lpRect) {
-  if (!pBar) return;
-  secframe::PreDock(pBar);
-  if (!pDockBar) pDockBar = secframe::DockBarKeepingPlace(this, pBar);
-  if (pDockBar) {
-    secframe::DockInto(this, pDockBar, pBar, lpRect);
-    RecalcLayout();
-  }
-  secframe::PostDock(pBar);
+  secframe::DockControlBarWithHooks(this, pBar, pDockBar, lpRect, TRUE);
 }
 
 void SECFrameWnd::DockControlBarAtPlace(CControlBar* pBar, UINT nDockBarID, DWORD a, DWORD b, float fShare,

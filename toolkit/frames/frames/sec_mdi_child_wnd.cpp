@@ -58,32 +58,16 @@ void SECMDIChildWnd::SetSysCommandExFlags(DWORD dwFlags) {
 
 LRESULT SECMDIChildWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
-  if (message == nsSysCommandEx::GetSysCommandExMessage()) {
-    m_pRootFilter->FilterIfEnabled(message, wParam, lParam, &result);
-    return result;
-  }
+  if (secframe::FilterFirst(m_pRootFilter, message, wParam, lParam, result)) return result;
   switch (message) {
-    case WM_NCLBUTTONDOWN:
-    case WM_NCRBUTTONDOWN:
-    case WM_NCRBUTTONUP:
-    case WM_NCRBUTTONDBLCLK:
-    case WM_LBUTTONUP:
-    case WM_MOUSEMOVE:
-      if (m_pRootFilter->FilterIfEnabled(message, wParam, lParam, &result) & SECMsgFilter::resultHandled) return result;
-      break;
     case WM_SETTEXT:
-    case WM_NCPAINT: {
-      result = CMDIChildWnd::WindowProc(message, wParam, lParam);
-      LRESULT ignored = 0;
-      if (m_hWnd) m_pRootFilter->FilterIfEnabled(message, wParam, lParam, &ignored);
-      return result;
-    }
+    case WM_NCPAINT:
     case WM_SETCURSOR: {
       result = CMDIChildWnd::WindowProc(message, wParam, lParam);
+      // The cursor only over a sizing border.
       const UINT hit = LOWORD(lParam);
-      LRESULT ignored = 0;
-      if (m_hWnd && hit >= HTLEFT && hit <= HTBOTTOMRIGHT)
-        m_pRootFilter->FilterIfEnabled(message, wParam, lParam, &ignored);
+      if (message != WM_SETCURSOR || (hit >= HTLEFT && hit <= HTBOTTOMRIGHT))
+        secframe::FilterAfter(m_pRootFilter, this, message, wParam, lParam);
       return result;
     }
     case WM_NCACTIVATE:

@@ -55,6 +55,15 @@ void SECMDIFrameWnd::ActivateFrameView(UINT nState, CWnd*, BOOL bMinimized) {
   if (nState != WA_INACTIVE && !bMinimized) view->OnActivateView(TRUE, view, view);
 }
 
+void SECMDIFrameWnd::OnUpdateFrameMenu(HMENU hMenuAlt) {
+  if (m_pActiveDockableFrame) {
+    m_pActiveDockableFrame->OnUpdateFrameMenu(TRUE, m_pActiveDockableFrame, hMenuAlt);
+    return;
+  }
+  CMDIFrameWnd::OnUpdateFrameMenu(hMenuAlt);
+  if (m_pMenuBar && !MDIGetActive()) SetMDIClientWindowMenu();
+}
+
 void SECMDIFrameWnd::SwitchMenuBarMenu(UINT) {}
 void SECMDIFrameWnd::RefreshMenuBarChildButtons() {}
 void SECMDIFrameWnd::SetMDIClientWindowMenu() {}

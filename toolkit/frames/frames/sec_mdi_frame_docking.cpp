@@ -30,23 +30,14 @@ void SECMDIFrameWnd::RefitHosted(CFrameWnd* pFrame, CControlBar* pBar) {
   if (SECFrameWnd* hosted = self->GetHostedFrame(pBar)) self->RefitHostedFrame(hosted);
 }
 
-void SECMDIFrameWnd::SwitchHostedBack(CControlBar* pBar) {
+void SECMDIFrameWnd::SwitchHostedBack(CFrameWnd* pFrame, CControlBar* pBar) {
+  auto* self = static_cast<SECMDIFrameWnd*>(pFrame);
   if (!pBar->IsFloating()) return;
-  if (SECFrameWnd* hosted = GetHostedFrame(pBar)) SetHostedFrameMDIChildForm(hosted, FALSE);
+  if (SECFrameWnd* hosted = self->GetHostedFrame(pBar)) self->SetHostedFrameMDIChildForm(hosted, FALSE);
 }
 
 void SECMDIFrameWnd::FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle) {
-  if (!pBar || !pBar->m_hWnd) return;
-  CRect rect;
-  pBar->GetWindowRect(&rect);
-  point = secframe::ClampToWorkArea(point, rect.Size());
-  if (secframe::FloatsAloneWithStyle(pBar, dwStyle)) {
-    CWnd* mini = pBar->m_pDockBar->GetParent();
-    mini->SetWindowPos(nullptr, point.x, point.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    mini->UpdateWindow();
-    return;
-  }
-  secframe::FloatInNewFrame(this, pBar, point, dwStyle, FALSE, &SwitchHostedToMDIChild, &RefitHosted);
+  secframe::FloatControlBarClamped(this, pBar, point, dwStyle, &SwitchHostedToMDIChild, &RefitHosted);
 }
 
 void SECMDIFrameWnd::FloatControlBarAt(CControlBar* pBar, CPoint point, DWORD dwStyle) {
@@ -97,15 +88,7 @@ void SECMDIFrameWnd::FloatControlBarInMDIChild(CControlBar* pBar, CPoint point, 
 // ---- docking ---------------------------------------------------------------------------------------------------------------
 
 void SECMDIFrameWnd::DockControlBar(CControlBar* pBar, CDockBar* pDockBar, LPCRECT lpRect) {
-  if (!pBar) return;
-  secframe::PreDock(pBar);
-  if (!pDockBar) pDockBar = secframe::DockBarByAlignment(this, pBar->m_dwStyle);
-  SwitchHostedBack(pBar);
-  if (pDockBar) {
-    secframe::DockInto(this, pDockBar, pBar, lpRect);
-    RecalcLayout();
-  }
-  secframe::PostDock(pBar);
+  secframe::DockControlBarWithHooks(this, pBar, pDockBar, lpRect, FALSE, &SwitchHostedBack);
 }
 
 void SECMDIFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT lpRect) {
@@ -113,15 +96,7 @@ void SECMDIFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT 
 }
 
 void SECMDIFrameWnd::ReDockControlBar(CControlBar* pBar, CDockBar* pDockBar, LPCRECT lpRect) {
-  if (!pBar) return;
-  secframe::PreDock(pBar);
-  if (!pDockBar) pDockBar = secframe::DockBarKeepingPlace(this, pBar);
-  SwitchHostedBack(pBar);
-  if (pDockBar) {
-    secframe::DockInto(this, pDockBar, pBar, lpRect);
-    RecalcLayout();
-  }
-  secframe::PostDock(pBar);
+  secframe::DockControlBarWithHooks(this, pBar, pDockBar, lpRect, TRUE, &SwitchHostedBack);
 }
 
 void SECMDIFrameWnd::DockControlBarAtPlace(CControlBar* pBar, const SECDockPlacement& place, UINT nDockBarID,
@@ -135,7 +110,7 @@ void SECMDIFrameWnd::DockControlBarAtPlace(CControlBar* pBar, const SECDockPlace
     mode = secframe::kModeHorzDocked;
   else if (nDockBarID == AFX_IDW_DOCKBAR_LEFT || nDockBarID == AFX_IDW_DOCKBAR_RIGHT)
     mode = secframe::kModeVertDocked;
-  SwitchHostedBack(pBar);
+  SwitchHostedBack(this, pBar);
   secframe::PlaceBar(pBar, size.fShare, size.nLength, mode);
   if (auto* sec = dynamic_cast<SECDockBar*>(dock)) {
     pBar->m_pDockSite = this;

@@ -130,20 +130,9 @@ LRESULT SECMDIFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return result;
   }
   if (message == SECGetMenuMessage()) return secframe::SubMenuAt(GetMenuById((UINT)wParam), lParam);
-  if (message == nsSysCommandEx::GetSysCommandExMessage()) {
-    m_pRootFilter->FilterIfEnabled(message, wParam, lParam, &result);
-    return result;
-  }
+  if (secframe::FilterFirst(m_pRootFilter, message, wParam, lParam, result)) return result;
   const BOOL inMode = secframe::ManagerInMode(m_pControlBarManager);
   switch (message) {
-    case WM_NCLBUTTONDOWN:
-    case WM_NCRBUTTONDOWN:
-    case WM_NCRBUTTONUP:
-    case WM_NCRBUTTONDBLCLK:
-    case WM_LBUTTONUP:
-    case WM_MOUSEMOVE:
-      if (OfferToFilters(message, wParam, lParam, result)) return result;
-      break;
     case WM_NCHITTEST:
       if (inMode) return HTERROR;
       break;
@@ -160,16 +149,10 @@ LRESULT SECMDIFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_SETTEXT || message == WM_NCPAINT || message == WM_NCACTIVATE) {
     // The framework paints, then the filters draw their part of the caption.
     result = CMDIFrameWnd::WindowProc(message, wParam, lParam);
-    LRESULT ignored = 0;
-    if (m_hWnd) m_pRootFilter->FilterIfEnabled(message, wParam, lParam, &ignored);
+    secframe::FilterAfter(m_pRootFilter, this, message, wParam, lParam);
     return result;
   }
   return CMDIFrameWnd::WindowProc(message, wParam, lParam);
-}
-
-BOOL SECMDIFrameWnd::OfferToFilters(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-  result = 0;
-  return (m_pRootFilter->FilterIfEnabled(message, wParam, lParam, &result) & SECMsgFilter::resultHandled) != 0;
 }
 
 BOOL SECMDIFrameWnd::PreTranslateMessage(MSG* pMsg) {
@@ -277,8 +260,9 @@ void SECMDIFrameWnd::OnSysColorChange() {
 
 void SECMDIFrameWnd::OnClose() {
   m_bClosing = TRUE;
+  const HWND hwnd = m_hWnd;
   CMDIFrameWnd::OnClose();
-  m_bClosing = FALSE;
+  if (::IsWindow(hwnd)) m_bClosing = FALSE;  // refused: the frame and its plug-in stay; else the frame is gone
 }
 
 BOOL SECMDIFrameWnd::DestroyWindow() {

@@ -98,6 +98,8 @@ public:
   // Right before the window goes at the end of closing, the plug-in is deleted.
   BOOL DestroyWindow() override;
   CFrameWnd* GetActiveFrame() override;
+  // The active dockable frame brings its menu first, else the framework's way (the active child's, or the frame's).
+  void OnUpdateFrameMenu(HMENU hMenuAlt) override;
 
   // ---- state ------------------------------------------------------------------------------------------------------------
   SECAutoHideBar* m_pAutoHideBars[4] = {nullptr, nullptr, nullptr, nullptr};  // left, top, right, bottom; owned
@@ -134,9 +136,7 @@ protected:
   void DeletePlugIn();
   static void SwitchHostedToMDIChild(CFrameWnd* pFrame, CControlBar* pBar);
   static void RefitHosted(CFrameWnd* pFrame, CControlBar* pBar);
-  void SwitchHostedBack(CControlBar* pBar);
-  // The message offered to the root filter; TRUE (with its result) when the filter handled it.
-  BOOL OfferToFilters(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+  static void SwitchHostedBack(CFrameWnd* pFrame, CControlBar* pBar);
 
   afx_msg int OnCreate(LPCREATESTRUCT lpcs);
   afx_msg void OnDestroy();

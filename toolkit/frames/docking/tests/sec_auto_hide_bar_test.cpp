@@ -92,10 +92,11 @@ protected:
   }
   SECAutoHideBar* Tabs(DWORD side) { return SECAutoHideBar::OfSide(frame, side); }
   // A bar docked (pinned) on a side in auto-hide mode, then unpinned to a tab there.
-  SECControlBar* Collapse(const char* title, UINT id, DWORD side, bool withIcon = true) {
+  SECControlBar* Collapse(const char* title, UINT id, DWORD side, bool withIcon = true,
+                          DWORD exStyle = CBRS_EX_GRIPPER) {
     auto* bar = new SECControlBar;
     bar->m_bAutoDelete = TRUE;
-    EXPECT_TRUE(bar->Create(frame, title, WS_CHILD | WS_VISIBLE | side | CBRS_SIZE_DYNAMIC, CBRS_EX_GRIPPER, id));
+    EXPECT_TRUE(bar->Create(frame, title, WS_CHILD | WS_VISIBLE | side | CBRS_SIZE_DYNAMIC, exStyle, id));
     bar->m_szMRUHorzDock = CSize(200, 90);
     bar->m_szMRUVertDock = CSize(150, 200);
     bar->EnableDocking(CBRS_ALIGN_ANY);
@@ -301,6 +302,25 @@ TEST_F(AutoHideTest, PinningDocksTheBarAndUnpinningCollapsesItAgain) {
   EXPECT_NE(right->FindTab(1101), nullptr);
 }
 
+TEST_F(AutoHideTest, TheHideButtonEndsAutoHideModeAndTakesTheTabAway) {
+  SECControlBar* a = Collapse("Alpha", 1101, CBRS_ALIGN_LEFT, true, CBRS_EX_GRIPPER | CBRS_EX_GRIPPER_CLOSE);
+  SECAutoHideBar* left = Tabs(CBRS_ALIGN_LEFT);
+  platform::EnableVirtualClock(1000);
+  platform::headless::MoveMouse(TabCenter(left->m_tabs[0]));
+  platform::headless::PumpUntilIdle();
+  ASSERT_TRUE(IsOut(a));
+  a->SendMessage(WM_NCPAINT, 1, 0);
+  ASSERT_FALSE(a->m_rcHideBtn.IsRectEmpty());
+  const CPoint c = a->m_rcHideBtn.CenterPoint();
+  a->m_bHidePushed = TRUE;
+  a->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(c.x, c.y));
+  platform::headless::PumpUntilIdle();
+  EXPECT_FALSE(a->m_bAutoHide);
+  EXPECT_EQ(left->GetTabCount(), 0);
+  EXPECT_FALSE(left->GetStyle() & WS_VISIBLE);
+  EXPECT_FALSE(a->IsVisible());
+}
+
 TEST_F(AutoHideTest, TabsPaintTheirColoursEdgeLineAndTitles) {
   Collapse("Output", 1201, CBRS_ALIGN_BOTTOM);
   Collapse("Watch", 1202, CBRS_ALIGN_BOTTOM);
@@ -325,15 +345,18 @@ TEST_F(AutoHideTest, TabsPaintTheirColoursEdgeLineAndTitles) {
     active->GetClientRect(&r);
     // The edge line faces the frame's edge: the bottom row of a bottom tab, the left column of a left tab.
     const CPoint onEdge = side == CBRS_ALIGN_BOTTOM ? CPoint(r.Width() / 2, r.bottom - 1) : CPoint(0, r.Height() / 2);
-    const CPoint inside = side == CBRS_ALIGN_BOTTOM ? CPoint(r.Width() / 2, r.top) : CPoint(r.right - 1, r.Height() / 2);
+    const CPoint inside =
+        side == CBRS_ALIGN_BOTTOM ? CPoint(r.Width() / 2, r.top) : CPoint(r.right - 1, r.Height() / 2);
     EXPECT_EQ(platform::headless::GetWindowPixel(active->m_hWnd, onEdge), edge);
     EXPECT_EQ(platform::headless::GetWindowPixel(active->m_hWnd, inside), back);
     // The active tab writes its title after the icon; an inactive tab with an icon shows the icon only.
-    const CRect titleArea = side == CBRS_ALIGN_BOTTOM ? CRect(22, 1, r.right, r.bottom - 1) : CRect(1, 22, r.right, r.bottom);
+    const CRect titleArea =
+        side == CBRS_ALIGN_BOTTOM ? CRect(22, 1, r.right, r.bottom - 1) : CRect(1, 22, r.right, r.bottom);
     EXPECT_GT(CountOther(active, titleArea), 10);
     CRect ir;
     inactive->GetClientRect(&ir);
-    const CRect past = side == CBRS_ALIGN_BOTTOM ? CRect(19, 1, ir.right, ir.bottom - 1) : CRect(1, 19, ir.right, ir.bottom);
+    const CRect past =
+        side == CBRS_ALIGN_BOTTOM ? CRect(19, 1, ir.right, ir.bottom - 1) : CRect(1, 19, ir.right, ir.bottom);
     EXPECT_EQ(CountOther(inactive, past), 0);
     EXPECT_GT(CountOther(inactive, CRect(2, 2, 18, 18)), 0) << "the icon";
   }

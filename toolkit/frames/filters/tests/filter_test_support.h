@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/framework/core/wnd.h"
+#include "platform/framework/docview/view.h"
 #include "toolkit/frames/filters/sec_msg_filter.h"
 
 struct RecordedMessage {
@@ -68,6 +69,17 @@ public:
 class FilterTestWnd : public FilteredWnd<CWnd> {
 public:
   BOOL CreateTop(DWORD style, DWORD exStyle, const CRect& rect, LPCTSTR title = "Filters");
+};
+
+// A view without a client edge: the layer's frames drop their WS_BORDER (and so their caption) for a view with one.
+class EdgelessView : public CView {
+public:
+  void OnDraw(CDC*) override {}
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override {
+    BOOL ok = CView::PreCreateWindow(cs);
+    cs.dwExStyle &= ~WS_EX_CLIENTEDGE;
+    return ok;
+  }
 };
 
 // Path of a snapshot for people (build/<config>/snapshots/toolkit/<name>).

@@ -19,6 +19,7 @@
 #include "toolkit/frames/filters/scx_gesture_filters.h"
 #include "toolkit/frames/filters/scx_msg_filter.h"
 #include "toolkit/frames/filters/sec_caption_control_list_msg_filter.h"
+#include "toolkit/frames/frames/sec_mdi_child_wnd.h"
 #include "toolkit/frames/frames/sec_multi_doc_template.h"
 
 using namespace nsSysCommandEx;
@@ -52,15 +53,8 @@ class ScxDoc : public CDocument {
   DECLARE_DYNCREATE(ScxDoc)
 };
 IMPLEMENT_DYNCREATE(ScxDoc, CDocument)
-// Without a client edge: the layer's frames drop their WS_BORDER (and so their caption) for a view with one.
-class ScxView : public CView {
+class ScxView : public EdgelessView {
   DECLARE_DYNCREATE(ScxView)
-  void OnDraw(CDC*) override {}
-  BOOL PreCreateWindow(CREATESTRUCT& cs) override {
-    BOOL ok = CView::PreCreateWindow(cs);
-    cs.dwExStyle &= ~WS_EX_CLIENTEDGE;
-    return ok;
-  }
 };
 IMPLEMENT_DYNCREATE(ScxView, CView)
 
@@ -85,6 +79,18 @@ public:
   }
 };
 IMPLEMENT_DYNCREATE(ScxChild, CMDIChildWnd)
+
+// The toolkit's own MDI child, whose filters note the commands that reach it.
+class ToolkitChild : public SECMDIChildWnd {
+  DECLARE_DYNCREATE(ToolkitChild)
+public:
+  ToolkitChild() {
+    auto* recorder = new ScxRecorder;
+    recorder->SetWnd(this);
+    m_pRootFilter->m_children.InsertAt(0, recorder);
+  }
+};
+IMPLEMENT_DYNCREATE(ToolkitChild, SECMDIChildWnd)
 
 class ScxInnerFrame : public FilteredWnd<CFrameWnd> {
 public:
@@ -265,7 +271,13 @@ protected:
   void SetUp() override {
     SysCommandExTest::SetUp();
     app = new CWinApp("ScxApp");
-    frame = new CMDIFrameWnd;
+    frame = new FilteredWnd<CMDIFrameWnd>;
+    SECMsgFilter::DescriptorTable table;
+    table.AddDescriptor({0x101, -1, RUNTIME_CLASS(ScxMsgFilter), FALSE});
+    table.AddDescriptor({0x100, -1, RUNTIME_CLASS(SECCapConLstMDIMaxChildMsgFilter), FALSE});
+    table.AddDescriptor({0x104, 0x100, RUNTIME_CLASS(ScxButtonMDIMaxChildMsgFilter), FALSE});
+    table.AddDescriptor({0x105, -1, RUNTIME_CLASS(ScxNCRDBLClkMDIMaxChildMsgFilter), FALSE});
+    frame->root.ApplyDescriptors(table, TRUE);
     ASSERT_TRUE(frame->Create(nullptr, "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 900, 700)));
     CREATESTRUCT cs{};
     ASSERT_TRUE(frame->CreateClient(&cs, nullptr));
@@ -279,8 +291,11 @@ protected:
     PumpUntilIdle();
   }
   void TearDown() override {
+    app->m_pMainWnd = nullptr;  // no quit message for the tests that follow
     if (::IsWindow(frame->m_hWnd)) frame->DestroyWindow();
-    app->m_pMainWnd = nullptr;
+    MSG quit;
+    while (::PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
     delete app;
     SysCommandExTest::TearDown();
   }
@@ -293,7 +308,7 @@ protected:
     return SendSysCommandEx(code, c);
   }
   CWinApp* app = nullptr;
-  CMDIFrameWnd* frame = nullptr;
+  FilteredWnd<CMDIFrameWnd>* frame = nullptr;
   SECMultiDocTemplate* templ = nullptr;
   CDocument* doc = nullptr;
   ScxChild* child = nullptr;
@@ -328,6 +343,16 @@ TEST_F(ScxAppTest, MaximizedChosenFromTheStateMenuMaximizesAndLaysTheClientOut) 
   EXPECT_EQ(sent.back().code, scxApplyState);
   EXPECT_EQ(sent.back().command.block.dock.nTargetState, scxMdiMaximized);
   EXPECT_EQ(sent.back().command.nFlags & scxPosValid, 0u);
+  // Without a position the menu opens at the centre of the window's client area; nothing chosen changes nothing.
+  platform::headless::ScriptModalAnswer("PopupMenu", 0);
+  Send(scxShowStateMenu, scxToggle);
+  CRect childClient;
+  child->GetClientRect(&childClient);
+  CPoint centre = childClient.CenterPoint();
+  child->ClientToScreen(&centre);
+  log = platform::headless::ModalLog();
+  EXPECT_EQ(CPoint(log.back().point), centre);
+  EXPECT_TRUE(child->IsZoomed());
 }
 
 TEST_F(ScxAppTest, ApplyingStatesToAnMdiChild) {
@@ -349,6 +374,13 @@ TEST_F(ScxAppTest, ApplyingStatesToAnMdiChild) {
   EXPECT_EQ(r, CRect(30, 40, 350, 250));
   // A target of no known class, or a window that is no frame of a toolkit template, changes nothing.
   EXPECT_EQ(Send(scxApplyState, 11), 0);
+  EXPECT_EQ(child->lastFilterResult, 15);
+  // While a change runs, further commands are not taken.
+  auto* scx = static_cast<ScxMsgFilter*>(child->root.FindOrCreate(0x101, nullptr, 0));
+  scx->m_nBusy = 1;
+  EXPECT_EQ(Send(scxApplyState, scxMdiMinimized), 0);
+  EXPECT_FALSE(child->IsIconic());
+  scx->m_nBusy = 0;
   FilterTestWnd plain;
   ASSERT_TRUE(plain.CreateTop(WS_OVERLAPPEDWINDOW, 0, CRect(0, 0, 200, 100)));
   plain.root.FindOrCreate(0x101, RUNTIME_CLASS(ScxMsgFilter), 0);
@@ -432,6 +464,99 @@ TEST_F(ScxAppTest, FramesInAControlBarDockOnEachEdgeAndFloat) {
   EXPECT_EQ(send(scxToggle), 0);  // toggle from floating goes to MDI child: that takes the toolkit frame
   EXPECT_EQ(send(scxDocked), 1);
   EXPECT_EQ(probe.GetWindowState(inner), scxDockedTop);
+}
+
+TEST_F(ScxAppTest, GesturesOnTheMenuLineActForTheMaximizedChild) {
+  platform::EnableVirtualClock(10000);
+  auto* row = static_cast<SECCapConLstMDIMaxChildMsgFilter*>(frame->root.FindOrCreate(0x100, nullptr, 0));
+  auto* extra = static_cast<SECCaptionControlMsgFilter*>(frame->root.FindOrCreate(0x104, nullptr, -1));
+  ASSERT_TRUE(row && extra);
+  HMENU menu = ::CreateMenu();
+  ::AppendMenu(menu, MF_STRING, 100, "&File");
+  ::SetMenu(frame->m_hWnd, menu);
+  row->LayoutButtons();
+  EXPECT_TRUE(extra->m_rect.IsRectEmpty());  // no maximized child
+  child->MDIMaximize();
+  PumpUntilIdle();
+  row->LayoutButtons();
+  ASSERT_FALSE(extra->m_rect.IsRectEmpty());
+  CRect minimize = static_cast<SECCaptionControlMsgFilter*>(row->FindOrCreate(1, nullptr, 0))->m_rect;
+  EXPECT_EQ(extra->m_rect, CRect(minimize.left - 18, minimize.top, minimize.left - 2, minimize.bottom));
+  EXPECT_EQ(extra->GetTargetWnd(), child);
+  // A click on the extra button toggles the child.
+  CPoint at = WindowToScreen(frame, extra->m_rect.CenterPoint());
+  MoveMouse(at);
+  MouseDown(at);
+  PumpUntilIdle();
+  EXPECT_TRUE(extra->IsPushed());
+  MouseUp(at);
+  PumpUntilIdle();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].code, scxApplyState);
+  EXPECT_EQ(sent[0].command.hWnd, child->m_hWnd);
+  EXPECT_EQ(sent[0].command.block.dock.nTargetState, scxToggle);
+  // A right double click on the menu line, away from the buttons, toggles a maximized toolkit child whose own caption
+  // double click is on; this child has no such filter of its own.
+  sent.clear();
+  CPoint menuLine = WindowToClient(frame, CPoint(300, extra->m_rect.CenterPoint().y));
+  platform::headless::DoubleClick(frame->m_hWnd, menuLine, 1);
+  PumpUntilIdle();
+  EXPECT_TRUE(sent.empty());
+  auto* other = new SECMultiDocTemplate(0, RUNTIME_CLASS(ScxDoc), RUNTIME_CLASS(ToolkitChild), RUNTIME_CLASS(ScxView));
+  app->AddDocTemplate(other);
+  ASSERT_NE(other->OpenDocumentFile(nullptr), nullptr);
+  auto* toolkitChild = dynamic_cast<ToolkitChild*>(frame->MDIGetActive());
+  ASSERT_NE(toolkitChild, nullptr);
+  toolkitChild->MDIMaximize();
+  struct Case {
+    DWORD flags;
+    bool toggles;
+  };
+  for (Case c : {Case{0x1, true}, Case{0x1 | 0x4, false}}) {
+    toolkitChild->SetSysCommandExFlags(c.flags);
+    sent.clear();
+    platform::headless::PumpFor(600);  // apart from the last double click
+    platform::headless::DoubleClick(frame->m_hWnd, menuLine, 1);
+    PumpUntilIdle();
+    bool toggled = !sent.empty() && sent.back().code == scxApplyState && sent.back().command.hWnd == toolkitChild->m_hWnd;
+    EXPECT_EQ(toggled, c.toggles) << c.flags;
+  }
+}
+
+TEST_F(SysCommandExTest, ExtraButtonDrawsRaisedAndPressed) {
+  FilterTestWnd wnd;
+  ASSERT_TRUE(wnd.CreateTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, CRect(100, 100, 500, 400)));
+  auto* row = static_cast<SECCaptionControlListMsgFilter*>(
+      wnd.root.FindOrCreate(0x100, RUNTIME_CLASS(SECCaptionControlListMsgFilter), 0));
+  auto* button = static_cast<ScxButtonMsgFilter*>(row->FindOrCreate(0x102, RUNTIME_CLASS(ScxButtonMsgFilter), 0));
+  wnd.SetActiveWindow();
+  ::RedrawWindow(wnd.m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+  PumpUntilIdle();
+  CRect r = button->m_rect;
+  auto pixel = [&](int x, int y) {
+    return platform::headless::GetWindowPixel(wnd.m_hWnd, WindowToClient(&wnd, CPoint(r.left + x, r.top + y)));
+  };
+  auto glyphRow = [&](int dx, int dy) {  // the glyph's widest row, found from the button's centre
+    int count = 0;
+    for (int x = 0; x < r.Width(); ++x) count += pixel(x, r.Height() / 2 - 2 + dy) == ::GetSysColor(COLOR_BTNTEXT);
+    (void)dx;
+    return count;
+  };
+  EXPECT_EQ(pixel(0, 0), ::GetSysColor(COLOR_BTNHIGHLIGHT));
+  EXPECT_EQ(pixel(r.Width() - 1, r.Height() - 1), ::GetSysColor(COLOR_3DDKSHADOW));
+  EXPECT_EQ(pixel(1, 1), ::GetSysColor(COLOR_3DLIGHT));
+  EXPECT_EQ(pixel(r.Width() - 2, r.Height() - 2), ::GetSysColor(COLOR_BTNSHADOW));
+  int raisedGlyph = glyphRow(0, 0);
+  EXPECT_GT(raisedGlyph, 0);
+  button->Press();
+  EXPECT_EQ(pixel(0, 0), ::GetSysColor(COLOR_3DDKSHADOW));
+  EXPECT_EQ(pixel(r.Width() - 1, r.Height() - 1), ::GetSysColor(COLOR_BTNHIGHLIGHT));
+  EXPECT_EQ(pixel(1, 1), ::GetSysColor(COLOR_BTNSHADOW));
+  EXPECT_EQ(glyphRow(0, 1), raisedGlyph);  // one pixel lower
+  EXPECT_TRUE(platform::headless::SnapshotWindow(wnd.m_hWnd, FilterSnapshotPath("frames-caption-extra-button.png")));
+  button->Release();
+  EXPECT_EQ(pixel(0, 0), ::GetSysColor(COLOR_BTNHIGHLIGHT));
+  wnd.DestroyWindow();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/backend/modal_script.h"
+#include "toolkit/frames/docking/sec_dock_bar.h"
 
 namespace frametest {
 
@@ -12,6 +13,20 @@ std::string SnapshotPath(const std::string& name) {
   std::filesystem::path dir = std::filesystem::path(build ? build : ".") / "snapshots" / "toolkit";
   std::filesystem::create_directories(dir);
   return (dir / name).string();
+}
+
+IMPLEMENT_DYNCREATE(FloatingChild, SECMDIChildWnd)
+BEGIN_MESSAGE_MAP(FloatingChild, SECMDIChildWnd)
+  ON_WM_CREATE()
+END_MESSAGE_MAP()
+
+int FloatingChild::OnCreate(LPCREATESTRUCT lpcs) {
+  if (SECMDIChildWnd::OnCreate(lpcs) == -1) return -1;
+  auto* dock = new SECDockBar(TRUE);
+  dock->m_bAutoDelete = TRUE;
+  if (!dock->Create(this, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, AFX_IDW_DOCKBAR_FLOAT)) return -1;
+  dock->m_dwStyle = CBRS_ALIGN_TOP;
+  return 0;
 }
 
 void FramesTest::SetUp() { platform::UseHeadlessBackend(1024, 768); }

@@ -9,6 +9,7 @@
 #include "platform/backend/headless.h"
 #include "toolkit/frames/bars/sec_control_bar.h"
 #include "toolkit/frames/frames/sec_frame_wnd.h"
+#include "toolkit/frames/frames/sec_mdi_child_wnd.h"
 #include "toolkit/frames/frames/sec_mdi_frame_wnd.h"
 
 namespace frametest {
@@ -34,6 +35,16 @@ public:
   void OnBarEndDock() override { hooks.push_back("post-dock"); }
   void OnBarBeginFloat() override { hooks.push_back("pre-float"); }
   void OnBarEndFloat() override { hooks.push_back("post-float"); }
+};
+
+// The MDI child a bar floats in inside the main window: it holds a toolkit dock bar as its floating dock bar.
+class FloatingChild : public SECMDIChildWnd {
+  DECLARE_DYNCREATE(FloatingChild)
+public:
+  int OnCreate(LPCREATESTRUCT lpcs);
+
+protected:
+  DECLARE_MESSAGE_MAP()
 };
 
 class FramesTest : public ::testing::Test {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "frames_fixture.h"
+#include "platform/framework/core/menu_support.h"
+#include "platform/menus/menu.h"
 #include "platform/framework/core/win_app.h"
 #include "platform/framework/docview/doc_template.h"
 #include "platform/framework/docview/document.h"
@@ -114,6 +116,20 @@ TEST_F(DockableFrameTest, MouseActivationMakesItTheActiveFrameUntilItGoes) {
   EXPECT_EQ(mdi->GetActiveFrame(), mdi);
 }
 
+TEST_F(DockableFrameTest, TheActiveDockableFrameBringsItsTemplatesMenu) {
+  HMENU shared = platform::LoadFrameworkMenu(kMenuId);
+  ASSERT_NE(shared, nullptr);
+  frame->m_hMenuShared = shared;
+  mdi->SetActiveDockableFrame(frame);
+  EXPECT_EQ(::GetMenu(mdi->m_hWnd), shared);
+  EXPECT_TRUE(mdi->m_bCaptionActive || !mdi->GetPaintedCaption());
+  mdi->SetActiveDockableFrame(nullptr);
+  EXPECT_EQ(mdi->m_pActiveDockableFrame, nullptr);
+  frame->m_hMenuShared = nullptr;
+  ::SetMenu(mdi->m_hWnd, nullptr);
+  ::DestroyMenu(shared);
+}
+
 TEST_F(DockableFrameTest, FloatingShowsItAsAnMdiChildAndDockingBringsItsStylesBack) {
   const DWORD docked = frame->GetStyle();
   EXPECT_FALSE(frame->IsFloating());
@@ -148,6 +164,7 @@ TEST_F(DockableFrameTest, ARightDoubleClickOnTheCaptionTogglesBetweenDockedAndMd
                                        RUNTIME_CLASS(NoteView));
   app.AddDocTemplate(tmpl);
   tmpl->AddDocument(doc);
+  mdi->m_pFloatingMDIChildClass = RUNTIME_CLASS(FloatingChild);
   frame->EnableExtendedCommands(1);
   CRect window;
   frame->GetWindowRect(&window);
@@ -156,8 +173,8 @@ TEST_F(DockableFrameTest, ARightDoubleClickOnTheCaptionTogglesBetweenDockedAndMd
       << std::hex << frame->GetStyle();
   frame->SendMessage(WM_NCRBUTTONDBLCLK, HTCAPTION, MAKELPARAM(caption.x, caption.y));
   platform::headless::PumpUntilIdle();
-  EXPECT_TRUE(frame->IsFloating()) << "an MDI child while its bar floats";
-  EXPECT_EQ(frame->GetStyle() & WS_CAPTION, (DWORD)WS_CAPTION);
+  EXPECT_TRUE(frame->IsFloating()) << "in an MDI child while its bar floats";
+  EXPECT_NE(dynamic_cast<FloatingChild*>(bar->GetParentFrame()), nullptr);
   frame->GetWindowRect(&window);
   const CPoint again(window.left + 20, window.top + GetSystemMetrics(SM_CYFRAME) + 4);
   frame->SendMessage(WM_NCRBUTTONDBLCLK, HTCAPTION, MAKELPARAM(again.x, again.y));
@@ -165,6 +182,33 @@ TEST_F(DockableFrameTest, ARightDoubleClickOnTheCaptionTogglesBetweenDockedAndMd
   EXPECT_FALSE(frame->IsFloating()) << "docked again";
   EXPECT_EQ(::GetProp(frame->m_hWnd, SEC_PREFLOAT_STYLE_PROP), nullptr);
   tmpl->RemoveDocument(doc);
+}
+
+TEST_F(DockableFrameTest, AnotherVisibleDockableFrameTakesOverWhenTheActiveOneGoes) {
+  CWinApp app("Dockable");
+  auto* tmpl = new SECMultiDocTemplate(0, RUNTIME_CLASS(NoteDoc), RUNTIME_CLASS(SECDockableFrame),
+                                       RUNTIME_CLASS(NoteView));
+  app.AddDocTemplate(tmpl);
+  tmpl->AddDocument(doc);
+  // A second dockable frame in a bar on the right, of a second document.
+  auto* bar2 = new SECFrameBar;
+  bar2->m_bAutoDelete = TRUE;
+  ASSERT_TRUE(bar2->Create(mdi, "More", WS_CHILD | WS_VISIBLE | CBRS_ALIGN_RIGHT, 0, 1301));
+  bar2->EnableDocking(CBRS_ALIGN_ANY);
+  mdi->DockControlBar(bar2, (UINT)AFX_IDW_DOCKBAR_RIGHT);
+  auto* doc2 = new NoteDoc;
+  tmpl->AddDocument(doc2);
+  CCreateContext context;
+  context.m_pNewViewClass = RUNTIME_CLASS(NoteView);
+  context.m_pCurrentDoc = doc2;
+  auto* second = new SECDockableFrame;
+  ASSERT_TRUE(second->Create(nullptr, "More", WS_CHILD | WS_VISIBLE | WS_CAPTION, CRect(0, 0, 150, 200), bar2,
+                             nullptr, 0, &context));
+  mdi->SetActiveDockableFrame(frame);
+  ASSERT_EQ(mdi->m_pActiveDockableFrame, frame);
+  frame->DestroyWindow();
+  EXPECT_EQ(mdi->m_pActiveDockableFrame, second);
+  tmpl->RemoveDocument(doc2);  // the first document went with its frame
 }
 
 TEST_F(DockableFrameTest, TheTitleIsTheDocumentsWithTheWindowNumber) {

@@ -371,3 +371,58 @@ TEST_F(FramesTest, AFrameWithAMenuBarLeavesTheMaximizedChildsButtonsToTheBar) {
 
 }  // namespace
 }  // namespace frametest
+
+namespace frametest {
+namespace {
+
+// A plug-in that notes whether its host window still existed when it was deleted.
+class ClosingPlugIn : public SECWndPlugIn {
+public:
+  static int deletedWithHost;
+  HWND host = nullptr;
+  ~ClosingPlugIn() override { deletedWithHost += ::IsWindow(host) ? 1 : 0; }
+};
+int ClosingPlugIn::deletedWithHost = 0;
+
+TEST_F(FramesTest, ClosingDeletesThePlugInRightBeforeTheWindowGoes) {
+  MakeSdi();
+  auto* plugIn = new ClosingPlugIn;
+  plugIn->PlugInTo(sdi);
+  plugIn->host = sdi->m_hWnd;
+  sdi->m_pPlugIn = plugIn;
+  ClosingPlugIn::deletedWithHost = 0;
+  HWND hwnd = sdi->m_hWnd;
+  sdi->SendMessage(WM_CLOSE);
+  EXPECT_EQ(ClosingPlugIn::deletedWithHost, 1);
+  EXPECT_FALSE(::IsWindow(hwnd));
+  sdi = nullptr;
+}
+
+TEST_F(FramesTest, ABarFloatsInAnMdiChildOfTheMainWindow) {
+  MakeMdi();
+  RecordingBar* bar = AddBar(mdi, CBRS_ALIGN_TOP, 1001, CBRS_EX_ALLOW_MDI_FLOAT);
+  EXPECT_EQ(mdi->CreateFloatingMDIChild(CBRS_ALIGN_TOP), nullptr) << "no floating-child class yet";
+  mdi->m_pFloatingMDIChildClass = RUNTIME_CLASS(FloatingChild);
+  CRect client;
+  ::GetWindowRect(mdi->m_hWndMDIClient, &client);
+  mdi->FloatControlBarInMDIChild(bar, client.TopLeft() + CPoint(40, 30), CBRS_ALIGN_LEFT);
+  auto* child = dynamic_cast<FloatingChild*>(bar->GetParentFrame());
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(::GetParent(child->m_hWnd), mdi->m_hWndMDIClient);
+  EXPECT_EQ(bar->m_pDockBar->m_dwStyle & CBRS_ALIGN_ANY, (DWORD)CBRS_ALIGN_TOP) << "left becomes top";
+  EXPECT_TRUE(bar->IsInMDIChild());
+  // Placed at the point within the MDI client (which moved up when the bar left the top).
+  CRect placed, clientNow;
+  child->GetWindowRect(&placed);
+  ::GetWindowRect(mdi->m_hWndMDIClient, &clientNow);
+  EXPECT_EQ(placed.left - clientNow.left, 40);
+  EXPECT_EQ(placed.top - clientNow.top, 30);
+  EXPECT_EQ(bar->hooks, (std::vector<std::string>{"pre-float", "post-float"}));
+  // Alone in its child with a matching alignment: only moved.
+  mdi->FloatControlBarInMDIChild(bar, client.TopLeft() + CPoint(60, 50), CBRS_ALIGN_TOP);
+  EXPECT_EQ(bar->GetParentFrame(), child);
+  EXPECT_EQ(bar->hooks.size(), 2u);
+}
+
+}  // namespace
+}  // namespace frametest

@@ -1,0 +1,87 @@
+// The frames' own handling of activation with floating windows, the end of print preview, the idle layout and the
+// input swallowed while the tool bars are customized.
+#include <gtest/gtest.h>
+
+#include "frames_fixture.h"
+#include "platform/window/window.h"
+#include "toolkit/frames/docking/sec_mini_dock_frame_wnd.h"
+#include "toolkit/frames/toolbars/sec_tool_bar_manager.h"
+
+namespace frametest {
+namespace {
+
+// A floating frame that keeps its frame's caption active and notes what it is told.
+class SyncFloatingFrame : public SECMiniDockFrameWnd {
+  DECLARE_DYNCREATE(SyncFloatingFrame)
+public:
+  static std::vector<WPARAM> told;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_FLOATSTATUS) {
+      told.push_back(wParam);
+      return (wParam & FS_SYNCACTIVE) ? TRUE : 0;
+    }
+    return SECMiniDockFrameWnd::WindowProc(message, wParam, lParam);
+  }
+};
+IMPLEMENT_DYNCREATE(SyncFloatingFrame, SECMiniDockFrameWnd)
+std::vector<WPARAM> SyncFloatingFrame::told;
+
+TEST_F(FramesTest, TheMdiFrameStaysActiveForItsFloatingWindows) {
+  MakeMdi();
+  RecordingBar* bar = AddBar(mdi, CBRS_ALIGN_TOP, 1001);
+  mdi->m_pFloatingFrameClass = RUNTIME_CLASS(SyncFloatingFrame);
+  mdi->FloatControlBar(bar, CPoint(300, 300), CBRS_ALIGN_TOP);
+  CWnd* floating = bar->GetParentFrame();
+  ASSERT_NE(dynamic_cast<SyncFloatingFrame*>(floating), nullptr);
+  SyncFloatingFrame::told.clear();
+  mdi->SendMessage(WM_ACTIVATE, WA_INACTIVE, (LPARAM)floating->m_hWnd);
+  EXPECT_TRUE(mdi->m_nFlags & WF_STAYACTIVE);
+  EXPECT_EQ(SyncFloatingFrame::told, (std::vector<WPARAM>{FS_SYNCACTIVE, FS_ACTIVATE}));
+  auto* other = new SECFrameWnd;
+  ASSERT_TRUE(other->Create(nullptr, "Other", WS_OVERLAPPEDWINDOW, CRect(0, 0, 200, 200)));
+  SyncFloatingFrame::told.clear();
+  mdi->SendMessage(WM_ACTIVATE, WA_INACTIVE, (LPARAM)other->m_hWnd);
+  EXPECT_FALSE(mdi->m_nFlags & WF_STAYACTIVE);
+  EXPECT_EQ(SyncFloatingFrame::told, (std::vector<WPARAM>{FS_DEACTIVATE}));
+  other->DestroyWindow();
+}
+
+TEST_F(FramesTest, LeavingPrintPreviewRepaintsTheWholeFrame) {
+  MakeSdi();
+  AddBar(sdi, CBRS_ALIGN_TOP, 1001);
+  platform::headless::PumpUntilIdle();
+  CRect update;
+  EXPECT_FALSE(::GetUpdateRect(sdi->m_hWnd, &update, FALSE));
+  sdi->OnSetPreviewMode(FALSE, nullptr);
+  EXPECT_TRUE(::GetUpdateRect(sdi->m_hWnd, &update, FALSE));
+}
+
+TEST_F(FramesTest, CustomizingTheToolBarsHoldsTheFramesInput) {
+  MakeMdi();
+  SECToolBarManager manager;
+  mdi->SetControlBarManager(&manager);
+  EXPECT_EQ(mdi->GetControlBarManager(), &manager);
+  CRect window;
+  mdi->GetWindowRect(&window);
+  const LPARAM inside = MAKELPARAM(window.left + 50, window.top + 50);
+  EXPECT_NE(mdi->SendMessage(WM_NCHITTEST, 0, inside), HTERROR);
+  manager.m_bConfigMode = TRUE;
+  EXPECT_EQ(mdi->SendMessage(WM_NCHITTEST, 0, inside), HTERROR);
+  MSG msg{mdi->m_hWnd, WM_KEYDOWN, 'A', 0, 0, {0, 0}};
+  EXPECT_TRUE(mdi->PreTranslateMessage(&msg)) << "swallowed";
+  mdi->m_nFlags |= WF_STAYACTIVE;
+  mdi->SendMessage(WM_NCACTIVATE, FALSE);
+  EXPECT_FALSE(mdi->m_nFlags & WF_STAYACTIVE);
+  // A dialog box's idle time lays out a delayed layout at once.
+  mdi->DelayRecalcLayout();
+  mdi->SendMessage(WM_ENTERIDLE, MSGF_DIALOGBOX, 0);
+  EXPECT_FALSE(mdi->m_nIdleFlags & CFrameWnd::idleLayout);
+  manager.m_bConfigMode = FALSE;
+  mdi->DelayRecalcLayout();
+  mdi->SendMessage(WM_ENTERIDLE, MSGF_DIALOGBOX, 0);
+  EXPECT_TRUE(mdi->m_nIdleFlags & CFrameWnd::idleLayout) << "left to the idle time";
+  mdi->SetControlBarManager(nullptr);
+}
+
+}  // namespace
+}  // namespace frametest

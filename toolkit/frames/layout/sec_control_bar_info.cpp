@@ -18,8 +18,9 @@ static_assert(sizeof(WINDOWPLACEMENT) == 44, "the stored placement is the 44-byt
 namespace {
 constexpr int kNoWidth = 32767;
 constexpr float kShareUnit = 0.000001f;
-// At most this many bar ids in one record: a dock bar holds far fewer, a damaged count is refused.
-constexpr DWORD kMaxBarIds = 4096;
+// At most this many bar ids in one record, as the framework's profile load allows: a dock bar holds far fewer, a
+// damaged count is refused.
+constexpr DWORD kMaxBarIds = 1024;
 
 CString BarSection(LPCTSTR lpszProfileName, int nIndex) {
   CString s;

@@ -339,6 +339,20 @@ TEST_P(DockStateRoundTrip, ALayoutComesBackInAFreshFrame) {
     SECDockState loaded(&manager);
     StoreAndLoad(form, saved, loaded, profile);
     EXPECT_EQ(loaded.GetVersion(), 2u);
+    if (form == Form::Profile) {
+      // The tool bar's section: its title, and five bytes for each of its buttons without data.
+      int found = 0;
+      for (int i = 0; i < 8; ++i) {
+        if (app.GetProfileString(Section(i), "Title") != "Tools") continue;
+        LPBYTE data = nullptr;
+        UINT bytes = 0;
+        ASSERT_TRUE(app.GetProfileBinary(Section(i), "Buttons", &data, &bytes));
+        delete[] data;
+        EXPECT_EQ(bytes, 15u);
+        ++found;
+      }
+      EXPECT_EQ(found, 1);
+    }
     first->DestroyWindow();
     platform::headless::PumpUntilIdle();
 

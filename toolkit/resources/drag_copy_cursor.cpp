@@ -75,4 +75,8 @@ const platform::ResourceRegistrar kDragCopyResource(RT_CURSOR, MAKEINTRESOURCE(S
 
 }  // namespace
 
-HCURSOR SECLoadDragCopyCursor() { return LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(SEC_IDC_DRAGCOPY)); }
+// Loaded once: every drag shows the same cursor.
+HCURSOR SECLoadDragCopyCursor() {
+  static HCURSOR cursor = LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(SEC_IDC_DRAGCOPY));
+  return cursor;
+}

@@ -57,9 +57,14 @@ class SnapFrame : public CFrameWnd {
 public:
   std::string path;
   bool snapped = false;
+  platform::HeadlessBackend* backend = nullptr;
+  HCURSOR cursorHalfWay = nullptr;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     // With Alt held the key comes as a system key.
-    if ((message == WM_KEYUP || message == WM_SYSKEYUP) && wParam == VK_F9 && !path.empty()) snapped = platform::headless::SnapshotScreen(path);
+    if ((message == WM_KEYUP || message == WM_SYSKEYUP) && wParam == VK_F9) {
+      if (backend) cursorHalfWay = backend->CursorShape();
+      if (!path.empty()) snapped = platform::headless::SnapshotScreen(path);
+    }
     return CFrameWnd::WindowProc(message, wParam, lParam);
   }
 };
@@ -67,9 +72,10 @@ public:
 class CustomizeTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    platform::UseHeadlessBackend(1024, 768);
+    platform::HeadlessBackend& backend = platform::UseHeadlessBackend(1024, 768);
     manager.SetButtonMaps(kMap, nullptr);
     frame = new SnapFrame;
+    frame->backend = &backend;
     ASSERT_TRUE(frame->Create(nullptr, "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(20, 20, 820, 620)));
     frame->EnableDocking(CBRS_ALIGN_ANY);
     ::SetActiveWindow(frame->m_hWnd);
@@ -217,8 +223,10 @@ TEST_F(CustomizeTest, ADropOutsideTheFrameFloatsANewBarWithTheButton) {
   EXPECT_EQ(made->GetBarStyle() & (CBRS_BORDER_ANY | CBRS_SIZE_DYNAMIC | CBRS_TOOLTIPS | CBRS_FLYBY),
             (DWORD)(CBRS_BORDER_BOTTOM | CBRS_SIZE_DYNAMIC));
 
-  // With Ctrl held the button is copied: the source keeps it, the next id is taken.
+  // With Ctrl held the button is copied, under the copy cursor: the source keeps it, the next id is taken.
   AltDrag(Centre(a, 0), CPoint(960, 40), true);
+  EXPECT_EQ(frame->cursorHalfWay, SECLoadDragCopyCursor());
+  EXPECT_NE(SECLoadDragCopyCursor(), nullptr);
   SECCustomToolBar* second = BarById(SEC_IDW_FIRST_MANAGED_BAR + 1);
   ASSERT_NE(second, nullptr);
   second->GetWindowText(title);

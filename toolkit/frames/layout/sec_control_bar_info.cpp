@@ -71,7 +71,7 @@ void SECControlBarInfo::CreateExtension() {
   m_pBarInfoEx.reset(m_pOwner ? m_pOwner->CreateBarInfoEx(this) : nullptr);
 }
 
-// ---- profile ----------------------------------------------------------------------------------------------------------
+// ---- profile --------------------------------------------------------------------------------------------------------
 
 BOOL SECControlBarInfo::SaveState(LPCTSTR lpszProfileName, int nIndex) {
   if (!CControlBarInfo::SaveState(lpszProfileName, nIndex)) return FALSE;
@@ -117,7 +117,8 @@ BOOL SECControlBarInfo::LoadState(LPCTSTR lpszProfileName, int nIndex, SECDockSt
     UINT bytes = 0;
     if (app->GetProfileBinary(section, "MDIChildWindowPlacement", &data, &bytes)) {
       // Only a whole record is taken.
-      if (data && bytes == sizeof(WINDOWPLACEMENT)) std::copy(data, data + bytes, reinterpret_cast<BYTE*>(&m_wpMDIChild));
+      if (data && bytes == sizeof(WINDOWPLACEMENT))
+        std::copy(data, data + bytes, reinterpret_cast<BYTE*>(&m_wpMDIChild));
       delete[] data;
     }
   }
@@ -139,7 +140,7 @@ BOOL SECControlBarInfo::LoadState(LPCTSTR lpszProfileName, int nIndex, SECDockSt
   return result;
 }
 
-// ---- tree -------------------------------------------------------------------------------------------------------------
+// ---- tree -----------------------------------------------------------------------------------------------------------
 
 BOOL SECControlBarInfo::SaveToTree(SECPTNFactory* pFactory, SECPersistentTreeNode* pParent, int nIndex) {
   if (!pParent || IsEmptyDockBar()) return FALSE;
@@ -307,7 +308,7 @@ void SECControlBarInfo::LoadExtFromTree(SECPersistentTreeNode* pNode) {
   pNode->GetValue("ResourceID", m_nResourceID, m_nResourceID);
 }
 
-// ---- archive ----------------------------------------------------------------------------------------------------------
+// ---- archive --------------------------------------------------------------------------------------------------------
 
 void SECControlBarInfo::Serialize(CArchive& ar, SECDockState* pDockState) {
   const DWORD version = pDockState ? pDockState->GetVersion() : 2;
@@ -318,7 +319,8 @@ void SECControlBarInfo::Serialize(CArchive& ar, SECDockState* pDockState) {
       if (m_bDocking) ar << (DWORD)m_uMRUDockID << m_rectMRUDockPos << m_dwMRUFloatStyle << m_ptMRUFloatPos;
     }
     ar << m_dwStyle << m_dwExStyle << (DWORD)m_bPreviouslyFloating << (DWORD)m_bInMDIChild << FormatShare(m_fPctWidth);
-    ar << m_szMRUFloat << m_szMRUHorzDock << m_szMRUVertDock << m_dwMRUDockingState << m_dwDockStyle << (DWORD)m_nTypeID;
+    ar << m_szMRUFloat << m_szMRUHorzDock << m_szMRUVertDock << m_dwMRUDockingState << m_dwDockStyle;
+    ar << (DWORD)m_nTypeID;
     if (m_pBarInfoEx) m_pBarInfoEx->SerializeEx(ar, pDockState);
     ar << (DWORD)m_arrBarID.GetSize();
     for (INT_PTR i = 0; i < m_arrBarID.GetSize(); ++i) ar << (DWORD)(UINT_PTR)m_arrBarID[i];

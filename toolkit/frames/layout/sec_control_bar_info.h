@@ -31,7 +31,7 @@ class SECControlBarInfo : public CControlBarInfo {
 public:
   explicit SECControlBarInfo(SECControlBarManager* pOwner = nullptr) : m_pOwner(pOwner) {}
 
-  // ---- operations, in slot order -------------------------------------------------------------------------------------
+  // ---- operations, in slot order ------------------------------------------------------------------------------------
   // FALSE only for a null node.
   virtual BOOL LoadFromTree(SECPersistentTreeNode* pNode, SECDockState* pDockState);
   // The bar section "<profile>-Bar<index>"; the framework's result (FALSE when the bar id is 0).

@@ -93,7 +93,7 @@ SECControlBarManager* SECDockState::FrameManager(CFrameWnd* pFrame) {
   return nullptr;
 }
 
-// ---- profile ------------------------------------------------------------------------------------------------------------
+// ---- profile --------------------------------------------------------------------------------------------------------
 
 void SECDockState::SaveState(LPCTSTR lpszProfileName) {
   CWinApp* app = AfxGetApp();
@@ -124,7 +124,7 @@ void SECDockState::LoadState(LPCTSTR lpszProfileName) {
   m_dwVersion = 2;
 }
 
-// ---- tree -----------------------------------------------------------------------------------------------------------------
+// ---- tree -----------------------------------------------------------------------------------------------------------
 
 BOOL SECDockState::SaveStateToTree(SECPTNFactory* pFactory, SECPersistentTreeNode* pParent) {
   if (!pParent || !pFactory) return FALSE;
@@ -163,7 +163,7 @@ BOOL SECDockState::LoadStateFromTree(SECPersistentTreeNode* pParent) {
   return TRUE;
 }
 
-// ---- archive --------------------------------------------------------------------------------------------------------------
+// ---- archive --------------------------------------------------------------------------------------------------------
 
 void SECDockState::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
@@ -194,7 +194,7 @@ void SECDockState::Serialize(CArchive& ar) {
   m_dwVersion = 2;
 }
 
-// ---- collecting and applying ---------------------------------------------------------------------------------------------
+// ---- collecting and applying ----------------------------------------------------------------------------------------
 
 BOOL SECDockState::GetState(CFrameWnd* pFrame) {
   if (!pFrame) return FALSE;
@@ -215,7 +215,8 @@ BOOL SECDockState::GetState(CFrameWnd* pFrame) {
     } else {
       sec->GetBarInfo(info);
       // A dialog bar is made again from its template.
-      if (auto* dialogBar = dynamic_cast<SECDialogBar*>(sec); dialogBar && IS_INTRESOURCE(dialogBar->m_lpszTemplateName))
+      auto* dialogBar = dynamic_cast<SECDialogBar*>(sec);
+      if (dialogBar && IS_INTRESOURCE(dialogBar->m_lpszTemplateName))
         info->m_nResourceID = (UINT)(UINT_PTR)dialogBar->m_lpszTemplateName;
     }
     m_arrBarInfo.Add(info);
@@ -292,7 +293,8 @@ CRuntimeClass* SECDockState::FindRuntimeClassByName(const CString& strClassName)
   return CRuntimeClass::FromName(strClassName);
 }
 
-CControlBar* SECDockState::CreateBarFromClass(const CString& strClassName, CFrameWnd* pFrame, SECControlBarInfo* pInfo) {
+CControlBar* SECDockState::CreateBarFromClass(const CString& strClassName, CFrameWnd* pFrame,
+                                              SECControlBarInfo* pInfo) {
   CRuntimeClass* cls = FindRuntimeClassByName(strClassName);
   if (!cls || !cls->m_pfnCreateObject || !cls->IsDerivedFrom(RUNTIME_CLASS(SECControlBar))) return nullptr;
   auto* bar = static_cast<SECControlBar*>(cls->CreateObject());
@@ -354,7 +356,7 @@ void SECDockState::RestoreMDIChildPlacements(CFrameWnd*) {
   }
 }
 
-// ---- the frames' bar state -------------------------------------------------------------------------------------------------
+// ---- the frames' bar state ------------------------------------------------------------------------------------------
 
 void SECDockState::SaveFrameBarState(CFrameWnd* pFrame, SECControlBarManager* pManager, LPCTSTR lpszProfileName) {
   SECDockState state(pManager);

@@ -19,7 +19,7 @@ public:
   explicit SECDockState(SECControlBarManager* pOwner = nullptr, CPtrList* pDynCreatedBars = nullptr);
   ~SECDockState() override;
 
-  // ---- operations, in slot order -------------------------------------------------------------------------------------
+  // ---- operations, in slot order ------------------------------------------------------------------------------------
   void Serialize(CArchive& ar) override;
   virtual BOOL SaveStateToTree(SECPTNFactory* pFactory, SECPersistentTreeNode* pParent);
   void SaveState(LPCTSTR lpszProfileName) override;

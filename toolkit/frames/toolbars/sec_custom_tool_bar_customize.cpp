@@ -19,7 +19,7 @@ constexpr DWORD kFloatFrameExStyle = 0x180;
 constexpr int kNudge = 2;
 }  // namespace
 
-// ---- buttons from other buttons -----------------------------------------------------------------------------------------
+// ---- buttons from other buttons -------------------------------------------------------------------------------------
 
 SECStdBtn* SECCustomToolBar::CloneButton(const SECStdBtn* pSrc) {
   SECStdBtn* btn = (pSrc->m_nStyle & TBBS_SEPARATOR) ? CreateSeparator() : CreateButton(pSrc->m_nID);
@@ -38,7 +38,7 @@ BOOL SECCustomToolBar::InsertButton(int nIndex, const SECStdBtn* pSrc, BOOL bNoR
   return TRUE;
 }
 
-// ---- customize mode -----------------------------------------------------------------------------------------------------
+// ---- customize mode -------------------------------------------------------------------------------------------------
 
 void SECCustomToolBar::SetCustomizeMode(BOOL bCustomize) {
   if (!bCustomize == !m_bCustomizing) return;
@@ -47,7 +47,7 @@ void SECCustomToolBar::SetCustomizeMode(BOOL bCustomize) {
   if (m_hWnd) Invalidate();
 }
 
-// ---- dragging -----------------------------------------------------------------------------------------------------------
+// ---- dragging -------------------------------------------------------------------------------------------------------
 
 SECCustomToolBar* SECCustomToolBar::ToolBarAt(CPoint ptScreen) const {
   CFrameWnd* frame = GetDockingFrame();
@@ -111,7 +111,7 @@ void SECCustomToolBar::DragButton(int nIndex, CPoint point) {
   if (!mgr->IsCustomizeMode()) mgr->SelectButton(nullptr, nullptr);
 }
 
-// ---- dropping -----------------------------------------------------------------------------------------------------------
+// ---- dropping -------------------------------------------------------------------------------------------------------
 
 BOOL SECCustomToolBar::NudgeSeparator(int nIndex, const CRect& rectDrop) {
   SECStdBtn* btn = GetBtn(nIndex);
@@ -142,9 +142,10 @@ BOOL SECCustomToolBar::DropButton(const CRect& rectDrop, SECStdBtn* pBtn, BOOL b
     return FALSE;
   enum { kNoSeparator, kSeparatorAfter, kSeparatorBefore } newSep = kNoSeparator;
   CRect area(0, 0, 0, 0);
-  for (int i = 0; i < GetBtnCount(); ++i)
-    if (!(m_btns.At(i)->m_nStyle & TBBS_HIDDEN)) area.UnionRect(area.IsRectEmpty() ? m_btns.At(i)->GetRect() : area,
-                                                                    m_btns.At(i)->GetRect());
+  for (int i = 0; i < GetBtnCount(); ++i) {
+    const CRect r = m_btns.At(i)->GetRect();
+    if (!(m_btns.At(i)->m_nStyle & TBBS_HIDDEN)) area.UnionRect(area.IsRectEmpty() ? r : area, r);
+  }
   int target = GetBtnCount();
   if (area.IsRectEmpty()) {
     target = GetBtnCount();
@@ -162,8 +163,12 @@ BOOL SECCustomToolBar::DropButton(const CRect& rectDrop, SECStdBtn* pBtn, BOOL b
       int f, end;
       RowOf(first, f, end);
       int top = INT_MAX, bottom = INT_MIN;
-      for (int i = f; i < end; ++i)
-        if (!(m_btns.At(i)->m_nStyle & TBBS_HIDDEN)) top = std::min(top, m_btns.At(i)->m_y), bottom = std::max(bottom, m_btns.At(i)->m_y + m_btns.At(i)->m_cy);
+      for (int i = f; i < end; ++i) {
+        const SECStdBtn* b = m_btns.At(i);
+        if (b->m_nStyle & TBBS_HIDDEN) continue;
+        top = std::min(top, b->m_y);
+        bottom = std::max(bottom, b->m_y + b->m_cy);
+      }
       if (top != INT_MAX && (top <= middle || first == 0)) rowFirst = f, rowEnd = end;
       if (top != INT_MAX && middle < bottom && top <= middle) break;
       first = end;
@@ -211,7 +216,7 @@ BOOL SECCustomToolBar::DropButton(const CRect& rectDrop, SECStdBtn* pBtn, BOOL b
   return TRUE;
 }
 
-// ---- the saved buttons --------------------------------------------------------------------------------------------------
+// ---- the saved buttons ----------------------------------------------------------------------------------------------
 
 void SECCustomToolBar::GetBarInfoEx(SECControlBarInfo* pInfo) {
   // Only a tool bar of a manager has its buttons saved: the record's type id brings the extension back.

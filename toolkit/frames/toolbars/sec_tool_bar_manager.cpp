@@ -15,7 +15,7 @@ void SECToolBarManager::RefreshDrawData() {
   if (m_pDrawData) m_pDrawData->RefreshDitherBrush();
 }
 
-// ---- the saved layout ---------------------------------------------------------------------------------------------------
+// ---- the saved layout -----------------------------------------------------------------------------------------------
 
 UINT SECToolBarManager::GetBarTypeID(CControlBar* pBar) const {
   if (dynamic_cast<SECCustomToolBar*>(pBar)) return kToolBarTypeID;
@@ -39,7 +39,7 @@ void SECToolBarManager::BarNotify(CControlBar* pBar, int nNotice) {
   SECControlBarManager::BarNotify(pBar, nNotice);
 }
 
-// ---- customization ------------------------------------------------------------------------------------------------------
+// ---- customization --------------------------------------------------------------------------------------------------
 
 void SECToolBarManager::SetCustomizeMode(BOOL bCustomize) {
   m_bConfigMode = bCustomize;

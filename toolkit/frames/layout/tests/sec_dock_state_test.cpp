@@ -323,7 +323,8 @@ TEST_P(DockStateRoundTrip, ALayoutComesBackInAFreshFrame) {
     // A and B share the top row, C floats.
     auto* top = static_cast<SECDockBar*>(first->GetControlBar(AFX_IDW_DOCKBAR_TOP));
     top->m_arrBars.RemoveAll();
-    for (void* e : {(void*)nullptr, (void*)a, (void*)b, (void*)nullptr, (void*)c, (void*)nullptr}) top->m_arrBars.Add(e);
+    for (void* e : {(void*)nullptr, (void*)a, (void*)b, (void*)nullptr, (void*)c, (void*)nullptr})
+      top->m_arrBars.Add(e);
     a->m_fRowShare = 0.25f;
     b->m_fRowShare = 0.75f;
     first->FloatControlBar(c, CPoint(400, 300));
@@ -564,7 +565,7 @@ TEST_F(DockStateTest, ABarInsideAnMDIChildComesBackInOneWithItsPlacement) {
   EXPECT_EQ(CRect(back.rcNormalPosition), CRect(saved.rcNormalPosition));
 }
 
-// ---- the archive's bytes ------------------------------------------------------------------------------------------------
+// ---- the archive's bytes --------------------------------------------------------------------------------------------
 
 class Bytes {
 public:

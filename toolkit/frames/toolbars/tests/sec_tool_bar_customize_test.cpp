@@ -278,7 +278,7 @@ TEST_F(CustomizeTest, AMoveKeepsTheBorderBitsOfTheBarStyle) {
   EXPECT_EQ(a->GetBarStyle(), style);
 }
 
-// ---- the saved buttons -------------------------------------------------------------------------------------------------
+// ---- the saved buttons ----------------------------------------------------------------------------------------------
 
 TEST_F(CustomizeTest, TheRecordRebuildsTheButtonsThroughTheButtonMaps) {
   SECCustomToolBar* a = MakeBar({kId, 0, kId + 5, kId + 6}, 1001);

@@ -22,3 +22,7 @@ HCURSOR SECLoadDockSplitCursor(BOOL bHorz);
 #define SEC_IDS_HIDE_DOCKED 20655
 #define SEC_IDS_EXPAND_DOCKED 20657
 #define SEC_IDS_CONTRACT_DOCKED 20658
+
+// The cursor of a tool-bar button dragged as a copy.
+#define SEC_IDC_DRAGCOPY 20691
+HCURSOR SECLoadDragCopyCursor();

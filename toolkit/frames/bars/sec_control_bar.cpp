@@ -174,7 +174,8 @@ void SECControlBar::GetBarInfo(SECControlBarInfo* pInfo) {
   pInfo->m_nBarID = (UINT)GetDlgCtrlID() & 0xFFFF;
   pInfo->m_pBar = this;
   pInfo->m_bVisible = (GetStyle() & WS_VISIBLE) != 0;
-  pInfo->m_bFloating = IsFloating();
+  // A floating bar's place is its floating dock bar's record.
+  pInfo->m_bFloating = FALSE;
   pInfo->m_bHorz = (m_dwStyle & CBRS_ORIENT_HORZ) != 0;
   pInfo->m_bDockBar = IsDockBar();
   pInfo->m_nMRUWidth = (int)m_nMRUWidth;

@@ -12,3 +12,7 @@ void SECControlBarManager::BarNotify(CControlBar* pBar, int nNotice) {
 }
 
 UINT SECControlBarManager::GetBarTypeID(CControlBar*) const { return 0; }
+
+SECControlBarInfoEx* SECControlBarManager::CreateBarInfoEx(SECControlBarInfo*) { return nullptr; }
+
+CControlBar* SECControlBarManager::CreateBarFromInfo(CFrameWnd*, SECControlBarInfo*) { return nullptr; }

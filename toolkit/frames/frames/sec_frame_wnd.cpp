@@ -11,6 +11,7 @@
 #include "toolkit/frames/frames/sec_frame_common.h"
 #include "toolkit/frames/frames/sec_frame_docking.h"
 #include "toolkit/frames/frames/sec_painted_caption.h"
+#include "toolkit/frames/layout/sec_dock_state.h"
 
 using zorvik::foundation::SECWndPlugIn;
 
@@ -188,8 +189,12 @@ HMENU SECFrameWnd::GetDefaultMenu() { return m_pMenuBar ? m_hMenuBarMenu : m_hMe
 
 // ---- bar state -----------------------------------------------------------------------------------------------------------
 
-void SECFrameWnd::LoadBarState(LPCTSTR lpszProfileName) { CFrameWnd::LoadBarState(lpszProfileName); }
-void SECFrameWnd::SaveBarState(LPCTSTR lpszProfileName) const { CFrameWnd::SaveBarState(lpszProfileName); }
+void SECFrameWnd::LoadBarState(LPCTSTR lpszProfileName) {
+  SECDockState::LoadFrameBarState(this, m_pControlBarManager, &m_listDynamicBars, lpszProfileName);
+}
+void SECFrameWnd::SaveBarState(LPCTSTR lpszProfileName) const {
+  SECDockState::SaveFrameBarState(const_cast<SECFrameWnd*>(this), m_pControlBarManager, lpszProfileName);
+}
 void SECFrameWnd::SetDockState(const CDockState& state) { CFrameWnd::SetDockState(state); }
 void SECFrameWnd::GetDockState(CDockState& state) const { CFrameWnd::GetDockState(state); }
 

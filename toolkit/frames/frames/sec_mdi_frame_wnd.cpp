@@ -18,6 +18,7 @@
 #include "toolkit/frames/frames/sec_frame_docking.h"
 #include "toolkit/frames/frames/sec_multi_doc_template.h"
 #include "toolkit/frames/frames/sec_painted_caption.h"
+#include "toolkit/frames/layout/sec_dock_state.h"
 
 using zorvik::foundation::SECWndPlugIn;
 
@@ -298,8 +299,12 @@ HMENU SECMDIFrameWnd::GetMenuById(UINT nID) {
 
 // ---- bar state -----------------------------------------------------------------------------------------------------------
 
-void SECMDIFrameWnd::LoadBarState(LPCTSTR lpszProfileName) { CMDIFrameWnd::LoadBarState(lpszProfileName); }
-void SECMDIFrameWnd::SaveBarState(LPCTSTR lpszProfileName) const { CMDIFrameWnd::SaveBarState(lpszProfileName); }
+void SECMDIFrameWnd::LoadBarState(LPCTSTR lpszProfileName) {
+  SECDockState::LoadFrameBarState(this, m_pControlBarManager, &m_listDynamicBars, lpszProfileName);
+}
+void SECMDIFrameWnd::SaveBarState(LPCTSTR lpszProfileName) const {
+  SECDockState::SaveFrameBarState(const_cast<SECMDIFrameWnd*>(this), m_pControlBarManager, lpszProfileName);
+}
 void SECMDIFrameWnd::SetDockState(const CDockState& state) { CMDIFrameWnd::SetDockState(state); }
 void SECMDIFrameWnd::GetDockState(CDockState& state) const { CMDIFrameWnd::GetDockState(state); }
 

@@ -46,14 +46,7 @@ void ReadAll(SECPersistentTreeNode& node) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MemoryNodeStore store;
-  std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
-  for (std::string line; std::getline(in, line);) {
-    std::vector<std::string> f;
-    std::istringstream fields(line);
-    for (std::string field; std::getline(fields, field, '\t');) f.push_back(field);
-    if (f.size() == 2) store.nodes[f[0]].children.push_back(f[1]);
-    if (f.size() >= 3) store.nodes[f[0]].pairs.emplace_back(f[1], f[2]);
-  }
+  FillFromLines(store, std::string(reinterpret_cast<const char*>(data), size));
   SECPersistentTreeNode root;
   root.Create("Root");
   root.LoadFromStore(&store);

@@ -34,6 +34,7 @@ BEGIN_MESSAGE_MAP(SECCustomToolBar, SECControlBar)
 END_MESSAGE_MAP()
 
 BOOL SECCustomToolBar::m_bMenuTracking = FALSE;
+BOOL SECCustomToolBar::m_bDragging = FALSE;
 
 namespace {
 constexpr int kHotTrackMs = 100;
@@ -198,24 +199,29 @@ void SECCustomToolBar::FixAllSeparatorHeights() {
 }
 
 BOOL SECCustomToolBar::InsertButton(int nIndex, UINT nID, BOOL bSeparator, BOOL bNoRecalc) {
-  SECStdBtn* btn = bSeparator ? CreateSeparator() : CreateButton(nID);
-  if (nIndex < 0 || nIndex > GetBtnCount()) nIndex = GetBtnCount();
-  m_btns.InsertAt(nIndex, btn);
-  m_nMRUWidth += (UINT)btn->m_cx;
-  FixSeparatorHeights(nIndex);
-  if (m_nPressed >= nIndex) ++m_nPressed;
-  if (m_nHot >= nIndex) ++m_nHot;
+  InsertButtonObject(nIndex, bSeparator ? CreateSeparator() : CreateButton(nID));
   if (!bNoRecalc) Relayout();
   return TRUE;
 }
 
-BOOL SECCustomToolBar::RemoveButton(int nIndex, BOOL bNoRecalc) {
-  if (nIndex < 0 || nIndex >= GetBtnCount()) return FALSE;
+int SECCustomToolBar::InsertButtonObject(int nIndex, SECStdBtn* pBtn) {
+  if (nIndex < 0 || nIndex > GetBtnCount()) nIndex = GetBtnCount();
+  m_btns.InsertAt(nIndex, pBtn);
+  m_nMRUWidth += (UINT)pBtn->m_cx;
+  FixSeparatorHeights(nIndex);
+  if (m_nPressed >= nIndex) ++m_nPressed;
+  if (m_nHot >= nIndex) ++m_nHot;
+  return nIndex;
+}
+
+SECStdBtn* SECCustomToolBar::DetachButton(int nIndex, int* pDroppedSep) {
+  if (pDroppedSep) *pDroppedSep = -1;
+  if (nIndex < 0 || nIndex >= GetBtnCount()) return nullptr;
   if (m_nHot == nIndex) {
     m_nHot = -1;
     if (m_hWnd) KillTimer(SEC_IDT_HOTTRACK);
   }
-  delete m_btns.At(nIndex);
+  SECStdBtn* btn = m_btns.At(nIndex);
   m_btns.RemoveAt(nIndex);
   if (m_nPressed == nIndex) m_nPressed = -1;
   else if (m_nPressed > nIndex) --m_nPressed;
@@ -229,12 +235,22 @@ BOOL SECCustomToolBar::RemoveButton(int nIndex, BOOL bNoRecalc) {
   else if (nIndex == 0 && isSep(0)) drop = 0;
   else if (nIndex == GetBtnCount() && isSep(nIndex - 1)) drop = nIndex - 1;
   if (drop >= 0) {
+    if (m_pToolBarMgr) m_pToolBarMgr->ForgetButton(m_btns.At(drop));
     delete m_btns.At(drop);
     m_btns.RemoveAt(drop);
     if (m_nPressed > drop) --m_nPressed;
     if (m_nHot > drop) --m_nHot;
+    if (pDroppedSep) *pDroppedSep = drop;
   }
   if (GetBtnCount() > 0) FixSeparatorHeights(std::min(nIndex, GetBtnCount() - 1));
+  return btn;
+}
+
+BOOL SECCustomToolBar::RemoveButton(int nIndex, BOOL bNoRecalc) {
+  SECStdBtn* btn = DetachButton(nIndex, nullptr);
+  if (!btn) return FALSE;
+  if (m_pToolBarMgr) m_pToolBarMgr->ForgetButton(btn);
+  delete btn;
   if (GetBtnCount() == 0 && m_hWnd && (UINT)GetDlgCtrlID() >= SEC_IDW_FIRST_MANAGED_BAR) {
     // The manager's bar goes with its last button; nothing may touch this object afterwards.
     CFrameWnd* frame = GetDockingFrame();
@@ -248,7 +264,10 @@ BOOL SECCustomToolBar::RemoveButton(int nIndex, BOOL bNoRecalc) {
 
 void SECCustomToolBar::RemoveAllButtons() {
   if (m_hWnd) KillTimer(SEC_IDT_HOTTRACK);
-  for (int i = 0; i < GetBtnCount(); ++i) delete m_btns.At(i);
+  for (int i = 0; i < GetBtnCount(); ++i) {
+    if (m_pToolBarMgr) m_pToolBarMgr->ForgetButton(m_btns.At(i));
+    delete m_btns.At(i);
+  }
   m_btns.RemoveAll();
   m_nPressed = m_nHot = m_nCurMenuBtn = -1;
 }
@@ -645,7 +664,7 @@ void SECCustomToolBar::RefreshHotTrack() {
   int hot = -1;
   CPoint cursor;
   ::GetCursorPos(&cursor);
-  const BOOL canTrack = ::GetActiveWindow() && !m_bMenuTracking && !m_bDropDownOpen && m_nPressed < 0 &&
+  const BOOL canTrack = ::GetActiveWindow() && !m_bMenuTracking && !m_bDragging && !m_bDropDownOpen && m_nPressed < 0 &&
                         (!::GetCapture() || ::GetCapture() == m_hWnd);
   if (canTrack && ::WindowFromPoint(cursor) == m_hWnd) {
     CPoint client = cursor;
@@ -764,15 +783,12 @@ void SECCustomToolBar::OnCloseDropDown() {
   RefreshHotTrack();
 }
 
-void SECCustomToolBar::DragButton(int, CPoint) {}
-
-BOOL SECCustomToolBar::DropButton(const CRect&, SECStdBtn*, BOOL, BOOL) { return FALSE; }
 
 // ---- mouse --------------------------------------------------------------------------------------------------------------------
 
 void SECCustomToolBar::OnLButtonDown(UINT nFlags, CPoint point) {
   const int hit = HitTest(point);
-  if (hit < 0) {
+  if (hit < 0 || m_bDragging) {
     SECControlBar::OnLButtonDown(nFlags, point);
     return;
   }
@@ -861,7 +877,11 @@ void SECCustomToolBar::OnTimer(UINT_PTR nIDEvent) {
 void SECCustomToolBar::OnWindowPosChanging(WINDOWPOS* lpwp) {
   if (m_pToolBarMgr && (lpwp->flags & SWP_SHOWWINDOW)) m_pToolBarMgr->BarNotify(this, SECControlBarManager::noticeShown);
   if (m_pToolBarMgr && (lpwp->flags & SWP_HIDEWINDOW)) m_pToolBarMgr->BarNotify(this, SECControlBarManager::noticeHidden);
+  // The layout runs without the border bits, which are put back afterwards.
+  const DWORD borders = m_dwStyle & CBRS_BORDER_ANY;
+  m_dwStyle &= ~CBRS_BORDER_ANY;
   SECControlBar::OnWindowPosChanging(lpwp);
+  m_dwStyle |= borders;
   if ((m_dwStyle & CBRS_SIZE_DYNAMIC) && !(lpwp->flags & SWP_NOSIZE)) Invalidate();
 }
 

@@ -93,6 +93,15 @@ public:
   virtual SECStdBtn* CreateButton(UINT nID, SECCustomToolBar* pOwner = nullptr);
   virtual SECStdBtn* CreateSeparator(SECCustomToolBar* pOwner = nullptr);
 
+  // ---- customization and the saved buttons ------------------------------------------------------------------------------
+  // A copy of a source button (its id, its kind by the button maps, its saved data) inserted at the index.
+  BOOL InsertButton(int nIndex, const SECStdBtn* pSrc, BOOL bNoRecalc = FALSE);
+  // Drops the customize selection and repaints when the mode changes.
+  void SetCustomizeMode(BOOL bCustomize);
+  BOOL IsCustomizeMode() const { return m_bCustomizing; }
+  void GetBarInfoEx(SECControlBarInfo* pInfo) override;
+  void SetBarInfoEx(SECControlBarInfo* pInfo, CFrameWnd* pFrame) override;
+
   // ---- framework and control-bar operations ---------------------------------------------------------------------------
   CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
   CSize CalcDynamicLayout(int nLength, DWORD nMode) override;
@@ -137,6 +146,8 @@ public:
   BOOL m_bDropDownOpen = FALSE;
   // Toolkit-wide: a drop-down menu is being tracked (no hot tracking anywhere meanwhile).
   static BOOL m_bMenuTracking;
+  // Toolkit-wide: a button is being dragged.
+  static BOOL m_bDragging;
 
 protected:
   // The row (first and past-the-last index) of a button: the run up to the next wrap bit, both ways.
@@ -146,6 +157,18 @@ protected:
   void SetHot(int nIndex);
   void DrawBorderLines(CDC* pDC, CRect& rect) override;
   void Relayout();
+  // Takes a button out of the array without deleting it, with the separator rules of removal; the index of a
+  // separator that went with it (or -1).
+  SECStdBtn* DetachButton(int nIndex, int* pDroppedSep);
+  // Puts a button object into the array; its index.
+  int InsertButtonObject(int nIndex, SECStdBtn* pBtn);
+  // A new button like the source one, for this bar.
+  SECStdBtn* CloneButton(const SECStdBtn* pSrc);
+  // The selected button nudged beside its own place: a separator put on that side, or the one on the other side
+  // taken away. FALSE when the drop is no nudge.
+  BOOL NudgeSeparator(int nIndex, const CRect& rectDrop);
+  // The customizable tool bar of this bar's frame under a screen point.
+  SECCustomToolBar* ToolBarAt(CPoint ptScreen) const;
 
   SECBmpMgr* m_pBmpMgr = nullptr;
   SECToolBarManager* m_pToolBarMgr = nullptr;

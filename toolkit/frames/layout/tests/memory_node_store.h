@@ -1,6 +1,7 @@
 // An SECNodeStore kept in memory: nodes by their joined path, each with its pairs and child names in order.
 #pragma once
 #include <map>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,3 +49,16 @@ public:
   }
   std::map<std::string, MemoryNode> nodes;
 };
+
+// A store from lines of tab-separated fields: "path<TAB>key<TAB>value" gives a node a pair, "path<TAB>child" a
+// child name (paths root first, as Join writes them).
+inline void FillFromLines(MemoryNodeStore& store, const std::string& text) {
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    std::vector<std::string> f;
+    std::istringstream fields(line);
+    for (std::string field; std::getline(fields, field, '\t');) f.push_back(field);
+    if (f.size() == 2) store.nodes[f[0]].children.push_back(f[1]);
+    if (f.size() >= 3) store.nodes[f[0]].pairs.emplace_back(f[1], f[2]);
+  }
+}

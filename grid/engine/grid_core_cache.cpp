@@ -238,6 +238,7 @@ void CGXGridCore::RedrawGrid(UINT flags, BOOL bHint) {
   if (GetColCount() < m_nLeftCol) m_nLeftCol = std::max<ROWCOL>(GetColCount(), GetFrozenCols() + 1);
   FreeObjectCache();
   if (!m_pGridWnd || !m_pGridWnd->GetSafeHwnd()) return;
+  PrepareSpannedCellsInView(CGXRange().SetTable());
   RECT rect;
   GetGridClientRect(&rect);
   InvalidateGridRect(&rect, TRUE);

@@ -106,16 +106,19 @@ TEST_F(MergeCells, ACellWhoseControlRefusesStaysApart) {
   EXPECT_EQ(Merged(8, 4), std::nullopt);
 }
 
-TEST_F(MergeCells, ARedrawWorksOutAQueuedBlockAndRepaintsItWhole) {
+TEST_F(MergeCells, RedrawsWorkOutQueuedBlocksAndRepaintThemWhole) {
   Row(9, {"w", "w"});
+  Row(10, {"g", "g"});
   Settle();
   grid->SetMergeCellsMode(1, FALSE);  // the whole table queued, nothing worked out yet
   EXPECT_EQ(Merged(9, 2), std::nullopt);
   grid->RedrawRange(9, 3, 9, 3);
   EXPECT_EQ(Merged(9, 2), CGXRange(9, 2, 9, 3));
   EXPECT_TRUE(UpdateRegionIs({CRect(grid->CalcRectFromRange(9, 2, 9, 3))}));
-  // Only the redrawn cell's queued area was worked out.
+  // Only the redrawn cell's queued area was worked out; a redraw of the grid works out what the window shows.
   EXPECT_EQ(Merged(10, 2), std::nullopt);
+  grid->RedrawGrid();
+  EXPECT_EQ(Merged(10, 2), CGXRange(10, 2, 10, 3));
 }
 
 }  // namespace

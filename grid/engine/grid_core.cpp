@@ -13,6 +13,7 @@
 #include "grid/model/base/sys_color_cache.h"
 #include "grid/model/state/library_state.h"
 #include "grid/model/state/long_operation.h"
+#include "grid/model/state/pool_feature_imps.h"
 #include "grid/model/param/param.h"
 #include "grid/model/state/plugin_component.h"
 #include "grid/model/param/properties.h"
@@ -46,6 +47,7 @@ void CGXGridCore::CleanUp() {
   m_pDefaultControl = nullptr;  // always one of the registered controls
   m_pCachedControl = nullptr;
   m_nCachedControlId = 0;
+  ReleaseRowStyleCache();
   FreeObjectCache();
   if (m_bOwnParam) delete m_pParam;
   m_pParam = nullptr;
@@ -163,6 +165,11 @@ void CGXGridCore::InitGrid() {
   if (!m_pParam->GetRangeList()->IsEmpty()) m_rgCurrent = *m_pParam->GetRangeList()->GetTail();
   m_pCurrentControl = nullptr;
   UpdateFontMetrics();
+  // The screen's floated blocks are worked out again for this window (a delayed mode queues the whole table).
+  if (CGXAbstractSpanCellPoolImp* pools = m_pAppData->m_pSpanCellPoolImp) {
+    pools->ReleaseAll(m_pParam->GetFloatCellPool());
+    if (m_pParam->GetFloatCellPool()) DelayFloatCells(CGXRange().SetTable());
+  }
 }
 
 BOOL CGXGridCore::IsReadOnly() { return m_pParam && m_pParam->m_bReadOnly; }

@@ -308,8 +308,12 @@ public:
   virtual void RedrawRange(ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2, ROWCOL nCol2, UINT flags = 1,
                            BOOL bHint = TRUE);
   void RedrawRangeEx(const CGXRange& range, UINT flags = 1, BOOL bHint = TRUE);
-  // The rectangle of a range widened through the covered, merged and floated blocks it touches.
+  // The rectangle of a range widened through the covered blocks it touches.
   RECT CalcRectOfRangeWithCovered(ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2, ROWCOL nCol2);
+  // The same widened first through whole merged and floated blocks.
+  RECT CalcSpannedRectFromRange(ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2, ROWCOL nCol2);
+  // Works out the merged and floated cells of the range's visible part before it is drawn.
+  BOOL PrepareSpannedCellsInView(const CGXRange& range);
   void RedrawCell(ROWCOL nRow, ROWCOL nCol, UINT flags = 1, BOOL bHint = TRUE) {
     RedrawRange(nRow, nCol, nRow, nCol, flags, bHint);
   }
@@ -429,6 +433,10 @@ public:
   int m_nDefaultValueType = 0;
   CGXStyle* TakeScratchStyle();
   void ReleaseScratchStyle(CGXStyle* pStyle);
+  // The row style cache of merged and floating cells: the composed style of a cell of the row being scanned, kept
+  // by column until the cache is released (after each row), when every style goes back to the spare styles.
+  const CGXStyle& GetRowCachedStyle(ROWCOL nRow, ROWCOL nCol);
+  void ReleaseRowStyleCache();
   const CGXStyle* m_pStyleBeingStored = nullptr;
 
   // The cell rectangle less its 3-D frame, its set borders and (with bGridLines) the grid lines on its sides; and
@@ -442,6 +450,9 @@ public:
   CGXAbstractGridHideCellsImp* m_pHideCellsImp = nullptr;
   CGXAbstractGridCoveredCellsImp* m_pCoveredCellsImp = nullptr;
   CGXAbstractGridFloatCellsImp* m_pFloatCellsImp = nullptr;
+  // The row style cache: per column from the base, the styles composed for it (one per row asked, mostly one).
+  std::vector<std::vector<std::pair<ROWCOL, CGXStyle*>>> m_rowStyleCache;
+  ROWCOL m_nRowStyleCacheBase = 0;
   CGXAbstractGridMergeCellsImp* m_pMergeCellsImp = nullptr;
   CGXAbstractGridCutPasteImp* m_pCutPasteImp = nullptr;
   CGXAbstractGridClearCellsImp* m_pClearCellsImp = nullptr;

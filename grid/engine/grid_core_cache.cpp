@@ -160,6 +160,32 @@ void CGXGridCore::FreeObjectCache() {
   DropAllCachedStyles();
 }
 
+// ---- row style cache ------------------------------------------------------------------------------------------
+
+const CGXStyle& CGXGridCore::GetRowCachedStyle(ROWCOL nRow, ROWCOL nCol) {
+  if (m_rowStyleCache.empty()) m_nRowStyleCacheBase = nCol > 256 ? nCol - 256 : 0;
+  if (nCol < m_nRowStyleCacheBase) {
+    m_rowStyleCache.insert(m_rowStyleCache.begin(), m_nRowStyleCacheBase - nCol, {});
+    m_nRowStyleCacheBase = nCol;
+  }
+  const size_t index = nCol - m_nRowStyleCacheBase;
+  if (index >= m_rowStyleCache.size()) m_rowStyleCache.resize(index + 1);
+  auto& entries = m_rowStyleCache[index];
+  for (auto& entry : entries)
+    if (entry.first == nRow) return *entry.second;
+  CGXStyle* style = CreateStyle();
+  style->Free();
+  ComposeStyleRowCol(nRow, nCol, style);
+  entries.emplace_back(nRow, style);
+  return *style;
+}
+
+void CGXGridCore::ReleaseRowStyleCache() {
+  for (auto& entries : m_rowStyleCache)
+    for (auto& entry : entries) RecycleStyle(entry.second);
+  m_rowStyleCache.clear();
+}
+
 // ---- redraw ---------------------------------------------------------------------------------------------------
 
 void CGXGridCore::InvalidateGridRect(const RECT* pRect, BOOL bErase) {
@@ -171,21 +197,31 @@ void CGXGridCore::RedrawRange(ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2, ROWCOL n
   if (!flags || !m_pGridWnd || !m_pGridWnd->GetSafeHwnd() || !m_pGridWnd->IsWindowVisible()) return;
   // While a block of undo commands runs, it redraws the whole grid once at its end.
   if (!m_pParam || m_pParam->m_bLockUpdate || m_pParam->m_nCoreOption) return;
-  RECT rect = CalcRectOfRangeWithCovered(nRow1, nCol1, nRow2, nCol2);
+  PrepareSpannedCellsInView(CGXRange(nRow1, nCol1, nRow2, nCol2));
+  RECT rect = CalcSpannedRectFromRange(nRow1, nCol1, nRow2, nCol2);
   if (::IsRectEmpty(&rect)) return;
   InvalidateGridRect(&rect, TRUE);
   if (flags & 0x02) m_pGridWnd->UpdateWindow();
 }
 
 RECT CGXGridCore::CalcRectOfRangeWithCovered(ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2, ROWCOL nCol2) {
+  CGXRange range(nRow1, nCol1, nRow2, nCol2);
+  ExpandRangeToCoveredCells(range);
+  return CalcRectFromRange(range.top, range.left, range.bottom, range.right);
+}
+
+RECT CGXGridCore::CalcSpannedRectFromRange(ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2, ROWCOL nCol2) {
   // A block drawn as one cell is drawn again whole when any of its cells is.
   CGXRange range(nRow1, nCol1, nRow2, nCol2);
-  if (m_pCoveredCellsImp || m_pMergeCellsImp || m_pFloatCellsImp) {
-    ExpandRangeToCoveredCells(range);
-    ExpandRangeToMergedCells(range);
-    ExpandRangeToFloatedCells(range);
-  }
-  return CalcRectFromRange(range.top, range.left, range.bottom, range.right);
+  ExpandRangeToMergedCells(range);
+  ExpandRangeToFloatedCells(range);
+  return CalcRectOfRangeWithCovered(range.top, range.left, range.bottom, range.right);
+}
+
+BOOL CGXGridCore::PrepareSpannedCellsInView(const CGXRange& range) {
+  if (!m_pDrawSpannedCellsImp || (!(GetMergeCellsMode() & 3) && !GetFloatCellsMode())) return FALSE;
+  return PrepareSpannedCells(range, GetFrozenRows(), GetFrozenCols(), GetTopRow(), GetLeftCol(), GetLastVisibleRow(),
+                             GetLastVisibleCol());
 }
 
 void CGXGridCore::RedrawRangeEx(const CGXRange& range, UINT flags, BOOL bHint) {
@@ -204,6 +240,7 @@ void CGXGridCore::RedrawGrid(UINT flags, BOOL bHint) {
   if (GetColCount() < m_nLeftCol) m_nLeftCol = std::max<ROWCOL>(GetColCount(), GetFrozenCols() + 1);
   FreeObjectCache();
   if (!m_pGridWnd || !m_pGridWnd->GetSafeHwnd()) return;
+  PrepareSpannedCellsInView(CGXRange().SetTable());
   RECT rect;
   GetGridClientRect(&rect);
   InvalidateGridRect(&rect, TRUE);

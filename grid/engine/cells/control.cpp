@@ -171,6 +171,13 @@ SIZE& CGXControl::AddBorderToSize(SIZE& size, int cx, int cy, const CGXStyle& st
   return m_pGrid->AddBorders(size, cx, cy, style);
 }
 
+BOOL CGXControl::CanMergeCell(ROWCOL, ROWCOL, const CGXStyle&, int) { return TRUE; }
+
+BOOL CGXControl::CanFloatCell(ROWCOL nRow, ROWCOL nCol, const CGXStyle& style, BOOL bFloatOut) {
+  CGXAbstractGridFloatCellsImp* imp = m_pGrid ? m_pGrid->m_pFloatCellsImp : nullptr;
+  return imp && imp->CanFloatCellDefault(m_pGrid, nRow, nCol, style, bFloatOut);
+}
+
 SIZE& CGXControl::CalcContentSize(SIZE& size, CDC*, ROWCOL, ROWCOL, const CGXStyle&, const CGXStyle*, BOOL) {
   size = SIZE{0, 0};
   return size;

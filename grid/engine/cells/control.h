@@ -59,6 +59,10 @@ public:
                                 const CGXStyle* pStandardStyle, BOOL bFlag);
   virtual BOOL TestValueEmpty(ROWCOL nRow, ROWCOL nCol, const CGXStyle& style, BOOL bWantFilled);
   virtual BOOL HasValueText(ROWCOL nRow, ROWCOL nCol, const CGXStyle& style, const CGXStyle* pStandardStyle);
+  // Whether the cell may join a merged block across columns (nDirection 0) or rows (1); any cell may.
+  virtual BOOL CanMergeCell(ROWCOL nRow, ROWCOL nCol, const CGXStyle& style, int nDirection);
+  // Whether the cell's text may float out (bFloatOut) or the cell be floated into: the floating cells' own rule.
+  virtual BOOL CanFloatCell(ROWCOL nRow, ROWCOL nCol, const CGXStyle& style, BOOL bFloatOut);
   virtual void DrawCurrentCellFrame(CDC* pDC, const RECT& rect);
   virtual void Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style,
                     const CGXStyle* pStandardStyle);

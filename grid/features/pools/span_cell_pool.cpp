@@ -179,6 +179,11 @@ void CGXSpanCellPool::Assign(const CGXSpanCellPool& other) {
   m_byRow.Assign(other.m_byRow);
 }
 
+void CGXSpanCellPool::ReleaseAll() {
+  m_byCol.DeleteAll();
+  m_byRow.DeleteAll();
+}
+
 // ---- CGXSpanCellPoolImp
 
 CObject* CGXSpanCellPoolImp::CreatePoolCopy(const CObject* pSource) {
@@ -209,6 +214,9 @@ void CGXSpanCellPoolImp::RemoveCols(CObject* pPool, DWORD nFirst, DWORD nLast) {
 }
 void CGXSpanCellPoolImp::MoveCols(CObject* pPool, DWORD nFirst, DWORD nLast, DWORD nDest) {
   if (auto* pool = AsPool(pPool)) pool->MoveCols(nFirst, nLast, nDest);
+}
+void CGXSpanCellPoolImp::ReleaseAll(CObject* pPool) {
+  if (auto* pool = AsPool(pPool)) pool->ReleaseAll();
 }
 
 void GxInstallSpanCellPoolImp() { GxInstallFeatureImp<CGXSpanCellPoolImp>(GXGetLibraryState()->m_pSpanCellPoolImp); }

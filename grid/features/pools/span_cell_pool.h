@@ -30,6 +30,8 @@ public:
   virtual void RemoveCols(ROWCOL nFirst, ROWCOL nLast);
   virtual void MoveCols(ROWCOL nFirst, ROWCOL nLast, ROWCOL nDest);
   virtual void Assign(const CGXSpanCellPool& other);
+  // Deletes every line of both tables: no cell is in a span any more.
+  virtual void ReleaseAll();
 
   // Per column, indexed by row: the first row of the vertical span holding the cell.
   CGXDWordArrayPtrArray m_byCol;
@@ -48,6 +50,7 @@ public:
   void InsertCols(CObject* pPool, DWORD nCol, DWORD nCount) override;
   void RemoveCols(CObject* pPool, DWORD nFirst, DWORD nLast) override;
   void MoveCols(CObject* pPool, DWORD nFirst, DWORD nLast, DWORD nDest) override;
+  void ReleaseAll(CObject* pPool) override;
 };
 
 void GxInstallSpanCellPoolImp();

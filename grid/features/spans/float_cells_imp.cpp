@@ -109,9 +109,7 @@ BOOL CGXGridFloatCellsImp::CanFloatCell(CGXGridCore* g, CGXControl* pControl, RO
     return CanFloatCellDefault(g, nRow, nCol, style, FALSE);
   }
   if (!style.GetIncludeFloatCell() || !style.GetFloatCell()) return FALSE;
-  // The control's own rule is the static cell's.
-  (void)pControl;
-  return CanFloatCellDefault(g, nRow, nCol, style, TRUE);
+  return pControl ? pControl->CanFloatCell(nRow, nCol, style, TRUE) : CanFloatCellDefault(g, nRow, nCol, style, TRUE);
 }
 
 BOOL CGXGridFloatCellsImp::StoreFloatSpan(CGXGridCore* g, ROWCOL nRow, ROWCOL nCol, ROWCOL nBottom, ROWCOL nRight,
@@ -157,31 +155,27 @@ BOOL CGXGridFloatCellsImp::EvalFloatCell(CGXGridCore* g, ROWCOL nRow, ROWCOL nCo
   bool found = false;
   const CGXRange block = BlockOf(g, nRow, nCol, found);
   const ROWCOL s = block.left, oldEnd = block.right, cols = g->GetColCount();
-  CGXStyle* style = g->TakeScratchStyle();
-  style->Free();
-  g->ComposeStyleRowCol(nRow, s, style);
-  CGXControl* control = g->GetRegisteredControl(style->GetControlId());
+  const CGXStyle& style = g->GetRowCachedStyle(nRow, s);
+  CGXControl* control = g->GetRegisteredControl(style.GetControlId());
   ROWCOL n = 0;
-  if (control && CanFloatCell(g, control, nRow, s, *style, TRUE)) {
+  if (control && CanFloatCell(g, control, nRow, s, style, TRUE)) {
     // The width the text needs, measured as the control draws it.
     SIZE size{0, 0};
     {
       CWnd* wnd = g->GridWnd();
       CClientDC dc(wnd && wnd->GetSafeHwnd() ? wnd : nullptr);
-      control->CalcContentSize(size, &dc, nRow, s, *style, &g->GetStandardBaseStyle(), FALSE);
+      control->CalcContentSize(size, &dc, nRow, s, style, &g->GetStandardBaseStyle(), FALSE);
     }
     long long needed = size.cx;
     while (s + n < cols) {
       const int width = g->GetColWidth(s + n);
       if (needed <= width) break;
-      style->Free();
-      g->ComposeStyleRowCol(nRow, s + n + 1, style);
-      if (!CanFloatCell(g, g->GetRegisteredControl(style->GetControlId()), nRow, s + n + 1, *style, FALSE)) break;
+      const CGXStyle& next = g->GetRowCachedStyle(nRow, s + n + 1);
+      if (!CanFloatCell(g, g->GetRegisteredControl(next.GetControlId()), nRow, s + n + 1, next, FALSE)) break;
       needed -= width;
       n++;
     }
   }
-  g->ReleaseScratchStyle(style);
   if (s + n == oldEnd) return FALSE;
   UpdateFloatedCells(g, nRow, s, nRow, s + n, 1);
   Widen(pChanged, CGXRange(nRow, s, nRow, std::max(s + n, oldEnd)));
@@ -192,11 +186,8 @@ BOOL CGXGridFloatCellsImp::EvalFloatCellAndLeft(CGXGridCore* g, ROWCOL nRow, ROW
   BOOL changed = FALSE;
   bool found = false;
   const CGXRange left = nCol > 1 ? BlockOf(g, nRow, nCol - 1, found) : CGXRange(nRow, nCol);
-  CGXStyle* style = g->TakeScratchStyle();
-  style->Free();
-  g->ComposeStyleRowCol(nRow, nCol, style);
-  const BOOL floatsOut = CanFloatCell(g, g->GetRegisteredControl(style->GetControlId()), nRow, nCol, *style, TRUE);
-  g->ReleaseScratchStyle(style);
+  const CGXStyle& style = g->GetRowCachedStyle(nRow, nCol);
+  const BOOL floatsOut = CanFloatCell(g, g->GetRegisteredControl(style.GetControlId()), nRow, nCol, style, TRUE);
   if (floatsOut) {
     if (nCol > 1) changed |= EvalFloatCell(g, nRow, left.left, pChanged);
     changed |= EvalFloatCell(g, nRow, nCol, pChanged);
@@ -215,12 +206,14 @@ BOOL CGXGridFloatCellsImp::EvalFloatCellsNow(CGXGridCore* g, ROWCOL nTop, ROWCOL
   nBottom = std::min(nBottom, g->GetRowCount()), nRight = std::min(nRight, g->GetColCount());
   const BOOL oldLock = p->m_bLockUpdate;
   if (!bNoLock) p->m_bLockUpdate = TRUE;
+  g->ReleaseRowStyleCache();  // styles composed before may have changed since
   CGXRange changed;
   BOOL any = FALSE;
   for (ROWCOL r = nTop; r <= nBottom; r++) {
     if (g->IsRowHidden(r)) continue;
     for (ROWCOL c = nLeft; c <= nRight; c++)
       if (!g->IsColHidden(c)) any |= EvalFloatCellAndLeft(g, r, c, &changed);
+    g->ReleaseRowStyleCache();
   }
   p->m_bLockUpdate = oldLock;
   if (any && changed.IsValid() && !oldLock && !g->m_bPrintInProgress)
@@ -240,6 +233,7 @@ BOOL CGXGridFloatCellsImp::EvalQueuedFloatCells(CGXGridCore* g, ROWCOL nTop, ROW
   if (!pool->CollectColumnsPerRow(CGXRange(nTop, nLeft, nBottom, nRight), firsts, lasts)) return FALSE;
   const BOOL oldLock = p->m_bLockUpdate;
   p->m_bLockUpdate = TRUE;
+  g->ReleaseRowStyleCache();
   CGXRange changed;
   BOOL any = FALSE;
   for (INT_PTR i = 0; i < firsts.GetSize(); i++) {
@@ -247,6 +241,7 @@ BOOL CGXGridFloatCellsImp::EvalQueuedFloatCells(CGXGridCore* g, ROWCOL nTop, ROW
     const ROWCOL r = nTop + (ROWCOL)i;
     for (ROWCOL c = std::max<ROWCOL>(firsts[i], 1); c <= std::min<ROWCOL>(lasts[i], g->GetColCount()); c++)
       any |= EvalFloatCellAndLeft(g, r, c, &changed);
+    g->ReleaseRowStyleCache();
   }
   pool->RemoveDoneRanges();
   p->m_bLockUpdate = oldLock;

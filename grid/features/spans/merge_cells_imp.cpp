@@ -122,6 +122,7 @@ BOOL CGXGridMergeCellsImp::EvalMergeCells(CGXGridCore* g, ROWCOL nRow1, ROWCOL n
   if (nRow1 > nRow2 || nCol1 > nCol2) return FALSE;
   const bool skipHidden = !(g->GetMergeCellsMode() & 0x10);
   CGXRange changed;
+  g->ReleaseRowStyleCache();  // styles composed before may have changed since
   // The blocks change quietly: the caller paints (or has queued) the area.
   const BOOL oldLock = p->m_bLockUpdate;
   p->m_bLockUpdate = TRUE;
@@ -131,6 +132,7 @@ BOOL CGXGridMergeCellsImp::EvalMergeCells(CGXGridCore* g, ROWCOL nRow1, ROWCOL n
       if (skipHidden && g->IsRowHidden(r)) continue;
       for (ROWCOL c = nCol1; c <= nCol2; c++)
         if (!(skipHidden && g->IsColHidden(c))) any |= EvalMergeCell(g, r, c, changed);
+      g->ReleaseRowStyleCache();
     }
   } else if (CGXDelayedRangePool* pool = Delayed(g)) {
     CDWordArray firsts, lasts;
@@ -140,6 +142,7 @@ BOOL CGXGridMergeCellsImp::EvalMergeCells(CGXGridCore* g, ROWCOL nRow1, ROWCOL n
         if (firsts[i] == kNone) continue;
         for (ROWCOL c = std::max<ROWCOL>(firsts[i], 1); c <= std::min<ROWCOL>(lasts[i], cols); c++)
           any |= EvalMergeCell(g, r, c, changed);
+        g->ReleaseRowStyleCache();
       }
       pool->RemoveDoneRanges();
     }
@@ -206,16 +209,11 @@ BOOL CGXGridMergeCellsImp::JoinOrSplit(CGXGridCore* g, int dir, ROWCOL ra, ROWCO
     return TRUE;
   bool hasA = false, hasB = false;
   const CGXRange A = BlockOf(pool, dir, ra, ca, hasA), B = BlockOf(pool, dir, rb, cb, hasB);
-  CGXStyle* sa = g->TakeScratchStyle();
-  CGXStyle* sb = g->TakeScratchStyle();
-  sa->Free(), sb->Free();
-  g->ComposeStyleRowCol(ra, ca, sa);
-  g->ComposeStyleRowCol(rb, cb, sb);
-  const BOOL join = CanMergeCell(g, g->GetRegisteredControl(sa->GetControlId()), ra, ca, *sa, dir) &&
-                    CanMergeCell(g, g->GetRegisteredControl(sb->GetControlId()), rb, cb, *sb, dir) &&
-                    CanMergeCells(g, *sa, *sb);
-  g->ReleaseScratchStyle(sa);
-  g->ReleaseScratchStyle(sb);
+  const CGXStyle& sa = g->GetRowCachedStyle(ra, ca);
+  const CGXStyle& sb = g->GetRowCachedStyle(rb, cb);
+  const BOOL join = CanMergeCell(g, g->GetRegisteredControl(sa.GetControlId()), ra, ca, sa, dir) &&
+                    CanMergeCell(g, g->GetRegisteredControl(sb.GetControlId()), rb, cb, sb, dir) &&
+                    CanMergeCells(g, sa, sb);
   auto start = [&](const CGXRange& r) { return rows ? r.top : r.left; };
   auto end = [&](const CGXRange& r) { return rows ? r.bottom : r.right; };
   auto block = [&](ROWCOL from, ROWCOL to) {
@@ -275,9 +273,7 @@ BOOL CGXGridMergeCellsImp::CanMergeCell(CGXGridCore* g, CGXControl* pControl, RO
   if (nDirection == kAcrossCols ? (!(bits & 1) || (word & 0x08)) : (!(bits & 2) || (word & 0x04))) return FALSE;
   CGXRange covered;
   if (g->GetCoveredCellsRowCol(nRow, nCol, covered)) return FALSE;
-  // The cell's control may refuse; the built controls all allow it.
-  (void)pControl;
-  return TRUE;
+  return !pControl || pControl->CanMergeCell(nRow, nCol, style, nDirection);
 }
 
 BOOL CGXGridMergeCellsImp::CanMergeCells(CGXGridCore*, const CGXStyle& s1, const CGXStyle& s2) {

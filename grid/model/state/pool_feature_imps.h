@@ -41,4 +41,6 @@ public:
   virtual void InsertCols(CObject* pPool, DWORD nCol, DWORD nCount) = 0;
   virtual void RemoveCols(CObject* pPool, DWORD nFirst, DWORD nLast) = 0;
   virtual void MoveCols(CObject* pPool, DWORD nFirst, DWORD nLast, DWORD nDest) = 0;
+  // Releases every cell of the pool (its spans are worked out again); nothing for a null pool.
+  virtual void ReleaseAll(CObject* pPool) = 0;
 };

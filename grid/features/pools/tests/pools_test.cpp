@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "grid/features/pools/delayed_range_pool.h"
@@ -175,6 +176,23 @@ TEST(SpanCellPool, SpansAreFoundFromAnyCell) {
     EXPECT_FALSE(found);
     EXPECT_FALSE(pool.SetSpanCellsRowCol(1, 1, big, 2, TRUE));
   }
+}
+
+TEST(SpanCellPool, ReleaseAllLeavesNoSpan) {
+  CGXSpanCellPool pool;
+  pool.SetSpanCellsRowCol(3, 2, 3, 5, TRUE);
+  pool.SetSpanCellsRowCol(2, 7, 4, 7, TRUE);
+  CGXSpanCellPoolImp imp;
+  imp.ReleaseAll(nullptr);  // no pool: nothing happens
+  imp.ReleaseAll(&pool);
+  BOOL found = TRUE;
+  for (auto [row, col] : {std::pair<ROWCOL, ROWCOL>{3, 4}, {4, 7}}) {
+    Span(pool, row, col, &found);
+    EXPECT_FALSE(found) << row << "," << col;
+  }
+  EXPECT_EQ(0, pool.m_byRow.GetSize());
+  EXPECT_EQ(0, pool.m_byCol.GetSize());
+  EXPECT_TRUE(pool.SetSpanCellsRowCol(3, 2, 3, 3, TRUE));  // usable again
 }
 
 TEST(SpanCellPool, ShrinkingAndClearing) {

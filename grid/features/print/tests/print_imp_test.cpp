@@ -278,6 +278,58 @@ TEST_F(PrintTest, RowsTheSizeProbeAddsDuringTheJobArePrinted) {
   EXPECT_NE(PageText(pages).find("LastRow"), std::string::npos);
 }
 
+// A report: group names merged down the frozen first column, remarks floating over the empty cells to their right.
+TEST_F(PrintTest, AReportPrintsItsMergedAndFloatedBlocksAsOneCellEach) {
+  OpenGrid(7, 5);
+  view->SetColWidth(1, 5, 80);
+  for (ROWCOL r = 1; r <= 7; r++)
+    for (ROWCOL c = 1; c <= 5; c++) view->SetValueRange(CGXRange(r, c), "");
+  view->SetStyleRange(CGXRange(1, 1, 3, 1), &CGXStyle().SetValue("North").SetMergeCell(2));
+  view->SetStyleRange(CGXRange(4, 1, 6, 1), &CGXStyle().SetValue("South").SetMergeCell(2));
+  // Stopped by the value two columns on; stopped at once by the frozen edge.
+  view->SetStyleRange(CGXRange(2, 2), &CGXStyle().SetValue("A remark running on").SetFloatCell(TRUE));
+  view->SetValueRange(CGXRange(2, 4), "stop");
+  view->SetStyleRange(CGXRange(7, 1), &CGXStyle().SetValue("A group name held back").SetFloatCell(TRUE));
+  view->SetValueRange(CGXRange(3, 3), "R3C3");
+  view->SetFrozenCols(1);
+  view->SetMergeCellsMode(2);
+  view->SetFloatCellsMode(1);
+  Print();
+  ASSERT_EQ(Pages(), 1);
+  const std::string png = Render(1);
+  platform::PngPixels page(png);
+  ASSERT_TRUE(page.IsLoaded());
+  EXPECT_EQ(std::system(("cp '" + png + "' '" + GridSnapshotPath("print-report-merged-floated") + "'").c_str()), 0);
+
+  // Page positions of the grid's column and row edges (the grid starts at the print rectangle's top left).
+  const RECT& rect = view->m_rectPrint;
+  auto colEdge = [&](ROWCOL c) { return Device(rect.left + view->CalcSumOfColWidths(0, c - 1)); };
+  auto rowEdge = [&](ROWCOL r) { return Device(rect.top + view->CalcSumOfRowHeights(0, r - 1)); };
+  // A line runs along the edge between two cells when nearly every pixel along the cells' shared side has a dark
+  // pixel within 2 pixels across it (a text running over the edge darkens only a few).
+  auto line = [&](bool bVertical, int at, int from, int to) {
+    int dark = 0, all = 0;
+    for (int along = from + 3; along < to - 3; along++, all++)
+      for (int d = -2; d <= 2; d++) {
+        const COLORREF p = bVertical ? page.Pixel(at + d, along) : page.Pixel(along, at + d);
+        if (GetRValue(p) < 128) {
+          dark++;
+          break;
+        }
+      }
+    return all > 0 && dark * 10 >= all * 9;
+  };
+  // The merged group: no line between its rows; the column beside it has one.
+  EXPECT_FALSE(line(false, rowEdge(2), colEdge(1), colEdge(2)));
+  EXPECT_TRUE(line(false, rowEdge(2), colEdge(5), colEdge(6)));
+  // The floated remark: no line where it runs on; the line before the cell with a value stays.
+  EXPECT_FALSE(line(true, colEdge(3), rowEdge(2), rowEdge(3)));
+  EXPECT_TRUE(line(true, colEdge(4), rowEdge(2), rowEdge(3)));
+  EXPECT_TRUE(line(true, colEdge(3), rowEdge(4), rowEdge(5)));
+  // The frozen column's text does not run over the frozen edge.
+  EXPECT_TRUE(line(true, colEdge(2), rowEdge(7), rowEdge(8)));
+}
+
 TEST_F(PrintTest, ThePreviewOpensOnThePageOfTheWindowsTopLeftCell) {
   OpenSixPages();
   view->SetTopLeft(12, 5);  // row page 1, column page 1: page 4 across first

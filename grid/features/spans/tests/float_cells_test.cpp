@@ -80,4 +80,21 @@ TEST_F(FloatCells, TextStopsAtTheFrozenEdgeAndDelayedModeWorksWhenDrawn) {
   EXPECT_TRUE(platform::headless::SnapshotWindow(grid->m_hWnd, GridSnapshotPath("features-floated-text"), true));
 }
 
+TEST_F(FloatCells, ASecondWindowOnTheGridReleasesTheBlocksToWorkThemOutAgain) {
+  grid->SetFloatCellsMode(1);
+  Text(kLong);
+  Repaint();
+  const std::optional<CGXRange> block = Floated(3, 2);
+  ASSERT_TRUE(block);
+  CGXGridWnd second;
+  second.AttachParam(param, FALSE);
+  ASSERT_TRUE(second.Create(WS_VISIBLE, CRect(0, 0, 300, 250), &parent, 101));
+  second.Initialize();
+  EXPECT_EQ(Floated(3, 2), std::nullopt);
+  grid->Invalidate();
+  Repaint();
+  EXPECT_EQ(Floated(3, 2), block);
+  second.DestroyWindow();
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "grid/engine/cells/control.h"
 #include "grid/features/freeze/tests/unfrozen_grid_fixture.h"
 #include "grid/model/style/style.h"
 
@@ -85,6 +86,39 @@ TEST_F(MergeCells, DelayedModeWorksOutTheQueuedAreaWhenDrawn) {
   grid->SetMergeCellsMode(0);
   EXPECT_EQ(Merged(7, 2), std::nullopt);
   EXPECT_EQ(param->m_apFeaturePools[CGXGridParam::poolMergeCols], nullptr);
+}
+
+// A cell control that never lets its cell join a merged block.
+class CLoneControl : public CGXControl {
+public:
+  using CGXControl::CGXControl;
+  BOOL CanMergeCell(ROWCOL, ROWCOL, const CGXStyle&, int) override { return FALSE; }
+};
+
+TEST_F(MergeCells, ACellWhoseControlRefusesStaysApart) {
+  constexpr WORD kLoneId = 0x7F01;
+  grid->RegisterControl(kLoneId, new CLoneControl(grid.get(), kLoneId));
+  Row(8, {"m", "m", "m"});
+  grid->SetStyleRange(CGXRange(8, 4), &CGXStyle().SetControlId(kLoneId));
+  grid->SetMergeCellsMode(2);
+  Repaint();
+  EXPECT_EQ(Merged(8, 2), CGXRange(8, 2, 8, 3));
+  EXPECT_EQ(Merged(8, 4), std::nullopt);
+}
+
+TEST_F(MergeCells, RedrawsWorkOutQueuedBlocksAndRepaintThemWhole) {
+  Row(9, {"w", "w"});
+  Row(10, {"g", "g"});
+  Settle();
+  grid->SetMergeCellsMode(1, FALSE);  // the whole table queued, nothing worked out yet
+  EXPECT_EQ(Merged(9, 2), std::nullopt);
+  grid->RedrawRange(9, 3, 9, 3);
+  EXPECT_EQ(Merged(9, 2), CGXRange(9, 2, 9, 3));
+  EXPECT_TRUE(UpdateRegionIs({CRect(grid->CalcRectFromRange(9, 2, 9, 3))}));
+  // Only the redrawn cell's queued area was worked out; a redraw of the grid works out what the window shows.
+  EXPECT_EQ(Merged(10, 2), std::nullopt);
+  grid->RedrawGrid();
+  EXPECT_EQ(Merged(10, 2), CGXRange(10, 2, 10, 3));
 }
 
 }  // namespace

@@ -175,7 +175,6 @@ BOOL CGXGridCore::SetCurrentCell(ROWCOL nRow, ROWCOL nCol, UINT flags) {
   const BOOL sameCell = hadCell && oldRow == nRow && oldCol == nCol;
   BOOL oldShown = FALSE;
   BOOL refused = FALSE;
-  CGXData* data = m_pParam ? m_pParam->GetData() : nullptr;
 
   // 3. Leave the old cell: validate and store its value.
   if (oldControl) {

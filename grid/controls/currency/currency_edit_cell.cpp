@@ -369,7 +369,7 @@ void CGXCurrencyEdit::Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol, const
   SendMessage(WM_SETFONT, (WPARAM)m_hCellFont, 1);
 
   const CString code = Attribute(st, GX_ATTR_CURRENCY_OPTIONS);
-  const UINT bitmap = code.GetLength() >= 4 && code[3] != '0' ? GX_IDB_CURRENCY_DROP : 0;
+  const UINT bitmap = code.GetLength() >= 4 && code[3] != '0' ? (UINT)GX_IDB_CURRENCY_DROP : 0u;
   if (GetBitmapID() != bitmap) SetBitmap(bitmap);
   MoveWindow(interior, FALSE);
 

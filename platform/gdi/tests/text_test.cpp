@@ -662,9 +662,9 @@ TEST(SymbolFaceTest, MarlettGlyphsAreDrawnAsShapes) {
     EXPECT_GT(ink(0, 0, 40, 40), 10) << c.glyph;
     EXPECT_EQ(ink(e + 1, 0, 40, 40) + ink(0, e + 1, 40, 40), 0) << c.glyph << ": nothing outside the cell";
     const int l = ink(0, 0, m, 40), r = ink(m, 0, 40, 40), t = ink(0, 0, 40, m), b = ink(0, m, 40, 40);
-    if (c.left) EXPECT_EQ(l > r, c.left > 0) << c.glyph;
-    if (c.top) EXPECT_EQ(t > b, c.top > 0) << c.glyph;
-    if (*c.glyph == 'r') EXPECT_NE(platform::SurfacePixel(s, m, m), RGB(255, 255, 255));
+    if (c.left) { EXPECT_EQ(l > r, c.left > 0) << c.glyph; }
+    if (c.top) { EXPECT_EQ(t > b, c.top > 0) << c.glyph; }
+    if (*c.glyph == 'r') { EXPECT_NE(platform::SurfacePixel(s, m, m), RGB(255, 255, 255)); }
     SelectObject(dc, old);
     DeleteObject(f);
     platform::DestroySurfaceDC(dc);

@@ -204,7 +204,7 @@ TEST_F(DateTimeInput, StepsStopAtTheBoundsWithoutARangeMode) {
     platform::AdvanceVirtualClock(1000);
     platform::headless::Click(control->m_hWnd, CPoint(arrows.CenterPoint().x, arrows.top + 2));
     platform::headless::PumpUntilIdle();
-    if (i == 0) EXPECT_EQ(control->GetDateTime(), COleDateTime(2010, 6, 2, 0, 0, 0));
+    if (i == 0) { EXPECT_EQ(control->GetDateTime(), COleDateTime(2010, 6, 2, 0, 0, 0)); }
   }
   EXPECT_EQ(control->GetDateTime(), COleDateTime(2010, 6, 3, 0, 0, 0));
 }

@@ -270,7 +270,7 @@ TEST_F(MaskCell, TextsFromOutsideAreAcceptedAsDisplayTextOrValue) {
   for (const Case& c : cases) {
     CString text = c.text;
     EXPECT_EQ(Masked(2)->AcceptText(text, 2, 1, grid.GetCellStyle(2, 1)), c.ok) << c.text;
-    if (c.ok) EXPECT_EQ(text, c.value) << c.text;
+    if (c.ok) { EXPECT_EQ(text, c.value) << c.text; }
   }
 }
 

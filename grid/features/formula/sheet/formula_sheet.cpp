@@ -87,10 +87,6 @@ GX_PACKED_REF Union(const GX_PACKED_REF& a, const GX_PACKED_REF& b) {
                         std::max(a.LastRow(), b.LastRow()), std::max(a.LastCol(), b.LastCol()));
 }
 
-GX_PACKED_REF Band(DWORD nFirst, DWORD nLast, BOOL bColumns) {
-  return bColumns ? GxMakeRangeRef(1, nFirst, GX_MAX_ENGINE_ROW, nLast)
-                  : GxMakeRangeRef(nFirst, 0, nLast, GX_MAX_ENGINE_COL);
-}
 
 // "%.14g" of a number.
 CString FormatNumber(double d) {

@@ -224,7 +224,7 @@ TEST_F(DockContextTest, TheFloatingFrameOffersHideInPlaceOfCloseAndNoSizingItems
   CMenu* menu = mini->GetSystemMenu(FALSE);
   ASSERT_NE(menu, nullptr);
   std::vector<std::string> items;
-  for (int i = 0; i < menu->GetMenuItemCount(); ++i) {
+  for (UINT i = 0; i < menu->GetMenuItemCount(); ++i) {
     CString text;
     menu->GetMenuString(i, text, MF_BYPOSITION);
     items.push_back((LPCTSTR)text);

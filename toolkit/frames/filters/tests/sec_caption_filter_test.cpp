@@ -176,7 +176,7 @@ TEST_F(CaptionFilterTest, ToolWindowsAndHelpAndDisabledBoxes) {
     std::map<int, bool> shown;
     for (auto& [id, rect] : Shown(&row)) shown[id] = Button(&row, id)->IsInactive() != 0;
     EXPECT_EQ(shown, c.shown) << std::hex << c.style << " " << c.exStyle;
-    if (c.exStyle & WS_EX_TOOLWINDOW) EXPECT_EQ(Button(&row, 0)->m_rect.Size(), CSize(10, 10));
+    if (c.exStyle & WS_EX_TOOLWINDOW) { EXPECT_EQ(Button(&row, 0)->m_rect.Size(), CSize(10, 10)); }
     w.DestroyWindow();
   }
 }

@@ -164,7 +164,7 @@ TEST_F(SECFrameMenuBarTest, MenusById) {
                         {kDocId, doc->m_hMenuShared},
                         {kMapId, mapped},
                         {4711, nullptr}};
-  for (const Case& c : cases) EXPECT_EQ(frame->GetMenuById(c.id), c.menu) << c.id;
+  for (const Case& c : cases) { EXPECT_EQ(frame->GetMenuById(c.id), c.menu) << c.id; }
 }
 
 TEST_F(SECFrameMenuBarTest, SwitchingTheBarMenuAndZeroMeansTheFrameMenu) {

@@ -332,8 +332,9 @@ TEST_P(DockStateRoundTrip, ALayoutComesBackInAFreshFrame) {
     platform::headless::PumpUntilIdle();
     const CPoint floatPlace = FloatingPlace(c);
     const CSize toolsSize = WindowRect(tools).Size();
-    if (form == Form::Profile)
+    if (form == Form::Profile) {
       ASSERT_TRUE(platform::headless::SnapshotScreen(SnapshotPath("frames-layout-before-save.png")));
+    }
 
     SECDockState saved(&manager);
     ASSERT_TRUE(saved.GetState(first));
@@ -370,8 +371,9 @@ TEST_P(DockStateRoundTrip, ALayoutComesBackInAFreshFrame) {
     ASSERT_TRUE(loaded.SetState(second));
     const int formIndex = (int)form;
     platform::headless::PumpUntilIdle();
-    if (form == Form::Profile)
+    if (form == Form::Profile) {
       ASSERT_TRUE(platform::headless::SnapshotScreen(SnapshotPath("frames-layout-after-load.png")));
+    }
     EXPECT_EQ(WindowRect(tools2).Size(), toolsSize) << formIndex;
 
     EXPECT_EQ(a2->m_pDockBar, second->GetControlBar(AFX_IDW_DOCKBAR_TOP)) << formIndex;
@@ -500,7 +502,7 @@ TEST_F(DockStateTest, ADialogBarIsMadeFromItsTemplateAndAFloatingFrameBarIsNotSa
   for (INT_PTR i = 0; i < saved.GetBarInfoCount(); ++i) {
     EXPECT_NE(saved.GetBarInfo(i)->m_nBarID, 1302u) << "the floating frame bar";
     EXPECT_FALSE(saved.GetBarInfo(i)->m_bFloating) << "nor its floating dock bar";
-    if (saved.GetBarInfo(i)->m_nBarID == 1301) EXPECT_EQ(saved.GetBarInfo(i)->m_nResourceID, 20950u);
+    if (saved.GetBarInfo(i)->m_nBarID == 1301) { EXPECT_EQ(saved.GetBarInfo(i)->m_nResourceID, 20950u); }
   }
   saved.SaveState(profile);
 

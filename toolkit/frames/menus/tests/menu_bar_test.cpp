@@ -367,7 +367,7 @@ TEST_F(SECMenuBarTest, SnapshotOfAnOpenDropDownInTheBitmapMenuLook) {
   ASSERT_TRUE(mgr->ReloadAll(FALSE));
   int imageInk = 0;
   bool shot = false;
-  ScriptModal("PopupMenu", [&](ModalEvent& ev, bool& answered) -> LRESULT {
+  ScriptModal("PopupMenu", [&](ModalEvent&, bool& answered) -> LRESULT {
     answered = false;
     return 0;
   });

@@ -320,7 +320,7 @@ TEST(SavedButtons, ThePackedFormReadsRecordByRecordAndStopsAtOneRunningPastTheEn
     std::vector<UINT> ids;
     for (INT_PTR i = 0; i < array.GetSize(); ++i) ids.push_back(array.At(i)->m_nID);
     EXPECT_EQ(ids, c.ids) << c.bytes.size();
-    if (array.GetSize() == 2) EXPECT_EQ(array.At(0)->m_nDataLength, 2);
+    if (array.GetSize() == 2) { EXPECT_EQ(array.At(0)->m_nDataLength, 2); }
   }
 }
 

@@ -9,6 +9,7 @@
 #include <tuple>
 #include <unordered_map>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "grid/engine/composed_style_map.h"
@@ -421,8 +422,11 @@ public:
 
   // Stores a text a control hands in as the cell's value, through the control's SetCellText.
   virtual BOOL StoreTextFromControl(ROWCOL nRow, ROWCOL nCol, const CString& sText, int mt, const CGXStyle* pStyle);
-  // One-cell SetValueRange.
+  // One-cell SetValueRange with override and the default type word.
   virtual BOOL SetCellValue(ROWCOL nRow, ROWCOL nCol, LPCTSTR pszValue, UINT flags = 1);
+  // The type SetCellValue stores with: 0 keeps the text as it stands, 1 lets a computing data store interpret it as
+  // typed input (numbers, formulas, dates).
+  int m_nDefaultValueType = 0;
   CGXStyle* TakeScratchStyle();
   void ReleaseScratchStyle(CGXStyle* pStyle);
   const CGXStyle* m_pStyleBeingStored = nullptr;
@@ -1048,8 +1052,27 @@ public:
   // The first row (column) that copy, cut and paste use: 0 when the headers take part, else after the headers.
   ROWCOL GetClipboardFirstRow();
   ROWCOL GetClipboardFirstCol();
-  // Tells the data store that a block is about to change (the cells it computes are worked out again).
+  // Tells the data store that a block is about to change (the cells it computes are worked out again); nothing
+  // while m_bLockRangeNotice is set.
   virtual void NotifyRangeChanging(const CGXRange& range);
+
+  // ---- the data store's change hooks -----------------------------------------------------------------------------
+  // Whether the store has a change to show at the cell (asked of the top-left cell of its covered block).
+  virtual BOOL IsCellChangePending(ROWCOL nRow, ROWCOL nCol);
+  // Tells the store that a cell was drawn; flag FALSE: its change is shown.
+  virtual void NotifyCellDrawn(ROWCOL nRow, ROWCOL nCol, BOOL bPending);
+  virtual void RecalcData(BOOL bForce);
+  virtual void ClearDataMessage();
+  virtual BOOL GetDataMessage(CString& sMessage);
+  // Recalculates the store (with bForce) and repaints only the rows whose cells changed; a waiting message goes
+  // to pMessage. 0 when the store computes nothing.
+  virtual BOOL Recalc(BOOL bForce = TRUE, CString* pMessage = nullptr, BOOL bHint = TRUE);
+  // Set during Recalc's repaint: painting passes draw only rows holding a changed cell.
+  BOOL m_bRecalcRedraw = FALSE;
+  // While set, FreeObjectCache keeps the brushes, pens, fonts and the measuring DC.
+  BOOL m_bHoldGdiObjects = FALSE;
+  // Heap blocks a painting pass leaves for after it (rectangles and ranges of a recalculation repaint).
+  std::vector<std::variant<RECT, CGXRange>> m_passBlocks;
   virtual BOOL ClearRange(const CGXRange& range, BOOL bStyleOrValue);
   virtual BOOL ClearCellsRange(const CGXRange& range, BOOL bStyleOrValue);
   BOOL CopyTextToClipboard(const CGXRangeList& list);

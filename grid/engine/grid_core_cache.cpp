@@ -147,14 +147,16 @@ void CGXGridCore::ReleaseGridDC() {
 
 void CGXGridCore::FreeObjectCache() {
   if (m_nPaintDepth > 0) return;
-  ReleaseGridDC();
-  for (auto& entry : m_brushCache) ::DeleteObject(entry.second);
-  for (auto& entry : m_penCache) ::DeleteObject(entry.second);
-  for (auto& entry : m_fontCache) ::DeleteObject(entry.second);
-  m_brushCache.clear();
-  m_penCache.clear();
-  m_fontCache.clear();
-  m_hLastStyleFont = nullptr;
+  if (!m_bHoldGdiObjects) {
+    ReleaseGridDC();
+    for (auto& entry : m_brushCache) ::DeleteObject(entry.second);
+    for (auto& entry : m_penCache) ::DeleteObject(entry.second);
+    for (auto& entry : m_fontCache) ::DeleteObject(entry.second);
+    m_brushCache.clear();
+    m_penCache.clear();
+    m_fontCache.clear();
+    m_hLastStyleFont = nullptr;
+  }
   DropAllCachedStyles();
 }
 

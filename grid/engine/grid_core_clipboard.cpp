@@ -8,10 +8,6 @@
 ROWCOL CGXGridCore::GetClipboardFirstRow() { return (m_nClipboardFlags & 0x1) ? 0 : GetHeaderRows() + 1; }
 ROWCOL CGXGridCore::GetClipboardFirstCol() { return (m_nClipboardFlags & 0x2) ? 0 : GetHeaderCols() + 1; }
 
-void CGXGridCore::NotifyRangeChanging(const CGXRange& range) {
-  if (CGXData* data = m_pParam ? m_pParam->GetData() : nullptr) data->AddRecalcRange(range);
-}
-
 BOOL CGXGridCore::ClearRange(const CGXRange& range, BOOL bStyleOrValue) {
   CGXRangeList list;
   list.AddTail(new CGXRange(range));

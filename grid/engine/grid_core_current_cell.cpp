@@ -195,17 +195,20 @@ BOOL CGXGridCore::SetCurrentCell(ROWCOL nRow, ROWCOL nCol, UINT flags) {
       oldControl->Refresh();
       refused = TRUE;
     } else {
-      if (data) data->ClearMessage();
+      ClearDataMessage();
       BOOL stored = TRUE, valueStored = FALSE;
       if (modified) valueStored = stored = oldControl->StoreValue();
       if (stored) {
         if (active) stored = oldControl->NotifyEndEditing();
-        if (modified && data) data->Recalc(FALSE);
+        if (modified) {
+          RecalcData(FALSE);
+          Recalc(FALSE, nullptr, TRUE);
+        }
       }
-      if (m_sWarningText.IsEmpty() && data) {
+      if (m_sWarningText.IsEmpty()) {
         CString message;
-        if (data->GetMessage(message)) m_sWarningText = message;
-        data->ClearMessage();
+        if (GetDataMessage(message)) m_sWarningText = message;
+        ClearDataMessage();
       }
       if (m_bWarningRequested) m_bWarningTextDisplayed = TRUE;
 
@@ -460,7 +463,10 @@ BOOL CGXGridCore::OnGridActivate(BOOL bActivate) {
         control->SetModify(FALSE);
         control->Refresh();
       }
-      if (modified && m_pParam->GetData()) m_pParam->GetData()->Recalc(FALSE);
+      if (modified) {
+        RecalcData(FALSE);
+        Recalc(FALSE, nullptr, TRUE);
+      }
       result = ok;
     } else {
       result = FALSE;

@@ -55,7 +55,7 @@ BOOL CGXGridCore::StoreTextFromControl(ROWCOL nRow, ROWCOL nCol, const CString& 
 }
 
 BOOL CGXGridCore::SetCellValue(ROWCOL nRow, ROWCOL nCol, LPCTSTR pszValue, UINT flags) {
-  return SetValueRange(CGXRange(nRow, nCol), pszValue, gxOverride, 0, flags);
+  return SetValueRange(CGXRange(nRow, nCol), pszValue, gxOverride, m_nDefaultValueType, flags);
 }
 
 // Scratch styles come from the spare pool and go back to it.

@@ -96,6 +96,8 @@ static void DrawArea(CGXGridCore* grid, CDC* pDC, const RECT& paint, const RECT&
   ROWCOL r1, c1, r2, c2;
   grid->CalcClientRowColFromPt(CPoint(paint.left, paint.top), r1, c1);
   grid->CalcClientRowColFromPt(CPoint(paint.right - 1, paint.bottom - 1), r2, c2);
+  // A recalculation repaint leaves most cells as they are: the frame comes off before and goes back after.
+  if (grid->m_bRecalcRedraw) grid->RedrawSelectionFrame(pDC, TRUE);
   grid->DrawCells(r1, c1, std::max(r1, r2), std::max(c1, c2), pDC);
   // The selection frame over the fresh cells (it inverts, so only the area just drawn may take it).
   grid->RedrawSelectionFrame(pDC, TRUE);
@@ -126,6 +128,7 @@ void CGXGridCore::DrawDirect(CDC* pDC) {
     pDC->RestoreDC(saved);
   }
   if (oldFont) pDC->SelectObject(CFont::FromHandle(oldFont));
+  m_passBlocks.clear();
   ReleaseGridDC();
 }
 
@@ -182,6 +185,7 @@ void CGXGridCore::DrawUsingMemDC(CDC* pDC) {
   }
   if (oldFont) mem.SelectObject(CFont::FromHandle(oldFont));
   ::SelectObject(mem.GetSafeHdc(), oldBitmap);
+  m_passBlocks.clear();
   ReleaseGridDC();
 }
 
@@ -241,16 +245,38 @@ void CGXGridCore::DrawCells(ROWCOL nFirstRow, ROWCOL nFirstCol, ROWCOL nLastRow,
   }
   ds.cols[ds.nCols] = ds.nCols && ds.cols[ds.nCols - 1] < colCount ? ds.cols[ds.nCols - 1] + 1 : 0;
 
+  // Floated cells over changed values are worked out again.
+  if (m_pFloatCellsImp && GetFloatCellsMode())
+    for (ROWCOL i = 0; i < ds.nRows; ++i)
+      for (ROWCOL j = 0; j < ds.nCols; ++j) {
+        const ROWCOL row = ds.rows[i], col = ds.cols[j];
+        if (row && col && row <= rowCount && col <= colCount && IsCellChangePending(row, col))
+          DelayFloatCells(CGXRange(row, col));
+      }
   if (ds.nRows && ds.nCols)
     PrepareSpannedCells(CGXRange(ds.rows[0], ds.cols[0], ds.rows[ds.nRows - 1], ds.cols[ds.nCols - 1]),
                         ds.frozenRows, ds.frozenCols, ds.topRow, ds.leftCol, GetLastVisibleRow(),
                         GetLastVisibleCol());
-  for (ROWCOL i = 0; i < ds.nRows; ++i)
-    for (ROWCOL j = 0; j < ds.nCols; ++j) {
+  // A recalculation repaint composes a row only from its first changed cell on; rows without one stay as shown.
+  std::vector<bool> changedRow(ds.nRows, !m_bRecalcRedraw);
+  for (ROWCOL i = 0; i < ds.nRows; ++i) {
+    ROWCOL first = 0;
+    if (m_bRecalcRedraw) {
+      first = ds.nCols;
+      if (ds.rows[i] <= rowCount)
+        for (ROWCOL j = 0; j < ds.nCols && first == ds.nCols; ++j)
+          if (ds.cols[j] <= colCount && IsCellChangePending(ds.rows[i], ds.cols[j])) first = j;
+      changedRow[i] = first < ds.nCols;
+      for (ROWCOL j = 0; j < first; ++j)
+        m_passBlocks.emplace_back(
+            RECT{ds.lefts[j], ds.tops[i], ds.lefts[j] + ds.widths[j], ds.tops[i] + ds.heights[i]});
+    }
+    for (ROWCOL j = first; j < ds.nCols; ++j) {
       ComposeCellOfBlock(ds, i, j);
       if (ds.IsCurrent(ds.rows[i], ds.cols[j]) && ds.styles[ds.Index(i, j)])
         ds.currentControl = GetControl(ds.rows[i], ds.cols[j]);
     }
+  }
   ds.currentControl = nullptr;
   // The legacy drawing may take the whole block.
   if (m_pOldDrawingImp && m_pOldDrawingImp->DrawBlock(this, pDC, ds)) {
@@ -261,11 +287,20 @@ void CGXGridCore::DrawCells(ROWCOL nFirstRow, ROWCOL nFirstCol, ROWCOL nLastRow,
   }
   BOOL frameDrawn = FALSE;
   for (ROWCOL i = 0; i < ds.nRows; ++i) {
+    if (!changedRow[i]) continue;
     DrawRowBackgroundRuns(ds, i);
+    int saved = 0;
+    if (m_bRecalcRedraw) {
+      m_passBlocks.emplace_back(CGXRange(ds.rows[i], ds.cols[0], ds.rows[i], ds.cols[ds.nCols - 1]));
+      saved = pDC->SaveDC();
+      pDC->IntersectClipRect(ds.clipBox.left, ds.tops[i], ds.clipBox.right, ds.tops[i] + ds.heights[i]);
+    }
     for (ROWCOL j = 0; j < ds.nCols; ++j) {
       ds.cellRect = RECT{ds.lefts[j], ds.tops[i], ds.lefts[j] + ds.widths[j], ds.tops[i] + ds.heights[i]};
       DrawCellOfBlock(ds, i, j);
+      NotifyCellDrawn(ds.rows[i], ds.cols[j], FALSE);
     }
+    if (saved) pDC->RestoreDC(saved);
     if (ds.currentControl && !IsEmpty(ds.currentCellRect) && !frameDrawn) {
       ds.currentControl->DrawCurrentCellFrame(pDC, ds.currentCellRect);
       frameDrawn = TRUE;

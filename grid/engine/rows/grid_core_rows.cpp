@@ -209,7 +209,7 @@ BOOL CGXGridCore::InsertRowsOrCols(const RowColAxis& axis, ROWCOL nAt, ROWCOL nC
         RestoreCurrentCell(row, col, FALSE);
       }
     }
-    if (recalc && m_pParam->GetData()) m_pParam->GetData()->Recalc(TRUE);
+    if (recalc) Recalc(TRUE, nullptr, TRUE);
   }
   if (ctCmd == 0) CommitTransaction();
   return stored;
@@ -364,7 +364,7 @@ BOOL CGXGridCore::RemoveRowsOrCols(const RowColAxis& axis, ROWCOL nFrom, ROWCOL 
       }
     }
     SetSelection(nullptr);
-    if (m_pParam->GetData()) m_pParam->GetData()->Recalc(TRUE);
+    Recalc(TRUE, nullptr, TRUE);
   }
   if (ctCmd == 0) CommitTransaction();
   // Nothing removed is reported as such (the store refused).

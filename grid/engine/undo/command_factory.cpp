@@ -55,9 +55,7 @@ void NoteCurrentCell(CGXGridCore* pGrid, CGXCommand* pCmd) {
   pCmd->m_nCol = pCmd->m_bCCell ? col : 0;
 }
 
-void Recalc(CGXGridCore* pGrid) {
-  if (pGrid->GetParam() && pGrid->GetParam()->GetData()) pGrid->GetParam()->GetData()->Recalc(TRUE);
-}
+void Recalc(CGXGridCore* pGrid) { pGrid->Recalc(TRUE, nullptr, TRUE); }
 
 void RecalcAndUpdateScrollbars(CGXGridCore* pGrid) {
   Recalc(pGrid);

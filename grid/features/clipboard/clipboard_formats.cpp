@@ -66,7 +66,4 @@ CGXArchiveStylesMapScope::CGXArchiveStylesMapScope(CArchive& ar, CGXStylesMap* p
 
 CGXArchiveStylesMapScope::~CGXArchiveStylesMapScope() { m_ar.m_pDocument = static_cast<CDocument*>(m_pSaved); }
 
-void GxRefreshGridData(CGXGridCore* pGrid, BOOL bForce) {
-  CGXGridParam* param = pGrid->GetParam();
-  if (CGXData* data = param ? param->GetData() : nullptr) data->Recalc(bForce);
-}
+void GxRefreshGridData(CGXGridCore* pGrid, BOOL bForce) { pGrid->Recalc(bForce, nullptr, TRUE); }

@@ -73,7 +73,9 @@ BOOL CGXGridDirectCopyMoveCellsImp::CopyCells(CGXGridCore* pGrid, const CGXRange
     pGrid->DelayFloatCells(dest);
     pGrid->DelayMergeCells(dest);
     pGrid->SetModifiedFlag(TRUE);
-    // Undo puts the destination's earlier styles back, empty cells included.
+    // Undo puts the destination's earlier styles back, empty cells included; the store's own undo information
+    // is not needed for that and must not join the next command's.
+    pGrid->FreeDataUndoInfo();
     if (kept) pGrid->AddCommand(pGrid->m_pUndoImp->CreateSetStyleRangeCmd(dest, pGrid->m_nClipboardStyleType, kept), 0);
   }
   GxRefreshGridData(pGrid, FALSE);

@@ -54,9 +54,14 @@ GX_ENGINE_CELL* GxEngineAllocCell(GX_WORKSHEET* pWS, DWORD dwPool) {
     // Blocks with free slots are kept at the front.
     pBlock = pool.pFirst && pool.pFirst->dwOccupied != kFullBlock ? pool.pFirst : NewBlock(pool);
   } else {
-    for (GX_CELL_BLOCK* p = pool.pFirst; p && !pBlock; p = p->pNext)
+    GX_CELL_BLOCK* pFirst = pool.pFirst;
+    if (pFirst && pFirst->dwOccupied != kFullBlock && !pFirst->bEmptiedWhileDeferred) pBlock = pFirst;
+    for (GX_CELL_BLOCK* p = pFirst; p && !pBlock && pool.bScanForRoom; p = p->pNext)
       if (p->dwOccupied != kFullBlock && !p->bEmptiedWhileDeferred) pBlock = p;
-    if (!pBlock) pBlock = NewBlock(pool);
+    if (!pBlock) {
+      pool.bScanForRoom = FALSE;
+      pBlock = NewBlock(pool);
+    }
   }
   const int nSlot = __builtin_ctz(~pBlock->dwOccupied);
   GX_ENGINE_CELL* pCell = &pBlock->cells[nSlot];
@@ -101,6 +106,7 @@ void GxEngineReleaseCell(GX_WORKSHEET* pWS, GX_ENGINE_CELL* pCell) {
   pool.nCells--;
   if (pool.bDeferred) {
     pool.bNeedsCompaction = TRUE;
+    pool.bScanForRoom = TRUE;
     return;
   }
   UnlinkBlock(pool, pBlock);
@@ -116,6 +122,7 @@ DWORD GxEngineLockPools(GX_WORKSHEET* pWS, DWORD dwMask) {
   for (int i = 0; i < GX_CELL_POOL_COUNT; i++)
     if ((dwMask & (1u << i)) && !pWS->pools[i].bDeferred) {
       pWS->pools[i].bDeferred = TRUE;
+      pWS->pools[i].bScanForRoom = TRUE;
       dwLocked |= 1u << i;
     }
   return dwLocked;

@@ -1,5 +1,6 @@
 #include <cctype>
 #include <cstring>
+#include <unordered_set>
 
 #include "grid/features/formula/recalc/dependency_index.h"
 #include "grid/features/formula/engine_state.h"
@@ -113,13 +114,57 @@ CString GxEngineCellText(const GX_ENGINE_CELL* pCell) {
   return CString();
 }
 
+namespace {
+// A range's four corners (the area SameArea compares).
+struct ChangedArea {
+  uint64_t nRows;
+  uint32_t nCols;
+  bool operator==(const ChangedArea&) const = default;
+};
+struct ChangedAreaHash {
+  size_t operator()(const ChangedArea& a) const {
+    return std::hash<uint64_t>()(a.nRows * 0x9E3779B97F4A7C15ull ^ a.nCols);
+  }
+};
+ChangedArea AreaOf(const GX_PACKED_REF& ref) {
+  return {(uint64_t)ref.FirstRow() << 32 | ref.LastRow(), (uint32_t)ref.FirstCol() << 16 | ref.LastCol()};
+}
+// Lists up to this long are walked for duplicates.
+constexpr size_t kIndexedChangedRanges = 32;
+}  // namespace
+
+struct GX_CHANGED_INDEX {
+  std::unordered_set<ChangedArea, ChangedAreaHash> areas;
+  GX_CHANGED_RANGE* pTail = nullptr;
+};
+
 void GxEngineAddChangedRange(GX_WORKSHEET* pWS, const GX_PACKED_REF& range) {
-  GX_CHANGED_RANGE** ppLink = &pWS->pChanged;
-  for (; *ppLink; ppLink = &(*ppLink)->pNext)
-    if ((*ppLink)->ref.SameArea(range)) return;
   auto* pEntry = static_cast<GX_CHANGED_RANGE*>(GxEngineAlloc(sizeof(GX_CHANGED_RANGE)));
   pEntry->ref = range;
+  if (GX_CHANGED_INDEX* pIndex = pWS->pChangedIndex) {
+    if (!pIndex->areas.insert(AreaOf(range)).second) {
+      GxEngineFree(pEntry);
+      return;
+    }
+    pIndex->pTail->pNext = pEntry;
+    pIndex->pTail = pEntry;
+    return;
+  }
+  size_t nCount = 0;
+  GX_CHANGED_RANGE** ppLink = &pWS->pChanged;
+  for (; *ppLink; ppLink = &(*ppLink)->pNext, nCount++)
+    if ((*ppLink)->ref.SameArea(range)) {
+      GxEngineFree(pEntry);
+      return;
+    }
   *ppLink = pEntry;
+  if (nCount + 1 < kIndexedChangedRanges) return;
+  auto* pIndex = new GX_CHANGED_INDEX;
+  for (GX_CHANGED_RANGE* p = pWS->pChanged; p; p = p->pNext) {
+    pIndex->areas.insert(AreaOf(p->ref));
+    pIndex->pTail = p;
+  }
+  pWS->pChangedIndex = pIndex;
 }
 
 void GxEngineClearChangedRanges(GX_WORKSHEET* pWS) {
@@ -129,6 +174,8 @@ void GxEngineClearChangedRanges(GX_WORKSHEET* pWS) {
     p = pNext;
   }
   pWS->pChanged = nullptr;
+  delete pWS->pChangedIndex;
+  pWS->pChangedIndex = nullptr;
 }
 
 GX_NAMED_RANGE* GxEngineFindRangeName(GX_WORKSHEET* pWS, const char* pszName) {
@@ -145,6 +192,8 @@ BOOL GxEngineSetRangeName(GX_WORKSHEET* pWS, const char* pszName, const GX_PACKE
   for (const char* p = pszName + 1; *p && p < pszName + GX_MAX_NAME; p++)
     if (!IsNameChar(*p)) return FALSE;
   GX_PACKED_REF ref = range;
+  // A name over one cell stands for that cell's value, not for a range of one.
+  if (ref.FirstRow() == ref.LastRow() && ref.FirstCol() == ref.LastCol()) ref.dwCols |= GX_REF_SINGLE_CELL;
   GxNormalizeRange(ref);
   pWS->bModified = TRUE;
   GxEngineFormulaLayoutChanged(pWS);

@@ -110,6 +110,9 @@ struct GX_CELL_POOL {
   DWORD nCells;
   BOOL bDeferred;
   BOOL bNeedsCompaction;
+  // While deferred: a block behind the first may have room (set by the lock and by releases), so an allocation
+  // walks the blocks; cleared when a walk finds none, so that a long run of allocations does not walk every time.
+  BOOL bScanForRoom;
 };
 
 struct GX_NAMED_RANGE {
@@ -163,6 +166,9 @@ struct GX_WORKSHEET {
   // formulas' layout (their cells, references or names) has changed. Owned; null until first needed.
   struct GX_DEPENDENCY_INDEX* pDependencies;
   DWORD nFormulaLayout;  // counts changes of that layout
+  // The changed ranges by area and the list's tail, once the list is long: storing many cells between two
+  // recalculations then stays linear. Owned; null for a short list.
+  struct GX_CHANGED_INDEX* pChangedIndex;
 };
 
 // ---- worksheets -------------------------------------------------------------------------------------------------

@@ -204,7 +204,7 @@ BOOL MoveLines(CGXGridSortImp* self, CGXGridCore* pGrid, const CGXRange& range, 
   param->GetRangeList()->DeleteAll();
   pGrid->DelayMergeCells(CGXRange().SetTable());
   pGrid->DelayFloatCells(CGXRange().SetTable());
-  if (CGXData* data = param->GetData()) data->Recalc(TRUE);
+  pGrid->Recalc(TRUE, nullptr, TRUE);
   if (bRows) self->UpdateAfterMoveRows(pGrid, range, flags, TRUE);
   else self->UpdateAfterMoveCols(pGrid, range, flags, TRUE);
   // The inverse order moves every line back where it came from.

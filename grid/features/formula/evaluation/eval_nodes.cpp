@@ -218,8 +218,10 @@ GX_EVAL_VALUE GxEvalNode(const GX_EXPR_NODE* pNodes, WORD nNode) {
     case GX_NODE_STRING: return GxEvalNewString(node.pszText);
     case GX_NODE_CELL: return RefValue(node.ref, GX_EVAL_CELL);
     case GX_NODE_RANGE: return RefValue(node.ref, GX_EVAL_RANGE);
-    case GX_NODE_NAMED_CELL: return RefValue(node.pName->ref, GX_EVAL_CELL);
-    case GX_NODE_NAMED_RANGE: return RefValue(node.pName->ref, GX_EVAL_RANGE);
+    // The name's present range decides: it may have been redefined since the formula was compiled.
+    case GX_NODE_NAMED_CELL:
+    case GX_NODE_NAMED_RANGE:
+      return RefValue(node.pName->ref, node.pName->ref.IsSingleCell() ? GX_EVAL_CELL : GX_EVAL_RANGE);
     case GX_NODE_NAME: GxRaiseEvalError(283); return v;
     case GX_NODE_FUNCTION: v = EvalFunction(pNodes, node); break;
     case GX_NODE_RELATIVE: return EvalRelative(pNodes, node);

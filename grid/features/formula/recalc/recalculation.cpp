@@ -182,7 +182,10 @@ int GxEngineRecalcPass(GX_WORKSHEET* pWS) {
           if ((pBlock->dwOccupied & (1u << i)) && pCell->IsLinked()) GxEngineComputeCell(pWS, pCell);
         }
   }
-  if (!pWS->bConstraintCheck || !pWS->bNoMessage) return 0;
+  // Constraints are checked even while a message waits, so that the cells' marks follow their values; only the
+  // message is left as it is.
+  if (!pWS->bConstraintCheck) return 0;
+  const BOOL bMessageWaits = !pWS->bNoMessage;
   int nViolations = 0;
   for (int nPool = 0; nPool < 2; nPool++)
     for (GX_CELL_BLOCK* pBlock = pWS->pools[nPool].pFirst; pBlock; pBlock = pBlock->pNext)
@@ -192,6 +195,7 @@ int GxEngineRecalcPass(GX_WORKSHEET* pWS) {
             !GxEngineCheckConstraint(pWS, pCell))
           nViolations++;
       }
+  if (bMessageWaits) return nViolations;
   if (nViolations == 1) {
     snprintf(pWS->szMessage, sizeof pWS->szMessage, "There is 1 constraint violation!");
     pWS->bNoMessage = 0;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
+#include <strings.h>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -530,8 +531,9 @@ void CGXFormulaSheet::GetCellExpressionText(GX_ENGINE_CELL* pCell, CString& sTex
     case GX_VALUE_NUMBER:
       sText = FormatNumber(pCell->value.dNumber);
       if (pCell->pStyle && pCell->pStyle->GetIncludeFormat() && IsDateTimeFormat(pCell->pStyle->GetFormat())) {
+        // Formatted as the number it is (a value of type 0 would come back unchanged).
         CString sFormatted;
-        GxFormatValueText(sFormatted, *pCell->pStyle, sText);
+        GxGetDrawingAndFormatting()->FormatNumber(sFormatted, pCell->pStyle, sText, 1);
         sText = sFormatted;
       }
       break;
@@ -652,9 +654,13 @@ void CGXFormulaSheet::Recalc(BOOL bForce) {
 
 // ---- names --------------------------------------------------------------------------------------------------------
 
-BOOL CGXFormulaSheet::SetRangeName(LPCTSTR pszName, const CGXRange& range, CObject* /*pUndoInfo*/) {
+BOOL CGXFormulaSheet::SetRangeName(LPCTSTR pszName, const CGXRange& range, CObject* pUndoInfo) {
   GX_WORKSHEET* pWS = GetWorksheet();
   if (!pWS || !pszName) return FALSE;
+  // Undoing a deletion: the name record and the formulas that named it go back as they were.
+  auto* pInfo = dynamic_cast<CGXUndoEngineCellsInfo*>(pUndoInfo);
+  if (pInfo && pInfo->m_pSavedName && strcasecmp(pInfo->m_pSavedName->pszName, pszName) == 0)
+    ApplyUndoInfo(pInfo, FALSE, FALSE);
   const GX_PACKED_REF ref =
       GxMakeRangeRef(EngineRow(range.top), EngineCol(range.left), EngineRow(range.bottom), EngineCol(range.right));
   GXEnginePoolLock lock(pWS);

@@ -112,6 +112,45 @@ GX_PACKED_REF Band(DWORD nFirst, DWORD nLast, BOOL bColumns) {
                   : GxMakeRangeRef(nFirst, 0, nLast, GX_MAX_ENGINE_COL);
 }
 
+// References into rows (columns) nFrom..nEnd that are about to be removed: one wholly inside becomes the error
+// literal, a range reaching into them shrinks to what remains. Cells of the band itself go with it; a formula
+// changed here is saved first when undo recording is on.
+void CutReferencesToBand(GX_WORKSHEET* pWS, long long nFrom, long long nEnd, BOOL bColumns) {
+  auto inBand = [&](long long p) { return p >= nFrom && p <= nEnd; };
+  auto first = [&](const GX_PACKED_REF& r) -> long long { return bColumns ? r.FirstCol() : r.FirstRow(); };
+  auto last = [&](const GX_PACKED_REF& r) -> long long { return bColumns ? r.LastCol() : r.LastRow(); };
+  auto touches = [&](const GX_EXPRESSION* pExpr) {
+    for (WORD n = 0; n < pExpr->nNodes; n++) {
+      const GX_EXPR_NODE& node = pExpr->pNodes[n];
+      if ((node.Kind() == GX_NODE_CELL || node.Kind() == GX_NODE_RANGE) &&
+          (inBand(first(node.ref)) || inBand(last(node.ref))))
+        return true;
+    }
+    return false;
+  };
+  auto cut = [&](GX_PACKED_REF& ref, BOOL& bMoved) {
+    const BOOL bFirst = inBand(first(ref)), bLast = inBand(last(ref));
+    if (!bFirst && !bLast) return TRUE;
+    if (bFirst && bLast) return FALSE;
+    Corners c = CornersOf(ref);
+    if (bFirst) (bColumns ? c.nFirstCol : c.nFirstRow) = nEnd + 1;
+    else (bColumns ? c.nLastCol : c.nLastRow) = nFrom - 1;
+    bMoved = TRUE;
+    return StoreCorners(ref, c);
+  };
+  GxEngineFormulaLayoutChanged(pWS);
+  GXEnginePoolLock lock(pWS);
+  for (GX_CELL_BLOCK* pBlock = pWS->pools[1].pFirst; pBlock; pBlock = pBlock->pNext)
+    for (int i = 0; i < GX_CELLS_PER_BLOCK; i++) {
+      GX_ENGINE_CELL* pCell = &pBlock->cells[i];
+      if (!(pBlock->dwOccupied & (1u << i)) || !pCell->IsLinked() || !pCell->pExpression) continue;
+      if (inBand(bColumns ? pCell->nCol : pCell->nRow) || !touches(pCell->pExpression)) continue;
+      if (pWS->bUndoRecording) GxEngineDisposeCell(pWS, GxEngineDuplicateCell(pWS, pCell));
+      AdjustExpression(pCell->pExpression, cut);
+      pCell->dwFlags |= GX_CELL_NEEDS_RECALC;
+    }
+}
+
 // Runs a structural block move: the structural-move flag set, the placeholder switch off.
 void StructuralMove(GX_WORKSHEET* pWS, const GX_PACKED_REF& source, DWORD nRow, DWORD nCol) {
   GX_ENGINE_STATE* pState = GxGetEngineState();
@@ -262,6 +301,7 @@ void GxEngineRemoveRowsCols(GX_WORKSHEET* pWS, DWORD nFrom, DWORD nCount, BOOL b
   const DWORD nMax = bColumns ? GX_MAX_ENGINE_COL : GX_MAX_ENGINE_ROW;
   if (!nCount || nFrom > nMax) return;
   const long long nEnd = std::min<long long>((long long)nFrom + nCount - 1, nMax);
+  CutReferencesToBand(pWS, nFrom, nEnd, bColumns);
   const BOOL bKeep = pWS->bKeepPlaceholders;
   pWS->bKeepPlaceholders = FALSE;
   GxEngineClearRange(pWS, Band(nFrom, (DWORD)nEnd, bColumns));

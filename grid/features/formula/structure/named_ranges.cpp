@@ -71,7 +71,7 @@ BOOL GxEngineDeleteRangeName(GX_WORKSHEET* pWS, const char* pszName) {
             GxEngineDisposeCell(pWS, GxEngineDuplicateCell(pWS, pCell));
             bSaved = TRUE;
           }
-          const BYTE nKind = node.Kind() == GX_NODE_NAMED_CELL ? GX_NODE_CELL : GX_NODE_RANGE;
+          const BYTE nKind = pName->ref.IsSingleCell() ? GX_NODE_CELL : GX_NODE_RANGE;
           node.dwWord = (node.dwWord & ~GX_NODE_KIND_MASK) | nKind;
           node.ref = pName->ref;
         }

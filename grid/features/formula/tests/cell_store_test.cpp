@@ -315,6 +315,33 @@ TEST_F(CellStoreTest, LockedPoolsKeepEmptiedBlocksUntilUnlocked) {
   EXPECT_FALSE(m_pWS->pools[1].pFirst->bEmptiedWhileDeferred);
 }
 
+TEST_F(CellStoreTest, ALockedPoolFillsFreedSlotsBeforeAddingBlocks) {
+  // Three full blocks; a long run of stores under one lock (as loading does) adds blocks only as they fill.
+  for (DWORD r = 1; r <= 96; r++)
+    ASSERT_TRUE(GxEngineStoreNumber(m_pWS, r, 0, r));
+  GX_CELL_POOL& pool = m_pWS->pools[0];
+  {
+    GXEnginePoolLock lock(m_pWS);
+    for (DWORD r = 1; r <= 64; r++)
+      ASSERT_TRUE(GxEngineStoreNumber(m_pWS, r, 1, r));
+    EXPECT_EQ(CountBlocks(pool), 5);
+    // A slot freed in an old block is found again by the next store.
+    GX_ENGINE_CELL* pCell = GxEngineFindCell(m_pWS, 50, 0);
+    GX_CELL_BLOCK* pBlock = GxEngineCellBlock(pCell);
+    const DWORD nSlot = pCell->Slot();
+    GxEngineRemoveCell(m_pWS, 50, 0);
+    ASSERT_TRUE(GxEngineStoreNumber(m_pWS, 200, 0, 1));
+    pCell = GxEngineFindCell(m_pWS, 200, 0);
+    EXPECT_EQ(GxEngineCellBlock(pCell), pBlock);
+    EXPECT_EQ(pCell->Slot(), nSlot);
+    ASSERT_TRUE(GxEngineStoreNumber(m_pWS, 201, 0, 1));
+    EXPECT_EQ(CountBlocks(pool), 6);
+  }
+  EXPECT_EQ(pool.nCells, 96u + 64u + 1u);
+  for (DWORD r = 1; r <= 64; r++)
+    EXPECT_NE(GxEngineFindCell(m_pWS, r, 1), nullptr) << r;
+}
+
 TEST_F(CellStoreTest, BlocksWithFreeSlotsStayInFront) {
   for (DWORD r = 1; r <= 64; r++)
     ASSERT_TRUE(GxEngineStoreNumber(m_pWS, r, 0, r));
@@ -348,6 +375,20 @@ TEST_F(CellStoreTest, ChangedRangesAndSettings) {
   EXPECT_EQ(n, 2);
   GxEngineClearChangedRanges(m_pWS);
   EXPECT_EQ(m_pWS->pChanged, nullptr);
+  // A long list (many cells stored between recalculations) keeps its order and still holds each area once.
+  for (int round = 0; round < 2; round++)
+    for (DWORD r = 1; r <= 200; r++)
+      GxEngineAddChangedRange(m_pWS, GxMakeCellRef(r, r % 7));
+  DWORD expected = 1;
+  n = 0;
+  for (GX_CHANGED_RANGE* p = m_pWS->pChanged; p; p = p->pNext, n++)
+    EXPECT_EQ(p->ref.FirstRow(), expected++);
+  EXPECT_EQ(n, 200);
+  GxEngineClearChangedRanges(m_pWS);
+  GxEngineAddChangedRange(m_pWS, GxMakeCellRef(1, 1));
+  ASSERT_NE(m_pWS->pChanged, nullptr);
+  EXPECT_EQ(m_pWS->pChanged->pNext, nullptr);
+  GxEngineClearChangedRanges(m_pWS);
 
   const struct {
     BOOL (*pfnSet)(GX_WORKSHEET*, DWORD);

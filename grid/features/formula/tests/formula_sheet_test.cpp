@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "grid/engine/tests/snapshot_path.h"
 #include "grid/model/base/sort_info_array.h"
 #include "grid/model/param/param.h"
+#include "grid/model/style/control_ids.h"
 #include "grid/model/style/styles_map.h"
 #include "grid/features/formula/engine_state.h"
 #include "grid/features/formula/function_table.h"
@@ -21,6 +23,7 @@
 #include "platform/object/archive.h"
 #include "platform/object/exceptions.h"
 #include "platform/object/mem_file.h"
+#include "platform/backend/modal_script.h"
 
 
 namespace {
@@ -472,6 +475,9 @@ protected:
     sheet->StoreColCount(5);
     grid.StoreDefaultColWidth(60);
     grid.StoreDefaultRowHeight(20);
+    // Text the user commits is typed input; the cells a direct copy replaces are kept (for undo) as typed input.
+    grid.m_nDefaultValueType = 1;
+    grid.m_nClipboardStyleType = 1;
     platform::headless::PumpUntilIdle();
   }
   void TearDown() override {
@@ -659,7 +665,7 @@ TEST_F(FormulaSheet, TheParameterCopyMakesAFormulaSheetThroughItsClass) {
   ASSERT_TRUE(sheet->SetExpressionRowCol(1, 2, "=A1*A1"));
   ASSERT_TRUE(sheet->SetRangeName("FOUR", CGXRange(1, 1), nullptr));
   ASSERT_TRUE(sheet->SetExpressionRowCol(2, 1, "=FOUR+1"));
-  const std::string named = Display(*sheet, 2, 1);
+  EXPECT_EQ(Display(*sheet, 2, 1), "5");
   CGXGridParam copy;
   copy = source;
   auto* copied = dynamic_cast<CGXFormulaSheet*>(copy.GetData());
@@ -676,7 +682,210 @@ TEST_F(FormulaSheet, TheParameterCopyMakesAFormulaSheetThroughItsClass) {
   copied->AddRecalcRange(CGXRange().SetTable());
   copied->Recalc(TRUE);
   EXPECT_EQ(Edit(*copied, 2, 1), "=FOUR+1");
-  EXPECT_EQ(Display(*copied, 2, 1), named);
+  EXPECT_EQ(Display(*copied, 2, 1), "6");
+}
+
+}  // namespace
+
+namespace {
+
+// Typing through the edit cell: keys into the current cell, Enter to commit.
+class TypedFormulaGrid : public FormulaGrid {
+protected:
+  void SetUp() override {
+    FormulaGrid::SetUp();
+    CGXStyle edit;
+    edit.SetControlId(GX_CONTROL_EDIT).SetEnabled(TRUE);
+    grid.ChangeStandardStyle(edit);
+    platform::headless::ResetModalScript();
+    grid.SetFocus();
+  }
+  void TearDown() override {
+    platform::headless::KeyUp(VK_CONTROL);
+    FormulaGrid::TearDown();
+  }
+  void TypeInto(ROWCOL r, ROWCOL c, const char* text) {
+    ASSERT_TRUE(grid.SetCurrentCell(r, c));
+    platform::headless::PumpUntilIdle();
+    platform::headless::TypeText(text);
+    platform::headless::PressKey(VK_RETURN);
+    platform::headless::PumpUntilIdle();
+  }
+  void Chord(std::initializer_list<UINT> keys) {
+    platform::headless::PressChord(keys);
+    platform::headless::PumpUntilIdle();
+  }
+  COLORREF Pixel(ROWCOL r, ROWCOL c) {
+    const RECT cell = grid.CalcRectFromRowCol(r, c);
+    return platform::headless::GetWindowPixel(grid.m_hWnd, CPoint(cell.right - 4, cell.bottom - 4));
+  }
+  // Paints a cell's interior over, as stale pixels a repaint must replace.
+  void Stain(ROWCOL r, ROWCOL c) {
+    CClientDC dc(&grid);
+    const RECT cell = grid.CalcRectFromRowCol(r, c);
+    dc.FillSolidRect(CRect(cell.left + 2, cell.top + 2, cell.right - 2, cell.bottom - 2), kStain);
+  }
+  static constexpr COLORREF kStain = RGB(0, 200, 0);
+};
+
+TEST_F(TypedFormulaGrid, TypedTextIsInterpretedAsTheUserMeantIt) {
+  ASSERT_TRUE(Sheet().SetFormatRowCol(6, 1, 18, 0));
+  struct Case {
+    ROWCOL row;
+    const char* typed;
+    const char* edit;
+    const char* shown;
+  } cases[] = {
+      {1, "3", "3", "3"},
+      {2, "=A1*2", "=A1*2", "6"},
+      {3, "'=1", "'=1", "=1"},
+      {4, "plain", "'plain", "plain"},
+      {5, "12/31/2026", nullptr, "46387"},
+      {6, "2.5", "2.5", "2.5"},
+  };
+  for (const Case& c : cases) {
+    TypeInto(c.row, 1, c.typed);
+    // A date's edit text is the date in its format, not the serial.
+    if (c.edit) EXPECT_EQ(Edit(Sheet(), c.row, 1), c.edit) << c.typed;
+    else EXPECT_NE(Edit(Sheet(), c.row, 1).find("2026"), std::string::npos) << Edit(Sheet(), c.row, 1);
+    EXPECT_EQ(Shown(c.row, 1), c.shown) << c.typed;
+  }
+  UINT places = 0;
+  EXPECT_EQ(Sheet().GetFormatRowCol(5, 1, &places), 18u);
+  // A decimal number in a date-formatted cell resets the format.
+  EXPECT_EQ(Sheet().GetFormatRowCol(6, 1, &places), 3u);
+  EXPECT_EQ(places, 15u);
+  EXPECT_TRUE(platform::headless::ModalLog().empty());
+
+  // #N/A asks for a function the sheet does not have: the store fails and the grid shows why.
+  TypeInto(7, 1, "#n/a");
+  const auto log = platform::headless::ModalLog();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log.back().text.find("undefined function"), std::string::npos) << log.back().text;
+  EXPECT_EQ(Sheet().FindCell(7, 1), nullptr);
+}
+
+TEST_F(TypedFormulaGrid, ARecalculationRepaintsTheRowsWhoseCellsChangedAndNoOthers) {
+  TypeInto(1, 1, "3");
+  TypeInto(2, 1, "=A1*2");
+  TypeInto(4, 1, "7");
+  ASSERT_TRUE(grid.SetCurrentCell(6, 3));
+  Repaint(grid);
+  Stain(2, 2);
+  Stain(4, 2);
+  ASSERT_EQ(Pixel(2, 2), kStain);
+  // Typed through the edit cell: the store recalculates and repaints.
+  TypeInto(1, 1, "5");
+  EXPECT_EQ(Shown(2, 1), "10");
+  // The dependant's row was repainted, the unrelated row kept its pixels.
+  EXPECT_NE(Pixel(2, 2), kStain);
+  EXPECT_EQ(Pixel(4, 2), kStain);
+  // Drawn cells carry no pending change any more; a forced recalculation repaints the formula rows only.
+  EXPECT_FALSE(grid.IsCellChangePending(1, 1));
+  Stain(2, 2);
+  EXPECT_TRUE(grid.Recalc(TRUE));
+  EXPECT_NE(Pixel(2, 2), kStain);
+  EXPECT_EQ(Pixel(4, 2), kStain);
+
+  // A covered block answers for its top-left cell.
+  ASSERT_TRUE(grid.SetCoveredCellsRowCol(4, 1, 4, 2));
+  Sheet().SetCellUpdatePending(4, 1, TRUE);
+  EXPECT_TRUE(grid.IsCellChangePending(4, 2));
+  grid.NotifyCellDrawn(4, 2, FALSE);
+  EXPECT_TRUE(grid.IsCellChangePending(4, 2));
+  grid.NotifyCellDrawn(4, 1, FALSE);
+  EXPECT_FALSE(grid.IsCellChangePending(4, 2));
+}
+
+TEST_F(TypedFormulaGrid, APaintWorksOutFloatedTextAgainWhereAValueChanged) {
+  grid.SetFloatCellsMode(1);
+  const std::string text(30, 'w');
+  ASSERT_TRUE(grid.SetStyleRange(CGXRange(3, 1), &CGXStyle().SetValue(text.c_str()).SetFloatCell(TRUE)));
+  Repaint(grid);
+  CGXRange block;
+  ASSERT_TRUE(grid.GetFloatedCellsRange(3, 1, block));
+  ASSERT_GE(block.right, 2u);
+  // The store changes behind the grid's back (as a recalculation does): the next paint sees the pending change.
+  ASSERT_TRUE(Sheet().SetExpressionRowCol(3, 2, "v"));
+  Repaint(grid);
+  EXPECT_FALSE(grid.GetFloatedCellsRange(3, 1, block));
+}
+
+TEST_F(FormulaSheet, AGridOverAPlainStoreHasNothingToRecalculate) {
+  CGXGridWnd plain;
+  ASSERT_TRUE(plain.Create(WS_VISIBLE, CRect(0, 0, 390, 290), &parent, 101));
+  plain.Initialize();
+  plain.SetRowCount(3);
+  plain.SetColCount(3);
+  plain.SetValueRange(CGXRange(1, 1), "=1+1", 0, 1);
+  Repaint(plain);
+  const RECT cell = plain.CalcRectFromRowCol(2, 1);
+  {
+    CClientDC dc(&plain);
+    dc.FillSolidRect(CRect(cell.left + 2, cell.top + 2, cell.right - 2, cell.bottom - 2), RGB(0, 200, 0));
+  }
+  const CPoint probe(cell.right - 4, cell.bottom - 4);
+  ASSERT_EQ(platform::headless::GetWindowPixel(plain.m_hWnd, probe), RGB(0, 200, 0));
+  EXPECT_FALSE(plain.IsCellChangePending(1, 1));
+  EXPECT_FALSE(plain.Recalc(TRUE));
+  platform::headless::PumpUntilIdle();
+  EXPECT_EQ(platform::headless::GetWindowPixel(plain.m_hWnd, probe), RGB(0, 200, 0));
+  plain.DestroyWindow();
+}
+
+TEST_F(TypedFormulaGrid, CtrlZAndCtrlRRestoreFormulasValuesAndNames) {
+  TypeInto(1, 1, "2");
+  TypeInto(2, 1, "=A1*3");
+  TypeInto(1, 2, "=A1+A2");
+  ASSERT_TRUE(grid.SetRangeName("TWO", CGXRange(1, 1)));
+  TypeInto(3, 2, "=TWO*10");
+  // Edit texts and shown values of the top-left block, and the name's range.
+  auto state = [&] {
+    grid.Recalc(TRUE);
+    std::string s;
+    for (ROWCOL r = 1; r <= 6; r++)
+      for (ROWCOL c = 1; c <= 3; c++)
+        s += Edit(Sheet(), r, c) + "|" + Shown(r, c) + ";";
+    CGXRange range;
+    if (Sheet().GetRangeName("TWO", range))
+      s += "TWO=" + std::to_string(range.top) + "," + std::to_string(range.left);
+    return s;
+  };
+  struct Step {
+    const char* what;
+    std::function<BOOL()> act;
+  } steps[] = {
+      {"typing", [&] {
+         TypeInto(1, 1, "4");
+         return TRUE;
+       }},
+      {"sorting", [&] {
+         CGXSortInfoArray keys;
+         keys.SetSize(1);
+         keys[0].nRC = 1;
+         keys[0].sortType = 3;
+         keys[0].sortOrder = 1;
+         grid.SortRows(CGXRange(1, 1, 3, 3), keys);
+         return TRUE;
+       }},
+      {"inserting rows", [&] { return grid.InsertRows(1, 2); }},
+      {"removing rows", [&] { return grid.RemoveRows(1, 2); }},
+      {"clearing", [&] { return grid.ClearRange(CGXRange(1, 1, 2, 1), FALSE); }},
+      {"copying cells", [&] { return grid.CopyCells(CGXRange(1, 1, 3, 2), 4, 1); }},
+      {"moving cells", [&] { return grid.MoveCells(CGXRange(1, 2, 3, 2), 1, 3); }},
+      {"deleting the name", [&] { return grid.DeleteRangeName("TWO"); }},
+  };
+  for (const Step& step : steps) {
+    const std::string before = state();
+    ASSERT_TRUE(step.act()) << step.what;
+    const std::string after = state();
+    ASSERT_NE(before, after) << step.what;
+    grid.SetFocus();
+    Chord({VK_CONTROL, 'Z'});
+    EXPECT_EQ(state(), before) << step.what;
+    Chord({VK_CONTROL, 'R'});
+    EXPECT_EQ(state(), after) << step.what;
+  }
 }
 
 }  // namespace

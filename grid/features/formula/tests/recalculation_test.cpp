@@ -132,6 +132,25 @@ TEST_F(RecalculationTest, ConstraintViolationsAreCountedInOneMessage) {
   EXPECT_EQ(m_pWS->bNoMessage, 1u);
 }
 
+TEST_F(RecalculationTest, AWaitingMessageNeitherStopsConstraintChecksNorIsReplaced) {
+  ASSERT_TRUE(GxEngineSetConstraintCheck(m_pWS, 1));
+  Number(1, 0, 0);
+  Formula(1, 1, "=A1;#>0");
+  ASSERT_TRUE(GxEngineRecalc(m_pWS));
+  ASSERT_TRUE(Cell(1, 1)->dwFlags & GX_CELL_BREAKS_CONSTRAINT);
+  // The message is not read yet: the cell is mended all the same and its mark follows.
+  Number(1, 0, 2);
+  ASSERT_TRUE(GxEngineRecalc(m_pWS));
+  EXPECT_FALSE(Cell(1, 1)->dwFlags & GX_CELL_BREAKS_CONSTRAINT);
+  Number(1, 0, -1);
+  Formula(2, 1, "=A1;#>0");
+  ASSERT_TRUE(GxEngineRecalc(m_pWS));
+  EXPECT_TRUE(Cell(1, 1)->dwFlags & GX_CELL_BREAKS_CONSTRAINT);
+  EXPECT_TRUE(Cell(2, 1)->dwFlags & GX_CELL_BREAKS_CONSTRAINT);
+  // The first message still waits, unchanged.
+  EXPECT_STREQ(m_pWS->szMessage, "There is 1 constraint violation!");
+}
+
 TEST_F(RecalculationTest, ManualModeForgetsChangesAndForcedRunsAllTheSame) {
   Number(1, 0, 1);
   Formula(1, 1, "=A1*2");

@@ -152,6 +152,72 @@ TEST_F(StructureTest, RemovingRowsSavesTheRemovedCellsForUndo) {
   GxEngineFreeSavedCells(m_pWS);
 }
 
+TEST_F(StructureTest, ReferencesIntoRemovedRowsBecomeErrorsAndRangesShrink) {
+  // Rows 3-4 go; the formulas stand in column B, row 6 (moving to row 4).
+  struct Case {
+    const char* formula;
+    const char* after;
+    bool saved;  // cut here, so kept for undo
+  } cases[] = {
+      {"=A3", "=??", true},  // the cell is gone: not the cell that moves into its place
+      {"=A3..A4", "=??", true},
+      {"=A2..A5", "=A2..A3", false},  // the rows that remain
+      {"=A4..A7", "=A3..A5", true},
+      {"=A1+A5", "=A1+A3", false},  // references outside follow their cells
+      {"=$A$3", "=??", true},
+  };
+  for (const Case& c : cases) {
+    for (DWORD r = 1; r <= 8; r++)
+      GxEngineStoreNumber(m_pWS, r, 0, r);
+    ASSERT_TRUE(GxEngineStoreFormula(m_pWS, 6, 1, c.formula)) << c.formula;
+    m_pWS->bUndoRecording = TRUE;
+    GxEngineRemoveRowsCols(m_pWS, 3, 2, FALSE);
+    EXPECT_EQ(Text(4, 1), c.after) << c.formula;
+    // The formula as it was waits for the undo information beside the removed cells.
+    bool saved = false;
+    for (const GX_ENGINE_CELL* p = m_pWS->pSavedCells; p; p = p->pNext)
+      if (p->pExpression) {
+        CString text;
+        GxPrintExpression(m_pWS, p->pExpression, text);
+        saved = saved || (text.str() == c.formula && p->nRow == 6);
+      }
+    EXPECT_EQ(saved, c.saved) << c.formula;
+    m_pWS->bUndoRecording = FALSE;
+    GxEngineFreeSavedCells(m_pWS);
+    GxEngineClearRange(m_pWS, GxMakeRangeRef(1, 0, 10, 3));
+  }
+  // Removing a column works alike; the error literal evaluates to 89.
+  GxEngineStoreNumber(m_pWS, 1, 1, 5);
+  ASSERT_TRUE(GxEngineStoreFormula(m_pWS, 1, 3, "=B1*2"));
+  GxEngineRemoveRowsCols(m_pWS, 1, 1, TRUE);
+  EXPECT_EQ(Text(1, 2), "=??*2");
+  RecalcAll();
+  ASSERT_EQ(Cell(1, 2)->ValueType(), (DWORD)GX_VALUE_ERROR);
+  EXPECT_EQ(Cell(1, 2)->value.error.nCode, 89u);
+}
+
+TEST_F(StructureTest, ANameOverOneCellStandsForItsValue) {
+  GxEngineStoreNumber(m_pWS, 1, 0, 4);
+  GxEngineStoreNumber(m_pWS, 2, 0, 6);
+  // Given as a range of one cell, as the grid's ranges come.
+  ASSERT_TRUE(GxEngineSetRangeName(m_pWS, "Four", GxMakeRangeRef(1, 0, 1, 0)));
+  ASSERT_TRUE(GxEngineSetRangeName(m_pWS, "Both", GxMakeRangeRef(1, 0, 2, 0)));
+  ASSERT_TRUE(GxEngineStoreFormula(m_pWS, 1, 1, "=Four*10"));
+  ASSERT_TRUE(GxEngineStoreFormula(m_pWS, 2, 1, "=Both*10"));
+  RecalcAll();
+  EXPECT_EQ(Value(1, 1), 40);
+  EXPECT_EQ(Cell(2, 1)->ValueType(), (DWORD)GX_VALUE_ERROR);
+  // Redefined to one cell after the formula was compiled: the name's present range decides.
+  ASSERT_TRUE(GxEngineSetRangeName(m_pWS, "Both", GxMakeRangeRef(2, 0, 2, 0)));
+  RecalcAll();
+  EXPECT_EQ(Value(2, 1), 60);
+  // Deleting it leaves a plain cell reference.
+  ASSERT_TRUE(GxEngineDeleteRangeName(m_pWS, "Four"));
+  EXPECT_EQ(Text(1, 1), "=A1*10");
+  RecalcAll();
+  EXPECT_EQ(Value(1, 1), 40);
+}
+
 TEST_F(StructureTest, ReplacedCellsAreSavedWhileRecording) {
   GxEngineStoreNumber(m_pWS, 1, 0, 7);
   m_pWS->bUndoRecording = TRUE;

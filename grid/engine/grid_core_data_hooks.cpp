@@ -1,0 +1,83 @@
+// The grid core's side of a computing data store: pending changes, drawn-cell notices, recalculation and the
+// store's waiting message. A plain CGXData answers 0 to all of them, so its grids never take the repaint path.
+#include "grid/engine/grid_core.h"
+#include "grid/model/param/data.h"
+#include "grid/model/param/param.h"
+#include "platform/framework/core/wnd.h"
+
+namespace {
+CGXData* DataOf(CGXGridParam* param) { return param ? param->GetData() : nullptr; }
+
+// Sets a flag for a scope and gives it its previous value back.
+class FlagScope {
+public:
+  FlagScope(BOOL& flag, BOOL value) : m_flag(flag), m_old(flag) { flag = value; }
+  ~FlagScope() { m_flag = m_old; }
+  FlagScope(const FlagScope&) = delete;
+  FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+  BOOL& m_flag;
+  BOOL m_old;
+};
+}  // namespace
+
+BOOL CGXGridCore::IsCellChangePending(ROWCOL nRow, ROWCOL nCol) {
+  CGXData* data = DataOf(m_pParam);
+  if (!data) return FALSE;
+  CGXRange covered;
+  if (GetCoveredCellsRowCol(nRow, nCol, covered)) nRow = covered.top, nCol = covered.left;
+  return data->IsCellUpdatePending(nRow, nCol) ? TRUE : FALSE;
+}
+
+void CGXGridCore::NotifyCellDrawn(ROWCOL nRow, ROWCOL nCol, BOOL bPending) {
+  if (CGXData* data = DataOf(m_pParam)) data->SetCellUpdatePending(nRow, nCol, bPending);
+}
+
+void CGXGridCore::NotifyRangeChanging(const CGXRange& range) {
+  if (m_bLockRangeNotice) return;
+  if (CGXData* data = DataOf(m_pParam)) data->AddRecalcRange(range);
+}
+
+void CGXGridCore::RecalcData(BOOL bForce) {
+  if (CGXData* data = DataOf(m_pParam)) data->Recalc(bForce);
+}
+
+void CGXGridCore::ClearDataMessage() {
+  if (CGXData* data = DataOf(m_pParam)) data->ClearMessage();
+}
+
+BOOL CGXGridCore::GetDataMessage(CString& sMessage) {
+  CGXData* data = DataOf(m_pParam);
+  return data && data->GetMessage(sMessage) ? TRUE : FALSE;
+}
+
+BOOL CGXGridCore::Recalc(BOOL bForce, CString* pMessage, BOOL bHint) {
+  CGXData* data = DataOf(m_pParam);
+  if (!data || GetRowCount() == 0 || GetColCount() == 0) return FALSE;
+  // A store that computes nothing answers the probe by giving its work style a value.
+  data->m_styleWork.SetIncludeValue(FALSE);
+  IsCellChangePending(1, 1);
+  if (data->m_styleWork.GetIncludeValue()) return FALSE;
+  if (bForce) {
+    ClearDataMessage();
+    RecalcData(FALSE);
+  }
+  {
+    FlagScope hold(m_bHoldGdiObjects, TRUE);
+    if (m_pGridWnd && m_pGridWnd->GetSafeHwnd()) m_pGridWnd->UpdateWindow();
+    FlagScope redraw(m_bRecalcRedraw, TRUE);
+    RedrawGrid(2, FALSE);
+  }
+  if (bHint && HintsWanted(TRUE)) m_pUpdateHintImp->HintRecalc(this, 1);
+  BOOL result = TRUE;
+  if (bForce) {
+    CString message;
+    if (GetDataMessage(message)) {
+      if (pMessage) *pMessage = message;
+      ClearDataMessage();
+      result = FALSE;
+    }
+  }
+  return result;
+}

@@ -2,6 +2,33 @@
 # One executable per test folder; each gtest case becomes its own ctest test. LOCK runs the cases one at a time
 # (cases that stop and start their shared server).
 include(GoogleTest)
+
+# Precompiled headers: the standard library and the test framework are most of what each source parses. ccache
+# cannot cache sources built with them, so a build that compiles through ccache goes without.
+if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+  set(vxa_pch_default OFF)
+else()
+  set(vxa_pch_default ON)
+endif()
+option(VXA_PCH "Precompiled standard and test headers" ${vxa_pch_default})
+
+# vxa_use_pch(<library>): the library's sources start from the precompiled standard headers.
+function(vxa_use_pch target)
+  if(VXA_PCH)
+    target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/precompiled_std.h)
+  endif()
+endfunction()
+
+# vxa_add_test_pch(): one precompiled header for every test program, built by a program of its own whose flags are
+# the test programs' (same libraries, same position-independent mode), so that each can reuse it.
+function(vxa_add_test_pch)
+  if(NOT VXA_PCH)
+    return()
+  endif()
+  add_executable(vxa_test_pch ${PROJECT_SOURCE_DIR}/cmake/precompiled_test.cpp)
+  target_link_libraries(vxa_test_pch PRIVATE platform GTest::gtest GTest::gtest_main Threads::Threads)
+  target_precompile_headers(vxa_test_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/precompiled_test.h)
+endfunction()
 function(vxa_add_gtest name)
   cmake_parse_arguments(T "" "LABEL;TIMEOUT;LOCK" "SOURCES;LIBS;FIXTURES;ENV" ${ARGN})
   if(NOT T_LABEL)
@@ -12,6 +39,11 @@ function(vxa_add_gtest name)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+  if(VXA_PCH)
+    target_precompile_headers(${name} REUSE_FROM vxa_test_pch)
+    # From a precompiled header the test macros' own if/else no longer counts as a system header's.
+    target_compile_options(${name} PRIVATE -Wno-dangling-else)
+  endif()
   # VXA_TEST_ONLY (a regular expression) keeps the other test programs out of the build and the test list.
   if(VXA_TEST_ONLY AND NOT name MATCHES "${VXA_TEST_ONLY}")
     set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL TRUE)

@@ -1,0 +1,1 @@
+// The program that carries the test programs' shared precompiled header.

@@ -1,7 +1,8 @@
-# vxa_add_gtest(<name> LABEL <unit|db|ui|app> SOURCES ... [LIBS ...] [FIXTURES ...] [ENV ...] [LOCK <resource>])
-# One executable per test folder; each gtest case becomes its own ctest test. LOCK runs the cases one at a time
-# (cases that stop and start their shared server).
-include(GoogleTest)
+# vxa_add_gtest(<name> LABEL <unit|db|ui|app> SOURCES ... [LIBS ...] [FIXTURES ...] [ENV ...] [LOCK <resource>]
+#               [PER_CASE])
+# One executable per test folder; each gtest suite becomes its own ctest test (cmake/vxa_gtest_suites.cmake), or each
+# case with PER_CASE (cases that need a process of their own). LOCK runs them one at a time (cases that stop and start
+# their shared server).
 
 # Precompiled headers: the standard library and the test framework are most of what each source parses. ccache
 # cannot cache sources built with them, so a build that compiles through ccache goes without.
@@ -30,7 +31,7 @@ function(vxa_add_test_pch)
   target_precompile_headers(vxa_test_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/precompiled_test.h)
 endfunction()
 function(vxa_add_gtest name)
-  cmake_parse_arguments(T "" "LABEL;TIMEOUT;LOCK" "SOURCES;LIBS;FIXTURES;ENV" ${ARGN})
+  cmake_parse_arguments(T "PER_CASE" "LABEL;TIMEOUT;LOCK" "SOURCES;LIBS;FIXTURES;ENV" ${ARGN})
   if(NOT T_LABEL)
     set(T_LABEL unit)
   endif()
@@ -49,25 +50,29 @@ function(vxa_add_gtest name)
     set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL TRUE)
     return()
   endif()
-  set(props LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT})
   # Tests run headless even where a display exists, except the display tests, which share one X server in turn.
+  set(lock ${T_LOCK})
   if(T_LABEL STREQUAL "display")
-    list(APPEND props RESOURCE_LOCK x_display)
+    set(lock x_display)
   else()
     list(APPEND T_ENV VXA_DISPLAY=headless)
   endif()
-  if(T_LOCK)
-    list(APPEND props RESOURCE_LOCK ${T_LOCK})
-  endif()
-  if(T_FIXTURES)
-    list(APPEND props FIXTURES_REQUIRED "${T_FIXTURES}")
-  endif()
-  # The environment goes in front of the command (env VAR=... test): gtest_discover_tests flattens its PROPERTIES,
-  # so an ENVIRONMENT list would keep only its first variable.
   # XDG_CONFIG_HOME keeps the registry and profile files of tests out of the user's own configuration.
-  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
-    "env;VXA_SOURCE_DIR=${PROJECT_SOURCE_DIR};VXA_BUILD_DIR=${PROJECT_BINARY_DIR};XDG_CONFIG_HOME=${PROJECT_BINARY_DIR}/test-config;${T_ENV}")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+  set(env VXA_SOURCE_DIR=${PROJECT_SOURCE_DIR} VXA_BUILD_DIR=${PROJECT_BINARY_DIR}
+    XDG_CONFIG_HOME=${PROJECT_BINARY_DIR}/test-config ${T_ENV})
+  string(REPLACE ";" "|" env "${env}")
+  string(REPLACE ";" "|" fixtures "${T_FIXTURES}")
+  # Each linked program lists its suites into a ctest script that the directory's tests include.
+  set(suites ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:${name}> -DOUT=${suites} -DLABEL=${T_LABEL}
+      -DTIMEOUT=${T_TIMEOUT} -DLOCK=${lock} "-DFIXTURES=${fixtures}" "-DENV=${env}" -DPER_CASE=${T_PER_CASE}
+      -P ${PROJECT_SOURCE_DIR}/cmake/vxa_gtest_suites.cmake
+    VERBATIM)
+  set(include ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
+  file(WRITE ${include} "if(EXISTS [==[${suites}]==])\n  include([==[${suites}]==])\nelse()\n"
+    "  add_test([==[${name}_NOT_BUILT]==] [==[${name}_NOT_BUILT]==])\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include})
 endfunction()
 
 # vxa_add_db_fixture(<fixture> <data dir> [TIMEOUT <s>] SQL <file> ...)

@@ -265,4 +265,9 @@ void DestroyTextContext(DC* dc);
 // After drawing on a monochrome target, round every pixel to black or white.
 void Monochromize(DC* dc, const RECT& surface_rect);
 
+// Inverts (PATINVERT) the frame of last (thickness s_last) with brush_last, then the frame of r (thickness s) with
+// brush; either rectangle may be null. A brush that is not one stands for the DC's selected brush.
+void InvertDragFrames(HDC hdc, const RECT* r, SIZE s, HBRUSH brush, const RECT* last, SIZE s_last,
+                      HBRUSH brush_last);
+
 }  // namespace platform::gdi

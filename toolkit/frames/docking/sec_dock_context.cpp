@@ -196,10 +196,10 @@ void SECDockContext::DrawDragFeedback(BOOL bRemove) {
   HDC hdc = held ? m_hDragDC : ::GetDCEx(nullptr, nullptr, DCX_WINDOW | DCX_CACHE | DCX_LOCKWINDOWUPDATE);
   if (hdc) {
     CDC dc;
-    dc.Attach(hdc);
+    dc.SetOutputDC(hdc);  // drawn through, not entered in the thread's map of DCs
     const CRect* last = m_rectLastFeedback.IsRectEmpty() ? nullptr : &m_rectLastFeedback;
     dc.DrawDragRect(&rect, border, last, m_szLastFeedbackBorder, brush, m_pLastFeedbackBrush);
-    dc.Detach();
+    dc.ReleaseOutputDC();
     if (!held) ::ReleaseDC(nullptr, hdc);
   }
   m_rectLastFeedback = rect;

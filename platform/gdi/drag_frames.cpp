@@ -10,43 +10,70 @@ namespace platform::gdi {
 
 namespace {
 
-constexpr int kMaxBands = 8;                                 // two frames of four bands
-constexpr int kMaxPieces = (2 * kMaxBands - 1) * kMaxBands;  // slabs between band edges, spans per slab
-
 bool Empty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
+
+// Logical points in surface pixels, as LPtoDev then the DC's origin; a plain offset for the text mapping mode.
+struct ToSurface {
+  const DC* dc;
+  bool text = dc->st.map_mode == MM_TEXT;
+  long long dx = (long long)dc->st.vp_org.x - dc->st.win_org.x, dy = (long long)dc->st.vp_org.y - dc->st.win_org.y;
+  POINT operator()(POINT p) const {
+    if (text) {
+      constexpr long long kLimit = 1 << 28;  // LPtoDev's bound on device coordinates
+      p.x = LONG(std::clamp<long long>(p.x + dx, -kLimit, kLimit));
+      p.y = LONG(std::clamp<long long>(p.y + dy, -kLimit, kLimit));
+    } else {
+      p = LPtoDev(dc, p);
+    }
+    return POINT{p.x + dc->origin.x, p.y + dc->origin.y};
+  }
+};
 
 RECT Normalized(POINT a, POINT b) {
   return RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
 }
 
-// The frame of r (thickness s) in surface pixels as up to four disjoint bands: the rectangle less its inner
-// rectangle, both taken corner by corner through the mapping and normalised. Returns the number of bands.
-int FrameBands(const DC* dc, const RECT& r, SIZE s, RECT* out) {
-  const RECT outer = Normalized(LPtoDev(dc, POINT{r.left, r.top}), LPtoDev(dc, POINT{r.right, r.bottom}));
-  const RECT hole = Normalized(LPtoDev(dc, POINT{r.left + s.cx, r.top + s.cy}),
-                               LPtoDev(dc, POINT{r.right - s.cx, r.bottom - s.cy}));
-  if (Empty(outer)) return 0;
-  const RECT in{std::max(outer.left, hole.left), std::max(outer.top, hole.top), std::min(outer.right, hole.right),
-                std::min(outer.bottom, hole.bottom)};
-  int n = 0;
-  if (Empty(in)) {
-    out[n++] = outer;
-  } else {
-    const RECT bands[4] = {{outer.left, outer.top, outer.right, in.top},
-                           {outer.left, in.bottom, outer.right, outer.bottom},
-                           {outer.left, in.top, in.left, in.bottom},
-                           {in.right, in.top, outer.right, in.bottom}};
+// The frame of r (thickness s) in surface pixels: the rectangle less its inner rectangle, both taken corner by
+// corner through the mapping and normalised; the hole is the part of the inner rectangle within the outer one.
+struct Frame {
+  RECT outer{0, 0, 0, 0}, hole{0, 0, 0, 0};
+  Frame() = default;
+  Frame(const ToSurface& map, const RECT& r, SIZE s) {
+    outer = Normalized(map(POINT{r.left, r.top}), map(POINT{r.right, r.bottom}));
+    const RECT in = Normalized(map(POINT{r.left + s.cx, r.top + s.cy}), map(POINT{r.right - s.cx, r.bottom - s.cy}));
+    hole = RECT{std::max(outer.left, in.left), std::max(outer.top, in.top), std::min(outer.right, in.right),
+                std::min(outer.bottom, in.bottom)};
+  }
+  // Up to four disjoint bands; returns their number.
+  int Bands(RECT* out) const {
+    if (Empty(outer)) return 0;
+    if (Empty(hole)) {
+      out[0] = outer;
+      return 1;
+    }
+    const RECT bands[4] = {{outer.left, outer.top, outer.right, hole.top},
+                           {outer.left, hole.bottom, outer.right, outer.bottom},
+                           {outer.left, hole.top, hole.left, hole.bottom},
+                           {hole.right, hole.top, outer.right, hole.bottom}};
+    int n = 0;
     for (const RECT& b : bands)
       if (!Empty(b)) out[n++] = b;
+    return n;
   }
-  for (int i = 0; i < n; ++i) {
-    out[i].left += dc->origin.x, out[i].right += dc->origin.x;
-    out[i].top += dc->origin.y, out[i].bottom += dc->origin.y;
+  // The rectangles whose odd cover is the frame (the hole lies within the outer rectangle).
+  int Cover(RECT* out) const {
+    if (Empty(outer)) return 0;
+    out[0] = outer;
+    if (Empty(hole)) return 1;
+    out[1] = hole;
+    return 2;
   }
-  return n;
-}
+};
 
-// Sorts the few edges of a handful of bands.
+constexpr int kMaxCover = 4;                                 // two frames, each a rectangle and its hole
+constexpr int kMaxPieces = (2 * kMaxCover - 1) * kMaxCover;  // slabs between edges, spans per slab
+
+// Sorts the few edges of a handful of rectangles.
 void SortSmall(int* v, int n) {
   for (int i = 1; i < n; ++i) {
     const int key = v[i];
@@ -59,14 +86,14 @@ void SortSmall(int* v, int n) {
 // The pixels covered an odd number of times by the rectangles, as disjoint pieces: cut into slabs at every top and
 // bottom, each slab's covered spans paired up from their sorted edges (touching spans joined).
 int OddCover(const RECT* in, int n, RECT* out) {
-  int ys[2 * kMaxBands], ny = 0;
+  int ys[2 * kMaxCover], ny = 0;
   for (int i = 0; i < n; ++i) ys[ny++] = in[i].top, ys[ny++] = in[i].bottom;
   SortSmall(ys, ny);
-  ny = int(std::unique(ys, ys + ny) - ys);
   int count = 0;
   for (int k = 0; k + 1 < ny; ++k) {
     const int y0 = ys[k], y1 = ys[k + 1];
-    int xs[2 * kMaxBands], nx = 0;
+    if (y0 == y1) continue;
+    int xs[2 * kMaxCover], nx = 0;
     for (int i = 0; i < n; ++i)
       if (in[i].top <= y0 && in[i].bottom >= y1) xs[nx++] = in[i].left, xs[nx++] = in[i].right;
     SortSmall(xs, nx);
@@ -101,10 +128,15 @@ void InvertPieces(DC* dc, const RECT* pieces, int n, Brush* b) {
   }
   const int pw = b->pat_w, ph = b->pat_h;
   uint32_t xors[kMaxPattern];
-  for (int i = 0; i < pw * ph; ++i) {
-    const uint32_t v = b->pattern[size_t(i)];
-    xors[i] = (b->pat_mono ? (v ? smp.bg : smp.fg) : v) & 0xFFFFFFu;
+  const uint32_t* pat = b->pattern.data();
+  if (b->pat_mono) {
+    const uint32_t fg = smp.fg & 0xFFFFFFu, flip = (smp.fg ^ smp.bg) & 0xFFFFFFu;  // set bits take the background
+    for (int i = 0; i < pw * ph; ++i) xors[i] = fg ^ (flip & (0u - uint32_t(pat[i] != 0)));
+  } else {
+    for (int i = 0; i < pw * ph; ++i) xors[i] = pat[i] & 0xFFFFFFu;
   }
+  // Columns of a pattern a power of two wide are found by a mask.
+  const int wrap = (pw & (pw - 1)) == 0 ? pw - 1 : -1;
   cairo_region_t* clip = EffectiveClip(dc);
   const int nclip = cairo_region_num_rectangles(clip);
   RECT box = pieces[0];
@@ -116,19 +148,31 @@ void InvertPieces(DC* dc, const RECT* pieces, int n, Brush* b) {
   for (int c = 0; c < nclip; ++c) {
     cairo_rectangle_int_t cr;
     cairo_region_get_rectangle(clip, c, &cr);
-    for (int i = 0; i < n; ++i) {
-      const RECT& p = pieces[i];
-      const int x0 = std::max<int>(p.left, cr.x), x1 = std::min<int>(p.right, cr.x + cr.width);
-      const int y0 = std::max<int>(p.top, cr.y), y1 = std::min<int>(p.bottom, cr.y + cr.height);
-      if (x0 >= x1 || y0 >= y1) continue;
-      const int px0 = Mod(x0 - smp.ox, pw);
+    // Pieces sharing their rows (a slab's spans come together) are walked row by row at once.
+    for (int first = 0, end; first < n; first = end) {
+      const LONG top = pieces[first].top, bottom = pieces[first].bottom;
+      for (end = first + 1; end < n && pieces[end].top == top && pieces[end].bottom == bottom;) ++end;
+      const int y0 = std::max<int>(top, cr.y), y1 = std::min<int>(bottom, cr.y + cr.height);
+      int spans[2 * kMaxPieces], ns = 0;
+      for (int i = first; i < end; ++i) {
+        const int x0 = std::max<int>(pieces[i].left, cr.x), x1 = std::min<int>(pieces[i].right, cr.x + cr.width);
+        if (x0 < x1) spans[ns++] = x0, spans[ns++] = x1;
+      }
+      if (y0 >= y1 || ns == 0) continue;
       int py = Mod(y0 - smp.oy, ph);
-      for (int y = y0; y < y1; ++y) {
-        uint32_t* row = v.Row(y);
+      uint32_t* row = v.Row(y0);
+      for (int y = y0; y < y1; ++y, row += v.stride) {
         const uint32_t* prow = xors + py * pw;
-        for (int x = x0, px = px0; x < x1; ++x) {
-          row[x] = 0xFF000000u | ((row[x] ^ prow[px]) & 0xFFFFFFu);
-          if (++px == pw) px = 0;
+        for (int k = 0; k < ns; k += 2) {
+          const int x0 = spans[k], x1 = spans[k + 1];
+          if (wrap >= 0) {
+            for (int x = x0; x < x1; ++x) row[x] = (row[x] ^ prow[(x - smp.ox) & wrap]) | 0xFF000000u;
+          } else {
+            for (int x = x0, i = Mod(x0 - smp.ox, pw); x < x1; ++x) {
+              row[x] = (row[x] ^ prow[i]) | 0xFF000000u;
+              if (++i == pw) i = 0;
+            }
+          }
         }
         if (++py == ph) py = 0;
       }
@@ -148,19 +192,20 @@ void InvertDragFrames(HDC hdc, const RECT* r, SIZE s, HBRUSH brush, const RECT* 
   if (r && !b) b = dc->st.brush;
   Brush* bl = last ? (brush_last == brush && b ? b : AsBrush(brush_last)) : nullptr;
   if (last && !bl) bl = dc->st.brush;
-  RECT bands[kMaxBands];
-  const int nl = last ? FrameBands(dc, *last, s_last, bands) : 0;
-  const int nr = r ? FrameBands(dc, *r, s, bands + nl) : 0;
+  const ToSurface map{dc};
+  const Frame fl = last ? Frame(map, *last, s_last) : Frame(), fr = r ? Frame(map, *r, s) : Frame();
   // Inverting twice restores a pixel exactly where the pixel's top byte is not kept (not a DIB's bits).
   const bool cancel = b && b == bl && cairo_image_surface_get_format(dc->surface) == CAIRO_FORMAT_RGB24 &&
                       !(dc->st.bitmap && dc->st.bitmap->dib);
   if (cancel) {
-    RECT pieces[kMaxPieces];
-    InvertPieces(dc, pieces, OddCover(bands, nl + nr, pieces), b);
+    RECT cover[kMaxCover], pieces[kMaxPieces];
+    const int n = fl.Cover(cover);
+    InvertPieces(dc, pieces, OddCover(cover, n + fr.Cover(cover + n), pieces), b);
     return;
   }
-  if (bl) InvertPieces(dc, bands, nl, bl);
-  if (b) InvertPieces(dc, bands + nl, nr, b);
+  RECT bands[4];
+  if (bl) InvertPieces(dc, bands, fl.Bands(bands), bl);
+  if (b) InvertPieces(dc, bands, fr.Bands(bands), b);
 }
 
 }  // namespace platform::gdi

@@ -132,43 +132,58 @@ struct DragCase {
   const char* name;
   int border;
   std::vector<RECT> path;  // frames drawn one after another, each erasing the one before
-  bool second_brush;       // every other frame with a solid brush instead of the half-tone one
-  bool hatched;            // a hatched brush over a transparent background instead of the half-tone one
-  void (*setup)(HDC);      // mapping, clip and brush origin of the DC
+  // The half-tone brush; every other frame solid; a hatched brush; a colour pattern 3 by 5 pixels.
+  enum { kHalftone, kAlternating, kHatched, kOddPattern } brush;
+  void (*setup)(HDC);  // mapping, clip and brush origin of the DC
 };
 }  // namespace
 
 // Each step of a drag, old frame erased and new drawn, leaves exactly the pixels the plain way leaves.
 TEST(DragFrames, MatchInvertingThroughTheFrameRegion) {
   const DragCase cases[] = {
-      {"one-pixel steps", 1, {{27, 25, 45, 55}, {28, 25, 46, 55}, {28, 26, 46, 56}, {27, 25, 45, 55}}, false, false,
+      {"one-pixel steps", 1, {{27, 25, 45, 55}, {28, 25, 46, 55}, {28, 26, 46, 56}, {27, 25, 45, 55}},
+       DragCase::kHalftone, [](HDC) {}},
+      {"overlapping thick", 4, {{5, 5, 40, 30}, {9, 7, 44, 33}, {30, 20, 62, 62}, {30, 20, 62, 62}}, DragCase::kHalftone,
        [](HDC) {}},
-      {"overlapping thick", 4, {{5, 5, 40, 30}, {9, 7, 44, 33}, {30, 20, 62, 62}, {30, 20, 62, 62}}, false, false,
+      {"border past the middle", 9, {{10, 10, 22, 20}, {12, 11, 24, 21}, {-5, -5, 8, 70}}, DragCase::kHalftone,
        [](HDC) {}},
-      {"border past the middle", 9, {{10, 10, 22, 20}, {12, 11, 24, 21}, {-5, -5, 8, 70}}, false, false,
+      {"reversed rectangles", 3, {{40, 40, 10, 10}, {42, 10, 12, 40}, {12, 10, 42, 40}}, DragCase::kHalftone,
        [](HDC) {}},
-      {"reversed rectangles", 3, {{40, 40, 10, 10}, {42, 10, 12, 40}, {12, 10, 42, 40}}, false, false, [](HDC) {}},
-      {"brush changes", 2, {{5, 5, 40, 30}, {6, 5, 41, 30}, {7, 6, 42, 31}, {8, 6, 43, 31}}, true, false,
+      {"brush changes", 2, {{5, 5, 40, 30}, {6, 5, 41, 30}, {7, 6, 42, 31}, {8, 6, 43, 31}}, DragCase::kAlternating,
        [](HDC) {}},
-      {"hatched, transparent", 3, {{5, 5, 40, 30}, {6, 6, 41, 31}, {20, 2, 60, 50}}, false, true,
+      {"hatched, transparent", 3, {{5, 5, 40, 30}, {6, 6, 41, 31}, {20, 2, 60, 50}}, DragCase::kHatched,
        [](HDC h) { SetBkMode(h, TRANSPARENT); }},
-      {"offset mapping, clip, brush origin", 2, {{5, 5, 40, 30}, {6, 5, 41, 30}, {-10, 20, 30, 80}}, false, false,
+      {"offset mapping, clip, brush origin", 2, {{5, 5, 40, 30}, {6, 5, 41, 30}, {-10, 20, 30, 80}}, DragCase::kHalftone,
        [](HDC h) {
          SetViewportOrgEx(h, 3, -2, nullptr);
          SetBrushOrgEx(h, 1, 2, nullptr);
          ExcludeClipRect(h, 15, 0, 20, 64);
          IntersectClipRect(h, 0, 8, 60, 60);
        }},
-      {"scaled mapping", 2, {{2, 2, 20, 14}, {3, 2, 21, 15}, {3, 3, 21, 16}}, false, false,
+      {"scaled mapping", 2, {{2, 2, 20, 14}, {3, 2, 21, 15}, {3, 3, 21, 16}}, DragCase::kHalftone,
        [](HDC h) {
          SetMapMode(h, MM_ANISOTROPIC);
          SetWindowExtEx(h, 1, 1, nullptr);
          SetViewportExtEx(h, 2, -3, nullptr);
          SetViewportOrgEx(h, 4, 60, nullptr);
        }},
+      {"odd-sized pattern", 3, {{5, 5, 40, 30}, {7, 6, 42, 31}, {6, 6, 41, 31}}, DragCase::kOddPattern,
+       [](HDC h) { SetBrushOrgEx(h, 2, 1, nullptr); }},
   };
   HBRUSH solid = CreateSolidBrush(RGB(0x30, 0x90, 0xC0));
   HBRUSH hatch = CreateHatchBrush(HS_DIAGCROSS, RGB(200, 10, 10));
+  HBRUSH odd;
+  {
+    HDC mem = CreateCompatibleDC(nullptr);
+    HBITMAP bits = CreateCompatibleBitmap(mem, 3, 5);
+    HGDIOBJ old = SelectObject(mem, bits);
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 3; ++x) SetPixel(mem, x, y, RGB(40 * x + 17, 50 * y, 90 + x * y));
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    odd = CreatePatternBrush(bits);
+    DeleteObject(bits);
+  }
   for (const DragCase& c : cases) {
     SCOPED_TRACE(c.name);
     cairo_surface_t* s[2];
@@ -186,7 +201,15 @@ TEST(DragFrames, MatchInvertingThroughTheFrameRegion) {
     CDC out;
     out.m_hDC = dc[1];
     auto brushAt = [&](size_t i) {
-      return c.hatched ? hatch : c.second_brush && i % 2 ? solid : (HBRUSH)*CDC::GetHalftoneBrush();
+      switch (c.brush) {
+        case DragCase::kAlternating:
+          if (i % 2) return solid;
+          break;
+        case DragCase::kHatched: return hatch;
+        case DragCase::kOddPattern: return odd;
+        case DragCase::kHalftone: break;
+      }
+      return (HBRUSH)*CDC::GetHalftoneBrush();
     };
     const CSize size(c.border, c.border);
     for (size_t i = 0; i <= c.path.size(); ++i) {
@@ -212,4 +235,5 @@ TEST(DragFrames, MatchInvertingThroughTheFrameRegion) {
   }
   DeleteObject(solid);
   DeleteObject(hatch);
+  DeleteObject(odd);
 }

@@ -113,9 +113,48 @@ int Mod(int a, int m) {
   return r < 0 ? r + m : r;
 }
 
+// The pattern's colour for each pixel of the pieces, resolved once; pixel words of a surface.
+struct PatternInvert {
+  const uint32_t* xors;  // pw * ph colours, row by row
+  int pw, ph, ox, oy;
+  PixelView v;
+
+  // XOR with the pattern; with kSetTop the top byte is set as every fill sets it, else it is left as it is.
+  template <bool kSetTop> void Piece(int x0, int y0, int x1, int y1) const {
+    constexpr uint32_t top = kSetTop ? 0xFF000000u : 0u;
+    const size_t stride = size_t(v.stride);
+    const int py0 = Mod(y0 - oy, ph);
+    if (x1 - x0 <= kNarrow && 8 % ph == 0) {
+      // Thin columns (a frame's sides): each column's colours taken once, its rows walked eight at a time.
+      for (int x = x0; x < x1; ++x) {
+        uint32_t c[8];
+        const int px = Mod(x - ox, pw);
+        for (int j = 0; j < 8; ++j) c[j] = xors[((py0 + j) & (ph - 1)) * pw + px];
+        uint32_t* p = v.Row(y0) + x;
+        int rows = y1 - y0;
+        for (; rows >= 8; rows -= 8, p += 8 * stride)
+          for (int j = 0; j < 8; ++j) p[j * stride] = (p[j * stride] ^ c[j]) | top;
+        for (int j = 0; j < rows; ++j) p[j * stride] = (p[j * stride] ^ c[j]) | top;
+      }
+      return;
+    }
+    uint32_t* row = v.Row(y0);
+    for (int y = y0, py = py0; y < y1; ++y, row += stride) {
+      const uint32_t* prow = xors + py * pw;
+      for (int x = x0, px = Mod(x0 - ox, pw); x < x1; ++x) {
+        row[x] = (row[x] ^ prow[px]) | top;
+        if (++px == pw) px = 0;
+      }
+      if (++py == ph) py = 0;
+    }
+  }
+  static constexpr int kNarrow = 4;
+};
+
 // PATINVERT of the pieces with a small pattern brush, the pattern's colours resolved once and the pixels written
-// under one pixel view; other brushes go through the general fill, piece by piece.
-void InvertPieces(DC* dc, const RECT* pieces, int n, Brush* b) {
+// under one pixel view; other brushes go through the general fill, piece by piece. keep_top leaves the pixels' top
+// byte alone (on targets where it holds nothing).
+void InvertPieces(DC* dc, const RECT* pieces, int n, Brush* b, bool keep_top) {
   if (n == 0) return;
   const BrushSampler smp = MakeSampler(dc, b);
   if (smp.null) return;
@@ -135,8 +174,6 @@ void InvertPieces(DC* dc, const RECT* pieces, int n, Brush* b) {
   } else {
     for (int i = 0; i < pw * ph; ++i) xors[i] = pat[i] & 0xFFFFFFu;
   }
-  // Columns of a pattern a power of two wide are found by a mask.
-  const int wrap = (pw & (pw - 1)) == 0 ? pw - 1 : -1;
   cairo_region_t* clip = EffectiveClip(dc);
   const int nclip = cairo_region_num_rectangles(clip);
   RECT box = pieces[0];
@@ -144,41 +181,36 @@ void InvertPieces(DC* dc, const RECT* pieces, int n, Brush* b) {
     box.left = std::min(box.left, pieces[i].left), box.top = std::min(box.top, pieces[i].top);
     box.right = std::max(box.right, pieces[i].right), box.bottom = std::max(box.bottom, pieces[i].bottom);
   }
-  PixelView v = BeginPixels(dc, &box);
+  const PatternInvert inv{xors, pw, ph, smp.ox, smp.oy, BeginPixels(dc, &box)};
   for (int c = 0; c < nclip; ++c) {
     cairo_rectangle_int_t cr;
     cairo_region_get_rectangle(clip, c, &cr);
-    // Pieces sharing their rows (a slab's spans come together) are walked row by row at once.
-    for (int first = 0, end; first < n; first = end) {
-      const LONG top = pieces[first].top, bottom = pieces[first].bottom;
-      for (end = first + 1; end < n && pieces[end].top == top && pieces[end].bottom == bottom;) ++end;
-      const int y0 = std::max<int>(top, cr.y), y1 = std::min<int>(bottom, cr.y + cr.height);
-      int spans[2 * kMaxPieces], ns = 0;
-      for (int i = first; i < end; ++i) {
-        const int x0 = std::max<int>(pieces[i].left, cr.x), x1 = std::min<int>(pieces[i].right, cr.x + cr.width);
-        if (x0 < x1) spans[ns++] = x0, spans[ns++] = x1;
-      }
-      if (y0 >= y1 || ns == 0) continue;
-      int py = Mod(y0 - smp.oy, ph);
-      uint32_t* row = v.Row(y0);
-      for (int y = y0; y < y1; ++y, row += v.stride) {
-        const uint32_t* prow = xors + py * pw;
-        for (int k = 0; k < ns; k += 2) {
-          const int x0 = spans[k], x1 = spans[k + 1];
-          if (wrap >= 0) {
-            for (int x = x0; x < x1; ++x) row[x] = (row[x] ^ prow[(x - smp.ox) & wrap]) | 0xFF000000u;
-          } else {
-            for (int x = x0, i = Mod(x0 - smp.ox, pw); x < x1; ++x) {
-              row[x] = (row[x] ^ prow[i]) | 0xFF000000u;
-              if (++i == pw) i = 0;
-            }
-          }
-        }
-        if (++py == ph) py = 0;
-      }
+    for (int i = 0; i < n; ++i) {
+      const RECT& p = pieces[i];
+      const int x0 = std::max<int>(p.left, cr.x), x1 = std::min<int>(p.right, cr.x + cr.width);
+      const int y0 = std::max<int>(p.top, cr.y), y1 = std::min<int>(p.bottom, cr.y + cr.height);
+      if (x0 >= x1 || y0 >= y1) continue;
+      if (keep_top) inv.Piece<false>(x0, y0, x1, y1);
+      else inv.Piece<true>(x0, y0, x1, y1);
     }
   }
   EndPixels(dc, &box);
+}
+
+// The brush behind a handle; the thread remembers its last answer while no object has gone since (a drag passes the
+// same brush at every step).
+Brush* BrushOf(HBRUSH h) {
+  struct Last {
+    HBRUSH h = nullptr;
+    Brush* b = nullptr;
+    uint64_t epoch = 0;
+  };
+  thread_local Last last;
+  const uint64_t epoch = g_object_epoch.load(std::memory_order_acquire);
+  if (h && last.h == h && last.epoch == epoch) return last.b;
+  Brush* b = AsBrush(h);
+  if (b) last = Last{h, b, epoch};
+  return b;
 }
 
 }  // namespace
@@ -188,24 +220,24 @@ void InvertDragFrames(HDC hdc, const RECT* r, SIZE s, HBRUSH brush, const RECT* 
   DC* dc = LookupDC(hdc);
   if (!dc) return;
   // A brush that is not one leaves the DC's own brush in use.
-  Brush* b = r ? AsBrush(brush) : nullptr;
+  Brush* b = r ? BrushOf(brush) : nullptr;
   if (r && !b) b = dc->st.brush;
-  Brush* bl = last ? (brush_last == brush && b ? b : AsBrush(brush_last)) : nullptr;
+  Brush* bl = last ? (brush_last == brush && b ? b : BrushOf(brush_last)) : nullptr;
   if (last && !bl) bl = dc->st.brush;
   const ToSurface map{dc};
   const Frame fl = last ? Frame(map, *last, s_last) : Frame(), fr = r ? Frame(map, *r, s) : Frame();
-  // Inverting twice restores a pixel exactly where the pixel's top byte is not kept (not a DIB's bits).
+  // Inverting twice restores a pixel exactly; the pixels' top byte holds nothing on these targets (not a DIB's bits).
   const bool cancel = b && b == bl && cairo_image_surface_get_format(dc->surface) == CAIRO_FORMAT_RGB24 &&
                       !(dc->st.bitmap && dc->st.bitmap->dib);
   if (cancel) {
     RECT cover[kMaxCover], pieces[kMaxPieces];
     const int n = fl.Cover(cover);
-    InvertPieces(dc, pieces, OddCover(cover, n + fr.Cover(cover + n), pieces), b);
+    InvertPieces(dc, pieces, OddCover(cover, n + fr.Cover(cover + n), pieces), b, true);
     return;
   }
   RECT bands[4];
-  if (bl) InvertPieces(dc, bands, fl.Bands(bands), bl);
-  if (b) InvertPieces(dc, bands, fr.Bands(bands), b);
+  if (bl) InvertPieces(dc, bands, fl.Bands(bands), bl, false);
+  if (b) InvertPieces(dc, bands, fr.Bands(bands), b, false);
 }
 
 }  // namespace platform::gdi

@@ -160,6 +160,8 @@ Bitmap* CopyBitmap(Bitmap* b);
 std::recursive_mutex& Lock();
 void Register(Object* o);
 void Unregister(Object* o);
+// Moves on with every unregistration: an object found while it stands is still there.
+extern std::atomic<uint64_t> g_object_epoch;
 Object* Lookup(HGDIOBJ h);
 template <class T> T* As(HGDIOBJ h, int kind) {
   Object* o = Lookup(h);

@@ -132,7 +132,7 @@ struct DragCase {
   const char* name;
   int border;
   std::vector<RECT> path;  // frames drawn one after another, each erasing the one before
-  // The half-tone brush; every other frame solid; a hatched brush; a colour pattern 3 by 5 pixels.
+  // The half-tone brush; every other frame solid; a hatched brush; a colour pattern 3 by 4 pixels.
   enum { kHalftone, kAlternating, kHatched, kOddPattern } brush;
   void (*setup)(HDC);  // mapping, clip and brush origin of the DC
 };
@@ -175,9 +175,9 @@ TEST(DragFrames, MatchInvertingThroughTheFrameRegion) {
   HBRUSH odd;
   {
     HDC mem = CreateCompatibleDC(nullptr);
-    HBITMAP bits = CreateCompatibleBitmap(mem, 3, 5);
+    HBITMAP bits = CreateCompatibleBitmap(mem, 3, 4);
     HGDIOBJ old = SelectObject(mem, bits);
-    for (int y = 0; y < 5; ++y)
+    for (int y = 0; y < 4; ++y)
       for (int x = 0; x < 3; ++x) SetPixel(mem, x, y, RGB(40 * x + 17, 50 * y, 90 + x * y));
     SelectObject(mem, old);
     DeleteDC(mem);

@@ -60,14 +60,8 @@ struct Frame {
       if (!Empty(b)) out[n++] = b;
     return n;
   }
-  // The rectangles whose odd cover is the frame (the hole lies within the outer rectangle).
-  int Cover(RECT* out) const {
-    if (Empty(outer)) return 0;
-    out[0] = outer;
-    if (Empty(hole)) return 1;
-    out[1] = hole;
-    return 2;
-  }
+  // The frame is the odd cover of its outer rectangle and its hole (which lies within).
+  bool HasHole() const { return !Empty(outer) && !Empty(hole); }
 };
 
 constexpr int kMaxCover = 4;                                 // two frames, each a rectangle and its hole
@@ -84,18 +78,21 @@ void SortSmall(int* v, int n) {
 }
 
 // The pixels covered an odd number of times by the rectangles, as disjoint pieces: cut into slabs at every top and
-// bottom, each slab's covered spans paired up from their sorted edges (touching spans joined).
+// bottom, each slab's covered spans paired up from their sorted edges (touching spans joined). Given outer
+// rectangles before the holes inside them, the edges come nearly sorted: leading ones in order, trailing reversed.
 int OddCover(const RECT* in, int n, RECT* out) {
   int ys[2 * kMaxCover], ny = 0;
-  for (int i = 0; i < n; ++i) ys[ny++] = in[i].top, ys[ny++] = in[i].bottom;
+  for (int i = 0; i < n; ++i) ys[ny++] = in[i].top;
+  for (int i = n - 1; i >= 0; --i) ys[ny++] = in[i].bottom;
   SortSmall(ys, ny);
   int count = 0;
   for (int k = 0; k + 1 < ny; ++k) {
     const int y0 = ys[k], y1 = ys[k + 1];
     if (y0 == y1) continue;
-    int xs[2 * kMaxCover], nx = 0;
+    int xs[2 * kMaxCover], nx = 0, covering[kMaxCover], nc = 0;
     for (int i = 0; i < n; ++i)
-      if (in[i].top <= y0 && in[i].bottom >= y1) xs[nx++] = in[i].left, xs[nx++] = in[i].right;
+      if (in[i].top <= y0 && in[i].bottom >= y1) covering[nc++] = i, xs[nx++] = in[i].left;
+    while (nc > 0) xs[nx++] = in[covering[--nc]].right;
     SortSmall(xs, nx);
     for (int i = 0; i + 1 < nx; i += 2) {
       if (xs[i] == xs[i + 1]) continue;
@@ -231,8 +228,12 @@ void InvertDragFrames(HDC hdc, const RECT* r, SIZE s, HBRUSH brush, const RECT* 
                       !(dc->st.bitmap && dc->st.bitmap->dib);
   if (cancel) {
     RECT cover[kMaxCover], pieces[kMaxPieces];
-    const int n = fl.Cover(cover);
-    InvertPieces(dc, pieces, OddCover(cover, n + fr.Cover(cover + n), pieces), b, true);
+    int n = 0;
+    for (const Frame* f : {&fl, &fr})
+      if (!Empty(f->outer)) cover[n++] = f->outer;
+    for (const Frame* f : {&fl, &fr})
+      if (f->HasHole()) cover[n++] = f->hole;
+    InvertPieces(dc, pieces, OddCover(cover, n, pieces), b, true);
     return;
   }
   RECT bands[4];

@@ -110,30 +110,49 @@ int Mod(int a, int m) {
   return r < 0 ? r + m : r;
 }
 
-// The pattern's colour for each pixel of the pieces, resolved once; pixel words of a surface.
+// XOR of pixels with a small pattern brush's colours: each colour resolved where a thin column needs it, the whole
+// pattern at once for the first wider piece.
 struct PatternInvert {
-  const uint32_t* xors;  // pw * ph colours, row by row
-  int pw, ph, ox, oy;
+  static constexpr int kMaxPattern = 64;
+  const Brush* b;
+  uint32_t fg, flip;  // a monochrome pattern's colour for a clear bit, and what a set bit flips of it
+  int ox, oy;
   PixelView v;
+  mutable uint32_t xors[kMaxPattern];  // filled when first needed
+  mutable bool resolved = false;
 
+  PatternInvert(const Brush* brush, const BrushSampler& smp, PixelView view)
+      : b(brush), fg(smp.fg & 0xFFFFFFu), flip((smp.fg ^ smp.bg) & 0xFFFFFFu), ox(smp.ox), oy(smp.oy), v(view) {}
+
+  uint32_t Colour(int px, int py) const {
+    const uint32_t p = b->pattern[size_t(py * b->pat_w + px)];
+    return b->pat_mono ? fg ^ (flip & (0u - uint32_t(p != 0))) : p & 0xFFFFFFu;
+  }
   // XOR with the pattern; with kSetTop the top byte is set as every fill sets it, else it is left as it is.
   template <bool kSetTop> void Piece(int x0, int y0, int x1, int y1) const {
     constexpr uint32_t top = kSetTop ? 0xFF000000u : 0u;
+    const int pw = b->pat_w, ph = b->pat_h;
     const size_t stride = size_t(v.stride);
     const int py0 = Mod(y0 - oy, ph);
     if (x1 - x0 <= kNarrow && 8 % ph == 0) {
       // Thin columns (a frame's sides): each column's colours taken once, its rows walked eight at a time.
+      const int rows = y1 - y0, taken = std::min(rows, 8);
       for (int x = x0; x < x1; ++x) {
         uint32_t c[8];
         const int px = Mod(x - ox, pw);
-        for (int j = 0; j < 8; ++j) c[j] = xors[((py0 + j) & (ph - 1)) * pw + px];
+        for (int j = 0; j < taken; ++j) c[j] = Colour(px, (py0 + j) & (ph - 1));
         uint32_t* p = v.Row(y0) + x;
-        int rows = y1 - y0;
-        for (; rows >= 8; rows -= 8, p += 8 * stride)
+        int left = rows;
+        for (; left >= 8; left -= 8, p += 8 * stride)
           for (int j = 0; j < 8; ++j) p[j * stride] = (p[j * stride] ^ c[j]) | top;
-        for (int j = 0; j < rows; ++j) p[j * stride] = (p[j * stride] ^ c[j]) | top;
+        for (int j = 0; j < left; ++j) p[j * stride] = (p[j * stride] ^ c[j]) | top;
       }
       return;
+    }
+    if (!resolved) {
+      for (int py = 0; py < ph; ++py)
+        for (int px = 0; px < pw; ++px) xors[py * pw + px] = Colour(px, py);
+      resolved = true;
     }
     uint32_t* row = v.Row(y0);
     for (int y = y0, py = py0; y < y1; ++y, row += stride) {
@@ -148,28 +167,18 @@ struct PatternInvert {
   static constexpr int kNarrow = 4;
 };
 
-// PATINVERT of the pieces with a small pattern brush, the pattern's colours resolved once and the pixels written
-// under one pixel view; other brushes go through the general fill, piece by piece. keep_top leaves the pixels' top
-// byte alone (on targets where it holds nothing).
+// PATINVERT of the pieces with a small pattern brush, the pixels written under one pixel view; other brushes go
+// through the general fill, piece by piece. keep_top leaves the pixels' top byte alone (on targets where it holds
+// nothing).
 void InvertPieces(DC* dc, const RECT* pieces, int n, Brush* b, bool keep_top) {
   if (n == 0) return;
   const BrushSampler smp = MakeSampler(dc, b);
   if (smp.null) return;
   const bool pattern = b->style != BS_HATCHED && b->style != BS_SOLID;
-  constexpr int kMaxPattern = 64;
-  if (!pattern || b->pat_w <= 0 || b->pat_h <= 0 || b->pat_w * b->pat_h > kMaxPattern ||
+  if (!pattern || b->pat_w <= 0 || b->pat_h <= 0 || b->pat_w * b->pat_h > PatternInvert::kMaxPattern ||
       b->pattern.size() < size_t(b->pat_w) * size_t(b->pat_h)) {
     for (int i = 0; i < n; ++i) FillSurfaceRect(dc, pieces[i], b, PATINVERT);
     return;
-  }
-  const int pw = b->pat_w, ph = b->pat_h;
-  uint32_t xors[kMaxPattern];
-  const uint32_t* pat = b->pattern.data();
-  if (b->pat_mono) {
-    const uint32_t fg = smp.fg & 0xFFFFFFu, flip = (smp.fg ^ smp.bg) & 0xFFFFFFu;  // set bits take the background
-    for (int i = 0; i < pw * ph; ++i) xors[i] = fg ^ (flip & (0u - uint32_t(pat[i] != 0)));
-  } else {
-    for (int i = 0; i < pw * ph; ++i) xors[i] = pat[i] & 0xFFFFFFu;
   }
   cairo_region_t* clip = EffectiveClip(dc);
   const int nclip = cairo_region_num_rectangles(clip);
@@ -178,7 +187,7 @@ void InvertPieces(DC* dc, const RECT* pieces, int n, Brush* b, bool keep_top) {
     box.left = std::min(box.left, pieces[i].left), box.top = std::min(box.top, pieces[i].top);
     box.right = std::max(box.right, pieces[i].right), box.bottom = std::max(box.bottom, pieces[i].bottom);
   }
-  const PatternInvert inv{xors, pw, ph, smp.ox, smp.oy, BeginPixels(dc, &box)};
+  const PatternInvert inv(b, smp, BeginPixels(dc, &box));
   for (int c = 0; c < nclip; ++c) {
     cairo_rectangle_int_t cr;
     cairo_region_get_rectangle(clip, c, &cr);

@@ -155,30 +155,9 @@ CBrush* PASCAL CDC::GetHalftoneBrush() {
   return brush;
 }
 
-namespace {
-// Inverts the frame of r (thickness s) with the brush through a clip region.
-void InvertFrame(HDC hdc, LPCRECT r, SIZE s, HBRUSH brush) {
-  // Clip regions are in device units.
-  POINT p[4] = {{r->left, r->top}, {r->right, r->bottom}, {r->left + s.cx, r->top + s.cy},
-                {r->right - s.cx, r->bottom - s.cy}};
-  ::LPtoDP(hdc, p, 4);
-  HRGN outer = ::CreateRectRgn(p[0].x, p[0].y, p[1].x, p[1].y);
-  HRGN inner = ::CreateRectRgn(p[2].x, p[2].y, p[3].x, p[3].y);
-  ::CombineRgn(outer, outer, inner, RGN_DIFF);
-  int saved = ::SaveDC(hdc);
-  ::ExtSelectClipRgn(hdc, outer, RGN_AND);
-  ::SelectObject(hdc, brush);
-  ::PatBlt(hdc, r->left, r->top, r->right - r->left, r->bottom - r->top, PATINVERT);
-  ::RestoreDC(hdc, saved);
-  ::DeleteObject(outer);
-  ::DeleteObject(inner);
-}
-}  // namespace
-
 void CDC::DrawDragRect(LPCRECT r, SIZE size, LPCRECT last, SIZE size_last, CBrush* brush, CBrush* brush_last) {
   CBrush* halftone = GetHalftoneBrush();
   if (!brush) brush = halftone;
   if (!brush_last) brush_last = brush;
-  if (last) InvertFrame(m_hDC, last, size_last, (HBRUSH)*brush_last);
-  if (r) InvertFrame(m_hDC, r, size, (HBRUSH)*brush);
+  platform::gdi::InvertDragFrames(m_hDC, r, size, (HBRUSH)*brush, last, size_last, (HBRUSH)*brush_last);
 }

@@ -160,6 +160,8 @@ Bitmap* CopyBitmap(Bitmap* b);
 std::recursive_mutex& Lock();
 void Register(Object* o);
 void Unregister(Object* o);
+// Moves on with every unregistration: an object found while it stands is still there.
+extern std::atomic<uint64_t> g_object_epoch;
 Object* Lookup(HGDIOBJ h);
 template <class T> T* As(HGDIOBJ h, int kind) {
   Object* o = Lookup(h);
@@ -264,5 +266,10 @@ void DestroyTextContext(DC* dc);
 
 // After drawing on a monochrome target, round every pixel to black or white.
 void Monochromize(DC* dc, const RECT& surface_rect);
+
+// Inverts (PATINVERT) the frame of last (thickness s_last) with brush_last, then the frame of r (thickness s) with
+// brush; either rectangle may be null. A brush that is not one stands for the DC's selected brush.
+void InvertDragFrames(HDC hdc, const RECT* r, SIZE s, HBRUSH brush, const RECT* last, SIZE s_last,
+                      HBRUSH brush_last);
 
 }  // namespace platform::gdi

@@ -38,9 +38,12 @@ void Register(Object* o) {
   Table().insert(o);
 }
 
+std::atomic<uint64_t> g_object_epoch{1};
+
 void Unregister(Object* o) {
   std::lock_guard<std::recursive_mutex> g(Lock());
   Table().erase(o);
+  g_object_epoch.fetch_add(1, std::memory_order_release);
 }
 
 Object* Lookup(HGDIOBJ h) {

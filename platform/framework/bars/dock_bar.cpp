@@ -333,7 +333,9 @@ void CFrameWnd::FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle) 
 DWORD CFrameWnd::CanDock(CRect rect, DWORD dwDockStyle, CDockBar** ppDockBar) {
   for (int i = 0; i < 4; ++i) {
     if (!(dwDockStyle & kDockBarStyles[i])) continue;
-    auto* dock = dynamic_cast<CDockBar*>(GetControlBar(kDockBarIds[i]));
+    // Told by the run-time class: this runs at every step of a bar drag.
+    CControlBar* found = GetControlBar(kDockBarIds[i]);
+    auto* dock = found && found->IsKindOf(RUNTIME_CLASS(CDockBar)) ? static_cast<CDockBar*>(found) : nullptr;
     if (!dock || !dock->m_hWnd || !dock->IsWindowVisible()) continue;
     CRect bar;
     dock->GetWindowRect(&bar);

@@ -1,5 +1,9 @@
 // The framework's CDC and CGdiObject wrappers.
 #include "platform/gdi/cdc.h"
+
+#include <cstdint>
+#include <vector>
+
 #include "platform/gdi/font.h"
 #include "platform/gdi/tests/gdi_fixture.h"
 
@@ -104,4 +108,132 @@ TEST_F(SurfaceTest, DragRectanglesInvertAndRestore) {
   dc->DrawDragRect(nullptr, CSize(0, 0), &b, CSize(2, 2));
   EXPECT_EQ(Count(kBlack), 0);
   platform::DeleteTempGdiObjects();
+}
+
+namespace {
+// Frames inverted the plain way: the brush over the whole rectangle, through a clip region of its frame.
+void InvertThroughRegion(HDC hdc, const RECT* r, SIZE s, HBRUSH brush) {
+  POINT p[4] = {{r->left, r->top}, {r->right, r->bottom}, {r->left + s.cx, r->top + s.cy},
+                {r->right - s.cx, r->bottom - s.cy}};
+  LPtoDP(hdc, p, 4);
+  HRGN outer = CreateRectRgn(p[0].x, p[0].y, p[1].x, p[1].y);
+  HRGN inner = CreateRectRgn(p[2].x, p[2].y, p[3].x, p[3].y);
+  CombineRgn(outer, outer, inner, RGN_DIFF);
+  int saved = SaveDC(hdc);
+  ExtSelectClipRgn(hdc, outer, RGN_AND);
+  SelectObject(hdc, brush);
+  PatBlt(hdc, r->left, r->top, r->right - r->left, r->bottom - r->top, PATINVERT);
+  RestoreDC(hdc, saved);
+  DeleteObject(outer);
+  DeleteObject(inner);
+}
+
+struct DragCase {
+  const char* name;
+  int border;
+  std::vector<RECT> path;  // frames drawn one after another, each erasing the one before
+  // The half-tone brush; every other frame solid; a hatched brush; a colour pattern 3 by 4 pixels.
+  enum { kHalftone, kAlternating, kHatched, kOddPattern } brush;
+  void (*setup)(HDC);  // mapping, clip and brush origin of the DC
+};
+}  // namespace
+
+// Each step of a drag, old frame erased and new drawn, leaves exactly the pixels the plain way leaves.
+TEST(DragFrames, MatchInvertingThroughTheFrameRegion) {
+  const DragCase cases[] = {
+      {"one-pixel steps", 1, {{27, 25, 45, 55}, {28, 25, 46, 55}, {28, 26, 46, 56}, {27, 25, 45, 55}},
+       DragCase::kHalftone, [](HDC) {}},
+      {"overlapping thick", 4, {{5, 5, 40, 30}, {9, 7, 44, 33}, {30, 20, 62, 62}, {30, 20, 62, 62}}, DragCase::kHalftone,
+       [](HDC) {}},
+      {"border past the middle", 9, {{10, 10, 22, 20}, {12, 11, 24, 21}, {-5, -5, 8, 70}}, DragCase::kHalftone,
+       [](HDC) {}},
+      {"reversed rectangles", 3, {{40, 40, 10, 10}, {42, 10, 12, 40}, {12, 10, 42, 40}}, DragCase::kHalftone,
+       [](HDC) {}},
+      {"brush changes", 2, {{5, 5, 40, 30}, {6, 5, 41, 30}, {7, 6, 42, 31}, {8, 6, 43, 31}}, DragCase::kAlternating,
+       [](HDC) {}},
+      {"hatched, transparent", 3, {{5, 5, 40, 30}, {6, 6, 41, 31}, {20, 2, 60, 50}}, DragCase::kHatched,
+       [](HDC h) { SetBkMode(h, TRANSPARENT); }},
+      {"offset mapping, clip, brush origin", 2, {{5, 5, 40, 30}, {6, 5, 41, 30}, {-10, 20, 30, 80}}, DragCase::kHalftone,
+       [](HDC h) {
+         SetViewportOrgEx(h, 3, -2, nullptr);
+         SetBrushOrgEx(h, 1, 2, nullptr);
+         ExcludeClipRect(h, 15, 0, 20, 64);
+         IntersectClipRect(h, 0, 8, 60, 60);
+       }},
+      {"scaled mapping", 2, {{2, 2, 20, 14}, {3, 2, 21, 15}, {3, 3, 21, 16}}, DragCase::kHalftone,
+       [](HDC h) {
+         SetMapMode(h, MM_ANISOTROPIC);
+         SetWindowExtEx(h, 1, 1, nullptr);
+         SetViewportExtEx(h, 2, -3, nullptr);
+         SetViewportOrgEx(h, 4, 60, nullptr);
+       }},
+      {"odd-sized pattern", 3, {{5, 5, 40, 30}, {7, 6, 42, 31}, {6, 6, 41, 31}}, DragCase::kOddPattern,
+       [](HDC h) { SetBrushOrgEx(h, 2, 1, nullptr); }},
+  };
+  HBRUSH solid = CreateSolidBrush(RGB(0x30, 0x90, 0xC0));
+  HBRUSH hatch = CreateHatchBrush(HS_DIAGCROSS, RGB(200, 10, 10));
+  HBRUSH odd;
+  {
+    HDC mem = CreateCompatibleDC(nullptr);
+    HBITMAP bits = CreateCompatibleBitmap(mem, 3, 4);
+    HGDIOBJ old = SelectObject(mem, bits);
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 3; ++x) SetPixel(mem, x, y, RGB(40 * x + 17, 50 * y, 90 + x * y));
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    odd = CreatePatternBrush(bits);
+    DeleteObject(bits);
+  }
+  for (const DragCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    cairo_surface_t* s[2];
+    HDC dc[2];
+    for (int k = 0; k < 2; ++k) {
+      s[k] = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 64, 64);
+      cairo_surface_flush(s[k]);
+      auto* px = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s[k]));
+      for (int i = 0; i < 64 * 64; ++i) px[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);  // no plain areas
+      cairo_surface_mark_dirty(s[k]);
+      const RECT clip{1, 0, 63, 62};
+      dc[k] = platform::CreateSurfaceDC(s[k], POINT{2, 1}, &clip, nullptr);
+      c.setup(dc[k]);
+    }
+    CDC out;
+    out.m_hDC = dc[1];
+    auto brushAt = [&](size_t i) {
+      switch (c.brush) {
+        case DragCase::kAlternating:
+          if (i % 2) return solid;
+          break;
+        case DragCase::kHatched: return hatch;
+        case DragCase::kOddPattern: return odd;
+        case DragCase::kHalftone: break;
+      }
+      return (HBRUSH)*CDC::GetHalftoneBrush();
+    };
+    const CSize size(c.border, c.border);
+    for (size_t i = 0; i <= c.path.size(); ++i) {
+      const RECT* now = i < c.path.size() ? &c.path[i] : nullptr;
+      const RECT* before = i > 0 ? &c.path[i - 1] : nullptr;
+      if (before) InvertThroughRegion(dc[0], before, size, brushAt(i - 1));
+      if (now) InvertThroughRegion(dc[0], now, size, brushAt(i));
+      CBrush nb, lb;
+      nb.m_hObject = brushAt(i);
+      lb.m_hObject = before ? brushAt(i - 1) : nullptr;
+      out.DrawDragRect(now, size, before, size, &nb, before ? &lb : &nb);
+      nb.m_hObject = lb.m_hObject = nullptr;
+      int differ = 0;
+      for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) differ += platform::SurfacePixel(s[0], x, y) != platform::SurfacePixel(s[1], x, y);
+      EXPECT_EQ(differ, 0) << "after frame " << i;
+    }
+    out.m_hDC = nullptr;
+    for (int k = 0; k < 2; ++k) {
+      platform::DestroySurfaceDC(dc[k]);
+      cairo_surface_destroy(s[k]);
+    }
+  }
+  DeleteObject(solid);
+  DeleteObject(hatch);
+  DeleteObject(odd);
 }

@@ -736,18 +736,14 @@ BOOL SECDockBar::RemoveControlBar(CControlBar* pBar, int nPosExclude, int nAddPl
 CRect SECDockBar::CalcDockRect(CControlBar* pBar, const CRect& rect, CPoint pt, int& nLastRow, CRect& rectLast,
                                CPoint& ptLast) {
   const bool horz = IsHorzDock();
-  CRect dock;
-  GetWindowRect(&dock);
   const CPoint mid = rect.CenterPoint();
-  // The row under the rectangle's centre, its visible bars other than the dragged one, and their share sum.
+  // The row under the rectangle's centre and whether it holds the dragged bar and other visible bars.
   int row = -1;
-  float shares = 0;
   int widest = horz ? rect.Height() : rect.Width();
   bool others = false, draggedInRow = false;
   for (INT_PTR first = 1; first < m_arrBars.GetSize() && row < 0; ++first) {
     if (!m_arrBars[first] || m_arrBars[first - 1]) continue;
     int lo = INT_MAX, hi = INT_MIN, thick = 0;
-    float sum = 0;
     bool any = false, dragged = false;
     for (INT_PTR i = first; i < m_arrBars.GetSize() && m_arrBars[i]; ++i) {
       CControlBar* bar = BarAt(m_arrBars[i]);
@@ -762,12 +758,10 @@ CRect SECDockBar::CalcDockRect(CControlBar* pBar, const CRect& rect, CPoint pt, 
       }
       any = true;
       thick = std::max<int>(thick, horz ? r.Height() : r.Width());
-      if (auto* sec = dynamic_cast<SECControlBar*>(bar)) sum += sec->m_fRowShare;
     }
     const int c = horz ? mid.y : mid.x;
     if (lo <= c && c < hi) {
       row = (int)first;
-      shares = sum;
       others = any;
       draggedInRow = dragged;
       widest = std::max(widest, thick);
@@ -780,6 +774,8 @@ CRect SECDockBar::CalcDockRect(CControlBar* pBar, const CRect& rect, CPoint pt, 
   } else if (pBar->m_dwStyle & CBRS_SIZE_DYNAMIC) {
     // keeps the given rectangle
   } else if (!others) {
+    CRect dock;
+    GetWindowRect(&dock);
     if (horz) {
       result.left = dock.left;
       result.right = dock.right;
@@ -788,8 +784,17 @@ CRect SECDockBar::CalcDockRect(CControlBar* pBar, const CRect& rect, CPoint pt, 
       result.bottom = dock.bottom;
     }
   } else if (!draggedInRow) {
+    // The shares of the row's other visible bars, needed only here.
+    float shares = 0;
+    for (INT_PTR i = row; i < m_arrBars.GetSize() && m_arrBars[i]; ++i) {
+      CControlBar* bar = BarAt(m_arrBars[i]);
+      if (bar == pBar || !Shown(bar)) continue;
+      if (auto* sec = dynamic_cast<SECControlBar*>(bar)) shares += sec->m_fRowShare;
+    }
     auto* sec = dynamic_cast<SECControlBar*>(pBar);
     const float s = sec ? sec->m_fRowShare : 1.0f;
+    CRect dock;
+    GetWindowRect(&dock);
     const int length = (int)std::lround(s / (s + shares) * (float)(horz ? dock.Width() : dock.Height()));
     // Each side loses the excess times the cursor's fraction from that side.
     auto Cut = [](LONG& a, LONG& b, int want, int cursor) {

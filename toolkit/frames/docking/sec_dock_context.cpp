@@ -176,8 +176,10 @@ CRect SECDockContext::FeedbackRect(CSize& border) {
   if ((m_dwOverDockStyle & CBRS_ALIGN_ANY) && !early) {
     const bool horz = (m_dwOverDockStyle & CBRS_ORIENT_HORZ) != 0;
     CRect rect = horz ? m_rectDragHorz : m_rectDragVert;
-    if (auto* dock = dynamic_cast<SECDockBar*>(GetDockBar(m_dwOverDockStyle)))
-      rect = dock->CalcDockRect(m_pBar, rect, m_ptLast, m_nLastRow, m_rectLastCalc, m_ptLastCalc);
+    CDockBar* dock = GetDockBar(m_dwOverDockStyle);
+    if (dock && dock->IsKindOf(RUNTIME_CLASS(SECDockBar)))
+      rect = static_cast<SECDockBar*>(dock)->CalcDockRect(m_pBar, rect, m_ptLast, m_nLastRow, m_rectLastCalc,
+                                                          m_ptLastCalc);
     border = CSize(1, 1);
     return rect;
   }
@@ -196,10 +198,10 @@ void SECDockContext::DrawDragFeedback(BOOL bRemove) {
   HDC hdc = held ? m_hDragDC : ::GetDCEx(nullptr, nullptr, DCX_WINDOW | DCX_CACHE | DCX_LOCKWINDOWUPDATE);
   if (hdc) {
     CDC dc;
-    dc.Attach(hdc);
+    dc.SetOutputDC(hdc);  // drawn through, not entered in the thread's map of DCs
     const CRect* last = m_rectLastFeedback.IsRectEmpty() ? nullptr : &m_rectLastFeedback;
     dc.DrawDragRect(&rect, border, last, m_szLastFeedbackBorder, brush, m_pLastFeedbackBrush);
-    dc.Detach();
+    dc.ReleaseOutputDC();
     if (!held) ::ReleaseDC(nullptr, hdc);
   }
   m_rectLastFeedback = rect;

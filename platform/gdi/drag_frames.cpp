@@ -1,0 +1,253 @@
+// Tracking frames inverted with a brush: the frame's bands are filled directly (no clip region), and a frame moved
+// under the same brush inverts only where the old and the new frame differ, since inverting a pixel twice with the
+// same pattern leaves it as it was.
+#include <algorithm>
+
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_internal.h"
+
+namespace platform::gdi {
+
+namespace {
+
+bool Empty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
+
+// Logical points in surface pixels, as LPtoDev then the DC's origin; a plain offset for the text mapping mode.
+struct ToSurface {
+  const DC* dc;
+  bool text = dc->st.map_mode == MM_TEXT;
+  long long dx = (long long)dc->st.vp_org.x - dc->st.win_org.x, dy = (long long)dc->st.vp_org.y - dc->st.win_org.y;
+  POINT operator()(POINT p) const {
+    if (text) {
+      constexpr long long kLimit = 1 << 28;  // LPtoDev's bound on device coordinates
+      p.x = LONG(std::clamp<long long>(p.x + dx, -kLimit, kLimit));
+      p.y = LONG(std::clamp<long long>(p.y + dy, -kLimit, kLimit));
+    } else {
+      p = LPtoDev(dc, p);
+    }
+    return POINT{p.x + dc->origin.x, p.y + dc->origin.y};
+  }
+};
+
+RECT Normalized(POINT a, POINT b) {
+  return RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+// The frame of r (thickness s) in surface pixels: the rectangle less its inner rectangle, both taken corner by
+// corner through the mapping and normalised; the hole is the part of the inner rectangle within the outer one.
+struct Frame {
+  RECT outer{0, 0, 0, 0}, hole{0, 0, 0, 0};
+  Frame() = default;
+  Frame(const ToSurface& map, const RECT& r, SIZE s) {
+    outer = Normalized(map(POINT{r.left, r.top}), map(POINT{r.right, r.bottom}));
+    const RECT in = Normalized(map(POINT{r.left + s.cx, r.top + s.cy}), map(POINT{r.right - s.cx, r.bottom - s.cy}));
+    hole = RECT{std::max(outer.left, in.left), std::max(outer.top, in.top), std::min(outer.right, in.right),
+                std::min(outer.bottom, in.bottom)};
+  }
+  // Up to four disjoint bands; returns their number.
+  int Bands(RECT* out) const {
+    if (Empty(outer)) return 0;
+    if (Empty(hole)) {
+      out[0] = outer;
+      return 1;
+    }
+    const RECT bands[4] = {{outer.left, outer.top, outer.right, hole.top},
+                           {outer.left, hole.bottom, outer.right, outer.bottom},
+                           {outer.left, hole.top, hole.left, hole.bottom},
+                           {hole.right, hole.top, outer.right, hole.bottom}};
+    int n = 0;
+    for (const RECT& b : bands)
+      if (!Empty(b)) out[n++] = b;
+    return n;
+  }
+  // The frame is the odd cover of its outer rectangle and its hole (which lies within).
+  bool HasHole() const { return !Empty(outer) && !Empty(hole); }
+};
+
+constexpr int kMaxCover = 4;                                 // two frames, each a rectangle and its hole
+constexpr int kMaxPieces = (2 * kMaxCover - 1) * kMaxCover;  // slabs between edges, spans per slab
+
+// Sorts the few edges of a handful of rectangles.
+void SortSmall(int* v, int n) {
+  for (int i = 1; i < n; ++i) {
+    const int key = v[i];
+    int j = i;
+    for (; j > 0 && v[j - 1] > key; --j) v[j] = v[j - 1];
+    v[j] = key;
+  }
+}
+
+// The pixels covered an odd number of times by the rectangles, as disjoint pieces: cut into slabs at every top and
+// bottom, each slab's covered spans paired up from their sorted edges (touching spans joined). Given outer
+// rectangles before the holes inside them, the edges come nearly sorted: leading ones in order, trailing reversed.
+int OddCover(const RECT* in, int n, RECT* out) {
+  int ys[2 * kMaxCover], ny = 0;
+  for (int i = 0; i < n; ++i) ys[ny++] = in[i].top;
+  for (int i = n - 1; i >= 0; --i) ys[ny++] = in[i].bottom;
+  SortSmall(ys, ny);
+  int count = 0;
+  for (int k = 0; k + 1 < ny; ++k) {
+    const int y0 = ys[k], y1 = ys[k + 1];
+    if (y0 == y1) continue;
+    int xs[2 * kMaxCover], nx = 0, covering[kMaxCover], nc = 0;
+    for (int i = 0; i < n; ++i)
+      if (in[i].top <= y0 && in[i].bottom >= y1) covering[nc++] = i, xs[nx++] = in[i].left;
+    while (nc > 0) xs[nx++] = in[covering[--nc]].right;
+    SortSmall(xs, nx);
+    for (int i = 0; i + 1 < nx; i += 2) {
+      if (xs[i] == xs[i + 1]) continue;
+      if (count > 0 && out[count - 1].top == y0 && out[count - 1].right == xs[i]) out[count - 1].right = xs[i + 1];
+      else out[count++] = RECT{xs[i], y0, xs[i + 1], y1};
+    }
+  }
+  return count;
+}
+
+// a modulo m (m > 0), by a mask when m is a power of two.
+int Mod(int a, int m) {
+  if ((m & (m - 1)) == 0) return a & (m - 1);
+  const int r = a % m;
+  return r < 0 ? r + m : r;
+}
+
+// XOR of pixels with a small pattern brush's colours: each colour resolved where a thin column needs it, the whole
+// pattern at once for the first wider piece.
+struct PatternInvert {
+  static constexpr int kMaxPattern = 64;
+  const Brush* b;
+  uint32_t fg, flip;  // a monochrome pattern's colour for a clear bit, and what a set bit flips of it
+  int ox, oy;
+  PixelView v;
+  mutable uint32_t xors[kMaxPattern];  // filled when first needed
+  mutable bool resolved = false;
+
+  PatternInvert(const Brush* brush, const BrushSampler& smp, PixelView view)
+      : b(brush), fg(smp.fg & 0xFFFFFFu), flip((smp.fg ^ smp.bg) & 0xFFFFFFu), ox(smp.ox), oy(smp.oy), v(view) {}
+
+  uint32_t Colour(int px, int py) const {
+    const uint32_t p = b->pattern[size_t(py * b->pat_w + px)];
+    return b->pat_mono ? fg ^ (flip & (0u - uint32_t(p != 0))) : p & 0xFFFFFFu;
+  }
+  // XOR with the pattern; with kSetTop the top byte is set as every fill sets it, else it is left as it is.
+  template <bool kSetTop> void Piece(int x0, int y0, int x1, int y1) const {
+    constexpr uint32_t top = kSetTop ? 0xFF000000u : 0u;
+    const int pw = b->pat_w, ph = b->pat_h;
+    const size_t stride = size_t(v.stride);
+    const int py0 = Mod(y0 - oy, ph);
+    if (x1 - x0 <= kNarrow && 8 % ph == 0) {
+      // Thin columns (a frame's sides): each column's colours taken once, its rows walked eight at a time.
+      const int rows = y1 - y0, taken = std::min(rows, 8);
+      for (int x = x0; x < x1; ++x) {
+        uint32_t c[8];
+        const int px = Mod(x - ox, pw);
+        for (int j = 0; j < taken; ++j) c[j] = Colour(px, (py0 + j) & (ph - 1));
+        uint32_t* p = v.Row(y0) + x;
+        int left = rows;
+        for (; left >= 8; left -= 8, p += 8 * stride)
+          for (int j = 0; j < 8; ++j) p[j * stride] = (p[j * stride] ^ c[j]) | top;
+        for (int j = 0; j < left; ++j) p[j * stride] = (p[j * stride] ^ c[j]) | top;
+      }
+      return;
+    }
+    if (!resolved) {
+      for (int py = 0; py < ph; ++py)
+        for (int px = 0; px < pw; ++px) xors[py * pw + px] = Colour(px, py);
+      resolved = true;
+    }
+    uint32_t* row = v.Row(y0);
+    for (int y = y0, py = py0; y < y1; ++y, row += stride) {
+      const uint32_t* prow = xors + py * pw;
+      for (int x = x0, px = Mod(x0 - ox, pw); x < x1; ++x) {
+        row[x] = (row[x] ^ prow[px]) | top;
+        if (++px == pw) px = 0;
+      }
+      if (++py == ph) py = 0;
+    }
+  }
+  static constexpr int kNarrow = 4;
+};
+
+// PATINVERT of the pieces with a small pattern brush, the pixels written under one pixel view; other brushes go
+// through the general fill, piece by piece. keep_top leaves the pixels' top byte alone (on targets where it holds
+// nothing).
+void InvertPieces(DC* dc, const RECT* pieces, int n, Brush* b, bool keep_top) {
+  if (n == 0) return;
+  const BrushSampler smp = MakeSampler(dc, b);
+  if (smp.null) return;
+  const bool pattern = b->style != BS_HATCHED && b->style != BS_SOLID;
+  if (!pattern || b->pat_w <= 0 || b->pat_h <= 0 || b->pat_w * b->pat_h > PatternInvert::kMaxPattern ||
+      b->pattern.size() < size_t(b->pat_w) * size_t(b->pat_h)) {
+    for (int i = 0; i < n; ++i) FillSurfaceRect(dc, pieces[i], b, PATINVERT);
+    return;
+  }
+  cairo_region_t* clip = EffectiveClip(dc);
+  const int nclip = cairo_region_num_rectangles(clip);
+  RECT box = pieces[0];
+  for (int i = 1; i < n; ++i) {
+    box.left = std::min(box.left, pieces[i].left), box.top = std::min(box.top, pieces[i].top);
+    box.right = std::max(box.right, pieces[i].right), box.bottom = std::max(box.bottom, pieces[i].bottom);
+  }
+  const PatternInvert inv(b, smp, BeginPixels(dc, &box));
+  for (int c = 0; c < nclip; ++c) {
+    cairo_rectangle_int_t cr;
+    cairo_region_get_rectangle(clip, c, &cr);
+    for (int i = 0; i < n; ++i) {
+      const RECT& p = pieces[i];
+      const int x0 = std::max<int>(p.left, cr.x), x1 = std::min<int>(p.right, cr.x + cr.width);
+      const int y0 = std::max<int>(p.top, cr.y), y1 = std::min<int>(p.bottom, cr.y + cr.height);
+      if (x0 >= x1 || y0 >= y1) continue;
+      if (keep_top) inv.Piece<false>(x0, y0, x1, y1);
+      else inv.Piece<true>(x0, y0, x1, y1);
+    }
+  }
+  EndPixels(dc, &box);
+}
+
+// The brush behind a handle; the thread remembers its last answer while no object has gone since (a drag passes the
+// same brush at every step).
+Brush* BrushOf(HBRUSH h) {
+  struct Last {
+    HBRUSH h = nullptr;
+    Brush* b = nullptr;
+    uint64_t epoch = 0;
+  };
+  thread_local Last last;
+  const uint64_t epoch = g_object_epoch.load(std::memory_order_acquire);
+  if (h && last.h == h && last.epoch == epoch) return last.b;
+  Brush* b = AsBrush(h);
+  if (b) last = Last{h, b, epoch};
+  return b;
+}
+
+}  // namespace
+
+void InvertDragFrames(HDC hdc, const RECT* r, SIZE s, HBRUSH brush, const RECT* last, SIZE s_last,
+                      HBRUSH brush_last) {
+  DC* dc = LookupDC(hdc);
+  if (!dc) return;
+  // A brush that is not one leaves the DC's own brush in use.
+  Brush* b = r ? BrushOf(brush) : nullptr;
+  if (r && !b) b = dc->st.brush;
+  Brush* bl = last ? (brush_last == brush && b ? b : BrushOf(brush_last)) : nullptr;
+  if (last && !bl) bl = dc->st.brush;
+  const ToSurface map{dc};
+  const Frame fl = last ? Frame(map, *last, s_last) : Frame(), fr = r ? Frame(map, *r, s) : Frame();
+  // Inverting twice restores a pixel exactly; the pixels' top byte holds nothing on these targets (not a DIB's bits).
+  const bool cancel = b && b == bl && cairo_image_surface_get_format(dc->surface) == CAIRO_FORMAT_RGB24 &&
+                      !(dc->st.bitmap && dc->st.bitmap->dib);
+  if (cancel) {
+    RECT cover[kMaxCover], pieces[kMaxPieces];
+    int n = 0;
+    for (const Frame* f : {&fl, &fr})
+      if (!Empty(f->outer)) cover[n++] = f->outer;
+    for (const Frame* f : {&fl, &fr})
+      if (f->HasHole()) cover[n++] = f->hole;
+    InvertPieces(dc, pieces, OddCover(cover, n, pieces), b, true);
+    return;
+  }
+  RECT bands[4];
+  if (bl) InvertPieces(dc, bands, fl.Bands(bands), bl, false);
+  if (b) InvertPieces(dc, bands, fr.Bands(bands), b, false);
+}
+
+}  // namespace platform::gdi

@@ -101,6 +101,7 @@ void SECListCore::InvalidateRowHeights() {
   m_cxLabels = -1;
   m_widthPending.clear();
   for (INT_PTR i = 0; i < m_arrItems.GetSize(); ++i) {
+    if (IsRowKey(m_arrItems[i])) continue;  // a keyed row's record is made unmeasured
     auto* p = (SECListItem*)m_arrItems[i];
     p->m_cy = -1;
     p->m_bDirty = TRUE;
@@ -424,8 +425,27 @@ void SECListCore::RecalcLayout() {
   PlaceScrollBars();
 }
 
+SECListItem* SECListCore::RecordOfKeyedRow(int nItem) {
+  void* key = m_arrItems[nItem];
+  SECListItem* p = MakeRowRecord(KeyedObject(key));
+  if (!p) return nullptr;
+  while (p->m_arrSubItems.GetSize() < GetColumnCount() - 1) p->m_arrSubItems.Add(new SECListSubItem);
+  m_arrItems[nItem] = p;
+  std::replace(m_widthPending.begin(), m_widthPending.end(), (SECListItem*)key, p);
+  return p;
+}
+
+int SECListCore::EntryRight(SECListItem* pEntry) {
+  if (IsRowKey(pEntry)) return KnownKeyRight(KeyedObject(pEntry));
+  return WidthKnown(pEntry) ? (int)pEntry->m_rcText.right : -1;
+}
+
 void SECListCore::WidthRowChanged(SECListItem* pItem) {
   if (m_cxLabels < 0) return;
+  if (IsRowKey(pItem)) {  // a new row: counted at the next use
+    m_widthPending.push_back(pItem);
+    return;
+  }
   if (WidthKnown(pItem) && pItem->m_rcText.right + 5 >= m_cxLabels && --m_nAtWidest <= 0) {
     m_cxLabels = -1;  // the widest row may shrink: walk all rows again
     m_widthPending.clear();
@@ -437,14 +457,15 @@ void SECListCore::WidthRowChanged(SECListItem* pItem) {
 void SECListCore::WidthRowRemoved(SECListItem* pItem) {
   if (m_cxLabels < 0) return;
   std::erase(m_widthPending, pItem);
-  if (!WidthKnown(pItem) || (pItem->m_rcText.right + 5 >= m_cxLabels && --m_nAtWidest <= 0)) {
+  const int right = EntryRight(pItem);
+  if (right < 0 || (right + 5 >= m_cxLabels && --m_nAtWidest <= 0)) {
     m_cxLabels = -1;
     m_widthPending.clear();
   }
 }
 
 void SECListCore::WidthTake(SECListItem* pItem) {
-  int w = (int)pItem->m_rcText.right + 5;
+  int w = EntryRight(pItem) + 5;
   if (w > m_cxLabels) m_cxLabels = w, m_nAtWidest = 1;
   else if (w == m_cxLabels) ++m_nAtWidest;
 }
@@ -464,7 +485,13 @@ int SECListCore::GetContentWidth() {
     CDC* pDC = nullptr;
     SECListPaintContext* ctx = nullptr;
     BeginKnownLabels();
-    auto measure = [&](SECListItem* p, int nItem) {
+    auto measure = [&](SECListItem*& p, int nItem) {
+      if (IsRowKey(p)) {
+        if (KnownKeyRight(KeyedObject(p)) > 0) return;
+        if (nItem < 0) nItem = FindItemFrom(p);
+        if (nItem < 0) return;
+        p = GetItemAt(nItem);  // the record, measured below
+      }
       if (!p->m_bDirty) return;
       if (int right = KnownLabelRight(p); right > 0) {
         p->m_rcText.SetRect(p->m_rcText.left, 0, right, 0);
@@ -483,7 +510,7 @@ int SECListCore::GetContentWidth() {
       m_cxLabels = 0;
       m_nAtWidest = 0;
       for (int i = 0; i < GetItemCount(); ++i) {
-        SECListItem* p = GetItemAt(i);
+        auto* p = (SECListItem*)m_arrItems[i];
         measure(p, i);
         WidthTake(p);
       }

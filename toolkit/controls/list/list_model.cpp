@@ -50,7 +50,8 @@ SECListCore::SECListCore(CWnd* pHost) : m_pHost(pHost) {
 }
 
 SECListCore::~SECListCore() {
-  for (INT_PTR i = 0; i < m_arrItems.GetSize(); ++i) delete (SECListItem*)m_arrItems[i];
+  for (INT_PTR i = 0; i < m_arrItems.GetSize(); ++i)
+    if (!IsRowKey(m_arrItems[i])) delete (SECListItem*)m_arrItems[i];
   for (INT_PTR i = 0; i < m_arrColumns.GetSize(); ++i) delete (SECListColumn*)m_arrColumns[i];
   if (!HasListStyle(LVS_SHAREIMAGELISTS))
     for (CImageList*& p : m_pImageList) delete p, p = nullptr;
@@ -143,6 +144,7 @@ int SECListCore::InsertColumn(int nCol, SECListColumn* pColumn, BOOL bRedraw) {
     if (nCount == 0) pColumn->iSubItem = 0;
     if (pColumn->iSubItem > 0) {
       for (INT_PTR i = 0; i < m_arrItems.GetSize(); ++i) {
+        if (IsRowKey(m_arrItems[i])) continue;  // made with every column's sub-item
         auto* pItem = (SECListItem*)m_arrItems[i];
         int at = std::min<int>(pColumn->iSubItem - 1, (int)pItem->m_arrSubItems.GetSize());
         pItem->m_arrSubItems.InsertAt(at, new SECListSubItem);
@@ -276,6 +278,7 @@ BOOL SECListCore::DeleteColumn(int nCol) {
   int nSub = p->iSubItem;
   if (nSub > 0) {
     for (INT_PTR i = 0; i < m_arrItems.GetSize(); ++i) {
+      if (IsRowKey(m_arrItems[i])) continue;
       auto* pItem = (SECListItem*)m_arrItems[i];
       if (nSub - 1 < pItem->m_arrSubItems.GetSize()) {
         delete (SECListSubItem*)pItem->m_arrSubItems[nSub - 1];
@@ -574,7 +577,7 @@ BOOL SECListCore::DeleteItems(int nFirst, int nCount) {
   HideTipWindow();
   for (int i = 0; i < nCount; ++i) {
     WidthRowRemoved((SECListItem*)m_arrItems[nFirst + i]);
-    delete (SECListItem*)m_arrItems[nFirst + i];
+    if (!IsRowKey(m_arrItems[nFirst + i])) delete (SECListItem*)m_arrItems[nFirst + i];
   }
   m_arrItems.RemoveAt(nFirst, nCount);
   int nNew = GetItemCount();
@@ -607,7 +610,8 @@ BOOL SECListCore::DeleteAllItems() {
   CancelPendingEdit();
   EndLabelEdit(FALSE);
   HideTipWindow();
-  for (INT_PTR i = 0; i < m_arrItems.GetSize(); ++i) delete (SECListItem*)m_arrItems[i];
+  for (INT_PTR i = 0; i < m_arrItems.GetSize(); ++i)
+    if (!IsRowKey(m_arrItems[i])) delete (SECListItem*)m_arrItems[i];
   m_arrItems.RemoveAll();
   m_arrSelected.RemoveAll();
   m_cxLabels = -1;
@@ -635,6 +639,7 @@ int SECListCore::InsertItemsAt(int nIndex, SECListItem* const* ppItems, int nCou
     SECListItem* pItem = ppItems[i];
     m_arrItems[nIndex + i] = pItem;
     WidthRowChanged(pItem);
+    if (IsRowKey(pItem)) continue;  // its record gets its sub-items when it is made
     while (pItem->m_arrSubItems.GetSize() < GetColumnCount() - 1) pItem->m_arrSubItems.Add(new SECListSubItem);
   }
   m_nFindHint = nIndex;
@@ -790,12 +795,12 @@ int SECListCore::GetNextItem(int nItem, int nFlags) const {
   }
   if (back) {
     for (int i = std::min(nItem, n) - 1; i >= 0; --i)
-      if (GetItemState(i, st)) return i;
+      if (MayHaveState(i, st) && GetItemState(i, st)) return i;
     return -1;
   }
   if (nItem >= n - 1) return -1;
   for (int i = std::max(nItem + 1, 0); i < n; ++i)
-    if (GetItemState(i, st)) return i;
+    if (MayHaveState(i, st) && GetItemState(i, st)) return i;
   return -1;
 }
 

@@ -208,8 +208,9 @@ CSize SECTreeBaseV::KnownImageSize(int nSlot, int nImage) {
 
 // LayoutItem's label position with the size kept on the node; -1 where the layout could differ (the owner's
 // texts or images, two columns, wrapped labels, images of different sizes).
-int SECTreeBaseV::KnownLabelRight(SECListItem* pItem) {
-  auto* node = reinterpret_cast<_Node*>(pItem->lParam);
+int SECTreeBaseV::KnownLabelRight(SECListItem* pItem) { return KnownNodeRight(reinterpret_cast<_Node*>(pItem->lParam)); }
+
+int SECTreeBaseV::KnownNodeRight(_Node* node) {
   if (!node || node->m_cxLabel < 0 || GetColumnCount() >= 2 || IsLabelWrap()) return -1;
   const SECTreeItemFields& it = node->m_item;
   WORD gen = m_wLabelFontGen[(it.state & TVIS_BOLD) ? 1 : 0];

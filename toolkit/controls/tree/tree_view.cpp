@@ -42,7 +42,8 @@ SECTreeBaseV::~SECTreeBaseV() {
   delete m_pSubItemStore;
   m_pSubItemStore = nullptr;
   // The rows outlive the nodes here; they are only freed, never read, by the list's destructor.
-  for (INT_PTR i = 0; i < m_arrItems.GetSize(); ++i) ((SECListItem*)m_arrItems[i])->lParam = 0;
+  for (INT_PTR i = 0; i < m_arrItems.GetSize(); ++i)
+    if (!IsRowKey(m_arrItems[i])) ((SECListItem*)m_arrItems[i])->lParam = 0;
   delete m_pRoot;
   m_pRoot = nullptr;
 }
@@ -112,8 +113,32 @@ LRESULT SECTreeBaseV::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 // ---- nodes and rows -------------------------------------------------------------------------------------------------
 
 _Node* SECTreeBaseV::NodeOfRow(int nItem) const {
-  SECListItem* p = GetItemAt(nItem);
-  return p ? reinterpret_cast<_Node*>(p->lParam) : nullptr;
+  void* p = RowEntry(nItem);
+  if (!p) return nullptr;
+  return IsRowKey(p) ? static_cast<_Node*>(KeyedObject(p)) : reinterpret_cast<_Node*>(((SECListItem*)p)->lParam);
+}
+
+SECListItem* SECTreeBaseV::MakeRowRecord(void* pObject) {
+  SECListItem* row = MakeRow(static_cast<_Node*>(pObject));
+  // The width the content width counted for the row, so that a change to it is followed as for any record.
+  BeginKnownLabels();
+  if (int right = KnownLabelRight(row); right > 0) row->m_rcText.SetRect(0, 0, right, 0);
+  return row;
+}
+
+int SECTreeBaseV::KnownKeyRight(void* pObject) {
+  auto* node = static_cast<_Node*>(pObject);
+  if (!node->GetParent()) return -1;  // unlinked: its level is gone
+  return KnownNodeRight(node);
+}
+
+SECListItem* SECTreeBaseV::KeyRow(_Node* pNode) {
+  pNode->m_pRow = static_cast<SECListItem*>(RowKey(pNode));
+  return pNode->m_pRow;
+}
+
+void SECTreeBaseV::MakeRecordOf(_Node* pNode) {
+  if (pNode->m_pRow && IsRowKey(pNode->m_pRow)) GetItemAt(RowOf(pNode));
 }
 
 int SECTreeBaseV::RowOf(const _Node* pNode) const {
@@ -169,7 +194,7 @@ int SECTreeBaseV::GiveRow(_Node* pNode) {
     at = prev && prev != m_pRoot ? RowOf(prev) + 1 : 0;
   }
   pNode->m_item.state &= ~TVIS_SELECTED;  // the list's selection is the one that counts once it has a row
-  return InsertItemAt(at, MakeRow(pNode));
+  return InsertItemAt(at, KeyRow(pNode));
 }
 
 void SECTreeBaseV::InsertChildRows(_Node* pNode, int nRow) {
@@ -187,7 +212,7 @@ void SECTreeBaseV::InsertChildRows(_Node* pNode, int nRow) {
     }
     if (!n->m_pRow) {
       n->m_item.state &= ~TVIS_SELECTED;
-      rows.push_back(MakeRow(n));
+      rows.push_back(KeyRow(n));
     }
     SECTreeNode* next = n->IsExpanded() ? n->GetFirstChild() : nullptr;
     if (!next) next = n->GetNextSibling();
@@ -339,6 +364,7 @@ HTREEITEM SECTreeBaseV::InsertItem(LPCTSTR lpszItem, int nImage, int nSelectedIm
 
 BOOL SECTreeBaseV::DeleteNode(_Node* pNode, BOOL bRemoveRow) {
   if (pNode->GetFirstChild()) return FALSE;
+  if (bRemoveRow) MakeRecordOf(pNode);  // its counted width, while its level is known
   pNode->Unlink();
   if (pNode->m_pRow) {
     int r = bRemoveRow ? RowOf(pNode) : -1;
@@ -457,6 +483,7 @@ void SECTreeBaseV::SetDispInfo(TVITEM* pItem, UINT nCallbackMask) {
 BOOL SECTreeBaseV::SetItem(TVITEM* pItem) {
   if (!pItem) return FALSE;
   _Node* node = NodeOf(pItem->hItem);
+  MakeRecordOf(node);  // the row's record holds what it showed before the change
   SECTreeItemFields& n = node->m_item;
   UINT mask = pItem->mask, collected = 0;
   BOOL textChanged = FALSE, imageChanged = FALSE, dropChanged = FALSE, overlayChanged = FALSE, stateImgChanged = FALSE;

@@ -57,7 +57,7 @@ BOOL SECTreeBaseV::PrepareItemPaint(SECListPaintContext* pCtx) {
   _Node* node = NodeOfRow(pCtx->lvi.iItem);
   if (!node) return FALSE;
   tc->pNode = node;
-  tc->tvi = node->m_item.ToItem(HandleOf(node));
+  tc->tvi = node->m_item.ToItem(HandleOf(node), node->m_wMask);
   tc->tvi.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_STATE | TVIF_HANDLE | TVIF_SELECTEDIMAGE;
   tc->tvi.hItem = HandleOf(node);
   tc->tvi.stateMask = 0xFFFF;
@@ -103,16 +103,6 @@ void SECTreeBaseV::GetItemFont(SECListPaintContext* pCtx) {
     made = lf;
   }
   pCtx->pFont = bold;
-}
-
-void SECTreeBaseV::MeasureItem(SECListPaintContext* pCtx) {
-  SECListItem* p = pCtx->pItem;
-  if (!p || !p->m_bDirty) return;
-  if (p->m_cy == -1) {
-    auto* node = reinterpret_cast<_Node*>(p->lParam);
-    if (node && node->m_nRowHeight) p->m_cy = node->m_nRowHeight;
-  }
-  SECListCore::MeasureItem(pCtx);
 }
 
 void SECTreeBaseV::MeasureLabel(CDC* pDC, CString& strText, CRect& rect) {

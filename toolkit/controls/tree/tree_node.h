@@ -83,19 +83,18 @@ constexpr int SEC_TREE_NO_IMAGE = -12;
 constexpr DWORD SEC_TREE_DIMMED = 0x100;
 constexpr DWORD SEC_TREE_HIDDEN = 0x200;
 
-// A node's item fields in compact form: the handle is the node itself, and what only a caller's TVITEM needs
-// (stateMask, cchTextMax) is not kept.
+// A node's item fields in compact form: the handle is the node itself, what only a caller's TVITEM needs
+// (stateMask, cchTextMax) is not kept, and the mask of the fields set lives with the node's other small fields.
 struct SECTreeItemFields {
   LPSTR pszText = nullptr;  // null, LPSTR_TEXTCALLBACK or the node's own copy
   LPARAM lParam = 0;
-  UINT mask = 0;
   UINT state = 0;
   int iImage = SEC_TREE_NO_IMAGE;
   int iSelectedImage = SEC_TREE_NO_IMAGE;
   int cChildren = 0;
 
-  // The fields as a TVITEM of the node hItem.
-  TVITEM ToItem(HTREEITEM hItem) const {
+  // The fields as a TVITEM of the node hItem, with the mask of the fields set.
+  TVITEM ToItem(HTREEITEM hItem, UINT mask) const {
     TVITEM item{};
     item.mask = mask;
     item.hItem = hItem;
@@ -121,11 +120,13 @@ class _Node : public SECTreeNodeX {
   // Frees an owned text and stores a copy of psz (in the node itself when short), or the callback marker, or nothing.
   void SetText(LPCSTR psz);
 
-  // Members ordered so that the short-label buffer fills what alignment would leave empty.
+  // Members ordered so that no alignment gap is left between them.
   WORD m_cyLabel = 0;
   WORD m_wLabelFont = 0;  // the view's font generation the size belongs to
-  DWORD m_dwExState = 0;
-  int m_nRowHeight = 0;
+  WORD m_wMask = 0;       // the TVIF_ fields set
+  WORD m_dwExState = 0;   // SEC_TREE_DIMMED, SEC_TREE_HIDDEN
+  // Rows take their measured height: no node keeps a height of its own.
+  static constexpr int m_nRowHeight = 0;
   // The label's size, measured once per text and font so that layouts never shape it again; -1: not measured.
   int m_cxLabel = -1;
   SECTreeItemFields m_item;

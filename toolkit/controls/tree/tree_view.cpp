@@ -519,7 +519,7 @@ BOOL SECTreeBaseV::SetItem(TVITEM* pItem) {
       node->SetText(pItem->pszText);
     }
   }
-  n.mask |= mask | TVIF_HANDLE;
+  node->m_wMask = (WORD)(node->m_wMask | mask | TVIF_HANDLE);
   if (collected) SetDispInfo(pItem, collected);
   if (!node->m_pRow) return TRUE;
 
@@ -851,7 +851,7 @@ BOOL SECTreeBaseV::EnsureVisible(HTREEITEM hItem, BOOL bScrollToParent) {
 // ---- selection and drop target --------------------------------------------------------------------------------------
 
 void SECTreeBaseV::FillNotifyItem(TVITEM& item, const _Node* pNode) const {
-  item = pNode->m_item.ToItem(HandleOf(pNode));
+  item = pNode->m_item.ToItem(HandleOf(pNode), pNode->m_wMask);
   item.mask |= TVIF_HANDLE | TVIF_STATE | TVIF_PARAM;
   item.stateMask = 0xFFFF;
 }
@@ -946,7 +946,7 @@ BOOL SECTreeBaseV::SetTreeItemExState(HTREEITEM hItem, UINT nMask, UINT nState, 
   if (node == m_pRoot || !(nMask & 1)) return FALSE;
   DWORD bits = nStateMask & (SEC_TREE_DIMMED | SEC_TREE_HIDDEN);
   DWORD old = node->m_dwExState;
-  node->m_dwExState = (old & ~bits) | (nState & bits);
+  node->m_dwExState = (WORD)((old & ~bits) | (nState & bits));
   DWORD diff = old ^ node->m_dwExState;
   if (diff & SEC_TREE_HIDDEN) {
     RebuildRows();

@@ -135,7 +135,6 @@ class SECTreeBaseV : public SECListView {
   BOOL SetMultipleSelection(BOOL bMultiple) override;
   BOOL SetHeaderStyle(BOOL bShow, BOOL bSortable) override;
   void GetItemFont(SECListPaintContext* pCtx) override;
-  void MeasureItem(SECListPaintContext* pCtx) override;
   void LayoutItem(SECListPaintContext* pCtx, UINT& cy) override;
   BOOL PrepareItemPaint(SECListPaintContext* pCtx) override;
   SECListPaintContext* CreatePaintContext(CDC* pDC) override { return new SECTreePaintContext(pDC); }

@@ -165,6 +165,10 @@ public:
   bool MayHaveState(int nItem, UINT nFlags) const { return !IsRowKey(RowEntry(nItem)) || (nFlags & LVNI_CUT) != 0; }
   // The label's right edge of a keyed row without its record (-1: unknown).
   virtual int KnownKeyRight(void* /*pObject*/) { return -1; }
+  // The key that can stand for the record from now on (the layer would make the same record again), or null.
+  virtual void* KeyOfRecord(SECListItem* /*pItem*/) { return nullptr; }
+  void ReleaseFarRecords();
+  int m_nRecordsMade = 0;  // records made from keys since the last release
   int FindItem(const SECListItem* pItem) const;
   int FindItemFrom(const SECListItem* pItem);
   int m_nFindHint = 0;

@@ -431,6 +431,7 @@ SECListItem* SECListCore::RecordOfKeyedRow(int nItem) {
   if (!p) return nullptr;
   while (p->m_arrSubItems.GetSize() < GetColumnCount() - 1) p->m_arrSubItems.Add(new SECListSubItem);
   m_arrItems[nItem] = p;
+  ++m_nRecordsMade;
   std::replace(m_widthPending.begin(), m_widthPending.end(), (SECListItem*)key, p);
   return p;
 }
@@ -814,6 +815,34 @@ void SECListCore::DrawColumnGridLines(CDC* pDC, int nItem, const RECT& rect) {
 }
 
 void SECListCore::OnListPaint() {
-  CPaintDC dc(m_pHost);
-  OnDraw(&dc);
+  {
+    CPaintDC dc(m_pHost);
+    OnDraw(&dc);
+  }
+  ReleaseFarRecords();
+}
+
+void SECListCore::ReleaseFarRecords() {
+  // After enough records were made, the ones far from the page that a layer can make again go back to keys, so
+  // scrolling through a long list keeps about a page of records. Between paints no caller holds a record.
+  const int nRows = GetItemCount();
+  if (m_nRecordsMade < std::max(256, nRows / 64) || !m_widthPending.empty()) return;
+  m_nRecordsMade = 0;
+  const int margin = 64;
+  const int first = m_nTopIndex - margin, last = m_nTopIndex + GetRowsPerPage() + margin;
+  for (int i = 0; i < nRows; ++i) {
+    if (i >= first && i <= last) {
+      i = last;
+      continue;
+    }
+    void* entry = m_arrItems[i];
+    if (IsRowKey(entry)) continue;
+    auto* p = static_cast<SECListItem*>(entry);
+    if ((p->state & (LVIS_SELECTED | LVIS_FOCUSED | LVIS_DROPHILITED)) || p->m_dwExState) continue;
+    if (i == m_nFocusIndex || i == m_nAnchor || i == m_nEditItem || i == m_nDropHilite || i == m_nPendingEdit) continue;
+    if (void* key = KeyOfRecord(p)) {
+      m_arrItems[i] = key;
+      delete p;
+    }
+  }
 }

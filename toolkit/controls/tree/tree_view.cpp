@@ -174,16 +174,36 @@ BOOL SECTreeBaseV::ChildrenCountAtLeastOne(_Node* pNode) const {
   return n >= 1;
 }
 
+namespace {
+
+// The list state of a node's row as its record starts.
+UINT RowStateOf(const _Node* pNode) {
+  UINT st = pNode->m_item.state & (kTreeRowStates & ~TVIS_SELECTED);
+  if (st & TVIS_OVERLAYMASK) st |= TVIS_OVERLAYMASK;
+  return st;
+}
+
+}  // namespace
+
 SECListItem* SECTreeBaseV::MakeRow(_Node* pNode) {
   SECListItem* row = CreateItem();
   row->lParam = reinterpret_cast<LPARAM>(pNode);
   row->m_cy = pNode->m_nRowHeight;
   row->iImage = pNode->m_item.iImage;
-  UINT st = pNode->m_item.state & (kTreeRowStates & ~TVIS_SELECTED);
-  if (st & TVIS_OVERLAYMASK) st |= TVIS_OVERLAYMASK;
-  row->state = st;
+  row->state = RowStateOf(pNode);
   pNode->m_pRow = row;
   return row;
+}
+
+void* SECTreeBaseV::KeyOfRecord(SECListItem* pItem) {
+  auto* node = reinterpret_cast<_Node*>(pItem->lParam);
+  if (!node || node->m_pRow != pItem || pItem->iImage != node->m_item.iImage || pItem->state != RowStateOf(node))
+    return nullptr;
+  for (INT_PTR i = 0; i < pItem->m_arrSubItems.GetSize(); ++i)
+    if (pItem->m_arrSubItems[i]->pszText != LPSTR_TEXTCALLBACK) return nullptr;  // a text kept in the row
+  // The width counted for the row must be the one its key gives.
+  if (m_cxLabels >= 0 && (!WidthKnown(pItem) || pItem->m_rcText.right != KnownNodeRight(node))) return nullptr;
+  return KeyRow(node);
 }
 
 int SECTreeBaseV::GiveRow(_Node* pNode) {

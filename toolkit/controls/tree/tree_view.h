@@ -207,6 +207,7 @@ class SECTreeBaseV : public SECListView {
   SECListItem* KeyRow(_Node* pNode);
   SECListItem* MakeRowRecord(void* pObject) override;
   int KnownKeyRight(void* pObject) override;
+  void* KeyOfRecord(SECListItem* pItem) override;
   void MakeRecordOf(_Node* pNode);
   int GiveRow(_Node* pNode);  // the row index it got
   void InsertChildRows(_Node* pNode, int nRow);

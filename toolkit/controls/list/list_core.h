@@ -428,7 +428,7 @@ public:
   std::vector<SECListItem*> m_widthPending;  // rows inserted or changed since
   void WidthRowChanged(SECListItem* pItem);
   void WidthRowRemoved(SECListItem* pItem);
-  void WidthTake(SECListItem* pItem);
+  void WidthTake(int right);  // counts a row whose label ends at right
   // A row's width counts once it is measured, or while its label's right edge came from KnownLabelRight (a label
   // rectangle without height) and nothing changed it since.
   static bool WidthKnown(const SECListItem* pItem) {

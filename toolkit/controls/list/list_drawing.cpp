@@ -465,8 +465,8 @@ void SECListCore::WidthRowRemoved(SECListItem* pItem) {
   }
 }
 
-void SECListCore::WidthTake(SECListItem* pItem) {
-  int w = EntryRight(pItem) + 5;
+void SECListCore::WidthTake(int right) {
+  int w = right + 5;
   if (w > m_cxLabels) m_cxLabels = w, m_nAtWidest = 1;
   else if (w == m_cxLabels) ++m_nAtWidest;
 }
@@ -486,42 +486,39 @@ int SECListCore::GetContentWidth() {
     CDC* pDC = nullptr;
     SECListPaintContext* ctx = nullptr;
     BeginKnownLabels();
-    auto measure = [&](SECListItem*& p, int nItem) {
+    // The row's label right edge, measured on the way when it is not known.
+    auto measure = [&](SECListItem* p, int nItem) -> int {
       if (IsRowKey(p)) {
-        if (KnownKeyRight(KeyedObject(p)) > 0) return;
+        if (int right = KnownKeyRight(KeyedObject(p)); right > 0) return right;
         if (nItem < 0) nItem = FindItemFrom(p);
-        if (nItem < 0) return;
+        if (nItem < 0) return -1;
         p = GetItemAt(nItem);  // the record, measured below
       }
-      if (!p->m_bDirty) return;
-      if (int right = KnownLabelRight(p); right > 0) {
-        p->m_rcText.SetRect(p->m_rcText.left, 0, right, 0);
-        return;
+      if (p->m_bDirty) {
+        if (int right = KnownLabelRight(p); right > 0) {
+          p->m_rcText.SetRect(p->m_rcText.left, 0, right, 0);
+        } else {
+          if (nItem < 0) nItem = FindItemFrom(p);
+          if (GetListWnd()) {
+            if (!ctx) {
+              pDC = GetDrawDC(bOwned);
+              ctx = CreatePaintContext(pDC);
+            }
+            MeasureRow(nItem, ctx);
+          }
+        }
       }
-      if (nItem < 0) nItem = FindItemFrom(p);
-      if (!GetListWnd()) return;
-      if (!ctx) {
-        pDC = GetDrawDC(bOwned);
-        ctx = CreatePaintContext(pDC);
-      }
-      MeasureRow(nItem, ctx);
+      return (int)p->m_rcText.right;
     };
     if (m_cxLabels < 0) {
       m_widthPending.clear();
       m_cxLabels = 0;
       m_nAtWidest = 0;
-      for (int i = 0; i < GetItemCount(); ++i) {
-        auto* p = (SECListItem*)m_arrItems[i];
-        measure(p, i);
-        WidthTake(p);
-      }
+      for (int i = 0; i < GetItemCount(); ++i) WidthTake(measure((SECListItem*)m_arrItems[i], i));
     } else {
       std::vector<SECListItem*> pending;
       pending.swap(m_widthPending);
-      for (SECListItem* p : pending) {
-        measure(p, -1);
-        WidthTake(p);
-      }
+      for (SECListItem* p : pending) WidthTake(measure(p, -1));
     }
     delete ctx;
     if (bOwned) delete pDC;

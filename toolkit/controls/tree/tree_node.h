@@ -34,6 +34,7 @@ class SECTreeNode {
   // The level this node hides when it is the top node (0: none); asked on every walk, so no cast finds it.
   virtual WORD SkippedLevelAsTop() const { return 0; }
 
+  bool HasParentLink() const { return m_pParent != nullptr; }
   WORD GetLevel() const;
   SECTreeNode* GetRoot() const;
   SECTreeNode* GetLastSibling() const;

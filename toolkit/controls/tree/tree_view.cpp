@@ -128,7 +128,7 @@ SECListItem* SECTreeBaseV::MakeRowRecord(void* pObject) {
 
 int SECTreeBaseV::KnownKeyRight(void* pObject) {
   auto* node = static_cast<_Node*>(pObject);
-  if (!node->GetParent()) return -1;  // unlinked: its level is gone
+  if (!node->HasParentLink()) return -1;  // unlinked: its level is gone
   return KnownNodeRight(node);
 }
 

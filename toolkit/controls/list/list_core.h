@@ -160,7 +160,10 @@ public:
   void* RowEntry(int nItem) const {
     return (nItem >= 0 && nItem < m_arrItems.GetSize()) ? m_arrItems[nItem] : nullptr;
   }
+  // The record for a key's object; its lParam holds the object.
   virtual SECListItem* MakeRowRecord(void* /*pObject*/) { return nullptr; }
+  // The row of a keyed object, as its key or its record (-1: none).
+  int FindRowOfObject(const void* pObject);
   // Focus, selection and the drop highlight are set through a row's record: a keyed row has none of them.
   bool MayHaveState(int nItem, UINT nFlags) const { return !IsRowKey(RowEntry(nItem)) || (nFlags & LVNI_CUT) != 0; }
   // The label's right edge of a keyed row without its record (-1: unknown).

@@ -63,16 +63,32 @@ SECListCore::~SECListCore() {
   delete[] m_pszTextBuf;
 }
 
-int SECListCore::FindItemFrom(const SECListItem* pItem) {
-  // Rows changed together usually lie together: search outward from the last one found.
-  int n = GetItemCount();
+namespace {
+
+// Rows changed together usually lie together: the first row that is, searched outward from the last one found.
+template <class Is>
+int SearchFromHint(int n, int& hint, Is is) {
   for (int d = 0; d < n; ++d) {
-    int a = m_nFindHint + d, b = m_nFindHint - d - 1;
-    if (a < n && a >= 0 && m_arrItems[a] == pItem) return m_nFindHint = a;
-    if (b >= 0 && b < n && m_arrItems[b] == pItem) return m_nFindHint = b;
+    int a = hint + d, b = hint - d - 1;
+    if (a < n && a >= 0 && is(a)) return hint = a;
+    if (b >= 0 && b < n && is(b)) return hint = b;
     if ((a >= n || a < 0) && b < 0) break;
   }
   return -1;
+}
+
+}  // namespace
+
+int SECListCore::FindItemFrom(const SECListItem* pItem) {
+  return SearchFromHint(GetItemCount(), m_nFindHint, [&](int i) { return m_arrItems[i] == pItem; });
+}
+
+int SECListCore::FindRowOfObject(const void* pObject) {
+  const void* key = RowKey(pObject);
+  return SearchFromHint(GetItemCount(), m_nFindHint, [&](int i) {
+    const void* p = m_arrItems[i];
+    return p == key || (!IsRowKey(p) && ((const SECListItem*)p)->lParam == (LPARAM)pObject);
+  });
 }
 
 int SECListCore::FindItem(const SECListItem* pItem) const {

@@ -21,7 +21,7 @@ class SECTreeNode {
 
   virtual SECTreeNode* GetParent() const { return m_pParent; }
   virtual SECTreeNode* GetNextSibling() const { return m_pNext; }
-  virtual SECTreeNode* GetPrevSibling() const { return m_pPrev; }
+  virtual SECTreeNode* GetPrevSibling() const { return RawPrev(); }
   virtual SECTreeNode* GetFirstChild() const { return m_pFirstChild; }
   // The setters store the raw field only; AddChild and Unlink keep the chains consistent.
   virtual void SetParent(SECTreeNode* p) { m_pParent = p; }
@@ -55,8 +55,10 @@ class SECTreeNode {
   SECTreeNode* m_pNext = nullptr;
   SECTreeNode* m_pPrev = nullptr;
   SECTreeNode* m_pFirstChild = nullptr;
-  // The raw chain's last child, kept by AddChild and Unlink, so that appending never walks the siblings.
-  SECTreeNode* m_pLastChild = nullptr;
+  // The first child's back link names the raw chain's last child (kept by AddChild and Unlink), so that appending
+  // never walks the siblings and no node carries a link of its own for it.
+  bool IsRawFirst() const { return m_pParent != nullptr && m_pParent->m_pFirstChild == this; }
+  SECTreeNode* RawPrev() const { return IsRawFirst() ? nullptr : m_pPrev; }
 };
 
 class SECTreeNodeX : public SECTreeNode {
@@ -126,13 +128,12 @@ class _Node : public SECTreeNodeX {
   WORD m_wLabelFont = 0;  // the view's font generation the size belongs to
   WORD m_wMask = 0;       // the TVIF_ fields set
   WORD m_dwExState = 0;   // SEC_TREE_DIMMED, SEC_TREE_HIDDEN
+  bool m_bHasRow = false;  // the list shows the node (as its key or a record), kept by the tree view
   // Rows take their measured height: no node keeps a height of its own.
   static constexpr int m_nRowHeight = 0;
   // The label's size, measured once per text and font so that layouts never shape it again; -1: not measured.
   int m_cxLabel = -1;
   SECTreeItemFields m_item;
-  // The list row that shows this node, null while it has none (kept by the tree view).
-  SECListItem* m_pRow = nullptr;
 
  private:
   // A label this short is kept here rather than in a heap block of its own.

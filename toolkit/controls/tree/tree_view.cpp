@@ -133,17 +133,17 @@ int SECTreeBaseV::KnownKeyRight(void* pObject) {
 }
 
 SECListItem* SECTreeBaseV::KeyRow(_Node* pNode) {
-  pNode->m_pRow = static_cast<SECListItem*>(RowKey(pNode));
-  return pNode->m_pRow;
+  pNode->m_bHasRow = true;
+  return static_cast<SECListItem*>(RowKey(pNode));
 }
 
 void SECTreeBaseV::MakeRecordOf(_Node* pNode) {
-  if (pNode->m_pRow && IsRowKey(pNode->m_pRow)) GetItemAt(RowOf(pNode));
+  if (int r = RowOf(pNode); r >= 0 && IsRowKey(RowEntry(r))) GetItemAt(r);
 }
 
 int SECTreeBaseV::RowOf(const _Node* pNode) const {
-  if (!pNode || !pNode->m_pRow) return -1;
-  return const_cast<SECTreeBaseV*>(this)->FindItemFrom(pNode->m_pRow);
+  if (!pNode || !pNode->m_bHasRow) return -1;
+  return const_cast<SECTreeBaseV*>(this)->FindRowOfObject(pNode);
 }
 
 BOOL SECTreeBaseV::IsNodeVisible(const _Node* pNode) const {
@@ -191,13 +191,13 @@ SECListItem* SECTreeBaseV::MakeRow(_Node* pNode) {
   row->m_cy = pNode->m_nRowHeight;
   row->iImage = pNode->m_item.iImage;
   row->state = RowStateOf(pNode);
-  pNode->m_pRow = row;
+  pNode->m_bHasRow = true;
   return row;
 }
 
 void* SECTreeBaseV::KeyOfRecord(SECListItem* pItem) {
   auto* node = reinterpret_cast<_Node*>(pItem->lParam);
-  if (!node || node->m_pRow != pItem || pItem->iImage != node->m_item.iImage || pItem->state != RowStateOf(node))
+  if (!node || pItem->iImage != node->m_item.iImage || pItem->state != RowStateOf(node))
     return nullptr;
   for (INT_PTR i = 0; i < pItem->m_arrSubItems.GetSize(); ++i)
     if (pItem->m_arrSubItems[i]->pszText != LPSTR_TEXTCALLBACK) return nullptr;  // a text kept in the row
@@ -230,7 +230,7 @@ void SECTreeBaseV::InsertChildRows(_Node* pNode, int nRow) {
       c = next;
       continue;
     }
-    if (!n->m_pRow) {
+    if (!n->m_bHasRow) {
       n->m_item.state &= ~TVIS_SELECTED;
       rows.push_back(KeyRow(n));
     }
@@ -279,7 +279,7 @@ void SECTreeBaseV::RemoveDescendantRows(_Node* pNode, int nRow, BOOL bAnimate) {
     item.stateMask = TVIS_SELECTED;
     SetItem(&item);
   }
-  for (int i = nRow + 1; i <= last; ++i) NodeOfRow(i)->m_pRow = nullptr;
+  for (int i = nRow + 1; i <= last; ++i) NodeOfRow(i)->m_bHasRow = false;
   if (bAnimate && GetListWnd()) {
     int batch = std::max(1, count / 5);
     for (int i = 0; i < count; ++i) {
@@ -296,9 +296,9 @@ void SECTreeBaseV::RebuildRows() {
   for (SECTreeNode* p = m_pRoot->GetNextInOrder(); p; p = p->GetNextInOrder()) {
     _Node* n = AsNode(p);
     bool visible = IsNodeVisible(n);
-    if (visible && !n->m_pRow) {
+    if (visible && !n->m_bHasRow) {
       GiveRow(n);
-    } else if (!visible && n->m_pRow) {
+    } else if (!visible && n->m_bHasRow) {
       int r = RowOf(n);
       if (SECListCore::GetItemState(r, LVIS_SELECTED)) {
         TVITEM item{};
@@ -307,7 +307,7 @@ void SECTreeBaseV::RebuildRows() {
         item.stateMask = TVIS_SELECTED;
         SetItem(&item);
       }
-      n->m_pRow = nullptr;
+      n->m_bHasRow = false;
       DeleteItems(r, 1);
     }
   }
@@ -386,9 +386,9 @@ BOOL SECTreeBaseV::DeleteNode(_Node* pNode, BOOL bRemoveRow) {
   if (pNode->GetFirstChild()) return FALSE;
   if (bRemoveRow) MakeRecordOf(pNode);  // its counted width, while its level is known
   pNode->Unlink();
-  if (pNode->m_pRow) {
+  if (pNode->m_bHasRow) {
     int r = bRemoveRow ? RowOf(pNode) : -1;
-    pNode->m_pRow = nullptr;
+    pNode->m_bHasRow = false;
     if (r >= 0) DeleteItems(r, 1);
   }
   if (GetListWnd()) OnDeleteItem(pNode);
@@ -414,7 +414,7 @@ BOOL SECTreeBaseV::DeleteItem(HTREEITEM hItem) {
   _Node* node = NodeOf(hItem);
   if (node == m_pRoot) {
     // The rows go first, in one step, so no row ever shows a deleted node.
-    for (INT_PTR i = 0; i < m_arrItems.GetSize(); ++i) NodeOfRow((int)i)->m_pRow = nullptr;
+    for (INT_PTR i = 0; i < m_arrItems.GetSize(); ++i) NodeOfRow((int)i)->m_bHasRow = false;
     StopHoverTimer();
     SECListCore::DeleteAllItems();
     while (SECTreeNode* leaf = m_pRoot->GetFirstLeaf())
@@ -431,7 +431,7 @@ BOOL SECTreeBaseV::DeleteItem(HTREEITEM hItem) {
 
 BOOL SECTreeBaseV::DeleteAllItems() {
   if (m_bRowsOnly) {  // the list dropped every row (its last column went): the nodes stay
-    for (INT_PTR i = 0; i < m_arrItems.GetSize(); ++i) NodeOfRow((int)i)->m_pRow = nullptr;
+    for (INT_PTR i = 0; i < m_arrItems.GetSize(); ++i) NodeOfRow((int)i)->m_bHasRow = false;
     return SECListCore::DeleteAllItems();
   }
   BOOL ok = DeleteItem(TVI_ROOT);
@@ -541,10 +541,10 @@ BOOL SECTreeBaseV::SetItem(TVITEM* pItem) {
   }
   node->m_wMask = (WORD)(node->m_wMask | mask | TVIF_HANDLE);
   if (collected) SetDispInfo(pItem, collected);
-  if (!node->m_pRow) return TRUE;
+  if (!node->m_bHasRow) return TRUE;
 
   int r = RowOf(node);
-  node->m_pRow->iImage = n.iImage;
+  GetItemAt(r)->iImage = n.iImage;
   BOOL ok = TRUE;
   if (mask & TVIF_STATE) {
     LVITEM lvi{};
@@ -707,7 +707,7 @@ HTREEITEM SECTreeBaseV::GetFirstVisibleItem() const { return HandleOf(NodeOfRow(
 
 HTREEITEM SECTreeBaseV::GetNextVisibleItem(HTREEITEM hItem) const {
   _Node* node = NodeOf(hItem);
-  if (node->m_pRow) return HandleOf(NodeOfRow(RowOf(node) + 1));
+  if (node->m_bHasRow) return HandleOf(NodeOfRow(RowOf(node) + 1));
   for (SECTreeNode* p = node->GetNextInOrder(); p; p = p->GetNextInOrder())
     if (IsNodeVisible(AsNode(p))) return HandleOf(AsNode(p));
   return nullptr;
@@ -716,12 +716,12 @@ HTREEITEM SECTreeBaseV::GetNextVisibleItem(HTREEITEM hItem) const {
 HTREEITEM SECTreeBaseV::GetPrevVisibleItem(HTREEITEM hItem) const {
   _Node* node = NodeOf(hItem);
   if (node == m_pRoot) return nullptr;
-  if (node->m_pRow) {
+  if (node->m_bHasRow) {
     int r = RowOf(node);
     return r > 0 ? HandleOf(NodeOfRow(r - 1)) : nullptr;
   }
   for (SECTreeNode* p = node->GetPrevInOrder(); p && p != m_pRoot; p = p->GetPrevInOrder())
-    if (AsNode(p)->m_pRow) return HandleOf(AsNode(p));
+    if (AsNode(p)->m_bHasRow) return HandleOf(AsNode(p));
   return nullptr;
 }
 
@@ -741,7 +741,7 @@ HTREEITEM SECTreeBaseV::GetNextItem(HTREEITEM hItem, UINT nCode) const {
     case TVGN_NEXTSELECTED:
     case TVGN_PREVSELECTED: {
       _Node* node = NodeOf(hItem);
-      if (!node->m_pRow) node = NodeOf(GetPrevVisibleItem(hItem));  // the nearest visible node before it
+      if (!node->m_bHasRow) node = NodeOf(GetPrevVisibleItem(hItem));  // the nearest visible node before it
       int r = node && node != m_pRoot ? RowOf(node) : -1;
       if (nCode == TVGN_NEXTSELECTED)
         return HandleOf(NodeOfRow(SECListCore::GetNextItem(r, LVNI_SELECTED | LVNI_BELOW)));
@@ -852,13 +852,13 @@ BOOL SECTreeBaseV::ExpandAll(HTREEITEM hItem, BOOL bRedraw) {
 BOOL SECTreeBaseV::EnsureVisible(HTREEITEM hItem, BOOL bScrollToParent) {
   _Node* node = NodeOf(hItem);
   if (node == m_pRoot) return FALSE;
-  if (!node->m_pRow) {
+  if (!node->m_bHasRow) {
     for (SECTreeNode* a = node->GetParent(); a && a != m_pRoot; a = a->GetParent())
       if (!a->IsExpanded() && !Expand(HandleOf(AsNode(a)), TVE_EXPAND, FALSE)) return FALSE;
-    if (!node->m_pRow) RebuildRows();
+    if (!node->m_bHasRow) RebuildRows();
     RecalcLayout();
     if (GetListWnd()) Invalidate();
-    if (!node->m_pRow) return FALSE;  // hidden
+    if (!node->m_bHasRow) return FALSE;  // hidden
   }
   int r = RowOf(node);
   if (bScrollToParent) {

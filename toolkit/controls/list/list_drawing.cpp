@@ -432,8 +432,7 @@ SECListItem* SECListCore::RecordOfKeyedRow(int nItem) {
   while (p->m_arrSubItems.GetSize() < GetColumnCount() - 1) p->m_arrSubItems.Add(new SECListSubItem);
   m_arrItems[nItem] = p;
   ++m_nRecordsMade;
-  std::replace(m_widthPending.begin(), m_widthPending.end(), (SECListItem*)key, p);
-  return p;
+  return p;  // a pending width may still name the key: it finds the row through the object
 }
 
 int SECListCore::EntryRight(SECListItem* pEntry) {
@@ -458,6 +457,8 @@ void SECListCore::WidthRowChanged(SECListItem* pItem) {
 void SECListCore::WidthRowRemoved(SECListItem* pItem) {
   if (m_cxLabels < 0) return;
   std::erase(m_widthPending, pItem);
+  // A record made from a key while its width was pending: the key waits there.
+  if (!IsRowKey(pItem) && !m_widthPending.empty()) std::erase(m_widthPending, RowKey((void*)pItem->lParam));
   const int right = EntryRight(pItem);
   if (right < 0 || (right + 5 >= m_cxLabels && --m_nAtWidest <= 0)) {
     m_cxLabels = -1;
@@ -490,7 +491,7 @@ int SECListCore::GetContentWidth() {
     auto measure = [&](SECListItem* p, int nItem) -> int {
       if (IsRowKey(p)) {
         if (int right = KnownKeyRight(KeyedObject(p)); right > 0) return right;
-        if (nItem < 0) nItem = FindItemFrom(p);
+        if (nItem < 0) nItem = FindRowOfObject(KeyedObject(p));
         if (nItem < 0) return -1;
         p = GetItemAt(nItem);  // the record, measured below
       }

@@ -2,6 +2,7 @@
 // label-editing behaviour of a list-view control. One body of code serves both hosts (a framework view and a plain
 // child window); the host hands it its window and passes it its messages.
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "platform/collections/arrays.h"
@@ -143,8 +144,34 @@ public:
   virtual void FitColumnsToWidth();
   virtual void SplitCreateStyles(CREATESTRUCT& cs);
   SECListItem* GetItemAt(int nItem) const {
-    return (nItem >= 0 && nItem < m_arrItems.GetSize()) ? (SECListItem*)m_arrItems[nItem] : nullptr;
+    if (nItem < 0 || nItem >= m_arrItems.GetSize()) return nullptr;
+    void* p = m_arrItems[nItem];
+    return IsRowKey(p) ? const_cast<SECListCore*>(this)->RecordOfKeyedRow(nItem) : (SECListItem*)p;
   }
+  // A row may stand in the list as a layer's key (an aligned address with its low bit set) until something asks for
+  // its record: then MakeRowRecord builds it and it takes the key's place. Rows that are never drawn, selected or
+  // measured by shaping cost the list one pointer.
+  static bool IsRowKey(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 1) != 0; }
+  static void* RowKey(const void* pLayer) { return reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(pLayer) | 1); }
+  static void* KeyedObject(const void* pKey) {
+    return reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(pKey) & ~uintptr_t(1));
+  }
+  // The row entry as stored: a record or a key.
+  void* RowEntry(int nItem) const {
+    return (nItem >= 0 && nItem < m_arrItems.GetSize()) ? m_arrItems[nItem] : nullptr;
+  }
+  // The record for a key's object; its lParam holds the object.
+  virtual SECListItem* MakeRowRecord(void* /*pObject*/) { return nullptr; }
+  // The row of a keyed object, as its key or its record (-1: none).
+  int FindRowOfObject(const void* pObject);
+  // Focus, selection and the drop highlight are set through a row's record: a keyed row has none of them.
+  bool MayHaveState(int nItem, UINT nFlags) const { return !IsRowKey(RowEntry(nItem)) || (nFlags & LVNI_CUT) != 0; }
+  // The label's right edge of a keyed row without its record (-1: unknown).
+  virtual int KnownKeyRight(void* /*pObject*/) { return -1; }
+  // The key that can stand for the record from now on (the layer would make the same record again), or null.
+  virtual void* KeyOfRecord(SECListItem* /*pItem*/) { return nullptr; }
+  void ReleaseFarRecords();
+  int m_nRecordsMade = 0;  // records made from keys since the last release
   int FindItem(const SECListItem* pItem) const;
   int FindItemFrom(const SECListItem* pItem);
   int m_nFindHint = 0;
@@ -404,12 +431,15 @@ public:
   std::vector<SECListItem*> m_widthPending;  // rows inserted or changed since
   void WidthRowChanged(SECListItem* pItem);
   void WidthRowRemoved(SECListItem* pItem);
-  void WidthTake(SECListItem* pItem);
+  void WidthTake(int right);  // counts a row whose label ends at right
   // A row's width counts once it is measured, or while its label's right edge came from KnownLabelRight (a label
   // rectangle without height) and nothing changed it since.
   static bool WidthKnown(const SECListItem* pItem) {
     return !pItem->m_bDirty || (pItem->m_rcText.Height() == 0 && pItem->m_rcText.right > 0);
   }
+  // A row entry's counted label right edge (record or key), -1 when it is not known.
+  int EntryRight(SECListItem* pEntry);
+  SECListItem* RecordOfKeyedRow(int nItem);
   // The right edge of a row's label when a layer knows it without laying the row out (-1: lay it out). Lets the
   // content width follow rows that are not drawn without shaping their labels.
   virtual int KnownLabelRight(SECListItem* /*pItem*/) { return -1; }

@@ -101,6 +101,7 @@ void SECListCore::InvalidateRowHeights() {
   m_cxLabels = -1;
   m_widthPending.clear();
   for (INT_PTR i = 0; i < m_arrItems.GetSize(); ++i) {
+    if (IsRowKey(m_arrItems[i])) continue;  // a keyed row's record is made unmeasured
     auto* p = (SECListItem*)m_arrItems[i];
     p->m_cy = -1;
     p->m_bDirty = TRUE;
@@ -424,8 +425,27 @@ void SECListCore::RecalcLayout() {
   PlaceScrollBars();
 }
 
+SECListItem* SECListCore::RecordOfKeyedRow(int nItem) {
+  void* key = m_arrItems[nItem];
+  SECListItem* p = MakeRowRecord(KeyedObject(key));
+  if (!p) return nullptr;
+  while (p->m_arrSubItems.GetSize() < GetColumnCount() - 1) p->m_arrSubItems.Add(new SECListSubItem);
+  m_arrItems[nItem] = p;
+  ++m_nRecordsMade;
+  return p;  // a pending width may still name the key: it finds the row through the object
+}
+
+int SECListCore::EntryRight(SECListItem* pEntry) {
+  if (IsRowKey(pEntry)) return KnownKeyRight(KeyedObject(pEntry));
+  return WidthKnown(pEntry) ? (int)pEntry->m_rcText.right : -1;
+}
+
 void SECListCore::WidthRowChanged(SECListItem* pItem) {
   if (m_cxLabels < 0) return;
+  if (IsRowKey(pItem)) {  // a new row: counted at the next use
+    m_widthPending.push_back(pItem);
+    return;
+  }
   if (WidthKnown(pItem) && pItem->m_rcText.right + 5 >= m_cxLabels && --m_nAtWidest <= 0) {
     m_cxLabels = -1;  // the widest row may shrink: walk all rows again
     m_widthPending.clear();
@@ -437,14 +457,17 @@ void SECListCore::WidthRowChanged(SECListItem* pItem) {
 void SECListCore::WidthRowRemoved(SECListItem* pItem) {
   if (m_cxLabels < 0) return;
   std::erase(m_widthPending, pItem);
-  if (!WidthKnown(pItem) || (pItem->m_rcText.right + 5 >= m_cxLabels && --m_nAtWidest <= 0)) {
+  // A record made from a key while its width was pending: the key waits there.
+  if (!IsRowKey(pItem) && !m_widthPending.empty()) std::erase(m_widthPending, RowKey((void*)pItem->lParam));
+  const int right = EntryRight(pItem);
+  if (right < 0 || (right + 5 >= m_cxLabels && --m_nAtWidest <= 0)) {
     m_cxLabels = -1;
     m_widthPending.clear();
   }
 }
 
-void SECListCore::WidthTake(SECListItem* pItem) {
-  int w = (int)pItem->m_rcText.right + 5;
+void SECListCore::WidthTake(int right) {
+  int w = right + 5;
   if (w > m_cxLabels) m_cxLabels = w, m_nAtWidest = 1;
   else if (w == m_cxLabels) ++m_nAtWidest;
 }
@@ -464,36 +487,39 @@ int SECListCore::GetContentWidth() {
     CDC* pDC = nullptr;
     SECListPaintContext* ctx = nullptr;
     BeginKnownLabels();
-    auto measure = [&](SECListItem* p, int nItem) {
-      if (!p->m_bDirty) return;
-      if (int right = KnownLabelRight(p); right > 0) {
-        p->m_rcText.SetRect(p->m_rcText.left, 0, right, 0);
-        return;
+    // The row's label right edge, measured on the way when it is not known.
+    auto measure = [&](SECListItem* p, int nItem) -> int {
+      if (IsRowKey(p)) {
+        if (int right = KnownKeyRight(KeyedObject(p)); right > 0) return right;
+        if (nItem < 0) nItem = FindRowOfObject(KeyedObject(p));
+        if (nItem < 0) return -1;
+        p = GetItemAt(nItem);  // the record, measured below
       }
-      if (nItem < 0) nItem = FindItemFrom(p);
-      if (!GetListWnd()) return;
-      if (!ctx) {
-        pDC = GetDrawDC(bOwned);
-        ctx = CreatePaintContext(pDC);
+      if (p->m_bDirty) {
+        if (int right = KnownLabelRight(p); right > 0) {
+          p->m_rcText.SetRect(p->m_rcText.left, 0, right, 0);
+        } else {
+          if (nItem < 0) nItem = FindItemFrom(p);
+          if (GetListWnd()) {
+            if (!ctx) {
+              pDC = GetDrawDC(bOwned);
+              ctx = CreatePaintContext(pDC);
+            }
+            MeasureRow(nItem, ctx);
+          }
+        }
       }
-      MeasureRow(nItem, ctx);
+      return (int)p->m_rcText.right;
     };
     if (m_cxLabels < 0) {
       m_widthPending.clear();
       m_cxLabels = 0;
       m_nAtWidest = 0;
-      for (int i = 0; i < GetItemCount(); ++i) {
-        SECListItem* p = GetItemAt(i);
-        measure(p, i);
-        WidthTake(p);
-      }
+      for (int i = 0; i < GetItemCount(); ++i) WidthTake(measure((SECListItem*)m_arrItems[i], i));
     } else {
       std::vector<SECListItem*> pending;
       pending.swap(m_widthPending);
-      for (SECListItem* p : pending) {
-        measure(p, -1);
-        WidthTake(p);
-      }
+      for (SECListItem* p : pending) WidthTake(measure(p, -1));
     }
     delete ctx;
     if (bOwned) delete pDC;
@@ -787,6 +813,34 @@ void SECListCore::DrawColumnGridLines(CDC* pDC, int nItem, const RECT& rect) {
 }
 
 void SECListCore::OnListPaint() {
-  CPaintDC dc(m_pHost);
-  OnDraw(&dc);
+  {
+    CPaintDC dc(m_pHost);
+    OnDraw(&dc);
+  }
+  ReleaseFarRecords();
+}
+
+void SECListCore::ReleaseFarRecords() {
+  // After enough records were made, the ones far from the page that a layer can make again go back to keys, so
+  // scrolling through a long list keeps about a page of records. Between paints no caller holds a record.
+  const int nRows = GetItemCount();
+  if (m_nRecordsMade < std::max(256, nRows / 64) || !m_widthPending.empty()) return;
+  m_nRecordsMade = 0;
+  const int margin = 64;
+  const int first = m_nTopIndex - margin, last = m_nTopIndex + GetRowsPerPage() + margin;
+  for (int i = 0; i < nRows; ++i) {
+    if (i >= first && i <= last) {
+      i = last;
+      continue;
+    }
+    void* entry = m_arrItems[i];
+    if (IsRowKey(entry)) continue;
+    auto* p = static_cast<SECListItem*>(entry);
+    if ((p->state & (LVIS_SELECTED | LVIS_FOCUSED | LVIS_DROPHILITED)) || p->m_dwExState) continue;
+    if (i == m_nFocusIndex || i == m_nAnchor || i == m_nEditItem || i == m_nDropHilite || i == m_nPendingEdit) continue;
+    if (void* key = KeyOfRecord(p)) {
+      m_arrItems[i] = key;
+      delete p;
+    }
+  }
 }

@@ -50,7 +50,8 @@ SECListCore::SECListCore(CWnd* pHost) : m_pHost(pHost) {
 }
 
 SECListCore::~SECListCore() {
-  for (INT_PTR i = 0; i < m_arrItems.GetSize(); ++i) delete (SECListItem*)m_arrItems[i];
+  for (INT_PTR i = 0; i < m_arrItems.GetSize(); ++i)
+    if (!IsRowKey(m_arrItems[i])) delete (SECListItem*)m_arrItems[i];
   for (INT_PTR i = 0; i < m_arrColumns.GetSize(); ++i) delete (SECListColumn*)m_arrColumns[i];
   if (!HasListStyle(LVS_SHAREIMAGELISTS))
     for (CImageList*& p : m_pImageList) delete p, p = nullptr;
@@ -62,16 +63,32 @@ SECListCore::~SECListCore() {
   delete[] m_pszTextBuf;
 }
 
-int SECListCore::FindItemFrom(const SECListItem* pItem) {
-  // Rows changed together usually lie together: search outward from the last one found.
-  int n = GetItemCount();
+namespace {
+
+// Rows changed together usually lie together: the first row that is, searched outward from the last one found.
+template <class Is>
+int SearchFromHint(int n, int& hint, Is is) {
   for (int d = 0; d < n; ++d) {
-    int a = m_nFindHint + d, b = m_nFindHint - d - 1;
-    if (a < n && a >= 0 && m_arrItems[a] == pItem) return m_nFindHint = a;
-    if (b >= 0 && b < n && m_arrItems[b] == pItem) return m_nFindHint = b;
+    int a = hint + d, b = hint - d - 1;
+    if (a < n && a >= 0 && is(a)) return hint = a;
+    if (b >= 0 && b < n && is(b)) return hint = b;
     if ((a >= n || a < 0) && b < 0) break;
   }
   return -1;
+}
+
+}  // namespace
+
+int SECListCore::FindItemFrom(const SECListItem* pItem) {
+  return SearchFromHint(GetItemCount(), m_nFindHint, [&](int i) { return m_arrItems[i] == pItem; });
+}
+
+int SECListCore::FindRowOfObject(const void* pObject) {
+  const void* key = RowKey(pObject);
+  return SearchFromHint(GetItemCount(), m_nFindHint, [&](int i) {
+    const void* p = m_arrItems[i];
+    return p == key || (!IsRowKey(p) && ((const SECListItem*)p)->lParam == (LPARAM)pObject);
+  });
 }
 
 int SECListCore::FindItem(const SECListItem* pItem) const {
@@ -143,6 +160,7 @@ int SECListCore::InsertColumn(int nCol, SECListColumn* pColumn, BOOL bRedraw) {
     if (nCount == 0) pColumn->iSubItem = 0;
     if (pColumn->iSubItem > 0) {
       for (INT_PTR i = 0; i < m_arrItems.GetSize(); ++i) {
+        if (IsRowKey(m_arrItems[i])) continue;  // made with every column's sub-item
         auto* pItem = (SECListItem*)m_arrItems[i];
         int at = std::min<int>(pColumn->iSubItem - 1, (int)pItem->m_arrSubItems.GetSize());
         pItem->m_arrSubItems.InsertAt(at, new SECListSubItem);
@@ -276,6 +294,7 @@ BOOL SECListCore::DeleteColumn(int nCol) {
   int nSub = p->iSubItem;
   if (nSub > 0) {
     for (INT_PTR i = 0; i < m_arrItems.GetSize(); ++i) {
+      if (IsRowKey(m_arrItems[i])) continue;
       auto* pItem = (SECListItem*)m_arrItems[i];
       if (nSub - 1 < pItem->m_arrSubItems.GetSize()) {
         delete (SECListSubItem*)pItem->m_arrSubItems[nSub - 1];
@@ -574,7 +593,7 @@ BOOL SECListCore::DeleteItems(int nFirst, int nCount) {
   HideTipWindow();
   for (int i = 0; i < nCount; ++i) {
     WidthRowRemoved((SECListItem*)m_arrItems[nFirst + i]);
-    delete (SECListItem*)m_arrItems[nFirst + i];
+    if (!IsRowKey(m_arrItems[nFirst + i])) delete (SECListItem*)m_arrItems[nFirst + i];
   }
   m_arrItems.RemoveAt(nFirst, nCount);
   int nNew = GetItemCount();
@@ -607,7 +626,8 @@ BOOL SECListCore::DeleteAllItems() {
   CancelPendingEdit();
   EndLabelEdit(FALSE);
   HideTipWindow();
-  for (INT_PTR i = 0; i < m_arrItems.GetSize(); ++i) delete (SECListItem*)m_arrItems[i];
+  for (INT_PTR i = 0; i < m_arrItems.GetSize(); ++i)
+    if (!IsRowKey(m_arrItems[i])) delete (SECListItem*)m_arrItems[i];
   m_arrItems.RemoveAll();
   m_arrSelected.RemoveAll();
   m_cxLabels = -1;
@@ -635,6 +655,7 @@ int SECListCore::InsertItemsAt(int nIndex, SECListItem* const* ppItems, int nCou
     SECListItem* pItem = ppItems[i];
     m_arrItems[nIndex + i] = pItem;
     WidthRowChanged(pItem);
+    if (IsRowKey(pItem)) continue;  // its record gets its sub-items when it is made
     while (pItem->m_arrSubItems.GetSize() < GetColumnCount() - 1) pItem->m_arrSubItems.Add(new SECListSubItem);
   }
   m_nFindHint = nIndex;
@@ -790,12 +811,12 @@ int SECListCore::GetNextItem(int nItem, int nFlags) const {
   }
   if (back) {
     for (int i = std::min(nItem, n) - 1; i >= 0; --i)
-      if (GetItemState(i, st)) return i;
+      if (MayHaveState(i, st) && GetItemState(i, st)) return i;
     return -1;
   }
   if (nItem >= n - 1) return -1;
   for (int i = std::max(nItem + 1, 0); i < n; ++i)
-    if (GetItemState(i, st)) return i;
+    if (MayHaveState(i, st) && GetItemState(i, st)) return i;
   return -1;
 }
 

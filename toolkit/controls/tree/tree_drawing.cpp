@@ -57,7 +57,7 @@ BOOL SECTreeBaseV::PrepareItemPaint(SECListPaintContext* pCtx) {
   _Node* node = NodeOfRow(pCtx->lvi.iItem);
   if (!node) return FALSE;
   tc->pNode = node;
-  tc->tvi = node->m_item.ToItem(HandleOf(node));
+  tc->tvi = node->m_item.ToItem(HandleOf(node), node->m_wMask);
   tc->tvi.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_STATE | TVIF_HANDLE | TVIF_SELECTEDIMAGE;
   tc->tvi.hItem = HandleOf(node);
   tc->tvi.stateMask = 0xFFFF;
@@ -103,16 +103,6 @@ void SECTreeBaseV::GetItemFont(SECListPaintContext* pCtx) {
     made = lf;
   }
   pCtx->pFont = bold;
-}
-
-void SECTreeBaseV::MeasureItem(SECListPaintContext* pCtx) {
-  SECListItem* p = pCtx->pItem;
-  if (!p || !p->m_bDirty) return;
-  if (p->m_cy == -1) {
-    auto* node = reinterpret_cast<_Node*>(p->lParam);
-    if (node && node->m_nRowHeight) p->m_cy = node->m_nRowHeight;
-  }
-  SECListCore::MeasureItem(pCtx);
 }
 
 void SECTreeBaseV::MeasureLabel(CDC* pDC, CString& strText, CRect& rect) {
@@ -208,8 +198,9 @@ CSize SECTreeBaseV::KnownImageSize(int nSlot, int nImage) {
 
 // LayoutItem's label position with the size kept on the node; -1 where the layout could differ (the owner's
 // texts or images, two columns, wrapped labels, images of different sizes).
-int SECTreeBaseV::KnownLabelRight(SECListItem* pItem) {
-  auto* node = reinterpret_cast<_Node*>(pItem->lParam);
+int SECTreeBaseV::KnownLabelRight(SECListItem* pItem) { return KnownNodeRight(reinterpret_cast<_Node*>(pItem->lParam)); }
+
+int SECTreeBaseV::KnownNodeRight(_Node* node) {
   if (!node || node->m_cxLabel < 0 || GetColumnCount() >= 2 || IsLabelWrap()) return -1;
   const SECTreeItemFields& it = node->m_item;
   WORD gen = m_wLabelFontGen[(it.state & TVIS_BOLD) ? 1 : 0];

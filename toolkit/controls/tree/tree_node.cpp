@@ -69,10 +69,20 @@ int SECTreeNode::GetDepth() const {
 }
 
 void SECTreeNode::Unlink() {
+  SECTreeNode* parent = m_pParent;
+  if (parent == nullptr) {
+    if (m_pNext != nullptr) m_pNext->SetPrevSibling(m_pPrev);
+    if (m_pPrev != nullptr) m_pPrev->SetNextSibling(m_pNext);
+    return;
+  }
+  SECTreeNode* const head = parent->m_pFirstChild;
+  const bool first = head == this;
+  const bool last = head != nullptr && head->m_pPrev == this;  // (a node whose insertion failed is in no chain)
+  // A following sibling takes this node's back link: the previous sibling, or the last child when it becomes first.
   if (m_pNext != nullptr) m_pNext->SetPrevSibling(m_pPrev);
-  if (m_pPrev != nullptr) m_pPrev->SetNextSibling(m_pNext);
-  if (m_pParent != nullptr && m_pParent->m_pFirstChild == this) m_pParent->SetFirstChild(m_pNext);
-  if (m_pParent != nullptr && m_pParent->m_pLastChild == this) m_pParent->m_pLastChild = m_pPrev;
+  if (!first && m_pPrev != nullptr) m_pPrev->SetNextSibling(m_pNext);
+  if (first) parent->SetFirstChild(m_pNext);
+  else if (last) head->SetPrevSibling(m_pPrev);
   m_pParent = nullptr;
 }
 
@@ -88,22 +98,21 @@ BOOL SECTreeNode::AddChild(SECTreeNode* pNode, SECTreeNode* pAfter) {
   pNode->SetParent(this);
   if (m_pFirstChild == nullptr) {
     SetFirstChild(pNode);
-    m_pLastChild = pNode;
     pNode->SetNextSibling(nullptr);
-    pNode->SetPrevSibling(nullptr);
+    pNode->SetPrevSibling(pNode);  // the only child is the last
     return TRUE;
   }
+  SECTreeNode* last = m_pFirstChild->m_pPrev;
   const auto code = reinterpret_cast<uintptr_t>(pAfter);
   if (code == 1 || code == 2) {
-    SECTreeNode* last = m_pLastChild;
-    m_pLastChild = pNode;
     last->SetNextSibling(pNode);
     pNode->SetPrevSibling(last);
     pNode->SetNextSibling(nullptr);
+    m_pFirstChild->SetPrevSibling(pNode);
     return TRUE;
   }
   if (pAfter == nullptr) {
-    pNode->SetPrevSibling(nullptr);
+    pNode->SetPrevSibling(last);
     pNode->SetNextSibling(m_pFirstChild);
     m_pFirstChild->SetPrevSibling(pNode);
     SetFirstChild(pNode);
@@ -117,7 +126,7 @@ BOOL SECTreeNode::AddChild(SECTreeNode* pNode, SECTreeNode* pAfter) {
   if (next != nullptr)
     next->SetPrevSibling(pNode);
   else
-    m_pLastChild = pNode;
+    m_pFirstChild->SetPrevSibling(pNode);  // the new last child
   pAfter->SetNextSibling(pNode);
   return TRUE;
 }
@@ -150,7 +159,7 @@ SECTreeNode* SECTreeNodeX::GetNextSibling() const {
 
 SECTreeNode* SECTreeNodeX::GetPrevSibling() const {
   const WORD skip = SkipOfTop();
-  if (skip != 0 && static_cast<WORD>(GetDepth()) == skip + 1 && m_pPrev == nullptr) {
+  if (skip != 0 && static_cast<WORD>(GetDepth()) == skip + 1 && RawPrev() == nullptr) {
     if (m_pParent == nullptr) return nullptr;
     SECTreeNode* uncle = m_pParent->SECTreeNode::GetPrevSibling();
     SECTreeNode* c = uncle != nullptr ? uncle->SECTreeNode::GetFirstChild() : nullptr;
@@ -158,7 +167,7 @@ SECTreeNode* SECTreeNodeX::GetPrevSibling() const {
     while (c->SECTreeNode::GetNextSibling() != nullptr) c = c->SECTreeNode::GetNextSibling();
     return c;
   }
-  return m_pPrev;
+  return RawPrev();
 }
 
 _Node::~_Node() { SetText(nullptr); }

@@ -21,7 +21,7 @@ class SECTreeNode {
 
   virtual SECTreeNode* GetParent() const { return m_pParent; }
   virtual SECTreeNode* GetNextSibling() const { return m_pNext; }
-  virtual SECTreeNode* GetPrevSibling() const { return m_pPrev; }
+  virtual SECTreeNode* GetPrevSibling() const { return RawPrev(); }
   virtual SECTreeNode* GetFirstChild() const { return m_pFirstChild; }
   // The setters store the raw field only; AddChild and Unlink keep the chains consistent.
   virtual void SetParent(SECTreeNode* p) { m_pParent = p; }
@@ -34,6 +34,7 @@ class SECTreeNode {
   // The level this node hides when it is the top node (0: none); asked on every walk, so no cast finds it.
   virtual WORD SkippedLevelAsTop() const { return 0; }
 
+  bool HasParentLink() const { return m_pParent != nullptr; }
   WORD GetLevel() const;
   SECTreeNode* GetRoot() const;
   SECTreeNode* GetLastSibling() const;
@@ -54,8 +55,10 @@ class SECTreeNode {
   SECTreeNode* m_pNext = nullptr;
   SECTreeNode* m_pPrev = nullptr;
   SECTreeNode* m_pFirstChild = nullptr;
-  // The raw chain's last child, kept by AddChild and Unlink, so that appending never walks the siblings.
-  SECTreeNode* m_pLastChild = nullptr;
+  // The first child's back link names the raw chain's last child (kept by AddChild and Unlink), so that appending
+  // never walks the siblings and no node carries a link of its own for it.
+  bool IsRawFirst() const { return m_pParent != nullptr && m_pParent->m_pFirstChild == this; }
+  SECTreeNode* RawPrev() const { return IsRawFirst() ? nullptr : m_pPrev; }
 };
 
 class SECTreeNodeX : public SECTreeNode {
@@ -83,19 +86,18 @@ constexpr int SEC_TREE_NO_IMAGE = -12;
 constexpr DWORD SEC_TREE_DIMMED = 0x100;
 constexpr DWORD SEC_TREE_HIDDEN = 0x200;
 
-// A node's item fields in compact form: the handle is the node itself, and what only a caller's TVITEM needs
-// (stateMask, cchTextMax) is not kept.
+// A node's item fields in compact form: the handle is the node itself, what only a caller's TVITEM needs
+// (stateMask, cchTextMax) is not kept, and the mask of the fields set lives with the node's other small fields.
 struct SECTreeItemFields {
   LPSTR pszText = nullptr;  // null, LPSTR_TEXTCALLBACK or the node's own copy
   LPARAM lParam = 0;
-  UINT mask = 0;
   UINT state = 0;
   int iImage = SEC_TREE_NO_IMAGE;
   int iSelectedImage = SEC_TREE_NO_IMAGE;
   int cChildren = 0;
 
-  // The fields as a TVITEM of the node hItem.
-  TVITEM ToItem(HTREEITEM hItem) const {
+  // The fields as a TVITEM of the node hItem, with the mask of the fields set.
+  TVITEM ToItem(HTREEITEM hItem, UINT mask) const {
     TVITEM item{};
     item.mask = mask;
     item.hItem = hItem;
@@ -121,16 +123,17 @@ class _Node : public SECTreeNodeX {
   // Frees an owned text and stores a copy of psz (in the node itself when short), or the callback marker, or nothing.
   void SetText(LPCSTR psz);
 
-  // Members ordered so that the short-label buffer fills what alignment would leave empty.
+  // Members ordered so that no alignment gap is left between them.
   WORD m_cyLabel = 0;
   WORD m_wLabelFont = 0;  // the view's font generation the size belongs to
-  DWORD m_dwExState = 0;
-  int m_nRowHeight = 0;
+  WORD m_wMask = 0;       // the TVIF_ fields set
+  WORD m_dwExState = 0;   // SEC_TREE_DIMMED, SEC_TREE_HIDDEN
+  bool m_bHasRow = false;  // the list shows the node (as its key or a record), kept by the tree view
+  // Rows take their measured height: no node keeps a height of its own.
+  static constexpr int m_nRowHeight = 0;
   // The label's size, measured once per text and font so that layouts never shape it again; -1: not measured.
   int m_cxLabel = -1;
   SECTreeItemFields m_item;
-  // The list row that shows this node, null while it has none (kept by the tree view).
-  SECListItem* m_pRow = nullptr;
 
  private:
   // A label this short is kept here rather than in a heap block of its own.

@@ -42,7 +42,8 @@ SECTreeBaseV::~SECTreeBaseV() {
   delete m_pSubItemStore;
   m_pSubItemStore = nullptr;
   // The rows outlive the nodes here; they are only freed, never read, by the list's destructor.
-  for (INT_PTR i = 0; i < m_arrItems.GetSize(); ++i) ((SECListItem*)m_arrItems[i])->lParam = 0;
+  for (INT_PTR i = 0; i < m_arrItems.GetSize(); ++i)
+    if (!IsRowKey(m_arrItems[i])) ((SECListItem*)m_arrItems[i])->lParam = 0;
   delete m_pRoot;
   m_pRoot = nullptr;
 }
@@ -112,13 +113,37 @@ LRESULT SECTreeBaseV::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 // ---- nodes and rows -------------------------------------------------------------------------------------------------
 
 _Node* SECTreeBaseV::NodeOfRow(int nItem) const {
-  SECListItem* p = GetItemAt(nItem);
-  return p ? reinterpret_cast<_Node*>(p->lParam) : nullptr;
+  void* p = RowEntry(nItem);
+  if (!p) return nullptr;
+  return IsRowKey(p) ? static_cast<_Node*>(KeyedObject(p)) : reinterpret_cast<_Node*>(((SECListItem*)p)->lParam);
+}
+
+SECListItem* SECTreeBaseV::MakeRowRecord(void* pObject) {
+  SECListItem* row = MakeRow(static_cast<_Node*>(pObject));
+  // The width the content width counted for the row, so that a change to it is followed as for any record.
+  BeginKnownLabels();
+  if (int right = KnownLabelRight(row); right > 0) row->m_rcText.SetRect(0, 0, right, 0);
+  return row;
+}
+
+int SECTreeBaseV::KnownKeyRight(void* pObject) {
+  auto* node = static_cast<_Node*>(pObject);
+  if (!node->HasParentLink()) return -1;  // unlinked: its level is gone
+  return KnownNodeRight(node);
+}
+
+SECListItem* SECTreeBaseV::KeyRow(_Node* pNode) {
+  pNode->m_bHasRow = true;
+  return static_cast<SECListItem*>(RowKey(pNode));
+}
+
+void SECTreeBaseV::MakeRecordOf(_Node* pNode) {
+  if (int r = RowOf(pNode); r >= 0 && IsRowKey(RowEntry(r))) GetItemAt(r);
 }
 
 int SECTreeBaseV::RowOf(const _Node* pNode) const {
-  if (!pNode || !pNode->m_pRow) return -1;
-  return const_cast<SECTreeBaseV*>(this)->FindItemFrom(pNode->m_pRow);
+  if (!pNode || !pNode->m_bHasRow) return -1;
+  return const_cast<SECTreeBaseV*>(this)->FindRowOfObject(pNode);
 }
 
 BOOL SECTreeBaseV::IsNodeVisible(const _Node* pNode) const {
@@ -149,16 +174,36 @@ BOOL SECTreeBaseV::ChildrenCountAtLeastOne(_Node* pNode) const {
   return n >= 1;
 }
 
+namespace {
+
+// The list state of a node's row as its record starts.
+UINT RowStateOf(const _Node* pNode) {
+  UINT st = pNode->m_item.state & (kTreeRowStates & ~TVIS_SELECTED);
+  if (st & TVIS_OVERLAYMASK) st |= TVIS_OVERLAYMASK;
+  return st;
+}
+
+}  // namespace
+
 SECListItem* SECTreeBaseV::MakeRow(_Node* pNode) {
   SECListItem* row = CreateItem();
   row->lParam = reinterpret_cast<LPARAM>(pNode);
   row->m_cy = pNode->m_nRowHeight;
   row->iImage = pNode->m_item.iImage;
-  UINT st = pNode->m_item.state & (kTreeRowStates & ~TVIS_SELECTED);
-  if (st & TVIS_OVERLAYMASK) st |= TVIS_OVERLAYMASK;
-  row->state = st;
-  pNode->m_pRow = row;
+  row->state = RowStateOf(pNode);
+  pNode->m_bHasRow = true;
   return row;
+}
+
+void* SECTreeBaseV::KeyOfRecord(SECListItem* pItem) {
+  auto* node = reinterpret_cast<_Node*>(pItem->lParam);
+  if (!node || pItem->iImage != node->m_item.iImage || pItem->state != RowStateOf(node))
+    return nullptr;
+  for (INT_PTR i = 0; i < pItem->m_arrSubItems.GetSize(); ++i)
+    if (pItem->m_arrSubItems[i]->pszText != LPSTR_TEXTCALLBACK) return nullptr;  // a text kept in the row
+  // The width counted for the row must be the one its key gives.
+  if (m_cxLabels >= 0 && (!WidthKnown(pItem) || pItem->m_rcText.right != KnownNodeRight(node))) return nullptr;
+  return KeyRow(node);
 }
 
 int SECTreeBaseV::GiveRow(_Node* pNode) {
@@ -169,7 +214,7 @@ int SECTreeBaseV::GiveRow(_Node* pNode) {
     at = prev && prev != m_pRoot ? RowOf(prev) + 1 : 0;
   }
   pNode->m_item.state &= ~TVIS_SELECTED;  // the list's selection is the one that counts once it has a row
-  return InsertItemAt(at, MakeRow(pNode));
+  return InsertItemAt(at, KeyRow(pNode));
 }
 
 void SECTreeBaseV::InsertChildRows(_Node* pNode, int nRow) {
@@ -185,9 +230,9 @@ void SECTreeBaseV::InsertChildRows(_Node* pNode, int nRow) {
       c = next;
       continue;
     }
-    if (!n->m_pRow) {
+    if (!n->m_bHasRow) {
       n->m_item.state &= ~TVIS_SELECTED;
-      rows.push_back(MakeRow(n));
+      rows.push_back(KeyRow(n));
     }
     SECTreeNode* next = n->IsExpanded() ? n->GetFirstChild() : nullptr;
     if (!next) next = n->GetNextSibling();
@@ -234,7 +279,7 @@ void SECTreeBaseV::RemoveDescendantRows(_Node* pNode, int nRow, BOOL bAnimate) {
     item.stateMask = TVIS_SELECTED;
     SetItem(&item);
   }
-  for (int i = nRow + 1; i <= last; ++i) NodeOfRow(i)->m_pRow = nullptr;
+  for (int i = nRow + 1; i <= last; ++i) NodeOfRow(i)->m_bHasRow = false;
   if (bAnimate && GetListWnd()) {
     int batch = std::max(1, count / 5);
     for (int i = 0; i < count; ++i) {
@@ -251,9 +296,9 @@ void SECTreeBaseV::RebuildRows() {
   for (SECTreeNode* p = m_pRoot->GetNextInOrder(); p; p = p->GetNextInOrder()) {
     _Node* n = AsNode(p);
     bool visible = IsNodeVisible(n);
-    if (visible && !n->m_pRow) {
+    if (visible && !n->m_bHasRow) {
       GiveRow(n);
-    } else if (!visible && n->m_pRow) {
+    } else if (!visible && n->m_bHasRow) {
       int r = RowOf(n);
       if (SECListCore::GetItemState(r, LVIS_SELECTED)) {
         TVITEM item{};
@@ -262,7 +307,7 @@ void SECTreeBaseV::RebuildRows() {
         item.stateMask = TVIS_SELECTED;
         SetItem(&item);
       }
-      n->m_pRow = nullptr;
+      n->m_bHasRow = false;
       DeleteItems(r, 1);
     }
   }
@@ -339,10 +384,11 @@ HTREEITEM SECTreeBaseV::InsertItem(LPCTSTR lpszItem, int nImage, int nSelectedIm
 
 BOOL SECTreeBaseV::DeleteNode(_Node* pNode, BOOL bRemoveRow) {
   if (pNode->GetFirstChild()) return FALSE;
+  if (bRemoveRow) MakeRecordOf(pNode);  // its counted width, while its level is known
   pNode->Unlink();
-  if (pNode->m_pRow) {
+  if (pNode->m_bHasRow) {
     int r = bRemoveRow ? RowOf(pNode) : -1;
-    pNode->m_pRow = nullptr;
+    pNode->m_bHasRow = false;
     if (r >= 0) DeleteItems(r, 1);
   }
   if (GetListWnd()) OnDeleteItem(pNode);
@@ -368,7 +414,7 @@ BOOL SECTreeBaseV::DeleteItem(HTREEITEM hItem) {
   _Node* node = NodeOf(hItem);
   if (node == m_pRoot) {
     // The rows go first, in one step, so no row ever shows a deleted node.
-    for (INT_PTR i = 0; i < m_arrItems.GetSize(); ++i) NodeOfRow((int)i)->m_pRow = nullptr;
+    for (INT_PTR i = 0; i < m_arrItems.GetSize(); ++i) NodeOfRow((int)i)->m_bHasRow = false;
     StopHoverTimer();
     SECListCore::DeleteAllItems();
     while (SECTreeNode* leaf = m_pRoot->GetFirstLeaf())
@@ -385,7 +431,7 @@ BOOL SECTreeBaseV::DeleteItem(HTREEITEM hItem) {
 
 BOOL SECTreeBaseV::DeleteAllItems() {
   if (m_bRowsOnly) {  // the list dropped every row (its last column went): the nodes stay
-    for (INT_PTR i = 0; i < m_arrItems.GetSize(); ++i) NodeOfRow((int)i)->m_pRow = nullptr;
+    for (INT_PTR i = 0; i < m_arrItems.GetSize(); ++i) NodeOfRow((int)i)->m_bHasRow = false;
     return SECListCore::DeleteAllItems();
   }
   BOOL ok = DeleteItem(TVI_ROOT);
@@ -457,6 +503,7 @@ void SECTreeBaseV::SetDispInfo(TVITEM* pItem, UINT nCallbackMask) {
 BOOL SECTreeBaseV::SetItem(TVITEM* pItem) {
   if (!pItem) return FALSE;
   _Node* node = NodeOf(pItem->hItem);
+  MakeRecordOf(node);  // the row's record holds what it showed before the change
   SECTreeItemFields& n = node->m_item;
   UINT mask = pItem->mask, collected = 0;
   BOOL textChanged = FALSE, imageChanged = FALSE, dropChanged = FALSE, overlayChanged = FALSE, stateImgChanged = FALSE;
@@ -492,12 +539,12 @@ BOOL SECTreeBaseV::SetItem(TVITEM* pItem) {
       node->SetText(pItem->pszText);
     }
   }
-  n.mask |= mask | TVIF_HANDLE;
+  node->m_wMask = (WORD)(node->m_wMask | mask | TVIF_HANDLE);
   if (collected) SetDispInfo(pItem, collected);
-  if (!node->m_pRow) return TRUE;
+  if (!node->m_bHasRow) return TRUE;
 
   int r = RowOf(node);
-  node->m_pRow->iImage = n.iImage;
+  GetItemAt(r)->iImage = n.iImage;
   BOOL ok = TRUE;
   if (mask & TVIF_STATE) {
     LVITEM lvi{};
@@ -660,7 +707,7 @@ HTREEITEM SECTreeBaseV::GetFirstVisibleItem() const { return HandleOf(NodeOfRow(
 
 HTREEITEM SECTreeBaseV::GetNextVisibleItem(HTREEITEM hItem) const {
   _Node* node = NodeOf(hItem);
-  if (node->m_pRow) return HandleOf(NodeOfRow(RowOf(node) + 1));
+  if (node->m_bHasRow) return HandleOf(NodeOfRow(RowOf(node) + 1));
   for (SECTreeNode* p = node->GetNextInOrder(); p; p = p->GetNextInOrder())
     if (IsNodeVisible(AsNode(p))) return HandleOf(AsNode(p));
   return nullptr;
@@ -669,12 +716,12 @@ HTREEITEM SECTreeBaseV::GetNextVisibleItem(HTREEITEM hItem) const {
 HTREEITEM SECTreeBaseV::GetPrevVisibleItem(HTREEITEM hItem) const {
   _Node* node = NodeOf(hItem);
   if (node == m_pRoot) return nullptr;
-  if (node->m_pRow) {
+  if (node->m_bHasRow) {
     int r = RowOf(node);
     return r > 0 ? HandleOf(NodeOfRow(r - 1)) : nullptr;
   }
   for (SECTreeNode* p = node->GetPrevInOrder(); p && p != m_pRoot; p = p->GetPrevInOrder())
-    if (AsNode(p)->m_pRow) return HandleOf(AsNode(p));
+    if (AsNode(p)->m_bHasRow) return HandleOf(AsNode(p));
   return nullptr;
 }
 
@@ -694,7 +741,7 @@ HTREEITEM SECTreeBaseV::GetNextItem(HTREEITEM hItem, UINT nCode) const {
     case TVGN_NEXTSELECTED:
     case TVGN_PREVSELECTED: {
       _Node* node = NodeOf(hItem);
-      if (!node->m_pRow) node = NodeOf(GetPrevVisibleItem(hItem));  // the nearest visible node before it
+      if (!node->m_bHasRow) node = NodeOf(GetPrevVisibleItem(hItem));  // the nearest visible node before it
       int r = node && node != m_pRoot ? RowOf(node) : -1;
       if (nCode == TVGN_NEXTSELECTED)
         return HandleOf(NodeOfRow(SECListCore::GetNextItem(r, LVNI_SELECTED | LVNI_BELOW)));
@@ -805,13 +852,13 @@ BOOL SECTreeBaseV::ExpandAll(HTREEITEM hItem, BOOL bRedraw) {
 BOOL SECTreeBaseV::EnsureVisible(HTREEITEM hItem, BOOL bScrollToParent) {
   _Node* node = NodeOf(hItem);
   if (node == m_pRoot) return FALSE;
-  if (!node->m_pRow) {
+  if (!node->m_bHasRow) {
     for (SECTreeNode* a = node->GetParent(); a && a != m_pRoot; a = a->GetParent())
       if (!a->IsExpanded() && !Expand(HandleOf(AsNode(a)), TVE_EXPAND, FALSE)) return FALSE;
-    if (!node->m_pRow) RebuildRows();
+    if (!node->m_bHasRow) RebuildRows();
     RecalcLayout();
     if (GetListWnd()) Invalidate();
-    if (!node->m_pRow) return FALSE;  // hidden
+    if (!node->m_bHasRow) return FALSE;  // hidden
   }
   int r = RowOf(node);
   if (bScrollToParent) {
@@ -824,7 +871,7 @@ BOOL SECTreeBaseV::EnsureVisible(HTREEITEM hItem, BOOL bScrollToParent) {
 // ---- selection and drop target --------------------------------------------------------------------------------------
 
 void SECTreeBaseV::FillNotifyItem(TVITEM& item, const _Node* pNode) const {
-  item = pNode->m_item.ToItem(HandleOf(pNode));
+  item = pNode->m_item.ToItem(HandleOf(pNode), pNode->m_wMask);
   item.mask |= TVIF_HANDLE | TVIF_STATE | TVIF_PARAM;
   item.stateMask = 0xFFFF;
 }
@@ -919,7 +966,7 @@ BOOL SECTreeBaseV::SetTreeItemExState(HTREEITEM hItem, UINT nMask, UINT nState, 
   if (node == m_pRoot || !(nMask & 1)) return FALSE;
   DWORD bits = nStateMask & (SEC_TREE_DIMMED | SEC_TREE_HIDDEN);
   DWORD old = node->m_dwExState;
-  node->m_dwExState = (old & ~bits) | (nState & bits);
+  node->m_dwExState = (WORD)((old & ~bits) | (nState & bits));
   DWORD diff = old ^ node->m_dwExState;
   if (diff & SEC_TREE_HIDDEN) {
     RebuildRows();

@@ -135,7 +135,6 @@ class SECTreeBaseV : public SECListView {
   BOOL SetMultipleSelection(BOOL bMultiple) override;
   BOOL SetHeaderStyle(BOOL bShow, BOOL bSortable) override;
   void GetItemFont(SECListPaintContext* pCtx) override;
-  void MeasureItem(SECListPaintContext* pCtx) override;
   void LayoutItem(SECListPaintContext* pCtx, UINT& cy) override;
   BOOL PrepareItemPaint(SECListPaintContext* pCtx) override;
   SECListPaintContext* CreatePaintContext(CDC* pDC) override { return new SECTreePaintContext(pDC); }
@@ -204,6 +203,12 @@ class SECTreeBaseV : public SECListView {
 
   // Rows: one per visible node, in pre-order.
   SECListItem* MakeRow(_Node* pNode);
+  // A row enters the list as its node's key; its record is made when the list first needs it.
+  SECListItem* KeyRow(_Node* pNode);
+  SECListItem* MakeRowRecord(void* pObject) override;
+  int KnownKeyRight(void* pObject) override;
+  void* KeyOfRecord(SECListItem* pItem) override;
+  void MakeRecordOf(_Node* pNode);
   int GiveRow(_Node* pNode);  // the row index it got
   void InsertChildRows(_Node* pNode, int nRow);
   void RemoveDescendantRows(_Node* pNode, int nRow, BOOL bAnimate);
@@ -229,6 +234,7 @@ class SECTreeBaseV : public SECListView {
   // Measures a new node's label while it is inserted, so that no layout has to shape it later.
   void MeasureNewLabel(_Node* pNode);
   int KnownLabelRight(SECListItem* pItem) override;
+  int KnownNodeRight(_Node* pNode);
   void BeginKnownLabels() override;
   // The image lists' facts for one content-width pass (read at its first row), so that rows do not ask the lists
   // one by one: slot 0 the normal list, 1 the state list; a size is looked up once, cx -1 until then.

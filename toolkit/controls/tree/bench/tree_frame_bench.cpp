@@ -217,6 +217,10 @@ void BM_BytesPerRow(benchmark::State& state) {
   double perRow = 0;
   for (auto _ : state) {
     SECTreeView *small = nullptr, *big = nullptr;
+    // A first fill makes the process's one-time caches (fonts, shaping), which would otherwise count against the
+    // small view and lower the figure.
+    HeapOfView(10000, small);
+    small->DestroyWindow();
     size_t a = HeapOfView(10000, small);
     size_t b = HeapOfView(100000, big);
     perRow = (double(b) - double(a)) / 90000.0;

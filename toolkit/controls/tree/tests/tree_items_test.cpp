@@ -454,4 +454,55 @@ TEST_F(TreeItemsTest, ContentWidthFollowsLabelsOfRowsNotDrawn) {
   view->SetListFont(nullptr);
 }
 
+// Rows the window never shows stand in the list as their nodes' keys; records made while scrolling go back to keys
+// once they are far from the page, and what a record held (selection, label position, pixels) comes back the same.
+TEST_F(TreeItemsTest, RowsFarFromThePageHoldNoRecord) {
+  MakeView(TVS_HASBUTTONS | TVS_HASLINES);
+  constexpr int kRows = 3000;
+  std::vector<HTREEITEM> rows;
+  char text[16];
+  for (int i = 0; i < kRows; ++i) {
+    snprintf(text, sizeof text, "Agent %04d", i);
+    rows.push_back(Add(text));
+  }
+  view->RecalcLayout();
+  view->UpdateWindow();
+  Pump();
+  auto records = [&] {
+    int n = 0;
+    for (int i = 0; i < view->GetItemCount(); ++i) n += !SECListCore::IsRowKey(view->RowEntry(i));
+    return n;
+  };
+  const int page = view->GetRowsPerPage();
+  EXPECT_LE(records(), page + 2) << "only the drawn rows have records";
+
+  ASSERT_TRUE(view->SelectItem(rows[5]));
+  view->SetItemState(rows[7], TVIS_BOLD, TVIS_BOLD);
+  Pump();
+  const CRect label = LabelRect(rows[3]);
+  std::vector<COLORREF> before;
+  for (int y = 0; y < 60; ++y) before.push_back(platform::headless::GetWindowPixel(hwndView, POINT{40, y}));
+
+  int most = 0;
+  for (int top = 0; top < kRows; top += page) {
+    view->SendMessage(WM_VSCROLL, SB_PAGEDOWN, 0);
+    view->UpdateWindow();
+    Pump();
+    most = std::max(most, records());
+  }
+  EXPECT_LT(most, 600) << "records far from the page went back to keys";
+  view->SendMessage(WM_VSCROLL, SB_TOP, 0);
+  view->UpdateWindow();
+  Pump();
+
+  EXPECT_EQ(view->GetSelectedItem(), rows[5]);
+  EXPECT_EQ(view->GetItemState(rows[5], TVIS_SELECTED), UINT(TVIS_SELECTED));
+  EXPECT_EQ(view->GetItemState(rows[7], TVIS_BOLD), UINT(TVIS_BOLD));
+  EXPECT_EQ(LabelRect(rows[3]), label);
+  for (int y = 0; y < 60; ++y) EXPECT_EQ(platform::headless::GetWindowPixel(hwndView, POINT{40, y}), before[y]) << y;
+  EXPECT_EQ(view->GetItemText(rows[kRows - 1]), "Agent 2999");
+  view->DeleteItem(rows[kRows - 1]);
+  EXPECT_EQ(view->GetItemCount(), kRows - 1);
+}
+
 }  // namespace

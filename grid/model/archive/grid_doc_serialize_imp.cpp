@@ -76,16 +76,32 @@ T Read(CArchive& ar) {
   return GxArchiveRead<T>(ar);
 }
 
+// The entries of an array being read, owned until the array takes them.
+template <class Entry>
+struct PendingEntries {
+  std::vector<std::pair<DWORD, Entry*>> items;
+  PendingEntries() = default;
+  PendingEntries(const PendingEntries&) = delete;
+  PendingEntries& operator=(const PendingEntries&) = delete;
+  ~PendingEntries() {
+    for (auto& item : items) delete item.second;
+  }
+};
+
 // The form of an array of owned entries by index: WORD version exactly 1, DWORD size, per non-null entry its DWORD
 // index and its form, a DWORD 0xFFFFFFFF at the end. Reading empties the array, sizes it and fills the indexes.
+// The entries are kept as they arrive and the array gets its size once the list has ended, so that a damaged or
+// cut archive fails before its declared size costs anything; the walks over an array's slots touch each slot once.
 template <class Array, class Entry, class StoreEntry, class LoadEntry>
 void SerializeIndexedArray(Array& array, CArchive& ar, StoreEntry storeEntry, LoadEntry loadEntry) {
   if (ar.IsStoring()) {
-    ar << (WORD)1 << (DWORD)array.GetSize();
-    for (INT_PTR i = 0; i < array.GetSize(); i++) {
-      if (Entry* entry = array.GetAt(i)) {
+    const INT_PTR size = array.GetSize();
+    ar << (WORD)1 << (DWORD)size;
+    void* const* slots = array.GetData();
+    for (INT_PTR i = 0; i < size; i++) {
+      if (slots[i]) {
         ar << (DWORD)i;
-        storeEntry(entry);
+        storeEntry(static_cast<Entry*>(slots[i]));
       }
     }
     ar << kEndOfList;
@@ -95,12 +111,21 @@ void SerializeIndexedArray(Array& array, CArchive& ar, StoreEntry storeEntry, Lo
   DWORD size = Read<DWORD>(ar);
   ChargeSlots(size);
   array.DeleteAll();
-  array.SetSize(size);
+  PendingEntries<Entry> pending;
   for (;;) {
     DWORD index = Read<DWORD>(ar);
     if (index == kEndOfList) break;
     if (index >= size) AfxThrowArchiveException(CArchiveException::badIndex);
-    loadEntry(index);
+    // Owned by the pending list before it is read, so that a failure frees it.
+    pending.items.emplace_back(index, nullptr);
+    loadEntry(pending.items.back().second);
+  }
+  array.SetSize(size);
+  for (auto& item : pending.items) {
+    // A repeated index keeps its last entry.
+    delete static_cast<Entry*>(array.GetAt(item.first));
+    array.SetAt(item.first, item.second);
+    item.second = nullptr;
   }
 }
 
@@ -285,11 +310,8 @@ void CGXGridDocSerializeImp::SerializeData(CGXData* pData, CArchive& ar) {
 void CGXGridDocSerializeImp::SerializeStylePtrArrayPtrArray(CGXStylePtrArrayPtrArray* pArray, CArchive& ar) {
   SerializeIndexedArray<CGXStylePtrArrayPtrArray, CGXStylePtrArray>(
       *pArray, ar, [&](CGXStylePtrArray* row) { SerializeStylePtrArray(row, ar); },
-      [&](DWORD index) {
-        // The row belongs to the array before it is read, so a failure frees it with the array.
-        delete pArray->GetAt(index);
-        auto* row = new CGXStylePtrArray;
-        pArray->SetAt(index, row);
+      [&](CGXStylePtrArray*& row) {
+        row = new CGXStylePtrArray;
         SerializeStylePtrArray(row, ar);
       });
 }
@@ -297,11 +319,7 @@ void CGXGridDocSerializeImp::SerializeStylePtrArrayPtrArray(CGXStylePtrArrayPtrA
 void CGXGridDocSerializeImp::SerializeStylePtrArray(CGXStylePtrArray* pArray, CArchive& ar) {
   SerializeIndexedArray<CGXStylePtrArray, CGXStyle>(
       *pArray, ar, [&](CGXStyle* style) { ar.WriteObject(style); },
-      [&](DWORD index) {
-        CObject* style = ar.ReadNewObject(RUNTIME_CLASS(CGXStyle));
-        delete pArray->GetAt(index);
-        pArray->SetAt(index, style);
-      });
+      [&](CGXStyle*& style) { style = static_cast<CGXStyle*>(ar.ReadNewObject(RUNTIME_CLASS(CGXStyle))); });
 }
 
 // ---- properties

@@ -11,8 +11,12 @@ template <class T>
 void DeleteEntries(CPtrArray& array, INT_PTR index, INT_PTR count) {
   if (index < 0 || index >= array.GetSize() || count <= 0) return;
   if (count > array.GetSize() - index) count = array.GetSize() - index;
-  for (INT_PTR i = index; i < index + count; ++i) delete static_cast<T*>(array.GetAt(i));
-  array.RemoveAt(index, count);
+  // One look at each slot: a large array holds mostly nulls.
+  void** slots = array.GetData();
+  for (INT_PTR i = index; i < index + count; ++i)
+    if (slots[i]) delete static_cast<T*>(slots[i]);
+  if (index == 0 && count == array.GetSize()) array.RemoveAll();
+  else array.RemoveAt(index, count);
 }
 
 }  // namespace

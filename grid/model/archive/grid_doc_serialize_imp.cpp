@@ -26,31 +26,54 @@ constexpr DWORD kEndOfList = 0xFFFFFFFF;
 
 // Style arrays are sized as stored, so their sizes are bounded: one array may not exceed kMaxArraySize entries,
 // and all arrays of one cell store or parameter object together not kSlotBudget, which keeps a hostile archive
-// from making a few bytes allocate gigabytes.
+// from making a few bytes allocate gigabytes. Beyond kFreeSlots (one array of the largest size), the slots made
+// must be backed by entries actually read, kSlotsPerEntry each: a real store's arrays hold what it stored, while
+// an archive that declares millions of empty slots in a few bytes is refused before they are made.
 constexpr DWORD kMaxArraySize = 1u << 22;
 constexpr ULONGLONG kSlotBudget = 1u << 24;
-thread_local ULONGLONG* t_pSlotBudget = nullptr;
+constexpr ULONGLONG kFreeSlots = kMaxArraySize;
+constexpr ULONGLONG kSlotsPerEntry = 1024;
+
+struct SlotBudget {
+  ULONGLONG nLeft = kSlotBudget;
+  ULONGLONG nMade = 0;
+  ULONGLONG nEntries = 0;
+};
+thread_local SlotBudget* t_pSlotBudget = nullptr;
 
 class SlotBudgetScope {
 public:
   SlotBudgetScope() : m_pSaved(t_pSlotBudget) {
-    if (!t_pSlotBudget) t_pSlotBudget = &m_nBudget;
+    if (!t_pSlotBudget) t_pSlotBudget = &m_budget;
   }
   ~SlotBudgetScope() { t_pSlotBudget = m_pSaved; }
   SlotBudgetScope(const SlotBudgetScope&) = delete;
   SlotBudgetScope& operator=(const SlotBudgetScope&) = delete;
 
 private:
-  ULONGLONG m_nBudget = kSlotBudget;
-  ULONGLONG* m_pSaved;
+  SlotBudget m_budget;
+  SlotBudget* m_pSaved;
 };
 
+// A declared array size, charged when it is read.
 void ChargeSlots(DWORD n) {
   if (n > kMaxArraySize) AfxThrowArchiveException(CArchiveException::badIndex);
   if (t_pSlotBudget) {
-    if (*t_pSlotBudget < n) AfxThrowArchiveException(CArchiveException::badIndex);
-    *t_pSlotBudget -= n;
+    if (t_pSlotBudget->nLeft < n) AfxThrowArchiveException(CArchiveException::badIndex);
+    t_pSlotBudget->nLeft -= n;
   }
+}
+
+void CountEntry() {
+  if (t_pSlotBudget) t_pSlotBudget->nEntries++;
+}
+
+// The slots of an array about to be made, once its entries were read.
+void MakeSlots(DWORD n) {
+  if (!t_pSlotBudget) return;
+  t_pSlotBudget->nMade += n;
+  if (t_pSlotBudget->nMade > kFreeSlots + kSlotsPerEntry * t_pSlotBudget->nEntries)
+    AfxThrowArchiveException(CArchiveException::badIndex);
 }
 
 // Sets the archive's document pointer to a styles map for the time of a scope, so that base-style references
@@ -91,18 +114,15 @@ struct PendingEntries {
 // The form of an array of owned entries by index: WORD version exactly 1, DWORD size, per non-null entry its DWORD
 // index and its form, a DWORD 0xFFFFFFFF at the end. Reading empties the array, sizes it and fills the indexes.
 // The entries are kept as they arrive and the array gets its size once the list has ended, so that a damaged or
-// cut archive fails before its declared size costs anything; the walks over an array's slots touch each slot once.
+// cut archive fails before its declared size costs anything; null entries are made and passed over in runs.
 template <class Array, class Entry, class StoreEntry, class LoadEntry>
 void SerializeIndexedArray(Array& array, CArchive& ar, StoreEntry storeEntry, LoadEntry loadEntry) {
   if (ar.IsStoring()) {
     const INT_PTR size = array.GetSize();
     ar << (WORD)1 << (DWORD)size;
-    void* const* slots = array.GetData();
-    for (INT_PTR i = 0; i < size; i++) {
-      if (slots[i]) {
-        ar << (DWORD)i;
-        storeEntry(static_cast<Entry*>(slots[i]));
-      }
+    for (INT_PTR i = array.NextEntry(0); i < size; i = array.NextEntry(i + 1)) {
+      ar << (DWORD)i;
+      storeEntry(static_cast<Entry*>(array.GetAt(i)));
     }
     ar << kEndOfList;
     return;
@@ -116,11 +136,13 @@ void SerializeIndexedArray(Array& array, CArchive& ar, StoreEntry storeEntry, Lo
     DWORD index = Read<DWORD>(ar);
     if (index == kEndOfList) break;
     if (index >= size) AfxThrowArchiveException(CArchiveException::badIndex);
+    CountEntry();
     // Owned by the pending list before it is read, so that a failure frees it.
     pending.items.emplace_back(index, nullptr);
     loadEntry(pending.items.back().second);
   }
-  array.SetSize(size);
+  MakeSlots(size);
+  array.SetNullSize(size);
   for (auto& item : pending.items) {
     // A repeated index keeps its last entry.
     delete static_cast<Entry*>(array.GetAt(item.first));

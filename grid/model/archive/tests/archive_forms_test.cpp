@@ -271,9 +271,10 @@ TEST_F(ArchiveForms, CellStoreRoundTripKeepsSizesAndStyles) {
   EXPECT_EQ(DT_CENTER, col.GetHorizontalAlignment());
 }
 
-// Cell store archives that declare more slots than they hold. A damaged one is refused before its declared sizes
-// were given to the store; one whose lists end gets exactly the sizes it declared, however sparse (a repeated
-// index keeps its last entry), and saves the same bytes again.
+// Cell store archives that declare more slots than they hold. A damaged one, or one whose empty slots go far
+// beyond what its entries need, is refused before its declared sizes were given to the store; a sparse one of the
+// largest array size gets exactly the sizes it declared (a repeated index keeps its last entry) and saves the same
+// bytes again.
 TEST_F(ArchiveForms, CellStoreArchivesThatDeclareMoreThanTheyHold) {
   const DWORD huge = 1u << 22, end = 0xFFFFFFFF;
   auto header = [](CArchive& ar) { ar << (WORD)1 << (DWORD)5 << (DWORD)5; };
@@ -287,6 +288,12 @@ TEST_F(ArchiveForms, CellStoreArchivesThatDeclareMoreThanTheyHold) {
          header(ar);
          ar << (WORD)1 << huge << (DWORD)2 << (WORD)1 << huge << (DWORD)7;
        }, CArchiveException::endOfFile},
+      {"millions of empty slots in a few bytes", [&](CArchive& ar) {
+         header(ar);
+         ar << (WORD)1 << huge;
+         for (DWORD row = 0; row < 2; row++) ar << row << (WORD)1 << huge << end;
+         ar << end;
+       }, CArchiveException::badIndex},
       {"an index past the declared size", [&](CArchive& ar) {
          header(ar);
          ar << (WORD)1 << (DWORD)3 << (DWORD)3;
@@ -309,7 +316,7 @@ TEST_F(ArchiveForms, CellStoreArchivesThatDeclareMoreThanTheyHold) {
   }
 
   // Large and sparse, as a store of many rows with one styled cell is.
-  const DWORD rows = 1u << 20;
+  const DWORD rows = huge;
   Bytes sparse = Store([&](CArchive& ar) {
     header(ar);
     ar << (WORD)1 << rows << rows - 1 << (WORD)1 << (DWORD)6;
@@ -321,12 +328,12 @@ TEST_F(ArchiveForms, CellStoreArchivesThatDeclareMoreThanTheyHold) {
     ar << (DWORD)4;
     ar.WriteObject(&last);
     ar << end << end;
-    ar << (WORD)1 << rows << end << (WORD)1 << (DWORD)0 << end;
+    ar << (WORD)1 << (DWORD)6 << end << (WORD)1 << (DWORD)0 << end;
   });
   CGXData data;
   Load(sparse, [&](CArchive& ar) { serialize(data, ar); });
   EXPECT_EQ((INT_PTR)rows, data.m_apapCellStyle.GetSize());
-  EXPECT_EQ((INT_PTR)rows, data.m_apRowBaseStyles.GetSize());
+  EXPECT_EQ(6, data.m_apRowBaseStyles.GetSize());
   const CGXStylePtrArray* row = data.m_apapCellStyle.GetRow(rows - 1);
   ASSERT_NE(nullptr, row);
   EXPECT_EQ(6, row->GetSize());

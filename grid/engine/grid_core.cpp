@@ -337,6 +337,17 @@ BOOL CGXGridCore::SetStyleRange(const CGXRange& rangeIn, const CGXStyle* pStyle,
   BOOL changed = FALSE;
   const double cells = (double)range.GetHeight() * range.GetWidth();
   double done = 0;
+  // The data store records what it replaces; the undo information of a command rides behind its last style and is
+  // applied before the styles (a store that computes its cells gets them back with their formulas).
+  const BOOL recordingMode = SetDataUndoInfoMode(m_pParam->IsUndoEnabled() && ctCmd != 1);
+  struct RestoreMode {
+    CGXGridCore* core;
+    BOOL mode;
+    ~RestoreMode() { core->SetDataUndoInfoMode(mode); }
+  } restoreMode{this, recordingMode};
+  if (pStyles && cells < (double)pStyles->GetSize())
+    if (CObject* info = pStyles->GetAt((INT_PTR)cells))
+      if (ApplyDataUndoInfo(info, ctCmd != 1, FALSE)) Recalc(TRUE, nullptr, TRUE);
   try {
     for (ROWCOL row = range.top; row <= range.bottom; row++) {
       for (ROWCOL col = range.left; col <= range.right; col++) {
@@ -368,12 +379,17 @@ BOOL CGXGridCore::SetStyleRange(const CGXRange& rangeIn, const CGXStyle* pStyle,
     }
   } catch (...) {
     m_bStoring = wasStoring;
+    // No command is recorded for a stopped run: nothing is left to carry the store's undo information.
+    FreeDataUndoInfo();
     if (changed) UpdateStyleRange(rangeIn, pStyle, mt, nType, flags ? flags : 1, TRUE);
     throw;
   }
   m_bStoring = wasStoring;
   if (changed) SetModifiedFlag(TRUE);
   if (changed) UpdateStyleRange(rangeIn, pStyle, mt, nType, flags ? flags : 1, TRUE);
+  CObject* dataInfo = GetDataUndoInfo();
+  if (changed && oldStyles && dataInfo) oldStyles->Add(dataInfo);
+  else delete dataInfo;
   if (changed && oldStyles) {
     AddCommand(m_pUndoImp->CreateSetStyleRangeCmd(range, nType, oldStyles.release()), ctCmd);
     if (ctCmd == 2 || ctCmd == 3) RestoreCurrentCell(range.top, range.left, FALSE);

@@ -429,7 +429,7 @@ public:
   // One-cell SetValueRange with override and the default type word.
   virtual BOOL SetCellValue(ROWCOL nRow, ROWCOL nCol, LPCTSTR pszValue, UINT flags = 1);
   // The type SetCellValue stores with: 0 keeps the text as it stands, 1 lets a computing data store interpret it as
-  // typed input (numbers, formulas, dates).
+  // typed input (numbers, formulas, dates). While 0, the data store's own typed-input type applies.
   int m_nDefaultValueType = 0;
   CGXStyle* TakeScratchStyle();
   void ReleaseScratchStyle(CGXStyle* pStyle);

@@ -4,6 +4,7 @@
 #include "grid/engine/grid_core.h"
 #include "grid/model/style/brush_pen.h"
 #include "grid/model/drawing/fill_helpers.h"
+#include "grid/model/param/data.h"
 #include "grid/model/param/param.h"
 #include "grid/model/param/properties.h"
 #include "grid/model/base/range_list.h"
@@ -55,7 +56,9 @@ BOOL CGXGridCore::StoreTextFromControl(ROWCOL nRow, ROWCOL nCol, const CString& 
 }
 
 BOOL CGXGridCore::SetCellValue(ROWCOL nRow, ROWCOL nCol, LPCTSTR pszValue, UINT flags) {
-  return SetValueRange(CGXRange(nRow, nCol), pszValue, gxOverride, m_nDefaultValueType, flags);
+  CGXData* data = m_pParam ? m_pParam->GetData() : nullptr;
+  const int nType = m_nDefaultValueType != 0 || !data ? m_nDefaultValueType : data->m_nTypedInputType;
+  return SetValueRange(CGXRange(nRow, nCol), pszValue, gxOverride, nType, flags);
 }
 
 // Scratch styles come from the spare pool and go back to it.

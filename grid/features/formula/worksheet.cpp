@@ -5,6 +5,7 @@
 
 #include "grid/features/formula/recalc/dependency_index.h"
 #include "grid/features/formula/engine_state.h"
+#include "grid/features/formula/structure/structure_ops.h"
 
 namespace {
 // Grows a counter array to at least nNeeded entries: exactly that the first time, else by an eighth of its size
@@ -71,16 +72,8 @@ void GxEngineDestroyWorksheet(int nWorksheet) {
     }
     pool = GX_CELL_POOL{};
   }
-  for (GX_NAMED_RANGE* pName = pWS->pNames; pName;) {
-    GX_NAMED_RANGE* pNext = pName->pNext;
-    GxEngineFree(pName->pszName);
-    GxEngineFree(pName);
-    pName = pNext;
-  }
-  if (GX_NAMED_RANGE* pName = pWS->pSavedName) {
-    GxEngineFree(pName->pszName);
-    GxEngineFree(pName);
-  }
+  GxEngineFreeNames(pWS->pNames);
+  GxEngineFreeNames(pWS->pSavedName);
   GxEngineFree(pWS);
   GxGetEngineState()->m_Worksheets.SetAt(nWorksheet - 1, nullptr);
 }

@@ -119,6 +119,9 @@ struct GX_NAMED_RANGE {
   GX_NAMED_RANGE* pNext;
   char* pszName;
   GX_PACKED_REF ref;
+  // A record saved for undo that carries only the former range of the live name of the same name (no formula
+  // names this record); a removed record goes back whole instead.
+  BOOL bRangeOnly;
 };
 
 struct GX_CHANGED_RANGE {
@@ -157,7 +160,7 @@ struct GX_WORKSHEET {
   BOOL bUndoRecording;
   BOOL bRecalcAfterRestore;
   GX_ENGINE_CELL* pSavedCells;
-  GX_NAMED_RANGE* pSavedName;
+  GX_NAMED_RANGE* pSavedName;  // a chain, newest first
   BOOL bKeepPlaceholders;
   BOOL bRawText;  // texts stored as given; else their backslash escapes are decoded
   void* pSheet;   // the owning formula sheet

@@ -26,31 +26,54 @@ constexpr DWORD kEndOfList = 0xFFFFFFFF;
 
 // Style arrays are sized as stored, so their sizes are bounded: one array may not exceed kMaxArraySize entries,
 // and all arrays of one cell store or parameter object together not kSlotBudget, which keeps a hostile archive
-// from making a few bytes allocate gigabytes.
+// from making a few bytes allocate gigabytes. Beyond kFreeSlots (one array of the largest size), the slots made
+// must be backed by entries actually read, kSlotsPerEntry each: a real store's arrays hold what it stored, while
+// an archive that declares millions of empty slots in a few bytes is refused before they are made.
 constexpr DWORD kMaxArraySize = 1u << 22;
 constexpr ULONGLONG kSlotBudget = 1u << 24;
-thread_local ULONGLONG* t_pSlotBudget = nullptr;
+constexpr ULONGLONG kFreeSlots = kMaxArraySize;
+constexpr ULONGLONG kSlotsPerEntry = 1024;
+
+struct SlotBudget {
+  ULONGLONG nLeft = kSlotBudget;
+  ULONGLONG nMade = 0;
+  ULONGLONG nEntries = 0;
+};
+thread_local SlotBudget* t_pSlotBudget = nullptr;
 
 class SlotBudgetScope {
 public:
   SlotBudgetScope() : m_pSaved(t_pSlotBudget) {
-    if (!t_pSlotBudget) t_pSlotBudget = &m_nBudget;
+    if (!t_pSlotBudget) t_pSlotBudget = &m_budget;
   }
   ~SlotBudgetScope() { t_pSlotBudget = m_pSaved; }
   SlotBudgetScope(const SlotBudgetScope&) = delete;
   SlotBudgetScope& operator=(const SlotBudgetScope&) = delete;
 
 private:
-  ULONGLONG m_nBudget = kSlotBudget;
-  ULONGLONG* m_pSaved;
+  SlotBudget m_budget;
+  SlotBudget* m_pSaved;
 };
 
+// A declared array size, charged when it is read.
 void ChargeSlots(DWORD n) {
   if (n > kMaxArraySize) AfxThrowArchiveException(CArchiveException::badIndex);
   if (t_pSlotBudget) {
-    if (*t_pSlotBudget < n) AfxThrowArchiveException(CArchiveException::badIndex);
-    *t_pSlotBudget -= n;
+    if (t_pSlotBudget->nLeft < n) AfxThrowArchiveException(CArchiveException::badIndex);
+    t_pSlotBudget->nLeft -= n;
   }
+}
+
+void CountEntry() {
+  if (t_pSlotBudget) t_pSlotBudget->nEntries++;
+}
+
+// The slots of an array about to be made, once its entries were read.
+void MakeSlots(DWORD n) {
+  if (!t_pSlotBudget) return;
+  t_pSlotBudget->nMade += n;
+  if (t_pSlotBudget->nMade > kFreeSlots + kSlotsPerEntry * t_pSlotBudget->nEntries)
+    AfxThrowArchiveException(CArchiveException::badIndex);
 }
 
 // Sets the archive's document pointer to a styles map for the time of a scope, so that base-style references
@@ -76,17 +99,30 @@ T Read(CArchive& ar) {
   return GxArchiveRead<T>(ar);
 }
 
+// The entries of an array being read, owned until the array takes them.
+template <class Entry>
+struct PendingEntries {
+  std::vector<std::pair<DWORD, Entry*>> items;
+  PendingEntries() = default;
+  PendingEntries(const PendingEntries&) = delete;
+  PendingEntries& operator=(const PendingEntries&) = delete;
+  ~PendingEntries() {
+    for (auto& item : items) delete item.second;
+  }
+};
+
 // The form of an array of owned entries by index: WORD version exactly 1, DWORD size, per non-null entry its DWORD
 // index and its form, a DWORD 0xFFFFFFFF at the end. Reading empties the array, sizes it and fills the indexes.
+// The entries are kept as they arrive and the array gets its size once the list has ended, so that a damaged or
+// cut archive fails before its declared size costs anything; null entries are made and passed over in runs.
 template <class Array, class Entry, class StoreEntry, class LoadEntry>
 void SerializeIndexedArray(Array& array, CArchive& ar, StoreEntry storeEntry, LoadEntry loadEntry) {
   if (ar.IsStoring()) {
-    ar << (WORD)1 << (DWORD)array.GetSize();
-    for (INT_PTR i = 0; i < array.GetSize(); i++) {
-      if (Entry* entry = array.GetAt(i)) {
-        ar << (DWORD)i;
-        storeEntry(entry);
-      }
+    const INT_PTR size = array.GetSize();
+    ar << (WORD)1 << (DWORD)size;
+    for (INT_PTR i = array.NextEntry(0); i < size; i = array.NextEntry(i + 1)) {
+      ar << (DWORD)i;
+      storeEntry(static_cast<Entry*>(array.GetAt(i)));
     }
     ar << kEndOfList;
     return;
@@ -95,12 +131,23 @@ void SerializeIndexedArray(Array& array, CArchive& ar, StoreEntry storeEntry, Lo
   DWORD size = Read<DWORD>(ar);
   ChargeSlots(size);
   array.DeleteAll();
-  array.SetSize(size);
+  PendingEntries<Entry> pending;
   for (;;) {
     DWORD index = Read<DWORD>(ar);
     if (index == kEndOfList) break;
     if (index >= size) AfxThrowArchiveException(CArchiveException::badIndex);
-    loadEntry(index);
+    CountEntry();
+    // Owned by the pending list before it is read, so that a failure frees it.
+    pending.items.emplace_back(index, nullptr);
+    loadEntry(pending.items.back().second);
+  }
+  MakeSlots(size);
+  array.SetNullSize(size);
+  for (auto& item : pending.items) {
+    // A repeated index keeps its last entry.
+    delete static_cast<Entry*>(array.GetAt(item.first));
+    array.SetAt(item.first, item.second);
+    item.second = nullptr;
   }
 }
 
@@ -285,11 +332,8 @@ void CGXGridDocSerializeImp::SerializeData(CGXData* pData, CArchive& ar) {
 void CGXGridDocSerializeImp::SerializeStylePtrArrayPtrArray(CGXStylePtrArrayPtrArray* pArray, CArchive& ar) {
   SerializeIndexedArray<CGXStylePtrArrayPtrArray, CGXStylePtrArray>(
       *pArray, ar, [&](CGXStylePtrArray* row) { SerializeStylePtrArray(row, ar); },
-      [&](DWORD index) {
-        // The row belongs to the array before it is read, so a failure frees it with the array.
-        delete pArray->GetAt(index);
-        auto* row = new CGXStylePtrArray;
-        pArray->SetAt(index, row);
+      [&](CGXStylePtrArray*& row) {
+        row = new CGXStylePtrArray;
         SerializeStylePtrArray(row, ar);
       });
 }
@@ -297,11 +341,7 @@ void CGXGridDocSerializeImp::SerializeStylePtrArrayPtrArray(CGXStylePtrArrayPtrA
 void CGXGridDocSerializeImp::SerializeStylePtrArray(CGXStylePtrArray* pArray, CArchive& ar) {
   SerializeIndexedArray<CGXStylePtrArray, CGXStyle>(
       *pArray, ar, [&](CGXStyle* style) { ar.WriteObject(style); },
-      [&](DWORD index) {
-        CObject* style = ar.ReadNewObject(RUNTIME_CLASS(CGXStyle));
-        delete pArray->GetAt(index);
-        pArray->SetAt(index, style);
-      });
+      [&](CGXStyle*& style) { style = static_cast<CGXStyle*>(ar.ReadNewObject(RUNTIME_CLASS(CGXStyle))); });
 }
 
 // ---- properties

@@ -70,6 +70,9 @@ public:
   CGXStyle m_styleWork;
   CGXStyle m_styleWork2;
   GX_LIBRARY_STATE* m_pAppData;
+  // The type text a user commits into a cell is stored with when the grid's own default type is 0: 0 here (kept as
+  // it stands); 1 for a store that interprets typed input itself (numbers, formulas, dates).
+  int m_nTypedInputType = 0;
 
 private:
   CGXData(const CGXData&) = delete;

@@ -1,34 +1,67 @@
 #include "grid/model/style/style_ptr_array.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "grid/model/state/library_state.h"
 #include "grid/model/state/store_feature_imps.h"
 #include "grid/model/style/style.h"
 
 namespace {
 
+// A run of null entries to copy from and compare with.
+constexpr INT_PTR kNullRun = 4096;
+void* const kNulls[kNullRun] = {};
+
 // Deletes the entries index .. index + count - 1 that exist as T and removes them.
 template <class T>
-void DeleteEntries(CPtrArray& array, INT_PTR index, INT_PTR count) {
+void DeleteEntries(GXSparsePtrArray& array, INT_PTR index, INT_PTR count) {
   if (index < 0 || index >= array.GetSize() || count <= 0) return;
   if (count > array.GetSize() - index) count = array.GetSize() - index;
-  for (INT_PTR i = index; i < index + count; ++i) delete static_cast<T*>(array.GetAt(i));
-  array.RemoveAt(index, count);
+  for (INT_PTR i = array.NextEntry(index); i < index + count; i = array.NextEntry(i + 1))
+    delete static_cast<T*>(array.GetAt(i));
+  if (index == 0 && count == array.GetSize()) array.RemoveAll();
+  else array.RemoveAt(index, count);
 }
 
 }  // namespace
 
+// ---- GXSparsePtrArray
+
+void GXSparsePtrArray::SetNullSize(INT_PTR nSize) {
+  if (!IsEmpty()) platform::CollectionMisuse("GXSparsePtrArray::SetNullSize: the array is not empty");
+  m_data.reserve((size_t)std::max<INT_PTR>(nSize, 0));
+  while (GetSize() < nSize) {
+    const INT_PTR nRun = std::min(kNullRun, nSize - GetSize());
+    m_data.insert(m_data.end(), kNulls, kNulls + nRun);
+  }
+}
+
+INT_PTR GXSparsePtrArray::NextEntry(INT_PTR nIndex) const {
+  const INT_PTR nSize = GetSize();
+  if (nIndex < 0) nIndex = 0;
+  void* const* slots = m_data.data();
+  while (nIndex < nSize) {
+    const INT_PTR nRun = std::min(kNullRun, nSize - nIndex);
+    if (memcmp(slots + nIndex, kNulls, (size_t)nRun * sizeof(void*)) != 0) break;
+    nIndex += nRun;
+  }
+  while (nIndex < nSize && !slots[nIndex]) nIndex++;
+  return nIndex;
+}
+
 // ---- CGXStylePtrArray
 
-CGXStylePtrArray::CGXStylePtrArray(const CGXStylePtrArray& other) : CPtrArray() { *this = other; }
+CGXStylePtrArray::CGXStylePtrArray(const CGXStylePtrArray& other) : GXSparsePtrArray() { *this = other; }
 
 CGXStylePtrArray::~CGXStylePtrArray() { DeleteAll(); }
 
 CGXStylePtrArray& CGXStylePtrArray::operator=(const CGXStylePtrArray& other) {
   if (this == &other) return *this;
   DeleteAll();
-  SetSize(other.GetSize());
-  for (INT_PTR i = 0; i < other.GetSize(); ++i)
-    if (CGXStyle* s = other.GetAt(i)) SetAt(i, s->Clone());
+  SetNullSize(other.GetSize());
+  for (INT_PTR i = other.NextEntry(0); i < other.GetSize(); i = other.NextEntry(i + 1))
+    SetAt(i, other.GetAt(i)->Clone());
   return *this;
 }
 
@@ -43,7 +76,7 @@ void CGXStylePtrArray::Serialize(CArchive& ar) {
 
 // ---- CGXStylePtrArrayPtrArray
 
-CGXStylePtrArrayPtrArray::CGXStylePtrArrayPtrArray(const CGXStylePtrArrayPtrArray& other) : CPtrArray() {
+CGXStylePtrArrayPtrArray::CGXStylePtrArrayPtrArray(const CGXStylePtrArrayPtrArray& other) : GXSparsePtrArray() {
   *this = other;
 }
 
@@ -52,9 +85,9 @@ CGXStylePtrArrayPtrArray::~CGXStylePtrArrayPtrArray() { DeleteAll(); }
 CGXStylePtrArrayPtrArray& CGXStylePtrArrayPtrArray::operator=(const CGXStylePtrArrayPtrArray& other) {
   if (this == &other) return *this;
   DeleteAll();
-  SetSize(other.GetSize());
-  for (INT_PTR i = 0; i < other.GetSize(); ++i)
-    if (CGXStylePtrArray* row = other.GetAt(i)) SetAt(i, new CGXStylePtrArray(*row));
+  SetNullSize(other.GetSize());
+  for (INT_PTR i = other.NextEntry(0); i < other.GetSize(); i = other.NextEntry(i + 1))
+    SetAt(i, new CGXStylePtrArray(*other.GetAt(i)));
   return *this;
 }
 

@@ -5,8 +5,18 @@
 class CArchive;
 class CGXStyle;
 
+// A pointer array that is mostly null, as a store's rows and cells are: null entries are made and passed over in
+// runs at the speed of a memory copy, so that a large array of few entries costs little to size, walk and free.
+class GXSparsePtrArray : public CPtrArray {
+public:
+  // Sizes an empty array to nSize null entries.
+  void SetNullSize(INT_PTR nSize);
+  // The index of the first non-null entry at or after nIndex; GetSize() when there is none.
+  INT_PTR NextEntry(INT_PTR nIndex) const;
+};
+
 // Pointers to CGXStyle by index, null allowed; the array owns its styles and copies clone them.
-class CGXStylePtrArray : public CPtrArray {
+class CGXStylePtrArray : public GXSparsePtrArray {
 public:
   CGXStylePtrArray() = default;
   CGXStylePtrArray(const CGXStylePtrArray& other);
@@ -25,7 +35,7 @@ public:
 };
 
 // Rows of cell styles by row index, null allowed; owns its rows.
-class CGXStylePtrArrayPtrArray : public CPtrArray {
+class CGXStylePtrArrayPtrArray : public GXSparsePtrArray {
 public:
   CGXStylePtrArrayPtrArray() = default;
   CGXStylePtrArrayPtrArray(const CGXStylePtrArrayPtrArray& other);

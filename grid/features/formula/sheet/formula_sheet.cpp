@@ -130,15 +130,14 @@ CGXUndoEngineCellsInfo::~CGXUndoEngineCellsInfo() {
       it != WorksheetEpochs().end() && it->second == m_nEpoch ? GxEngineGetWorksheet(m_nWorksheet) : nullptr;
   ReleaseChain(pWS, m_pUndoCells);
   ReleaseChain(pWS, m_pRedoCells);
-  if (m_pSavedName) {
-    GxEngineFree(m_pSavedName->pszName);
-    GxEngineFree(m_pSavedName);
-  }
+  GxEngineFreeNames(m_pSavedName);
 }
 
 // ---- construction -------------------------------------------------------------------------------------------------
 
 CGXFormulaSheet::CGXFormulaSheet() {
+  // Text a user commits is typed input: numbers, formulas, dates and texts as SetExpressionRowCol reads them.
+  m_nTypedInputType = 1;
   m_nWorksheet = GxEngineCreateWorksheet();
   WorksheetEpochs()[m_nWorksheet] = g_nNextEpoch++;
   if (GX_WORKSHEET* pWS = GetWorksheet()) pWS->pSheet = this;
@@ -295,12 +294,12 @@ void CGXFormulaSheet::GatherUndoInfoFor(CGXUndoEngineCellsInfo* pInfo, const GX_
   }
   if (pWS->bRecalcAfterRestore && bAllowRecalc) pInfo->m_bRecalc = TRUE;
   pWS->bRecalcAfterRestore = FALSE;
-  if (pWS->pSavedName) {
-    if (pInfo->m_pSavedName) {
-      GxEngineFree(pInfo->m_pSavedName->pszName);
-      GxEngineFree(pInfo->m_pSavedName);
-    }
-    pInfo->m_pSavedName = pWS->pSavedName;
+  // Newest first, as the cells: restoring from the head leaves each name as it was before the first change.
+  if (GX_NAMED_RANGE* pChain = pWS->pSavedName) {
+    GX_NAMED_RANGE* pTail = pChain;
+    while (pTail->pNext) pTail = pTail->pNext;
+    pTail->pNext = pInfo->m_pSavedName;
+    pInfo->m_pSavedName = pChain;
     pWS->pSavedName = nullptr;
   }
 }
@@ -334,17 +333,14 @@ BOOL CGXFormulaSheet::ApplyUndoInfo(CObject* pObject, BOOL bRedo, BOOL bTakeRedo
     if (pInfo->m_bTouched && bUndoChain) GxEngineClearRange(pWS, pInfo->m_touched);
     PutBack(pWS, pInfo->m_pRedoCells);
     if (bUndoChain) PutBack(pWS, pInfo->m_pUndoCells);
-    if (pInfo->m_pSavedName && bUndoChain) {
-      // The record itself goes back: the restored formulas name it.
-      GX_NAMED_RANGE* pName = pInfo->m_pSavedName;
+    if (bUndoChain) {
+      // A removed record itself goes back (the restored formulas name it); a shrunk name gets its range back.
+      GX_NAMED_RANGE* pChain = pInfo->m_pSavedName;
       pInfo->m_pSavedName = nullptr;
-      if (GxEngineFindRangeName(pWS, pName->pszName)) {
-        CString sName(pName->pszName);
-        GxEngineDeleteRangeName(pWS, sName);
+      while (GX_NAMED_RANGE* pName = pChain) {
+        pChain = pName->pNext;
+        GxEngineRestoreName(pWS, pName);
       }
-      pName->pNext = pWS->pNames;
-      pWS->pNames = pName;
-      GxEngineFormulaLayoutChanged(pWS);
     }
     if (pInfo->m_bTouched) GxEngineAddChangedRange(pWS, pInfo->m_touched);
   }
@@ -655,8 +651,10 @@ BOOL CGXFormulaSheet::SetRangeName(LPCTSTR pszName, const CGXRange& range, CObje
   if (!pWS || !pszName) return FALSE;
   // Undoing a deletion: the name record and the formulas that named it go back as they were.
   auto* pInfo = dynamic_cast<CGXUndoEngineCellsInfo*>(pUndoInfo);
-  if (pInfo && pInfo->m_pSavedName && strcasecmp(pInfo->m_pSavedName->pszName, pszName) == 0)
-    ApplyUndoInfo(pInfo, FALSE, FALSE);
+  BOOL bSaved = FALSE;
+  for (const GX_NAMED_RANGE* p = pInfo ? pInfo->m_pSavedName : nullptr; p && !bSaved; p = p->pNext)
+    bSaved = !p->bRangeOnly && strcasecmp(p->pszName, pszName) == 0;
+  if (bSaved) ApplyUndoInfo(pInfo, FALSE, FALSE);
   const GX_PACKED_REF ref =
       GxMakeRangeRef(EngineRow(range.top), EngineCol(range.left), EngineRow(range.bottom), EngineCol(range.right));
   GXEnginePoolLock lock(pWS);

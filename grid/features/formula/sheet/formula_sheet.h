@@ -12,7 +12,8 @@ struct GX_NAMED_RANGE;
 struct GX_WORKSHEET;
 
 // What Undo and Redo need to put engine cells and names back: the saved cells of either direction (unlinked
-// records of the worksheet's pools), the touched range, whether to recalculate after restoring, a deleted name.
+// records of the worksheet's pools), the touched range, whether to recalculate after restoring, and the saved
+// names (removed records and former ranges of shrunk names, newest first).
 class CGXUndoEngineCellsInfo : public CObject {
   DECLARE_DYNAMIC(CGXUndoEngineCellsInfo)
 

@@ -112,41 +112,82 @@ GX_PACKED_REF Band(DWORD nFirst, DWORD nLast, BOOL bColumns) {
                   : GxMakeRangeRef(nFirst, 0, nLast, GX_MAX_ENGINE_COL);
 }
 
-// References into rows (columns) nFrom..nEnd that are about to be removed: one wholly inside becomes the error
-// literal, a range reaching into them shrinks to what remains. Cells of the band itself go with it; a formula
-// changed here is saved first when undo recording is on.
-void CutReferencesToBand(GX_WORKSHEET* pWS, long long nFrom, long long nEnd, BOOL bColumns) {
-  auto inBand = [&](long long p) { return p >= nFrom && p <= nEnd; };
-  auto first = [&](const GX_PACKED_REF& r) -> long long { return bColumns ? r.FirstCol() : r.FirstRow(); };
-  auto last = [&](const GX_PACKED_REF& r) -> long long { return bColumns ? r.LastCol() : r.LastRow(); };
-  auto touches = [&](const GX_EXPRESSION* pExpr) {
-    for (WORD n = 0; n < pExpr->nNodes; n++) {
-      const GX_EXPR_NODE& node = pExpr->pNodes[n];
-      if ((node.Kind() == GX_NODE_CELL || node.Kind() == GX_NODE_RANGE) &&
-          (inBand(first(node.ref)) || inBand(last(node.ref))))
-        return true;
-    }
-    return false;
-  };
-  auto cut = [&](GX_PACKED_REF& ref, BOOL& bMoved) {
-    const BOOL bFirst = inBand(first(ref)), bLast = inBand(last(ref));
-    if (!bFirst && !bLast) return TRUE;
-    if (bFirst && bLast) return FALSE;
+// The rows (columns) nFrom..nEnd about to be removed, as they cut a reference or a name's range.
+struct RemovedBand {
+  long long nFrom, nEnd;
+  BOOL bColumns;
+
+  BOOL Contains(long long p) const { return p >= nFrom && p <= nEnd; }
+  long long First(const GX_PACKED_REF& r) const { return bColumns ? r.FirstCol() : r.FirstRow(); }
+  long long Last(const GX_PACKED_REF& r) const { return bColumns ? r.LastCol() : r.LastRow(); }
+  BOOL Touches(const GX_PACKED_REF& r) const { return Contains(First(r)) || Contains(Last(r)); }
+  BOOL Covers(const GX_PACKED_REF& r) const { return Contains(First(r)) && Contains(Last(r)); }
+  // Shrinks a range that reaches into the band to what remains; false for one wholly inside.
+  BOOL Cut(GX_PACKED_REF& ref, BOOL& bMoved) const {
+    if (!Touches(ref)) return TRUE;
+    if (Covers(ref)) return FALSE;
     Corners c = CornersOf(ref);
-    if (bFirst) (bColumns ? c.nFirstCol : c.nFirstRow) = nEnd + 1;
+    if (Contains(First(ref))) (bColumns ? c.nFirstCol : c.nFirstRow) = nEnd + 1;
     else (bColumns ? c.nLastCol : c.nLastRow) = nFrom - 1;
     bMoved = TRUE;
     return StoreCorners(ref, c);
+  }
+};
+
+// Names over the band: one wholly inside is taken out of the names and returned (its uses become the error
+// literal, as references wholly inside do); one reaching into the band shrinks to what remains, its old range
+// saved first when undo recording is on.
+std::vector<GX_NAMED_RANGE*> CutNamesToBand(GX_WORKSHEET* pWS, const RemovedBand& band) {
+  std::vector<GX_NAMED_RANGE*> removed;
+  for (GX_NAMED_RANGE* pName = pWS->pNames; pName; pName = pName->pNext) {
+    if (!band.Touches(pName->ref)) continue;
+    if (band.Covers(pName->ref)) {
+      removed.push_back(pName);
+      continue;
+    }
+    if (pWS->bUndoRecording) {
+      auto* pOld = static_cast<GX_NAMED_RANGE*>(GxEngineAlloc(sizeof(GX_NAMED_RANGE)));
+      pOld->pszName = GxEngineStrDup(pName->pszName);
+      pOld->ref = pName->ref;
+      pOld->bRangeOnly = TRUE;
+      GxEngineDisposeName(pWS, pOld);
+    }
+    BOOL bMoved = FALSE;
+    band.Cut(pName->ref, bMoved);
+  }
+  for (GX_NAMED_RANGE* pName : removed)
+    GxEngineUnlinkName(pWS, pName);
+  return removed;
+}
+
+// References into the band: one wholly inside becomes the error literal, a range reaching into it shrinks to what
+// remains, and so does a use of a removed name. Cells of the band itself go with it; a formula changed here is
+// saved first when undo recording is on.
+void CutReferencesToBand(GX_WORKSHEET* pWS, const RemovedBand& band, const std::vector<GX_NAMED_RANGE*>& removed) {
+  auto isRemoved = [&](const GX_EXPR_NODE& node) {
+    return (node.Kind() == GX_NODE_NAMED_CELL || node.Kind() == GX_NODE_NAMED_RANGE) &&
+           std::find(removed.begin(), removed.end(), node.pName) != removed.end();
   };
+  auto touches = [&](const GX_EXPRESSION* pExpr) {
+    for (WORD n = 0; n < pExpr->nNodes; n++) {
+      const GX_EXPR_NODE& node = pExpr->pNodes[n];
+      if ((node.Kind() == GX_NODE_CELL || node.Kind() == GX_NODE_RANGE) && band.Touches(node.ref)) return true;
+      if (isRemoved(node)) return true;
+    }
+    return false;
+  };
+  auto cut = [&](GX_PACKED_REF& ref, BOOL& bMoved) { return band.Cut(ref, bMoved); };
   GxEngineFormulaLayoutChanged(pWS);
   GXEnginePoolLock lock(pWS);
   for (GX_CELL_BLOCK* pBlock = pWS->pools[1].pFirst; pBlock; pBlock = pBlock->pNext)
     for (int i = 0; i < GX_CELLS_PER_BLOCK; i++) {
       GX_ENGINE_CELL* pCell = &pBlock->cells[i];
       if (!(pBlock->dwOccupied & (1u << i)) || !pCell->IsLinked() || !pCell->pExpression) continue;
-      if (inBand(bColumns ? pCell->nCol : pCell->nRow) || !touches(pCell->pExpression)) continue;
+      if (band.Contains(band.bColumns ? pCell->nCol : pCell->nRow) || !touches(pCell->pExpression)) continue;
       if (pWS->bUndoRecording) GxEngineDisposeCell(pWS, GxEngineDuplicateCell(pWS, pCell));
       AdjustExpression(pCell->pExpression, cut);
+      for (WORD n = 0; n < pCell->pExpression->nNodes; n++)
+        if (isRemoved(pCell->pExpression->pNodes[n])) MakeErrorLiteral(pCell->pExpression->pNodes[n]);
       pCell->dwFlags |= GX_CELL_NEEDS_RECALC;
     }
 }
@@ -301,11 +342,16 @@ void GxEngineRemoveRowsCols(GX_WORKSHEET* pWS, DWORD nFrom, DWORD nCount, BOOL b
   const DWORD nMax = bColumns ? GX_MAX_ENGINE_COL : GX_MAX_ENGINE_ROW;
   if (!nCount || nFrom > nMax) return;
   const long long nEnd = std::min<long long>((long long)nFrom + nCount - 1, nMax);
-  CutReferencesToBand(pWS, nFrom, nEnd, bColumns);
+  const RemovedBand removedBand = {nFrom, nEnd, bColumns};
+  const std::vector<GX_NAMED_RANGE*> removedNames = CutNamesToBand(pWS, removedBand);
+  CutReferencesToBand(pWS, removedBand, removedNames);
   const BOOL bKeep = pWS->bKeepPlaceholders;
   pWS->bKeepPlaceholders = FALSE;
   GxEngineClearRange(pWS, Band(nFrom, (DWORD)nEnd, bColumns));
   pWS->bKeepPlaceholders = bKeep;
+  // After the clearing: cells of the band that named them go (or are saved) with their names.
+  for (GX_NAMED_RANGE* pName : removedNames)
+    GxEngineDisposeName(pWS, pName);
   if (nEnd < nMax)
     StructuralMove(pWS, Band((DWORD)nEnd + 1, nMax, bColumns), bColumns ? 1 : nFrom, bColumns ? nFrom : 0);
 }

@@ -36,11 +36,57 @@ void GxEngineFreeSavedCells(GX_WORKSHEET* pWS) {
     pCell = pNext;
   }
   pWS->pSavedCells = nullptr;
-  if (GX_NAMED_RANGE* pName = pWS->pSavedName) {
+  GxEngineFreeNames(pWS->pSavedName);
+}
+
+void GxEngineFreeNames(GX_NAMED_RANGE*& pChain) {
+  for (GX_NAMED_RANGE* pName = pChain; pName;) {
+    GX_NAMED_RANGE* pNext = pName->pNext;
     GxEngineFree(pName->pszName);
     GxEngineFree(pName);
-    pWS->pSavedName = nullptr;
+    pName = pNext;
   }
+  pChain = nullptr;
+}
+
+void GxEngineDisposeName(GX_WORKSHEET* pWS, GX_NAMED_RANGE* pName) {
+  pName->pNext = nullptr;
+  if (pWS->bUndoRecording) {
+    pName->pNext = pWS->pSavedName;
+    pWS->pSavedName = pName;
+  } else {
+    GxEngineFreeNames(pName);
+  }
+}
+
+void GxEngineUnlinkName(GX_WORKSHEET* pWS, GX_NAMED_RANGE* pName) {
+  for (GX_NAMED_RANGE** ppLink = &pWS->pNames; *ppLink; ppLink = &(*ppLink)->pNext)
+    if (*ppLink == pName) {
+      *ppLink = pName->pNext;
+      break;
+    }
+  pName->pNext = nullptr;
+  pWS->bModified = TRUE;
+  GxEngineFormulaLayoutChanged(pWS);
+}
+
+void GxEngineRestoreName(GX_WORKSHEET* pWS, GX_NAMED_RANGE* pName) {
+  pName->pNext = nullptr;
+  GX_NAMED_RANGE* pLive = GxEngineFindRangeName(pWS, pName->pszName);
+  if (pName->bRangeOnly && pLive) {
+    pLive->ref = pName->ref;
+    GxEngineFreeNames(pName);
+  } else {
+    if (pLive) {
+      CString sName(pLive->pszName);
+      GxEngineDeleteRangeName(pWS, sName);
+    }
+    pName->bRangeOnly = FALSE;
+    pName->pNext = pWS->pNames;
+    pWS->pNames = pName;
+  }
+  pWS->bModified = TRUE;
+  GxEngineFormulaLayoutChanged(pWS);
 }
 
 BOOL GxEngineLookupRangeName(GX_WORKSHEET* pWS, const char* pszName, GX_PACKED_REF& range) {
@@ -77,20 +123,7 @@ BOOL GxEngineDeleteRangeName(GX_WORKSHEET* pWS, const char* pszName) {
         }
       }
   }
-  GX_NAMED_RANGE** ppLink = &pWS->pNames;
-  while (*ppLink != pName)
-    ppLink = &(*ppLink)->pNext;
-  *ppLink = pName->pNext;
-  pName->pNext = nullptr;
-  if (pWS->bUndoRecording) {
-    if (GX_NAMED_RANGE* pOld = pWS->pSavedName) {
-      GxEngineFree(pOld->pszName);
-      GxEngineFree(pOld);
-    }
-    pWS->pSavedName = pName;
-  } else {
-    GxEngineFree(pName->pszName);
-    GxEngineFree(pName);
-  }
+  GxEngineUnlinkName(pWS, pName);
+  GxEngineDisposeName(pWS, pName);
   return TRUE;
 }

@@ -475,8 +475,8 @@ protected:
     sheet->StoreColCount(5);
     grid.StoreDefaultColWidth(60);
     grid.StoreDefaultRowHeight(20);
-    // Text the user commits is typed input; the cells a direct copy replaces are kept (for undo) as typed input.
-    grid.m_nDefaultValueType = 1;
+    // The cells a direct copy replaces are kept (for undo) as typed input. Text the user commits is typed input
+    // on its own: the grid's default type stays 0 and the sheet's applies.
     grid.m_nClipboardStyleType = 1;
     platform::headless::PumpUntilIdle();
   }
@@ -729,6 +729,7 @@ protected:
 };
 
 TEST_F(TypedFormulaGrid, TypedTextIsInterpretedAsTheUserMeantIt) {
+  ASSERT_EQ(grid.m_nDefaultValueType, 0);
   ASSERT_TRUE(Sheet().SetFormatRowCol(6, 1, 18, 0));
   struct Case {
     ROWCOL row;
@@ -885,6 +886,134 @@ TEST_F(TypedFormulaGrid, CtrlZAndCtrlRRestoreFormulasValuesAndNames) {
     EXPECT_EQ(state(), before) << step.what;
     Chord({VK_CONTROL, 'R'});
     EXPECT_EQ(state(), after) << step.what;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Removing rows (columns) treats names as references: a name wholly inside the removed band goes and its uses
+// become the error literal, one reaching into the band shrinks, one outside moves; Ctrl+Z puts all back.
+TEST_F(TypedFormulaGrid, RemovingRowsOrColumnsRemovesOrShrinksTheNamesOverThem) {
+  grid.SetColCount(8);
+  for (const BOOL bCols : {FALSE, TRUE}) {
+    SCOPED_TRACE(bCols ? "columns" : "rows");
+    auto cell = [&](ROWCOL along, ROWCOL across) { return bCols ? CGXRange(across, along) : CGXRange(along, across); };
+    auto span = [&](ROWCOL first, ROWCOL last) {
+      return bCols ? CGXRange(1, first, 1, last) : CGXRange(first, 1, last, 1);
+    };
+    for (ROWCOL p = 1; p <= 6; p++) {
+      const CGXRange at = cell(p, 1);
+      Enter(at.top, at.left, std::to_string(p * 10).c_str());
+    }
+    struct Name {
+      const char* name;
+      ROWCOL first, last;  // along the removed axis, before and after removing 3..4 (0: gone)
+      ROWCOL firstAfter, lastAfter;
+    } names[] = {
+        {"INSIDE", 3, 3, 0, 0},   {"INSIDE2", 3, 4, 0, 0}, {"PARTTOP", 2, 3, 2, 2},
+        {"PARTEND", 4, 6, 3, 4},  {"OUTSIDE", 6, 6, 4, 4}, {"SPAN", 1, 6, 1, 4},
+    };
+    for (const Name& n : names) ASSERT_TRUE(grid.SetRangeName(n.name, span(n.first, n.last)));
+    const CGXRange usesInside = cell(1, 3), usesOutside = cell(2, 3);
+    Enter(usesInside.top, usesInside.left, "=INSIDE+1");
+    Enter(usesOutside.top, usesOutside.left, "=OUTSIDE+1");
+    auto expectNames = [&](BOOL bAfter) {
+      for (const Name& n : names) {
+        CGXRange r;
+        const ROWCOL first = bAfter ? n.firstAfter : n.first, last = bAfter ? n.lastAfter : n.last;
+        ASSERT_EQ(Sheet().GetRangeName(n.name, r), first != 0) << n.name;
+        if (first) {
+          EXPECT_EQ(r, span(first, last)) << n.name;
+        }
+      }
+    };
+    grid.Recalc(TRUE);
+    expectNames(FALSE);
+    EXPECT_EQ(Shown(usesInside.top, usesInside.left), "31");
+
+    ASSERT_TRUE(bCols ? grid.RemoveCols(3, 4) : grid.RemoveRows(3, 4));
+    grid.Recalc(TRUE);
+    expectNames(TRUE);
+    EXPECT_EQ(Edit(Sheet(), usesInside.top, usesInside.left), "=??+1");
+    EXPECT_EQ(Shown(usesInside.top, usesInside.left), "Error!");
+    const GX_ENGINE_CELL* pError = Sheet().FindCell(usesInside.top, usesInside.left);
+    ASSERT_NE(pError, nullptr);
+    EXPECT_EQ(pError->value.error.nCode, 89u);
+    EXPECT_EQ(Edit(Sheet(), usesOutside.top, usesOutside.left), "=OUTSIDE+1");
+    EXPECT_EQ(Shown(usesOutside.top, usesOutside.left), "61");
+
+    grid.SetFocus();
+    Chord({VK_CONTROL, 'Z'});
+    grid.Recalc(TRUE);
+    expectNames(FALSE);
+    EXPECT_EQ(Edit(Sheet(), usesInside.top, usesInside.left), "=INSIDE+1");
+    EXPECT_EQ(Shown(usesInside.top, usesInside.left), "31");
+    Chord({VK_CONTROL, 'R'});
+    grid.Recalc(TRUE);
+    expectNames(TRUE);
+    EXPECT_EQ(Shown(usesInside.top, usesInside.left), "Error!");
+    Chord({VK_CONTROL, 'Z'});
+    grid.Recalc(TRUE);
+    expectNames(FALSE);
+    // The restored name is the one the restored formula reads: changing its cell recomputes the formula.
+    const CGXRange inside = cell(3, 1);
+    Enter(inside.top, inside.left, "7");
+    grid.Recalc(TRUE);
+    EXPECT_EQ(Shown(usesInside.top, usesInside.left), "8");
+    Sheet().DeleteContents();
+    Sheet().StoreRowCount(10);
+    Sheet().StoreColCount(8);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A style range over formula cells keeps what the engine replaced: Ctrl+Z gives the formulas back, Ctrl+R the
+// stored values again.
+TEST_F(TypedFormulaGrid, CtrlZAndCtrlRTakeAStyleRangeOverFormulaCellsBackAndForth) {
+  struct Case {
+    const char* what;
+    int nType;
+    BOOL bInterior;
+  } cases[] = {{"values", 0, FALSE}, {"values and a colour", 0, TRUE}, {"typed input", 1, FALSE}};
+  ROWCOL row = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    row++;
+    const std::string r = std::to_string(row);
+    TypeInto(row, 1, "3");
+    TypeInto(row, 2, ("=A" + r + "*2").c_str());
+    TypeInto(row, 3, ("=B" + r + "+1").c_str());
+    // Edit text, shown value and attached colour of the row's first four cells.
+    auto state = [&] {
+      grid.Recalc(TRUE);
+      std::string s;
+      for (ROWCOL col = 1; col <= 4; col++) {
+        const GX_ENGINE_CELL* pCell = Sheet().FindCell(row, col);
+        s += Edit(Sheet(), row, col) + "|" + Shown(row, col) + "|" +
+             (pCell && pCell->pStyle && pCell->pStyle->GetIncludeInterior() ? "coloured" : "") + ";";
+      }
+      return s;
+    };
+    const std::string before = state();
+    EXPECT_EQ(before, "3|3|;=A" + r + "*2|6|;=B" + r + "+1|7|;-||;");
+    CGXStyle style;
+    style.SetValue("5");
+    if (c.bInterior) style.SetInteriorColor(RGB(200, 0, 0));
+    ASSERT_TRUE(grid.SetStyleRange(CGXRange(row, 1, row, 4), &style, gxOverride, c.nType));
+    const std::string after = state();
+    EXPECT_EQ(after.find("=A"), std::string::npos) << after;
+    grid.SetFocus();
+    Chord({VK_CONTROL, 'Z'});
+    EXPECT_EQ(state(), before);
+    Chord({VK_CONTROL, 'R'});
+    EXPECT_EQ(state(), after);
+    Chord({VK_CONTROL, 'Z'});
+    EXPECT_EQ(state(), before);
   }
 }
 

@@ -271,6 +271,80 @@ TEST_F(ArchiveForms, CellStoreRoundTripKeepsSizesAndStyles) {
   EXPECT_EQ(DT_CENTER, col.GetHorizontalAlignment());
 }
 
+// Cell store archives that declare more slots than they hold. A damaged one, or one whose empty slots go far
+// beyond what its entries need, is refused before its declared sizes were given to the store; a sparse one of the
+// largest array size gets exactly the sizes it declared (a repeated index keeps its last entry) and saves the same
+// bytes again.
+TEST_F(ArchiveForms, CellStoreArchivesThatDeclareMoreThanTheyHold) {
+  const DWORD huge = 1u << 22, end = 0xFFFFFFFF;
+  auto header = [](CArchive& ar) { ar << (WORD)1 << (DWORD)5 << (DWORD)5; };
+  auto serialize = [](CGXData& data, CArchive& ar) { GXGetLibraryState()->m_pDocSerializeImp->SerializeData(&data, ar); };
+  struct Refused {
+    const char* what;
+    std::function<void(CArchive&)> write;
+    int cause;
+  } refused[] = {
+      {"cut short inside a huge row", [&](CArchive& ar) {
+         header(ar);
+         ar << (WORD)1 << huge << (DWORD)2 << (WORD)1 << huge << (DWORD)7;
+       }, CArchiveException::endOfFile},
+      {"millions of empty slots in a few bytes", [&](CArchive& ar) {
+         header(ar);
+         ar << (WORD)1 << huge;
+         for (DWORD row = 0; row < 2; row++) ar << row << (WORD)1 << huge << end;
+         ar << end;
+       }, CArchiveException::badIndex},
+      {"an index past the declared size", [&](CArchive& ar) {
+         header(ar);
+         ar << (WORD)1 << (DWORD)3 << (DWORD)3;
+       }, CArchiveException::badIndex},
+      {"one array larger than any may be", [&](CArchive& ar) {
+         header(ar);
+         ar << (WORD)1 << huge + 1;
+       }, CArchiveException::badIndex},
+  };
+  for (const Refused& c : refused) {
+    SCOPED_TRACE(c.what);
+    CGXData data;
+    data.StoreRowCount(3);
+    data.StoreColCount(3);
+    data.StoreStyleRowCol(1, 1, &CGXStyle().SetValue("old"), gxOverride);
+    Bytes bytes = Store(c.write);
+    EXPECT_EQ(c.cause, ArchiveCause([&] { Load(bytes, [&](CArchive& ar) { serialize(data, ar); }); }));
+    // Emptied, or refused before it was touched: never the declared size.
+    EXPECT_LE(data.m_apapCellStyle.GetSize(), 4);
+  }
+
+  // Large and sparse, as a store of many rows with one styled cell is.
+  const DWORD rows = huge;
+  Bytes sparse = Store([&](CArchive& ar) {
+    header(ar);
+    ar << (WORD)1 << rows << rows - 1 << (WORD)1 << (DWORD)6;
+    CGXStyle first, last;
+    first.SetValue("first");
+    last.SetValue("last");
+    ar << (DWORD)4;
+    ar.WriteObject(&first);
+    ar << (DWORD)4;
+    ar.WriteObject(&last);
+    ar << end << end;
+    ar << (WORD)1 << (DWORD)6 << end << (WORD)1 << (DWORD)0 << end;
+  });
+  CGXData data;
+  Load(sparse, [&](CArchive& ar) { serialize(data, ar); });
+  EXPECT_EQ((INT_PTR)rows, data.m_apapCellStyle.GetSize());
+  EXPECT_EQ(6, data.m_apRowBaseStyles.GetSize());
+  const CGXStylePtrArray* row = data.m_apapCellStyle.GetRow(rows - 1);
+  ASSERT_NE(nullptr, row);
+  EXPECT_EQ(6, row->GetSize());
+  ASSERT_NE(nullptr, row->GetStyle(4));
+  EXPECT_STREQ("last", row->GetStyle(4)->GetValue());
+  const Bytes again = Store([&](CArchive& ar) { serialize(data, ar); });
+  CGXData reread;
+  Load(again, [&](CArchive& ar) { serialize(reread, ar); });
+  EXPECT_EQ(again, Store([&](CArchive& ar) { serialize(reread, ar); }));
+}
+
 // The properties form by hand, for the versions that lack parts of it.
 Bytes PropertiesOfVersion(WORD version) {
   return Store([&](CArchive& ar) {

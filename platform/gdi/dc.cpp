@@ -20,6 +20,7 @@ void DestroyTextContext(DC* dc) {
 }
 
 DC::~DC() {
+  DestroyVectorLayer(this);
   DestroyTextContext(this);
   if (text_target) cairo_surface_destroy(text_target);
   if (surface) cairo_surface_destroy(surface);
@@ -231,6 +232,7 @@ static bool Converted(const DC* dc) {
 }
 
 PixelView BeginPixels(DC* dc, const RECT* area) {
+  if (dc->vector) VectorNeedsPixels(dc);
   if (Converted(dc)) {
     RECT r = Reach(dc, area);
     dc->st.bitmap->SyncFromDib(&r);
@@ -240,6 +242,7 @@ PixelView BeginPixels(DC* dc, const RECT* area) {
 
 void EndPixels(DC* dc, const RECT* area) {
   cairo_surface_mark_dirty(dc->surface);
+  if (dc->vector) VectorPixelsChanged(dc, Reach(dc, area));
   if (Converted(dc)) {
     RECT r = Reach(dc, area);
     dc->st.bitmap->SyncToDib(&r);

@@ -16,6 +16,7 @@
 namespace platform::gdi {
 
 struct FontFace;  // resolved font (font.cpp)
+struct VectorLayer;  // drawing kept as vectors (vector_layer.cpp)
 
 // |v| that stays defined for INT_MIN.
 inline int Magnitude(int v) { return v == INT_MIN ? INT_MAX : v < 0 ? -v : v; }
@@ -139,6 +140,7 @@ struct DC {
   FontFace* face = nullptr;
   // Solid rectangle fills by colour, counted for tests once asked for (StartCountingFills).
   std::unique_ptr<std::map<COLORREF, int>> fill_counts;
+  VectorLayer* vector = nullptr;  // SetDCVectorTarget
   ~DC();
 };
 
@@ -264,5 +266,13 @@ void DestroyTextContext(DC* dc);
 
 // After drawing on a monochrome target, round every pixel to black or white.
 void Monochromize(DC* dc, const RECT& surface_rect);
+
+// A DC with a vector target (vector_layer.cpp): a solid fill of r (surface pixels, cut to the clip here) goes there
+// as rectangles (true; false without a target). BeginPixels and EndPixels tell the layer when pixels are needed
+// and where they changed.
+bool VectorFill(DC* dc, const RECT& r, uint32_t color);
+void VectorNeedsPixels(DC* dc);
+void VectorPixelsChanged(DC* dc, const RECT& area);
+void DestroyVectorLayer(DC* dc);
 
 }  // namespace platform::gdi

@@ -105,7 +105,9 @@ void DrawRun(DC* dc, FontFace* f, int ox, int oy, int lx, int ly, const Run& run
   RECT reach = rotated ? RECT{at(ox - w - h), at(oy - w - h), at(ox + w + h), at(oy + w + h)}
                        : RECT{at(x - h), at(y - h), at(x + w + h), at(y + 2 * h)};
   if (clip) reach = Intersect(reach, clip);
-  BeginPixels(dc, &reach);
+  // Text sent to a text target leaves the pixels alone (its fills keep their own pixel calls).
+  const bool pixels = !dc->text_target;
+  if (pixels) BeginPixels(dc, &reach);
   if (!rotated && opaque) FillSolid(dc, Intersect(RECT{ox + lx, oy + ly, ox + lx + width, oy + ly + height}, clip), Cr(bk));
   if (!rotated && f->test) {
     // Test glyphs: exact boxes, one per character cell.
@@ -130,7 +132,7 @@ void DrawRun(DC* dc, FontFace* f, int ox, int oy, int lx, int ly, const Run& run
     if (f->underline) FillSolid(dc, Intersect(RECT{ox + lx, top + a + 1, ox + lx + width, top + a + 2}, clip), fg);
     if (f->strike)
       FillSolid(dc, Intersect(RECT{ox + lx, top + a * 5 / 8, ox + lx + width, top + a * 5 / 8 + 1}, clip), fg);
-    EndPixels(dc, &reach);
+    if (pixels) EndPixels(dc, &reach);
     return;
   }
   cairo_t* cr = TextContext(dc);
@@ -185,7 +187,7 @@ void DrawRun(DC* dc, FontFace* f, int ox, int oy, int lx, int ly, const Run& run
     if (rotated) box = RECT{ox - width - height, oy - width - height, ox + width + height, oy + width + height};
     Monochromize(dc, box);
   }
-  EndPixels(dc, &reach);
+  if (pixels) EndPixels(dc, &reach);
 }
 
 POINT SurfacePoint(DC* dc, int x, int y) {

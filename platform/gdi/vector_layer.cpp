@@ -1,0 +1,199 @@
+// A DC's drawing kept as vectors on a second surface (a printer page's), its pixels made only when an operation
+// needs them.
+//
+// Until an operation reads or writes pixels, solid fills go to the target as rectangles and to a list; the DC's
+// pixels are left as they are. The first pixel operation paints the page white, replays the list and keeps a copy
+// of the pixels as the target shows them ("shown"). From then on fills go to both, and what pixel operations change
+// goes to the target as an image of exactly the pixels that differ from "shown", before the next fill and at the
+// end: the target always shows what the pixels hold, in drawing order.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include <pixman.h>
+
+#include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/surface_dc.h"
+
+namespace platform::gdi {
+
+struct VectorLayer {
+  cairo_t* cr = nullptr;  // on the target, in surface pixels
+  // Rectangles of one colour gathered on cr's path, filled when the colour changes or an image comes between.
+  bool path_open = false;
+  uint32_t path_color = 0;
+  struct Fill {
+    RECT r;
+    uint32_t color;
+  };
+  std::vector<Fill> pending;  // fills not yet on the pixels (while pixels are not kept)
+  bool pixels = false;        // the pixels are kept: the page was painted and the fills replayed
+  std::vector<uint32_t> shown;
+  int width = 0, height = 0;
+  RECT dirty{0, 0, 0, 0};  // where pixel operations wrote since the target last caught up
+};
+
+namespace {
+
+void SetColor(cairo_t* cr, uint32_t px) {
+  cairo_set_source_rgb(cr, ((px >> 16) & 0xFF) / 255.0, ((px >> 8) & 0xFF) / 255.0, (px & 0xFF) / 255.0);
+}
+
+void ClosePath(VectorLayer* v) {
+  if (!v->path_open) return;
+  SetColor(v->cr, v->path_color);
+  cairo_fill(v->cr);
+  v->path_open = false;
+}
+
+void AddRect(VectorLayer* v, const RECT& r, uint32_t color) {
+  if (v->path_open && v->path_color != color) ClosePath(v);
+  v->path_open = true;
+  v->path_color = color;
+  cairo_rectangle(v->cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+void Fill(const PixelView& p, const RECT& r, uint32_t color) {
+  if (!pixman_fill(p.data, p.stride, 32, r.left, r.top, r.right - r.left, r.bottom - r.top, 0xFF000000u | color))
+    for (int y = r.top; y < r.bottom; y++) std::fill(p.Row(y) + r.left, p.Row(y) + r.right, 0xFF000000u | color);
+}
+
+// The pixels that differ from what the target shows go to it as one image, transparent where nothing changed.
+void CatchUp(VectorLayer* v, DC* dc) {
+  RECT d = v->dirty;
+  v->dirty = RECT{0, 0, 0, 0};
+  if (!v->pixels || d.left >= d.right || d.top >= d.bottom) return;
+  PixelView p = SurfacePixels(dc->surface);
+  const auto shown = [&](int y) { return v->shown.data() + size_t(y) * size_t(v->width); };
+  RECT c{d.right, d.bottom, d.left, d.top};  // the changed pixels' box
+  for (int y = d.top; y < d.bottom; y++) {
+    const uint32_t* now = p.Row(y);
+    const uint32_t* was = shown(y);
+    for (int x = d.left; x < d.right; x++)
+      if ((now[x] ^ was[x]) & 0xFFFFFF) {
+        c.left = std::min<LONG>(c.left, x), c.right = std::max<LONG>(c.right, x + 1);
+        c.top = std::min<LONG>(c.top, y), c.bottom = std::max<LONG>(c.bottom, y + 1);
+      }
+  }
+  if (c.left >= c.right) return;
+  const int w = c.right - c.left, h = c.bottom - c.top;
+  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  PixelView out = SurfacePixels(image);
+  bool opaque = true;
+  for (int y = 0; y < h; y++) {
+    const uint32_t* now = p.Row(c.top + y) + c.left;
+    uint32_t* was = shown(c.top + y) + c.left;
+    uint32_t* o = out.Row(y);
+    for (int x = 0; x < w; x++) {
+      if ((now[x] ^ was[x]) & 0xFFFFFF) {
+        o[x] = 0xFF000000u | now[x];
+        was[x] = now[x];
+      } else {
+        o[x] = 0;
+        opaque = false;
+      }
+    }
+  }
+  cairo_surface_mark_dirty(image);
+  if (opaque) {
+    // No transparency to carry: the file gets a plain image without a mask.
+    cairo_surface_t* rgb = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    PixelView q = SurfacePixels(rgb);
+    for (int y = 0; y < h; y++) std::memcpy(q.Row(y), out.Row(y), size_t(w) * 4);
+    cairo_surface_mark_dirty(rgb);
+    cairo_surface_destroy(image);
+    image = rgb;
+  }
+  ClosePath(v);
+  cairo_set_source_surface(v->cr, image, c.left, c.top);
+  cairo_paint(v->cr);
+  cairo_surface_destroy(image);
+}
+
+}  // namespace
+
+bool VectorFill(DC* dc, const RECT& r, uint32_t color) {
+  VectorLayer* v = dc->vector;
+  if (!v) return false;
+  color &= 0xFFFFFF;
+  cairo_region_t* clip = EffectiveClip(dc);
+  if (v->pixels) CatchUp(v, dc);
+  PixelView p;
+  if (v->pixels) p = SurfacePixels(dc->surface);
+  const PixelView shown{v->shown.data(), v->width, v->width, v->height};
+  bool any = false;
+  int n = cairo_region_num_rectangles(clip);
+  for (int i = 0; i < n; i++) {
+    cairo_rectangle_int_t c;
+    cairo_region_get_rectangle(clip, i, &c);
+    RECT f{std::max<LONG>(r.left, c.x), std::max<LONG>(r.top, c.y), std::min<LONG>(r.right, c.x + c.width),
+           std::min<LONG>(r.bottom, c.y + c.height)};
+    if (f.left >= f.right || f.top >= f.bottom) continue;
+    AddRect(v, f, color);
+    any = true;
+    if (v->pixels) {
+      Fill(p, f, color);
+      Fill(shown, f, color);
+    } else {
+      v->pending.push_back({f, color});
+    }
+  }
+  if (any && v->pixels) cairo_surface_mark_dirty(dc->surface);
+  return true;
+}
+
+void VectorNeedsPixels(DC* dc) {
+  VectorLayer* v = dc->vector;
+  if (!v || v->pixels) return;
+  PixelView p = SurfacePixels(dc->surface);
+  Fill(p, RECT{0, 0, p.width, p.height}, 0xFFFFFF);
+  for (const VectorLayer::Fill& f : v->pending) Fill(p, f.r, f.color);
+  v->pending.clear();
+  v->pending.shrink_to_fit();
+  cairo_surface_mark_dirty(dc->surface);
+  v->width = p.width;
+  v->height = p.height;
+  v->shown.resize(size_t(p.width) * size_t(p.height));
+  for (int y = 0; y < p.height; y++) std::memcpy(&v->shown[size_t(y) * size_t(p.width)], p.Row(y), size_t(p.width) * 4);
+  v->pixels = true;
+}
+
+void VectorPixelsChanged(DC* dc, const RECT& area) {
+  VectorLayer* v = dc->vector;
+  if (!v || !v->pixels) return;
+  RECT a{std::max<LONG>(0, area.left), std::max<LONG>(0, area.top), std::min<LONG>(v->width, area.right),
+         std::min<LONG>(v->height, area.bottom)};
+  if (a.left >= a.right || a.top >= a.bottom) return;
+  RECT& d = v->dirty;
+  if (d.left >= d.right || d.top >= d.bottom)
+    d = a;
+  else
+    d = RECT{std::min(d.left, a.left), std::min(d.top, a.top), std::max(d.right, a.right), std::max(d.bottom, a.bottom)};
+}
+
+void DestroyVectorLayer(DC* dc) {
+  VectorLayer* v = dc->vector;
+  if (!v) return;
+  CatchUp(v, dc);
+  ClosePath(v);
+  cairo_destroy(v->cr);
+  delete v;
+  dc->vector = nullptr;
+}
+
+}  // namespace platform::gdi
+
+namespace platform {
+
+BOOL SetDCVectorTarget(HDC hdc, cairo_surface_t* target) {
+  gdi::DC* dc = gdi::LookupDC(hdc);
+  if (!dc) return FALSE;
+  gdi::DestroyVectorLayer(dc);
+  if (!target) return TRUE;
+  auto* v = new gdi::VectorLayer;
+  v->cr = cairo_create(target);
+  dc->vector = v;
+  return TRUE;
+}
+
+}  // namespace platform

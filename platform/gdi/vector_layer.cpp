@@ -5,7 +5,8 @@
 // pixels are left as they are. The first pixel operation paints the page white, replays the list and keeps a copy
 // of the pixels as the target shows them ("shown"). From then on fills go to both, and what pixel operations change
 // goes to the target as an image of exactly the pixels that differ from "shown", before the next fill and at the
-// end: the target always shows what the pixels hold, in drawing order.
+// end: the target always shows what the pixels hold, in drawing order. A white fill where nothing but white was
+// drawn changes nothing and is left out (cell backgrounds on a white page).
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -31,6 +32,9 @@ struct VectorLayer {
   std::vector<uint32_t> shown;
   int width = 0, height = 0;
   RECT dirty{0, 0, 0, 0};  // where pixel operations wrote since the target last caught up
+  // A bit per pixel, set where the page may hold something else than white.
+  std::vector<uint64_t> ink;
+  int ink_w = 0, ink_h = 0, ink_words = 0;
 };
 
 namespace {
@@ -51,6 +55,32 @@ void AddRect(VectorLayer* v, const RECT& r, uint32_t color) {
   v->path_open = true;
   v->path_color = color;
   cairo_rectangle(v->cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+// Calls f(word, mask) for the ink words of r (cut to the page) until it answers true.
+template <class F> bool ForInk(VectorLayer* v, const RECT& r, F f) {
+  const int l = std::max<int>(0, r.left), t = std::max<int>(0, r.top);
+  const int rt = std::min<int>(v->ink_w, r.right), b = std::min<int>(v->ink_h, r.bottom);
+  if (l >= rt || t >= b) return false;
+  const int w0 = l >> 6, w1 = (rt - 1) >> 6;
+  const uint64_t first = ~0ull << (l & 63), last = ~0ull >> (63 - ((rt - 1) & 63));
+  for (int y = t; y < b; y++) {
+    uint64_t* row = &v->ink[size_t(y) * size_t(v->ink_words)];
+    for (int w = w0; w <= w1; w++)
+      if (f(row[w], (w == w0 ? first : ~0ull) & (w == w1 ? last : ~0ull))) return true;
+  }
+  return false;
+}
+
+bool AnyInk(VectorLayer* v, const RECT& r) {
+  return ForInk(v, r, [](uint64_t& word, uint64_t mask) { return (word & mask) != 0; });
+}
+
+void SetInk(VectorLayer* v, const RECT& r, bool on) {
+  ForInk(v, r, [on](uint64_t& word, uint64_t mask) {
+    word = on ? word | mask : word & ~mask;
+    return false;
+  });
 }
 
 void Fill(const PixelView& p, const RECT& r, uint32_t color) {
@@ -129,6 +159,9 @@ bool VectorFill(DC* dc, const RECT& r, uint32_t color) {
     RECT f{std::max<LONG>(r.left, c.x), std::max<LONG>(r.top, c.y), std::min<LONG>(r.right, c.x + c.width),
            std::min<LONG>(r.bottom, c.y + c.height)};
     if (f.left >= f.right || f.top >= f.bottom) continue;
+    const bool white = color == 0xFFFFFF;
+    if (white && !AnyInk(v, f)) continue;
+    SetInk(v, f, !white);
     AddRect(v, f, color);
     any = true;
     if (v->pixels) {
@@ -164,6 +197,7 @@ void VectorPixelsChanged(DC* dc, const RECT& area) {
   RECT a{std::max<LONG>(0, area.left), std::max<LONG>(0, area.top), std::min<LONG>(v->width, area.right),
          std::min<LONG>(v->height, area.bottom)};
   if (a.left >= a.right || a.top >= a.bottom) return;
+  SetInk(v, a, true);
   RECT& d = v->dirty;
   if (d.left >= d.right || d.top >= d.bottom)
     d = a;
@@ -192,6 +226,10 @@ BOOL SetDCVectorTarget(HDC hdc, cairo_surface_t* target) {
   if (!target) return TRUE;
   auto* v = new gdi::VectorLayer;
   v->cr = cairo_create(target);
+  v->ink_w = cairo_image_surface_get_width(dc->surface);
+  v->ink_h = cairo_image_surface_get_height(dc->surface);
+  v->ink_words = (v->ink_w + 63) / 64;
+  v->ink.assign(size_t(v->ink_words) * size_t(v->ink_h), 0);
   dc->vector = v;
   return TRUE;
 }

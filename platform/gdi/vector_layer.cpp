@@ -31,7 +31,9 @@ struct VectorLayer {
   bool pixels = false;        // the pixels are kept: the page was painted and the fills replayed
   std::vector<uint32_t> shown;
   int width = 0, height = 0;
-  RECT dirty{0, 0, 0, 0};  // where pixel operations wrote since the target last caught up
+  // Where pixel operations wrote since the target last caught up: boxes apart from each other, so that separate
+  // operations give separate small images.
+  std::vector<RECT> dirty;
   // A bit per pixel, set where the page may hold something else than white.
   std::vector<uint64_t> ink;
   int ink_w = 0, ink_h = 0, ink_words = 0;
@@ -88,12 +90,8 @@ void Fill(const PixelView& p, const RECT& r, uint32_t color) {
     for (int y = r.top; y < r.bottom; y++) std::fill(p.Row(y) + r.left, p.Row(y) + r.right, 0xFF000000u | color);
 }
 
-// The pixels that differ from what the target shows go to it as one image, transparent where nothing changed.
-void CatchUp(VectorLayer* v, DC* dc) {
-  RECT d = v->dirty;
-  v->dirty = RECT{0, 0, 0, 0};
-  if (!v->pixels || d.left >= d.right || d.top >= d.bottom) return;
-  PixelView p = SurfacePixels(dc->surface);
+// The pixels of d that differ from what the target shows go to it as one image, transparent where nothing changed.
+void CatchUpIn(VectorLayer* v, const PixelView& p, const RECT& d) {
   const auto shown = [&](int y) { return v->shown.data() + size_t(y) * size_t(v->width); };
   RECT c{d.right, d.bottom, d.left, d.top};  // the changed pixels' box
   for (int y = d.top; y < d.bottom; y++) {
@@ -135,9 +133,28 @@ void CatchUp(VectorLayer* v, DC* dc) {
     image = rgb;
   }
   ClosePath(v);
-  cairo_set_source_surface(v->cr, image, c.left, c.top);
+  // Pixels stay pixels: a viewer does not smooth them into their neighbours. The image sits a hair inside its
+  // box, so that a viewer's rounding of the page's scale never stretches it over one more pixel.
+  constexpr double kHair = 1.0 / 64;
+  cairo_save(v->cr);
+  cairo_translate(v->cr, c.left + kHair, c.top + kHair);
+  cairo_scale(v->cr, (w - 2 * kHair) / w, (h - 2 * kHair) / h);
+  cairo_set_source_surface(v->cr, image, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(v->cr), CAIRO_FILTER_NEAREST);
   cairo_paint(v->cr);
+  cairo_restore(v->cr);
   cairo_surface_destroy(image);
+}
+
+void CatchUp(VectorLayer* v, DC* dc) {
+  if (v->dirty.empty()) return;
+  PixelView p = SurfacePixels(dc->surface);
+  for (const RECT& d : v->dirty) CatchUpIn(v, p, d);
+  v->dirty.clear();
+}
+
+bool Touch(const RECT& a, const RECT& b) {
+  return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
 }
 
 }  // namespace
@@ -198,11 +215,19 @@ void VectorPixelsChanged(DC* dc, const RECT& area) {
          std::min<LONG>(v->height, area.bottom)};
   if (a.left >= a.right || a.top >= a.bottom) return;
   SetInk(v, a, true);
-  RECT& d = v->dirty;
-  if (d.left >= d.right || d.top >= d.bottom)
-    d = a;
-  else
-    d = RECT{std::min(d.left, a.left), std::min(d.top, a.top), std::max(d.right, a.right), std::max(d.bottom, a.bottom)};
+  // Boxes that touch join; past a few boxes, all join.
+  constexpr size_t kBoxes = 16;
+  for (size_t i = 0; i < v->dirty.size();) {
+    const RECT& d = v->dirty[i];
+    if (v->dirty.size() < kBoxes && !Touch(a, d)) {
+      i++;
+      continue;
+    }
+    a = RECT{std::min(d.left, a.left), std::min(d.top, a.top), std::max(d.right, a.right), std::max(d.bottom, a.bottom)};
+    v->dirty.erase(v->dirty.begin() + long(i));
+    i = 0;
+  }
+  v->dirty.push_back(a);
 }
 
 void DestroyVectorLayer(DC* dc) {

@@ -135,9 +135,19 @@ void DrawRun(DC* dc, FontFace* f, int ox, int oy, int lx, int ly, const Run& run
     if (pixels) EndPixels(dc, &reach);
     return;
   }
+  // Text kept as text needs no clip where its glyphs fall inside it anyway (a clip per run costs the file dearly).
+  bool clipped = clip != nullptr;
+  if (clipped && dc->text_target && !rotated && !f->symbol_shapes && !run.dx && !run.extra) {
+    const Shaped& s = f->Shape(run.text);
+    RECT ink = f->InkBox(s);
+    // Outlines are not hinted across, and at most a pixel up or down.
+    const int x = ox + lx, y = oy + ly + f->tm.tmAscent - s.baseline;
+    clipped = !(x + ink.left >= clip->left && x + ink.right <= clip->right && y + ink.top - 1 >= clip->top &&
+                y + ink.bottom + 1 <= clip->bottom);
+  }
   cairo_t* cr = TextContext(dc);
   cairo_save(cr);
-  if (clip) {
+  if (clipped) {
     cairo_rectangle(cr, clip->left, clip->top, std::max<LONG>(0, clip->right - clip->left),
                     std::max<LONG>(0, clip->bottom - clip->top));
     cairo_clip(cr);

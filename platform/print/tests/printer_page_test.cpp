@@ -14,6 +14,7 @@
 #include "platform/gdi/font.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/snapshot.h"
+#include "platform/gdi/surface_dc.h"
 #include "platform/print/printer.h"
 
 namespace {
@@ -126,7 +127,6 @@ protected:
     platform::UseTestFont(false);
     std::remove(pdf.c_str());
     std::remove((pdf + "_p.png").c_str());
-    std::remove((pdf + "_ref.png").c_str());
   }
   std::string pdf;
 };
@@ -161,16 +161,11 @@ TEST_F(PrinterPageTest, EveryPixelOfAPageEqualsTheSameDrawingOnAMemoryDC) {
     HGDIOBJ old = ::SelectObject(mem, bm);
     ::PatBlt(mem, 0, 0, w, h, WHITENESS);
     pc.draw(mem);
-    ASSERT_TRUE(platform::WriteDCToPng(mem, pdf + "_ref.png"));
-    ::SelectObject(mem, old);
-    ::DeleteObject(bm);
-    ::DeleteDC(mem);
-    ::DeleteDC(printer);
+    cairo_surface_t* ref = platform::GetDCSurface(mem);
 
     RunCommand("pdftoppm -png -r 150 -singlefile -f 2 -l 2 '" + pdf + "' '" + pdf + "_p'");
-    platform::PngPixels page(pdf + "_p.png"), ref(pdf + "_ref.png");
+    platform::PngPixels page(pdf + "_p.png");
     ASSERT_TRUE(page.IsLoaded());
-    ASSERT_TRUE(ref.IsLoaded());
     ASSERT_GE(page.Width(), w);
     ASSERT_EQ(page.Height(), h);
     // Poppler's smoothing may tint a pixel beside an edge faintly; anything more is a wrong pixel.
@@ -181,9 +176,14 @@ TEST_F(PrinterPageTest, EveryPixelOfAPageEqualsTheSameDrawingOnAMemoryDC) {
     int differ = 0;
     for (int y = 0; y < h; y++)
       for (int x = 0; x < w; x++)
-        if (apart(page.Pixel(x, y), ref.Pixel(x, y)) > 80 && differ++ < 5)
-          ADD_FAILURE() << "(" << x << ", " << y << "): " << std::hex << page.Pixel(x, y) << " != " << ref.Pixel(x, y);
+        if (apart(page.Pixel(x, y), platform::SurfacePixel(ref, x, y)) > 80 && differ++ < 5)
+          ADD_FAILURE() << "(" << x << ", " << y << "): " << std::hex << page.Pixel(x, y)
+                        << " != " << platform::SurfacePixel(ref, x, y);
     EXPECT_EQ(differ, 0);
+    ::SelectObject(mem, old);
+    ::DeleteObject(bm);
+    ::DeleteDC(mem);
+    ::DeleteDC(printer);
 
     // Fills and lines stay vectors; raster operations add images of just what they changed.
     const std::vector<ImageSize> images = PageImages(pdf, 2);
@@ -196,6 +196,50 @@ TEST_F(PrinterPageTest, EveryPixelOfAPageEqualsTheSameDrawingOnAMemoryDC) {
       EXPECT_LT(area, (long long)w * h / 4);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Text clipped to a rectangle: what reaches past it is cut off, what fits stays whole and readable.
+TEST_F(PrinterPageTest, ClippedTextIsCutAtItsRectangleAndTextThatFitsStaysWhole) {
+  platform::UseTestFont(false);
+  HDC printer = ::CreateDC(platform::print::kPrinterName, nullptr, pdf.c_str(), nullptr);
+  ASSERT_NE(printer, nullptr);
+  DOCINFO di{};
+  di.cbSize = sizeof di;
+  ASSERT_GT(::StartDoc(printer, &di), 0);
+  ASSERT_GT(::StartPage(printer), 0);
+  LOGFONT lf{};
+  lf.lfHeight = -40;
+  std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "Arial");
+  HFONT font = ::CreateFontIndirect(&lf);
+  HGDIOBJ old = ::SelectObject(printer, font);
+  ::SetBkMode(printer, TRANSPARENT);
+  const RECT cut{200, 200, 320, 260}, whole{200, 400, 900, 460};
+  ::ExtTextOut(printer, cut.left, cut.top, ETO_CLIPPED, &cut, "WWWWWWWWWWWW", 12, nullptr);
+  ::ExtTextOut(printer, whole.left, whole.top, ETO_CLIPPED, &whole, "Whole", 5, nullptr);
+  ::SelectObject(printer, old);
+  ::DeleteObject(font);
+  ASSERT_GT(::EndPage(printer), 0);
+  ASSERT_GT(::EndDoc(printer), 0);
+  ::DeleteDC(printer);
+
+  RunCommand("pdftoppm -png -r 150 -singlefile '" + pdf + "' '" + pdf + "_p'");
+  platform::PngPixels page(pdf + "_p.png");
+  ASSERT_TRUE(page.IsLoaded());
+  auto inked = [&](int l, int t, int r, int b) {
+    int n = 0;
+    for (int y = t; y < b; y++)
+      for (int x = l; x < r; x++) n += GetGValue(page.Pixel(x, y)) < 128;
+    return n;
+  };
+  EXPECT_GT(inked(cut.left, cut.top, cut.right, cut.bottom), 100);
+  // (A viewer may round the clip's edge over one more column.)
+  EXPECT_EQ(inked(cut.right + 1, cut.top - 20, cut.right + 400, cut.bottom + 20), 0);
+  EXPECT_GT(inked(whole.left, whole.top, whole.right, whole.bottom), 100);
+  EXPECT_NE(RunCommand("pdftotext '" + pdf + "' - 2>/dev/null").find("Whole"), std::string::npos);
 }
 
 }  // namespace

@@ -141,6 +141,10 @@ struct DC {
   // Solid rectangle fills by colour, counted for tests once asked for (StartCountingFills).
   std::unique_ptr<std::map<COLORREF, int>> fill_counts;
   VectorLayer* vector = nullptr;  // SetDCVectorTarget
+  // Text for a text target, gathered while runs share font, colour and clip, and shown at once (FlushGlyphs).
+  cairo_scaled_font_t* batch_font = nullptr;
+  COLORREF batch_color = 0;
+  std::vector<cairo_glyph_t> batch;
   ~DC();
 };
 
@@ -263,6 +267,8 @@ cairo_t* TextContext(DC* dc);
 // Fonts, Pango and Cairo's font caches are used under this lock (text contexts are also destroyed under it).
 std::recursive_mutex& FontLock();
 void DestroyTextContext(DC* dc);
+// Shows the gathered text on the text context (before it changes or goes).
+void FlushGlyphs(DC* dc);
 
 // After drawing on a monochrome target, round every pixel to black or white.
 void Monochromize(DC* dc, const RECT& surface_rect);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -240,6 +241,78 @@ TEST_F(PrinterPageTest, ClippedTextIsCutAtItsRectangleAndTextThatFitsStaysWhole)
   EXPECT_EQ(inked(cut.right + 1, cut.top - 20, cut.right + 400, cut.bottom + 20), 0);
   EXPECT_GT(inked(whole.left, whole.top, whole.right, whole.bottom), 100);
   EXPECT_NE(RunCommand("pdftotext '" + pdf + "' - 2>/dev/null").find("Whole"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Texts in turns of two colours and two sizes, the clip narrowed between them: each keeps its colour, its place
+// and the clip it was drawn with.
+TEST_F(PrinterPageTest, TextsKeepTheirColourFontAndClipWhenGatheredIntoOneCall) {
+  platform::UseTestFont(false);
+  HDC printer = ::CreateDC(platform::print::kPrinterName, nullptr, pdf.c_str(), nullptr);
+  ASSERT_NE(printer, nullptr);
+  DOCINFO di{};
+  di.cbSize = sizeof di;
+  ASSERT_GT(::StartDoc(printer, &di), 0);
+  ASSERT_GT(::StartPage(printer), 0);
+  auto font = [](int height) {
+    LOGFONT lf{};
+    lf.lfHeight = -height;
+    std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "Arial");
+    return ::CreateFontIndirect(&lf);
+  };
+  HFONT small = font(30), large = font(60);
+  HGDIOBJ old = ::SelectObject(printer, small);
+  ::SetBkMode(printer, TRANSPARENT);
+  struct Word {
+    const char* text;
+    HFONT font;
+    COLORREF colour;
+    int x, y;
+  };
+  const Word words[] = {{"Alpha", small, RGB(220, 0, 0), 100, 100}, {"Bravo", small, RGB(0, 0, 220), 400, 100},
+                        {"Charlie", large, RGB(0, 0, 220), 100, 300}, {"Delta", small, RGB(220, 0, 0), 600, 300}};
+  for (const Word& w : words) {
+    ::SelectObject(printer, w.font);
+    ::SetTextColor(printer, w.colour);
+    ::TextOut(printer, w.x, w.y, w.text, (int)std::strlen(w.text));
+  }
+  // Drawn after the clip leaves out where the first words are: they stay, the new one is cut to the clip.
+  ::IntersectClipRect(printer, 0, 500, 300, 2000);
+  ::SelectObject(printer, small);
+  ::SetTextColor(printer, RGB(0, 150, 0));
+  ::TextOut(printer, 100, 520, "Echo", 4);
+  ::TextOut(printer, 400, 520, "Foxtrot", 7);
+  ::SelectObject(printer, old);
+  ::DeleteObject(small);
+  ::DeleteObject(large);
+  ASSERT_GT(::EndPage(printer), 0);
+  ASSERT_GT(::EndDoc(printer), 0);
+  ::DeleteDC(printer);
+
+  RunCommand("pdftoppm -png -r 150 -singlefile '" + pdf + "' '" + pdf + "_p'");
+  platform::PngPixels page(pdf + "_p.png");
+  ASSERT_TRUE(page.IsLoaded());
+  // The strongest ink of a box: its colour shows which word's colour it was drawn in.
+  auto ink = [&](int l, int t, int r, int b) {
+    COLORREF best = RGB(255, 255, 255);
+    for (int y = t; y < b; y++)
+      for (int x = l; x < r; x++) {
+        const COLORREF c = page.Pixel(x, y);
+        if (GetRValue(c) + GetGValue(c) + GetBValue(c) < GetRValue(best) + GetGValue(best) + GetBValue(best)) best = c;
+      }
+    return best;
+  };
+  for (const Word& w : words) {
+    SCOPED_TRACE(w.text);
+    EXPECT_EQ(ink(w.x, w.y, w.x + 150, w.y + (w.font == large ? 80 : 40)), w.colour);
+  }
+  EXPECT_EQ(ink(100, 520, 250, 560), RGB(0, 150, 0));
+  EXPECT_EQ(ink(400, 500, 700, 600), RGB(255, 255, 255));
+  const std::string text = RunCommand("pdftotext '" + pdf + "' - 2>/dev/null");
+  for (const char* w : {"Alpha", "Bravo", "Charlie", "Delta", "Echo"}) EXPECT_NE(text.find(w), std::string::npos) << w;
 }
 
 }  // namespace

@@ -17,18 +17,11 @@
 #include "platform/gdi/snapshot.h"
 #include "platform/gdi/surface_dc.h"
 #include "platform/print/printer.h"
+#include "platform/print/tests/pdf_reader.h"
 
 namespace {
 
-std::string RunCommand(const std::string& command) {
-  std::string out;
-  FILE* p = ::popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[512];
-  while (size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-  ::pclose(p);
-  return out;
-}
+using pdftest::RunCommand;
 
 struct ImageSize {
   int width, height;
@@ -129,6 +122,31 @@ protected:
     std::remove(pdf.c_str());
     std::remove((pdf + "_p.png").c_str());
   }
+  // A printer DC with a job on the PDF and its first page started (null on failure).
+  HDC StartJob() {
+    HDC printer = ::CreateDC(platform::print::kPrinterName, nullptr, pdf.c_str(), nullptr);
+    DOCINFO di{};
+    di.cbSize = sizeof di;
+    if (!printer || ::StartDoc(printer, &di) <= 0 || ::StartPage(printer) <= 0) {
+      ADD_FAILURE() << "no print job";
+      if (printer) ::DeleteDC(printer);
+      return nullptr;
+    }
+    return printer;
+  }
+  // Ends the page and the job and reads the page back.
+  bool EndJob(HDC printer, platform::PngPixels& page) {
+    const bool ended = ::EndPage(printer) > 0 && ::EndDoc(printer) > 0;
+    ::DeleteDC(printer);
+    pdftest::RenderPage(pdf, 1, pdf + "_p.png");
+    return ended && page.Load(pdf + "_p.png");
+  }
+  static HFONT Arial(int nHeight) {
+    LOGFONT lf{};
+    lf.lfHeight = -nHeight;
+    std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "Arial");
+    return ::CreateFontIndirect(&lf);
+  }
   std::string pdf;
 };
 
@@ -164,7 +182,7 @@ TEST_F(PrinterPageTest, EveryPixelOfAPageEqualsTheSameDrawingOnAMemoryDC) {
     pc.draw(mem);
     cairo_surface_t* ref = platform::GetDCSurface(mem);
 
-    RunCommand("pdftoppm -png -r 150 -singlefile -f 2 -l 2 '" + pdf + "' '" + pdf + "_p'");
+    pdftest::RenderPage(pdf, 2, pdf + "_p.png");
     platform::PngPixels page(pdf + "_p.png");
     ASSERT_TRUE(page.IsLoaded());
     ASSERT_GE(page.Width(), w);
@@ -199,23 +217,12 @@ TEST_F(PrinterPageTest, EveryPixelOfAPageEqualsTheSameDrawingOnAMemoryDC) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // Text clipped to a rectangle: what reaches past it is cut off, what fits stays whole and readable.
 TEST_F(PrinterPageTest, ClippedTextIsCutAtItsRectangleAndTextThatFitsStaysWhole) {
   platform::UseTestFont(false);
-  HDC printer = ::CreateDC(platform::print::kPrinterName, nullptr, pdf.c_str(), nullptr);
+  HDC printer = StartJob();
   ASSERT_NE(printer, nullptr);
-  DOCINFO di{};
-  di.cbSize = sizeof di;
-  ASSERT_GT(::StartDoc(printer, &di), 0);
-  ASSERT_GT(::StartPage(printer), 0);
-  LOGFONT lf{};
-  lf.lfHeight = -40;
-  std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "Arial");
-  HFONT font = ::CreateFontIndirect(&lf);
+  HFONT font = Arial(40);
   HGDIOBJ old = ::SelectObject(printer, font);
   ::SetBkMode(printer, TRANSPARENT);
   const RECT cut{200, 200, 320, 260}, whole{200, 400, 900, 460};
@@ -223,13 +230,8 @@ TEST_F(PrinterPageTest, ClippedTextIsCutAtItsRectangleAndTextThatFitsStaysWhole)
   ::ExtTextOut(printer, whole.left, whole.top, ETO_CLIPPED, &whole, "Whole", 5, nullptr);
   ::SelectObject(printer, old);
   ::DeleteObject(font);
-  ASSERT_GT(::EndPage(printer), 0);
-  ASSERT_GT(::EndDoc(printer), 0);
-  ::DeleteDC(printer);
-
-  RunCommand("pdftoppm -png -r 150 -singlefile '" + pdf + "' '" + pdf + "_p'");
-  platform::PngPixels page(pdf + "_p.png");
-  ASSERT_TRUE(page.IsLoaded());
+  platform::PngPixels page;
+  ASSERT_TRUE(EndJob(printer, page));
   auto inked = [&](int l, int t, int r, int b) {
     int n = 0;
     for (int y = t; y < b; y++)
@@ -243,27 +245,13 @@ TEST_F(PrinterPageTest, ClippedTextIsCutAtItsRectangleAndTextThatFitsStaysWhole)
   EXPECT_NE(RunCommand("pdftotext '" + pdf + "' - 2>/dev/null").find("Whole"), std::string::npos);
 }
 
-}  // namespace
-
-namespace {
-
 // Texts in turns of two colours and two sizes, the clip narrowed between them: each keeps its colour, its place
 // and the clip it was drawn with.
 TEST_F(PrinterPageTest, TextsKeepTheirColourFontAndClipWhenGatheredIntoOneCall) {
   platform::UseTestFont(false);
-  HDC printer = ::CreateDC(platform::print::kPrinterName, nullptr, pdf.c_str(), nullptr);
+  HDC printer = StartJob();
   ASSERT_NE(printer, nullptr);
-  DOCINFO di{};
-  di.cbSize = sizeof di;
-  ASSERT_GT(::StartDoc(printer, &di), 0);
-  ASSERT_GT(::StartPage(printer), 0);
-  auto font = [](int height) {
-    LOGFONT lf{};
-    lf.lfHeight = -height;
-    std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "Arial");
-    return ::CreateFontIndirect(&lf);
-  };
-  HFONT small = font(30), large = font(60);
+  HFONT small = Arial(30), large = Arial(60);
   HGDIOBJ old = ::SelectObject(printer, small);
   ::SetBkMode(printer, TRANSPARENT);
   struct Word {
@@ -288,13 +276,8 @@ TEST_F(PrinterPageTest, TextsKeepTheirColourFontAndClipWhenGatheredIntoOneCall) 
   ::SelectObject(printer, old);
   ::DeleteObject(small);
   ::DeleteObject(large);
-  ASSERT_GT(::EndPage(printer), 0);
-  ASSERT_GT(::EndDoc(printer), 0);
-  ::DeleteDC(printer);
-
-  RunCommand("pdftoppm -png -r 150 -singlefile '" + pdf + "' '" + pdf + "_p'");
-  platform::PngPixels page(pdf + "_p.png");
-  ASSERT_TRUE(page.IsLoaded());
+  platform::PngPixels page;
+  ASSERT_TRUE(EndJob(printer, page));
   // The strongest ink of a box: its colour shows which word's colour it was drawn in.
   auto ink = [&](int l, int t, int r, int b) {
     COLORREF best = RGB(255, 255, 255);

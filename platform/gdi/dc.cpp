@@ -11,7 +11,25 @@
 
 namespace platform::gdi {
 
+void FlushGlyphs(DC* dc) {
+  if (!dc->batch_font) return;
+  std::lock_guard<std::recursive_mutex> g(FontLock());
+  if (dc->cr && !dc->batch.empty()) {
+    cairo_t* cr = dc->cr;
+    cairo_save(cr);
+    const COLORREF c = dc->batch_color;
+    cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
+    cairo_set_scaled_font(cr, dc->batch_font);
+    cairo_show_glyphs(cr, dc->batch.data(), int(dc->batch.size()));
+    cairo_restore(cr);
+  }
+  dc->batch.clear();
+  cairo_scaled_font_destroy(dc->batch_font);
+  dc->batch_font = nullptr;
+}
+
 void DestroyTextContext(DC* dc) {
+  FlushGlyphs(dc);
   if (!dc->cr) return;
   // Releasing the context may release fonts: that happens under the font lock like all font work.
   std::lock_guard<std::recursive_mutex> g(FontLock());
@@ -20,6 +38,7 @@ void DestroyTextContext(DC* dc) {
 }
 
 DC::~DC() {
+  DestroyVectorLayer(this);
   DestroyTextContext(this);
   if (text_target) cairo_surface_destroy(text_target);
   if (surface) cairo_surface_destroy(surface);
@@ -231,6 +250,7 @@ static bool Converted(const DC* dc) {
 }
 
 PixelView BeginPixels(DC* dc, const RECT* area) {
+  if (dc->vector) VectorNeedsPixels(dc);
   if (Converted(dc)) {
     RECT r = Reach(dc, area);
     dc->st.bitmap->SyncFromDib(&r);
@@ -240,6 +260,7 @@ PixelView BeginPixels(DC* dc, const RECT* area) {
 
 void EndPixels(DC* dc, const RECT* area) {
   cairo_surface_mark_dirty(dc->surface);
+  if (dc->vector) VectorPixelsChanged(dc, Reach(dc, area));
   if (Converted(dc)) {
     RECT r = Reach(dc, area);
     dc->st.bitmap->SyncToDib(&r);
@@ -252,6 +273,7 @@ cairo_t* TextContext(DC* dc) {
     dc->cr_clip_serial = -1;
   }
   if (dc->cr_clip_serial != dc->clip_serial || dc->eff_dirty) {
+    FlushGlyphs(dc);  // gathered under the clip before
     cairo_reset_clip(dc->cr);
     cairo_region_t* clip = EffectiveClip(dc);
     int n = cairo_region_num_rectangles(clip);

@@ -143,6 +143,7 @@ void FillSurfaceRect(DC* dc, const RECT& r, Brush* b, DWORD rop) {
   // Plain paints put one colour whatever the destination holds: filled a rectangle at a time.
   bool paint = code == 0x00 || code == 0xFF || (code == 0xF0 && solid);
   uint32_t color = 0xFF000000u | (code == 0x00 ? 0 : code == 0xFF ? 0xFFFFFFu : smp.solid);
+  if (paint && VectorFill(dc, r, color)) return;
   PixelView v = BeginPixels(dc, &r);
   int n = cairo_region_num_rectangles(clip);
   for (int i = 0; i < n; i++) {
@@ -646,6 +647,16 @@ BOOL LineTo(HDC hdc, int x, int y) {
   Pen* pen = dc->st.pen;
   if (!pen || pen->Style() == PS_NULL) return TRUE;
   if (IsThin(dc, pen)) {
+    const int style = pen->Style();
+    if (dc->vector && dc->st.rop2 == R2_COPYPEN && (style == PS_SOLID || style == PS_INSIDEFRAME) &&
+        (a.x == b.x || a.y == b.y)) {
+      // A straight solid line is the rectangle of its pixels (without the end point).
+      if (a.x == b.x && a.y == b.y) return TRUE;
+      RECT r = a.y == b.y ? (a.x < b.x ? RECT{a.x, a.y, b.x, a.y + 1} : RECT{b.x + 1, a.y, a.x + 1, a.y + 1})
+                          : (a.y < b.y ? RECT{a.x, a.y, a.x + 1, b.y} : RECT{a.x, b.y + 1, a.x + 1, a.y + 1});
+      VectorFill(dc, r, Px(ResolveColor(dc, pen->dc_pen ? dc->st.dc_pen_color : pen->color)));
+      return TRUE;
+    }
     ThinPen tp(dc, pen, Bounds(ab, 2));
     tp.Line(a.x, a.y, b.x, b.y);
   } else {

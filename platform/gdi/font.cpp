@@ -351,6 +351,35 @@ void FontFace::Draw(cairo_t* cr, const Shaped& s, double x, double top) const {
   }
 }
 
+RECT FontFace::InkBox(const Shaped& s) const {
+  if (s.has_ink) return s.ink;
+  PangoRectangle box{0, 0, 0, 0};
+  auto add = [&box](PangoRectangle r, int dx, int dy) {
+    if (r.width <= 0 || r.height <= 0) return;
+    r.x += dx, r.y += dy;
+    if (box.width <= 0) {
+      box = r;
+      return;
+    }
+    const int right = std::max(box.x + box.width, r.x + r.width), bottom = std::max(box.y + box.height, r.y + r.height);
+    box.x = std::min(box.x, r.x), box.y = std::min(box.y, r.y);
+    box.width = right - box.x, box.height = bottom - box.y;
+  };
+  PangoRectangle ink;
+  if (s.runs.empty() && s.layout) {
+    pango_layout_get_extents(s.layout, &ink, nullptr);
+    add(ink, 0, 0);
+  }
+  for (const GlyphRun& r : s.runs) {
+    pango_glyph_string_extents(r.glyphs, r.font, &ink, nullptr);
+    add(ink, r.x, s.baseline_units);
+  }
+  pango_extents_to_pixels(&box, nullptr);
+  s.ink = RECT{box.x, box.y, box.x + box.width, box.y + box.height};
+  s.has_ink = true;
+  return s.ink;
+}
+
 const Shaped& FontFace::Shape(const std::string& text) { return Find(text); }
 
 Shaped& FontFace::Find(const std::string& text) {

@@ -27,6 +27,9 @@ struct Shaped {
   int baseline_units = 0;  // glyph runs: baseline from the line's top, in Pango units
   int width = 0;           // advance width in pixels
   int baseline = 0;        // baseline from the line's top, in pixels
+  // Where its glyphs put ink, in pixels from the line's top-left (FontFace::InkBox; worked out once).
+  mutable bool has_ink = false;
+  mutable RECT ink{0, 0, 0, 0};
 };
 
 struct FontFace {
@@ -49,6 +52,8 @@ struct FontFace {
   const Shaped& Shape(const std::string& text);
   // Draws a line shaped by this face with its top-left at (x, top) in user space.
   void Draw(cairo_t* cr, const Shaped& s, double x, double top) const;
+  // The pixels a line's glyphs touch, from its top-left, rounded outwards.
+  RECT InkBox(const Shaped& s) const;
   // Pixel offsets of each byte boundary of text (size text.size() + 1).
   std::vector<int> Positions(const std::string& text);
   void Clear();  // drops the shaped lines

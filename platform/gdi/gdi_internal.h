@@ -16,6 +16,7 @@
 namespace platform::gdi {
 
 struct FontFace;  // resolved font (font.cpp)
+struct VectorLayer;  // drawing kept as vectors (vector_layer.cpp)
 
 // |v| that stays defined for INT_MIN.
 inline int Magnitude(int v) { return v == INT_MIN ? INT_MAX : v < 0 ? -v : v; }
@@ -139,6 +140,11 @@ struct DC {
   FontFace* face = nullptr;
   // Solid rectangle fills by colour, counted for tests once asked for (StartCountingFills).
   std::unique_ptr<std::map<COLORREF, int>> fill_counts;
+  VectorLayer* vector = nullptr;  // SetDCVectorTarget
+  // Text for a text target, gathered while runs share font, colour and clip, and shown at once (FlushGlyphs).
+  cairo_scaled_font_t* batch_font = nullptr;
+  COLORREF batch_color = 0;
+  std::vector<cairo_glyph_t> batch;
   ~DC();
 };
 
@@ -263,6 +269,8 @@ cairo_t* TextContext(DC* dc);
 // Fonts, Pango and Cairo's font caches are used under this lock (text contexts are also destroyed under it).
 std::recursive_mutex& FontLock();
 void DestroyTextContext(DC* dc);
+// Shows the gathered text on the text context (before it changes or goes).
+void FlushGlyphs(DC* dc);
 
 // After drawing on a monochrome target, round every pixel to black or white.
 void Monochromize(DC* dc, const RECT& surface_rect);
@@ -271,5 +279,13 @@ void Monochromize(DC* dc, const RECT& surface_rect);
 // brush; either rectangle may be null. A brush that is not one stands for the DC's selected brush.
 void InvertDragFrames(HDC hdc, const RECT* r, SIZE s, HBRUSH brush, const RECT* last, SIZE s_last,
                       HBRUSH brush_last);
+
+// A DC with a vector target (vector_layer.cpp): a solid fill of r (surface pixels, cut to the clip here) goes there
+// as rectangles (true; false without a target). BeginPixels and EndPixels tell the layer when pixels are needed
+// and where they changed.
+bool VectorFill(DC* dc, const RECT& r, uint32_t color);
+void VectorNeedsPixels(DC* dc);
+void VectorPixelsChanged(DC* dc, const RECT& area);
+void DestroyVectorLayer(DC* dc);
 
 }  // namespace platform::gdi

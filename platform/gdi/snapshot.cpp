@@ -37,6 +37,7 @@ bool WriteDCToPng(HDC hdc, const std::string& path) {
   DC* dc = LookupDC(hdc);
   if (!dc) return false;
   if (dc->st.bitmap && dc->st.bitmap->dib) dc->st.bitmap->SyncFromDib();
+  if (dc->vector) VectorNeedsPixels(dc);  // a printer page's pixels, made when first needed
   int x = 0, y = 0, w = cairo_image_surface_get_width(dc->surface), h = cairo_image_surface_get_height(dc->surface);
   if (dc->base_clip) {
     cairo_rectangle_int_t e;

@@ -22,6 +22,11 @@ BOOL SetDCResolution(HDC hdc, int dpi_x, int dpi_y, bool printer);
 // Text of the DC goes to target (same pixel coordinates as the DC's surface) instead of the surface, e.g. to a
 // recording surface that keeps a printed page's text as text; null draws text on the surface again.
 BOOL SetDCTextTarget(HDC hdc, cairo_surface_t* target);
+// Drawing of the DC also goes to target (a recording surface, the DC's surface pixels as units), its pixels then
+// starting white: solid fills and straight solid lines as rectangles, which reach the DC's own pixels only once an
+// operation needs pixels (raster operations, blits, reads); what such operations change goes to target as an image
+// of exactly the changed pixels, in drawing order. Text follows SetDCTextTarget. Null completes target and ends it.
+BOOL SetDCVectorTarget(HDC hdc, cairo_surface_t* target);
 // Called by DeleteDC before a DC goes (the printing area releases the DC's job there).
 void SetDCDeleteHook(void (*hook)(HDC));
 // The surface a DC draws on (the selected bitmap's for a memory DC); null for a bad handle.

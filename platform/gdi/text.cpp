@@ -92,6 +92,39 @@ void DrawSymbolShapes(cairo_t* cr, FontFace* f, int lx, int ly, const Run& run) 
   }
 }
 
+// Adds a plain line of text at (x, top) to the DC's gathered glyphs (false when it has glyphs that only Pango
+// draws, or no glyph runs): runs in one font and colour go to the text target as one call.
+bool GatherGlyphs(DC* dc, FontFace* f, int x, int top, const std::string& text, COLORREF color) {
+  const Shaped& s = f->Shape(text);
+  if (s.runs.empty()) return false;
+  cairo_scaled_font_t* font = nullptr;
+  for (const GlyphRun& r : s.runs) {
+    cairo_scaled_font_t* sf = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(r.font));
+    if (!sf || (font && sf != font)) return false;
+    font = sf;
+    for (int i = 0; i < r.glyphs->num_glyphs; i++)
+      if (r.glyphs->glyphs[i].glyph & PANGO_GLYPH_UNKNOWN_FLAG) return false;
+  }
+  if (dc->batch_font != font || dc->batch_color != color) {
+    FlushGlyphs(dc);
+    dc->batch_font = cairo_scaled_font_reference(font);
+    dc->batch_color = color;
+  }
+  // As Pango places them: each glyph at the run's pen position plus its offset, on the baseline.
+  const double baseline = top + f->tm.tmAscent - s.baseline + double(s.baseline_units) / PANGO_SCALE;
+  for (const GlyphRun& r : s.runs) {
+    int pen = r.x;
+    for (int i = 0; i < r.glyphs->num_glyphs; i++) {
+      const PangoGlyphInfo& g = r.glyphs->glyphs[i];
+      if (g.glyph != PANGO_GLYPH_EMPTY)
+        dc->batch.push_back(cairo_glyph_t{g.glyph, x + double(pen + g.geometry.x_offset) / PANGO_SCALE,
+                                          baseline + double(g.geometry.y_offset) / PANGO_SCALE});
+      pen += g.geometry.width;
+    }
+  }
+  return true;
+}
+
 void DrawRun(DC* dc, FontFace* f, int ox, int oy, int lx, int ly, const Run& run, const RECT* clip, bool opaque,
              COLORREF color) {
   int width = RunWidth(f, run);
@@ -105,7 +138,9 @@ void DrawRun(DC* dc, FontFace* f, int ox, int oy, int lx, int ly, const Run& run
   RECT reach = rotated ? RECT{at(ox - w - h), at(oy - w - h), at(ox + w + h), at(oy + w + h)}
                        : RECT{at(x - h), at(y - h), at(x + w + h), at(y + 2 * h)};
   if (clip) reach = Intersect(reach, clip);
-  BeginPixels(dc, &reach);
+  // Text sent to a text target leaves the pixels alone (its fills keep their own pixel calls).
+  const bool pixels = !dc->text_target;
+  if (pixels) BeginPixels(dc, &reach);
   if (!rotated && opaque) FillSolid(dc, Intersect(RECT{ox + lx, oy + ly, ox + lx + width, oy + ly + height}, clip), Cr(bk));
   if (!rotated && f->test) {
     // Test glyphs: exact boxes, one per character cell.
@@ -130,12 +165,26 @@ void DrawRun(DC* dc, FontFace* f, int ox, int oy, int lx, int ly, const Run& run
     if (f->underline) FillSolid(dc, Intersect(RECT{ox + lx, top + a + 1, ox + lx + width, top + a + 2}, clip), fg);
     if (f->strike)
       FillSolid(dc, Intersect(RECT{ox + lx, top + a * 5 / 8, ox + lx + width, top + a * 5 / 8 + 1}, clip), fg);
-    EndPixels(dc, &reach);
+    if (pixels) EndPixels(dc, &reach);
     return;
   }
+  // Text kept as text needs no clip where its glyphs fall inside it anyway (a clip per run costs the file dearly).
+  bool clipped = clip != nullptr;
+  if (clipped && dc->text_target && !rotated && !f->symbol_shapes && !run.dx && !run.extra) {
+    const Shaped& s = f->Shape(run.text);
+    RECT ink = f->InkBox(s);
+    // Outlines are not hinted across, and at most a pixel up or down.
+    const int x = ox + lx, y = oy + ly + f->tm.tmAscent - s.baseline;
+    clipped = !(x + ink.left >= clip->left && x + ink.right <= clip->right && y + ink.top - 1 >= clip->top &&
+                y + ink.bottom + 1 <= clip->bottom);
+  }
   cairo_t* cr = TextContext(dc);
+  if (!clipped && dc->text_target && !rotated && !f->test && !f->symbol_shapes && !run.dx && !run.extra &&
+      GatherGlyphs(dc, f, ox + lx, oy + ly, run.text, fg))
+    return;
+  FlushGlyphs(dc);
   cairo_save(cr);
-  if (clip) {
+  if (clipped) {
     cairo_rectangle(cr, clip->left, clip->top, std::max<LONG>(0, clip->right - clip->left),
                     std::max<LONG>(0, clip->bottom - clip->top));
     cairo_clip(cr);
@@ -185,7 +234,7 @@ void DrawRun(DC* dc, FontFace* f, int ox, int oy, int lx, int ly, const Run& run
     if (rotated) box = RECT{ox - width - height, oy - width - height, ox + width + height, oy + width + height};
     Monochromize(dc, box);
   }
-  EndPixels(dc, &reach);
+  if (pixels) EndPixels(dc, &reach);
 }
 
 POINT SurfacePoint(DC* dc, int x, int y) {

@@ -20,8 +20,9 @@ namespace {
 
 struct Job {
   HDC hdc = nullptr;
-  cairo_surface_t* page = nullptr;  // the page's pixels
-  cairo_surface_t* text = nullptr;  // the page's text, kept as text
+  cairo_surface_t* page = nullptr;      // the page's pixels, made only when an operation needs them
+  cairo_surface_t* graphics = nullptr;  // the page's drawing as vectors (and images of what only pixels hold)
+  cairo_surface_t* text = nullptr;      // the page's text, kept as text
   cairo_surface_t* pdf = nullptr;
   FILE* file = nullptr;
   std::string output;               // the file the DC was made for
@@ -92,6 +93,11 @@ void CloseJobFile(Job* job, bool keep) {
     cairo_surface_destroy(job->text);
     job->text = nullptr;
   }
+  if (job->graphics) {
+    platform::SetDCVectorTarget(job->hdc, nullptr);
+    cairo_surface_destroy(job->graphics);
+    job->graphics = nullptr;
+  }
 }
 
 void ReleaseJob(HDC hdc) {
@@ -155,14 +161,6 @@ HDC MakeDC(LPCTSTR driver, LPCTSTR device, LPCTSTR output, const DEVMODE* dm, bo
   return hdc;
 }
 
-void ClearPage(Job* job) {
-  cairo_t* cr = cairo_create(job->page);
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_paint(cr);
-  cairo_destroy(cr);
-  cairo_surface_flush(job->page);
-}
-
 }  // namespace
 
 HDC CreateDC(LPCTSTR lpszDriver, LPCTSTR lpszDevice, LPCTSTR lpszOutput, const DEVMODE* lpInitData) {
@@ -207,8 +205,10 @@ int StartDoc(HDC hdc, const DOCINFO* lpdi) {
 int StartPage(HDC hdc) {
   Job* job = Find(hdc);
   if (!job || !job->inDoc || job->inPage) return SP_ERROR;
-  ClearPage(job);
   cairo_rectangle_t extents{0, 0, (double)job->width, (double)job->height};
+  // The page's pixels start white there (a page where nothing needs pixels never makes them).
+  job->graphics = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
+  platform::SetDCVectorTarget(hdc, job->graphics);
   job->text = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
   platform::SetDCTextTarget(hdc, job->text);
   job->inPage = true;
@@ -219,16 +219,18 @@ int EndPage(HDC hdc) {
   Job* job = Find(hdc);
   if (!job || !job->inPage) return SP_ERROR;
   platform::SetDCTextTarget(hdc, nullptr);
-  cairo_surface_flush(job->page);
+  platform::SetDCVectorTarget(hdc, nullptr);
   cairo_t* cr = cairo_create(job->pdf);
   cairo_scale(cr, 72.0 / platform::print::kPrinterDpi, 72.0 / platform::print::kPrinterDpi);
-  cairo_set_source_surface(cr, job->page, 0, 0);
+  cairo_set_source_surface(cr, job->graphics, 0, 0);
   cairo_paint(cr);
   cairo_set_source_surface(cr, job->text, 0, 0);
   cairo_paint(cr);
   cairo_show_page(cr);
   cairo_status_t status = cairo_status(cr);
   cairo_destroy(cr);
+  cairo_surface_destroy(job->graphics);
+  job->graphics = nullptr;
   cairo_surface_destroy(job->text);
   job->text = nullptr;
   job->inPage = false;

@@ -1,6 +1,7 @@
-// Printing: one printer, "PDF", that writes each print job to a PDF file. A printer DC draws a page on an image at
-// the printer's resolution (so raster operations work on pixels as on screen) while its text goes to a vector
-// layer; EndPage places the image on the PDF page with the text above it, so the text stays text in the file.
+// Printing: one printer, "PDF", that writes each print job to a PDF file. A printer DC draws a page as vectors:
+// fills and straight lines as rectangles, text as text above them; raster operations still work on pixels as on
+// screen (an image at the printer's resolution, made when one needs it), and what they change joins the page as
+// images of just those pixels. EndPage places the page's drawing on the PDF page, the text staying text.
 // A job writes to a temporary file beside its target and renames it at EndDoc: a failed or aborted job leaves
 // no partial file.
 #pragma once

@@ -125,6 +125,9 @@ BENCHMARK(BM_ScreenOfPage)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The library first: a grid made before it gets none of the feature objects (printing among them).
+  platform::UseHeadlessBackend();
+  GxInit();
   return RatioReporter::Main(argc, argv,
                              {{"page breaks: 100,000 / 10,000 rows", "BM_PageBreaks100000", "BM_PageBreaks10000", 12},
                               {"a page into the PDF / the same cells on screen", "BM_PdfPage", "BM_ScreenOfPage", 3}});

@@ -16,18 +16,11 @@
 #include "platform/framework/docview/print_info.h"
 #include "platform/gdi/snapshot.h"
 #include "platform/print/printer.h"
+#include "platform/print/tests/pdf_reader.h"
 
 namespace {
 
-std::string RunCommand(const std::string& command) {
-  std::string out;
-  FILE* p = ::popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[512];
-  while (size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-  ::pclose(p);
-  return out;
-}
+using pdftest::RunCommand;
 
 // A view whose size probe adds rows once, the first time a page asks while printing.
 class CGrowingGridView : public CTestGridView {

@@ -176,7 +176,9 @@ bool AcdQueryGridCallStatGroup::IsLongWindow(const CString& server, const CStrin
     (window < 0 ? window : table) = strtod(row[rowsField], nullptr);
   }
   mysql_free_result(res);
-  return window >= 0 && table > 0 && window * kLongWindowShare >= table;
+  // The server puts an index range at half the table at most; a window at that mark holds most of the calls (a week
+  // of a month's table is estimated near it but reads faster sorted). The slack absorbs the halving's rounding.
+  return window >= 0 && table > 0 && 2 * window + 2 >= table;
 }
 
 int AcdQueryGridCallStatGroup::Run(CString server, CString start, CString end, void*) {

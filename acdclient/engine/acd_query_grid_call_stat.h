@@ -50,10 +50,9 @@ public:
   // call once per group without sorting the window's records by group, at the price of one read of the Call_GUID
   // index over the whole table.
   CString BuildTopSql(CString server, CString start, CString end, bool longWindow = false) const;
-  // True when the server estimates the window's call records at 1/kLongWindowShare of the table or more (an
-  // estimate of the plan: no record is read). False when it gives none.
+  // True when the server estimates the window's call records at half the table or more (an estimate of the plan:
+  // no record is read). False when it gives none.
   bool IsLongWindow(const CString& server, const CString& start, const CString& end);
-  static constexpr int kLongWindowShare = 4;
 };
 
 class AcdQueryGridCallStatAgent : public AcdQueryGridCallStat {

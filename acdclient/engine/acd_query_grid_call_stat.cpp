@@ -142,8 +142,9 @@ CString AcdQueryGridCallStatGroup::BuildTopSql(CString server, CString start, CS
   // One pass over the window's records with each figure counted conditionally, instead of one derived table per
   // figure. A count a group lacks reads NULL, as the left-joined derived tables gave it. The record numbers of the
   // window bound the read, so the server reads the records in place instead of one index look-up each.
-  CString ids = "ID >= (select min(ID) from stock_cdr where " + window +
-                ") and ID <= (select max(ID) from stock_cdr where " + window + ") and ";
+  // (As one between: the server then reads the record range; two comparisons keep it on the time index.)
+  CString ids = "ID between (select min(ID) from stock_cdr where " + window +
+                ") and (select max(ID) from stock_cdr where " + window + ") and ";
   return "select Group_Name, "
          "nullif(count(case when Call_State=0 then 1 end), 0) as Answered, "
          "avg(case when Call_State=0 then Call_Dur end) as Duration, "

@@ -81,8 +81,8 @@ TEST(GridSqlTextTest, CallStatistics) {
                     "nullif(count(case when Call_State=2 and Close_Reason=2 then 1 end), 0) as RejectedTimeout, "
                     "nullif(count(DISTINCT case when Call_State=1 then Call_GUID end), 0) as Abandoned, "
                     "avg(case when Call_State=1 then Queue_Dur end) as AbQueDur from stock_cdr where "
-                    "ID >= (select min(ID) from stock_cdr where ") +
-                k + ") and ID <= (select max(ID) from stock_cdr where " + k + ") and " + k + " group by Group_Name",
+                    "ID between (select min(ID) from stock_cdr where ") +
+                k + ") and (select max(ID) from stock_cdr where " + k + ") and " + k + " group by Group_Name",
             groups.BuildTopSql("acd1", "100", "200"));
   AcdQueryGridCallStatAgent agents(&conn);
   EXPECT_EQ(CString("select Agent_Name, Group_Name, sum(Answered) as Answered, sum(CallDur)/sum(Answered) as Duration, "

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 CString AcdQueryGridCallStat::WindowCondition(const CString& server, const CString& start, const CString& end) const {
@@ -112,9 +113,38 @@ CString AcdQueryGridCallStatGroup::BuildSql(CString server, CString start, CStri
          StateCondition(0, -1, RangeCondition(server, start, end)) + " group by Group_Name, Agent_Name";
 }
 
-CString AcdQueryGridCallStatGroup::BuildTopSql(CString server, CString start, CString end) const {
+CString AcdQueryGridCallStatGroup::BuildTopSql(CString server, CString start, CString end, bool longWindow) const {
+  CString window = RangeCondition(server, start, end);
+  if (longWindow) {
+    // Each call is counted once per group without sorting the window by group: every call record whose Call_GUID
+    // occurs once in the whole table is a call of its own, so a group's distinct calls are its records less, for
+    // the few ids that repeat (read in order from the Call_GUID index), their records over their distinct ids.
+    // Both parts are grouped apart and summed; a mean comes from the first part only. concat() keeps the server
+    // from planning the repeated ids per joined row, which makes it group the whole index in a temporary table.
+    return "select Group_Name, nullif(sum(Answered), 0) as Answered, max(Duration) as Duration, "
+           "max(QueDur) as QueDur, sum(Received) as Received, nullif(sum(RejectedOverflow), 0) as RejectedOverflow, "
+           "nullif(sum(RejectedTimeout), 0) as RejectedTimeout, nullif(sum(Abandoned), 0) as Abandoned, "
+           "max(AbQueDur) as AbQueDur from ("
+           "select Group_Name, count(case when Call_State=0 then 1 end) as Answered, "
+           "avg(case when Call_State=0 then Call_Dur end) as Duration, avg(Queue_Dur) as QueDur, "
+           "count(*) as Received, count(case when Call_State=2 and Close_Reason=4 then 1 end) as RejectedOverflow, "
+           "count(case when Call_State=2 and Close_Reason=2 then 1 end) as RejectedTimeout, "
+           "count(case when Call_State=1 then 1 end) as Abandoned, "
+           "avg(case when Call_State=1 then Queue_Dur end) as AbQueDur from stock_cdr where " +
+           window +
+           " group by Group_Name union all "
+           "select Group_Name, 0, null, null, count(DISTINCT c.Call_GUID) - count(*), 0, 0, "
+           "count(DISTINCT case when Call_State=1 then c.Call_GUID end) - count(case when Call_State=1 then 1 end), "
+           "null from (select concat(Call_GUID) as Call_GUID from stock_cdr group by Call_GUID having count(*) > 1) "
+           "as dupTb straight_join stock_cdr c on c.Call_GUID=dupTb.Call_GUID where " +
+           window + " group by Group_Name) as partTb group by Group_Name";
+  }
   // One pass over the window's records with each figure counted conditionally, instead of one derived table per
-  // figure. A count a group lacks reads NULL, as the left-joined derived tables gave it.
+  // figure. A count a group lacks reads NULL, as the left-joined derived tables gave it. The record numbers of the
+  // window bound the read, so the server reads the records in place instead of one index look-up each.
+  // (As one between: the server then reads the record range; two comparisons keep it on the time index.)
+  CString ids = "ID between (select min(ID) from stock_cdr where " + window +
+                ") and (select max(ID) from stock_cdr where " + window + ") and ";
   return "select Group_Name, "
          "nullif(count(case when Call_State=0 then 1 end), 0) as Answered, "
          "avg(case when Call_State=0 then Call_Dur end) as Duration, "
@@ -125,11 +155,36 @@ CString AcdQueryGridCallStatGroup::BuildTopSql(CString server, CString start, CS
          "nullif(count(DISTINCT case when Call_State=1 then Call_GUID end), 0) as Abandoned, "
          "avg(case when Call_State=1 then Queue_Dur end) as AbQueDur "
          "from stock_cdr where " +
-         RangeCondition(server, start, end) + " group by Group_Name";
+         ids + window + " group by Group_Name";
+}
+
+bool AcdQueryGridCallStatGroup::IsLongWindow(const CString& server, const CString& start, const CString& end) {
+  // The server's estimates, read from the plan without reading the records: the window's records (an index range)
+  // and the table's. No estimate keeps the short form.
+  MYSQL_RES* res = Execute("explain select ID from stock_cdr force index (serv_time) where " +
+                           RangeCondition(server, start, end) +
+                           " union all select ID from stock_cdr force index (primary)");
+  if (!res) return false;
+  int rowsField = -1;
+  unsigned int fields = mysql_num_fields(res);
+  MYSQL_FIELD* names = mysql_fetch_fields(res);
+  for (unsigned int c = 0; c < fields; ++c)
+    if (strcmp(names[c].name, "rows") == 0) rowsField = (int)c;
+  double window = -1, table = -1;
+  MYSQL_ROW row;
+  while ((row = mysql_fetch_row(res)) != nullptr) {
+    if (rowsField < 0 || !row[rowsField]) continue;
+    (window < 0 ? window : table) = strtod(row[rowsField], nullptr);
+  }
+  mysql_free_result(res);
+  // The server puts an index range at half the table at most; a window at that mark holds most of the calls (a week
+  // of a month's table is estimated near it but reads faster sorted). The slack absorbs the halving's rounding.
+  return window >= 0 && table > 0 && 2 * window + 2 >= table;
 }
 
 int AcdQueryGridCallStatGroup::Run(CString server, CString start, CString end, void*) {
-  return RunTopLevel(server, start, end, BuildTopSql(server, start, end), {1, 2, 7}, 8);
+  return RunTopLevel(server, start, end, BuildTopSql(server, start, end, IsLongWindow(server, start, end)), {1, 2, 7},
+                     8);
 }
 
 CString AcdQueryGridCallStatAgent::BuildSql(CString server, CString start, CString end) {

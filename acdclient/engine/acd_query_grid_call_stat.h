@@ -46,7 +46,13 @@ public:
   using AcdQueryGridCallStat::AcdQueryGridCallStat;
   int Run(CString server, CString start, CString end, void* extra) override;
   CString BuildSql(CString server, CString start, CString end) override;
-  CString BuildTopSql(CString server, CString start, CString end) const;
+  // The groups' figures. The long form, for a window that holds a large share of the call records, counts each
+  // call once per group without sorting the window's records by group, at the price of one read of the Call_GUID
+  // index over the whole table.
+  CString BuildTopSql(CString server, CString start, CString end, bool longWindow = false) const;
+  // True when the server estimates the window's call records at half the table or more (an estimate of the plan:
+  // no record is read). False when it gives none.
+  bool IsLongWindow(const CString& server, const CString& start, const CString& end);
 };
 
 class AcdQueryGridCallStatAgent : public AcdQueryGridCallStat {

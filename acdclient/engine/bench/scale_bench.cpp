@@ -240,6 +240,6 @@ BENCHMARK(CallStatGroup)->Arg(1)->Arg(30)->Iterations(1)->Unit(benchmark::kMilli
 BENCHMARK(CallStatAgent)->Arg(1)->Arg(30)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(TreePass, AcdQueryTreeGroup)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(TreePass, AcdQueryTreeAgent)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(Statements)->ArgsProduct({{1, 30}, {0, 1, 2, 3, 4, 5}})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Statements)->ArgsProduct({{1, 30}, {0, 1, 2, 3, 4, 5, 6}})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

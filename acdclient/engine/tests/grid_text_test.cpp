@@ -80,8 +80,9 @@ TEST(GridSqlTextTest, CallStatistics) {
                     "nullif(count(case when Call_State=2 and Close_Reason=4 then 1 end), 0) as RejectedOverflow, "
                     "nullif(count(case when Call_State=2 and Close_Reason=2 then 1 end), 0) as RejectedTimeout, "
                     "nullif(count(DISTINCT case when Call_State=1 then Call_GUID end), 0) as Abandoned, "
-                    "avg(case when Call_State=1 then Queue_Dur end) as AbQueDur from stock_cdr where ") +
-                k + " group by Group_Name",
+                    "avg(case when Call_State=1 then Queue_Dur end) as AbQueDur from stock_cdr where "
+                    "ID between (select min(ID) from stock_cdr where ") +
+                k + ") and (select max(ID) from stock_cdr where " + k + ") and " + k + " group by Group_Name",
             groups.BuildTopSql("acd1", "100", "200"));
   AcdQueryGridCallStatAgent agents(&conn);
   EXPECT_EQ(CString("select Agent_Name, Group_Name, sum(Answered) as Answered, sum(CallDur)/sum(Answered) as Duration, "
@@ -92,6 +93,7 @@ TEST(GridSqlTextTest, CallStatistics) {
   // A name with a percent sign or quote passes through the state condition's formatting unharmed.
   EXPECT_NE(-1, groups.BuildSql("50%\"x", "1", "2").Find("Call_State=0 and Serv_Name>=\"50%\\\"x\" and"));
   EXPECT_NE(-1, groups.BuildTopSql("50%\"x", "1", "2").Find("where Serv_Name>=\"50%\\\"x\" and"));
+  EXPECT_NE(-1, groups.BuildTopSql("50%\"x", "1", "2", true).Find("where Serv_Name>=\"50%\\\"x\" and"));
 }
 
 TEST(GridCellTextTest, CurrentStatus) {

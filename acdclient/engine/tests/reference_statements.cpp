@@ -104,6 +104,8 @@ std::vector<StatementPair> StatisticsStatementPairs(AcdConnection* conn, const C
        callAgent.BuildSql(server, start, end), ResultPart::Children},
       {"call statistics by agent, agents", ReferenceCallStatAgentTopSql(server, start, end),
        callAgent.BuildSql(server, start, end), ResultPart::Subtotals},
+      {"call statistics by group, groups (long window)", ReferenceCallStatGroupTopSql(server, start, end),
+       callGroup.BuildTopSql(server, start, end, true)},
   };
 }
 

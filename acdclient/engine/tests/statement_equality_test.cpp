@@ -51,12 +51,12 @@ TEST_F(StatementEqualityTest, DemoData) {
     ExpectSameRows(serverName, now - 30 * 86400, now);
     ExpectSameRows(serverName, now - 10 * 86400 - 3600, now - 9 * 86400);  // a window in the past
   }
-  EXPECT_EQ(6 * 6, withRows);
+  EXPECT_EQ(6 * 7, withRows);
 }
 
-// Random rows for the server "rnd": few names and call ids, so that calls repeat an id within a group; times on a
-// coarse grid, so that periods and calls start and end exactly on the windows' bounds; some periods of no length or
-// ending before they start, and statuses and states outside the known codes.
+// Random rows for the server "rnd": few names and call ids, so that calls repeat an id within a group and across
+// groups; times on a coarse grid, so that periods and calls start and end exactly on the windows' bounds; some
+// periods of no length or ending before they start, and statuses and states outside the known codes.
 TEST_F(StatementEqualityTest, RandomFixture) {
   std::mt19937 random(20261213);
   auto pick = [&](int n) { return (int)(random() % (unsigned)n); };
@@ -80,7 +80,10 @@ TEST_F(StatementEqualityTest, RandomFixture) {
          "Queue_Dur, Call_Dur) values ";
   for (int i = 0; i < 600; ++i) {
     int state = pick(4);
-    sql << (i ? "," : "") << "('rnd','c" << pick(150) << "'," << time() << ",'g" << 1 + pick(5) << "','"
+    // Some ids differ from another only in case or by trailing blanks, which the column's collation ignores.
+    int variant = pick(12);
+    sql << (i ? "," : "") << "('rnd','" << (variant == 0 ? "C" : "c") << pick(150) << (variant == 1 ? "  " : "")
+        << "'," << time() << ",'g" << 1 + pick(5) << "','"
         << (state == 0 || pick(4) == 0 ? "a" + std::to_string(1 + pick(8)) : "") << "'," << state << "," << pick(5)
         << "," << pick(200) << "," << pick(900) << ")";
   }

@@ -1,5 +1,5 @@
-# vxa_add_gtest(<name> LABEL <unit|db|ui|app> SOURCES ... [LIBS ...] [FIXTURES ...] [ENV ...] [LOCK <resource>]
-#               [PER_CASE])
+# vxa_add_gtest(<name> LABEL <unit|db|ui|app> SOURCES ... [SEPARATE ...] [LIBS ...] [FIXTURES ...] [ENV ...]
+#               [LOCK <resource>] [PER_CASE])
 # One executable per test folder; each gtest suite becomes its own ctest test (cmake/vxa_gtest_suites.cmake), or each
 # case with PER_CASE (cases that need a process of their own). LOCK runs them one at a time (cases that stop and start
 # their shared server).
@@ -12,6 +12,7 @@ else()
   set(vxa_pch_default ON)
 endif()
 option(VXA_PCH "Precompiled standard and test headers" ${vxa_pch_default})
+option(VXA_UNITY_TESTS "Test programs compile their sources as combined units" ON)
 
 # vxa_use_pch(<library>): the library's sources start from the precompiled standard headers.
 function(vxa_use_pch target)
@@ -31,15 +32,26 @@ function(vxa_add_test_pch)
   target_precompile_headers(vxa_test_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/precompiled_test.h)
 endfunction()
 function(vxa_add_gtest name)
-  cmake_parse_arguments(T "PER_CASE" "LABEL;TIMEOUT;LOCK" "SOURCES;LIBS;FIXTURES;ENV" ${ARGN})
+  cmake_parse_arguments(T "PER_CASE" "LABEL;TIMEOUT;LOCK" "SOURCES;SEPARATE;LIBS;FIXTURES;ENV" ${ARGN})
   if(NOT T_LABEL)
     set(T_LABEL unit)
   endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
-  add_executable(${name} ${T_SOURCES})
+  add_executable(${name} ${T_SOURCES} ${T_SEPARATE})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+  # A test program's sources compile as a few combined units: the inline code they share (the test framework's,
+  # the strings', the platform's) is then generated once per unit instead of once per source. SEPARATE sources
+  # (file-local names that another source of the program also uses) stay units of their own.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${VXA_UNITY_TESTS})
+  if(VXA_UNITY_TESTS)
+    # Fixtures in anonymous namespaces are the sources' own; inside a combined unit they look like a header's.
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
+  if(T_SEPARATE)
+    set_source_files_properties(${T_SEPARATE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
   if(VXA_PCH)
     target_precompile_headers(${name} REUSE_FROM vxa_test_pch)
     # From a precompiled header the test macros' own if/else no longer counts as a system header's.
@@ -125,6 +137,8 @@ function(vxa_add_resource_sources target)
     add_dependencies(${target} ${objects})
   else()
     target_sources(${target} PRIVATE ${ARGN})
+    # Registered resources keep file-local names of their own: each stays a unit of its own.
+    set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   endif()
 endfunction()
 

@@ -46,13 +46,19 @@ inline void SetUpScene(CGXGridCore& grid, int nRows = kRows) {
 
 // The scene's cells in a grid window: rows and columns from 1, headers of size 0, grid lines on the right and
 // bottom edges, the scene's font, right-aligned single-line texts.
-struct GridScene {
+// The library starts before the grid is made: a grid made before it gets none of the feature objects.
+struct LibraryStarted {
+  LibraryStarted() {
+    platform::UseHeadlessBackend();
+    GxInit();
+  }
+};
+
+struct GridScene : LibraryStarted {
   CWnd parent;
   CGXGridWnd grid;
   // nRows rows of the scene's cells, the pattern going on below its 65 rows.
   explicit GridScene(int nRows = kRows) {
-    platform::UseHeadlessBackend();
-    GxInit();
     parent.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr, nullptr);
     grid.AttachParam(nullptr);
     // No sunken edge: the client area is the whole screen, as the scene's.

@@ -78,7 +78,7 @@ BOOL AcdQueryGridCallStatDetails::BuildFilter(CString server, CString start, CSt
 }
 
 CString AcdQueryGridCallStatDetails::BuildRecordsSql(const CString& filter, const AcdRecordOrder& order,
-                                                     const CString& range) const {
+                                                     const CString& range, bool wholeWindow) const {
   CString where = filter;
   CString limit;
   bool descending = false;
@@ -109,8 +109,17 @@ CString AcdQueryGridCallStatDetails::BuildRecordsSql(const CString& filter, cons
     // beyond it). Read in record order with a look-up of earlier records of the call on the Call_GUID index, the
     // server stops at the page's last record instead of grouping every record of the window first.
     sql += kGroupsColumns;
-    sql += "stock_cdr r where " + range + where + " and not exists (select 1 from stock_cdr d where " + where +
-           " and d.Call_GUID=r.Call_GUID and d.ID<r.ID)";
+    CString earlier = "exists (select 1 from stock_cdr d where " + where + " and d.Call_GUID=";
+    if (wholeWindow && order.requestState == 3 && order.jump) {
+      // A jump far into a whole window would look up every record it passes. Only a repeated id can have an
+      // earlier record: those records are found once, and the server skips them while it counts its way forward
+      // through the window's records in their order.
+      sql += "stock_cdr r force index (primary) where " + range + where + " and ID not in (select c.ID from " +
+             CString(RepeatedCallIds()) + " straight_join stock_cdr c on c.Call_GUID=dupTb.Call_GUID where " + where +
+             " and " + earlier + "c.Call_GUID and d.ID<c.ID))";
+    } else {
+      sql += "stock_cdr r where " + range + where + " and not " + earlier + "r.Call_GUID and d.ID<r.ID)";
+    }
     sql += descending ? " Order by ID DESC LIMIT " : " Order by ID LIMIT ";
   }
   sql += limit;
@@ -140,7 +149,7 @@ int AcdQueryGridCallStatDetails::RunRecords(CString server, CString start, CStri
   CString range = whole && !longWindow ? RecordRange(WindowCondition(server, start, end)) : CString();
   int count = 0;
   if (order.requestState != 0) {
-    MYSQL_RES* res = Execute(BuildRecordsSql(filter, order, range));
+    MYSQL_RES* res = Execute(BuildRecordsSql(filter, order, range, whole));
     if (!res) return 0;
     count = ReadRecords(res, order);
     mysql_free_result(res);

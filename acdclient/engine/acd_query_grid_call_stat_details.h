@@ -26,8 +26,10 @@ public:
   // quoted, escaped text. TRUE.
   BOOL BuildFilter(CString server, CString start, CString end, const AcdDetailsKey* key, CString* filter);
   // The records statement for the run's order (state 0 reads the first page's records, unused); range is empty or
-  // the window's RecordRange, which bounds the read.
-  CString BuildRecordsSql(const CString& filter, const AcdRecordOrder& order, const CString& range) const;
+  // the window's RecordRange, which bounds the read; wholeWindow: the filter takes every record of the window (no
+  // key), whose jumps read the records in their order.
+  CString BuildRecordsSql(const CString& filter, const AcdRecordOrder& order, const CString& range,
+                          bool wholeWindow = false) const;
   // The statement that counts what the records statement lists in every order: the records of the agents form, the
   // calls (distinct Call_GUID) of the groups form; longForm counts the calls of a long window without sorting them.
   CString BuildCountSql(const CString& filter, const CString& range, bool longForm) const;

@@ -127,6 +127,14 @@ TEST(DetailsSql, StatementsByRequestState) {
     EXPECT_EQ(groups.BuildRecordsSql("F", c.order, "R ").str(), c.groupsSql);
     EXPECT_EQ(agents.BuildRecordsSql("F", c.order, "R ").str(), c.agentsSql);
   }
+  // A jump into a whole window skips the later records of repeated ids instead of looking up every record.
+  EXPECT_EQ(groups.BuildRecordsSql("F", Order(3, 1), "R ", true).str(),
+            "select Group_Name, Timestamp, Caller_Usur, Agent_Name, Queue_Dur, Call_Dur, CONCAT( Call_State, "
+            "Close_Reason ) as CallReason, ID  from stock_cdr r force index (primary) where R F and ID not in (select "
+            "c.ID from (select concat(Call_GUID) as Call_GUID from stock_cdr group by Call_GUID having count(*) > 1) "
+            "as dupTb straight_join stock_cdr c on c.Call_GUID=dupTb.Call_GUID where F and exists (select 1 from "
+            "stock_cdr d where F and d.Call_GUID=c.Call_GUID and d.ID<c.ID)) Order by ID LIMIT 500,270");
+  EXPECT_EQ(groups.BuildRecordsSql("F", Order(1), "R ", true).str(), cases[0].groupsSql);
   // The total in a statement of its own, whatever the order.
   EXPECT_EQ(agents.BuildCountSql("F", "R ", false).str(), "select count(*) from stock_cdr where R F");
   EXPECT_EQ(agents.BuildCountSql("F", "", true).str(), "select count(*) from stock_cdr where F");

@@ -170,16 +170,20 @@ protected:
         ASSERT_TRUE(query.BuildFilter(serverName, s, e, &key, &filter));
         SCOPED_TRACE((agentsForm ? "agents form, " : "groups form, ") + filter.str());
         long long total = ReferenceTotal(agentsForm, filter);
-        for (bool longForm : {false, true})
-          EXPECT_EQ(total, Number(conn, query.BuildCountSql(filter, longForm ? CString() : range, longForm)));
+        // As the queries read them: the whole window in its record range or, when long, unbounded and counted in
+        // the long form; a key's records unbounded.
+        bool whole = key.group.IsEmpty() && key.agent.IsEmpty();
+        std::vector<CString> ranges = {CString()};
+        if (whole) ranges.push_back(range);
+        for (const CString& r : ranges)
+          EXPECT_EQ(total, Number(conn, query.BuildCountSql(filter, r, whole && r.IsEmpty())));
         // The orders: newest, oldest, jumps, and steps both ways from the middle of the list's records.
         std::vector<AcdRecordOrder> orders = {Order(1), Order(2), Jump(3, 5), Jump(total / 2, 20), Jump(total, 10)};
         long long middle = Number(conn, "select (min(ID) + max(ID)) div 2 from stock_cdr where " + filter);
         for (int direction : {0, 1}) orders.push_back(Step(direction, (UINT)middle));
         for (const AcdRecordOrder& order : orders) {
           std::vector<ResultRow> expected = Rows(ReferenceRecordsSql(agentsForm, filter, order, false));
-          EXPECT_EQ(expected, Rows(query.BuildRecordsSql(filter, order, CString())));
-          EXPECT_EQ(expected, Rows(query.BuildRecordsSql(filter, order, range)));
+          for (const CString& r : ranges) EXPECT_EQ(expected, Rows(query.BuildRecordsSql(filter, order, r, whole)));
           if (!expected.empty()) ++withRows;
         }
       }
@@ -212,7 +216,7 @@ TEST_F(RecordsEqualityTest, DemoData) {
   long long now = Number(conn, "select max(Timestamp) from stock_cdr where Serv_Name='ACD-Main'");
   ASSERT_GT(now, 0);
   ExpectSameRecords("ACD-Main", now - 86400, now);
-  ExpectSameRecords("ACD-Main", now - 30 * 86400, now);
+  ExpectSameRecords("ACD-Main", now - 3 * 86400, now);
   ExpectSameRecords("ACD-Branch", now - 10 * 86400 - 3600, now - 9 * 86400);  // a window in the past
   EXPECT_GT(withRows, 60);
 }

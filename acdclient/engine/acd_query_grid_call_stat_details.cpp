@@ -130,8 +130,9 @@ CString AcdQueryGridCallStatDetails::BuildCountSql(const CString& filter, const 
   if (agentsForm) return "select count(*) from stock_cdr where " + range + filter;
   if (!longForm) return "select count(DISTINCT Call_GUID) from stock_cdr where " + range + filter;
   // The calls are the records less, for the few ids that repeat, their records over their distinct ids: no
-  // temporary table of every id of the window.
-  return "select (select count(*) from stock_cdr where " + filter +
+  // temporary table of every id of the window. The records are counted in the index that holds every column of
+  // the whole window's condition, without reading the records.
+  return "select (select count(*) from stock_cdr force index (serv_group_time) where " + filter +
          ") - (select count(*) - count(DISTINCT c.Call_GUID) from " + CString(RepeatedCallIds()) +
          " straight_join stock_cdr c on c.Call_GUID=dupTb.Call_GUID where " + filter + ")";
 }

@@ -102,8 +102,9 @@ CString AcdQueryGridCallStatDetails::BuildRecordsSql(const CString& filter, cons
   CString sql = "select ";
   if (agentsForm) {
     sql += kAgentsColumns;
-    sql += "stock_cdr where " + range + where +
-           (descending ? " Order by ID DESC, Call_GUID LIMIT " : " Order by ID, Call_GUID LIMIT ");
+    // By ID alone, which is unique: the same order, which the server reads from the primary key and stops at the
+    // page's end, where a second key makes it sort every record of the window first.
+    sql += "stock_cdr where " + range + where + (descending ? " Order by ID DESC LIMIT " : " Order by ID LIMIT ");
   } else {
     // One record per call: its first record among those the condition takes (with a step's anchor, among those
     // beyond it). Read in record order with a look-up of earlier records of the call on the Call_GUID index, the
@@ -127,7 +128,9 @@ CString AcdQueryGridCallStatDetails::BuildRecordsSql(const CString& filter, cons
 }
 
 CString AcdQueryGridCallStatDetails::BuildCountSql(const CString& filter, const CString& range, bool longForm) const {
-  if (agentsForm) return "select count(*) from stock_cdr where " + range + filter;
+  // A long window of the agents form is most of the table: read in place rather than through the time index.
+  if (agentsForm) return CString("select count(*) from stock_cdr ") + (longForm ? "force index (primary) " : "") +
+                         "where " + range + filter;
   if (!longForm) return "select count(DISTINCT Call_GUID) from stock_cdr where " + range + filter;
   // The calls are the records less, for the few ids that repeat, their records over their distinct ids: no
   // temporary table of every id of the window. The records are counted in the index that holds every column of

@@ -114,14 +114,14 @@ TEST(DetailsSql, StatementsByRequestState) {
     AcdRecordOrder order;
     std::string groupsSql, agentsSql;
   } cases[] = {
-      {Order(1), g + first("F") + " Order by ID DESC LIMIT 90", a + " Order by ID DESC, Call_GUID LIMIT 90"},
-      {Order(2), g + first("F") + " Order by ID LIMIT 90", a + " Order by ID, Call_GUID LIMIT 90"},
-      {Order(3, 1), g + first("F") + " Order by ID LIMIT 500,270", a + " Order by ID, Call_GUID LIMIT 500,270"},
+      {Order(1), g + first("F") + " Order by ID DESC LIMIT 90", a + " Order by ID DESC LIMIT 90"},
+      {Order(2), g + first("F") + " Order by ID LIMIT 90", a + " Order by ID LIMIT 90"},
+      {Order(3, 1), g + first("F") + " Order by ID LIMIT 500,270", a + " Order by ID LIMIT 500,270"},
       // A step's anchor bounds the call's earlier records too: the first record of a call beyond the anchor.
       {Order(3, 0, 0, 4711), g + " and ID > 4711" + first("F and ID > 4711") + " Order by ID LIMIT 90",
-       a + " and ID > 4711 Order by ID, Call_GUID LIMIT 90"},
+       a + " and ID > 4711 Order by ID LIMIT 90"},
       {Order(3, 0, 1, 4711), g + " and ID < 4711" + first("F and ID < 4711") + " Order by ID DESC LIMIT 90",
-       a + " and ID < 4711 Order by ID DESC, Call_GUID LIMIT 90"},
+       a + " and ID < 4711 Order by ID DESC LIMIT 90"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(groups.BuildRecordsSql("F", c.order, "R ").str(), c.groupsSql);
@@ -137,12 +137,13 @@ TEST(DetailsSql, StatementsByRequestState) {
   EXPECT_EQ(groups.BuildRecordsSql("F", Order(1), "R ", true).str(), cases[0].groupsSql);
   // The total in a statement of its own, whatever the order.
   EXPECT_EQ(agents.BuildCountSql("F", "R ", false).str(), "select count(*) from stock_cdr where R F");
-  EXPECT_EQ(agents.BuildCountSql("F", "", true).str(), "select count(*) from stock_cdr where F");
+  EXPECT_EQ(agents.BuildCountSql("F", "", true).str(),
+            "select count(*) from stock_cdr force index (primary) where F");
   EXPECT_EQ(groups.BuildCountSql("F", "R ", false).str(), "select count(DISTINCT Call_GUID) from stock_cdr where R F");
   EXPECT_EQ(groups.BuildCountSql("F", "", true).str(),
             "select (select count(*) from stock_cdr force index (serv_group_time) where F) - (select count(*) - "
-            "count(DISTINCT c.Call_GUID) from (select concat(Call_GUID) as Call_GUID from stock_cdr group by Call_GUID having count(*) > 1) as dupTb "
-            "straight_join stock_cdr c on c.Call_GUID=dupTb.Call_GUID where F)");
+            "count(DISTINCT c.Call_GUID) from (select concat(Call_GUID) as Call_GUID from stock_cdr group by "
+            "Call_GUID having count(*) > 1) as dupTb straight_join stock_cdr c on c.Call_GUID=dupTb.Call_GUID where F)");
 }
 
 TEST(DetailsCells, TextsOfARecord) {

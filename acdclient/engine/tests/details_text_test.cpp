@@ -143,7 +143,8 @@ TEST(DetailsSql, StatementsByRequestState) {
   EXPECT_EQ(groups.BuildCountSql("F", "", true).str(),
             "select (select count(*) from stock_cdr force index (serv_group_time) where F) - (select count(*) - "
             "count(DISTINCT c.Call_GUID) from (select concat(Call_GUID) as Call_GUID from stock_cdr group by "
-            "Call_GUID having count(*) > 1) as dupTb straight_join stock_cdr c on c.Call_GUID=dupTb.Call_GUID where F)");
+            "Call_GUID having count(*) > 1) as dupTb straight_join stock_cdr c on c.Call_GUID=dupTb.Call_GUID "
+            "where F)");
 }
 
 TEST(DetailsCells, TextsOfARecord) {

@@ -187,8 +187,9 @@ protected:
   // After a failed Run of a grid or records query: true when the server ended its statement at the statement limit
   // (the session is healthy, the page keeps its figures and the status bar says it was not refreshed), false when
   // the session must end.
-  bool SkipOverranQuery(AcdQuery* query, int grid);
-  // The status bar says that a page was not refreshed; the worker clears it after the next refreshed page.
+  bool SkipOverranQuery(AcdQuery* query, const CString& title);
+  // The status bar says that a page was not refreshed; the worker clears it after the next pass that refreshed the
+  // page and its records.
   bool notRefreshedShown = false;
   // Stops the other threads, deletes the queries, closes the session and says "Disconnected".
   void EndSession();

@@ -26,6 +26,8 @@ const DWORD kViewCheckMs = 100;
 COleDateTimeSpan Seconds(int seconds) { return COleDateTimeSpan(0, 0, 0, seconds); }
 
 const char* const kPageTitles[3] = {"Current status", "Status statistics", "Call statistics"};
+// The records pane's caption.
+const char kRecordsTitle[] = "Call Statistics Detailed Information";
 
 }  // namespace
 
@@ -226,12 +228,9 @@ int CAcdDoc::UpdateActive(CString server, CString start, CString end) {
   AcdQueryGrid* query = gridQueries[tree][grid];
   if (!query->Run(server, start, end, nullptr)) {
     theLog.Write("Failed updating active tree: %d and grid: %d", tree, grid);
-    return SkipOverranQuery(query, grid) ? 1 : 0;
+    return SkipOverranQuery(query, kPageTitles[grid]) ? 1 : 0;
   }
-  if (notRefreshedShown) {
-    notRefreshedShown = false;
-    PostStatus(ACD_PANE_PROGRESS, CString());
-  }
+  AcdQuery* overranRecords = nullptr;
   EnterCriticalSection(&QueryLock);
   query->PublishIndex();
   if (grid == 2) {
@@ -253,15 +252,22 @@ int CAcdDoc::UpdateActive(CString server, CString start, CString end) {
     if (AcdQueryGridCallStatDetails* details = detailsQueries[tree]) {
       details->GetRecordCache()->SetKey(key);
       if (details->Run(server, start, end, &key)) details->PublishIndex();
+      // The records (or their count) ran into the statement limit: the page's figures are shown, its records kept.
+      if (details->StatementOverran()) overranRecords = details;
     }
   }
   LeaveCriticalSection(&QueryLock);
+  if (overranRecords && SkipOverranQuery(overranRecords, kRecordsTitle)) return 1;
+  if (notRefreshedShown) {
+    notRefreshedShown = false;
+    PostStatus(ACD_PANE_PROGRESS, CString());
+  }
   return 1;
 }
 
-bool CAcdDoc::SkipOverranQuery(AcdQuery* query, int grid) {
+bool CAcdDoc::SkipOverranQuery(AcdQuery* query, const CString& title) {
   if (!query->StatementOverran() || !connection->IsConnected()) return false;
-  PostStatus(ACD_PANE_PROGRESS, CString(kPageTitles[grid]) + " not refreshed: " + query->GetLastErrorText());
+  PostStatus(ACD_PANE_PROGRESS, title + " not refreshed: " + query->GetLastErrorText());
   notRefreshedShown = true;
   return true;
 }

@@ -22,6 +22,16 @@ CString AcdQueryGridCallStat::StateCondition(int state, int reason, const CStrin
   return text;
 }
 
+CString AcdQueryGridCallStat::RecordRange(const CString& window) const {
+  // (As one between: the server then reads the record range; two comparisons keep it on the time index.)
+  return "ID between (select min(ID) from stock_cdr where " + window + ") and (select max(ID) from stock_cdr where " +
+         window + ") and ";
+}
+
+const char* AcdQueryGridCallStat::RepeatedCallIds() {
+  return "(select concat(Call_GUID) as Call_GUID from stock_cdr group by Call_GUID having count(*) > 1) as dupTb";
+}
+
 int AcdQueryGridCallStat::Run(CString server, CString start, CString end, void*) {
   MYSQL_RES* res = Execute(BuildSql(server, start, end));
   if (!res) return 0;
@@ -135,16 +145,14 @@ CString AcdQueryGridCallStatGroup::BuildTopSql(CString server, CString start, CS
            " group by Group_Name union all "
            "select Group_Name, 0, null, null, count(DISTINCT c.Call_GUID) - count(*), 0, 0, "
            "count(DISTINCT case when Call_State=1 then c.Call_GUID end) - count(case when Call_State=1 then 1 end), "
-           "null from (select concat(Call_GUID) as Call_GUID from stock_cdr group by Call_GUID having count(*) > 1) "
-           "as dupTb straight_join stock_cdr c on c.Call_GUID=dupTb.Call_GUID where " +
+           "null from " + CString(RepeatedCallIds()) +
+           " straight_join stock_cdr c on c.Call_GUID=dupTb.Call_GUID where " +
            window + " group by Group_Name) as partTb group by Group_Name";
   }
   // One pass over the window's records with each figure counted conditionally, instead of one derived table per
   // figure. A count a group lacks reads NULL, as the left-joined derived tables gave it. The record numbers of the
   // window bound the read, so the server reads the records in place instead of one index look-up each.
-  // (As one between: the server then reads the record range; two comparisons keep it on the time index.)
-  CString ids = "ID between (select min(ID) from stock_cdr where " + window +
-                ") and (select max(ID) from stock_cdr where " + window + ") and ";
+  CString ids = RecordRange(window);
   return "select Group_Name, "
          "nullif(count(case when Call_State=0 then 1 end), 0) as Answered, "
          "avg(case when Call_State=0 then Call_Dur end) as Duration, "
@@ -158,7 +166,7 @@ CString AcdQueryGridCallStatGroup::BuildTopSql(CString server, CString start, CS
          ids + window + " group by Group_Name";
 }
 
-bool AcdQueryGridCallStatGroup::IsLongWindow(const CString& server, const CString& start, const CString& end) {
+bool AcdQueryGridCallStat::IsLongWindow(const CString& server, const CString& start, const CString& end) {
   // The server's estimates, read from the plan without reading the records: the window's records (an index range)
   // and the table's. No estimate keeps the short form.
   MYSQL_RES* res = Execute("explain select ID from stock_cdr force index (serv_time) where " +

@@ -23,12 +23,24 @@ protected:
   CString RangeCondition(const CString& server, const CString& start, const CString& end) const;
   // The window condition behind "Call_State=<state> and " (and "Close_Reason=<reason> and " when reason >= 0).
   CString StateCondition(int state, int reason, const CString& window) const;
+  // "ID between <first> and <last> and ": the record numbers of the window's records (window: a condition on the
+  // records), so that the server reads the records' range in place instead of one index look-up each.
+  CString RecordRange(const CString& window) const;
+  // The call ids that occur more than once in the whole table, as a derived table "dupTb" of one column Call_GUID,
+  // read in order from the Call_GUID index. concat() keeps the server from planning them per joined row, which makes
+  // it group the whole index in a temporary table.
+  static const char* RepeatedCallIds();
   // Runs the child rows, then the top-level text: one entry per row under an empty first name and a totals entry
   // whose mean columns (meanColumns) are averaged over the entries and the others summed; totalCount records, or
   // one per value column when 0. With no top-level text the child statement is rolled up and its subtotal rows
   // (second name NULL) are the top-level rows.
   int RunTopLevel(const CString& server, const CString& start, const CString& end, const CString& topSql,
                   std::initializer_list<int> meanColumns, int totalCount);
+
+public:
+  // True when the server estimates the window's call records at half the table or more (an estimate of the plan:
+  // no record is read). False when it gives none.
+  bool IsLongWindow(const CString& server, const CString& start, const CString& end);
 
 private:
   struct TopLevelSums {
@@ -50,9 +62,6 @@ public:
   // call once per group without sorting the window's records by group, at the price of one read of the Call_GUID
   // index over the whole table.
   CString BuildTopSql(CString server, CString start, CString end, bool longWindow = false) const;
-  // True when the server estimates the window's call records at half the table or more (an estimate of the plan:
-  // no record is read). False when it gives none.
-  bool IsLongWindow(const CString& server, const CString& start, const CString& end);
 };
 
 class AcdQueryGridCallStatAgent : public AcdQueryGridCallStat {

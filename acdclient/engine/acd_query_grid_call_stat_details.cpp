@@ -40,21 +40,6 @@ int ToInt(float value) {
   return (int)std::clamp(value, -2147483520.0f, 2147483520.0f);
 }
 
-class SessionHold {
-public:
-  explicit SessionHold(AcdConnection* connection) : m_connection(connection) {
-    if (m_connection) m_connection->Lock();
-  }
-  ~SessionHold() {
-    if (m_connection) m_connection->Unlock();
-  }
-  SessionHold(const SessionHold&) = delete;
-  SessionHold& operator=(const SessionHold&) = delete;
-
-private:
-  AcdConnection* m_connection;
-};
-
 }  // namespace
 
 AcdQueryGridCallStatDetails::AcdQueryGridCallStatDetails(AcdConnection* connection, BOOL agentsForm)
@@ -93,17 +78,13 @@ BOOL AcdQueryGridCallStatDetails::BuildFilter(CString server, CString start, CSt
 }
 
 CString AcdQueryGridCallStatDetails::BuildRecordsSql(const CString& filter, const AcdRecordOrder& order,
-                                                     BOOL countOnly) const {
-  int state = countOnly ? 0 : order.requestState;
+                                                     const CString& range, bool wholeWindow) const {
   CString where = filter;
   CString limit;
   bool descending = false;
-  switch (state) {
+  switch (order.requestState) {
     case 1:
       descending = true;
-      limit.Format("%d", kPageSize);
-      break;
-    case 2:
       limit.Format("%d", kPageSize);
       break;
     case 3:
@@ -116,33 +97,77 @@ CString AcdQueryGridCallStatDetails::BuildRecordsSql(const CString& filter, cons
       }
       break;
     default:
-      limit = "0";
+      limit.Format("%d", kPageSize);
   }
-  CString sql = state == 3 ? "select " : "select SQL_CALC_FOUND_ROWS ";
+  CString sql = "select ";
   if (agentsForm) {
     sql += kAgentsColumns;
-    sql += "stock_cdr where " + where + (descending ? " Order by ID DESC, Call_GUID LIMIT " : " Order by ID, Call_GUID LIMIT ");
+    // By ID alone, which is unique: the same order, which the server reads from the primary key and stops at the
+    // page's end, where a second key makes it sort every record of the window first.
+    sql += "stock_cdr where " + range + where + (descending ? " Order by ID DESC LIMIT " : " Order by ID LIMIT ");
   } else {
-    // One record per call: its first record in the window. Grouping by the call and picking the other columns
-    // from any of its records is not valid SQL under ONLY_FULL_GROUP_BY, and the pick would be arbitrary.
+    // One record per call: its first record among those the condition takes (with a step's anchor, among those
+    // beyond it). Read in record order with a look-up of earlier records of the call on the Call_GUID index, the
+    // server stops at the page's last record instead of grouping every record of the window first.
     sql += kGroupsColumns;
-    sql += "stock_cdr join (select min(ID) as FirstID from stock_cdr where " + where +
-           " group by Call_GUID) as callTb on ID=callTb.FirstID";
+    CString earlier = "exists (select 1 from stock_cdr d where " + where + " and d.Call_GUID=";
+    if (wholeWindow && order.requestState == 3 && order.jump) {
+      // A jump far into a whole window would look up every record it passes. Only a repeated id can have an
+      // earlier record: those records are found once, and the server skips them while it counts its way forward
+      // through the window's records in their order.
+      sql += "stock_cdr r force index (primary) where " + range + where + " and ID not in (select c.ID from " +
+             CString(RepeatedCallIds()) + " straight_join stock_cdr c on c.Call_GUID=dupTb.Call_GUID where " + where +
+             " and " + earlier + "c.Call_GUID and d.ID<c.ID))";
+    } else {
+      sql += "stock_cdr r where " + range + where + " and not " + earlier + "r.Call_GUID and d.ID<r.ID)";
+    }
     sql += descending ? " Order by ID DESC LIMIT " : " Order by ID LIMIT ";
   }
   sql += limit;
   return sql;
 }
 
+CString AcdQueryGridCallStatDetails::BuildCountSql(const CString& filter, const CString& range, bool longForm) const {
+  // A long window of the agents form is most of the table: read in place rather than through the time index.
+  if (agentsForm) return CString("select count(*) from stock_cdr ") + (longForm ? "force index (primary) " : "") +
+                         "where " + range + filter;
+  if (!longForm) return "select count(DISTINCT Call_GUID) from stock_cdr where " + range + filter;
+  // The calls are the records less, for the few ids that repeat, their records over their distinct ids: no
+  // temporary table of every id of the window. The records are counted in the index that holds every column of
+  // the whole window's condition, without reading the records.
+  return "select (select count(*) from stock_cdr force index (serv_group_time) where " + filter +
+         ") - (select count(*) - count(DISTINCT c.Call_GUID) from " + CString(RepeatedCallIds()) +
+         " straight_join stock_cdr c on c.Call_GUID=dupTb.Call_GUID where " + filter + ")";
+}
+
 int AcdQueryGridCallStatDetails::RunRecords(CString server, CString start, CString end, void* extra) {
   workingIndex.RemoveAllRecords();
   CString filter;
-  if (!BuildFilter(server, start, end, static_cast<const AcdDetailsKey*>(extra), &filter)) return 0;
+  const auto* key = static_cast<const AcdDetailsKey*>(extra);
+  if (!BuildFilter(server, start, end, key, &filter)) return 0;
   AcdRecordOrder order = cache.BeginRun();
-  // FOUND_ROWS answers for the session's last statement: no other thread's statement may come in between.
-  SessionHold hold(connection);
-  MYSQL_RES* res = Execute(BuildRecordsSql(filter, order, FALSE));
-  if (!res) return 0;
+  // The whole window of a server (no key): a short window is read in its record range, a long one counts its calls
+  // without a temporary table of their ids. A key's records are few and found through its own index.
+  bool whole = !key || (key->group.IsEmpty() && key->agent.IsEmpty());
+  bool longWindow = whole && IsLongWindow(server, start, end);
+  CString range = whole && !longWindow ? RecordRange(WindowCondition(server, start, end)) : CString();
+  int count = 0;
+  if (order.requestState != 0) {
+    MYSQL_RES* res = Execute(BuildRecordsSql(filter, order, range, whole));
+    if (!res) return 0;
+    count = ReadRecords(res, order);
+    mysql_free_result(res);
+  }
+  // The total in a statement of its own: counting the records beside the page would read the whole window.
+  MYSQL_RES* counted = Execute(BuildCountSql(filter, range, longWindow));
+  if (!counted) return order.requestState == 0 ? 0 : 1;
+  MYSQL_ROW total = mysql_fetch_row(counted);
+  if (total && total[0]) cache.SetTotal(order, strtol(total[0], nullptr, 10), count);
+  mysql_free_result(counted);
+  return 1;
+}
+
+int AcdQueryGridCallStatDetails::ReadRecords(MYSQL_RES* res, const AcdRecordOrder& order) {
   const int* fields = agentsForm ? kAgentsFields : kGroupsFields;
   unsigned int fieldCount = mysql_num_fields(res);
   int count = 0;
@@ -175,24 +200,10 @@ int AcdQueryGridCallStatDetails::RunRecords(CString server, CString start, CStri
     }
     cache.AddIncoming(order, id, record);
   }
-  mysql_free_result(res);
   callerText.Empty();
   groupText.Empty();
   agentText.Empty();
-
-  if (order.requestState == 3) {
-    // The step and jump statements do not count: the counting statement runs first.
-    MYSQL_RES* counted = Execute(BuildRecordsSql(filter, order, TRUE));
-    if (counted) mysql_free_result(counted);
-    else return 1;
-  }
-  MYSQL_RES* found = Execute("select FOUND_ROWS( )");
-  if (found) {
-    MYSQL_ROW total = mysql_fetch_row(found);
-    if (total && total[0]) cache.SetTotal(order, strtol(total[0], nullptr, 10), count);
-    mysql_free_result(found);
-  }
-  return 1;
+  return count;
 }
 
 void AcdQueryGridCallStatDetails::BuildRecordPage(const std::vector<AcdNamePair>*, AcdRecordPage*) {}

@@ -25,8 +25,14 @@ public:
   // The condition on the window and the key's names: a name that is a number stands bare, any other name as a
   // quoted, escaped text. TRUE.
   BOOL BuildFilter(CString server, CString start, CString end, const AcdDetailsKey* key, CString* filter);
-  // The records statement for the run's order; countOnly gives the statement that only counts (LIMIT 0).
-  CString BuildRecordsSql(const CString& filter, const AcdRecordOrder& order, BOOL countOnly) const;
+  // The records statement for the run's order (state 0 reads the first page's records, unused); range is empty or
+  // the window's RecordRange, which bounds the read; wholeWindow: the filter takes every record of the window (no
+  // key), whose jumps read the records in their order.
+  CString BuildRecordsSql(const CString& filter, const AcdRecordOrder& order, const CString& range,
+                          bool wholeWindow = false) const;
+  // The statement that counts what the records statement lists in every order: the records of the agents form, the
+  // calls (distinct Call_GUID) of the groups form; longForm counts the calls of a long window without sorting them.
+  CString BuildCountSql(const CString& filter, const CString& range, bool longForm) const;
 
   // 1 when the last close reason looked up is a call that was not answered.
   BYTE notAnswered = 0;
@@ -43,8 +49,10 @@ public:
 
 protected:
   // Reads what the cache's request state asks for: the records into the cache's incoming map, then the total.
-  // 0 when the records statement failed; the cache is then untouched.
+  // 0 when the records statement (or, for state 0, the count) failed; the cache is then untouched.
   int RunRecords(CString server, CString start, CString end, void* extra);
+  // Files the records of a result into the cache's incoming map; the number of records read.
+  int ReadRecords(MYSQL_RES* res, const AcdRecordOrder& order);
 
   // Builds the cache's page into page with every column shown; returns the first selection key (empty names when
   // there is none), whose kind sets the column flags.

@@ -103,37 +103,48 @@ TEST(DetailsSql, EscapesTheServerName) {
 TEST(DetailsSql, StatementsByRequestState) {
   AcdQueryGridDetailedCallStatGroup groups(nullptr);
   AcdQueryGridDetailedCallStatAgent agents(nullptr);
-  const std::string g = "Group_Name, Timestamp, Caller_Usur, Agent_Name, Queue_Dur, Call_Dur, "
-                        "CONCAT( Call_State, Close_Reason ) as CallReason, ID  from stock_cdr join "
-                        "(select min(ID) as FirstID from stock_cdr where F";
-  const std::string gOn = " group by Call_GUID) as callTb on ID=callTb.FirstID";
-  const std::string a = "Agent_Name, Timestamp, Group_Name, Caller_Usur, Agent_Name, Queue_Dur, Call_Dur, "
-                        "CONCAT( Call_State, Close_Reason ) as CallReason, ID  from stock_cdr where F";
+  const std::string g = "select Group_Name, Timestamp, Caller_Usur, Agent_Name, Queue_Dur, Call_Dur, "
+                        "CONCAT( Call_State, Close_Reason ) as CallReason, ID  from stock_cdr r where R F";
+  auto first = [](const std::string& where) {
+    return " and not exists (select 1 from stock_cdr d where " + where + " and d.Call_GUID=r.Call_GUID and d.ID<r.ID)";
+  };
+  const std::string a = "select Agent_Name, Timestamp, Group_Name, Caller_Usur, Agent_Name, Queue_Dur, Call_Dur, "
+                        "CONCAT( Call_State, Close_Reason ) as CallReason, ID  from stock_cdr where R F";
   struct Case {
     AcdRecordOrder order;
-    BOOL countOnly;
     std::string groupsSql, agentsSql;
   } cases[] = {
-      {Order(0), FALSE, "select SQL_CALC_FOUND_ROWS " + g + gOn + " Order by ID LIMIT 0",
-       "select SQL_CALC_FOUND_ROWS " + a + " Order by ID, Call_GUID LIMIT 0"},
-      {Order(1), FALSE, "select SQL_CALC_FOUND_ROWS " + g + gOn + " Order by ID DESC LIMIT 90",
-       "select SQL_CALC_FOUND_ROWS " + a + " Order by ID DESC, Call_GUID LIMIT 90"},
-      {Order(2), FALSE, "select SQL_CALC_FOUND_ROWS " + g + gOn + " Order by ID LIMIT 90",
-       "select SQL_CALC_FOUND_ROWS " + a + " Order by ID, Call_GUID LIMIT 90"},
-      {Order(3, 1), FALSE, "select " + g + gOn + " Order by ID LIMIT 500,270",
-       "select " + a + " Order by ID, Call_GUID LIMIT 500,270"},
-      {Order(3, 0, 0, 4711), FALSE, "select " + g + " and ID > 4711" + gOn + " Order by ID LIMIT 90",
-       "select " + a + " and ID > 4711 Order by ID, Call_GUID LIMIT 90"},
-      {Order(3, 0, 1, 4711), FALSE, "select " + g + " and ID < 4711" + gOn + " Order by ID DESC LIMIT 90",
-       "select " + a + " and ID < 4711 Order by ID DESC, Call_GUID LIMIT 90"},
-      // A step or jump is counted by the state-0 statement.
-      {Order(3, 1), TRUE, "select SQL_CALC_FOUND_ROWS " + g + gOn + " Order by ID LIMIT 0",
-       "select SQL_CALC_FOUND_ROWS " + a + " Order by ID, Call_GUID LIMIT 0"},
+      {Order(1), g + first("F") + " Order by ID DESC LIMIT 90", a + " Order by ID DESC LIMIT 90"},
+      {Order(2), g + first("F") + " Order by ID LIMIT 90", a + " Order by ID LIMIT 90"},
+      {Order(3, 1), g + first("F") + " Order by ID LIMIT 500,270", a + " Order by ID LIMIT 500,270"},
+      // A step's anchor bounds the call's earlier records too: the first record of a call beyond the anchor.
+      {Order(3, 0, 0, 4711), g + " and ID > 4711" + first("F and ID > 4711") + " Order by ID LIMIT 90",
+       a + " and ID > 4711 Order by ID LIMIT 90"},
+      {Order(3, 0, 1, 4711), g + " and ID < 4711" + first("F and ID < 4711") + " Order by ID DESC LIMIT 90",
+       a + " and ID < 4711 Order by ID DESC LIMIT 90"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(groups.BuildRecordsSql("F", c.order, c.countOnly).str(), c.groupsSql);
-    EXPECT_EQ(agents.BuildRecordsSql("F", c.order, c.countOnly).str(), c.agentsSql);
+    EXPECT_EQ(groups.BuildRecordsSql("F", c.order, "R ").str(), c.groupsSql);
+    EXPECT_EQ(agents.BuildRecordsSql("F", c.order, "R ").str(), c.agentsSql);
   }
+  // A jump into a whole window skips the later records of repeated ids instead of looking up every record.
+  EXPECT_EQ(groups.BuildRecordsSql("F", Order(3, 1), "R ", true).str(),
+            "select Group_Name, Timestamp, Caller_Usur, Agent_Name, Queue_Dur, Call_Dur, CONCAT( Call_State, "
+            "Close_Reason ) as CallReason, ID  from stock_cdr r force index (primary) where R F and ID not in (select "
+            "c.ID from (select concat(Call_GUID) as Call_GUID from stock_cdr group by Call_GUID having count(*) > 1) "
+            "as dupTb straight_join stock_cdr c on c.Call_GUID=dupTb.Call_GUID where F and exists (select 1 from "
+            "stock_cdr d where F and d.Call_GUID=c.Call_GUID and d.ID<c.ID)) Order by ID LIMIT 500,270");
+  EXPECT_EQ(groups.BuildRecordsSql("F", Order(1), "R ", true).str(), cases[0].groupsSql);
+  // The total in a statement of its own, whatever the order.
+  EXPECT_EQ(agents.BuildCountSql("F", "R ", false).str(), "select count(*) from stock_cdr where R F");
+  EXPECT_EQ(agents.BuildCountSql("F", "", true).str(),
+            "select count(*) from stock_cdr force index (primary) where F");
+  EXPECT_EQ(groups.BuildCountSql("F", "R ", false).str(), "select count(DISTINCT Call_GUID) from stock_cdr where R F");
+  EXPECT_EQ(groups.BuildCountSql("F", "", true).str(),
+            "select (select count(*) from stock_cdr force index (serv_group_time) where F) - (select count(*) - "
+            "count(DISTINCT c.Call_GUID) from (select concat(Call_GUID) as Call_GUID from stock_cdr group by "
+            "Call_GUID having count(*) > 1) as dupTb straight_join stock_cdr c on c.Call_GUID=dupTb.Call_GUID "
+            "where F)");
 }
 
 TEST(DetailsCells, TextsOfARecord) {

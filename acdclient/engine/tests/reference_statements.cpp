@@ -5,6 +5,7 @@
 #include "acdclient/engine/acd_connection.h"
 #include "acdclient/engine/acd_query_grid_call_stat.h"
 #include "acdclient/engine/acd_query_grid_stat.h"
+#include "acdclient/engine/acd_record_cache.h"
 
 namespace {
 
@@ -83,6 +84,31 @@ CString ReferenceCallStatAgentTopSql(const CString& server, const CString& start
   return "select Agent_Name, count(*) as Answered, avg(Call_Dur) as Duration, avg(Queue_Dur) as QueDur from stock_cdr "
          "where " +
          State(0, -1, Window(server, start, end)) + " group by Agent_Name";
+}
+
+CString ReferenceRecordsSql(bool agentsForm, const CString& filter, const AcdRecordOrder& order, bool countOnly) {
+  int state = countOnly ? 0 : order.requestState;
+  CString where = filter;
+  CString limit = "90";
+  bool descending = state == 1;
+  if (state == 0) limit = "0";
+  if (state == 3 && order.jump) limit.Format("%lu,%d", (unsigned long)order.firstRow, order.rowCount);
+  if (state == 3 && !order.jump) {
+    where.AppendFormat(order.direction == 0 ? " and ID > %lu" : " and ID < %lu", (unsigned long)order.anchor);
+    descending = order.direction != 0;
+  }
+  CString sql = state == 3 ? "select " : "select SQL_CALC_FOUND_ROWS ";
+  if (agentsForm)
+    return sql +
+           "Agent_Name, Timestamp, Group_Name, Caller_Usur, Agent_Name, Queue_Dur, Call_Dur, CONCAT( Call_State, "
+           "Close_Reason ) as CallReason, ID  from stock_cdr where " +
+           where + (descending ? " Order by ID DESC, Call_GUID LIMIT " : " Order by ID, Call_GUID LIMIT ") + limit;
+  // Grouping by the call alone picks an arbitrary record of it: its first record stands for it.
+  return sql +
+         "Group_Name, Timestamp, Caller_Usur, Agent_Name, Queue_Dur, Call_Dur, CONCAT( Call_State, Close_Reason ) as "
+         "CallReason, ID  from stock_cdr join (select min(ID) as FirstID from stock_cdr where " +
+         where + " group by Call_GUID) as callTb on ID=callTb.FirstID" +
+         (descending ? " Order by ID DESC LIMIT " : " Order by ID LIMIT ") + limit;
 }
 
 std::vector<StatementPair> StatisticsStatementPairs(AcdConnection* conn, const CString& server, const CString& start,

@@ -10,6 +10,11 @@ CString ReferenceCallStatGroupChildSql(const CString& server, const CString& sta
 CString ReferenceCallStatGroupTopSql(const CString& server, const CString& start, const CString& end);
 CString ReferenceCallStatAgentChildSql(const CString& server, const CString& start, const CString& end);
 CString ReferenceCallStatAgentTopSql(const CString& server, const CString& start, const CString& end);
+// The detailed records as the service's client read them, for a filter and an order: one record per call (its
+// first in the filter) with SQL_CALC_FOUND_ROWS in the groups form, every record in the agents form. countOnly gives
+// the statement whose FOUND_ROWS is the total.
+struct AcdRecordOrder;
+CString ReferenceRecordsSql(bool agentsForm, const CString& filter, const AcdRecordOrder& order, bool countOnly);
 
 #include <optional>
 #include <string>

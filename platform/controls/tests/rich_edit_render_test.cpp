@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/print/tests/pdf_reader.h"
 #include "platform/gdi/surface_dc.h"
 #include "platform/print/printer.h"
 #include "platform/controls/tests/rich_edit_fixture.h"
@@ -195,15 +196,7 @@ TEST_F(RichEditTest, FormatRangeLaysOutByTheAttributeDc) {
   EXPECT_LE(right, 96);
 }
 
-std::string RunCommand(const std::string& command) {
-  std::string out;
-  FILE* p = ::popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[512];
-  while (size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-  ::pclose(p);
-  return out;
-}
+using pdftest::RunCommand;
 
 TEST_F(RichEditTest, FormatRangePrintsTextThatThePdfKeeps) {
   platform::UseTestFont(false);

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/print/tests/pdf_reader.h"
 #include "platform/backend/headless.h"
 #include "platform/backend/modal_script.h"
 #include "platform/shell/shell.h"
@@ -19,15 +20,7 @@ using namespace sample;
 
 namespace {
 
-std::string RunCommand(const std::string& command) {
-  std::string out;
-  FILE* p = ::popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[512];
-  while (size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-  ::pclose(p);
-  return out;
-}
+using pdftest::RunCommand;
 
 bool Exists(const std::string& path) {
   struct stat st;

@@ -23,7 +23,7 @@ void* SECNodePool::Allocate() {
       m_pSlabs = slab;
       ++m_nSlabs;
       m_pFresh = reinterpret_cast<char*>(slab) + kHeader;
-      m_nFreshLeft = (m_nSlabBytes - kHeader) / m_nSize;
+      m_nFreshLeft = BlocksPerSlab();
     }
     p = m_pFresh;
     m_pFresh += m_nSize;
@@ -60,4 +60,9 @@ size_t SECNodePool::LiveBlocks() const {
 size_t SECNodePool::SlabCount() const {
   std::lock_guard<std::mutex> lock(m_mutex);
   return m_nSlabs;
+}
+
+size_t SECNodePool::IdleBytes() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return (m_nSlabs * BlocksPerSlab() - m_nLive) * m_nSize;
 }

@@ -17,6 +17,8 @@ class SECNodePool {
   size_t BlockSize() const { return m_nSize; }
   size_t LiveBlocks() const;
   size_t SlabCount() const;
+  // The bytes of the blocks held in slabs but not in use: a heap count that sees the slabs as used subtracts them.
+  size_t IdleBytes() const;
 
   static constexpr size_t kSlabBytes = 32 * 1024 - 16;  // one heap chunk of 32 KB with its header
 
@@ -36,4 +38,5 @@ class SECNodePool {
   size_t m_nFreshLeft = 0;
   size_t m_nLive = 0;
   size_t m_nSlabs = 0;
+  size_t BlocksPerSlab() const { return (m_nSlabBytes - kHeader) / m_nSize; }
 };

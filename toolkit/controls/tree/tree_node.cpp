@@ -233,6 +233,8 @@ void _Node::operator delete(void* p, size_t n) noexcept {
   ::operator delete(p);
 }
 
+size_t _Node::PoolIdleBytes() { return kPooledNodes ? NodePool().IdleBytes() : 0; }
+
 static_assert(sizeof(void*) != 8 || sizeof(_Node) == 88, "a node fills one 88-byte block, with no gap");
 
 void _Node::SetExpanded(BOOL bExpanded) {

@@ -100,7 +100,7 @@ class SECNodeText {
   void Set(LPCSTR psz);
 
  private:
-  static constexpr char kPointer = 1;  // the last byte of a pointer; a text in place ends there with 0 or its last byte
+  static constexpr char kPointer = 1;  // the last byte when a pointer is kept; a text in place always has 0 there
   bool IsInPlace() const { return m_b[sizeof m_b - 1] != kPointer; }
   LPSTR Pointer() const;
   void SetPointer(LPSTR p);
@@ -141,6 +141,8 @@ class _Node : public SECTreeNodeX {
   // Nodes of this exact size come from a pool of fixed blocks: no allocator header per node (see node_pool.h).
   static void* operator new(size_t n);
   static void operator delete(void* p, size_t n) noexcept;
+  // The pool's blocks not in use (freed or never handed out), for counts of the heap in use.
+  static size_t PoolIdleBytes();
 
   BOOL IsExpanded() const override { return (m_item.state & TVIS_EXPANDED) != 0; }
   void SetExpanded(BOOL bExpanded) override;

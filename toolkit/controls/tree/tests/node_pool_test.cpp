@@ -22,13 +22,16 @@ TEST(NodePool, BlocksAreDistinctAlignedReusedAndReturnedWithTheLast) {
   }
   EXPECT_EQ(pool.SlabCount(), 4u);
   EXPECT_EQ(pool.LiveBlocks(), blocks.size());
+  EXPECT_EQ(pool.IdleBytes(), (perSlab - 1) * 88);  // the fourth slab's blocks not handed out
   // A freed block is handed out again before any new one.
   void* freed = blocks[5];
   pool.Free(freed);
+  EXPECT_EQ(pool.IdleBytes(), perSlab * 88);
   EXPECT_EQ(pool.Allocate(), freed);
   EXPECT_EQ(pool.SlabCount(), 4u);
   for (void* p : blocks) pool.Free(p);
   EXPECT_EQ(pool.LiveBlocks(), 0u);
+  EXPECT_EQ(pool.IdleBytes(), 0u);
   EXPECT_EQ(pool.SlabCount(), 0u);  // the sanitizer build reports a slab that was not given back
   pool.Free(nullptr);
   void* again = pool.Allocate();

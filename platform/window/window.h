@@ -295,4 +295,8 @@ void SetScreenSize(int width, int height);
 // set, and clipped to the screen.
 RECT GetWorkArea();
 void SetWorkArea(const RECT& area);
+
+// A count that grows with every change of any window's position, size, parent, z-order, visibility, style or id
+// (windows made or destroyed included): answers derived from window geometry hold while it stays the same.
+uint64_t WindowGeometryEpoch();
 }  // namespace platform

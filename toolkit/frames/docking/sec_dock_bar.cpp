@@ -738,13 +738,11 @@ const SECDockBar::RowExtents& SECDockBar::RowExtentsFor(CControlBar* pBar) {
   RowExtents& x = m_rowExtents;
   const uint64_t epoch = platform::WindowGeometryEpoch();
   const INT_PTR n = m_arrBars.GetSize();
-  auto delayed = [](void* p) {
-    CControlBar* bar = BarAt(p);
-    return bar ? bar->m_nStateFlags & (CControlBar::delayHide | CControlBar::delayShow) : 0u;
-  };
-  bool same = x.taken && x.epoch == epoch && x.dragged == pBar && (INT_PTR)x.bars.size() == n;
-  for (INT_PTR i = 0; same && i < n; ++i)
-    same = x.bars[(size_t)i].first == m_arrBars[i] && x.bars[(size_t)i].second == delayed(m_arrBars[i]);
+  constexpr UINT kDelayed = CControlBar::delayHide | CControlBar::delayShow;
+  bool same = x.taken && x.epoch == epoch && x.dragged == pBar && (INT_PTR)x.bars.size() == n &&
+              std::equal(x.bars.begin(), x.bars.end(), m_arrBars.GetData());
+  for (size_t i = 0; same && i < x.delays.size(); ++i)
+    same = (x.delays[i].first->m_nStateFlags & kDelayed) == x.delays[i].second;
   if (same) return x;
   const bool horz = IsHorzDock();
   x.rows.clear();
@@ -771,8 +769,10 @@ const SECDockBar::RowExtents& SECDockBar::RowExtentsFor(CControlBar* pBar) {
     x.rows.push_back(row);
   }
   GetWindowRect(&x.dock);
-  x.bars.resize((size_t)n);
-  for (INT_PTR i = 0; i < n; ++i) x.bars[(size_t)i] = {m_arrBars[i], delayed(m_arrBars[i])};
+  x.bars.assign(m_arrBars.GetData(), m_arrBars.GetData() + n);
+  x.delays.clear();
+  for (void* p : x.bars)
+    if (CControlBar* bar = BarAt(p)) x.delays.emplace_back(bar, bar->m_nStateFlags & kDelayed);
   x.dragged = pBar;
   // Taken last: reading the rectangles changes no window.
   x.epoch = epoch;

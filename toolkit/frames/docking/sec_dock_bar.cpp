@@ -774,7 +774,7 @@ const SECDockBar::RowExtents& SECDockBar::RowExtentsFor(CControlBar* pBar) {
   for (void* p : x.bars)
     if (CControlBar* bar = BarAt(p)) x.delays.emplace_back(bar, bar->m_nStateFlags & kDelayed);
   x.dragged = pBar;
-  // Taken last: reading the rectangles changes no window.
+  // Reading rectangles changes no window: the count read first still holds.
   x.epoch = epoch;
   x.taken = true;
   return x;

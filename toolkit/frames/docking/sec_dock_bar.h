@@ -138,7 +138,7 @@ protected:
     bool taken = false;
     uint64_t epoch = 0;
     CControlBar* dragged = nullptr;
-    std::vector<void*> bars;                        // the bar array
+    std::vector<void*> bars;                            // the bar array
     std::vector<std::pair<CControlBar*, UINT>> delays;  // each bar's delayed show state
     CRect dock;
     std::vector<RowExtent> rows;

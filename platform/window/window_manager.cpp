@@ -138,12 +138,7 @@ Window* Root(Window* w) {
   return w;
 }
 
-namespace {
-// Outside the manager: read at every step of a bar drag.
-std::atomic<uint64_t> g_geometry{0};
-}  // namespace
-
-void GeometryChanged() { g_geometry.fetch_add(1, std::memory_order_acq_rel); }
+void GeometryChanged() { platform::g_windowGeometryEpoch.fetch_add(1, std::memory_order_acq_rel); }
 
 void UnlinkFromParent(Window* w) {
   if (!w->parent) return;
@@ -263,7 +258,7 @@ using namespace platform::wm;
 
 void platform::SetMenuBarHandler(const MenuBarHandler& handler) { g_menuBar = handler; }
 
-uint64_t platform::WindowGeometryEpoch() { return g_geometry.load(std::memory_order_acquire); }
+std::atomic<uint64_t> platform::g_windowGeometryEpoch{0};
 
 // ---- classes ---------------------------------------------------------------------------------------------------
 

@@ -29,6 +29,7 @@ SECDockContext::SECDockContext(CControlBar* pBar) : CDockContext(pBar) {
                     ::GetSystemMetrics(SM_CXMENUSIZE);
   m_szMinTrack.cy = 2 * (::GetSystemMetrics(SM_CYFRAME) + ::GetSystemMetrics(SM_CYBORDER)) +
                     ::GetSystemMetrics(SM_CYSMCAPTION);
+  m_szFrameBorder = CSize(::GetSystemMetrics(SM_CXFRAME) - 1, ::GetSystemMetrics(SM_CYFRAME) - 1);
   m_szMaxTrack.cx = ::GetSystemMetrics(SM_CXFULLSCREEN);
   m_szMaxTrack.cy = ::GetSystemMetrics(SM_CYFULLSCREEN);
 }
@@ -235,10 +236,9 @@ void SECDockContext::MoveBy(CPoint pt) {
 }
 
 CRect SECDockContext::FeedbackRect(CSize& border) {
-  const int cxFrame = ::GetSystemMetrics(SM_CXFRAME) - 1, cyFrame = ::GetSystemMetrics(SM_CYFRAME) - 1;
   const bool early = m_bWasFloating && MovedDistance() < kDockThreshold;
   if (!m_bDraggingBar) {
-    border = CSize(cxFrame, cyFrame);
+    border = m_szFrameBorder;
     return m_rectFrameDragHorz;
   }
   if ((m_dwOverDockStyle & CBRS_ALIGN_ANY) && !early) {
@@ -251,7 +251,7 @@ CRect SECDockContext::FeedbackRect(CSize& border) {
     border = CSize(1, 1);
     return rect;
   }
-  border = CSize(cxFrame, cyFrame);
+  border = m_szFrameBorder;
   const bool vert = (m_dwStyle & CBRS_ORIENT_VERT) && !(m_dwStyle & CBRS_SIZE_DYNAMIC);
   return vert ? m_rectFrameDragVert : m_rectFrameDragHorz;
 }

@@ -72,6 +72,7 @@ private:
     DWORD answer = 0;
     CDockBar* dock = nullptr;
   };
+  CSize m_szFrameBorder;  // the border of a floating frame's feedback, from the frame metrics
   DockSide m_dockSides[4];
   LastTest m_lastTest;
   uint64_t m_dockSidesEpoch = 0;

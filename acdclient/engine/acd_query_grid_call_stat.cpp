@@ -50,6 +50,7 @@ void AcdQueryGridCallStat::ReadRows(MYSQL_RES* res, TopLevelSums* top) {
     if (!row[1]) {
       // A subtotal of a rolled-up result: the first name's top-level entry.
       if (top) AddTopRow(row, 2, fields, top);
+      if (fields > 2 && row[0][0] && row[2]) subtotalFirstSum += strtoll(row[2], nullptr, 10);
       continue;
     }
     auto* records = new AcdRecordVector(fields > 2 ? fields - 2 : 0);
@@ -77,6 +78,8 @@ int AcdQueryGridCallStat::RunTopLevel(const CString& server, const CString& star
                                       const CString& topSql, std::initializer_list<int> meanColumns,
                                       int totalCount) {
   workingIndex.RemoveAllRecords();
+  windowFacts = WindowFacts{server, start, end};
+  subtotalFirstSum = 0;
   TopLevelSums top;
   top.totals.assign(std::max(totalCount, 0), 0.0);
   MYSQL_RES* res = Execute(BuildSql(server, start, end));
@@ -87,11 +90,18 @@ int AcdQueryGridCallStat::RunTopLevel(const CString& server, const CString& star
     res = Execute(topSql);
     if (!res) return 0;
     unsigned int fields = mysql_num_fields(res);
+    // A column after the figures counts the window's records.
+    unsigned int records = totalCount > 0 && fields > 1u + totalCount ? 1u + totalCount : 0;
+    if (records) fields = records;
+    long long recordSum = 0;
     if (fields > 1 && top.totals.size() < fields - 1) top.totals.resize(fields - 1, 0.0);
     MYSQL_ROW row;
-    while ((row = mysql_fetch_row(res)) != nullptr)
+    while ((row = mysql_fetch_row(res)) != nullptr) {
+      if (records && (!row[0] || row[0][0]) && row[records]) recordSum += strtoll(row[records], nullptr, 10);
       if (row[0]) AddTopRow(row, 1, fields, &top);
+    }
     mysql_free_result(res);
+    if (records) windowFacts.records = recordSum;
   }
   if (top.entries > 0) {
     for (int c : meanColumns)
@@ -134,20 +144,25 @@ CString AcdQueryGridCallStatGroup::BuildTopSql(CString server, CString start, CS
     return "select Group_Name, nullif(sum(Answered), 0) as Answered, max(Duration) as Duration, "
            "max(QueDur) as QueDur, sum(Received) as Received, nullif(sum(RejectedOverflow), 0) as RejectedOverflow, "
            "nullif(sum(RejectedTimeout), 0) as RejectedTimeout, nullif(sum(Abandoned), 0) as Abandoned, "
-           "max(AbQueDur) as AbQueDur from ("
+           "max(AbQueDur) as AbQueDur, sum(Records) as Records from ("
            "select Group_Name, count(case when Call_State=0 then 1 end) as Answered, "
            "avg(case when Call_State=0 then Call_Dur end) as Duration, avg(Queue_Dur) as QueDur, "
            "count(*) as Received, count(case when Call_State=2 and Close_Reason=4 then 1 end) as RejectedOverflow, "
            "count(case when Call_State=2 and Close_Reason=2 then 1 end) as RejectedTimeout, "
            "count(case when Call_State=1 then 1 end) as Abandoned, "
-           "avg(case when Call_State=1 then Queue_Dur end) as AbQueDur from stock_cdr where " +
+           "avg(case when Call_State=1 then Queue_Dur end) as AbQueDur, count(*) as Records from stock_cdr where " +
            window +
            " group by Group_Name union all "
-           "select Group_Name, 0, null, null, count(DISTINCT c.Call_GUID) - count(*), 0, 0, "
-           "count(DISTINCT case when Call_State=1 then c.Call_GUID end) - count(case when Call_State=1 then 1 end), "
-           "null from " + CString(RepeatedCallIds()) +
-           " straight_join stock_cdr c on c.Call_GUID=dupTb.Call_GUID where " +
-           window + " group by Group_Name) as partTb group by Group_Name";
+           // The repeated ids' part. Its roll-up row over the named groups (the only row without a name kept) carries
+           // as Records what the repeats take from the named groups' records together.
+           "select Group_Name, 0, null, null, Received, 0, 0, Abandoned, null, "
+           "if(Group_Name is null, Received, 0) from (select Group_Name, Group_Name='' as NoGroup, "
+           "count(DISTINCT c.Call_GUID) - count(*) as Received, "
+           "count(DISTINCT case when Call_State=1 then c.Call_GUID end) - count(case when Call_State=1 then 1 end) "
+           "as Abandoned from " + CString(RepeatedCallIds()) +
+           " straight_join stock_cdr c on c.Call_GUID=dupTb.Call_GUID where " + window +
+           " group by NoGroup, Group_Name with rollup having Group_Name is not null or NoGroup=0) as repeatTb"
+           ") as partTb group by Group_Name";
   }
   // One pass over the window's records with each figure counted conditionally, instead of one derived table per
   // figure. A count a group lacks reads NULL, as the left-joined derived tables gave it. The record numbers of the
@@ -191,8 +206,10 @@ bool AcdQueryGridCallStat::IsLongWindow(const CString& server, const CString& st
 }
 
 int AcdQueryGridCallStatGroup::Run(CString server, CString start, CString end, void*) {
-  return RunTopLevel(server, start, end, BuildTopSql(server, start, end, IsLongWindow(server, start, end)), {1, 2, 7},
-                     8);
+  bool longWindow = IsLongWindow(server, start, end);
+  int ran = RunTopLevel(server, start, end, BuildTopSql(server, start, end, longWindow), {1, 2, 7}, 8);
+  windowFacts.longWindow = longWindow ? 1 : 0;
+  return ran;
 }
 
 CString AcdQueryGridCallStatAgent::BuildSql(CString server, CString start, CString end) {
@@ -207,5 +224,8 @@ CString AcdQueryGridCallStatAgent::BuildSql(CString server, CString start, CStri
 }
 
 int AcdQueryGridCallStatAgent::Run(CString server, CString start, CString end, void*) {
-  return RunTopLevel(server, start, end, CString(), {1, 2}, 0);
+  int ran = RunTopLevel(server, start, end, CString(), {1, 2}, 0);
+  // The named agents' subtotals count every answered call record of theirs in the window.
+  if (ran) windowFacts.records = subtotalFirstSum;
+  return ran;
 }

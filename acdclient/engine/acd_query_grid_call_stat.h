@@ -33,7 +33,8 @@ protected:
   // Runs the child rows, then the top-level text: one entry per row under an empty first name and a totals entry
   // whose mean columns (meanColumns) are averaged over the entries and the others summed; totalCount records, or
   // one per value column when 0. With no top-level text the child statement is rolled up and its subtotal rows
-  // (second name NULL) are the top-level rows.
+  // (second name NULL) are the top-level rows. A top-level column after totalCount figures holds the window's
+  // records (windowFacts.records): the sum of the named rows' values and of the rows without a name.
   int RunTopLevel(const CString& server, const CString& start, const CString& end, const CString& topSql,
                   std::initializer_list<int> meanColumns, int totalCount);
 
@@ -42,12 +43,31 @@ public:
   // no record is read). False when it gives none.
   bool IsLongWindow(const CString& server, const CString& start, const CString& end);
 
+  // What the last Run learnt of its whole window beside its figures, so that the detailed records of the same window
+  // need not read it again: the records they list without a key (records -1 when the statement did not give them)
+  // and whether the window is long (-1 when not asked).
+  struct WindowFacts {
+    CString server, start, end;
+    long long records = -1;
+    int longWindow = -1;
+    bool Covers(const CString& s, const CString& from, const CString& to) const {
+      return server == s && start == from && end == to;
+    }
+  };
+  const WindowFacts& GetWindowFacts() const { return windowFacts; }
+
+protected:
+  WindowFacts windowFacts;
+  // The first figures of the last run's subtotal rows, but the empty name's (see ReadRows).
+  long long subtotalFirstSum = 0;
+
 private:
   struct TopLevelSums {
     std::vector<double> totals;
     int entries = 0;
   };
-  // Files child rows (both names); subtotal rows go to top when it is given, rows without names are skipped.
+  // Files child rows (both names); subtotal rows go to top when it is given, rows without names are skipped. The
+  // subtotals' first figure is summed into subtotalFirstSum, leaving out the subtotal of the empty name.
   void ReadRows(MYSQL_RES* res, TopLevelSums* top);
   // Files a top-level entry from the row's columns first.. and adds its figures to the sums.
   void AddTopRow(MYSQL_ROW row, unsigned int first, unsigned int fields, TopLevelSums* top);
@@ -60,10 +80,12 @@ public:
   CString BuildSql(CString server, CString start, CString end) override;
   // The groups' figures. The long form, for a window that holds a large share of the call records, counts each
   // call once per group without sorting the window's records by group, at the price of one read of the Call_GUID
-  // index over the whole table.
+  // index over the whole table. Its last column, after the figures, gives the calls of the window's named groups:
+  // their rows' values and that of one row without a name (when ids repeat) add up to them.
   CString BuildTopSql(CString server, CString start, CString end, bool longWindow = false) const;
 };
 
+// The agents' rolled-up figures; their run also finds the window's answered calls of named agents.
 class AcdQueryGridCallStatAgent : public AcdQueryGridCallStat {
 public:
   using AcdQueryGridCallStat::AcdQueryGridCallStat;

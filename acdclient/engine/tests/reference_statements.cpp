@@ -131,7 +131,7 @@ std::vector<StatementPair> StatisticsStatementPairs(AcdConnection* conn, const C
       {"call statistics by agent, agents", ReferenceCallStatAgentTopSql(server, start, end),
        callAgent.BuildSql(server, start, end), ResultPart::Subtotals},
       {"call statistics by group, groups (long window)", ReferenceCallStatGroupTopSql(server, start, end),
-       callGroup.BuildTopSql(server, start, end, true)},
+       callGroup.BuildTopSql(server, start, end, true), ResultPart::NamedFigures},
   };
 }
 
@@ -144,15 +144,18 @@ bool ReadSortedRows(AcdConnection* conn, const CString& sql, std::vector<ResultR
     return false;
   }
   unsigned fields = mysql_num_fields(res);
+  unsigned shown = part == ResultPart::NamedFigures && fields > 0 ? fields - 1 : fields;
   while (MYSQL_ROW row = mysql_fetch_row(res)) {
     unsigned long* lengths = mysql_fetch_lengths(res);
     ResultRow r;
-    if (part != ResultPart::All) {
+    if (part == ResultPart::NamedFigures) {
+      if (!row[0]) continue;
+    } else if (part != ResultPart::All) {
       bool child = fields > 1 && row[0] && row[1];
       bool subtotal = fields > 1 && row[0] && !row[1];
       if (part == ResultPart::Children ? !child : !subtotal) continue;
     }
-    for (unsigned c = 0; c < fields; ++c) {
+    for (unsigned c = 0; c < shown; ++c) {
       if (part == ResultPart::Subtotals && c == 1) continue;
       r.push_back(row[c] ? std::optional<std::string>(std::string(row[c], lengths[c])) : std::nullopt);
     }

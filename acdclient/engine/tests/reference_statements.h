@@ -23,8 +23,9 @@ CString ReferenceRecordsSql(bool agentsForm, const CString& filter, const AcdRec
 class AcdConnection;
 
 // Which rows of a rolled-up result stand for a reference statement: all, the rows with both names, or the
-// subtotals (first name only), read without the empty second name.
-enum class ResultPart { All, Children, Subtotals };
+// subtotals (first name only), read without the empty second name; or the named rows without the last column (a
+// count the statement gives beside the reference's figures).
+enum class ResultPart { All, Children, Subtotals, NamedFigures };
 
 // One statistics statement in both forms for a server and window: the reference text and the text its query sends,
 // with the part of the latter's rows that the reference returns.

@@ -120,6 +120,13 @@ struct GroupRecords : AcdQueryGridDetailedCallStatGroup {
 struct AgentRecords : AcdQueryGridDetailedCallStatAgent {
   using AcdQueryGridDetailedCallStatAgent::AcdQueryGridDetailedCallStatAgent;
 };
+// The groups' statistics in the long form whatever the window's length.
+struct LongGroupStats : AcdQueryGridCallStatGroup {
+  using AcdQueryGridCallStatGroup::AcdQueryGridCallStatGroup;
+  int RunLong(const CString& server, const CString& start, const CString& end) {
+    return RunTopLevel(server, start, end, BuildTopSql(server, start, end, true), {1, 2, 7}, 8);
+  }
+};
 
 class RecordsEqualityTest : public ConnectedTest {
 protected:
@@ -177,6 +184,7 @@ protected:
         if (whole) ranges.push_back(range);
         for (const CString& r : ranges)
           EXPECT_EQ(total, Number(conn, query.BuildCountSql(filter, r, whole && r.IsEmpty())));
+        if (whole) ExpectTotalFromStatistics(query, agentsForm, serverName, s, e, total);
         // The orders: newest, oldest, jumps, and steps both ways from the middle of the list's records.
         std::vector<AcdRecordOrder> orders = {Order(1), Order(2), Jump(3, 5), Jump(total / 2, 20), Jump(total, 10)};
         long long middle = Number(conn, "select (min(ID) + max(ID)) div 2 from stock_cdr where " + filter);
@@ -187,6 +195,27 @@ protected:
           if (!expected.empty()) ++withRows;
         }
       }
+    }
+  }
+  // The page's statistics give the whole window's total beside their figures; a records run that is handed them
+  // takes that total, and one handed another window's counts its own.
+  void ExpectTotalFromStatistics(AcdQueryGridCallStatDetails& records, bool agentsForm, const char* serverName,
+                                 const CString& s, const CString& e, long long total) {
+    LongGroupStats groupStats(&conn);
+    AcdQueryGridCallStatAgent agentStats(&conn);
+    ASSERT_TRUE(agentsForm ? agentStats.Run(serverName, s, e, nullptr) : groupStats.RunLong(serverName, s, e));
+    AcdQueryGridCallStat::WindowFacts facts = agentsForm ? agentStats.GetWindowFacts() : groupStats.GetWindowFacts();
+    EXPECT_EQ(total, facts.records);
+    AcdDetailsKey none;
+    records.GetRecordCache()->SetKey(none);
+    for (bool sameWindow : {true, false}) {
+      AcdQueryGridCallStat::WindowFacts given = facts;
+      // A total the server would not give shows which one the run took.
+      given.records = total + 7;
+      if (!sameWindow) given.end = e + "0";
+      records.TakeWindowFacts(given);
+      ASSERT_TRUE(records.Run(serverName, s, e, &none));
+      EXPECT_EQ(sameWindow ? total + 7 : std::max(total, 0LL), (long long)records.GetRecordCache()->GetPosition().total);
     }
   }
   static AcdRecordOrder Order(int state) {

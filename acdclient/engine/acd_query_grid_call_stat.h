@@ -33,8 +33,7 @@ protected:
   // Runs the child rows, then the top-level text: one entry per row under an empty first name and a totals entry
   // whose mean columns (meanColumns) are averaged over the entries and the others summed; totalCount records, or
   // one per value column when 0. With no top-level text the child statement is rolled up and its subtotal rows
-  // (second name NULL) are the top-level rows. A top-level column after totalCount figures holds the window's
-  // records (windowFacts.records): the sum of the named rows' values and of the rows without a name.
+  // (second name NULL) are the top-level rows.
   int RunTopLevel(const CString& server, const CString& start, const CString& end, const CString& topSql,
                   std::initializer_list<int> meanColumns, int totalCount);
 
@@ -61,16 +60,20 @@ protected:
   // The first figures of the last run's subtotal rows, but the empty name's (see ReadRows).
   long long subtotalFirstSum = 0;
 
-private:
   struct TopLevelSums {
     std::vector<double> totals;
     int entries = 0;
   };
+  // Files a top-level entry from the row's columns first.. and adds its figures to the sums.
+  void AddTopRow(MYSQL_ROW row, unsigned int first, unsigned int fields, TopLevelSums* top);
+  // Files the totals entry: the mean columns averaged over the entries, the others summed; totalCount records, or
+  // one per summed column when 0.
+  void FileTotals(TopLevelSums& top, std::initializer_list<int> meanColumns, int totalCount);
+
+private:
   // Files child rows (both names); subtotal rows go to top when it is given, rows without names are skipped. The
   // subtotals' first figure is summed into subtotalFirstSum, leaving out the subtotal of the empty name.
   void ReadRows(MYSQL_RES* res, TopLevelSums* top);
-  // Files a top-level entry from the row's columns first.. and adds its figures to the sums.
-  void AddTopRow(MYSQL_ROW row, unsigned int first, unsigned int fields, TopLevelSums* top);
 };
 
 class AcdQueryGridCallStatGroup : public AcdQueryGridCallStat {
@@ -80,9 +83,15 @@ public:
   CString BuildSql(CString server, CString start, CString end) override;
   // The groups' figures. The long form, for a window that holds a large share of the call records, counts each
   // call once per group without sorting the window's records by group, at the price of one read of the Call_GUID
-  // index over the whole table. Its last column, after the figures, gives the calls of the window's named groups:
-  // their rows' values and that of one row without a name (when ids repeat) add up to them.
+  // index over the whole table. It reads the window once for both levels: the agents within each group (both
+  // names; answered, mean talk time, mean queue wait) and the groups (second name NULL; eight figures), and in its
+  // last column the calls of the window's named groups: the values of the groups' rows and of one row without a
+  // group (when ids repeat) add up to them.
   CString BuildTopSql(CString server, CString start, CString end, bool longWindow = false) const;
+
+protected:
+  // Both levels from the long form's one statement.
+  int RunLongForm(const CString& server, const CString& start, const CString& end);
 };
 
 // The agents' rolled-up figures; their run also finds the window's answered calls of named agents.

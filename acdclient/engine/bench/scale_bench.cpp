@@ -213,7 +213,7 @@ void Statements(benchmark::State& state) {
     clock.Take();
     bool ok = ReadSortedRows(conn, p.reference, &a, &error);
     reference = clock.Take();
-    ok = ReadSortedRows(conn, p.current, &b, &error, p.part) && ok;
+    ok = ReadSortedRows(conn, p.current, &b, &error, p.part, p.columns) && ok;
     current = clock.Take();
     if (!ok) fprintf(stderr, "%s: %s\n", p.name.c_str(), error.c_str());
     same = ok && a == b;
@@ -240,6 +240,6 @@ BENCHMARK(CallStatGroup)->Arg(1)->Arg(30)->Iterations(1)->Unit(benchmark::kMilli
 BENCHMARK(CallStatAgent)->Arg(1)->Arg(30)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(TreePass, AcdQueryTreeGroup)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(TreePass, AcdQueryTreeAgent)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(Statements)->ArgsProduct({{1, 30}, {0, 1, 2, 3, 4, 5, 6}})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Statements)->ArgsProduct({{1, 30}, {0, 1, 2, 3, 4, 5, 6, 7}})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

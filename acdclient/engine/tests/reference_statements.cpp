@@ -130,13 +130,16 @@ std::vector<StatementPair> StatisticsStatementPairs(AcdConnection* conn, const C
        callAgent.BuildSql(server, start, end), ResultPart::Children},
       {"call statistics by agent, agents", ReferenceCallStatAgentTopSql(server, start, end),
        callAgent.BuildSql(server, start, end), ResultPart::Subtotals},
+      // Both levels in one statement: an agent's row fills three of the eight figures; the records' total follows.
+      {"call statistics by group, agents (long window)", ReferenceCallStatGroupChildSql(server, start, end),
+       callGroup.BuildTopSql(server, start, end, true), ResultPart::Children, 5},
       {"call statistics by group, groups (long window)", ReferenceCallStatGroupTopSql(server, start, end),
-       callGroup.BuildTopSql(server, start, end, true), ResultPart::NamedFigures},
+       callGroup.BuildTopSql(server, start, end, true), ResultPart::Subtotals, 10},
   };
 }
 
 bool ReadSortedRows(AcdConnection* conn, const CString& sql, std::vector<ResultRow>* rows, std::string* error,
-                    ResultPart part) {
+                    ResultPart part, unsigned columns) {
   rows->clear();
   MYSQL_RES* res = conn->Query(sql);
   if (!res) {
@@ -144,13 +147,11 @@ bool ReadSortedRows(AcdConnection* conn, const CString& sql, std::vector<ResultR
     return false;
   }
   unsigned fields = mysql_num_fields(res);
-  unsigned shown = part == ResultPart::NamedFigures && fields > 0 ? fields - 1 : fields;
+  unsigned shown = columns > 0 && columns < fields ? columns : fields;
   while (MYSQL_ROW row = mysql_fetch_row(res)) {
     unsigned long* lengths = mysql_fetch_lengths(res);
     ResultRow r;
-    if (part == ResultPart::NamedFigures) {
-      if (!row[0]) continue;
-    } else if (part != ResultPart::All) {
+    if (part != ResultPart::All) {
       bool child = fields > 1 && row[0] && row[1];
       bool subtotal = fields > 1 && row[0] && !row[1];
       if (part == ResultPart::Children ? !child : !subtotal) continue;

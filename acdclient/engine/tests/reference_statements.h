@@ -23,9 +23,8 @@ CString ReferenceRecordsSql(bool agentsForm, const CString& filter, const AcdRec
 class AcdConnection;
 
 // Which rows of a rolled-up result stand for a reference statement: all, the rows with both names, or the
-// subtotals (first name only), read without the empty second name; or the named rows without the last column (a
-// count the statement gives beside the reference's figures).
-enum class ResultPart { All, Children, Subtotals, NamedFigures };
+// subtotals (first name only), read without the empty second name.
+enum class ResultPart { All, Children, Subtotals };
 
 // One statistics statement in both forms for a server and window: the reference text and the text its query sends,
 // with the part of the latter's rows that the reference returns.
@@ -34,6 +33,8 @@ struct StatementPair {
   CString reference;
   CString current;
   ResultPart part = ResultPart::All;
+  // The leading columns of the current form's rows that the reference returns; 0 for all.
+  unsigned columns = 0;
 };
 std::vector<StatementPair> StatisticsStatementPairs(AcdConnection* conn, const CString& server, const CString& start,
                                                     const CString& end);
@@ -42,4 +43,4 @@ std::vector<StatementPair> StatisticsStatementPairs(AcdConnection* conn, const C
 using ResultRow = std::vector<std::optional<std::string>>;
 // False when the statement failed; error then holds the library's text.
 bool ReadSortedRows(AcdConnection* conn, const CString& sql, std::vector<ResultRow>* rows, std::string* error,
-                    ResultPart part = ResultPart::All);
+                    ResultPart part = ResultPart::All, unsigned columns = 0);

@@ -220,7 +220,8 @@ protected:
       if (!sameWindow) given.end = e + "0";
       records.TakeWindowFacts(given);
       ASSERT_TRUE(records.Run(serverName, s, e, &none));
-      EXPECT_EQ(sameWindow ? total + 7 : std::max(total, 0LL), (long long)records.GetRecordCache()->GetPosition().total);
+      long long shown = records.GetRecordCache()->GetPosition().total;
+      EXPECT_EQ(sameWindow ? total + 7 : std::max(total, 0LL), shown);
     }
   }
   // The long form's one statement fills the page as the child and top-level statements do: every group, every

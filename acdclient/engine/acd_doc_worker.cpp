@@ -124,6 +124,7 @@ int CAcdDoc::UpdateAll(CString server, CString start, CString end) {
       LeaveCriticalSection(&QueryLock);
     }
     AcdQueryGridCallStatDetails* details = detailsQueries[tree];
+    details->TakeWindowFacts(static_cast<AcdQueryGridCallStat*>(gridQueries[tree][2])->GetWindowFacts());
     if (!details->Run(server, start, end, nullptr)) {
       if (SkipOverranQuery(details, 2)) continue;
       return 0;
@@ -251,6 +252,7 @@ int CAcdDoc::UpdateActive(CString server, CString start, CString end) {
     LeaveCriticalSection(&SelectionLock);
     if (AcdQueryGridCallStatDetails* details = detailsQueries[tree]) {
       details->GetRecordCache()->SetKey(key);
+      details->TakeWindowFacts(static_cast<AcdQueryGridCallStat*>(query)->GetWindowFacts());
       if (details->Run(server, start, end, &key)) details->PublishIndex();
       // The records (or their count) ran into the statement limit: the page's figures are shown, its records kept.
       if (details->StatementOverran()) overranRecords = details;

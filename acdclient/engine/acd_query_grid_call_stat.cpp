@@ -50,6 +50,7 @@ void AcdQueryGridCallStat::ReadRows(MYSQL_RES* res, TopLevelSums* top) {
     if (!row[1]) {
       // A subtotal of a rolled-up result: the first name's top-level entry.
       if (top) AddTopRow(row, 2, fields, top);
+      if (fields > 2 && row[0][0] && row[2]) subtotalFirstSum += strtoll(row[2], nullptr, 10);
       continue;
     }
     auto* records = new AcdRecordVector(fields > 2 ? fields - 2 : 0);
@@ -77,6 +78,8 @@ int AcdQueryGridCallStat::RunTopLevel(const CString& server, const CString& star
                                       const CString& topSql, std::initializer_list<int> meanColumns,
                                       int totalCount) {
   workingIndex.RemoveAllRecords();
+  windowFacts = WindowFacts{server, start, end};
+  subtotalFirstSum = 0;
   TopLevelSums top;
   top.totals.assign(std::max(totalCount, 0), 0.0);
   MYSQL_RES* res = Execute(BuildSql(server, start, end));
@@ -93,6 +96,11 @@ int AcdQueryGridCallStat::RunTopLevel(const CString& server, const CString& star
       if (row[0]) AddTopRow(row, 1, fields, &top);
     mysql_free_result(res);
   }
+  FileTotals(top, meanColumns, totalCount);
+  return 1;
+}
+
+void AcdQueryGridCallStat::FileTotals(TopLevelSums& top, std::initializer_list<int> meanColumns, int totalCount) {
   if (top.entries > 0) {
     for (int c : meanColumns)
       if (c < (int)top.totals.size()) top.totals[c] /= top.entries;
@@ -100,7 +108,6 @@ int AcdQueryGridCallStat::RunTopLevel(const CString& server, const CString& star
   auto* total = new AcdRecordVector(totalCount > 0 ? totalCount : top.totals.size());
   for (size_t c = 0; c < total->size() && c < top.totals.size(); ++c) (*total)[c] = FigureRecord(top.totals[c]);
   workingIndex.SetTotals(total);
-  return 1;
 }
 
 CString AcdQueryGridCallStat::FormatCell(int column, BOOL, AcdStatusRecord record) {
@@ -129,25 +136,44 @@ CString AcdQueryGridCallStatGroup::BuildTopSql(CString server, CString start, CS
     // Each call is counted once per group without sorting the window by group: every call record whose Call_GUID
     // occurs once in the whole table is a call of its own, so a group's distinct calls are its records less, for
     // the few ids that repeat (read in order from the Call_GUID index), their records over their distinct ids.
-    // Both parts are grouped apart and summed; a mean comes from the first part only. concat() keeps the server
-    // from planning the repeated ids per joined row, which makes it group the whole index in a temporary table.
-    return "select Group_Name, nullif(sum(Answered), 0) as Answered, max(Duration) as Duration, "
-           "max(QueDur) as QueDur, sum(Received) as Received, nullif(sum(RejectedOverflow), 0) as RejectedOverflow, "
-           "nullif(sum(RejectedTimeout), 0) as RejectedTimeout, nullif(sum(Abandoned), 0) as Abandoned, "
-           "max(AbQueDur) as AbQueDur from ("
-           "select Group_Name, count(case when Call_State=0 then 1 end) as Answered, "
-           "avg(case when Call_State=0 then Call_Dur end) as Duration, avg(Queue_Dur) as QueDur, "
-           "count(*) as Received, count(case when Call_State=2 and Close_Reason=4 then 1 end) as RejectedOverflow, "
-           "count(case when Call_State=2 and Close_Reason=2 then 1 end) as RejectedTimeout, "
+    // The window's records are read once, grouped by group and agent with sums and counts for every figure; the
+    // repeated ids' part per group (Kind 1) and, for the records' total, over the named groups (Kind 2, no group);
+    // the roll-up of these few rows gives the groups' figures, each mean a sum over a count as the server's mean
+    // divides. concat() keeps the server from planning the repeated ids per joined row, which makes it group the
+    // whole index in a temporary table.
+    return "select Group_Name, Agent_Name, Answered, Duration, if(Kind is null, QueDur, AnsQueDur) as QueDur, "
+           "Received, RejectedOverflow, RejectedTimeout, Abandoned, AbQueDur, Records from ("
+           "select Group_Name, Kind, Agent_Name, nullif(sum(Answered), 0) as Answered, "
+           "sum(CallDur) / nullif(sum(CallDurs), 0) as Duration, sum(AnsQue) / nullif(sum(AnsQues), 0) as AnsQueDur, "
+           "sum(Que) / nullif(sum(Ques), 0) as QueDur, sum(Received) as Received, "
+           "nullif(sum(Overflow), 0) as RejectedOverflow, nullif(sum(Timeout), 0) as RejectedTimeout, "
+           "nullif(sum(Abandoned), 0) as Abandoned, sum(AbQue) / nullif(sum(AbQues), 0) as AbQueDur, "
+           "sum(Records) as Records from ("
+           "select Group_Name, 0 as Kind, Agent_Name, count(case when Call_State=0 then 1 end) as Answered, "
+           "sum(case when Call_State=0 then Call_Dur end) as CallDur, "
+           "count(case when Call_State=0 then Call_Dur end) as CallDurs, "
+           "sum(case when Call_State=0 then Queue_Dur end) as AnsQue, "
+           "count(case when Call_State=0 then Queue_Dur end) as AnsQues, sum(Queue_Dur) as Que, "
+           "count(Queue_Dur) as Ques, count(*) as Received, "
+           "count(case when Call_State=2 and Close_Reason=4 then 1 end) as Overflow, "
+           "count(case when Call_State=2 and Close_Reason=2 then 1 end) as Timeout, "
            "count(case when Call_State=1 then 1 end) as Abandoned, "
-           "avg(case when Call_State=1 then Queue_Dur end) as AbQueDur from stock_cdr where " +
+           "sum(case when Call_State=1 then Queue_Dur end) as AbQue, "
+           "count(case when Call_State=1 then Queue_Dur end) as AbQues, "
+           "if(Group_Name='', 0, count(*)) as Records from stock_cdr where " +
            window +
-           " group by Group_Name union all "
-           "select Group_Name, 0, null, null, count(DISTINCT c.Call_GUID) - count(*), 0, 0, "
-           "count(DISTINCT case when Call_State=1 then c.Call_GUID end) - count(case when Call_State=1 then 1 end), "
-           "null from " + CString(RepeatedCallIds()) +
-           " straight_join stock_cdr c on c.Call_GUID=dupTb.Call_GUID where " +
-           window + " group by Group_Name) as partTb group by Group_Name";
+           " group by Group_Name, Agent_Name union all "
+           "select Group_Name, if(Group_Name is null, 2, 1), '', 0, null, 0, null, 0, null, 0, "
+           "if(Group_Name is null, 0, Received), 0, 0, if(Group_Name is null, 0, Abandoned), null, 0, "
+           "if(Group_Name is null, Received, 0) from (select Group_Name, Group_Name='' as NoGroup, "
+           "count(DISTINCT c.Call_GUID) - count(*) as Received, "
+           "count(DISTINCT case when Call_State=1 then c.Call_GUID end) - count(case when Call_State=1 then 1 end) "
+           "as Abandoned from " + CString(RepeatedCallIds()) +
+           " straight_join stock_cdr c on c.Call_GUID=dupTb.Call_GUID where " + window +
+           " group by NoGroup, Group_Name with rollup having Group_Name is not null or NoGroup=0) as repeatTb"
+           ") as partTb group by Group_Name, Kind, Agent_Name with rollup) as rollTb "
+           "where (Kind=0 and Agent_Name is not null and Answered is not null) or "
+           "(Kind is null and Group_Name is not null) or (Kind=2 and Agent_Name is not null)";
   }
   // One pass over the window's records with each figure counted conditionally, instead of one derived table per
   // figure. A count a group lacks reads NULL, as the left-joined derived tables gave it. The record numbers of the
@@ -191,8 +217,44 @@ bool AcdQueryGridCallStat::IsLongWindow(const CString& server, const CString& st
 }
 
 int AcdQueryGridCallStatGroup::Run(CString server, CString start, CString end, void*) {
-  return RunTopLevel(server, start, end, BuildTopSql(server, start, end, IsLongWindow(server, start, end)), {1, 2, 7},
-                     8);
+  bool longWindow = IsLongWindow(server, start, end);
+  int ran = longWindow ? RunLongForm(server, start, end)
+                       : RunTopLevel(server, start, end, BuildTopSql(server, start, end), {1, 2, 7}, 8);
+  windowFacts.longWindow = longWindow ? 1 : 0;
+  return ran;
+}
+
+int AcdQueryGridCallStatGroup::RunLongForm(const CString& server, const CString& start, const CString& end) {
+  const int figures = 8;
+  workingIndex.RemoveAllRecords();
+  windowFacts = WindowFacts{server, start, end};
+  MYSQL_RES* res = Execute(BuildTopSql(server, start, end, true));
+  if (!res) return 0;
+  // Group, agent, the eight figures (an agent's row fills the first three), the records.
+  const unsigned int records = 2 + figures;
+  if (mysql_num_fields(res) <= records) {
+    mysql_free_result(res);
+    return 0;
+  }
+  TopLevelSums top;
+  top.totals.assign(figures, 0.0);
+  long long recordSum = 0;
+  MYSQL_ROW row;
+  while ((row = mysql_fetch_row(res)) != nullptr) {
+    if ((!row[0] || !row[1]) && row[records]) recordSum += strtoll(row[records], nullptr, 10);
+    if (!row[0]) continue;
+    if (!row[1]) {
+      AddTopRow(row, 2, records, &top);
+      continue;
+    }
+    auto* agent = new AcdRecordVector(3);
+    for (int c = 0; c < 3; ++c) (*agent)[c] = FigureRecord(row[2 + c] ? strtod(row[2 + c], nullptr) : 0);
+    workingIndex.SetRecords(CString(row[0]), CString(row[1]), agent);
+  }
+  mysql_free_result(res);
+  windowFacts.records = recordSum;
+  FileTotals(top, {1, 2, 7}, figures);
+  return 1;
 }
 
 CString AcdQueryGridCallStatAgent::BuildSql(CString server, CString start, CString end) {
@@ -207,5 +269,8 @@ CString AcdQueryGridCallStatAgent::BuildSql(CString server, CString start, CStri
 }
 
 int AcdQueryGridCallStatAgent::Run(CString server, CString start, CString end, void*) {
-  return RunTopLevel(server, start, end, CString(), {1, 2}, 0);
+  int ran = RunTopLevel(server, start, end, CString(), {1, 2}, 0);
+  // The named agents' subtotals count every answered call record of theirs in the window.
+  if (ran) windowFacts.records = subtotalFirstSum;
+  return ran;
 }

@@ -42,15 +42,38 @@ public:
   // no record is read). False when it gives none.
   bool IsLongWindow(const CString& server, const CString& start, const CString& end);
 
-private:
+  // What the last Run learnt of its whole window beside its figures, so that the detailed records of the same window
+  // need not read it again: the records they list without a key (records -1 when the statement did not give them)
+  // and whether the window is long (-1 when not asked).
+  struct WindowFacts {
+    CString server, start, end;
+    long long records = -1;
+    int longWindow = -1;
+    bool Covers(const CString& s, const CString& from, const CString& to) const {
+      return server == s && start == from && end == to;
+    }
+  };
+  const WindowFacts& GetWindowFacts() const { return windowFacts; }
+
+protected:
+  WindowFacts windowFacts;
+  // The first figures of the last run's subtotal rows, but the empty name's (see ReadRows).
+  long long subtotalFirstSum = 0;
+
   struct TopLevelSums {
     std::vector<double> totals;
     int entries = 0;
   };
-  // Files child rows (both names); subtotal rows go to top when it is given, rows without names are skipped.
-  void ReadRows(MYSQL_RES* res, TopLevelSums* top);
   // Files a top-level entry from the row's columns first.. and adds its figures to the sums.
   void AddTopRow(MYSQL_ROW row, unsigned int first, unsigned int fields, TopLevelSums* top);
+  // Files the totals entry: the mean columns averaged over the entries, the others summed; totalCount records, or
+  // one per summed column when 0.
+  void FileTotals(TopLevelSums& top, std::initializer_list<int> meanColumns, int totalCount);
+
+private:
+  // Files child rows (both names); subtotal rows go to top when it is given, rows without names are skipped. The
+  // subtotals' first figure is summed into subtotalFirstSum, leaving out the subtotal of the empty name.
+  void ReadRows(MYSQL_RES* res, TopLevelSums* top);
 };
 
 class AcdQueryGridCallStatGroup : public AcdQueryGridCallStat {
@@ -60,10 +83,18 @@ public:
   CString BuildSql(CString server, CString start, CString end) override;
   // The groups' figures. The long form, for a window that holds a large share of the call records, counts each
   // call once per group without sorting the window's records by group, at the price of one read of the Call_GUID
-  // index over the whole table.
+  // index over the whole table. It reads the window once for both levels: the agents within each group (both
+  // names; answered, mean talk time, mean queue wait) and the groups (second name NULL; eight figures), and in its
+  // last column the calls of the window's named groups: the values of the groups' rows and of one row without a
+  // group (when ids repeat) add up to them.
   CString BuildTopSql(CString server, CString start, CString end, bool longWindow = false) const;
+
+protected:
+  // Both levels from the long form's one statement.
+  int RunLongForm(const CString& server, const CString& start, const CString& end);
 };
 
+// The agents' rolled-up figures; their run also finds the window's answered calls of named agents.
 class AcdQueryGridCallStatAgent : public AcdQueryGridCallStat {
 public:
   using AcdQueryGridCallStat::AcdQueryGridCallStat;

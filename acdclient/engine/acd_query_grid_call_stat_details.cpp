@@ -1,6 +1,7 @@
 #include "acdclient/engine/acd_query_grid_call_stat_details.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -149,7 +150,11 @@ int AcdQueryGridCallStatDetails::RunRecords(CString server, CString start, CStri
   // The whole window of a server (no key): a short window is read in its record range, a long one counts its calls
   // without a temporary table of their ids. A key's records are few and found through its own index.
   bool whole = !key || (key->group.IsEmpty() && key->agent.IsEmpty());
-  bool longWindow = whole && IsLongWindow(server, start, end);
+  // The page's statistics of this window read every record of it already: what they found is not asked again.
+  WindowFacts facts;
+  std::swap(facts, givenFacts);
+  if (!whole || !facts.Covers(server, start, end)) facts = WindowFacts();
+  bool longWindow = whole && (facts.longWindow >= 0 ? facts.longWindow == 1 : IsLongWindow(server, start, end));
   CString range = whole && !longWindow ? RecordRange(WindowCondition(server, start, end)) : CString();
   int count = 0;
   if (order.requestState != 0) {
@@ -157,6 +162,10 @@ int AcdQueryGridCallStatDetails::RunRecords(CString server, CString start, CStri
     if (!res) return 0;
     count = ReadRecords(res, order);
     mysql_free_result(res);
+  }
+  if (facts.records >= 0) {
+    cache.SetTotal(order, (long)std::min<long long>(facts.records, LONG_MAX), count);
+    return 1;
   }
   // The total in a statement of its own: counting the records beside the page would read the whole window.
   MYSQL_RES* counted = Execute(BuildCountSql(filter, range, longWindow));

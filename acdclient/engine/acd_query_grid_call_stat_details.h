@@ -21,6 +21,10 @@ public:
   virtual void BuildRecordPage(const std::vector<AcdNamePair>* selection, AcdRecordPage* page);
 
   AcdRecordCache* GetRecordCache() { return &cache; }
+  // What the page's statistics found of the next run's window (their last Run's): when they cover its window, a
+  // run without a key takes the total and the window's length from them instead of asking the server again. Taken
+  // by the next run only.
+  void TakeWindowFacts(const WindowFacts& facts) { givenFacts = facts; }
 
   // The condition on the window and the key's names: a name that is a number stands bare, any other name as a
   // quoted, escaped text. TRUE.
@@ -60,6 +64,7 @@ protected:
 
   const BOOL agentsForm;
   AcdRecordCache cache;
+  WindowFacts givenFacts;
   // The caller of the record being read, for its cell text.
   CString callerText;
   // The group and agent names of the record being read when they are not numbers (empty otherwise): the cells show

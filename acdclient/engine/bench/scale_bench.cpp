@@ -3,6 +3,7 @@
 // once in $VXA_SCALE_DIR (default build/scale) from the schema, the demo data and scale_data.sql; loading takes
 // about twenty minutes, later runs reuse the folder. Run by hand.
 //
+// The call statistics pages are also timed as a whole pass with their records (CallStatPage).
 // Per page it reports the server's time of a pass (server_s) and the pass's wall time over it (pass_per_server),
 // for both sizes (the best of three passes), and how Refresh grows against the keys it shows
 // (refresh_growth_per_key: the large size's Refresh over the demo's, divided by the growth of the keys; 1 is
@@ -22,6 +23,7 @@
 
 #include "acdclient/engine/acd_connection.h"
 #include "acdclient/engine/acd_query_grid_call_stat.h"
+#include "acdclient/engine/acd_query_grid_call_stat_details.h"
 #include "acdclient/engine/acd_query_grid_stat.h"
 #include "acdclient/engine/acd_query_grid_status.h"
 #include "acdclient/engine/acd_query_tree.h"
@@ -170,6 +172,52 @@ void Page(benchmark::State& state, int tree) {
       (large.refresh / demo.refresh) / ((double)large.keys / (double)demo.keys);
 }
 
+// The call statistics page's pass as the worker runs it without a key: the figures, then the newest page of records
+// with the total that the figures' statement found (server_s: the statements' time; pass_per_server: the pass's
+// wall time over it; the best of three passes).
+template <class Stats, class Records>
+Measure MeasureCallStatPage(AcdConnection* conn, const char* serverName, int days) {
+  Stats stats(conn);
+  Records records(conn);
+  ServerClock clock(conn);
+  long long now = Now(conn, serverName);
+  CString start = Number(now - days * 86400LL), end = Number(now);
+  AcdDetailsKey none;
+  records.GetRecordCache()->SetKey(none);
+  Measure m;
+  for (int round = 0; round < 4; ++round) {
+    clock.Take();
+    auto t0 = Clock::now();
+    if (!stats.Run(serverName, start, end, nullptr)) fprintf(stderr, "the figures failed\n");
+    stats.PublishIndex();
+    records.TakeWindowFacts(stats.GetWindowFacts());
+    if (!records.Run(serverName, start, end, &none)) fprintf(stderr, "the records failed\n");
+    double pass = std::chrono::duration<double>(Clock::now() - t0).count();
+    double server = clock.Take();
+    // The first pass reads the records' pages into the server's memory.
+    if (round == 1 || (round > 1 && pass / server < m.pass / m.server)) {
+      m.server = server;
+      m.pass = pass;
+    }
+  }
+  return m;
+}
+
+template <class Stats, class Records>
+void CallStatPage(benchmark::State& state) {
+  AcdConnection* conn = ScaleSession();
+  int days = (int)state.range(0);
+  Measure demo, large;
+  for (auto _ : state) {
+    demo = MeasureCallStatPage<Stats, Records>(conn, "ACD-Demo", days);
+    large = MeasureCallStatPage<Stats, Records>(conn, "ACD-Main", days);
+  }
+  state.counters["server_s_demo"] = demo.server;
+  state.counters["server_s_large"] = large.server;
+  state.counters["pass_per_server_demo"] = demo.pass / demo.server;
+  state.counters["pass_per_server_large"] = large.pass / large.server;
+}
+
 // The tree's pass: one statement per top-level item after one ping. The statement profile holds only the last 100
 // statements, so the server's time is their mean times the statements sent.
 template <class Tree>
@@ -213,7 +261,7 @@ void Statements(benchmark::State& state) {
     clock.Take();
     bool ok = ReadSortedRows(conn, p.reference, &a, &error);
     reference = clock.Take();
-    ok = ReadSortedRows(conn, p.current, &b, &error, p.part) && ok;
+    ok = ReadSortedRows(conn, p.current, &b, &error, p.part, p.columns) && ok;
     current = clock.Take();
     if (!ok) fprintf(stderr, "%s: %s\n", p.name.c_str(), error.c_str());
     same = ok && a == b;
@@ -238,8 +286,12 @@ BENCHMARK(StatGroup)->Arg(1)->Arg(30)->Iterations(1)->Unit(benchmark::kMilliseco
 BENCHMARK(StatAgent)->Arg(1)->Arg(30)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(CallStatGroup)->Arg(1)->Arg(30)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(CallStatAgent)->Arg(1)->Arg(30)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(CallStatPage, AcdQueryGridCallStatGroup, AcdQueryGridDetailedCallStatGroup)
+    ->Arg(1)->Arg(30)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(CallStatPage, AcdQueryGridCallStatAgent, AcdQueryGridDetailedCallStatAgent)
+    ->Arg(1)->Arg(30)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(TreePass, AcdQueryTreeGroup)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(TreePass, AcdQueryTreeAgent)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(Statements)->ArgsProduct({{1, 30}, {0, 1, 2, 3, 4, 5, 6}})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Statements)->ArgsProduct({{1, 30}, {0, 1, 2, 3, 4, 5, 6, 7}})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -130,13 +130,16 @@ std::vector<StatementPair> StatisticsStatementPairs(AcdConnection* conn, const C
        callAgent.BuildSql(server, start, end), ResultPart::Children},
       {"call statistics by agent, agents", ReferenceCallStatAgentTopSql(server, start, end),
        callAgent.BuildSql(server, start, end), ResultPart::Subtotals},
+      // Both levels in one statement: an agent's row fills three of the eight figures; the records' total follows.
+      {"call statistics by group, agents (long window)", ReferenceCallStatGroupChildSql(server, start, end),
+       callGroup.BuildTopSql(server, start, end, true), ResultPart::Children, 5},
       {"call statistics by group, groups (long window)", ReferenceCallStatGroupTopSql(server, start, end),
-       callGroup.BuildTopSql(server, start, end, true)},
+       callGroup.BuildTopSql(server, start, end, true), ResultPart::Subtotals, 10},
   };
 }
 
 bool ReadSortedRows(AcdConnection* conn, const CString& sql, std::vector<ResultRow>* rows, std::string* error,
-                    ResultPart part) {
+                    ResultPart part, unsigned columns) {
   rows->clear();
   MYSQL_RES* res = conn->Query(sql);
   if (!res) {
@@ -144,6 +147,7 @@ bool ReadSortedRows(AcdConnection* conn, const CString& sql, std::vector<ResultR
     return false;
   }
   unsigned fields = mysql_num_fields(res);
+  unsigned shown = columns > 0 && columns < fields ? columns : fields;
   while (MYSQL_ROW row = mysql_fetch_row(res)) {
     unsigned long* lengths = mysql_fetch_lengths(res);
     ResultRow r;
@@ -152,7 +156,7 @@ bool ReadSortedRows(AcdConnection* conn, const CString& sql, std::vector<ResultR
       bool subtotal = fields > 1 && row[0] && !row[1];
       if (part == ResultPart::Children ? !child : !subtotal) continue;
     }
-    for (unsigned c = 0; c < fields; ++c) {
+    for (unsigned c = 0; c < shown; ++c) {
       if (part == ResultPart::Subtotals && c == 1) continue;
       r.push_back(row[c] ? std::optional<std::string>(std::string(row[c], lengths[c])) : std::nullopt);
     }

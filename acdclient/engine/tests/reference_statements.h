@@ -33,6 +33,8 @@ struct StatementPair {
   CString reference;
   CString current;
   ResultPart part = ResultPart::All;
+  // The leading columns of the current form's rows that the reference returns; 0 for all.
+  unsigned columns = 0;
 };
 std::vector<StatementPair> StatisticsStatementPairs(AcdConnection* conn, const CString& server, const CString& start,
                                                     const CString& end);
@@ -41,4 +43,4 @@ std::vector<StatementPair> StatisticsStatementPairs(AcdConnection* conn, const C
 using ResultRow = std::vector<std::optional<std::string>>;
 // False when the statement failed; error then holds the library's text.
 bool ReadSortedRows(AcdConnection* conn, const CString& sql, std::vector<ResultRow>* rows, std::string* error,
-                    ResultPart part = ResultPart::All);
+                    ResultPart part = ResultPart::All, unsigned columns = 0);

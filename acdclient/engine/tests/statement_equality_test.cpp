@@ -23,7 +23,7 @@ protected:
       std::vector<ResultRow> expected, actual;
       std::string error;
       ASSERT_TRUE(ReadSortedRows(&conn, pair.reference, &expected, &error)) << error;
-      ASSERT_TRUE(ReadSortedRows(&conn, pair.current, &actual, &error, pair.part)) << error;
+      ASSERT_TRUE(ReadSortedRows(&conn, pair.current, &actual, &error, pair.part, pair.columns)) << error;
       EXPECT_EQ(expected, actual);
       ++compared;
       if (!expected.empty()) ++withRows;
@@ -89,7 +89,7 @@ TEST_F(StatementEqualityTest, DemoData) {
     ExpectSameRows(serverName, now - 30 * 86400, now);
     ExpectSameRows(serverName, now - 10 * 86400 - 3600, now - 9 * 86400);  // a window in the past
   }
-  EXPECT_EQ(6 * 7, withRows);
+  EXPECT_EQ(6 * 8, withRows);
 }
 
 TEST_F(StatementEqualityTest, RandomFixture) {
@@ -119,6 +119,17 @@ struct GroupRecords : AcdQueryGridDetailedCallStatGroup {
 };
 struct AgentRecords : AcdQueryGridDetailedCallStatAgent {
   using AcdQueryGridDetailedCallStatAgent::AcdQueryGridDetailedCallStatAgent;
+};
+// The groups' statistics in either form whatever the window's length.
+struct LongGroupStats : AcdQueryGridCallStatGroup {
+  using AcdQueryGridCallStatGroup::AcdQueryGridCallStatGroup;
+  using AcdQueryGridCallStat::WindowCondition;
+  int RunLong(const CString& server, const CString& start, const CString& end) {
+    return RunLongForm(server, start, end);
+  }
+  int RunShort(const CString& server, const CString& start, const CString& end) {
+    return RunTopLevel(server, start, end, BuildTopSql(server, start, end), {1, 2, 7}, 8);
+  }
 };
 
 class RecordsEqualityTest : public ConnectedTest {
@@ -177,6 +188,7 @@ protected:
         if (whole) ranges.push_back(range);
         for (const CString& r : ranges)
           EXPECT_EQ(total, Number(conn, query.BuildCountSql(filter, r, whole && r.IsEmpty())));
+        if (whole) ExpectTotalFromStatistics(query, agentsForm, serverName, s, e, total);
         // The orders: newest, oldest, jumps, and steps both ways from the middle of the list's records.
         std::vector<AcdRecordOrder> orders = {Order(1), Order(2), Jump(3, 5), Jump(total / 2, 20), Jump(total, 10)};
         long long middle = Number(conn, "select (min(ID) + max(ID)) div 2 from stock_cdr where " + filter);
@@ -186,6 +198,58 @@ protected:
           for (const CString& r : ranges) EXPECT_EQ(expected, Rows(query.BuildRecordsSql(filter, order, r, whole)));
           if (!expected.empty()) ++withRows;
         }
+      }
+    }
+  }
+  // The page's statistics give the whole window's total beside their figures; a records run that is handed them
+  // takes that total, and one handed another window's counts its own.
+  void ExpectTotalFromStatistics(AcdQueryGridCallStatDetails& records, bool agentsForm, const char* serverName,
+                                 const CString& s, const CString& e, long long total) {
+    LongGroupStats groupStats(&conn);
+    AcdQueryGridCallStatAgent agentStats(&conn);
+    ASSERT_TRUE(agentsForm ? agentStats.Run(serverName, s, e, nullptr) : groupStats.RunLong(serverName, s, e));
+    AcdQueryGridCallStat::WindowFacts facts = agentsForm ? agentStats.GetWindowFacts() : groupStats.GetWindowFacts();
+    EXPECT_EQ(total, facts.records);
+    if (!agentsForm) ExpectSamePage(groupStats, serverName, s, e);
+    AcdDetailsKey none;
+    records.GetRecordCache()->SetKey(none);
+    for (bool sameWindow : {true, false}) {
+      AcdQueryGridCallStat::WindowFacts given = facts;
+      // A total the server would not give shows which one the run took.
+      given.records = total + 7;
+      if (!sameWindow) given.end = e + "0";
+      records.TakeWindowFacts(given);
+      ASSERT_TRUE(records.Run(serverName, s, e, &none));
+      long long shown = records.GetRecordCache()->GetPosition().total;
+      EXPECT_EQ(sameWindow ? total + 7 : std::max(total, 0LL), shown);
+    }
+  }
+  // The long form's one statement fills the page as the child and top-level statements do: every group, every
+  // agent within it and the totals, cell for cell.
+  void ExpectSamePage(LongGroupStats& longForm, const char* serverName, const CString& s, const CString& e) {
+    LongGroupStats shortForm(&conn);
+    ASSERT_TRUE(shortForm.RunShort(serverName, s, e));
+    std::vector<AcdNamePair> keys = {{CString(), CString()}};
+    for (const ResultRow& r : Rows("select distinct Group_Name, Agent_Name from stock_cdr where " +
+                                   shortForm.WindowCondition(serverName, s, e))) {
+      keys.emplace_back(CString(), CString(("G" + *r[0]).c_str()));
+      keys.emplace_back(CString(("G" + *r[0]).c_str()), CString(("A" + *r[1]).c_str()));
+    }
+    longForm.PublishIndex();
+    shortForm.PublishIndex();
+    AcdGridResult expected, actual;
+    shortForm.Fetch(&keys, &expected);
+    longForm.Fetch(&keys, &actual);
+    ASSERT_EQ(expected.rows.size(), actual.rows.size());
+    for (size_t i = 0; i < expected.rows.size(); ++i) {
+      const std::vector<AcdGridCell>& want = expected.rows[i].cells;
+      const std::vector<AcdGridCell>& got = actual.rows[i].cells;
+      SCOPED_TRACE(keys[i].first.str() + " " + keys[i].second.str());
+      ASSERT_EQ(want.size(), got.size());
+      for (size_t c = 0; c < want.size(); ++c) {
+        EXPECT_EQ(want[c].text.str(), got[c].text.str());
+        EXPECT_EQ(want[c].record.number, got[c].record.number);
+        EXPECT_EQ(want[c].record.value, got[c].record.value);
       }
     }
   }

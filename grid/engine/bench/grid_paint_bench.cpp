@@ -183,7 +183,9 @@ void BM_ViewScrollOneRow(benchmark::State& state) {
 
 // The three full repaints taken in turn, each timed on this thread's CPU clock, their order rotating from one
 // iteration to the next: the grid's and the view's time over the scene's in the same iteration, under the same
-// load, and the median of those ratios, so that a busy moment weighs on one pair instead of on one benchmark.
+// load, and the median of those ratios, so that a busy moment weighs on one iteration instead of on one benchmark.
+// Each scene paints once untimed before its timed repaints, so that each is timed with its own data in the caches
+// (as when it repaints alone), not with what the other two left there.
 double ThreadSeconds() {
   timespec t;
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
@@ -204,15 +206,16 @@ void BM_FullRepaintsInTurn(benchmark::State& state) {
   // Caches, fonts and surfaces warm before the first timed pass.
   for (int i = 0; i < 3; i++) scene(), g.Repaint(), v.Repaint();
   std::vector<double> gridRatios, viewRatios;
+  constexpr int kTimed = 4;
   int turn = 0;
   for (auto _ : state) {
     double t[3];
     for (int k = 0; k < 3; k++) {
       const int which = (turn + k) % 3;
+      auto repaint = [&] { which == 0 ? scene() : which == 1 ? g.Repaint() : v.Repaint(); };
+      repaint();
       const double start = ThreadSeconds();
-      if (which == 0) scene();
-      else if (which == 1) g.Repaint();
-      else v.Repaint();
+      for (int n = 0; n < kTimed; n++) repaint();
       t[which] = ThreadSeconds() - start;
     }
     ++turn;

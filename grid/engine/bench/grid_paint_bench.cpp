@@ -250,6 +250,8 @@ void BM_PlainCairoScrollOneRow(benchmark::State& state) {
   cairo_surface_destroy(surface);
 }
 
+// First, so that its figure does not depend on what the other benchmarks left in the heap and caches.
+BENCHMARK(BM_FullRepaintsInTurn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneThroughDCs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridFullRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridFullRepaintLegacy)->Unit(benchmark::kMillisecond);
@@ -259,7 +261,6 @@ BENCHMARK(BM_ViewValueChange)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainCairoScrollOneRow)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GridScrollOneRow)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ViewScrollOneRow)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FullRepaintsInTurn)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

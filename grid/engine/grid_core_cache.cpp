@@ -59,7 +59,13 @@ void CGXGridCore::DropAllCachedStyles() {
   m_dropScratch.clear();
   m_styleCache.RemoveAll([this](CGXStyle* style) { m_dropScratch.push_back(style); });
   std::sort(m_dropScratch.begin(), m_dropScratch.end(), std::greater<CGXStyle*>());
-  for (CGXStyle* style : m_dropScratch) RecycleStyle(style);
+  // Freeing touches each style and its font, composed a paint ago: the ones a step ahead are fetched meanwhile.
+  const size_t n = m_dropScratch.size();
+  for (size_t i = 0; i < n; i++) {
+    if (i + 2 < n) __builtin_prefetch(m_dropScratch[i + 2]);
+    if (i + 1 < n) __builtin_prefetch(m_dropScratch[i + 1]->GetFontPtr());
+    RecycleStyle(m_dropScratch[i]);
+  }
   m_dropScratch.clear();
 }
 

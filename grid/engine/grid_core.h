@@ -1234,6 +1234,7 @@ private:
   CGXComposedStyleMap m_styleCache;
   void DropAllCachedStyles();
   std::vector<std::unique_ptr<CGXStyle>> m_sparePool;
+  std::vector<CGXStyle*> m_dropScratch;  // the styles being dropped, in their recycling order
   CDC* m_pGridDC = nullptr;
   HGDIOBJ m_hOldGridFont = nullptr;
   std::map<WORD, std::unique_ptr<CGXControl>> m_controls;

@@ -1,6 +1,8 @@
 // Drawing resources of the grid core: GDI object caches, the measuring DC, the cache of composed cell styles with
 // its spare pool, and the redraw requests.
+#include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "grid/engine/cells/control.h"
 #include "grid/engine/grid_core.h"
@@ -52,7 +54,19 @@ const CGXStyle& CGXGridCore::GetCellStyle(ROWCOL nRow, ROWCOL nCol) {
 // Every composed style goes back to the pool; the map keeps its slots for the next ones (a paint composes one for
 // each cell it shows).
 void CGXGridCore::DropAllCachedStyles() {
-  m_styleCache.RemoveAll([this](CGXStyle* style) { RecycleStyle(style); });
+  // Highest address first: the pool and the allocator hand memory back last in, first out, so that the next
+  // paint's cells get their styles in rising addresses, one after the other as they are composed and drawn.
+  m_dropScratch.clear();
+  m_styleCache.RemoveAll([this](CGXStyle* style) { m_dropScratch.push_back(style); });
+  std::sort(m_dropScratch.begin(), m_dropScratch.end(), std::greater<CGXStyle*>());
+  // Freeing touches each style and its font, composed a paint ago: the ones a step ahead are fetched meanwhile.
+  const size_t n = m_dropScratch.size();
+  for (size_t i = 0; i < n; i++) {
+    if (i + 2 < n) __builtin_prefetch(m_dropScratch[i + 2]);
+    if (i + 1 < n) __builtin_prefetch(m_dropScratch[i + 1]->GetFontPtr());
+    RecycleStyle(m_dropScratch[i]);
+  }
+  m_dropScratch.clear();
 }
 
 void CGXGridCore::DropCachedStyles(ROWCOL nRow, ROWCOL nCol, int nType) {

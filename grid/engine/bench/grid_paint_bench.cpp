@@ -1,12 +1,18 @@
 // The grid screen of platform/gdi/bench (grid_screen_scene.h, without its value bars, which a grid cell does not
 // have) in a grid window with headers sized 0, beside the same scene painted through the DCs of a plain window
-// and, for scrolling one row, plain Cairo moving the surface up and drawing the row that comes in. After the runs the program prints the ratios against their goals. Run with
-// repetitions so that the medians mean something on a shared machine, e.g.
+// and, for scrolling one row, plain Cairo moving the surface up and drawing the row that comes in. After the runs
+// the program prints the ratios against their goals; the full repaints' steady figures are those taken in turn
+// (BM_FullRepaintsInTurn). Run with repetitions so that the medians mean something on a shared machine, e.g.
 //   grid_paint_bench --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "grid/engine/grid_wnd.h"
@@ -175,6 +181,50 @@ void BM_ViewScrollOneRow(benchmark::State& state) {
   state.counters["scrolled"] = benchmark::Counter(scrolled, benchmark::Counter::kAvgIterations);
 }
 
+// The three full repaints taken in turn, each timed on this thread's CPU clock, their order rotating from one
+// iteration to the next: the grid's and the view's time over the scene's in the same iteration, under the same
+// load, and the median of those ratios, so that a busy moment weighs on one iteration instead of on one benchmark.
+// Each scene paints once untimed before its timed repaints, so that each is timed with its own data in the caches
+// (as when it repaints alone), not with what the other two left there.
+double ThreadSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + t.tv_nsec * 1e-9;
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+  return v[v.size() / 2];
+}
+
+void BM_FullRepaintsInTurn(benchmark::State& state) {
+  SceneWindow w;
+  GridScene g;
+  ViewScene v;
+  auto scene = [&] { InvalidateRect(w.hwnd, nullptr, FALSE), UpdateWindow(w.hwnd); };
+  // Caches, fonts and surfaces warm before the first timed pass.
+  for (int i = 0; i < 3; i++) scene(), g.Repaint(), v.Repaint();
+  std::vector<double> gridRatios, viewRatios;
+  constexpr int kTimed = 4;
+  int turn = 0;
+  for (auto _ : state) {
+    double t[3];
+    for (int k = 0; k < 3; k++) {
+      const int which = (turn + k) % 3;
+      auto repaint = [&] { which == 0 ? scene() : which == 1 ? g.Repaint() : v.Repaint(); };
+      repaint();
+      const double start = ThreadSeconds();
+      for (int n = 0; n < kTimed; n++) repaint();
+      t[which] = ThreadSeconds() - start;
+    }
+    ++turn;
+    if (t[0] > 0) gridRatios.push_back(t[1] / t[0]), viewRatios.push_back(t[2] / t[0]);
+  }
+  state.counters["grid_over_dc"] = Median(gridRatios);
+  state.counters["view_over_dc"] = Median(viewRatios);
+}
+
 // The surface moved up one row in place and the row that comes in drawn at the bottom.
 void BM_PlainCairoScrollOneRow(benchmark::State& state) {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
@@ -200,6 +250,8 @@ void BM_PlainCairoScrollOneRow(benchmark::State& state) {
   cairo_surface_destroy(surface);
 }
 
+// First, so that its figure does not depend on what the other benchmarks left in the heap and caches.
+BENCHMARK(BM_FullRepaintsInTurn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneThroughDCs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridFullRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridFullRepaintLegacy)->Unit(benchmark::kMillisecond);
@@ -212,22 +264,46 @@ BENCHMARK(BM_ViewScrollOneRow)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
+// The ratio report, followed by the medians (over the repetitions) of the ratios taken in turn.
+class InTurnReporter : public RatioReporter {
+public:
+  using RatioReporter::RatioReporter;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) {
+      if (r.error_occurred || r.run_name.function_name != "BM_FullRepaintsInTurn") continue;
+      const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+      if (!median && (r.run_type == Run::RT_Aggregate || r.repetitions > 1)) continue;
+      for (const auto& [name, counter] : r.counters) inTurn_[name] = counter.value;
+    }
+    RatioReporter::ReportRuns(runs);
+  }
+  void Finalize() override {
+    RatioReporter::Finalize();
+    static const std::pair<const char*, const char*> figures[] = {
+        {"grid_over_dc", "full repaint / DC scene, in turn"},
+        {"view_over_dc", "view full repaint / DC scene, in turn"}};
+    for (const auto& [counter, what] : figures)
+      if (inTurn_.count(counter)) printf("  %-46s %8.4f  (goal <= 1.05)\n", what, inTurn_[counter]);
+    fflush(stdout);
+  }
+
+private:
+  std::map<std::string, double> inTurn_;
+};
+
 int main(int argc, char** argv) {
-  return RatioReporter::Main(argc, argv,
-                             {
-                                 {"full repaint / scene through the DCs", "BM_GridFullRepaint", "BM_SceneThroughDCs",
-                                  1.15},
-                                 {"one-cell value change / full repaint", "BM_GridValueChange", "BM_GridFullRepaint",
-                                  0.01},
-                                 {"legacy full repaint / full repaint", "BM_GridFullRepaintLegacy",
-                                  "BM_GridFullRepaint", 1.2},
-                                 {"one-row scroll / plain Cairo", "BM_GridScrollOneRow", "BM_PlainCairoScrollOneRow",
-                                  2},
-                                 {"view full repaint / scene through the DCs", "BM_ViewFullRepaint",
-                                  "BM_SceneThroughDCs", 1.15},
-                                 {"view one-cell value change / view full repaint", "BM_ViewValueChange",
-                                  "BM_ViewFullRepaint", 0.01},
-                                 {"view one-row scroll / plain Cairo", "BM_ViewScrollOneRow",
-                                  "BM_PlainCairoScrollOneRow", 2},
-                             });
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  InTurnReporter reporter({
+      {"full repaint / scene through the DCs", "BM_GridFullRepaint", "BM_SceneThroughDCs", 1.15},
+      {"one-cell value change / full repaint", "BM_GridValueChange", "BM_GridFullRepaint", 0.01},
+      {"legacy full repaint / full repaint", "BM_GridFullRepaintLegacy", "BM_GridFullRepaint", 1.2},
+      {"one-row scroll / plain Cairo", "BM_GridScrollOneRow", "BM_PlainCairoScrollOneRow", 2},
+      {"view full repaint / scene through the DCs", "BM_ViewFullRepaint", "BM_SceneThroughDCs", 1.15},
+      {"view one-cell value change / view full repaint", "BM_ViewValueChange", "BM_ViewFullRepaint", 0.01},
+      {"view one-row scroll / plain Cairo", "BM_ViewScrollOneRow", "BM_PlainCairoScrollOneRow", 2},
+  });
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
 }

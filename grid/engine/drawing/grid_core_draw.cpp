@@ -296,6 +296,13 @@ void CGXGridCore::DrawCells(ROWCOL nFirstRow, ROWCOL nFirstCol, ROWCOL nLastRow,
       pDC->IntersectClipRect(ds.clipBox.left, ds.tops[i], ds.clipBox.right, ds.tops[i] + ds.heights[i]);
     }
     for (ROWCOL j = 0; j < ds.nCols; ++j) {
+      // The styles ahead were composed a whole block ago and their memory has gone cold: the one after next is
+      // fetched while this cell draws, and the font of the next one, whose style came in on the step before.
+      if (j + 2 < ds.nCols)
+        if (const CGXStyle* ahead = ds.styles[ds.Index(i, j + 2)])
+          for (size_t b = 0; b < sizeof(CGXStyle); b += 64) __builtin_prefetch(reinterpret_cast<const char*>(ahead) + b);
+      if (j + 1 < ds.nCols)
+        if (const CGXStyle* next = ds.styles[ds.Index(i, j + 1)]) __builtin_prefetch(next->GetFontPtr());
       ds.cellRect = RECT{ds.lefts[j], ds.tops[i], ds.lefts[j] + ds.widths[j], ds.tops[i] + ds.heights[i]};
       DrawCellOfBlock(ds, i, j);
       NotifyCellDrawn(ds.rows[i], ds.cols[j], FALSE);

@@ -72,6 +72,35 @@ const TEXTMETRIC& TextMetrics(CDC* pDC) {
   return m.tm;
 }
 
+// Each printable ASCII character's own width in a DC's font, kept for the font last asked on this thread: a line
+// of those characters is no wider than their widths with a pixel of rounding each, so most cell texts are known to
+// fit without being measured. Kept only for device units (MM_TEXT); the font's metrics guard against a handle that
+// was freed and made again for another font.
+struct AsciiWidths {
+  HFONT font = nullptr;
+  TEXTMETRIC tm{};
+  int widths[0x7F - 0x20] = {};
+};
+thread_local AsciiWidths t_asciiWidths;
+
+// Whether s[0, len) (printable ASCII only) surely fits nWidth, with extra pixels of character spacing each; false
+// when the DC cannot tell.
+bool FitsByCharWidths(CDC* pDC, const TEXTMETRIC& tm, LPCTSTR s, int len, int extra, int nWidth) {
+  const HDC hdc = pDC->m_hAttribDC ? pDC->m_hAttribDC : pDC->GetSafeHdc();
+  if (::GetMapMode(hdc) != MM_TEXT) return false;
+  const HFONT font = (HFONT)::GetCurrentObject(hdc, OBJ_FONT);
+  if (!font) return false;
+  AsciiWidths& w = t_asciiWidths;
+  if (w.font != font || std::memcmp(&w.tm, &tm, sizeof(TEXTMETRIC)) != 0) {
+    w.font = nullptr;
+    if (!::GetCharWidth32(hdc, 0x20, 0x7E, w.widths)) return false;
+    w.font = font, w.tm = tm;
+  }
+  int bound = len * (1 + extra);
+  for (int i = 0; i < len && bound <= nWidth; i++) bound += w.widths[static_cast<unsigned char>(s[i]) - 0x20];
+  return bound <= nWidth;
+}
+
 int LineHeight(CDC* pDC) {
   const TEXTMETRIC& tm = TextMetrics(pDC);
   return tm.tmHeight + tm.tmExternalLeading;
@@ -188,7 +217,8 @@ int CGXDrawingAndFormatting::BreakTextIntoLines(CDC* pDC, LPCTSTR s, int nCount,
     bool bTooWide = false;
     // A line that fits whole is taken at once, up to its last word as the walk below measures it: widths grow
     // with the text, so no shorter part of it is too wide. A printable ASCII line no wider than its length in
-    // widest characters (with a pixel of rounding each) fits without being measured; its height is the font's.
+    // widest characters, or than its characters' own widths (with a pixel of rounding each), fits without being
+    // measured; its height is the font's.
     // Long lines of wrapped text go word by word.
     int nBreak = nStart;
     bool bAscii = true;
@@ -204,7 +234,9 @@ int CGXDrawingAndFormatting::BreakTextIntoLines(CDC* pDC, LPCTSTR s, int nCount,
       int nEnd = nBreak;
       while (nEnd > nStart && s[nEnd - 1] == ' ') nEnd--;
       const int nLen = (nEnd > nStart ? nEnd : nBreak) - nStart;
-      if (bAscii && tm.tmMaxCharWidth > 0 && nLen * cxWidest() <= nWidth) {
+      if (bAscii && tm.tmMaxCharWidth > 0 &&
+          (nLen * cxWidest() <= nWidth ||
+           FitsByCharWidths(pDC, tm, s + nStart, nLen, cxWidest() - tm.tmMaxCharWidth - 1, nWidth))) {
         size = CSize(0, tm.tmHeight);
         bFits = true;
       } else {

@@ -83,18 +83,26 @@ TEST_F(DrawingTest, LineBreaking) {
 }
 
 // With a proportional font a line is taken whole exactly when its measured extent fits the width, whatever its
-// widest characters.
+// widest characters, in whichever font the DC has at the time (fonts taking turns on one DC).
 TEST_F(DrawingTest, ALineIsWholeExactlyWhenItsExtentFits) {
   platform::UseTestFont(false);
   Make(200, 40);
-  for (const char* text : {"WWWWWWWW", "M@M@%%&&", "Queue 65", "12:34:56", "iiii llll", "mmm www"}) {
-    const int cx = dc.GetTextExtent(text, int(strlen(text))).cx;
-    for (int width = cx - 12; width <= cx + 12; width++) {
-      const Lines lines = Break(text, CRect(0, 0, width - 1, 20), DT_SINGLELINE);
-      ASSERT_EQ(lines.size(), 1u) << text;
-      EXPECT_EQ(lines[0].second == int(strlen(text)), cx <= width) << text << " in " << width;
+  CFont bold, small;
+  bold.CreateFont(-16, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+  small.CreateFont(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "MS Shell Dlg");
+  for (int round = 0; round < 2; round++)
+    for (CFont* f : {&font, &bold, &small}) {
+      dc.SelectObject(f);
+      for (const char* text : {"WWWWWWWW", "M@M@%%&&", "Queue 65", "12:34:56", "iiii llll", "mmm www"}) {
+        const int cx = dc.GetTextExtent(text, int(strlen(text))).cx;
+        for (int width = cx - 12; width <= cx + 12; width++) {
+          const Lines lines = Break(text, CRect(0, 0, width - 1, 20), DT_SINGLELINE);
+          ASSERT_EQ(lines.size(), 1u) << text;
+          EXPECT_EQ(lines[0].second == int(strlen(text)), cx <= width) << text << " in " << width;
+        }
+      }
     }
-  }
+  dc.SelectObject(&font);
 }
 
 // Every text drawing takes the metrics of the font the DC has at that time, also when a derived helper changes

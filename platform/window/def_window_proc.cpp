@@ -286,6 +286,7 @@ LRESULT OnControlColor(HDC dc, int background) {
 }
 
 LRESULT OnSetRedraw(Window* w, WPARAM on) {
+  GeometryChanged();  // the visible bit changes
   // Drawing is switched off by hiding the window from the painter, without messages.
   if (on) {
     w->style |= WS_VISIBLE;

@@ -31,6 +31,7 @@ void SetScreenSize(int width, int height) {
   wm::Window* d = wm::M().desktop;
   d->rect = RECT{0, 0, g_screenWidth.load(), g_screenHeight.load()};
   d->client = d->rect;
+  wm::GeometryChanged();
   g_workRight = -1;
 }
 

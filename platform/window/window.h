@@ -1,6 +1,9 @@
 // The window manager: window classes, creation and destruction, relations, styles and window longs, text, ids,
 // enumeration, visibility, enabling, position and size, coordinate mapping.
 #pragma once
+#include <atomic>
+#include <cstdint>
+
 #include "platform/base/geometry.h"
 #include "platform/base/types.h"
 #include "platform/window/messages.h"
@@ -295,4 +298,10 @@ void SetScreenSize(int width, int height);
 // set, and clipped to the screen.
 RECT GetWorkArea();
 void SetWorkArea(const RECT& area);
+
+// A count that grows with every change of any window's position, size, parent, z-order, visibility, style or id
+// (windows made or destroyed included): answers derived from window geometry hold while it stays the same. Inline:
+// a bar drag reads it at every step.
+extern std::atomic<uint64_t> g_windowGeometryEpoch;
+inline uint64_t WindowGeometryEpoch() { return g_windowGeometryEpoch.load(std::memory_order_acquire); }
 }  // namespace platform

@@ -166,6 +166,8 @@ Manager& M();
 // The window for a handle, or null for a null, stale or destroyed handle.
 Window* Get(HWND hwnd);
 std::shared_ptr<Window> GetShared(HWND hwnd);
+// Records that some window's place, size, parent, z-order, visibility, style or id changed.
+void GeometryChanged();
 // The calling thread's queue, created on first use.
 ThreadQueue& CurrentQueue();
 // The calling thread's queue, or null while it has none (never makes one).

@@ -138,8 +138,11 @@ Window* Root(Window* w) {
   return w;
 }
 
+void GeometryChanged() { platform::g_windowGeometryEpoch.fetch_add(1, std::memory_order_acq_rel); }
+
 void UnlinkFromParent(Window* w) {
   if (!w->parent) return;
+  GeometryChanged();
   auto& c = w->parent->children;
   c.erase(std::remove(c.begin(), c.end(), w), c.end());
   w->parent = nullptr;
@@ -170,6 +173,7 @@ void Insert(Window* w, Window* parent, HWND insertAfter);
 }  // namespace
 
 void LinkToParent(Window* w, Window* parent, HWND insertAfter) {
+  GeometryChanged();
   Insert(w, parent, insertAfter);
   if (parent == M().desktop) KeepOwnedAbove(w);
 }
@@ -253,6 +257,8 @@ LRESULT CallProc(Window* w, UINT message, WPARAM wParam, LPARAM lParam) {
 using namespace platform::wm;
 
 void platform::SetMenuBarHandler(const MenuBarHandler& handler) { g_menuBar = handler; }
+
+std::atomic<uint64_t> platform::g_windowGeometryEpoch{0};
 
 // ---- classes ---------------------------------------------------------------------------------------------------
 
@@ -529,6 +535,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
     if (!IsWindow(hwnd)) return nullptr;
     w->rect.right = w->rect.left + cx;
     w->rect.bottom = w->rect.top + cy;
+    GeometryChanged();
     cs.cx = cx;
     cs.cy = cy;
   }
@@ -543,6 +550,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
   if (nc.right < nc.left) nc.right = nc.left;
   if (nc.bottom < nc.top) nc.bottom = nc.top;
   w->client = nc;
+  GeometryChanged();
   if (CallProc(w.get(), WM_CREATE, 0, (LPARAM)&cs) == -1) {
     if (IsWindow(hwnd)) DestroyWindow(hwnd);
     return nullptr;
@@ -611,6 +619,7 @@ void FreeWindow(Window* w) {
   UnlinkFromParent(w);
   ReleaseSurface(w);
   w->destroyed = true;
+  GeometryChanged();
   m.generation.fetch_add(1, std::memory_order_acq_rel);
   std::lock_guard<std::mutex> lock(m.m);
   m.windows.erase(hwnd);
@@ -888,12 +897,13 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
       } else {
         w->exStyle = ss.styleNew;
       }
+      GeometryChanged();
       CallProc(w, WM_STYLECHANGED, (WPARAM)index, (LPARAM)&ss);
       return old;
     }
     case GWLP_WNDPROC: w->proc = (WNDPROC)value; return old;
     case GWLP_USERDATA: w->userData = value; return old;
-    case GWLP_ID: w->id = value; return old;
+    case GWLP_ID: w->id = value; GeometryChanged(); return old;
     case GWLP_HINSTANCE: w->instance = (HINSTANCE)value; return old;
     case GWLP_HWNDPARENT:
       if (!w->IsChild()) {

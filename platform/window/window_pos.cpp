@@ -91,6 +91,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   }
   w->rect = newRect;
   w->client = newClient;
+  GeometryChanged();  // and the z-order and visible bit below
   if (!(wp.flags & SWP_NOZORDER) && w->parent) {
     HWND after = wp.hwndInsertAfter;
     if (after == HWND_TOPMOST) w->exStyle |= WS_EX_TOPMOST;
@@ -195,6 +196,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
       if (!(w->style & WS_MINIMIZE)) {
         if (!(w->style & WS_MAXIMIZE)) w->normalRect = w->rect;
         w->style = (w->style | WS_MINIMIZE) & ~WS_MAXIMIZE;
+        GeometryChanged();
         int cw = GetSystemMetrics(SM_CXMINIMIZED), ch = GetSystemMetrics(SM_CYMINIMIZED);
         target = w->IsChild() ? RECT{0, 0, cw, ch} : RECT{-32000, -32000, -32000 + cw, -32000 + ch};
         place = true;
@@ -205,6 +207,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
       if (!(w->style & WS_MAXIMIZE)) {
         if (!(w->style & WS_MINIMIZE)) w->normalRect = w->rect;
         w->style = (w->style | WS_MAXIMIZE) & ~WS_MINIMIZE;
+        GeometryChanged();
         target = MaximizedRect(w);
         place = true;
       }
@@ -215,6 +218,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     case SW_SHOWDEFAULT:
       if (w->style & (WS_MINIMIZE | WS_MAXIMIZE)) {
         w->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
+        GeometryChanged();
         target = w->normalRect;
         place = true;
       }

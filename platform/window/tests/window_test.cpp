@@ -343,3 +343,37 @@ TEST_F(WindowTest, ClassicSystemMetricsAndColours) {
   GetWindowRect(GetDesktopWindow(), &d);
   EXPECT_EQ(d.bottom, 600);
 }
+
+TEST_F(WindowTest, TheGeometryEpochGrowsWithEveryChangeOfPlaceSizeParentOrderOrVisibilityAndOnlyThen) {
+  HWND top = Top();
+  HWND other = Top();
+  HWND a = Child(top, 1, RECT{0, 0, 50, 50});
+  HWND b = Child(top, 2, RECT{60, 0, 110, 50});
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"moved", [&] { SetWindowPos(a, nullptr, 5, 5, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE); }},
+      {"sized", [&] { MoveWindow(a, 5, 5, 40, 40, FALSE); }},
+      {"hidden", [&] { ShowWindow(a, SW_HIDE); }},
+      {"shown", [&] { ShowWindow(a, SW_SHOWNA); }},
+      {"lowered", [&] { SetWindowPos(b, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE); }},
+      {"reparented", [&] { SetParent(b, other); }},
+      {"restyled", [&] { SetWindowLongPtr(b, GWL_STYLE, GetWindowLongPtr(b, GWL_STYLE) & ~WS_VISIBLE); }},
+      {"renumbered", [&] { SetWindowLongPtr(b, GWLP_ID, 9); }},
+      {"redraw off", [&] { SendMessage(a, WM_SETREDRAW, FALSE, 0); }},
+      {"made", [&] { Child(top, 3, RECT{0, 0, 10, 10}); }},
+      {"destroyed", [&] { DestroyWindow(b); }},
+  };
+  for (const auto& [name, change] : changes) {
+    const uint64_t before = platform::WindowGeometryEpoch();
+    change();
+    EXPECT_GT(platform::WindowGeometryEpoch(), before) << name;
+  }
+  // Reading, painting and messages change nothing of it.
+  const uint64_t before = platform::WindowGeometryEpoch();
+  RECT r;
+  GetWindowRect(a, &r);
+  GetClientRect(top, &r);
+  InvalidateRect(top, nullptr, TRUE);
+  UpdateWindow(top);
+  SendMessage(a, WM_USER, 0, 0);
+  EXPECT_EQ(platform::WindowGeometryEpoch(), before);
+}

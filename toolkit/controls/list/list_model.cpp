@@ -648,8 +648,8 @@ int SECListCore::InsertItemsAt(int nIndex, SECListItem* const* ppItems, int nCou
   // An index past the end appends and a negative one inserts at the front: no empty rows.
   nIndex = std::clamp(nIndex, 0, GetItemCount());
   if (nCount <= 0) return nIndex;
-  // Growing by the present size keeps appending linear in the row count.
-  if (m_arrItems.GetSize() >= 1024) m_arrItems.SetSize(m_arrItems.GetSize(), m_arrItems.GetSize());
+  // Growing by an eighth of the present size keeps appending linear in the row count and the spare room small.
+  if (m_arrItems.GetSize() >= 1024) m_arrItems.SetSize(m_arrItems.GetSize(), m_arrItems.GetSize() / 8);
   m_arrItems.InsertAt(nIndex, nullptr, nCount);
   for (int i = 0; i < nCount; ++i) {
     SECListItem* pItem = ppItems[i];

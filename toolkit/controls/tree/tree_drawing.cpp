@@ -57,7 +57,7 @@ BOOL SECTreeBaseV::PrepareItemPaint(SECListPaintContext* pCtx) {
   _Node* node = NodeOfRow(pCtx->lvi.iItem);
   if (!node) return FALSE;
   tc->pNode = node;
-  tc->tvi = node->m_item.ToItem(HandleOf(node), node->m_wMask);
+  tc->tvi = node->m_item.ToItem(HandleOf(node));
   tc->tvi.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_STATE | TVIF_HANDLE | TVIF_SELECTEDIMAGE;
   tc->tvi.hItem = HandleOf(node);
   tc->tvi.stateMask = 0xFFFF;
@@ -136,26 +136,26 @@ void SECTreeBaseV::MeasureLabel(CDC* pDC, CString& strText, CRect& rect) {
   rect.bottom += 1;
 }
 
-WORD SECTreeBaseV::LabelFontGeneration(CFont* pFont, int nSlot) {
+BYTE SECTreeBaseV::LabelFontGeneration(CFont* pFont, int nSlot) {
   LOGFONT lf{};
   if (!pFont || !pFont->GetLogFont(&lf)) return 0;
-  if (m_wLabelFontGen[nSlot] != 0 && std::memcmp(&lf, &m_lfLabel[nSlot], sizeof lf) == 0) return m_wLabelFontGen[nSlot];
+  if (m_bLabelFontGen[nSlot] != 0 && std::memcmp(&lf, &m_lfLabel[nSlot], sizeof lf) == 0) return m_bLabelFontGen[nSlot];
   m_lfLabel[nSlot] = lf;
-  if (nSlot == 0) m_wLabelFontGen[1] = 0;  // the bold font follows the normal one
-  if (++m_wLabelGen == 0) {  // wrapped: an old generation could come back, so forget every kept size
-    ForEachNode([](_Node* n) { n->m_cxLabel = -1; });
-    m_wLabelFontGen[0] = m_wLabelFontGen[1] = 0;
-    m_wLabelGen = 1;
+  if (nSlot == 0) m_bLabelFontGen[1] = 0;  // the bold font follows the normal one
+  if (++m_bLabelGen == 0) {  // wrapped: an old generation could come back, so forget every kept size
+    ForEachNode([](_Node* n) { n->ForgetLabelSize(); });
+    m_bLabelFontGen[0] = m_bLabelFontGen[1] = 0;
+    m_bLabelGen = 1;
   }
-  m_wLabelFontGen[nSlot] = m_wLabelGen;
-  return m_wLabelGen;
+  m_bLabelFontGen[nSlot] = m_bLabelGen;
+  return m_bLabelGen;
 }
 
 void SECTreeBaseV::MeasureNewLabel(_Node* pNode) {
   LPCSTR own = pNode->m_item.pszText;
   if (!GetListWnd() || IsLabelWrap() || own == LPSTR_TEXTCALLBACK || (pNode->m_item.state & TVIS_BOLD)) return;
   CFont* pFont = GetListFont();
-  WORD gen = LabelFontGeneration(pFont, 0);
+  BYTE gen = LabelFontGeneration(pFont, 0);
   if (gen == 0) return;
   if (!m_pMeasureDC) {
     CClientDC window(m_pHost);
@@ -168,9 +168,7 @@ void SECTreeBaseV::MeasureNewLabel(_Node* pNode) {
   CRect label(0, 0, 10000, 0);
   MeasureLabel(m_pMeasureDC.get(), text, label);
   if (pOld) m_pMeasureDC->SelectObject(pOld);
-  pNode->m_cxLabel = label.Width();
-  pNode->m_cyLabel = (WORD)std::max(0, label.Height() - 2);
-  pNode->m_wLabelFont = gen;
+  pNode->KeepLabelSize(label.Width(), std::max(0, label.Height() - 2), gen);
 }
 
 void SECTreeBaseV::BeginKnownLabels() {
@@ -201,10 +199,10 @@ CSize SECTreeBaseV::KnownImageSize(int nSlot, int nImage) {
 int SECTreeBaseV::KnownLabelRight(SECListItem* pItem) { return KnownNodeRight(reinterpret_cast<_Node*>(pItem->lParam)); }
 
 int SECTreeBaseV::KnownNodeRight(_Node* node) {
-  if (!node || node->m_cxLabel < 0 || GetColumnCount() >= 2 || IsLabelWrap()) return -1;
+  if (!node || GetColumnCount() >= 2 || IsLabelWrap()) return -1;
   const SECTreeItemFields& it = node->m_item;
-  WORD gen = m_wLabelFontGen[(it.state & TVIS_BOLD) ? 1 : 0];
-  if (gen == 0 || node->m_wLabelFont != gen || it.pszText == LPSTR_TEXTCALLBACK) return -1;
+  BYTE gen = m_bLabelFontGen[(it.state & TVIS_BOLD) ? 1 : 0];
+  if (gen == 0 || !node->HasLabelSize(gen) || it.pszText == LPSTR_TEXTCALLBACK) return -1;
   if (it.iImage == I_IMAGECALLBACK || it.iSelectedImage == I_IMAGECALLBACK) return -1;
   if (!m_bKnownImagesRead) ReadKnownImages();
   // Without a skipped level the raw links give the level, with no walk to the top per step.
@@ -224,7 +222,7 @@ int SECTreeBaseV::KnownNodeRight(_Node* node) {
     if (it.iImage != SEC_TREE_NO_IMAGE) icon.SetRect(state.right, 0, state.right + normal.cx, normal.cy);
   }
   int labelLeft = (!icon.IsRectEmpty() ? icon.right : !state.IsRectEmpty() ? state.right : x) + 6;
-  return labelLeft + node->m_cxLabel;
+  return labelLeft + node->LabelWidth();
 }
 
 void SECTreeBaseV::LayoutItem(SECListPaintContext* pCtx, UINT& cy) {
@@ -263,18 +261,16 @@ void SECTreeBaseV::LayoutItem(SECListPaintContext* pCtx, UINT& cy) {
   LPCSTR own = node->m_item.pszText;
   bool cacheable = !IsLabelWrap() && own != LPSTR_TEXTCALLBACK &&
                    std::strcmp(tc->tvi.pszText ? tc->tvi.pszText : "", own ? own : "") == 0;
-  WORD gen = cacheable ? LabelFontGeneration(pCtx->pFont, (tc->tvi.state & TVIS_BOLD) ? 1 : 0) : 0;
-  if (gen != 0 && node->m_cxLabel >= 0 && node->m_wLabelFont == gen) {
-    label.SetRect(labelLeft, -1, labelLeft + node->m_cxLabel, node->m_cyLabel + 1);
+  BYTE gen = cacheable ? LabelFontGeneration(pCtx->pFont, (tc->tvi.state & TVIS_BOLD) ? 1 : 0) : 0;
+  if (gen != 0 && node->HasLabelSize(gen)) {
+    label.SetRect(labelLeft, -1, labelLeft + node->LabelWidth(), node->LabelHeight() + 1);
   } else {
     CFont* pOld = pCtx->pFont ? pCtx->pdc->SelectObject(pCtx->pFont) : nullptr;
     CString text(tc->tvi.pszText ? tc->tvi.pszText : "");
     MeasureLabel(pCtx->pdc, text, label);
     if (pOld) pCtx->pdc->SelectObject(pOld);
     if (gen != 0) {
-      node->m_cxLabel = label.Width();
-      node->m_cyLabel = (WORD)std::max(0, label.Height() - 2);
-      node->m_wLabelFont = gen;
+      node->KeepLabelSize(label.Width(), std::max(0, label.Height() - 2), gen);
     }
   }
   int h = std::max({(int)state.Height(), (int)icon.Height(), (int)label.Height(), (int)cy});
@@ -459,7 +455,7 @@ void SECTreeBaseV::DrawLines(SECTreePaintContext* pCtx) {
   SECTreeNode* n = node;
   for (int i = 0, xx = x; i < steps && n && n != m_pRoot; ++i, xx -= m_nIndent, n = n->GetParent()) {
     for (SECTreeNode* s = n->GetNextSibling(); s; s = s->GetNextSibling()) {
-      if (!(static_cast<_Node*>(s)->m_dwExState & SEC_TREE_HIDDEN)) {
+      if (!(static_cast<_Node*>(s)->GetExState() & SEC_TREE_HIDDEN)) {
         DrawVertDottedLine(pDC, selected, xx, rc.top, rc.bottom);
         break;
       }

@@ -1,7 +1,11 @@
 #include "toolkit/controls/tree/tree_node.h"
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+
+#include "toolkit/controls/tree/node_pool.h"
 
 SECTreeNode::~SECTreeNode() { RemoveAllChildren(); }
 
@@ -170,7 +174,68 @@ SECTreeNode* SECTreeNodeX::GetPrevSibling() const {
   return RawPrev();
 }
 
-_Node::~_Node() { SetText(nullptr); }
+// ---- the label --------------------------------------------------------------------------------------------------
+
+LPSTR SECNodeText::Pointer() const {
+  LPSTR p;
+  memcpy(&p, m_b, sizeof p);
+  return p;
+}
+
+void SECNodeText::SetPointer(LPSTR p) {
+  memcpy(m_b, &p, sizeof p);
+  memset(m_b + sizeof p, 0, sizeof m_b - sizeof p);
+  m_b[sizeof m_b - 1] = kPointer;
+}
+
+void SECNodeText::Set(LPCSTR psz) {
+  LPSTR old = IsInPlace() ? nullptr : Pointer();
+  if (psz == nullptr || psz == LPSTR_TEXTCALLBACK) {
+    SetPointer(const_cast<LPSTR>(psz));
+  } else if (const size_t n = strlen(psz) + 1; n <= sizeof m_b) {
+    // psz may lie in this very buffer (a tail of the text in place) or in the old heap block, freed only below.
+    memmove(m_b, psz, n);
+    memset(m_b + n, 0, sizeof m_b - n);
+  } else {
+    auto* p = static_cast<LPSTR>(malloc(n));
+    if (p == nullptr) throw std::bad_alloc();
+    memcpy(p, psz, n);
+    SetPointer(p);
+  }
+  if (old != nullptr && old != LPSTR_TEXTCALLBACK) free(old);
+}
+
+// ---- the item node ----------------------------------------------------------------------------------------------
+
+namespace {
+
+SECNodePool& NodePool() {
+  static auto* pool = new SECNodePool(sizeof(_Node));  // never destroyed: nodes may outlive static destructors
+  return *pool;
+}
+
+// The sanitizer build gives each node its own heap block, so that a lost or twice-freed node is still reported.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooledNodes = false;
+#else
+constexpr bool kPooledNodes = true;
+#endif
+
+}  // namespace
+
+void* _Node::operator new(size_t n) {
+  if (kPooledNodes && n == sizeof(_Node)) return NodePool().Allocate();
+  return ::operator new(n);
+}
+
+void _Node::operator delete(void* p, size_t n) noexcept {
+  if (kPooledNodes && n == sizeof(_Node)) return NodePool().Free(p);
+  ::operator delete(p);
+}
+
+size_t _Node::PoolIdleBytes() { return kPooledNodes ? NodePool().IdleBytes() : 0; }
+
+static_assert(sizeof(void*) != 8 || sizeof(_Node) == 88, "a node fills one 88-byte block, with no gap");
 
 void _Node::SetExpanded(BOOL bExpanded) {
   if (bExpanded)
@@ -181,15 +246,12 @@ void _Node::SetExpanded(BOOL bExpanded) {
 
 void _Node::SetText(LPCSTR psz) {
   m_cxLabel = -1;
-  LPSTR old = m_item.pszText;
-  m_item.pszText = nullptr;
-  if (psz == LPSTR_TEXTCALLBACK) {
-    m_item.pszText = LPSTR_TEXTCALLBACK;
-  } else if (psz != nullptr) {
-    // Copied before the old text goes: psz may be that text.
-    const size_t n = strlen(psz) + 1;
-    m_item.pszText = n <= sizeof m_szShortText && old != m_szShortText ? m_szShortText : static_cast<LPSTR>(malloc(n));
-    memmove(m_item.pszText, psz, n);
-  }
-  if (old != nullptr && old != LPSTR_TEXTCALLBACK && old != m_szShortText) free(old);
+  m_item.pszText.Set(psz);
+}
+
+void _Node::KeepLabelSize(int cx, int cy, BYTE gen) {
+  const bool fits = cx >= 0 && cx <= SHRT_MAX && cy >= 0 && cy <= USHRT_MAX;
+  m_cxLabel = static_cast<short>(fits ? cx : -1);
+  m_cyLabel = static_cast<WORD>(fits ? cy : 0);
+  m_bLabelFont = gen;
 }

@@ -86,18 +86,40 @@ constexpr int SEC_TREE_NO_IMAGE = -12;
 constexpr DWORD SEC_TREE_DIMMED = 0x100;
 constexpr DWORD SEC_TREE_HIDDEN = 0x200;
 
+// A node's label in 16 bytes: a text of up to 15 bytes is kept in place, any other value (null, the callback marker,
+// a longer text in a heap block of its own) as a pointer, told apart by the last byte. Reads as the LPSTR it stands for.
+class SECNodeText {
+ public:
+  SECNodeText() { SetPointer(nullptr); }
+  SECNodeText(const SECNodeText&) = delete;
+  SECNodeText& operator=(const SECNodeText&) = delete;
+  ~SECNodeText() { Set(nullptr); }
+
+  operator LPSTR() const { return IsInPlace() ? const_cast<LPSTR>(m_b) : Pointer(); }
+  // Frees an owned text and stores a copy of psz (which may be, or point into, the present text), or the marker.
+  void Set(LPCSTR psz);
+
+ private:
+  static constexpr char kPointer = 1;  // the last byte when a pointer is kept; a text in place always has 0 there
+  bool IsInPlace() const { return m_b[sizeof m_b - 1] != kPointer; }
+  LPSTR Pointer() const;
+  void SetPointer(LPSTR p);
+  alignas(LPSTR) char m_b[16];
+};
+
 // A node's item fields in compact form: the handle is the node itself, what only a caller's TVITEM needs
-// (stateMask, cchTextMax) is not kept, and the mask of the fields set lives with the node's other small fields.
+// (stateMask, cchTextMax) is not kept, and the children flag (0, 1 or a callback marker) is kept in 16 bits.
 struct SECTreeItemFields {
-  LPSTR pszText = nullptr;  // null, LPSTR_TEXTCALLBACK or the node's own copy
+  SECNodeText pszText;  // null, LPSTR_TEXTCALLBACK or the node's own copy
   LPARAM lParam = 0;
   UINT state = 0;
   int iImage = SEC_TREE_NO_IMAGE;
   int iSelectedImage = SEC_TREE_NO_IMAGE;
-  int cChildren = 0;
+  short cChildren = 0;
+  WORD mask = 0;  // the TVIF_ fields set
 
   // The fields as a TVITEM of the node hItem, with the mask of the fields set.
-  TVITEM ToItem(HTREEITEM hItem, UINT mask) const {
+  TVITEM ToItem(HTREEITEM hItem) const {
     TVITEM item{};
     item.mask = mask;
     item.hItem = hItem;
@@ -114,7 +136,13 @@ struct SECTreeItemFields {
 class _Node : public SECTreeNodeX {
  public:
   _Node() = default;
-  ~_Node() override;  // frees an owned text
+  ~_Node() override = default;
+
+  // Nodes of this exact size come from a pool of fixed blocks: no allocator header per node (see node_pool.h).
+  static void* operator new(size_t n);
+  static void operator delete(void* p, size_t n) noexcept;
+  // The pool's blocks not in use (freed or never handed out), for counts of the heap in use.
+  static size_t PoolIdleBytes();
 
   BOOL IsExpanded() const override { return (m_item.state & TVIS_EXPANDED) != 0; }
   void SetExpanded(BOOL bExpanded) override;
@@ -122,20 +150,31 @@ class _Node : public SECTreeNodeX {
 
   // Frees an owned text and stores a copy of psz (in the node itself when short), or the callback marker, or nothing.
   void SetText(LPCSTR psz);
+  LPSTR GetText() const { return m_item.pszText; }
 
-  // Members ordered so that no alignment gap is left between them.
-  WORD m_cyLabel = 0;
-  WORD m_wLabelFont = 0;  // the view's font generation the size belongs to
-  WORD m_wMask = 0;       // the TVIF_ fields set
-  WORD m_dwExState = 0;   // SEC_TREE_DIMMED, SEC_TREE_HIDDEN
-  bool m_bHasRow = false;  // the list shows the node (as its key or a record), kept by the tree view
+  // SEC_TREE_DIMMED, SEC_TREE_HIDDEN
+  WORD GetExState() const { return static_cast<WORD>(m_bExState << 8); }
+  void SetExState(WORD w) { m_bExState = static_cast<BYTE>((w & (SEC_TREE_DIMMED | SEC_TREE_HIDDEN)) >> 8); }
+
+  // The label's size, measured once per text and font so that layouts never shape it again. A size too large for
+  // the fields is not kept (measured each time instead).
+  bool HasLabelSize(BYTE gen) const { return m_cxLabel >= 0 && m_bLabelFont == gen; }
+  int LabelWidth() const { return m_cxLabel; }
+  int LabelHeight() const { return m_cyLabel; }
+  void KeepLabelSize(int cx, int cy, BYTE gen);
+  void ForgetLabelSize() { m_cxLabel = -1; }
+
   // Rows take their measured height: no node keeps a height of its own.
   static constexpr int m_nRowHeight = 0;
-  // The label's size, measured once per text and font so that layouts never shape it again; -1: not measured.
-  int m_cxLabel = -1;
-  SECTreeItemFields m_item;
 
  private:
-  // A label this short is kept here rather than in a heap block of its own.
-  char m_szShortText[16] = {};
+  // Members ordered so that they fill the base's tail and no alignment gap is left.
+  short m_cxLabel = -1;  // -1: not measured
+  WORD m_cyLabel = 0;
+  BYTE m_bLabelFont = 0;  // the view's font generation the size belongs to
+
+ public:
+  BYTE m_bExState : 2 = 0;
+  bool m_bHasRow : 1 = false;  // the list shows the node (as its key or a record), kept by the tree view
+  SECTreeItemFields m_item;
 };

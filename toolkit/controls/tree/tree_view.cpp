@@ -2,6 +2,7 @@
 #include "toolkit/controls/tree/tree_view.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -149,7 +150,7 @@ int SECTreeBaseV::RowOf(const _Node* pNode) const {
 BOOL SECTreeBaseV::IsNodeVisible(const _Node* pNode) const {
   if (!pNode || pNode == m_pRoot) return FALSE;
   for (const SECTreeNode* p = pNode; p && p != m_pRoot; p = p->GetParent())
-    if (static_cast<const _Node*>(p)->m_dwExState & SEC_TREE_HIDDEN) return FALSE;
+    if (static_cast<const _Node*>(p)->GetExState() & SEC_TREE_HIDDEN) return FALSE;
   for (const SECTreeNode* a = pNode->GetParent(); a; a = a->GetParent())
     if (!a->IsExpanded()) return FALSE;
   return pNode->GetRoot() == m_pRoot;
@@ -157,7 +158,7 @@ BOOL SECTreeBaseV::IsNodeVisible(const _Node* pNode) const {
 
 BOOL SECTreeBaseV::HasVisibleChild(const _Node* pNode) const {
   for (SECTreeNode* c = pNode->GetFirstChild(); c; c = c->GetNextSibling())
-    if (!(AsNode(c)->m_dwExState & SEC_TREE_HIDDEN)) return TRUE;
+    if (!(AsNode(c)->GetExState() & SEC_TREE_HIDDEN)) return TRUE;
   return FALSE;
 }
 
@@ -224,7 +225,7 @@ void SECTreeBaseV::InsertChildRows(_Node* pNode, int nRow) {
   SECTreeNode* c = pNode->GetFirstChild();
   while (c && c != end) {
     _Node* n = AsNode(c);
-    if (n->m_dwExState & SEC_TREE_HIDDEN) {  // skips the subtree
+    if (n->GetExState() & SEC_TREE_HIDDEN) {  // skips the subtree
       SECTreeNode* next = n->GetNextSibling();
       for (SECTreeNode* a = n->GetParent(); !next && a && a != pNode; a = a->GetParent()) next = a->GetNextSibling();
       c = next;
@@ -507,15 +508,16 @@ BOOL SECTreeBaseV::SetItem(TVITEM* pItem) {
   SECTreeItemFields& n = node->m_item;
   UINT mask = pItem->mask, collected = 0;
   BOOL textChanged = FALSE, imageChanged = FALSE, dropChanged = FALSE, overlayChanged = FALSE, stateImgChanged = FALSE;
-  auto store = [&](int& field, int value, UINT bit) {
+  auto store = [&]<typename Field>(Field& field, int value, UINT bit) {
     if (field == -1) {
       collected |= bit;  // the owner keeps this field
     } else {
       if (field != value) imageChanged |= bit != TVIF_CHILDREN;
-      field = value;
+      field = static_cast<Field>(value);
     }
   };
-  if (mask & TVIF_CHILDREN) store(n.cChildren, pItem->cChildren, TVIF_CHILDREN);
+  // The children flag is 0, 1 or a marker: a count beyond 16 bits keeps its sign.
+  if (mask & TVIF_CHILDREN) store(n.cChildren, std::clamp(pItem->cChildren, SHRT_MIN, SHRT_MAX), TVIF_CHILDREN);
   if (mask & TVIF_IMAGE) store(n.iImage, pItem->iImage, TVIF_IMAGE);
   if (mask & TVIF_SELECTEDIMAGE) store(n.iSelectedImage, pItem->iSelectedImage, TVIF_SELECTEDIMAGE);
   if (mask & TVIF_PARAM) n.lParam = pItem->lParam;
@@ -539,7 +541,7 @@ BOOL SECTreeBaseV::SetItem(TVITEM* pItem) {
       node->SetText(pItem->pszText);
     }
   }
-  node->m_wMask = (WORD)(node->m_wMask | mask | TVIF_HANDLE);
+  n.mask = (WORD)(n.mask | mask | TVIF_HANDLE);
   if (collected) SetDispInfo(pItem, collected);
   if (!node->m_bHasRow) return TRUE;
 
@@ -871,7 +873,7 @@ BOOL SECTreeBaseV::EnsureVisible(HTREEITEM hItem, BOOL bScrollToParent) {
 // ---- selection and drop target --------------------------------------------------------------------------------------
 
 void SECTreeBaseV::FillNotifyItem(TVITEM& item, const _Node* pNode) const {
-  item = pNode->m_item.ToItem(HandleOf(pNode), pNode->m_wMask);
+  item = pNode->m_item.ToItem(HandleOf(pNode));
   item.mask |= TVIF_HANDLE | TVIF_STATE | TVIF_PARAM;
   item.stateMask = 0xFFFF;
 }
@@ -965,9 +967,9 @@ BOOL SECTreeBaseV::SetTreeItemExState(HTREEITEM hItem, UINT nMask, UINT nState, 
   _Node* node = NodeOf(hItem);
   if (node == m_pRoot || !(nMask & 1)) return FALSE;
   DWORD bits = nStateMask & (SEC_TREE_DIMMED | SEC_TREE_HIDDEN);
-  DWORD old = node->m_dwExState;
-  node->m_dwExState = (WORD)((old & ~bits) | (nState & bits));
-  DWORD diff = old ^ node->m_dwExState;
+  DWORD old = node->GetExState();
+  node->SetExState((WORD)((old & ~bits) | (nState & bits)));
+  DWORD diff = old ^ node->GetExState();
   if (diff & SEC_TREE_HIDDEN) {
     RebuildRows();
     if (GetListWnd()) {
@@ -989,7 +991,7 @@ BOOL SECTreeBaseV::SetTreeItemExState(HTREEITEM hItem, UINT nMask, UINT nState, 
 
 UINT SECTreeBaseV::GetTreeItemExState(HTREEITEM hItem, UINT nMask) const {
   DWORD st = 0;
-  for (SECTreeNode* p = NodeOf(hItem); p; p = p->GetParent()) st |= AsNode(p)->m_dwExState;
+  for (SECTreeNode* p = NodeOf(hItem); p; p = p->GetParent()) st |= AsNode(p)->GetExState();
   return st & nMask & (SEC_TREE_DIMMED | SEC_TREE_HIDDEN);
 }
 

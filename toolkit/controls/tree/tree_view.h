@@ -230,7 +230,7 @@ class SECTreeBaseV : public SECListView {
 
   // Label sizes kept on the nodes. Each of the two label fonts (0 normal, 1 bold) has a generation that changes with
   // its LOGFONT; a node's size counts only under the generation it was measured with. 0: no font to key on.
-  WORD LabelFontGeneration(CFont* pFont, int nSlot);
+  BYTE LabelFontGeneration(CFont* pFont, int nSlot);
   // Measures a new node's label while it is inserted, so that no layout has to shape it later.
   void MeasureNewLabel(_Node* pNode);
   int KnownLabelRight(SECListItem* pItem) override;
@@ -245,8 +245,8 @@ class SECTreeBaseV : public SECListView {
   BOOL m_bKnownImagesRead = FALSE;
   void ReadKnownImages();
   CSize KnownImageSize(int nSlot, int nImage);
-  WORD m_wLabelGen = 0;
-  WORD m_wLabelFontGen[2] = {};
+  BYTE m_bLabelGen = 0;
+  BYTE m_bLabelFontGen[2] = {};
   LOGFONT m_lfLabel[2] = {};
   std::unique_ptr<CDC> m_pMeasureDC;  // a memory DC of the window's kind, kept for measuring
 

@@ -7,6 +7,7 @@
 #include "platform/framework/bars/tool_bar.h"
 #include "platform/framework/core/window_dc.h"
 #include "platform/menus/cmenu.h"
+#include "platform/window/window.h"
 #include "toolkit/foundation/sec_system_colors.h"
 #include "toolkit/frames/bars/sec_control_bar.h"
 #include "toolkit/frames/toolbars/sec_custom_tool_bar.h"
@@ -733,38 +734,69 @@ BOOL SECDockBar::RemoveControlBar(CControlBar* pBar, int nPosExclude, int nAddPl
 
 // ---- placement by point and by rows ---------------------------------------------------------------------------------
 
+const SECDockBar::RowExtents& SECDockBar::RowExtentsFor(CControlBar* pBar) {
+  RowExtents& x = m_rowExtents;
+  const uint64_t epoch = platform::WindowGeometryEpoch();
+  const INT_PTR n = m_arrBars.GetSize();
+  constexpr UINT kDelayed = CControlBar::delayHide | CControlBar::delayShow;
+  bool same = x.taken && x.epoch == epoch && x.dragged == pBar && (INT_PTR)x.bars.size() == n &&
+              std::equal(x.bars.begin(), x.bars.end(), m_arrBars.GetData());
+  for (size_t i = 0; same && i < x.delays.size(); ++i)
+    same = (x.delays[i].first->m_nStateFlags & kDelayed) == x.delays[i].second;
+  if (same) return x;
+  const bool horz = IsHorzDock();
+  x.rows.clear();
+  for (INT_PTR first = 1; first < n; ++first) {
+    if (!m_arrBars[first] || m_arrBars[first - 1]) continue;
+    RowExtent row;
+    row.first = first;
+    row.lo = INT_MAX;
+    row.hi = INT_MIN;
+    for (INT_PTR i = first; i < n && m_arrBars[i]; ++i) {
+      CControlBar* bar = BarAt(m_arrBars[i]);
+      if (!Shown(bar)) continue;
+      CRect r;
+      bar->GetWindowRect(&r);
+      row.lo = std::min<int>(row.lo, horz ? r.top : r.left);
+      row.hi = std::max<int>(row.hi, horz ? r.bottom : r.right);
+      if (bar == pBar) {
+        row.dragged = true;
+        continue;
+      }
+      row.others = true;
+      row.thick = std::max<int>(row.thick, horz ? r.Height() : r.Width());
+    }
+    x.rows.push_back(row);
+  }
+  GetWindowRect(&x.dock);
+  x.bars.assign(m_arrBars.GetData(), m_arrBars.GetData() + n);
+  x.delays.clear();
+  for (void* p : x.bars)
+    if (CControlBar* bar = BarAt(p)) x.delays.emplace_back(bar, bar->m_nStateFlags & kDelayed);
+  x.dragged = pBar;
+  // Reading rectangles changes no window: the count read first still holds.
+  x.epoch = epoch;
+  x.taken = true;
+  return x;
+}
+
 CRect SECDockBar::CalcDockRect(CControlBar* pBar, const CRect& rect, CPoint pt, int& nLastRow, CRect& rectLast,
                                CPoint& ptLast) {
   const bool horz = IsHorzDock();
   const CPoint mid = rect.CenterPoint();
   // The row under the rectangle's centre and whether it holds the dragged bar and other visible bars.
+  const RowExtents& extents = RowExtentsFor(pBar);
   int row = -1;
   int widest = horz ? rect.Height() : rect.Width();
   bool others = false, draggedInRow = false;
-  for (INT_PTR first = 1; first < m_arrBars.GetSize() && row < 0; ++first) {
-    if (!m_arrBars[first] || m_arrBars[first - 1]) continue;
-    int lo = INT_MAX, hi = INT_MIN, thick = 0;
-    bool any = false, dragged = false;
-    for (INT_PTR i = first; i < m_arrBars.GetSize() && m_arrBars[i]; ++i) {
-      CControlBar* bar = BarAt(m_arrBars[i]);
-      if (!Shown(bar)) continue;
-      CRect r;
-      bar->GetWindowRect(&r);
-      lo = std::min<int>(lo, horz ? r.top : r.left);
-      hi = std::max<int>(hi, horz ? r.bottom : r.right);
-      if (bar == pBar) {
-        dragged = true;
-        continue;
-      }
-      any = true;
-      thick = std::max<int>(thick, horz ? r.Height() : r.Width());
-    }
-    const int c = horz ? mid.y : mid.x;
-    if (lo <= c && c < hi) {
-      row = (int)first;
-      others = any;
-      draggedInRow = dragged;
-      widest = std::max(widest, thick);
+  const int c = horz ? mid.y : mid.x;
+  for (const RowExtent& e : extents.rows) {
+    if (e.lo <= c && c < e.hi) {
+      row = (int)e.first;
+      others = e.others;
+      draggedInRow = e.dragged;
+      widest = std::max(widest, e.thick);
+      break;
     }
   }
   CRect result = rect;
@@ -774,8 +806,7 @@ CRect SECDockBar::CalcDockRect(CControlBar* pBar, const CRect& rect, CPoint pt, 
   } else if (pBar->m_dwStyle & CBRS_SIZE_DYNAMIC) {
     // keeps the given rectangle
   } else if (!others) {
-    CRect dock;
-    GetWindowRect(&dock);
+    const CRect& dock = extents.dock;
     if (horz) {
       result.left = dock.left;
       result.right = dock.right;
@@ -793,8 +824,7 @@ CRect SECDockBar::CalcDockRect(CControlBar* pBar, const CRect& rect, CPoint pt, 
     }
     auto* sec = dynamic_cast<SECControlBar*>(pBar);
     const float s = sec ? sec->m_fRowShare : 1.0f;
-    CRect dock;
-    GetWindowRect(&dock);
+    const CRect& dock = extents.dock;
     const int length = (int)std::lround(s / (s + shares) * (float)(horz ? dock.Width() : dock.Height()));
     // Each side loses the excess times the cursor's fraction from that side.
     auto Cut = [](LONG& a, LONG& b, int want, int cursor) {

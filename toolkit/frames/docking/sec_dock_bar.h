@@ -2,8 +2,10 @@
 // user resizes bars and rows by dragging sizing splitters drawn between them, and client edges line the rows' outer
 // sides.
 #pragma once
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/collections/lists.h"
@@ -122,6 +124,27 @@ protected:
   void QueueRedrawFrom(int nIndex);
   void RequestLayout();
   static DWORD DockedMode(BOOL bHorz);
+
+  // Each row's extent across the dock bar (screen coordinates) as the drag feedback reads it from the bars' window
+  // rectangles: whether it holds the dragged bar, other shown bars and how thick they are.
+  struct RowExtent {
+    INT_PTR first = 0;
+    int lo = 0, hi = 0, thick = 0;
+    bool others = false, dragged = false;
+  };
+  // The rows and the dock bar's window rectangle while a bar is dragged, taken again when a window changed or the bar
+  // array, the dragged bar or a bar's delayed showing or hiding is another.
+  struct RowExtents {
+    bool taken = false;
+    uint64_t epoch = 0;
+    CControlBar* dragged = nullptr;
+    std::vector<void*> bars;                            // the bar array
+    std::vector<std::pair<CControlBar*, UINT>> delays;  // each bar's delayed show state
+    CRect dock;
+    std::vector<RowExtent> rows;
+  };
+  const RowExtents& RowExtentsFor(CControlBar* pBar);
+  RowExtents m_rowExtents;
 
   afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
   afx_msg void OnDestroy();

@@ -13,6 +13,14 @@
 namespace {
 constexpr UINT kDockingPrompt = 20535;  // "Press the Ctrl key to prevent docking."
 constexpr int kDockThreshold = 5;       // a floating bar docks only after this much movement
+// The dock bars in the order the frame tries them.
+constexpr UINT kSideIds[4] = {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM, AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_RIGHT};
+constexpr DWORD kSideStyles[4] = {CBRS_ALIGN_TOP, CBRS_ALIGN_BOTTOM, CBRS_ALIGN_LEFT, CBRS_ALIGN_RIGHT};
+
+// Whether two rectangles share a pixel (IntersectRect's answer, without the intersection).
+bool Overlap(const CRect& a, const CRect& b) {
+  return std::max(a.left, b.left) < std::min(a.right, b.right) && std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
+}
 }  // namespace
 
 SECDockContext::SECDockContext(CControlBar* pBar) : CDockContext(pBar) {
@@ -21,6 +29,7 @@ SECDockContext::SECDockContext(CControlBar* pBar) : CDockContext(pBar) {
                     ::GetSystemMetrics(SM_CXMENUSIZE);
   m_szMinTrack.cy = 2 * (::GetSystemMetrics(SM_CYFRAME) + ::GetSystemMetrics(SM_CYBORDER)) +
                     ::GetSystemMetrics(SM_CYSMCAPTION);
+  m_szFrameBorder = CSize(::GetSystemMetrics(SM_CXFRAME) - 1, ::GetSystemMetrics(SM_CYFRAME) - 1);
   m_szMaxTrack.cx = ::GetSystemMetrics(SM_CXFULLSCREEN);
   m_szMaxTrack.cy = ::GetSystemMetrics(SM_CYFULLSCREEN);
 }
@@ -29,6 +38,66 @@ SECDockContext::~SECDockContext() {
   // A bar still docked leaves its dock bar with the context.
   if (m_pBar && m_pBar->m_pDockBar && !m_pBar->m_pDockBar->m_bFloating)
     m_pBar->m_pDockBar->RemoveControlBar(m_pBar, -1, 0);
+}
+
+const SECDockContext::DockSide* SECDockContext::DockSides() {
+  const uint64_t epoch = platform::WindowGeometryEpoch();
+  const INT_PTR bars = m_pDockSite->m_listControlBars.GetCount();
+  if (m_pDockSidesSite == m_pDockSite && m_dockSidesEpoch == epoch && m_nDockSidesBars == bars) return m_dockSides;
+  for (int i = 0; i < 4; ++i) {
+    CControlBar* found = m_pDockSite->GetControlBar(kSideIds[i]);
+    auto* dock = found && found->IsKindOf(RUNTIME_CLASS(CDockBar)) ? static_cast<CDockBar*>(found) : nullptr;
+    m_dockSides[i] = DockSide{};
+    if (!dock || !dock->m_hWnd || !dock->IsWindowVisible()) continue;
+    m_dockSides[i].dock = dock;
+    dock->GetWindowRect(&m_dockSides[i].rect);
+    // An empty dock bar is a line along the frame's edge.
+    if (m_dockSides[i].rect.Width() == 0) m_dockSides[i].rect.right++;
+    if (m_dockSides[i].rect.Height() == 0) m_dockSides[i].rect.bottom++;
+  }
+  m_pDockSidesSite = m_pDockSite;
+  m_dockSidesEpoch = epoch;
+  m_nDockSidesBars = bars;
+  m_lastTest = LastTest{};
+  return m_dockSides;
+}
+
+DWORD SECDockContext::SiteCanDock(const CRect& rect, DWORD dwDockStyle, CDockBar** ppDockBar) {
+  const DockSide* sides = DockSides();
+  // A step asks for the side and then for its dock bar with the same rectangle.
+  LastTest& last = m_lastTest;
+  if (!last.asked || last.rect != rect || last.style != dwDockStyle) {
+    last = LastTest{true, rect, dwDockStyle};
+    for (int i = 0; i < 4 && !last.answer; ++i) {
+      if ((dwDockStyle & kSideStyles[i]) && sides[i].dock && Overlap(sides[i].rect, rect)) {
+        last.answer = kSideStyles[i];
+        last.dock = sides[i].dock;
+      }
+    }
+  }
+  if (ppDockBar) *ppDockBar = last.dock;
+  return last.answer;
+}
+
+DWORD SECDockContext::CanDock() {
+  if (!m_pDockSite || m_bForceFrame) return 0;
+  bool horz = (m_dwStyle & CBRS_ORIENT_HORZ) != 0;
+  if (m_bFlip) horz = !horz;
+  const bool canHorz = (m_dwDockStyle & CBRS_ORIENT_HORZ) != 0, canVert = (m_dwDockStyle & CBRS_ORIENT_VERT) != 0;
+  auto asHorz = [&] { return SiteCanDock(m_rectDragHorz, m_dwDockStyle & ~CBRS_ORIENT_VERT, nullptr); };
+  auto asVert = [&] { return SiteCanDock(m_rectDragVert, m_dwDockStyle & ~CBRS_ORIENT_HORZ, nullptr); };
+  // The bar's own orientation first, then the other unless flipped.
+  DWORD result = 0;
+  if (horz ? canHorz : canVert) result = horz ? asHorz() : asVert();
+  if (!result && !m_bFlip && (horz ? canVert : canHorz)) result = horz ? asVert() : asHorz();
+  return result;
+}
+
+CDockBar* SECDockContext::GetDockBar(DWORD dwOverDockStyle) {
+  if (!m_pDockSite) return nullptr;
+  CDockBar* dock = nullptr;
+  SiteCanDock((dwOverDockStyle & CBRS_ORIENT_VERT) ? m_rectDragVert : m_rectDragHorz, dwOverDockStyle, &dock);
+  return dock;
 }
 
 int SECDockContext::MovedDistance() const {
@@ -167,10 +236,9 @@ void SECDockContext::MoveBy(CPoint pt) {
 }
 
 CRect SECDockContext::FeedbackRect(CSize& border) {
-  const int cxFrame = ::GetSystemMetrics(SM_CXFRAME) - 1, cyFrame = ::GetSystemMetrics(SM_CYFRAME) - 1;
   const bool early = m_bWasFloating && MovedDistance() < kDockThreshold;
   if (!m_bDraggingBar) {
-    border = CSize(cxFrame, cyFrame);
+    border = m_szFrameBorder;
     return m_rectFrameDragHorz;
   }
   if ((m_dwOverDockStyle & CBRS_ALIGN_ANY) && !early) {
@@ -183,7 +251,7 @@ CRect SECDockContext::FeedbackRect(CSize& border) {
     border = CSize(1, 1);
     return rect;
   }
-  border = CSize(cxFrame, cyFrame);
+  border = m_szFrameBorder;
   const bool vert = (m_dwStyle & CBRS_ORIENT_VERT) && !(m_dwStyle & CBRS_SIZE_DYNAMIC);
   return vert ? m_rectFrameDragVert : m_rectFrameDragHorz;
 }

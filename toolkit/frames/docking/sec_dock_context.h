@@ -2,6 +2,8 @@
 // row shares, a floating bar docking only after 5 pixels), the resize of a floating bar within the tracking limits
 // and the toggle between docked and floating.
 #pragma once
+#include <cstdint>
+
 #include "platform/framework/bars/dock_bar.h"
 #include "platform/gdi/gdi_object.h"
 
@@ -32,6 +34,11 @@ public:
   CBrush* m_pLastFeedbackBrush = nullptr;
   HDC m_hDragDC = nullptr;  // the screen DC held while a drag or resize runs
 
+  // The framework's can-dock test and dock bar lookup, answered from the dock site's dock bars as they stood after the
+  // last change of any window: a drag asks at every step, and its dock bars seldom move meanwhile.
+  DWORD CanDock();
+  CDockBar* GetDockBar(DWORD dwOverDockStyle);
+
 protected:
   // The modal loop of a drag or resize: TRUE when it ended with the left button, FALSE when cancelled.
   BOOL TrackLoop();
@@ -47,6 +54,30 @@ protected:
   int m_nLastRow = -1;
   CRect m_rectLastCalc;
   CPoint m_ptLastCalc;
+
+private:
+  // The dock site's dock bar on each side (top, bottom, left, right) that can take a bar, with its screen rectangle.
+  struct DockSide {
+    CDockBar* dock = nullptr;
+    CRect rect;
+  };
+  // The sides, taken again when a window changed, the site is another or its bars were added or removed.
+  const DockSide* DockSides();
+  DWORD SiteCanDock(const CRect& rect, DWORD dwDockStyle, CDockBar** ppDockBar);
+  // The last answer of SiteCanDock, kept with the sides.
+  struct LastTest {
+    bool asked = false;
+    CRect rect;
+    DWORD style = 0;
+    DWORD answer = 0;
+    CDockBar* dock = nullptr;
+  };
+  CSize m_szFrameBorder;  // the border of a floating frame's feedback, from the frame metrics
+  DockSide m_dockSides[4];
+  LastTest m_lastTest;
+  uint64_t m_dockSidesEpoch = 0;
+  CFrameWnd* m_pDockSidesSite = nullptr;
+  INT_PTR m_nDockSidesBars = -1;
 };
 
 // The dock context of auto-hide bars: they cannot be dragged, but still toggle and resize.

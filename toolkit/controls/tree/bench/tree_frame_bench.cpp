@@ -202,15 +202,18 @@ void BM_FirstFrame(benchmark::State& state) {
   }
 }
 
+// The heap in use: node pool blocks that are free count as free, as freed heap blocks do.
+size_t HeapInUse() { return mallinfo2().uordblks - _Node::PoolIdleBytes(); }
+
 // The heap a shown row takes: a view filled with 10 000 rows against one with 100 000, counted around the fill and
 // the first frame.
 size_t HeapOfView(int rows, SECTreeView*& view) {
   view = MakeView();
   Settle(view);
-  size_t before = mallinfo2().uordblks;
+  size_t before = HeapInUse();
   Fill(view, rows, 0);
   Settle(view);
-  return mallinfo2().uordblks - before;
+  return HeapInUse() - before;
 }
 
 void BM_BytesPerRow(benchmark::State& state) {

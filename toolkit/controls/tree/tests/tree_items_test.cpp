@@ -2,6 +2,8 @@
 // the hit-test mapping and the faults mended on the way.
 #include "toolkit/controls/tree/tests/tree_test_fixture.h"
 
+#include <climits>
+
 namespace {
 
 using tree_test::TreeFixture;
@@ -157,6 +159,14 @@ TEST_F(TreeItemsTest, ExpandRulesVetoesAndUnknownCodes) {
   TVITEM item{};
   item.mask = TVIF_CHILDREN;
   item.hItem = c;
+  // A count beyond 16 bits is kept as the largest that fits: still a count, never read as a marker.
+  item.cChildren = 100000;
+  view->SetItem(&item);
+  TVITEM got{};
+  got.mask = TVIF_CHILDREN;
+  got.hItem = c;
+  ASSERT_TRUE(view->GetItem(&got));
+  EXPECT_EQ(got.cChildren, SHRT_MAX);
   item.cChildren = 1;
   view->SetItem(&item);
   parent.notices.clear();

@@ -148,8 +148,8 @@ TEST(TreeNode, ItemNodeFieldsAndText) {
   EXPECT_EQ(n.m_item.iImage, -12);
   EXPECT_EQ(n.m_item.iSelectedImage, -12);
   EXPECT_EQ(n.m_item.cChildren, 0);
-  EXPECT_EQ(n.m_item.pszText, nullptr);
-  EXPECT_EQ(n.m_dwExState, 0u);
+  EXPECT_EQ(n.GetText(), nullptr);
+  EXPECT_EQ(n.GetExState(), 0u);
   EXPECT_EQ(n.m_nRowHeight, 0);
   EXPECT_FALSE(n.IsExpanded());
   n.m_item.state = TVIS_BOLD;
@@ -161,21 +161,22 @@ TEST(TreeNode, ItemNodeFieldsAndText) {
   // Owned copies are replaced and freed (the sanitizer build catches a leak or a double free);
   // the callback marker is never freed.
   n.SetText("Agents");
-  EXPECT_STREQ(n.m_item.pszText, "Agents");
+  EXPECT_STREQ(n.GetText(), "Agents");
   n.SetText("Servers");
-  EXPECT_STREQ(n.m_item.pszText, "Servers");
+  EXPECT_STREQ(n.GetText(), "Servers");
   // Short labels live in the node, long ones on the heap; a node's own text set again (whole or a tail of it)
   // survives the move between the two.
   const std::string longText = "Agents of the second floor, evening shift";
-  for (const std::string& text : {std::string("Servers"), longText}) {
+  // (15 bytes are the most kept in place, 16 go to the heap.)
+  for (const std::string& text : {std::string("Servers"), longText, std::string(15, 'f'), std::string(16, 's')}) {
     n.SetText(text.c_str());
-    n.SetText(n.m_item.pszText);
-    EXPECT_EQ(n.m_item.pszText, text);
-    n.SetText(n.m_item.pszText + 1);
-    EXPECT_EQ(n.m_item.pszText, text.substr(1));
+    n.SetText(n.GetText());
+    EXPECT_EQ(n.GetText(), text);
+    n.SetText(n.GetText() + 1);
+    EXPECT_EQ(n.GetText(), text.substr(1));
   }
   n.SetText(LPSTR_TEXTCALLBACK);
-  EXPECT_EQ(n.m_item.pszText, LPSTR_TEXTCALLBACK);
+  EXPECT_EQ(n.GetText(), LPSTR_TEXTCALLBACK);
   auto* cb = new _Node;
   cb->SetText(LPSTR_TEXTCALLBACK);
   delete cb;

@@ -281,3 +281,143 @@ TEST_F(DockContextTest, SnapshotOfABarDraggedAcrossTheFramesEdge) {
 }
 
 }  // namespace
+
+namespace {
+
+// Changes a window between two steps of a drag: the next step must see it, though a drag keeps the dock bars'
+// rectangles and the rows' extents from step to step.
+struct MidDragChange {
+  const char* name;
+  std::function<void(CFrameWnd* frame, CControlBar* other)> change;
+};
+
+// Steps of a drag of a fixed-size bar over the row of another bar in the bottom dock bar, driven as the drag loop
+// drives them, with a change to the windows between the second and third step.
+TEST_F(DockContextTest, AWindowChangedDuringADragIsSeenByTheNextStep) {
+  const MidDragChange cases[] = {
+      {"the other bar moved off its row",
+       [](CFrameWnd*, CControlBar* other) {
+         CRect r;
+         other->GetWindowRect(&r);
+         other->GetParent()->ScreenToClient(&r);
+         other->SetWindowPos(nullptr, r.left, r.top + 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+       }},
+      {"the other bar hidden", [](CFrameWnd*, CControlBar* other) { other->ShowWindow(SW_HIDE); }},
+      {"the other bar's hiding delayed to the next layout",
+       [](CFrameWnd* frame, CControlBar* other) { frame->ShowControlBar(other, FALSE, TRUE); }},
+  };
+  auto* dock = static_cast<SECDockBar*>(frame->GetControlBar(AFX_IDW_DOCKBAR_BOTTOM));
+  for (const MidDragChange& c : cases) {
+    SCOPED_TRACE(c.name);
+    SECControlBar* made[2];
+    for (int i = 0; i < 2; ++i) {
+      made[i] = new SECControlBar;
+      made[i]->m_bAutoDelete = TRUE;
+      ASSERT_TRUE(made[i]->Create(frame, "Bar", WS_CHILD | WS_VISIBLE | CBRS_ALIGN_BOTTOM, 0, 1200 + i));
+      made[i]->m_szMRUHorzDock = CSize(200, 30);
+      made[i]->EnableDocking(CBRS_ALIGN_ANY);
+      frame->DockControlBar(made[i], AFX_IDW_DOCKBAR_BOTTOM);
+    }
+    SECControlBar *other = made[0], *mover = made[1];
+    // One row each.
+    dock->m_arrBars.RemoveAll();
+    for (void* p : {(void*)nullptr, (void*)other, (void*)nullptr, (void*)mover, (void*)nullptr}) dock->m_arrBars.Add(p);
+    frame->RecalcLayout();
+    platform::headless::PumpUntilIdle();
+    CRect dockRect, start;
+    dock->GetWindowRect(&dockRect);
+    other->GetWindowRect(&start);
+
+    auto* drag = dynamic_cast<SECDockContext*>(mover->m_pDockContext);
+    ASSERT_NE(drag, nullptr);
+    drag->m_pDockSite = frame;
+    drag->m_bDraggingBar = TRUE;
+    drag->m_dwDockStyle = CBRS_ALIGN_ANY;
+    drag->m_dwStyle = mover->m_dwStyle;
+    drag->m_rectDragHorz = drag->m_rectFrameDragHorz = drag->m_rectDragVert = drag->m_rectFrameDragVert = start;
+    drag->m_ptLast = start.CenterPoint();
+    drag->m_rectLastFeedback.SetRectEmpty();
+    drag->m_hDragDC = ::GetDCEx(nullptr, nullptr, DCX_WINDOW | DCX_CACHE);
+    auto step = [&] {
+      for (CRect* r : {&drag->m_rectDragHorz, &drag->m_rectDragVert, &drag->m_rectFrameDragHorz,
+                       &drag->m_rectFrameDragVert})
+        r->OffsetRect(1, 0);
+      drag->m_ptLast.x += 1;
+      drag->m_dwOverDockStyle = drag->CanDock();
+      drag->DrawDragFeedback(FALSE);
+      return drag->m_rectLastFeedback;
+    };
+    // Over the other bar's row: half the dock bar's length, the other bar keeping its share.
+    const CRect first = step(), second = step();
+    EXPECT_EQ(drag->m_dwOverDockStyle, (DWORD)CBRS_ALIGN_BOTTOM);
+    EXPECT_NEAR(first.Width(), dockRect.Width() / 2, 1);
+    EXPECT_EQ(second.Width(), first.Width());
+    c.change(frame, other);
+    // With the row gone from under it, the bar would take the dock bar's whole length.
+    EXPECT_EQ(step().Width(), dockRect.Width());
+    drag->DrawDragFeedback(TRUE);
+    ::ReleaseDC(nullptr, drag->m_hDragDC);
+    drag->m_hDragDC = nullptr;
+    drag->m_bDraggingBar = FALSE;
+    mover->DestroyWindow();
+    other->DestroyWindow();
+    frame->RecalcLayout();
+    platform::headless::PumpUntilIdle();
+  }
+}
+
+// Changes a dock bar from a timer that ticks inside the drag's own loop, then moves the mouse a pixel more and
+// releases it there.
+class MidDragTimer : public CWnd {
+public:
+  std::function<void()> change;
+  CPoint at;
+  int ticks = 0;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_TIMER && wParam == 1) {
+      if (++ticks == 1) {
+        change();
+        platform::headless::MoveMouse(at + CSize(1, 0));
+      } else {
+        KillTimer(1);
+        platform::headless::MouseUp(at + CSize(1, 0));
+      }
+      return 0;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+};
+
+class MidDragTest : public DockContextTest {
+protected:
+  // Floats the bar with its corner at a client point, drags it past the five pixels a floating bar moves before it
+  // may dock, changes the top dock bar from the timer and releases a pixel further: whether the bar docked on top.
+  bool DockedAfterTimerChange(CPoint floatAt, const std::function<void(CWnd* top)>& change) {
+    FloatAt(floatAt);
+    CWnd* top = frame->GetControlBar(AFX_IDW_DOCKBAR_TOP);
+    MidDragTimer timer;
+    EXPECT_TRUE(timer.CreateEx(0, nullptr, "timer", WS_POPUP, CRect(0, 0, 1, 1), nullptr, 0));
+    timer.change = [&] { change(top); };
+    const CPoint from = BarCentre();
+    timer.at = from + CSize(7, 0);
+    platform::headless::MoveMouse(timer.at);
+    timer.SetTimer(1, 1, nullptr);
+    context->StartDrag(from);
+    platform::headless::PumpUntilIdle();
+    EXPECT_EQ(timer.ticks, 2);
+    timer.DestroyWindow();
+    return !bar->IsFloating() && bar->m_pDockBar == top;
+  }
+};
+
+TEST_F(MidDragTest, ADockBarGrownByATimerUnderADraggedBarTakesIt) {
+  EXPECT_TRUE(DockedAfterTimerChange(CPoint(300, 200), [](CWnd* top) {
+    top->SetWindowPos(nullptr, 0, 0, 600, 400, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }));
+}
+
+TEST_F(MidDragTest, ADockBarHiddenByATimerFromUnderADraggedBarLetsItFloat) {
+  EXPECT_FALSE(DockedAfterTimerChange(CPoint(100, -50), [](CWnd* top) { top->ShowWindow(SW_HIDE); }));
+}
+
+}  // namespace

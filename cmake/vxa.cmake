@@ -13,11 +13,23 @@ else()
 endif()
 option(VXA_PCH "Precompiled standard and test headers" ${vxa_pch_default})
 option(VXA_UNITY_TESTS "Test programs compile their sources as combined units" ON)
+option(VXA_UNITY_LIBS "Libraries compile their sources as combined units" ON)
 
 # vxa_use_pch(<library>): the library's sources start from the precompiled standard headers.
 function(vxa_use_pch target)
   if(VXA_PCH)
     target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/precompiled_std.h)
+  endif()
+endfunction()
+
+# vxa_unity_library(<library> [SEPARATE <source> ...]): the library's sources compile as combined units (each
+# parses the shared headers once for several sources). SEPARATE sources keep file-local names that another source of
+# the library also uses and stay units of their own.
+function(vxa_unity_library target)
+  cmake_parse_arguments(U "" "" "SEPARATE" ${ARGN})
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ${VXA_UNITY_LIBS})
+  if(U_SEPARATE)
+    set_source_files_properties(${U_SEPARATE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   endif()
 endfunction()
 

@@ -752,17 +752,3 @@ int EnumFontFamiliesEx(HDC hdc, LPLOGFONT lf, FONTENUMPROC proc, LPARAM lparam, 
   if (!lf) return 0;
   return Enumerate(hdc, lf->lfFaceName, lf->lfCharSet, true, proc, lparam);
 }
-
-// Fontconfig and Pango keep process-wide caches that are never freed, and so does D-Bus (opened by SDL for input
-// methods); the leak checker of sanitizer builds is told to ignore them (only allocations made inside these
-// libraries match).
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\nleak:libpangoft2\nleak:libharfbuzz.so\nleak:libfreetype.so\nleak:libdbus-1.so\n";
-}
-extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
-
-// Pango loads the font configuration on a thread of its own and syncs with it inside uninstrumented libraries,
-// which ThreadSanitizer cannot see; our own calls into them are serialised by the font lock.
-extern "C" const char* __tsan_default_suppressions() {
-  return "race:libfontconfig.so\nrace:libpangoft2\nrace:libglib-2.0.so\nrace:libcairo.so\nrace:libharfbuzz.so\n";
-}

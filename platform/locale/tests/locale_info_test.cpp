@@ -14,10 +14,6 @@
 #include "platform/locale/number_format.h"
 #include "platform/locale/tests/locale_fixture.h"
 
-// glibc's newlocale never frees the search list it builds from LOCPATH (a few bytes per call); the leak checker
-// should not blame the test for it.
-extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
-
 namespace {
 
 std::string Info(LCID lcid, LCTYPE type) {

@@ -10,9 +10,6 @@
 
 #include "platform/text/cstring.h"
 
-// glibc never frees the search list it builds from LOCPATH; the leak checker should not blame the test for it.
-extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
-
 TEST(CString, ExtractionClampsLikeTheFramework) {
   CString s("Hello, world");
   EXPECT_EQ(s.Mid(7), "world");

@@ -154,13 +154,24 @@ void XorPieces(const PixelView& v, const PatternRows& pat, int ox, int oy, const
     const int w = x1 - x0;
     const uint32_t* base = pat.rows + ((x0 - ox) & (pat.pw - 1));
     uint32_t* p = v.Row(y0) + x0;
-    for (int y = y0, py = (y0 - oy) & hmask; y < y1; ++y, p += stride, py = (py + 1) & hmask) {
-      const uint32_t* e = base + py * pat.row;
-      // Every kRun pixels the colours start over.
-      for (int q0 = 0; q0 < w; q0 += kRun) {
-        const int len = std::min(kRun, w - q0);
-        uint32_t* d = p + q0;
-        for (int q = 0; q < len; ++q) d[q] = (d[q] ^ e[q]) | top;
+    int py = (y0 - oy) & hmask;
+    if (w == 1) {  // a moved frame's sides: a column or two
+      for (int y = y0; y < y1; ++y, p += stride, py = (py + 1) & hmask) p[0] = (p[0] ^ base[py * pat.row]) | top;
+    } else if (w == 2) {
+      for (int y = y0; y < y1; ++y, p += stride, py = (py + 1) & hmask) {
+        const uint32_t* e = base + py * pat.row;
+        p[0] = (p[0] ^ e[0]) | top;
+        p[1] = (p[1] ^ e[1]) | top;
+      }
+    } else {
+      for (int y = y0; y < y1; ++y, p += stride, py = (py + 1) & hmask) {
+        const uint32_t* e = base + py * pat.row;
+        // Every kRun pixels the colours start over.
+        for (int q0 = 0; q0 < w; q0 += kRun) {
+          const int len = std::min(kRun, w - q0);
+          uint32_t* d = p + q0;
+          for (int q = 0; q < len; ++q) d[q] = (d[q] ^ e[q]) | top;
+        }
       }
     }
   }

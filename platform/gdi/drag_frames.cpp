@@ -103,69 +103,79 @@ int OddCover(const RECT* in, int n, RECT* out) {
   return count;
 }
 
-// a modulo m (m > 0), by a mask when m is a power of two.
-int Mod(int a, int m) {
-  if ((m & (m - 1)) == 0) return a & (m - 1);
-  const int r = a % m;
-  return r < 0 ? r + m : r;
-}
+// A small pattern brush's colours for XOR, each pattern row followed by its repetitions so that a run of up to
+// kRun pixels reads its colours from one contiguous stretch. Kept per thread for the brush and colours last used (a
+// drag inverts with the same brush at every step); brushes never change after they are made, and none has gone
+// while the object count stays.
+struct PatternRows {
+  static constexpr int kMaxPattern = 64;  // pixels; its sides are powers of two, each at most kRun
+  static constexpr int kRun = 64;
+  const Brush* b = nullptr;
+  uint64_t epoch = 0;
+  uint32_t fg = 0, flip = 0;
+  int pw = 0, ph = 0, row = 0;  // row: words per pattern row in rows
+  uint32_t rows[kMaxPattern + kMaxPattern * kRun];  // h rows of w + kRun, h * w <= kMaxPattern and h <= kMaxPattern
 
-// XOR of pixels with a small pattern brush's colours: each colour resolved where a thin column needs it, the whole
-// pattern at once for the first wider piece.
-struct PatternInvert {
-  static constexpr int kMaxPattern = 64;
-  const Brush* b;
-  uint32_t fg, flip;  // a monochrome pattern's colour for a clear bit, and what a set bit flips of it
-  int ox, oy;
-  PixelView v;
-  mutable uint32_t xors[kMaxPattern];  // filled when first needed
-  mutable bool resolved = false;
-
-  PatternInvert(const Brush* brush, const BrushSampler& smp, PixelView view)
-      : b(brush), fg(smp.fg & 0xFFFFFFu), flip((smp.fg ^ smp.bg) & 0xFFFFFFu), ox(smp.ox), oy(smp.oy), v(view) {}
-
-  uint32_t Colour(int px, int py) const {
-    const uint32_t p = b->pattern[size_t(py * b->pat_w + px)];
-    return b->pat_mono ? fg ^ (flip & (0u - uint32_t(p != 0))) : p & 0xFFFFFFu;
+  static bool Fits(const Brush* b) {
+    const int w = b->pat_w, h = b->pat_h;
+    return w > 0 && h > 0 && (w & (w - 1)) == 0 && (h & (h - 1)) == 0 && w * h <= kMaxPattern && w <= kRun &&
+           b->pattern.size() >= size_t(w) * size_t(h);
   }
-  // XOR with the pattern; with kSetTop the top byte is set as every fill sets it, else it is left as it is.
-  template <bool kSetTop> void Piece(int x0, int y0, int x1, int y1) const {
-    constexpr uint32_t top = kSetTop ? 0xFF000000u : 0u;
-    const int pw = b->pat_w, ph = b->pat_h;
-    const size_t stride = size_t(v.stride);
-    const int py0 = Mod(y0 - oy, ph);
-    if (x1 - x0 <= kNarrow && 8 % ph == 0) {
-      // Thin columns (a frame's sides): each column's colours taken once, its rows walked eight at a time.
-      const int rows = y1 - y0, taken = std::min(rows, 8);
-      for (int x = x0; x < x1; ++x) {
-        uint32_t c[8];
-        const int px = Mod(x - ox, pw);
-        for (int j = 0; j < taken; ++j) c[j] = Colour(px, (py0 + j) & (ph - 1));
-        uint32_t* p = v.Row(y0) + x;
-        int left = rows;
-        for (; left >= 8; left -= 8, p += 8 * stride)
-          for (int j = 0; j < 8; ++j) p[j * stride] = (p[j * stride] ^ c[j]) | top;
-        for (int j = 0; j < left; ++j) p[j * stride] = (p[j * stride] ^ c[j]) | top;
+  // fg: a monochrome pattern's colour for a clear bit; flip: what a set bit flips of it.
+  static const PatternRows& For(const Brush* b, uint32_t fg, uint32_t flip) {
+    thread_local PatternRows t;
+    const uint64_t epoch = g_object_epoch.load(std::memory_order_acquire);
+    if (t.b == b && t.epoch == epoch && t.fg == fg && t.flip == flip) return t;
+    t.b = b, t.epoch = epoch, t.fg = fg, t.flip = flip;
+    t.pw = b->pat_w, t.ph = b->pat_h, t.row = t.pw + kRun;
+    for (int py = 0; py < t.ph; ++py)
+      for (int k = 0; k < t.row; ++k) {
+        const uint32_t p = b->pattern[size_t(py * t.pw + k % t.pw)];
+        t.rows[py * t.row + k] = b->pat_mono ? fg ^ (flip & (0u - uint32_t(p != 0))) : p & 0xFFFFFFu;
       }
-      return;
-    }
-    if (!resolved) {
-      for (int py = 0; py < ph; ++py)
-        for (int px = 0; px < pw; ++px) xors[py * pw + px] = Colour(px, py);
-      resolved = true;
-    }
-    uint32_t* row = v.Row(y0);
-    for (int y = y0, py = py0; y < y1; ++y, row += stride) {
-      const uint32_t* prow = xors + py * pw;
-      for (int x = x0, px = Mod(x0 - ox, pw); x < x1; ++x) {
-        row[x] = (row[x] ^ prow[px]) | top;
-        if (++px == pw) px = 0;
-      }
-      if (++py == ph) py = 0;
-    }
+    return t;
   }
-  static constexpr int kNarrow = 4;
 };
+
+// XOR of the pieces (clipped to one rectangle) with the pattern whose origin is (ox, oy), piece by piece and row by
+// row, each row's colours read in order from the pattern row's repetitions; with kSetTop the top byte is set as
+// every fill sets it, else left as it is.
+template <bool kSetTop>
+void XorPieces(const PixelView& v, const PatternRows& pat, int ox, int oy, const RECT* pieces, int n,
+               const cairo_rectangle_int_t& cr) {
+  constexpr uint32_t top = kSetTop ? 0xFF000000u : 0u;
+  constexpr int kRun = PatternRows::kRun;
+  const int cx1 = cr.x + cr.width, cy1 = cr.y + cr.height, hmask = pat.ph - 1;
+  const size_t stride = size_t(v.stride);
+  for (int i = 0; i < n; ++i) {
+    const int x0 = std::max<int>(pieces[i].left, cr.x), x1 = std::min<int>(pieces[i].right, cx1);
+    const int y0 = std::max<int>(pieces[i].top, cr.y), y1 = std::min<int>(pieces[i].bottom, cy1);
+    if (x0 >= x1 || y0 >= y1) continue;
+    const int w = x1 - x0;
+    const uint32_t* base = pat.rows + ((x0 - ox) & (pat.pw - 1));
+    uint32_t* p = v.Row(y0) + x0;
+    int py = (y0 - oy) & hmask;
+    if (w == 1) {  // a moved frame's sides: a column or two
+      for (int y = y0; y < y1; ++y, p += stride, py = (py + 1) & hmask) p[0] = (p[0] ^ base[py * pat.row]) | top;
+    } else if (w == 2) {
+      for (int y = y0; y < y1; ++y, p += stride, py = (py + 1) & hmask) {
+        const uint32_t* e = base + py * pat.row;
+        p[0] = (p[0] ^ e[0]) | top;
+        p[1] = (p[1] ^ e[1]) | top;
+      }
+    } else {
+      for (int y = y0; y < y1; ++y, p += stride, py = (py + 1) & hmask) {
+        const uint32_t* e = base + py * pat.row;
+        // Every kRun pixels the colours start over.
+        for (int q0 = 0; q0 < w; q0 += kRun) {
+          const int len = std::min(kRun, w - q0);
+          uint32_t* d = p + q0;
+          for (int q = 0; q < len; ++q) d[q] = (d[q] ^ e[q]) | top;
+        }
+      }
+    }
+  }
+}
 
 // PATINVERT of the pieces with a small pattern brush, the pixels written under one pixel view; other brushes go
 // through the general fill, piece by piece. keep_top leaves the pixels' top byte alone (on targets where it holds
@@ -175,11 +185,11 @@ void InvertPieces(DC* dc, const RECT* pieces, int n, Brush* b, bool keep_top) {
   const BrushSampler smp = MakeSampler(dc, b);
   if (smp.null) return;
   const bool pattern = b->style != BS_HATCHED && b->style != BS_SOLID;
-  if (!pattern || b->pat_w <= 0 || b->pat_h <= 0 || b->pat_w * b->pat_h > PatternInvert::kMaxPattern ||
-      b->pattern.size() < size_t(b->pat_w) * size_t(b->pat_h)) {
+  if (!pattern || !PatternRows::Fits(b)) {
     for (int i = 0; i < n; ++i) FillSurfaceRect(dc, pieces[i], b, PATINVERT);
     return;
   }
+  const PatternRows& pat = PatternRows::For(b, smp.fg & 0xFFFFFFu, (smp.fg ^ smp.bg) & 0xFFFFFFu);
   cairo_region_t* clip = EffectiveClip(dc);
   const int nclip = cairo_region_num_rectangles(clip);
   RECT box = pieces[0];
@@ -187,18 +197,14 @@ void InvertPieces(DC* dc, const RECT* pieces, int n, Brush* b, bool keep_top) {
     box.left = std::min(box.left, pieces[i].left), box.top = std::min(box.top, pieces[i].top);
     box.right = std::max(box.right, pieces[i].right), box.bottom = std::max(box.bottom, pieces[i].bottom);
   }
-  const PatternInvert inv(b, smp, BeginPixels(dc, &box));
+  const PixelView v = BeginPixels(dc, &box);
   for (int c = 0; c < nclip; ++c) {
     cairo_rectangle_int_t cr;
     cairo_region_get_rectangle(clip, c, &cr);
-    for (int i = 0; i < n; ++i) {
-      const RECT& p = pieces[i];
-      const int x0 = std::max<int>(p.left, cr.x), x1 = std::min<int>(p.right, cr.x + cr.width);
-      const int y0 = std::max<int>(p.top, cr.y), y1 = std::min<int>(p.bottom, cr.y + cr.height);
-      if (x0 >= x1 || y0 >= y1) continue;
-      if (keep_top) inv.Piece<false>(x0, y0, x1, y1);
-      else inv.Piece<true>(x0, y0, x1, y1);
-    }
+    if (cr.x >= box.right || cr.x + cr.width <= box.left || cr.y >= box.bottom || cr.y + cr.height <= box.top)
+      continue;
+    if (keep_top) XorPieces<false>(v, pat, smp.ox, smp.oy, pieces, n, cr);
+    else XorPieces<true>(v, pat, smp.ox, smp.oy, pieces, n, cr);
   }
   EndPixels(dc, &box);
 }

@@ -135,6 +135,7 @@ struct DragCase {
   // The half-tone brush; every other frame solid; a hatched brush; a colour pattern 3 by 4 pixels.
   enum { kHalftone, kAlternating, kHatched, kOddPattern } brush;
   void (*setup)(HDC);  // mapping, clip and brush origin of the DC
+  int side = 64;       // of the square surface
 };
 }  // namespace
 
@@ -169,6 +170,9 @@ TEST(DragFrames, MatchInvertingThroughTheFrameRegion) {
        }},
       {"odd-sized pattern", 3, {{5, 5, 40, 30}, {7, 6, 42, 31}, {6, 6, 41, 31}}, DragCase::kOddPattern,
        [](HDC h) { SetBrushOrgEx(h, 2, 1, nullptr); }},
+      {"rows longer than the pattern's repetitions", 3,
+       {{4, 4, 190, 40}, {5, 4, 191, 40}, {80, 10, 170, 30}, {4, 6, 150, 60}}, DragCase::kHalftone,
+       [](HDC h) { SetBrushOrgEx(h, 3, 1, nullptr); }, 200},
   };
   HBRUSH solid = CreateSolidBrush(RGB(0x30, 0x90, 0xC0));
   HBRUSH hatch = CreateHatchBrush(HS_DIAGCROSS, RGB(200, 10, 10));
@@ -189,12 +193,12 @@ TEST(DragFrames, MatchInvertingThroughTheFrameRegion) {
     cairo_surface_t* s[2];
     HDC dc[2];
     for (int k = 0; k < 2; ++k) {
-      s[k] = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 64, 64);
+      s[k] = cairo_image_surface_create(CAIRO_FORMAT_RGB24, c.side, c.side);
       cairo_surface_flush(s[k]);
       auto* px = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s[k]));
-      for (int i = 0; i < 64 * 64; ++i) px[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);  // no plain areas
+      for (int i = 0; i < c.side * c.side; ++i) px[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);  // no plain areas
       cairo_surface_mark_dirty(s[k]);
-      const RECT clip{1, 0, 63, 62};
+      const RECT clip{1, 0, c.side - 1, c.side - 2};
       dc[k] = platform::CreateSurfaceDC(s[k], POINT{2, 1}, &clip, nullptr);
       c.setup(dc[k]);
     }
@@ -223,8 +227,8 @@ TEST(DragFrames, MatchInvertingThroughTheFrameRegion) {
       out.DrawDragRect(now, size, before, size, &nb, before ? &lb : &nb);
       nb.m_hObject = lb.m_hObject = nullptr;
       int differ = 0;
-      for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) differ += platform::SurfacePixel(s[0], x, y) != platform::SurfacePixel(s[1], x, y);
+      for (int y = 0; y < c.side; ++y)
+        for (int x = 0; x < c.side; ++x) differ += platform::SurfacePixel(s[0], x, y) != platform::SurfacePixel(s[1], x, y);
       EXPECT_EQ(differ, 0) << "after frame " << i;
     }
     out.m_hDC = nullptr;

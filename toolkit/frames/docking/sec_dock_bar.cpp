@@ -41,6 +41,42 @@ SECDockBar::~SECDockBar() = default;
 
 SECControlBar* SECDockBar::ShareBar(void* p) { return dynamic_cast<SECControlBar*>(BarAt(p)); }
 
+SECControlBar* SECDockBar::ShareAt(INT_PTR i) const {
+  void* p = m_arrBars[i];
+  const PassWindows& w = m_passWindows;
+  // A bar's kind stays while it lives: the kind taken for the same bar at this index holds for the whole pass.
+  if ((INT_PTR)m_shownInPass.size() == m_arrBars.GetSize() && w.taken && i >= 0 && i < (INT_PTR)w.bars.size() &&
+      w.bars[(size_t)i] == p)
+    return w.kinds[(size_t)i];
+  return ShareBar(p);
+}
+
+void SECDockBar::TakePassWindows() {
+  PassWindows& w = m_passWindows;
+  const uint64_t epoch = platform::WindowGeometryEpoch();
+  const INT_PTR n = m_arrBars.GetSize();
+  if (w.taken && w.epoch == epoch && (INT_PTR)w.bars.size() == n &&
+      std::equal(w.bars.begin(), w.bars.end(), m_arrBars.GetData()))
+    return;
+  w.bars.assign(m_arrBars.GetData(), m_arrBars.GetData() + n);
+  w.kinds.assign((size_t)n, nullptr);
+  w.styles.assign((size_t)n, 0);
+  w.rects.assign((size_t)n, CRect(0, 0, 0, 0));
+  for (INT_PTR i = 0; i < n; ++i) {
+    CControlBar* bar = BarAt(m_arrBars[i]);
+    if (!bar) continue;
+    w.kinds[(size_t)i] = dynamic_cast<SECControlBar*>(bar);
+    if (!bar->m_hWnd) continue;
+    w.styles[(size_t)i] = bar->GetStyle();
+    bar->GetWindowRect(&w.rects[(size_t)i]);
+  }
+  w.origin = CPoint(0, 0);
+  if (m_hWnd) ClientToScreen(&w.origin);
+  // Reading changes no window: the count read first still holds.
+  w.epoch = epoch;
+  w.taken = true;
+}
+
 void SECDockBar::RowOf(int nPos, int& nFirst, int& nEnd) const {
   nFirst = nPos;
   while (nFirst > 0 && m_arrBars[nFirst - 1]) --nFirst;
@@ -92,7 +128,7 @@ BOOL SECDockBar::IsBarMaximizedInRow(CControlBar* pBar) {
   int above = 0;
   BOOL self = FALSE;
   for (int i = first; i < end; ++i) {
-    SECControlBar* bar = ShareBar(m_arrBars[i]);
+    SECControlBar* bar = ShareAt(i);
     if (bar && IsShownAt(i) && bar->m_fRowShare > m_fMinShare) {
       ++above;
       self = self || bar == pBar;
@@ -130,10 +166,11 @@ void SECDockBar::UpdateMinimumShare() {
 
 void SECDockBar::NormalizeRow(int nFirst, CControlBar* pDragged) {
   float settled = 0, free = 0;
-  std::vector<SECControlBar*> freeBars;
+  std::vector<SECControlBar*>& freeBars = m_freeBars;
+  freeBars.clear();
   INT_PTR end = nFirst;
   for (; end < m_arrBars.GetSize() && m_arrBars[end]; ++end) {
-    SECControlBar* bar = ShareBar(m_arrBars[end]);
+    SECControlBar* bar = ShareAt(end);
     if (!bar) continue;
     if (!IsShownAt(end)) {
       bar->m_bRowShareSettled = FALSE;
@@ -169,7 +206,7 @@ void SECDockBar::NormalizeRow(int nFirst, CControlBar* pDragged) {
   }
   if (settled > 0) {
     for (INT_PTR i = nFirst; i < end; ++i)
-      if (SECControlBar* bar = ShareBar(m_arrBars[i]); bar && IsShownAt(i))
+      if (SECControlBar* bar = ShareAt(i); bar && IsShownAt(i))
         bar->m_fRowShare = std::max(bar->m_fRowShare / settled, m_fMinShare);
   }
 }
@@ -296,31 +333,41 @@ CSize SECDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
   UpdateMinimumShare();
   // Bars docked here are not the frame's children: their delayed show or hide happens with this pass (not in a
   // query). What shows is taken once for the whole pass.
-  std::vector<signed char> shown((size_t)m_arrBars.GetSize(), 0);
+  TakePassWindows();
+  std::vector<signed char> shownAt = std::move(m_spareShown);
+  shownAt.assign((size_t)m_arrBars.GetSize(), 0);
   for (INT_PTR i = 1; i < m_arrBars.GetSize(); ++i) {
     CControlBar* bar = BarAt(m_arrBars[i]);
     if (!bar || !bar->m_hWnd) continue;
     // What the bar's IsVisible answers, from one read of its style.
-    const BOOL now = (bar->GetStyle() & WS_VISIBLE) != 0;
+    const DWORD style = m_passWindows.Holds(platform::WindowGeometryEpoch(), i, bar) ? m_passWindows.styles[(size_t)i]
+                                                                                    : bar->GetStyle();
+    const BOOL now = (style & WS_VISIBLE) != 0;
     const BOOL want = (bar->m_nStateFlags & CControlBar::delayHide)   ? FALSE
                       : (bar->m_nStateFlags & CControlBar::delayShow) ? TRUE
                                                                       : now;
-    shown[(size_t)i] = want ? 1 : 0;
+    shownAt[(size_t)i] = want ? 1 : 0;
     if (m_bLayoutQuery || want == now) continue;
     bar->SetWindowPos(nullptr, 0, 0, 0, 0,
                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE |
                           (want ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
     bar->DelayShow(want);
   }
-  // A pass run from inside this one (a bar's move may lay out again) keeps its own answers and hands ours back.
+  // A pass run from inside this one (a bar's move may lay out again) keeps its own answers and hands ours back;
+  // our buffer is kept for the next pass.
   struct PassScope {
     std::vector<signed char>& slot;
+    std::vector<signed char>& spare;
     std::vector<signed char> outer;
-    PassScope(std::vector<signed char>& s, std::vector<signed char>&& mine) : slot(s), outer(std::move(s)) {
+    PassScope(std::vector<signed char>& s, std::vector<signed char>& sp, std::vector<signed char>&& mine)
+        : slot(s), spare(sp), outer(std::move(s)) {
       slot = std::move(mine);
     }
-    ~PassScope() { slot = std::move(outer); }
-  } scope(m_shownInPass, std::move(shown));
+    ~PassScope() {
+      spare = std::move(slot);
+      slot = std::move(outer);
+    }
+  } scope(m_shownInPass, m_spareShown, std::move(shownAt));
   const int rowLength = GetRowLength();
   // Which side of a row faces the frame's client area: below a top row, right of a left row.
   const bool splitterAfter = (m_dwStyle & (CBRS_ALIGN_TOP | CBRS_ALIGN_LEFT)) != 0;
@@ -329,13 +376,19 @@ CSize SECDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
   };
   // Where this dock bar's client area lies on the screen, to compare the bars' places with their rectangles.
   CPoint origin(0, 0);
-  if (!m_bLayoutQuery && m_hWnd) ClientToScreen(&origin);
+  if (!m_bLayoutQuery && m_hWnd) {
+    if (m_passWindows.taken && m_passWindows.epoch == platform::WindowGeometryEpoch())
+      origin = m_passWindows.origin;
+    else
+      ClientToScreen(&origin);
+  }
   int across = 0;
+  std::vector<INT_PTR> shown = std::move(m_spareRow);
   for (INT_PTR first = 1; first < m_arrBars.GetSize(); ++first) {
     if (!m_arrBars[first] || m_arrBars[first - 1]) continue;
     NormalizeRow((int)first, m_pLastDraggedBar);
     INT_PTR end = first;
-    std::vector<INT_PTR> shown;
+    shown.clear();
     int thickness = 0;
     for (; end < m_arrBars.GetSize() && m_arrBars[end]; ++end) {
       CControlBar* bar = BarAt(m_arrBars[end]);
@@ -355,7 +408,7 @@ CSize SECDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
     int pos = 0;
     for (size_t k = 0; k < shown.size(); ++k) {
       CControlBar* bar = BarAt(m_arrBars[shown[k]]);
-      SECControlBar* sec = dynamic_cast<SECControlBar*>(bar);
+      SECControlBar* sec = ShareAt(shown[k]);
       const float share = sec ? sec->m_fRowShare : 1.0f / (float)shown.size();
       int length = k + 1 == shown.size() ? available - (pos - kSplitterSize * (int)k)
                                          : (int)std::lround(share * (float)available);
@@ -367,7 +420,10 @@ CSize SECDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
       const CRect r = Along(pos, pos + length, barStart, barStart + thickness);
       if (!m_bLayoutQuery) {
         CRect now;
-        bar->GetWindowRect(&now);
+        if (m_passWindows.Holds(platform::WindowGeometryEpoch(), shown[k], bar))
+          now = m_passWindows.rects[(size_t)shown[k]];
+        else
+          bar->GetWindowRect(&now);
         now.OffsetRect(-origin.x, -origin.y);
         if (now != r) {
           bar->SetWindowPos(nullptr, r.left, r.top, r.Width(), r.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
@@ -385,6 +441,7 @@ CSize SECDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
     }
     across += kClientEdgeSize + thickness + kSplitterSize;
   }
+  m_spareRow = std::move(shown);
   const size_t before = m_listSplitters.size() + m_listClientEdges.size();
   std::erase_if(m_listSplitters, [](const auto& s) { return !s->m_bAlive; });
   std::erase_if(m_listClientEdges, [](const auto& e) { return !e->m_bAlive; });

@@ -117,6 +117,28 @@ protected:
   // start: a pass asks for each bar many times, and nothing in it changes what shows.
   BOOL IsShownAt(INT_PTR i) const;
   std::vector<signed char> m_shownInPass;  // per index: 1 shown, 0 not; empty outside a pass
+  std::vector<signed char> m_spareShown;   // the last pass's buffer, kept for the next one's
+  std::vector<INT_PTR> m_spareRow;         // likewise the shown indexes of a row
+  std::vector<SECControlBar*> m_freeBars;  // NormalizeRow's bars still to share out
+  // The kind of bar at index i: while a pass runs, the kind taken for it at the pass's start; else looked up.
+  SECControlBar* ShareAt(INT_PTR i) const;
+  // What a layout pass reads of the windows (each bar's style and window rectangle, this dock bar's client origin in
+  // screen coordinates) and each bar's kind, taken when a window changed or the bar array is another since the last
+  // pass. A value is used only while the window geometry count it was taken at still holds.
+  struct PassWindows {
+    bool taken = false;
+    uint64_t epoch = 0;
+    std::vector<void*> bars;
+    std::vector<SECControlBar*> kinds;
+    std::vector<DWORD> styles;
+    std::vector<CRect> rects;
+    CPoint origin;
+    bool Holds(uint64_t now, INT_PTR i, const void* bar) const {
+      return taken && epoch == now && i >= 0 && i < (INT_PTR)bars.size() && bars[(size_t)i] == bar;
+    }
+  };
+  void TakePassWindows();
+  PassWindows m_passWindows;
   // The first and past-the-last index of the row that holds index nPos of the bar array.
   void RowOf(int nPos, int& nFirst, int& nEnd) const;
   static SECControlBar* ShareBar(void* p);

@@ -227,6 +227,26 @@ TEST_F(DockBarTest, LayoutPutsSplittersBetweenBarsAndOnTheInnerSideAndClientEdge
   EXPECT_EQ(InDock(bt, bottom[0]).top, lh);
 }
 
+// A layout pass keeps what it read of the windows from the pass before only while no window changed: a bar moved,
+// hidden or shown from outside between two passes is laid out as it now is.
+TEST_F(DockBarTest, ALayoutAfterABarWasMovedHiddenOrShownFromOutsideSeesTheChange) {
+  auto bars = Rows(AFX_IDW_DOCKBAR_TOP, {2});
+  SECDockBar* t = Dock(AFX_IDW_DOCKBAR_TOP);
+  frame->RecalcLayout();
+  const CRect a = InDock(t, bars[0]), b = InDock(t, bars[1]);
+  ASSERT_LT(a.right, b.left);
+  bars[0]->SetWindowPos(nullptr, 300, 1, 50, 10, SWP_NOZORDER | SWP_NOACTIVATE);
+  frame->RecalcLayout();
+  EXPECT_EQ(InDock(t, bars[0]), a) << "moved back";
+  bars[1]->ShowWindow(SW_HIDE);
+  frame->RecalcLayout();
+  EXPECT_EQ(InDock(t, bars[0]), CRect(0, a.top, t->GetRowLength(), a.bottom)) << "alone in its row";
+  bars[1]->ShowWindow(SW_SHOWNA);
+  frame->RecalcLayout();
+  EXPECT_EQ(InDock(t, bars[0]), a);
+  EXPECT_EQ(InDock(t, bars[1]), b);
+}
+
 TEST_F(DockBarTest, SplitterLimitsKeep24PixelsPerBarAndRowsWithin19PixelsOfTheClientArea) {
   Rows(AFX_IDW_DOCKBAR_TOP, {3});
   Rows(AFX_IDW_DOCKBAR_BOTTOM, {1});

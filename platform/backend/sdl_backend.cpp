@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -281,9 +282,15 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(std::string* error) {
   // X11 (XWayland on a Wayland desktop) unless SDL_VIDEODRIVER asks for another.
   const char* driver = std::getenv("SDL_VIDEODRIVER");
   if (!driver || !*driver) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    if (error) *error = SDL_GetError();
-    return nullptr;
+  // A busy X server can refuse a connection for a moment (its listen queue full): a few tries over about a second
+  // before the display counts as unreachable.
+  int failures = 0;
+  while (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (++failures == 5) {
+      if (error) *error = SDL_GetError();
+      return nullptr;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
   }
   std::unique_ptr<SdlBackend> b(new SdlBackend());
   b->m_impl->uiThread = std::this_thread::get_id();

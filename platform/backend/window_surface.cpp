@@ -97,13 +97,32 @@ void MoveInPlace(unsigned char* data, int stride, int dx, int dy, const std::vec
 // view at `to` (both in one buffer, same stride), in the order that never overwrites a pixel still to be read: a
 // pixel's offset grows with its row, then its column, so rows walked in the direction of the move, and the pieces
 // of each row in that direction too, go in offset order.
-void CopyRest(const unsigned char* from, unsigned char* to, int stride, int w, int h, const std::vector<RECT>& moved,
-              const std::vector<RECT>& repainted) {
+void CopyRest(const unsigned char* from, unsigned char* to, int stride, int w, int h, bool vertical,
+              const std::vector<RECT>& moved, const std::vector<RECT>& repainted) {
   Region rest(RECT{0, 0, w, h});
   for (const RECT& r : moved) rest.Subtract(r);
   for (const RECT& r : repainted) rest.Subtract(r);
   std::vector<RECT> pieces = rest.Rects();
   const bool back = to > from;
+  if (vertical) {
+    // A vertical move: a write only ever lands on a pixel of its own column, so each piece can go whole, rows in
+    // the direction of the move, the pieces of a column in that order too (a narrow column costs no walk of rows).
+    std::sort(pieces.begin(), pieces.end(),
+              [back](const RECT& a, const RECT& b) { return back ? a.top > b.top : a.top < b.top; });
+    for (const RECT& r : pieces) {
+      const size_t bytes = (size_t)(r.right - r.left) * 4;
+      if (r.left == 0 && bytes == (size_t)stride) {
+        const size_t offset = (size_t)r.top * stride;
+        std::memmove(to + offset, from + offset, (size_t)(r.bottom - r.top) * stride);
+        continue;
+      }
+      for (int i = 0, rows = r.bottom - r.top; i < rows; ++i) {
+        const size_t offset = (size_t)(back ? r.bottom - 1 - i : r.top + i) * stride + (size_t)r.left * 4;
+        std::memmove(to + offset, from + offset, bytes);
+      }
+    }
+    return;
+  }
   std::sort(pieces.begin(), pieces.end(),
             [back](const RECT& a, const RECT& b) { return back ? a.left > b.left : a.left < b.left; });
   for (int i = 0; i < h; ++i) {
@@ -172,7 +191,7 @@ cairo_surface_t* MoveOrigin(cairo_surface_t* s, int dx, int dy, const std::vecto
   } else if (buf->ring) {
     view = buf->data + origin;
   }
-  CopyRest(view, next, stride, w, h, moved, repainted);
+  CopyRest(view, next, stride, w, h, dx == 0, moved, repainted);
   cairo_surface_destroy(s);
   return n;
 }

@@ -69,9 +69,12 @@ Region Visible(Window* w, bool client, bool clipChildren) {
 }
 
 HRGN ToHrgn(const Region& r) {
-  HRGN h = CreateRectRgn(0, 0, 0, 0);
-  for (const RECT& rc : r.Rects()) {
-    HRGN part = CreateRectRgnIndirect(&rc);
+  // Started from the first rectangle: a one-rectangle region (a scroll's strip) takes no union.
+  const std::vector<RECT>& rects = r.Rects();
+  if (rects.empty()) return CreateRectRgn(0, 0, 0, 0);
+  HRGN h = CreateRectRgnIndirect(&rects.front());
+  for (size_t i = 1; i < rects.size(); ++i) {
+    HRGN part = CreateRectRgnIndirect(&rects[i]);
     CombineRgn(h, h, part, RGN_OR);
     DeleteObject(part);
   }

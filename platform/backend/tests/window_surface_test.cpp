@@ -73,6 +73,7 @@ TEST(WindowSurfaceTest, MovingTheOriginGivesThePixelsOfMovingThePixels) {
       {-8, 0, 3, all, none, true},
       {5, -3, 4, all, none, true},
       {0, -16, 12, RECT{0, 30, kW, kH}, RECT{100, 100, 150, 150}, true},
+      {0, 16, 12, RECT{0, 30, kW, kH}, RECT{100, 100, 150, 150}, true},
       {-7, 11, 5, RECT{20, 10, 300, 230}, none, true},
       // Too little moves for a new origin to pay.
       {0, -10, 2, RECT{0, 0, 100, 100}, none, false},

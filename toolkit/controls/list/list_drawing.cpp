@@ -587,6 +587,7 @@ void SECListCore::OnDraw(CDC* pDC) {
   }
   pOff->FillSolidRect(area, GetBkColor());
   SECListPaintContext* ctx = CreatePaintContext(pOff);
+  ctx->rgbAreaFill = GetBkColor();
   ctx->viewMode = m_dwListStyle & LVS_TYPEMASK;
   if (report && HasHeader()) DrawHeader(ctx);
   int saved = pOff->SaveDC();

@@ -30,4 +30,5 @@ public:
   COLORREF rgbTextBk = 0;
   COLORREF rgbBk = 0;   // around the images
   COLORREF rgbRow = 0;  // also the image lists' background
+  COLORREF rgbAreaFill = CLR_NONE;  // the colour the paint already filled the rows' area with, if it did
 };

@@ -297,7 +297,8 @@ void SECTreeBaseV::DrawItem(SECListPaintContext* pCtx) {
   bool editing = pCtx->lvi.iItem == m_nEditItem;
   bool selected = (tc->tvi.state & TVIS_SELECTED) != 0;
   bool focus = GetListWnd() && ::GetFocus() == GetListWnd();
-  pDC->FillSolidRect(cell, pCtx->rgbBk);
+  // A row of the area's colour on an area the paint just filled needs no fill of its own.
+  if (pCtx->rgbBk != pCtx->rgbAreaFill) pDC->FillSolidRect(cell, pCtx->rgbBk);
 
   if (pCtx->m_nImagesOff == 0) {
     CImageList* pState = GetImageList(TVSIL_STATE);

@@ -2,6 +2,7 @@
 // under the same brush inverts only where the old and the new frame differ, since inverting a pixel twice with the
 // same pattern leaves it as it was.
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_internal.h"
@@ -66,6 +67,7 @@ struct Frame {
 
 constexpr int kMaxCover = 4;                                 // two frames, each a rectangle and its hole
 constexpr int kMaxPieces = (2 * kMaxCover - 1) * kMaxCover;  // slabs between edges, spans per slab
+static_assert(kMaxPieces >= 8);                             // a moved frame: 4 strips each way
 
 // Sorts the few edges of a handful of rectangles.
 void SortSmall(int* v, int n) {
@@ -101,6 +103,42 @@ int OddCover(const RECT* in, int n, RECT* out) {
     }
   }
   return count;
+}
+
+constexpr int kSmallMove = 16;  // pixels each way; farther, the swept strips would cover more than the frames
+
+// The pixels where frame a and the same frame moved (b) differ, as strips inverted one after another: a frame is its
+// outer rectangle XOR its hole, and a rectangle XOR itself moved by d across is the strips its two sides sweep; a
+// diagonal move is a move across, then one down. Where strips overlap, pixels are inverted twice and stay as they
+// were. False where b is not a moved, or is a far moved.
+bool MovedFramePieces(const Frame& a, const Frame& b, RECT* out, int* count) {
+  if (Empty(a.outer)) return false;
+  const int dx = b.outer.left - a.outer.left, dy = b.outer.top - a.outer.top;
+  if (b.outer.right - a.outer.right != dx || b.hole.left - a.hole.left != dx || b.hole.right - a.hole.right != dx ||
+      b.outer.bottom - a.outer.bottom != dy || b.hole.top - a.hole.top != dy || b.hole.bottom - a.hole.bottom != dy ||
+      std::abs(dx) > kSmallMove || std::abs(dy) > kSmallMove)
+    return false;
+  const RECT* rects[2] = {&a.outer, &a.hole};
+  const int nr = a.HasHole() ? 2 : 1;
+  int n = 0;
+  if (dx != 0) {
+    const int lo = std::min(dx, 0), hi = std::max(dx, 0);
+    for (int i = 0; i < nr; ++i) {
+      const RECT& r = *rects[i];
+      out[n++] = RECT{r.left + lo, r.top, r.left + hi, r.bottom};
+      out[n++] = RECT{r.right + lo, r.top, r.right + hi, r.bottom};
+    }
+  }
+  if (dy != 0) {
+    const int lo = std::min(dy, 0), hi = std::max(dy, 0);
+    for (int i = 0; i < nr; ++i) {
+      const RECT& r = *rects[i];
+      out[n++] = RECT{r.left + dx, r.top + lo, r.right + dx, r.top + hi};
+      out[n++] = RECT{r.left + dx, r.bottom + lo, r.right + dx, r.bottom + hi};
+    }
+  }
+  *count = n;
+  return true;
 }
 
 // A small pattern brush's colours for XOR, each pattern row followed by its repetitions so that a run of up to
@@ -145,27 +183,29 @@ void XorPieces(const PixelView& v, const PatternRows& pat, int ox, int oy, const
                const cairo_rectangle_int_t& cr) {
   constexpr uint32_t top = kSetTop ? 0xFF000000u : 0u;
   constexpr int kRun = PatternRows::kRun;
-  const int cx1 = cr.x + cr.width, cy1 = cr.y + cr.height, hmask = pat.ph - 1;
+  // The pattern read once: the pixel stores below could otherwise alias it.
+  const int cx1 = cr.x + cr.width, cy1 = cr.y + cr.height, hmask = pat.ph - 1, wmask = pat.pw - 1, prow = pat.row;
+  const uint32_t* const rows = pat.rows;
   const size_t stride = size_t(v.stride);
   for (int i = 0; i < n; ++i) {
     const int x0 = std::max<int>(pieces[i].left, cr.x), x1 = std::min<int>(pieces[i].right, cx1);
     const int y0 = std::max<int>(pieces[i].top, cr.y), y1 = std::min<int>(pieces[i].bottom, cy1);
     if (x0 >= x1 || y0 >= y1) continue;
     const int w = x1 - x0;
-    const uint32_t* base = pat.rows + ((x0 - ox) & (pat.pw - 1));
+    const uint32_t* base = rows + ((x0 - ox) & wmask);
     uint32_t* p = v.Row(y0) + x0;
     int py = (y0 - oy) & hmask;
     if (w == 1) {  // a moved frame's sides: a column or two
-      for (int y = y0; y < y1; ++y, p += stride, py = (py + 1) & hmask) p[0] = (p[0] ^ base[py * pat.row]) | top;
+      for (int y = y0; y < y1; ++y, p += stride, py = (py + 1) & hmask) p[0] = (p[0] ^ base[py * prow]) | top;
     } else if (w == 2) {
       for (int y = y0; y < y1; ++y, p += stride, py = (py + 1) & hmask) {
-        const uint32_t* e = base + py * pat.row;
+        const uint32_t* e = base + py * prow;
         p[0] = (p[0] ^ e[0]) | top;
         p[1] = (p[1] ^ e[1]) | top;
       }
     } else {
       for (int y = y0; y < y1; ++y, p += stride, py = (py + 1) & hmask) {
-        const uint32_t* e = base + py * pat.row;
+        const uint32_t* e = base + py * prow;
         // Every kRun pixels the colours start over.
         for (int q0 = 0; q0 < w; q0 += kRun) {
           const int len = std::min(kRun, w - q0);
@@ -244,11 +284,16 @@ void InvertDragFrames(HDC hdc, const RECT* r, SIZE s, HBRUSH brush, const RECT* 
   if (cancel) {
     RECT cover[kMaxCover], pieces[kMaxPieces];
     int n = 0;
-    for (const Frame* f : {&fl, &fr})
-      if (!Empty(f->outer)) cover[n++] = f->outer;
-    for (const Frame* f : {&fl, &fr})
-      if (f->HasHole()) cover[n++] = f->hole;
-    InvertPieces(dc, pieces, OddCover(cover, n, pieces), b, true);
+    // A drag's usual step: the strips a small move sweeps. They may overlap, so not where each inversion is rounded
+    // to black or white.
+    if (dc->mono || !MovedFramePieces(fl, fr, pieces, &n)) {
+      for (const Frame* f : {&fl, &fr})
+        if (!Empty(f->outer)) cover[n++] = f->outer;
+      for (const Frame* f : {&fl, &fr})
+        if (f->HasHole()) cover[n++] = f->hole;
+      n = OddCover(cover, n, pieces);
+    }
+    InvertPieces(dc, pieces, n, b, true);
     return;
   }
   RECT bands[4];

@@ -67,7 +67,7 @@ struct Frame {
 
 constexpr int kMaxCover = 4;                                 // two frames, each a rectangle and its hole
 constexpr int kMaxPieces = (2 * kMaxCover - 1) * kMaxCover;  // slabs between edges, spans per slab
-static_assert(kMaxPieces >= 8);                             // a moved frame: 4 strips each way
+static_assert(kMaxPieces >= 10);                            // a moved frame: 6 strips across, 4 down
 
 // Sorts the few edges of a handful of rectangles.
 void SortSmall(int* v, int n) {
@@ -122,11 +122,21 @@ bool MovedFramePieces(const Frame& a, const Frame& b, RECT* out, int* count) {
   const int nr = a.HasHole() ? 2 : 1;
   int n = 0;
   if (dx != 0) {
-    const int lo = std::min(dx, 0), hi = std::max(dx, 0);
-    for (int i = 0; i < nr; ++i) {
-      const RECT& r = *rects[i];
-      out[n++] = RECT{r.left + lo, r.top, r.left + hi, r.bottom};
-      out[n++] = RECT{r.right + lo, r.top, r.right + hi, r.bottom};
+    const int lo = std::min(dx, 0), w = std::abs(dx);
+    const RECT &o = a.outer, &h = a.hole;
+    const int outer_x[2] = {o.left, o.right}, hole_x[2] = {h.left, h.right};
+    for (int side = 0; side < 2; ++side) {
+      const int xo = outer_x[side] + lo, xh = hole_x[side] + lo;
+      if (nr == 1 || std::abs(xh - xo) != w) {
+        out[n++] = RECT{xo, o.top, xo + w, o.bottom};
+        if (nr == 2) out[n++] = RECT{xh, h.top, xh + w, h.bottom};
+        continue;
+      }
+      // A side as thick as the move: its two strips touch, one strip in the hole's rows (columns side by side share
+      // their cache lines).
+      if (o.top < h.top) out[n++] = RECT{xo, o.top, xo + w, h.top};
+      out[n++] = RECT{std::min(xo, xh), h.top, std::max(xo, xh) + w, h.bottom};
+      if (h.bottom < o.bottom) out[n++] = RECT{xo, h.bottom, xo + w, o.bottom};
     }
   }
   if (dy != 0) {

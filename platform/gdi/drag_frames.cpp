@@ -205,13 +205,21 @@ void XorPieces(const PixelView& v, const PatternRows& pat, int ox, int oy, const
     const uint32_t* base = rows + ((x0 - ox) & wmask);
     uint32_t* p = v.Row(y0) + x0;
     int py = (y0 - oy) & hmask;
-    if (w == 1) {  // a moved frame's sides: a column or two
-      for (int y = y0; y < y1; ++y, p += stride, py = (py + 1) & hmask) p[0] = (p[0] ^ base[py * prow]) | top;
-    } else if (w == 2) {
-      for (int y = y0; y < y1; ++y, p += stride, py = (py + 1) & hmask) {
-        const uint32_t* e = base + py * prow;
-        p[0] = (p[0] ^ e[0]) | top;
-        p[1] = (p[1] ^ e[1]) | top;
+    if (w <= 2) {  // a moved frame's sides: a column or two, the pattern row stepping down with the pixel row
+      const uint32_t *e = base + py * prow, *const wrap = base + (hmask + 1) * prow;
+      if (w == 1) {
+        for (int y = y0; y < y1; ++y, p += stride) {
+          p[0] = (p[0] ^ e[0]) | top;
+          e += prow;
+          e = e == wrap ? base : e;
+        }
+      } else {
+        for (int y = y0; y < y1; ++y, p += stride) {
+          p[0] = (p[0] ^ e[0]) | top;
+          p[1] = (p[1] ^ e[1]) | top;
+          e += prow;
+          e = e == wrap ? base : e;
+        }
       }
     } else {
       for (int y = y0; y < y1; ++y, p += stride, py = (py + 1) & hmask) {

@@ -13,6 +13,8 @@ namespace {
 
 bool Empty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
 
+constexpr long long kLimit = 1 << 28;  // LPtoDev's bound on device coordinates
+
 // Logical points in surface pixels, as LPtoDev then the DC's origin; a plain offset for the text mapping mode.
 struct ToSurface {
   const DC* dc;
@@ -20,7 +22,6 @@ struct ToSurface {
   long long dx = (long long)dc->st.vp_org.x - dc->st.win_org.x, dy = (long long)dc->st.vp_org.y - dc->st.win_org.y;
   POINT operator()(POINT p) const {
     if (text) {
-      constexpr long long kLimit = 1 << 28;  // LPtoDev's bound on device coordinates
       p.x = LONG(std::clamp<long long>(p.x + dx, -kLimit, kLimit));
       p.y = LONG(std::clamp<long long>(p.y + dy, -kLimit, kLimit));
     } else {
@@ -40,10 +41,30 @@ struct Frame {
   RECT outer{0, 0, 0, 0}, hole{0, 0, 0, 0};
   Frame() = default;
   Frame(const ToSurface& map, const RECT& r, SIZE s) {
-    outer = Normalized(map(POINT{r.left, r.top}), map(POINT{r.right, r.bottom}));
-    const RECT in = Normalized(map(POINT{r.left + s.cx, r.top + s.cy}), map(POINT{r.right - s.cx, r.bottom - s.cy}));
+    RECT in;
+    if (!map.text || !Offset(map, r, s, &in)) {
+      outer = Normalized(map(POINT{r.left, r.top}), map(POINT{r.right, r.bottom}));
+      in = Normalized(map(POINT{r.left + s.cx, r.top + s.cy}), map(POINT{r.right - s.cx, r.bottom - s.cy}));
+    }
     hole = RECT{std::max(outer.left, in.left), std::max(outer.top, in.top), std::min(outer.right, in.right),
                 std::min(outer.bottom, in.bottom)};
+  }
+  // The text mapping's plain offset taken once, after normalising: the same as point by point where no point
+  // reaches the bound (false otherwise).
+  bool Offset(const ToSurface& map, const RECT& r, SIZE s, RECT* in) {
+    // Scalars throughout: points packed and read back as one word stall on store forwarding.
+    const LONG ol = std::min(r.left, r.right), or_ = std::max(r.left, r.right);
+    const LONG ot = std::min(r.top, r.bottom), ob = std::max(r.top, r.bottom);
+    const LONG il = std::min(r.left + s.cx, r.right - s.cx), ir = std::max(r.left + s.cx, r.right - s.cx);
+    const LONG it = std::min(r.top + s.cy, r.bottom - s.cy), ib = std::max(r.top + s.cy, r.bottom - s.cy);
+    const long long dx = map.dx, dy = map.dy;
+    if (std::abs(dx) > kLimit || std::abs(dy) > kLimit || std::min(ol, il) + dx < -kLimit ||
+        std::max(or_, ir) + dx > kLimit || std::min(ot, it) + dy < -kLimit || std::max(ob, ib) + dy > kLimit)
+      return false;
+    const LONG ox = LONG(dx + map.dc->origin.x), oy = LONG(dy + map.dc->origin.y);
+    outer.left = ol + ox, outer.top = ot + oy, outer.right = or_ + ox, outer.bottom = ob + oy;
+    in->left = il + ox, in->top = it + oy, in->right = ir + ox, in->bottom = ib + oy;
+    return true;
   }
   // Up to four disjoint bands; returns their number.
   int Bands(RECT* out) const {

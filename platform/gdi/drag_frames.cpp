@@ -260,15 +260,19 @@ void XorPieces(const PixelView& v, const PatternRows& pat, int ox, int oy, const
 // through the general fill, piece by piece. keep_top leaves the pixels' top byte alone (on targets where it holds
 // nothing).
 void InvertPieces(DC* dc, const RECT* pieces, int n, Brush* b, bool keep_top) {
-  if (n == 0) return;
-  const BrushSampler smp = MakeSampler(dc, b);
-  if (smp.null) return;
+  if (n == 0 || !b || b->style == BS_NULL) return;
   const bool pattern = b->style != BS_HATCHED && b->style != BS_SOLID;
   if (!pattern || !PatternRows::Fits(b)) {
+    if (MakeSampler(dc, b).null) return;
     for (int i = 0; i < n; ++i) FillSurfaceRect(dc, pieces[i], b, PATINVERT);
     return;
   }
-  const PatternRows& pat = PatternRows::For(b, smp.fg & 0xFFFFFFu, (smp.fg ^ smp.bg) & 0xFFFFFFu);
+  // What the brush sampler takes, its origin reduced by a mask (the pattern's sides are powers of two) rather than
+  // by division.
+  const int ox = int(((long long)dc->st.brush_org.x + dc->origin.x) & (b->pat_w - 1));
+  const int oy = int(((long long)dc->st.brush_org.y + dc->origin.y) & (b->pat_h - 1));
+  const uint32_t fg = Px(ResolveColor(dc, dc->st.text_color)), bg = Px(ResolveColor(dc, dc->st.bk_color));
+  const PatternRows& pat = PatternRows::For(b, fg & 0xFFFFFFu, (fg ^ bg) & 0xFFFFFFu);
   cairo_region_t* clip = EffectiveClip(dc);
   const int nclip = cairo_region_num_rectangles(clip);
   RECT box = pieces[0];
@@ -282,8 +286,8 @@ void InvertPieces(DC* dc, const RECT* pieces, int n, Brush* b, bool keep_top) {
     cairo_region_get_rectangle(clip, c, &cr);
     if (cr.x >= box.right || cr.x + cr.width <= box.left || cr.y >= box.bottom || cr.y + cr.height <= box.top)
       continue;
-    if (keep_top) XorPieces<false>(v, pat, smp.ox, smp.oy, pieces, n, cr);
-    else XorPieces<true>(v, pat, smp.ox, smp.oy, pieces, n, cr);
+    if (keep_top) XorPieces<false>(v, pat, ox, oy, pieces, n, cr);
+    else XorPieces<true>(v, pat, ox, oy, pieces, n, cr);
   }
   EndPixels(dc, &box);
 }

@@ -2,6 +2,7 @@
 // under the same brush inverts only where the old and the new frame differ, since inverting a pixel twice with the
 // same pattern leaves it as it was.
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_internal.h"
@@ -12,6 +13,8 @@ namespace {
 
 bool Empty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
 
+constexpr long long kLimit = 1 << 28;  // LPtoDev's bound on device coordinates
+
 // Logical points in surface pixels, as LPtoDev then the DC's origin; a plain offset for the text mapping mode.
 struct ToSurface {
   const DC* dc;
@@ -19,7 +22,6 @@ struct ToSurface {
   long long dx = (long long)dc->st.vp_org.x - dc->st.win_org.x, dy = (long long)dc->st.vp_org.y - dc->st.win_org.y;
   POINT operator()(POINT p) const {
     if (text) {
-      constexpr long long kLimit = 1 << 28;  // LPtoDev's bound on device coordinates
       p.x = LONG(std::clamp<long long>(p.x + dx, -kLimit, kLimit));
       p.y = LONG(std::clamp<long long>(p.y + dy, -kLimit, kLimit));
     } else {
@@ -39,10 +41,30 @@ struct Frame {
   RECT outer{0, 0, 0, 0}, hole{0, 0, 0, 0};
   Frame() = default;
   Frame(const ToSurface& map, const RECT& r, SIZE s) {
-    outer = Normalized(map(POINT{r.left, r.top}), map(POINT{r.right, r.bottom}));
-    const RECT in = Normalized(map(POINT{r.left + s.cx, r.top + s.cy}), map(POINT{r.right - s.cx, r.bottom - s.cy}));
+    RECT in;
+    if (!map.text || !Offset(map, r, s, &in)) {
+      outer = Normalized(map(POINT{r.left, r.top}), map(POINT{r.right, r.bottom}));
+      in = Normalized(map(POINT{r.left + s.cx, r.top + s.cy}), map(POINT{r.right - s.cx, r.bottom - s.cy}));
+    }
     hole = RECT{std::max(outer.left, in.left), std::max(outer.top, in.top), std::min(outer.right, in.right),
                 std::min(outer.bottom, in.bottom)};
+  }
+  // The text mapping's plain offset taken once, after normalising: the same as point by point where no point
+  // reaches the bound (false otherwise).
+  bool Offset(const ToSurface& map, const RECT& r, SIZE s, RECT* in) {
+    // Scalars throughout: points packed and read back as one word stall on store forwarding.
+    const LONG ol = std::min(r.left, r.right), or_ = std::max(r.left, r.right);
+    const LONG ot = std::min(r.top, r.bottom), ob = std::max(r.top, r.bottom);
+    const LONG il = std::min(r.left + s.cx, r.right - s.cx), ir = std::max(r.left + s.cx, r.right - s.cx);
+    const LONG it = std::min(r.top + s.cy, r.bottom - s.cy), ib = std::max(r.top + s.cy, r.bottom - s.cy);
+    const long long dx = map.dx, dy = map.dy;
+    if (std::abs(dx) > kLimit || std::abs(dy) > kLimit || std::min(ol, il) + dx < -kLimit ||
+        std::max(or_, ir) + dx > kLimit || std::min(ot, it) + dy < -kLimit || std::max(ob, ib) + dy > kLimit)
+      return false;
+    const LONG ox = LONG(dx + map.dc->origin.x), oy = LONG(dy + map.dc->origin.y);
+    outer.left = ol + ox, outer.top = ot + oy, outer.right = or_ + ox, outer.bottom = ob + oy;
+    in->left = il + ox, in->top = it + oy, in->right = ir + ox, in->bottom = ib + oy;
+    return true;
   }
   // Up to four disjoint bands; returns their number.
   int Bands(RECT* out) const {
@@ -66,6 +88,7 @@ struct Frame {
 
 constexpr int kMaxCover = 4;                                 // two frames, each a rectangle and its hole
 constexpr int kMaxPieces = (2 * kMaxCover - 1) * kMaxCover;  // slabs between edges, spans per slab
+static_assert(kMaxPieces >= 10);                            // a moved frame: 6 strips across, 4 down
 
 // Sorts the few edges of a handful of rectangles.
 void SortSmall(int* v, int n) {
@@ -101,6 +124,52 @@ int OddCover(const RECT* in, int n, RECT* out) {
     }
   }
   return count;
+}
+
+constexpr int kSmallMove = 16;  // pixels each way; farther, the swept strips would cover more than the frames
+
+// The pixels where frame a and the same frame moved (b) differ, as strips inverted one after another: a frame is its
+// outer rectangle XOR its hole, and a rectangle XOR itself moved by d across is the strips its two sides sweep; a
+// diagonal move is a move across, then one down. Where strips overlap, pixels are inverted twice and stay as they
+// were. False where b is not a moved, or is a far moved.
+bool MovedFramePieces(const Frame& a, const Frame& b, RECT* out, int* count) {
+  if (Empty(a.outer)) return false;
+  const int dx = b.outer.left - a.outer.left, dy = b.outer.top - a.outer.top;
+  if (b.outer.right - a.outer.right != dx || b.hole.left - a.hole.left != dx || b.hole.right - a.hole.right != dx ||
+      b.outer.bottom - a.outer.bottom != dy || b.hole.top - a.hole.top != dy || b.hole.bottom - a.hole.bottom != dy ||
+      std::abs(dx) > kSmallMove || std::abs(dy) > kSmallMove)
+    return false;
+  const RECT* rects[2] = {&a.outer, &a.hole};
+  const int nr = a.HasHole() ? 2 : 1;
+  int n = 0;
+  if (dx != 0) {
+    const int lo = std::min(dx, 0), w = std::abs(dx);
+    const RECT &o = a.outer, &h = a.hole;
+    const int outer_x[2] = {o.left, o.right}, hole_x[2] = {h.left, h.right};
+    for (int side = 0; side < 2; ++side) {
+      const int xo = outer_x[side] + lo, xh = hole_x[side] + lo;
+      if (nr == 1 || std::abs(xh - xo) != w) {
+        out[n++] = RECT{xo, o.top, xo + w, o.bottom};
+        if (nr == 2) out[n++] = RECT{xh, h.top, xh + w, h.bottom};
+        continue;
+      }
+      // A side as thick as the move: its two strips touch, one strip in the hole's rows (columns side by side share
+      // their cache lines).
+      if (o.top < h.top) out[n++] = RECT{xo, o.top, xo + w, h.top};
+      out[n++] = RECT{std::min(xo, xh), h.top, std::max(xo, xh) + w, h.bottom};
+      if (h.bottom < o.bottom) out[n++] = RECT{xo, h.bottom, xo + w, o.bottom};
+    }
+  }
+  if (dy != 0) {
+    const int lo = std::min(dy, 0), hi = std::max(dy, 0);
+    for (int i = 0; i < nr; ++i) {
+      const RECT& r = *rects[i];
+      out[n++] = RECT{r.left + dx, r.top + lo, r.right + dx, r.top + hi};
+      out[n++] = RECT{r.left + dx, r.bottom + lo, r.right + dx, r.bottom + hi};
+    }
+  }
+  *count = n;
+  return true;
 }
 
 // A small pattern brush's colours for XOR, each pattern row followed by its repetitions so that a run of up to
@@ -145,27 +214,37 @@ void XorPieces(const PixelView& v, const PatternRows& pat, int ox, int oy, const
                const cairo_rectangle_int_t& cr) {
   constexpr uint32_t top = kSetTop ? 0xFF000000u : 0u;
   constexpr int kRun = PatternRows::kRun;
-  const int cx1 = cr.x + cr.width, cy1 = cr.y + cr.height, hmask = pat.ph - 1;
+  // The pattern read once: the pixel stores below could otherwise alias it.
+  const int cx1 = cr.x + cr.width, cy1 = cr.y + cr.height, hmask = pat.ph - 1, wmask = pat.pw - 1, prow = pat.row;
+  const uint32_t* const rows = pat.rows;
   const size_t stride = size_t(v.stride);
   for (int i = 0; i < n; ++i) {
     const int x0 = std::max<int>(pieces[i].left, cr.x), x1 = std::min<int>(pieces[i].right, cx1);
     const int y0 = std::max<int>(pieces[i].top, cr.y), y1 = std::min<int>(pieces[i].bottom, cy1);
     if (x0 >= x1 || y0 >= y1) continue;
     const int w = x1 - x0;
-    const uint32_t* base = pat.rows + ((x0 - ox) & (pat.pw - 1));
+    const uint32_t* base = rows + ((x0 - ox) & wmask);
     uint32_t* p = v.Row(y0) + x0;
     int py = (y0 - oy) & hmask;
-    if (w == 1) {  // a moved frame's sides: a column or two
-      for (int y = y0; y < y1; ++y, p += stride, py = (py + 1) & hmask) p[0] = (p[0] ^ base[py * pat.row]) | top;
-    } else if (w == 2) {
-      for (int y = y0; y < y1; ++y, p += stride, py = (py + 1) & hmask) {
-        const uint32_t* e = base + py * pat.row;
-        p[0] = (p[0] ^ e[0]) | top;
-        p[1] = (p[1] ^ e[1]) | top;
+    if (w <= 2) {  // a moved frame's sides: a column or two, the pattern row stepping down with the pixel row
+      const uint32_t *e = base + py * prow, *const wrap = base + (hmask + 1) * prow;
+      if (w == 1) {
+        for (int y = y0; y < y1; ++y, p += stride) {
+          p[0] = (p[0] ^ e[0]) | top;
+          e += prow;
+          e = e == wrap ? base : e;
+        }
+      } else {
+        for (int y = y0; y < y1; ++y, p += stride) {
+          p[0] = (p[0] ^ e[0]) | top;
+          p[1] = (p[1] ^ e[1]) | top;
+          e += prow;
+          e = e == wrap ? base : e;
+        }
       }
     } else {
       for (int y = y0; y < y1; ++y, p += stride, py = (py + 1) & hmask) {
-        const uint32_t* e = base + py * pat.row;
+        const uint32_t* e = base + py * prow;
         // Every kRun pixels the colours start over.
         for (int q0 = 0; q0 < w; q0 += kRun) {
           const int len = std::min(kRun, w - q0);
@@ -181,15 +260,19 @@ void XorPieces(const PixelView& v, const PatternRows& pat, int ox, int oy, const
 // through the general fill, piece by piece. keep_top leaves the pixels' top byte alone (on targets where it holds
 // nothing).
 void InvertPieces(DC* dc, const RECT* pieces, int n, Brush* b, bool keep_top) {
-  if (n == 0) return;
-  const BrushSampler smp = MakeSampler(dc, b);
-  if (smp.null) return;
+  if (n == 0 || !b || b->style == BS_NULL) return;
   const bool pattern = b->style != BS_HATCHED && b->style != BS_SOLID;
   if (!pattern || !PatternRows::Fits(b)) {
+    if (MakeSampler(dc, b).null) return;
     for (int i = 0; i < n; ++i) FillSurfaceRect(dc, pieces[i], b, PATINVERT);
     return;
   }
-  const PatternRows& pat = PatternRows::For(b, smp.fg & 0xFFFFFFu, (smp.fg ^ smp.bg) & 0xFFFFFFu);
+  // What the brush sampler takes, its origin reduced by a mask (the pattern's sides are powers of two) rather than
+  // by division.
+  const int ox = int(((long long)dc->st.brush_org.x + dc->origin.x) & (b->pat_w - 1));
+  const int oy = int(((long long)dc->st.brush_org.y + dc->origin.y) & (b->pat_h - 1));
+  const uint32_t fg = Px(ResolveColor(dc, dc->st.text_color)), bg = Px(ResolveColor(dc, dc->st.bk_color));
+  const PatternRows& pat = PatternRows::For(b, fg & 0xFFFFFFu, (fg ^ bg) & 0xFFFFFFu);
   cairo_region_t* clip = EffectiveClip(dc);
   const int nclip = cairo_region_num_rectangles(clip);
   RECT box = pieces[0];
@@ -203,8 +286,8 @@ void InvertPieces(DC* dc, const RECT* pieces, int n, Brush* b, bool keep_top) {
     cairo_region_get_rectangle(clip, c, &cr);
     if (cr.x >= box.right || cr.x + cr.width <= box.left || cr.y >= box.bottom || cr.y + cr.height <= box.top)
       continue;
-    if (keep_top) XorPieces<false>(v, pat, smp.ox, smp.oy, pieces, n, cr);
-    else XorPieces<true>(v, pat, smp.ox, smp.oy, pieces, n, cr);
+    if (keep_top) XorPieces<false>(v, pat, ox, oy, pieces, n, cr);
+    else XorPieces<true>(v, pat, ox, oy, pieces, n, cr);
   }
   EndPixels(dc, &box);
 }
@@ -244,11 +327,16 @@ void InvertDragFrames(HDC hdc, const RECT* r, SIZE s, HBRUSH brush, const RECT* 
   if (cancel) {
     RECT cover[kMaxCover], pieces[kMaxPieces];
     int n = 0;
-    for (const Frame* f : {&fl, &fr})
-      if (!Empty(f->outer)) cover[n++] = f->outer;
-    for (const Frame* f : {&fl, &fr})
-      if (f->HasHole()) cover[n++] = f->hole;
-    InvertPieces(dc, pieces, OddCover(cover, n, pieces), b, true);
+    // A drag's usual step: the strips a small move sweeps. They may overlap, so not where each inversion is rounded
+    // to black or white.
+    if (dc->mono || !MovedFramePieces(fl, fr, pieces, &n)) {
+      for (const Frame* f : {&fl, &fr})
+        if (!Empty(f->outer)) cover[n++] = f->outer;
+      for (const Frame* f : {&fl, &fr})
+        if (f->HasHole()) cover[n++] = f->hole;
+      n = OddCover(cover, n, pieces);
+    }
+    InvertPieces(dc, pieces, n, b, true);
     return;
   }
   RECT bands[4];

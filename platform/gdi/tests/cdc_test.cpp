@@ -137,6 +137,22 @@ struct DragCase {
   void (*setup)(HDC);  // mapping, clip and brush origin of the DC
   int side = 64;       // of the square surface
 };
+
+// Frame r moved in turn by 0, 1, border - 1, border, border + 1 and more pixels each way, straight and diagonally,
+// near and far.
+std::vector<RECT> MovedFrames(RECT r, int border) {
+  const int b = border;
+  const POINT moves[] = {{0, 0},      {1, 0},      {-1, 0},          {0, 1},      {0, -1},  {b - 1, 0},
+                         {1 - b, 0},  {0, b - 1},  {0, 1 - b},       {b, 0},      {-b, 0},  {0, b},
+                         {0, -b},     {b + 1, 0},  {0, -b - 1},      {-b - 1, b + 1}, {12, 0}, {0, -12},
+                         {1, 1},      {-1, b},     {b, -1},          {20, 17},    {-30, -25}, {16, -16}};
+  std::vector<RECT> path{r};
+  for (POINT m : moves) {
+    OffsetRect(&r, m.x, m.y);
+    path.push_back(r);
+  }
+  return path;
+}
 }  // namespace
 
 // Each step of a drag, old frame erased and new drawn, leaves exactly the pixels the plain way leaves.
@@ -169,6 +185,25 @@ TEST(DragFrames, MatchInvertingThroughTheFrameRegion) {
          SetViewportOrgEx(h, 4, 60, nullptr);
        }},
       {"odd-sized pattern", 3, {{5, 5, 40, 30}, {7, 6, 42, 31}, {6, 6, 41, 31}}, DragCase::kOddPattern,
+       [](HDC h) { SetBrushOrgEx(h, 2, 1, nullptr); }},
+      {"one-pixel frame moved", 1, MovedFrames({16, 20, 44, 42}, 1), DragCase::kHalftone, [](HDC) {}},
+      {"thick frame moved", 4, MovedFrames({16, 20, 44, 42}, 4), DragCase::kHalftone, [](HDC) {}},
+      {"frame without a hole moved", 9, MovedFrames({20, 20, 36, 34}, 9), DragCase::kHalftone, [](HDC) {}},
+      {"frame moved under a clip", 3, MovedFrames({14, 12, 40, 36}, 3), DragCase::kHalftone,
+       [](HDC h) {
+         SetViewportOrgEx(h, 3, -2, nullptr);
+         SetBrushOrgEx(h, 1, 2, nullptr);
+         ExcludeClipRect(h, 15, 0, 20, 64);
+         IntersectClipRect(h, 0, 8, 60, 60);
+       }},
+      {"frame moved in a scaled mapping", 2, MovedFrames({8, 6, 22, 16}, 2), DragCase::kHalftone,
+       [](HDC h) {
+         SetMapMode(h, MM_ANISOTROPIC);
+         SetWindowExtEx(h, 1, 1, nullptr);
+         SetViewportExtEx(h, 2, -3, nullptr);
+         SetViewportOrgEx(h, 4, 60, nullptr);
+       }},
+      {"frame moved with an odd-sized pattern", 3, MovedFrames({16, 20, 44, 42}, 3), DragCase::kOddPattern,
        [](HDC h) { SetBrushOrgEx(h, 2, 1, nullptr); }},
       {"rows longer than the pattern's repetitions", 3,
        {{4, 4, 190, 40}, {5, 4, 191, 40}, {80, 10, 170, 30}, {4, 6, 150, 60}}, DragCase::kHalftone,

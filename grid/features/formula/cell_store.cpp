@@ -114,29 +114,27 @@ CString GxEngineCellText(const GX_ENGINE_CELL* pCell) {
   return CString();
 }
 
+struct GX_CHANGED_INDEX {
+  // A range's four corners (the area SameArea compares).
+  struct Area {
+    uint64_t nRows;
+    uint32_t nCols;
+    bool operator==(const Area&) const = default;
+  };
+  struct AreaHash {
+    size_t operator()(const Area& a) const { return std::hash<uint64_t>()(a.nRows * 0x9E3779B97F4A7C15ull ^ a.nCols); }
+  };
+  std::unordered_set<Area, AreaHash> areas;
+  GX_CHANGED_RANGE* pTail = nullptr;
+};
+
 namespace {
-// A range's four corners (the area SameArea compares).
-struct ChangedArea {
-  uint64_t nRows;
-  uint32_t nCols;
-  bool operator==(const ChangedArea&) const = default;
-};
-struct ChangedAreaHash {
-  size_t operator()(const ChangedArea& a) const {
-    return std::hash<uint64_t>()(a.nRows * 0x9E3779B97F4A7C15ull ^ a.nCols);
-  }
-};
-ChangedArea AreaOf(const GX_PACKED_REF& ref) {
+GX_CHANGED_INDEX::Area AreaOf(const GX_PACKED_REF& ref) {
   return {(uint64_t)ref.FirstRow() << 32 | ref.LastRow(), (uint32_t)ref.FirstCol() << 16 | ref.LastCol()};
 }
 // Lists up to this long are walked for duplicates.
 constexpr size_t kIndexedChangedRanges = 32;
 }  // namespace
-
-struct GX_CHANGED_INDEX {
-  std::unordered_set<ChangedArea, ChangedAreaHash> areas;
-  GX_CHANGED_RANGE* pTail = nullptr;
-};
 
 void GxEngineAddChangedRange(GX_WORKSHEET* pWS, const GX_PACKED_REF& range) {
   auto* pEntry = static_cast<GX_CHANGED_RANGE*>(GxEngineAlloc(sizeof(GX_CHANGED_RANGE)));

@@ -214,3 +214,8 @@ BOOL DrawState(HDC hdc, HBRUSH brush, DRAWSTATEPROC proc, LPARAM data, WPARAM wd
 BOOL DrawEdge(HDC hdc, LPRECT r, UINT edge, UINT flags);
 BOOL DrawFrameControl(HDC hdc, LPRECT r, UINT type, UINT state);
 BOOL DrawFocusRect(HDC hdc, const RECT* r);
+
+namespace platform {
+// A count that grows with every deletion of a GDI object: a handle seen while it stands still names the same object.
+uint64_t GdiObjectEpoch();
+}  // namespace platform

@@ -447,3 +447,5 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
   }
   return nullptr;
 }
+
+uint64_t platform::GdiObjectEpoch() { return gdi::g_object_epoch.load(std::memory_order_acquire); }

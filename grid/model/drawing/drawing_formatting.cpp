@@ -74,10 +74,11 @@ const TEXTMETRIC& TextMetrics(CDC* pDC) {
 
 // Each printable ASCII character's own width in a DC's font, kept for the font last asked on this thread: a line
 // of those characters is no wider than their widths with a pixel of rounding each, so most cell texts are known to
-// fit without being measured. Kept only for device units (MM_TEXT); the font's metrics guard against a handle that
-// was freed and made again for another font.
+// fit without being measured. Kept only for device units (MM_TEXT), and only while no GDI object was deleted (a
+// freed handle can come back for another font).
 struct AsciiWidths {
   HFONT font = nullptr;
+  uint64_t epoch = 0;
   TEXTMETRIC tm{};
   int widths[0x7F - 0x20] = {};
 };
@@ -91,10 +92,11 @@ bool FitsByCharWidths(CDC* pDC, const TEXTMETRIC& tm, LPCTSTR s, int len, int ex
   const HFONT font = (HFONT)::GetCurrentObject(hdc, OBJ_FONT);
   if (!font) return false;
   AsciiWidths& w = t_asciiWidths;
-  if (w.font != font || std::memcmp(&w.tm, &tm, sizeof(TEXTMETRIC)) != 0) {
+  const uint64_t epoch = platform::GdiObjectEpoch();
+  if (w.font != font || w.epoch != epoch || std::memcmp(&w.tm, &tm, sizeof(TEXTMETRIC)) != 0) {
     w.font = nullptr;
     if (!::GetCharWidth32(hdc, 0x20, 0x7E, w.widths)) return false;
-    w.font = font, w.tm = tm;
+    w.font = font, w.epoch = epoch, w.tm = tm;
   }
   int bound = len * (1 + extra);
   for (int i = 0; i < len && bound <= nWidth; i++) bound += w.widths[static_cast<unsigned char>(s[i]) - 0x20];

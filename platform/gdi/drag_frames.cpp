@@ -3,6 +3,7 @@
 // same pattern leaves it as it was.
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_internal.h"
@@ -89,6 +90,7 @@ struct Frame {
 constexpr int kMaxCover = 4;                                 // two frames, each a rectangle and its hole
 constexpr int kMaxPieces = (2 * kMaxCover - 1) * kMaxCover;  // slabs between edges, spans per slab
 static_assert(kMaxPieces >= 10);                            // a moved frame: 6 strips across, 4 down
+static_assert(kMaxPieces <= 32);                            // one bit each
 
 // Sorts the few edges of a handful of rectangles.
 void SortSmall(int* v, int n) {
@@ -206,9 +208,54 @@ struct PatternRows {
   }
 };
 
+// XOR of kW (1 or 2) pixels with the pattern's colours at e; with kSetTop the top bytes are set.
+template <bool kSetTop, int kW>
+inline void XorNarrow(uint32_t* p, const uint32_t* e) {
+  if constexpr (kW == 1) {
+    p[0] = (p[0] ^ e[0]) | (kSetTop ? 0xFF000000u : 0u);
+  } else {  // both pixels as one word: half the loads and stores
+    uint64_t d, c;
+    std::memcpy(&d, p, sizeof d);
+    std::memcpy(&c, e, sizeof c);
+    d = (d ^ c) | (kSetTop ? 0xFF000000FF000000ull : 0ull);
+    std::memcpy(p, &d, sizeof d);
+  }
+}
+
+// One column (kWb == 0) or two columns, each a pixel or two wide, over the same rows walked down together, the
+// pattern row stepping down with the pixel row: ea and eb are the columns' offsets into a pattern row, db the second
+// column's offset from the first (p). Such a walk is bound by the rows it visits more than by the pixels.
+template <bool kSetTop, int kWa, int kWb>
+void XorColumns(uint32_t* p, size_t stride, ptrdiff_t db, const uint32_t* rows, int prow, int ph, int py, int ea,
+                int eb, int count) {
+  const uint32_t *e = rows + py * prow, *const wrap = rows + ph * prow;
+  for (int y = 0; y < count; ++y, p += stride) {
+    XorNarrow<kSetTop, kWa>(p, e + ea);
+    if constexpr (kWb != 0) XorNarrow<kSetTop, kWb>(p + db, e + eb);
+    e += prow;
+    e = e == wrap ? rows : e;
+  }
+}
+
+// The XorColumns instance for the columns' widths (wb 0: one column).
+template <bool kSetTop>
+void XorColumnsOf(int wa, int wb, uint32_t* p, size_t stride, ptrdiff_t db, const uint32_t* rows, int prow, int ph,
+                  int py, int ea, int eb, int count) {
+  auto run = [&](auto walk) { walk(p, stride, db, rows, prow, ph, py, ea, eb, count); };
+  switch (wa * 3 + wb) {
+    case 3: return run(XorColumns<kSetTop, 1, 0>);
+    case 4: return run(XorColumns<kSetTop, 1, 1>);
+    case 5: return run(XorColumns<kSetTop, 1, 2>);
+    case 6: return run(XorColumns<kSetTop, 2, 0>);
+    case 7: return run(XorColumns<kSetTop, 2, 1>);
+    default: return run(XorColumns<kSetTop, 2, 2>);
+  }
+}
+
 // XOR of the pieces (clipped to one rectangle) with the pattern whose origin is (ox, oy), piece by piece and row by
 // row, each row's colours read in order from the pattern row's repetitions; with kSetTop the top byte is set as
-// every fill sets it, else left as it is.
+// every fill sets it, else left as it is. Pieces a pixel or two wide over the same rows (a moved frame's two sides)
+// are walked down in one pass; XOR commutes, so the order of the inversions leaves the same pixels.
 template <bool kSetTop>
 void XorPieces(const PixelView& v, const PatternRows& pat, int ox, int oy, const RECT* pieces, int n,
                const cairo_rectangle_int_t& cr) {
@@ -218,43 +265,72 @@ void XorPieces(const PixelView& v, const PatternRows& pat, int ox, int oy, const
   const int cx1 = cr.x + cr.width, cy1 = cr.y + cr.height, hmask = pat.ph - 1, wmask = pat.pw - 1, prow = pat.row;
   const uint32_t* const rows = pat.rows;
   const size_t stride = size_t(v.stride);
+  // The pieces clipped; each column a pixel or two wide walked with the next one over the same rows, if any.
+  RECT c[kMaxPieces];
+  uint32_t walked = 0;
+  n = std::min(n, kMaxPieces);
   for (int i = 0; i < n; ++i) {
-    const int x0 = std::max<int>(pieces[i].left, cr.x), x1 = std::min<int>(pieces[i].right, cx1);
-    const int y0 = std::max<int>(pieces[i].top, cr.y), y1 = std::min<int>(pieces[i].bottom, cy1);
-    if (x0 >= x1 || y0 >= y1) continue;
-    const int w = x1 - x0;
+    c[i] = RECT{std::max<int>(pieces[i].left, cr.x), std::max<int>(pieces[i].top, cr.y),
+                std::min<int>(pieces[i].right, cx1), std::min<int>(pieces[i].bottom, cy1)};
+    if (Empty(c[i])) walked |= 1u << i;
+  }
+  for (int i = 0; i < n; ++i) {
+    if (walked >> i & 1) continue;
+    const int x0 = c[i].left, y0 = c[i].top, y1 = c[i].bottom, w = c[i].right - x0;
+    int py = (y0 - oy) & hmask;
+    if (w <= 2) {
+      int j = i + 1;
+      while (j < n && ((walked >> j & 1) || c[j].right - c[j].left > 2 || c[j].top != y0 || c[j].bottom != y1)) ++j;
+      const bool pair = j < n;
+      if (pair) walked |= 1u << j;
+      XorColumnsOf<kSetTop>(w, pair ? c[j].right - c[j].left : 0, v.Row(y0) + x0, stride, pair ? c[j].left - x0 : 0,
+                            rows, prow, hmask + 1, py, (x0 - ox) & wmask, pair ? (c[j].left - ox) & wmask : 0,
+                            y1 - y0);
+      continue;
+    }
     const uint32_t* base = rows + ((x0 - ox) & wmask);
     uint32_t* p = v.Row(y0) + x0;
-    int py = (y0 - oy) & hmask;
-    if (w <= 2) {  // a moved frame's sides: a column or two, the pattern row stepping down with the pixel row
-      const uint32_t *e = base + py * prow, *const wrap = base + (hmask + 1) * prow;
-      if (w == 1) {
-        for (int y = y0; y < y1; ++y, p += stride) {
-          p[0] = (p[0] ^ e[0]) | top;
-          e += prow;
-          e = e == wrap ? base : e;
-        }
-      } else {
-        for (int y = y0; y < y1; ++y, p += stride) {
-          p[0] = (p[0] ^ e[0]) | top;
-          p[1] = (p[1] ^ e[1]) | top;
-          e += prow;
-          e = e == wrap ? base : e;
-        }
-      }
-    } else {
-      for (int y = y0; y < y1; ++y, p += stride, py = (py + 1) & hmask) {
-        const uint32_t* e = base + py * prow;
-        // Every kRun pixels the colours start over.
-        for (int q0 = 0; q0 < w; q0 += kRun) {
-          const int len = std::min(kRun, w - q0);
-          uint32_t* d = p + q0;
-          for (int q = 0; q < len; ++q) d[q] = (d[q] ^ e[q]) | top;
-        }
+    for (int y = y0; y < y1; ++y, p += stride, py = (py + 1) & hmask) {
+      const uint32_t* e = base + py * prow;
+      // Every kRun pixels the colours start over.
+      for (int q0 = 0; q0 < w; q0 += kRun) {
+        const int len = std::min(kRun, w - q0);
+        uint32_t* d = p + q0;
+        for (int q = 0; q < len; ++q) d[q] = (d[q] ^ e[q]) | top;
       }
     }
   }
 }
+
+// What a DC's target and clip give a drag step, read once per thread for the DC last used: an image surface keeps its
+// pixels, format and size for its life, and a DC takes another target or clip only with its clip serial moving on
+// (SetDCBitmap and every clip change); a DC gone moves the DC epoch on.
+struct TargetOf {
+  static constexpr int kMaxClip = 8;  // rectangles; a clip of more is read from its region
+  const DC* dc = nullptr;
+  uint64_t epoch = 0;
+  const cairo_surface_t* surface = nullptr;
+  int serial = 0;
+  cairo_format_t format = CAIRO_FORMAT_INVALID;
+  PixelView view;
+  int nclip = -1;
+  cairo_rectangle_int_t clip[kMaxClip];
+
+  static const TargetOf& For(DC* dc) {
+    thread_local TargetOf t;
+    const uint64_t epoch = g_dc_epoch.load(std::memory_order_acquire);
+    if (t.dc == dc && t.epoch == epoch && t.surface == dc->surface && t.serial == dc->clip_serial && !dc->eff_dirty)
+      return t;
+    cairo_region_t* clip = EffectiveClip(dc);
+    t.dc = dc, t.epoch = epoch, t.surface = dc->surface, t.serial = dc->clip_serial;
+    t.format = cairo_image_surface_get_format(dc->surface);
+    t.view = SurfacePixels(dc->surface);
+    t.nclip = cairo_region_num_rectangles(clip);
+    if (t.nclip > kMaxClip) t.nclip = -1;
+    for (int c = 0; c < t.nclip; ++c) cairo_region_get_rectangle(clip, c, &t.clip[c]);
+    return t;
+  }
+};
 
 // PATINVERT of the pieces with a small pattern brush, the pixels written under one pixel view; other brushes go
 // through the general fill, piece by piece. keep_top leaves the pixels' top byte alone (on targets where it holds
@@ -273,21 +349,32 @@ void InvertPieces(DC* dc, const RECT* pieces, int n, Brush* b, bool keep_top) {
   const int oy = int(((long long)dc->st.brush_org.y + dc->origin.y) & (b->pat_h - 1));
   const uint32_t fg = Px(ResolveColor(dc, dc->st.text_color)), bg = Px(ResolveColor(dc, dc->st.bk_color));
   const PatternRows& pat = PatternRows::For(b, fg & 0xFFFFFFu, (fg ^ bg) & 0xFFFFFFu);
-  cairo_region_t* clip = EffectiveClip(dc);
-  const int nclip = cairo_region_num_rectangles(clip);
   RECT box = pieces[0];
   for (int i = 1; i < n; ++i) {
     box.left = std::min(box.left, pieces[i].left), box.top = std::min(box.top, pieces[i].top);
     box.right = std::max(box.right, pieces[i].right), box.bottom = std::max(box.bottom, pieces[i].bottom);
   }
+  auto xor_in = [&](const PixelView& v, const cairo_rectangle_int_t& cr) {
+    if (cr.x >= box.right || cr.x + cr.width <= box.left || cr.y >= box.bottom || cr.y + cr.height <= box.top) return;
+    if (keep_top) XorPieces<false>(v, pat, ox, oy, pieces, n, cr);
+    else XorPieces<true>(v, pat, ox, oy, pieces, n, cr);
+  };
+  // A plain image target (not a vector layer, not a converted DIB) with a clip of a few rectangles: what they are
+  // was read before; the surface is still flushed before and marked after, as BeginPixels and EndPixels do.
+  const TargetOf& t = TargetOf::For(dc);
+  if (!dc->vector && !(dc->st.bitmap && dc->st.bitmap->dib && !dc->st.bitmap->dib_direct) && t.nclip >= 0) {
+    cairo_surface_flush(dc->surface);
+    for (int c = 0; c < t.nclip; ++c) xor_in(t.view, t.clip[c]);
+    cairo_surface_mark_dirty(dc->surface);
+    return;
+  }
+  cairo_region_t* clip = EffectiveClip(dc);
+  const int nclip = cairo_region_num_rectangles(clip);
   const PixelView v = BeginPixels(dc, &box);
   for (int c = 0; c < nclip; ++c) {
     cairo_rectangle_int_t cr;
     cairo_region_get_rectangle(clip, c, &cr);
-    if (cr.x >= box.right || cr.x + cr.width <= box.left || cr.y >= box.bottom || cr.y + cr.height <= box.top)
-      continue;
-    if (keep_top) XorPieces<false>(v, pat, ox, oy, pieces, n, cr);
-    else XorPieces<true>(v, pat, ox, oy, pieces, n, cr);
+    xor_in(v, cr);
   }
   EndPixels(dc, &box);
 }
@@ -308,6 +395,23 @@ Brush* BrushOf(HBRUSH h) {
   return b;
 }
 
+// The frame last mapped on this thread, under the text mapping: a drag's step erases the frame the step before
+// drew. A frame follows from its rectangle, its thickness and the mapping's offsets alone; they are its key.
+struct LastFrame {
+  bool taken = false;
+  long long dx = 0, dy = 0;
+  POINT origin{0, 0};
+  RECT r{0, 0, 0, 0};
+  SIZE s{0, 0};
+  Frame f;
+  bool Holds(const ToSurface& map, const RECT& rect, SIZE size) const {
+    return taken && map.text && r.left == rect.left && r.top == rect.top && r.right == rect.right &&
+           r.bottom == rect.bottom && s.cx == size.cx && s.cy == size.cy && dx == map.dx && dy == map.dy &&
+           origin.x == map.dc->origin.x && origin.y == map.dc->origin.y;
+  }
+};
+constinit thread_local LastFrame t_last_frame;
+
 }  // namespace
 
 void InvertDragFrames(HDC hdc, const RECT* r, SIZE s, HBRUSH brush, const RECT* last, SIZE s_last,
@@ -320,9 +424,12 @@ void InvertDragFrames(HDC hdc, const RECT* r, SIZE s, HBRUSH brush, const RECT* 
   Brush* bl = last ? (brush_last == brush && b ? b : BrushOf(brush_last)) : nullptr;
   if (last && !bl) bl = dc->st.brush;
   const ToSurface map{dc};
-  const Frame fl = last ? Frame(map, *last, s_last) : Frame(), fr = r ? Frame(map, *r, s) : Frame();
+  LastFrame& memo = t_last_frame;
+  const Frame fl = !last ? Frame() : memo.Holds(map, *last, s_last) ? memo.f : Frame(map, *last, s_last);
+  const Frame fr = r ? Frame(map, *r, s) : Frame();
+  if (r && map.text) memo = LastFrame{true, map.dx, map.dy, map.dc->origin, *r, s, fr};
   // Inverting twice restores a pixel exactly; the pixels' top byte holds nothing on these targets (not a DIB's bits).
-  const bool cancel = b && b == bl && cairo_image_surface_get_format(dc->surface) == CAIRO_FORMAT_RGB24 &&
+  const bool cancel = b && b == bl && TargetOf::For(dc).format == CAIRO_FORMAT_RGB24 &&
                       !(dc->st.bitmap && dc->st.bitmap->dib);
   if (cancel) {
     RECT cover[kMaxCover], pieces[kMaxPieces];

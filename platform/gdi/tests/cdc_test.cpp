@@ -276,3 +276,65 @@ TEST(DragFrames, MatchInvertingThroughTheFrameRegion) {
   DeleteObject(hatch);
   DeleteObject(odd);
 }
+
+// Between two steps of a drag the DC's mapping, clip or bitmap changes: the next step draws through what the DC now
+// is, as the plain way does, not through what an earlier step found.
+TEST(DragFrames, FollowTheDCBetweenSteps) {
+  HDC dc[2];  // the plain way, the drag frames
+  HBITMAP bits[2] = {nullptr, nullptr};
+  auto select = [&](int w, int h) {
+    for (int k = 0; k < 2; ++k) {
+      std::vector<uint32_t> px(size_t(w) * h);
+      for (size_t i = 0; i < px.size(); ++i) px[i] = uint32_t(i * 2654435761u >> 8);  // no plain areas
+      HBITMAP b = CreateBitmap(w, h, 1, 32, nullptr);
+      SetBitmapBits(b, LONG(px.size() * 4), px.data());
+      SelectObject(dc[k], b);
+      if (bits[k]) DeleteObject(bits[k]);  // its pixels go with it
+      bits[k] = b;
+    }
+  };
+  for (HDC& d : dc) d = CreateCompatibleDC(nullptr);
+  select(64, 64);
+  HBRUSH halftone = (HBRUSH)*CDC::GetHalftoneBrush();
+  CDC out;
+  out.m_hDC = dc[1];
+  CBrush brush;
+  brush.m_hObject = halftone;
+  const SIZE border{1, 1};
+  const RECT* before = nullptr;
+  auto step = [&](const RECT& now, const char* what) {
+    SCOPED_TRACE(what);
+    if (before) InvertThroughRegion(dc[0], before, border, halftone);
+    InvertThroughRegion(dc[0], &now, border, halftone);
+    out.DrawDragRect(&now, border, before, border, &brush, &brush);
+    // The bitmaps' bits, whatever the clip and the mapping.
+    BITMAP bm;
+    GetObject(bits[0], sizeof bm, &bm);
+    std::vector<uint32_t> px[2];
+    for (int k = 0; k < 2; ++k) {
+      px[k].resize(size_t(bm.bmWidth) * bm.bmHeight);
+      GetBitmapBits(bits[k], LONG(px[k].size() * 4), px[k].data());
+    }
+    int differ = 0;
+    for (size_t i = 0; i < px[0].size(); ++i) differ += (px[0][i] & 0xFFFFFF) != (px[1][i] & 0xFFFFFF);
+    EXPECT_EQ(differ, 0);
+    before = &now;
+  };
+  const RECT a{10, 12, 40, 30}, b{11, 12, 41, 30}, c{12, 12, 42, 30}, d{13, 12, 43, 30}, e{14, 13, 44, 31};
+  step(a, "first frame");
+  step(b, "moved");
+  for (HDC h : dc) SetViewportOrgEx(h, 3, 2, nullptr);
+  step(b, "the same frame under another origin");
+  for (HDC h : dc) IntersectClipRect(h, 0, 0, 30, 64);
+  step(c, "moved under a clip");
+  select(48, 40);
+  before = nullptr;
+  step(d, "first frame on another bitmap");
+  step(e, "moved on it");
+  out.m_hDC = nullptr;
+  brush.m_hObject = nullptr;
+  for (int k = 0; k < 2; ++k) {
+    DeleteDC(dc[k]);
+    DeleteObject(bits[k]);
+  }
+}

@@ -258,21 +258,29 @@ void XorColumnsOf(int wa, int wb, uint32_t* p, size_t stride, ptrdiff_t db, cons
 // are walked down in one pass; XOR commutes, so the order of the inversions leaves the same pixels.
 template <bool kSetTop>
 void XorPieces(const PixelView& v, const PatternRows& pat, int ox, int oy, const RECT* pieces, int n,
-               const cairo_rectangle_int_t& cr) {
+               const cairo_rectangle_int_t& cr, bool within) {
   constexpr uint32_t top = kSetTop ? 0xFF000000u : 0u;
   constexpr int kRun = PatternRows::kRun;
   // The pattern read once: the pixel stores below could otherwise alias it.
   const int cx1 = cr.x + cr.width, cy1 = cr.y + cr.height, hmask = pat.ph - 1, wmask = pat.pw - 1, prow = pat.row;
   const uint32_t* const rows = pat.rows;
   const size_t stride = size_t(v.stride);
-  // The pieces clipped; each column a pixel or two wide walked with the next one over the same rows, if any.
-  RECT c[kMaxPieces];
+  // The pieces clipped (as they are when the clip holds them all); each column a pixel or two wide walked with the
+  // next one over the same rows, if any.
+  RECT clipped[kMaxPieces];
+  const RECT* c = pieces;
   uint32_t walked = 0;
   n = std::min(n, kMaxPieces);
-  for (int i = 0; i < n; ++i) {
-    c[i] = RECT{std::max<int>(pieces[i].left, cr.x), std::max<int>(pieces[i].top, cr.y),
-                std::min<int>(pieces[i].right, cx1), std::min<int>(pieces[i].bottom, cy1)};
-    if (Empty(c[i])) walked |= 1u << i;
+  if (!within) {
+    for (int i = 0; i < n; ++i) {
+      clipped[i] = RECT{std::max<int>(pieces[i].left, cr.x), std::max<int>(pieces[i].top, cr.y),
+                        std::min<int>(pieces[i].right, cx1), std::min<int>(pieces[i].bottom, cy1)};
+      if (Empty(clipped[i])) walked |= 1u << i;
+    }
+    c = clipped;
+  } else {
+    for (int i = 0; i < n; ++i)
+      if (Empty(c[i])) walked |= 1u << i;
   }
   for (int i = 0; i < n; ++i) {
     if (walked >> i & 1) continue;
@@ -356,8 +364,11 @@ void InvertPieces(DC* dc, const RECT* pieces, int n, Brush* b, bool keep_top) {
   }
   auto xor_in = [&](const PixelView& v, const cairo_rectangle_int_t& cr) {
     if (cr.x >= box.right || cr.x + cr.width <= box.left || cr.y >= box.bottom || cr.y + cr.height <= box.top) return;
-    if (keep_top) XorPieces<false>(v, pat, ox, oy, pieces, n, cr);
-    else XorPieces<true>(v, pat, ox, oy, pieces, n, cr);
+    // Within the clip the pieces need no clipping.
+    const bool within =
+        cr.x <= box.left && cr.x + cr.width >= box.right && cr.y <= box.top && cr.y + cr.height >= box.bottom;
+    if (keep_top) XorPieces<false>(v, pat, ox, oy, pieces, n, cr, within);
+    else XorPieces<true>(v, pat, ox, oy, pieces, n, cr, within);
   };
   // A plain image target (not a vector layer, not a converted DIB) with a clip of a few rectangles: what they are
   // was read before; the surface is still flushed before and marked after, as BeginPixels and EndPixels do.

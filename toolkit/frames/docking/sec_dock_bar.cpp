@@ -796,8 +796,10 @@ const SECDockBar::RowExtents& SECDockBar::RowExtentsFor(CControlBar* pBar) {
   const uint64_t epoch = platform::WindowGeometryEpoch();
   const INT_PTR n = m_arrBars.GetSize();
   constexpr UINT kDelayed = CControlBar::delayHide | CControlBar::delayShow;
-  bool same = x.taken && x.epoch == epoch && x.dragged == pBar && (INT_PTR)x.bars.size() == n &&
-              std::equal(x.bars.begin(), x.bars.end(), m_arrBars.GetData());
+  bool same = x.taken && x.epoch == epoch && x.dragged == pBar && (INT_PTR)x.bars.size() == n;
+  // In line: a row's few bars are compared at every step of a drag.
+  void* const* arr = m_arrBars.GetData();
+  for (INT_PTR i = 0; same && i < n; ++i) same = x.bars[(size_t)i] == arr[i];
   for (size_t i = 0; same && i < x.delays.size(); ++i)
     same = (x.delays[i].first->m_nStateFlags & kDelayed) == x.delays[i].second;
   if (same) return x;

@@ -21,6 +21,10 @@ constexpr DWORD kSideStyles[4] = {CBRS_ALIGN_TOP, CBRS_ALIGN_BOTTOM, CBRS_ALIGN_
 bool Overlap(const CRect& a, const CRect& b) {
   return std::max(a.left, b.left) < std::min(a.right, b.right) && std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
 }
+// EqualRect's answer in line: a drag compares rectangles at every step.
+bool Same(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
 }  // namespace
 
 SECDockContext::SECDockContext(CControlBar* pBar) : CDockContext(pBar) {
@@ -66,7 +70,7 @@ DWORD SECDockContext::SiteCanDock(const CRect& rect, DWORD dwDockStyle, CDockBar
   const DockSide* sides = DockSides();
   // A step asks for the side and then for its dock bar with the same rectangle.
   LastTest& last = m_lastTest;
-  if (!last.asked || last.rect != rect || last.style != dwDockStyle) {
+  if (!last.asked || !Same(last.rect, rect) || last.style != dwDockStyle) {
     last = LastTest{true, rect, dwDockStyle};
     for (int i = 0; i < 4 && !last.answer; ++i) {
       if ((dwDockStyle & kSideStyles[i]) && sides[i].dock && Overlap(sides[i].rect, rect)) {
@@ -260,7 +264,7 @@ void SECDockContext::DrawDragFeedback(BOOL bRemove) {
   CSize border(0, 0);
   CRect rect;
   if (!bRemove) rect = FeedbackRect(border);
-  if (rect == m_rectLastFeedback && border == m_szLastFeedbackBorder) return;
+  if (Same(rect, m_rectLastFeedback) && border == m_szLastFeedbackBorder) return;
   CBrush* brush = border.cx > 1 ? CDC::GetHalftoneBrush() : nullptr;
   const bool held = m_hDragDC != nullptr;
   HDC hdc = held ? m_hDragDC : ::GetDCEx(nullptr, nullptr, DCX_WINDOW | DCX_CACHE | DCX_LOCKWINDOWUPDATE);

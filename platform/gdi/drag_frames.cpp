@@ -269,26 +269,23 @@ void XorPieces(const PixelView& v, const PatternRows& pat, int ox, int oy, const
   // next one over the same rows, if any.
   RECT clipped[kMaxPieces];
   const RECT* c = pieces;
-  uint32_t walked = 0;
   n = std::min(n, kMaxPieces);
   if (!within) {
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n; ++i)
       clipped[i] = RECT{std::max<int>(pieces[i].left, cr.x), std::max<int>(pieces[i].top, cr.y),
                         std::min<int>(pieces[i].right, cx1), std::min<int>(pieces[i].bottom, cy1)};
-      if (Empty(clipped[i])) walked |= 1u << i;
-    }
     c = clipped;
-  } else {
-    for (int i = 0; i < n; ++i)
-      if (Empty(c[i])) walked |= 1u << i;
   }
+  uint32_t walked = 0;
   for (int i = 0; i < n; ++i) {
-    if (walked >> i & 1) continue;
     const int x0 = c[i].left, y0 = c[i].top, y1 = c[i].bottom, w = c[i].right - x0;
+    if ((walked >> i & 1) || w <= 0 || y0 >= y1) continue;
     int py = (y0 - oy) & hmask;
     if (w <= 2) {
       int j = i + 1;
-      while (j < n && ((walked >> j & 1) || c[j].right - c[j].left > 2 || c[j].top != y0 || c[j].bottom != y1)) ++j;
+      for (; j < n; ++j)
+        if (unsigned(c[j].right - c[j].left) - 1u < 2u && c[j].top == y0 && c[j].bottom == y1 && !(walked >> j & 1))
+          break;
       const bool pair = j < n;
       if (pair) walked |= 1u << j;
       XorColumnsOf<kSetTop>(w, pair ? c[j].right - c[j].left : 0, v.Row(y0) + x0, stride, pair ? c[j].left - x0 : 0,
@@ -340,10 +337,10 @@ struct TargetOf {
   }
 };
 
-// PATINVERT of the pieces with a small pattern brush, the pixels written under one pixel view; other brushes go
-// through the general fill, piece by piece. keep_top leaves the pixels' top byte alone (on targets where it holds
-// nothing).
-void InvertPieces(DC* dc, const RECT* pieces, int n, Brush* b, bool keep_top) {
+// PATINVERT of the pieces (all within box) with a small pattern brush, the pixels written under one pixel view; other
+// brushes go through the general fill, piece by piece. keep_top leaves the pixels' top byte alone (on targets where it
+// holds nothing).
+void InvertPieces(DC* dc, const RECT* pieces, int n, Brush* b, bool keep_top, const RECT& box) {
   if (n == 0 || !b || b->style == BS_NULL) return;
   const bool pattern = b->style != BS_HATCHED && b->style != BS_SOLID;
   if (!pattern || !PatternRows::Fits(b)) {
@@ -357,11 +354,6 @@ void InvertPieces(DC* dc, const RECT* pieces, int n, Brush* b, bool keep_top) {
   const int oy = int(((long long)dc->st.brush_org.y + dc->origin.y) & (b->pat_h - 1));
   const uint32_t fg = Px(ResolveColor(dc, dc->st.text_color)), bg = Px(ResolveColor(dc, dc->st.bk_color));
   const PatternRows& pat = PatternRows::For(b, fg & 0xFFFFFFu, (fg ^ bg) & 0xFFFFFFu);
-  RECT box = pieces[0];
-  for (int i = 1; i < n; ++i) {
-    box.left = std::min(box.left, pieces[i].left), box.top = std::min(box.top, pieces[i].top);
-    box.right = std::max(box.right, pieces[i].right), box.bottom = std::max(box.bottom, pieces[i].bottom);
-  }
   auto xor_in = [&](const PixelView& v, const cairo_rectangle_int_t& cr) {
     if (cr.x >= box.right || cr.x + cr.width <= box.left || cr.y >= box.bottom || cr.y + cr.height <= box.top) return;
     // Within the clip the pieces need no clipping.
@@ -454,12 +446,17 @@ void InvertDragFrames(HDC hdc, const RECT* r, SIZE s, HBRUSH brush, const RECT* 
         if (f->HasHole()) cover[n++] = f->hole;
       n = OddCover(cover, n, pieces);
     }
-    InvertPieces(dc, pieces, n, b, true);
+    // Every piece lies within the frames' outer rectangles.
+    RECT box = Empty(fl.outer) ? fr.outer : fl.outer;
+    if (!Empty(fl.outer) && !Empty(fr.outer))
+      box = RECT{std::min(fl.outer.left, fr.outer.left), std::min(fl.outer.top, fr.outer.top),
+                 std::max(fl.outer.right, fr.outer.right), std::max(fl.outer.bottom, fr.outer.bottom)};
+    InvertPieces(dc, pieces, n, b, true, box);
     return;
   }
   RECT bands[4];
-  if (bl) InvertPieces(dc, bands, fl.Bands(bands), bl, false);
-  if (b) InvertPieces(dc, bands, fr.Bands(bands), b, false);
+  if (bl) InvertPieces(dc, bands, fl.Bands(bands), bl, false, fl.outer);
+  if (b) InvertPieces(dc, bands, fr.Bands(bands), b, false, fr.outer);
 }
 
 }  // namespace platform::gdi

@@ -796,13 +796,16 @@ const SECDockBar::RowExtents& SECDockBar::RowExtentsFor(CControlBar* pBar) {
   const uint64_t epoch = platform::WindowGeometryEpoch();
   const INT_PTR n = m_arrBars.GetSize();
   constexpr UINT kDelayed = CControlBar::delayHide | CControlBar::delayShow;
-  bool same = x.taken && x.epoch == epoch && x.dragged == pBar && (INT_PTR)x.bars.size() == n;
-  // In line: a row's few bars are compared at every step of a drag.
-  void* const* arr = m_arrBars.GetData();
-  for (INT_PTR i = 0; same && i < n; ++i) same = x.bars[(size_t)i] == arr[i];
-  for (size_t i = 0; same && i < x.delays.size(); ++i)
-    same = (x.delays[i].first->m_nStateFlags & kDelayed) == x.delays[i].second;
-  if (same) return x;
+  if (x.taken && x.epoch == epoch && x.dragged == pBar && (INT_PTR)x.bars.size() == n) {
+    // Every step of a drag asks: the differences gathered without a branch per bar.
+    void* const* arr = m_arrBars.GetData();
+    uintptr_t differ = 0;
+    for (INT_PTR i = 0; i < n; ++i) differ |= (uintptr_t)x.bars[(size_t)i] ^ (uintptr_t)arr[i];
+    // The bars' flags only once the array is the same: a bar gone from it may be gone altogether.
+    if (differ == 0)
+      for (const auto& [bar, flags] : x.delays) differ |= (bar->m_nStateFlags & kDelayed) ^ flags;
+    if (differ == 0) return x;
+  }
   const bool horz = IsHorzDock();
   x.rows.clear();
   for (INT_PTR first = 1; first < n; ++first) {

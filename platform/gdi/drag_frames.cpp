@@ -90,7 +90,6 @@ struct Frame {
 constexpr int kMaxCover = 4;                                 // two frames, each a rectangle and its hole
 constexpr int kMaxPieces = (2 * kMaxCover - 1) * kMaxCover;  // slabs between edges, spans per slab
 static_assert(kMaxPieces >= 10);                            // a moved frame: 6 strips across, 4 down
-static_assert(kMaxPieces <= 32);                            // one bit each
 
 // Sorts the few edges of a handful of rectangles.
 void SortSmall(int* v, int n) {
@@ -147,20 +146,22 @@ bool MovedFramePieces(const Frame& a, const Frame& b, RECT* out, int* count) {
   if (dx != 0) {
     const int lo = std::min(dx, 0), w = std::abs(dx);
     const RECT &o = a.outer, &h = a.hole;
-    const int outer_x[2] = {o.left, o.right}, hole_x[2] = {h.left, h.right};
+    const int xo[2] = {o.left + lo, o.right + lo}, xh[2] = {h.left + lo, h.right + lo};
+    // A side as thick as the move: its two strips touch, one strip in the hole's rows (columns side by side share
+    // their cache lines). The two sides' strips alternate, each followed by its like over the same rows.
+    const bool joined[2] = {nr == 2 && std::abs(xh[0] - xo[0]) == w, nr == 2 && std::abs(xh[1] - xo[1]) == w};
     for (int side = 0; side < 2; ++side) {
-      const int xo = outer_x[side] + lo, xh = hole_x[side] + lo;
-      if (nr == 1 || std::abs(xh - xo) != w) {
-        out[n++] = RECT{xo, o.top, xo + w, o.bottom};
-        if (nr == 2) out[n++] = RECT{xh, h.top, xh + w, h.bottom};
-        continue;
-      }
-      // A side as thick as the move: its two strips touch, one strip in the hole's rows (columns side by side share
-      // their cache lines).
-      if (o.top < h.top) out[n++] = RECT{xo, o.top, xo + w, h.top};
-      out[n++] = RECT{std::min(xo, xh), h.top, std::max(xo, xh) + w, h.bottom};
-      if (h.bottom < o.bottom) out[n++] = RECT{xo, h.bottom, xo + w, o.bottom};
+      const int x = xo[side];
+      if (!joined[side]) out[n++] = RECT{x, o.top, x + w, o.bottom};
+      else if (o.top < h.top) out[n++] = RECT{x, o.top, x + w, h.top};
     }
+    for (int side = 0; side < 2; ++side) {
+      const int x = xo[side], y = xh[side];
+      if (joined[side]) out[n++] = RECT{std::min(x, y), h.top, std::max(x, y) + w, h.bottom};
+      else if (nr == 2) out[n++] = RECT{y, h.top, y + w, h.bottom};
+    }
+    for (int side = 0; side < 2; ++side)
+      if (joined[side] && h.bottom < o.bottom) out[n++] = RECT{xo[side], h.bottom, xo[side] + w, o.bottom};
   }
   if (dy != 0) {
     const int lo = std::min(dy, 0), hi = std::max(dy, 0);
@@ -254,8 +255,8 @@ void XorColumnsOf(int wa, int wb, uint32_t* p, size_t stride, ptrdiff_t db, cons
 
 // XOR of the pieces (clipped to one rectangle) with the pattern whose origin is (ox, oy), piece by piece and row by
 // row, each row's colours read in order from the pattern row's repetitions; with kSetTop the top byte is set as
-// every fill sets it, else left as it is. Pieces a pixel or two wide over the same rows (a moved frame's two sides)
-// are walked down in one pass; XOR commutes, so the order of the inversions leaves the same pixels.
+// every fill sets it, else left as it is. Two pieces in a row a pixel or two wide over the same rows (a moved
+// frame's two sides) are walked down in one pass; XOR commutes, so the order of the inversions leaves the same pixels.
 template <bool kSetTop>
 void XorPieces(const PixelView& v, const PatternRows& pat, int ox, int oy, const RECT* pieces, int n,
                const cairo_rectangle_int_t& cr, bool within) {
@@ -266,7 +267,7 @@ void XorPieces(const PixelView& v, const PatternRows& pat, int ox, int oy, const
   const uint32_t* const rows = pat.rows;
   const size_t stride = size_t(v.stride);
   // The pieces clipped (as they are when the clip holds them all); each column a pixel or two wide walked with the
-  // next one over the same rows, if any.
+  // next piece when that is one over the same rows.
   RECT clipped[kMaxPieces];
   const RECT* c = pieces;
   n = std::min(n, kMaxPieces);
@@ -276,21 +277,17 @@ void XorPieces(const PixelView& v, const PatternRows& pat, int ox, int oy, const
                         std::min<int>(pieces[i].right, cx1), std::min<int>(pieces[i].bottom, cy1)};
     c = clipped;
   }
-  uint32_t walked = 0;
   for (int i = 0; i < n; ++i) {
     const int x0 = c[i].left, y0 = c[i].top, y1 = c[i].bottom, w = c[i].right - x0;
-    if ((walked >> i & 1) || w <= 0 || y0 >= y1) continue;
+    if (w <= 0 || y0 >= y1) continue;
     int py = (y0 - oy) & hmask;
     if (w <= 2) {
-      int j = i + 1;
-      for (; j < n; ++j)
-        if (unsigned(c[j].right - c[j].left) - 1u < 2u && c[j].top == y0 && c[j].bottom == y1 && !(walked >> j & 1))
-          break;
-      const bool pair = j < n;
-      if (pair) walked |= 1u << j;
-      XorColumnsOf<kSetTop>(w, pair ? c[j].right - c[j].left : 0, v.Row(y0) + x0, stride, pair ? c[j].left - x0 : 0,
-                            rows, prow, hmask + 1, py, (x0 - ox) & wmask, pair ? (c[j].left - ox) & wmask : 0,
-                            y1 - y0);
+      const RECT* const b = i + 1 < n ? &c[i + 1] : nullptr;
+      const bool pair = b && b->top == y0 && b->bottom == y1 && unsigned(b->right - b->left) - 1u < 2u;
+      const int wb = pair ? b->right - b->left : 0;
+      XorColumnsOf<kSetTop>(w, wb, v.Row(y0) + x0, stride, wb ? b->left - x0 : 0, rows, prow, hmask + 1, py,
+                            (x0 - ox) & wmask, wb ? (b->left - ox) & wmask : 0, y1 - y0);
+      i += wb != 0;
       continue;
     }
     const uint32_t* base = rows + ((x0 - ox) & wmask);

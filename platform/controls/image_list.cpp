@@ -132,6 +132,19 @@ int ImageList::AddPixels(int w, int h, const std::vector<uint32_t>& px, const st
   return first;
 }
 
+bool ImageList::Covers(int i, int w, int h, COLORREF bkColor, UINT style) const {
+  if (style & ILD_MASK) return true;
+  COLORREF bk = bkColor == CLR_DEFAULT ? this->bk : bkColor;
+  if (!(style & ILD_TRANSPARENT) && bk != CLR_NONE) return true;
+  if (style & ILD_IMAGE) return true;
+  const std::vector<uint8_t>& mask = images[i].mask;
+  for (int y = 0; y < std::min(h, cy); y++) {
+    const uint8_t* row = &mask[size_t(y) * cx];
+    if (std::any_of(row, row + std::min(w, cx), [](uint8_t clear) { return clear != 0; })) return false;
+  }
+  return true;
+}
+
 void ImageList::Compose(int i, uint32_t* dst, int stride, int dx, int dy, int w, int h, COLORREF bkColor,
                         COLORREF fgColor, UINT style) const {
   const Image& img = images[i];
@@ -368,9 +381,11 @@ BOOL ImageList_DrawEx(HIMAGELIST himl, int i, HDC hdcDst, int x, int y, int dx, 
   ImageList* l = AsImageList(himl);
   if (!l || !hdcDst || i < 0 || i >= (int)l->images.size()) return FALSE;
   int w = dx > 0 ? std::min(dx, l->cx) : l->cx, h = dy > 0 ? std::min(dy, l->cy) : l->cy;
-  // The pixels under the image are read, the image composed over them, and the result put back.
+  // The pixels under the image are read, the image composed over them, and the result put back. A draw that sets
+  // every pixel (no transparent pixel in the part drawn) need not read them.
+  const bool covers = l->Covers(i, w, h, rgbBk, fStyle);
   auto compose = [&](HDC mem, uint32_t* px, int stride) {
-    BitBlt(mem, 0, 0, w, h, hdcDst, x, y, SRCCOPY);
+    if (!covers) BitBlt(mem, 0, 0, w, h, hdcDst, x, y, SRCCOPY);
     GdiFlush();
     l->Compose(i, px, stride, 0, 0, w, h, rgbBk, rgbFg, fStyle);
     int overlay = int((fStyle & ILD_OVERLAYMASK) >> 8);

@@ -36,6 +36,8 @@ struct ImageList {
   ~ImageList();
   void Changed();
   int AddPixels(int w, int h, const std::vector<uint32_t>& px, const std::vector<uint8_t>& mask);
+  // Whether composing image i over w x h pixels with the ILD_ style sets every one of them.
+  bool Covers(int i, int w, int h, COLORREF bk, UINT style) const;
   // Composes image i (from its pixel dx, dy) over w x h pixels at dst with the ILD_ style.
   void Compose(int i, uint32_t* dst, int stride, int dx, int dy, int w, int h, COLORREF bk, COLORREF fg,
                UINT style) const;

@@ -1,6 +1,7 @@
 #include "platform/backend/window_surface.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -97,6 +98,24 @@ void MoveInPlace(unsigned char* data, int stride, int dx, int dy, const std::vec
 // view at `to` (both in one buffer, same stride), in the order that never overwrites a pixel still to be read: a
 // pixel's offset grows with its row, then its column, so rows walked in the direction of the move, and the pieces
 // of each row in that direction too, go in offset order.
+// Pieces at most this wide are copied in place, 16 bytes at a time.
+constexpr size_t kNarrowBytes = 256;
+
+// Copies n bytes (a multiple of 4, at most kNarrowBytes) between places that do not overlap.
+inline void CopyNarrow(unsigned char* to, const unsigned char* from, size_t n) {
+  size_t k = 0;
+  for (; k + 16 <= n; k += 16) {
+    unsigned char chunk[16];
+    __builtin_memcpy(chunk, from + k, 16);
+    __builtin_memcpy(to + k, chunk, 16);
+  }
+  for (; k < n; k += 4) {
+    uint32_t word;
+    __builtin_memcpy(&word, from + k, 4);
+    __builtin_memcpy(to + k, &word, 4);
+  }
+}
+
 void CopyRest(const unsigned char* from, unsigned char* to, int stride, int w, int h, bool vertical,
               const std::vector<RECT>& moved, const std::vector<RECT>& repainted) {
   Region rest(RECT{0, 0, w, h});
@@ -118,7 +137,10 @@ void CopyRest(const unsigned char* from, unsigned char* to, int stride, int w, i
       }
       for (int i = 0, rows = r.bottom - r.top; i < rows; ++i) {
         const size_t offset = (size_t)(back ? r.bottom - 1 - i : r.top + i) * stride + (size_t)r.left * 4;
-        std::memmove(to + offset, from + offset, bytes);
+        // A row's source and target lie whole rows apart, never over each other; a narrow piece (a scroll bar's
+        // column on every row) goes without a call a row.
+        if (bytes <= kNarrowBytes) CopyNarrow(to + offset, from + offset, bytes);
+        else std::memmove(to + offset, from + offset, bytes);
       }
     }
     return;

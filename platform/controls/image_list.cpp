@@ -94,6 +94,13 @@ HIMAGELIST NewImageList(int cx, int cy, UINT flags, int grow) {
   return reinterpret_cast<HIMAGELIST>(l);
 }
 
+ImageList::Scratch::~Scratch() {
+  if (!dc) return;
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(dib);
+}
+
 ImageList::~ImageList() {
   if (strip) DeleteObject(strip);
   if (stripMask) DeleteObject(stripMask);
@@ -125,6 +132,19 @@ int ImageList::AddPixels(int w, int h, const std::vector<uint32_t>& px, const st
   return first;
 }
 
+bool ImageList::Covers(int i, int w, int h, COLORREF bkColor, UINT style) const {
+  if (style & ILD_MASK) return true;
+  COLORREF bk = bkColor == CLR_DEFAULT ? this->bk : bkColor;
+  if (!(style & ILD_TRANSPARENT) && bk != CLR_NONE) return true;
+  if (style & ILD_IMAGE) return true;
+  const std::vector<uint8_t>& mask = images[i].mask;
+  for (int y = 0; y < std::min(h, cy); y++) {
+    const uint8_t* row = &mask[size_t(y) * cx];
+    if (std::any_of(row, row + std::min(w, cx), [](uint8_t clear) { return clear != 0; })) return false;
+  }
+  return true;
+}
+
 void ImageList::Compose(int i, uint32_t* dst, int stride, int dx, int dy, int w, int h, COLORREF bkColor,
                         COLORREF fgColor, UINT style) const {
   const Image& img = images[i];
@@ -132,6 +152,23 @@ void ImageList::Compose(int i, uint32_t* dst, int stride, int dx, int dy, int w,
   COLORREF fg = (fgColor == CLR_DEFAULT || fgColor == CLR_NONE) ? GetSysColor(COLOR_HIGHLIGHT) : fgColor;
   COLORREF bk = bkColor == CLR_DEFAULT ? this->bk : bkColor;
   bool transparent = (style & ILD_TRANSPARENT) || bk == CLR_NONE;
+  if (!(style & ILD_MASK) && !blend && dx >= 0 && dy >= 0) {
+    // The usual draw, a row at a time: the image's pixel, or the background (or nothing) where the mask is clear.
+    const bool masked = !(style & ILD_IMAGE);
+    const uint32_t back = Px(bk);
+    const int rows = std::min(h, cy - dy), cols = std::min(w, cx - dx);
+    for (int y = 0; y < rows; y++) {
+      const size_t s = size_t(y + dy) * cx + dx;
+      const uint32_t* from = &img.px[s];
+      const uint8_t* clear = &img.mask[s];
+      uint32_t* to = dst + size_t(y) * stride;
+      for (int x = 0; x < cols; x++) {
+        if (!masked || !clear[x]) to[x] = from[x];
+        else if (!transparent) to[x] = back;
+      }
+    }
+    return;
+  }
   for (int y = 0; y < h && y + dy < cy; y++)
     for (int x = 0; x < w && x + dx < cx; x++) {
       if (x + dx < 0 || y + dy < 0) continue;
@@ -344,21 +381,47 @@ BOOL ImageList_DrawEx(HIMAGELIST himl, int i, HDC hdcDst, int x, int y, int dx, 
   ImageList* l = AsImageList(himl);
   if (!l || !hdcDst || i < 0 || i >= (int)l->images.size()) return FALSE;
   int w = dx > 0 ? std::min(dx, l->cx) : l->cx, h = dy > 0 ? std::min(dy, l->cy) : l->cy;
-  // The pixels under the image are read, the image composed over them, and the result put back.
+  // The pixels under the image are read, the image composed over them, and the result put back. A draw that sets
+  // every pixel (no transparent pixel in the part drawn) need not read them.
+  const bool covers = l->Covers(i, w, h, rgbBk, fStyle);
+  auto compose = [&](HDC mem, uint32_t* px, int stride) {
+    if (!covers) BitBlt(mem, 0, 0, w, h, hdcDst, x, y, SRCCOPY);
+    GdiFlush();
+    l->Compose(i, px, stride, 0, 0, w, h, rgbBk, rgbFg, fStyle);
+    int overlay = int((fStyle & ILD_OVERLAYMASK) >> 8);
+    if (overlay && l->overlays[overlay] >= 0 && l->overlays[overlay] < (int)l->images.size() && !(fStyle & ILD_MASK))
+      l->Compose(l->overlays[overlay], px, stride, 0, 0, w, h, CLR_NONE, rgbFg,
+                 (fStyle & ~ILD_OVERLAYMASK) | ILD_TRANSPARENT);
+    BitBlt(hdcDst, x, y, w, h, mem, 0, 0, SRCCOPY);
+  };
+  // On a display DC the list's kept DIB of its image size serves (a printer's page wants a DC of its resolution).
+  ImageList::Scratch& kept = *l->scratch;
+  if (GetDeviceCaps(hdcDst, TECHNOLOGY) == DT_RASDISPLAY && kept.lock.try_lock()) {
+    std::lock_guard<std::mutex> held(kept.lock, std::adopt_lock);
+    if (!kept.dc) {
+      BITMAPINFO bi = platform::controls::TopDown32(l->cx, l->cy);
+      void* bits = nullptr;
+      if (HBITMAP dib = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0); dib && bits) {
+        kept.dib = dib;
+        kept.px = static_cast<uint32_t*>(bits);
+        kept.dc = CreateCompatibleDC(nullptr);
+        kept.old = SelectObject(kept.dc, dib);
+      } else if (dib) {
+        DeleteObject(dib);
+      }
+    }
+    if (kept.dc) {
+      compose(kept.dc, kept.px, l->cx);
+      return TRUE;
+    }
+  }
   BITMAPINFO bi = platform::controls::TopDown32(w, h);
   void* bits = nullptr;
   HBITMAP dib = CreateDIBSection(hdcDst, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (!dib || !bits) return FALSE;
   HDC mem = CreateCompatibleDC(hdcDst);
   HGDIOBJ old = SelectObject(mem, dib);
-  BitBlt(mem, 0, 0, w, h, hdcDst, x, y, SRCCOPY);
-  GdiFlush();
-  auto* px = static_cast<uint32_t*>(bits);
-  l->Compose(i, px, w, 0, 0, w, h, rgbBk, rgbFg, fStyle);
-  int overlay = int((fStyle & ILD_OVERLAYMASK) >> 8);
-  if (overlay && l->overlays[overlay] >= 0 && l->overlays[overlay] < (int)l->images.size() && !(fStyle & ILD_MASK))
-    l->Compose(l->overlays[overlay], px, w, 0, 0, w, h, CLR_NONE, rgbFg, (fStyle & ~ILD_OVERLAYMASK) | ILD_TRANSPARENT);
-  BitBlt(hdcDst, x, y, w, h, mem, 0, 0, SRCCOPY);
+  compose(mem, static_cast<uint32_t*>(bits), w);
   SelectObject(mem, old);
   DeleteDC(mem);
   DeleteObject(dib);

@@ -140,12 +140,15 @@ void Paint(ScrollBar* s) {
   HBRUSH trough = ParentBrush(s->hwnd, dc, WM_CTLCOLORSCROLLBAR);
   RECT shaft = v ? RECT{0, g.arrow1.bottom, c.right, g.arrow2.top} : RECT{g.arrow1.right, 0, g.arrow2.left, c.bottom};
   FillRect(dc, &shaft, trough);
+  // Each part draws within its own rectangle: a part the paint cannot reach (a thumb move, a strip a parent's
+  // scroll uncovers) is not drawn at all.
   auto arrow = [&](RECT r, UINT kind, bool off, bool pressed) {
+    if (!RectVisible(dc, &r)) return;
     DrawFrameControl(dc, &r, DFC_SCROLL, kind | (off || !enabled ? DFCS_INACTIVE : 0) | (pressed ? DFCS_PUSHED | DFCS_FLAT : 0));
   };
   arrow(g.arrow1, v ? DFCS_SCROLLUP : DFCS_SCROLLLEFT, (s->disabled & ESB_DISABLE_LTUP) != 0, s->part == kArrow1);
   arrow(g.arrow2, v ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT, (s->disabled & ESB_DISABLE_RTDN) != 0, s->part == kArrow2);
-  if (!IsRectEmpty(&g.thumb)) {
+  if (!IsRectEmpty(&g.thumb) && RectVisible(dc, &g.thumb)) {
     RECT t = g.thumb;
     DrawEdge(dc, &t, EDGE_RAISED, BF_RECT | BF_MIDDLE);
   }

@@ -114,6 +114,39 @@ TEST_F(ImageListTest, MaskColourAddsImagesThatDrawInEveryStyle) {
   EXPECT_EQ(huge.GetImageCount(), 0);
 }
 
+// Draws one after another, on other backgrounds and in parts of the image: each shows what lay under its own masked
+// pixels (or the background colour when one is given), nothing of an earlier draw.
+TEST_F(ImageListTest, EachDrawReadsTheBackgroundItCovers) {
+  CImageList list;
+  ASSERT_TRUE(list.Create(4, 4, ILC_COLOR32 | ILC_MASK, 0, 1));
+  CBitmap strip;
+  strip.Attach(Strip({kRed, kGreen}));
+  ASSERT_EQ(list.Add(&strip, kMagenta), 0);
+  struct Case {
+    COLORREF under;
+    int image, dx, dy;  // the part drawn (0: whole)
+    COLORREF bk;
+  } cases[] = {{kPaper, 0, 0, 0, CLR_NONE}, {kBlue, 1, 0, 0, CLR_NONE}, {kRed, 1, 2, 3, CLR_NONE},
+               {kGreen, 0, 0, 0, kBlue},    {kPaper, 1, 1, 1, CLR_NONE}, {kRed, 1, 3, 2, kGreen}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.under);
+    Canvas canvas;
+    RECT all{0, 0, 16, 16};
+    HBRUSH b = CreateSolidBrush(c.under);
+    FillRect(canvas.dc, &all, b);
+    DeleteObject(b);
+    ASSERT_TRUE(ImageList_DrawEx(list.GetSafeHandle(), c.image, canvas.dc, 6, 6, c.dx, c.dy, c.bk, CLR_DEFAULT,
+                                 ILD_NORMAL));
+    const int w = c.dx ? c.dx : 4, h = c.dy ? c.dy : 4;
+    const COLORREF colour = c.image == 0 ? kRed : kGreen, masked = c.bk == CLR_NONE ? c.under : c.bk;
+    for (int y = 4; y < 12; ++y)
+      for (int x = 4; x < 12; ++x) {
+        const bool in = x >= 6 && x < 6 + w && y >= 6 && y < 6 + h;
+        EXPECT_EQ(GetPixel(canvas.dc, x, y), !in ? c.under : x > 6 ? colour : masked) << x << "," << y;
+      }
+  }
+}
+
 TEST_F(ImageListTest, MaskBitmapsIconsAndOverlays) {
   CImageList list;
   ASSERT_TRUE(list.Create(4, 4, ILC_COLOR32 | ILC_MASK, 2, 2));

@@ -620,6 +620,15 @@ void SECListCore::ScrollLines(int nLines, BOOL bUpdate) {
   CRect client;
   GetItemAreaRect(&client);
   CRect scroll(client.left, client.top, client.right, client.bottom - 1);
+  // The vertical bar covers the area's last column (as the horizontal one covers its last row): the bar's pixels
+  // there neither move with the rows nor need the bar to paint them again.
+  if (HasVertBar() && m_pScrollV && m_pScrollV->IsWindowVisible()) {
+    CRect bar;
+    m_pScrollV->GetWindowRect(&bar);
+    m_pHost->ScreenToClient(&bar);
+    if (bar.left > scroll.left && bar.top <= scroll.top && bar.bottom >= scroll.bottom)
+      scroll.right = std::min(scroll.right, bar.left);
+  }
   // Only a move shorter than the page needs its height: a long jump measures no rows on the way.
   int dy = 0;
   for (int i = std::min(nTop, m_nTopIndex), end = std::max(nTop, m_nTopIndex); i < end && dy < scroll.Height(); ++i)

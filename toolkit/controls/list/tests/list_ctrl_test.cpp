@@ -191,6 +191,32 @@ TEST_F(ListCtrlTest, WheelAndScrollMessagesMoveTheTopRow) {
   EXPECT_EQ(list.GetFocusIndex(), list.GetLastFullyVisibleRow());
 }
 
+// A line scroll moves the rows' pixels and paints the uncovered strip; the vertical bar, which covers the rows'
+// last column, keeps its own pixels: the window then looks as a whole repaint draws it.
+TEST_F(ListCtrlTest, LineScrollsLeaveThePixelsOfAWholeRepaint) {
+  MakeTreeLike(2000);
+  ASSERT_TRUE(list.HasVertBar());
+  list.ScrollLines(1000);  // the thumb in the middle of the bar
+  Pump();
+  CRect client;
+  list.GetClientRect(&client);
+  auto pixels = [&] {
+    std::vector<COLORREF> out;
+    for (int y = 0; y < client.bottom; ++y)
+      for (int x = 0; x < client.right; ++x) out.push_back(platform::headless::GetWindowPixel(list, POINT{x, y}));
+    return out;
+  };
+  for (int step = 0; step < 3; ++step) {
+    SCOPED_TRACE(step);
+    list.SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
+    Pump();
+    const std::vector<COLORREF> scrolled = pixels();
+    list.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Pump();
+    EXPECT_EQ(scrolled, pixels());
+  }
+}
+
 TEST_F(ListCtrlTest, TypeAheadFindsTwoLetterPrefixesAndBeepsOncePerFailedRun) {
   MakeTreeLike(0);
   const char* names[] = {"alpha", "beta", "bravo", "Bob", "charlie"};

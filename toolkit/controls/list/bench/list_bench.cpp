@@ -114,13 +114,17 @@ void BM_InsertAtTopAndRepaint(benchmark::State& state) {
   });
 }
 
-// Appending rows to an empty list in its window, then the layout that measures them all.
+// Appending rows to an empty list in its window, then the layout that measures them all. Each run's labels are
+// new to the process (numbered on from the last run's), so that neither run finds lines an earlier step shaped.
 double AppendSeconds(int rows) {
+  static int next = 1000000;
   SECListCtrl* list = MakeList(0);
   char text[32];
+  const int first = next;
+  next += rows;
   auto t0 = Clock::now();
   for (int i = 0; i < rows; ++i) {
-    snprintf(text, sizeof text, "Agent %06d", i);
+    snprintf(text, sizeof text, "Agent %07d", first + i);
     list->InsertItem(i, text);
   }
   list->RecalcLayout();

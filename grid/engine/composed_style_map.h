@@ -2,6 +2,7 @@
 // composes and drops one style per visible cell, so finding, adding and dropping them all must cost little, and
 // the table keeps its slots from one paint to the next. It does not own the styles.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -70,6 +71,13 @@ public:
         m_nCount--;
         fn(style);
       }
+  }
+
+  // Empties the table without visiting its styles (its slots stay for the next paint).
+  void Clear() {
+    if (m_nCount == 0) return;
+    std::fill(m_slots.begin(), m_slots.end(), Slot{});
+    m_nCount = 0;
   }
 
 private:

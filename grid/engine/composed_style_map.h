@@ -28,7 +28,7 @@ public:
 
   // Stores the style of a key; answers the style it replaces, or null.
   CGXStyle* Insert(std::uint64_t key, CGXStyle* pStyle) {
-    if ((m_nCount + 1) * 2 > m_slots.size()) Grow();
+    if ((m_nCount + 1) * 4 > m_slots.size() * 3) Grow();  // at most three quarters full
     for (std::size_t i = Home(key);; i = (i + 1) & m_nMask) {
       Slot& s = m_slots[i];
       if (!s.style) {

@@ -68,15 +68,11 @@ void CGXGridCore::DropAllCachedStyles() {
     std::sort(m_dropScratch.begin(), m_dropScratch.end(), std::greater<CGXStyle*>());
   }
   m_composedOrder.clear();
-  // Freeing touches each style and its font, composed a paint ago and gone cold: those a few steps ahead are
-  // fetched meanwhile.
+  // Freeing touches each style, composed a paint ago and gone cold: those a few steps ahead are fetched meanwhile.
   const size_t n = m_dropScratch.size();
   constexpr size_t kAhead = 4;
   for (size_t i = 0; i < n; i++) {
-    if (i + kAhead < n)
-      for (size_t b = 0; b < sizeof(CGXStyle); b += 64)
-        __builtin_prefetch(reinterpret_cast<const char*>(m_dropScratch[i + kAhead]) + b);
-    if (i + 2 < n) __builtin_prefetch(m_dropScratch[i + 2]->GetFontPtr());
+    if (i + kAhead < n) GxPrefetchStyle(m_dropScratch[i + kAhead]);
     RecycleStyle(m_dropScratch[i]);
   }
   m_dropScratch.clear();

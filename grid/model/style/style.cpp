@@ -1,6 +1,7 @@
 #include "grid/model/style/style.h"
 
 #include <bitset>
+#include <new>
 
 #include "grid/model/base/block_recycler.h"
 #include "grid/model/state/library_state.h"
@@ -138,10 +139,8 @@ void CGXStyle::CopyFrom(const CGXStyle& s) {
     delete[] m_pBorders;
     m_pBorders = nullptr;
   }
-  if (!s.GetIncludeFont()) {
-    delete m_pFont;
-    m_pFont = nullptr;
-  }
+  if (!s.GetIncludeFont())
+    DropFont();
   // An exact copy: texts that s does not include do not linger here.
   if (!s.GetIncludeValue())
     m_sValue.Empty();
@@ -153,8 +152,7 @@ void CGXStyle::CopyFrom(const CGXStyle& s) {
 void CGXStyle::Free() {
   delete[] m_pBorders;
   m_pBorders = nullptr;
-  delete m_pFont;
-  m_pFont = nullptr;
+  DropFont();
   delete m_pUserAttributes;
   m_pUserAttributes = nullptr;
   m_dwItemData = 0;
@@ -433,13 +431,22 @@ CGXStyle& CGXStyle::SetFont(const CGXFont& font, int nMode) {
   }
   if (!GetIncludeFont() || !m_pFont) {
     if (m_pFont != &font) {
-      delete m_pFont;
-      m_pFont = new CGXFont(font);
+      DropFont();
+      MakeFont(font);
     }
   } else {
     m_pFont->MergeFont(font, nMode);
   }
   return SetIncl(GX_STYLE_INCLUDE::Font, TRUE);
+}
+
+void CGXStyle::MakeFont(const CGXFont& font) { m_pFont = ::new (static_cast<void*>(m_fontSpace)) CGXFont(font); }
+
+void CGXStyle::DropFont() {
+  if (!m_pFont)
+    return;
+  m_pFont->~CGXFont();
+  m_pFont = nullptr;
 }
 
 const CGXFont& CGXStyle::GetFont() const {
@@ -555,8 +562,8 @@ CGXStyle& CGXStyle::MergeStyle(const CGXStyle& s, int nMode) {
     MergeBorders(s, nMode);
   if (s.GetIncludeFont() && s.m_pFont) {
     if (!GetIncludeFont() || !m_pFont) {
-      delete m_pFont;
-      m_pFont = new CGXFont(*s.m_pFont);
+      DropFont();
+      MakeFont(*s.m_pFont);
       SetIncl(GX_STYLE_INCLUDE::Font, TRUE);
     } else {
       m_pFont->MergeFont(*s.m_pFont, nMode);

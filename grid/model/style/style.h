@@ -243,6 +243,10 @@ private:
     return *this;
   }
   void CopyParts(const CGXStyle& s);
+  // The font lives in the style's own memory (styles are composed and dropped by the thousand): made from a copy
+  // of font, or destroyed.
+  void MakeFont(const CGXFont& font);
+  void DropFont();
   CGXPen* EnsureBorders();
   BOOL AnyBorderSet() const;
   void MergeBorders(const CGXStyle& s, int nMode);
@@ -255,12 +259,21 @@ private:
   DWORD m_dwColor = 0;   // bits 0-23 text colour value, 24-31 base style id
   DWORD m_dwFormat = 0;  // bits 0-4 format, 5-8 places
   CGXPen* m_pBorders = nullptr;
-  CGXFont* m_pFont = nullptr;
+  CGXFont* m_pFont = nullptr;  // null, or the font in m_fontSpace
   CString m_sValue;
   CString m_sChoicesList;
   CGXUserAttributeMap* m_pUserAttributes = nullptr;
   DWORD m_dwItemData = 0;
+  // m_pFont's place when it is set; last, so that a style without a font never touches it.
+  alignas(CGXFont) unsigned char m_fontSpace[sizeof(CGXFont)];
 };
+
+// Asks the processor to fetch a style's memory (all of it, its font too) ahead of its use.
+inline void GxPrefetchStyle(const CGXStyle* pStyle) {
+  const char* p = reinterpret_cast<const char*>(pStyle);
+  for (std::size_t b = 0; b < sizeof(CGXStyle); b += 64) __builtin_prefetch(p + b);
+  __builtin_prefetch(p + sizeof(CGXStyle) - 1);
+}
 
 // Reads a style object, which must be of the CGXStyle class or derived from it.
 void GxReadStyle(CArchive& ar, CGXStyle*& pStyle);

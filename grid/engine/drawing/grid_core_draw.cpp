@@ -282,8 +282,9 @@ void CGXGridCore::DrawCells(ROWCOL nFirstRow, ROWCOL nFirstCol, ROWCOL nLastRow,
     }
     for (ROWCOL j = first; j < ds.nCols; ++j) {
       // Three cells ahead, into the next row at a row's end.
-      const ROWCOL ahead = j + 3, aheadRow = ahead < ds.nCols ? i : i + 1;
-      if (aheadRow < ds.nRows) PrefetchStoredStyle(data, ds.rows[aheadRow], ds.cols[ahead % ds.nCols]);
+      const bool wraps = j + 3 >= ds.nCols;
+      const ROWCOL aheadRow = wraps ? i + 1 : i, aheadCol = wraps ? j + 3 - ds.nCols : j + 3;
+      if (aheadRow < ds.nRows && aheadCol < ds.nCols) PrefetchStoredStyle(data, ds.rows[aheadRow], ds.cols[aheadCol]);
       ComposeCellOfBlock(ds, i, j);
       if (ds.IsCurrent(ds.rows[i], ds.cols[j]) && ds.styles[ds.Index(i, j)])
         ds.currentControl = GetControl(ds.rows[i], ds.cols[j]);

@@ -241,18 +241,8 @@ CGXStyle& CGXStyle::SetHorizontalAlignment(UINT n) {
   return SetCode(GX_STYLE_INCLUDE::HorizontalAlignment, m_dwFlags, 14, 2, n == kDtCenter ? 1 : n == kDtRight ? 2 : 0);
 }
 
-UINT CGXStyle::GetHorizontalAlignment() const {
-  UINT code = Bits(m_dwFlags, 14, 2);
-  return code == 1 ? kDtCenter : code == 2 ? kDtRight : kDtLeft;
-}
-
 CGXStyle& CGXStyle::SetVerticalAlignment(UINT n) {
   return SetCode(GX_STYLE_INCLUDE::VerticalAlignment, m_dwFlags, 16, 2, n == kDtVCenter ? 1 : n == kDtBottom ? 2 : 0);
-}
-
-UINT CGXStyle::GetVerticalAlignment() const {
-  UINT code = Bits(m_dwFlags, 16, 2);
-  return code == 1 ? kDtVCenter : code == 2 ? kDtBottom : kDtTop;
 }
 
 // Scalars
@@ -388,9 +378,7 @@ CGXStyle& CGXStyle::SetIncludeBorders(int nSide, BOOL b) {
   return SetIncl(GX_STYLE_INCLUDE::Borders, AnyBorderSet());
 }
 
-BOOL CGXStyle::GetIncludeBorders(int nSide) const {
-  if (!GetIncludeBorders() || !m_pBorders)
-    return FALSE;
+BOOL CGXStyle::IncludesBorderSide(int nSide) const {
   if (nSide == gxBorderAll)
     return AnyBorderSet();
   return nSide >= 0 && nSide < 4 && m_pBorders[nSide].GetInclude();
@@ -449,9 +437,9 @@ void CGXStyle::DropFont() {
   m_pFont = nullptr;
 }
 
-const CGXFont& CGXStyle::GetFont() const {
+const CGXFont& CGXStyle::EmptyFont() {
   static const CGXFont empty;
-  return m_pFont ? *m_pFont : empty;
+  return empty;
 }
 
 // User attributes
@@ -481,10 +469,6 @@ CGXStyle& CGXStyle::SetUserAttribute(WORD nId, CGXAbstractUserAttribute* pAttrib
 
 CGXStyle& CGXStyle::SetUserAttribute(WORD nId, LPCTSTR pszValue) {
   return SetUserAttribute(nId, new CGXUserAttribute(pszValue));
-}
-
-BOOL CGXStyle::GetIncludeUserAttribute(WORD nId) const {
-  return m_pUserAttributes && m_pUserAttributes->FindIndex(nId) >= 0;
 }
 
 const CGXAbstractUserAttribute& CGXStyle::GetUserAttribute(WORD nId) const {

@@ -71,9 +71,15 @@ public:
 
   // Alignment as DrawText codes: DT_LEFT, DT_CENTER, DT_RIGHT and DT_TOP, DT_VCENTER, DT_BOTTOM (exact values only).
   CGXStyle& SetHorizontalAlignment(UINT n);
-  UINT GetHorizontalAlignment() const;
+  UINT GetHorizontalAlignment() const {
+    const UINT code = Bits(m_dwFlags, 14, 2);  // 1 DT_CENTER, 2 DT_RIGHT, else DT_LEFT
+    return code == 1 || code == 2 ? code : 0;
+  }
   CGXStyle& SetVerticalAlignment(UINT n);
-  UINT GetVerticalAlignment() const;
+  UINT GetVerticalAlignment() const {
+    const UINT code = Bits(m_dwFlags, 16, 2);  // 1 DT_VCENTER, 2 DT_BOTTOM, else DT_TOP
+    return code == 1 || code == 2 ? 4 * code : 0;
+  }
 
   CGXStyle& SetReadOnly(BOOL b) { return SetFlag(GX_STYLE_INCLUDE::ReadOnly, 2, b); }
   BOOL GetReadOnly() const { return Flag(2); }
@@ -143,14 +149,14 @@ public:
   CGXStyle& SetBorders(const CGXPen* pBorders);
   CGXStyle& SetBorders(int nSide, const CGXPen& pen);
   CGXStyle& SetIncludeBorders(int nSide, BOOL b);
-  BOOL GetIncludeBorders(int nSide) const;
+  BOOL GetIncludeBorders(int nSide) const { return GetIncludeBorders() && m_pBorders && IncludesBorderSide(nSide); }
   // The pen of one side ("not set" when the style has no borders).
   const CGXPen& GetBorders(int nSide) const;
   const CGXPen* GetBordersArray() const { return m_pBorders; }
 
   CGXStyle& SetFont(const CGXFont& font, int nMode = gxOverride);
   // The style's font (an empty font when it has none).
-  const CGXFont& GetFont() const;
+  const CGXFont& GetFont() const { return m_pFont ? *m_pFont : EmptyFont(); }
   const CGXFont* GetFontPtr() const { return m_pFont; }
 
   // A non-empty map is copied in; null or an empty map drops the user attributes.
@@ -158,7 +164,7 @@ public:
   // The style owns the object from then on.
   CGXStyle& SetUserAttribute(WORD nId, CGXAbstractUserAttribute* pAttribute);
   CGXStyle& SetUserAttribute(WORD nId, LPCTSTR pszValue);
-  BOOL GetIncludeUserAttribute(WORD nId) const;
+  BOOL GetIncludeUserAttribute(WORD nId) const { return m_pUserAttributes && m_pUserAttributes->FindIndex(nId) >= 0; }
   // Never null: a shared empty attribute stands for an id the style lacks.
   const CGXAbstractUserAttribute& GetUserAttribute(WORD nId) const;
   void GetUserAttributeText(WORD nId, CString& sText) const { sText = GetUserAttribute(nId).GetValue(); }
@@ -247,6 +253,9 @@ private:
   // of font, or destroyed.
   void MakeFont(const CGXFont& font);
   void DropFont();
+  // The simple getters above are inline: a paint asks them several times for each cell it draws.
+  BOOL IncludesBorderSide(int nSide) const;
+  static const CGXFont& EmptyFont();
   CGXPen* EnsureBorders();
   BOOL AnyBorderSet() const;
   void MergeBorders(const CGXStyle& s, int nMode);

@@ -2,6 +2,7 @@
 // composes and drops one style per visible cell, so finding, adding and dropping them all must cost little, and
 // the table keeps its slots from one paint to the next. It does not own the styles.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -27,7 +28,7 @@ public:
 
   // Stores the style of a key; answers the style it replaces, or null.
   CGXStyle* Insert(std::uint64_t key, CGXStyle* pStyle) {
-    if ((m_nCount + 1) * 2 > m_slots.size()) Grow();
+    if ((m_nCount + 1) * 4 > m_slots.size() * 3) Grow();  // at most three quarters full
     for (std::size_t i = Home(key);; i = (i + 1) & m_nMask) {
       Slot& s = m_slots[i];
       if (!s.style) {
@@ -70,6 +71,13 @@ public:
         m_nCount--;
         fn(style);
       }
+  }
+
+  // Empties the table without visiting its styles (its slots stay for the next paint).
+  void Clear() {
+    if (m_nCount == 0) return;
+    std::fill(m_slots.begin(), m_slots.end(), Slot{});
+    m_nCount = 0;
   }
 
 private:

@@ -1235,6 +1235,9 @@ private:
   void DropAllCachedStyles();
   std::vector<std::unique_ptr<CGXStyle>> m_sparePool;
   std::vector<CGXStyle*> m_dropScratch;  // the styles being dropped, in their recycling order
+  // The cached styles in the order they were composed; it holds exactly the cache's styles while its size equals the
+  // cache's (a style removed alone leaves it longer until the next drop of all).
+  std::vector<CGXStyle*> m_composedOrder;
   CDC* m_pGridDC = nullptr;
   HGDIOBJ m_hOldGridFont = nullptr;
   std::map<WORD, std::unique_ptr<CGXControl>> m_controls;

@@ -48,22 +48,31 @@ const CGXStyle& CGXGridCore::GetCellStyle(ROWCOL nRow, ROWCOL nCol) {
     RecycleStyle(style);
     return *earlier;
   }
+  m_composedOrder.push_back(style);
   return *style;
 }
 
 // Every composed style goes back to the pool; the map keeps its slots for the next ones (a paint composes one for
 // each cell it shows).
 void CGXGridCore::DropAllCachedStyles() {
-  // Highest address first: the pool and the allocator hand memory back last in, first out, so that the next
-  // paint's cells get their styles in rising addresses, one after the other as they are composed and drawn.
+  // Last composed first: the pool and the allocator hand memory back last in, first out, so that the next paint's
+  // cells get their styles in the order this paint's had them, one after the other as they are composed and drawn.
+  // When a style was removed alone the order is no longer the cache's: highest address first does the same for
+  // styles that were made in rising addresses.
   m_dropScratch.clear();
-  m_styleCache.RemoveAll([this](CGXStyle* style) { m_dropScratch.push_back(style); });
-  std::sort(m_dropScratch.begin(), m_dropScratch.end(), std::greater<CGXStyle*>());
-  // Freeing touches each style and its font, composed a paint ago: the ones a step ahead are fetched meanwhile.
+  if (m_composedOrder.size() == m_styleCache.size()) {
+    m_styleCache.Clear();
+    m_dropScratch.assign(m_composedOrder.rbegin(), m_composedOrder.rend());
+  } else {
+    m_styleCache.RemoveAll([this](CGXStyle* style) { m_dropScratch.push_back(style); });
+    std::sort(m_dropScratch.begin(), m_dropScratch.end(), std::greater<CGXStyle*>());
+  }
+  m_composedOrder.clear();
+  // Freeing touches each style, composed a paint ago and gone cold: those a few steps ahead are fetched meanwhile.
   const size_t n = m_dropScratch.size();
+  constexpr size_t kAhead = 4;
   for (size_t i = 0; i < n; i++) {
-    if (i + 2 < n) __builtin_prefetch(m_dropScratch[i + 2]);
-    if (i + 1 < n) __builtin_prefetch(m_dropScratch[i + 1]->GetFontPtr());
+    if (i + kAhead < n) GxPrefetchStyle(m_dropScratch[i + kAhead]);
     RecycleStyle(m_dropScratch[i]);
   }
   m_dropScratch.clear();

@@ -382,6 +382,18 @@ RECT FontFace::InkBox(const Shaped& s) const {
 
 const Shaped& FontFace::Shape(const std::string& text) { return Find(text); }
 
+int FontFace::CharWidth(unsigned c) {
+  if (c < 0x20) c = 0x20;
+  if (c < 0x7F) {
+    int& kept = ascii_widths_[c - 0x20];
+    if (!kept) kept = Shape(std::string(1, char(c))).width + 1;
+    return kept - 1;
+  }
+  char buf[8];
+  const int n = g_unichar_to_utf8(gunichar(c), buf);
+  return Shape(std::string(buf, size_t(n))).width;
+}
+
 Shaped& FontFace::Find(const std::string& text) {
   // Already first in its order, and kept or still new in this call.
   if (g_last.face == this && *g_last.text == text && (g_last.entry->kept || g_last.entry->call == g_text_call))

@@ -56,6 +56,9 @@ struct FontFace {
   RECT InkBox(const Shaped& s) const;
   // Pixel offsets of each byte boundary of text (size text.size() + 1).
   std::vector<int> Positions(const std::string& text);
+  // The advance width in pixels of one character (below U+0020 as a space). A face's widths never change: those of
+  // printable ASCII are kept once shaped, as the shaped-line cache may let single characters go.
+  int CharWidth(unsigned c);
   void Clear();  // drops the shaped lines
 
   // A use order of lines of all faces, most recent first: the face and the line's text (the key in its cache).
@@ -71,6 +74,7 @@ private:
   Shaped& Find(const std::string& text);
   PangoLayout* MakeLayout(const std::string& text, PangoLayout* reuse) const;
   std::unordered_map<std::string, Entry> cache_;
+  int ascii_widths_[0x7F - 0x20] = {};  // width + 1 of each printable ASCII character, 0 until shaped
 };
 
 // The face for the DC's selected font at the DC's scale (never null). FaceOf takes the font lock; LockedFaceOf is

@@ -394,11 +394,7 @@ BOOL GetCharWidth(HDC hdc, UINT first, UINT last, LPINT widths) {
   if (!dc || !widths || last < first || last - first > 0xFFFF) return FALSE;
   std::lock_guard<std::recursive_mutex> g(FontLock());
   FontFace* f = LockedFaceOf(dc);
-  for (UINT c = first; c <= last; c++) {
-    char buf[8];
-    int n = g_unichar_to_utf8(gunichar(c < 0x20 ? 0x20 : c), buf);
-    widths[c - first] = ToLogicalX(dc, f->Shape(std::string(buf, size_t(n))).width);
-  }
+  for (UINT c = first; c <= last; c++) widths[c - first] = ToLogicalX(dc, f->CharWidth(c));
   return TRUE;
 }
 

@@ -9,6 +9,7 @@
 #include "grid/engine/spanned/draw_spanned_cells_imp.h"
 #include "grid/model/style/brush_pen.h"
 #include "grid/model/drawing/fill_helpers.h"
+#include "grid/model/param/data.h"
 #include "grid/model/param/param.h"
 #include "grid/model/param/properties.h"
 #include "grid/model/base/range_list.h"
@@ -31,6 +32,13 @@ RECT Intersect(const RECT& a, const RECT& b) {
               std::min(a.bottom, b.bottom)};
 }
 bool PaintsOnWindow(CDC* pDC) { return !pDC->IsPrinting() && ::WindowFromDC(pDC->GetSafeHdc()); }
+
+// A cell's stored style, which its composition copies, fetched ahead: a paint ago it went cold.
+void PrefetchStoredStyle(const CGXData* data, ROWCOL nRow, ROWCOL nCol) {
+  if (const CGXStylePtrArray* row = data ? data->m_apapCellStyle.GetRow(INT_PTR(nRow)) : nullptr)
+    if (const CGXStyle* style = row->GetStyle(INT_PTR(nCol)))
+      GxPrefetchStyle(style);
+}
 
 }  // namespace
 
@@ -258,6 +266,7 @@ void CGXGridCore::DrawCells(ROWCOL nFirstRow, ROWCOL nFirstCol, ROWCOL nLastRow,
                         ds.frozenRows, ds.frozenCols, ds.topRow, ds.leftCol, GetLastVisibleRow(),
                         GetLastVisibleCol());
   // A recalculation repaint composes a row only from its first changed cell on; rows without one stay as shown.
+  const CGXData* data = m_pParam ? m_pParam->GetData() : nullptr;
   std::vector<bool> changedRow(ds.nRows, !m_bRecalcRedraw);
   for (ROWCOL i = 0; i < ds.nRows; ++i) {
     ROWCOL first = 0;
@@ -272,6 +281,10 @@ void CGXGridCore::DrawCells(ROWCOL nFirstRow, ROWCOL nFirstCol, ROWCOL nLastRow,
             RECT{ds.lefts[j], ds.tops[i], ds.lefts[j] + ds.widths[j], ds.tops[i] + ds.heights[i]});
     }
     for (ROWCOL j = first; j < ds.nCols; ++j) {
+      // Three cells ahead, into the next row at a row's end.
+      const bool wraps = j + 3 >= ds.nCols;
+      const ROWCOL aheadRow = wraps ? i + 1 : i, aheadCol = wraps ? j + 3 - ds.nCols : j + 3;
+      if (aheadRow < ds.nRows && aheadCol < ds.nCols) PrefetchStoredStyle(data, ds.rows[aheadRow], ds.cols[aheadCol]);
       ComposeCellOfBlock(ds, i, j);
       if (ds.IsCurrent(ds.rows[i], ds.cols[j]) && ds.styles[ds.Index(i, j)])
         ds.currentControl = GetControl(ds.rows[i], ds.cols[j]);
@@ -297,12 +310,9 @@ void CGXGridCore::DrawCells(ROWCOL nFirstRow, ROWCOL nFirstCol, ROWCOL nLastRow,
     }
     for (ROWCOL j = 0; j < ds.nCols; ++j) {
       // The styles ahead were composed a whole block ago and their memory has gone cold: the one after next is
-      // fetched while this cell draws, and the font of the next one, whose style came in on the step before.
+      // fetched while this cell draws.
       if (j + 2 < ds.nCols)
-        if (const CGXStyle* ahead = ds.styles[ds.Index(i, j + 2)])
-          for (size_t b = 0; b < sizeof(CGXStyle); b += 64) __builtin_prefetch(reinterpret_cast<const char*>(ahead) + b);
-      if (j + 1 < ds.nCols)
-        if (const CGXStyle* next = ds.styles[ds.Index(i, j + 1)]) __builtin_prefetch(next->GetFontPtr());
+        if (const CGXStyle* ahead = ds.styles[ds.Index(i, j + 2)]) GxPrefetchStyle(ahead);
       ds.cellRect = RECT{ds.lefts[j], ds.tops[i], ds.lefts[j] + ds.widths[j], ds.tops[i] + ds.heights[i]};
       DrawCellOfBlock(ds, i, j);
       NotifyCellDrawn(ds.rows[i], ds.cols[j], FALSE);

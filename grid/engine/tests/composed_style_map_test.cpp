@@ -10,8 +10,8 @@
 
 namespace {
 
-// Adding, replacing, finding and removing over thousands of cells, with the growth of the table and the entries
-// that removals move back, always answers as an ordinary map does.
+// Adding, replacing, finding and removing over thousands of cells, with the growth of the table, the entries that
+// removals move back and the table emptied at once, always answers as an ordinary map does.
 TEST(ComposedStyleMap, AnswersAsAnOrdinaryMap) {
   std::vector<CGXStyle> styles(64);
   CGXComposedStyleMap map;
@@ -39,7 +39,10 @@ TEST(ComposedStyleMap, AnswersAsAnOrdinaryMap) {
         break;
       }
       default:
-        if (step % 5000 == 4999) {
+        if (step % 5000 == 2499) {
+          map.Clear();
+          expected.clear();
+        } else if (step % 5000 == 4999) {
           std::map<CGXStyle*, int> handed;
           map.RemoveAll([&](CGXStyle* s) { handed[s]++; });
           std::map<CGXStyle*, int> held;

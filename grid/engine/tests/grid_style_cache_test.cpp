@@ -125,4 +125,36 @@ TEST_F(GridWindowFixture, AReentrantCompositionKeepsTheStyleStoredFirst) {
   grid.DestroyWindow();
 }
 
+// Styles are dropped all at once last composed first; a style dropped alone and composed again in between goes back
+// to the pool once all the same, as every other one does.
+TEST_F(GridWindowFixture, EveryCachedStyleGoesBackToThePoolOnce) {
+  CGXGridWnd grid;
+  ASSERT_NE(CreateLayoutGrid(grid, parent, 6), nullptr);
+  grid.FreeObjectCache();
+  auto composeAll = [&] {
+    for (ROWCOL row = 1; row <= 6; row++)
+      for (ROWCOL col = 1; col <= 4; col++) grid.GetCellStyle(row, col);
+  };
+  for (int alone : {0, 1, 3}) {
+    composeAll();
+    const size_t pooled = grid.SparePoolSize();
+    for (int n = 0; n < alone; n++) {
+      // Dropped alone into the pool and taken from there again by the next composition.
+      grid.SetValueRange(CGXRange(2, 2), n % 2 ? "a" : "b");
+      ASSERT_EQ(grid.SparePoolSize(), pooled + 1);
+      EXPECT_EQ(grid.GetCellStyle(2, 2).GetValue(), CString(n % 2 ? "a" : "b"));
+      ASSERT_EQ(grid.SparePoolSize(), pooled);
+    }
+    grid.FreeObjectCache();
+    ASSERT_EQ(grid.SparePoolSize(), pooled + 24) << alone;
+    std::vector<CGXStyle*> taken;
+    while (grid.SparePoolSize() > 0) taken.push_back(grid.CreateStyle());
+    std::vector<CGXStyle*> distinct = taken;
+    std::sort(distinct.begin(), distinct.end());
+    EXPECT_EQ(std::unique(distinct.begin(), distinct.end()), distinct.end()) << alone;
+    for (CGXStyle* style : taken) grid.RecycleStyle(style);
+  }
+  grid.DestroyWindow();
+}
+
 }  // namespace

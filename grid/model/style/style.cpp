@@ -1,6 +1,7 @@
 #include "grid/model/style/style.h"
 
 #include <bitset>
+#include <new>
 
 #include "grid/model/base/block_recycler.h"
 #include "grid/model/state/library_state.h"
@@ -138,10 +139,8 @@ void CGXStyle::CopyFrom(const CGXStyle& s) {
     delete[] m_pBorders;
     m_pBorders = nullptr;
   }
-  if (!s.GetIncludeFont()) {
-    delete m_pFont;
-    m_pFont = nullptr;
-  }
+  if (!s.GetIncludeFont())
+    DropFont();
   // An exact copy: texts that s does not include do not linger here.
   if (!s.GetIncludeValue())
     m_sValue.Empty();
@@ -153,8 +152,7 @@ void CGXStyle::CopyFrom(const CGXStyle& s) {
 void CGXStyle::Free() {
   delete[] m_pBorders;
   m_pBorders = nullptr;
-  delete m_pFont;
-  m_pFont = nullptr;
+  DropFont();
   delete m_pUserAttributes;
   m_pUserAttributes = nullptr;
   m_dwItemData = 0;
@@ -243,18 +241,8 @@ CGXStyle& CGXStyle::SetHorizontalAlignment(UINT n) {
   return SetCode(GX_STYLE_INCLUDE::HorizontalAlignment, m_dwFlags, 14, 2, n == kDtCenter ? 1 : n == kDtRight ? 2 : 0);
 }
 
-UINT CGXStyle::GetHorizontalAlignment() const {
-  UINT code = Bits(m_dwFlags, 14, 2);
-  return code == 1 ? kDtCenter : code == 2 ? kDtRight : kDtLeft;
-}
-
 CGXStyle& CGXStyle::SetVerticalAlignment(UINT n) {
   return SetCode(GX_STYLE_INCLUDE::VerticalAlignment, m_dwFlags, 16, 2, n == kDtVCenter ? 1 : n == kDtBottom ? 2 : 0);
-}
-
-UINT CGXStyle::GetVerticalAlignment() const {
-  UINT code = Bits(m_dwFlags, 16, 2);
-  return code == 1 ? kDtVCenter : code == 2 ? kDtBottom : kDtTop;
 }
 
 // Scalars
@@ -390,9 +378,7 @@ CGXStyle& CGXStyle::SetIncludeBorders(int nSide, BOOL b) {
   return SetIncl(GX_STYLE_INCLUDE::Borders, AnyBorderSet());
 }
 
-BOOL CGXStyle::GetIncludeBorders(int nSide) const {
-  if (!GetIncludeBorders() || !m_pBorders)
-    return FALSE;
+BOOL CGXStyle::IncludesBorderSide(int nSide) const {
   if (nSide == gxBorderAll)
     return AnyBorderSet();
   return nSide >= 0 && nSide < 4 && m_pBorders[nSide].GetInclude();
@@ -433,8 +419,8 @@ CGXStyle& CGXStyle::SetFont(const CGXFont& font, int nMode) {
   }
   if (!GetIncludeFont() || !m_pFont) {
     if (m_pFont != &font) {
-      delete m_pFont;
-      m_pFont = new CGXFont(font);
+      DropFont();
+      MakeFont(font);
     }
   } else {
     m_pFont->MergeFont(font, nMode);
@@ -442,9 +428,18 @@ CGXStyle& CGXStyle::SetFont(const CGXFont& font, int nMode) {
   return SetIncl(GX_STYLE_INCLUDE::Font, TRUE);
 }
 
-const CGXFont& CGXStyle::GetFont() const {
+void CGXStyle::MakeFont(const CGXFont& font) { m_pFont = ::new (static_cast<void*>(m_fontSpace)) CGXFont(font); }
+
+void CGXStyle::DropFont() {
+  if (!m_pFont)
+    return;
+  m_pFont->~CGXFont();
+  m_pFont = nullptr;
+}
+
+const CGXFont& CGXStyle::EmptyFont() {
   static const CGXFont empty;
-  return m_pFont ? *m_pFont : empty;
+  return empty;
 }
 
 // User attributes
@@ -474,10 +469,6 @@ CGXStyle& CGXStyle::SetUserAttribute(WORD nId, CGXAbstractUserAttribute* pAttrib
 
 CGXStyle& CGXStyle::SetUserAttribute(WORD nId, LPCTSTR pszValue) {
   return SetUserAttribute(nId, new CGXUserAttribute(pszValue));
-}
-
-BOOL CGXStyle::GetIncludeUserAttribute(WORD nId) const {
-  return m_pUserAttributes && m_pUserAttributes->FindIndex(nId) >= 0;
 }
 
 const CGXAbstractUserAttribute& CGXStyle::GetUserAttribute(WORD nId) const {
@@ -555,8 +546,8 @@ CGXStyle& CGXStyle::MergeStyle(const CGXStyle& s, int nMode) {
     MergeBorders(s, nMode);
   if (s.GetIncludeFont() && s.m_pFont) {
     if (!GetIncludeFont() || !m_pFont) {
-      delete m_pFont;
-      m_pFont = new CGXFont(*s.m_pFont);
+      DropFont();
+      MakeFont(*s.m_pFont);
       SetIncl(GX_STYLE_INCLUDE::Font, TRUE);
     } else {
       m_pFont->MergeFont(*s.m_pFont, nMode);

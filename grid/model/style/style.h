@@ -71,9 +71,15 @@ public:
 
   // Alignment as DrawText codes: DT_LEFT, DT_CENTER, DT_RIGHT and DT_TOP, DT_VCENTER, DT_BOTTOM (exact values only).
   CGXStyle& SetHorizontalAlignment(UINT n);
-  UINT GetHorizontalAlignment() const;
+  UINT GetHorizontalAlignment() const {
+    const UINT code = Bits(m_dwFlags, 14, 2);  // 1 DT_CENTER, 2 DT_RIGHT, else DT_LEFT
+    return code == 1 || code == 2 ? code : 0;
+  }
   CGXStyle& SetVerticalAlignment(UINT n);
-  UINT GetVerticalAlignment() const;
+  UINT GetVerticalAlignment() const {
+    const UINT code = Bits(m_dwFlags, 16, 2);  // 1 DT_VCENTER, 2 DT_BOTTOM, else DT_TOP
+    return code == 1 || code == 2 ? 4 * code : 0;
+  }
 
   CGXStyle& SetReadOnly(BOOL b) { return SetFlag(GX_STYLE_INCLUDE::ReadOnly, 2, b); }
   BOOL GetReadOnly() const { return Flag(2); }
@@ -143,14 +149,14 @@ public:
   CGXStyle& SetBorders(const CGXPen* pBorders);
   CGXStyle& SetBorders(int nSide, const CGXPen& pen);
   CGXStyle& SetIncludeBorders(int nSide, BOOL b);
-  BOOL GetIncludeBorders(int nSide) const;
+  BOOL GetIncludeBorders(int nSide) const { return GetIncludeBorders() && m_pBorders && IncludesBorderSide(nSide); }
   // The pen of one side ("not set" when the style has no borders).
   const CGXPen& GetBorders(int nSide) const;
   const CGXPen* GetBordersArray() const { return m_pBorders; }
 
   CGXStyle& SetFont(const CGXFont& font, int nMode = gxOverride);
   // The style's font (an empty font when it has none).
-  const CGXFont& GetFont() const;
+  const CGXFont& GetFont() const { return m_pFont ? *m_pFont : EmptyFont(); }
   const CGXFont* GetFontPtr() const { return m_pFont; }
 
   // A non-empty map is copied in; null or an empty map drops the user attributes.
@@ -158,7 +164,7 @@ public:
   // The style owns the object from then on.
   CGXStyle& SetUserAttribute(WORD nId, CGXAbstractUserAttribute* pAttribute);
   CGXStyle& SetUserAttribute(WORD nId, LPCTSTR pszValue);
-  BOOL GetIncludeUserAttribute(WORD nId) const;
+  BOOL GetIncludeUserAttribute(WORD nId) const { return m_pUserAttributes && m_pUserAttributes->FindIndex(nId) >= 0; }
   // Never null: a shared empty attribute stands for an id the style lacks.
   const CGXAbstractUserAttribute& GetUserAttribute(WORD nId) const;
   void GetUserAttributeText(WORD nId, CString& sText) const { sText = GetUserAttribute(nId).GetValue(); }
@@ -243,6 +249,13 @@ private:
     return *this;
   }
   void CopyParts(const CGXStyle& s);
+  // The font lives in the style's own memory (styles are composed and dropped by the thousand): made from a copy
+  // of font, or destroyed.
+  void MakeFont(const CGXFont& font);
+  void DropFont();
+  // The simple getters above are inline: a paint asks them several times for each cell it draws.
+  BOOL IncludesBorderSide(int nSide) const;
+  static const CGXFont& EmptyFont();
   CGXPen* EnsureBorders();
   BOOL AnyBorderSet() const;
   void MergeBorders(const CGXStyle& s, int nMode);
@@ -255,12 +268,21 @@ private:
   DWORD m_dwColor = 0;   // bits 0-23 text colour value, 24-31 base style id
   DWORD m_dwFormat = 0;  // bits 0-4 format, 5-8 places
   CGXPen* m_pBorders = nullptr;
-  CGXFont* m_pFont = nullptr;
+  CGXFont* m_pFont = nullptr;  // null, or the font in m_fontSpace
   CString m_sValue;
   CString m_sChoicesList;
   CGXUserAttributeMap* m_pUserAttributes = nullptr;
   DWORD m_dwItemData = 0;
+  // m_pFont's place when it is set; last, so that a style without a font never touches it.
+  alignas(CGXFont) unsigned char m_fontSpace[sizeof(CGXFont)];
 };
+
+// Asks the processor to fetch a style's memory (all of it, its font too) ahead of its use.
+inline void GxPrefetchStyle(const CGXStyle* pStyle) {
+  const char* p = reinterpret_cast<const char*>(pStyle);
+  for (std::size_t b = 0; b < sizeof(CGXStyle); b += 64) __builtin_prefetch(p + b);
+  __builtin_prefetch(p + sizeof(CGXStyle) - 1);
+}
 
 // Reads a style object, which must be of the CGXStyle class or derived from it.
 void GxReadStyle(CArchive& ar, CGXStyle*& pStyle);

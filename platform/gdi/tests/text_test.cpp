@@ -145,6 +145,47 @@ TEST_F(TextTest, MetricsAndTextFollowEveryChangeOfFontAndMode) {
   DeleteObject(small);
 }
 
+// Each printable character's width is its own extent, in each font and each mapping, also when asked again after
+// lines of other faces were shaped and the fonts were made anew.
+TEST_F(TextTest, CharWidthsAreEachCharactersExtentInEveryFont) {
+  platform::UseTestFont(false);
+  auto check = [&](const char* what) {
+    int widths[0x7F - 0x20];
+    ASSERT_TRUE(GetCharWidth(hdc, 0x20, 0x7E, widths));
+    for (int c = 0x20; c < 0x7F; c++) {
+      const char ch = char(c);
+      SIZE s{};
+      GetTextExtentPoint32(hdc, &ch, 1, &s);
+      EXPECT_EQ(widths[c - 0x20], s.cx) << what << " '" << ch << "'";
+    }
+  };
+  for (int round = 0; round < 2; round++) {
+    HFONT fonts[] = {CreateFont(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "MS Shell Dlg"),
+                     CreateFont(-16, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial"),
+                     CreateFont(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Courier New")};
+    for (HFONT f : fonts) {
+      SelectObject(hdc, f);
+      check("device units");
+      SetMapMode(hdc, MM_ANISOTROPIC);
+      SetViewportExtEx(hdc, 2, 2, nullptr);
+      check("half scale");
+      SetMapMode(hdc, MM_TEXT);
+      // Many other lines shaped between two questions.
+      for (int i = 0; i < 3000; i++) {
+        const std::string line = "line " + std::to_string(i);
+        SIZE s;
+        GetTextExtentPoint32(hdc, line.data(), int(line.size()), &s);
+      }
+      check("asked again");
+    }
+    SelectObject(hdc, font);
+    for (HFONT f : fonts) DeleteObject(f);
+  }
+  int below[2];
+  ASSERT_TRUE(GetCharWidth(hdc, 0x1F, 0x20, below));
+  EXPECT_EQ(below[0], below[1]);
+}
+
 TEST_F(TextTest, TextOutPlacesGlyphCellsByAlignment) {
   TextOut(hdc, 10, 20, "ab", 2);
   // Each glyph is a box inside its 8-pixel cell, from a quarter of the ascent down to the baseline.

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/mman.h>
+
 #include "platform/backend/automation.h"
 #include "platform/backend/headless.h"
 #include "platform/backend/sdl_backend.h"
@@ -67,10 +69,36 @@ void TakeScreen(DisplayBackend& b) {
 }
 }  // namespace
 
+namespace {
+// A large window surface lives in memory the kernel may back with huge pages: a paint that walks a column (grid
+// lines, frames) visits one row a page otherwise, and pays a TLB miss a row.
+constexpr size_t kHugePage = size_t(2) << 20;
+const cairo_user_data_key_t kOwnPixels{};
+
+cairo_surface_t* NewWindowSurface(int w, int h) {
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, w);
+  const size_t bytes = size_t(stride) * size_t(h);
+  if (stride <= 0 || bytes < kHugePage) return cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+  void* px = std::aligned_alloc(kHugePage, rounded);
+  if (!px) return cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  madvise(px, rounded, MADV_HUGEPAGE);  // advice only: without it the pages stay small
+  cairo_surface_t* s =
+      cairo_image_surface_create_for_data(static_cast<unsigned char*>(px), CAIRO_FORMAT_RGB24, w, h, stride);
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS ||
+      cairo_surface_set_user_data(s, &kOwnPixels, px, std::free) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    std::free(px);
+    return cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  }
+  return s;
+}
+}  // namespace
+
 cairo_surface_t* ResizeSurface(cairo_surface_t* old, SIZE size) {
   int w = size.cx > 0 ? (int)size.cx : 1, h = size.cy > 0 ? (int)size.cy : 1;
   if (old && cairo_image_surface_get_width(old) == w && cairo_image_surface_get_height(old) == h) return old;
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  cairo_surface_t* s = NewWindowSurface(w, h);
   cairo_t* c = cairo_create(s);
   cairo_set_source_rgb(c, 1, 1, 1);
   cairo_paint(c);

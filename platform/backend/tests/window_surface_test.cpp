@@ -137,3 +137,32 @@ TEST(WindowSurfaceTest, RepaintedPixelsAreLeftToTheirPainter) {
   cairo_surface_destroy(fast);
   cairo_surface_destroy(plain);
 }
+
+// A surface grown past the size kept in huge-page memory and shrunk back keeps what it held, is white where it grew,
+// and writes every row at its own stride (the sanitizer build reports a lost or misfreed buffer).
+TEST(WindowSurfaceTest, ResizingAcrossTheLargeSurfaceSizeKeepsThePixels) {
+  const SIZE sizes[] = {{300, 200}, {1500, 1000}, {1501, 1001}, {640, 1200}, {300, 200}};
+  cairo_surface_t* s = nullptr;
+  SIZE was{0, 0};
+  for (SIZE size : sizes) {
+    s = platform::ResizeSurface(s, size);
+    ASSERT_EQ(cairo_surface_status(s), CAIRO_STATUS_SUCCESS);
+    ASSERT_EQ(cairo_image_surface_get_width(s), size.cx);
+    ASSERT_EQ(cairo_image_surface_get_height(s), size.cy);
+    cairo_surface_flush(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    auto* px = cairo_image_surface_get_data(s);
+    for (int y = 0; y < size.cy; y += 37)
+      for (int x = 0; x < size.cx; x += 41) {
+        const uint32_t got = *reinterpret_cast<uint32_t*>(px + size_t(y) * stride + size_t(x) * 4) & 0xFFFFFFu;
+        const uint32_t want = x < was.cx && y < was.cy ? uint32_t((x * 7 + y * 13) & 0xFFFFFF) : 0xFFFFFFu;
+        ASSERT_EQ(got, want) << size.cx << "x" << size.cy << " at " << x << "," << y;
+      }
+    for (int y = 0; y < size.cy; ++y)
+      for (int x = 0; x < size.cx; ++x)
+        *reinterpret_cast<uint32_t*>(px + size_t(y) * stride + size_t(x) * 4) = uint32_t((x * 7 + y * 13) & 0xFFFFFF);
+    cairo_surface_mark_dirty(s);
+    was = size;
+  }
+  cairo_surface_destroy(s);
+}

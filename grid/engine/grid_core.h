@@ -320,6 +320,7 @@ public:
   virtual void RedrawGrid(UINT flags = 1, BOOL bHint = TRUE);
   int m_nPaintDepth = 0;
   size_t SparePoolSize() const { return m_sparePool.size(); }
+  size_t ComposedOrderSize() const { return m_composedOrder.size(); }
 
   // ---- drawing --------------------------------------------------------------------------------------------------
   // One painting pass: geometry and composed styles of the displayed block, shared by every drawing step.

@@ -57,8 +57,8 @@ const CGXStyle& CGXGridCore::GetCellStyle(ROWCOL nRow, ROWCOL nCol) {
 void CGXGridCore::DropAllCachedStyles() {
   // Last composed first: the pool and the allocator hand memory back last in, first out, so that the next paint's
   // cells get their styles in the order this paint's had them, one after the other as they are composed and drawn.
-  // When a style was removed alone the order is no longer the cache's: highest address first does the same for
-  // styles that were made in rising addresses.
+  // When a style was removed alone since, the order holds only the styles composed after it: highest address first
+  // does the same for styles that were made in rising addresses.
   m_dropScratch.clear();
   if (m_composedOrder.size() == m_styleCache.size()) {
     m_styleCache.Clear();
@@ -84,7 +84,12 @@ void CGXGridCore::DropCachedStyles(ROWCOL nRow, ROWCOL nCol, int nType) {
     DropAllCachedStyles();
     return;
   }
-  if (CGXStyle* style = m_styleCache.Remove(CGXComposedStyleMap::Key(nRow, nCol))) RecycleStyle(style);
+  if (CGXStyle* style = m_styleCache.Remove(CGXComposedStyleMap::Key(nRow, nCol))) {
+    RecycleStyle(style);
+    // The order now names a style the cache no longer holds: it restarts, so that it keeps naming only cached
+    // styles (and grows no further than the cache) while cells change between paints.
+    m_composedOrder.clear();
+  }
 }
 
 // ---- GDI objects ----------------------------------------------------------------------------------------------

@@ -157,4 +157,30 @@ TEST_F(GridWindowFixture, EveryCachedStyleGoesBackToThePoolOnce) {
   grid.DestroyWindow();
 }
 
+// Cells changed between paints, each dropped alone before the rest are composed: the next whole drop still hands every
+// cached style back once, and the record of the composition order stays no larger than the cache.
+TEST_F(GridWindowFixture, ChangesBeforeAPaintKeepTheDropWhole) {
+  CGXGridWnd grid;
+  ASSERT_NE(CreateLayoutGrid(grid, parent, 6), nullptr);
+  grid.FreeObjectCache();
+  for (int n = 0; n < 1000; n++) {
+    grid.GetCellStyle(2, 2);
+    grid.SetValueRange(CGXRange(2, 2), n % 2 ? "a" : "b");
+  }
+  EXPECT_LE(grid.ComposedOrderSize(), 1u);
+  for (ROWCOL row = 1; row <= 6; row++)
+    for (ROWCOL col = 1; col <= 4; col++) grid.GetCellStyle(row, col);
+  EXPECT_EQ(grid.ComposedOrderSize(), 24u);
+  const size_t pooled = grid.SparePoolSize();
+  grid.FreeObjectCache();
+  ASSERT_EQ(grid.SparePoolSize(), pooled + 24);
+  std::vector<CGXStyle*> taken;
+  while (grid.SparePoolSize() > 0) taken.push_back(grid.CreateStyle());
+  std::vector<CGXStyle*> distinct = taken;
+  std::sort(distinct.begin(), distinct.end());
+  EXPECT_EQ(std::unique(distinct.begin(), distinct.end()), distinct.end());
+  for (CGXStyle* style : taken) grid.RecycleStyle(style);
+  grid.DestroyWindow();
+}
+
 }  // namespace

@@ -308,11 +308,16 @@ void CGXGridCore::DrawCells(ROWCOL nFirstRow, ROWCOL nFirstCol, ROWCOL nLastRow,
       saved = pDC->SaveDC();
       pDC->IntersectClipRect(ds.clipBox.left, ds.tops[i], ds.clipBox.right, ds.tops[i] + ds.heights[i]);
     }
+    const CGXStyle* const* const rowStyles = ds.styles.data() + ds.Index(i, 0);
+    const CGXStyle* const* const nextRowStyles = i + 1 < ds.nRows ? rowStyles + ds.nCols : nullptr;
     for (ROWCOL j = 0; j < ds.nCols; ++j) {
       // The styles ahead were composed a whole block ago and their memory has gone cold: the one after next is
       // fetched while this cell draws.
       if (j + 2 < ds.nCols)
-        if (const CGXStyle* ahead = ds.styles[ds.Index(i, j + 2)]) GxPrefetchStyle(ahead);
+        if (const CGXStyle* ahead = rowStyles[j + 2]) GxPrefetchStyle(ahead);
+      // The next row's background runs read the first line of each of its styles before any cell draws (a
+      // prefetch of a null style is dropped).
+      if (nextRowStyles) __builtin_prefetch(nextRowStyles[j]);
       ds.cellRect = RECT{ds.lefts[j], ds.tops[i], ds.lefts[j] + ds.widths[j], ds.tops[i] + ds.heights[i]};
       DrawCellOfBlock(ds, i, j);
       NotifyCellDrawn(ds.rows[i], ds.cols[j], FALSE);
@@ -459,50 +464,48 @@ static void DrawLineRuns(CGXGridCore* grid, CGXGridCore::DrawStruct& ds, ROWCOL 
   const WORD lineBit = bRow ? kHorzLine : kVertLine, frozenBit = bRow ? kFrozenRow : kFrozenCol;
   CGXPen frozenPen;
   if (frozen) frozenPen = linePen, frozenPen.SetColor(frozenColour);
+  // The cells along the line: one to the right in a row, one row down in a column.
+  const size_t first = bRow ? ds.Index(index, 0) : ds.Index(0, index), step = bRow ? 1 : ds.nCols;
+  WORD* const flags = ds.flags.data();
+  const CGXStyle* const* const styles = ds.styles.data();
   for (int pass = 0; pass < 2; ++pass) {
     const int side = bRow ? (pass ? gxBorderBottom : gxBorderTop) : (pass ? gxBorderRight : gxBorderLeft);
     const WORD borderBit = bRow ? (pass ? kBottom : kTop) : (pass ? kRight : kLeft);
     const bool gridSide = (pass == 1) == (rb != FALSE);
     // The flags that can start a line in this pass: a cell with none of them has none.
-    const WORD wanted = WORD(borderBit | (linesOn && pass == 1 && frozen ? frozenBit : 0) |
-                             (linesOn && gridSide ? lineBit : 0));
-    // The kind of line on cell m's side (0 none, 1 border, 2 grid line, 3 frozen line) and its pen.
-    auto kind = [&](ROWCOL m, const CGXPen*& pen) -> int {
-      const size_t k = bRow ? ds.Index(index, m) : ds.Index(m, index);
-      if (!(ds.flags[k] & wanted) || !ds.styles[k]) return 0;
-      if (ds.flags[k] & borderBit) {
-        pen = &ds.styles[k]->GetBorders(side);
-        return 1;
-      }
-      if (linesOn && pass == 1 && frozen && (ds.flags[k] & frozenBit)) {
-        pen = &frozenPen;
-        return 3;
-      }
-      if (linesOn && gridSide && (ds.flags[k] & lineBit)) {
-        pen = &linePen;
-        return 2;
-      }
-      return 0;
+    const WORD frozenWanted = linesOn && pass == 1 && frozen ? frozenBit : 0;
+    const WORD wanted = WORD(borderBit | frozenWanted | (linesOn && gridSide ? lineBit : 0));
+    // The kind of line on a cell's side (0 none, 1 border, 2 grid line, 3 frozen line): a border before a frozen
+    // line before a grid line.
+    auto kind = [&](size_t k) -> int {
+      const WORD f = flags[k] & wanted;
+      if (!f || !styles[k]) return 0;
+      if (f & borderBit) return 1;
+      return (f & frozenWanted) ? 3 : 2;
     };
     for (ROWCOL m = 0; m < n;) {
-      const CGXPen* runPen = nullptr;
-      const int what = kind(m, runPen);
+      const size_t k0 = first + m * step;
+      const int what = kind(k0);
       if (!what) {
         ++m;
         continue;
       }
+      const CGXPen* const runPen = what == 1 ? &styles[k0]->GetBorders(side) : what == 3 ? &frozenPen : &linePen;
       const CGXPen& pen = *runPen;
-      const size_t k0 = bRow ? ds.Index(index, m) : ds.Index(m, index);
-      const CGXBrush& interior = ds.styles[k0]->GetInterior();
+      const CGXBrush& interior = styles[k0]->GetInterior();
       CGXBrush scratch;
       const bool lineBrush = pen.GetLineBrush(scratch, interior, bRow, !ds.colourOutput);
+      const WORD doneBit = what == 1 ? borderBit : lineBit;
       ROWCOL e = m + 1;
-      for (; e < n; ++e) {
-        const CGXPen* next = nullptr;
-        if (kind(e, next) != what || (next != runPen && !SamePen(*next, pen))) break;
-        const size_t ke = bRow ? ds.Index(index, e) : ds.Index(e, index);
-        if (lineBrush && !SameBrush(ds.styles[ke]->GetInterior(), interior)) break;
-        ds.flags[ke] &= ~(what == 1 ? borderBit : lineBit);
+      for (size_t ke = k0 + step; e < n; ++e, ke += step) {
+        if (kind(ke) != what) break;
+        // Grid and frozen lines share one pen; borders are compared.
+        if (what == 1) {
+          const CGXPen* next = &styles[ke]->GetBorders(side);
+          if (next != runPen && !SamePen(*next, pen)) break;
+        }
+        if (lineBrush && !SameBrush(styles[ke]->GetInterior(), interior)) break;
+        flags[ke] &= ~doneBit;
       }
       RECT seg;
       if (bRow) seg = RECT{ds.lefts[m], ds.tops[index], ds.lefts[e - 1] + ds.widths[e - 1], ds.tops[index] + ds.heights[index]};

@@ -76,6 +76,10 @@ WordMasks MasksOf(DWORD attributes) {
   return r;
 }
 
+// A style fills two cache lines and a heap block of 144 bytes (the cells' styles are read and composed by the
+// thousand each paint).
+static_assert(sizeof(CGXStyle) == 128, "a style's members fill 128 bytes");
+
 // Enough for the cells of a large grid window beyond the grid's own pool of composed styles.
 using StyleBlocks = GxBlockRecycler<sizeof(CGXStyle), 2048>;
 }  // namespace
@@ -97,7 +101,7 @@ const CGXBrush& NewStyleInterior() {
 }
 }  // namespace
 
-CGXStyle::CGXStyle() : m_interior(NewStyleInterior()), m_nControlId(nEditControlId) {}
+CGXStyle::CGXStyle() : m_nControlId(nEditControlId), m_interior(NewStyleInterior()) {}
 
 CGXStyle::CGXStyle(const CGXStyle& s) : CGXStyle() { CopyParts(s); }
 
@@ -117,15 +121,15 @@ void CGXStyle::CopyParts(const CGXStyle& s) {
   if (s.GetIncludeValue())
     m_sValue = s.m_sValue;
   if (s.GetIncludeChoicesList())
-    m_sChoicesList = s.m_sChoicesList;
+    AssignChoicesList(s.GetChoicesList());
   if (s.m_pUserAttributes || m_pUserAttributes)
     SetUserAttributes(s.m_pUserAttributes);
   else
     m_include.Set(GX_STYLE_INCLUDE::UserAttributes, FALSE);
   if (s.GetIncludeBorders())
     SetBorders(s.m_pBorders);
-  if (s.GetIncludeFont() && s.m_pFont)
-    SetFont(*s.m_pFont, gxCopy);
+  if (s.GetIncludeFont() && s.m_bFont)
+    SetFont(*s.FontPtr(), gxCopy);
 }
 
 void CGXStyle::CopyFrom(const CGXStyle& s) {
@@ -144,8 +148,8 @@ void CGXStyle::CopyFrom(const CGXStyle& s) {
   // An exact copy: texts that s does not include do not linger here.
   if (!s.GetIncludeValue())
     m_sValue.Empty();
-  if (!s.GetIncludeChoicesList())
-    m_sChoicesList.Empty();
+  if (!s.GetIncludeChoicesList() && m_pChoicesList)
+    m_pChoicesList->Empty();
   CopyParts(s);
 }
 
@@ -157,7 +161,8 @@ void CGXStyle::Free() {
   m_pUserAttributes = nullptr;
   m_dwItemData = 0;
   m_sValue.Empty();
-  m_sChoicesList.Empty();
+  delete m_pChoicesList;
+  m_pChoicesList = nullptr;
   m_include.m_dw = 0;
 }
 
@@ -317,8 +322,20 @@ CGXStyle& CGXStyle::SetIncludeValue(BOOL b) {
   return SetIncl(GX_STYLE_INCLUDE::Value, b);
 }
 
+void CGXStyle::AssignChoicesList(const CString& s) {
+  if (m_pChoicesList)
+    *m_pChoicesList = s;
+  else if (!s.IsEmpty())
+    m_pChoicesList = new CString(s);
+}
+
+const CString& CGXStyle::EmptyText() {
+  static const CString empty;
+  return empty;
+}
+
 CGXStyle& CGXStyle::SetChoicesList(const CString& s) {
-  m_sChoicesList = s;
+  AssignChoicesList(s);
   return SetIncl(GX_STYLE_INCLUDE::ChoicesList, TRUE);
 }
 
@@ -413,28 +430,31 @@ void CGXStyle::MergeBorders(const CGXStyle& s, int nMode) {
 
 CGXStyle& CGXStyle::SetFont(const CGXFont& font, int nMode) {
   if (nMode == gxExclude) {
-    if (GetIncludeFont() && m_pFont)
-      m_pFont->MergeFont(font, gxExclude);
+    if (GetIncludeFont() && m_bFont)
+      FontPtr()->MergeFont(font, gxExclude);
     return *this;
   }
-  if (!GetIncludeFont() || !m_pFont) {
-    if (m_pFont != &font) {
+  if (!GetIncludeFont() || !m_bFont) {
+    if (Font() != &font) {
       DropFont();
       MakeFont(font);
     }
   } else {
-    m_pFont->MergeFont(font, nMode);
+    FontPtr()->MergeFont(font, nMode);
   }
   return SetIncl(GX_STYLE_INCLUDE::Font, TRUE);
 }
 
-void CGXStyle::MakeFont(const CGXFont& font) { m_pFont = ::new (static_cast<void*>(m_fontSpace)) CGXFont(font); }
+void CGXStyle::MakeFont(const CGXFont& font) {
+  ::new (static_cast<void*>(m_fontSpace)) CGXFont(font);
+  m_bFont = true;
+}
 
 void CGXStyle::DropFont() {
-  if (!m_pFont)
+  if (!m_bFont)
     return;
-  m_pFont->~CGXFont();
-  m_pFont = nullptr;
+  FontPtr()->~CGXFont();
+  m_bFont = false;
 }
 
 const CGXFont& CGXStyle::EmptyFont() {
@@ -498,8 +518,8 @@ CGXStyle& CGXStyle::MergeStyle(const CGXStyle& s, int nMode) {
           m_pBorders[i].SetInclude(FALSE);
       SetIncl(GX_STYLE_INCLUDE::Borders, AnyBorderSet());
     }
-    if (keepFont && m_pFont && s.m_pFont) {
-      m_pFont->MergeFont(*s.m_pFont, gxExclude);
+    if (keepFont && m_bFont && s.m_bFont) {
+      FontPtr()->MergeFont(*s.FontPtr(), gxExclude);
       SetIncl(GX_STYLE_INCLUDE::Font, TRUE);
     }
     if (keepUserAttributes) {
@@ -534,7 +554,7 @@ CGXStyle& CGXStyle::MergeStyle(const CGXStyle& s, int nMode) {
     if (take & GX_STYLE_INCLUDE::Value)
       m_sValue = s.m_sValue;
     if (take & GX_STYLE_INCLUDE::ChoicesList)
-      m_sChoicesList = s.m_sChoicesList;
+      AssignChoicesList(s.GetChoicesList());
     if (take & GX_STYLE_INCLUDE::MaxLength)
       m_nMaxLength = s.m_nMaxLength;
     if (take & GX_STYLE_INCLUDE::ItemData)
@@ -544,13 +564,13 @@ CGXStyle& CGXStyle::MergeStyle(const CGXStyle& s, int nMode) {
 
   if (s.GetIncludeBorders())
     MergeBorders(s, nMode);
-  if (s.GetIncludeFont() && s.m_pFont) {
-    if (!GetIncludeFont() || !m_pFont) {
+  if (s.GetIncludeFont() && s.m_bFont) {
+    if (!GetIncludeFont() || !m_bFont) {
       DropFont();
-      MakeFont(*s.m_pFont);
+      MakeFont(*s.FontPtr());
       SetIncl(GX_STYLE_INCLUDE::Font, TRUE);
     } else {
-      m_pFont->MergeFont(*s.m_pFont, nMode);
+      FontPtr()->MergeFont(*s.FontPtr(), nMode);
     }
   }
   if (s.GetIncludeUserAttributes() && s.m_pUserAttributes && !s.m_pUserAttributes->IsEmpty()) {

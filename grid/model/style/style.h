@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <functional>
+#include <new>
 
 #include "grid/model/style/brush_pen.h"
 #include "grid/model/style/font.h"
@@ -143,7 +144,7 @@ public:
 
   CGXStyle& SetChoicesList(const CString& s);
   CGXStyle& SetChoicesList(LPCTSTR psz);
-  const CString& GetChoicesList() const { return m_sChoicesList; }
+  const CString& GetChoicesList() const { return m_pChoicesList ? *m_pChoicesList : EmptyText(); }
 
   // Four pens (left, right, top, bottom) or null to drop the borders.
   CGXStyle& SetBorders(const CGXPen* pBorders);
@@ -156,8 +157,8 @@ public:
 
   CGXStyle& SetFont(const CGXFont& font, int nMode = gxOverride);
   // The style's font (an empty font when it has none).
-  const CGXFont& GetFont() const { return m_pFont ? *m_pFont : EmptyFont(); }
-  const CGXFont* GetFontPtr() const { return m_pFont; }
+  const CGXFont& GetFont() const { return m_bFont ? *FontPtr() : EmptyFont(); }
+  const CGXFont* GetFontPtr() const { return m_bFont ? FontPtr() : nullptr; }
 
   // A non-empty map is copied in; null or an empty map drops the user attributes.
   CGXStyle& SetUserAttributes(const CGXUserAttributeMap* pMap);
@@ -253,6 +254,12 @@ private:
   // of font, or destroyed.
   void MakeFont(const CGXFont& font);
   void DropFont();
+  CGXFont* FontPtr() const {
+    return std::launder(reinterpret_cast<CGXFont*>(const_cast<unsigned char*>(m_fontSpace)));
+  }
+  CGXFont* Font() const { return m_bFont ? FontPtr() : nullptr; }
+  void AssignChoicesList(const CString& s);
+  static const CString& EmptyText();
   // The simple getters above are inline: a paint asks them several times for each cell it draws.
   BOOL IncludesBorderSide(int nSide) const;
   static const CGXFont& EmptyFont();
@@ -260,20 +267,22 @@ private:
   BOOL AnyBorderSet() const;
   void MergeBorders(const CGXStyle& s, int nMode);
 
+  // 128 bytes (the cells' styles are read and composed by the thousand each paint): the first 64 hold every scalar
+  // and pointer a composition reads, the rest the value text and the font.
   GX_STYLE_INCLUDE m_include;
   WORD m_nMaxLength = 0;
-  CGXBrush m_interior;
   WORD m_nControlId = 0;
+  CGXBrush m_interior;
   DWORD m_dwFlags = 0;
   DWORD m_dwColor = 0;   // bits 0-23 text colour value, 24-31 base style id
   DWORD m_dwFormat = 0;  // bits 0-4 format, 5-8 places
-  CGXPen* m_pBorders = nullptr;
-  CGXFont* m_pFont = nullptr;  // null, or the font in m_fontSpace
-  CString m_sValue;
-  CString m_sChoicesList;
-  CGXUserAttributeMap* m_pUserAttributes = nullptr;
   DWORD m_dwItemData = 0;
-  // m_pFont's place when it is set; last, so that a style without a font never touches it.
+  bool m_bFont = false;  // the font in m_fontSpace is made
+  CGXPen* m_pBorders = nullptr;
+  CGXUserAttributeMap* m_pUserAttributes = nullptr;
+  // Choice lists are rare: their text lives apart (null for an empty list).
+  CString* m_pChoicesList = nullptr;
+  CString m_sValue;
   alignas(CGXFont) unsigned char m_fontSpace[sizeof(CGXFont)];
 };
 

@@ -350,6 +350,47 @@ TEST(Style, CopiesAreDeep) {
   EXPECT_EQ(d.GetIncludeMask().m_dw, 0u);
 }
 
+// A choice list's text lives apart from the style: copies, merges, excludes and freeing each keep or drop it.
+TEST(Style, ChoiceListTextThroughCopiesMergesAndFreeing) {
+  CGXStyle a;
+  a.SetChoicesList("x\ny");
+  CGXStyle b(a);
+  a.SetChoicesList("z");
+  EXPECT_EQ(b.GetChoicesList(), CString("x\ny"));
+  EXPECT_EQ(a.GetChoicesList(), CString("z"));
+
+  CGXStyle d = Sample();
+  CGXStyle small;
+  small.SetReadOnly(TRUE);
+  d.CopyFrom(small);
+  EXPECT_FALSE(d.GetIncludeChoicesList());
+  EXPECT_TRUE(d.GetChoicesList().IsEmpty());
+  d.CopyFrom(a);
+  EXPECT_EQ(d.GetChoicesList(), CString("z"));
+
+  CGXStyle e;
+  e.SetValue("1");
+  e.MergeStyle(a, gxApplyNew);
+  EXPECT_EQ(e.GetChoicesList(), CString("z"));
+  e.MergeStyle(b, gxApplyNew);
+  EXPECT_EQ(e.GetChoicesList(), CString("z"));
+  e.MergeStyle(b, gxOverride);
+  EXPECT_EQ(e.GetChoicesList(), CString("x\ny"));
+  e.SetChoicesList(e.GetChoicesList());
+  EXPECT_EQ(e.GetChoicesList(), CString("x\ny"));
+
+  // Switched off, the text stays but a copy does not take it.
+  e.SetIncludeChoicesList(FALSE);
+  EXPECT_EQ(e.GetChoicesList(), CString("x\ny"));
+  CGXStyle f(e);
+  EXPECT_TRUE(f.GetChoicesList().IsEmpty());
+  e.Free();
+  EXPECT_TRUE(e.GetChoicesList().IsEmpty());
+  e.SetChoicesList("");
+  EXPECT_TRUE(e.GetIncludeChoicesList());
+  EXPECT_TRUE(e.GetChoicesList().IsEmpty());
+}
+
 TEST(StyleMerge, EmptyStylesAndCopies) {
   for (int mode : {gxOverride, gxApplyNew, gxCopy, gxExclude, 7}) {
     CGXStyle s = Sample();

@@ -75,8 +75,18 @@ namespace {
 constexpr size_t kHugePage = size_t(2) << 20;
 const cairo_user_data_key_t kOwnPixels{};
 
+// A large surface's rows start an odd number of cache lines apart, so a column walked down it meets every cache set in
+// turn. At an even number (a 1920-pixel row is 120 lines) a column falls into a few sets only and, drawn after the
+// rows around it (the grid's vertical lines), waits for those sets' lines to leave: about twice the time a row.
+int LargeSurfaceStride(int w) {
+  constexpr int kLine = 64;
+  const int plain = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, w);
+  if (plain <= 0) return plain;
+  return ((plain + kLine - 1) / kLine | 1) * kLine;
+}
+
 cairo_surface_t* NewWindowSurface(int w, int h) {
-  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, w);
+  const int stride = LargeSurfaceStride(w);
   const size_t bytes = size_t(stride) * size_t(h);
   if (stride <= 0 || bytes < kHugePage) return cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
   const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;

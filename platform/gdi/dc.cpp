@@ -492,14 +492,22 @@ int GetDeviceCaps(HDC hdc, int index) {
 
 // State accessors -----------------------------------------------------------------------------------------------
 
-#define VXA_DC_ACCESSORS(Set, Get, Type, field, Bad)           \
-  Type Set(HDC hdc, Type v) {                                  \
-    DC* dc = LookupDC(hdc);                                    \
-    return dc ? std::exchange(dc->st.field, v) : Type(Bad);   \
-  }                                                            \
-  Type Get(HDC hdc) {                                          \
-    DC* dc = LookupDC(hdc);                                    \
-    return dc ? dc->st.field : Type(Bad);                      \
+// Paints set colours and modes several times a cell: the thread's cached DC answers without a call, so the common
+// case needs no stack frame; the table look-up goes out of line.
+template <class T>
+[[gnu::noinline]] static T ExchangeInTable(HDC hdc, T DCState::*field, T v, T bad) {
+  DC* dc = LookupDCInTable(hdc);
+  return dc ? std::exchange(dc->st.*field, v) : bad;
+}
+
+#define VXA_DC_ACCESSORS(Set, Get, Type, field, Bad)                   \
+  Type Set(HDC hdc, Type v) {                                          \
+    if (DC* dc = CachedDC(hdc)) return std::exchange(dc->st.field, v); \
+    return ExchangeInTable(hdc, &DCState::field, v, Type(Bad));        \
+  }                                                                    \
+  Type Get(HDC hdc) {                                                  \
+    DC* dc = LookupDC(hdc);                                            \
+    return dc ? dc->st.field : Type(Bad);                              \
   }
 
 VXA_DC_ACCESSORS(SetTextColor, GetTextColor, COLORREF, text_color, CLR_INVALID)
@@ -509,9 +517,9 @@ VXA_DC_ACCESSORS(SetTextCharacterExtra, GetTextCharacterExtra, int, char_extra, 
 #undef VXA_DC_ACCESSORS
 
 int SetBkMode(HDC hdc, int mode) {
-  DC* dc = LookupDC(hdc);
-  if (!dc || (mode != OPAQUE && mode != TRANSPARENT)) return 0;
-  return std::exchange(dc->st.bk_mode, mode);
+  if (mode != OPAQUE && mode != TRANSPARENT) return 0;
+  if (DC* dc = CachedDC(hdc)) return std::exchange(dc->st.bk_mode, mode);
+  return ExchangeInTable(hdc, &DCState::bk_mode, mode, 0);
 }
 int GetBkMode(HDC hdc) {
   DC* dc = LookupDC(hdc);

@@ -123,27 +123,16 @@ static BrushSampler SolidSampler(uint32_t px) {
 // Plain paints up to this width are written directly.
 constexpr int kNarrowFill = 4;
 
-void FillSurfaceRect(DC* dc, const RECT& r, Brush* b, DWORD rop) {
-  if (r.left >= r.right || r.top >= r.bottom) return;
-  if (dc->fill_counts && b && b->style == BS_SOLID && rop == PATCOPY) (*dc->fill_counts)[b->color & 0xFFFFFF]++;
-  uint32_t code = (rop >> 16) & 0xFF;
-  bool needP = ((code >> 4) & 0x0F) != (code & 0x0F);
-  BrushSampler smp = MakeSampler(dc, b);
-  if (needP && smp.null) return;
-  cairo_region_t* clip = EffectiveClip(dc);
+// Whether r misses the clip's extents altogether.
+static bool OutsideClip(const RECT& r, cairo_region_t* clip) {
   cairo_rectangle_int_t e;
   cairo_region_get_extents(clip, &e);
-  if (r.right <= e.x || r.left >= e.x + e.width || r.bottom <= e.y || r.top >= e.y + e.height) return;
-  bool solid = !smp.null && (!b || b->style == BS_SOLID);
-  // Pattern brushes are read a row at a time (drag feedback inverts through the half-tone pattern).
-  const Brush* pat = needP && !smp.null && b && b->style != BS_HATCHED && b->style != BS_SOLID && b->pat_w > 0 &&
-                             b->pat_h > 0 && b->pattern.size() >= size_t(b->pat_w) * size_t(b->pat_h)
-                         ? b
-                         : nullptr;
-  // Plain paints put one colour whatever the destination holds: filled a rectangle at a time.
-  bool paint = code == 0x00 || code == 0xFF || (code == 0xF0 && solid);
-  uint32_t color = 0xFF000000u | (code == 0x00 ? 0 : code == 0xFF ? 0xFFFFFFu : smp.solid);
-  if (paint && VectorFill(dc, r, color)) return;
+  return r.right <= e.x || r.left >= e.x + e.width || r.bottom <= e.y || r.top >= e.y + e.height;
+}
+
+// Puts color on every pixel of surface rectangle r within the clip, whatever the pixels held.
+static void PaintSurfaceRect(DC* dc, const RECT& r, uint32_t color, cairo_region_t* clip) {
+  if (VectorFill(dc, r, color)) return;
   PixelView v = BeginPixels(dc, &r);
   int n = cairo_region_num_rectangles(clip);
   for (int i = 0; i < n; i++) {
@@ -152,7 +141,7 @@ void FillSurfaceRect(DC* dc, const RECT& r, Brush* b, DWORD rop) {
     int x0 = std::max<int>(r.left, c.x), x1 = std::min<int>(r.right, c.x + c.width);
     int y0 = std::max<int>(r.top, c.y), y1 = std::min<int>(r.bottom, c.y + c.height);
     if (x0 >= x1 || y0 >= y1) continue;
-    if (paint && x1 - x0 <= kNarrowFill) {
+    if (x1 - x0 <= kNarrowFill) {
       // Thin columns (grid lines, frames): pixman's set-up per row costs more than the pixels.
       uint32_t* p = v.Row(y0) + x0;
       const int w = x1 - x0;
@@ -166,12 +155,43 @@ void FillSurfaceRect(DC* dc, const RECT& r, Brush* b, DWORD rop) {
       }
       continue;
     }
-    if (paint && pixman_fill(v.data, v.stride, 32, x0, y0, x1 - x0, y1 - y0, color)) continue;
+    if (pixman_fill(v.data, v.stride, 32, x0, y0, x1 - x0, y1 - y0, color)) continue;
+    for (int y = y0; y < y1; y++) std::fill(v.Row(y) + x0, v.Row(y) + x1, color);
+  }
+  EndPixels(dc, &r);
+}
+
+void FillSurfaceRect(DC* dc, const RECT& r, Brush* b, DWORD rop) {
+  if (r.left >= r.right || r.top >= r.bottom) return;
+  if (dc->fill_counts && b && b->style == BS_SOLID && rop == PATCOPY) (*dc->fill_counts)[b->color & 0xFFFFFF]++;
+  uint32_t code = (rop >> 16) & 0xFF;
+  bool needP = ((code >> 4) & 0x0F) != (code & 0x0F);
+  BrushSampler smp = MakeSampler(dc, b);
+  if (needP && smp.null) return;
+  cairo_region_t* clip = EffectiveClip(dc);
+  if (OutsideClip(r, clip)) return;
+  bool solid = !smp.null && (!b || b->style == BS_SOLID);
+  // Pattern brushes are read a row at a time (drag feedback inverts through the half-tone pattern).
+  const Brush* pat = needP && !smp.null && b && b->style != BS_HATCHED && b->style != BS_SOLID && b->pat_w > 0 &&
+                             b->pat_h > 0 && b->pattern.size() >= size_t(b->pat_w) * size_t(b->pat_h)
+                         ? b
+                         : nullptr;
+  // Plain paints put one colour whatever the destination holds: filled a rectangle at a time.
+  if (code == 0x00 || code == 0xFF || (code == 0xF0 && solid)) {
+    PaintSurfaceRect(dc, r, 0xFF000000u | (code == 0x00 ? 0 : code == 0xFF ? 0xFFFFFFu : smp.solid), clip);
+    return;
+  }
+  PixelView v = BeginPixels(dc, &r);
+  int n = cairo_region_num_rectangles(clip);
+  for (int i = 0; i < n; i++) {
+    cairo_rectangle_int_t c;
+    cairo_region_get_rectangle(clip, i, &c);
+    int x0 = std::max<int>(r.left, c.x), x1 = std::min<int>(r.right, c.x + c.width);
+    int y0 = std::max<int>(r.top, c.y), y1 = std::min<int>(r.bottom, c.y + c.height);
+    if (x0 >= x1 || y0 >= y1) continue;
     for (int y = y0; y < y1; y++) {
       uint32_t* row = v.Row(y);
-      if (paint) {
-        std::fill(row + x0, row + x1, color);
-      } else if (code == 0x55 || (code == 0x5A && solid)) {
+      if (code == 0x55 || (code == 0x5A && solid)) {
         uint32_t mask = code == 0x55 ? 0x00FFFFFFu : smp.solid;
         for (int x = x0; x < x1; x++) row[x] ^= mask;
       } else if (pat) {
@@ -193,6 +213,14 @@ void FillSurfaceRect(DC* dc, const RECT& r, Brush* b, DWORD rop) {
     }
   }
   EndPixels(dc, &r);
+}
+
+void FillSurfaceSolid(DC* dc, const RECT& r, COLORREF c) {
+  if (r.left >= r.right || r.top >= r.bottom) return;
+  if (dc->fill_counts) (*dc->fill_counts)[c & 0xFFFFFF]++;
+  cairo_region_t* clip = EffectiveClip(dc);
+  if (OutsideClip(r, clip)) return;
+  PaintSurfaceRect(dc, r, 0xFF000000u | Px(ResolveColor(dc, c)), clip);
 }
 
 void FillMask(DC* dc, cairo_surface_t* mask, int mx, int my, const BrushSampler& src, int rop2) {

@@ -524,12 +524,15 @@ static std::shared_ptr<FontFace> Resolve(const LOGFONT& lf, int device_height) {
   return f;
 }
 
-// The DC's face as last resolved when the font and mode are unchanged and unscaled, else null; reads only the DC.
+// The DC's face as last resolved when the font and mode are unchanged and unscaled, else null. While no object has
+// gone since, the selected font is the very one resolved and only the DC is read; otherwise the font's serial tells
+// whether a new font took a deleted one's address.
 static inline FontFace* KnownFace(const DC* dc) {
   const Font* font = dc->st.font;
   if (!dc->face || dc->face_font != font || dc->st.map_mode != MM_TEXT) return nullptr;
-  return dc->face_serial == font->serial && dc->face_test == g_test_font.load(std::memory_order_relaxed) ? dc->face
-                                                                                                     : nullptr;
+  if (dc->face_test != g_test_font.load(std::memory_order_relaxed)) return nullptr;
+  return dc->face_epoch == g_object_epoch.load(std::memory_order_acquire) || dc->face_serial == font->serial ? dc->face
+                                                                                                          : nullptr;
 }
 
 FontFace* LockedFaceOf(DC* dc) {
@@ -546,6 +549,7 @@ FontFace* LockedFaceOf(DC* dc) {
   if (font == dc->st.font) {
     dc->face_font = font;
     dc->face_serial = font->serial;
+    dc->face_epoch = g_object_epoch.load(std::memory_order_acquire);
     dc->face_test = test;
     dc->face = slot.get();
   }
@@ -611,10 +615,9 @@ HFONT CreateFont(int height, int width, int escapement, int orientation, int wei
   return CreateFontIndirect(&lf);
 }
 
-BOOL GetTextMetrics(HDC hdc, LPTEXTMETRIC tm) {
+[[gnu::noinline]] static BOOL ResolvedTextMetrics(HDC hdc, LPTEXTMETRIC tm) {
   DC* dc = LookupDC(hdc);
   if (!dc || !tm) return FALSE;
-  // A face's metrics never change once made: the DC's known face answers without the font lock.
   if (const FontFace* known = KnownFace(dc)) {
     *tm = known->tm;
     return TRUE;
@@ -628,6 +631,17 @@ BOOL GetTextMetrics(HDC hdc, LPTEXTMETRIC tm) {
     for (LONG* v : {&tm->tmAveCharWidth, &tm->tmMaxCharWidth}) *v = ToLogicalX(dc, *v);
   }
   return TRUE;
+}
+
+BOOL GetTextMetrics(HDC hdc, LPTEXTMETRIC tm) {
+  // A face's metrics never change once made: the DC's known face answers without the font lock (and, for the
+  // thread's cached DC, without a stack frame: paints ask once a cell).
+  if (const DC* dc = CachedDC(hdc); dc && tm)
+    if (const FontFace* known = KnownFace(dc)) {
+      *tm = known->tm;
+      return TRUE;
+    }
+  return ResolvedTextMetrics(hdc, tm);
 }
 
 int GetTextFace(HDC hdc, int count, LPSTR out) {

@@ -136,6 +136,7 @@ struct DC {
   // serial and the test-font mode are the same.
   const Font* face_font = nullptr;
   uint64_t face_serial = 0;
+  uint64_t face_epoch = 0;  // g_object_epoch then: while it stands, face_font is still that font (no serial read)
   bool face_test = false;
   FontFace* face = nullptr;
   // Solid rectangle fills by colour, counted for tests once asked for (StartCountingFills).
@@ -189,12 +190,18 @@ struct LastDC {
   DC* dc = nullptr;
   uint64_t epoch = 0;
 };
-extern constinit thread_local LastDC t_last_dc;
+// Initial-exec: read straight off the thread pointer, without the call position-independent code would make
+// (every program links the library statically).
+extern constinit thread_local LastDC t_last_dc [[gnu::tls_model("initial-exec")]];
 extern std::atomic<uint64_t> g_dc_epoch;
 DC* LookupDCInTable(HDC h);
-inline DC* LookupDC(HDC h) {
+// The thread's last answer when it is still good, else null (LookupDC then asks the table).
+inline DC* CachedDC(HDC h) {
   const LastDC& last = t_last_dc;
-  if (h && last.h == h && last.epoch == g_dc_epoch.load(std::memory_order_acquire)) return last.dc;
+  return h && last.h == h && last.epoch == g_dc_epoch.load(std::memory_order_acquire) ? last.dc : nullptr;
+}
+inline DC* LookupDC(HDC h) {
+  if (DC* dc = CachedDC(h)) return dc;
   return LookupDCInTable(h);
 }
 bool ObjectInUse(Object* o);
@@ -261,6 +268,9 @@ BrushSampler MakeSampler(DC* dc, Brush* b);
 
 // Fills surface rectangle r (already in surface pixels) through the clip with a brush and a ternary operation.
 void FillSurfaceRect(DC* dc, const RECT& r, Brush* b, DWORD rop);
+// The same with a solid brush of colour c and PATCOPY, without making the brush or its sampler (opaque text
+// backgrounds fill a rectangle a cell).
+void FillSurfaceSolid(DC* dc, const RECT& r, COLORREF c);
 // Fills the pixels where mask (A8, at mask_x/mask_y in surface pixels) is set, through the clip.
 void FillMask(DC* dc, cairo_surface_t* mask, int mask_x, int mask_y, const BrushSampler& src, int rop2);
 

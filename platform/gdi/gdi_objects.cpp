@@ -26,7 +26,7 @@ std::unordered_set<DC*>& DCTable() {
 }  // namespace
 
 std::atomic<uint64_t> g_dc_epoch{1};
-constinit thread_local LastDC t_last_dc;
+constinit thread_local LastDC t_last_dc [[gnu::tls_model("initial-exec")]];
 
 std::recursive_mutex& Lock() {
   static auto* m = new std::recursive_mutex;

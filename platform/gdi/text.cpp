@@ -26,12 +26,7 @@ RECT Intersect(const RECT& a, const RECT* b) {
               std::min(a.bottom, b->bottom)};
 }
 
-void FillSolid(DC* dc, const RECT& r, COLORREF c) {
-  Brush b;
-  b.kind = OBJ_BRUSH;
-  b.color = c;
-  FillSurfaceRect(dc, r, &b, PATCOPY);
-}
+void FillSolid(DC* dc, const RECT& r, COLORREF c) { FillSurfaceSolid(dc, r, c); }
 
 // Character advances per byte (null = natural), device pixels.
 struct Run {

@@ -166,3 +166,33 @@ TEST(WindowSurfaceTest, ResizingAcrossTheLargeSurfaceSizeKeepsThePixels) {
   }
   cairo_surface_destroy(s);
 }
+
+// A large surface's rows start on cache lines an odd number of lines apart (so that a column walked down it meets
+// every cache set), whatever the width, and a column written at that stride lands on the pixels of its own column.
+TEST(WindowSurfaceTest, LargeSurfaceRowsStartAnOddNumberOfCacheLinesApart) {
+  const SIZE sizes[] = {{1920, 1080}, {1024, 768}, {2048, 1024}, {1500, 1000}, {1001, 700}};
+  for (SIZE size : sizes) {
+    cairo_surface_t* s = platform::ResizeSurface(nullptr, size);
+    ASSERT_EQ(cairo_surface_status(s), CAIRO_STATUS_SUCCESS);
+    const int stride = cairo_image_surface_get_stride(s);
+    EXPECT_EQ(stride % 64, 0) << size.cx;
+    EXPECT_EQ(stride / 64 % 2, 1) << size.cx;
+    EXPECT_GE(stride, int(size.cx) * 4) << size.cx;
+    EXPECT_LT(stride, int(size.cx) * 4 + 128) << size.cx;
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(cairo_image_surface_get_data(s)) % 64, 0u) << size.cx;
+    // The right-most column through Cairo, read back row by row at the surface's stride.
+    cairo_t* c = cairo_create(s);
+    cairo_set_source_rgb(c, 0, 0, 1);
+    cairo_rectangle(c, size.cx - 1, 0, 1, size.cy);
+    cairo_fill(c);
+    cairo_destroy(c);
+    cairo_surface_flush(s);
+    const unsigned char* px = cairo_image_surface_get_data(s);
+    for (int y = 0; y < size.cy; ++y) {
+      const uint32_t* row = reinterpret_cast<const uint32_t*>(px + size_t(y) * stride);
+      ASSERT_EQ(row[size.cx - 1] & 0xFFFFFFu, 0x0000FFu) << size.cx << " row " << y;
+      ASSERT_EQ(row[size.cx - 2] & 0xFFFFFFu, 0xFFFFFFu) << size.cx << " row " << y;
+    }
+    cairo_surface_destroy(s);
+  }
+}

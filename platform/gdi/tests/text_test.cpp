@@ -225,6 +225,65 @@ TEST_F(TextTest, OpaqueBackgroundAndExtTextOut) {
   EXPECT_EQ(At(10, 45), kWhite);
 }
 
+// An opaque rectangle without text paints and counts exactly what FillRect with a solid brush of the background
+// colour does: palette colours, monochrome targets, two-piece clips, an offset origin, thin columns, rectangles
+// reaching outside and given backwards.
+TEST(OpaqueRectangleTest, PaintsWhatASolidBrushPaints) {
+  struct Case {
+    const char* name;
+    int bpp;
+    COLORREF colour;
+    bool clipped;
+  };
+  const Case cases[] = {{"colour", 32, RGB(10, 200, 30), false},
+                        {"palette index", 32, COLORREF(0x01000003), false},
+                        {"monochrome", 1, RGB(100, 100, 100), false},
+                        {"two-piece clip, moved origin", 32, RGB(90, 60, 200), true}};
+  const RECT rects[] = {{2, 3, 40, 20}, {5, 0, 6, 48}, {10, 10, 13, 40}, {30, -5, 70, 70}, {26, 44, 20, 36}};
+  constexpr int kW = 48, kH = 48;
+  for (const Case& c : cases) {
+    HDC dcs[2];
+    HBITMAP bitmaps[2];
+    for (int i = 0; i < 2; i++) {
+      dcs[i] = CreateCompatibleDC(nullptr);
+      bitmaps[i] = CreateBitmap(kW, kH, 1, UINT(c.bpp), nullptr);
+      SelectObject(dcs[i], bitmaps[i]);
+      PatBlt(dcs[i], 0, 0, kW, kH, WHITENESS);
+      if (c.clipped) {
+        HRGN a = CreateRectRgn(0, 0, 20, 30), b = CreateRectRgn(25, 10, 44, 46);
+        CombineRgn(a, a, b, RGN_OR);
+        SelectClipRgn(dcs[i], a);
+        DeleteObject(a);
+        DeleteObject(b);
+        SetViewportOrgEx(dcs[i], 3, -2, nullptr);
+      }
+      platform::StartCountingFills(dcs[i]);
+    }
+    SetBkColor(dcs[0], c.colour);
+    HBRUSH brush = CreateSolidBrush(c.colour);
+    for (const RECT& r : rects) {
+      EXPECT_TRUE(ExtTextOut(dcs[0], 0, 0, ETO_OPAQUE, &r, "", 0, nullptr));
+      FillRect(dcs[1], &r, brush);
+    }
+    DeleteObject(brush);
+    EXPECT_EQ(platform::CountedFills(dcs[0], c.colour), platform::CountedFills(dcs[1], c.colour)) << c.name;
+    SetViewportOrgEx(dcs[0], 0, 0, nullptr);
+    SetViewportOrgEx(dcs[1], 0, 0, nullptr);
+    int painted = 0;
+    for (int y = 0; y < kH; y++)
+      for (int x = 0; x < kW; x++) {
+        const COLORREF want = GetPixel(dcs[1], x, y);
+        ASSERT_EQ(GetPixel(dcs[0], x, y), want) << c.name << " at " << x << "," << y;
+        painted += want != kWhite;
+      }
+    EXPECT_GT(painted, 0) << c.name;
+    for (int i = 0; i < 2; i++) {
+      DeleteDC(dcs[i]);
+      DeleteObject(bitmaps[i]);
+    }
+  }
+}
+
 TEST_F(TextTest, DrawTextWrapsAtWordBoundaries) {
   RECT r{0, 0, 64, 0};
   int h = DrawText(hdc, "aaa bbb ccc", -1, &r, DT_CALCRECT | DT_WORDBREAK);

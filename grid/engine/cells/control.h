@@ -2,6 +2,7 @@
 // cell. One object per control id and grid serves every cell of that id; it holds state only for the grid's
 // current cell while it is set up for it (active). Concrete controls live in grid/controls.
 #pragma once
+#include <typeinfo>
 #include <vector>
 
 #include "grid/model/base/range.h"
@@ -163,6 +164,9 @@ public:
   static void AddUserAttributes(CGXStylesMap* pStylesMap);
 
   CGXGridCore* Grid() const { return m_pGrid; }
+  // Whether FormatValueText is CGXControl's own: the object is exactly of the class that said so when it was made
+  // (a class derived from it may override the formatting).
+  bool HasBaseValueFormatting() const { return typeid(*this) == *m_pBaseFormattingClass; }
   UINT GetID() const { return m_nID; }
   ROWCOL GetRow() const { return m_nRow; }
   ROWCOL GetCol() const { return m_nCol; }
@@ -172,6 +176,8 @@ public:
 protected:
   CGXGridCore* m_pGrid;
   UINT m_nID;
+  // Set by the constructor of a class that keeps CGXControl::FormatValueText.
+  const std::type_info* m_pBaseFormattingClass = &typeid(CGXControl);
   ROWCOL m_nRow = 0xFFFFFFFF;
   ROWCOL m_nCol = 0xFFFFFFFF;
   CGXStyle* m_pStyle = nullptr;

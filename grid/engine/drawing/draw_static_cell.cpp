@@ -19,9 +19,14 @@ void CGXDrawingAndFormatting::DrawStaticCell(CGXControl* pControl, CDC* pDC, CRe
   CGXGridParam* param = grid->GetParam();
   pControl->DrawBackground(pDC, rect, style);
 
-  CString text;
-  if (param && param->TestModeFlags(0x0004)) text = grid->GetStoredValueText(nRow, nCol);
-  else pControl->FormatValueText(text, nRow, nCol, nullptr, style);
+  CString formatted;
+  const CString* pText = &formatted;
+  if (param && param->TestModeFlags(0x0004)) formatted = grid->GetStoredValueText(nRow, nCol);
+  else if (pControl->HasBaseValueFormatting() && !(style.GetIncludeFormat() && style.GetFormat() != 0))
+    // The base formatting of a value without a number format is the value itself: it is read in place.
+    pText = style.GetIncludeValue() ? &style.GetValue() : &formatted;
+  else pControl->FormatValueText(formatted, nRow, nCol, nullptr, style);
+  const CString& text = *pText;
 
   if (text.IsEmpty() || rect.right <= rect.left || rect.Width() < 2 || rect.Height() < 2) {
     pControl->CGXControl::Draw(pDC, rect, nRow, nCol, style, pStandardStyle);

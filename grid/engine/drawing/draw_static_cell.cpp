@@ -12,6 +12,15 @@
 #include "platform/framework/core/wnd.h"
 #include "platform/gdi/cdc.h"
 
+namespace {
+// Class records are registered before main and never go: the name is looked up once, not per cell, and only once
+// a value may be a bitmap.
+CRuntimeClass* StaticCellEditClass() {
+  static CRuntimeClass* const editClass = CRuntimeClass::FromName("CEdit");
+  return editClass;
+}
+}  // namespace
+
 void CGXDrawingAndFormatting::DrawStaticCell(CGXControl* pControl, CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol,
                                              const CGXStyle& style, const CGXStyle* pStandardStyle) {
   if (!pControl || !pDC) return;
@@ -35,10 +44,8 @@ void CGXDrawingAndFormatting::DrawStaticCell(CGXControl* pControl, CDC* pDC, CRe
 
   RECT interior;
   pControl->GetInteriorRect(interior, nRow, nCol, &rect, &style);
-  // Class records are registered before main and never go: the name is looked up once, not per cell.
-  static CRuntimeClass* const editClass = CRuntimeClass::FromName("CEdit");
   CGXDIBPool* pool = GxGetDIBPool();
-  if (pool->MayBeBitmapValue(text) && !pControl->IsWndKindOf(editClass))
+  if (pool->MayBeBitmapValue(text) && !pControl->IsWndKindOf(StaticCellEditClass()))
     if (HANDLE dib = pool->LookupDIB(text)) {
       GxDrawDIB(pDC, dib, CRect(interior), 0, style.GetHorizontalAlignment() | style.GetVerticalAlignment(), nullptr);
       pControl->CGXControl::Draw(pDC, rect, nRow, nCol, style, pStandardStyle);

@@ -66,8 +66,7 @@ const TEXTMETRIC& TextMetrics(CDC* pDC) {
   MetricsMemo& m = t_metrics;
   const HDC hdc = pDC->m_hAttribDC ? pDC->m_hAttribDC : pDC->GetSafeHdc();
   if (m.valid && m.dc == pDC && m.hdc == hdc) return m.tm;
-  m.tm = TEXTMETRIC{};
-  pDC->GetTextMetrics(&m.tm);
+  if (!pDC->GetTextMetrics(&m.tm)) m.tm = TEXTMETRIC{};
   m.dc = pDC, m.hdc = hdc, m.valid = m.depth > 0;
   return m.tm;
 }
@@ -345,13 +344,15 @@ int CGXDrawingAndFormatting::DrawTextInRect(CDC* pDC, LPCTSTR s, int nCount, CRe
   MetricsScope metrics(this);
   LaidOutText t;
   if (!LayOut(pDC, s, nCount, rc, nFormat, lpRectClip, t)) return 0;
-  const int dy = DrawLineHeight(pDC);
   CRect& r = t.rc;
   const CRect& rcClip = t.rcClip;
   const int *starts = t.starts, *lens = t.lens;
   const int nLines = t.nLines;
-  for (int i = 0; i < nLines; i++) {
+  // The line height is asked only when a line follows: most cells have one line.
+  for (int i = 0, dy = 0; i < nLines; i++) {
     DrawLine(pDC, s + starts[i], lens[i], r, nFormat, rcClip);
+    if (i + 1 == nLines) break;
+    if (i == 0) dy = DrawLineHeight(pDC);
     r.top += dy;
   }
   return 0;

@@ -165,8 +165,12 @@ public:
 
   CGXGridCore* Grid() const { return m_pGrid; }
   // Whether FormatValueText is CGXControl's own: the object is exactly of the class that said so when it was made
-  // (a class derived from it may override the formatting).
-  bool HasBaseValueFormatting() const { return typeid(*this) == *m_pBaseFormattingClass; }
+  // (a class derived from it may override the formatting). Asked of a made object; the answer is kept, so that a
+  // paint does not read the class's type record for each cell.
+  bool HasBaseValueFormatting() const {
+    if (m_nBaseFormatting < 0) m_nBaseFormatting = typeid(*this) == *m_pBaseFormattingClass ? 1 : 0;
+    return m_nBaseFormatting != 0;
+  }
   UINT GetID() const { return m_nID; }
   ROWCOL GetRow() const { return m_nRow; }
   ROWCOL GetCol() const { return m_nCol; }
@@ -178,6 +182,7 @@ protected:
   UINT m_nID;
   // Set by the constructor of a class that keeps CGXControl::FormatValueText.
   const std::type_info* m_pBaseFormattingClass = &typeid(CGXControl);
+  mutable signed char m_nBaseFormatting = -1;  // not yet asked
   ROWCOL m_nRow = 0xFFFFFFFF;
   ROWCOL m_nCol = 0xFFFFFFFF;
   CGXStyle* m_pStyle = nullptr;

@@ -47,8 +47,7 @@ thread_local MetricsMemo t_metrics;
 
 class MetricsScope {
 public:
-  explicit MetricsScope(const CGXDrawingAndFormatting* helper)
-      : m_on(typeid(*helper) == typeid(CGXDrawingAndFormatting)) {
+  explicit MetricsScope(const CGXDrawingAndFormatting* helper) : m_on(helper->IsLibraryHelper()) {
     if (m_on) ++t_metrics.depth;
   }
   ~MetricsScope() {
@@ -149,6 +148,11 @@ PatternBrushCache& PatternBrushes() {
 }
 
 }  // namespace
+
+bool CGXDrawingAndFormatting::IsLibraryHelper() const {
+  if (m_libraryHelper.value < 0) m_libraryHelper.value = typeid(*this) == typeid(CGXDrawingAndFormatting) ? 1 : 0;
+  return m_libraryHelper.value != 0;
+}
 
 CGXDrawingAndFormatting* GxGetDrawingAndFormatting() {
   GX_LIBRARY_STATE* pState = GXGetLibraryState();

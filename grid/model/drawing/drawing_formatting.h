@@ -53,6 +53,9 @@ public:
   // the control and the grid core).
   virtual void DrawStaticCell(CGXControl* pControl, CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol,
                               const CGXStyle& style, const CGXStyle* pStandardStyle);
+  // Whether this object is exactly a CGXDrawingAndFormatting (a derived one may draw otherwise). Asked of a made
+  // object; the answer is kept, so that each cell's text drawing does not read the class's type record.
+  bool IsLibraryHelper() const;
 
 protected:
   struct LaidOutText {
@@ -68,6 +71,16 @@ protected:
   void DrawClipped(CDC* pDC, LPCTSTR pszText, int nLen, CRect& rc, UINT nFormat, const CRect& rcClip);
   // Drawing line height: the font's line height less 1 from 20 pixels on.
   static int DrawLineHeight(CDC* pDC);
+
+private:
+  // The kept answer of IsLibraryHelper; a copy asks again (it may be of another class).
+  struct ClassAnswer {
+    signed char value = -1;
+    ClassAnswer() = default;
+    ClassAnswer(const ClassAnswer&) {}
+    ClassAnswer& operator=(const ClassAnswer&) { return *this; }
+  };
+  mutable ClassAnswer m_libraryHelper;
 };
 
 // The application-wide object, created on first use.

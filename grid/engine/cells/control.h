@@ -2,6 +2,7 @@
 // cell. One object per control id and grid serves every cell of that id; it holds state only for the grid's
 // current cell while it is set up for it (active). Concrete controls live in grid/controls.
 #pragma once
+#include <atomic>
 #include <typeinfo>
 #include <vector>
 
@@ -168,8 +169,12 @@ public:
   // (a class derived from it may override the formatting). Asked of a made object; the answer is kept, so that a
   // paint does not read the class's type record for each cell.
   bool HasBaseValueFormatting() const {
-    if (m_nBaseFormatting < 0) m_nBaseFormatting = typeid(*this) == *m_pBaseFormattingClass ? 1 : 0;
-    return m_nBaseFormatting != 0;
+    signed char answer = m_nBaseFormatting.load(std::memory_order_relaxed);
+    if (answer < 0) {
+      answer = typeid(*this) == *m_pBaseFormattingClass ? 1 : 0;
+      m_nBaseFormatting.store(answer, std::memory_order_relaxed);
+    }
+    return answer != 0;
   }
   UINT GetID() const { return m_nID; }
   ROWCOL GetRow() const { return m_nRow; }
@@ -182,7 +187,7 @@ protected:
   UINT m_nID;
   // Set by the constructor of a class that keeps CGXControl::FormatValueText.
   const std::type_info* m_pBaseFormattingClass = &typeid(CGXControl);
-  mutable signed char m_nBaseFormatting = -1;  // not yet asked
+  mutable std::atomic<signed char> m_nBaseFormatting{-1};  // not yet asked
   ROWCOL m_nRow = 0xFFFFFFFF;
   ROWCOL m_nCol = 0xFFFFFFFF;
   CGXStyle* m_pStyle = nullptr;

@@ -150,8 +150,12 @@ PatternBrushCache& PatternBrushes() {
 }  // namespace
 
 bool CGXDrawingAndFormatting::IsLibraryHelper() const {
-  if (m_libraryHelper.value < 0) m_libraryHelper.value = typeid(*this) == typeid(CGXDrawingAndFormatting) ? 1 : 0;
-  return m_libraryHelper.value != 0;
+  signed char answer = m_libraryHelper.value.load(std::memory_order_relaxed);
+  if (answer < 0) {
+    answer = typeid(*this) == typeid(CGXDrawingAndFormatting) ? 1 : 0;
+    m_libraryHelper.value.store(answer, std::memory_order_relaxed);
+  }
+  return answer != 0;
 }
 
 CGXDrawingAndFormatting* GxGetDrawingAndFormatting() {

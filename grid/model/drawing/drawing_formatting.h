@@ -1,6 +1,8 @@
 // CGXDrawingAndFormatting: the grid library's text layout, text drawing, frame drawing and number formatting, one
 // replaceable object for the whole process (GxGetDrawingAndFormatting), plus the cached pattern brushes.
 #pragma once
+#include <atomic>
+
 #include "grid/model/base/range.h"
 #include "platform/base/geometry.h"
 #include "platform/base/types.h"
@@ -73,9 +75,10 @@ protected:
   static int DrawLineHeight(CDC* pDC);
 
 private:
-  // The kept answer of IsLibraryHelper; a copy asks again (it may be of another class).
+  // The kept answer of IsLibraryHelper (threads may draw with one helper); a copy asks again (it may be of another
+  // class).
   struct ClassAnswer {
-    signed char value = -1;
+    std::atomic<signed char> value{-1};
     ClassAnswer() = default;
     ClassAnswer(const ClassAnswer&) {}
     ClassAnswer& operator=(const ClassAnswer&) { return *this; }

@@ -12,7 +12,9 @@
 const GX_CONTROL_CLASS CGXStatic::classCGXStatic = {"CGXStatic", &CGXControl::classCGXControl};
 const GX_CONTROL_CLASS CGXDaoBitmap::classCGXDaoBitmap = {"CGXDaoBitmap", &CGXStatic::classCGXStatic};
 
-CGXStatic::CGXStatic(CGXGridCore* pGrid, UINT nID) : CGXControl(pGrid, nID) {}
+CGXStatic::CGXStatic(CGXGridCore* pGrid, UINT nID) : CGXControl(pGrid, nID) {
+  m_pBaseFormattingClass = &typeid(CGXStatic);
+}
 
 const GX_CONTROL_CLASS* CGXStatic::GetControlClass() const { return &classCGXStatic; }
 

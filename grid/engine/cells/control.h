@@ -2,6 +2,8 @@
 // cell. One object per control id and grid serves every cell of that id; it holds state only for the grid's
 // current cell while it is set up for it (active). Concrete controls live in grid/controls.
 #pragma once
+#include <atomic>
+#include <typeinfo>
 #include <vector>
 
 #include "grid/model/base/range.h"
@@ -163,6 +165,17 @@ public:
   static void AddUserAttributes(CGXStylesMap* pStylesMap);
 
   CGXGridCore* Grid() const { return m_pGrid; }
+  // Whether FormatValueText is CGXControl's own: the object is exactly of the class that said so when it was made
+  // (a class derived from it may override the formatting). Asked of a made object; the answer is kept, so that a
+  // paint does not read the class's type record for each cell.
+  bool HasBaseValueFormatting() const {
+    signed char answer = m_nBaseFormatting.load(std::memory_order_relaxed);
+    if (answer < 0) {
+      answer = typeid(*this) == *m_pBaseFormattingClass ? 1 : 0;
+      m_nBaseFormatting.store(answer, std::memory_order_relaxed);
+    }
+    return answer != 0;
+  }
   UINT GetID() const { return m_nID; }
   ROWCOL GetRow() const { return m_nRow; }
   ROWCOL GetCol() const { return m_nCol; }
@@ -172,6 +185,9 @@ public:
 protected:
   CGXGridCore* m_pGrid;
   UINT m_nID;
+  // Set by the constructor of a class that keeps CGXControl::FormatValueText.
+  const std::type_info* m_pBaseFormattingClass = &typeid(CGXControl);
+  mutable std::atomic<signed char> m_nBaseFormatting{-1};  // not yet asked
   ROWCOL m_nRow = 0xFFFFFFFF;
   ROWCOL m_nCol = 0xFFFFFFFF;
   CGXStyle* m_pStyle = nullptr;

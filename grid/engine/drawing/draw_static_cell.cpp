@@ -12,6 +12,15 @@
 #include "platform/framework/core/wnd.h"
 #include "platform/gdi/cdc.h"
 
+namespace {
+// Class records are registered before main and never go: the name is looked up once, not per cell, and only once
+// a value may be a bitmap.
+CRuntimeClass* StaticCellEditClass() {
+  static CRuntimeClass* const editClass = CRuntimeClass::FromName("CEdit");
+  return editClass;
+}
+}  // namespace
+
 void CGXDrawingAndFormatting::DrawStaticCell(CGXControl* pControl, CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol,
                                              const CGXStyle& style, const CGXStyle* pStandardStyle) {
   if (!pControl || !pDC) return;
@@ -19,9 +28,14 @@ void CGXDrawingAndFormatting::DrawStaticCell(CGXControl* pControl, CDC* pDC, CRe
   CGXGridParam* param = grid->GetParam();
   pControl->DrawBackground(pDC, rect, style);
 
-  CString text;
-  if (param && param->TestModeFlags(0x0004)) text = grid->GetStoredValueText(nRow, nCol);
-  else pControl->FormatValueText(text, nRow, nCol, nullptr, style);
+  CString formatted;
+  const CString* pText = &formatted;
+  if (param && param->TestModeFlags(0x0004)) formatted = grid->GetStoredValueText(nRow, nCol);
+  else if (pControl->HasBaseValueFormatting() && !(style.GetIncludeFormat() && style.GetFormat() != 0))
+    // The base formatting of a value without a number format is the value itself: it is read in place.
+    pText = style.GetIncludeValue() ? &style.GetValue() : &formatted;
+  else pControl->FormatValueText(formatted, nRow, nCol, nullptr, style);
+  const CString& text = *pText;
 
   if (text.IsEmpty() || rect.right <= rect.left || rect.Width() < 2 || rect.Height() < 2) {
     pControl->CGXControl::Draw(pDC, rect, nRow, nCol, style, pStandardStyle);
@@ -30,10 +44,8 @@ void CGXDrawingAndFormatting::DrawStaticCell(CGXControl* pControl, CDC* pDC, CRe
 
   RECT interior;
   pControl->GetInteriorRect(interior, nRow, nCol, &rect, &style);
-  // Class records are registered before main and never go: the name is looked up once, not per cell.
-  static CRuntimeClass* const editClass = CRuntimeClass::FromName("CEdit");
   CGXDIBPool* pool = GxGetDIBPool();
-  if (pool->MayBeBitmapValue(text) && !pControl->IsWndKindOf(editClass))
+  if (pool->MayBeBitmapValue(text) && !pControl->IsWndKindOf(StaticCellEditClass()))
     if (HANDLE dib = pool->LookupDIB(text)) {
       GxDrawDIB(pDC, dib, CRect(interior), 0, style.GetHorizontalAlignment() | style.GetVerticalAlignment(), nullptr);
       pControl->CGXControl::Draw(pDC, rect, nRow, nCol, style, pStandardStyle);

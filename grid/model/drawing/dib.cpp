@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -315,8 +316,15 @@ HANDLE CGXDIBPool::LoadDIB(LPCTSTR lpszResource) {
   return h;
 }
 
+namespace {
+// The pool GxGetDIBPool made (exactly a CGXDIBPool), once it is made and until it goes at exit.
+std::atomic<CGXDIBPool*> g_pProcessDIBPool{nullptr};
+}  // namespace
+
 BOOL CGXDIBPool::MayBeBitmapValue(LPCTSTR pszValue) const {
-  return typeid(*this) != typeid(CGXDIBPool) || (pszValue && pszValue[0] == kBitmapPrefix[0]);
+  // The process's pool is known to be a plain one without reading its object, which a paint asks for each cell.
+  if (this != g_pProcessDIBPool.load(std::memory_order_relaxed) && typeid(*this) != typeid(CGXDIBPool)) return TRUE;
+  return pszValue && pszValue[0] == kBitmapPrefix[0];
 }
 
 HANDLE CGXDIBPool::LookupDIB(LPCTSTR pszValue) {
@@ -339,13 +347,18 @@ void CGXDIBPool::MakeBitmapValueFromId(UINT nId, CString& sValue) {
 }
 
 CGXDIBPool* GxGetDIBPool() {
+  if (CGXDIBPool* pPool = g_pProcessDIBPool.load(std::memory_order_acquire)) return pPool;
   // The pool frees its blocks at exit: the global-memory heap must be there first, so that it is gone last.
   static const UINT nHeapFirst = GlobalFlags(nullptr);
   (void)nHeapFirst;
   static struct Holder {
     CGXDIBPool* pPool = nullptr;
-    ~Holder() { delete pPool; }
+    ~Holder() {
+      g_pProcessDIBPool.store(nullptr, std::memory_order_release);
+      delete pPool;
+    }
   } holder;
   if (!holder.pPool) holder.pPool = new CGXDIBPool;
+  g_pProcessDIBPool.store(holder.pPool, std::memory_order_release);
   return holder.pPool;
 }

@@ -47,8 +47,7 @@ thread_local MetricsMemo t_metrics;
 
 class MetricsScope {
 public:
-  explicit MetricsScope(const CGXDrawingAndFormatting* helper)
-      : m_on(typeid(*helper) == typeid(CGXDrawingAndFormatting)) {
+  explicit MetricsScope(const CGXDrawingAndFormatting* helper) : m_on(helper->IsLibraryHelper()) {
     if (m_on) ++t_metrics.depth;
   }
   ~MetricsScope() {
@@ -66,8 +65,7 @@ const TEXTMETRIC& TextMetrics(CDC* pDC) {
   MetricsMemo& m = t_metrics;
   const HDC hdc = pDC->m_hAttribDC ? pDC->m_hAttribDC : pDC->GetSafeHdc();
   if (m.valid && m.dc == pDC && m.hdc == hdc) return m.tm;
-  m.tm = TEXTMETRIC{};
-  pDC->GetTextMetrics(&m.tm);
+  if (!pDC->GetTextMetrics(&m.tm)) m.tm = TEXTMETRIC{};
   m.dc = pDC, m.hdc = hdc, m.valid = m.depth > 0;
   return m.tm;
 }
@@ -150,6 +148,15 @@ PatternBrushCache& PatternBrushes() {
 }
 
 }  // namespace
+
+bool CGXDrawingAndFormatting::IsLibraryHelper() const {
+  signed char answer = m_libraryHelper.value.load(std::memory_order_relaxed);
+  if (answer < 0) {
+    answer = typeid(*this) == typeid(CGXDrawingAndFormatting) ? 1 : 0;
+    m_libraryHelper.value.store(answer, std::memory_order_relaxed);
+  }
+  return answer != 0;
+}
 
 CGXDrawingAndFormatting* GxGetDrawingAndFormatting() {
   GX_LIBRARY_STATE* pState = GXGetLibraryState();
@@ -345,13 +352,15 @@ int CGXDrawingAndFormatting::DrawTextInRect(CDC* pDC, LPCTSTR s, int nCount, CRe
   MetricsScope metrics(this);
   LaidOutText t;
   if (!LayOut(pDC, s, nCount, rc, nFormat, lpRectClip, t)) return 0;
-  const int dy = DrawLineHeight(pDC);
   CRect& r = t.rc;
   const CRect& rcClip = t.rcClip;
   const int *starts = t.starts, *lens = t.lens;
   const int nLines = t.nLines;
-  for (int i = 0; i < nLines; i++) {
+  // The line height is asked only when a line follows: most cells have one line.
+  for (int i = 0, dy = 0; i < nLines; i++) {
     DrawLine(pDC, s + starts[i], lens[i], r, nFormat, rcClip);
+    if (i + 1 == nLines) break;
+    if (i == 0) dy = DrawLineHeight(pDC);
     r.top += dy;
   }
   return 0;

@@ -1,6 +1,8 @@
 // CGXDrawingAndFormatting: the grid library's text layout, text drawing, frame drawing and number formatting, one
 // replaceable object for the whole process (GxGetDrawingAndFormatting), plus the cached pattern brushes.
 #pragma once
+#include <atomic>
+
 #include "grid/model/base/range.h"
 #include "platform/base/geometry.h"
 #include "platform/base/types.h"
@@ -53,6 +55,9 @@ public:
   // the control and the grid core).
   virtual void DrawStaticCell(CGXControl* pControl, CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol,
                               const CGXStyle& style, const CGXStyle* pStandardStyle);
+  // Whether this object is exactly a CGXDrawingAndFormatting (a derived one may draw otherwise). Asked of a made
+  // object; the answer is kept, so that each cell's text drawing does not read the class's type record.
+  bool IsLibraryHelper() const;
 
 protected:
   struct LaidOutText {
@@ -68,6 +73,17 @@ protected:
   void DrawClipped(CDC* pDC, LPCTSTR pszText, int nLen, CRect& rc, UINT nFormat, const CRect& rcClip);
   // Drawing line height: the font's line height less 1 from 20 pixels on.
   static int DrawLineHeight(CDC* pDC);
+
+private:
+  // The kept answer of IsLibraryHelper (threads may draw with one helper); a copy asks again (it may be of another
+  // class).
+  struct ClassAnswer {
+    std::atomic<signed char> value{-1};
+    ClassAnswer() = default;
+    ClassAnswer(const ClassAnswer&) {}
+    ClassAnswer& operator=(const ClassAnswer&) { return *this; }
+  };
+  mutable ClassAnswer m_libraryHelper;
 };
 
 // The application-wide object, created on first use.

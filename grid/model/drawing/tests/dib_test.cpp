@@ -120,6 +120,19 @@ TEST(BitmapValues, Parsing) {
   EXPECT_EQ(value, "#BMP(\"LOGO\")");
 }
 
+// The process's pool answers the quick test as any plain pool, from the text alone.
+TEST(BitmapValues, TheProcessPoolTakesOnlyTextsStartingAsABitmapValue) {
+  CGXDIBPool* pool = GxGetDIBPool();
+  ASSERT_NE(pool, nullptr);
+  EXPECT_EQ(GxGetDIBPool(), pool);
+  EXPECT_TRUE(pool->MayBeBitmapValue("#BMP(101)"));
+  EXPECT_TRUE(pool->MayBeBitmapValue("#"));
+  EXPECT_FALSE(pool->MayBeBitmapValue("12:34:56"));
+  EXPECT_FALSE(pool->MayBeBitmapValue(""));
+  EXPECT_FALSE(pool->MayBeBitmapValue(nullptr));
+  EXPECT_NE(pool->LookupDIB("#BMP(101)"), nullptr);
+}
+
 TEST(BitmapValues, ThePoolLoadsEachBitmapOnceAndRemembersMissingOnes) {
   CGXDIBPool pool;
   HANDLE a = pool.LookupDIB("#bmp(101)");

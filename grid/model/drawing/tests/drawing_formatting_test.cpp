@@ -155,6 +155,20 @@ TEST_F(DrawingTest, TextDrawingFollowsTheSelectedFont) {
   big.DeleteObject();
 }
 
+// The helper knows whether it is exactly the library's own: a derived one is not, a copy of a derived one's base
+// part is (the kept answer is not copied).
+TEST(DrawingHelper, KnowsWhetherItIsTheLibrarysOwn) {
+  struct Own : CGXDrawingAndFormatting {
+  } own;
+  CGXDrawingAndFormatting plain;
+  for (int ask = 0; ask < 2; ask++) {
+    EXPECT_TRUE(plain.IsLibraryHelper());
+    EXPECT_FALSE(own.IsLibraryHelper());
+  }
+  const CGXDrawingAndFormatting base(own);
+  EXPECT_TRUE(base.IsLibraryHelper());
+}
+
 TEST_F(DrawingTest, LineBreakingPlacesTheBlockVertically) {
   CRect out;
   Break("ab", CRect(0, 10, 100, 110), DT_VCENTER, 32, &out);

@@ -72,14 +72,15 @@ TEST(SimulateTickTest, MembershipsChangeAboutOnceAMinuteAndStayMostlyActive) {
   ASSERT_TRUE(db.Connected());
   ASSERT_EQ("", db.Run("DROP DATABASE IF EXISTS acd_ticks; CREATE DATABASE acd_ticks; USE acd_ticks;"
                        "CREATE TABLE stock_relations LIKE acd_db.stock_relations;"
-                       "INSERT INTO stock_relations SELECT * FROM acd_db.stock_relations;"
+                       // Active memberships only: tests running beside this one mark rows of their own
+                       // servers inactive in the shared database.
+                       "INSERT INTO stock_relations SELECT * FROM acd_db.stock_relations WHERE State <> 0;"
                        "CREATE TABLE stock_groups LIKE acd_db.stock_groups;"
                        "INSERT INTO stock_groups SELECT * FROM acd_db.stock_groups;"
                        "CREATE TABLE stock_status LIKE acd_db.stock_status;"
                        "CREATE TABLE stock_cdr LIKE acd_db.stock_cdr;"));
   const long long memberships = db.Number("SELECT COUNT(*) FROM stock_relations");
   ASSERT_GT(memberships, 100);
-  ASSERT_EQ(0, db.Number("SELECT COUNT(*) FROM stock_relations WHERE State = 0"));
   const long long changesBefore = db.Number("SELECT SUM(Modified) FROM stock_relations");
 
   const int ticks = 600;

@@ -130,17 +130,23 @@ static bool OutsideClip(const RECT& r, cairo_region_t* clip) {
   return r.right <= e.x || r.left >= e.x + e.width || r.bottom <= e.y || r.top >= e.y + e.height;
 }
 
+// Calls f(x0, y0, x1, y1) for each non-empty piece of r within the clip's rectangles.
+template <class F> static void ForClipPieces(const RECT& r, cairo_region_t* clip, F f) {
+  const int n = cairo_region_num_rectangles(clip);
+  for (int i = 0; i < n; i++) {
+    cairo_rectangle_int_t c;
+    cairo_region_get_rectangle(clip, i, &c);
+    const int x0 = std::max<int>(r.left, c.x), x1 = std::min<int>(r.right, c.x + c.width);
+    const int y0 = std::max<int>(r.top, c.y), y1 = std::min<int>(r.bottom, c.y + c.height);
+    if (x0 < x1 && y0 < y1) f(x0, y0, x1, y1);
+  }
+}
+
 // Puts color on every pixel of surface rectangle r within the clip, whatever the pixels held.
 static void PaintSurfaceRect(DC* dc, const RECT& r, uint32_t color, cairo_region_t* clip) {
   if (VectorFill(dc, r, color)) return;
   PixelView v = BeginPixels(dc, &r);
-  int n = cairo_region_num_rectangles(clip);
-  for (int i = 0; i < n; i++) {
-    cairo_rectangle_int_t c;
-    cairo_region_get_rectangle(clip, i, &c);
-    int x0 = std::max<int>(r.left, c.x), x1 = std::min<int>(r.right, c.x + c.width);
-    int y0 = std::max<int>(r.top, c.y), y1 = std::min<int>(r.bottom, c.y + c.height);
-    if (x0 >= x1 || y0 >= y1) continue;
+  ForClipPieces(r, clip, [&](int x0, int y0, int x1, int y1) {
     if (x1 - x0 <= kNarrowFill) {
       // Thin columns (grid lines, frames): pixman's set-up per row costs more than the pixels.
       uint32_t* p = v.Row(y0) + x0;
@@ -153,11 +159,11 @@ static void PaintSurfaceRect(DC* dc, const RECT& r, uint32_t color, cairo_region
       } else {
         for (int y = y0; y < y1; y++, p += stride) std::fill(p, p + w, color);
       }
-      continue;
+      return;
     }
-    if (pixman_fill(v.data, v.stride, 32, x0, y0, x1 - x0, y1 - y0, color)) continue;
+    if (pixman_fill(v.data, v.stride, 32, x0, y0, x1 - x0, y1 - y0, color)) return;
     for (int y = y0; y < y1; y++) std::fill(v.Row(y) + x0, v.Row(y) + x1, color);
-  }
+  });
   EndPixels(dc, &r);
 }
 
@@ -182,13 +188,7 @@ void FillSurfaceRect(DC* dc, const RECT& r, Brush* b, DWORD rop) {
     return;
   }
   PixelView v = BeginPixels(dc, &r);
-  int n = cairo_region_num_rectangles(clip);
-  for (int i = 0; i < n; i++) {
-    cairo_rectangle_int_t c;
-    cairo_region_get_rectangle(clip, i, &c);
-    int x0 = std::max<int>(r.left, c.x), x1 = std::min<int>(r.right, c.x + c.width);
-    int y0 = std::max<int>(r.top, c.y), y1 = std::min<int>(r.bottom, c.y + c.height);
-    if (x0 >= x1 || y0 >= y1) continue;
+  ForClipPieces(r, clip, [&](int x0, int y0, int x1, int y1) {
     for (int y = y0; y < y1; y++) {
       uint32_t* row = v.Row(y);
       if (code == 0x55 || (code == 0x5A && solid)) {
@@ -211,7 +211,7 @@ void FillSurfaceRect(DC* dc, const RECT& r, Brush* b, DWORD rop) {
         }
       }
     }
-  }
+  });
   EndPixels(dc, &r);
 }
 

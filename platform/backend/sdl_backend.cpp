@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -108,9 +109,27 @@ Uint32 KindFlags(HWND hwnd) {
   return flags;
 }
 
+// Menus, tips and caption-less pop-ups (drop-down lists, calendars, drag tips) work for the window that opened
+// them: the keyboard stays there.
 bool TakesActivation(HWND hwnd) {
+  DWORD style = (DWORD)GetWindowLongPtr(hwnd, GWL_STYLE);
   DWORD ex = (DWORD)GetWindowLongPtr(hwnd, GWL_EXSTYLE);
-  return !IsPopupMenu(hwnd) && !IsTip(hwnd) && !(ex & WS_EX_NOACTIVATE);
+  bool bareDropDown = (style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION;
+  return !IsPopupMenu(hwnd) && !IsTip(hwnd) && !(ex & WS_EX_NOACTIVATE) && !bareDropDown;
+}
+
+// Tells a window manager not to give the keyboard to a window that does not take it.
+void RefuseKeyboard(SDL_Window* w) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  XWMHints* hints = XGetWMHints(info.info.x11.display, info.info.x11.window);
+  XWMHints none{};
+  XWMHints* h = hints ? hints : &none;
+  h->flags |= InputHint;
+  h->input = False;
+  XSetWMHints(info.info.x11.display, info.info.x11.window, h);
+  if (hints) XFree(hints);
 }
 
 // Whether the display's keyboard focus is on a native window (a pop-up the display focused on its own, too).
@@ -224,17 +243,50 @@ struct SdlBackend::Impl {
 
   bool OnUiThread() const { return std::this_thread::get_id() == uiThread; }
 
-  // Hides or destroys a native window; the keyboard it held goes back to the layer's active window.
+  // The shown native window of a top-level window, or null.
+  SDL_Window* Shown(HWND top) {
+    auto it = top ? tops.find(top) : tops.end();
+    return it != tops.end() && it->second.win && it->second.visible ? it->second.win : nullptr;
+  }
+
+  // Gives the display's keyboard to the window that should hold it instead of the one leaving (or refusing it):
+  // the layer's active window, else the nearest shown owner of the leaving one. Without a window manager nobody
+  // else would: the keyboard would go nowhere.
+  void HandKeyboardBack(HWND leaving) {
+    HWND to = GetActiveWindow();
+    if (to == leaving || !Shown(to)) {
+      to = nullptr;
+      for (HWND o = GetWindow(leaving, GW_OWNER); o; o = GetWindow(o, GW_OWNER)) {
+        HWND root = GetAncestor(o, GA_ROOT);
+        if (root && root != leaving && Shown(root)) {
+          to = root;
+          break;
+        }
+        if (root) o = root;
+      }
+    }
+    if (SDL_Window* w = Shown(to)) {
+      SDL_SetWindowInputFocus(w);
+      if (x11) XSync(x11, False);
+    }
+  }
+
+  // Hides or destroys a native window; the keyboard it held goes back to the active window or its owner.
   void Withdraw(HWND hwnd, SDL_Window* win, bool destroy) {
     bool focused = HasKeyboardFocus(win);
     if (destroy)
       SDL_DestroyWindow(win);
     else
       SDL_HideWindow(win);
-    if (!focused) return;
-    HWND active = GetActiveWindow();
-    auto it = active && active != hwnd ? tops.find(active) : tops.end();
-    if (it != tops.end() && it->second.win && it->second.visible) SDL_SetWindowInputFocus(it->second.win);
+    if (focused) HandKeyboardBack(hwnd);
+  }
+
+  // Whether the display's keyboard is on one of the program's windows.
+  bool HoldsKeyboard() {
+    if (SDL_GetKeyboardFocus()) return true;
+    for (auto& [h, t] : tops)
+      if (t.win && t.visible && HasKeyboardFocus(t.win)) return true;
+    return false;
   }
 
   Top* FindTop(Uint32 windowId, HWND* hwnd = nullptr) {
@@ -421,10 +473,15 @@ void SdlBackend::TopLevelChanged(HWND top, const RECT& screenRect, bool visible)
     }
   }
   if (!wasVisible || !(SDL_GetWindowFlags(t.win) & SDL_WINDOW_SHOWN)) {
+    bool activates = TakesActivation(top);
+    if (!activates) RefuseKeyboard(t.win);
     SDL_ShowWindow(t.win);
-    if (TakesActivation(top)) {
+    if (activates) {
       SDL_RaiseWindow(t.win);
       SDL_SetWindowInputFocus(t.win);
+    } else if (HasKeyboardFocus(t.win)) {
+      // SDL focuses every window it maps when no window manager runs.
+      m_impl->HandKeyboardBack(top);
     }
     if (t.surface) Present(top, RECT{0, 0, cairo_image_surface_get_width(t.surface),
                                      cairo_image_surface_get_height(t.surface)});
@@ -698,7 +755,9 @@ bool SdlBackend::PumpEvents(DWORD ms) {
           }
           case SDL_WINDOWEVENT_FOCUS_GAINED:
             m.focusLost = false;
-            if (TakesActivation(hwnd) && GetActiveWindow() != GetAncestor(hwnd, GA_ROOT) && IsWindowEnabled(hwnd))
+            if (!TakesActivation(hwnd))
+              m.HandKeyboardBack(hwnd);  // a window manager chose it all the same
+            else if (GetActiveWindow() != GetAncestor(hwnd, GA_ROOT) && IsWindowEnabled(hwnd))
               SetActiveWindow(hwnd);
             break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -722,7 +781,7 @@ bool SdlBackend::PumpEvents(DWORD ms) {
     }
   } while (SDL_PollEvent(&e));
   // The program lost the keyboard to another one: held keys come up, capture ends, the active window deactivates.
-  if (m.focusLost && !SDL_GetKeyboardFocus()) {
+  if (m.focusLost && !m.HoldsKeyboard()) {
     m.focusLost = false;
     ReleaseHeldKeys();
     if (HWND cap = GetCapture()) {

@@ -15,13 +15,19 @@
 #include "platform/backend/tests/x_display.h"
 #include "platform/clipboard/clipboard.h"
 #include "platform/clipboard/global_memory.h"
+#include "platform/controls/combo_box.h"
+#include "platform/controls/common_controls.h"
+#include "platform/controls/controls.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/gdi/gdi.h"
 #include "platform/menus/menu.h"
+#include "platform/sync/thread.h"
 #include "platform/time/tick_count.h"
+#include "platform/window/hooks.h"
 #include "platform/window/input.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/paint.h"
+#include "platform/window/scroll_bar.h"
 #include "platform/window/window.h"
 // Last: Xlib's macros (None, Bool) would clash with names in the headers above.
 #include <SDL_syswm.h>
@@ -44,6 +50,7 @@ std::vector<Seen> g_seen;
 COLORREF g_fill = RGB(200, 30, 40);
 int g_paints = 0;
 std::function<void(HWND)> g_onIdle;
+std::function<void(HWND, int code, int pos)> g_onScroll;
 // A worker's message (lParam: its tick count when posted), and what its handler closes: the open menu or dialog,
 // by the first message posted a few milliseconds after its loop first ran out of messages (g_idleSince, 0 before),
 // so that it closes right after the loop waited for that message.
@@ -75,6 +82,13 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK: case WM_RBUTTONDOWN: case WM_MOUSEWHEEL:
       g_seen.push_back(Seen{msg, wp, lp});
       break;
+    case WM_KILLFOCUS:
+      g_seen.push_back(Seen{msg, wp, lp});
+      break;
+    case WM_VSCROLL:
+      g_seen.push_back(Seen{msg, wp, lp});
+      if (g_onScroll) g_onScroll(hwnd, LOWORD(wp), (short)HIWORD(wp));
+      return 0;
     case kPing:
       if (g_idleSince && (LONG)((DWORD)lp - g_idleSince) >= 3) {
         if (g_dialog) EndDialog(g_dialog, IDOK);
@@ -114,6 +128,7 @@ protected:
     RegisterClass(&wc);
   }
   void TearDown() override {
+    g_onScroll = nullptr;
     if (keyboardChanged) xtest::Run("setxkbmap us");
     if (IsWindow(top)) DestroyWindow(top);
     if (sdl) platform::UseHeadlessBackend();
@@ -575,6 +590,178 @@ TEST_F(SdlDisplayTest, WorkerPostsWhileMenusAndDialogsOpenAndClose) {
   EXPECT_EQ(menusClosed, kRounds);
   EXPECT_EQ(dialogsClosed, kRounds);
   EXPECT_EQ(errors, "");
+}
+
+// Keys as the thread's loop takes them (any window): the display's keyboard reached the program.
+std::vector<Seen> g_taken;
+LRESULT CALLBACK TakenKeys(int code, WPARAM wp, LPARAM lp) {
+  const MSG* m = reinterpret_cast<const MSG*>(lp);
+  if (code == HC_ACTION && wp == PM_REMOVE && m && (m->message == WM_KEYUP || m->message == WM_KEYDOWN))
+    g_taken.push_back(Seen{m->message, m->wParam, (LPARAM)m->hwnd});
+  return CallNextHookEx(nullptr, code, wp, lp);
+}
+bool TookKeyUp(UINT vk) {
+  for (const Seen& s : g_taken)
+    if (s.message == WM_KEYUP && s.wParam == vk) return true;
+  return false;
+}
+
+// Pop-ups that work for the window that opened them (a drop-down list, a date picker's calendar, a drag tip) leave
+// the display's keyboard with that window while they show, and it still holds it after they close; an owned window
+// with a caption takes the keyboard and gives it back to its owner when it closes. Without a window manager, as
+// here, nobody else gives it back.
+TEST_F(SdlDisplayTest, PopUpsLeaveTheKeyboardWithTheWindowThatOpenedThem) {
+  platform::RegisterStandardControls();
+  InitCommonControls();
+  top = Open(RECT{100, 100, 600, 500});
+  HWND combo = CreateWindowEx(0, WC_COMBOBOX, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL,
+                              20, 20, 160, 150, top, (HMENU)10, nullptr, nullptr);
+  for (const char* item : {"alpha", "beta", "gamma"}) SendMessage(combo, CB_ADDSTRING, 0, (LPARAM)item);
+  SendMessage(combo, CB_SETCURSEL, 0, 0);
+  HWND picker = CreateWindowEx(0, DATETIMEPICK_CLASS, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | DTS_SHORTDATEFORMAT,
+                               220, 20, 160, 24, top, (HMENU)11, nullptr, nullptr);
+  ASSERT_TRUE(combo && picker);
+  ASSERT_TRUE(PumpUntilScreen([&](const xtest::Screenshot& s) { return ShowsSurface(s, top); }));
+  Display* display = XDisplayOf(top);
+  ASSERT_TRUE(display);
+  auto xWindow = [&](HWND w) -> ::Window {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    auto* native = (SDL_Window*)sdl->NativeWindow(w);
+    return native && SDL_GetWindowWMInfo(native, &info) ? info.info.x11.window : 0;
+  };
+  auto xFocus = [&] {
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    return focus;
+  };
+  HHOOK hook = SetWindowsHookEx(WH_GETMESSAGE, TakenKeys, nullptr, GetCurrentThreadId());
+  ASSERT_TRUE(hook);
+  // A typed key comes through: every event the display sent before it was taken too.
+  auto typed = [&](const char* key, UINT vk) {
+    g_taken.clear();
+    return xtest::Run(std::string("xdotool key ") + key) == 0 &&
+           platform::headless::PumpUntil([&] { return TookKeyUp(vk); }, 10000);
+  };
+  auto keyboardWithTop = [&](const char* after) {
+    SCOPED_TRACE(after);
+    EXPECT_EQ(GetActiveWindow(), top);
+    EXPECT_EQ(xFocus(), xWindow(top));
+    EXPECT_TRUE(typed("F5", VK_F5));
+  };
+  auto clickAt = [&](HWND w, POINT client) {
+    ClientToScreen(w, &client);
+    return xtest::Run("xdotool mousemove " + std::to_string(client.x) + " " + std::to_string(client.y) +
+                      " click 1") == 0;
+  };
+
+  // The saved-connections kind of list: it stays open, takes a click on an item and closes with it chosen.
+  RECT box;
+  GetClientRect(combo, &box);
+  ASSERT_TRUE(clickAt(combo, POINT{box.right - 6, box.bottom / 2}));
+  ASSERT_TRUE(platform::headless::PumpUntil([&] { return SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0) != 0; }, 10000));
+  ASSERT_TRUE(typed("F5", VK_F5));
+  EXPECT_TRUE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0)) << "the list closed by itself";
+  EXPECT_EQ(xFocus(), xWindow(top));
+  HWND list = FindWindow("ComboLBox", nullptr);
+  ASSERT_TRUE(list && IsWindowVisible(list));
+  int itemHeight = (int)SendMessage(list, LB_GETITEMHEIGHT, 0, 0);
+  ASSERT_TRUE(clickAt(list, POINT{20, itemHeight * 2 + itemHeight / 2}));
+  ASSERT_TRUE(platform::headless::PumpUntil([&] { return SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0) == 0; }, 10000));
+  EXPECT_EQ(2, (int)SendMessage(combo, CB_GETCURSEL, 0, 0));
+  keyboardWithTop("the list closed");
+
+  // The date picker's calendar: Esc closes it.
+  RECT field;
+  GetClientRect(picker, &field);
+  ASSERT_TRUE(clickAt(picker, POINT{field.right - 6, field.bottom / 2}));
+  ASSERT_TRUE(platform::headless::PumpUntil([&] { return SendMessage(picker, DTM_GETMONTHCAL, 0, 0) != 0; }, 10000));
+  HWND calendar = (HWND)SendMessage(picker, DTM_GETMONTHCAL, 0, 0);
+  ASSERT_TRUE(PumpUntilScreen([&](const xtest::Screenshot& s) { return ShowsSurface(s, calendar); }));
+  EXPECT_EQ(xFocus(), xWindow(top));
+  ASSERT_TRUE(typed("Escape", VK_ESCAPE));
+  EXPECT_FALSE(SendMessage(picker, DTM_GETMONTHCAL, 0, 0)) << "Esc left the calendar open";
+  keyboardWithTop("the calendar closed");
+
+  // A drag tip shown while the window drags: the drag goes on (no cancel-mode), the keyboard stays.
+  SetCapture(top);
+  HWND tip = CreateWindowEx(WS_EX_TOOLWINDOW, "VxaDisplayTest", "", WS_POPUP, 300, 300, 90, 20, nullptr, nullptr,
+                            nullptr, nullptr);
+  ShowWindow(tip, SW_SHOWNOACTIVATE);
+  ASSERT_TRUE(PumpUntilScreen([&](const xtest::Screenshot& s) { return ShowsSurface(s, tip); }));
+  ASSERT_TRUE(typed("F5", VK_F5));
+  EXPECT_EQ(GetCapture(), top) << "the drag was cancelled";
+  EXPECT_EQ(xFocus(), xWindow(top));
+  DestroyWindow(tip);
+  ReleaseCapture();
+  keyboardWithTop("the tip closed");
+
+  // An owned window with a caption takes the keyboard, and its owner gets it back.
+  HWND owned = CreateWindowEx(0, "VxaDisplayTest", "Owned", WS_POPUP | WS_CAPTION | WS_SYSMENU, 250, 250, 200, 120,
+                              top, nullptr, nullptr, nullptr);
+  ShowWindow(owned, SW_SHOW);
+  ASSERT_TRUE(platform::headless::PumpUntil([&] { return xFocus() == xWindow(owned); }, 10000));
+  EXPECT_EQ(GetActiveWindow(), owned);
+  DestroyWindow(owned);
+  keyboardWithTop("the owned window closed");
+  UnhookWindowsHookEx(hook);
+}
+
+// A thumb dragged to the middle of a window's scroll bar lands in the middle, with a tip beside it all the way (as
+// the records' grid shows "Record: N"): the tip's window neither takes the keyboard nor ends the drag.
+TEST_F(SdlDisplayTest, ThumbDragWithATipLandsWhereItWasDropped) {
+  top = Open(RECT{100, 100, 500, 500}, WS_OVERLAPPEDWINDOW | WS_VSCROLL);
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 1009, 10, 0, 0};
+  SetScrollInfo(top, SB_VERT, &si, TRUE);
+  ASSERT_TRUE(PumpUntilScreen([&](const xtest::Screenshot& s) { return ShowsSurface(s, top); }));
+  SetFocus(top);
+  g_seen.clear();
+  HWND tip = nullptr;
+  int tracks = 0, tipsShown = 0, dropped = -1;
+  g_onScroll = [&](HWND hwnd, int code, int pos) {
+    if (code == SB_THUMBTRACK) {
+      ++tracks;
+      if (!tip)
+        tip = CreateWindowEx(WS_EX_TOOLWINDOW, "VxaDisplayTest", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr,
+                             nullptr);
+      RECT r;
+      GetWindowRect(hwnd, &r);
+      SetWindowPos(tip, nullptr, r.right + 2, r.top + 20 + pos * (r.bottom - r.top - 60) / 1000, 90, 20,
+                   SWP_NOACTIVATE | SWP_NOZORDER);
+      ShowWindow(tip, SW_SHOWNOACTIVATE);
+      tipsShown += IsWindowVisible(tip) != 0;
+    } else if (code == SB_THUMBPOSITION) {
+      dropped = pos;
+      DestroyWindow(tip);
+      tip = nullptr;
+    }
+  };
+  platform::ScrollBarParts parts;
+  ASSERT_TRUE(platform::GetScrollBarParts(top, SB_VERT, &parts));
+  RECT window;
+  GetWindowRect(top, &window);
+  const int x = window.left + (parts.bar.left + parts.bar.right) / 2;
+  const int from = window.top + parts.thumb.top + 3;
+  const int middle = window.top + (parts.bar.top + parts.bar.bottom) / 2;
+  // A user's pace: a step, a pause while the tip shows, more steps to the middle, then the release.
+  std::string moves;
+  for (int i = 1; i <= 6; ++i)
+    moves += " mousemove " + std::to_string(x) + " " + std::to_string(from + (middle - from) * i / 6) + " sleep 0.15";
+  std::thread user([&] {
+    xtest::Run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(from) + " mousedown 1 sleep 0.15" +
+               moves + " mouseup 1");
+  });
+  bool ended = platform::headless::PumpUntil([&] { return dropped >= 0; }, 20000);
+  user.join();
+  ASSERT_TRUE(ended);
+  EXPECT_GE(tracks, 3);
+  EXPECT_EQ(tipsShown, tracks);
+  EXPECT_NEAR(dropped, 500, 40) << "after " << tracks << " steps";
+  // The window kept the focus all along.
+  EXPECT_EQ(GetActiveWindow(), top);
+  EXPECT_EQ(GetFocus(), top);
+  for (const Seen& seen : g_seen) EXPECT_NE(seen.message, (UINT)WM_KILLFOCUS);
 }
 
 // A protocol error, here an event sent to a window that is gone, is logged and the program goes on drawing

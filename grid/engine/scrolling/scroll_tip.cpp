@@ -22,8 +22,6 @@ CGXScrollTip::CGXScrollTip() = default;
 
 CGXScrollTip::~CGXScrollTip() {
   if (m_hWnd) DestroyWindow();
-  m_dcBackground.DeleteDC();
-  m_bmBackground.DeleteObject();
 }
 
 LRESULT CGXScrollTip::HandleScrollMessage(CWnd* pWnd, WPARAM nSBCode, int nBar, LPCTSTR pszText, CWnd* pScrollBar) {
@@ -31,7 +29,6 @@ LRESULT CGXScrollTip::HandleScrollMessage(CWnd* pWnd, WPARAM nSBCode, int nBar, 
     if (!m_hWnd && !CreateTip()) return 0;
     ShowTip(pWnd, nBar, pszText, pScrollBar);
   } else if (nSBCode == SB_THUMBPOSITION && m_hWnd) {
-    RestoreBackground();
     SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOREDRAW | SWP_NOACTIVATE | SWP_NOZORDER | SWP_HIDEWINDOW);
     DestroyWindow();
   }
@@ -100,12 +97,12 @@ BOOL CGXScrollTip::ShowTip(CWnd* pWnd, int nBar, LPCTSTR pszText, CWnd* pScrollB
   }
   CRect rect(pt.x, pt.y, pt.x + cx, pt.y + cy);
 
-  if (m_bSaved) RestoreBackground();
   ::UpdateWindow(::GetDesktopWindow());
 
+  // The tip is a window of its own: what it uncovers shows again by itself. Screen pixels saved under it and put
+  // back later would be an old image (the thumb at an earlier place) left over whatever is shown there next.
   SetWindowPos(nullptr, rect.left, rect.top, cx, cy, SWP_NOACTIVATE | SWP_NOREDRAW | SWP_NOZORDER);
   m_rect = rect;
-  SaveBackground();
   m_sText = pszText ? pszText : "";
   SetWindowText(m_sText);
   Invalidate();
@@ -145,28 +142,6 @@ void CGXScrollTip::CalcTipPosition(CPoint& pt, CWnd* pWnd, int nBar, CWnd* pScro
     pt.x = rc.Width() + (pScrollBar ? 0 : state->m_cxVScroll);
   }
   pWnd->ClientToScreen(&pt);
-}
-
-void CGXScrollTip::SaveBackground() {
-  HDC screen = ::GetDC(nullptr);
-  if (!m_dcBackground.GetSafeHdc()) m_dcBackground.Attach(::CreateCompatibleDC(screen));
-  m_bmBackground.DeleteObject();
-  m_bmBackground.Attach(::CreateCompatibleBitmap(screen, m_rect.Width(), m_rect.Height()));
-  ::SelectObject(m_dcBackground.GetSafeHdc(), m_bmBackground.GetSafeHandle());
-  ::BitBlt(m_dcBackground.GetSafeHdc(), 0, 0, m_rect.Width(), m_rect.Height(), screen, m_rect.left, m_rect.top,
-           SRCCOPY);
-  ::ReleaseDC(nullptr, screen);
-  m_bSaved = TRUE;
-}
-
-void CGXScrollTip::RestoreBackground() {
-  if (!m_bSaved) return;
-  HDC screen = ::GetDC(nullptr);
-  ::BitBlt(screen, m_rect.left, m_rect.top, m_rect.Width(), m_rect.Height(), m_dcBackground.GetSafeHdc(), 0, 0,
-           SRCCOPY);
-  ::ReleaseDC(nullptr, screen);
-  m_bmBackground.DeleteObject();
-  m_bSaved = FALSE;
 }
 
 void CGXScrollTip::OnPaint() {

@@ -1,5 +1,4 @@
-// CGXScrollTip: the small window beside a dragged scroll-bar thumb that shows what the thumb stands for. It saves
-// the screen under itself and puts it back when the drag ends.
+// CGXScrollTip: the small window beside a dragged scroll-bar thumb that shows what the thumb stands for.
 #pragma once
 #include "platform/framework/core/wnd.h"
 #include "platform/gdi/gdi_object.h"
@@ -18,20 +17,15 @@ public:
   CGXScrollTip();
   ~CGXScrollTip() override;
 
-  // SB_THUMBTRACK shows the text beside the thumb (0 when the tip cannot be made); SB_THUMBPOSITION removes the tip
-  // and puts the screen back. pScrollBar is the scroll-bar control, null for the window's own bar.
+  // SB_THUMBTRACK shows the text beside the thumb (0 when the tip cannot be made); SB_THUMBPOSITION removes the
+  // tip. pScrollBar is the scroll-bar control, null for the window's own bar.
   LRESULT HandleScrollMessage(CWnd* pWnd, WPARAM nSBCode, int nBar, LPCTSTR pszText, CWnd* pScrollBar = nullptr);
   virtual BOOL CreateTip();
   virtual BOOL ShowTip(CWnd* pWnd, int nBar, LPCTSTR pszText, CWnd* pScrollBar);
   // The tip's top-left corner in screen coordinates, beside the thumb.
   virtual void CalcTipPosition(CPoint& pt, CWnd* pWnd, int nBar, CWnd* pScrollBar, int cx, int cy);
-  void SaveBackground();
-  void RestoreBackground();
 
   HFONT m_hFont = nullptr;
-  CBitmap m_bmBackground;
-  CDC m_dcBackground;
-  BOOL m_bSaved = FALSE;
   CString m_sText;
   CRect m_rect;
 

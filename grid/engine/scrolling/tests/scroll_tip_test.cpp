@@ -147,4 +147,48 @@ TEST_F(ScrollTip, ShownBesideADraggedThumbAndGoneWhenItIsDropped) {
   back.DestroyWindow();
 }
 
+// The tip is a window of its own: where it was, the windows beneath show their own pixels after it moved or went,
+// also once they changed (another page, another colour), with no image of an earlier place left over them.
+TEST_F(ScrollTip, LeavesNoImageBehindWhereverItWent) {
+  auto backWindow = [](CWnd& w, COLORREF color) {
+    ASSERT_TRUE(w.CreateEx(0, AfxRegisterWndClass(0, nullptr, ::CreateSolidBrush(color)), "", WS_POPUP | WS_VISIBLE,
+                           300, 50, 300, 400, nullptr, nullptr));
+  };
+  CWnd back;
+  backWindow(back, RGB(0, 0, 0));
+  CTipHost host;
+  Create(host, 100, 100);
+  SetBar(host, SB_VERT, 0, 99, 10);
+  platform::headless::PumpUntilIdle();
+  std::vector<CRect> places;
+  platform::headless::MouseDown(CPoint(100 + 200 + 8, 100 + 16 + 4));
+  platform::headless::PumpUntilIdle();
+  for (int y = 20; y <= 140; y += 24) {
+    platform::headless::MoveMouse(CPoint(100 + 200 + 8, 100 + 16 + y));
+    platform::headless::PumpUntilIdle();
+    ASSERT_NE(host.tip.m_hWnd, nullptr);
+    CRect rc;
+    host.tip.GetWindowRect(&rc);
+    places.push_back(rc);
+  }
+  platform::headless::MouseUp(CPoint(100 + 200 + 8, 100 + 16 + 140));
+  platform::headless::PumpUntilIdle();
+  ASSERT_EQ(host.tip.m_hWnd, nullptr);
+  // What lies beneath changes, as another page does.
+  back.DestroyWindow();
+  CWnd green;
+  backWindow(green, RGB(0, 160, 0));
+  platform::headless::PumpUntilIdle();
+  const std::string png = GridSnapshotPath("scroll_tip_places_after_drop");
+  ASSERT_TRUE(platform::headless::SnapshotScreen(png));
+  platform::PngPixels shot(png);
+  int stale = 0;
+  for (const CRect& rc : places)
+    for (int y = rc.top; y < rc.bottom; ++y)
+      for (int x = std::max<int>(rc.left, 300); x < rc.right; ++x) stale += shot.Pixel(x, y) != RGB(0, 160, 0);
+  EXPECT_EQ(stale, 0) << places.size() << " places";
+  host.DestroyWindow();
+  green.DestroyWindow();
+}
+
 }  // namespace

@@ -95,6 +95,7 @@ int AcdConnection::Connect(CString host, CString user, CString password) {
     connected = 0;
   }
   failedError.Empty();
+  failedErrno = 0;
   // A new attempt starts without the abort of the last one.
   uint64_t drained;
   while (abortFd >= 0 && read(abortFd, &drained, sizeof drained) > 0) {
@@ -112,6 +113,7 @@ int AcdConnection::Connect(CString host, CString user, CString password) {
   if (!mysql_real_connect(handle, host, user, password, "", 0, nullptr, 0) || mysql_select_db(handle, "acd_db") != 0) {
     // Keep the attempt's text for GetError, then release the handle (no leak per failed attempt).
     failedError = mysql_error(handle);
+    failedErrno = mysql_errno(handle);
     if (failedError.IsEmpty()) failedError = "Connection failed";
     mysql_close(handle);
     handle = nullptr;
@@ -172,6 +174,11 @@ void AcdConnection::Close() {
     handle = nullptr;
     connected = 0;
   }
+}
+
+unsigned AcdConnection::GetErrorNumber() {
+  SessionLock guard(&lock);
+  return handle ? mysql_errno(handle) : failedErrno;
 }
 
 CString AcdConnection::GetError() {

@@ -47,6 +47,8 @@ public:
   void Abort();
   // The library's text for the open handle or for the last failed connect, else "Socket is NULL".
   CString GetError();
+  // The library's error number beside that text (0 when none).
+  unsigned GetErrorNumber();
   int IsConnected() const { return connected.load(); }
   // The host of the last successful connect (the log names it when the session is lost).
   CString GetHost();
@@ -82,6 +84,7 @@ private:
   std::atomic<unsigned> writeTimeout{kWriteTimeout};
   // Error text of the last failed connect, whose handle has been released.
   CString failedError;
+  unsigned failedErrno = 0;
   CString host;
   // An event counter that Abort signals: the library's socket waits on this session watch it too.
   int abortFd = -1;

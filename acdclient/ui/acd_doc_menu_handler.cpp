@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "acdclient/engine/acd_log.h"
@@ -114,7 +116,7 @@ void CAcdDocMenuHandler::OnConnect() {
     // The server's text is data: logged and shown as it is, never used as a format.
     CString error = connection->GetError();
     theLog.Write(error);
-    AfxMessageBox(error, MB_OK);
+    AfxMessageBox(ConnectFailureText(dialog.m_strHostAddress, connection->GetErrorNumber(), error), MB_OK);
     SendConnectionStatus("Disconnected");
     return;
   }
@@ -227,6 +229,45 @@ void CAcdDocMenuHandler::OnChangeServer() {
   ReadTreesAgain();
 }
 
+CString CAcdDocMenuHandler::ConnectFailureText(const CString& host, unsigned code, const CString& libraryText) {
+  // The system's error number closes the library's text of a failed link, as in "... (111)".
+  int system = 0;
+  std::string text = (LPCTSTR)libraryText;
+  size_t open = text.rfind('(');
+  if (open != std::string::npos && !text.empty() && text.back() == ')') {
+    std::string digits = text.substr(open + 1, text.size() - open - 2);
+    if (!digits.empty() && digits.size() < 6 && digits.find_first_not_of("0123456789") == std::string::npos)
+      system = std::atoi(digits.c_str());
+  }
+  CString cause;
+  switch (code) {
+    case 1044: case 1045: case 1698:
+      cause = "The database server at %s did not accept the user name and password.";
+      break;
+    case 1049: cause = "The database server at %s holds no ACD database (\"acd_db\")."; break;
+    case 1130: cause = "The database server at %s does not accept connections from this computer."; break;
+    case 2005: cause = "The host name %s is not known: check the host address."; break;
+    case 2006: case 2013: cause = "The database server at %s ended the connection while it was being made."; break;
+    case 2002: case 2003:
+      // The library waits for its socket itself: a refusal and a time-out both end with 115 (in progress).
+      switch (system) {
+        case 110: case 111: case 115:
+          cause = "No database server answers at %s: it is not running there, its port is closed, or the network "
+                  "does not reach it.";
+          break;
+        case 101: case 113:
+          cause = "%s cannot be reached from this computer: check the host address and the network.";
+          break;
+        default: cause = "The database server at %s cannot be reached."; break;
+      }
+      break;
+    default: cause = "The connection to the database server at %s failed."; break;
+  }
+  CString message;
+  message.Format(cause, host.IsEmpty() ? "(no host address)" : (LPCTSTR)host);
+  return message + "\n\nThe server's answer: " + libraryText;
+}
+
 // ---- options ----------------------------------------------------------------------------------------------------------
 
 int CAcdDocMenuHandler::PollRateSeconds(int ms) {
@@ -280,8 +321,8 @@ void CAcdDocMenuHandler::OnTimeFrameMonthly() {
 void CAcdDocMenuHandler::OnTimeFrameCustom() {
   COleDateTime start, end;
   GetTimeWindow(&start, &end);
-  // Frame 3 holds also when the dialog is cancelled: the previous period stays.
-  SetCustomPeriod(start, end);
+  // Only OK switches to the custom frame: a cancelled dialog keeps the frame in force, so the figures never stop
+  // moving behind the user's back.
   CCustomDateDialog dialog;
   dialog.m_dtStart = start;
   dialog.m_dtEnd = end;

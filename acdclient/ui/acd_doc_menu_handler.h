@@ -68,6 +68,9 @@ public:
   // The poll-rate dialog's seconds for an interval in milliseconds: to the nearest second, a remainder of exactly
   // 500 ms going down, at least 1.
   static int PollRateSeconds(int ms);
+  // What a failed connect tells the user: the cause in plain words for the client library's error number (and the
+  // system's error number at the end of its text), then the library's own text for whoever looks further.
+  static CString ConnectFailureText(const CString& host, unsigned code, const CString& libraryText);
 
 protected:
   // Sends a status text to the connection pane of the main window and waits until it is shown.

@@ -2,6 +2,8 @@
 // connects.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "acdclient/engine/acd_messages.h"
 #include "acdclient/engine/acd_query_grid.h"
 #include "acdclient/ui/custom_date_dialog.h"
@@ -92,19 +94,51 @@ TEST_F(DocCommandsTest, OnlyTheChosenTimeFrameItemIsCheckedNotTheTimeframeEntry)
   }
 }
 
-TEST_F(DocCommandsTest, CancelledCustomPeriodKeepsFrameThreeAndTheOldPeriod) {
-  COleDateTime start(2026, 3, 1, 8, 0, 0), end(2026, 3, 2, 17, 30, 0);
-  doc->SetCustomPeriod(start, end);
-  doc->SetTimeFrame(1);
-  ClearEvents();
-  ScriptModalAnswer("Dialog", IDCANCEL);
-  Frame()->SendMessage(WM_COMMAND, ID_TIMEFRAME_CUSTOM);
-  EXPECT_EQ(3, doc->GetTimeFrame());
-  COleDateTime s, e;
-  doc->GetTimeWindow(&s, &e);
-  EXPECT_TRUE(s == start);
-  EXPECT_TRUE(e == end);
-  EXPECT_TRUE(IsSet(doc->UpdateNowEvent));
+// Whatever way the dialog is left without OK, the frame in force stays: a frozen custom window would stop the figures.
+TEST_F(DocCommandsTest, CancelledCustomPeriodKeepsTheFrameInForce) {
+  const COleDateTime start(2026, 3, 1, 8, 0, 0), end(2026, 3, 2, 17, 30, 0);
+  struct Case {
+    const char* how;
+    std::function<void(HWND dialog)> leave;
+  } cases[] = {
+      {"Cancel button", [](HWND dialog) { ClickItem(::GetDlgItem(dialog, IDCANCEL)); }},
+      {"Esc", [](HWND dialog) {
+         ::SetFocus(::GetDlgItem(dialog, IDC_START_DATE));
+         platform::headless::PressKey(VK_ESCAPE);
+       }},
+      {"close box", [](HWND dialog) {
+         RECT window;
+         ::GetWindowRect(dialog, &window);
+         const int y = window.top + ::GetSystemMetrics(SM_CYFRAME) + ::GetSystemMetrics(SM_CYCAPTION) / 2;
+         for (int x = window.right - 1; x > window.left; --x) {
+           if (::SendMessage(dialog, WM_NCHITTEST, 0, MAKELPARAM(x, y)) != HTCLOSE) continue;
+           platform::headless::MouseDown(POINT{x, y});
+           platform::headless::MouseUp(POINT{x, y});
+           return;
+         }
+         ADD_FAILURE() << "no close box";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    doc->SetCustomPeriod(start, end);
+    doc->SetTimeFrame(1);
+    ClearEvents();
+    ScriptModal("Dialog", [&](ModalEvent& e, bool& answered) -> LRESULT {
+      answered = false;
+      c.leave(e.hwnd);
+      return 0;
+    });
+    Frame()->SendMessage(WM_COMMAND, ID_TIMEFRAME_CUSTOM);
+    ASSERT_EQ(0, platform::headless::PendingModalSteps("Dialog"));
+    EXPECT_EQ(IDCANCEL, platform::headless::ModalLog().back().result);
+    EXPECT_EQ(1, doc->GetTimeFrame());
+    EXPECT_EQ(7, (int)doc->windowLength.GetDays());
+    // What the next start reads is the weekly frame too.
+    doc->SaveSettings();
+    EXPECT_EQ(CString("1"), CAcdDoc::GetSettingsProfile().GetProfileString("Settings", "time_frame"));
+    EXPECT_TRUE(IsSet(doc->UpdateNowEvent));
+  }
 }
 
 TEST_F(DocCommandsTest, CustomPeriodTakesTheDialogsStartAndEnd) {
@@ -129,6 +163,35 @@ TEST_F(DocCommandsTest, CustomPeriodTakesTheDialogsStartAndEnd) {
   EXPECT_TRUE(s == COleDateTime(2026, 4, 10, 9, 15, 0)) << (LPCTSTR)s.Format();
   EXPECT_TRUE(e == COleDateTime(2026, 4, 12, 18, 45, 30)) << (LPCTSTR)e.Format();
   EXPECT_EQ(3, doc->GetTimeFrame());
+}
+
+// A failed connect says why in plain words, then gives the library's text as it came.
+TEST(ConnectFailureText, NamesTheCauseAndKeepsTheServersWords) {
+  const char* kNoAnswer = "No database server answers at 10.1.2.3: it is not running there, its port is closed, or "
+                          "the network does not reach it.";
+  struct Case {
+    unsigned code;
+    const char* library;
+    const char* cause;
+  } cases[] = {
+      {2002, "Can't connect to server on '10.1.2.3' (115)", kNoAnswer},
+      {2002, "Can't connect to server on '10.1.2.3' (110)", kNoAnswer},
+      {2002, "Can't connect to server on '10.1.2.3' (111)", kNoAnswer},
+      {2002, "Can't connect to server on '10.1.2.3' (113)",
+       "10.1.2.3 cannot be reached from this computer: check the host address and the network."},
+      {2003, "Can't connect to MySQL server on '10.1.2.3' (99)", "The database server at 10.1.2.3 cannot be reached."},
+      {1045, "Access denied for user 'root'@'10.0.0.1' (using password: YES)",
+       "The database server at 10.1.2.3 did not accept the user name and password."},
+      {1049, "Unknown database 'acd_db'", "The database server at 10.1.2.3 holds no ACD database (\"acd_db\")."},
+      {2005, "Unknown server host '10.1.2.3' (-2)", "The host name 10.1.2.3 is not known: check the host address."},
+      {2013, "Lost connection to server at 'handshake: reading initial communication packet', system error: 0",
+       "The database server at 10.1.2.3 ended the connection while it was being made."},
+      {4242, "Something new %s %d (7)", "The connection to the database server at 10.1.2.3 failed."},
+  };
+  for (const Case& c : cases) {
+    std::string text = (LPCTSTR)CAcdDocMenuHandler::ConnectFailureText("10.1.2.3", c.code, c.library);
+    EXPECT_EQ(std::string(c.cause) + "\n\nThe server's answer: " + c.library, text);
+  }
 }
 
 TEST(PollRateSeconds, RoundsToTheNearestSecondWithHalfGoingDown) {

@@ -255,6 +255,8 @@ TEST_F(FaultTest, ServerKilledWhileConnectedSaysDisconnectedAndConnectWorksOnceI
     auto boxes = ModalsOfKind("MessageBox");
     ASSERT_EQ(1u, boxes.size());
     EXPECT_NE(std::string::npos, boxes[0].text.find("Can't connect to server on '127.0.0.1'")) << boxes[0].text;
+    // The cause in plain words comes first.
+    EXPECT_EQ(0u, boxes[0].text.find("No database server answers at 127.0.0.1")) << boxes[0].text;
     EXPECT_EQ("Disconnected", ConnectionPane());
     EXPECT_TRUE(Ended());
     EXPECT_TRUE(ConnectEnabled());

@@ -332,8 +332,9 @@ void CAcdDoc::EndSession() {
   connection->Close();
   LeaveCriticalSection(&QueryLock);
   if (lost) theLog.Write("Connection lost to %s", (LPCTSTR)host);
-  // No update is under way or finished any more.
+  // No update is under way or finished any more, and no period is being shown.
   PostStatus(ACD_PANE_PROGRESS, "");
+  PostStatus(ACD_PANE_TIME_WINDOW, "");
   PostStatus(ACD_PANE_CONNECTION, "Disconnected");
   running = 0;
   EnterCriticalSection(&WaitStateLock);

@@ -183,6 +183,8 @@ void CConnectionDialog::OnNew() {
   m_savedFlags.push_back(0);
   m_strHostAddress = "localhost";
   m_strUserName = "root";
+  // The connection shown before keeps its password: a new one starts without it.
+  m_strPassword.Empty();
   m_btnSave.EnableWindow(TRUE);
   GotoDlgCtrl(&m_btnConnect);
   EnableControls(TRUE);
@@ -201,6 +203,7 @@ void CConnectionDialog::OnSelChange() {
   } else {
     m_strHostAddress = "localhost";
     m_strUserName = "root";
+    m_strPassword.Empty();
     ShowMembers();
   }
 }

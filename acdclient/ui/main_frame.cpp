@@ -1,5 +1,7 @@
 #include "acdclient/ui/main_frame.h"
 
+#include <algorithm>
+
 #include "acdclient/engine/acd_doc.h"
 #include "acdclient/engine/acd_messages.h"
 #include "acdclient/ui/acd_doc_menu_handler.h"
@@ -90,6 +92,17 @@ void CMainFrame::OnUpdateFrameTitle(BOOL bAddToTitle) {
   }
 }
 
+BOOL CMainFrame::PreTranslateMessage(MSG* pMsg) {
+  // The platform gives the wheel to the focus window: the tree a user just clicked would take every notch turned
+  // over the lists beside it, which then scroll only once clicked.
+  if (pMsg->message == WM_MOUSEWHEEL || pMsg->message == WM_MOUSEHWHEEL) {
+    POINT at{(short)LOWORD(pMsg->lParam), (short)HIWORD(pMsg->lParam)};
+    HWND under = ::WindowFromPoint(at);
+    if (under && under != pMsg->hwnd && ::IsChild(m_hWnd, under) && ::IsWindowEnabled(under)) pMsg->hwnd = under;
+  }
+  return CFrameWnd::PreTranslateMessage(pMsg);
+}
+
 LRESULT CMainFrame::OnStatusText(WPARAM wParam, LPARAM lParam) {
   // A posted text is a heap copy that is ours to delete, whatever happens below.
   CString text = AcdTakeStatusText(wParam, lParam);
@@ -104,7 +117,16 @@ LRESULT CMainFrame::OnStatusText(WPARAM wParam, LPARAM lParam) {
                                            : ID_INDICATOR_PROGRESS;
   int index = m_wndStatusBar.CommandToIndex(id);
   if (index < 0) return 0;
-  m_wndStatusBar.SetPaneInfo(index, id, 0, size.cx);
+  int width = size.cx;
+  if (code == ACD_PANE_TIME_WINDOW && !text.IsEmpty()) {
+    // The period's digits change its width at every poll: its pane keeps the widest, so the panes beside it stay
+    // put; an empty text (no session) gives the room back.
+    UINT shownId = 0, style = 0;
+    int shown = 0;
+    m_wndStatusBar.GetPaneInfo(index, shownId, style, shown);
+    width = std::max(width, shown);
+  }
+  m_wndStatusBar.SetPaneInfo(index, id, 0, width);
   m_wndStatusBar.SetPaneText(index, text, TRUE);
   m_wndStatusBar.UpdateWindow();
   if (code == ACD_PANE_CONNECTION)

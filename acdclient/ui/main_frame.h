@@ -23,6 +23,8 @@ public:
 
   BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
   void OnUpdateFrameTitle(BOOL bAddToTitle) override;
+  // A wheel notch over one of the frame's panes goes to that pane, also while another one holds the focus.
+  BOOL PreTranslateMessage(MSG* pMsg) override;
 
   // WM_ACD_REFRESH: a status text for the pane the code names; WM_ACD_REQUEST: a records request for the document.
   LRESULT OnStatusText(WPARAM wParam, LPARAM lParam);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <strings.h>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -157,7 +158,7 @@ TEST_F(ConnectionDialogTest, NewConnectionConnectsAndIsSavedOnlyWhenTheUserSaysY
       EXPECT_EQ("root", ItemText(DialogItem(e, IDC_USER_NAME)));
       EXPECT_TRUE(Enabled(e.hwnd, IDC_SAVE));
       EXPECT_TRUE(Enabled(e.hwnd, IDC_DELETE));
-      // The password field keeps what it showed: typed over.
+      // The password field starts empty: typed in.
       ::SetFocus(DialogItem(e, IDC_PASSWORD));
       ::SendMessage(DialogItem(e, IDC_PASSWORD), EM_SETSEL, 0, -1);
       platform::headless::TypeText("s3cret %s");
@@ -185,6 +186,69 @@ TEST_F(ConnectionDialogTest, NewConnectionConnectsAndIsSavedOnlyWhenTheUserSaysY
   EXPECT_LT(host, password);
   EXPECT_LT(password, user);
   EXPECT_NE(std::string::npos, user) << file;
+}
+
+// A new connection starts with an empty password: the one of the connection shown before stays with it, hidden
+// behind the mask.
+TEST_F(ConnectionDialogTest, ANewConnectionStartsWithAnEmptyPassword) {
+  Seed("alpha", "alpha.example", "ann", "pa");
+  Step([](ModalEvent& e) {
+    EXPECT_EQ("pa", ItemText(DialogItem(e, IDC_PASSWORD)));
+    ClickItem(DialogItem(e, IDC_NEW));
+  });
+  Step([](ModalEvent& e) {
+    SetItemText(DialogItem(e, IDC_NEW_NAME), "beta");
+    ClickItem(DialogItem(e, IDC_NEW_YES));
+  });
+  // beta just made, then alpha and beta picked from the list.
+  std::vector<std::string> seen;
+  auto look = [&](ModalEvent& e) {
+    seen.push_back(Selected(e.hwnd) + "|" + ItemText(DialogItem(e, IDC_HOST_ADDRESS)) + "|" +
+                   ItemText(DialogItem(e, IDC_PASSWORD)));
+  };
+  Step([&](ModalEvent& e) {
+    look(e);
+    PickEntry(e.hwnd, 0);
+  });
+  Step([&](ModalEvent& e) {
+    look(e);
+    PickEntry(e.hwnd, 1);
+  });
+  Step([&](ModalEvent& e) {
+    look(e);
+    ClickItem(DialogItem(e, IDC_CANCEL));
+  });
+  CConnectionDialog dialog(Frame());
+  EXPECT_EQ(IDCANCEL, dialog.DoModal());
+  EXPECT_EQ((std::vector<std::string>{"beta|localhost|", "alpha|alpha.example|pa", "beta|localhost|"}), seen);
+  EXPECT_EQ(0, platform::headless::PendingModalSteps("Dialog"));
+}
+
+// Every label of the dialog shows its whole text in the dialog's font.
+TEST_F(ConnectionDialogTest, LabelsShowTheirWholeText) {
+  std::vector<std::string> labels;
+  Step([&](ModalEvent& e) {
+    for (HWND c = ::GetWindow(e.hwnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+      char cls[32] = {};
+      ::GetClassName(c, cls, sizeof cls);
+      std::string text = ItemText(c);
+      if (strcasecmp(cls, "Static") != 0 || text.empty() || text[0] == '#') continue;
+      labels.push_back(text);
+      RECT client;
+      ::GetClientRect(c, &client);
+      HDC dc = ::GetDC(c);
+      HGDIOBJ old = ::SelectObject(dc, (HFONT)::SendMessage(c, WM_GETFONT, 0, 0));
+      SIZE size{};
+      ::GetTextExtentPoint32(dc, text.c_str(), (int)text.size(), &size);
+      ::SelectObject(dc, old);
+      ::ReleaseDC(c, dc);
+      EXPECT_LE(size.cx, client.right) << text;
+    }
+    ClickItem(DialogItem(e, IDC_CANCEL));
+  });
+  CConnectionDialog dialog(Frame());
+  dialog.DoModal();
+  EXPECT_EQ((std::vector<std::string>{"Saved Connections:", "Host Adress", "UserName", "Password"}), labels);
 }
 
 TEST_F(ConnectionDialogTest, EditingMarksTheEntryAndSaveStoresIt) {

@@ -196,6 +196,42 @@ TEST_F(FrameTest, StatusTextsGoToTheirPaneSizedToTheText) {
   EXPECT_EQ("Posted", std::string((LPCTSTR)status.GetPaneText(status.CommandToIndex(43110))));
 }
 
+// The period's text changes width with its digits at every poll: the panes keep their places; a session's end
+// empties the period pane and gives its room back.
+TEST_F(FrameTest, PeriodTextsOfOtherWidthsMoveNoPane) {
+  CStatusBar& status = Frame()->m_wndStatusBar;
+  const int connection = status.CommandToIndex(43109), period = status.CommandToIndex(43108);
+  auto send = [&](WPARAM code, const char* text) {
+    CString t = text;
+    Frame()->SendMessage(WM_ACD_REFRESH, code, (LPARAM)&t);
+  };
+  send(ACD_PANE_CONNECTION, "Connected to MySQL database server: 127.0.0.1");
+  const char* periods[] = {"Start time:12/13/2026 12:59:58 PM   End time:12/14/2026 12:59:58 PM",
+                           "Start time:12/13/2026 1:00:03 PM   End time:12/14/2026 1:00:03 PM",
+                           "Start time:12/13/2026 1:11:11 PM   End time:12/14/2026 1:11:11 PM",
+                           "Start time:12/13/2026 10:48:08 AM   End time:12/14/2026 10:48:08 AM"};
+  CRect first;
+  for (const char* text : periods) {
+    SCOPED_TRACE(text);
+    send(ACD_PANE_TIME_WINDOW, text);
+    CRect pane, periodPane;
+    status.GetItemRect(connection, &pane);
+    status.GetItemRect(period, &periodPane);
+    if (first.IsRectNull()) first = pane;
+    EXPECT_EQ(first.left, pane.left);
+    EXPECT_EQ(first.right, pane.right);
+    EXPECT_EQ(text, std::string((LPCTSTR)status.GetPaneText(period)));
+    CDC* dc = status.GetDC();
+    EXPECT_GE(periodPane.Width(), dc->GetTextExtent(text).cx);
+    status.ReleaseDC(dc);
+  }
+  send(ACD_PANE_TIME_WINDOW, "");
+  UINT id, style;
+  int width = -1;
+  status.GetPaneInfo(period, id, style, width);
+  EXPECT_EQ(0, width);
+}
+
 TEST_F(FrameTest, RecordsRequestsOutsideTheirCodesAreIgnored) {
   CAcdDocMenuHandler* doc = Doc();
   StandInViews views;

@@ -124,11 +124,18 @@ TEST(AppSessionTest, ConnectsChoosesTheServerAndDisconnects) {
     Frame()->SendMessage(WM_COMMAND, ID_FILE_CONNECT);
     EXPECT_EQ(1u, ModalsOfKind("Dialog").size());
     EXPECT_TRUE(platform::headless::SnapshotWindow(Frame()->m_hWnd, SnapshotPath("main_window_connected.png")));
+    CStatusBar& status = Frame()->m_wndStatusBar;
+    auto periodPane = [&] {
+      return std::string((LPCTSTR)status.GetPaneText(status.CommandToIndex(ID_INDICATOR_TIME_WINDOW)));
+    };
+    ASSERT_TRUE(WaitFor([&] { return periodPane().find("Start time:") == 0; })) << periodPane();
 
     Frame()->SendMessage(WM_COMMAND, ID_FILE_DISCONNECT);
     EXPECT_EQ("VXA - no session", FrameCaption());
     ASSERT_TRUE(WaitFor([&] { return WaitForSingleObject(doc->WorkerFinishedEvent, 0) == WAIT_OBJECT_0; }));
     ASSERT_TRUE(WaitFor([&] { return ConnectionPane() == "Disconnected"; }));
+    // No session shows no period.
+    EXPECT_EQ("", periodPane());
     EXPECT_TRUE(Commands(doc).connect);
   }
   doc->SetPollRate(1000);

@@ -512,7 +512,7 @@ TEST_F(AppViewsTest, AWheelNotchOverEveryPaneOfEveryPageAfterATabSwitch) {
       ASSERT_NE(pane, nullptr) << page;
       CRect r;
       pane->GetClientRect(&r);
-      // A notch goes to the focus window: first where the tab switch left the focus, then in the pane itself.
+      // A notch over the pane: first with the focus where the tab switch left it, then in the pane itself.
       platform::headless::Wheel(pane->m_hWnd, r.CenterPoint(), -120);
       PumpApp();
       pane->SetFocus();
@@ -524,6 +524,29 @@ TEST_F(AppViewsTest, AWheelNotchOverEveryPaneOfEveryPageAfterATabSwitch) {
   }
   // The program goes on: the first page still takes the figures of the selection.
   EXPECT_TRUE(WaitFor([&] { return RowOf(Grid(0), "GSales") != 0; }));
+}
+
+// The wheel scrolls the list under the pointer while the tree a user just clicked keeps the focus.
+TEST_F(AppViewsTest, AWheelOverTheRecordsScrollsThemWhileTheTreeHoldsTheFocus) {
+  SeedServer("vxa_whl", 300, 660);
+  doc->SetTimeFrame(1);
+  ShowSalesRecords("vxa_whl");
+  CAcdCallStatsDetailsView* records = Records();
+  ASSERT_TRUE(WaitFor([&] {
+    return records->GetCaption() == "Call Statistics Detailed Information ( 300 records )" && TopCall() == 1;
+  })) << (LPCTSTR)records->GetCaption();
+  groups->SetFocus();
+  PumpApp();
+  const CPoint inside = CRect(records->CalcRectFromRowCol(3, 1)).CenterPoint();
+  for (int notch = 1; notch <= 3; ++notch) {
+    const int before = records->GetScrollInfoRecord().nPos;
+    platform::headless::Wheel(records->m_hWnd, inside, -120);
+    PumpApp();
+    ASSERT_TRUE(WaitFor([&] { return !records->IsFetchPending() && !records->IsWaitingForPage(); }, 40000));
+    EXPECT_EQ(::GetFocus(), groups->m_hWnd);
+    EXPECT_GT(records->GetScrollInfoRecord().nPos, before) << notch;
+    EXPECT_EQ(TopCall(), records->GetScrollInfoRecord().nPos + 1) << notch;
+  }
 }
 
 TEST_F(AppViewsTest, AnotherPeriodShowsItsNewestRecordsAlsoWhenTheListWasScrolled) {

@@ -7,6 +7,7 @@
 #include "acdclient/engine/acd_doc.h"
 #include "acdclient/engine/acd_handshake.h"
 #include "acdclient/engine/acd_messages.h"
+#include "grid/engine/rows/resize_to_fit_imp.h"
 #include "grid/model/param/param.h"
 #include "grid/model/base/range_list.h"
 #include "grid/model/base/sort_info_array.h"
@@ -156,6 +157,9 @@ void CAcdCallStatsDetailsView::SetTitles() {
   }
   SetCoveredCellsRowCol(0, 0, 1, kLastColumn);
   SetCaption(kCaption);
+  // The titles' row gets the height their style needs: the standard row height cut their descenders.
+  SetStyleRange(CGXRange(2, 0, 2, kLastColumn), &m_styleTitles);
+  ResizeRowHeightsToFit(CGXRange(2, 0, 2, kLastColumn), 1, CGXGridResizeToFitImp::GX_FIT_NOSHRINK);
 }
 
 void CAcdCallStatsDetailsView::ClearGrid(BOOL bRemoveRows) {

@@ -304,6 +304,25 @@ TEST_F(AppViewsTest, MoreThanAThousandRecordsComeNewestFirst) {
     return true;
   }));
   EXPECT_EQ(recordPixel, RGB(220, 230, 220));
+  // The titles show whole: a blank pixel row parts the descenders of "Group" from the frame's line at the bottom of
+  // the cell (a cut descender runs on to that line).
+  {
+    records->RedrawWindow();
+    const CRect title = records->CalcRectFromRowCol(2, 1);
+    auto ink = [&](int y) {
+      int n = 0;
+      for (int x = title.left + 3; x < title.right - 3; ++x) {
+        COLORREF c = platform::headless::GetWindowPixel(records->m_hWnd, CPoint(x, y));
+        n += GetRValue(c) + GetGValue(c) + GetBValue(c) < 200;
+      }
+      return n;
+    };
+    int lowest = -1;
+    for (int y = title.top + 2; y < title.bottom - 1; ++y)
+      if (ink(y)) lowest = y;
+    EXPECT_GT(lowest, title.top + 2);
+    EXPECT_LT(lowest, title.bottom - 2) << "the title's text runs on to the frame's line at " << title.bottom - 1;
+  }
   EXPECT_EQ(caption, CString("Call Statistics Detailed Information ( 1200 records )"));
   EXPECT_EQ(maximum, 1200);
   // The newest call (a minute ago) first.

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "acdclient/engine/acd_messages.h"
 #include "acdclient/ui/views/acd_grid_views.h"
@@ -540,7 +541,7 @@ TEST_F(GridViewTest, EachRefreshLeavesThePixelsOfANewView) {
 // and a page of records below it costs the same however many rows the grid above holds (the two grids share the
 // document, but neither replays the other's writes on its own cells). Costs are the interface thread's own
 // processor time, the best of two runs: ten times the agents, ten times the grid's cost (a quadratic step, 100),
-// and the records' cost unchanged (a walk of the grid's blocks per record cell, ten times).
+// and the records' cost unchanged (a walk of the grid's blocks for each record cell grows with the agents).
 TEST_F(GridViewTest, ACallStatisticsPageCostsWhatItsPagesHold) {
   auto cpu = [] {
     timespec t;
@@ -572,8 +573,13 @@ TEST_F(GridViewTest, ACallStatisticsPageCostsWhatItsPagesHold) {
     EXPECT_EQ("A000000", std::string(calls->GetComposedValueText(calls->GetFirstDataRow() + 2, 1)));
     DestroyFrame();
   }
+  // The figures go to the test's report (--gtest_output).
+  RecordProperty("grid_small_ms", std::to_string(grid[0] * 1000));
+  RecordProperty("grid_large_ms", std::to_string(grid[1] * 1000));
+  RecordProperty("records_small_ms", std::to_string(records[0] * 1000));
+  RecordProperty("records_large_ms", std::to_string(records[1] * 1000));
   EXPECT_LT(grid[1], 25 * grid[0]) << grid[0] << " s for " << agents[0] << " agents, " << grid[1] << " s for "
                                    << agents[1];
-  EXPECT_LT(records[1], 3 * records[0]) << records[0] << " s below " << agents[0] << " agents, " << records[1]
+  EXPECT_LT(records[1], 2 * records[0]) << records[0] << " s below " << agents[0] << " agents, " << records[1]
                                         << " s below " << agents[1];
 }

@@ -42,6 +42,9 @@ int AcdQueryGridStatus::ReadRows(const CString& sql, const CString& end, bool gr
   // Counts as integers: a float rounds them above 2^24.
   struct Entry {
     long long counts[6] = {};
+    // The status each member was counted under: a membership listed twice (or a group listed twice, which the
+    // join repeats) counts once, under the status of its last row, which is the one the member shows.
+    std::map<CString, int> counted;
   };
   // Top-level names in the order they first appear; a name met again later adds to its first entry.
   std::vector<CString> order;
@@ -58,6 +61,11 @@ int AcdQueryGridStatus::ReadRows(const CString& sql, const CString& end, bool gr
     // A membership without a time stamp still has its status: counted, its time in the status unknown.
     if (!row[1] || !row[2]) continue;
     int status = atoi(row[2]);
+    auto [member, first] = entry.counted.try_emplace(CString(row[1]), status);
+    if (!first) {
+      if (member->second >= 0 && member->second < 5) entry.counts[member->second] -= 1;
+      member->second = status;
+    }
     auto* child = new AcdRecordVector(5);
     for (int s = 0; s < 5; ++s) {
       if (s != status) continue;

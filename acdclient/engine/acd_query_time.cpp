@@ -1,12 +1,15 @@
 #include "acdclient/engine/acd_query_time.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 #include "acdclient/engine/acd_log.h"
 
 CString AcdQueryTime::BuildSql(CString server, CString, CString end) {
-  return "select " + end + "-Unix_timestamp(Now())+TimeDiff from stock_time where Serv_Name=" + Quote(server);
+  // The correction comes beside the sum, so that it can be bounded apart from the clocks' own difference.
+  return "select " + end + "-Unix_timestamp(Now())+TimeDiff, TimeDiff from stock_time where Serv_Name=" +
+         Quote(server);
 }
 
 int AcdQueryTime::FetchOffset(CString server, CString localTime) {
@@ -14,13 +17,14 @@ int AcdQueryTime::FetchOffset(CString server, CString localTime) {
   MYSQL_RES* res = Execute(BuildSql(server, CString(), localTime));
   if (res) {
     MYSQL_ROW row = mysql_fetch_row(res);
-    if (row && row[0]) {
-      // A clock that is off by more than a day is a wrong TimeDiff, not a clock: the window moves by a day at most.
-      long long read = strtoll(row[0], nullptr, 10);
-      long long bounded = std::clamp(read, -kMaxOffset, kMaxOffset);
-      if (bounded != read)
-        theLog.Write("Clock offset of server %s is %lld s; %lld s applied", (LPCTSTR)server, read, bounded);
-      offset = (int)bounded;
+    if (row && row[0] && row[1]) {
+      // The clocks may differ by years (a server pinned in the past): that difference holds whole. A correction
+      // beyond a day is a wrong entry, not a clock: it moves the window by a day at most.
+      const long long sum = strtoll(row[0], nullptr, 10), timeDiff = strtoll(row[1], nullptr, 10);
+      const long long bounded = std::clamp(timeDiff, -kMaxTimeDiff, kMaxTimeDiff);
+      if (bounded != timeDiff)
+        theLog.Write("TimeDiff of server %s is %lld s; %lld s applied", (LPCTSTR)server, timeDiff, bounded);
+      offset = (int)std::clamp(sum - timeDiff + bounded, (long long)INT_MIN, (long long)INT_MAX);
     }
     mysql_free_result(res);
   }

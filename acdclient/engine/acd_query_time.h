@@ -8,8 +8,9 @@ public:
 
   CString BuildSql(CString server, CString start, CString end) override;
   // Local time (unix seconds as decimal text) minus the server's clock plus its TimeDiff, in seconds; 0 on any
-  // failure, and when the server has no clock row. Held within a day either way; an offset beyond is logged.
+  // failure, and when the server has no clock row. The clocks' difference counts whole; TimeDiff is held within a
+  // day either way (one beyond is logged).
   int FetchOffset(CString server, CString localTime);
 
-  static constexpr long long kMaxOffset = 24 * 3600;
+  static constexpr long long kMaxTimeDiff = 24 * 3600;
 };

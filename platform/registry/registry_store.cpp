@@ -396,13 +396,15 @@ struct Parser {
   }
 };
 
+// Walks the path's names as it reads them, creating each key on the way: no list of the names is kept, so a path
+// of any depth costs one pass over its text.
 bool ParseKeyPath(std::string_view inner, RegistryTree& tree, RegistryKey*& key, std::string& error) {
-  std::vector<std::string> parts;
+  std::string part;
   size_t start = 0;
-  for (;;) {
+  for (bool first = true;; first = false) {
     size_t end = inner.find('\\', start);
     std::string_view raw = inner.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-    std::string part;
+    part.clear();
     for (size_t i = 0; i < raw.size(); ++i) {
       if (raw[i] == '%') {
         int hi = i + 1 < raw.size() ? HexDigit(raw[i + 1]) : -1, lo = i + 2 < raw.size() ? HexDigit(raw[i + 2]) : -1;
@@ -416,25 +418,24 @@ bool ParseKeyPath(std::string_view inner, RegistryTree& tree, RegistryKey*& key,
         part += raw[i];
       }
     }
-    parts.push_back(std::move(part));
-    if (end == std::string_view::npos) break;
-    start = end + 1;
-  }
-  std::string root;
-  for (const char* r : kRoots)
-    if (FoldRegistryName(parts[0]) == FoldRegistryName(r)) root = r;
-  if (root.empty()) {
-    error = "unknown root key";
-    return false;
-  }
-  key = &tree[root];
-  key->name = root;
-  for (size_t p = 1; p < parts.size(); ++p) {
-    if (parts[p].empty()) {
+    if (first) {
+      std::string root;
+      for (const char* r : kRoots)
+        if (FoldRegistryName(part) == FoldRegistryName(r)) root = r;
+      if (root.empty()) {
+        error = "unknown root key";
+        return false;
+      }
+      key = &tree[root];
+      key->name = root;
+    } else if (part.empty()) {
       error = "empty key name";
       return false;
+    } else {
+      key = &key->CreateSubkey(part);
     }
-    key = &key->CreateSubkey(parts[p]);
+    if (end == std::string_view::npos) break;
+    start = end + 1;
   }
   return true;
 }

@@ -1,6 +1,6 @@
 // Figures that the server gives out of range or out of sense, read through the grid queries' own reading code
 // (the statements replaced by literal rows): counts beyond a float's precision and an int's range, negative and huge
-// durations, an empty name, a membership without a time stamp and a clock offset far beyond a day.
+// durations, an empty name, a membership without a time stamp and a server clock far from the local one.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -70,12 +70,24 @@ TEST_F(ConnectedTest, HostileFiguresShowAsFiguresOrNotAtAll) {
   LiteralCalls calls(&conn, "select 'q', 'a', 2147483647, 2147483647, -5",
                      "select 'q', 2147483647, 2147483647, -3599, 16777217, 0, 0, 0, -1 union all "
                      "select '', 1, 10, 20, 1, 0, 0, 0, 0");
+  // A membership listed twice (a foreign database without the unique key, or a group listed twice, which the join
+  // repeats) counts once, under the status of its last row.
+  Literal<AcdQueryGridStatusGroup> twiceInGroup(&conn,
+                                                "select 'g', 'a1', 0, 900, 3 union all select 'g', 'a1', 0, 900, 3 "
+                                                "union all select 'g', 'a2', 1, 900, 3 union all "
+                                                "select 'g', 'a2', 4, 950, 3");
+  Literal<AcdQueryGridStatusAgent> twiceInAgent(&conn,
+                                                "select 'a1', 'g', 2, 900 union all select 'a1', 'g', 2, 900 union all "
+                                                "select 'a1', 'h', 0, 900");
   struct Case {
     const char* what;
     AcdQueryGrid* query;
     AcdNamePair key;
     Texts texts;
   } cases[] = {
+      {"membership twice in a group", &twiceInGroup, {"", "Gg"}, {"1", "0", "0", "0", "1", "3"}},
+      {"membership twice, totals", &twiceInGroup, {"", ""}, {"1", "0", "0", "0", "1", "3"}},
+      {"membership twice in an agent", &twiceInAgent, {"", "Aa1"}, {"1", "0", "1", "0", "0"}},
       {"empty group name", &status, {"", "G"}, {"1", "0", "0", "0", "0", "2147483647"}},
       {"no time stamp", &status, {"G", "Aa1"}, {"x", "", "", "", ""}},
       {"2^24 + 1 in queue", &status, {"", "Gbig"}, {"0", "0", "1", "0", "0", "16777217"}},
@@ -100,19 +112,44 @@ TEST_F(ConnectedTest, HostileFiguresShowAsFiguresOrNotAtAll) {
   }
 }
 
-TEST_F(ConnectedTest, AClockOffsetIsHeldWithinADay) {
+// The server's clock pinned far from the local one (a session clock, in a clock table of the session's own): the
+// clocks' difference counts whole, while a TimeDiff beyond a day is held at a day.
+TEST_F(ConnectedTest, AFarServerClockCountsWholeWhileTimeDiffIsHeldWithinADay) {
+  unsigned code = 0;
+  CString why;
+  ASSERT_EQ(nullptr, conn.Query("create temporary table stock_time (Serv_Name varchar(64) not null, TimeDiff int not "
+                                "null default 0, primary key (Serv_Name))",
+                                &code, &why));
+  ASSERT_EQ(0u, code) << (LPCTSTR)why;
+  const long long local = 1797000000;
   struct Case {
-    const char* sql;
+    long long behind;  // local clock minus the server's
+    long long timeDiff;
     int offset;
   } cases[] = {
-      {"select 5", 5},
-      {"select -86400", -86400},
-      {"select 2147483647", 86400},
-      {"select 1700000000 - 0 + 2147483647", 86400},
-      {"select -99999999999", -86400},
+      {0, 5, 5},
+      {0, 86400, 86400},
+      {0, 2147483647, 86400},
+      {0, -2147483647 - 1, -86400},
+      {97200000, 0, 97200000},          // the server's clock three years behind
+      {97200000, 3600, 97203600},
+      {97200000, 2147483647, 97286400},
+      {-200000, -100, -200100},         // more than two days ahead
+      {-200000, -999999, -286400},
   };
   for (const Case& c : cases) {
-    Literal<AcdQueryTime> q(&conn, c.sql);
-    EXPECT_EQ(c.offset, q.FetchOffset("acd1", "1700000000")) << c.sql;
+    SCOPED_TRACE(testing::Message() << "behind " << c.behind << ", TimeDiff " << c.timeDiff);
+    CString sql;
+    sql.Format("replace into stock_time values ('pinned', %lld)", c.timeDiff);
+    conn.Query(sql, &code, &why);
+    ASSERT_EQ(0u, code) << (LPCTSTR)why;
+    sql.Format("set timestamp=%lld", local - c.behind);
+    conn.Query(sql, &code, &why);
+    ASSERT_EQ(0u, code) << (LPCTSTR)why;
+    AcdQueryTime q(&conn);
+    EXPECT_EQ(c.offset, q.FetchOffset("pinned", "1797000000"));
   }
+  // A NULL column (no correction) is no offset.
+  Literal<AcdQueryTime> none(&conn, "select 5, NULL");
+  EXPECT_EQ(0, none.FetchOffset("acd1", "1700000000"));
 }

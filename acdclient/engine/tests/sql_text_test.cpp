@@ -17,7 +17,7 @@ TEST(SqlTextTest, ChangeCheckClockAndServerList) {
       "all select Sum(Modified) as ModSum from stock_relations where Serv_Name=\"acd1\") as tempTb",
       modified.BuildSql("acd1", "", ""));
   AcdQueryTime clock(&conn);
-  EXPECT_STREQ("select 1797000000-Unix_timestamp(Now())+TimeDiff from stock_time where Serv_Name=\"ACD-Main\"",
+  EXPECT_STREQ("select 1797000000-Unix_timestamp(Now())+TimeDiff, TimeDiff from stock_time where Serv_Name=\"ACD-Main\"",
                clock.BuildSql("ACD-Main", "", "1797000000"));
   AcdQueryServList list(&conn);
   EXPECT_STREQ("select Serv_Name from stock_agents union select Serv_Name from stock_groups",

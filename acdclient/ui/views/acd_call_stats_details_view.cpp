@@ -129,6 +129,9 @@ void CAcdCallStatsDetailsView::OnInitialUpdate() {
   param->SetColResizeFlags(50);
   param->SetSelectionFlags(0);
   AttachParam(param, TRUE);
+  // No other view shows this grid's cells: a change tells no one. (The document's other grids would replay every
+  // written cell on cells of their own, each walk costing what they hold.)
+  m_bHintsEnabled = FALSE;
   CGXGridView::OnInitialUpdate();
   SetDoubleBufferedDrawing(TRUE);
   ClearGrid(TRUE);

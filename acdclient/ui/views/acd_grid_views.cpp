@@ -1,6 +1,7 @@
 #include "acdclient/ui/views/acd_grid_views.h"
 
 #include <algorithm>
+#include <deque>
 #include <iterator>
 #include <tuple>
 #include <vector>
@@ -93,6 +94,9 @@ void CAcdGridView::OnInitialUpdate() {
   param->SetColResizeFlags(0);
   param->SetSelectionFlags(0);
   AttachParam(param, TRUE);
+  // No other view shows this grid's cells: a change tells no one. (The document's other grids would replay every
+  // written cell on cells of their own, each walk costing what they hold.)
+  m_bHintsEnabled = FALSE;
   CGXGridView::OnInitialUpdate();
   SetDoubleBufferedDrawing(TRUE);
   ClearGrid(TRUE);
@@ -426,6 +430,9 @@ CAcdGridView::Repaint CAcdGridView::Fill(const AcdGridResult& result) {
   }
 
   static const ShownCell inserted;  // a new cell: no value, no style
+  // Value-only styles of a run of cells, kept for the next run (only the value is set, it overrides the cell's).
+  std::deque<CGXStyle> valueStyles;
+  CObArray values;
   for (size_t i = 0; i < next.rows.size(); ++i) {
     const ROWCOL r = m_nFirstDataRow + (ROWCOL)i;
     std::vector<ShownCell>& cells = next.rows[i];
@@ -450,20 +457,33 @@ CAcdGridView::Repaint CAcdGridView::Fill(const AcdGridResult& result) {
     }
     bool inRun = false;
     ROWCOL runFrom = 0;
+    // The row's new values go in as one range per run of adjacent cells that changed.
+    ROWCOL valuesFrom = 0;
+    values.RemoveAll();
+    auto writeValues = [&](ROWCOL end) {
+      if (values.GetSize() == 0) return;
+      SetStyleRange(CGXRange(r, valuesFrom, r, end - 1), nullptr, gxOverride, 0, &values, 0);
+      values.RemoveAll();
+    };
     for (ROWCOL c = 0; c <= nCols + 1; ++c) {
       bool changed = false;
+      bool newValue = false;
       if (c <= nCols) {
         ShownCell& cell = cells[c];
         const ShownCell& before = was(c);
         if (cell.written && (!before.written || before.value != cell.value)) {
-          SetValueRange(CGXRange(r, c), cell.value, gxOverride, 0, 0);
-          changed = true;
+          if (values.GetSize() == 0) valuesFrom = c;
+          valueStyles.resize(std::max(valueStyles.size(), (size_t)values.GetSize() + 1));
+          valueStyles[values.GetSize()].SetValue(cell.value);
+          values.Add(&valueStyles[values.GetSize()]);
+          changed = newValue = true;
         } else if (!cell.written && before.written) {
           cell.value = before.value;
           cell.written = true;
         }
         changed |= before.styles != cell.styles;
       }
+      if (!newValue) writeValues(c);
       if (changed && !inRun) runFrom = c, inRun = true;
       if (!changed && inRun) {
         dirty.emplace_back(r, runFrom, r, c - 1);

@@ -148,16 +148,47 @@ void CGXGridCoveredCellsImp::ExpandRangeByCoveredCells(CGXGridCore* pGrid, CGXRa
   CGXGridParam* param = pGrid->GetParam();
   if (!param || param->GetCoveredCellsList()->IsEmpty() || !range.IsValid() || !range.IsCells()) return;
   CGXRangeList* list = param->GetCoveredCellsList();
-  // A block taken in may reach further blocks: repeat until the range holds every block it touches.
+  CGXCoveredCellPool* pool = GetPool(pGrid);
+  // Takes a block in; true when the range grew by it.
+  auto takeIn = [&range](const CGXRange& b) {
+    if (b.top >= range.top && b.left >= range.left && b.bottom <= range.bottom && b.right <= range.right)
+      return false;
+    range.SetCells(std::min(range.top, b.top), std::min(range.left, b.left), std::max(range.bottom, b.bottom),
+                   std::max(range.right, b.right));
+    return true;
+  };
+  // A block taken in may reach further blocks: repeat until the range holds every block it touches. Each pass asks
+  // the pool cell by cell, within the part of the range the pool holds, or walks the list when it has fewer
+  // blocks than that part has cells: a pass costs the smaller of the two, never the list for a single cell.
   for (BOOL grown = TRUE; grown;) {
     grown = FALSE;
-    for (POSITION pos = list->GetHeadPosition(); pos;) {
-      const CGXRange& b = *list->GetNext(pos);
-      if (b.top > range.bottom || b.bottom < range.top || b.left > range.right || b.right < range.left) continue;
-      if (b.top < range.top || b.left < range.left || b.bottom > range.bottom || b.right > range.right) {
-        range.SetCells(std::min(range.top, b.top), std::min(range.left, b.left), std::max(range.bottom, b.bottom),
-                       std::max(range.right, b.right));
-        grown = TRUE;
+    const ROWCOL rows = pool ? (ROWCOL)pool->m_rows.GetSize() : 0;
+    const ROWCOL lastRow = rows ? std::min(range.bottom, rows - 1) : 0;
+    double cells = 0;
+    for (ROWCOL r = range.top; pool && r < rows && r <= lastRow && cells <= (double)list->GetCount(); r++) {
+      cells += 1;
+      const auto* row = static_cast<const CPtrArray*>(pool->m_rows.GetAt((INT_PTR)r));
+      if (row && (ROWCOL)row->GetSize() > range.left)
+        cells += (double)std::min(range.right, (ROWCOL)row->GetSize() - 1) - range.left + 1;
+    }
+    if (!pool || cells > (double)list->GetCount()) {
+      for (POSITION pos = list->GetHeadPosition(); pos;) {
+        const CGXRange& b = *list->GetNext(pos);
+        if (b.top > range.bottom || b.bottom < range.top || b.left > range.right || b.right < range.left) continue;
+        grown |= takeIn(b);
+      }
+      continue;
+    }
+    for (ROWCOL r = range.top; r < rows && r <= range.bottom; r++) {
+      const auto* row = static_cast<const CPtrArray*>(pool->m_rows.GetAt((INT_PTR)r));
+      if (!row) continue;
+      for (ROWCOL c = range.left; c <= range.right && (INT_PTR)c < row->GetSize(); c++) {
+        auto node = static_cast<POSITION>(row->GetAt((INT_PTR)c));
+        if (!node) continue;
+        const CGXRange& b = *list->GetAt(node);
+        grown |= takeIn(b);
+        // The scan goes on after the block's right column.
+        c = std::max(c, b.right);
       }
     }
   }

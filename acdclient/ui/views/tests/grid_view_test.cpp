@@ -5,15 +5,18 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <cstring>
+#include <ctime>
+#include <string>
 
 #include "acdclient/engine/acd_messages.h"
 #include "acdclient/ui/views/acd_grid_views.h"
+#include "acdclient/ui/views/acd_host_views.h"
 #include "acdclient/ui/views/acd_view.h"
 #include "grid/factory/control_factory.h"
 #include "grid/model/param/param.h"
 #include "platform/gdi/snapshot.h"
 #include "platform/window/window_constants.h"
+#include "large_page.h"
 #include "views_test_support.h"
 
 using namespace viewtest;
@@ -532,4 +535,51 @@ TEST_F(GridViewTest, EachRefreshLeavesThePixelsOfANewView) {
     }
     DestroyFrame();
   }
+}
+
+// A group of many agents on the Call statistics page: a refresh of its grid costs in step with the rows it writes,
+// and a page of records below it costs the same however many rows the grid above holds (the two grids share the
+// document, but neither replays the other's writes on its own cells). Costs are the interface thread's own
+// processor time, the best of two runs: ten times the agents, ten times the grid's cost (a quadratic step, 100),
+// and the records' cost unchanged (a walk of the grid's blocks for each record cell grows with the agents).
+TEST_F(GridViewTest, ACallStatisticsPageCostsWhatItsPagesHold) {
+  auto cpu = [] {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double)t.tv_sec + t.tv_nsec / 1e9;
+  };
+  const AcdRecordPage page = LargeGroupRecords(150);
+  const int agents[2] = {100, 1000};
+  double grid[2] = {1e9, 1e9}, records[2] = {1e9, 1e9};
+  for (int k = 0; k < 2; ++k) {
+    auto* host = MakeClient<CAcdCallStatsView>(1000, 700, WS_CHILD | WS_VISIBLE);
+    ASSERT_NE(host, nullptr);
+    auto* calls = dynamic_cast<CAcdGridView*>(host->GetPane(0));
+    auto* details = dynamic_cast<CGXGridView*>(host->GetPane(1));
+    ASSERT_TRUE(calls && details);
+    Refresh(calls, LargeGroup(agents[k], 0));
+    Pump();
+    for (int run = 0; run < 2; ++run) {
+      AcdGridResult next = LargeGroup(agents[k], 1 + run);
+      double t0 = cpu();
+      Refresh(calls, next);
+      grid[k] = std::min(grid[k], cpu() - t0);
+      t0 = cpu();
+      details->SendMessage(WM_ACD_REFRESH, ACD_REFRESH_DETAILS, (LPARAM)&page);
+      records[k] = std::min(records[k], cpu() - t0);
+      Pump();
+    }
+    EXPECT_EQ(calls->GetFirstDataRow() + agents[k] + 1, calls->GetRowCount());
+    EXPECT_EQ("A000000", std::string(calls->GetComposedValueText(calls->GetFirstDataRow() + 2, 1)));
+    DestroyFrame();
+  }
+  // The figures go to the test's report (--gtest_output).
+  RecordProperty("grid_small_ms", std::to_string(grid[0] * 1000));
+  RecordProperty("grid_large_ms", std::to_string(grid[1] * 1000));
+  RecordProperty("records_small_ms", std::to_string(records[0] * 1000));
+  RecordProperty("records_large_ms", std::to_string(records[1] * 1000));
+  EXPECT_LT(grid[1], 25 * grid[0]) << grid[0] << " s for " << agents[0] << " agents, " << grid[1] << " s for "
+                                   << agents[1];
+  EXPECT_LT(records[1], 2 * records[0]) << records[0] << " s below " << agents[0] << " agents, " << records[1]
+                                        << " s below " << agents[1];
 }

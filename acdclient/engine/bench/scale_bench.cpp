@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -298,6 +299,8 @@ void Monitors(benchmark::State& state) {
     }
     sessions.push_back(std::move(c));
   }
+  // A pass's wall time; one the server ended at its statement limit counts with the time it ran, and is counted.
+  std::atomic<int> failed{0};
   auto pass = [&](AcdConnection* conn) {
     AcdQueryGridCallStatGroup stats(conn);
     AcdQueryGridDetailedCallStatGroup records(conn);
@@ -308,7 +311,8 @@ void Monitors(benchmark::State& state) {
     stats.PublishIndex();
     records.TakeWindowFacts(stats.GetWindowFacts());
     ok = records.Run("ACD-Main", start, end, &none) != 0 && ok;
-    return ok ? std::chrono::duration<double>(Clock::now() - t0).count() : -1.0;
+    if (!ok) ++failed;
+    return std::chrono::duration<double>(Clock::now() - t0).count();
   };
   std::vector<double> alone, together;
   for (auto _ : state) {
@@ -327,12 +331,11 @@ void Monitors(benchmark::State& state) {
     return v.empty() ? 0 : v[v.size() / 2];
   };
   const double one = median(alone);
-  const bool failed = std::find(together.begin(), together.end(), -1.0) != together.end();
   state.counters["alone_s"] = one;
   state.counters["pass_s"] = median(together);
   state.counters["pass_vs_alone"] = one > 0 ? median(together) / one : 0;
   state.counters["worst_vs_alone"] = one > 0 ? *std::max_element(together.begin(), together.end()) / one : 0;
-  state.counters["failed_passes"] = failed ? (double)std::count(together.begin(), together.end(), -1.0) : 0;
+  state.counters["failed_passes"] = failed.load();
 }
 
 void StatusGroup(benchmark::State& s) { Page<AcdQueryGridStatusGroup>(s, 0); }

@@ -70,8 +70,8 @@ void TakeScreen(DisplayBackend& b) {
 }  // namespace
 
 namespace {
-// A large window surface lives in memory the kernel may back with huge pages: a paint that walks a column (grid
-// lines, frames) visits one row a page otherwise, and pays a TLB miss a row.
+// A large window surface that gets no scroll ring lives in memory the kernel may back with huge pages: a paint that
+// walks a column (grid lines, frames) visits one row a page otherwise, and pays a TLB miss a row.
 constexpr size_t kHugePage = size_t(2) << 20;
 const cairo_user_data_key_t kOwnPixels{};
 

@@ -7,14 +7,20 @@ AcdIndex::AcdIndex() : CMapStringToPtr(10) { InitHashTable(1024, TRUE); }
 
 AcdIndex::~AcdIndex() { RemoveAllRecords(); }
 
-CString AcdIndex::ChildKey(const CString& a, const CString& b) {
+CString AcdIndex::ChildPrefix(const CString& a) {
   CString parent = a;
   parent.Replace("_", "__");
-  return "C" + parent + "_" + b;
+  return "C" + parent + "_";
 }
+
+CString AcdIndex::ChildKey(const CString& a, const CString& b) { return ChildPrefix(a) + b; }
 
 void AcdIndex::SetRecords(const CString& a, const CString& b, AcdRecordVector* records) {
   File(ChildKey(a, b), records);
+}
+
+void AcdIndex::SetChildRecords(const CString& prefix, const char* b, AcdRecordVector* records) {
+  File(prefix + (b ? b : ""), records);
 }
 
 void AcdIndex::SetTopRecords(const CString& name, AcdRecordVector* records) { File("T" + name, records); }

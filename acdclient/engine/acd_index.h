@@ -32,6 +32,10 @@ public:
   // Files the vector of child b within parent a (names as the database gave them, either may be empty),
   // replacing the pointer stored there before; the index owns the vector from then on.
   void SetRecords(const CString& a, const CString& b, AcdRecordVector* records);
+  // The same for many children of one parent: ChildPrefix(a) once, then SetChildRecords(prefix, b, records) for each
+  // child b, which builds the key without working the parent's name again.
+  static CString ChildPrefix(const CString& a);
+  void SetChildRecords(const CString& prefix, const char* b, AcdRecordVector* records);
   // Files the vector of a top-level name, and the totals' vector, the same way.
   void SetTopRecords(const CString& name, AcdRecordVector* records);
   void SetTotals(AcdRecordVector* records);

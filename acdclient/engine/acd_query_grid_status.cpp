@@ -1,7 +1,9 @@
 #include "acdclient/engine/acd_query_grid_status.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
 CString AcdQueryGridStatus::FormatCell(int, BOOL topLevel, AcdStatusRecord record) {
@@ -39,25 +41,34 @@ int AcdQueryGridStatus::ReadRows(const CString& sql, const CString& end, bool gr
   if (!res) return 0;
 
   const int count = groupForm ? 6 : 5;
-  // Counts as integers: a float rounds them above 2^24.
+  // Top-level names in the order they first appear; a name met again later adds to its first entry. Counts as
+  // integers: a float rounds them above 2^24.
   struct Entry {
     long long counts[6] = {};
     // The status each member was counted under: a membership listed twice (or a group listed twice, which the
     // join repeats) counts once, under the status of its last row, which is the one the member shows.
     std::map<CString, int> counted;
+    CString prefix;  // the index's key prefix of the name's children
   };
-  // Top-level names in the order they first appear; a name met again later adds to its first entry.
   std::vector<CString> order;
   std::map<CString, Entry> entries;
+  // The rows of one name mostly come together: the last name's entry is taken without a look-up.
+  Entry* last = nullptr;
+  std::string lastText;
   MYSQL_ROW row;
   while ((row = mysql_fetch_row(res)) != nullptr && row[0]) {
-    CString name(row[0]);
-    auto [it, added] = entries.try_emplace(name);
-    Entry& entry = it->second;
-    if (added) {
-      order.push_back(name);
-      if (groupForm && row[4]) entry.counts[5] = ClampFigure(strtod(row[4], nullptr));
+    if (!last || std::strcmp(row[0], lastText.c_str()) != 0) {
+      CString name(row[0]);
+      auto [it, added] = entries.try_emplace(name);
+      last = &it->second;
+      lastText = row[0];
+      if (added) {
+        order.push_back(name);
+        last->prefix = AcdIndex::ChildPrefix(name);
+        if (groupForm && row[4]) last->counts[5] = ClampFigure(strtod(row[4], nullptr));
+      }
     }
+    Entry& entry = *last;
     // A membership without a time stamp still has its status: counted, its time in the status unknown.
     if (!row[1] || !row[2]) continue;
     int status = atoi(row[2]);
@@ -67,16 +78,15 @@ int AcdQueryGridStatus::ReadRows(const CString& sql, const CString& end, bool gr
       member->second = status;
     }
     auto* child = new AcdRecordVector(5);
-    for (int s = 0; s < 5; ++s) {
-      if (s != status) continue;
-      (*child)[s].value = 1.0f;
+    if (status >= 0 && status < 5) {
+      (*child)[status].value = 1.0f;
       if (row[3])
-        (*child)[s].number = (int)(DWORD)strtoul(row[3], nullptr, 10);
+        (*child)[status].number = (int)(DWORD)strtoul(row[3], nullptr, 10);
       else
-        (*child)[s].number2 = kStartUnknown;
-      entry.counts[s] += 1;
+        (*child)[status].number2 = kStartUnknown;
+      entry.counts[status] += 1;
     }
-    workingIndex.SetRecords(name, CString(row[1]), child);
+    workingIndex.SetChildRecords(entry.prefix, row[1], child);
   }
   mysql_free_result(res);
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -18,7 +19,9 @@ namespace {
 // The memory under view surfaces, freed with the last view over it. Where it can, a ring: `ring` bytes mapped twice,
 // the second copy right after the first, so that a view running off the end of the first goes on in the second over
 // the same pixels and a scroll never copies the whole view to make room. Otherwise a plain block, whose view is
-// copied back to one end when it runs out of room.
+// copied back to one end when it runs out of room. A ring's pages are all put in place when it is made: a scroll
+// that walks its view into pages never touched would pay a page fault for each (about 0.5 ms a row of a full-screen
+// window).
 struct Buffer {
   Buffer(size_t plainBytes, size_t ringBytes) {
     const long page = sysconf(_SC_PAGESIZE);
@@ -30,8 +33,9 @@ struct Buffer {
                        : MAP_FAILED;
       if (base != MAP_FAILED) {
         auto* b = static_cast<unsigned char*>(base);
-        if (mmap(b, n, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, fd, 0) == b &&
-            mmap(b + n, n, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, fd, 0) == b + n) {
+        const int flags = MAP_SHARED | MAP_FIXED | MAP_POPULATE;
+        if (mmap(b, n, PROT_READ | PROT_WRITE, flags, fd, 0) == b &&
+            mmap(b + n, n, PROT_READ | PROT_WRITE, flags, fd, 0) == b + n) {
           data = b, ring = n;
         } else {
           munmap(base, 2 * n);
@@ -50,6 +54,58 @@ struct Buffer {
   unsigned char* data = nullptr;
   size_t ring = 0;  // bytes of the ring, 0 for a plain block
 };
+
+// Rings given up by their last view wait here for the next window of about their size (a window closed and opened
+// again, a resize back), so that a new window does not map and fill new memory. One only: an idle ring holds a
+// window's pixels and a half.
+constexpr size_t kIdleRings = 1;
+
+struct IdleRings {
+  std::mutex lock;
+  std::vector<Buffer*> rings;
+  ~IdleRings() {
+    for (Buffer* b : rings) delete b;
+  }
+};
+
+IdleRings& Idle() {
+  static IdleRings* idle = new IdleRings;
+  return *idle;
+}
+
+void GiveBack(Buffer* b) {
+  if (b->ring) {
+    IdleRings& idle = Idle();
+    std::lock_guard<std::mutex> hold(idle.lock);
+    if (idle.rings.size() < kIdleRings) {
+      idle.rings.push_back(b);
+      return;
+    }
+  }
+  delete b;
+}
+
+// A buffer for a view of viewBytes that may move up to `middle` bytes at a scroll: an idle ring of at least that
+// size and at most twice it, else a new one.
+std::shared_ptr<Buffer> TakeBuffer(size_t plainBytes, size_t ringBytes) {
+  Buffer* found = nullptr;
+  {
+    IdleRings& idle = Idle();
+    std::lock_guard<std::mutex> hold(idle.lock);
+    for (auto it = idle.rings.begin(); it != idle.rings.end(); ++it)
+      if ((*it)->ring >= ringBytes && (*it)->ring <= 2 * ringBytes) {
+        found = *it;
+        idle.rings.erase(it);
+        break;
+      }
+  }
+  if (!found) found = new Buffer(plainBytes, ringBytes);
+  if (!found->data) {
+    delete found;
+    return nullptr;
+  }
+  return std::shared_ptr<Buffer>(found, GiveBack);
+}
 
 const cairo_user_data_key_t kBufferKey{};
 
@@ -167,6 +223,21 @@ void CopyRest(const unsigned char* from, unsigned char* to, int stride, int w, i
 // Views of room a plain buffer keeps beside its view: each time the room runs out the whole view is copied once.
 constexpr size_t kRoomViews = 2;
 
+// A surface over the pixels at `at` in buf, which it keeps alive; null when cairo refuses it.
+cairo_surface_t* ViewOver(const std::shared_ptr<Buffer>& buf, unsigned char* at, cairo_format_t format, int w, int h,
+                          int stride) {
+  cairo_surface_t* n = cairo_image_surface_create_for_data(at, format, w, h, stride);
+  auto* keep = new std::shared_ptr<Buffer>(buf);
+  auto release = [](void* p) { delete static_cast<std::shared_ptr<Buffer>*>(p); };
+  if (cairo_surface_status(n) != CAIRO_STATUS_SUCCESS ||
+      cairo_surface_set_user_data(n, &kBufferKey, keep, release) != CAIRO_STATUS_SUCCESS) {
+    delete keep;
+    cairo_surface_destroy(n);
+    return nullptr;
+  }
+  return n;
+}
+
 // The scroll as a move of the view's origin in a buffer: a ring of at least a view and the largest move, or a plain
 // block with kRoomViews * h rows of room; null when the move does not fit.
 cairo_surface_t* MoveOrigin(cairo_surface_t* s, int dx, int dy, const std::vector<RECT>& moved,
@@ -180,10 +251,7 @@ cairo_surface_t* MoveOrigin(cairo_surface_t* s, int dx, int dy, const std::vecto
   unsigned char* view = cairo_image_surface_get_data(s);
   std::shared_ptr<Buffer> buf = BufferOf(s);
   const bool fresh = !buf;
-  if (fresh) {
-    buf = std::make_shared<Buffer>(viewBytes + room, viewBytes + middle);
-    if (!buf->data) return nullptr;
-  }
+  if (fresh && !(buf = TakeBuffer(viewBytes + room, viewBytes + middle))) return nullptr;
   ptrdiff_t origin = fresh ? 0 : view - buf->data;
   bool relocate = fresh;
   if (buf->ring) {
@@ -198,15 +266,8 @@ cairo_surface_t* MoveOrigin(cairo_surface_t* s, int dx, int dy, const std::vecto
   }
   unsigned char* next = buf->data + origin + shift;
   unsigned char* kept = buf->ring ? buf->data + (size_t)(origin + shift) % buf->ring : next;
-  cairo_surface_t* n = cairo_image_surface_create_for_data(kept, cairo_image_surface_get_format(s), w, h, stride);
-  auto* keep = new std::shared_ptr<Buffer>(buf);
-  auto release = [](void* p) { delete static_cast<std::shared_ptr<Buffer>*>(p); };
-  if (cairo_surface_status(n) != CAIRO_STATUS_SUCCESS ||
-      cairo_surface_set_user_data(n, &kBufferKey, keep, release) != CAIRO_STATUS_SUCCESS) {
-    delete keep;
-    cairo_surface_destroy(n);
-    return nullptr;
-  }
+  cairo_surface_t* n = ViewOver(buf, kept, cairo_image_surface_get_format(s), w, h, stride);
+  if (!n) return nullptr;
   if (relocate) {
     std::memmove(buf->data + origin, view, viewBytes);
     view = buf->data + origin;
@@ -219,6 +280,14 @@ cairo_surface_t* MoveOrigin(cairo_surface_t* s, int dx, int dy, const std::vecto
 }
 
 }  // namespace
+
+cairo_surface_t* NewScrollingSurface(int w, int h, int stride) {
+  const size_t viewBytes = (size_t)stride * h;
+  if (w <= 0 || h <= 0 || stride < w * 4 || viewBytes < kMinViewBytes) return nullptr;
+  std::shared_ptr<Buffer> buf = TakeBuffer(viewBytes * (1 + kRoomViews), viewBytes + (size_t)(h / 2) * stride);
+  if (!buf || !buf->ring) return nullptr;
+  return ViewOver(buf, buf->data, CAIRO_FORMAT_RGB24, w, h, stride);
+}
 
 cairo_surface_t* ScrollSurfacePixels(cairo_surface_t* s, int dx, int dy, const std::vector<RECT>& moved,
                                      bool mayReplace, const std::vector<RECT>& repainted) {

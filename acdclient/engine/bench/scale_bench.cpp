@@ -3,7 +3,8 @@
 // once in $VXA_SCALE_DIR (default build/scale) from the schema, the demo data and scale_data.sql; loading takes
 // about twenty minutes, later runs reuse the folder. Run by hand.
 //
-// The call statistics pages are also timed as a whole pass with their records (CallStatPage).
+// The call statistics pages are also timed as a whole pass with their records (CallStatPage), and so is the page by
+// group of ten monitors on one server at once against one alone (Monitors/10/30; --benchmark_filter=Monitors).
 // Per page it reports the server's time of a pass (server_s) and the pass's wall time over it (pass_per_server),
 // for both sizes (the best of three passes), and how Refresh grows against the keys it shows
 // (refresh_growth_per_key: the large size's Refresh over the demo's, divided by the growth of the keys; 1 is
@@ -14,11 +15,14 @@
 // as on a service's server; 0 keeps the test servers' 64 MB.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "acdclient/engine/acd_connection.h"
@@ -40,6 +44,11 @@ std::string Env(const char* name, const std::string& fallback) {
   return v && *v ? v : fallback;
 }
 
+TestServer& ScaleServer() {
+  static TestServer server;
+  return server;
+}
+
 AcdConnection* ScaleSession() {
   static AcdConnection* conn = [] {
     std::string root = VXA_SOURCE_ROOT;
@@ -47,7 +56,7 @@ AcdConnection* ScaleSession() {
     std::string engine = root + "/acdclient/engine";
     std::string start = root + "/scripts/dbserver start '" + dir + "' --sql '" + engine + "/sql/acd_db.sql' --sql '" +
                         engine + "/demo/demo_data.sql' --sql '" + engine + "/bench/scale_data.sql' >/dev/null";
-    TestServer server;
+    TestServer& server = ScaleServer();
     if (system(start.c_str()) != 0 || !ReadServerInfo(dir + "/server.info", &server)) {
       fprintf(stderr, "the scale database did not start (%s)\n", start.c_str());
       exit(1);
@@ -271,6 +280,64 @@ void Statements(benchmark::State& state) {
   state.counters["same_rows"] = same ? 1 : 0;
 }
 
+// N monitors on the call statistics page by group over the large size's window, each with a session of its own,
+// passing at once as their workers would: each pass's wall time (its figures and newest records) over one monitor's
+// alone, the median over the monitors and rounds (pass_vs_alone), and the slowest (worst_vs_alone).
+void Monitors(benchmark::State& state) {
+  AcdConnection* first = ScaleSession();
+  const int n = (int)state.range(0), days = (int)state.range(1);
+  long long now = Now(first, "ACD-Main");
+  const CString start = Number(now - days * 86400LL), end = Number(now);
+  const TestServer& server = ScaleServer();
+  std::vector<std::unique_ptr<AcdConnection>> sessions;
+  for (int i = 0; i < n; ++i) {
+    auto c = std::make_unique<AcdConnection>();
+    c->SetTimeouts(10, 60, 60);
+    if (!c->Connect("127.0.0.1", server.user.c_str(), server.password.c_str())) {
+      state.SkipWithError("a monitor's session did not connect");
+      return;
+    }
+    sessions.push_back(std::move(c));
+  }
+  // A pass's wall time; one the server ended at its statement limit counts with the time it ran, and is counted.
+  std::atomic<int> failed{0};
+  auto pass = [&](AcdConnection* conn) {
+    AcdQueryGridCallStatGroup stats(conn);
+    AcdQueryGridDetailedCallStatGroup records(conn);
+    AcdDetailsKey none;
+    records.GetRecordCache()->SetKey(none);
+    auto t0 = Clock::now();
+    bool ok = stats.Run("ACD-Main", start, end, nullptr) != 0;
+    stats.PublishIndex();
+    records.TakeWindowFacts(stats.GetWindowFacts());
+    ok = records.Run("ACD-Main", start, end, &none) != 0 && ok;
+    if (!ok) ++failed;
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+  };
+  std::vector<double> alone, together;
+  for (auto _ : state) {
+    pass(sessions[0].get());  // the window's pages into the server's memory
+    for (int round = 0; round < 3; ++round) {
+      alone.push_back(pass(sessions[0].get()));
+      std::vector<double> times(n);
+      std::vector<std::thread> monitors;
+      for (int i = 0; i < n; ++i) monitors.emplace_back([&, i] { times[i] = pass(sessions[i].get()); });
+      for (std::thread& t : monitors) t.join();
+      together.insert(together.end(), times.begin(), times.end());
+    }
+  }
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+  };
+  const double one = median(alone);
+  state.counters["alone_s"] = one;
+  state.counters["pass_s"] = median(together);
+  state.counters["pass_vs_alone"] = one > 0 ? median(together) / one : 0;
+  state.counters["worst_vs_alone"] = one > 0 ? *std::max_element(together.begin(), together.end()) / one : 0;
+  state.counters["failed_passes"] = failed.load();
+}
+
 void StatusGroup(benchmark::State& s) { Page<AcdQueryGridStatusGroup>(s, 0); }
 void StatusAgent(benchmark::State& s) { Page<AcdQueryGridStatusAgent>(s, 1); }
 void StatGroup(benchmark::State& s) { Page<AcdQueryGridStatGroup>(s, 0); }
@@ -292,6 +359,7 @@ BENCHMARK_TEMPLATE(CallStatPage, AcdQueryGridCallStatAgent, AcdQueryGridDetailed
     ->Arg(1)->Arg(30)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(TreePass, AcdQueryTreeGroup)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(TreePass, AcdQueryTreeAgent)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Monitors)->Args({10, 30})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Statements)->ArgsProduct({{1, 30}, {0, 1, 2, 3, 4, 5, 6, 7}})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

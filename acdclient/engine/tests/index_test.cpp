@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "acdclient/engine/acd_index.h"
 
@@ -59,6 +60,23 @@ TEST(IndexTest, LookupCutsTheTreePrefixOfEachNonEmptyName) {
   void* raw = nullptr;
   EXPECT_TRUE(index.Lookup("C12_305", raw));
   EXPECT_EQ(9, index.GetCount());
+}
+
+// Children filed through their parent's prefix land under the keys SetRecords gives them, separators and empty names
+// included: a filing through the prefix replaces one made by SetRecords and is found by the tree's texts.
+TEST(IndexTest, ChildrenFiledThroughTheParentsPrefixAreThoseOfSetRecords) {
+  const std::pair<const char*, const char*> pairs[] = {{"12", "305"}, {"a_", "b"}, {"a", "_b"}, {"", "a"}, {"g__h", ""}};
+  AcdIndex index;
+  for (const auto& [a, b] : pairs) index.SetRecords(a, b, Records({1}));
+  for (const auto& [a, b] : pairs) index.SetChildRecords(AcdIndex::ChildPrefix(a), b, Records({2}));
+  EXPECT_EQ(5, index.GetCount());
+  for (const auto& [a, b] : pairs) {
+    SCOPED_TRACE(std::string(a) + "|" + b);
+    const std::string parent = std::string("G") + a, child = *b ? std::string("A") + b : std::string();
+    AcdRecordVector* found = index.FindRecords(parent.c_str(), child.c_str());
+    ASSERT_NE(nullptr, found);
+    EXPECT_EQ(2, found->at(0).value);
+  }
 }
 
 TEST(IndexTest, FilingAgainUnderAKeyReplacesAndFreesTheOldVector) {

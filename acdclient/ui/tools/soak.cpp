@@ -70,6 +70,15 @@ std::string Fact(const std::string& info, const std::string& key) {
   return "";
 }
 
+// The resident memory of a process in MB (VmRSS), 0 when it cannot be read.
+double ResidentMb(pid_t pid) {
+  std::istringstream in(ReadFile("/proc/" + std::to_string(pid) + "/status"));
+  std::string line;
+  while (std::getline(in, line))
+    if (line.compare(0, 6, "VmRSS:") == 0) return std::atof(line.c_str() + 6) / 1024.0;
+  return 0;
+}
+
 // A child process in a process group of its own, so that it and its children are ended together.
 class Child {
 public:
@@ -789,6 +798,9 @@ int Soak::Run() {
     if (MsSince(connectedBy) > 120000) Fail("the first connect did not succeed: \"" + Pane(1) + "\"");
   }
   Note("connected");
+  const double connectedMb = ResidentMb(m_vxa.Pid());
+  std::printf("soak: resident memory after connecting %.1f MB\n", connectedMb);
+  std::fflush(stdout);
   m_periodMoved = Clock::now();
   m_watchBlocks = true;
 
@@ -813,7 +825,8 @@ int Soak::Run() {
     CheckPeriod(modal);
     std::this_thread::sleep_for(std::chrono::milliseconds(Rand(0, 120)));
     if (MsSince(lastReport) > 30000) {
-      std::printf("soak: %.0f s, %d actions\n", (double)MsSince(m_start) / 1000.0, m_actionCount);
+      std::printf("soak: %.0f s, %d actions, %.1f MB resident\n", (double)MsSince(m_start) / 1000.0, m_actionCount,
+                  ResidentMb(m_vxa.Pid()));
       std::fflush(stdout);
       lastReport = Clock::now();
     }
@@ -821,6 +834,10 @@ int Soak::Run() {
 
   // The end: every dialog closed, then File > Exit, which must end the program cleanly.
   for (int i = 0; i < 40 && HandleModal(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const double endMb = ResidentMb(m_vxa.Pid());
+  std::printf("soak: resident memory at the end %.1f MB, %.2f x what it was after connecting\n", endMb,
+              connectedMb > 0 ? endMb / connectedMb : 0.0);
+  std::fflush(stdout);
   Note("exit: menu F X");
   Ask({"key", "MENU", "F"});
   m_ui.Request({"key", "X"}, 5000);

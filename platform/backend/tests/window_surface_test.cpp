@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <sys/resource.h>
 #include <vector>
 
 #include "platform/window/display_backend.h"
@@ -195,4 +196,35 @@ TEST(WindowSurfaceTest, LargeSurfaceRowsStartAnOddNumberOfCacheLinesApart) {
     }
     cairo_surface_destroy(s);
   }
+}
+
+// A window's surface is made as a view into memory that is all in place: its first scrolls, one row at a time as a
+// list scrolls, fault in no page and copy no view; a surface of the same size made after it is freed takes the same
+// memory again.
+TEST(WindowSurfaceTest, FirstScrollsOfANewSurfaceTouchNoNewMemory) {
+  const SIZE size{1920, 1080};
+  const RECT all{0, 0, size.cx, size.cy}, none{0, 0, 0, 0};
+  cairo_surface_t* s = platform::ResizeSurface(nullptr, size);
+  ASSERT_EQ(cairo_surface_status(s), CAIRO_STATUS_SUCCESS);
+  unsigned char* first = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  std::vector<RECT> moved = Moved(all, 0, -18, none);
+  platform::Region left(all);
+  for (const RECT& r : moved) left.Subtract(r);
+  // The moves' rectangles are made before the count: only the scrolls are counted.
+  rusage before{}, after{};
+  getrusage(RUSAGE_SELF, &before);
+  for (int n = 0; n < 50; ++n) {
+    cairo_surface_t* was = s;
+    s = platform::ScrollSurfacePixels(s, 0, -18, moved, true, left.Rects());
+    ASSERT_NE(s, was) << "scroll " << n << " moved the pixels instead of the view";
+    ASSERT_EQ(cairo_image_surface_get_data(s), first + (size_t)(n + 1) * 18 * stride) << "scroll " << n;
+  }
+  getrusage(RUSAGE_SELF, &after);
+  // 50 rows of 18 pixels walk 1.7 MB into the ring: about 400 pages, each a fault if they were not in place.
+  EXPECT_LT(after.ru_minflt - before.ru_minflt, 40);
+  cairo_surface_destroy(s);
+  cairo_surface_t* again = platform::ResizeSurface(nullptr, size);
+  EXPECT_EQ(cairo_image_surface_get_data(again), first);
+  cairo_surface_destroy(again);
 }

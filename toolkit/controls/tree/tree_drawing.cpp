@@ -127,6 +127,15 @@ void SECTreeBaseV::MeasureLabel(CDC* pDC, CString& strText, CRect& rect) {
     return;
   }
   CString line = FirstLine(strText);
+  if (line.Find('\t') < 0 && pDC->GetMapMode() == MM_TEXT && pDC->GetTextCharacterExtra() == 0) {
+    // Without tabs both measures below give the line's own extent: one is enough.
+    CSize size = pDC->GetTextExtent(line);
+    rect.right = rect.left + size.cx;
+    rect.bottom = rect.top + size.cy;
+    rect.top -= 1;
+    rect.bottom += 1;
+    return;
+  }
   CRect rc(0, 0, 0, 0);
   pDC->DrawText(line, &rc, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
   CSize tabbed = pDC->GetTabbedTextExtent(line, line.GetLength(), 0, nullptr);

@@ -175,6 +175,45 @@ void BM_ScrollOneRow(benchmark::State& state) {
   platform::headless::PumpUntilIdle();
 }
 
+// A tree view of `rows` rows in a new top-level window of its own (so with a surface of its own), shown.
+SECTreeView* NewWindowWithTree(CWnd*& top, int rows) {
+  top = new CWnd;
+  top->CreateEx(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr, nullptr);
+  auto* view = static_cast<SECTreeView*>(SECTreeView::CreateObject());
+  view->CreateEx(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_SHOWSELALWAYS, 0,
+                 CRect(0, 0, kWidth, kHeight), top, 1);
+  view->SetImageList(&Images(), TVSIL_NORMAL);
+  Fill(view, rows, 0);
+  Settle(view);
+  return view;
+}
+
+// The first 50 one-row scrolls of a new window, each iteration one scroll: the window is made, filled and shown
+// before the timed loop and destroyed after it. The rows it scrolls into view were drawn once before in another
+// window, as the repaint's rows were, so that both time the drawing of known text and this the scroll's own cost.
+void BM_FirstScrollsOfNewWindow(benchmark::State& state) {
+  static bool warm = [] {
+    CWnd* top = nullptr;
+    SECTreeView* view = NewWindowWithTree(top, 1000);
+    for (int i = 0; i < 60; ++i) {
+      view->SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
+      platform::headless::PumpUntilIdle();
+    }
+    top->DestroyWindow();
+    delete top;
+    return true;
+  }();
+  (void)warm;
+  CWnd* top = nullptr;
+  SECTreeView* view = NewWindowWithTree(top, 1000);
+  for (auto _ : state) {
+    view->SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
+    platform::headless::PumpUntilIdle();
+  }
+  top->DestroyWindow();
+  delete top;
+}
+
 // Expanding the row with 10 000 children and showing it; the collapse after it is not timed.
 void BM_Expand10000(benchmark::State& state) {
   Scene& s = Trees();
@@ -184,6 +223,20 @@ void BM_Expand10000(benchmark::State& state) {
     state.PauseTiming();
     s.top->Expand(s.firstOfTop, TVE_COLLAPSE);
     platform::headless::PumpUntilIdle();
+    state.ResumeTiming();
+  }
+}
+
+// Filling a new view with `rows` top-level rows (the first with a tenth as many children): the inserts alone.
+void BM_Fill(benchmark::State& state) {
+  const int rows = (int)state.range(0);
+  for (auto _ : state) {
+    state.PauseTiming();
+    SECTreeView* view = MakeView();
+    state.ResumeTiming();
+    Fill(view, rows, rows / 10);
+    state.PauseTiming();
+    view->DestroyWindow();
     state.ResumeTiming();
   }
 }
@@ -237,7 +290,9 @@ BENCHMARK(BM_PlainCairoRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RepaintAtTop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RepaintAtEnd)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollOneRow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstScrollsOfNewWindow)->Iterations(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Expand10000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Fill)->Arg(10000)->Arg(100000)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstFrame)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BytesPerRow)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -250,6 +305,8 @@ int main(int argc, char** argv) {
                                  {"repaint at row 99 900 / plain Cairo + copy", "BM_RepaintAtEnd", "BM_PlainCairoRows",
                                   1.15},
                                  {"one-row scroll / full repaint", "BM_ScrollOneRow", "BM_RepaintAtTop", 0.05},
+                                 {"first 50 scrolls of a new window / full repaint", "BM_FirstScrollsOfNewWindow",
+                                  "BM_RepaintAtTop", 0.1},
                                  {"expand 10 000 children / plain Cairo", "BM_Expand10000", "BM_PlainCairoRows", 5},
                                  {"first frame of 100 000 rows / plain Cairo", "BM_FirstFrame", "BM_PlainCairoRows",
                                   60},

@@ -1,6 +1,5 @@
 #include <cctype>
 #include <cstring>
-#include <unordered_set>
 
 #include "grid/features/formula/recalc/dependency_index.h"
 #include "grid/features/formula/engine_state.h"
@@ -112,68 +111,6 @@ CString GxEngineCellText(const GX_ENGINE_CELL* pCell) {
   if (pCell->ValueType() == GX_VALUE_INLINE_TEXT)
     return CString(pCell->value.szInline, (int)strnlen(pCell->value.szInline, GX_MAX_INLINE_TEXT));
   return CString();
-}
-
-struct GX_CHANGED_INDEX {
-  // A range's four corners (the area SameArea compares).
-  struct Area {
-    uint64_t nRows;
-    uint32_t nCols;
-    bool operator==(const Area&) const = default;
-  };
-  struct AreaHash {
-    size_t operator()(const Area& a) const { return std::hash<uint64_t>()(a.nRows * 0x9E3779B97F4A7C15ull ^ a.nCols); }
-  };
-  std::unordered_set<Area, AreaHash> areas;
-  GX_CHANGED_RANGE* pTail = nullptr;
-};
-
-namespace {
-GX_CHANGED_INDEX::Area AreaOf(const GX_PACKED_REF& ref) {
-  return {(uint64_t)ref.FirstRow() << 32 | ref.LastRow(), (uint32_t)ref.FirstCol() << 16 | ref.LastCol()};
-}
-// Lists up to this long are walked for duplicates.
-constexpr size_t kIndexedChangedRanges = 32;
-}  // namespace
-
-void GxEngineAddChangedRange(GX_WORKSHEET* pWS, const GX_PACKED_REF& range) {
-  auto* pEntry = static_cast<GX_CHANGED_RANGE*>(GxEngineAlloc(sizeof(GX_CHANGED_RANGE)));
-  pEntry->ref = range;
-  if (GX_CHANGED_INDEX* pIndex = pWS->pChangedIndex) {
-    if (!pIndex->areas.insert(AreaOf(range)).second) {
-      GxEngineFree(pEntry);
-      return;
-    }
-    pIndex->pTail->pNext = pEntry;
-    pIndex->pTail = pEntry;
-    return;
-  }
-  size_t nCount = 0;
-  GX_CHANGED_RANGE** ppLink = &pWS->pChanged;
-  for (; *ppLink; ppLink = &(*ppLink)->pNext, nCount++)
-    if ((*ppLink)->ref.SameArea(range)) {
-      GxEngineFree(pEntry);
-      return;
-    }
-  *ppLink = pEntry;
-  if (nCount + 1 < kIndexedChangedRanges) return;
-  auto* pIndex = new GX_CHANGED_INDEX;
-  for (GX_CHANGED_RANGE* p = pWS->pChanged; p; p = p->pNext) {
-    pIndex->areas.insert(AreaOf(p->ref));
-    pIndex->pTail = p;
-  }
-  pWS->pChangedIndex = pIndex;
-}
-
-void GxEngineClearChangedRanges(GX_WORKSHEET* pWS) {
-  for (GX_CHANGED_RANGE* p = pWS->pChanged; p;) {
-    GX_CHANGED_RANGE* pNext = p->pNext;
-    GxEngineFree(p);
-    p = pNext;
-  }
-  pWS->pChanged = nullptr;
-  delete pWS->pChangedIndex;
-  pWS->pChangedIndex = nullptr;
 }
 
 GX_NAMED_RANGE* GxEngineFindRangeName(GX_WORKSHEET* pWS, const char* pszName) {

@@ -109,10 +109,7 @@ UINT StyleValueType(DWORD nType) {
 
 // A style that holds nothing, or nothing but its value.
 BOOL IsValueOnly(const CGXStyle* pStyle) {
-  if (!pStyle) return TRUE;
-  CGXStyle copy(*pStyle);
-  copy.SetIncludeValue(FALSE);
-  return copy.GetIncludeMask().IsEmpty();
+  return !pStyle || (pStyle->GetIncludeMask().m_dw & GX_STYLE_INCLUDE::AllAttributes & ~GX_STYLE_INCLUDE::Value) == 0;
 }
 }  // namespace
 
@@ -1170,10 +1167,9 @@ void CGXFormulaSheet::Serialize(CArchive& ar) {
       case GX_VALUE_NUMBER: pCell->value.dNumber = dNumber; break;
       case GX_VALUE_HEAP_TEXT:
       case GX_VALUE_INLINE_TEXT: {
+        // An empty text stays a text (a formula's ""): formulas reading it see a string, not an empty cell.
         const size_t nLength = strnlen(sText.GetString(), GX_MAX_TEXT);
-        if (nLength == 0) {
-          nValueType = GX_VALUE_NONE;
-        } else if (nLength <= GX_MAX_INLINE_TEXT) {
+        if (nLength <= GX_MAX_INLINE_TEXT) {
           memcpy(pCell->value.szInline, sText.GetString(), nLength);
           nValueType = GX_VALUE_INLINE_TEXT;
         } else {

@@ -156,6 +156,9 @@ struct GX_WORKSHEET {
   DWORD nRowCapacity;
   DWORD* pColCounts;  // indexed by column
   DWORD nColCapacity;
+  // The entries allocated behind each counter array (at least its capacity; the ones past it are 0).
+  DWORD nRowAllocated;
+  DWORD nColAllocated;
   // Used area: rows, the packed first/last column (word 3 of a packed reference), valid flag.
   DWORD nUsedFirstRow;
   DWORD nUsedLastRow;

@@ -4,6 +4,9 @@
 // stores through the worksheet interface.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +14,9 @@
 #include "grid/features/formula/recalc/recalculation.h"
 #include "grid/features/formula/sheet/formula_sheet.h"
 #include "grid/features/formula/worksheet.h"
+#include "grid/model/format/number_formatting.h"
+#include "grid/model/state/feature_installer.h"
+#include "grid/model/state/library_state.h"
 #include "platform/gdi/bench/ratio_reporter.h"
 
 namespace {
@@ -18,6 +24,23 @@ namespace {
 struct Input {
   std::vector<CString> numbers, formulas;
 };
+
+// The sum of column B that every variant must read: B1 = 2, Br = 2r + B(r-1) / 4.
+double ExpectedSum(DWORD n) {
+  double dB = 0, dSum = 0;
+  for (DWORD r = 1; r <= n; r++) {
+    dB = r * 2.0 + dB / 4;
+    dSum += dB;
+  }
+  return dSum;
+}
+
+void Check(double dSum, DWORD n) {
+  if (std::fabs(dSum - ExpectedSum(n)) > 1e-6 * ExpectedSum(n)) {
+    fprintf(stderr, "column B of %u rows sums to %g, not %g\n", (unsigned)n, dSum, ExpectedSum(n));
+    abort();
+  }
+}
 
 const Input& Texts(DWORD n) {
   static Input input;
@@ -46,12 +69,14 @@ void TypeThroughSheet(benchmark::State& state, DWORD n, Store store) {
       store(*sheet, r, 2, in.formulas[r - 1]);
     }
     sheet->Recalc(FALSE);
+    dSum = 0;
     for (DWORD r = 1; r <= n; r++) {
       double d = 0;
       sheet->GetNumberRowCol(r, 2, d);
       dSum += d;
     }
     state.PauseTiming();
+    Check(dSum, n);
     sheet.reset();
     state.ResumeTiming();
   }
@@ -81,12 +106,14 @@ void StoreThroughWorksheet(benchmark::State& state, DWORD n) {
     }
     GxEngineAddChangedRange(pWS, GxMakeRangeRef(1, 0, n, 1));
     GxEngineRecalc(pWS);
+    dSum = 0;
     for (DWORD r = 1; r <= n; r++) {
       GX_ENGINE_CELL* pCell = GxEngineFindCell(pWS, r, 1);
       GxEngineComputeCell(pWS, pCell);
       dSum += pCell->value.dNumber;
     }
     state.PauseTiming();
+    Check(dSum, n);
     GxEngineDestroyWorksheet(nWS);
     state.ResumeTiming();
   }
@@ -99,6 +126,8 @@ void BM_TypeSheet100k(benchmark::State& state) { TypeThroughSheet(state, 100000,
 BENCHMARK(BM_TypeSheet100k)->Unit(benchmark::kMillisecond);
 void BM_TypeStyles100k(benchmark::State& state) { TypeThroughSheet(state, 100000, TypeStyle); }
 BENCHMARK(BM_TypeStyles100k)->Unit(benchmark::kMillisecond);
+void BM_StoreWorksheet10k(benchmark::State& state) { StoreThroughWorksheet(state, 10000); }
+BENCHMARK(BM_StoreWorksheet10k)->Unit(benchmark::kMillisecond);
 void BM_StoreWorksheet100k(benchmark::State& state) { StoreThroughWorksheet(state, 100000); }
 BENCHMARK(BM_StoreWorksheet100k)->Unit(benchmark::kMillisecond);
 
@@ -139,10 +168,13 @@ BENCHMARK(BM_NumbersThroughWorksheet)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Typed numbers are read by the library's number formatting, as in a running grid.
+  GxInstallFeatureImp<CGXNumberFormattingImp>(GXGetLibraryState()->m_pNumberFormattingImp);
   return RatioReporter::Main(
       argc, argv,
       {{"typed 100k sheet / worksheet interface", "BM_TypeSheet100k", "BM_StoreWorksheet100k", 2.0},
        {"typed 100k / typed 10k", "BM_TypeSheet100k", "BM_TypeSheet10k", 12.0},
+       {"worksheet interface 100k / 10k", "BM_StoreWorksheet100k", "BM_StoreWorksheet10k", 0},
        {"typed as styles 100k / worksheet interface", "BM_TypeStyles100k", "BM_StoreWorksheet100k", 2.0},
        {"1M numbers sheet / worksheet interface", "BM_NumbersThroughSheet", "BM_NumbersThroughWorksheet", 1.5}});
 }

@@ -52,17 +52,18 @@ bool IsNameStart(char c) { return isalpha((unsigned char)c) || c == '_' || c == 
 bool IsNameChar(char c) { return isalnum((unsigned char)c) || c == '_' || c == '$' || c == '.'; }
 }  // namespace
 
-BOOL GxEngineStoreNumber(GX_WORKSHEET* pWS, DWORD nRow, DWORD nCol, double dValue) {
+BOOL GxEngineStoreNumber(GX_WORKSHEET* pWS, DWORD nRow, DWORD nCol, double dValue, GX_ENGINE_CELL** ppCell) {
   if (!pWS || !GxEngineIsValidCell(nRow, nCol)) return FALSE;
   GX_ENGINE_CELL* pCell = ReplaceCell(pWS, nRow, nCol, GX_POOL_CONSTANTS);
   pCell->dwFlags |= GX_KIND_NUMBER;
   pCell->value.dNumber = dValue;
   pCell->SetValueType(GX_VALUE_NUMBER);
   GxEngineInsertCell(pWS, pCell);
+  if (ppCell) *ppCell = pCell;
   return TRUE;
 }
 
-BOOL GxEngineStoreText(GX_WORKSHEET* pWS, DWORD nRow, DWORD nCol, const char* pszText) {
+BOOL GxEngineStoreText(GX_WORKSHEET* pWS, DWORD nRow, DWORD nCol, const char* pszText, GX_ENGINE_CELL** ppCell) {
   if (!pWS || !GxEngineIsValidCell(nRow, nCol)) return FALSE;
   if (!pszText) pszText = "";
   CString sText = pWS->bRawText ? CString(pszText) : GxUnescapeString(pszText);
@@ -71,10 +72,12 @@ BOOL GxEngineStoreText(GX_WORKSHEET* pWS, DWORD nRow, DWORD nCol, const char* ps
   // A decoded escape may stand for a zero character; the text ends there.
   SetText(pCell, sText.GetString(), strnlen(sText.GetString(), GX_MAX_TEXT));
   GxEngineInsertCell(pWS, pCell);
+  if (ppCell) *ppCell = pCell;
   return TRUE;
 }
 
-BOOL GxEngineStoreFormula(GX_WORKSHEET* pWS, DWORD nRow, DWORD nCol, const char* pszFormula) {
+BOOL GxEngineStoreFormula(GX_WORKSHEET* pWS, DWORD nRow, DWORD nCol, const char* pszFormula,
+                          GX_ENGINE_CELL** ppCell) {
   if (!pWS || !GxEngineIsValidCell(nRow, nCol)) return FALSE;
   GX_EXPRESSION* pExpr = nullptr;
   if (!GxCompileFormula(pWS, pszFormula, &pExpr)) return FALSE;
@@ -83,7 +86,7 @@ BOOL GxEngineStoreFormula(GX_WORKSHEET* pWS, DWORD nRow, DWORD nCol, const char*
       pExpr->nConstraint == GX_NO_NODE && pExpr->nList == GX_NO_NODE && !pExpr->pszComment) {
     const double dValue = root.dNumber;
     GxFreeExpression(pExpr);
-    return GxEngineStoreNumber(pWS, nRow, nCol, dValue);
+    return GxEngineStoreNumber(pWS, nRow, nCol, dValue, ppCell);
   }
   const BOOL bReferences = GxExpressionHasReferences(pExpr);
   GX_ENGINE_CELL* pCell = ReplaceCell(pWS, nRow, nCol, bReferences ? GX_POOL_FORMULAS : GX_POOL_CONSTANTS);
@@ -94,6 +97,7 @@ BOOL GxEngineStoreFormula(GX_WORKSHEET* pWS, DWORD nRow, DWORD nCol, const char*
   GxEngineInsertCell(pWS, pCell);
   // Nothing it reads can change: its value is known now.
   if (!bReferences) GxEngineEvaluateCell(pWS, pCell);
+  if (ppCell) *ppCell = pCell;
   return TRUE;
 }
 

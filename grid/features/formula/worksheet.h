@@ -203,11 +203,14 @@ BOOL GxEngineIsValidCell(DWORD nRow, DWORD nCol);
 BOOL GxEngineGetUsedArea(const GX_WORKSHEET* pWS, GX_PACKED_REF& area);
 
 // ---- stores -----------------------------------------------------------------------------------------------------
-// Each refuses a position outside the bounds and keeps the attached style of the cell it replaces.
-BOOL GxEngineStoreNumber(GX_WORKSHEET* pWS, DWORD nRow, DWORD nCol, double dValue);
-BOOL GxEngineStoreText(GX_WORKSHEET* pWS, DWORD nRow, DWORD nCol, const char* pszText);
+// Each refuses a position outside the bounds and keeps the attached style of the cell it replaces; the new cell
+// is given back through ppCell when asked for.
+BOOL GxEngineStoreNumber(GX_WORKSHEET* pWS, DWORD nRow, DWORD nCol, double dValue, GX_ENGINE_CELL** ppCell = nullptr);
+BOOL GxEngineStoreText(GX_WORKSHEET* pWS, DWORD nRow, DWORD nCol, const char* pszText,
+                       GX_ENGINE_CELL** ppCell = nullptr);
 // Compiles first: a failure leaves the old cell and reports through the engine state's last error.
-BOOL GxEngineStoreFormula(GX_WORKSHEET* pWS, DWORD nRow, DWORD nCol, const char* pszFormula);
+BOOL GxEngineStoreFormula(GX_WORKSHEET* pWS, DWORD nRow, DWORD nCol, const char* pszFormula,
+                          GX_ENGINE_CELL** ppCell = nullptr);
 // Removes and releases the cell at the position, if any.
 void GxEngineRemoveCell(GX_WORKSHEET* pWS, DWORD nRow, DWORD nCol);
 // The text of a text-valued cell (inline or heap), or null.

@@ -36,6 +36,41 @@ GX_CELL_BLOCK* NewBlock(GX_CELL_POOL& pool) {
   PushFront(pool, pBlock);
   return pBlock;
 }
+
+// A block whose fill changed while its pool is deferred: the unlock puts it in its place.
+void MarkDirty(GX_CELL_POOL& pool, GX_CELL_BLOCK* pBlock) {
+  pool.bNeedsCompaction = TRUE;
+  if (pBlock->bDirty) return;
+  pBlock->bDirty = TRUE;
+  pBlock->pNextDirty = pool.pDirty;
+  pool.pDirty = pBlock;
+}
+
+BOOL HasUsableRoom(const GX_CELL_BLOCK* pBlock) {
+  return pBlock->dwOccupied != kFullBlock && !pBlock->bEmptiedWhileDeferred;
+}
+
+// The block a deferred pool allocates from: the first block, one that gained room meanwhile, the next one with
+// room behind the cursor, or a new block in front. The cursor passes each block at most once per deferral and
+// stops at the first block that was full already when the pool was locked.
+GX_CELL_BLOCK* DeferredBlock(GX_CELL_POOL& pool) {
+  if (pool.pFirst && HasUsableRoom(pool.pFirst)) return pool.pFirst;
+  while (GX_CELL_BLOCK* pRoom = pool.pRoom) {
+    if (HasUsableRoom(pRoom)) return pRoom;
+    pool.pRoom = pRoom->pNextRoom;
+    pRoom->bInRoomList = FALSE;
+    pRoom->pNextRoom = nullptr;
+  }
+  while (pool.pCursor && !HasUsableRoom(pool.pCursor)) {
+    // A block full since the lock ends the search: blocks with room stood in front of it.
+    if (pool.pCursor->dwOccupied == kFullBlock && !pool.pCursor->bDirty) pool.pCursor = nullptr;
+    else pool.pCursor = pool.pCursor->pNext;
+  }
+  if (pool.pCursor) return pool.pCursor;
+  GX_CELL_BLOCK* pBlock = NewBlock(pool);
+  MarkDirty(pool, pBlock);
+  return pBlock;
+}
 }  // namespace
 
 GX_CELL_BLOCK* GxEngineCellBlock(GX_ENGINE_CELL* pCell) {
@@ -49,20 +84,11 @@ DWORD GxEngineCellPool(GX_WORKSHEET* pWS, GX_ENGINE_CELL* pCell) {
 
 GX_ENGINE_CELL* GxEngineAllocCell(GX_WORKSHEET* pWS, DWORD dwPool) {
   GX_CELL_POOL& pool = pWS->pools[PoolIndex(dwPool)];
-  GX_CELL_BLOCK* pBlock = nullptr;
-  if (!pool.bDeferred) {
-    // Blocks with free slots are kept at the front.
+  GX_CELL_BLOCK* pBlock;
+  if (pool.bDeferred)
+    pBlock = DeferredBlock(pool);
+  else  // blocks with free slots are kept at the front
     pBlock = pool.pFirst && pool.pFirst->dwOccupied != kFullBlock ? pool.pFirst : NewBlock(pool);
-  } else {
-    GX_CELL_BLOCK* pFirst = pool.pFirst;
-    if (pFirst && pFirst->dwOccupied != kFullBlock && !pFirst->bEmptiedWhileDeferred) pBlock = pFirst;
-    for (GX_CELL_BLOCK* p = pFirst; p && !pBlock && pool.bScanForRoom; p = p->pNext)
-      if (p->dwOccupied != kFullBlock && !p->bEmptiedWhileDeferred) pBlock = p;
-    if (!pBlock) {
-      pool.bScanForRoom = FALSE;
-      pBlock = NewBlock(pool);
-    }
-  }
   const int nSlot = __builtin_ctz(~pBlock->dwOccupied);
   GX_ENGINE_CELL* pCell = &pBlock->cells[nSlot];
   memset(pCell, 0, sizeof *pCell);
@@ -71,7 +97,7 @@ GX_ENGINE_CELL* GxEngineAllocCell(GX_WORKSHEET* pWS, DWORD dwPool) {
   pool.nCells++;
   if (pBlock->dwOccupied == kFullBlock) {
     if (pool.bDeferred) {
-      pool.bNeedsCompaction = TRUE;
+      MarkDirty(pool, pBlock);
     } else {
       UnlinkBlock(pool, pBlock);
       PushBack(pool, pBlock);
@@ -105,8 +131,12 @@ void GxEngineReleaseCell(GX_WORKSHEET* pWS, GX_ENGINE_CELL* pCell) {
   pBlock->dwOccupied &= ~(1u << nSlot);
   pool.nCells--;
   if (pool.bDeferred) {
-    pool.bNeedsCompaction = TRUE;
-    pool.bScanForRoom = TRUE;
+    MarkDirty(pool, pBlock);
+    if (!pBlock->bInRoomList && !pBlock->bEmptiedWhileDeferred) {
+      pBlock->bInRoomList = TRUE;
+      pBlock->pNextRoom = pool.pRoom;
+      pool.pRoom = pBlock;
+    }
     return;
   }
   UnlinkBlock(pool, pBlock);
@@ -122,7 +152,7 @@ DWORD GxEngineLockPools(GX_WORKSHEET* pWS, DWORD dwMask) {
   for (int i = 0; i < GX_CELL_POOL_COUNT; i++)
     if ((dwMask & (1u << i)) && !pWS->pools[i].bDeferred) {
       pWS->pools[i].bDeferred = TRUE;
-      pWS->pools[i].bScanForRoom = TRUE;
+      pWS->pools[i].pCursor = pWS->pools[i].pFirst;
       dwLocked |= 1u << i;
     }
   return dwLocked;
@@ -133,24 +163,33 @@ void GxEngineUnlockPools(GX_WORKSHEET* pWS, DWORD dwMask) {
     if (!(dwMask & (1u << i))) continue;
     GX_CELL_POOL& pool = pWS->pools[i];
     pool.bDeferred = FALSE;
-    if (!pool.bNeedsCompaction) continue;
-    pool.bNeedsCompaction = FALSE;
-    // Empty blocks go; blocks with free slots move to the front, in their order; full ones follow.
-    GX_CELL_POOL withRoom{}, full{};
-    for (GX_CELL_BLOCK* pBlock = pool.pFirst; pBlock;) {
-      GX_CELL_BLOCK* pNext = pBlock->pNext;
-      pBlock->bEmptiedWhileDeferred = FALSE;
-      if (!pBlock->dwOccupied)
-        GxEngineFree(pBlock);
-      else
-        PushBack(pBlock->dwOccupied == kFullBlock ? full : withRoom, pBlock);
+    pool.pCursor = nullptr;
+    for (GX_CELL_BLOCK* pBlock = pool.pRoom; pBlock;) {
+      GX_CELL_BLOCK* pNext = pBlock->pNextRoom;
+      pBlock->bInRoomList = FALSE;
+      pBlock->pNextRoom = nullptr;
       pBlock = pNext;
     }
-    pool.pFirst = withRoom.pFirst ? withRoom.pFirst : full.pFirst;
-    pool.pLast = full.pLast ? full.pLast : withRoom.pLast;
-    if (withRoom.pLast && full.pFirst) {
-      withRoom.pLast->pNext = full.pFirst;
-      full.pFirst->pPrev = withRoom.pLast;
+    pool.pRoom = nullptr;
+    if (!pool.bNeedsCompaction) continue;
+    pool.bNeedsCompaction = FALSE;
+    // Only the blocks that changed move: empty ones go, those with free slots to the front, full ones to the end;
+    // the others already stand where they belong.
+    GX_CELL_BLOCK* pBlock = pool.pDirty;
+    pool.pDirty = nullptr;
+    while (pBlock) {
+      GX_CELL_BLOCK* pNext = pBlock->pNextDirty;
+      pBlock->bDirty = FALSE;
+      pBlock->pNextDirty = nullptr;
+      pBlock->bEmptiedWhileDeferred = FALSE;
+      UnlinkBlock(pool, pBlock);
+      if (!pBlock->dwOccupied)
+        GxEngineFree(pBlock);
+      else if (pBlock->dwOccupied == kFullBlock)
+        PushBack(pool, pBlock);
+      else
+        PushFront(pool, pBlock);
+      pBlock = pNext;
     }
   }
 }

@@ -1,6 +1,5 @@
 #include <cctype>
 #include <cstring>
-#include <unordered_set>
 
 #include "grid/features/formula/recalc/dependency_index.h"
 #include "grid/features/formula/engine_state.h"
@@ -53,17 +52,18 @@ bool IsNameStart(char c) { return isalpha((unsigned char)c) || c == '_' || c == 
 bool IsNameChar(char c) { return isalnum((unsigned char)c) || c == '_' || c == '$' || c == '.'; }
 }  // namespace
 
-BOOL GxEngineStoreNumber(GX_WORKSHEET* pWS, DWORD nRow, DWORD nCol, double dValue) {
+BOOL GxEngineStoreNumber(GX_WORKSHEET* pWS, DWORD nRow, DWORD nCol, double dValue, GX_ENGINE_CELL** ppCell) {
   if (!pWS || !GxEngineIsValidCell(nRow, nCol)) return FALSE;
   GX_ENGINE_CELL* pCell = ReplaceCell(pWS, nRow, nCol, GX_POOL_CONSTANTS);
   pCell->dwFlags |= GX_KIND_NUMBER;
   pCell->value.dNumber = dValue;
   pCell->SetValueType(GX_VALUE_NUMBER);
   GxEngineInsertCell(pWS, pCell);
+  if (ppCell) *ppCell = pCell;
   return TRUE;
 }
 
-BOOL GxEngineStoreText(GX_WORKSHEET* pWS, DWORD nRow, DWORD nCol, const char* pszText) {
+BOOL GxEngineStoreText(GX_WORKSHEET* pWS, DWORD nRow, DWORD nCol, const char* pszText, GX_ENGINE_CELL** ppCell) {
   if (!pWS || !GxEngineIsValidCell(nRow, nCol)) return FALSE;
   if (!pszText) pszText = "";
   CString sText = pWS->bRawText ? CString(pszText) : GxUnescapeString(pszText);
@@ -72,10 +72,12 @@ BOOL GxEngineStoreText(GX_WORKSHEET* pWS, DWORD nRow, DWORD nCol, const char* ps
   // A decoded escape may stand for a zero character; the text ends there.
   SetText(pCell, sText.GetString(), strnlen(sText.GetString(), GX_MAX_TEXT));
   GxEngineInsertCell(pWS, pCell);
+  if (ppCell) *ppCell = pCell;
   return TRUE;
 }
 
-BOOL GxEngineStoreFormula(GX_WORKSHEET* pWS, DWORD nRow, DWORD nCol, const char* pszFormula) {
+BOOL GxEngineStoreFormula(GX_WORKSHEET* pWS, DWORD nRow, DWORD nCol, const char* pszFormula,
+                          GX_ENGINE_CELL** ppCell) {
   if (!pWS || !GxEngineIsValidCell(nRow, nCol)) return FALSE;
   GX_EXPRESSION* pExpr = nullptr;
   if (!GxCompileFormula(pWS, pszFormula, &pExpr)) return FALSE;
@@ -84,7 +86,7 @@ BOOL GxEngineStoreFormula(GX_WORKSHEET* pWS, DWORD nRow, DWORD nCol, const char*
       pExpr->nConstraint == GX_NO_NODE && pExpr->nList == GX_NO_NODE && !pExpr->pszComment) {
     const double dValue = root.dNumber;
     GxFreeExpression(pExpr);
-    return GxEngineStoreNumber(pWS, nRow, nCol, dValue);
+    return GxEngineStoreNumber(pWS, nRow, nCol, dValue, ppCell);
   }
   const BOOL bReferences = GxExpressionHasReferences(pExpr);
   GX_ENGINE_CELL* pCell = ReplaceCell(pWS, nRow, nCol, bReferences ? GX_POOL_FORMULAS : GX_POOL_CONSTANTS);
@@ -95,6 +97,7 @@ BOOL GxEngineStoreFormula(GX_WORKSHEET* pWS, DWORD nRow, DWORD nCol, const char*
   GxEngineInsertCell(pWS, pCell);
   // Nothing it reads can change: its value is known now.
   if (!bReferences) GxEngineEvaluateCell(pWS, pCell);
+  if (ppCell) *ppCell = pCell;
   return TRUE;
 }
 
@@ -112,68 +115,6 @@ CString GxEngineCellText(const GX_ENGINE_CELL* pCell) {
   if (pCell->ValueType() == GX_VALUE_INLINE_TEXT)
     return CString(pCell->value.szInline, (int)strnlen(pCell->value.szInline, GX_MAX_INLINE_TEXT));
   return CString();
-}
-
-struct GX_CHANGED_INDEX {
-  // A range's four corners (the area SameArea compares).
-  struct Area {
-    uint64_t nRows;
-    uint32_t nCols;
-    bool operator==(const Area&) const = default;
-  };
-  struct AreaHash {
-    size_t operator()(const Area& a) const { return std::hash<uint64_t>()(a.nRows * 0x9E3779B97F4A7C15ull ^ a.nCols); }
-  };
-  std::unordered_set<Area, AreaHash> areas;
-  GX_CHANGED_RANGE* pTail = nullptr;
-};
-
-namespace {
-GX_CHANGED_INDEX::Area AreaOf(const GX_PACKED_REF& ref) {
-  return {(uint64_t)ref.FirstRow() << 32 | ref.LastRow(), (uint32_t)ref.FirstCol() << 16 | ref.LastCol()};
-}
-// Lists up to this long are walked for duplicates.
-constexpr size_t kIndexedChangedRanges = 32;
-}  // namespace
-
-void GxEngineAddChangedRange(GX_WORKSHEET* pWS, const GX_PACKED_REF& range) {
-  auto* pEntry = static_cast<GX_CHANGED_RANGE*>(GxEngineAlloc(sizeof(GX_CHANGED_RANGE)));
-  pEntry->ref = range;
-  if (GX_CHANGED_INDEX* pIndex = pWS->pChangedIndex) {
-    if (!pIndex->areas.insert(AreaOf(range)).second) {
-      GxEngineFree(pEntry);
-      return;
-    }
-    pIndex->pTail->pNext = pEntry;
-    pIndex->pTail = pEntry;
-    return;
-  }
-  size_t nCount = 0;
-  GX_CHANGED_RANGE** ppLink = &pWS->pChanged;
-  for (; *ppLink; ppLink = &(*ppLink)->pNext, nCount++)
-    if ((*ppLink)->ref.SameArea(range)) {
-      GxEngineFree(pEntry);
-      return;
-    }
-  *ppLink = pEntry;
-  if (nCount + 1 < kIndexedChangedRanges) return;
-  auto* pIndex = new GX_CHANGED_INDEX;
-  for (GX_CHANGED_RANGE* p = pWS->pChanged; p; p = p->pNext) {
-    pIndex->areas.insert(AreaOf(p->ref));
-    pIndex->pTail = p;
-  }
-  pWS->pChangedIndex = pIndex;
-}
-
-void GxEngineClearChangedRanges(GX_WORKSHEET* pWS) {
-  for (GX_CHANGED_RANGE* p = pWS->pChanged; p;) {
-    GX_CHANGED_RANGE* pNext = p->pNext;
-    GxEngineFree(p);
-    p = pNext;
-  }
-  pWS->pChanged = nullptr;
-  delete pWS->pChangedIndex;
-  pWS->pChangedIndex = nullptr;
 }
 
 GX_NAMED_RANGE* GxEngineFindRangeName(GX_WORKSHEET* pWS, const char* pszName) {

@@ -9,18 +9,24 @@
 
 namespace {
 // Grows a counter array to at least nNeeded entries: exactly that the first time, else by an eighth of its size
-// (4 to 1,024 entries more) and never less than asked. New entries are 0.
-void GrowCounters(DWORD*& pCounts, DWORD& nCapacity, DWORD nNeeded) {
+// (4 to 1,024 entries more) and never less than asked. New entries are 0. The storage behind it grows by half at
+// least, up to nLimit entries, so that filling a sheet row by row copies each counter a bounded number of times.
+void GrowCounters(DWORD*& pCounts, DWORD& nCapacity, DWORD& nAllocated, DWORD nNeeded, DWORD nLimit) {
   if (nNeeded <= nCapacity) return;
   DWORD nNew = nNeeded;
   if (pCounts) {
     DWORD nMore = std::clamp<DWORD>(nCapacity / 8, 4, 1024);
     nNew = std::max(nCapacity + nMore, nNeeded);
   }
-  auto* pNew = static_cast<DWORD*>(GxEngineAlloc(sizeof(DWORD) * nNew));
-  if (pCounts) memcpy(pNew, pCounts, sizeof(DWORD) * nCapacity);
-  GxEngineFree(pCounts);
-  pCounts = pNew;
+  if (nNew > nAllocated) {
+    const DWORD nStorage = pCounts ? std::max(nNew, std::min(nLimit, nAllocated + nAllocated / 2)) : nNew;
+    auto* pNew = static_cast<DWORD*>(GxEngineAlloc(sizeof(DWORD) * nStorage));
+    if (pCounts) memcpy(pNew, pCounts, sizeof(DWORD) * nCapacity);
+    GxEngineFree(pCounts);
+    pCounts = pNew;
+    nAllocated = nStorage;
+  }
+  // Entries past the capacity were never counted: they are 0 already.
   nCapacity = nNew;
 }
 
@@ -61,7 +67,7 @@ void GxEngineDestroyWorksheet(int nWorksheet) {
   GxEngineFree(pWS->pRowCounts);
   GxEngineFree(pWS->pColCounts);
   pWS->pRowCounts = pWS->pColCounts = nullptr;
-  pWS->nRowCapacity = pWS->nColCapacity = 0;
+  pWS->nRowCapacity = pWS->nColCapacity = pWS->nRowAllocated = pWS->nColAllocated = 0;
   for (GX_CELL_POOL& pool : pWS->pools) {
     for (GX_CELL_BLOCK* pBlock = pool.pFirst; pBlock;) {
       GX_CELL_BLOCK* pNext = pBlock->pNext;
@@ -101,8 +107,8 @@ void GxEngineInsertCell(GX_WORKSHEET* pWS, GX_ENGINE_CELL* pCell) {
   if (pCell->Kind() == GX_KIND_FORMULA) GxEngineFormulaLayoutChanged(pWS);
   GxCellIndexInsert(pWS->index, pCell);
   pWS->nCells++;
-  GrowCounters(pWS->pRowCounts, pWS->nRowCapacity, pCell->nRow);
-  GrowCounters(pWS->pColCounts, pWS->nColCapacity, pCell->nCol + 1);
+  GrowCounters(pWS->pRowCounts, pWS->nRowCapacity, pWS->nRowAllocated, pCell->nRow, GX_MAX_ENGINE_ROW);
+  GrowCounters(pWS->pColCounts, pWS->nColCapacity, pWS->nColAllocated, pCell->nCol + 1, GX_MAX_ENGINE_COL + 1);
   pWS->pRowCounts[pCell->nRow - 1]++;
   pWS->pColCounts[pCell->nCol]++;
   if (!pWS->bUsedValid) {

@@ -101,6 +101,12 @@ struct GX_CELL_BLOCK {
   GX_CELL_BLOCK* pNext;
   GX_CELL_BLOCK* pPrev;
   GX_CELL_POOL* pPool;
+  // While its pool is deferred: the block filled or lost cells (the unlock puts it in its place), and it gained
+  // room (an allocation takes it before adding a block). Each list links a block once.
+  BOOL bDirty;
+  GX_CELL_BLOCK* pNextDirty;
+  BOOL bInRoomList;
+  GX_CELL_BLOCK* pNextRoom;
   GX_ENGINE_CELL cells[GX_CELLS_PER_BLOCK];
 };
 
@@ -110,9 +116,12 @@ struct GX_CELL_POOL {
   DWORD nCells;
   BOOL bDeferred;
   BOOL bNeedsCompaction;
-  // While deferred: a block behind the first may have room (set by the lock and by releases), so an allocation
-  // walks the blocks; cleared when a walk finds none, so that a long run of allocations does not walk every time.
-  BOOL bScanForRoom;
+  // While deferred, blocks keep their places, so that walkers never miss or repeat one. Allocation then takes the
+  // first block, a block that gained room meanwhile, or the next block with room behind a cursor that only moves
+  // forward, and the unlock revisits only the blocks that changed: neither walks every block.
+  GX_CELL_BLOCK* pDirty;
+  GX_CELL_BLOCK* pRoom;
+  GX_CELL_BLOCK* pCursor;
 };
 
 struct GX_NAMED_RANGE {
@@ -127,6 +136,7 @@ struct GX_NAMED_RANGE {
 struct GX_CHANGED_RANGE {
   GX_CHANGED_RANGE* pNext;
   GX_PACKED_REF ref;
+  GX_CHANGED_RANGE* pPrev;  // so that a range absorbed by a merge leaves the list at once
 };
 
 struct GX_WORKSHEET {
@@ -146,6 +156,9 @@ struct GX_WORKSHEET {
   DWORD nRowCapacity;
   DWORD* pColCounts;  // indexed by column
   DWORD nColCapacity;
+  // The entries allocated behind each counter array (at least its capacity; the ones past it are 0).
+  DWORD nRowAllocated;
+  DWORD nColAllocated;
   // Used area: rows, the packed first/last column (word 3 of a packed reference), valid flag.
   DWORD nUsedFirstRow;
   DWORD nUsedLastRow;
@@ -169,8 +182,8 @@ struct GX_WORKSHEET {
   // formulas' layout (their cells, references or names) has changed. Owned; null until first needed.
   struct GX_DEPENDENCY_INDEX* pDependencies;
   DWORD nFormulaLayout;  // counts changes of that layout
-  // The changed ranges by area and the list's tail, once the list is long: storing many cells between two
-  // recalculations then stays linear. Owned; null for a short list.
+  // The changed ranges by their columns, the list's tail and the union of the list by column (see
+  // recalc/changed_ranges.h). Owned; null while the list is empty.
   struct GX_CHANGED_INDEX* pChangedIndex;
 };
 
@@ -190,11 +203,14 @@ BOOL GxEngineIsValidCell(DWORD nRow, DWORD nCol);
 BOOL GxEngineGetUsedArea(const GX_WORKSHEET* pWS, GX_PACKED_REF& area);
 
 // ---- stores -----------------------------------------------------------------------------------------------------
-// Each refuses a position outside the bounds and keeps the attached style of the cell it replaces.
-BOOL GxEngineStoreNumber(GX_WORKSHEET* pWS, DWORD nRow, DWORD nCol, double dValue);
-BOOL GxEngineStoreText(GX_WORKSHEET* pWS, DWORD nRow, DWORD nCol, const char* pszText);
+// Each refuses a position outside the bounds and keeps the attached style of the cell it replaces; the new cell
+// is given back through ppCell when asked for.
+BOOL GxEngineStoreNumber(GX_WORKSHEET* pWS, DWORD nRow, DWORD nCol, double dValue, GX_ENGINE_CELL** ppCell = nullptr);
+BOOL GxEngineStoreText(GX_WORKSHEET* pWS, DWORD nRow, DWORD nCol, const char* pszText,
+                       GX_ENGINE_CELL** ppCell = nullptr);
 // Compiles first: a failure leaves the old cell and reports through the engine state's last error.
-BOOL GxEngineStoreFormula(GX_WORKSHEET* pWS, DWORD nRow, DWORD nCol, const char* pszFormula);
+BOOL GxEngineStoreFormula(GX_WORKSHEET* pWS, DWORD nRow, DWORD nCol, const char* pszFormula,
+                          GX_ENGINE_CELL** ppCell = nullptr);
 // Removes and releases the cell at the position, if any.
 void GxEngineRemoveCell(GX_WORKSHEET* pWS, DWORD nRow, DWORD nCol);
 // The text of a text-valued cell (inline or heap), or null.
@@ -253,7 +269,8 @@ private:
 };
 
 // ---- changed ranges ---------------------------------------------------------------------------------------------
-// Appends the range unless one with the same rows and columns is listed.
+// Adds the range to the list, normalised: nothing when a listed range over the same columns holds its rows; else
+// it joins the listed ranges over the same columns whose rows meet or touch its own, or is appended.
 void GxEngineAddChangedRange(GX_WORKSHEET* pWS, const GX_PACKED_REF& range);
 void GxEngineClearChangedRanges(GX_WORKSHEET* pWS);
 

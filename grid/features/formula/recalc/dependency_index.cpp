@@ -1,12 +1,16 @@
 #include "grid/features/formula/recalc/dependency_index.h"
 
+#include <algorithm>
+
 #include "grid/features/formula/expression.h"
+#include "grid/features/formula/recalc/changed_ranges.h"
 #include "grid/features/formula/worksheet.h"
 
 namespace {
 const DWORD kTileShift = 4;       // 16 rows of a column
 const uint64_t kMaxTiles = 64;    // a larger place goes to the wide list
-const uint64_t kMaxLookups = 256;  // a larger changed range is answered by testing every formula
+// Past this many lookups (or one per formula, when there are more formulas) testing every formula costs less.
+const uint64_t kMaxLookups = 256;
 
 uint64_t TileKey(DWORD nCol, DWORD nTile) { return (uint64_t)nCol << 32 | nTile; }
 
@@ -69,10 +73,22 @@ void GxEngineFreeDependencyIndex(GX_WORKSHEET* pWS) {
 BOOL GxEngineDependencyCandidates(GX_WORKSHEET* pWS, std::vector<GX_ENGINE_CELL*>& candidates) {
   candidates.clear();
   GX_DEPENDENCY_INDEX* pIndex = Index(pWS);
+  // The tiles of the changed area: the union's runs, each tile once (two runs of a column may share one).
+  size_t nRuns = 0;
+  const GX_CHANGED_RUN* pRuns = GxEngineChangedRuns(pWS, nRuns);
+  auto forChangedTiles = [&](auto fn) {
+    for (size_t i = 0; i < nRuns; i++) {
+      const GX_CHANGED_RUN& run = pRuns[i];
+      DWORD nTile = run.nFirstRow >> kTileShift;
+      if (i && pRuns[i - 1].nCol == run.nCol && pRuns[i - 1].nLastRow >> kTileShift == nTile) nTile++;
+      for (; nTile <= run.nLastRow >> kTileShift; nTile++)
+        fn(TileKey(run.nCol, nTile));
+    }
+  };
   uint64_t nLookups = 0;
-  for (const GX_CHANGED_RANGE* p = pWS->pChanged; p; p = p->pNext)
-    nLookups += TileCount(p->ref);
-  if (nLookups > kMaxLookups) return FALSE;
+  for (size_t i = 0; i < nRuns; i++)
+    nLookups += (pRuns[i].nLastRow >> kTileShift) - (pRuns[i].nFirstRow >> kTileShift) + 1;
+  if (nLookups > std::max<uint64_t>(kMaxLookups, pWS->pools[1].nCells)) return FALSE;
   if (!pIndex->bBuilt || pIndex->nLayout != pWS->nFormulaLayout) {
     pIndex->bBuilt = FALSE;
     // The first pass over a new layout tests every formula; building pays off from the second one on.
@@ -83,11 +99,10 @@ BOOL GxEngineDependencyCandidates(GX_WORKSHEET* pWS, std::vector<GX_ENGINE_CELL*
     }
     Build(pWS, pIndex);
   }
-  for (const GX_CHANGED_RANGE* p = pWS->pChanged; p; p = p->pNext)
-    ForTiles(p->ref, [&](uint64_t key) {
-      auto it = pIndex->tiles.find(key);
-      if (it != pIndex->tiles.end()) candidates.insert(candidates.end(), it->second.begin(), it->second.end());
-    });
+  forChangedTiles([&](uint64_t key) {
+    auto it = pIndex->tiles.find(key);
+    if (it != pIndex->tiles.end()) candidates.insert(candidates.end(), it->second.begin(), it->second.end());
+  });
   candidates.insert(candidates.end(), pIndex->wide.begin(), pIndex->wide.end());
   return TRUE;
 }

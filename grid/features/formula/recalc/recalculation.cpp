@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "grid/features/formula/recalc/changed_ranges.h"
 #include "grid/features/formula/recalc/dependency_index.h"
 #include "grid/features/formula/engine_state.h"
 #include "grid/features/formula/evaluation/evaluation.h"
@@ -11,11 +12,6 @@
 #include "grid/features/formula/worksheet.h"
 
 namespace {
-BOOL Overlaps(const GX_PACKED_REF& a, const GX_PACKED_REF& b) {
-  return a.FirstRow() <= b.LastRow() && b.FirstRow() <= a.LastRow() && a.FirstCol() <= b.LastCol() &&
-         b.FirstCol() <= a.LastCol();
-}
-
 // The packed reference a dependency node reads, or null for other nodes.
 const GX_PACKED_REF* NodeRef(const GX_EXPR_NODE& node) {
   switch (node.Kind()) {
@@ -76,16 +72,12 @@ void Begin(GX_WORKSHEET* pWS, std::vector<ComputeFrame>& stack, GX_ENGINE_CELL* 
 
 BOOL GxEngineNeedsRecalc(GX_WORKSHEET* pWS, const GX_ENGINE_CELL* pCell) {
   if (!pWS->pChanged || !pCell->pExpression) return FALSE;
-  const BOOL bOwnCheck = !GxGetEngineState()->m_bNoOwnPositionCheck;
-  for (const GX_CHANGED_RANGE* p = pWS->pChanged; p; p = p->pNext)
-    if (bOwnCheck && p->ref.Contains(pCell->nRow, pCell->nCol)) return TRUE;
+  if (!GxGetEngineState()->m_bNoOwnPositionCheck &&
+      GxEngineChangedMeets(pWS, GxMakeRangeRef(pCell->nRow, pCell->nCol, pCell->nRow, pCell->nCol)))
+    return TRUE;
   const GX_EXPRESSION* pExpr = pCell->pExpression;
-  for (WORD i = 0; i < pExpr->nNodes; i++) {
-    const GX_PACKED_REF* pRef = NodeRef(pExpr->pNodes[i]);
-    if (!pRef) continue;
-    for (const GX_CHANGED_RANGE* p = pWS->pChanged; p; p = p->pNext)
-      if (Overlaps(*pRef, p->ref)) return TRUE;
-  }
+  for (WORD i = 0; i < pExpr->nNodes; i++)
+    if (const GX_PACKED_REF* pRef = NodeRef(pExpr->pNodes[i]); pRef && GxEngineChangedMeets(pWS, *pRef)) return TRUE;
   return FALSE;
 }
 

@@ -109,10 +109,7 @@ UINT StyleValueType(DWORD nType) {
 
 // A style that holds nothing, or nothing but its value.
 BOOL IsValueOnly(const CGXStyle* pStyle) {
-  if (!pStyle) return TRUE;
-  CGXStyle copy(*pStyle);
-  copy.SetIncludeValue(FALSE);
-  return copy.GetIncludeMask().IsEmpty();
+  return !pStyle || (pStyle->GetIncludeMask().m_dw & GX_STYLE_INCLUDE::AllAttributes & ~GX_STYLE_INCLUDE::Value) == 0;
 }
 }  // namespace
 
@@ -357,10 +354,11 @@ BOOL CGXFormulaSheet::ApplyUndoInfo(CObject* pObject, BOOL bRedo, BOOL bTakeRedo
 
 // ---- stores -------------------------------------------------------------------------------------------------------
 
-void CGXFormulaSheet::MarkChanged(DWORD nRow, DWORD nCol) {
+void CGXFormulaSheet::MarkChanged(DWORD nRow, DWORD nCol, GX_ENGINE_CELL* pCell) {
   GX_WORKSHEET* pWS = GetWorksheet();
   GxEngineAddChangedRange(pWS, GxMakeCellRef(nRow, nCol));
-  if (GX_ENGINE_CELL* pCell = GxEngineFindCell(pWS, nRow, nCol)) pCell->dwFlags |= GX_CELL_CHANGED;
+  if (!pCell) pCell = GxEngineFindCell(pWS, nRow, nCol);
+  if (pCell) pCell->dwFlags |= GX_CELL_CHANGED;
 }
 
 BOOL CGXFormulaSheet::SetNumberRowCol(ROWCOL nRow, ROWCOL nCol, double dValue) {
@@ -369,8 +367,9 @@ BOOL CGXFormulaSheet::SetNumberRowCol(ROWCOL nRow, ROWCOL nCol, double dValue) {
   const DWORD r = EngineRow(nRow), c = EngineCol(nCol);
   {
     GXEnginePoolLock lock(pWS);
-    if (!GxEngineStoreNumber(pWS, r, c, dValue)) return FALSE;
-    MarkChanged(r, c);
+    GX_ENGINE_CELL* pCell = nullptr;
+    if (!GxEngineStoreNumber(pWS, r, c, dValue, &pCell)) return FALSE;
+    MarkChanged(r, c, pCell);
   }
   GatherUndoInfo(GxMakeCellRef(r, c));
   return TRUE;
@@ -385,10 +384,11 @@ BOOL CGXFormulaSheet::SetTextRowCol(ROWCOL nRow, ROWCOL nCol, LPCTSTR pszText) {
     // Typed text is kept as typed: no escapes are decoded.
     const BOOL bRaw = pWS->bRawText;
     pWS->bRawText = TRUE;
-    const BOOL bOk = GxEngineStoreText(pWS, r, c, pszText ? pszText : "");
+    GX_ENGINE_CELL* pCell = nullptr;
+    const BOOL bOk = GxEngineStoreText(pWS, r, c, pszText ? pszText : "", &pCell);
     pWS->bRawText = bRaw;
     if (!bOk) return FALSE;
-    MarkChanged(r, c);
+    MarkChanged(r, c, pCell);
   }
   GatherUndoInfo(GxMakeCellRef(r, c));
   return TRUE;
@@ -400,7 +400,8 @@ BOOL CGXFormulaSheet::SetFormulaRowCol(ROWCOL nRow, ROWCOL nCol, LPCTSTR pszForm
   const DWORD r = EngineRow(nRow), c = EngineCol(nCol);
   {
     GXEnginePoolLock lock(pWS);
-    if (!GxEngineStoreFormula(pWS, r, c, pszFormula)) {
+    GX_ENGINE_CELL* pCell = nullptr;
+    if (!GxEngineStoreFormula(pWS, r, c, pszFormula, &pCell)) {
       const GX_ENGINE_STATE* pState = GxGetEngineState();
       CString sError;
       sError.Format("ERROR: %s (Pos %d)", GxGetErrorText(pState->m_nLastError), pState->m_nLastErrorPos);
@@ -410,9 +411,8 @@ BOOL CGXFormulaSheet::SetFormulaRowCol(ROWCOL nRow, ROWCOL nCol, LPCTSTR pszForm
       pWS->bNoMessage = 0;
       return FALSE;
     }
-    MarkChanged(r, c);
-    GX_ENGINE_CELL* pCell = GxEngineFindCell(pWS, r, c);
-    if (pCell && pCell->Kind() == GX_KIND_FORMULA) {
+    MarkChanged(r, c, pCell);
+    if (pCell->Kind() == GX_KIND_FORMULA) {
       pCell->dwFlags |= GX_CELL_NEEDS_RECALC;
       GxEngineComputeCell(pWS, pCell);
     }
@@ -759,7 +759,7 @@ BOOL CGXFormulaSheet::StoreStyleRowCol(ROWCOL nRow, ROWCOL nCol, const CGXStyle*
   rest.SetIncludeValue(FALSE);
   if (pCell->pStyle) pCell->pStyle->MergeStyle(rest, mt);
   else pCell->pStyle = rest.Clone();
-  MarkChanged(r, c);
+  MarkChanged(r, c, pCell);
   return TRUE;
 }
 
@@ -1170,10 +1170,9 @@ void CGXFormulaSheet::Serialize(CArchive& ar) {
       case GX_VALUE_NUMBER: pCell->value.dNumber = dNumber; break;
       case GX_VALUE_HEAP_TEXT:
       case GX_VALUE_INLINE_TEXT: {
+        // An empty text stays a text (a formula's ""): formulas reading it see a string, not an empty cell.
         const size_t nLength = strnlen(sText.GetString(), GX_MAX_TEXT);
-        if (nLength == 0) {
-          nValueType = GX_VALUE_NONE;
-        } else if (nLength <= GX_MAX_INLINE_TEXT) {
+        if (nLength <= GX_MAX_INLINE_TEXT) {
           memcpy(pCell->value.szInline, sText.GetString(), nLength);
           nValueType = GX_VALUE_INLINE_TEXT;
         } else {

@@ -107,7 +107,8 @@ private:
                          BOOL bAllowRecalc);
   void EmptyWorksheet();
   BOOL IsValidGridCell(ROWCOL nRow, ROWCOL nCol) const;
-  void MarkChanged(DWORD nRow, DWORD nCol);
+  // Lists the position as changed and marks its cell (found when not given) for the grid.
+  void MarkChanged(DWORD nRow, DWORD nCol, GX_ENGINE_CELL* pCell = nullptr);
   GX_ENGINE_CELL* FindOrCreateCell(ROWCOL nRow, ROWCOL nCol);
   void ComputeIfPending(GX_ENGINE_CELL* pCell);
   BOOL ReorderCells(const CGXRange& range, CDWordArray& awOrder, BOOL bColumns);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,10 @@
 #include "grid/model/param/param.h"
 #include "grid/model/style/control_ids.h"
 #include "grid/model/style/styles_map.h"
+#include "grid/features/formula/cell_notation.h"
 #include "grid/features/formula/engine_state.h"
 #include "grid/features/formula/function_table.h"
+#include "grid/features/formula/tests/eval_test_support.h"
 #include "grid/features/formula/tests/formula_test_support.h"
 #include "grid/features/formula/worksheet.h"
 #include "grid/model/state/library_state.h"
@@ -152,6 +155,95 @@ TEST_F(FormulaSheet, ChangedInputRecomputesDependants) {
   s.SetCellUpdatePending(1, 2, FALSE);
   EXPECT_FALSE(s.IsCellUpdatePending(1, 2));
   EXPECT_FALSE(s.IsCellUpdatePending(9, 9));
+}
+
+TEST_F(FormulaSheet, ATypedSheetRecalculatedAfterEachRunOfStoresShowsWhatAFreshOneShows) {
+  // Runs of random stores (typed texts, typed styles, numbers, removals) each end in a recalculation; then every
+  // cell must show what a sheet typed afresh with the same contents and recalculated whole shows. Runs that store
+  // only inputs keep the formulas' layout, so that later passes go through the dependency index; long runs leave
+  // more changed places than there are formulas. Formulas read only columns to their left: a cycle's marks would
+  // depend on the order of computation.
+  struct TableGuard {
+    TableGuard() { GxGetEngineState()->SetFunctionTable(new EvalFunctionTable); }
+    ~TableGuard() { GxGetEngineState()->SetFunctionTable(nullptr); }
+  } table;
+  const ROWCOL kRows = 60, kCols = 8;
+  std::mt19937 rng(83);
+  auto pick = [&](int n) { return (int)(rng() % (unsigned)n); };
+  auto name = [](ROWCOL r, ROWCOL c) { return std::string(GxColumnLetters((DWORD)c - 1)) + std::to_string(r); };
+  auto input = [&](ROWCOL c, BOOL bFormulas) -> std::string {
+    const int nChoice = bFormulas && c > 1 ? pick(10) : pick(4);
+    auto ref = [&] { return name(1 + pick((int)kRows), 1 + pick((int)c - 1)); };
+    switch (nChoice) {
+      case 0:
+      case 1: return std::to_string(pick(1000) - 500);
+      case 2: return pick(2) ? "text" : "a text longer than eight";
+      case 3: return "=\"\"";
+      case 4: return "=" + ref() + "+1";
+      case 5: return "=" + ref() + "*2-" + ref();
+      case 6: return "=" + ref() + "&\"x\"";
+      case 7: return "=" + ref() + "==\"\"";
+      case 8: return "=" + ref() + ">0?(" + ref() + "):" + ref();
+      default: {
+        const ROWCOL r1 = 1 + pick((int)kRows), r2 = std::min<ROWCOL>(kRows, r1 + pick(20));
+        return "=SUMRANGE(" + name(r1, 1) + ".." + name(r2, 1 + pick((int)c - 1)) + ")";
+      }
+    }
+  };
+  auto shown = [&](CGXFormulaSheet& sheet) {
+    std::vector<std::string> cells;
+    for (ROWCOL r = 1; r <= kRows; r++)
+      for (ROWCOL c = 1; c <= kCols; c++) {
+        const GX_ENGINE_CELL* pCell = sheet.FindCell(r, c);
+        cells.push_back(name(r, c) + " " + (pCell ? std::to_string(pCell->ValueType()) : "-") + " " +
+                        Display(sheet, r, c));
+      }
+    return cells;
+  };
+  CGXFormulaSheet s;
+  s.StoreRowCount(kRows);
+  s.StoreColCount(kCols);
+  for (int nRun = 0; nRun < 40; nRun++) {
+    SCOPED_TRACE(nRun);
+    const BOOL bFormulas = nRun % 3 != 2;
+    const int nStores = nRun % 5 == 4 ? 300 + pick(300) : 1 + pick(40);
+    for (int i = 0; i < nStores; i++) {
+      const ROWCOL r = 1 + pick((int)kRows), c = 1 + pick((int)kCols);
+      const std::string text = input(c, bFormulas);
+      switch (pick(8)) {
+        case 0: {
+          CGXStyle style;
+          style.SetValue(text.c_str());
+          ASSERT_TRUE(s.StoreStyleRowCol(r, c, &style, gxOverride, 1)) << text;
+          break;
+        }
+        case 1:
+          // A removal; runs of inputs only leave the formulas in place.
+          if (bFormulas) {
+            ASSERT_TRUE(s.StoreStyleRowCol(r, c, nullptr, 4, 0));
+          }
+          break;
+        case 2: ASSERT_TRUE(s.SetNumberRowCol(r, c, pick(100))); break;
+        default: ASSERT_TRUE(s.SetExpressionRowCol(r, c, text.c_str())) << text; break;
+      }
+    }
+    s.Recalc(FALSE);
+    const std::vector<std::string> incremental = shown(s);
+    CGXFormulaSheet fresh;
+    fresh.StoreRowCount(kRows);
+    fresh.StoreColCount(kCols);
+    for (ROWCOL r = 1; r <= kRows; r++)
+      for (ROWCOL c = 1; c <= kCols; c++)
+        if (s.FindCell(r, c)) {
+          ASSERT_TRUE(fresh.SetExpressionRowCol(r, c, Edit(s, r, c).c_str()));
+        }
+    fresh.AddRecalcRange(CGXRange().SetTable());
+    fresh.Recalc(TRUE);
+    const std::vector<std::string> whole = shown(fresh);
+    for (size_t i = 0; i < whole.size(); i++)
+      EXPECT_EQ(incremental[i], whole[i]) << Edit(s, 1 + i / kCols, 1 + i % kCols);
+    if (incremental != whole) break;
+  }
 }
 
 TEST_F(FormulaSheet, StoreModesRemoveExcludeAndAttachStyles) {
@@ -416,6 +508,65 @@ TEST_F(FormulaSheet, ArchiveRoundTripGivesTheSameBytes) {
   EXPECT_TRUE(t->GetRangeName("FIRST", range));
   ASSERT_NE(t->FindCell(1, 1)->pStyle, nullptr);
   EXPECT_TRUE(t->FindCell(1, 1)->pStyle->GetIncludeInterior());
+}
+
+TEST_F(FormulaSheet, EveryValueKindAndTheFormulasReadingItSurviveAnArchiveRoundTrip) {
+  // Column A: one value kind per row (row 10 holds no cell); columns B-E read it. Each cell's kind, value type,
+  // display and edit text must be the same after loading and after a full recalculation of the loaded sheet.
+  const char* const kinds[] = {
+      "2.5",                       // number
+      "short",                     // inline text
+      "a text longer than eight",  // heap text
+      "=\"\"",                     // empty text of a formula without references
+      "=A4",                       // empty text of a formula with a reference
+      "=\"\"&\"\"",                // empty text joined
+      "=1/0",                      // error
+      "=A1/0",                     // error of a formula with a reference
+      "",                          // a cell without value
+  };
+  const char* const readers[] = {"=A%u==\"\"", "=A%u&\"x\"", "=A%u+1", "=A%u"};
+  const ROWCOL nRows = 10;
+  CGXFormulaSheet s;
+  s.StoreRowCount(nRows);
+  s.StoreColCount(5);
+  for (ROWCOL r = 1; r <= nRows; r++) {
+    if (r <= std::size(kinds)) {
+      ASSERT_TRUE(s.SetExpressionRowCol(r, 1, kinds[r - 1])) << r;
+    }
+    for (ROWCOL c = 2; c <= 5; c++) {
+      CString sFormula;
+      sFormula.Format(readers[c - 2], (unsigned)r);
+      ASSERT_TRUE(s.SetExpressionRowCol(r, c, sFormula)) << sFormula;
+    }
+  }
+  s.Recalc(TRUE);
+  auto snapshot = [&](CGXFormulaSheet& sheet) {
+    std::vector<std::string> cells;
+    for (ROWCOL r = 1; r <= nRows; r++)
+      for (ROWCOL c = 1; c <= 5; c++) {
+        const GX_ENGINE_CELL* pCell = sheet.FindCell(r, c);
+        std::string kind = pCell ? std::to_string(pCell->Kind()) + "/" + std::to_string(pCell->ValueType()) : "none";
+        cells.push_back(CString(GxColumnLetters((DWORD)c - 1)).GetString() + std::to_string(r) + " " + kind + " [" +
+                        Display(sheet, r, c) + "] [" + Edit(sheet, r, c) + "]");
+      }
+    return cells;
+  };
+  const std::vector<std::string> before = snapshot(s);
+  // The readers of the empty texts see strings: B4 holds 1 and C4 holds "x".
+  EXPECT_EQ(Display(s, 4, 2), "1");
+  EXPECT_EQ(Display(s, 5, 3), "x");
+  EXPECT_EQ(Display(s, 6, 2), "1");
+  EXPECT_EQ(s.FindCell(4, 1)->ValueType(), (DWORD)GX_VALUE_INLINE_TEXT);
+  EXPECT_EQ(s.FindCell(9, 1)->ValueType(), (DWORD)GX_VALUE_NONE);
+
+  const std::vector<BYTE> bytes = Save(&s);
+  std::unique_ptr<CObject> loaded(Load(bytes));
+  auto* t = dynamic_cast<CGXFormulaSheet*>(loaded.get());
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(snapshot(*t), before);
+  t->AddRecalcRange(CGXRange().SetTable());
+  t->Recalc(TRUE);
+  EXPECT_EQ(snapshot(*t), before);
 }
 
 TEST_F(FormulaSheet, ArchiveOfALaterVersionIsRefused) {

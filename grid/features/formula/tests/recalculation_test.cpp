@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
+#include <vector>
 
+#include "grid/features/formula/cell_notation.h"
+#include "grid/features/formula/recalc/changed_ranges.h"
 #include "grid/features/formula/recalc/dependency_index.h"
 #include "grid/features/formula/engine_state.h"
 #include "grid/features/formula/evaluation/evaluation.h"
@@ -219,5 +224,74 @@ TEST_F(RecalculationTest, PassesAfterSmallChangesReachEveryDependant) {
   GxEngineComputeCell(m_pWS, Cell(4, 2));
   EXPECT_EQ(Value(4, 2), 610);
   EXPECT_EQ(Value(3, 2), 61);
+}
+TEST_F(RecalculationTest, ChangedRangesMergeAndAnswerForAnyNumber) {
+  struct Case {
+    std::vector<GX_PACKED_REF> added;
+    const char* listed;
+  };
+  const Case cases[] = {
+      {{GxMakeCellRef(1, 0), GxMakeCellRef(2, 0), GxMakeCellRef(3, 0)}, "A1..A3"},
+      {{GxMakeCellRef(3, 0), GxMakeCellRef(1, 0), GxMakeCellRef(2, 0)}, "A1..A3"},  // the gap joins both
+      {{GxMakeRangeRef(1, 0, 5, 0), GxMakeCellRef(3, 0)}, "A1..A5"},
+      {{GxMakeRangeRef(5, 0, 9, 0), GxMakeRangeRef(1, 0, 20, 0)}, "A1..A20"},  // the listed one takes the rows
+      {{GxMakeRangeRef(1, 0, 2, 1), GxMakeRangeRef(3, 0, 4, 1)}, "A1..B4"},
+      {{GxMakeRangeRef(1, 0, 2, 1), GxMakeCellRef(3, 0)}, "A1..B2 A3..A3"},   // other columns stay apart
+      {{GxMakeCellRef(1, 0), GxMakeCellRef(3, 0)}, "A1..A1 A3..A3"},
+      {{GxMakeRangeRef(4, 2, 2, 1)}, "B2..C4"},
+  };
+  for (const Case& c : cases) {
+    for (const GX_PACKED_REF& ref : c.added)
+      GxEngineAddChangedRange(m_pWS, ref);
+    std::string listed;
+    for (const GX_CHANGED_RANGE* p = m_pWS->pChanged; p; p = p->pNext) {
+      if (!listed.empty()) listed += " ";
+      // One call at a time: the letters come in a shared buffer.
+      listed += GxColumnLetters(p->ref.FirstCol()) + std::to_string(p->ref.FirstRow()) + "..";
+      listed += GxColumnLetters(p->ref.LastCol()) + std::to_string(p->ref.LastRow());
+    }
+    EXPECT_EQ(listed, c.listed);
+    GxEngineClearChangedRanges(m_pWS);
+  }
+
+  // Every other row of a column, in random order, and a block: 5,001 ranges that no merge joins.
+  std::vector<DWORD> rows;
+  for (DWORD r = 1; r <= 10000; r += 2)
+    rows.push_back(r);
+  std::shuffle(rows.begin(), rows.end(), std::mt19937(7));
+  for (DWORD r : rows)
+    GxEngineAddChangedRange(m_pWS, GxMakeCellRef(r, 3));
+  GxEngineAddChangedRange(m_pWS, GxMakeRangeRef(100, 5, 200, 7));
+  const struct {
+    GX_PACKED_REF ref;
+    BOOL bMeets;
+  } queries[] = {
+      {GxMakeCellRef(9999, 3), TRUE},           {GxMakeCellRef(9998, 3), FALSE},
+      {GxMakeCellRef(10001, 3), FALSE},         {GxMakeRangeRef(4, 3, 5, 3), TRUE},
+      {GxMakeRangeRef(2, 0, 2, 4), FALSE},      {GxMakeRangeRef(2, 0, 3, 2), FALSE},
+      {GxMakeRangeRef(201, 4, 300, 9), FALSE},  {GxMakeRangeRef(150, 6, 150, 6), TRUE},
+      {GxMakeRangeRef(1, 4, 99, 9), FALSE},     {GxMakeRangeRef(1, 4, 100, 9), TRUE},
+      {GxMakeRangeRef(9999, 0, 9999, 3), TRUE}, {GxMakeRangeRef(9998, 0, 9998, 4), FALSE},
+  };
+  for (const auto& q : queries)
+    EXPECT_EQ(GxEngineChangedMeets(m_pWS, q.ref), q.bMeets) << q.ref.FirstRow() << "," << q.ref.FirstCol();
+
+  // A formula over each changed cell, one over an unchanged one: a pass recomputes exactly the first.
+  for (DWORD r = 2; r <= 10000; r += 2) {
+    ASSERT_TRUE(GxEngineStoreNumber(m_pWS, r - 1, 3, r));
+    ASSERT_TRUE(GxEngineStoreFormula(m_pWS, r, 4, ("=D" + std::to_string(r - 1) + "+1").c_str()));
+  }
+  ASSERT_TRUE(GxEngineStoreFormula(m_pWS, 1, 8, "=D2"));
+  GxEngineClearChangedRanges(m_pWS);
+  ASSERT_TRUE(GxEngineRecalc(m_pWS));
+  ASSERT_TRUE(GxEngineRecalc(m_pWS));  // the index is built from the second pass over the same formulas
+  for (DWORD r : rows)
+    Number(r, 3, 1);
+  const DWORD nBefore = Cell(1, 8)->nGeneration;
+  ASSERT_TRUE(GxEngineRecalc(m_pWS));
+  EXPECT_TRUE(m_pWS->pDependencies->bBuilt);
+  for (DWORD r = 2; r <= 10000; r += 2)
+    ASSERT_EQ(Value(r, 4), 2) << r;
+  EXPECT_EQ(Cell(1, 8)->nGeneration, nBefore);
 }
 }  // namespace

@@ -444,12 +444,22 @@ TEST(RecordCache, RecordsOfAStaleRunAreDropped) {
   EXPECT_EQ(PageSpan(page), std::make_pair(911u, 1000u));
 }
 
-TEST(RecordCache, AKeyChangeWaitsForTheFirstPageBuilt) {
-  AcdRecordCache cache;
+namespace {
+
+// The newest page of G101 shown, then the key of G102 taken by a pass.
+AcdDetailsKey ChangeKeyAfterNewest(AcdRecordCache& cache) {
   ShowNewest(cache);
   AcdDetailsKey other;
   other.group = "G102";
   cache.SetKey(other);
+  return other;
+}
+
+}  // namespace
+
+TEST(RecordCache, AKeyChangeWaitsForTheFirstPageBuilt) {
+  AcdRecordCache cache;
+  AcdDetailsKey other = ChangeKeyAfterNewest(cache);
   // A request makes the run stale: no page this pass; the next pass has the same key.
   AcdRecordOrder stale = cache.BeginRun();
   cache.RequestPlace(AcdRequestRange(0, 0, 0));
@@ -464,10 +474,7 @@ TEST(RecordCache, AKeyChangeWaitsForTheFirstPageBuilt) {
 
 TEST(RecordCache, AFailedRunAfterAFreshStartSendsItsEmptyPage) {
   AcdRecordCache cache;
-  ShowNewest(cache);
-  AcdDetailsKey other;
-  other.group = "G102";
-  cache.SetKey(other);
+  ChangeKeyAfterNewest(cache);
   AcdRecordOrder failed = cache.BeginRun();
   cache.AddIncoming(failed, 5, RecordRow(5));
   EXPECT_EQ(cache.IsPagePending(), 0);

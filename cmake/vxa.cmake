@@ -12,8 +12,10 @@ else()
   set(vxa_pch_default ON)
 endif()
 option(VXA_PCH "Precompiled standard and test headers" ${vxa_pch_default})
-option(VXA_UNITY_TESTS "Test programs compile their sources as combined units" ON)
-option(VXA_UNITY_LIBS "Libraries compile their sources as combined units" ON)
+# Combined units make a clean build faster but an edit slower (one touched source rebuilds its whole unit): off for
+# a developer's own tree, on in scripts/test.
+option(VXA_UNITY_TESTS "Test programs compile their sources as combined units" OFF)
+option(VXA_UNITY_LIBS "Libraries compile their sources as combined units" OFF)
 
 # vxa_use_pch(<library>): the library's sources start from the precompiled standard headers.
 function(vxa_use_pch target)

@@ -102,12 +102,13 @@ void CAcdDoc::HandleDetailsRequest(int code, AcdRequestRange* range) {
         ResetEvent(DetailsTimerEvent);
         WakeForDetails();
         LeaveCriticalSection(&WaitStateLock);
-      } else {
+      } else if (cache->IsFilled()) {
         SendDetailsPage(cache->BuildPage());
       }
       break;
     case ACD_REQUEST_RESEND:
-      SendDetailsPage(cache->BuildPage());
+      // While a fresh start's run is out, its page comes with the run.
+      if (cache->IsFilled()) SendDetailsPage(cache->BuildPage());
       break;
     default:
       break;

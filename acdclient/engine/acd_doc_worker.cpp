@@ -125,7 +125,9 @@ int CAcdDoc::UpdateAll(CString server, CString start, CString end) {
     }
     AcdQueryGridCallStatDetails* details = detailsQueries[tree];
     details->TakeWindowFacts(static_cast<AcdQueryGridCallStat*>(gridQueries[tree][2])->GetWindowFacts());
-    if (!details->Run(server, start, end, nullptr)) {
+    int ran = details->Run(server, start, end, nullptr);
+    details->GetRecordCache()->EndRun();
+    if (!ran) {
       if (SkipOverranQuery(details, 2)) continue;
       return 0;
     }
@@ -254,6 +256,7 @@ int CAcdDoc::UpdateActive(CString server, CString start, CString end) {
       details->GetRecordCache()->SetKey(key);
       details->TakeWindowFacts(static_cast<AcdQueryGridCallStat*>(query)->GetWindowFacts());
       if (details->Run(server, start, end, &key)) details->PublishIndex();
+      details->GetRecordCache()->EndRun();
       // The records (or their count) ran into the statement limit: the page's figures are shown, its records kept.
       if (details->StatementOverran()) overranRecords = details;
     }

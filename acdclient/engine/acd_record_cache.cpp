@@ -177,6 +177,7 @@ void AcdRecordCache::StartAtNewest() {
   position.moved = 1;
   requestState = 1;
   ring.Reset();
+  refilling = 1;
 }
 
 void AcdRecordCache::StartAtOldest() {
@@ -184,6 +185,7 @@ void AcdRecordCache::StartAtOldest() {
   position.moved = 1;
   requestState = 2;
   ring.Reset();
+  refilling = 1;
 }
 
 void AcdRecordCache::MoveTest(int place, int direction) {
@@ -274,13 +276,14 @@ void AcdRecordCache::Suspend() {
 
 BYTE AcdRecordCache::SetKey(const AcdDetailsKey& key) {
   CacheLock hold(&lock);
-  if (key == lastKey) {
-    keyChanged = 0;
-  } else {
+  // The same key again leaves a key change that no page has carried yet (a run made stale by a request holds the
+  // first page back to a later pass).
+  if (key != lastKey) {
     generation++;
     position.Reset();
     requestState = 1;
     ring.Reset();
+    refilling = 1;
     keyChanged = 1;
     pagePending = 1;
     lastKey = key;
@@ -295,7 +298,12 @@ BYTE AcdRecordCache::IsBusy() {
 
 BYTE AcdRecordCache::IsPagePending() {
   CacheLock hold(&lock);
-  return pagePending;
+  return pagePending && !refilling;
+}
+
+BYTE AcdRecordCache::IsFilled() {
+  CacheLock hold(&lock);
+  return !refilling;
 }
 
 BYTE AcdRecordCache::NeedsFetch() {
@@ -344,7 +352,13 @@ AcdRecordOrder AcdRecordCache::BeginRun() {
   order.anchor = position.anchor;
   JumpWindow(position.total, position.lastPosition, &order.firstRow, &order.rowCount);
   order.generation = generation;
+  runGeneration = generation;
   return order;
+}
+
+void AcdRecordCache::EndRun() {
+  CacheLock hold(&lock);
+  if (runGeneration == generation) refilling = 0;
 }
 
 void AcdRecordCache::AddIncoming(const AcdRecordOrder& order, UINT id, const AcdGridRow& row) {
@@ -355,6 +369,7 @@ void AcdRecordCache::AddIncoming(const AcdRecordOrder& order, UINT id, const Acd
 
 void AcdRecordCache::SetTotal(const AcdRecordOrder& order, long total, int count) {
   CacheLock hold(&lock);
+  if (order.generation == generation) refilling = 0;
   if (total < 1) {
     // No record in the window for the key: nothing to show, and a page says so.
     ring.EmptyAll();

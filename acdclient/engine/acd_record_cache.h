@@ -113,7 +113,11 @@ public:
   // The key of the coming run: another key than the last starts afresh at the newest page. Returns page pending.
   BYTE SetKey(const AcdDetailsKey& key);
   BYTE IsBusy();
+  // A page is to be sent each pass; not while the pages emptied by a fresh start wait for their run.
   BYTE IsPagePending();
+  // The records held answer the last fresh start (newest or oldest end, another key): a page built before that
+  // run ends would show the emptied pages (no rows, the list's count lost).
+  BYTE IsFilled();
   // The last request needs a fetch.
   BYTE NeedsFetch();
 
@@ -132,6 +136,9 @@ public:
   // The total of the list and the number of records the run read: lays the records into the pages and sets the
   // position from them. A total below 1 empties the pages.
   void SetTotal(const AcdRecordOrder& order, long total, int count);
+  // The run is over, whether its statements succeeded or not: a fresh start that came before it began is answered
+  // (a failed run's page shows what it has, as before the start).
+  void EndRun();
 
   // A jump's window for a total and the last position: 270 rows with the place's record 90 records below the
   // window's newest one, shifted to stay within the list at either end.
@@ -159,6 +166,8 @@ private:
     UINT anchor = 0;
   } beforeStep;
   BYTE pagePending = 1;
+  // Set by a fresh start, cleared by the end of a run that began after it.
+  BYTE refilling = 1;
   BYTE jump = 0;
   BYTE keyChanged = 0;
   BYTE suspended = 0;
@@ -169,4 +178,6 @@ private:
   AcdDetailsKey lastKey;
   // Raised by every request and key change that makes a run in progress stale.
   unsigned generation = 0;
+  // The generation the last run began in.
+  unsigned runGeneration = 0;
 };

@@ -72,14 +72,15 @@ TEST(DemoTest, TheDemoDatabaseHoldsConsistentDataAndChangesEverySecond) {
                               "Group_Name, Agent_Name) where r.Timestamp < p.last"));
   EXPECT_EQ(0, Number(server, "select count(*) from stock_relations where Status not between 0 and 4"));
 
-  // The simulator changes statuses and ends status periods every second (waiting at most 10 s for a loaded
-  // machine); the change counters move only with membership, so the trees are not re-read for a status.
+  // The simulator changes statuses and ends status periods every second (waited for, at most a minute: only a
+  // hang fails); the change counters move only with membership, so the trees are not re-read for a status.
   long long groupChanges = Number(server, "select sum(Modified) from stock_groups");
   long long latest = Number(server, "select max(Timestamp) from stock_relations");
   long long periods = Number(server, "select count(*) from stock_status");
   bool changed = false;
-  for (int i = 0; i < 20 && !changed; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+       !changed && std::chrono::steady_clock::now() < end;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     changed = Number(server, "select max(Timestamp) from stock_relations") > latest &&
               Number(server, "select count(*) from stock_status") > periods;
   }

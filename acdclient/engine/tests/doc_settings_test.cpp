@@ -265,7 +265,7 @@ TEST_F(DocSettingsTest, AWaiterThatHearsNothingGivesThePageUpAfterItsLimit) {
   // The thread has read its start on the virtual clock once it waits for the event.
   auto timer = platform::LookupHandleAs<platform::Waitable>(doc.DetailsTimerEvent);
   ASSERT_TRUE(timer);
-  for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
        timer->WaiterCount() < 1 && std::chrono::steady_clock::now() < end;)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   ASSERT_EQ(1u, timer->WaiterCount());

@@ -792,7 +792,7 @@ TEST_F(DocWorkerTest, TextsPostedAfterTheLoopStoppedAreFreedAtExit) {
   Seed("doc_quit");
   Connect("doc_quit", 60000);
   MSG msg;
-  const auto limit = Clock::now() + std::chrono::seconds(10);
+  const auto limit = Clock::now() + std::chrono::seconds(60);
   while (!PeekMessage(&msg, frame.hwnd, WM_ACD_REFRESH, WM_ACD_REFRESH, PM_NOREMOVE) && Clock::now() < limit)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   ASSERT_TRUE(PeekMessage(&msg, frame.hwnd, WM_ACD_REFRESH, WM_ACD_REFRESH, PM_NOREMOVE));

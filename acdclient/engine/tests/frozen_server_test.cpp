@@ -75,12 +75,20 @@ protected:
     return waiting;
   }
 
-  // Freezes the server and returns once the worker has been held in a pass for a while.
+  // Freezes the server while the worker waits between passes and returns once its next pass has begun: that pass
+  // began after the freeze, so it is held by the frozen server (a pass already under way when the server froze
+  // might have had its answers). A freeze that lands as a pass begins is undone and tried again.
   void FreezeDuringAPass() {
-    ASSERT_EQ(0, kill(serverPid, SIGSTOP));
-    ASSERT_TRUE(Until([&] { return !WorkerWaits(); }, seconds(5)));
-    std::this_thread::sleep_for(milliseconds(500));
-    ASSERT_FALSE(WorkerWaits()) << "the worker is not held by the frozen server";
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      ASSERT_TRUE(Until([&] { return WorkerWaits(); }, seconds(60))) << "the worker never waits between passes";
+      ASSERT_EQ(0, kill(serverPid, SIGSTOP));
+      if (WorkerWaits()) {
+        ASSERT_TRUE(Until([&] { return !WorkerWaits(); }, seconds(60))) << "no pass after the freeze";
+        return;
+      }
+      ASSERT_EQ(0, kill(serverPid, SIGCONT));
+    }
+    FAIL() << "no freeze between passes";
   }
 
   static std::string LogText() {
@@ -125,9 +133,10 @@ TEST_F(FrozenServerTest, DestroyingTheDocumentWaitsForTheWorkerInItsCall) {
   std::string log = LogSinceStart();
   EXPECT_NE(std::string::npos, log.find("Document destroyed"));
   EXPECT_EQ(std::string::npos, log.find("ERROR! Wait for thread over failed (destructor)"));
-  // A worker left running on the freed document would go on once the server answers again.
+  // A worker left running on the freed document would go on once the server answers again: the test ends after
+  // the server has answered a statement of its own.
   kill(serverPid, SIGCONT);
-  std::this_thread::sleep_for(milliseconds(500));
+  EXPECT_TRUE(Until([&] { return ExecOn(server, "SELECT 1").empty(); }, seconds(60)));
 }
 
 }  // namespace

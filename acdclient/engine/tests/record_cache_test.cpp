@@ -45,6 +45,7 @@ AcdRecordOrder Deliver(AcdRecordCache& cache, UINT low, UINT high, long total) {
   int count = 0;
   for (UINT id = high; high != 0 && id >= low; id--, count++) cache.AddIncoming(order, id, RecordRow(id));
   cache.SetTotal(order, total, count);
+  cache.EndRun();
   return order;
 }
 
@@ -249,15 +250,18 @@ TEST(RecordCache, RequestsAtTheEnds) {
   EXPECT_EQ(page.rows.size(), 90u);
   EXPECT_EQ(cache.GetPosition().lastPosition, 1000);
   EXPECT_EQ(cache.GetPosition().anchor, 90u);
-  // The newest end starts afresh: empty ring, newest page asked for and pending.
+  // The newest end starts afresh: empty ring, newest page asked for, to be sent once its run has filled the ring.
   cache.RequestPlace(AcdRequestRange(0, 0, 0));
   EXPECT_EQ(cache.GetRequestState(), 1);
-  EXPECT_EQ(cache.IsPagePending(), 1);
+  EXPECT_EQ(cache.IsPagePending(), 0);
+  EXPECT_EQ(cache.IsFilled(), 0);
   EXPECT_EQ(cache.NeedsFetch(), 1);
   cache.BuildPage(&page);
   EXPECT_TRUE(page.rows.empty());
   EXPECT_EQ(page.busy, 1);
   Deliver(cache, 911, 1000, 1000);
+  EXPECT_EQ(cache.IsPagePending(), 1);
+  EXPECT_EQ(cache.IsFilled(), 1);
   cache.BuildPage(&page);
   EXPECT_EQ(PageSpan(page), std::make_pair(911u, 1000u));
   EXPECT_EQ(page.busy, 0);
@@ -370,6 +374,7 @@ TEST(RecordCache, BusyUntilRecordsArrive) {
 TEST(RecordCache, KeyChangeStartsAfresh) {
   AcdRecordCache cache;
   ShowNewest(cache);
+  EXPECT_EQ(cache.BuildPage()->keyChanged, 1);  // the key's first page, sent to the view
   cache.RequestPlace(AcdRequestRange(90, 90, 1));
   cache.Suspend();
   AcdDetailsKey same;
@@ -423,12 +428,63 @@ TEST(RecordCache, RecordsOfAStaleRunAreDropped) {
   cache.RequestPlace(AcdRequestRange(0, 0, 0));
   cache.AddIncoming(order, 909, RecordRow(909));
   cache.SetTotal(order, 1000, 2);
+  cache.EndRun();
   AcdRecordPage page;
   cache.BuildPage(&page);
   EXPECT_TRUE(page.rows.empty());
   EXPECT_EQ(page.busy, 1);
   EXPECT_EQ(cache.GetRequestState(), 1);
   EXPECT_TRUE(cache.GetRing().incoming.empty());
+  // The stale run's end sends no page: it would show no rows and lose the list's count in the view's caption.
+  EXPECT_EQ(cache.IsPagePending(), 0);
+  EXPECT_EQ(cache.IsFilled(), 0);
+  Deliver(cache, 911, 1000, 1000);
+  EXPECT_EQ(cache.IsPagePending(), 1);
+  cache.BuildPage(&page);
+  EXPECT_EQ(PageSpan(page), std::make_pair(911u, 1000u));
+}
+
+namespace {
+
+// The newest page of G101 shown, then the key of G102 taken by a pass.
+AcdDetailsKey ChangeKeyAfterNewest(AcdRecordCache& cache) {
+  ShowNewest(cache);
+  AcdDetailsKey other;
+  other.group = "G102";
+  cache.SetKey(other);
+  return other;
+}
+
+}  // namespace
+
+TEST(RecordCache, AKeyChangeWaitsForTheFirstPageBuilt) {
+  AcdRecordCache cache;
+  AcdDetailsKey other = ChangeKeyAfterNewest(cache);
+  // A request makes the run stale: no page this pass; the next pass has the same key.
+  AcdRecordOrder stale = cache.BeginRun();
+  cache.RequestPlace(AcdRequestRange(0, 0, 0));
+  cache.SetTotal(stale, 1000, 0);
+  cache.EndRun();
+  EXPECT_EQ(cache.IsPagePending(), 0);
+  EXPECT_EQ(cache.SetKey(other), 1);
+  Deliver(cache, 911, 1000, 1000);
+  EXPECT_EQ(cache.BuildPage()->keyChanged, 1) << "the first page built after the change says so";
+  EXPECT_EQ(cache.BuildPage()->keyChanged, 0);
+}
+
+TEST(RecordCache, AFailedRunAfterAFreshStartSendsItsEmptyPage) {
+  AcdRecordCache cache;
+  ChangeKeyAfterNewest(cache);
+  AcdRecordOrder failed = cache.BeginRun();
+  cache.AddIncoming(failed, 5, RecordRow(5));
+  EXPECT_EQ(cache.IsPagePending(), 0);
+  // Its statement failed (no total): the new key's page says so with no rows, not the last key's records.
+  cache.EndRun();
+  EXPECT_EQ(cache.IsPagePending(), 1);
+  AcdRecordPage page;
+  cache.BuildPage(&page);
+  EXPECT_EQ(page.keyChanged, 1);
+  EXPECT_TRUE(page.rows.empty());
 }
 
 TEST(RecordCache, RunWithoutTotalLeavesNothingBehind) {

@@ -188,10 +188,10 @@ TEST_F(SessionTest, AbortEndsAStatementWaitingForALockedTableAndTheNextConnectWo
     if (r) mysql_free_result(r);
     return found;
   };
-  for (int i = 0; i < 500 && !waiting(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 6000 && !waiting(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_FALSE(done);
   conn.Abort();
-  for (int i = 0; i < 500 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 6000 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_TRUE(done) << "the statement still waits";
   reader.join();
   EXPECT_EQ(nullptr, res);

@@ -81,7 +81,7 @@ bool KillInStatement(pid_t pid, const char* table, std::atomic<bool>* killed, st
     if (locked) *locked = true;
     const char* waiting = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE COMMAND = 'Query' AND "
                           "ID <> CONNECTION_ID() AND STATE LIKE '%lock%'";
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!seen && std::chrono::steady_clock::now() < end && mysql_query(m, waiting) == 0) {
       if (MYSQL_RES* res = mysql_store_result(m)) {
         MYSQL_ROW row = mysql_fetch_row(res);

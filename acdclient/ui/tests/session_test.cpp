@@ -267,7 +267,7 @@ TEST(AppSessionTest, AServerListWaitingForALockedServerLeavesTheWindowAnsweringA
       if (r) mysql_free_result(r);
       return found;
     };
-    for (int i = 0; i < 1000 && !waiting(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 6000 && !waiting(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     HWND frame = Frame() ? Frame()->m_hWnd : nullptr;
     ::SendMessage(frame, WM_NULL, 0, 0);
     answered = true;

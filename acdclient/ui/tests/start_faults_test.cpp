@@ -16,6 +16,7 @@
 
 #include "acdclient/ui/resource.h"
 #include "acdclient/ui/tests/app_fixture.h"
+#include "platform/backend/automation_client.h"
 #include "platform/controls/combo_box.h"
 
 using namespace vxatest;
@@ -68,6 +69,8 @@ TEST(StartFaultsTest, ADamagedRegistryIsMovedAsideAndTheProgramStartsWithoutSave
       if (std::strncmp(*e, "VXA_DISPLAY=", 12) && std::strncmp(*e, "VXA_REGISTRY_FILE=", 18)) env.emplace_back(*e);
     env.push_back("VXA_DISPLAY=headless");
     env.push_back("VXA_REGISTRY_FILE=" + registry);
+    const std::string channel = registry + ".automation";
+    env.push_back("VXA_AUTOMATION=" + channel);
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -82,14 +85,17 @@ TEST(StartFaultsTest, ADamagedRegistryIsMovedAsideAndTheProgramStartsWithoutSave
       _exit(127);
     }
     close(fd);
-    // Stopped once it has moved the file aside (or after 60 s), however slowly a loaded machine starts it.
-    for (int i = 0; i < 600 && AsideFiles(registry).empty(); ++i) usleep(100 * 1000);
-    usleep(1000 * 1000);
-    // Still running when it was stopped: it started.
+    // It started when its user-interface thread answers on the automation channel, however slowly a loaded machine
+    // starts it; then it is stopped.
+    platform::AutomationClient ui;
+    EXPECT_TRUE(ui.Connect(channel, 60000)) << "no automation channel";
+    EXPECT_EQ(ui.Request({"ping"}), std::vector<std::string>{"ok"});
+    ui.Close();
     int status = 0;
     EXPECT_EQ(0, waitpid(child, &status, WNOHANG)) << "the program ended by itself";
     kill(child, SIGINT);
     waitpid(child, &status, 0);
+    std::filesystem::remove(channel);
     std::string out = ReadWhole(log);
     std::filesystem::remove(log);
     auto aside = AsideFiles(registry);

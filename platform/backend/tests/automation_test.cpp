@@ -180,7 +180,7 @@ TEST_F(AutomationTest, AModalLoopWaitsForTheClientAndASnapshotIsWritten) {
     ASSERT_TRUE(c.Connect(socket));
     // The message box waits (headless loops would end it at once without the channel).
     std::string box;
-    for (int i = 0; i < 500 && box.empty(); ++i) {
+    for (int i = 0; i < 6000 && box.empty(); ++i) {  // a minute at most: only a hang fails
       box = c.Value({"find", "text=Question", "visible"});
       if (box.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

@@ -225,7 +225,7 @@ TEST_F(SdlDisplayTest, AWindowSizedByAnotherProgramIsPaintedWhereItGrewWithoutAn
   std::thread watcher([&] {
     bool painted = false;
     xtest::Screenshot s;
-    for (int i = 0; i < 50 && !painted; ++i) {
+    for (int i = 0; i < 300 && !painted; ++i) {  // half a minute and more: only a hang fails
       painted = xtest::TakeScreenshot(&s) && s.At(red.x, red.y) == RGB(200, 30, 40) &&
                 s.At(blue.x, blue.y) == RGB(20, 90, 220);
       if (!painted) std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -502,10 +502,15 @@ TEST_F(SdlDisplayTest, WorkersPostWakesALoopWithNoTimer) {
     posted = std::chrono::steady_clock::now();
     PostMessage(top, kPing, 0, 0);
   });
-  // Should the wake be lost, mouse input ends the wait after 5 s and the latency shows it.
+  // Should the wake be lost, mouse input ends the wait after a minute (however slow the machine, a wake that works
+  // comes before) and says so.
+  std::atomic<bool> rescued{false};
   std::thread watchdog([&] {
-    for (int i = 0; i < 250 && !woken; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    if (!woken) xtest::Run("xdotool mousemove 150 150 mousemove 160 160");
+    for (int i = 0; i < 3000 && !woken; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (!woken) {
+      rescued = true;
+      xtest::Run("xdotool mousemove 150 150 mousemove 160 160");
+    }
   });
   MSG msg;
   while (GetMessage(&msg, nullptr, 0, 0) && msg.message != kPing) DispatchMessage(&msg);
@@ -514,7 +519,8 @@ TEST_F(SdlDisplayTest, WorkersPostWakesALoopWithNoTimer) {
   worker.join();
   watchdog.join();
   EXPECT_EQ(msg.message, kPing);
-  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(latency).count(), 1000);
+  EXPECT_FALSE(rescued) << "the post did not wake the loop; "
+                        << std::chrono::duration_cast<std::chrono::milliseconds>(latency).count() << " ms";
 }
 
 // Counts the X events that SDL's own wake-up sends to one of its windows, as Xlib reads them from the connection

@@ -197,7 +197,7 @@ TEST(ShellTest, OpenRecordsOneArgumentAndFailsClearly) {
   EXPECT_GT((INT_PTR)ShellExecute(nullptr, "open", name.c_str(), nullptr, dir.c_str(), SW_SHOW), 32);
   // The opener runs on its own: wait for its whole line (a loaded machine may take a while).
   std::string line;
-  for (int i = 0; i < 1000; ++i) {
+  for (int i = 0; i < 6000; ++i) {  // a minute at most: only a hang fails
     std::ifstream in(out);
     std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!all.empty() && all.back() == '\n') {

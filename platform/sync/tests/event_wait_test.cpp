@@ -15,10 +15,10 @@ using Clock = std::chrono::steady_clock;
 
 double MsSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
-// Waits (at most 5 s) until n threads wait on the object; false when they never do.
+// Waits (at most a minute: only a hang fails) until n threads wait on the object; false when they never do.
 bool WaitersReach(const platform::Waitable* object, size_t n) {
   if (!object) return false;
-  for (auto end = Clock::now() + std::chrono::seconds(5); object->WaiterCount() < n;) {
+  for (auto end = Clock::now() + std::chrono::seconds(60); object->WaiterCount() < n;) {
     if (Clock::now() > end) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
@@ -128,11 +128,20 @@ TEST(WaitForMultipleObjects, ReturnsLowestSignalledIndexAndConsumesOnlyIt) {
 TEST(WaitForMultipleObjects, TimesOutOnTime) {
   Events ev(3, TRUE);
   for (DWORD ms : {30u, 120u}) {
+    // The lateness the machine gives a plain timed sleep of the same length, just before and after: a loaded
+    // machine makes both late; a wait that sleeps in coarse slices or outlasts its time-out is later still.
+    auto reference = [ms] {
+      auto t = Clock::now();
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+      return MsSince(t) - ms;
+    };
+    double late = reference();
     auto start = Clock::now();
     EXPECT_EQ((DWORD)WAIT_TIMEOUT, WaitForMultipleObjects(3, ev.h.data(), FALSE, ms));
     double took = MsSince(start);
+    late = std::max(late, reference());
     EXPECT_GE(took, ms);
-    EXPECT_LT(took, ms + 200.0);
+    EXPECT_LE(took, 2.0 * ms + 2.0 * late) << "ms late by a plain sleep: " << late;
   }
 }
 

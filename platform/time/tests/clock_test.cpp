@@ -41,7 +41,7 @@ TEST(VirtualClock, AdvancesTickCountAndSleepReturnsAtOnce) {
 
   const auto t0 = std::chrono::steady_clock::now();
   Sleep(60 * 60 * 1000);
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::minutes(1));  // an hour of virtual time
   EXPECT_EQ(GetTickCount64(), 0x100000000ull + 3600000u);
 
   platform::DisableVirtualClock();

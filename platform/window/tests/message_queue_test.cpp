@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "platform/sync/event.h"
@@ -220,10 +221,14 @@ TEST_F(QueueTest, RealTimeTimerFiresRoughlyAtItsInterval) {
   platform::headless::PumpUntilIdle();
   Log().clear();
   SetTimer(hwnd, 1, 30, nullptr);
-  platform::headless::PumpFor(330);
+  // Pumped until three have come (a loaded machine delays them; only a hang fails), then never faster than the
+  // interval over the time it took.
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(platform::headless::PumpUntil([&] { return Count(hwnd, WM_TIMER) >= 3; }, 60000));
   int n = Count(hwnd, WM_TIMER);
-  EXPECT_GE(n, 3);  // a loaded machine may delay some
-  EXPECT_LE(n, 11);  // never faster than the interval
+  auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  EXPECT_GE(n, 3);
+  EXPECT_LE(n, took.count() / 30 + 1);
   KillTimer(hwnd, 1);
   platform::headless::PumpFor(100);
   EXPECT_EQ(Count(hwnd, WM_TIMER), n);

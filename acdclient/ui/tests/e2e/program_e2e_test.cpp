@@ -207,6 +207,17 @@ protected:
     EXPECT_EQ(ui.Request({"click", hwnd, std::to_string((r - l) / 2), std::to_string((b - t) / 2)}), Words{"ok"});
   }
   void Idle() { EXPECT_EQ(ui.Request({"idle", "20000"}), Words{"ok"}); }
+  // Keys go to the active window: a menu's keys sent while a dialog that has closed is still the active window (a
+  // loaded machine) would open nothing.
+  void WaitForTheFrame() {
+    EXPECT_TRUE(WaitFor([&] { return ui.Value({"active"}) == frame; })) << "the main window is not active";
+  }
+  // Options, File and the like by the keyboard, once the main window takes the keys.
+  void MenuKeys(const std::vector<std::string>& keys) {
+    WaitForTheFrame();
+    EXPECT_EQ(ui.Request({"key", "MENU", keys[0]}), Words{"ok"});
+    for (size_t i = 1; i < keys.size(); ++i) EXPECT_EQ(ui.Request({"key", keys[i]}), Words{"ok"});
+  }
   std::string StatusPane(int pane) {
     Words w = Query(statusBar, {"pane", std::to_string(pane)});
     return w.empty() ? "" : w[0];
@@ -223,6 +234,8 @@ protected:
     ClickMiddle(ui.Value({"find", "in=" + dialog, "id=1047"}));
     EXPECT_TRUE(WaitFor([&] { return StatusPane(1) == "Connected to MySQL database server: 127.0.0.1"; }))
         << StatusPane(1);
+    EXPECT_TRUE(WaitFor([&] { return ui.Value({"find", "kind=CConnectionDialog", "visible"}).empty(); }))
+        << "the connection dialog stays";
   }
 
   // A page as its grid draws it: per row name (the agent's in column 1, else the first column's), the text of each
@@ -292,8 +305,7 @@ protected:
 
   // Options > Poll Rate: the rate typed in seconds, OK.
   void SetPollRateByMenu(int seconds) {
-    EXPECT_EQ(ui.Request({"key", "MENU", "O"}), Words{"ok"});
-    EXPECT_EQ(ui.Request({"key", "P"}), Words{"ok"});
+    MenuKeys({"O", "P"});
     std::string dialog = Find({"text=Poll Rate", "visible"});
     ASSERT_FALSE(dialog.empty()) << "no poll rate dialog";
     std::string edit = ui.Value({"find", "in=" + dialog, "id=1071"});
@@ -593,9 +605,7 @@ TEST_F(ProgramE2ETest, ConnectPagesRecordsChangeServerLossAndSavedSettings) {
 
   // ---- the poll rate (Options > Poll Rate) and the time frame (Options > Timeframe > Monthly), by the menu ----
   SetPollRateByMenu(kPollSeconds);
-  EXPECT_EQ(ui.Request({"key", "MENU", "O"}), Words{"ok"});
-  EXPECT_EQ(ui.Request({"key", "F"}), Words{"ok"});
-  EXPECT_EQ(ui.Request({"key", "M"}), Words{"ok"});
+  MenuKeys({"O", "F", "M"});
   Idle();
 
   // ---- a group chosen in the tree, its agents shown ----
@@ -621,19 +631,31 @@ TEST_F(ProgramE2ETest, ConnectPagesRecordsChangeServerLossAndSavedSettings) {
   // ---- a status changed in the database shows at the next poll ----
   statusGrid = ShowPage(0, "CAcdStatusGridView");
   EXPECT_TRUE(WaitFor([&] { return (diff = CheckCurrentStatus(statusGrid, "301")).empty(); })) << diff;
-  auto changed = Clock::now();
   ASSERT_EQ(ExecOn(server, "UPDATE stock_relations SET Status = 2, Timestamp = UNIX_TIMESTAMP(), "
                            "Modified = Modified + 1 WHERE Serv_Name = 'vxa1' AND Group_Name = '301' AND "
                            "Agent_Name = '4002'"),
             "");
-  // Within one poll (and the time a pass takes on a loaded machine), not at the one after. The change raises the
-  // server's change count, so the trees are read again and the page may show the server's groups: the group's row
-  // is there either way.
-  const int limitMs = kPollSeconds * 1000 + 2000;
-  bool seen = WaitFor([&] { return (diff = CheckCurrentStatus(statusGrid, "301", false)).empty(); }, limitMs + 5000);
-  auto tookMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - changed).count();
+  // At the next poll, not at the one after: counted in passes (each moves the period pane on after its figures),
+  // however long a pass takes on a loaded machine. Of the passes that end after the change, the first may have
+  // begun before it; the second began after it and shows it. The change raises the server's change count, so the
+  // trees are read again and the page may show the server's groups: the group's row is there either way.
+  std::string pane = StatusPane(3);
+  int passes = 0;
+  auto countPass = [&] {
+    std::string now = StatusPane(3);
+    if (now != pane) ++passes;
+    pane = now;
+  };
+  bool seen = WaitFor([&] {
+    if ((diff = CheckCurrentStatus(statusGrid, "301", false)).empty()) return true;
+    countPass();
+    return false;
+  }, 60000);
   EXPECT_TRUE(seen) << diff;
-  EXPECT_LE(tookMs, limitMs);
+  // The pass that showed it moves the pane on just after its figures.
+  Idle();
+  countPass();
+  EXPECT_LE(passes, 2) << "passes ended before the change showed";
   // The server item: every group of the server and the totals.
   SelectGroup("VXA (vxa1)");
   EXPECT_TRUE(WaitFor([&] { return (diff = CheckServerStatus(statusGrid)).empty(); })) << diff;
@@ -647,8 +669,7 @@ TEST_F(ProgramE2ETest, ConnectPagesRecordsChangeServerLossAndSavedSettings) {
   EXPECT_FALSE(vxa.Wait(0, &status)) << "the program ended";
   EXPECT_EQ(ui.Request({"ping"}), Words{"ok"});
   ASSERT_EQ(0, DbServer("start"));
-  EXPECT_EQ(ui.Request({"key", "MENU", "F"}), Words{"ok"});
-  EXPECT_EQ(ui.Request({"key", "C"}), Words{"ok"});
+  MenuKeys({"F", "C"});
   AnswerTheConnectionDialog();
   SelectGroup("G301");
   EXPECT_EQ(ui.Request({"key", "RIGHT"}), Words{"ok"});
@@ -689,8 +710,7 @@ TEST_F(ProgramE2ETest, ConnectPagesRecordsChangeServerLossAndSavedSettings) {
   EXPECT_TRUE(WaitFor([&] { return StatusPane(3) != period; })) << period;
 
   // ---- closed by File > Exit: status 0, nothing from the sanitizers, the settings saved ----
-  EXPECT_EQ(ui.Request({"key", "MENU", "F"}), Words{"ok"});
-  EXPECT_EQ(ui.Request({"key", "X"}), Words{"ok"});
+  MenuKeys({"F", "X"});
   ASSERT_TRUE(vxa.Wait(90000, &status)) << "the program did not end";
   ui.Close();
   std::string out = ReadFile(output);

@@ -85,6 +85,12 @@ protected:
   // with the given number of calls answered by Ann, call n the n-th newest (n times the spacing ago), caller '0555'
   // and n in four digits (six beyond 9999).
   void SeedServer(const char* name, int calls, int secondsApart) {
+    // A run before this one (a repeated test) left the server's rows.
+    for (const char* table : {"stock_time", "stock_groups", "stock_agents", "stock_relations", "stock_cdr"}) {
+      CString clear;
+      clear.Format("DELETE FROM %s WHERE Serv_Name = '%s'", table, name);
+      ASSERT_EQ(ExecOn(server, (LPCTSTR)clear), "") << (LPCTSTR)clear;
+    }
     CString sql[5];
     sql[0].Format("INSERT INTO stock_time (Serv_Name, TimeDiff) VALUES ('%s', 0)", name);
     sql[1].Format("INSERT INTO stock_groups (Serv_Name, Group_Name, State, Calls_inQueue, Modified) VALUES "

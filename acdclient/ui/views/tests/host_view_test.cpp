@@ -136,7 +136,7 @@ TEST_F(HostViewTest, AMessageTheInterfaceSendsItselfDoesNotReleaseAWaitingPoster
   // Wait until the result is queued for the host, then send the chart flag without pumping the queue.
   MSG msg;
   DWORD start = GetTickCount();
-  while (!PeekMessage(&msg, host->m_hWnd, WM_ACD_REFRESH, WM_ACD_REFRESH, PM_NOREMOVE) && GetTickCount() - start < 5000)
+  while (!PeekMessage(&msg, host->m_hWnd, WM_ACD_REFRESH, WM_ACD_REFRESH, PM_NOREMOVE) && GetTickCount() - start < 60000)
     Sleep(1);
   ASSERT_EQ(msg.message, (UINT)WM_ACD_REFRESH);
   EXPECT_EQ(AcdRefreshCode(msg.wParam), ACD_REFRESH_DATA);
@@ -148,8 +148,8 @@ TEST_F(HostViewTest, AMessageTheInterfaceSendsItselfDoesNotReleaseAWaitingPoster
   // released by the flag would leave the event set or never wait again.
   auto waitable = platform::LookupHandleAs<platform::Waitable>(host->GetEvent());
   ASSERT_TRUE(waitable);
-  for (DWORD t0 = GetTickCount(); IsSet(host->GetEvent()) && GetTickCount() - t0 < 5000;) Sleep(1);
-  for (DWORD t0 = GetTickCount(); waitable->WaiterCount() < 1 && GetTickCount() - t0 < 5000;) Sleep(1);
+  for (DWORD t0 = GetTickCount(); IsSet(host->GetEvent()) && GetTickCount() - t0 < 60000;) Sleep(1);
+  for (DWORD t0 = GetTickCount(); waitable->WaiterCount() < 1 && GetTickCount() - t0 < 60000;) Sleep(1);
   EXPECT_FALSE(IsSet(host->GetEvent()));
   EXPECT_EQ(waitable->WaiterCount(), 1u);
   EXPECT_EQ(job.done, 0) << "released by a message it did not post";

@@ -104,6 +104,15 @@ CSize CDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
       rowHasBar = false;
       continue;
     }
+    // The bars docked here are not the frame's own children: their delayed show or hide happens with this pass.
+    if (!m_bLayoutQuery && bar && bar->m_hWnd &&
+        (bar->m_nStateFlags & (CControlBar::delayShow | CControlBar::delayHide))) {
+      const bool show = (bar->m_nStateFlags & CControlBar::delayShow) != 0;
+      bar->m_nStateFlags &= ~(CControlBar::delayShow | CControlBar::delayHide);
+      bar->SetWindowPos(nullptr, 0, 0, 0, 0,
+                        SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE |
+                            (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+    }
     if (!BarShown(bar)) continue;
     CSize size = DockedSize(bar, horz, m_bFloating != FALSE);
     if (!m_bLayoutQuery) {

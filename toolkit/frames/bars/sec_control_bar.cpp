@@ -963,7 +963,7 @@ void SECControlBar::OnHide() {
 }
 
 void SECControlBar::OnFloatInMain() {
-  // Floating inside the main window belongs to the toolkit's docking context.
+  if (auto* context = dynamic_cast<SECDockContext*>(m_pDockContext)) context->FloatInMainWindow();
 }
 
 // ---- idle and lifetime ------------------------------------------------------------------------------------------------------
@@ -1006,7 +1006,36 @@ void SECControlBar::TogglePinned() {
     frame->ShowControlBar(this, FALSE, FALSE);
     if (!tabs->FindTab((UINT)GetDlgCtrlID())) tabs->AddCollapsedBar(this, m_dwAutoHideSide);
   }
+  // The edge's tab bar shows or goes at once, so that its tabs can be reached.
+  if (frame && frame->m_hWnd) frame->RecalcLayout();
   RepaintFrame();
+}
+
+BOOL SECControlBar::SetAutoHide(BOOL bAutoHide) {
+  if (!bAutoHide) {
+    if (m_bAutoHide && !m_bPinned) TogglePinned();
+    m_bAutoHide = FALSE;
+    RepaintFrame();
+    return TRUE;
+  }
+  if (m_bAutoHide) return TRUE;
+  if (!m_hWnd || !m_pDockBar || !m_pDockBar->m_hWnd || IsFloating()) return FALSE;
+  CFrameWnd* frame = m_pDockSite;
+  DWORD side = 0;
+  switch (m_pDockBar->GetDlgCtrlID()) {
+    case AFX_IDW_DOCKBAR_LEFT: side = CBRS_ALIGN_LEFT; break;
+    case AFX_IDW_DOCKBAR_TOP: side = CBRS_ALIGN_TOP; break;
+    case AFX_IDW_DOCKBAR_RIGHT: side = CBRS_ALIGN_RIGHT; break;
+    case AFX_IDW_DOCKBAR_BOTTOM: side = CBRS_ALIGN_BOTTOM; break;
+    default: return FALSE;
+  }
+  if (!SECAutoHideBar::OfSide(frame, side)) return FALSE;
+  m_bAutoHide = TRUE;
+  m_bPinned = TRUE;
+  m_dwAutoHideSide = side;
+  m_pAutoHideFrame = frame;
+  RepaintFrame();
+  return TRUE;
 }
 
 void SECControlBar::SlideOut() {

@@ -105,6 +105,10 @@ public:
   // The pin button's action: a pinned bar docks on the frame's dock bar of its auto-hide side, an unpinned one
   // collapses to a tab on the frame's auto-hide bar of that side.
   void TogglePinned();
+  // Auto-hide mode for a bar docked on an edge of a frame with an auto-hide bar there: the bar stays pinned where it
+  // is and its caption shows the pin button, which collapses it to a tab of that side and pins it back. FALSE when
+  // the bar cannot take the mode. Switching the mode off pins a collapsed bar back first.
+  BOOL SetAutoHide(BOOL bAutoHide);
 
   // ---- framework operations ----------------------------------------------------------------------------------------------
   CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;

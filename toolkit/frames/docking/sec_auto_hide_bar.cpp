@@ -8,6 +8,7 @@
 #include "platform/framework/frames/frame_wnd.h"
 #include "platform/gdi/sys_color_mix.h"
 #include "toolkit/frames/docking/sec_dock_context.h"
+#include "toolkit/frames/layout/sec_control_bar_info.h"
 
 IMPLEMENT_DYNAMIC(SECAutoHideBar, SECControlBar)
 
@@ -354,4 +355,73 @@ BOOL SECAutoHideBar::OnEraseBkgnd(CDC* pDC) {
 void SECAutoHideBar::OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp) {
   SECControlBar::OnNcCalcSize(bCalcValidRects, lpncsp);
   UpdateVisibility();
+}
+
+// ---- saved layout -------------------------------------------------------------------------------------------------------
+
+std::vector<SECControlBar*> SECAutoHideBar::PinnedBars() const {
+  std::vector<SECControlBar*> pinned;
+  CFrameWnd* frame = GetDockingFrame();
+  if (!frame) return pinned;
+  const DWORD side = m_dwStyle & CBRS_ALIGN_ANY;
+  for (POSITION pos = frame->m_listControlBars.GetHeadPosition(); pos;) {
+    auto* bar = dynamic_cast<SECControlBar*>(static_cast<CControlBar*>(frame->m_listControlBars.GetNext(pos)));
+    if (bar && bar != this && bar->m_bAutoHide && bar->m_bPinned && bar->m_dwAutoHideSide == side &&
+        bar->m_pAutoHideFrame == frame)
+      pinned.push_back(bar);
+  }
+  return pinned;
+}
+
+BOOL SECAutoHideBar::HoldsAutoHideBars() const { return !m_tabs.empty() || !PinnedBars().empty(); }
+
+void SECAutoHideBar::GetBarInfo(SECControlBarInfo* pInfo) {
+  SECControlBar::GetBarInfo(pInfo);
+  if (!pInfo) return;
+  pInfo->m_arrBarID.RemoveAll();
+  for (SECAutoHideBarBtn* tab : m_tabs) pInfo->m_arrBarID.Add((void*)(UINT_PTR)tab->m_nBarID);
+  pInfo->m_arrBarID.Add(nullptr);
+  for (SECControlBar* bar : PinnedBars()) pInfo->m_arrBarID.Add((void*)(UINT_PTR)(bar->GetDlgCtrlID() & 0xFFFF));
+  pInfo->m_arrBarID.Add(nullptr);
+}
+
+void SECAutoHideBar::RestoreAutoHideBars(const SECControlBarInfo* pInfo) {
+  CFrameWnd* frame = GetDockingFrame();
+  if (!pInfo || !frame || !m_hWnd) return;
+  const DWORD side = m_dwStyle & CBRS_ALIGN_ANY;
+  std::vector<UINT> collapsed, pinned;
+  std::vector<UINT>* row = &collapsed;
+  for (INT_PTR i = 0; i < pInfo->m_arrBarID.GetSize(); ++i) {
+    const UINT id = (UINT)(UINT_PTR)pInfo->m_arrBarID[i];
+    if (id)
+      row->push_back(id);
+    else if (row == &collapsed)
+      row = &pinned;
+    else
+      break;
+  }
+  auto listed = [](const std::vector<UINT>& ids, UINT id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
+  // Tabs the record does not list: their bars were placed by their own records.
+  std::vector<UINT> gone;
+  for (SECAutoHideBarBtn* tab : m_tabs)
+    if (!listed(collapsed, tab->m_nBarID)) gone.push_back(tab->m_nBarID);
+  for (UINT id : gone) {
+    RemoveCollapsedBar(id);
+    if (auto* bar = dynamic_cast<SECControlBar*>(frame->GetControlBar(id))) bar->m_bPinned = TRUE;
+  }
+  for (UINT id : pinned) {
+    auto* bar = dynamic_cast<SECControlBar*>(frame->GetControlBar(id));
+    if (!bar || bar->m_bAutoHide || bar->IsFloating()) continue;
+    bar->SetAutoHide(TRUE);
+  }
+  for (UINT id : collapsed) {
+    auto* bar = dynamic_cast<SECControlBar*>(frame->GetControlBar(id));
+    if (!bar || FindTab(id)) continue;
+    // Collapsed as the pin button does it: from pinned on this side to a tab here.
+    bar->m_bAutoHide = TRUE;
+    bar->m_bPinned = TRUE;
+    bar->m_dwAutoHideSide = side;
+    bar->m_pAutoHideFrame = frame;
+    bar->TogglePinned();
+  }
 }

@@ -80,6 +80,18 @@ public:
   // Shown with at least one tab, hidden without.
   void UpdateVisibility();
 
+  // The saved layout of the side: the record lists the ids of the bars collapsed here, a 0, then the ids of the
+  // frame's bars pinned on this side in auto-hide mode, and a 0.
+  void GetBarInfo(SECControlBarInfo* pInfo) override;
+  // Whether the side has anything to save.
+  BOOL HoldsAutoHideBars() const;
+  // Puts back what a record of the side lists, after every bar took its own record: the listed bars collapse here
+  // again or stay pinned in auto-hide mode; a tab the record does not list goes, its bar left where its own record
+  // placed it.
+  void RestoreAutoHideBars(const SECControlBarInfo* pInfo);
+  // The frame's bars in auto-hide mode on this side, pinned.
+  std::vector<SECControlBar*> PinnedBars() const;
+
   std::vector<SECAutoHideBarBtn*> m_tabs;  // owned
   int m_nTabCount = 0;
   CFont m_fontHorz;

@@ -8,6 +8,7 @@
 #include "toolkit/frames/bars/sec_control_bar.h"
 #include "toolkit/frames/docking/sec_dock_bar.h"
 #include "toolkit/frames/frames/sec_frame_docking.h"
+#include "toolkit/frames/frames/sec_mdi_frame_wnd.h"
 #include "toolkit/frames/toolbars/sec_custom_tool_bar.h"
 
 namespace {
@@ -165,6 +166,9 @@ void SECDockContext::StartResize(int nHitTest, CPoint pt) {
   m_rectLastFeedback.SetRectEmpty();
   mini->GetWindowRect(&m_rectFrameDragHorz);
   m_rectDragHorz = m_rectFrameDragHorz;
+  CRect client;
+  mini->GetClientRect(&client);
+  m_szResizeChrome = m_rectFrameDragHorz.Size() - client.Size();
   TrackLoop();
 }
 
@@ -337,10 +341,20 @@ void SECDockContext::StretchTo(CPoint pt) {
   CRect& r = m_rectFrameDragHorz;
   const CRect before = r;
   const int h = m_nHitTest;
-  if (h == HTLEFT || h == HTTOPLEFT || h == HTBOTTOMLEFT) r.left += d.cx;
-  if (h == HTRIGHT || h == HTTOPRIGHT || h == HTBOTTOMRIGHT) r.right += d.cx;
-  if (h == HTTOP || h == HTTOPLEFT || h == HTTOPRIGHT) r.top += d.cy;
-  if (h == HTBOTTOM || h == HTBOTTOMLEFT || h == HTBOTTOMRIGHT) r.bottom += d.cy;
+  if (BothAxesResize()) {
+    if (h == HTLEFT || h == HTTOPLEFT || h == HTBOTTOMLEFT) r.left += d.cx;
+    if (h == HTRIGHT || h == HTTOPRIGHT || h == HTBOTTOMRIGHT) r.right += d.cx;
+    if (h == HTTOP || h == HTTOPLEFT || h == HTTOPRIGHT) r.top += d.cy;
+    if (h == HTBOTTOM || h == HTBOTTOMLEFT || h == HTBOTTOMRIGHT) r.bottom += d.cy;
+  } else if (h == HTLEFT) {
+    r.left += d.cx;
+  } else if (h == HTRIGHT) {
+    r.right += d.cx;
+  } else if (h == HTTOP) {
+    r.top += d.cy;
+  } else {
+    r.bottom += d.cy;
+  }
   // A size outside the tracking limits keeps the previous side.
   if (r.Width() < m_szMinTrack.cx || r.Width() > m_szMaxTrack.cx) {
     r.left = before.left;
@@ -350,21 +364,49 @@ void SECDockContext::StretchTo(CPoint pt) {
     r.top = before.top;
     r.bottom = before.bottom;
   }
+  CommitStretch();
   DrawDragFeedback(FALSE);
+}
+
+BOOL SECDockContext::BothAxesResize() const {
+  return dynamic_cast<SECControlBar*>(m_pBar) && !(m_pBar->m_dwStyle & CBRS_SIZE_DYNAMIC);
+}
+
+void SECDockContext::CommitStretch() {
+  CRect& r = m_rectFrameDragHorz;
+  const int h = m_nHitTest;
+  const bool leftEdge = h == HTLEFT || h == HTTOPLEFT || h == HTBOTTOMLEFT;
+  const bool topEdge = h == HTTOP || h == HTTOPLEFT || h == HTTOPRIGHT;
+  // The frame's borders stay; the bar takes the rest of the stretched rectangle.
+  const CSize inside = r.Size() - m_szResizeChrome;
+  CSize size;
+  if (BothAxesResize()) {
+    const bool across = leftEdge || h == HTRIGHT || h == HTTOPRIGHT || h == HTBOTTOMRIGHT;
+    const bool along = topEdge || h == HTBOTTOM || h == HTBOTTOMLEFT || h == HTBOTTOMRIGHT;
+    size = CSize(inside.cx, inside.cy);
+    if (across) size.cx = m_pBar->CalcDynamicLayout(std::max<int>(1, inside.cx), LM_HORZ | LM_COMMIT).cx;
+    if (along) size.cy = m_pBar->CalcDynamicLayout(std::max<int>(1, inside.cy), LM_HORZ | LM_LENGTHY | LM_COMMIT).cy;
+  } else if (h == HTLEFT || h == HTRIGHT) {
+    size = m_pBar->CalcDynamicLayout(std::max<int>(1, inside.cx), LM_HORZ | LM_COMMIT);
+  } else {
+    size = m_pBar->CalcDynamicLayout(std::max<int>(1, inside.cy), LM_HORZ | LM_LENGTHY | LM_COMMIT);
+  }
+  // The bar's resulting size fixes the opposite sides; a moved left or top side keeps the far edge.
+  const CSize outer = size + m_szResizeChrome;
+  if (leftEdge)
+    r.left = r.right - outer.cx;
+  else
+    r.right = r.left + outer.cx;
+  if (topEdge)
+    r.top = r.bottom - outer.cy;
+  else
+    r.bottom = r.top + outer.cy;
 }
 
 void SECDockContext::FinishResize() {
   CWnd* mini = m_pBar->GetParentFrame();
   if (!mini || m_ptLast == m_ptDragStart) return;
-  CRect window;
-  mini->GetWindowRect(&window);
-  CRect client;
-  mini->GetClientRect(&client);
-  // The frame's borders stay; the bar takes the rest of the stretched rectangle.
-  const CSize chrome = window.Size() - client.Size();
-  const CSize inside = m_rectFrameDragHorz.Size() - chrome;
-  m_pBar->CalcDynamicLayout(std::max<int>(1, inside.cx), LM_HORZ | LM_COMMIT);
-  m_pBar->CalcDynamicLayout(std::max<int>(1, inside.cy), LM_HORZ | LM_LENGTHY | LM_COMMIT);
+  CommitStretch();
   if (m_pDockSite)
     secframe::FloatThroughFrame(m_pDockSite, m_pBar, m_rectFrameDragHorz.TopLeft(),
                                 CBRS_ALIGN_TOP | CBRS_SIZE_DYNAMIC | (m_pBar->m_dwDockStyle & CBRS_FLOAT_MULTI));
@@ -406,6 +448,20 @@ void SECDockContext::ToggleDocking() {
   DWORD style = m_dwMRUFloatStyleEx ? m_dwMRUFloatStyleEx : m_dwMRUFloatStyle;
   if (!style) style = CBRS_ALIGN_TOP | (m_pBar->m_dwDockStyle & CBRS_FLOAT_MULTI);
   secframe::FloatThroughFrame(m_pDockSite, m_pBar, pt, style);
+}
+
+void SECDockContext::FloatInMainWindow() {
+  if (!m_pBar || !m_pBar->m_hWnd) return;
+  InitLoop();
+  auto* mdi = dynamic_cast<SECMDIFrameWnd*>(m_pDockSite);
+  if (!mdi) return;
+  if (!m_pBar->IsFloating() && m_pBar->m_pDockBar) {
+    if (auto* sec = dynamic_cast<SECControlBar*>(m_pBar)) sec->m_fSavedRowShare = sec->m_fRowShare;
+    RememberDockedPlace();
+  }
+  CRect rect;
+  m_pBar->GetWindowRect(&rect);
+  mdi->FloatControlBarInMDIChild(m_pBar, rect.TopLeft(), CBRS_ALIGN_TOP | (m_pBar->m_dwDockStyle & CBRS_FLOAT_MULTI));
 }
 
 void SECDockContext::ToggleDockingEx() {

@@ -19,6 +19,10 @@ public:
   ~SECDockContext() override;
   virtual void DrawDragFeedback(BOOL bRemove);
 
+  // "Float In Main Window": the bar floats in an MDI child of its MDI frame where it stands now, its docked place
+  // remembered for the way back. Nothing for a bar whose frame is no toolkit MDI frame.
+  void FloatInMainWindow();
+
   // ---- state -------------------------------------------------------------------------------------------------------------
   CPoint m_ptDragStart;
   BOOL m_bDraggingBar = FALSE;  // set for a drag, clear for a resize
@@ -46,6 +50,11 @@ protected:
   void StretchTo(CPoint pt);
   void FinishDrag();
   void FinishResize();
+  // A toolkit bar of fixed size resizes along both axes; any other bar along the axis of the edge.
+  BOOL BothAxesResize() const;
+  // The stretched rectangle's size committed to the bar, and the rectangle fitted to what the bar took.
+  void CommitStretch();
+  CSize m_szResizeChrome;  // the floating frame's borders around the bar, fixed when a resize starts
   void RememberDockedPlace();
   CRect FeedbackRect(CSize& border);
   // Sum of the absolute horizontal and vertical movement since the drag began.

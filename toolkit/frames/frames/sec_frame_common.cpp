@@ -5,6 +5,7 @@
 #include "platform/framework/bars/dock_bar.h"
 #include "platform/menus/menu.h"
 #include "toolkit/foundation/sec_system_colors.h"
+#include "toolkit/frames/docking/sec_auto_hide_bar.h"
 #include "toolkit/frames/docking/sec_dock_bar.h"
 #include "toolkit/frames/filters/sec_msg_filter.h"
 #include "toolkit/frames/filters/sys_command_ex.h"
@@ -102,6 +103,23 @@ void DestroyFrameBars(CFrameWnd* pFrame, BOOL bDestroyFloating) {
     if (::IsWindow(h)) ::DestroyWindow(h);
   for (HWND h : floating)
     if (h && ::IsWindow(h)) ::DestroyWindow(h);
+}
+
+void CreateAutoHideBars(CFrameWnd* pFrame, SECAutoHideBar* (&bars)[4]) {
+  // Made top and bottom first: those run the whole width, the left and right ones fit between them.
+  static constexpr struct {
+    int slot;
+    DWORD side;
+  } kOrder[4] = {{1, CBRS_ALIGN_TOP}, {3, CBRS_ALIGN_BOTTOM}, {0, CBRS_ALIGN_LEFT}, {2, CBRS_ALIGN_RIGHT}};
+  for (const auto& o : kOrder) {
+    if (bars[o.slot]) continue;
+    auto* bar = new SECAutoHideBar;
+    if (!bar->CreateAutoHideBar(pFrame, o.side, o.side == CBRS_ALIGN_LEFT)) {
+      delete bar;
+      continue;
+    }
+    bars[o.slot] = bar;
+  }
 }
 
 LRESULT SubMenuAt(HMENU hMenu, LPARAM nPos) {

@@ -8,6 +8,7 @@
 class SECControlBarManager;
 class SECMsgFilter;
 class SECDockBar;
+class SECAutoHideBar;
 
 namespace secframe {
 
@@ -46,6 +47,9 @@ extern zorvik::foundation::SECWndPlugIn* (*g_pfnCreateMenuBarFeature)(CFrameWnd*
 // The plug-in a frame makes at creation: the menu-bar feature with a menu bar, else a bitmap-menu plug-in when
 // bitmap menus are on, else none.
 zorvik::foundation::SECWndPlugIn* CreateFramePlugIn(CFrameWnd* pFrame, CWnd* pMenuBar, BOOL bBitmapMenus);
+// The frame's auto-hide bar of each side (left, top, right, bottom; owned by the frame), made right after the frame's
+// window so that they lie along its edges outside every dock bar. They show only while bars are collapsed to them.
+void CreateAutoHideBars(CFrameWnd* pFrame, SECAutoHideBar* (&bars)[4]);
 // Enables docking on the sides with the frame's own dock bars (made by pMake) and the toolkit's floating frame.
 void EnableToolkitDocking(CFrameWnd* pFrame, DWORD dwDockStyle, SECDockBar* (*pMake)(CFrameWnd*));
 

@@ -63,6 +63,7 @@ SECFrameWnd::~SECFrameWnd() {
 
 int SECFrameWnd::OnCreate(LPCREATESTRUCT lpcs) {
   if (CFrameWnd::OnCreate(lpcs) == -1) return -1;
+  secframe::CreateAutoHideBars(this, m_pAutoHideBars);
   m_pPlugIn = secframe::CreateFramePlugIn(this, m_pMenuBar, m_bBitmapMenus);
   return 0;
 }
@@ -195,8 +196,12 @@ void SECFrameWnd::LoadBarState(LPCTSTR lpszProfileName) {
 void SECFrameWnd::SaveBarState(LPCTSTR lpszProfileName) const {
   SECDockState::SaveFrameBarState(const_cast<SECFrameWnd*>(this), m_pControlBarManager, lpszProfileName);
 }
-void SECFrameWnd::SetDockState(const CDockState& state) { CFrameWnd::SetDockState(state); }
-void SECFrameWnd::GetDockState(CDockState& state) const { CFrameWnd::GetDockState(state); }
+void SECFrameWnd::SetDockState(const CDockState& state) {
+  if (!SECDockState::SetFrameDockState(this, state)) CFrameWnd::SetDockState(state);
+}
+void SECFrameWnd::GetDockState(CDockState& state) const {
+  if (!SECDockState::GetFrameDockState(const_cast<SECFrameWnd*>(this), state)) CFrameWnd::GetDockState(state);
+}
 
 // ---- docking -------------------------------------------------------------------------------------------------------------
 

@@ -48,7 +48,9 @@ CMDIChildWnd* SECMDIFrameWnd::CreateFloatingMDIChild(DWORD dwStyle) {
   if (!m_pFloatingMDIChildClass) return nullptr;
   CObject* object = m_pFloatingMDIChildClass->CreateObject();
   auto* child = dynamic_cast<CMDIChildWnd*>(object);
-  if (!child) {
+  // Without an MDI client no window is ever made, so nothing would delete the object; a window that was made and
+  // failed deletes its frame object itself.
+  if (!child || !m_hWndMDIClient) {
     delete object;
     return nullptr;
   }

@@ -105,6 +105,7 @@ SECMDIFrameWnd::~SECMDIFrameWnd() {
 
 int SECMDIFrameWnd::OnCreate(LPCREATESTRUCT lpcs) {
   if (CMDIFrameWnd::OnCreate(lpcs) == -1) return -1;
+  secframe::CreateAutoHideBars(this, m_pAutoHideBars);
   // The menu bar shows the maximized child's buttons itself.
   if (m_pMenuBar) m_pRootFilter->ApplyDescriptor(*m_pMaxChildCaptionDescriptor, FALSE);
   m_pPlugIn = secframe::CreateFramePlugIn(this, m_pMenuBar, m_bBitmapMenus);
@@ -305,8 +306,12 @@ void SECMDIFrameWnd::LoadBarState(LPCTSTR lpszProfileName) {
 void SECMDIFrameWnd::SaveBarState(LPCTSTR lpszProfileName) const {
   SECDockState::SaveFrameBarState(const_cast<SECMDIFrameWnd*>(this), m_pControlBarManager, lpszProfileName);
 }
-void SECMDIFrameWnd::SetDockState(const CDockState& state) { CMDIFrameWnd::SetDockState(state); }
-void SECMDIFrameWnd::GetDockState(CDockState& state) const { CMDIFrameWnd::GetDockState(state); }
+void SECMDIFrameWnd::SetDockState(const CDockState& state) {
+  if (!SECDockState::SetFrameDockState(this, state)) CMDIFrameWnd::SetDockState(state);
+}
+void SECMDIFrameWnd::GetDockState(CDockState& state) const {
+  if (!SECDockState::GetFrameDockState(const_cast<SECMDIFrameWnd*>(this), state)) CMDIFrameWnd::GetDockState(state);
+}
 
 // ---- painted caption ----------------------------------------------------------------------------------------------------
 

@@ -104,10 +104,11 @@ BOOL SECControlBarInfo::SaveState(LPCTSTR lpszProfileName, int nIndex) {
 BOOL SECControlBarInfo::LoadState(LPCTSTR lpszProfileName, int nIndex, SECDockState* pDockState) {
   CWinApp* app = AfxGetApp();
   if (!app) return FALSE;
-  // The framework scales the stored position; x stays scaled like y, so a bar saved on a wider screen comes back
-  // on this one.
-  const BOOL result = CControlBarInfo::LoadState(lpszProfileName, nIndex, pDockState);
   const CString section = BarSection(lpszProfileName, nIndex);
+  // The framework scales the stored position; the profile's x comes back as stored, only y is scaled.
+  const int rawX = (int)app->GetProfileInt(section, "XPos", -1);
+  const BOOL result = CControlBarInfo::LoadState(lpszProfileName, nIndex, pDockState);
+  m_pointPos.x = rawX;
   m_dwStyle = app->GetProfileInt(section, "Style", 0);
   m_dwExStyle = app->GetProfileInt(section, "ExStyle", 0);
   m_bPreviouslyFloating = (BOOL)app->GetProfileInt(section, "PrevFloating", 0);
@@ -143,16 +144,15 @@ BOOL SECControlBarInfo::LoadState(LPCTSTR lpszProfileName, int nIndex, SECDockSt
 // ---- tree -----------------------------------------------------------------------------------------------------------
 
 BOOL SECControlBarInfo::SaveToTree(SECPTNFactory* pFactory, SECPersistentTreeNode* pParent, int nIndex) {
-  if (!pParent || IsEmptyDockBar()) return FALSE;
+  // The factory owns the nodes it makes: without one no node would outlive this call.
+  if (!pFactory || !pParent || IsEmptyDockBar()) return FALSE;
   CString name;
   name.Format("Bar-%d", nIndex);
-  SECPTNFactory own;
-  SECPTNFactory* factory = pFactory ? pFactory : &own;
-  SECPersistentTreeNode* node = factory->Create(name, pParent);
+  SECPersistentTreeNode* node = pFactory->Create(name, pParent);
   if (!node) return FALSE;
-  SaveBaseToTree(factory, node);
-  SaveExtToTree(factory, node);
-  if (m_pBarInfoEx) m_pBarInfoEx->SaveToTree(factory, node);
+  SaveBaseToTree(pFactory, node);
+  SaveExtToTree(pFactory, node);
+  if (m_pBarInfoEx) m_pBarInfoEx->SaveToTree(pFactory, node);
   return TRUE;
 }
 

@@ -36,7 +36,7 @@ public:
   virtual BOOL LoadFromTree(SECPersistentTreeNode* pNode, SECDockState* pDockState);
   // The bar section "<profile>-Bar<index>"; the framework's result (FALSE when the bar id is 0).
   virtual BOOL LoadState(LPCTSTR lpszProfileName, int nIndex, SECDockState* pDockState);
-  // FALSE, writing nothing, for a null parent or an empty dock bar.
+  // FALSE, writing nothing, for a null factory or parent or an empty dock bar.
   virtual BOOL SaveToTree(SECPTNFactory* pFactory, SECPersistentTreeNode* pParent, int nIndex);
   virtual BOOL SaveState(LPCTSTR lpszProfileName, int nIndex);
   ~SECControlBarInfo() override = default;

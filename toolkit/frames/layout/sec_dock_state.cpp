@@ -9,6 +9,7 @@
 #include "platform/object/archive.h"
 #include "toolkit/frames/bars/sec_control_bar.h"
 #include "toolkit/frames/bars/sec_control_bar_manager.h"
+#include "toolkit/frames/docking/sec_auto_hide_bar.h"
 #include "toolkit/frames/docking/sec_dock_bar.h"
 #include "toolkit/frames/frames/sec_dialog_bar.h"
 #include "toolkit/frames/frames/sec_frame_wnd.h"
@@ -209,6 +210,8 @@ BOOL SECDockState::GetState(CFrameWnd* pFrame) {
     if (floating && IsSkippedFloatingBar(dock ? CWnd::FromHandle(::GetWindow(bar->m_hWnd, GW_CHILD)) : bar)) continue;
     // The floating frames keep the framework's dock bar: it is taken like the toolkit's.
     if (!sec && !dynamic_cast<SECDockBar*>(bar) && !(dock && floating)) continue;
+    // An edge's auto-hide bar is saved only while it holds bars; the frame makes the bar itself.
+    if (auto* autoHide = dynamic_cast<SECAutoHideBar*>(bar); autoHide && !autoHide->HoldsAutoHideBars()) continue;
     SECControlBarInfo* info = CreateControlBarInfo(m_pOwner);
     if (dock) {
       FillDockBarInfo(dock, info);
@@ -342,6 +345,12 @@ void SECDockState::FinishSetState() {
       }
     }
   }
+  // Last, once every bar stands where its own record put it, the edges collapse their bars again.
+  for (INT_PTR i = 0; i < m_arrBarInfo.GetSize(); ++i) {
+    SECControlBarInfo* info = GetBarInfo(i);
+    if (auto* autoHide = dynamic_cast<SECAutoHideBar*>(info->m_pBar); autoHide && autoHide->m_hWnd)
+      autoHide->RestoreAutoHideBars(info);
+  }
 }
 
 void SECDockState::RestoreMDIChildPlacements(CFrameWnd*) {
@@ -369,4 +378,19 @@ void SECDockState::LoadFrameBarState(CFrameWnd* pFrame, SECControlBarManager* pM
   if (CWinThread* thread = AfxGetThread(); thread && !thread->m_pMainWnd) thread->m_pMainWnd = pFrame;
   state.LoadState(lpszProfileName);
   state.SetState(pFrame);
+}
+
+BOOL SECDockState::SetFrameDockState(CFrameWnd* pFrame, const CDockState& state) {
+  auto* own = dynamic_cast<const SECDockState*>(&state);
+  if (!own) return FALSE;
+  // Applying fills in the owner and resolves the records' bars: the state is changed on the way.
+  const_cast<SECDockState*>(own)->SetState(pFrame);
+  return TRUE;
+}
+
+BOOL SECDockState::GetFrameDockState(CFrameWnd* pFrame, CDockState& state) {
+  auto* own = dynamic_cast<SECDockState*>(&state);
+  if (!own) return FALSE;
+  own->GetState(pFrame);
+  return TRUE;
 }

@@ -44,6 +44,10 @@ public:
   static void SaveFrameBarState(CFrameWnd* pFrame, SECControlBarManager* pManager, LPCTSTR lpszProfileName);
   static void LoadFrameBarState(CFrameWnd* pFrame, SECControlBarManager* pManager, CPtrList* pDynCreatedBars,
                                 LPCTSTR lpszProfileName);
+  // A frame's dock-state operations: a toolkit dock state is applied to the frame (collected from it) by its own
+  // SetState (GetState); FALSE, with nothing done, for a dock state of the framework's.
+  static BOOL SetFrameDockState(CFrameWnd* pFrame, const CDockState& state);
+  static BOOL GetFrameDockState(CFrameWnd* pFrame, CDockState& state);
 
   SECControlBarManager* m_pOwner;
   CPtrList* m_pDynCreatedBars;

@@ -187,6 +187,75 @@ TEST_F(DockContextTest, AResizedFloatingBarStaysWithinTheTrackingLimits) {
   EXPECT_EQ(after.Width(), before.Width() + 60);
 }
 
+// A bar that notes its floating size after every committed layout along the noted axis.
+class StepBar : public SECControlBar {
+public:
+  std::vector<CSize> committed;
+  DWORD noted = 0;  // LM_LENGTHY, or 0 for the widths
+  CSize CalcDynamicLayout(int nLength, DWORD nMode) override {
+    const CSize size = SECControlBar::CalcDynamicLayout(nLength, nMode);
+    if ((nMode & LM_COMMIT) && (nMode & LM_LENGTHY) == noted) committed.push_back(m_szMRUFloat);
+    return size;
+  }
+};
+
+TEST_F(DockContextTest, AFloatingBarsSizeFollowsEachStepOfAResize) {
+  // A bar of fixed size follows a corner on both axes; a dynamic one follows the edge's axis only.
+  struct Case {
+    DWORD style;
+    int hit;
+    CSize step;
+  } cases[] = {{0, HTBOTTOMRIGHT, CSize(20, 10)}, {CBRS_SIZE_DYNAMIC, HTRIGHT, CSize(20, 0)}};
+  UINT id = 1200;
+  for (const Case& c : cases) {
+    auto* stepBar = new StepBar;
+    stepBar->m_bAutoDelete = TRUE;
+    ASSERT_TRUE(stepBar->Create(frame, "Steps", WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP | c.style, 0, ++id));
+    stepBar->m_szMRUHorzDock = CSize(200, 30);
+    stepBar->m_szMRUFloat = CSize(150, 60);
+    stepBar->EnableDocking(CBRS_ALIGN_ANY);
+    CPoint at(300, 200);
+    frame->ClientToScreen(&at);
+    frame->FloatControlBar(stepBar, at, CBRS_ALIGN_TOP);
+    platform::headless::PumpUntilIdle();
+    CWnd* mini = stepBar->GetParentFrame();
+    ASSERT_NE(mini, frame);
+    CRect window, client;
+    mini->GetWindowRect(&window);
+    mini->GetClientRect(&client);
+    const CSize start = stepBar->m_szMRUFloat;
+    const CPoint corner(window.right - 1, window.bottom - 1);
+    // Three separate steps of the mouse (posted, so that none is merged into the next), then the release.
+    auto post = [&](UINT message, CPoint screen) {
+      stepBar->ScreenToClient(&screen);
+      stepBar->PostMessage(message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(screen.x, screen.y));
+    };
+    for (int i = 1; i <= 3; ++i) post(WM_MOUSEMOVE, corner + CSize(c.step.cx * i, c.step.cy * i));
+    post(WM_LBUTTONUP, corner + CSize(c.step.cx * 3, c.step.cy * 3));
+    stepBar->committed.clear();
+    stepBar->noted = c.step.cy ? LM_LENGTHY : 0;  // a corner commits the width, then the height
+    auto* steps = dynamic_cast<SECDockContext*>(stepBar->m_pDockContext);
+    ASSERT_NE(steps, nullptr);
+    steps->StartResize(c.hit, corner);
+    platform::headless::PumpUntilIdle();
+    // The size the bar held after each of the three steps, then once more at the end.
+    std::vector<CSize> seen;
+    for (const CSize& size : stepBar->committed)
+      if (seen.empty() || seen.back() != size) seen.push_back(size);
+    const CSize inside = client.Size();
+    std::vector<CSize> expected;
+    for (int i = 1; i <= 3; ++i)
+      expected.push_back(CSize(inside.cx + c.step.cx * i, c.step.cy ? inside.cy + c.step.cy * i : start.cy));
+    EXPECT_EQ(seen, expected) << c.hit;
+    EXPECT_GE(stepBar->committed.size(), 4u) << "a commit at each step and at the end";
+    if (c.style & CBRS_SIZE_DYNAMIC) {
+      CRect after;
+      mini->GetWindowRect(&after);
+      EXPECT_EQ(after.Size(), window.Size() + c.step + c.step + c.step) << "floats again at the size reached";
+    }
+  }
+}
+
 TEST_F(DockContextTest, AnAutoHideBarIgnoresADragStart) {
   SECAutoHideBarDockContext autoHide(bar);
   const CPoint c = BarCentre();

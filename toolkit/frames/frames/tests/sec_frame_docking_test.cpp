@@ -3,6 +3,8 @@
 
 #include "frames_fixture.h"
 #include "platform/window/window.h"
+#include "platform/time/virtual_clock.h"
+#include "toolkit/frames/docking/sec_auto_hide_bar.h"
 #include "toolkit/frames/docking/sec_dock_bar.h"
 #include "toolkit/frames/docking/sec_dock_context.h"
 #include "toolkit/frames/frames/sec_frame_docking.h"
@@ -196,6 +198,84 @@ TEST_F(FramesTest, AHostedFrameSwitchesFormWithItsBar) {
   EXPECT_EQ(hosted->GetStyle(), docked);
   EXPECT_EQ(hosted->GetExStyle(), dockedEx);
   EXPECT_EQ(mdi->GetHostedFrame(nullptr), nullptr);
+}
+
+// The application's idle time for the frame and the bar's floating frame: delayed shows take effect.
+void Idle(CFrameWnd* frame, CControlBar* bar) {
+  for (CFrameWnd* f : {frame, bar->GetParentFrame()}) {
+    if (!f || (f != frame && f == frame->GetParentFrame())) continue;
+    f->SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+    f->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+  }
+}
+
+// Whether a collapsed bar is slid out: its window shows in its floating frame.
+bool IsOut(CFrameWnd* frame, SECControlBar* bar) {
+  Idle(frame, bar);
+  return ::IsWindowVisible(bar->m_hWnd) != FALSE;
+}
+
+TEST_F(FramesTest, ABarPinnedToAutoHideSlidesOutOfItsFramesEdgeAndBack) {
+  for (bool mdiFrame : {false, true}) {
+    CFrameWnd* frame = mdiFrame ? (CFrameWnd*)MakeMdi() : (CFrameWnd*)MakeSdi();
+    SECAutoHideBar* const* edges = mdiFrame ? mdi->m_pAutoHideBars : sdi->m_pAutoHideBars;
+    const DWORD sides[4] = {CBRS_ALIGN_LEFT, CBRS_ALIGN_TOP, CBRS_ALIGN_RIGHT, CBRS_ALIGN_BOTTOM};
+    for (int i = 0; i < 4; ++i) {
+      ASSERT_NE(edges[i], nullptr) << "the frame made its edge bars";
+      EXPECT_EQ(SECAutoHideBar::OfSide(frame, sides[i]), edges[i]);
+      EXPECT_FALSE(edges[i]->IsWindowVisible()) << "no tabs yet";
+    }
+    RecordingBar* bar = AddBar(frame, CBRS_ALIGN_LEFT | CBRS_SIZE_DYNAMIC, 1001, CBRS_EX_GRIPPER);
+    bar->m_szMRUVertDock = CSize(150, 200);
+    ASSERT_TRUE(bar->SetAutoHide(TRUE));
+    frame->SetActiveWindow();
+    frame->RecalcLayout();
+    platform::headless::PumpUntilIdle();
+    ASSERT_FALSE(bar->m_rcPinBtn.IsRectEmpty()) << "the caption shows the pin";
+    // The pin collapses the bar to a tab of the frame's left edge.
+    platform::headless::Click(bar->m_hWnd, bar->m_rcPinBtn.CenterPoint());
+    platform::headless::PumpUntilIdle();
+    SECAutoHideBar* left = edges[0];
+    ASSERT_NE(left->FindTab(1001), nullptr);
+    EXPECT_TRUE(left->IsWindowVisible());
+    EXPECT_FALSE(bar->m_bPinned);
+    EXPECT_FALSE(IsOut(frame, bar));
+    // Hovering the tab slides the bar out beside the left dock bar; leaving both slides it back.
+    platform::EnableVirtualClock(1000);
+    CRect tab;
+    left->FindTab(1001)->GetWindowRect(&tab);
+    platform::headless::MoveMouse(tab.CenterPoint());
+    platform::headless::PumpUntilIdle();
+    ASSERT_TRUE(IsOut(frame, bar)) << mdiFrame;
+    CRect slid, dock;
+    bar->GetParentFrame()->GetWindowRect(&slid);
+    frame->GetControlBar(AFX_IDW_DOCKBAR_LEFT)->GetWindowRect(&dock);
+    EXPECT_EQ(slid.TopLeft(), CPoint(dock.right, dock.top));
+    CRect client;
+    frame->GetClientRect(&client);
+    frame->ClientToScreen(&client);
+    platform::headless::MoveMouse(CPoint(client.right - 40, client.bottom - 40));
+    EXPECT_TRUE(platform::headless::PumpUntil([&] { return !IsOut(frame, bar); }, 2000));
+    // Out once more, the pin docks it back on the left edge and the tab goes.
+    platform::headless::MoveMouse(tab.CenterPoint());
+    platform::headless::PumpUntilIdle();
+    ASSERT_TRUE(IsOut(frame, bar));
+    platform::headless::Click(bar->m_hWnd, bar->m_rcPinBtn.CenterPoint());
+    platform::headless::PumpUntilIdle();
+    platform::DisableVirtualClock();
+    EXPECT_TRUE(bar->m_bPinned);
+    EXPECT_EQ(bar->m_pDockBar, frame->GetControlBar(AFX_IDW_DOCKBAR_LEFT));
+    EXPECT_TRUE(bar->IsVisible());
+    EXPECT_EQ(left->FindTab(1001), nullptr);
+    // Out of the mode, the caption has no pin.
+    ASSERT_TRUE(bar->SetAutoHide(FALSE));
+    EXPECT_FALSE(bar->m_bAutoHide);
+    bar->m_pDockContext->ToggleDocking();
+    ASSERT_TRUE(bar->IsFloating());
+    EXPECT_FALSE(bar->SetAutoHide(TRUE)) << "a floating bar has no edge";
+    frame->DestroyWindow();
+    (mdiFrame ? (CFrameWnd*&)mdi : (CFrameWnd*&)sdi) = nullptr;
+  }
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include "frames_fixture.h"
 #include "platform/window/window.h"
 #include "toolkit/frames/docking/sec_mini_dock_frame_wnd.h"
+#include "toolkit/frames/toolbars/sec_bmp_mgr.h"
+#include "toolkit/frames/toolbars/sec_custom_tool_bar.h"
 #include "toolkit/frames/toolbars/sec_tool_bar_manager.h"
 
 namespace frametest {
@@ -44,6 +46,66 @@ TEST_F(FramesTest, TheMdiFrameStaysActiveForItsFloatingWindows) {
   EXPECT_FALSE(mdi->m_nFlags & WF_STAYACTIVE);
   EXPECT_EQ(SyncFloatingFrame::told, (std::vector<WPARAM>{FS_DEACTIVATE}));
   other->DestroyWindow();
+}
+
+TEST_F(FramesTest, AColourChangeReloadsTheImagesOfTheFramesToolBars) {
+  for (bool mdiFrame : {false, true}) {
+    CFrameWnd* frame = mdiFrame ? (CFrameWnd*)MakeMdi() : (CFrameWnd*)MakeSdi();
+    // A tool bar whose large images are stretched from a small strip of its own.
+    auto* mgr = new SECBmpMgr;
+    auto* info = new SECBmpMgr::BmpInfo;
+    info->m_hSmallBmp = ::CreateBitmap(160, 15, 1, 32, nullptr);
+    info->m_bSmallSupplied = TRUE;
+    info->m_nImageCount = 10;
+    mgr->m_bmpInfo.Add(info);
+    mgr->m_bSmallImages = FALSE;
+    ASSERT_TRUE(mgr->ReloadAll(TRUE));
+    ASSERT_NE(info->m_hLargeBmp, nullptr);
+    auto* tools = new SECCustomToolBar;
+    tools->m_bAutoDelete = TRUE;
+    tools->SetBmpMgr(mgr);
+    mgr->Release();  // the bar holds it now
+    ASSERT_TRUE(tools->CreateEx(0, frame, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, 1010, "Tools"));
+    tools->EnableDocking(CBRS_ALIGN_ANY);
+    frame->DockControlBar(tools, AFX_IDW_DOCKBAR_TOP);
+    // The large strip goes; the colour change makes it again.
+    ::DeleteObject(info->m_hLargeBmp);
+    info->m_hLargeBmp = nullptr;
+    frame->SendMessage(WM_SYSCOLORCHANGE);
+    EXPECT_NE(info->m_hLargeBmp, nullptr) << mdiFrame;
+    HBITMAP small = info->m_hSmallBmp;
+    frame->DestroyWindow();
+    (mdiFrame ? (CFrameWnd*&)mdi : (CFrameWnd*&)sdi) = nullptr;
+    ::DeleteObject(small);  // supplied by this test, kept by the manager
+  }
+}
+
+// An MDI frame that notes the changes of its non-client frame.
+class FrameChangeMdi : public SECMDIFrameWnd {
+public:
+  int frameChanges = 0;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_WINDOWPOSCHANGED && (reinterpret_cast<WINDOWPOS*>(lParam)->flags & SWP_FRAMECHANGED))
+      ++frameChanges;
+    return SECMDIFrameWnd::WindowProc(message, wParam, lParam);
+  }
+};
+
+TEST_F(FramesTest, AMaximizedChildGoingRecalculatesTheMainFramesBorders) {
+  auto* frame = new FrameChangeMdi;
+  mdi = frame;
+  ASSERT_TRUE(frame->Create(nullptr, "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(20, 20, 820, 620)));
+  for (bool maximized : {false, true}) {
+    auto* child = new SECMDIChildWnd;
+    ASSERT_TRUE(child->Create(nullptr, "Child", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CFrameWnd::rectDefault,
+                              frame));
+    if (maximized) child->MDIMaximize();
+    platform::headless::PumpUntilIdle();
+    ASSERT_EQ(child->IsZoomed() != FALSE, maximized);
+    frame->frameChanges = 0;
+    child->DestroyWindow();
+    EXPECT_EQ(frame->frameChanges > 0, maximized);
+  }
 }
 
 TEST_F(FramesTest, LeavingPrintPreviewRepaintsTheWholeFrame) {

@@ -7,7 +7,9 @@
 #include "platform/framework/core/win_app.h"
 #include "platform/menus/cmenu.h"
 #include "platform/menus/menu.h"
+#include "platform/backend/modal_script.h"
 #include "toolkit/frames/docking/sec_dock_bar.h"
+#include "toolkit/frames/docking/sec_dock_context.h"
 #include "toolkit/frames/filters/sec_msg_filter.h"
 #include "toolkit/frames/frames/sec_dialog_bar.h"
 #include "toolkit/frames/frames/sec_frame_docking.h"
@@ -422,6 +424,65 @@ TEST_F(FramesTest, ABarFloatsInAnMdiChildOfTheMainWindow) {
   mdi->FloatControlBarInMDIChild(bar, client.TopLeft() + CPoint(60, 50), CBRS_ALIGN_TOP);
   EXPECT_EQ(bar->GetParentFrame(), child);
   EXPECT_EQ(bar->hooks.size(), 2u);
+}
+
+// An MDI child whose window refuses to be made.
+class RefusingChild : public SECMDIChildWnd {
+  DECLARE_DYNCREATE(RefusingChild)
+public:
+  int OnCreate(LPCREATESTRUCT) { return -1; }
+  DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(RefusingChild, SECMDIChildWnd)
+BEGIN_MESSAGE_MAP(RefusingChild, SECMDIChildWnd)
+  ON_WM_CREATE()
+END_MESSAGE_MAP()
+
+TEST_F(FramesTest, AFloatingMdiChildThatCannotBeMadeLeavesNothingBehind) {
+  // A frame without windows has no MDI client: the child object is let go at once.
+  {
+    SECMDIFrameWnd unmade;
+    unmade.m_pFloatingMDIChildClass = RUNTIME_CLASS(FloatingChild);
+    EXPECT_EQ(unmade.CreateFloatingMDIChild(CBRS_ALIGN_TOP), nullptr);
+  }
+  // A child whose window fails deletes itself; the frame answers null and keeps no child.
+  MakeMdi();
+  mdi->m_pFloatingMDIChildClass = RUNTIME_CLASS(RefusingChild);
+  EXPECT_EQ(mdi->CreateFloatingMDIChild(CBRS_ALIGN_TOP), nullptr);
+  EXPECT_EQ(::GetWindow(mdi->m_hWndMDIClient, GW_CHILD), nullptr);
+}
+
+TEST_F(FramesTest, ChoosingFloatInMainWindowFromTheBarsMenuFloatsItInAnMdiChild) {
+  MakeMdi();
+  mdi->m_pFloatingMDIChildClass = RUNTIME_CLASS(FloatingChild);
+  RecordingBar* bar = AddBar(mdi, CBRS_ALIGN_TOP, 1001, CBRS_EX_ALLOW_MDI_FLOAT | CBRS_EX_STDCONTEXTMENU);
+  bar->m_fRowShare = 0.75f;
+  const CRect docked = WindowRect(bar);
+  platform::headless::ScriptModalAnswer("PopupMenu", ID_SEC_FLOAT_IN_MAIN);
+  platform::headless::Click(bar->m_hWnd, CPoint(40, 10), 1);
+  platform::headless::PumpUntilIdle();
+  const std::vector<platform::headless::ModalEvent> shown = platform::headless::ModalLog();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].items.back(), "Float In Main Window");
+  auto* child = dynamic_cast<FloatingChild*>(bar->GetParentFrame());
+  ASSERT_NE(child, nullptr) << "the bar left its dock bar for an MDI child";
+  EXPECT_EQ(::GetParent(child->m_hWnd), mdi->m_hWndMDIClient);
+  EXPECT_TRUE(bar->IsInMDIChild());
+  EXPECT_EQ(bar->hooks, (std::vector<std::string>{"pre-float", "post-float"}));
+  // The docked place is kept for the way back.
+  auto* context = dynamic_cast<SECDockContext*>(bar->m_pDockContext);
+  ASSERT_NE(context, nullptr);
+  EXPECT_EQ(context->m_nMRUDockID, (int)AFX_IDW_DOCKBAR_TOP);
+  EXPECT_FLOAT_EQ(bar->m_fSavedRowShare, 0.75f);
+  CRect back = context->m_rectMRUDock;
+  mdi->GetControlBar(AFX_IDW_DOCKBAR_TOP)->ClientToScreen(&back);
+  EXPECT_EQ(back.TopLeft(), docked.TopLeft());
+  // On a single-document frame the command changes nothing.
+  MakeSdi();
+  RecordingBar* plain = AddBar(sdi, CBRS_ALIGN_TOP, 1002, CBRS_EX_ALLOW_MDI_FLOAT);
+  plain->SendMessage(WM_COMMAND, ID_SEC_FLOAT_IN_MAIN);
+  EXPECT_EQ(plain->m_pDockBar, sdi->GetControlBar(AFX_IDW_DOCKBAR_TOP));
+  EXPECT_TRUE(plain->hooks.empty());
 }
 
 }  // namespace

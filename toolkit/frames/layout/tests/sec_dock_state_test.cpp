@@ -18,6 +18,7 @@
 #include "platform/object/mem_file.h"
 #include "platform/registry/registry.h"
 #include "toolkit/frames/bars/sec_control_bar.h"
+#include "toolkit/frames/docking/sec_auto_hide_bar.h"
 #include "toolkit/frames/docking/sec_dock_bar.h"
 #include "toolkit/frames/frames/sec_dialog_bar.h"
 #include "toolkit/frames/frames/sec_frame_wnd.h"
@@ -134,8 +135,9 @@ protected:
     app.WriteProfileString(profile + "-Summary", nullptr, nullptr);
     for (int i = 0; i < 8; ++i) app.WriteProfileString(Section(i), nullptr, nullptr);
   }
-  SECFrameWnd* MakeFrame() {
-    auto* frame = new SECFrameWnd;
+  template <class Frame = SECFrameWnd>
+  Frame* MakeFrame() {
+    auto* frame = new Frame;
     EXPECT_TRUE(frame->Create(nullptr, "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(20, 20, 820, 620)));
     frame->EnableDocking(CBRS_ALIGN_ANY);
     frame->SetControlBarManager(&manager);
@@ -436,9 +438,10 @@ TEST_F(DockStateTest, ABarIsMadeFromItsClassNameAndARecordWithoutABarDisappears)
   EXPECT_EQ(resolved.GetBarInfoCount(), before - 1);
 }
 
-TEST_F(DockStateTest, PositionsSavedOnAScreenHalfAsWideScaleOnBothAxes) {
+TEST_F(DockStateTest, PositionsSavedOnAScreenHalfAsWideKeepTheProfilesXAndScaleTheRest) {
   UseIniProfile();
-  // A floating frame's dock bar saved at (500, 200) on a 512 x 384 screen, read on a 1024 x 768 one.
+  // A floating frame's dock bar saved at (500, 200) on a 512 x 384 screen, read on a 1024 x 768 one: the profile
+  // gives back the stored x as it stands, the other forms scale both coordinates.
   for (Form form : {Form::Profile, Form::Archive, Form::Tree}) {
     platform::UseHeadlessBackend(512, 384);
     SECDockState from;
@@ -453,8 +456,125 @@ TEST_F(DockStateTest, PositionsSavedOnAScreenHalfAsWideScaleOnBothAxes) {
     SECDockState to;
     StoreAndLoad(form, from, to, profile);
     ASSERT_EQ(to.GetBarInfoCount(), 1);
-    EXPECT_EQ(to.GetBarInfo(0)->m_pointPos, CPoint(1000, 400)) << (int)form;
+    EXPECT_EQ(to.GetBarInfo(0)->m_pointPos, form == Form::Profile ? CPoint(500, 400) : CPoint(1000, 400))
+        << (int)form;
   }
+}
+
+TEST_F(DockStateTest, AFramesDockStateOperationsTakeTheToolkitsStateWhole) {
+  // Both toolkit frames: the state collected through the frame and applied through another gives back each bar's
+  // vertical size and its share of the row.
+  auto addBar = [&](CFrameWnd* frame, UINT id) {
+    auto* bar = new SECControlBar;
+    bar->m_bAutoDelete = TRUE;
+    bar->m_pManager = &manager;
+    EXPECT_TRUE(bar->Create(frame, "Bar", WS_CHILD | WS_VISIBLE | CBRS_ALIGN_LEFT, CBRS_EX_GRIPPER, id));
+    bar->m_szMRUHorzDock = CSize(200, 30);
+    bar->m_szMRUVertDock = CSize(120, 200);
+    bar->EnableDocking(CBRS_ALIGN_ANY);
+    if (auto* m = dynamic_cast<SECMDIFrameWnd*>(frame))
+      m->DockControlBar(bar, AFX_IDW_DOCKBAR_LEFT);
+    else
+      static_cast<SECFrameWnd*>(frame)->DockControlBar(bar, AFX_IDW_DOCKBAR_LEFT);
+    frame->RecalcLayout();
+    platform::headless::PumpUntilIdle();
+    return bar;
+  };
+  for (bool mdiFrames : {false, true}) {
+    CFrameWnd* first = mdiFrames ? (CFrameWnd*)MakeFrame<SECMDIFrameWnd>() : MakeFrame();
+    SECControlBar* a = addBar(first, 1501);
+    SECControlBar* b = addBar(first, 1502);
+    // A and B share the left row, a quarter and three quarters.
+    auto* left = static_cast<SECDockBar*>(first->GetControlBar(AFX_IDW_DOCKBAR_LEFT));
+    left->m_arrBars.RemoveAll();
+    for (void* e : {(void*)nullptr, (void*)a, (void*)b, (void*)nullptr}) left->m_arrBars.Add(e);
+    a->m_szMRUVertDock.cx = 140;
+    a->m_fRowShare = 0.25f;
+    b->m_fRowShare = 0.75f;
+    first->RecalcLayout();
+    platform::headless::PumpUntilIdle();
+    SECDockState state(&manager);
+    if (mdiFrames)
+      static_cast<SECMDIFrameWnd*>(first)->GetDockState(state);
+    else
+      static_cast<SECFrameWnd*>(first)->GetDockState(state);
+    ASSERT_GE(state.GetBarInfoCount(), 2) << mdiFrames;
+
+    CFrameWnd* second = mdiFrames ? (CFrameWnd*)MakeFrame<SECMDIFrameWnd>() : MakeFrame();
+    SECControlBar* a2 = addBar(second, 1501);
+    SECControlBar* b2 = addBar(second, 1502);
+    ASSERT_EQ(a2->m_szMRUVertDock.cx, 120);
+    if (mdiFrames)
+      static_cast<SECMDIFrameWnd*>(second)->SetDockState(state);
+    else
+      static_cast<SECFrameWnd*>(second)->SetDockState(state);
+    platform::headless::PumpUntilIdle();
+    // Across the left edge the bar keeps the saved width; along it the dock bar gives it its share of the row.
+    EXPECT_EQ(a2->m_szMRUVertDock.cx, 140) << mdiFrames;
+    EXPECT_FLOAT_EQ(a2->m_fRowShare, 0.25f) << mdiFrames;
+    EXPECT_FLOAT_EQ(b2->m_fRowShare, 0.75f) << mdiFrames;
+    EXPECT_EQ(WindowRect(a2).left, WindowRect(b2).left) << "one row " << mdiFrames;
+  }
+}
+
+TEST_F(DockStateTest, ABarRecordWritesToATreeOnlyThroughAFactory) {
+  SECPTNFactory factory;
+  SECPersistentTreeNode* root = factory.Create("Root", nullptr);
+  SECControlBarInfo info;
+  info.m_nBarID = 1101;
+  EXPECT_FALSE(info.SaveToTree(nullptr, root, 0)) << "no factory to keep the node";
+  EXPECT_EQ(root->FindChild("Bar-0"), nullptr);
+  ASSERT_TRUE(info.SaveToTree(&factory, root, 0));
+  SECPersistentTreeNode* node = root->FindChild("Bar-0");
+  ASSERT_NE(node, nullptr);
+  int id = 0;
+  node->GetValue("BarID", id, 0);
+  EXPECT_EQ(id, 1101);
+}
+
+TEST_F(DockStateTest, BarsInAutoHideModeComeBackCollapsedOrPinnedOnTheirEdges) {
+  UseIniProfile();
+  auto makeBars = [&](SECFrameWnd* frame) {
+    SECControlBar* collapsed = AddBar(frame, 1601, "Collapsed");
+    SECControlBar* pinned = AddBar(frame, 1602, "Pinned");
+    frame->DockControlBar(collapsed, AFX_IDW_DOCKBAR_LEFT);
+    frame->DockControlBar(pinned, AFX_IDW_DOCKBAR_RIGHT);
+    frame->RecalcLayout();
+    platform::headless::PumpUntilIdle();
+    return std::make_pair(collapsed, pinned);
+  };
+  SECFrameWnd* first = MakeFrame();
+  auto [collapsed, pinned] = makeBars(first);
+  ASSERT_TRUE(collapsed->SetAutoHide(TRUE));
+  collapsed->TogglePinned();  // the pin button's action
+  ASSERT_TRUE(pinned->SetAutoHide(TRUE));
+  platform::headless::PumpUntilIdle();
+  ASSERT_NE(SECAutoHideBar::OfSide(first, CBRS_ALIGN_LEFT)->FindTab(1601), nullptr);
+  first->SaveBarState(profile);
+
+  SECFrameWnd* second = MakeFrame();
+  auto [collapsed2, pinned2] = makeBars(second);
+  second->LoadBarState(profile);
+  platform::headless::PumpUntilIdle();
+  SECAutoHideBar* left = SECAutoHideBar::OfSide(second, CBRS_ALIGN_LEFT);
+  ASSERT_NE(left->FindTab(1601), nullptr) << "collapsed to the left edge again";
+  EXPECT_TRUE(left->IsWindowVisible());
+  EXPECT_TRUE(collapsed2->m_bAutoHide);
+  EXPECT_FALSE(collapsed2->m_bPinned);
+  EXPECT_FALSE(collapsed2->IsVisible());
+  EXPECT_TRUE(pinned2->m_bAutoHide && pinned2->m_bPinned);
+  EXPECT_EQ(pinned2->m_dwAutoHideSide, (DWORD)CBRS_ALIGN_RIGHT);
+  EXPECT_EQ(pinned2->m_pDockBar, second->GetControlBar(AFX_IDW_DOCKBAR_RIGHT));
+  EXPECT_EQ(SECAutoHideBar::OfSide(second, CBRS_ALIGN_RIGHT)->GetTabCount(), 0);
+  // The restored tab slides its bar out like the first frame's.
+  second->SetActiveWindow();
+  CRect tab;
+  left->FindTab(1601)->GetWindowRect(&tab);
+  platform::headless::MoveMouse(tab.CenterPoint());
+  platform::headless::PumpUntilIdle();
+  EXPECT_TRUE(collapsed2->IsVisible() && collapsed2->GetParentFrame()->IsWindowVisible());
+  platform::headless::MoveMouse(CPoint(5, 5));
+  EXPECT_TRUE(platform::headless::PumpUntil([&] { return !collapsed2->IsVisible(); }, 5000));
 }
 
 TEST_F(DockStateTest, AManagersOwnBarIsMadeAgainWithItsButtons) {

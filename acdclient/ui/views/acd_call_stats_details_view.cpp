@@ -129,6 +129,9 @@ void CAcdCallStatsDetailsView::OnInitialUpdate() {
   param->SetSelectionFlags(0);
   AttachParam(param, TRUE);
   CGXGridView::OnInitialUpdate();
+  // The page shows what the database holds: its changes neither make the document one to save nor concern the
+  // other pages.
+  m_bHintsEnabled = FALSE;
   SetDoubleBufferedDrawing(TRUE);
   ClearGrid(TRUE);
 }

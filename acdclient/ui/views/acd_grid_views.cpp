@@ -94,6 +94,9 @@ void CAcdGridView::OnInitialUpdate() {
   param->SetSelectionFlags(0);
   AttachParam(param, TRUE);
   CGXGridView::OnInitialUpdate();
+  // The page shows what the database holds: its changes neither make the document one to save nor concern the
+  // other pages.
+  m_bHintsEnabled = FALSE;
   SetDoubleBufferedDrawing(TRUE);
   ClearGrid(TRUE);
   // The scroll bars were set for the layout's columns; the titles gave them their widths since.

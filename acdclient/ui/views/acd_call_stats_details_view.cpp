@@ -60,6 +60,8 @@ private:
 
 CAcdCallStatsDetailsView::CAcdCallStatsDetailsView() {
   InitializeCriticalSection(&m_requestLock);
+  // The wheel scrolls the records, as on the other pages.
+  InstallMouseWheelPlugin();
   m_scrollInfo.cbSize = sizeof m_scrollInfo;
   m_scrollInfo.fMask = SIF_ALL;
   m_scrollInfo.nMin = 0;

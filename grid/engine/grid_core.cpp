@@ -20,6 +20,7 @@
 #include "grid/model/style/styles_map.h"
 #include "platform/collections/arrays.h"
 #include "platform/framework/core/wnd.h"
+#include "platform/framework/docview/document.h"
 #include "platform/object/exceptions.h"
 #include "platform/resources/resource.h"
 #include "grid/model/style/control_ids.h"
@@ -85,7 +86,11 @@ void CGXGridCore::AttachParam(CGXGridParam* pParam, BOOL bMustDelete) {
     bMustDelete = TRUE;
   }
   FreeObjectCache();
-  if (m_bOwnParam) delete m_pParam;
+  if (m_bOwnParam) {
+    // The library state must not keep the freed objects' addresses under this grid (a new object may take one).
+    m_pAppData->UnregisterGrid(this);
+    delete m_pParam;
+  }
   m_pParam = pParam;
   m_bOwnParam = bMustDelete;
   m_pStyleStandard = m_pStyleColHeader = m_pStyleRowHeader = nullptr;
@@ -144,6 +149,8 @@ void CGXGridCore::InitGrid() {
   m_pAppData->RegisterGrid(this, m_pParam->GetData());
 
   m_pParam->m_bInitialized = TRUE;
+  // The zoom starts at the properties' scale value.
+  if (m_pParam->GetProperties()->m_nScale > 0) m_nZoom = m_pParam->GetProperties()->m_nScale;
   UpdateFontMetrics();
   m_bInitDone = TRUE;
 
@@ -170,6 +177,7 @@ void CGXGridCore::InitGrid() {
     pools->ReleaseAll(m_pParam->GetFloatCellPool());
     if (m_pParam->GetFloatCellPool()) DelayFloatCells(CGXRange().SetTable());
   }
+  UpdateScrollbars(TRUE, FALSE);
 }
 
 BOOL CGXGridCore::IsReadOnly() { return m_pParam && m_pParam->m_bReadOnly; }
@@ -208,7 +216,14 @@ void CGXGridCore::NotifyLibraryObservers() {
     if (observer) observer->OnGridChanged(this);
 }
 
-void CGXGridCore::SetModifiedFlag(BOOL) {}
+void CGXGridCore::SetModifiedFlag(BOOL bModified) {
+  // The document learns of every change made through a grid bound to it, so that closing it asks to save.
+  if (m_pDocument && m_bHintsEnabled) m_pDocument->SetModifiedFlag(bModified);
+}
+
+void CGXGridCore::ShowScrollBar(UINT nBar, BOOL bShow) {
+  if (m_pGridWnd && m_pGridWnd->GetSafeHwnd()) ::ShowScrollBar(m_pGridWnd->GetSafeHwnd(), (int)nBar, bShow);
+}
 
 RECT* CGXGridCore::GetGridClientRect(RECT* pRect) {
   if (m_bPrintInProgress) *pRect = m_rectPrint;
@@ -490,6 +505,8 @@ void CGXGridCore::SetPrintMode(BOOL bPrint, BOOL bInit) {
     m_nPrintLeftCol = GetFrozenCols() + 1;
     m_nPrintTopRow = GetFrozenRows() + 1;
   }
+  // The properties' printing flag: what reads the properties while a page is drawn knows it.
+  if (CGXProperties* prop = m_pParam ? m_pParam->GetProperties() : nullptr) prop->m_bOption = bPrint;
 }
 
 

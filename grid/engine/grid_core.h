@@ -86,7 +86,10 @@ public:
   virtual void OnReadOnlyChanged(BOOL bOldReadOnly, BOOL bCreateHint);
   // The library's two current-cell observers.
   virtual void NotifyLibraryObservers();
+  // Marks the bound document modified (a bound document and the document-notification flag are needed).
   virtual void SetModifiedFlag(BOOL bModified = TRUE);
+  // Shows or hides a scroll bar of the grid window; the grid window and view answer on their own window.
+  virtual void ShowScrollBar(UINT nBar, BOOL bShow = TRUE);
   // While printing the print rectangle, else the explicit area when set, else the window's client rectangle; an
   // inverted rectangle becomes empty.
   RECT* GetGridClientRect(RECT* pRect);
@@ -594,7 +597,9 @@ public:
 
   // Update hints: the document's update of every other view (with a document and hints on), and the receiver.
   CGXAbstractGridUpdateHintImp* m_pUpdateHintImp = nullptr;
-  BOOL m_bHintsEnabled = TRUE;
+  // The document-notification flag: set by the grid view when it binds its document; then changes mark the
+  // document modified and hints reach the other views.
+  BOOL m_bHintsEnabled = FALSE;
   DWORD m_dwHintGroup = 0;
   void InstallGridUpdateHintImp();
   void UpdateAllViews(CWnd* pSender, LPARAM lHint, CObject* pHint);

@@ -1,6 +1,9 @@
 // The grid core's side of a computing data store: pending changes, drawn-cell notices, recalculation and the
 // store's waiting message. A plain CGXData answers 0 to all of them, so its grids never take the repaint path.
+#include <algorithm>
+
 #include "grid/engine/grid_core.h"
+#include "grid/model/base/range_list.h"
 #include "grid/model/param/data.h"
 #include "grid/model/param/param.h"
 #include "platform/framework/core/wnd.h"
@@ -65,9 +68,28 @@ BOOL CGXGridCore::Recalc(BOOL bForce, CString* pMessage, BOOL bHint) {
   }
   {
     FlagScope hold(m_bHoldGdiObjects, TRUE);
-    if (m_pGridWnd && m_pGridWnd->GetSafeHwnd()) m_pGridWnd->UpdateWindow();
+    const BOOL hasWnd = m_pGridWnd && m_pGridWnd->GetSafeHwnd();
+    if (hasWnd) m_pGridWnd->UpdateWindow();
     FlagScope redraw(m_bRecalcRedraw, TRUE);
-    RedrawGrid(2, FALSE);
+    // Only the shown cells whose value the recalculation changed are repainted; they are listed in the parameter
+    // object until the repaint is done.
+    CGXRangeList& changed = m_pParam->m_DrawRanges;
+    if (hasWnd && m_pGridWnd->IsWindowVisible()) {
+      const ROWCOL lastRow = std::min(GetLastVisibleRow(), GetRowCount());
+      const ROWCOL lastCol = std::min(GetLastVisibleCol(), GetColCount());
+      auto note = [&](ROWCOL row, ROWCOL col) {
+        if (!IsCellChangePending(row, col)) return;
+        changed.AddTail(new CGXRange(row, col));
+        RedrawRange(row, col, row, col, 1, FALSE);
+      };
+      auto walkCols = [&](ROWCOL row) {
+        for (ROWCOL col = 1; col <= std::min(GetFrozenCols(), lastCol); ++col) note(row, col);
+        for (ROWCOL col = std::max(GetLeftCol(), GetFrozenCols() + 1); col <= lastCol; ++col) note(row, col);
+      };
+      for (ROWCOL row = 1; row <= std::min(GetFrozenRows(), lastRow); ++row) walkCols(row);
+      for (ROWCOL row = std::max(GetTopRow(), GetFrozenRows() + 1); row <= lastRow; ++row) walkCols(row);
+      m_pGridWnd->UpdateWindow();
+    }
   }
   if (bHint && HintsWanted(TRUE)) m_pUpdateHintImp->HintRecalc(this, 1);
   BOOL result = TRUE;
@@ -78,6 +100,13 @@ BOOL CGXGridCore::Recalc(BOOL bForce, CString* pMessage, BOOL bHint) {
       ClearDataMessage();
       result = FALSE;
     }
+  }
+  // The listed cells are shown as they are now: their pending marks go, and so does the list.
+  CGXRangeList& changed = m_pParam->m_DrawRanges;
+  while (!changed.IsEmpty()) {
+    auto* cell = static_cast<CGXRange*>(changed.RemoveHead());
+    NotifyCellDrawn(cell->top, cell->left, FALSE);
+    delete cell;
   }
   return result;
 }

@@ -246,7 +246,10 @@ BOOL CGXGridCore::FindTextInCell(CGXControl* pControl, void* pState, ROWCOL nRow
 BOOL CGXGridCore::ReplaceTextInCell(CGXControl* pControl, void* pState, ROWCOL nRow, ROWCOL nCol) {
   return m_pFindReplaceImp ? m_pFindReplaceImp->ReplaceTextInCell(pControl, pState, nRow, nCol) : FALSE;
 }
-LRESULT CGXGridCore::ForwardToControlPlugin(CGXControl*, WPARAM, LPARAM, LPARAM) { return 0; }
+// A header cell asks whether it is drawn marked (row, column): the header-marking feature answers.
+LRESULT CGXGridCore::ForwardToControlPlugin(CGXControl* pControl, WPARAM wParam, LPARAM lParam1, LPARAM) {
+  return m_pMarkEditHeaderImp ? m_pMarkEditHeaderImp->IsHeaderMarked(pControl, (ROWCOL)wParam, (ROWCOL)lParam1) : 0;
+}
 BOOL CGXGridCore::CanCopy() { return m_pCutPasteImp ? m_pCutPasteImp->CanCopy(this) : FALSE; }
 BOOL CGXGridCore::CanCut() { return m_pCutPasteImp ? m_pCutPasteImp->CanCut(this) : FALSE; }
 BOOL CGXGridCore::CanPaste() { return m_pCutPasteImp ? m_pCutPasteImp->CanPaste(this) : FALSE; }

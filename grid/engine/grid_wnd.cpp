@@ -1,6 +1,7 @@
 #include "grid/engine/grid_wnd.h"
 
 #include "grid/model/drawing/drawing_formatting.h"
+#include "platform/dialogs/find_replace.h"
 #include "platform/framework/core/window_dc.h"
 #include "grid/model/state/plugin_component.h"
 #include "platform/object/exceptions.h"
@@ -8,7 +9,15 @@
 
 IMPLEMENT_DYNCREATE(CGXGridWnd, CWnd)
 
+namespace {
+const UINT gxWndFindReplaceMessage = ::RegisterWindowMessage(FINDMSGSTRING);
+}  // namespace
+
 BEGIN_MESSAGE_MAP(CGXGridWnd, CWnd)
+  ON_WM_DESTROY()
+  ON_WM_ERASEBKGND()
+  ON_REGISTERED_MESSAGE(gxWndFindReplaceMessage, &CGXGridWnd::OnFindReplaceMsg)
+  ON_MESSAGE(WM_USER + 971, &CGXGridWnd::OnParentResizingMsg)
   ON_WM_GETDLGCODE()
   ON_WM_LBUTTONDOWN()
   ON_WM_MBUTTONDOWN()
@@ -121,7 +130,7 @@ BOOL CGXGridWnd::DispatchGridMessage(UINT message, WPARAM wParam, LPARAM lParam,
     case WM_MBUTTONDBLCLK: return OnGridMButtonDblClk(flags, point);
     case WM_RBUTTONDBLCLK: return OnGridRButtonDblClk(flags, point);
     case WM_SHOWWINDOW: OnGridShowWindow((BOOL)wParam, (UINT)lParam); return FALSE;
-    case WM_CANCELMODE: OnGridCancelMode(); return FALSE;
+    case WM_CANCELMODE: OnGridCancelMode(); return TRUE;
     case WM_SETFOCUS: OnGridSetFocus(CWnd::FromHandle((HWND)wParam)); return FALSE;
     case WM_KILLFOCUS: OnGridKillFocus(CWnd::FromHandle((HWND)wParam)); return FALSE;
     case WM_TIMER: return OnGridTimer(wParam);
@@ -154,7 +163,28 @@ void CGXGridWnd::PostNcDestroy() {
 
 void CGXGridWnd::OnPaint() {
   CPaintDC dc(this);
-  if (GetParam()) OnGridDraw(&dc);
+  // As in the view: painting before Initialize is a programming error, reported once (the paint DC has validated
+  // the window, so no paint loop follows).
+  if (!GetParam()) AfxThrowNotSupportedException();
+  OnGridPrepareDC(&dc, nullptr);
+  OnGridDraw(&dc);
+}
+
+void CGXGridWnd::OnDestroy() {
+  // The find dialog and its state must not keep this grid past its window.
+  if (!OnGridDestroy()) CWnd::OnDestroy();
+}
+
+BOOL CGXGridWnd::OnEraseBkgnd(CDC*) { return TRUE; }
+
+LRESULT CGXGridWnd::OnFindReplaceMsg(WPARAM, LPARAM lParam) {
+  OnFindReplace(CFindReplaceDialog::GetNotifier(lParam));
+  return 0;
+}
+
+LRESULT CGXGridWnd::OnParentResizingMsg(WPARAM wParam, LPARAM) {
+  SetParentResizing((BOOL)wParam);
+  return 0;
 }
 
 void CGXGridWnd::OnNcPaint() {

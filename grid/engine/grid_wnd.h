@@ -29,6 +29,8 @@ public:
   using CGXGridCore::SetScrollRange;
 
   // Offers each message to the grid's plug-ins first.
+  // The core's scroll-bar switch on this window (also the window's own, which it hides).
+  void ShowScrollBar(UINT nBar, BOOL bShow = TRUE) override { ::ShowScrollBar(m_hWnd, (int)nBar, bShow); }
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   // The grid's message filter (tool tips, the current cell's control).
   BOOL PreTranslateMessage(MSG* pMsg) override;
@@ -43,6 +45,10 @@ protected:
   afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
   afx_msg void OnNcPaint();
   afx_msg void OnPaint();
+  afx_msg void OnDestroy();
+  afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+  LRESULT OnFindReplaceMsg(WPARAM, LPARAM);
+  LRESULT OnParentResizingMsg(WPARAM, LPARAM);
   afx_msg void OnSettingChange(UINT uFlags, LPCTSTR lpszSection);
   afx_msg void OnSysColorChange();
   LRESULT OnValidateMsg(WPARAM, LPARAM);

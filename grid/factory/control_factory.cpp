@@ -181,7 +181,6 @@ void CGXControlFactory::RegisterUserAttributes(CGXStylesMap* pStylesMap) {
   if (!pStylesMap) return;
   // The control classes' own attributes, as the full table lists them; the later classes join it as they land.
   CGXControl::AddUserAttributes(pStylesMap);
-  CGXControl::AddUserAttributes(pStylesMap);
   CGXSpinEdit::AddUserAttributes(pStylesMap);
   CGXCheckBox::AddUserAttributes(pStylesMap);
   CGXRadioButtonEx::AddUserAttributes(pStylesMap);
@@ -203,9 +202,9 @@ void CGXControlFactory::RegisterUserAttributes(CGXStylesMap* pStylesMap) {
 }
 
 void CGXControlFactory::InstallGridImps(CGXGridCore* pGrid) {
-  // The per-grid installers in their fixed order; feature objects not built yet are left out of it.
+  // The per-grid installers in their fixed order; feature objects not built yet are left out of it. The wheel
+  // plug-in is the application views' own choice, not every grid's.
   if (!pGrid) return;
-  pGrid->InstallMouseWheelPlugin();
   pGrid->InstallGridFindReplaceImp();
   pGrid->InstallGridHideCellsImp();
   pGrid->InstallAutoScrollPlugin();

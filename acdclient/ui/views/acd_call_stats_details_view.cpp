@@ -61,6 +61,8 @@ private:
 
 CAcdCallStatsDetailsView::CAcdCallStatsDetailsView() {
   InitializeCriticalSection(&m_requestLock);
+  // The wheel scrolls the records, as on the other pages.
+  InstallMouseWheelPlugin();
   m_scrollInfo.cbSize = sizeof m_scrollInfo;
   m_scrollInfo.fMask = SIF_ALL;
   m_scrollInfo.nMin = 0;
@@ -133,6 +135,9 @@ void CAcdCallStatsDetailsView::OnInitialUpdate() {
   // written cell on cells of their own, each walk costing what they hold.)
   m_bHintsEnabled = FALSE;
   CGXGridView::OnInitialUpdate();
+  // The page shows what the database holds: its changes neither make the document one to save nor concern the
+  // other pages.
+  m_bHintsEnabled = FALSE;
   SetDoubleBufferedDrawing(TRUE);
   ClearGrid(TRUE);
 }

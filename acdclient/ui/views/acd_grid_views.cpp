@@ -98,6 +98,9 @@ void CAcdGridView::OnInitialUpdate() {
   // written cell on cells of their own, each walk costing what they hold.)
   m_bHintsEnabled = FALSE;
   CGXGridView::OnInitialUpdate();
+  // The page shows what the database holds: its changes neither make the document one to save nor concern the
+  // other pages.
+  m_bHintsEnabled = FALSE;
   SetDoubleBufferedDrawing(TRUE);
   ClearGrid(TRUE);
   // The scroll bars were set for the layout's columns; the titles gave them their widths since.

@@ -156,6 +156,9 @@ TEST_F(HeaderCell, MarkedHeadersRaisedOthersFlatAndTheCurrentCellsHeadersBold) {
 }
 
 TEST_F(HeaderCell, WithoutTheOptionEveryHeaderIsRaisedWithABlackShadowAndNoneTurnsBold) {
+  // The header-marking feature would mark the current cell's headers (flat): its properties are off here.
+  param->GetProperties()->m_bMarkRowHeader = FALSE;
+  param->GetProperties()->m_bMarkColHeader = FALSE;
   param->GetRangeList()->AddTail(new CGXRange(1, 3, 20, 3));
   grid.StoreCurrentCell(2, 3);
   Paint();

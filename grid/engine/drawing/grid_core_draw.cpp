@@ -68,6 +68,8 @@ BOOL CGXGridCore::PrepareSpannedCells(const CGXRange& range, ROWCOL nFrozenRows,
 }
 
 void CGXGridCore::OnGridDraw(CDC* pDC) {
+  // A paint ends any remembered focus window of an earlier activation.
+  m_pFocusWnd = nullptr;
   if (!pDC || (m_pParam && m_pParam->m_bLockUpdate)) return;
   RECT area, clip;
   GetGridClientRect(&area);
@@ -252,6 +254,20 @@ void CGXGridCore::DrawCells(ROWCOL nFirstRow, ROWCOL nFirstCol, ROWCOL nLastRow,
     ds.running.x = cell.right;
   }
   ds.cols[ds.nCols] = ds.nCols && ds.cols[ds.nCols - 1] < colCount ? ds.cols[ds.nCols - 1] + 1 : 0;
+
+  // A drawn current cell shows its style as it is now, not as the current cell last took it.
+  if (ds.hasCurrentCell && !m_bLockStyleCache &&
+      std::find(ds.rows.begin(), ds.rows.end() - 1, ds.currentRow) != ds.rows.end() - 1 &&
+      std::find(ds.cols.begin(), ds.cols.end() - 1, ds.currentCol) != ds.cols.end() - 1) {
+    m_styleCurrentCell.Free();
+    m_pCurrentControl = nullptr;
+  }
+  // Compose-ahead: every style of the block composed first, column by column.
+  if (m_pParam && m_pParam->m_bComposeAhead)
+    for (ROWCOL j = 0; j < ds.nCols; ++j)
+      for (ROWCOL i = 0; i < ds.nRows; ++i)
+        if (ds.rows[i] <= rowCount && ds.cols[j] <= colCount)
+          ds.styles[ds.Index(i, j)] = &GetCellStyle(ds.rows[i], ds.cols[j]);
 
   // Floated cells over changed values are worked out again.
   if (m_pFloatCellsImp && GetFloatCellsMode())
@@ -510,7 +526,7 @@ static void DrawLineRuns(CGXGridCore* grid, CGXGridCore::DrawStruct& ds, ROWCOL 
       RECT seg;
       if (bRow) seg = RECT{ds.lefts[m], ds.tops[index], ds.lefts[e - 1] + ds.widths[e - 1], ds.tops[index] + ds.heights[index]};
       else seg = RECT{ds.lefts[index], ds.tops[m], ds.lefts[index] + ds.widths[index], ds.tops[e - 1] + ds.heights[e - 1]};
-      if (what == 2) {
+      if (what == 2 && pen.GetStyle() == PS_SOLID) {
         if (bRow)
           grid->DrawGridLine(ds.dc, seg.left, rb ? seg.bottom - 1 : seg.top, seg.right - seg.left, 1, 2,
                              ds.range[0] + index, 0);
@@ -525,10 +541,17 @@ static void DrawLineRuns(CGXGridCore* grid, CGXGridCore::DrawStruct& ds, ROWCOL 
   }
 }
 
+// The grid lines' pen: the parameter object's grid-line style (solid, dashed, dotted ...), one pixel wide.
+static CGXPen GridLinePen(const CGXGridParam* pParam, const CGXProperties* pProp) {
+  const DWORD option = pParam ? pParam->m_dwGridLineOption : 0;
+  const int style = option <= PS_DASHDOTDOT ? (int)option : PS_SOLID;
+  return CGXPen(style, 1, pProp ? pProp->GetColor(0) : 0);
+}
+
 void CGXGridCore::DrawRowGridLinesOfBlock(DrawStruct& ds, ROWCOL i) {
   if (ds.heights[i] <= 0) return;
   CGXProperties* prop = m_pParam ? m_pParam->GetProperties() : nullptr;
-  const CGXPen pen(PS_SOLID, 1, prop ? prop->GetColor(0) : 0);
+  const CGXPen pen = GridLinePen(m_pParam, prop);
   DrawLineRuns(this, ds, i, true, ds.gridLinesRightBottom, pen, prop ? prop->GetColor(1) : 0,
                prop && prop->m_bHorizontalLines);
 }
@@ -536,7 +559,7 @@ void CGXGridCore::DrawRowGridLinesOfBlock(DrawStruct& ds, ROWCOL i) {
 void CGXGridCore::DrawColGridLinesOfBlock(DrawStruct& ds, ROWCOL j) {
   if (ds.widths[j] <= 0) return;
   CGXProperties* prop = m_pParam ? m_pParam->GetProperties() : nullptr;
-  const CGXPen pen(PS_SOLID, 1, prop ? prop->GetColor(0) : 0);
+  const CGXPen pen = GridLinePen(m_pParam, prop);
   DrawLineRuns(this, ds, j, false, ds.gridLinesRightBottom, pen, prop ? prop->GetColor(1) : 0,
                prop && prop->m_bVerticalLines);
 }
@@ -629,7 +652,8 @@ void CGXGridCore::InvertSelectedCellsOfBlock(DrawStruct& ds) {
 
 void CGXGridCore::DrawInvertCell(CDC* pDC, ROWCOL nRow, ROWCOL nCol, int left, int top, int right, int bottom) {
   const BOOL current = IsCurrentCell(nRow, nCol);
-  if (!current || m_bInvertWholeCellOnce) {
+  // The highlight word 1 shows the current cell inverted like the rest of the selection.
+  if (!current || m_bInvertWholeCellOnce || (m_pParam && m_pParam->m_wDrawOption == 1)) {
     const RECT r{left, top, right, bottom};
     pDC->InvertRect(&r);
   }

@@ -309,6 +309,8 @@ void CGXGridFindReplaceImp::OnReplaceAll(CGXGridCore* pGrid, LPCTSTR pszFind, LP
       if (transaction) pGrid->CommitTransaction();
     }
   }
+  // Formulas that read the replaced cells show their new results.
+  pGrid->Recalc(TRUE, nullptr, TRUE);
 }
 
 BOOL CGXGridFindReplaceImp::ReplaceTextInCell(CGXControl* pControl, void* pState, ROWCOL nRow, ROWCOL nCol) {

@@ -437,8 +437,8 @@ void CGXGridCore::SetScrollBarMode(int nBar, int nMode, BOOL bUpdate) {
   if (nBar == 1 || nBar == 3) m_nVScrollMode = nMode;
   if (nBar == 0 || nBar == 3) m_nHScrollMode = nMode;
   if (!bUpdate || !HasWindow(m_pGridWnd)) return;
-  if (nMode == 0) ::ShowScrollBar(m_pGridWnd->GetSafeHwnd(), nBar, FALSE);
-  else if (nMode & 1) ::ShowScrollBar(m_pGridWnd->GetSafeHwnd(), nBar, TRUE);
+  if (nMode == 0) ShowScrollBar((UINT)nBar, FALSE);
+  else if (nMode & 1) ShowScrollBar((UINT)nBar, TRUE);
   else if (nMode & 2) UpdateScrollbars(TRUE, FALSE);
 }
 
@@ -514,7 +514,6 @@ void CGXGridCore::GetScrollRange(int nBar, LPINT lpMinPos, LPINT lpMaxPos) {
 void CGXGridCore::UpdateScrollbar(bool bRows, ROWCOL nHighest, BOOL& bChanged) {
   const int bar = bRows ? 1 : 0;
   const int mode = (bRows ? m_nVScrollMode : m_nHScrollMode) & ~kProportionalThumb;
-  HWND hwnd = m_pGridWnd->GetSafeHwnd();
   const BOOL shown = (m_pGridWnd->GetStyle() & (bRows ? WS_VSCROLL : WS_HSCROLL)) != 0;
   const ROWCOL first = (bRows ? GetFrozenRows() : GetFrozenCols()) + 1;
   const ROWCOL current = bRows ? m_nTopRow : m_nLeftCol;
@@ -523,7 +522,7 @@ void CGXGridCore::UpdateScrollbar(bool bRows, ROWCOL nHighest, BOOL& bChanged) {
   const BOOL lent = LentBar(m_pGridWnd, bar, barWnd, target) != nullptr;
   auto show = [&](BOOL bShow) {
     // A lent bar is shown by the window that lends it.
-    if (!lent) ::ShowScrollBar(hwnd, bar, bShow);
+    if (!lent) ShowScrollBar((UINT)bar, bShow);
     const BOOL now = (m_pGridWnd->GetStyle() & (bRows ? WS_VSCROLL : WS_HSCROLL)) != 0;
     if (now != shown) bChanged = TRUE;
   };
@@ -546,10 +545,9 @@ void CGXGridCore::UpdateScrollbar(bool bRows, ROWCOL nHighest, BOOL& bChanged) {
 void CGXGridCore::UpdateScrollbars(BOOL bNoRepaint, BOOL bOnlyWhenCountsChanged) {
   if (!m_bInitDone || m_nScrollbarGuard || m_nScrollbarLock || !m_pParam || m_pParam->m_bLockUpdate) return;
   if (!HasWindow(m_pGridWnd) || !m_pGridWnd->IsWindowVisible()) return;
-  HWND hwnd = m_pGridWnd->GetSafeHwnd();
   if (m_bPrintInProgress) {
-    ::ShowScrollBar(hwnd, 0, FALSE);
-    ::ShowScrollBar(hwnd, 1, FALSE);
+    ShowScrollBar(0, FALSE);
+    ShowScrollBar(1, FALSE);
     return;
   }
   if (m_nVScrollMode == 0 && m_nHScrollMode == 0) return;

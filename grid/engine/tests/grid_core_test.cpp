@@ -345,3 +345,37 @@ TEST_F(GridCore, MoveRecordAndInternalMessages) {
 }
 
 }  // namespace
+
+namespace {
+
+// Attaching another parameter object frees the owned one and the library state forgets the grid under it and its
+// parts, so a later object at one of their addresses is not taken for this grid's.
+TEST_F(GridCore, AttachingAnotherParameterObjectLeavesNoStaleRegistration) {
+  CGXGridWnd grid;
+  ASSERT_TRUE(grid.Create(WS_VISIBLE, CRect(0, 0, 200, 100), &parent, 7));
+  grid.Initialize();
+  CGXGridParam* old = grid.GetParam();
+  const void* parts[] = {old, old->GetProperties(), old->GetStylesMap(), old->GetData()};
+  GX_LIBRARY_STATE* state = GXGetLibraryState();
+  for (const void* part : parts) EXPECT_EQ(state->GetFirstGridOf(part), static_cast<CGXGridCore*>(&grid));
+  grid.AttachParam(new CGXGridParam, TRUE);
+  for (const void* part : parts) EXPECT_EQ(state->GetFirstGridOf(part), nullptr);
+  grid.DestroyWindow();
+}
+
+// The zoom starts at the properties' scale value.
+TEST_F(GridCore, InitialisationTakesTheZoomFromTheScale) {
+  auto* param = new CGXGridParam;
+  auto* prop = new CGXProperties;
+  prop->AddDefaultUserProperties();
+  prop->m_nScale = 120;
+  param->SetProperties(prop, TRUE);
+  CGXGridWnd grid;
+  grid.AttachParam(param, TRUE);
+  ASSERT_TRUE(grid.Create(WS_VISIBLE, CRect(0, 0, 200, 100), &parent, 7));
+  grid.Initialize();
+  EXPECT_EQ(grid.GetZoom(), 120);
+  grid.DestroyWindow();
+}
+
+}  // namespace

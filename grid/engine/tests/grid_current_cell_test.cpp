@@ -61,6 +61,7 @@ TEST_F(CurrentCell, FlagsOfSetCurrentCell) {
   CRecordingHints hints;
   CRecordingSelection selection;
   grid.m_pUpdateHintImp = &hints;
+  grid.m_bHintsEnabled = TRUE;  // the document notification a view sets
   grid.m_pUserSelectRangeImp = &selection;
   param->m_anInitOptions[0] = TRUE;  // moves are shared with the other views
   param->m_bSelectionFollowsCurrentCell = TRUE;

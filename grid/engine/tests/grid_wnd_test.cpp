@@ -9,6 +9,10 @@
 #include "grid/model/state/library_state.h"
 #include "platform/locale/locale_info.h"
 #include "grid/model/param/param.h"
+#include "grid/engine/find_replace/find_replace_state.h"
+#include "grid/model/style/styles_map.h"
+#include "platform/dialogs/find_replace.h"
+#include "platform/object/exceptions.h"
 #include "platform/backend/headless.h"
 #include "platform/framework/core/window_dc.h"
 #include "platform/gdi/font.h"
@@ -89,6 +93,9 @@ TEST_F(GridWnd, CtrlWheelZoomsTheGrid) {
   CGXGridWnd grid;
   ASSERT_TRUE(grid.Create(WS_VISIBLE, CRect(0, 0, 300, 200), &parent, 7));
   grid.Initialize();
+  // A plain grid window has no wheel plug-in until its owner installs one (the application's views do).
+  EXPECT_EQ(grid.m_pMouseWheelPlugin, nullptr);
+  grid.InstallMouseWheelPlugin();
   ASSERT_NE(grid.m_pMouseWheelPlugin, nullptr);
   EXPECT_EQ(grid.GetZoom(), 100);
   grid.SetFocus();  // the wheel goes to the focus window
@@ -135,6 +142,78 @@ TEST_F(GridWnd, SettingChangesReadTheLocaleSeparatorsWithoutTheCLocale) {
   state->m_bFollowLocale = FALSE;
   state->m_cDecimalSeparator = '.';
   state->m_cThousandSeparator = ',';
+  grid.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+// One find dialog serves every grid: a grid window that goes while the dialog is open must leave nothing of itself
+// behind, and the dialog's next search goes to the grid that owns it.
+TEST_F(GridWnd, AGridWindowDestroyedUnderTheFindDialogLeavesItUsable) {
+  CGXGridWnd owner;
+  ASSERT_TRUE(owner.Create(WS_VISIBLE, CRect(0, 0, 200, 150), &parent, 7));
+  owner.Initialize();
+  owner.SetRowCount(10);
+  owner.SetColCount(3);
+  CGXStylesMap* map = owner.GetParam()->GetStylesMap();
+  CGXStyle* standard = nullptr;
+  ASSERT_TRUE(map->LookupStyle(map->m_wStyleStandard, standard));
+  standard->SetEnabled(TRUE);
+  owner.SetValueRange(CGXRange(6, 1), "needle");
+
+  auto* other = new CGXGridWnd;
+  ASSERT_TRUE(other->Create(WS_VISIBLE, CRect(200, 0, 400, 150), &parent, 8));
+  other->Initialize();
+  other->SetRowCount(5);
+  other->SetColCount(2);
+
+  owner.OnShowFindReplaceDialog(TRUE);
+  GX_FINDREPLACE_STATE* state = GXGetFindReplaceState();
+  CFindReplaceDialog* dialog = state->LiveDialog();
+  ASSERT_NE(dialog, nullptr);
+  other->OnShowFindReplaceDialog(TRUE);  // the open dialog now searches the other grid
+  ASSERT_EQ(state->LiveDialog(), dialog);
+  EXPECT_EQ(state->m_pActiveGrid, static_cast<CGXGridCore*>(other));
+
+  other->DestroyWindow();
+  delete other;
+  EXPECT_EQ(state->m_pActiveGrid, nullptr);
+  ASSERT_EQ(state->LiveDialog(), dialog);  // its owner is still there
+
+  ::SetDlgItemText(dialog->m_hWnd, 1152, "needle");
+  ::SendMessage(dialog->m_hWnd, WM_COMMAND, IDOK, 0);
+  platform::headless::PumpUntilIdle();
+  ROWCOL row = 0, col = 0;
+  ASSERT_TRUE(owner.GetCurrentCell(row, col));
+  EXPECT_EQ(row, 6u);
+  EXPECT_EQ(col, 1u);
+
+  HWND dialogWnd = dialog->m_hWnd;
+  owner.DestroyWindow();
+  platform::headless::PumpUntilIdle();
+  EXPECT_FALSE(::IsWindow(dialogWnd));
+  EXPECT_EQ(state->LiveDialog(), nullptr);
+}
+
+// Painting a grid window before its owner initialised it is a programming error, reported as not supported.
+struct PaintProbeGridWnd : CGXGridWnd {
+  using CGXGridWnd::OnPaint;
+};
+
+TEST_F(GridWnd, PaintingBeforeInitialisationIsNotSupported) {
+  PaintProbeGridWnd grid;
+  ASSERT_TRUE(grid.Create(WS_VISIBLE, CRect(0, 0, 100, 100), &parent, 7));
+  bool thrown = false;
+  try {
+    grid.OnPaint();
+  } catch (CNotSupportedException* e) {
+    thrown = true;
+    e->Delete();
+  }
+  EXPECT_TRUE(thrown);
+  grid.Initialize();
   grid.DestroyWindow();
 }
 

@@ -87,6 +87,7 @@ void CGXGridView::OnInitialUpdate() {
   CGXGridCore::m_pGridWnd = this;
   CGXGridCore::m_bIsViewContext = TRUE;
   CGXGridCore::m_pDocument = GetDocument();
+  m_bHintsEnabled = TRUE;
 
   CSplitterWnd* splitter = GetDynamicSplitter();
   m_pSplitterWnd = splitter;

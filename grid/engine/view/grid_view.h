@@ -26,6 +26,8 @@ public:
   void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
   void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
+  // The core's scroll-bar switch on this window (also the window's own, which it hides).
+  void ShowScrollBar(UINT nBar, BOOL bShow = TRUE) override { ::ShowScrollBar(m_hWnd, (int)nBar, bShow); }
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   // Base handlers that derived views call.

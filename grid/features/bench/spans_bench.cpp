@@ -1,5 +1,7 @@
 // Merged and floated cells worked out after one cell changed, in a grid of 100,000 rows beside the same in a grid
-// of 1,000 rows: the delayed mode works out only the queued cell, whatever the grid's size. Run with repetitions:
+// of 1,000 rows: the delayed mode works out only the queued cell, whatever the grid's size. And a selected range
+// widened to the merged (floated) blocks on its edges: a 1,000 x 1,000 range costs what its edges cost, about a
+// hundred times a 10 x 10 range, not ten thousand times. Run with repetitions:
 //   grid_spans_bench --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
 
@@ -10,11 +12,11 @@ namespace {
 
 using namespace grid_screen;
 
-// The scene's first rows in a grid of nRows rows, with merged and floating cells on (delayed) and worked out.
-struct SpansGrid {
+// A grid window of nRows x nCols cells with merged and floating cells allowed in every column, undo off.
+struct SpanBenchGrid {
   CWnd parent;
   CGXGridWnd grid;
-  explicit SpansGrid(ROWCOL nRows) {
+  SpanBenchGrid(ROWCOL nRows, ROWCOL nCols) {
     platform::UseHeadlessBackend();
     GxInit();
     parent.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr);
@@ -24,15 +26,21 @@ struct SpansGrid {
     CGXGridParam* param = grid.GetParam();
     param->EnableUndo(FALSE);
     param->GetData()->StoreRowCount(nRows);
-    param->GetData()->StoreColCount(8);
-    grid.SetStyleRange(CGXRange().SetCols(1, 8), &CGXStyle().SetMergeCell(1).SetFloatCell(TRUE));
+    param->GetData()->StoreColCount(nCols);
+    grid.SetStyleRange(CGXRange().SetCols(1, nCols), &CGXStyle().SetMergeCell(1).SetFloatCell(TRUE));
+  }
+  ~SpanBenchGrid() { grid.DestroyWindow(), parent.DestroyWindow(); }
+};
+
+// The scene's first rows in a grid of nRows rows, with merged and floating cells on (delayed) and worked out.
+struct SpansGrid : SpanBenchGrid {
+  explicit SpansGrid(ROWCOL nRows) : SpanBenchGrid(nRows, 8) {
     grid.SetValueRange(CGXRange(1, 1, 20, 3), "same");
     grid.SetValueRange(CGXRange(1, 5, 20, 5), "a text wider than its cell");
     grid.SetMergeCellsMode(1, FALSE);
     grid.SetFloatCellsMode(1, FALSE);
     grid.UpdateWindow();
   }
-  ~SpansGrid() { grid.DestroyWindow(), parent.DestroyWindow(); }
 };
 
 void Change(benchmark::State& state, ROWCOL nRows) {
@@ -45,6 +53,35 @@ void Change(benchmark::State& state, ROWCOL nRows) {
   }
 }
 
+// A grid of 2,000 x 2,000 cells with merging (floating) on and a merged block across the ranges' top-left edge.
+struct WideSpansGrid : SpanBenchGrid {
+  WideSpansGrid() : SpanBenchGrid(2000, 2000) {
+    grid.SetValueRange(CGXRange(5, 4, 5, 6), "same");
+    grid.SetMergeCellsMode(1, FALSE);
+    grid.SetFloatCellsMode(1, FALSE);
+    grid.EvalMergeCells(1, 1, 10, 10);
+  }
+};
+
+// A square range of nSize cells a side from (5, 5), widened by merged (bMerged) or floated blocks.
+void Expand(benchmark::State& state, ROWCOL nSize, bool bMerged) {
+  WideSpansGrid s;
+  for (auto _ : state) {
+    CGXRange range(5, 5, 5 + nSize - 1, 5 + nSize - 1);
+    if (bMerged) s.grid.ExpandRangeToMergedCells(range);
+    else s.grid.ExpandRangeToFloatedCells(range);
+    benchmark::DoNotOptimize(range);
+  }
+}
+
+void BM_MergedRange10(benchmark::State& state) { Expand(state, 10, true); }
+void BM_MergedRange1000(benchmark::State& state) { Expand(state, 1000, true); }
+void BM_FloatedRange1000(benchmark::State& state) { Expand(state, 1000, false); }
+
+BENCHMARK(BM_MergedRange10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MergedRange1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FloatedRange1000)->Unit(benchmark::kMicrosecond);
+
 void BM_SpansAfterOneChange1000(benchmark::State& state) { Change(state, 1000); }
 void BM_SpansAfterOneChange100000(benchmark::State& state) { Change(state, 100000); }
 
@@ -56,5 +93,7 @@ BENCHMARK(BM_SpansAfterOneChange100000)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
   return RatioReporter::Main(argc, argv,
                              {{"spans after one change: 100,000 / 1,000 rows", "BM_SpansAfterOneChange100000",
-                               "BM_SpansAfterOneChange1000", 2}});
+                               "BM_SpansAfterOneChange1000", 2},
+                              {"merged range widened: 1,000 x 1,000 / 10 x 10", "BM_MergedRange1000",
+                               "BM_MergedRange10", 300}});
 }

@@ -1,5 +1,6 @@
 #include "grid/features/clipboard/style_data_exchange_imp.h"
 
+#include <unistd.h>
 
 #include "grid/engine/grid_core.h"
 #include "grid/engine/library_text_ids.h"
@@ -15,7 +16,13 @@
 #include "platform/object/exceptions.h"
 
 BOOL GxStyleBlockFits(ULONGLONG nRows, ULONGLONG nCols) {
-  return nRows < 0x8000 && nCols < 0x8000 && nRows * nCols < 0x3FFFFFFF;
+  if (!(nRows < 0x8000 && nCols < 0x8000 && nRows * nCols < 0x3FFFFFFF)) return FALSE;
+  // Within those counts a block may still need more memory than the machine has (32767 x 32767 cells ask for
+  // 8 GB of pointers alone): a block whose array and styles do not fit in the free memory is refused as well.
+  const long pages = sysconf(_SC_AVPHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || pageSize <= 0) return TRUE;
+  const ULONGLONG perCell = sizeof(CObject*) + sizeof(CGXStyle);
+  return nRows * nCols <= (ULONGLONG)pages * (ULONGLONG)pageSize / perCell;
 }
 
 namespace {

@@ -12,5 +12,6 @@ public:
   BOOL PasteStylesFromArchive(CGXGridCore* pGrid, CArchive& ar, const CGXRange& target, BOOL bNoSizeCheck) override;
 };
 
-// The largest block the styles format carries: fewer than 0x8000 rows and columns and 0x3FFFFFFF cells.
+// The largest block the styles format carries: fewer than 0x8000 rows and columns and 0x3FFFFFFF cells, and no
+// more cells than the free memory holds with their styles.
 BOOL GxStyleBlockFits(ULONGLONG nRows, ULONGLONG nCols);

@@ -271,6 +271,12 @@ BOOL CGXGridUserResizeCellsImp::OnStartTracking(CGXGridCore* pGrid, ROWCOL nRow,
   s.moved = FALSE;
   s.lastLine = s.initLine;
   s.tracking = TRUE;
+  // The header of the row or column being resized is shown marked while the drag lasts.
+  if (s.redrawCell) {
+    pGrid->m_dwEditHeaderMarks = s.kind == 2 ? 0x2 : 0x1;
+    pGrid->m_nEditHeaderMarkRow = s.row;
+    pGrid->m_nEditHeaderMarkCol = s.col;
+  }
   if (s.redrawCell && wnd && wnd->GetSafeHwnd()) pGrid->InvalidateGridRect(&cell, TRUE);
   return TRUE;
 }
@@ -346,6 +352,7 @@ void CGXGridUserResizeCellsImp::OnEndTracking(CGXGridCore* pGrid, ROWCOL, ROWCOL
   LONG& n = line.cols() ? size.cx : size.cy;
   n = std::max<LONG>(n, line.minimum());
   s.tracking = FALSE;
+  pGrid->m_dwEditHeaderMarks = 0;
   if (s.invertLine && !SameRect(s.lastLine, s.initLine)) InvertLine(pGrid, s.lastLine);
 
   CWnd* wnd = pGrid->GridWnd();
@@ -422,6 +429,7 @@ void CGXGridUserResizeCellsImp::OnCancelTracking(CGXGridCore* pGrid) {
   if (!s.tracking) return;
   const Line line = LineOf(pGrid, s.kind, s.row, s.col);
   s.tracking = FALSE;
+  pGrid->m_dwEditHeaderMarks = 0;
   DestroyDragLine(pGrid);
   if (s.invertLine && !SameRect(s.lastLine, s.initLine)) InvertLine(pGrid, s.lastLine);
   CWnd* wnd = pGrid->GridWnd();

@@ -311,21 +311,31 @@ void CGXGridMergeCellsImp::RedrawMergedCells(CGXGridCore* g, ROWCOL nRow, ROWCOL
 
 void CGXGridMergeCellsImp::ExpandRangeToMergedCells(CGXGridCore* g, CGXRange& range) {
   if (!(g->GetMergeCellsMode() & 3) || !range.IsCells()) return;
-  // Until no cell on the edges belongs to a block reaching further.
+  // Until no cell on the edges belongs to a block reaching further. A block that reaches past the range crosses its
+  // edge, so only the edge cells are asked: the walk costs the range's perimeter, not its area.
+  CGXSpanCellPool* const pools[2] = {Pool(g, kAcrossCols), Pool(g, kAcrossRows)};
   for (bool grew = true; grew;) {
     grew = false;
-    for (ROWCOL r = range.top; r <= range.bottom; r++)
-      for (ROWCOL c = range.left; c <= range.right; c++) {
-        if (r != range.top && r != range.bottom && c != range.left && c != range.right) continue;
-        for (int dir : {kAcrossCols, kAcrossRows}) {
-          bool found = false;
-          const CGXRange b = BlockOf(Pool(g, dir), dir, r, c, found);
-          if (found && (b.top < range.top || b.left < range.left || b.bottom > range.bottom || b.right > range.right)) {
-            range.UnionRange(range, b);
-            grew = true;
-          }
+    const CGXRange edges = range;
+    auto probe = [&](ROWCOL r, ROWCOL c) {
+      for (int i = 0; i < 2; i++) {
+        if (!pools[i]) continue;
+        bool found = false;
+        const CGXRange b = BlockOf(pools[i], i ? kAcrossRows : kAcrossCols, r, c, found);
+        if (found && (b.top < range.top || b.left < range.left || b.bottom > range.bottom || b.right > range.right)) {
+          range.UnionRange(range, b);
+          grew = true;
         }
       }
+    };
+    for (ROWCOL c = edges.left; c <= edges.right; c++) {
+      probe(edges.top, c);
+      if (edges.bottom != edges.top) probe(edges.bottom, c);
+    }
+    for (ROWCOL r = edges.top + 1; r < edges.bottom; r++) {
+      probe(r, edges.left);
+      if (edges.right != edges.left) probe(r, edges.right);
+    }
   }
 }
 

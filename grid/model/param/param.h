@@ -202,6 +202,8 @@ public:
   BOOL m_bGridLinesRightBottom = FALSE;
   BOOL m_bInvertSelection = TRUE;
   BOOL m_bNoBackground = FALSE;
+  // A painting pass composes every cell's style first, column by column, before it draws.
+  BOOL m_bComposeAhead = FALSE;
   // Spanned cells take their outer borders and grid lines from the span's right and bottom cells (else its left
   // and top ones).
   BOOL m_bSpanBorderRightBottom = FALSE;

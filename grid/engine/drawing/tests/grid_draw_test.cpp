@@ -315,3 +315,67 @@ TEST_F(GridDraw, BordersFramesAndGridLinesTakenOffACellAndAddedToASize) {
 }
 
 }  // namespace
+
+namespace {
+
+// The parameter object's grid-line style draws the grid lines solid, dashed (three on, one off) or dotted (one on,
+// one off), in the grid-line colour over the cells' interior.
+TEST_F(GridDraw, GridLinesTakeTheirStyleFromTheOption) {
+  struct Case {
+    DWORD option;
+    int period;  // 0: solid
+  } cases[] = {{PS_SOLID, 0}, {PS_DASH, 4}, {PS_DOT, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    param->m_dwGridLineOption = c.option;
+    Paint();
+    const CRect cell = Cell(3, 3);
+    int on = 0, off = 0;
+    for (int x = cell.left + 1; x < cell.right; x++) {
+      const COLORREF p = Pixel(x, cell.top);
+      on += p == kLine, off += p == kWhite;
+      if (c.period && x >= cell.left + 1 + c.period) {
+        EXPECT_EQ(p, Pixel(x - c.period, cell.top)) << x;
+      }
+    }
+    EXPECT_EQ(on + off, cell.Width() - 1);
+    if (!c.period) {
+      EXPECT_EQ(off, 0);
+    } else {
+      EXPECT_GT(off, 0);
+      // Dashes three on and one off, dots one and one.
+      EXPECT_NEAR(on, off * (c.period - 1), c.period);
+    }
+    // The vertical lines the same way.
+    int vOff = 0;
+    for (int y = cell.top + 1; y < cell.bottom; y++) vOff += Pixel(cell.left, y) == kWhite;
+    EXPECT_EQ(vOff > 0, c.period != 0);
+  }
+  param->m_dwGridLineOption = PS_SOLID;
+}
+
+// The current cell inside a selection: with the highlight word 1 it is inverted whole like the other selected cells
+// and its frame ring (inverted again) shows uninverted; otherwise only the ring is inverted.
+TEST_F(GridDraw, TheHighlightWordInvertsTheWholeCurrentCell) {
+  param->GetRangeList()->AddTail(new CGXRange(3, 3, 5, 5));
+  grid.StoreCurrentCell(4, 4);
+  const COLORREF kBlack = RGB(0, 0, 0);
+  struct Case {
+    WORD highlight;
+    COLORREF centre, ring;
+  } cases[] = {{0, kWhite, kBlack}, {1, kBlack, kWhite}, {2, kWhite, kBlack}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.highlight);
+    param->m_wDrawOption = c.highlight;
+    Paint();
+    const CRect cell = Cell(4, 4);
+    EXPECT_EQ(Pixel(cell.CenterPoint().x, cell.CenterPoint().y), c.centre);
+    EXPECT_EQ(Pixel(cell.CenterPoint().x, cell.top + 2), c.ring);
+    EXPECT_EQ(Pixel(cell.left + 2, cell.CenterPoint().y), c.ring);
+    // The other selected cells are inverted in every case.
+    EXPECT_EQ(Pixel(Cell(3, 3).CenterPoint().x, Cell(3, 3).CenterPoint().y), kBlack);
+  }
+  param->m_wDrawOption = 0;
+}
+
+}  // namespace

@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
 
 #include "grid/engine/tests/snapshot_path.h"
 #include "grid/engine/view/tests/grid_view_fixture.h"
@@ -170,6 +175,40 @@ TEST_F(GridViewFixture, AViewInAFrameOnADocumentPaintsItsGrid) {
   ASSERT_FALSE(cell.IsRectEmpty());
   EXPECT_EQ(platform::headless::GetWindowPixel(view->m_hWnd, CPoint(cell.right - 3, cell.bottom - 3)),
             RGB(255, 255, 210));
+}
+
+}  // namespace
+
+namespace {
+
+// A change made through a grid view marks its document modified; saving the document clears the mark. A grid
+// window has no document, and a view with the document notification off leaves its document alone.
+TEST_F(GridViewFixture, ChangesThroughTheGridMarkTheDocumentModifiedUntilItIsSaved) {
+  Open(10, 5);
+  CTestGridView* view = Pane(0, 0);
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->m_bHintsEnabled);
+  struct Case {
+    const char* what;
+    std::function<void(CTestGridView*)> change;
+  } cases[] = {
+      {"value", [](CTestGridView* v) { v->SetValueRange(CGXRange(2, 2), "changed"); }},
+      {"inserted row", [](CTestGridView* v) { v->InsertRows(3, 1); }},
+      {"row height", [](CTestGridView* v) { v->SetRowHeight(2, 2, 40); }},
+  };
+  const std::string path = ::testing::TempDir() + "vxa_modified_" + std::to_string(getpid()) + ".doc";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FALSE(doc->IsModified());
+    c.change(view);
+    EXPECT_TRUE(doc->IsModified());
+    ASSERT_TRUE(doc->OnSaveDocument(path.c_str()));
+    EXPECT_FALSE(doc->IsModified());
+  }
+  view->m_bHintsEnabled = FALSE;
+  view->SetValueRange(CGXRange(2, 2), "unnoticed");
+  EXPECT_FALSE(doc->IsModified());
+  std::remove(path.c_str());
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "grid/engine/library_text_ids.h"
 #include "grid/features/clipboard/clipboard_formats.h"
+#include "grid/features/clipboard/style_data_exchange_imp.h"
 #include "grid/features/clipboard/tests/clipboard_fixture.h"
 #include "grid/model/style/brush_pen.h"
 #include "grid/model/state/library_state.h"
@@ -67,6 +71,37 @@ TEST_F(StyleExchange, ABlockTooLargeIsRefusedAfterItsCounts) {
     ar.Close();
   }
   EXPECT_EQ(file.GetLength(), 8u);  // the two counts, nothing after
+  EXPECT_EQ(MessageBoxes(GxLibraryText(GX_IDS_BLOCK_TOO_LARGE)), 1);
+}
+
+// Resident memory of the process in bytes.
+size_t ResidentBytes() {
+  long pages = 0, resident = 0;
+  if (FILE* f = fopen("/proc/self/statm", "r")) {
+    if (fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    fclose(f);
+  }
+  return (size_t)resident * (size_t)sysconf(_SC_PAGESIZE);
+}
+
+// Within the format's counts, 32767 x 32767 cells would need 8 GB of pointers before the first style: the copy is
+// refused with the clipboard's message before anything is allocated.
+TEST_F(StyleExchange, ABlockLargerThanTheMemoryIsRefusedBeforeItsArray) {
+  grid->GetParam()->GetData()->StoreRowCount(32767);
+  grid->GetParam()->GetData()->StoreColCount(32767);
+  CGXRangeList list;
+  list.AddTail(new CGXRange(1, 1, 32767, 32767));
+  EXPECT_FALSE(GxStyleBlockFits(32767, 32767));
+  EXPECT_TRUE(GxStyleBlockFits(100, 100));
+  const size_t before = ResidentBytes();
+  CMemFile file;
+  {
+    CArchive ar(&file, CArchive::store);
+    EXPECT_FALSE(grid->WriteStylesToArchive(ar, list, FALSE));
+    ar.Close();
+  }
+  EXPECT_LT(ResidentBytes(), before + (64u << 20));
+  EXPECT_EQ(file.GetLength(), 8u);
   EXPECT_EQ(MessageBoxes(GxLibraryText(GX_IDS_BLOCK_TOO_LARGE)), 1);
 }
 

@@ -641,7 +641,15 @@ void CGXFormulaSheet::AddRecalcRange(const CGXRange& range) {
 }
 
 void CGXFormulaSheet::Recalc(BOOL bForce) {
-  if (GX_WORKSHEET* pWS = GetWorksheet()) GxEngineRecalc(pWS, bForce);
+  GX_WORKSHEET* pWS = GetWorksheet();
+  if (!pWS || !GxEngineRecalc(pWS, bForce)) return;
+  // The grid repaints only the cells whose value moved: the formulas the pass left to be computed on reading are
+  // computed now, so that a cell's changed mark (its pending update) says exactly that.
+  GXEnginePoolLock lock(pWS);
+  for (GX_CELL_BLOCK* pBlock = pWS->pools[1].pFirst; pBlock; pBlock = pBlock->pNext)
+    for (int i = 0; i < GX_CELLS_PER_BLOCK; i++)
+      if ((pBlock->dwOccupied & (1u << i)) && pBlock->cells[i].IsLinked())
+        GxEngineComputeCell(pWS, &pBlock->cells[i]);
 }
 
 // ---- names --------------------------------------------------------------------------------------------------------

@@ -606,6 +606,20 @@ TEST_F(FormulaSheet, ALoadedFormulaThatNoLongerCompilesKeepsItsValueAndSaysSo) {
 
 namespace {
 
+// A grid window that notes the cells it is asked to repaint while counting is on.
+class CRedrawCountingGrid : public CGXGridWnd {
+public:
+  void RedrawRange(ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2, ROWCOL nCol2, UINT flags = 1,
+                   BOOL bHint = TRUE) override {
+    if (counting)
+      for (ROWCOL r = nRow1; r <= nRow2; r++)
+        for (ROWCOL c = nCol1; c <= nCol2; c++) redrawn.emplace_back(r, c);
+    CGXGridWnd::RedrawRange(nRow1, nCol1, nRow2, nCol2, flags, bHint);
+  }
+  bool counting = false;
+  std::vector<std::pair<ROWCOL, ROWCOL>> redrawn;
+};
+
 // A headless grid window whose parameter object holds a formula sheet.
 class FormulaGrid : public FormulaSheet {
 protected:
@@ -645,7 +659,7 @@ protected:
   // Input as the user types it (a value of type 1).
   void Enter(ROWCOL r, ROWCOL c, LPCTSTR text) { grid.SetValueRange(CGXRange(r, c), text, 0, 1); }
   CGXGridParam* param = nullptr;
-  CGXGridWnd grid;
+  CRedrawCountingGrid grid;
 };
 
 TEST_F(FormulaGrid, TypedFormulasComputeAndUndoRestoresThem) {
@@ -917,26 +931,28 @@ TEST_F(TypedFormulaGrid, TypedTextIsInterpretedAsTheUserMeantIt) {
   EXPECT_EQ(Sheet().FindCell(7, 1), nullptr);
 }
 
-TEST_F(TypedFormulaGrid, ARecalculationRepaintsTheRowsWhoseCellsChangedAndNoOthers) {
+TEST_F(TypedFormulaGrid, ARecalculationRepaintsTheCellsItChangedAndNoOthers) {
   TypeInto(1, 1, "3");
   TypeInto(2, 1, "=A1*2");
   TypeInto(4, 1, "7");
   ASSERT_TRUE(grid.SetCurrentCell(6, 3));
   Repaint(grid);
+  Stain(2, 1);
   Stain(2, 2);
   Stain(4, 2);
   ASSERT_EQ(Pixel(2, 2), kStain);
   // Typed through the edit cell: the store recalculates and repaints.
   TypeInto(1, 1, "5");
   EXPECT_EQ(Shown(2, 1), "10");
-  // The dependant's row was repainted, the unrelated row kept its pixels.
-  EXPECT_NE(Pixel(2, 2), kStain);
+  // The dependant was repainted; the rest of its row and the unrelated row kept their pixels.
+  EXPECT_NE(Pixel(2, 1), kStain);
+  EXPECT_EQ(Pixel(2, 2), kStain);
   EXPECT_EQ(Pixel(4, 2), kStain);
-  // Drawn cells carry no pending change any more; a forced recalculation repaints the formula rows only.
+  // Drawn cells carry no pending change any more; a forced recalculation that changes no value repaints nothing.
   EXPECT_FALSE(grid.IsCellChangePending(1, 1));
-  Stain(2, 2);
+  Stain(2, 1);
   EXPECT_TRUE(grid.Recalc(TRUE));
-  EXPECT_NE(Pixel(2, 2), kStain);
+  EXPECT_EQ(Pixel(2, 1), kStain);
   EXPECT_EQ(Pixel(4, 2), kStain);
 
   // A covered block answers for its top-left cell.
@@ -1166,6 +1182,51 @@ TEST_F(TypedFormulaGrid, CtrlZAndCtrlRTakeAStyleRangeOverFormulaCellsBackAndFort
     Chord({VK_CONTROL, 'Z'});
     EXPECT_EQ(state(), before);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The grid learns from the sheet's pending marks which cells a recalculation changed and repaints those alone; the
+// marks go once they are shown.
+TEST_F(FormulaGrid, ARecalculationRepaintsTheThreeCellsItChanged) {
+  Enter(1, 1, "1");
+  Enter(1, 2, "=A1*2");
+  Enter(1, 3, "=A1+1");
+  Enter(2, 1, "=B1+C1");
+  Enter(3, 1, "7");
+  Enter(3, 2, "=A3*2");
+  grid.Recalc(TRUE);
+  platform::headless::PumpUntilIdle();
+  // A1 changes in the store and is already shown; the formulas reading it have not followed yet.
+  ASSERT_TRUE(Type(Sheet(), 1, 1, "5"));
+  Sheet().SetCellUpdatePending(1, 1, FALSE);
+  Sheet().AddRecalcRange(CGXRange(1, 1));
+  grid.counting = true;
+  EXPECT_TRUE(grid.Recalc(TRUE));
+  grid.counting = false;
+  std::sort(grid.redrawn.begin(), grid.redrawn.end());
+  const std::vector<std::pair<ROWCOL, ROWCOL>> three = {{1, 2}, {1, 3}, {2, 1}};
+  EXPECT_EQ(grid.redrawn, three);
+  EXPECT_EQ(Shown(1, 2), "10");
+  EXPECT_EQ(Shown(1, 3), "6");
+  EXPECT_EQ(Shown(2, 1), "16");
+  EXPECT_EQ(Shown(3, 2), "14");
+  for (const auto& cell : three) EXPECT_FALSE(Sheet().IsCellUpdatePending(cell.first, cell.second));
+  EXPECT_TRUE(param->m_DrawRanges.IsEmpty());
+}
+
+// Replace all ends with a recalculation: a formula reading a replaced cell shows its new result.
+TEST_F(FormulaGrid, ReplaceAllRecalculatesTheFormulasReadingTheReplacedCells) {
+  Enter(1, 1, "2");
+  Enter(1, 2, "=A1*10");
+  grid.Recalc(TRUE);
+  EXPECT_EQ(Shown(1, 2), "20");
+  ASSERT_TRUE(grid.StoreCurrentCell(1, 1));
+  grid.OnReplaceAll("2", "3", FALSE);
+  EXPECT_EQ(Edit(Sheet(), 1, 1), "3");
+  EXPECT_EQ(Shown(1, 2), "30");
 }
 
 }  // namespace

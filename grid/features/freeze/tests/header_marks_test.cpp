@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "grid/engine/cells/control.h"
+#include "grid/engine/tests/snapshot_path.h"
 #include "grid/features/freeze/tests/unfrozen_grid_fixture.h"
 #include "grid/model/param/properties.h"
 #include "grid/model/style/control_ids.h"
@@ -72,6 +73,34 @@ TEST_F(HeaderMarks, MarkedHeadersFollowTheCurrentCellAndTheMarkingState) {
   param->GetProperties()->m_bMarkColHeader = FALSE;
   EXPECT_FALSE(grid->m_pMarkEditHeaderImp->IsHeaderMarked(header, 3, 0));
   EXPECT_FALSE(grid->m_pMarkEditHeaderImp->IsHeaderMarked(header, 0, 4));
+}
+
+}  // namespace
+
+namespace {
+
+// On a painted grid the headers of the current cell's row and column are drawn marked (flat), the others raised;
+// the marks move with the current cell.
+TEST_F(HeaderMarks, TheCurrentCellsHeadersAreDrawnMarked) {
+  param->GetProperties()->m_b3dHeader = TRUE;
+  param->SetHeaderMarking(FALSE);
+  // The raised frame's light left line, on the header's first pixel inside its grid line.
+  auto rowEdge = [&](ROWCOL r) { return Pixel(Cell(r, 0).left + 1, Cell(r, 0).CenterPoint().y); };
+  auto colEdge = [&](ROWCOL c) { return Pixel(Cell(0, c).CenterPoint().x, Cell(0, c).top + 1); };
+  struct Case {
+    ROWCOL row, col, otherRow, otherCol;
+  } cases[] = {{3, 4, 5, 2}, {5, 2, 3, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    ASSERT_TRUE(grid->SetCurrentCell(c.row, c.col));
+    Repaint();
+    EXPECT_NE(rowEdge(c.row), rowEdge(c.otherRow));
+    EXPECT_NE(colEdge(c.col), colEdge(c.otherCol));
+    // Unmarked headers all look alike.
+    EXPECT_EQ(rowEdge(c.otherRow), rowEdge(8));
+    EXPECT_EQ(colEdge(c.otherCol), colEdge(6));
+  }
+  ASSERT_TRUE(platform::headless::SnapshotWindow(grid->m_hWnd, GridSnapshotPath("header_marks")));
 }
 
 }  // namespace

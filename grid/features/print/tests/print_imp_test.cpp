@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -10,6 +11,7 @@
 
 #include "grid/engine/tests/snapshot_path.h"
 #include "grid/engine/view/tests/grid_view_fixture.h"
+#include "grid/model/base/sort_info_array.h"
 #include "grid/model/param/properties.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/framework/core/win_app.h"
@@ -343,6 +345,65 @@ TEST_F(PrintTest, ThePreviewOpensOnThePageOfTheWindowsTopLeftCell) {
   platform::headless::PumpUntilIdle();
   EXPECT_EQ(frame->GetActiveView(), view);
   EXPECT_FALSE(view->m_bPrintInProgress);
+}
+
+}  // namespace
+
+namespace {
+
+// Black-and-white printing: every background white and every line and text black (or the greys of its edges);
+// in colour the page keeps the cells' colours. The grid is sorted down by its second column, one row hidden.
+TEST_F(PrintTest, BlackAndWhitePagesHoldNoColourAndASortedGridPrintsInItsOrder) {
+  OpenGrid(6, 3);
+  view->SetColWidth(1, 3, 80);
+  const COLORREF red = RGB(255, 0, 0), blue = RGB(0, 0, 255);
+  for (ROWCOL r = 1; r <= 6; r++) view->SetValueRange(CGXRange(r, 2), ("val" + std::to_string(r)).c_str());
+  view->SetStyleRange(CGXRange(2, 1, 3, 3), &CGXStyle().SetInterior(CGXBrush().SetColor(red)).SetTextColor(blue));
+  prop->m_adwColors[0] = RGB(0, 160, 0);  // the grid lines
+  CGXSortInfoArray keys;
+  keys.SetSize(1);
+  keys[0].nRC = 2;
+  keys[0].sortType = 1;  // text
+  keys[0].sortOrder = 1;  // descending
+  keys[0].dwData[0] = 0;
+  view->SortRows(CGXRange().SetTable(), keys);
+  view->HideRows(2, 2);  // "val5" goes from the page
+  struct Case {
+    BOOL blackWhite;
+    bool colours;
+  } cases[] = {{TRUE, false}, {FALSE, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.blackWhite);
+    prop->m_bBlackWhite = c.blackWhite;
+    std::remove(pdf.c_str());
+    Print();
+    ASSERT_EQ(Pages(), 1);
+    const std::string png = Render(1);
+    platform::PngPixels page(png);
+    ASSERT_TRUE(page.IsLoaded());
+    if (c.blackWhite) {
+      EXPECT_EQ(std::system(("cp '" + png + "' '" + GridSnapshotPath("print-black-white-sorted") + "'").c_str()), 0);
+    }
+    int coloured = 0, reds = 0;
+    for (int y = 0; y < page.Height(); y++)
+      for (int x = 0; x < page.Width(); x++) {
+        const COLORREF p = page.Pixel(x, y);
+        const int r = GetRValue(p), g = GetGValue(p), b = GetBValue(p);
+        coloured += std::max({r, g, b}) - std::min({r, g, b}) > 24;
+        reds += p == red;
+      }
+    EXPECT_EQ(coloured > 0, c.colours);
+    EXPECT_EQ(reds > 0, c.colours);
+    // Sorted down: val6 before val4 (val5 hidden) before val1.
+    const std::string text = PageText(1);
+    const size_t p6 = text.find("val6"), p4 = text.find("val4"), p1 = text.find("val1");
+    ASSERT_NE(p6, std::string::npos);
+    ASSERT_NE(p4, std::string::npos);
+    ASSERT_NE(p1, std::string::npos);
+    EXPECT_LT(p6, p4);
+    EXPECT_LT(p4, p1);
+    EXPECT_EQ(text.find("val5"), std::string::npos);
+  }
 }
 
 }  // namespace

@@ -822,6 +822,23 @@ TEST_F(ProgramE2ETest, ChangeServerMovesBothTreesAndRebuildsKeepTheChosenItem) {
   }
   ui.Request({"snapshot", frame, SnapshotPath("e2e_changed_server.png")});
 
+  // ---- from the groups to the agents on Current status: the grid's pixels are those of a fresh paint ----
+  std::string grid = ShowPage(0, "CAcdStatusGridView");
+  OpenTreeBar(false);
+  SelectGroup("VXA (vxa2)");
+  OpenTreeBar(true);
+  std::string shown = dir + "/shown.png", fresh = dir + "/fresh.png";
+  // A poll between the two pictures may change the figures (their blue mark): three tries; a fault outlives them.
+  bool same = false;
+  for (int i = 0; i < 3 && !same; ++i) {
+    Idle();
+    EXPECT_EQ(ui.Request({"snapshot", grid, shown, "client"}), Words{"ok"});
+    EXPECT_EQ(ui.Request({"redraw", grid}), Words{"ok"});
+    EXPECT_EQ(ui.Request({"snapshot", grid, fresh, "client"}), Words{"ok"});
+    same = ReadFile(shown) == ReadFile(fresh) && !ReadFile(shown).empty();
+  }
+  EXPECT_TRUE(same) << "compare " << shown << " with " << fresh;
+
   EXPECT_EQ(ui.Request({"key", "MENU", "F"}), Words{"ok"});
   EXPECT_EQ(ui.Request({"key", "X"}), Words{"ok"});
   int status = 0;

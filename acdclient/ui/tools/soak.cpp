@@ -772,6 +772,8 @@ void Soak::CheckPages() {
       {"CAcdCallStatsGridView",
        {"Call statistics", "Calls\nAnswered", "Duration Avg\n(hh:mm:ss)", "Queue Wait\n(hh:mm:ss)", "Calls\nReceived",
         "Rejected\n(Overflow)", "Rejected\n(Timeout)", "Calls\nAbandoned", "Abandoned Wait\n(hh:mm:ss)"}}};
+  // One page at a time: a second one shown would paint over it.
+  if (!Value({"find", "kind=CAcdGridView", "visible", "nth=1"}).empty()) Fail("two pages are shown at once");
   for (const auto& page : pages) {
     std::string grid = Value({"find", std::string("kind=") + page.kind});
     if (grid.empty()) continue;

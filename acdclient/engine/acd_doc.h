@@ -60,7 +60,7 @@ public:
   void SetSelection(const std::vector<AcdNamePair>& keys, int tree);
   // A new active page, 0..2.
   void SetActiveGrid(int grid);
-  // The next pass resets the change check and so reads the active tree (another server was chosen). It takes no
+  // The next pass resets the change check and reads both trees (another server was chosen). It takes no
   // query lock: the worker may hold that over a long statement, and the user-interface thread must not wait for it.
   void ReadTreesAgain();
   // Asks the worker to end the session.
@@ -191,6 +191,9 @@ protected:
   // The status bar says that a page was not refreshed; the worker clears it after the next pass that refreshed the
   // page and its records.
   bool notRefreshedShown = false;
+  // Per tree: a change of the server's groups and agents (or another server) that the tree view has not been
+  // handed yet. The main worker's own.
+  bool treesStale[2] = {};
   // Stops the other threads, deletes the queries, closes the session and says "Disconnected".
   void EndSession();
   // Parks the poll rate unless it is parked already (caller holds WaitStateLock).

@@ -109,6 +109,7 @@ int CAcdDoc::UpdateAll(CString server, CString start, CString end) {
   // The trees are read here: a request made before the session started (the server just chosen) is served, and the
   // current change total recorded, so that the first pass does not read them again and drop the user's choice.
   treesAskedAgain = false;
+  treesStale[0] = treesStale[1] = false;
   modifiedQuery->Check(server);
   for (int tree = 0; tree < 2; ++tree) {
     if (!treeQueries[tree]->Run(server, start, end, nullptr)) return 0;
@@ -222,11 +223,16 @@ int CAcdDoc::UpdateActive(CString server, CString start, CString end) {
   serverCount = count;
   int tree = activeTree;
   int grid = activeGrid;
-  // Another server was chosen: the change check forgets its total, so that it reports a change.
-  if (treesAskedAgain.exchange(false)) modifiedQuery->Reset();
-  if (modifiedQuery->Check(server)) {
-    if (!treeQueries[tree]->Run(server, start, end, nullptr)) return 0;
-    if (!HandToView(treeWnd[tree], treeEvent[tree], ACD_REFRESH_DATA, (LPARAM)&treeQueries[tree]->rows)) return 0;
+  // A change seen by the check is owed to both trees: the one on screen takes it now, the other when it is shown
+  // (its bar's switch wakes a pass). Another server is owed to both at once: no tree may go on showing the old one.
+  bool otherServer = treesAskedAgain.exchange(false);
+  if (otherServer) modifiedQuery->Reset();
+  if (modifiedQuery->Check(server)) treesStale[0] = treesStale[1] = true;
+  for (int t : {tree, 1 - tree}) {
+    if (!treesStale[t] || (t != tree && !otherServer)) continue;
+    if (!treeQueries[t]->Run(server, start, end, nullptr)) return 0;
+    if (!HandToView(treeWnd[t], treeEvent[t], ACD_REFRESH_DATA, (LPARAM)&treeQueries[t]->rows)) return 0;
+    treesStale[t] = false;
   }
   AcdQueryGrid* query = gridQueries[tree][grid];
   if (!query->Run(server, start, end, nullptr)) {

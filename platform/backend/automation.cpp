@@ -318,6 +318,14 @@ std::string Execute(const std::vector<std::string>& w) {
       return PostMessage(h, (UINT)msg, (WPARAM)wp, (LPARAM)lp) ? Ok() : Error("not posted");
     return Ok({std::to_string((long long)SendMessage(h, (UINT)msg, (WPARAM)wp, (LPARAM)lp))});
   }
+  if (verb == "redraw") {
+    // The whole window and its children painted afresh: what a paint of only the changed parts left is compared
+    // with it.
+    if (w.size() != 2) return Error("usage: redraw HWND");
+    return RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW)
+               ? Ok()
+               : Error("not redrawn");
+  }
   if (verb == "snapshot") {
     if (w.size() < 3 || w.size() > 4 || (w.size() == 4 && w[3] != "client"))
       return Error("usage: snapshot HWND PATH [client]");

@@ -29,6 +29,7 @@
 //   send|post HWND MSG WPARAM LPARAM        ok RESULT (numbers, decimal or 0x hexadecimal)
 //   idle [MS]                               ok once the thread's queue is empty (no input, posted message, paint or due
 //                                           timer), error after MS (default 10000)
+//   redraw HWND                             ok: the window and its children invalidated and painted afresh
 //   snapshot HWND PATH [client]             ok: the window as it is on its top-level surface, painted first
 //   screenshot PATH                         ok: the whole screen
 #pragma once

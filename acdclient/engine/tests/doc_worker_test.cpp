@@ -297,6 +297,13 @@ TEST_F(DocWorkerTest, ATreeIsReadAgainOnlyWhenTheChangeCountersMove) {
   EXPECT_EQ(1, trees[1].Count(ACD_REFRESH_DATA));
   platform::headless::PumpFor(2200);
   EXPECT_EQ(2, trees[0].Count(ACD_REFRESH_DATA));
+  // The other tree owes the change: the first pass after it becomes active reads it, once.
+  doc->SetSelection({AcdNamePair()}, 1);
+  ASSERT_TRUE(Pump([&] { return trees[1].Count(ACD_REFRESH_DATA) == 2; }, 5000));
+  EXPECT_EQ(Sorted({{"7001", ""}, {"7001", "701"}}), Sorted(trees[1].Last(ACD_REFRESH_DATA)->rows));
+  platform::headless::PumpFor(2200);
+  EXPECT_EQ(2, trees[1].Count(ACD_REFRESH_DATA));
+  EXPECT_EQ(2, trees[0].Count(ACD_REFRESH_DATA));
 }
 
 // A session starts as the connect does it: the server chosen, which asks for the trees, then the worker. The initial
@@ -838,6 +845,8 @@ TEST_F(DocWorkerTest, TreesAskedForAgainAreReadOnTheNextPassWithoutWaitingForThe
   CloseHandle(held);
   CloseHandle(release);
   EXPECT_TRUE(askedWhileHeld);
-  // The counters did not move, yet the next pass (woken at once, not after the minute's poll) reads the tree.
-  EXPECT_TRUE(Pump([&] { return trees[0].Count(ACD_REFRESH_DATA) == 2; }, 10000));
+  // The counters did not move, yet the next pass (woken at once, not after the minute's poll) reads both trees: the
+  // one whose bar is closed must not go on showing the server chosen before.
+  EXPECT_TRUE(Pump([&] { return trees[0].Count(ACD_REFRESH_DATA) == 2 && trees[1].Count(ACD_REFRESH_DATA) == 2; },
+                   10000));
 }

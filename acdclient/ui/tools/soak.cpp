@@ -1,11 +1,13 @@
 // vxa_soak: a seeded random-input soak of the whole program. It starts vxa headless with a registry of its own
 // holding a saved connection to the given database server, connects through the connection dialog and then, for the
 // given time, drives it through the automation channel as a restless user would: clicks, double and right clicks,
-// wheel turns, keys, drags (scroll bar thumbs, the splitter, the tool bar), resizes, menus and the dialogs they open,
-// page tabs, tree items and the two trees. It fails, printing the seed and the last actions, on a crash or any other
+// wheel turns, keys, drags (scroll bar thumbs, the records' thumb, the splitter, the tool bar), resizes, menus and the
+// dialogs they open, a change of server, Customize Periods cancelled, pop-ups opened and closed (the date picker's
+// calendar, the saved connections' list), page tabs, tree items and the two trees. It fails, printing the seed and the last actions, on a crash or any other
 // end of the program, a sanitizer report, a user-interface thread that takes more than a second to take a request,
-// a dialog that cannot be closed, or a period pane (the status bar's time window) that stops moving while the
-// program is connected. At the end it closes the program by File > Exit, which must end it cleanly.
+// a dialog that cannot be closed, a period pane (the status bar's time window) that stops moving while the program is
+// connected, a page that shows other titles than its own, or trees that show no server or go on showing different
+// servers while connected. At the end it closes the program by File > Exit, which must end it cleanly.
 //
 // The input never types into a dialog and never chooses Exit, so the saved connection and the program survive it:
 // the connection dialog is answered with Connect (now and then Cancel), the other dialogs are looked at and
@@ -185,6 +187,13 @@ private:
   void ActTreeBar();
   void ActMenu();
   void ActResize();
+  void ActChangeServer();
+  void ActCancelPeriods();
+  void ActRecordsThumb();
+  // After each move: every page shows its own titles, and both trees show the same server (the connected one)
+  // within a few polls of a change.
+  void CheckPages();
+  void CheckTrees(bool dialogOpen);
 
   std::mt19937_64 m_rng;
   Child m_vxa, m_simulator;
@@ -199,6 +208,9 @@ private:
   std::string m_period;
   Clock::time_point m_periodMoved;
   bool m_customPeriod = false;
+  // The server items of the two trees while they differ, and since when.
+  std::string m_treeServers;
+  Clock::time_point m_treesApart;
   // The dialog being closed and since when, to find one that does not close.
   std::string m_dialog;
   Clock::time_point m_dialogSince;
@@ -464,7 +476,13 @@ void Soak::HandleDialog(const Window& dialog) {
   }
   const std::string& title = dialog.text;
   if (title == "Connect to MySQL Server") {
-    // Nothing is typed here and New, Save and Delete are never pressed: the saved connection stays good.
+    // Nothing is typed here and New, Save and Delete are never pressed: the saved connection stays good. Now and
+    // then the saved connections' list pops up first and is closed again.
+    if (m_dialogTries == 1 && m_watchBlocks && Chance(0.2) && press(button(1013), "the saved connections")) {
+      Note("\"" + title + "\": ESCAPE");
+      Ok({"key", "ESCAPE"});
+      return;
+    }
     if (!m_watchBlocks || Chance(0.9)) press(button(1047), "Connect");
     else press(button(1048), "Cancel");
     return;
@@ -700,6 +718,104 @@ void Soak::ActResize() {
   m_windows.clear();
 }
 
+void Soak::ActChangeServer() {
+  // The server list comes up (the demo has two servers) and is answered by HandleModal.
+  Note("change server: menu F S");
+  Ask({"key", "MENU", "F"});
+  Ask({"key", "S"});
+}
+
+void Soak::ActCancelPeriods() {
+  Note("customize periods: menu O F C");
+  Ask({"key", "MENU", "O"});
+  Ask({"key", "F"});
+  Ask({"key", "C"});
+  // The period that was in force stays by design once Cancel keeps it; until then the period is not watched.
+  m_customPeriod = true;
+  std::string dialog = Value({"find", "text=Customize Periods", "visible"});
+  if (dialog.empty()) return;
+  // The date picker's calendar pops up and is closed by Escape, then the dialog by its Cancel.
+  std::string picker = Value({"find", "in=" + dialog, "id=" + std::to_string(Chance(0.5) ? 1033 : 1004)});
+  Window p;
+  if (!picker.empty() && Info(picker, &p)) {
+    Note("\"Customize Periods\": the calendar opened and closed");
+    Mouse("click", p, p.rect.W() / 2, p.rect.H() / 2);
+    Ask({"key", "F4"});
+    Ask({"key", "ESCAPE"});
+  }
+  std::string cancel = Value({"find", "in=" + dialog, "id=2"});
+  Window c;
+  if (!cancel.empty() && Info(cancel, &c)) {
+    Note("\"Customize Periods\": Cancel");
+    Mouse("click", c, c.rect.W() / 2, c.rect.H() / 2);
+  }
+}
+
+void Soak::ActRecordsThumb() {
+  std::string records = Value({"find", "kind=CAcdCallStatsDetailsView", "visible"});
+  Window w;
+  if (records.empty() || !Info(records, &w)) return;
+  // Position, maximum, the top record, the thumb (client coordinates).
+  Words place = Query(records, {"records"});
+  if (place.size() != 7) return;
+  int l = std::atoi(place[3].c_str()), t = std::atoi(place[4].c_str()), r = std::atoi(place[5].c_str()),
+      b = std::atoi(place[6].c_str());
+  if (r <= l || b <= t) return;
+  int x = (l + r) / 2, y = (t + b) / 2, y2 = Rand(-20, w.rect.H() + 20);
+  Note("drag the records' thumb from " + std::to_string(y) + " to " + std::to_string(y2));
+  Mouse("down", w, x, y);
+  int steps = Rand(1, 6);
+  for (int i = 1; i <= steps; ++i) Mouse("move", w, x, y + (y2 - y) * i / steps);
+  Mouse("up", w, x, y2);
+}
+
+void Soak::CheckPages() {
+  static const struct {
+    const char* kind;
+    Words titles;
+  } pages[] = {
+      {"CAcdStatusGridView", {"Current status", "Online", "Offline", "Busy", "Away", "DND", "Calls in Queue"}},
+      {"CAcdStatsGridView",
+       {"Status statistics", "Online time\n(hh:mm:ss)", "Offline time\n(hh:mm:ss)", "Busy time\n(hh:mm:ss)",
+        "Away time\n(hh:mm:ss)", "DND time\n(hh:mm:ss)"}},
+      {"CAcdCallStatsGridView",
+       {"Call statistics", "Calls\nAnswered", "Duration Avg\n(hh:mm:ss)", "Queue Wait\n(hh:mm:ss)", "Calls\nReceived",
+        "Rejected\n(Overflow)", "Rejected\n(Timeout)", "Calls\nAbandoned", "Abandoned Wait\n(hh:mm:ss)"}}};
+  // One page at a time: a second one shown would paint over it.
+  if (!Value({"find", "kind=CAcdGridView", "visible", "nth=1"}).empty()) Fail("two pages are shown at once");
+  for (const auto& page : pages) {
+    std::string grid = Value({"find", std::string("kind=") + page.kind});
+    if (grid.empty()) continue;
+    Words shown;
+    for (const std::string& text : Query(grid, {"row", "0"}))
+      if (!text.empty()) shown.push_back(text);
+    if (shown != page.titles) Fail(std::string("the page ") + page.kind + " shows the titles \"" + Join(shown) + "\"");
+  }
+}
+
+void Soak::CheckTrees(bool dialogOpen) {
+  std::string servers;
+  bool apart = false;
+  std::string first;
+  for (const char* kind : {"CAcdGroupsTreeView", "CAcdAgentsTreeView"}) {
+    std::string tree = Value({"find", std::string("kind=") + kind});
+    Words items = tree.empty() ? Words() : Query(tree, {"items"});
+    std::string server = items.empty() ? "" : items[0];
+    servers += (servers.empty() ? "" : " / ") + server;
+    if (first.empty()) first = server;
+    else apart = server != first;
+    if (Connected() && !server.empty() && (server.rfind("VXA (", 0) != 0 || server == "VXA ()"))
+      Fail(std::string("the tree ") + kind + " shows no server while connected: \"" + server + "\"");
+  }
+  // After a change of server the trees follow at the next poll (five seconds by default); a disconnect empties them.
+  if (!apart || !Connected() || dialogOpen || servers != m_treeServers) {
+    m_treeServers = apart ? servers : "";
+    m_treesApart = Clock::now();
+    return;
+  }
+  if (MsSince(m_treesApart) > 20000) Fail("the trees show different servers: " + servers);
+}
+
 void Soak::RandomAction() {
   if (m_windows.empty() || m_actionCount % 15 == 0) CollectWindows();
   if (m_windows.empty()) return;
@@ -713,8 +829,11 @@ void Soak::RandomAction() {
   else if (r < 68) ActTab();
   else if (r < 78) ActTree();
   else if (r < 81) ActTreeBar();
-  else if (r < 92) ActMenu();
-  else if (r < 95) ActResize();
+  else if (r < 89) ActMenu();
+  else if (r < 91) ActResize();
+  else if (r < 92) ActChangeServer();
+  else if (r < 93) ActCancelPeriods();
+  else if (r < 95) ActRecordsThumb();
   else {
     Note("wait for idle");
     Ask({"idle", "3000"});
@@ -823,6 +942,10 @@ int Soak::Run() {
     }
     Ask({"ping"});
     CheckPeriod(modal);
+    if (!modal) {
+      CheckPages();
+      CheckTrees(modal);
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(Rand(0, 120)));
     if (MsSince(lastReport) > 30000) {
       std::printf("soak: %.0f s, %d actions, %.1f MB resident\n", (double)MsSince(m_start) / 1000.0, m_actionCount,

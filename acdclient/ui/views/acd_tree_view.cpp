@@ -124,8 +124,10 @@ HTREEITEM CAcdTreeView::Insert(const CString& text, int image, int selectedImage
 }
 
 LRESULT CAcdTreeView::OnAcdRefresh(WPARAM wParam, LPARAM lParam) {
-  // A new hand-over ends the one under way (its worker is gone, or this replaces what it showed).
+  // A new hand-over ends the one under way (its worker is gone, or this replaces what it showed); what the user
+  // had chosen was taken before that one began.
   if (m_bRebuilding) FinishRebuild();
+  else RememberItems();
   m_hLastSelected = nullptr;
   auto* rows = reinterpret_cast<const std::vector<AcdNamePair>*>(lParam);
   if (rows) m_rows = *rows;
@@ -177,6 +179,7 @@ bool CAcdTreeView::ContinueRebuild() {
     }
   }
   Expand(m_hServerItem, TVE_EXPAND);
+  RestoreItems();
   CollectKeys();
   ReportKeys();
   FinishRebuild();
@@ -190,6 +193,45 @@ void CAcdTreeView::FinishRebuild() {
   m_rows.shrink_to_fit();
   AcdAcknowledgeRefresh(m_hEvent, m_rebuildMessage);
   SetEvent(m_hEvent);
+}
+
+void CAcdTreeView::RememberItems() {
+  m_keptExpanded.clear();
+  m_keptCaret.clear();
+  auto keep = [&](HTREEITEM item) { return KeptItem{(int)GetItemData(item), KeyOf(item)}; };
+  if (HTREEITEM caret = GetCaretItem()) m_keptCaret.push_back(keep(caret));
+  // Items with children are the server, the top-level items and the children put at the very top level.
+  for (HTREEITEM item = GetChildItem(TVI_ROOT); item; item = GetNextSiblingItem(item)) {
+    if (IsExpanded(item)) m_keptExpanded.push_back(keep(item));
+    if (GetItemData(item) == ItemServer)
+      for (HTREEITEM top = GetChildItem(item); top; top = GetNextSiblingItem(top))
+        if (ItemHasChildren(top) && IsExpanded(top)) m_keptExpanded.push_back(keep(top));
+  }
+}
+
+void CAcdTreeView::RestoreItems() {
+  auto same = [&](HTREEITEM item, const KeptItem& kept) {
+    return (int)GetItemData(item) == kept.kind && KeyOf(item) == kept.key;
+  };
+  // The top-level items and the server's, with the children of those that were expanded, are where kept items lie.
+  auto find = [&](const KeptItem& kept) -> HTREEITEM {
+    for (HTREEITEM item = GetChildItem(TVI_ROOT); item; item = GetNextSiblingItem(item)) {
+      if (same(item, kept)) return item;
+      for (HTREEITEM top = GetChildItem(item); top; top = GetNextSiblingItem(top)) {
+        if (same(top, kept)) return top;
+        if (kept.kind == ItemChild)
+          for (HTREEITEM child = GetChildItem(top); child; child = GetNextSiblingItem(child))
+            if (same(child, kept)) return child;
+      }
+    }
+    return nullptr;
+  };
+  for (const KeptItem& kept : m_keptExpanded)
+    if (HTREEITEM item = find(kept); item && ItemHasChildren(item)) Expand(item, TVE_EXPAND);
+  for (const KeptItem& kept : m_keptCaret)
+    if (HTREEITEM item = find(kept)) SelectItem(item);
+  m_keptExpanded.clear();
+  m_keptCaret.clear();
 }
 
 AcdNamePair CAcdTreeView::KeyOf(HTREEITEM item) const {

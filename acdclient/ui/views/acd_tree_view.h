@@ -59,6 +59,14 @@ public:
 protected:
   // Ends a rebuild under way: acknowledges its message and sets the event (the tree keeps what it has).
   void FinishRebuild();
+  // The caret item and the expanded items, by kind and key, before a rebuild deletes them; after it, those that are
+  // still there are expanded and the caret goes back to its item (else it stays on the server item).
+  struct KeptItem {
+    int kind;
+    AcdNamePair key;
+  };
+  void RememberItems();
+  void RestoreItems();
 
   CImageList m_imageList;
   HTREEITEM m_hLastSelected = nullptr;
@@ -87,6 +95,8 @@ protected:
   HTREEITEM m_hServerItem = nullptr;
   HTREEITEM m_hTopItem = nullptr;
   WPARAM m_rebuildMessage = 0;
+  std::vector<KeptItem> m_keptExpanded;
+  std::vector<KeptItem> m_keptCaret;
 
   DECLARE_MESSAGE_MAP()
 };

@@ -15,6 +15,7 @@
 #include "platform/dialogs/message_box.h"
 #include "platform/window/input.h"
 #include "platform/window/message_queue.h"
+#include "platform/window/paint.h"
 #include "platform/window/window.h"
 
 namespace {
@@ -26,6 +27,7 @@ struct Seen {
   POINT click{-1, -1};
   std::string typed;
   int posted = 0;
+  std::vector<HWND> painted;
 };
 Seen g_seen;
 
@@ -41,6 +43,13 @@ LRESULT CALLBACK RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     case WM_CHAR:
       g_seen.typed += (char)wParam;
       return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      BeginPaint(hwnd, &ps);
+      EndPaint(hwnd, &ps);
+      g_seen.painted.push_back(hwnd);
+      return 0;
+    }
     case WM_APP:
       // A chain of posted messages: idle must wait for its end.
       if (++g_seen.posted < 50) PostMessage(hwnd, WM_APP, 0, 0);
@@ -170,6 +179,16 @@ TEST_F(AutomationTest, InputArrivesAsInputAndIdleWaitsForWhatWasPosted) {
   EXPECT_EQ(g_seen.posted, 50);
   EXPECT_EQ(g_seen.typed, "hé");
   EXPECT_NE(std::find(g_seen.messages.begin(), g_seen.messages.end(), (UINT)WM_KEYDOWN), g_seen.messages.end());
+}
+
+TEST_F(AutomationTest, ARedrawPaintsTheWindowAndItsShownChildrenAtOnce) {
+  Drive([&](platform::AutomationClient& c) { EXPECT_EQ(c.Request({"idle"}), Words{"ok"}); });
+  g_seen.painted.clear();
+  Drive([&](platform::AutomationClient& c) {
+    EXPECT_EQ(c.Request({"redraw", Hex(top)}), Words{"ok"});
+    EXPECT_EQ(c.Request({"redraw"})[0], "error");
+  });
+  EXPECT_EQ(g_seen.painted, (std::vector<HWND>{top, child}));
 }
 
 TEST_F(AutomationTest, AModalLoopWaitsForTheClientAndASnapshotIsWritten) {

@@ -188,6 +188,11 @@ BOOL SECTabWndBase::ActivateTab(CWnd* pWnd, int nIndex) {
   int nActive = 0;
   if (!m_pTabCtrl->GetActiveTab(nActive) || nActive != nIndex) m_pTabCtrl->ActivateTab(nIndex);
   if (pOld && pOld->m_hWnd) pOld->ShowWindow(SW_HIDE);
+  // Pages are made visible; one never activated yet would stay shown beside the active one, and paint over it once
+  // it has a size.
+  for (int n = 0; n < GetTabCount(); ++n)
+    if (CWnd* pPage = GetPage(n); pPage && pPage != pWnd && pPage->m_hWnd && (pPage->GetStyle() & WS_VISIBLE))
+      pPage->ShowWindow(SW_HIDE);
   pWnd->ShowWindow(SW_SHOW);
   if (auto* pView = dynamic_cast<CView*>(pWnd)) {
     if (CFrameWnd* pFrame = pView->GetParentFrame()) {

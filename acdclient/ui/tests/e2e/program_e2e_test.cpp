@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -580,6 +581,40 @@ protected:
     return dir + "/" + name;
   }
 
+  // The texts a tree shows, in order (the items of collapsed parents are not shown).
+  Words TreeItems(const char* kind) { return Query(Find({std::string("kind=") + kind}), {"items"}); }
+  static bool Holds(const Words& words, const std::string& word) {
+    return std::find(words.begin(), words.end(), word) != words.end();
+  }
+  // Clicks a bar button of the trees: "ACD Groups" at the bar's top edge, "ACD Agents" at its bottom edge while the
+  // groups are open.
+  void OpenTreeBar(bool agents) {
+    std::string bar = Find({"kind=CAcdBasicBar"});
+    Words info;
+    ASSERT_TRUE(ui.Ok({"info", bar}, &info));
+    int l, t, r, b;
+    ASSERT_EQ(4, std::sscanf(info[3].c_str(), "%d,%d,%d,%d", &l, &t, &r, &b));
+    EXPECT_EQ(ui.Request({"click", bar, std::to_string((r - l) / 2), std::to_string(agents ? b - t - 10 : 10)}),
+              Words{"ok"});
+    Idle();
+  }
+  // Each page shows its own titles: the page title in the top-left cell, then its value blocks' titles.
+  std::string CheckPageTitles(int page) {
+    static const char* kinds[3] = {"CAcdStatusGridView", "CAcdStatsGridView", "CAcdCallStatsGridView"};
+    static const std::vector<std::string> titles[3] = {
+        {"Current status", "Online", "Offline", "Busy", "Away", "DND", "Calls in Queue"},
+        {"Status statistics", "Online time\n(hh:mm:ss)", "Offline time\n(hh:mm:ss)", "Busy time\n(hh:mm:ss)",
+         "Away time\n(hh:mm:ss)", "DND time\n(hh:mm:ss)"},
+        {"Call statistics", "Calls\nAnswered", "Duration Avg\n(hh:mm:ss)", "Queue Wait\n(hh:mm:ss)",
+         "Calls\nReceived", "Rejected\n(Overflow)", "Rejected\n(Timeout)", "Calls\nAbandoned",
+         "Abandoned Wait\n(hh:mm:ss)"}};
+    Words header = Query(Find({std::string("kind=") + kinds[page]}), {"row", "0"});
+    Words shown;
+    for (const std::string& text : header)
+      if (!text.empty()) shown.push_back(text);
+    return shown == titles[page] ? "" : "page " + std::to_string(page) + " shows " + ::testing::PrintToString(shown);
+  }
+
   static constexpr int kPollSeconds = 3;
   // How far behind the program's last pass may lie when the test reads a time.
   static constexpr long long kSlackSeconds = 15;
@@ -720,4 +755,114 @@ TEST_F(ProgramE2ETest, ConnectPagesRecordsChangeServerLossAndSavedSettings) {
   std::map<std::string, std::string> settings = SavedSettings();
   EXPECT_EQ(settings["poll_rate"], std::to_string(kPollSeconds * 1000));
   EXPECT_EQ(settings["time_frame"], "2");
+}
+
+// A second ACD server: after File > Change ACD server both trees show it within one poll, also the one whose bar is
+// closed, and every page keeps its own titles; a tree rebuilt by a change of the memberships keeps the item the user
+// chose, expanded as it was.
+TEST_F(ProgramE2ETest, ChangeServerMovesBothTreesAndRebuildsKeepTheChosenItem) {
+  auto cleanUp = [&] {
+    for (const char* table : {"stock_time", "stock_groups", "stock_agents", "stock_relations"})
+      EXPECT_EQ(ExecOn(server, std::string("DELETE FROM ") + table + " WHERE Serv_Name = 'vxa2'"), "");
+    EXPECT_EQ(ExecOn(server, "DELETE FROM stock_relations WHERE Serv_Name = 'vxa1' AND Agent_Name = '4009'"), "");
+    EXPECT_EQ(ExecOn(server, "DELETE FROM stock_agents WHERE Serv_Name = 'vxa1' AND Agent_Name = '4009'"), "");
+  };
+  cleanUp();
+  StartProgram();
+  statusBar = Find({"kind=CStatusBar"});
+  frame = Find({"kind=CMainFrame"});
+  AnswerTheConnectionDialog();
+  ASSERT_FALSE(HasFailure());
+  SetPollRateByMenu(kPollSeconds);
+  const int limitMs = kPollSeconds * 1000 + 2000;
+
+  // ---- a group chosen and expanded; a new agent of it rebuilds the tree ----
+  SelectGroup("G301");
+  EXPECT_EQ(ui.Request({"key", "RIGHT"}), Words{"ok"});
+  Idle();
+  ASSERT_TRUE(Holds(TreeItems("CAcdGroupsTreeView"), "A4001"));
+  ASSERT_EQ(ExecOn(server, "INSERT INTO stock_agents (Serv_Name, Agent_Name, State, Modified) VALUES "
+                           "('vxa1', '4009', 1, 1)"),
+            "");
+  ASSERT_EQ(ExecOn(server, "INSERT INTO stock_relations (Serv_Name, Group_Name, Agent_Name, State, Status, Timestamp, "
+                           "Modified) VALUES ('vxa1', '301', '4009', 1, 0, UNIX_TIMESTAMP(), 1)"),
+            "");
+  // The new agent shows under the group only when the rebuild kept it expanded.
+  EXPECT_TRUE(WaitFor([&] { return Holds(TreeItems("CAcdGroupsTreeView"), "A4009"); }, limitMs + 5000))
+      << ::testing::PrintToString(TreeItems("CAcdGroupsTreeView"));
+  EXPECT_EQ(Query(Find({"kind=CAcdGroupsTreeView"}), {"selected"}), Words{"G301"});
+  std::string statusGrid = ShowPage(0, "CAcdStatusGridView");
+  EXPECT_TRUE(WaitFor([&] { return ReadPage(statusGrid).rows.count("A4009") == 1; }));
+
+  // ---- another server chosen with the agents' bar open ----
+  for (const char* sql :
+       {"INSERT INTO stock_time (Serv_Name, TimeDiff) VALUES ('vxa2', 0)",
+        "INSERT INTO stock_groups (Serv_Name, Group_Name, State, Calls_inQueue, Modified) VALUES ('vxa2', 'B1', 1, 0, 1)",
+        "INSERT INTO stock_agents (Serv_Name, Agent_Name, State, Modified) VALUES ('vxa2', 'B9', 1, 1)",
+        "INSERT INTO stock_relations (Serv_Name, Group_Name, Agent_Name, State, Status, Timestamp, Modified) VALUES "
+        "('vxa2', 'B1', 'B9', 1, 0, UNIX_TIMESTAMP(), 1)"})
+    ASSERT_EQ(ExecOn(server, sql), "") << sql;
+  OpenTreeBar(true);
+  std::string agents = Find({"kind=CAcdAgentsTreeView", "visible"});
+  ASSERT_FALSE(agents.empty());
+  Words rect;
+  ASSERT_TRUE(WaitFor([&] { return (rect = Query(agents, {"item", "A4001"})).size() == 4; }));
+  EXPECT_EQ(ui.Request({"click", agents, std::to_string((std::atoi(rect[0].c_str()) + std::atoi(rect[2].c_str())) / 2),
+                        std::to_string((std::atoi(rect[1].c_str()) + std::atoi(rect[3].c_str())) / 2)}),
+            Words{"ok"});
+  Idle();
+  ASSERT_FALSE(ShowPage(2, "CAcdCallStatsGridView").empty());
+  EXPECT_EQ(ui.Request({"key", "MENU", "F"}), Words{"ok"});
+  EXPECT_EQ(ui.Request({"key", "S"}), Words{"ok"});
+  std::string dialog = Find({"text=Select ACD server from the list", "visible"});
+  ASSERT_FALSE(dialog.empty()) << "no server list";
+  // The servers in the order the database lists them: vxa1, then vxa2.
+  std::string list = ui.Value({"find", "in=" + dialog, "id=1074"});
+  EXPECT_EQ(ui.Request({"click", list, "8", "20"}), Words{"ok"});
+  ClickMiddle(ui.Value({"find", "in=" + dialog, "id=1"}));
+  auto changed = Clock::now();
+  bool moved = WaitFor(
+      [&] {
+        Words g = TreeItems("CAcdGroupsTreeView"), a = TreeItems("CAcdAgentsTreeView");
+        return !g.empty() && g[0] == "VXA (vxa2)" && Holds(g, "GB1") && !Holds(g, "G301") && !a.empty() &&
+               a[0] == "VXA (vxa2)" && Holds(a, "AB9");
+      },
+      limitMs + 5000);
+  auto tookMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - changed).count();
+  EXPECT_TRUE(moved) << ::testing::PrintToString(TreeItems("CAcdGroupsTreeView")) << " / "
+                     << ::testing::PrintToString(TreeItems("CAcdAgentsTreeView"));
+  EXPECT_LE(tookMs, limitMs);
+
+  // ---- each page its own titles after the change, the last page shown first ----
+  std::string diff;
+  for (int page : {0, 1, 2, 0}) {
+    static const char* kinds[3] = {"CAcdStatusGridView", "CAcdStatsGridView", "CAcdCallStatsGridView"};
+    ASSERT_FALSE(ShowPage(page, kinds[page]).empty());
+    EXPECT_TRUE(WaitFor([&] { return (diff = CheckPageTitles(page)).empty(); }, 5000)) << diff;
+  }
+  ui.Request({"snapshot", frame, SnapshotPath("e2e_changed_server.png")});
+
+  // ---- from the groups to the agents on Current status: the grid's pixels are those of a fresh paint ----
+  std::string grid = ShowPage(0, "CAcdStatusGridView");
+  OpenTreeBar(false);
+  SelectGroup("VXA (vxa2)");
+  OpenTreeBar(true);
+  std::string shown = dir + "/shown.png", fresh = dir + "/fresh.png";
+  // A poll between the two pictures may change the figures (their blue mark): three tries; a fault outlives them.
+  bool same = false;
+  for (int i = 0; i < 3 && !same; ++i) {
+    Idle();
+    EXPECT_EQ(ui.Request({"snapshot", grid, shown, "client"}), Words{"ok"});
+    EXPECT_EQ(ui.Request({"redraw", grid}), Words{"ok"});
+    EXPECT_EQ(ui.Request({"snapshot", grid, fresh, "client"}), Words{"ok"});
+    same = ReadFile(shown) == ReadFile(fresh) && !ReadFile(shown).empty();
+  }
+  EXPECT_TRUE(same) << "compare " << shown << " with " << fresh;
+
+  EXPECT_EQ(ui.Request({"key", "MENU", "F"}), Words{"ok"});
+  EXPECT_EQ(ui.Request({"key", "X"}), Words{"ok"});
+  int status = 0;
+  EXPECT_TRUE(vxa.Wait(90000, &status)) << "the program did not end";
+  ui.Close();
+  cleanUp();
 }

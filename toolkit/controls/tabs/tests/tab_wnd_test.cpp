@@ -202,6 +202,9 @@ TEST_F(TabWndTest, MonitorStartShowsPageZeroWithIconsFontsAndOneNotice) {
   EXPECT_TRUE(w.GetPage(0)->IsWindowVisible());
   EXPECT_TRUE(InTabWnd(w.GetPage(1)).IsRectEmpty());
   EXPECT_TRUE(InTabWnd(w.GetPage(2)).IsRectEmpty());
+  // Only the active page is shown: another one would paint over it once sized.
+  EXPECT_FALSE(w.GetPage(1)->IsWindowVisible());
+  EXPECT_FALSE(w.GetPage(2)->IsWindowVisible());
   EXPECT_EQ(frame->GetActiveView(), w.GetPage(0));
   // The fonts: Times Roman 16, 600 for the active tab and 500 for the others.
   LOGFONT lf0{}, lf1{};

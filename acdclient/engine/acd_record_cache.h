@@ -166,8 +166,9 @@ private:
     UINT anchor = 0;
   } beforeStep;
   BYTE pagePending = 1;
-  // Set by a fresh start, cleared by the end of a run that began after it.
-  BYTE refilling = 1;
+  // Set by a fresh start, cleared by the end of a run that began after it. A new cache holds its (empty) page: a
+  // resend before the first key is answered.
+  BYTE refilling = 0;
   BYTE jump = 0;
   BYTE keyChanged = 0;
   BYTE suspended = 0;

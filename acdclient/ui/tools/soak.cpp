@@ -730,8 +730,7 @@ void Soak::ActCancelPeriods() {
   Ask({"key", "MENU", "O"});
   Ask({"key", "F"});
   Ask({"key", "C"});
-  // The period that was in force stays by design once Cancel keeps it; until then the period is not watched.
-  m_customPeriod = true;
+  // Cancel keeps the period in force, so the period pane stays watched.
   std::string dialog = Value({"find", "text=Customize Periods", "visible"});
   if (dialog.empty()) return;
   // The date picker's calendar pops up and is closed by Escape, then the dialog by its Cancel.

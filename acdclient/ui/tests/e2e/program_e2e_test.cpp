@@ -214,10 +214,18 @@ protected:
     EXPECT_TRUE(WaitFor([&] { return ui.Value({"active"}) == frame; })) << "the main window is not active";
   }
   // Options, File and the like by the keyboard, once the main window takes the keys.
+  // Each key but the last waits, as a user does, for the menu it opens (a window of the menu class while the menu
+  // is open): the keys are queued when the request answers, not yet handled.
   void MenuKeys(const std::vector<std::string>& keys) {
     WaitForTheFrame();
-    EXPECT_EQ(ui.Request({"key", "MENU", keys[0]}), Words{"ok"});
-    for (size_t i = 1; i < keys.size(); ++i) EXPECT_EQ(ui.Request({"key", keys[i]}), Words{"ok"});
+    for (size_t i = 0; i < keys.size(); ++i) {
+      Words key = i == 0 ? Words{"key", "MENU", keys[0]} : Words{"key", keys[i]};
+      EXPECT_EQ(ui.Request(key), Words{"ok"});
+      if (i + 1 < keys.size()) {
+        EXPECT_FALSE(Find({"class=#32768", "nth=" + std::to_string(i)}).empty())
+            << "no menu open after " << keys[i];
+      }
+    }
   }
   std::string StatusPane(int pane) {
     Words w = Query(statusBar, {"pane", std::to_string(pane)});
@@ -812,8 +820,7 @@ TEST_F(ProgramE2ETest, ChangeServerMovesBothTreesAndRebuildsKeepTheChosenItem) {
             Words{"ok"});
   Idle();
   ASSERT_FALSE(ShowPage(2, "CAcdCallStatsGridView").empty());
-  EXPECT_EQ(ui.Request({"key", "MENU", "F"}), Words{"ok"});
-  EXPECT_EQ(ui.Request({"key", "S"}), Words{"ok"});
+  MenuKeys({"F", "S"});
   std::string dialog = Find({"text=Select ACD server from the list", "visible"});
   ASSERT_FALSE(dialog.empty()) << "no server list";
   // The servers in the order the database lists them: vxa1, then vxa2.
@@ -859,8 +866,7 @@ TEST_F(ProgramE2ETest, ChangeServerMovesBothTreesAndRebuildsKeepTheChosenItem) {
   }
   EXPECT_TRUE(same) << "compare " << shown << " with " << fresh;
 
-  EXPECT_EQ(ui.Request({"key", "MENU", "F"}), Words{"ok"});
-  EXPECT_EQ(ui.Request({"key", "X"}), Words{"ok"});
+  MenuKeys({"F", "X"});
   int status = 0;
   EXPECT_TRUE(vxa.Wait(90000, &status)) << "the program did not end";
   ui.Close();

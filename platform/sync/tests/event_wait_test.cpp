@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -147,14 +149,14 @@ TEST(WaitForMultipleObjects, TimesOutOnTime) {
 
 TEST(WaitForMultipleObjects, WakesPromptlyWhenAnotherThreadSets) {
   Events ev(3, FALSE);
-  std::vector<double> latencies;
+  std::vector<double> latencies, reference;
   for (int round = 0; round < 20; ++round) {
     std::atomic<Clock::time_point> setAt{};
     DWORD result = 0;
     double wokeAfterSet = 0;
     std::thread waiter([&] {
       result = WaitForMultipleObjects(3, ev.h.data(), FALSE, INFINITE);
-      wokeAfterSet = std::chrono::duration<double, std::milli>(Clock::now() - setAt.load()).count();
+      wokeAfterSet = MsSince(setAt.load());
     });
     // Measure the wake-up only: set once the waiter is in its wait, however late a loaded machine starts it.
     EXPECT_TRUE(WaitersReach(ev.h[round % 3], 1));
@@ -163,11 +165,36 @@ TEST(WaitForMultipleObjects, WakesPromptlyWhenAnotherThreadSets) {
     waiter.join();
     EXPECT_EQ(WAIT_OBJECT_0 + round % 3, result);
     latencies.push_back(wokeAfterSet);
+
+    // The same hand-over through a plain condition variable, in the same round: what the scheduler gives now.
+    std::mutex m;
+    std::condition_variable cv;
+    bool waiting = false, set = false;
+    double plainWoke = 0;
+    std::thread plain([&] {
+      std::unique_lock<std::mutex> lock(m);
+      waiting = true;
+      cv.notify_all();
+      cv.wait(lock, [&] { return set; });
+      plainWoke = MsSince(setAt.load());
+    });
+    {
+      std::unique_lock<std::mutex> lock(m);
+      cv.wait(lock, [&] { return waiting; });
+      setAt = Clock::now();
+      set = true;
+    }
+    cv.notify_all();
+    plain.join();
+    reference.push_back(plainWoke);
   }
   std::sort(latencies.begin(), latencies.end());
-  // A wait that polls would show its period here; a woken one shows the scheduler (a few ms on a loaded machine).
-  EXPECT_LT(latencies[latencies.size() / 2], 25.0) << "median wake-up latency in ms";
-  EXPECT_LT(latencies.back(), 500.0) << "worst wake-up latency in ms (a preempted waiter may be late once)";
+  std::sort(reference.begin(), reference.end());
+  // A wait that polls would show its period (tens of ms) on top of what a plain wake-up costs on this machine now.
+  EXPECT_LT(latencies[latencies.size() / 2], 25.0 + 2 * reference[reference.size() / 2])
+      << "median wake-up latency in ms; a plain condition variable's: " << reference[reference.size() / 2];
+  EXPECT_LT(latencies.back(), 500.0 + 2 * reference.back())
+      << "worst wake-up latency in ms; a plain condition variable's: " << reference.back();
 }
 
 TEST(WaitForMultipleObjects, WaitAllNeedsEverySignalAndTakesThemTogether) {

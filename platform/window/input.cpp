@@ -533,7 +533,6 @@ int ShowCursor(BOOL show) {
   return g_cursorCount;
 }
 
-BOOL ClipCursor(const RECT*) { return TRUE; }
 // Every cursor LoadCursor gives is shared (standard or from the resource table), so nothing is destroyed.
 BOOL DestroyCursor(HCURSOR) { return TRUE; }
 
@@ -548,8 +547,6 @@ BOOL MessageBeep(UINT type) {
   ++g_beeps;
   return TRUE;
 }
-
-BOOL DragDetect(HWND, POINT) { return FALSE; }
 
 BOOL TrackMouseEvent(LPTRACKMOUSEEVENT track) {
   if (!track) return FALSE;

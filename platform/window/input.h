@@ -33,13 +33,11 @@ HCURSOR GetCursor();
 BOOL GetCursorPos(LPPOINT point);
 BOOL SetCursorPos(int x, int y);
 int ShowCursor(BOOL show);
-BOOL ClipCursor(const RECT* rect);
 BOOL DestroyCursor(HCURSOR cursor);
 
 UINT GetDoubleClickTime();
 BOOL SetDoubleClickTime(UINT ms);
 BOOL MessageBeep(UINT type);
-BOOL DragDetect(HWND hwnd, POINT screenPoint);
 
 struct TRACKMOUSEEVENT {
   DWORD cbSize;

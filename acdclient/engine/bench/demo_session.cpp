@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "acdclient/engine/acd_connection.h"
-#include "acdclient/engine/tests/server_info.h"
+#include "acdclient/engine/tools/server_info.h"
 
 AcdConnection* DemoSession(const std::string& sourceRoot) {
   static AcdConnection* conn = [&] {

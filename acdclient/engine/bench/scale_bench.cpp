@@ -33,7 +33,7 @@
 #include "acdclient/engine/acd_query_tree.h"
 #include "acdclient/engine/bench/demo_session.h"
 #include "acdclient/engine/tests/reference_statements.h"
-#include "acdclient/engine/tests/server_info.h"
+#include "acdclient/engine/tools/server_info.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "acdclient/engine/acd_connection.h"
-#include "acdclient/engine/tests/server_info.h"
+#include "acdclient/engine/tools/server_info.h"
 
 // The server of the ctest fixture "mariadb". Points the library's default port and socket at it (MYSQL_TCP_PORT,
 // MYSQL_UNIX_PORT), which the library reads once per process: call it before the first connection.

@@ -13,7 +13,7 @@
 #include "acdclient/engine/acd_messages.h"
 #include "acdclient/engine/acd_query_grid.h"
 #include "acdclient/engine/acd_query_serv_list.h"
-#include "acdclient/engine/tests/server_info.h"
+#include "acdclient/engine/tools/server_info.h"
 #include "platform/backend/headless.h"
 #include "platform/sync/event.h"
 #include "platform/time/tick_count.h"

@@ -1,4 +1,4 @@
-#include "acdclient/engine/tests/server_info.h"
+#include "acdclient/engine/tools/server_info.h"
 
 #include <cstdlib>
 #include <fstream>

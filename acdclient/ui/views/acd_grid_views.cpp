@@ -125,11 +125,12 @@ void CAcdGridView::OnSize(UINT nType, int cx, int cy) {
 
 void CAcdGridView::ClearGrid(BOOL bRemoveRows) {
   if (GetRowCount() < m_nFirstDataRow) return;
-  // Covering a block's top-left cell alone removes the block; the list changes meanwhile, so it is copied first.
-  std::vector<CGXRange> covered;
-  CGXRangeList* list = GetParam()->GetCoveredCellsList();
-  for (POSITION pos = list->GetHeadPosition(); pos;) covered.push_back(*list->GetNext(pos));
-  for (const CGXRange& range : covered) SetCoveredCellsRowCol(range.top, range.left, range.top, range.left);
+  // Every block goes at once (the titles cover theirs again): a page of many agents holds hundreds of thousands,
+  // which one by one keep the window's thread busy for a long while at the end of every session. Covered cells are
+  // all these grids lay over their cells, and what they cover is repainted below.
+  CGXGridParam* param = GetParam();
+  param->GetCoveredCellsList()->DeleteAll();
+  param->UpdateCoveredCellPool();
   if (bRemoveRows && GetRowCount() >= 1) RemoveRows(1, GetRowCount());
   m_bShownValid = false;
   m_shown = ShownRows();

@@ -20,9 +20,6 @@ CString AcdCallStatsColumnTitles[8] = {"Calls\nAnswered",       "Duration Avg\n(
                                        "Calls\nReceived",       "Rejected\n(Overflow)",    "Rejected\n(Timeout)",
                                        "Calls\nAbandoned",      "Abandoned Wait\n(hh:mm:ss)"};
 
-// Posted by a grid view to itself: the next slice of the fill under way.
-#define WM_ACD_FILL_SLICE (WM_USER + 102)
-
 IMPLEMENT_DYNCREATE(CAcdGridView, CGXGridView)
 IMPLEMENT_DYNCREATE(CAcdStatusGridView, CAcdGridView)
 IMPLEMENT_DYNCREATE(CAcdStatsGridView, CAcdGridView)

@@ -10,6 +10,9 @@
 #include "acdclient/engine/acd_query_grid.h"
 #include "grid/engine/view/grid_view.h"
 
+// Posted by a grid view to itself: the next slice of the refresh under way.
+#define WM_ACD_FILL_SLICE (WM_USER + 102)
+
 // Column titles of the value blocks, one table per page.
 extern CString AcdStatusColumnTitles[6];
 extern CString AcdStatsColumnTitles[5];

@@ -14,6 +14,7 @@
 #include "acdclient/ui/views/acd_view.h"
 #include "grid/factory/control_factory.h"
 #include "grid/model/param/param.h"
+#include "platform/framework/core/win_app.h"
 #include "platform/gdi/snapshot.h"
 #include "platform/window/window_constants.h"
 #include "large_page.h"
@@ -614,4 +615,30 @@ TEST_F(GridViewTest, ACallStatisticsPageCostsWhatItsPagesHold) {
                                         << longest[1] << " s for " << agents[1];
   EXPECT_LT(records[1], 2 * records[0]) << records[0] << " s below " << agents[0] << " agents, " << records[1]
                                         << " s below " << agents[1];
+}
+
+// File > Exit while a page of many agents refreshes: the window closes after at most the slice under way, the rest
+// of the refresh is dropped with it.
+TEST_F(GridViewTest, AWindowClosedDuringARefreshGoesAfterOneSlice) {
+  auto* host = MakeClient<CAcdCallStatsView>(1000, 700, WS_CHILD | WS_VISIBLE);
+  ASSERT_NE(host, nullptr);
+  auto* calls = dynamic_cast<CAcdGridView*>(host->GetPane(0));
+  ASSERT_NE(calls, nullptr);
+  calls->SetSliceCells(3000);
+  const HWND grid = calls->m_hWnd, window = frame->m_hWnd;
+  Refresh(calls, LargeGroup(1000, 0));
+  ASSERT_TRUE(calls->IsFilling());
+  // The frame stops being the main window, whose end would end the loop.
+  AfxGetApp()->m_pMainWnd = nullptr;
+  ::PostMessage(window, WM_CLOSE, 0, 0);
+  int slices = 0;
+  MSG msg;
+  while (IsWindow(window) && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.hwnd == grid && msg.message == WM_ACD_FILL_SLICE) ++slices;
+    DispatchMessage(&msg);
+  }
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_LE(slices, 1);
+  frame = nullptr;
+  Pump();
 }

@@ -29,18 +29,26 @@ BEGIN_MESSAGE_MAP(CAcdGridView, CGXGridView)
   ON_WM_SIZE()
   ON_WM_PAINT()
   ON_MESSAGE(WM_ACD_REFRESH, &CAcdGridView::OnAcdRefresh)
+  ON_MESSAGE(WM_ACD_FILL_SLICE, &CAcdGridView::OnFillSlice)
 END_MESSAGE_MAP()
 
 namespace {
+
+// The most cells a message of a fill writes by default: in a release build a few tens of milliseconds.
+const size_t kSliceCells = 20000;
 
 // Every change the titles make repaints at once.
 const UINT kTitleFlags = 2;
 
 CGXStyle& Solid(CGXStyle& style, COLORREF color) { return style.SetInteriorColor(color); }
 
+bool RangeLess(const CGXRange& a, const CGXRange& b) {
+  return std::tuple(a.top, a.left, a.bottom, a.right) < std::tuple(b.top, b.left, b.bottom, b.right);
+}
+
 }  // namespace
 
-CAcdGridView::CAcdGridView() {
+CAcdGridView::CAcdGridView() : m_nSliceCells(kSliceCells) {
   Solid(m_styleValueText[0], RGB(200, 210, 200));
   Solid(m_styleValueText[1], RGB(220, 230, 220));
   Solid(m_styleBar[0], RGB(100, 150, 180));
@@ -114,13 +122,16 @@ void CAcdGridView::OnSize(UINT nType, int cx, int cy) {
 
 void CAcdGridView::ClearGrid(BOOL bRemoveRows) {
   if (GetRowCount() < m_nFirstDataRow) return;
-  // Covering a block's top-left cell alone removes the block; the list changes meanwhile, so it is copied first.
-  std::vector<CGXRange> covered;
-  CGXRangeList* list = GetParam()->GetCoveredCellsList();
-  for (POSITION pos = list->GetHeadPosition(); pos;) covered.push_back(*list->GetNext(pos));
-  for (const CGXRange& range : covered) SetCoveredCellsRowCol(range.top, range.left, range.top, range.left);
+  // Every block goes at once (the titles cover theirs again): a page of many agents holds hundreds of thousands,
+  // which one by one keep the window's thread busy for a long while at the end of every session. Covered cells are
+  // all these grids lay over their cells, and what they cover is repainted below.
+  CGXGridParam* param = GetParam();
+  param->GetCoveredCellsList()->DeleteAll();
+  param->UpdateCoveredCellPool();
   if (bRemoveRows && GetRowCount() >= 1) RemoveRows(1, GetRowCount());
   m_bShownValid = false;
+  m_shown = ShownRows();
+  m_fill.reset();
   SetTitles();
   Invalidate(TRUE);
 }
@@ -134,7 +145,7 @@ void CAcdGridView::SetBlockWidths(UINT flags) {
   }
 }
 
-void CAcdGridView::SetTitlesOf(const Layout& layout) {
+void CAcdGridView::SetTitlesOf(const PageLayout& layout) {
   m_nBlocks = layout.blocks;
   SetColCountEx(11 * (ROWCOL)layout.blocks + 1, kTitleFlags);
   if (layout.headerRows == 1) {
@@ -207,34 +218,68 @@ LRESULT CAcdGridView::OnAcdRefresh(WPARAM wParam, LPARAM lParam) {
   // inside the paint of the changed cells.
   if (GetRowCount() != rows) UpdateScrollbars(TRUE, TRUE);
   InvalidateRepaint(repaint);
+  if (m_fill && !m_bSlicePosted) m_bSlicePosted = PostMessage(WM_ACD_FILL_SLICE, 0, 0);
   return 0;
 }
 
-CAcdGridView::ShownRows CAcdGridView::LayOutRows(const AcdGridResult& result, ROWCOL nCols) const {
-  ShownRows out;
-  out.rows.reserve(result.rows.size());
-  ROWCOL r = m_nFirstDataRow;
+LRESULT CAcdGridView::OnFillSlice(WPARAM, LPARAM) {
+  m_bSlicePosted = false;
+  if (!m_fill) return 0;
+  BOOL old = LockUpdate(TRUE);
+  Repaint repaint = FillSlice();
+  LockUpdate(old);
+  InvalidateRepaint(repaint);
+  if (m_fill) {
+    // The rows written so far are shown before the next slice: a paint waits until no posted message is left.
+    UpdateWindow();
+    m_bSlicePosted = PostMessage(WM_ACD_FILL_SLICE, 0, 0);
+  }
+  return 0;
+}
+
+void CAcdGridView::ShownRows::Resize(size_t rows, BYTE newState) {
+  state.resize(rows, newState);
+  blockCount.resize(rows, 0);
+  const size_t chunks = (rows + kChunkRows - 1) / kChunkRows;
+  if (cellChunks.size() > chunks) cellChunks.resize(chunks);
+  if (blockChunks.size() > chunks) blockChunks.resize(chunks);
+}
+
+CAcdGridView::ShownCell* CAcdGridView::ShownRows::Row(size_t i) {
+  const size_t chunk = i / kChunkRows;
+  if (cellChunks.size() <= chunk) cellChunks.resize(chunk + 1);
+  if (!cellChunks[chunk]) cellChunks[chunk] = std::make_unique<ShownCell[]>(kChunkRows * width);
+  return cellChunks[chunk].get() + i % kChunkRows * width;
+}
+
+CGXRange* CAcdGridView::ShownRows::Blocks(size_t i) {
+  const size_t chunk = i / kChunkRows;
+  if (blockChunks.size() <= chunk) blockChunks.resize(chunk + 1);
+  if (!blockChunks[chunk]) blockChunks[chunk] = std::make_unique<CGXRange[]>(kChunkRows * room);
+  return blockChunks[chunk].get() + i % kChunkRows * room;
+}
+
+void CAcdGridView::TakeRows(const AcdGridResult& result, Layout& out) const {
+  const size_t rows = result.rows.size(), blocks = (size_t)std::max(m_nBlocks, 0);
+  out.blocks = blocks;
+  out.kinds.resize(rows);
+  out.cellCounts.resize(rows);
+  out.names.resize(2 * rows);
+  out.texts.resize(rows * blocks);
+  out.bars.resize(rows * blocks);
+  out.changed.resize(rows * blocks);
   // A run of rows with the same first name shares one column-0 cell.
   ROWCOL runStart = 0, runLength = 0;
   CString lastFirst;
   auto closeRun = [&] {
     if (!runLength) return;
-    out.covered.emplace_back(runStart, 0, runStart + runLength, 0);
-    out.rows[runStart - m_nFirstDataRow][0].value = lastFirst;
+    out.spans.emplace_back(runStart, 0, runStart + runLength, 0);
+    out.names[2 * (runStart - m_nFirstDataRow)] = lastFirst;
     runLength = 0;
   };
-  // Covering a single cell covers nothing.
-  auto cover = [&](ROWCOL c1, ROWCOL c2) {
-    if (c2 > c1) out.covered.emplace_back(r, c1, r, c2);
-  };
-  for (const AcdGridRow& row : result.rows) {
-    std::vector<ShownCell>& cells = out.rows.emplace_back(nCols + 1);
-    // A row's values are cleared up to the column before the last; the last keeps its value unless written.
-    cells[nCols].written = false;
-    auto write = [&](ROWCOL c, const CString& text) {
-      cells[c].value = text;
-      cells[c].written = true;
-    };
+  for (size_t i = 0; i < rows; ++i) {
+    const AcdGridRow& row = result.rows[i];
+    const ROWCOL r = m_nFirstDataRow + (ROWCOL)i;
     int kind = KindChild;
     if (!row.first.IsEmpty()) {
       if (row.first == lastFirst) {
@@ -242,48 +287,84 @@ CAcdGridView::ShownRows CAcdGridView::LayOutRows(const AcdGridResult& result, RO
         ++runLength;
       }
       lastFirst = row.first;
-      write(0, row.first);
-      if (nCols >= 1) write(1, row.second);
+      out.names[2 * i] = row.first;
+      out.names[2 * i + 1] = row.second;
     } else {
-      cover(0, 1);
       kind = row.second.IsEmpty() ? KindTotal : KindTop;
-      write(0, kind == KindTotal ? CString("ACD") : row.second);
+      out.names[2 * i] = kind == KindTotal ? CString("ACD") : row.second;
       closeRun();
     }
-    for (ShownCell& cell : cells) cell.styles = (BYTE)(kind + 1);
-    for (size_t i = 0; i < row.cells.size() && (int)i < m_nBlocks; ++i) {
-      const AcdGridCell& cell = row.cells[i];
-      const ROWCOL b = BlockColumn((int)i), e = std::min<ROWCOL>(b + 10, nCols);
-      ROWCOL t = b;
-      BYTE text = StyleValueText | StyleChildKind;
+    out.kinds[i] = (BYTE)kind;
+    const size_t cells = std::min(row.cells.size(), blocks);
+    out.cellCounts[i] = (BYTE)cells;
+    for (size_t k = 0; k < cells; ++k) {
+      const AcdGridCell& cell = row.cells[k];
+      const size_t at = i * blocks + k;
+      out.texts[at] = cell.text;
+      out.changed[at] = cell.changed ? 1 : 0;
       if (kind != KindTotal) {
-        const float maximum = i < 8 ? result.maxima[kind][i] : 0;
-        const int n = BarLength(cell.record.value, maximum, ChartBarFlag);
-        const BYTE k = kind == KindChild ? StyleChildKind : 0;
-        if (n >= 1) {
-          cover(b, b + n - 1);
-          for (ROWCOL c = b; c <= b + n - 1 && c <= nCols; ++c) cells[c].styles |= StyleBar | k;
-        }
-        t = b + n;
-        text = StyleValueText | k;
-      }
-      cover(t, e);
-      for (ROWCOL c = t; c <= e; ++c) cells[c].styles |= text;
-      if (t <= nCols) {
-        write(t, cell.text);
-        if (cell.changed)
-          for (ROWCOL c = t; c <= e; ++c) cells[c].styles |= StyleChanged;
+        const float maximum = k < 8 ? result.maxima[kind][k] : 0;
+        out.bars[at] = (BYTE)BarLength(cell.record.value, maximum, ChartBarFlag);
       }
     }
-    // Blocks the row has no cell for are one empty cell each.
-    for (int i = (int)row.cells.size(); i < m_nBlocks; ++i) cover(BlockColumn(i), BlockColumn(i) + 10);
-    ++r;
   }
   closeRun();
+}
+
+void CAcdGridView::LayOutRow(const Layout& layout, size_t i, ROWCOL nCols, ShownCell* cells, CGXRange* blocks,
+                             size_t& count) const {
+  const ROWCOL r = m_nFirstDataRow + (ROWCOL)i;
+  const int kind = layout.kinds[i];
+  count = 0;
+  // Covering a single cell covers nothing.
+  auto cover = [&](ROWCOL c1, ROWCOL c2) {
+    if (c2 > c1) blocks[count++].SetCells(r, c1, r, c2);
+  };
+  // A row's values are cleared up to the column before the last; the last keeps its value unless written.
+  for (ROWCOL c = 0; c <= nCols; ++c) {
+    cells[c].value.Empty();
+    cells[c].written = c < nCols;
+    cells[c].styles = (BYTE)(kind + 1);
+  }
+  auto write = [&](ROWCOL c, const CString& text) {
+    cells[c].value = text;
+    cells[c].written = true;
+  };
+  write(0, layout.names[2 * i]);
+  if (kind == KindChild) {
+    if (nCols >= 1) write(1, layout.names[2 * i + 1]);
+  } else {
+    cover(0, 1);
+  }
+  const size_t cellCount = layout.cellCounts[i];
+  for (size_t k = 0; k < cellCount; ++k) {
+    const size_t at = i * layout.blocks + k;
+    const ROWCOL b = BlockColumn((int)k), e = std::min<ROWCOL>(b + 10, nCols);
+    ROWCOL t = b;
+    BYTE text = StyleValueText | StyleChildKind;
+    if (kind != KindTotal) {
+      const int n = layout.bars[at];
+      const BYTE child = kind == KindChild ? StyleChildKind : 0;
+      if (n >= 1) {
+        cover(b, b + n - 1);
+        for (ROWCOL c = b; c <= b + n - 1 && c <= nCols; ++c) cells[c].styles |= StyleBar | child;
+      }
+      t = b + n;
+      text = StyleValueText | child;
+    }
+    cover(t, e);
+    for (ROWCOL c = t; c <= e; ++c) cells[c].styles |= text;
+    if (t <= nCols) {
+      write(t, layout.texts[at]);
+      if (layout.changed[at])
+        for (ROWCOL c = t; c <= e; ++c) cells[c].styles |= StyleChanged;
+    }
+  }
+  // Blocks the row has no cell for are one empty cell each.
+  for (size_t k = cellCount; k < layout.blocks; ++k) cover(BlockColumn((int)k), BlockColumn((int)k) + 10);
   // The name columns take the header style.
-  for (std::vector<ShownCell>& cells : out.rows)
-    for (ROWCOL c = 0; c <= std::min<ROWCOL>(1, nCols); ++c) cells[c].styles |= StyleHeader;
-  return out;
+  for (ROWCOL c = 0; c <= std::min<ROWCOL>(1, nCols); ++c) cells[c].styles |= StyleHeader;
+  std::sort(blocks, blocks + count, RangeLess);
 }
 
 void CAcdGridView::ApplyStyles(const CGXRange& range, BYTE styles) {
@@ -392,35 +473,45 @@ void CAcdGridView::OnDraw(CDC* pDC) {
 
 CAcdGridView::Repaint CAcdGridView::Fill(const AcdGridResult& result) {
   Repaint repaint;
+  // A fill under way gives way; the rows it wrote are shown, and are where this one starts from.
+  m_fill.reset();
   ROWCOL nCols = GetColCount();
-  const bool known = m_bShownValid && m_nShownCols == nCols;
-  if (!known) {
-    // Nothing is known of what the grid shows: every block is uncovered, the titles are set again, and every cell
-    // below is written.
+  if (!m_bShownValid || m_nShownCols != nCols || m_shown.room != ShownRows(nCols, m_nBlocks).room) {
+    // Nothing is known of what the grid shows: every block is uncovered, the titles are set again (the header rows
+    // take the header style), every row there is one whose cells are not known, and the whole window repaints.
     ClearGrid(FALSE);
-    m_shown = ShownRows();
     nCols = GetColCount();
+    if (m_nFirstDataRow >= 1)
+      SetStyleRange(CGXRange(0, 0, m_nFirstDataRow - 1, nCols), &m_styleHeader, gxOverride, 0, nullptr, 0);
+    m_shown = ShownRows(nCols, m_nBlocks);
+    const ROWCOL rows = GetRowCount();
+    m_shown.Resize(rows >= m_nFirstDataRow ? rows - m_nFirstDataRow + 1 : 0, ShownRows::RowUnknown);
+    m_bShownValid = true;
+    m_nShownCols = nCols;
+    repaint.all = true;
   }
-  ShownRows next = LayOutRows(result, nCols);
-  auto key = [](const CGXRange& g) { return std::tuple(g.top, g.left, g.bottom, g.right); };
-  auto less = [&](const CGXRange& a, const CGXRange& b) { return key(a) < key(b); };
-  std::vector<CGXRange> wanted = next.covered, shown = m_shown.covered, gone, added;
-  std::sort(wanted.begin(), wanted.end(), less);
-  std::sort(shown.begin(), shown.end(), less);
-  std::set_difference(shown.begin(), shown.end(), wanted.begin(), wanted.end(), std::back_inserter(gone), less);
-  std::set_difference(wanted.begin(), wanted.end(), shown.begin(), shown.end(), std::back_inserter(added), less);
+  auto fill = std::make_unique<PendingFill>();
+  TakeRows(result, fill->next);
+  const Layout& next = fill->next;
 
-  // Blocks that go are uncovered first, so that no new block overlaps an old one. What changed is invalidated by
-  // the caller once the update lock is off: a long write lets paint messages through, which must not find the
-  // area valid before its cells are written.
+  // Blocks over several rows that go are uncovered first, so that no new block overlaps an old one; those that
+  // come are covered once every row is written. A row's own blocks go and come as the row is written. What changed
+  // is invalidated by the caller once the update lock is off: a long write lets paint messages through, which must
+  // not find the area valid before its cells are written.
   std::vector<CGXRange>& dirty = repaint.cells;
+  std::vector<CGXRange> gone, kept;
+  std::set_difference(m_shown.spans.begin(), m_shown.spans.end(), next.spans.begin(), next.spans.end(),
+                      std::back_inserter(gone), RangeLess);
+  std::set_intersection(m_shown.spans.begin(), m_shown.spans.end(), next.spans.begin(), next.spans.end(),
+                        std::back_inserter(kept), RangeLess);
   for (const CGXRange& g : gone) {
     SetCoveredCellsRowCol(g.top, g.left, g.top, g.left, 0);
-    if (g.bottom < m_nFirstDataRow + next.rows.size()) dirty.push_back(g);
+    if (g.bottom < m_nFirstDataRow + next.Rows()) dirty.push_back(g);
   }
+  m_shown.spans = std::move(kept);
 
   // Rows come and go at the end; those that go leave the background.
-  const ROWCOL have = GetRowCount(), want = m_nFirstDataRow - 1 + (ROWCOL)next.rows.size();
+  const ROWCOL have = GetRowCount(), want = m_nFirstDataRow - 1 + (ROWCOL)next.Rows();
   if (have > want) {
     repaint.rowsGone = true;
     const ROWCOL top = GetTopRow();
@@ -431,67 +522,114 @@ CAcdGridView::Repaint CAcdGridView::Fill(const AcdGridResult& result) {
     repaint.rowsFrom = have + 1;
     InsertRows(have + 1, want - have, nullptr, nullptr, nullptr, 0, 0);
   }
+  // Rows inserted hold nothing yet.
+  m_shown.Resize(next.Rows(), ShownRows::RowInserted);
 
-  static const ShownCell inserted;  // a new cell: no value, no style
-  // Value-only styles of a run of cells, kept for the next run (only the value is set, it overrides the cell's).
-  std::deque<CGXStyle> valueStyles;
-  CObArray values;
-  for (size_t i = 0; i < next.rows.size(); ++i) {
-    const ROWCOL r = m_nFirstDataRow + (ROWCOL)i;
-    std::vector<ShownCell>& cells = next.rows[i];
-    const std::vector<ShownCell>* old = i < m_shown.rows.size() ? &m_shown.rows[i] : nullptr;
-    // A row that was there but is not known: its values are cleared as one range, the last column's kept.
-    std::vector<ShownCell> cleared;
-    if (!old && r <= have) {
-      if (nCols >= 1) SetValueRange(CGXRange(r, 0, r, nCols - 1), "", gxOverride, 0, 0);
-      cleared.resize(nCols + 1);
-      cleared[nCols].written = false;
-      old = &cleared;
-    }
-    auto was = [&](ROWCOL c) -> const ShownCell& { return old ? (*old)[c] : inserted; };
-    auto restyle = [&](ROWCOL c) { return was(c).styles != cells[c].styles; };
-    for (ROWCOL c = 0; c <= nCols; ++c) {
-      if (!restyle(c)) continue;
-      // One style range for a run of cells that all take the same new styles.
-      ROWCOL end = c;
-      while (end < nCols && restyle(end + 1) && cells[end + 1].styles == cells[c].styles) ++end;
-      ApplyStyles(CGXRange(r, c, r, end), cells[c].styles);
-      c = end;
-    }
-    bool inRun = false;
-    ROWCOL runFrom = 0;
-    // The row's new values go in as one range per run of adjacent cells that changed.
-    ROWCOL valuesFrom = 0;
+  m_fill = std::move(fill);
+  Repaint slice = FillSlice();
+  dirty.insert(dirty.end(), slice.cells.begin(), slice.cells.end());
+  return repaint;
+}
+
+CAcdGridView::Repaint CAcdGridView::FillSlice() {
+  Repaint repaint;
+  if (!m_fill) return repaint;
+  Layout& next = m_fill->next;
+  for (size_t cells = 0; m_fill->row < next.Rows() && cells < m_nSliceCells;)
+    cells += WriteRow(m_fill->row++, repaint.cells);
+  if (m_fill->row < next.Rows()) return repaint;
+  // Every row is written: the blocks over several rows come.
+  std::vector<CGXRange> added;
+  std::set_difference(next.spans.begin(), next.spans.end(), m_shown.spans.begin(), m_shown.spans.end(),
+                      std::back_inserter(added), RangeLess);
+  for (const CGXRange& a : added) {
+    SetCoveredCellsRowCol(a.top, a.left, a.bottom, a.right, 0);
+    repaint.cells.push_back(a);
+  }
+  m_shown.spans = std::move(next.spans);
+  m_fill.reset();
+  return repaint;
+}
+
+size_t CAcdGridView::WriteRow(size_t i, std::vector<CGXRange>& dirty) {
+  const ROWCOL nCols = m_nShownCols;
+  const ROWCOL r = m_nFirstDataRow + (ROWCOL)i;
+  PendingFill& fill = *m_fill;
+  fill.cells.resize(nCols + 1);
+  fill.blocks.resize(m_shown.room);
+  ShownCell* cells = fill.cells.data();
+  const CGXRange* blocks = fill.blocks.data();
+  size_t count = 0;
+  LayOutRow(fill.next, i, nCols, fill.cells.data(), fill.blocks.data(), count);
+  const BYTE state = m_shown.state[i];
+  // Only a known row has cells of its own.
+  ShownCell* old = state == ShownRows::RowKnown ? m_shown.Row(i) : nullptr;
+  const CGXRange* oldBlocks = state == ShownRows::RowKnown ? m_shown.Blocks(i) : blocks;
+  const size_t oldCount = state == ShownRows::RowKnown ? m_shown.blockCount[i] : 0;
+  std::vector<CGXRange>& gone = m_fill->gone;
+  std::vector<CGXRange>& added = m_fill->added;
+  gone.clear();
+  added.clear();
+  std::set_difference(oldBlocks, oldBlocks + oldCount, blocks, blocks + count, std::back_inserter(gone), RangeLess);
+  std::set_difference(blocks, blocks + count, oldBlocks, oldBlocks + oldCount, std::back_inserter(added), RangeLess);
+  for (const CGXRange& g : gone) {
+    SetCoveredCellsRowCol(g.top, g.left, g.top, g.left, 0);
+    dirty.push_back(g);
+  }
+
+  // A new cell: no value, no style. A row that is there but not known has its values cleared as one range, the last
+  // column's kept.
+  static const ShownCell blank, keptLast{CString(), false, 0};
+  if (state == ShownRows::RowUnknown && nCols >= 1)
+    SetValueRange(CGXRange(r, 0, r, nCols - 1), "", gxOverride, 0, 0);
+  auto was = [&](ROWCOL c) -> const ShownCell& {
+    if (state == ShownRows::RowKnown) return old[c];
+    return state == ShownRows::RowUnknown && c == nCols ? keptLast : blank;
+  };
+  auto restyle = [&](ROWCOL c) { return was(c).styles != cells[c].styles; };
+  for (ROWCOL c = 0; c <= nCols; ++c) {
+    if (!restyle(c)) continue;
+    // One style range for a run of cells that all take the same new styles.
+    ROWCOL end = c;
+    while (end < nCols && restyle(end + 1) && cells[end + 1].styles == cells[c].styles) ++end;
+    ApplyStyles(CGXRange(r, c, r, end), cells[c].styles);
+    c = end;
+  }
+  std::deque<CGXStyle>& valueStyles = m_fill->valueStyles;
+  CObArray& values = m_fill->values;
+  bool inRun = false;
+  ROWCOL runFrom = 0;
+  // The row's new values go in as one range per run of adjacent cells that changed.
+  ROWCOL valuesFrom = 0;
+  values.RemoveAll();
+  auto writeValues = [&](ROWCOL end) {
+    if (values.GetSize() == 0) return;
+    SetStyleRange(CGXRange(r, valuesFrom, r, end - 1), nullptr, gxOverride, 0, &values, 0);
     values.RemoveAll();
-    auto writeValues = [&](ROWCOL end) {
-      if (values.GetSize() == 0) return;
-      SetStyleRange(CGXRange(r, valuesFrom, r, end - 1), nullptr, gxOverride, 0, &values, 0);
-      values.RemoveAll();
-    };
-    for (ROWCOL c = 0; c <= nCols + 1; ++c) {
-      bool changed = false;
-      bool newValue = false;
-      if (c <= nCols) {
-        ShownCell& cell = cells[c];
-        const ShownCell& before = was(c);
-        if (cell.written && (!before.written || before.value != cell.value)) {
-          if (values.GetSize() == 0) valuesFrom = c;
-          valueStyles.resize(std::max(valueStyles.size(), (size_t)values.GetSize() + 1));
-          valueStyles[values.GetSize()].SetValue(cell.value);
-          values.Add(&valueStyles[values.GetSize()]);
-          changed = newValue = true;
-        } else if (!cell.written && before.written) {
-          cell.value = before.value;
-          cell.written = true;
-        }
-        changed |= before.styles != cell.styles;
+  };
+  for (ROWCOL c = 0; c <= nCols + 1; ++c) {
+    bool changed = false;
+    bool newValue = false;
+    if (c <= nCols) {
+      ShownCell& cell = cells[c];
+      const ShownCell& prior = was(c);
+      if (cell.written && (!prior.written || prior.value != cell.value)) {
+        if (values.GetSize() == 0) valuesFrom = c;
+        valueStyles.resize(std::max(valueStyles.size(), (size_t)values.GetSize() + 1));
+        valueStyles[values.GetSize()].SetValue(cell.value);
+        values.Add(&valueStyles[values.GetSize()]);
+        changed = newValue = true;
+      } else if (!cell.written && prior.written) {
+        cell.value = prior.value;
+        cell.written = true;
       }
-      if (!newValue) writeValues(c);
-      if (changed && !inRun) runFrom = c, inRun = true;
-      if (!changed && inRun) {
-        dirty.emplace_back(r, runFrom, r, c - 1);
-        inRun = false;
-      }
+      changed |= prior.styles != cell.styles;
+    }
+    if (!newValue) writeValues(c);
+    if (changed && !inRun) runFrom = c, inRun = true;
+    if (!changed && inRun) {
+      dirty.emplace_back(r, runFrom, r, c - 1);
+      inRun = false;
     }
   }
 
@@ -499,16 +637,12 @@ CAcdGridView::Repaint CAcdGridView::Fill(const AcdGridResult& result) {
     SetCoveredCellsRowCol(a.top, a.left, a.bottom, a.right, 0);
     dirty.push_back(a);
   }
-  if (!known) {
-    // The header rows take the header style once the titles are set again; the whole window repaints.
-    if (m_nFirstDataRow >= 1)
-      SetStyleRange(CGXRange(0, 0, m_nFirstDataRow - 1, nCols), &m_styleHeader, gxOverride, 0, nullptr, 0);
-    repaint.all = true;
-  }
-  m_shown = std::move(next);
-  m_bShownValid = true;
-  m_nShownCols = nCols;
-  return repaint;
+  // The row as the grid shows it now.
+  std::swap_ranges(cells, cells + nCols + 1, m_shown.Row(i));
+  std::copy(blocks, blocks + count, m_shown.Blocks(i));
+  m_shown.blockCount[i] = (BYTE)count;
+  m_shown.state[i] = ShownRows::RowKnown;
+  return nCols + 1 + gone.size() + added.size();
 }
 
 // ---- the three pages ------------------------------------------------------------------------------------------------

@@ -2,11 +2,16 @@
 // name columns, then one block of 11 columns per value (ten narrow columns that draw a horizontal chart bar with
 // coloured cells, then the value's text), a total row "ACD", and changed values in blue.
 #pragma once
+#include <algorithm>
+#include <deque>
 #include <memory>
 #include <vector>
 
 #include "acdclient/engine/acd_query_grid.h"
 #include "grid/engine/view/grid_view.h"
+
+// Posted by a grid view to itself: the next slice of the refresh under way.
+#define WM_ACD_FILL_SLICE (WM_USER + 102)
 
 // Column titles of the value blocks, one table per page.
 extern CString AcdStatusColumnTitles[6];
@@ -42,6 +47,10 @@ public:
   int FittedTextWidth(int width) const;
 
   ROWCOL GetFirstDataRow() const { return m_nFirstDataRow; }
+  // Whether rows of the last result are still to be written (they follow in slices, one a message).
+  bool IsFilling() const { return m_fill != nullptr; }
+  // The most cells one message writes (a test runs small pages in several slices).
+  void SetSliceCells(size_t cells) { m_nSliceCells = std::max<size_t>(cells, 1); }
   int GetBlockCount() const { return m_nBlocks; }
   int GetTextColWidth() const { return m_nTextColWidth; }
   int GetFittedWidth() const { return m_nFittedWidth; }
@@ -50,14 +59,14 @@ public:
 
 protected:
   // What tells the three pages apart.
-  struct Layout {
+  struct PageLayout {
     const char* pageTitle;
     int blocks;
     const CString* titles;
     ROWCOL headerRows;
     int minTextChars;
   };
-  void SetTitlesOf(const Layout& layout);
+  void SetTitlesOf(const PageLayout& layout);
   void FitColumnsOf(int width, int minTextChars);
   // The widths of every block's bar and text columns.
   void SetBlockWidths(UINT flags);
@@ -69,7 +78,10 @@ protected:
     ROWCOL rowsFrom = 0;
     std::vector<CGXRange> cells;
   };
+  // Starts writing a result: the rows come and go and the first slice of rows is written; FillSlice writes the
+  // others, one slice a message.
   Repaint Fill(const AcdGridResult& result);
+  Repaint FillSlice();
   void InvalidateRepaint(const Repaint& repaint);
   void SetText(ROWCOL nRow, ROWCOL nCol, const CString& text);
   void Cover(ROWCOL nRow, ROWCOL nCol, ROWCOL nToRow, ROWCOL nToCol);
@@ -92,14 +104,55 @@ protected:
     bool written = true;
     BYTE styles = 0;
   };
+  // The data rows as the grid shows them, stored by chunks of rows that come as rows are written: a heap block a
+  // row leaves the allocator, on a page of many rows, so many free blocks that each new one costs more, and one
+  // block for all rows makes the first message of a fill pay for every row.
   struct ShownRows {
-    std::vector<std::vector<ShownCell>> rows;
-    std::vector<CGXRange> covered;
+    // Known; there but not known (its values are cleared before it is written); inserted and not written since (no
+    // value, no style).
+    enum : BYTE { RowKnown, RowUnknown, RowInserted };
+    static constexpr size_t kChunkRows = 64;
+    size_t width = 0;  // cells a row
+    size_t room = 0;   // blocks a row holds at most
+    std::vector<BYTE> state;
+    std::vector<BYTE> blockCount;
+    // Each row's cells, and its blocks within the row, sorted, at the start of its room.
+    std::vector<std::unique_ptr<ShownCell[]>> cellChunks;
+    std::vector<std::unique_ptr<CGXRange[]>> blockChunks;
+    // The blocks over several rows (the name cell of a run), sorted.
+    std::vector<CGXRange> spans;
+
+    ShownRows() = default;
+    ShownRows(ROWCOL nCols, int nBlocks) : width(nCols + 1), room(1 + 2 * (size_t)std::max(nBlocks, 0)) {}
+    size_t Rows() const { return state.size(); }
+    void Resize(size_t rows, BYTE newState);
+    // Row i's cells and blocks, its chunk made when it has none yet.
+    ShownCell* Row(size_t i);
+    CGXRange* Blocks(size_t i);
   };
-  // The cells and covered blocks of the data rows for a result, as the refresh lays them out.
-  ShownRows LayOutRows(const AcdGridResult& result, ROWCOL nCols) const;
+  // A result as a fill keeps it until each of its rows is laid out and written: per row the kind and the two name
+  // cells' values (runs taken into account), per value block its text, bar length and changed flag.
+  struct Layout {
+    size_t blocks = 0;
+    std::vector<BYTE> kinds;
+    std::vector<BYTE> cellCounts;
+    std::vector<CString> names;
+    std::vector<CString> texts;
+    std::vector<BYTE> bars;
+    std::vector<BYTE> changed;
+    std::vector<CGXRange> spans;
+    size_t Rows() const { return kinds.size(); }
+  };
+  // The layout of a result's rows.
+  void TakeRows(const AcdGridResult& result, Layout& layout) const;
+  // The cells and covered blocks of data row i, as the refresh lays them out.
+  void LayOutRow(const Layout& layout, size_t i, ROWCOL nCols, ShownCell* cells, CGXRange* blocks, size_t& count) const;
   // Lays the styles of a code over the range in one step (their composition, made once per code).
   void ApplyStyles(const CGXRange& range, BYTE styles);
+  // Writes data row i of the fill under way (cells, values and blocks that differ from those shown) and records it as
+  // shown; returns the cells it walked.
+  size_t WriteRow(size_t i, std::vector<CGXRange>& dirty);
+  afx_msg LRESULT OnFillSlice(WPARAM wParam, LPARAM lParam);
 
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnPaint();
@@ -119,8 +172,26 @@ protected:
   int m_nNameColWidth = 60;
   int m_nBlocks = 0;
   int m_nFittedWidth = 0;
-  // The data rows as the last refresh left them; not valid after ClearGrid.
+  // The data rows as the grid shows them, also in the middle of a fill; not valid after ClearGrid.
   ShownRows m_shown;
+  // A fill under way: the rows it lays out and the next row to write. Written a slice at a time (at most
+  // m_nSliceCells cells a message) so that a page of many rows leaves the window's thread free between slices; a
+  // new result or a clear takes its place.
+  struct PendingFill {
+    Layout next;
+    size_t row = 0;
+    // Row i as laid out.
+    std::vector<ShownCell> cells;
+    std::vector<CGXRange> blocks;
+    // Value-only styles of a run of cells, kept for the next run (only the value is set, it overrides the cell's).
+    std::deque<CGXStyle> valueStyles;
+    CObArray values;
+    // A row's blocks that go and come.
+    std::vector<CGXRange> gone, added;
+  };
+  std::unique_ptr<PendingFill> m_fill;
+  bool m_bSlicePosted = false;
+  size_t m_nSliceCells;
   bool m_bShownValid = false;
   ROWCOL m_nShownCols = 0;
   std::unique_ptr<CGXStyle> m_composed[0x80];

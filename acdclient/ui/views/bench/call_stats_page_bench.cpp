@@ -1,12 +1,16 @@
-// The Call statistics page of one group of 20 000 agents beside one of 2 000 (a ratio near 10 is linear): a refresh
-// of its grid in which every figure moved, and a page of 150 call records written below it, each as the window's
-// thread handles its message. Counters: the longest grid refresh and records page in milliseconds, and the ratios.
+// The Call statistics page of one group of 20 000 agents beside one of 2 000: a refresh of its grid in which every
+// figure moved, written in slices between the window's messages, and a page of 150 call records written below it.
+// Counters in milliseconds: the longest message of a refresh (the window's thread is busy that long at most; a ratio
+// near 1 is flat), the whole refresh until its last slice (a ratio near 10 is linear), the records page (near 1), and
+// what the page's end costs: the clear that ends a session and the window's destruction at exit. Times are the
+// window thread's processor time.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <unistd.h>
 
 #include "acdclient/engine/acd_doc.h"
@@ -22,7 +26,15 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// The window thread's own processor time: on a loaded machine the wall clock also counts the other programs.
+struct Clock {
+  using time_point = double;
+  static double now() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double)t.tv_sec + t.tv_nsec / 1e9;
+  }
+};
 
 class CBenchFrame : public CFrameWnd {
 public:
@@ -34,8 +46,26 @@ public:
 };
 
 struct Costs {
-  double grid = 0, records = 0;
+  double message = 0, fill = 0, records = 0, clear = 0, destroy = 0;
 };
+
+double Seconds(double from) { return Clock::now() - from; }
+
+// Sends the result and handles the window thread's messages one by one until the grid has written it all; the
+// longest message and the whole time.
+std::pair<double, double> Refresh(CWnd* grid, const AcdGridResult& result) {
+  auto* view = dynamic_cast<CAcdGridView*>(grid);
+  const auto start = Clock::now();
+  grid->SendMessage(WM_ACD_REFRESH, ACD_REFRESH_DATA, (LPARAM)&result);
+  double longest = Seconds(start);
+  MSG msg;
+  while (view->IsFilling() && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    const auto t = Clock::now();
+    DispatchMessage(&msg);
+    longest = std::max(longest, Seconds(t));
+  }
+  return {longest, Seconds(start)};
+}
 
 Costs Measure(CAcdDoc* doc, int agents, int refreshes) {
   CBenchFrame* frame = new CBenchFrame;
@@ -48,22 +78,27 @@ Costs Measure(CAcdDoc* doc, int agents, int refreshes) {
   CWnd* grid = frame->page->GetPane(0);
   CWnd* details = frame->page->GetPane(1);
   AcdGridResult first = viewtest::LargeGroup(agents, 0);
-  grid->SendMessage(WM_ACD_REFRESH, ACD_REFRESH_DATA, (LPARAM)&first);
+  Refresh(grid, first);
   platform::headless::PumpUntilIdle();
   AcdRecordPage page = viewtest::LargeGroupRecords(150);
   Costs longest;
   for (int i = 1; i <= refreshes; ++i) {
     AcdGridResult next = viewtest::LargeGroup(agents, i);
-    auto t0 = Clock::now();
-    grid->SendMessage(WM_ACD_REFRESH, ACD_REFRESH_DATA, (LPARAM)&next);
-    auto t1 = Clock::now();
+    auto [message, fill] = Refresh(grid, next);
+    auto t = Clock::now();
     details->SendMessage(WM_ACD_REFRESH, ACD_REFRESH_DETAILS, (LPARAM)&page);
-    auto t2 = Clock::now();
+    longest.records = std::max(longest.records, Seconds(t));
     platform::headless::PumpUntilIdle();
-    longest.grid = std::max(longest.grid, std::chrono::duration<double>(t1 - t0).count());
-    longest.records = std::max(longest.records, std::chrono::duration<double>(t2 - t1).count());
+    longest.message = std::max(longest.message, message);
+    longest.fill = std::max(longest.fill, fill);
   }
+  auto t = Clock::now();
+  grid->SendMessage(WM_ACD_REFRESH, ACD_REFRESH_CLEAR, 0);
+  longest.clear = Seconds(t);
+  Refresh(grid, viewtest::LargeGroup(agents, 0));
+  t = Clock::now();
   frame->DestroyWindow();
+  longest.destroy = Seconds(t);
   platform::headless::PumpUntilIdle();
   return longest;
 }
@@ -84,12 +119,17 @@ void BM_CallStatsPage(benchmark::State& state) {
     for (auto _ : state) {
       big = Measure(&doc, 20000, 3);
       small = Measure(&doc, 2000, 3);
-      state.SetIterationTime(big.grid);
+      state.SetIterationTime(big.message);
     }
-    state.counters["grid_20k_ms"] = big.grid * 1000;
+    auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
+    state.counters["message_20k_ms"] = big.message * 1000;
+    state.counters["message_ratio_20k_over_2k"] = ratio(big.message, small.message);
+    state.counters["fill_20k_ms"] = big.fill * 1000;
+    state.counters["fill_ratio_20k_over_2k"] = ratio(big.fill, small.fill);
     state.counters["records_below_20k_ms"] = big.records * 1000;
-    state.counters["grid_ratio_20k_over_2k"] = small.grid > 0 ? big.grid / small.grid : 0;
-    state.counters["records_ratio_20k_over_2k"] = small.records > 0 ? big.records / small.records : 0;
+    state.counters["records_ratio_20k_over_2k"] = ratio(big.records, small.records);
+    state.counters["clear_20k_ms"] = big.clear * 1000;
+    state.counters["destroy_20k_ms"] = big.destroy * 1000;
   }
   CAcdDoc::SetSettingsProfile(nullptr);
   std::remove(ini.c_str());

@@ -14,6 +14,7 @@
 #include "acdclient/ui/views/acd_view.h"
 #include "grid/factory/control_factory.h"
 #include "grid/model/param/param.h"
+#include "platform/framework/core/win_app.h"
 #include "platform/gdi/snapshot.h"
 #include "platform/window/window_constants.h"
 #include "large_page.h"
@@ -492,13 +493,21 @@ TEST_F(GridViewTest, EachRefreshLeavesThePixelsOfANewView) {
       {{ServerItem(12, 1), first}, 1, 1},
   };
   // "Current status" fits the window's width and has one header row; "Call statistics" scrolls sideways under two.
-  for (int page : {0, 2}) {
+  // Each refresh written at once, and in slices of a few cells between messages (a refresh that comes before the
+  // last slice of the one before takes over from the rows already written).
+  struct Run {
+    int page;
+    size_t sliceCells;
+  };
+  for (const Run run : {Run{0, 0}, Run{2, 0}, Run{0, 7}, Run{2, 40}}) {
+    const int page = run.page;
     CAcdGridView* g = MakePage(page, cx, cy);
     ASSERT_NE(g, nullptr);
+    if (run.sliceCells) g->SetSliceCells(run.sliceCells);
     CTestFrame* live = frame;
     AcdGridResult held;
     for (size_t v = 0; v < visits.size(); ++v) {
-      SCOPED_TRACE(testing::Message() << "page " << page << ", visit " << v);
+      SCOPED_TRACE(testing::Message() << "page " << page << ", slices of " << run.sliceCells << " cells, visit " << v);
       const Visit& visit = visits[v];
       if (visit.top) g->SetTopRow(std::min(visit.top, g->GetRowCount()));
       if (visit.left) g->SetLeftCol(visit.left);
@@ -506,7 +515,9 @@ TEST_F(GridViewTest, EachRefreshLeavesThePixelsOfANewView) {
       const AcdGridResult* result = nullptr;
       for (const std::vector<Item>& items : visit.results) Refresh(g, *(result = &Hand(held, items)));
       Pump();
-      const std::string name = "grid_view_refresh_" + std::to_string(page) + "_" + std::to_string(v);
+      EXPECT_FALSE(g->IsFilling());
+      const std::string name = "grid_view_refresh_" + std::to_string(page) + "_" + std::to_string(run.sliceCells) +
+                               "_" + std::to_string(v);
       const std::string shownPath = SnapshotPath(name + "_shown.png"), newPath = SnapshotPath(name + "_new.png");
       // Taken before another window comes, which may have the grid painted again.
       ASSERT_TRUE(platform::headless::SnapshotWindow(g->m_hWnd, shownPath, true));
@@ -538,10 +549,12 @@ TEST_F(GridViewTest, EachRefreshLeavesThePixelsOfANewView) {
 }
 
 // A group of many agents on the Call statistics page: a refresh of its grid costs in step with the rows it writes,
-// and a page of records below it costs the same however many rows the grid above holds (the two grids share the
+// while the window's thread is never busy with it for longer than a slice of rows, however many rows there are; and
+// a page of records below it costs the same however many rows the grid above holds (the two grids share the
 // document, but neither replays the other's writes on its own cells). Costs are the interface thread's own
-// processor time, the best of two runs: ten times the agents, ten times the grid's cost (a quadratic step, 100),
-// and the records' cost unchanged (a walk of the grid's blocks for each record cell grows with the agents).
+// processor time, the best of three runs: ten times the agents, ten times the whole refresh (a quadratic step, 100),
+// the longest message unchanged (a refresh written in one message: ten times), and the records' cost unchanged (a
+// walk of the grid's blocks for each record cell grows with the agents).
 TEST_F(GridViewTest, ACallStatisticsPageCostsWhatItsPagesHold) {
   auto cpu = [] {
     timespec t;
@@ -550,20 +563,33 @@ TEST_F(GridViewTest, ACallStatisticsPageCostsWhatItsPagesHold) {
   };
   const AcdRecordPage page = LargeGroupRecords(150);
   const int agents[2] = {100, 1000};
-  double grid[2] = {1e9, 1e9}, records[2] = {1e9, 1e9};
+  // Cells a message: a few tens of rows, so that both pages take several.
+  const size_t slice = 3000;
+  double grid[2] = {1e9, 1e9}, longest[2] = {1e9, 1e9}, records[2] = {1e9, 1e9};
   for (int k = 0; k < 2; ++k) {
     auto* host = MakeClient<CAcdCallStatsView>(1000, 700, WS_CHILD | WS_VISIBLE);
     ASSERT_NE(host, nullptr);
     auto* calls = dynamic_cast<CAcdGridView*>(host->GetPane(0));
     auto* details = dynamic_cast<CGXGridView*>(host->GetPane(1));
     ASSERT_TRUE(calls && details);
+    calls->SetSliceCells(slice);
     Refresh(calls, LargeGroup(agents[k], 0));
     Pump();
-    for (int run = 0; run < 2; ++run) {
+    for (int run = 0; run < 3; ++run) {
       AcdGridResult next = LargeGroup(agents[k], 1 + run);
-      double t0 = cpu();
+      // The refresh, then the thread's messages one by one until the grid has written all of it.
+      double t0 = cpu(), most = 0;
       Refresh(calls, next);
+      most = cpu() - t0;
+      MSG msg;
+      while (calls->IsFilling() && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        const double t = cpu();
+        DispatchMessage(&msg);
+        most = std::max(most, cpu() - t);
+      }
       grid[k] = std::min(grid[k], cpu() - t0);
+      longest[k] = std::min(longest[k], most);
+      ASSERT_FALSE(calls->IsFilling());
       t0 = cpu();
       details->SendMessage(WM_ACD_REFRESH, ACD_REFRESH_DETAILS, (LPARAM)&page);
       records[k] = std::min(records[k], cpu() - t0);
@@ -571,15 +597,48 @@ TEST_F(GridViewTest, ACallStatisticsPageCostsWhatItsPagesHold) {
     }
     EXPECT_EQ(calls->GetFirstDataRow() + agents[k] + 1, calls->GetRowCount());
     EXPECT_EQ("A000000", std::string(calls->GetComposedValueText(calls->GetFirstDataRow() + 2, 1)));
+    CString last;
+    last.Format("A%06d", agents[k] - 1);
+    EXPECT_EQ(std::string(last), std::string(calls->GetComposedValueText(calls->GetRowCount(), 1)));
     DestroyFrame();
   }
   // The figures go to the test's report (--gtest_output).
   RecordProperty("grid_small_ms", std::to_string(grid[0] * 1000));
   RecordProperty("grid_large_ms", std::to_string(grid[1] * 1000));
+  RecordProperty("longest_message_small_ms", std::to_string(longest[0] * 1000));
+  RecordProperty("longest_message_large_ms", std::to_string(longest[1] * 1000));
   RecordProperty("records_small_ms", std::to_string(records[0] * 1000));
   RecordProperty("records_large_ms", std::to_string(records[1] * 1000));
   EXPECT_LT(grid[1], 25 * grid[0]) << grid[0] << " s for " << agents[0] << " agents, " << grid[1] << " s for "
                                    << agents[1];
+  EXPECT_LT(longest[1], 3 * longest[0]) << "longest message " << longest[0] << " s for " << agents[0] << " agents, "
+                                        << longest[1] << " s for " << agents[1];
   EXPECT_LT(records[1], 2 * records[0]) << records[0] << " s below " << agents[0] << " agents, " << records[1]
                                         << " s below " << agents[1];
+}
+
+// File > Exit while a page of many agents refreshes: the window closes after at most the slice under way, the rest
+// of the refresh is dropped with it.
+TEST_F(GridViewTest, AWindowClosedDuringARefreshGoesAfterOneSlice) {
+  auto* host = MakeClient<CAcdCallStatsView>(1000, 700, WS_CHILD | WS_VISIBLE);
+  ASSERT_NE(host, nullptr);
+  auto* calls = dynamic_cast<CAcdGridView*>(host->GetPane(0));
+  ASSERT_NE(calls, nullptr);
+  calls->SetSliceCells(3000);
+  const HWND grid = calls->m_hWnd, window = frame->m_hWnd;
+  Refresh(calls, LargeGroup(1000, 0));
+  ASSERT_TRUE(calls->IsFilling());
+  // The frame stops being the main window, whose end would end the loop.
+  AfxGetApp()->m_pMainWnd = nullptr;
+  ::PostMessage(window, WM_CLOSE, 0, 0);
+  int slices = 0;
+  MSG msg;
+  while (IsWindow(window) && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.hwnd == grid && msg.message == WM_ACD_FILL_SLICE) ++slices;
+    DispatchMessage(&msg);
+  }
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_LE(slices, 1);
+  frame = nullptr;
+  Pump();
 }

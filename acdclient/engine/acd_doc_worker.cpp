@@ -239,10 +239,12 @@ int CAcdDoc::UpdateActive(CString server, CString start, CString end) {
     theLog.Write("Failed updating active tree: %d and grid: %d", tree, grid);
     return SkipOverranQuery(query, kPageTitles[grid]) ? 1 : 0;
   }
-  AcdQuery* overranRecords = nullptr;
   EnterCriticalSection(&QueryLock);
   query->PublishIndex();
-  if (grid == 2) {
+  LeaveCriticalSection(&QueryLock);
+  AcdQuery* overranRecords = nullptr;
+  AcdQueryGridCallStatDetails* details = grid == 2 ? detailsQueries[tree] : nullptr;
+  if (details) {
     AcdDetailsKey key;
     EnterCriticalSection(&SelectionLock);
     if (!selection.empty()) {
@@ -258,16 +260,19 @@ int CAcdDoc::UpdateActive(CString server, CString start, CString end) {
     key.tree = tree;
     key.period = periodChanges;
     LeaveCriticalSection(&SelectionLock);
-    if (AcdQueryGridCallStatDetails* details = detailsQueries[tree]) {
-      details->GetRecordCache()->SetKey(key);
-      details->TakeWindowFacts(static_cast<AcdQueryGridCallStat*>(query)->GetWindowFacts());
-      if (details->Run(server, start, end, &key)) details->PublishIndex();
-      details->GetRecordCache()->EndRun();
-      // The records (or their count) ran into the statement limit: the page's figures are shown, its records kept.
-      if (details->StatementOverran()) overranRecords = details;
+    details->GetRecordCache()->SetKey(key);
+    details->TakeWindowFacts(static_cast<AcdQueryGridCallStat*>(query)->GetWindowFacts());
+    // The records' statements run outside the query lock, as the grid's do: the user-interface thread takes that
+    // lock (the chart-bar switch, the server list), and must never wait for the database through it.
+    if (details->Run(server, start, end, &key)) {
+      EnterCriticalSection(&QueryLock);
+      details->PublishIndex();
+      LeaveCriticalSection(&QueryLock);
     }
+    details->GetRecordCache()->EndRun();
+    // The records (or their count) ran into the statement limit: the page's figures are shown, its records kept.
+    if (details->StatementOverran()) overranRecords = details;
   }
-  LeaveCriticalSection(&QueryLock);
   if (overranRecords && SkipOverranQuery(overranRecords, kRecordsTitle)) return 1;
   if (notRefreshedShown) {
     notRefreshedShown = false;

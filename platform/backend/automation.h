@@ -48,7 +48,7 @@ inline constexpr const char* kAutomationVariable = "VXA_AUTOMATION";
 // (one word or several) and returns TRUE (wParam is 0). What is asked is the window's own: a status bar answers
 // "pane N" with the pane's text; a grid answers "size" (rows, columns), "cell R C" (the text it draws) and "row R"
 // (the texts of every column, empty where nothing is drawn); a tree "items", "item TEXT" (its label's rectangle) and
-// "selected"; a tab control "tabs" and "tab N" (its rectangle).
+// "selected"; a tab control "tabs" and "tab N" (its rectangle); a list box "items" and "item TEXT" (its rectangle).
 struct AutomationQuery {
   std::vector<std::string> words;
   std::vector<std::string> answer;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend/automation.h"
 #include "platform/controls/control_util.h"
 #include "platform/controls/list_box_internal.h"
 #include "platform/window/input.h"
@@ -604,6 +605,28 @@ LRESULT OnItemProperties(ListBox* l, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
 }
 
+// The automation channel's questions: "items" (the texts, in order) and "item TEXT" (the first such item's rectangle,
+// in client coordinates), for tests that click an item as a user does whatever its place in the list.
+LRESULT OnAutomationQuery(ListBox* l, LPARAM lParam) {
+  auto* q = reinterpret_cast<AutomationQuery*>(lParam);
+  if (!q || !l->HasStrings()) return FALSE;
+  const std::vector<std::string>& w = q->words;
+  if (w.size() == 1 && w[0] == "items") {
+    q->answer.clear();
+    for (const Item& item : l->items) q->answer.push_back(item.text);
+    return TRUE;
+  }
+  if (w.size() == 2 && w[0] == "item") {
+    for (int i = 0; i < l->Count(); ++i) {
+      if (l->items[(size_t)i].text != w[1]) continue;
+      const RECT r = ItemRect(l, i);
+      q->answer = {std::to_string(r.left), std::to_string(r.top), std::to_string(r.right), std::to_string(r.bottom)};
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
 }  // namespace
 
 LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -612,6 +635,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
   if (!l) return DefWindowProc(hwnd, msg, wParam, lParam);
   KeepAlive keep(l);
   l->ReadStyle();
+  if (msg == AutomationQueryMessage()) return OnAutomationQuery(l, lParam);
   switch (msg) {
     case WM_CREATE: return OnCreate(l);
     case WM_DESTROY: return OnDestroy(l);

@@ -692,7 +692,13 @@ void RouteKey(const RawInput& in) {
 }
 
 void RouteChar(const RawInput& in) {
-  if (Window* target = Get(g_focus)) Post(target, WM_CHAR, in.vk, 1, in.pt);
+  // Typed text goes where the keys go: with no focus window, to the active window as a system character, which a
+  // menu loop takes as it takes the keys (a mnemonic typed while the menu opens is not lost).
+  if (Window* target = Get(g_focus)) {
+    Post(target, WM_CHAR, in.vk, 1, in.pt);
+  } else if (Window* active = Get(g_active)) {
+    Post(active, WM_SYSCHAR, in.vk, 1, in.pt);
+  }
 }
 
 }  // namespace

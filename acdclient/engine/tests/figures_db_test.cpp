@@ -1,6 +1,7 @@
 // Figures that the server gives out of range or out of sense, read through the grid queries' own reading code
 // (the statements replaced by literal rows): counts beyond a float's precision and an int's range, negative and huge
-// durations, an empty name, a membership without a time stamp and a server clock far from the local one.
+// durations, an empty name, a membership without a time stamp or listed twice, and a server clock far from the local
+// one.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -79,6 +80,26 @@ TEST_F(ConnectedTest, HostileFiguresShowAsFiguresOrNotAtAll) {
   Literal<AcdQueryGridStatusAgent> twiceInAgent(&conn,
                                                 "select 'a1', 'g', 2, 900 union all select 'a1', 'g', 2, 900 union all "
                                                 "select 'a1', 'h', 0, 900");
+  // Status statistics over membership tables of the session's own without the unique key: a1 listed twice in one
+  // status, a2 listed in two present statuses (the one that began last counts; the finished period stays), a3 in one
+  // status from two starts (the later counts).
+  for (const char* sql :
+       {"create temporary table stock_relations (Serv_Name varchar(64), Group_Name varchar(64), Agent_Name "
+        "varchar(64), State int, Status int, Timestamp bigint)",
+        "create temporary table stock_status (Serv_Name varchar(64), Group_Name varchar(64), Agent_Name varchar(64), "
+        "Status int, TimeStart bigint, TimeEnd bigint)",
+        "insert into stock_relations values ('acd1', 'g', 'a1', 1, 0, 900), ('acd1', 'g', 'a1', 1, 0, 900), "
+        "('acd1', 'g', 'a2', 1, 1, 900), ('acd1', 'g', 'a2', 1, 4, 950), ('acd1', 'g', 'a3', 1, 2, 500), "
+        "('acd1', 'g', 'a3', 1, 2, 800)",
+        "insert into stock_status values ('acd1', 'g', 'a2', 1, 100, 400)"}) {
+    unsigned code = 0;
+    CString why;
+    conn.Query(sql, &code, &why);
+    ASSERT_EQ(0u, code) << (LPCTSTR)why;
+  }
+  AcdQueryGridStatGroup statTwice(&conn);
+  AcdQueryGridStatAgent statTwiceByAgent(&conn);
+  const std::string none = "00:00:00 (0.0%)";
   struct Case {
     const char* what;
     AcdQueryGrid* query;
@@ -88,6 +109,14 @@ TEST_F(ConnectedTest, HostileFiguresShowAsFiguresOrNotAtAll) {
       {"membership twice in a group", &twiceInGroup, {"", "Gg"}, {"1", "0", "0", "0", "1", "3"}},
       {"membership twice, totals", &twiceInGroup, {"", ""}, {"1", "0", "0", "0", "1", "3"}},
       {"membership twice in an agent", &twiceInAgent, {"", "Aa1"}, {"1", "0", "1", "0", "0"}},
+      {"membership twice, statistics", &statTwice, {"Gg", "Aa1"}, {"00:01:40 (100.0%)", none, none, none, none}},
+      {"membership twice, statistics by agent", &statTwiceByAgent, {"Aa1", "Gg"},
+       {"00:01:40 (100.0%)", none, none, none, none}},
+      {"two present statuses", &statTwice, {"Gg", "Aa2"}, {none, "00:05:00 (85.7%)", none, none, "00:00:50 (14.3%)"}},
+      {"one status from two starts", &statTwice, {"Gg", "Aa3"}, {none, none, "00:03:20 (100.0%)", none, none}},
+      // The means of the three agents.
+      {"memberships twice, group statistics", &statTwice, {"", "Gg"},
+       {"00:00:33 (33.3%)", "00:01:40 (28.6%)", "00:01:06 (33.3%)", none, "00:00:16 (4.8%)"}},
       {"empty group name", &status, {"", "G"}, {"1", "0", "0", "0", "0", "2147483647"}},
       {"no time stamp", &status, {"G", "Aa1"}, {"x", "", "", "", ""}},
       {"2^24 + 1 in queue", &status, {"", "Gbig"}, {"0", "0", "1", "0", "0", "16777217"}},

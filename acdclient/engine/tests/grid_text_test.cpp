@@ -47,15 +47,16 @@ TEST(GridSqlTextTest, CurrentStatus) {
 TEST(GridSqlTextTest, StatusStatisticsClipPeriodsToTheWindow) {
   AcdConnection conn;
   AcdQueryGridStatGroup groups(&conn);
-  // Present statuses count from their start or the window's start; finished periods in one pass, each clipped to
-  // the window by the condition it meets.
+  // Present statuses count from their start or the window's start, one period per pair and status, with that start;
+  // finished periods in one pass, each clipped to the window by the condition it meets.
   const char* q = "Serv_Name>=\"acd1\" and Serv_Name<=\"acd1\"";
   CString expected =
-      CString("select Group_Name, Agent_Name, Status, sum(Duration) as TotDuration from (") +
-      "select Group_Name, Agent_Name, Status, 200-greatest(Timestamp, 100) as Duration from stock_relations where "
-      "Timestamp < 200 and " + q +
+      CString("select Group_Name, Agent_Name, Status, sum(Duration) as TotDuration, max(Since) as Since from (") +
+      "select Group_Name, Agent_Name, Status, 200-greatest(max(Timestamp), 100) as Duration, max(Timestamp) as Since "
+      "from stock_relations where Timestamp < 200 and " + q + " group by Group_Name, Agent_Name, Status" +
       " union all select Group_Name, Agent_Name, Status, sum(case when TimeEnd > 200 then 200-greatest(TimeStart, "
-      "100) when TimeStart >= 100 then TimeEnd-TimeStart else TimeEnd-100 end) as Duration from stock_status where " +
+      "100) when TimeStart >= 100 then TimeEnd-TimeStart else TimeEnd-100 end) as Duration, NULL as Since from "
+      "stock_status where " +
       q + " and (TimeStart < 200 and TimeEnd > 200 or TimeStart >= 100 and TimeEnd <= 200 or TimeStart < 100 and "
       "TimeEnd > 100 and TimeEnd <= 200) group by Group_Name, Agent_Name, Status" +
       ") as tempTb group by Group_Name, Agent_Name, Status";

@@ -118,10 +118,11 @@ std::vector<StatementPair> StatisticsStatementPairs(AcdConnection* conn, const C
   AcdQueryGridCallStatGroup callGroup(conn);
   AcdQueryGridCallStatAgent callAgent(conn);
   return {
+      // The statements give the present status's start after the four columns.
       {"status statistics by group", ReferenceStatSql("Group_Name, Agent_Name", server, start, end),
-       statGroup.BuildSql(server, start, end)},
+       statGroup.BuildSql(server, start, end), ResultPart::All, 4},
       {"status statistics by agent", ReferenceStatSql("Agent_Name, Group_Name", server, start, end),
-       statAgent.BuildSql(server, start, end)},
+       statAgent.BuildSql(server, start, end), ResultPart::All, 4},
       {"call statistics by group, agents", ReferenceCallStatGroupChildSql(server, start, end),
        callGroup.BuildSql(server, start, end)},
       {"call statistics by group, groups", ReferenceCallStatGroupTopSql(server, start, end),

@@ -116,8 +116,11 @@ void CAcdGridView::OnInitialUpdate() {
 }
 
 void CAcdGridView::OnSize(UINT nType, int cx, int cy) {
-  if (m_bInitDone && m_nBlocks > 0 && cx != m_nFittedWidth) FitColumns(cx);
+  // The grid's own handling first: it leaves valid all but what the new size uncovers, and so would keep the old
+  // column edges on screen wherever no cell changes (the header rows above all), off by up to a scroll bar's width
+  // when one comes or goes. The fit repaints the whole grid after it.
   CGXGridView::OnSize(nType, cx, cy);
+  if (m_bInitDone && m_nBlocks > 0 && cx != m_nFittedWidth) FitColumns(cx);
 }
 
 void CAcdGridView::ClearGrid(BOOL bRemoveRows) {

@@ -1,4 +1,5 @@
-// The "ListBox" class: items, searches, selection by mouse and keys, owner drawing.
+// The "ListBox" class: items, searches, selection by mouse and keys, owner drawing, the automation channel's questions.
+#include "platform/backend/automation.h"
 #include "platform/controls/tests/controls_fixture.h"
 
 using namespace ctltest;
@@ -72,6 +73,20 @@ TEST_F(ListBoxTest, ItemsDataAndBadIndexes) {
   EXPECT_EQ(SendMessage(l, LB_GETCURSEL, 0, 0), 2);
   EXPECT_EQ(SendMessage(l, LB_SETCURSEL, (WPARAM)-1, 0), LB_ERR);
   EXPECT_EQ(SendMessage(l, LB_GETCURSEL, 0, 0), -1);
+  // The automation channel's questions: the texts in order and an item's rectangle, scrolled as shown.
+  platform::AutomationQuery q;
+  q.words = {"items"};
+  ASSERT_TRUE(SendMessage(l, platform::AutomationQueryMessage(), 0, (LPARAM)&q));
+  EXPECT_EQ(q.answer, (std::vector<std::string>{"Apple", "banana", "fig", "pear"}));
+  RECT fig{};
+  SendMessage(l, LB_GETITEMRECT, 2, (LPARAM)&fig);
+  q.words = {"item", "fig"};
+  ASSERT_TRUE(SendMessage(l, platform::AutomationQueryMessage(), 0, (LPARAM)&q));
+  EXPECT_EQ(q.answer, (std::vector<std::string>{std::to_string(fig.left), std::to_string(fig.top),
+                                                 std::to_string(fig.right), std::to_string(fig.bottom)}));
+  EXPECT_GT(fig.top, 0);
+  q.words = {"item", "FIG"};
+  EXPECT_FALSE(SendMessage(l, platform::AutomationQueryMessage(), 0, (LPARAM)&q)) << "texts are matched exactly";
   SendMessage(l, LB_RESETCONTENT, 0, 0);
   EXPECT_EQ(SendMessage(l, LB_GETCOUNT, 0, 0), 0);
   EXPECT_EQ(SendMessage(l, LB_SELECTSTRING, (WPARAM)-1, (LPARAM) ""), LB_ERR);

@@ -431,6 +431,31 @@ TEST_F(MenuBarTest, AltRightDownEnterChoosesTheSecondPopupsFirstItem) {
   }
 }
 
+// Keys queued back to back before any is handled, as a fast typist or a loaded machine gives them: the popup's
+// mnemonic typed right after Alt+V reaches the menu once it is open, as a key or as text that the display delivers,
+// whether a window has the focus or only the active window takes the keys.
+TEST_F(MenuBarTest, AMnemonicTypedAheadOfItsMenuChoosesOnceTheMenuIsOpen) {
+  struct Case {
+    bool focus;
+    bool text;
+  } cases[] = {{true, false}, {true, true}, {false, false}, {false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.focus ? "focus" : "no focus") << (c.text ? ", text" : ", key"));
+    SetFocus(c.focus ? owner : nullptr);
+    PumpUntilIdle();
+    ASSERT_EQ(GetActiveWindow(), owner);
+    Log().clear();
+    ResetModalScript();
+    PressChord({VK_MENU, 'V'});
+    if (c.text)
+      TypeText("s");
+    else
+      PressKey('S');
+    PumpUntilIdle();
+    EXPECT_EQ(Commands(), std::vector<WPARAM>{59393});
+  }
+}
+
 TEST_F(MenuBarTest, LeftRightPassBetweenPopupsAndEscStepsBack) {
   // File opens with Alt+F; Right moves to View (its popup opens on its first item); Left back to File;
   // Esc closes the popup and leaves File selected on the bar; Right selects View; Down opens; Enter.

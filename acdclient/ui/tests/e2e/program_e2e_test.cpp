@@ -823,9 +823,12 @@ TEST_F(ProgramE2ETest, ChangeServerMovesBothTreesAndRebuildsKeepTheChosenItem) {
   MenuKeys({"F", "S"});
   std::string dialog = Find({"text=Select ACD server from the list", "visible"});
   ASSERT_FALSE(dialog.empty()) << "no server list";
-  // The servers in the order the database lists them: vxa1, then vxa2.
+  // The servers stand in the order the database lists them, whatever it is: vxa2 is clicked where it is.
   std::string list = ui.Value({"find", "in=" + dialog, "id=1074"});
-  EXPECT_EQ(ui.Request({"click", list, "8", "20"}), Words{"ok"});
+  Words item = Query(list, {"item", "vxa2"});
+  ASSERT_EQ(item.size(), 4u) << ::testing::PrintToString(Query(list, {"items"}));
+  const int itemY = (std::atoi(item[1].c_str()) + std::atoi(item[3].c_str())) / 2;
+  EXPECT_EQ(ui.Request({"click", list, "8", std::to_string(itemY)}), Words{"ok"});
   ClickMiddle(ui.Value({"find", "in=" + dialog, "id=1"}));
   auto changed = Clock::now();
   bool moved = WaitFor(

@@ -379,6 +379,48 @@ TEST_F(GridViewTest, ANewSelectionIsPaintedWholeWhileTheScrollBarComesAndGoes) {
   }
 }
 
+// The header rows' column edges stand over the data rows' edges, with a vertical scroll bar and without, on a window
+// wide enough that each page fits its columns to it. The bar that comes with more rows narrows the fitted columns by
+// its width (and widens them again when it goes): the header rows, which no refresh changes, must show the new edges
+// as the data rows do. The edges are read off the pixels: the grid lines' grey, which no text or fill has.
+TEST_F(GridViewTest, HeaderColumnsStayOverTheDataColumnsWhileTheScrollBarComesAndGoes) {
+  platform::UseHeadlessBackend(1600, 900);
+  const COLORREF line = RGB(128, 128, 128);
+  for (int page : {0, 1, 2}) {
+    CAcdGridView* g = MakePage(page, 1500, 300);
+    ASSERT_NE(g, nullptr);
+    for (int rows : {2, 40, 2}) {
+      SCOPED_TRACE(testing::Message() << "page " << page << ", " << rows << " rows");
+      Refresh(g, Groups(rows));
+      Pump();
+      CRect client;
+      g->GetClientRect(&client);
+      ASSERT_EQ(rows > 10, (g->GetStyle() & WS_VSCROLL) != 0);
+      ASSERT_EQ(client.Width(), g->GetFittedWidth());
+      // The grid lines crossing the middle of a row.
+      auto edges = [&](ROWCOL row) {
+        const CRect cell = g->CalcRectFromRowCol(row, 0);
+        std::vector<int> xs;
+        for (int x = 0; x < client.right; ++x)
+          if (platform::headless::GetWindowPixel(g->m_hWnd, CPoint(x, cell.CenterPoint().y)) == line) xs.push_back(x);
+        return xs;
+      };
+      // Where the columns are: a line at the left of each block and at the right of the last, when in the window.
+      std::vector<int> columns;
+      for (int i = 0; i < g->GetBlockCount(); ++i)
+        columns.push_back(g->CalcRectFromRowCol(g->GetFirstDataRow(), CAcdGridView::BlockColumn(i)).left);
+      const int right = g->CalcRectFromRowCol(g->GetFirstDataRow(), g->GetColCount()).right;
+      if (right < client.right) columns.push_back(right);
+      const std::vector<int> header = edges(0);
+      for (int x : columns)
+        EXPECT_TRUE(std::find(header.begin(), header.end(), x) != header.end()) << "no header edge at " << x;
+      EXPECT_EQ(header, edges(g->GetFirstDataRow()));
+      EXPECT_EQ(header, edges(std::min<ROWCOL>(g->GetRowCount(), g->GetLastVisibleRow())));
+    }
+    DestroyFrame();
+  }
+}
+
 namespace {
 
 // A row of a refresh below: the names as the tree gives them and the values.

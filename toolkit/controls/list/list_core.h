@@ -447,7 +447,7 @@ public:
   // One content-width pass shapes at most this many labels; the rows past them are counted by the passes that a
   // timer runs after the window's other messages, so a list given many new rows at once never holds its thread for
   // all of them. The width meanwhile is that of the rows counted so far.
-  int m_nLabelsPerPass = 4000;
+  int m_nLabelsPerPass = 8000;
   // Takes one label of the pass's share (always granted outside a pass); false when the share is used up.
   bool TakeLabelShape() {
     if (m_nShapesLeft < 0) return true;

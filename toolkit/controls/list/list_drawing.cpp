@@ -487,8 +487,8 @@ int SECListCore::GetContentWidth() {
     CDC* pDC = nullptr;
     SECListPaintContext* ctx = nullptr;
     BeginKnownLabels();
-    const int outer = m_nShapesLeft;  // a pass inside a pass (a measured row's change) shares its share
-    if (outer < 0) m_nShapesLeft = std::max(1, m_nLabelsPerPass);
+    const bool outer = !m_bInWidthPass;  // a pass inside a pass (a measured row's change) takes from the same share
+    m_bInWidthPass = true;
     // The row's label right edge, measured on the way when it is not known; kLabelLater past the pass's share.
     auto measure = [&](SECListItem* p, int nItem) -> int {
       if (IsRowKey(p)) {
@@ -540,10 +540,13 @@ int SECListCore::GetContentWidth() {
         WidthTake(right);
       }
     }
-    m_nShapesLeft = outer;
+    if (outer) m_bInWidthPass = false;
     delete ctx;
     if (bOwned) delete pDC;
-    if (outer < 0 && !m_widthPending.empty() && GetListWnd()) m_pHost->SetTimer(kWidthTimer, 0, nullptr);
+    if (outer && !m_widthPending.empty() && !m_bWidthTimer && GetListWnd()) {
+      m_bWidthTimer = true;
+      m_pHost->SetTimer(kWidthTimer, 0, nullptr);
+    }
     w = m_cxLabels;
   } else {
     int cy = client.Height();
@@ -558,6 +561,8 @@ int SECListCore::GetContentWidth() {
 
 void SECListCore::OnWidthTimer() {
   m_pHost->KillTimer(kWidthTimer);
+  m_bWidthTimer = false;
+  m_nShapesLeft = std::max(1, m_nLabelsPerPass);  // a new share: the window's other messages came in between
   if (m_widthPending.empty() || m_cxLabels < 0) return;
   const int before = m_cxLabels;
   GetContentWidth();  // counts the next share of the rows (and asks for the next pass while rows wait)

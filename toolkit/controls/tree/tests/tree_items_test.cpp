@@ -471,7 +471,7 @@ TEST_F(TreeItemsTest, ContentWidthFollowsLabelsOfRowsNotDrawn) {
 TEST_F(TreeItemsTest, LabelsAreMeasuredWhenAWidthIsAskedAShareAtATime) {
   MakeView(TVS_HASBUTTONS | TVS_HASLINES);
   constexpr int kRows = 1000, kShare = 100;
-  view->m_nLabelsPerPass = kShare;
+  view->m_nLabelsPerPass = view->m_nShapesLeft = kShare;
   HTREEITEM server = Add("Server");
   std::vector<HTREEITEM> rows;
   char text[40];

@@ -13,6 +13,8 @@ const LPCTSTR kConnectionsKey = "Software\\Ostrel\\Connection Name";
 // The spelling the list is read with; key names ignore case.
 const LPCTSTR kConnectionsKeyForReading = "SOFTWARE\\Ostrel\\Connection Name";
 const DWORD kValueBytes = 1024;
+// The timer of the names still to list.
+const UINT_PTR kNamesTimer = 0xC0A1;
 
 CString ReadValue(HKEY key, LPCTSTR name) {
   char buffer[kValueBytes] = {};
@@ -41,6 +43,7 @@ BEGIN_MESSAGE_MAP(CConnectionDialog, CDialog)
   ON_EN_CHANGE(IDC_PASSWORD, &CConnectionDialog::OnDetailsChanged)
   ON_EN_CHANGE(IDC_HOST_ADDRESS, &CConnectionDialog::OnDetailsChanged)
   ON_CBN_SELCHANGE(IDC_SAVED_CONNECTIONS, &CConnectionDialog::OnSelChange)
+  ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 CConnectionDialog::CConnectionDialog(CWnd* pParent) : CDialog(IDD_CONNECTION, pParent) {}
@@ -76,7 +79,8 @@ BOOL CConnectionDialog::OnInitDialog() {
   LoadConnectionNames();
   if (m_cbConnections.GetCount() > 0) {
     LoadConnection(m_strConnectionName);
-    m_cbConnections.SetCurSel(m_cbConnections.GetCount() - 1);
+    // The last entry is selected once it is listed.
+    if (!IsLoadingNames()) m_cbConnections.SetCurSel(m_cbConnections.GetCount() - 1);
   } else {
     EnableControls(FALSE);
   }
@@ -94,20 +98,59 @@ void CConnectionDialog::SetSavedFlag(int entry, int flag) {
 }
 
 void CConnectionDialog::LoadConnectionNames() {
+  m_nNamesNext = m_nNamesTotal = 0;
   HKEY key = nullptr;
   if (RegOpenKeyEx(HKEY_CURRENT_USER, kConnectionsKeyForReading, 0, KEY_READ, &key) != ERROR_SUCCESS) return;
   DWORD count = 0;
   RegQueryInfoKey(key, nullptr, nullptr, nullptr, &count, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                   nullptr);
-  for (DWORD i = 0; i < count; ++i) {
+  // The name shown first is the last one listed: found from the end before the list is filled.
+  for (DWORD i = count; i-- > 0;) {
     char name[256] = {};
     DWORD length = sizeof name;
     if (RegEnumKeyEx(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) continue;
-    m_cbConnections.AddString(name);
-    m_savedFlags.push_back(1);
     m_strConnectionName = name;
+    break;
   }
   RegCloseKey(key);
+  m_nNamesTotal = count;
+  if (ContinueLoadingNames() && m_hWnd) SetTimer(kNamesTimer, 0, nullptr);
+}
+
+bool CConnectionDialog::ContinueLoadingNames() {
+  if (!IsLoadingNames()) return false;
+  HKEY key = nullptr;
+  if (RegOpenKeyEx(HKEY_CURRENT_USER, kConnectionsKeyForReading, 0, KEY_READ, &key) != ERROR_SUCCESS) {
+    m_nNamesNext = m_nNamesTotal;  // gone meanwhile: the list keeps what it has
+  } else {
+    const DWORD end = std::min(m_nNamesTotal, m_nNamesNext + kNamesPerSlice);
+    for (; m_nNamesNext < end; ++m_nNamesNext) {
+      char name[256] = {};
+      DWORD length = sizeof name;
+      if (RegEnumKeyEx(key, m_nNamesNext, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+        continue;
+      m_cbConnections.AddString(name);
+      m_savedFlags.push_back(1);
+    }
+    RegCloseKey(key);
+  }
+  if (IsLoadingNames()) return true;
+  // Listed: the last entry is the one shown, unless the user has picked another meanwhile.
+  if (m_cbConnections.GetSafeHwnd() && m_cbConnections.GetCount() > 0 && m_cbConnections.GetCurSel() < 0)
+    m_cbConnections.SetCurSel(m_cbConnections.GetCount() - 1);
+  return false;
+}
+
+void CConnectionDialog::FinishLoadingNames() {
+  if (!IsLoadingNames()) return;
+  KillTimer(kNamesTimer);
+  while (ContinueLoadingNames()) {
+  }
+}
+
+void CConnectionDialog::OnTimer(UINT_PTR nIDEvent) {
+  if (nIDEvent != kNamesTimer) return CDialog::OnTimer(nIDEvent);
+  if (!ContinueLoadingNames()) KillTimer(kNamesTimer);
 }
 
 void CConnectionDialog::LoadConnection(const CString& name) {
@@ -169,6 +212,8 @@ CString CConnectionDialog::RefusedNameMessage(const CString& name) {
 }
 
 void CConnectionDialog::OnNew() {
+  // Each command acts on the whole list: the names still to list come first.
+  FinishLoadingNames();
   CNewConnection dialog(this);
   if (dialog.DoModal() != IDOK) return;
   // An empty name would address the key that holds every connection; a "\" would make a key below another one.
@@ -192,6 +237,7 @@ void CConnectionDialog::OnNew() {
 }
 
 void CConnectionDialog::OnSelChange() {
+  FinishLoadingNames();
   m_nListUsed = 1;
   int entry = m_cbConnections.GetCurSel();
   if (entry < 0) return;
@@ -211,6 +257,7 @@ void CConnectionDialog::OnSelChange() {
 void CConnectionDialog::OnDetailsChanged() {
   // The dialog's own filling of the edits is no change of the user's.
   if (m_bShowingMembers) return;
+  FinishLoadingNames();
   int entry = m_cbConnections.GetCurSel();
   if (entry < 0) return;
   SetSavedFlag(entry, 0);
@@ -218,6 +265,7 @@ void CConnectionDialog::OnDetailsChanged() {
 }
 
 void CConnectionDialog::OnSave() {
+  FinishLoadingNames();
   if (m_cbConnections.GetCurSel() < 0) return;
   SaveConnection(m_strConnectionName);
   SetSavedFlag(m_cbConnections.GetCurSel(), 1);
@@ -225,6 +273,7 @@ void CConnectionDialog::OnSave() {
 }
 
 void CConnectionDialog::OnDelete() {
+  FinishLoadingNames();
   if (AfxMessageBox("Do you really want to delete connection detail", MB_YESNO) == IDYES) {
     int entry = CurrentEntry();
     if (entry >= 0 && entry < m_cbConnections.GetCount()) {
@@ -244,6 +293,7 @@ void CConnectionDialog::OnDelete() {
 }
 
 void CConnectionDialog::OnConnect() {
+  FinishLoadingNames();
   UpdateData(TRUE);
   int entry = CurrentEntry();
   if (entry >= 0 && entry < (int)m_savedFlags.size() && m_savedFlags[entry] == 0) {

@@ -52,7 +52,14 @@ public:
   void OnDetailsChanged();
   void OnSelChange();
 
+  // Lists the saved connections' names: the first slice now, the rest on a timer between the dialog's other
+  // messages (kNamesPerSlice a message), so that many saved connections never hold the window; the last name is
+  // known at once. FinishLoadingNames lists the rest at once (a command acts on the whole list).
   void LoadConnectionNames();
+  bool ContinueLoadingNames();
+  void FinishLoadingNames();
+  BOOL IsLoadingNames() const { return m_nNamesNext < m_nNamesTotal; }
+  static constexpr DWORD kNamesPerSlice = 2000;
   void LoadConnection(const CString& name);
   void SaveConnection(const CString& name);
   void EnableControls(BOOL enable);
@@ -66,6 +73,10 @@ protected:
   void SetSavedFlag(int entry, int flag);
 
   BOOL m_bShowingMembers = FALSE;
+  // The names still to list: registry indexes m_nNamesNext up to m_nNamesTotal.
+  DWORD m_nNamesNext = 0;
+  DWORD m_nNamesTotal = 0;
+  afx_msg void OnTimer(UINT_PTR nIDEvent);
 
   DECLARE_MESSAGE_MAP()
 };

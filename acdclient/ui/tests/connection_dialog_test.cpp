@@ -382,6 +382,9 @@ TEST_F(ConnectionDialogTest, AHundredThousandSavedConnectionsAreAllListed) {
   }
   std::ofstream(registry, std::ios::binary | std::ios::trunc) << text;
   Step([&](ModalEvent& e) {
+    // The names come in slices between the dialog's messages.
+    HWND combo = ::GetDlgItem(e.hwnd, IDC_SAVED_CONNECTIONS);
+    platform::headless::PumpUntil([&] { return ::SendMessage(combo, CB_GETCOUNT, 0, 0) >= 100000; }, 300000);
     std::vector<std::string> entries = ComboEntries(e.hwnd);
     ASSERT_EQ(100000u, entries.size());
     EXPECT_EQ("c000000", entries.front());
@@ -392,4 +395,50 @@ TEST_F(ConnectionDialogTest, AHundredThousandSavedConnectionsAreAllListed) {
   });
   CConnectionDialog dialog(Frame());
   EXPECT_EQ(IDCANCEL, dialog.DoModal());
+}
+
+// Many saved connections are listed a slice at a time between the dialog's other messages: the dialog shows the
+// last connection's details at once, no message lists more than a slice, the last entry is selected once all are
+// listed, and a command acts on the whole list (the rest is listed first).
+TEST_F(ConnectionDialogTest, ManySavedConnectionsAreListedInSlicesBetweenMessages) {
+  std::string text = File();
+  char line[128];
+  const int total = 5 * (int)CConnectionDialog::kNamesPerSlice + 7;
+  for (int i = 0; i < total; ++i) {
+    snprintf(line, sizeof line, "[HKEY_CURRENT_USER\\Software\\Ostrel\\Connection Name\\c%06d]\n\"HostAddress\"=\"h%d\"\n",
+             i, i);
+    text += line;
+  }
+  std::ofstream(registry, std::ios::binary | std::ios::trunc) << text;
+  for (bool interrupt : {false, true}) {
+    CConnectionDialog dialog(Frame());
+    ASSERT_TRUE(dialog.Create(IDD_CONNECTION, Frame()));
+    HWND combo = ::GetDlgItem(dialog.m_hWnd, IDC_SAVED_CONNECTIONS);
+    auto count = [&] { return (int)::SendMessage(combo, CB_GETCOUNT, 0, 0); };
+    EXPECT_EQ((int)CConnectionDialog::kNamesPerSlice, count());
+    EXPECT_EQ("h" + std::to_string(total - 1), ItemText(::GetDlgItem(dialog.m_hWnd, IDC_HOST_ADDRESS)));
+    if (interrupt) {
+      // A change of the details while names are still to come: the whole list first, then the change counts.
+      ::SetWindowText(::GetDlgItem(dialog.m_hWnd, IDC_USER_NAME), "someone");
+      EXPECT_EQ(total, count());
+      EXPECT_TRUE(Enabled(dialog.m_hWnd, IDC_SAVE));
+    }
+    int most = 0, messages = 0;
+    MSG msg;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    for (int before = count(); before < total && std::chrono::steady_clock::now() < deadline;) {
+      if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) continue;
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+      ++messages;
+      most = std::max(most, count() - before);
+      before = count();
+    }
+    ASSERT_EQ(total, count());
+    EXPECT_LE(most, (int)CConnectionDialog::kNamesPerSlice);
+    EXPECT_EQ("c000000", ComboEntries(dialog.m_hWnd).front());
+    EXPECT_EQ("c" + std::string(6 - std::to_string(total - 1).size(), '0') + std::to_string(total - 1),
+              Selected(dialog.m_hWnd));
+    dialog.DestroyWindow();
+  }
 }

@@ -137,6 +137,8 @@ LRESULT CAcdTreeView::OnAcdRefresh(WPARAM wParam, LPARAM lParam) {
   m_hServerItem = m_hTopItem = nullptr;
   m_rebuildMessage = wParam;
   m_bRebuilding = true;
+  m_bShown = false;
+  m_bSliced = false;
   // A tree of ordinary size is emptied and built at once, within this message.
   if (ContinueRebuild()) SetTimer(kRebuildTimer, 0, ::ContinueRebuild);
   return 0;
@@ -146,7 +148,7 @@ bool CAcdTreeView::ContinueRebuild() {
   if (!m_bRebuilding) return false;
   const auto end = std::chrono::steady_clock::now() + kRebuildSlice;
   size_t n = 0;
-  auto sliceOver = [&] { return (++n & 63) == 0 && std::chrono::steady_clock::now() >= end; };
+  auto sliceOver = [&] { return (++n & 63) == 0 && std::chrono::steady_clock::now() >= end && (m_bSliced = true); };
   if (!m_bCleared) {
     // The old items go leaves first, a few at a time. Collapsed first, they have no rows to take out one by one.
     for (HTREEITEM item = GetChildItem(TVI_ROOT); item; item = GetNextSiblingItem(item))
@@ -178,8 +180,13 @@ bool CAcdTreeView::ContinueRebuild() {
              m_hTopItem ? m_hTopItem : TVI_ROOT);
     }
   }
-  Expand(m_hServerItem, TVE_EXPAND);
-  RestoreItems();
+  if (!m_bShown) {
+    m_bShown = true;
+    Expand(m_hServerItem, TVE_EXPAND);
+    RestoreItems();
+    // A large tree takes its keys in a message of their own: the window paints its rows in between.
+    if (m_bSliced) return true;
+  }
   CollectKeys();
   ReportKeys();
   FinishRebuild();

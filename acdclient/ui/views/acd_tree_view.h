@@ -92,6 +92,9 @@ protected:
   bool m_bHaveRows = false;
   std::vector<AcdNamePair> m_rows;
   size_t m_nNextRow = 0;
+  // The rows are in and shown (the keys come next); the rebuild has taken more than one message.
+  bool m_bShown = false;
+  bool m_bSliced = false;
   HTREEITEM m_hServerItem = nullptr;
   HTREEITEM m_hTopItem = nullptr;
   WPARAM m_rebuildMessage = 0;

@@ -64,6 +64,25 @@ void BM_ParseAndFormatKeyOfManyValues(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseAndFormatKeyOfManyValues)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// Reading a file of many saved connections (a key each, with their three values), as a program's first registry
+// read does at its start.
+void BM_ParseSavedConnections(benchmark::State& state) {
+  std::string text;
+  for (int64_t i = 0; i < state.range(0); ++i) {
+    const std::string n = std::to_string(i);
+    text += "[HKEY_CURRENT_USER\\Software\\Ostrel\\Connection Name\\c" + n + "]\n\"HostAddress\"=\"host" + n +
+            "\"\n\"Password\"=\"secret\"\n\"UserName\"=\"user" + n + "\"\n";
+  }
+  for (auto _ : state) {
+    platform::RegistryTree tree;
+    std::string error;
+    if (!platform::ParseRegistryFile(text, tree, error)) state.SkipWithError(error.c_str());
+    benchmark::DoNotOptimize(tree);
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(BM_ParseSavedConnections)->Arg(9500)->Arg(95000)->Unit(benchmark::kMillisecond);
+
 // Listing every subkey of a key by index, as the connection dialog lists the saved connections (10 000 the
 // reference for 100 000: a ratio near 10 is linear).
 void BM_EnumerateSubkeys(benchmark::State& state) {

@@ -444,6 +444,24 @@ public:
   // content width follow rows that are not drawn without shaping their labels.
   virtual int KnownLabelRight(SECListItem* /*pItem*/) { return -1; }
   virtual void BeginKnownLabels() {}
+  // The content-width passes shape at most this many labels between two of their timer messages; the rows past
+  // them are counted by the passes that the timer runs after the window's other messages, so a list given many new
+  // rows at once never holds its thread for all of them. The width meanwhile is that of the rows counted so far.
+  int m_nLabelsPerPass = 4000;
+  // Takes one label of the share (always granted outside a pass); false when the share is used up.
+  bool TakeLabelShape() {
+    if (!m_bInWidthPass) return true;
+    if (m_nShapesLeft <= 0) return false;
+    --m_nShapesLeft;
+    return true;
+  }
+  // What KnownLabelRight and KnownKeyRight answer for a label that the share leaves for a later pass.
+  static constexpr int kLabelLater = -2;
+  int m_nShapesLeft = 4000;  // what is left of the share until the next timer message
+  bool m_bInWidthPass = false;
+  bool m_bWidthTimer = false;  // a timer message will run the next pass
+  static constexpr UINT_PTR kWidthTimer = 0x5EC4;
+  void OnWidthTimer();
   int m_nAtWidest = 0;  // measured rows whose label reaches the widest edge
   BOOL m_bEndingEdit = FALSE;
   zorvik::foundation::SECBackBuffer m_backBuffer;  // the paints' off-screen surface

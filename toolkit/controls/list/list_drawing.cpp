@@ -487,10 +487,13 @@ int SECListCore::GetContentWidth() {
     CDC* pDC = nullptr;
     SECListPaintContext* ctx = nullptr;
     BeginKnownLabels();
-    // The row's label right edge, measured on the way when it is not known.
+    const bool outer = !m_bInWidthPass;  // a pass inside a pass (a measured row's change) takes from the same share
+    m_bInWidthPass = true;
+    // The row's label right edge, measured on the way when it is not known; kLabelLater past the pass's share.
     auto measure = [&](SECListItem* p, int nItem) -> int {
       if (IsRowKey(p)) {
-        if (int right = KnownKeyRight(KeyedObject(p)); right > 0) return right;
+        int right = KnownKeyRight(KeyedObject(p));
+        if (right > 0 || right == kLabelLater) return right;
         if (nItem < 0) nItem = FindRowOfObject(KeyedObject(p));
         if (nItem < 0) return -1;
         p = GetItemAt(nItem);  // the record, measured below
@@ -499,6 +502,7 @@ int SECListCore::GetContentWidth() {
         if (int right = KnownLabelRight(p); right > 0) {
           p->m_rcText.SetRect(p->m_rcText.left, 0, right, 0);
         } else {
+          if (right == kLabelLater || !TakeLabelShape()) return kLabelLater;
           if (nItem < 0) nItem = FindItemFrom(p);
           if (GetListWnd()) {
             if (!ctx) {
@@ -515,14 +519,34 @@ int SECListCore::GetContentWidth() {
       m_widthPending.clear();
       m_cxLabels = 0;
       m_nAtWidest = 0;
-      for (int i = 0; i < GetItemCount(); ++i) WidthTake(measure((SECListItem*)m_arrItems[i], i));
+      std::vector<SECListItem*> later;
+      for (int i = 0; i < GetItemCount(); ++i) {
+        auto* p = (SECListItem*)m_arrItems[i];
+        int right = later.empty() ? measure(p, i) : kLabelLater;  // once the share is used up, the rest wait
+        if (right == kLabelLater) later.push_back(p);
+        else WidthTake(right);
+      }
+      m_widthPending.insert(m_widthPending.end(), later.begin(), later.end());
     } else {
-      std::vector<SECListItem*> pending;
-      pending.swap(m_widthPending);
-      for (SECListItem* p : pending) WidthTake(measure(p, -1));
+      // Taken from the back: a change met while measuring adds to the back and is counted in turn.
+      while (!m_widthPending.empty()) {
+        SECListItem* p = m_widthPending.back();
+        m_widthPending.pop_back();
+        int right = measure(p, -1);
+        if (right == kLabelLater) {
+          m_widthPending.push_back(p);
+          break;
+        }
+        WidthTake(right);
+      }
     }
+    if (outer) m_bInWidthPass = false;
     delete ctx;
     if (bOwned) delete pDC;
+    if (outer && !m_widthPending.empty() && !m_bWidthTimer && GetListWnd()) {
+      m_bWidthTimer = true;
+      m_pHost->SetTimer(kWidthTimer, 0, nullptr);
+    }
     w = m_cxLabels;
   } else {
     int cy = client.Height();
@@ -533,6 +557,18 @@ int SECListCore::GetContentWidth() {
     if ((m_dwListStyle & LVS_TYPEMASK) == LVS_REPORT) w = std::max(w, client.Width());
   }
   return w;
+}
+
+void SECListCore::OnWidthTimer() {
+  m_pHost->KillTimer(kWidthTimer);
+  m_bWidthTimer = false;
+  m_nShapesLeft = std::max(1, m_nLabelsPerPass);  // a new share: the window's other messages came in between
+  if (m_widthPending.empty() || m_cxLabels < 0) return;
+  const int before = m_cxLabels;
+  GetContentWidth();  // counts the next share of the rows (and asks for the next pass while rows wait)
+  if (m_cxLabels == before) return;
+  RecalcLayout();  // the bar follows the wider content
+  m_pHost->Invalidate(FALSE);
 }
 
 // ---- painting -----------------------------------------------------------------------------------------------------

@@ -555,6 +555,9 @@ void SECListCore::OnListEnable(BOOL bEnable) {
 
 BOOL SECListCore::OnListTimer(UINT_PTR nID) {
   switch (nID) {
+    case kWidthTimer:
+      OnWidthTimer();
+      return TRUE;
     case kEditTimer:
       CancelPendingEdit();
       if (m_nPendingEdit >= 0 && m_nPendingEdit == m_nFocusIndex) EditLabel(m_nPendingEdit, m_nPendingEditCol);

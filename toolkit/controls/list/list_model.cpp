@@ -591,6 +591,12 @@ BOOL SECListCore::DeleteItems(int nFirst, int nCount) {
   for (int i = 0; i < nCount; ++i) NotifyDeleteItem(nFirst + i);
   if (m_nEditItem >= nFirst && m_nEditItem < nFirst + nCount) EndLabelEdit(FALSE);
   HideTipWindow();
+  // Many rows while others wait to be counted: counting the rest again costs less than looking for each row among
+  // those waiting (and a row waiting may have a label never measured, which taking it back would measure).
+  if (nCount > 64 && m_cxLabels >= 0 && !m_widthPending.empty()) {
+    m_cxLabels = -1;
+    m_widthPending.clear();
+  }
   for (int i = 0; i < nCount; ++i) {
     WidthRowRemoved((SECListItem*)m_arrItems[nFirst + i]);
     if (!IsRowKey(m_arrItems[nFirst + i])) delete (SECListItem*)m_arrItems[nFirst + i];

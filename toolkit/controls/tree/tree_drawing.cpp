@@ -160,7 +160,7 @@ BYTE SECTreeBaseV::LabelFontGeneration(CFont* pFont, int nSlot) {
   return m_bLabelGen;
 }
 
-void SECTreeBaseV::MeasureNewLabel(_Node* pNode) {
+void SECTreeBaseV::MeasureNodeLabel(_Node* pNode) {
   LPCSTR own = pNode->m_item.pszText;
   if (!GetListWnd() || IsLabelWrap() || own == LPSTR_TEXTCALLBACK || (pNode->m_item.state & TVIS_BOLD)) return;
   CFont* pFont = GetListFont();
@@ -210,8 +210,15 @@ int SECTreeBaseV::KnownLabelRight(SECListItem* pItem) { return KnownNodeRight(re
 int SECTreeBaseV::KnownNodeRight(_Node* node) {
   if (!node || GetColumnCount() >= 2 || IsLabelWrap()) return -1;
   const SECTreeItemFields& it = node->m_item;
-  BYTE gen = m_bLabelFontGen[(it.state & TVIS_BOLD) ? 1 : 0];
-  if (gen == 0 || !node->HasLabelSize(gen) || it.pszText == LPSTR_TEXTCALLBACK) return -1;
+  const int slot = (it.state & TVIS_BOLD) ? 1 : 0;
+  if (it.pszText == LPSTR_TEXTCALLBACK) return -1;
+  if (slot == 0 && !node->HasLabelSize(m_bLabelFontGen[0])) {
+    // First asked now: measured once, within the share of labels the content-width pass may shape.
+    if (!TakeLabelShape()) return kLabelLater;
+    MeasureNodeLabel(node);
+  }
+  BYTE gen = m_bLabelFontGen[slot];
+  if (gen == 0 || !node->HasLabelSize(gen)) return -1;
   if (it.iImage == I_IMAGECALLBACK || it.iSelectedImage == I_IMAGECALLBACK) return -1;
   if (!m_bKnownImagesRead) ReadKnownImages();
   // Without a skipped level the raw links give the level, with no walk to the top per step.

@@ -349,7 +349,6 @@ HTREEITEM SECTreeBaseV::InsertItem(LPTVINSERTSTRUCT lpInsertStruct) {
     delete node;  // with its text: it was never linked
     return nullptr;
   }
-  MeasureNewLabel(node);
   if (IsNodeVisible(node)) GiveRow(node);
   if (GetAutoUpdate()) {
     RefreshLayout();

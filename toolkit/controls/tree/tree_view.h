@@ -231,8 +231,9 @@ class SECTreeBaseV : public SECListView {
   // Label sizes kept on the nodes. Each of the two label fonts (0 normal, 1 bold) has a generation that changes with
   // its LOGFONT; a node's size counts only under the generation it was measured with. 0: no font to key on.
   BYTE LabelFontGeneration(CFont* pFont, int nSlot);
-  // Measures a new node's label while it is inserted, so that no layout has to shape it later.
-  void MeasureNewLabel(_Node* pNode);
+  // Measures a node's label and keeps its size on the node: done when a width is first asked, not at the insert, so
+  // that filling a tree costs what a list's inserts cost and rows that are never shown are never shaped.
+  void MeasureNodeLabel(_Node* pNode);
   int KnownLabelRight(SECListItem* pItem) override;
   int KnownNodeRight(_Node* pNode);
   void BeginKnownLabels() override;

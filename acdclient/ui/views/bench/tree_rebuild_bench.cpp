@@ -3,6 +3,8 @@
 // one message while the tree filled (the rebuild may run in slices between messages).
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -83,6 +85,51 @@ void BM_OneBigGroup(benchmark::State& state) {
   smallFrame->DestroyWindow();
 }
 BENCHMARK(BM_OneBigGroup)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+double ThreadCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return (double)ts.tv_sec + (double)ts.tv_nsec * 1e-9;
+}
+
+// 100 000 items at the top with one child each (the agents tree at Connect: every agent shown below the server), in
+// processor time: the whole rebuild until every label counts in the width, and the longest single message in it.
+void BM_HundredThousandAtTheTop(benchmark::State& state) {
+  platform::UseHeadlessBackend(1280, 800);
+  CBenchFrame* frame = MakeFrame();
+  std::vector<AcdNamePair> rows;
+  char name[16];
+  for (int i = 0; i < 100000; ++i) {
+    snprintf(name, sizeof name, "%06d", i);
+    rows.push_back({name, ""});
+    rows.push_back({name, "Sales"});
+  }
+  double total = 0, longest = 0;
+  int messages = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    HANDLE event = frame->tree->GetEvent();
+    ResetEvent(event);
+    frame->tree->PostMessage(WM_ACD_REFRESH, ACD_REFRESH_DATA, (LPARAM)&rows);
+    MSG msg;
+    while (!(WaitForSingleObject(event, 0) == WAIT_OBJECT_0 && frame->tree->m_widthPending.empty() &&
+             !PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE))) {
+      if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) continue;
+      const double c0 = ThreadCpuSeconds();
+      DispatchMessage(&msg);
+      const double took = ThreadCpuSeconds() - c0;
+      longest = std::max(longest, took);
+      total += took;
+      ++messages;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+  }
+  state.counters["cpu_total_ms"] = total * 1000 / (double)state.iterations();
+  state.counters["cpu_longest_message_ms"] = longest * 1000;
+  state.counters["messages"] = messages / (double)state.iterations();
+  frame->DestroyWindow();
+}
+BENCHMARK(BM_HundredThousandAtTheTop)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,5 +1,10 @@
 // Tree views and the shortcut bar of trees: the rebuild from the rows, the server item, the key collection down two
 // levels of expanded items, the hand-shake event tested without waiting, the active flag, and the bar switch.
+#include <time.h>
+
+#include <chrono>
+#include <cstdio>
+
 #include "acdclient/engine/acd_messages.h"
 #include "acdclient/ui/views/acd_basic_bar.h"
 #include "acdclient/ui/views/acd_tree_view.h"
@@ -280,4 +285,73 @@ TEST_F(TreeViewTest, OneGroupOfAHundredThousandAgentsFillsBetweenOtherMessages) 
       [&] { return IsSet(tree->GetEvent()) && tree->GetChildItem(TVI_ROOT) == nullptr; }, 60000));
   platform::headless::PumpFor(100);
   EXPECT_EQ(nullptr, tree->GetChildItem(TVI_ROOT));
+}
+
+namespace {
+
+// The processor time of this thread: a stretch of work without the waits of a loaded machine.
+double ThreadCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return (double)ts.tv_sec + (double)ts.tv_nsec * 1e-9;
+}
+
+}  // namespace
+
+// At Connect the agents tree gets every agent at the top, below the server item, which it shows expanded: with
+// 100 000 agents no one message of the window may hold its thread for more than a small part of the whole build
+// (the inserts, the rows shown and every label counted in the width), in processor time. Then the window goes as at
+// File > Exit, for less than the build cost.
+TEST_F(TreeViewTest, AHundredThousandAgentsAtTheTopComeInMessagesOfASmallPartEach) {
+  CAcdAgentsTreeView* tree = MakeTree<CAcdAgentsTreeView>();
+  ASSERT_NE(tree, nullptr);
+  tree->SetActive(TRUE);
+  const int agents = 100000;
+  std::vector<AcdNamePair> big;
+  char name[16];
+  for (int i = 0; i < agents; ++i) {
+    snprintf(name, sizeof name, "%06d", i);
+    big.push_back({name, ""});
+    big.push_back({name, "Sales"});
+  }
+  struct Stretches {
+    double longest = 0, total = 0;
+    int messages = 0;
+  };
+  // Posts the hand-over and takes one message at a time until the tree is built and every label counts.
+  auto build = [&] {
+    Stretches s;
+    ResetEvent(tree->GetEvent());
+    tree->PostMessage(WM_ACD_REFRESH, ACD_REFRESH_DATA, (LPARAM)&big);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    MSG msg;
+    while (!(IsSet(tree->GetEvent()) && tree->m_widthPending.empty() &&
+             !PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) &&
+           std::chrono::steady_clock::now() < deadline) {
+      if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) continue;
+      const double c0 = ThreadCpuSeconds();
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+      const double took = ThreadCpuSeconds() - c0;
+      s.longest = std::max(s.longest, took);
+      s.total += took;
+      ++s.messages;
+    }
+    return s;
+  };
+  Stretches first = build();
+  ASSERT_TRUE(IsSet(tree->GetEvent()));
+  HTREEITEM server = tree->GetChildItem(TVI_ROOT);
+  ASSERT_NE(server, nullptr);
+  EXPECT_EQ(agents + 1, tree->GetItemCount()) << "the server and every agent shown";
+  EXPECT_LE(first.longest, first.total / 5) << first.messages << " messages";
+  // Again, with the old items to delete first.
+  Stretches again = build();
+  EXPECT_EQ(agents + 1, tree->GetItemCount());
+  EXPECT_LE(again.longest, again.total / 5) << again.messages << " messages";
+  const double c0 = ThreadCpuSeconds();
+  DestroyFrame();
+  EXPECT_LT(ThreadCpuSeconds() - c0, first.total) << "closing the window cost more than building it";
+  std::printf("build %.3f s in %d messages, longest %.3f s; again %.3f s, longest %.3f s\n", first.total,
+              first.messages, first.longest, again.total, again.longest);
 }

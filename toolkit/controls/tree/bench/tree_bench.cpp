@@ -5,18 +5,27 @@
 // toolkit_tree_bench --benchmark_repetitions=3
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <chrono>
 #include <functional>
 
 #include "platform/backend/headless.h"
 #include "toolkit/controls/list/bench/big_beside_small.h"
 #include "platform/framework/core/window_dc.h"
+#include "toolkit/controls/list/list_ctrl.h"
 #include "toolkit/controls/tree/tree_view.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+// The processor time of this thread: what a step costs, without the waits between timer messages.
+double CpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return (double)ts.tv_sec + (double)ts.tv_nsec * 1e-9;
+}
 
 CWnd* Parent() {
   static CWnd* parent = [] {
@@ -51,6 +60,11 @@ void Fill(Tree& t, int groups, int agents, bool expandGroups) {
   t.view->Expand(t.server, TVE_EXPAND);
 }
 
+// Until every row's label counts in the content width (the passes after the first run on a timer).
+void Settle(SECTreeView* view) {
+  platform::headless::PumpUntil([view] { return view->m_widthPending.empty(); }, 600000);
+}
+
 CImageList& Images() {
   static CImageList* images = [] {
     auto* list = new CImageList;
@@ -74,7 +88,7 @@ Tree MakeTree(int groups, int agents, bool expandGroups) {
   t.view->SetImageList(&Images(), TVSIL_NORMAL);
   Fill(t, groups, agents, expandGroups);
   t.view->RedrawWindow();
-  platform::headless::PumpUntilIdle();
+  Settle(t.view);
   return t;
 }
 
@@ -118,7 +132,7 @@ double RebuildSeconds(Tree& t, int groups, int agents = 1000) {
   Fill(t, groups, agents, false);
   t.view->RecalcLayout();
   Repaint(t.view);
-  platform::headless::PumpUntilIdle();
+  Settle(t.view);
   return Seconds(t0, Clock::now());
 }
 
@@ -151,7 +165,72 @@ void BM_RebuildOneBigGroup(benchmark::State& state) {
   small.view->DestroyWindow();
 }
 
+// Filling one collapsed group with 100 000 agents beside inserting 100 000 rows into a list in a window of the same
+// size, in the same iteration: the tree's fill should cost what the list's inserts cost (ratio near 1). Then the
+// group expanded and the tree shown until idle (its layout, paint and the measuring of every label for the content
+// width): the fill and that together are the whole build. Each run's labels are new to the process, so that no run
+// finds lines an earlier one shaped.
+void BM_FillBesideListInserts(benchmark::State& state) {
+  static int next = 1000000;
+  const int rows = 100000;
+  char text[32];
+  double tree = 0, list = 0, frame = 0, treeCpu = 0, listCpu = 0, frameCpu = 0;
+  for (auto _ : state) {
+    Tree t = MakeTree(0, 0, false);
+    t.view->DeleteAllItems();
+    platform::headless::PumpUntilIdle();
+    auto* l = new SECListCtrl;
+    l->Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SINGLESEL | LVS_NOLABELWRAP,
+              CRect(0, 0, 300, 600), Parent(), 2);
+    l->AddColumn("Name", LVCFMT_LEFT, 300);
+    const int first = next;
+    next += rows;
+    auto t0 = Clock::now();
+    const double c0 = CpuSeconds();
+    HTREEITEM server = t.view->InsertItem("VXA (bench)", 0, 1);
+    HTREEITEM group = t.view->InsertItem("GGroup", 3, 3, server);
+    for (int i = 0; i < rows; ++i) {
+      snprintf(text, sizeof text, "AAgent %07d", first + i);
+      t.view->InsertItem(text, 2, 2, group);
+    }
+    auto t1 = Clock::now();
+    const double c1 = CpuSeconds();
+    for (int i = 0; i < rows; ++i) {
+      snprintf(text, sizeof text, "Agent %07d", first + i);
+      l->InsertItem(i, text);
+    }
+    auto t2 = Clock::now();
+    const double c2 = CpuSeconds();
+    l->DestroyWindow();  // its own labels are not the tree's
+    delete l;
+    t.view->Expand(group, TVE_EXPAND, FALSE);
+    t.view->Expand(server, TVE_EXPAND);
+    t.view->RecalcLayout();
+    Repaint(t.view);
+    Settle(t.view);
+    auto t3 = Clock::now();
+    const double c3 = CpuSeconds();
+    treeCpu += c1 - c0;
+    listCpu += c2 - c1;
+    frameCpu += c3 - c2;
+    tree += Seconds(t0, t1);
+    list += Seconds(t1, t2);
+    frame += Seconds(t2, t3);
+    state.SetIterationTime(Seconds(t0, t1));
+    t.view->DestroyWindow();
+  }
+  const double n = (double)state.iterations();
+  state.counters["tree_fill_ms"] = tree * 1000 / n;
+  state.counters["list_inserts_ms"] = list * 1000 / n;
+  state.counters["shown_ms"] = frame * 1000 / n;
+  state.counters["ratio_fill_over_list"] = list > 0 ? tree / list : 0;
+  // The whole build (fill, then shown with every label counted) in processor time, over the list's inserts.
+  state.counters["cpu_ratio_fill_over_list"] = listCpu > 0 ? treeCpu / listCpu : 0;
+  state.counters["cpu_ratio_fill_and_shown_over_list"] = listCpu > 0 ? (treeCpu + frameCpu) / listCpu : 0;
+}
+
 BENCHMARK(BM_Repaint)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_FillBesideListInserts)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_RebuildOneBigGroup)->UseManualTime()->Iterations(2);
 BENCHMARK(BM_LineDown)->UseManualTime()->Iterations(200);
 BENCHMARK(BM_CollapseThenExpandOneGroup)->UseManualTime()->Iterations(10);

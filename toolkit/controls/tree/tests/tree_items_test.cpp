@@ -1,6 +1,7 @@
 // The tree layer's item interface: walks, sorted insertion, rows of visible nodes, expansion rules, deletion order,
 // the hit-test mapping and the faults mended on the way.
 #include "toolkit/controls/tree/tests/tree_test_fixture.h"
+#include "platform/time/tick_count.h"
 
 #include <climits>
 
@@ -462,6 +463,56 @@ TEST_F(TreeItemsTest, ContentWidthFollowsLabelsOfRowsNotDrawn) {
   view->RefreshLayout();
   EXPECT_EQ(view->GetContentWidth(), left + 11 * 12 + 5) << "every label measured again in the new font";
   view->SetListFont(nullptr);
+}
+
+// A label is shaped when a width is first asked (a paint, the content width), not at its insert: a fill measures
+// nothing, rows under a collapsed item are never measured, and rows shown all at once are measured a share per
+// message, the content width reaching the widest label when the last share is done.
+TEST_F(TreeItemsTest, LabelsAreMeasuredWhenAWidthIsAskedAShareAtATime) {
+  MakeView(TVS_HASBUTTONS | TVS_HASLINES);
+  constexpr int kRows = 1000, kShare = 100;
+  view->m_nLabelsPerPass = view->m_nShapesLeft = kShare;
+  HTREEITEM server = Add("Server");
+  std::vector<HTREEITEM> rows;
+  char text[40];
+  for (int i = 0; i < kRows; ++i) {
+    snprintf(text, sizeof text, i == kRows - 1 ? "Agent %04d with the longest label of them all" : "Agent %04d", i);
+    rows.push_back(Add(text, server));
+  }
+  auto measured = [&] {
+    int n = 0;
+    for (HTREEITEM h : rows) n += view->NodeOf(h)->LabelWidth() >= 0;
+    return n;
+  };
+  EXPECT_EQ(measured(), 0) << "the inserts under the collapsed server measured labels";
+  view->RecalcLayout();
+  view->UpdateWindow();
+  Pump();
+  EXPECT_EQ(measured(), 0) << "rows never shown were measured";
+
+  view->Expand(server, TVE_EXPAND);
+  // One message at a time until every label is measured: none measures more than a share for each content-width
+  // pass it runs plus the page it paints.
+  int most = 0, messages = 0;
+  MSG msg;
+  const DWORD start = GetTickCount();
+  for (int before = measured(); before < kRows && GetTickCount() - start < 60000;) {
+    if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) continue;
+    DispatchMessage(&msg);
+    ++messages;
+    const int now = measured();
+    most = std::max(most, now - before);
+    before = now;
+  }
+  Pump();
+  EXPECT_EQ(measured(), kRows);
+  EXPECT_LE(most, 2 * kShare + view->GetRowsPerPage() + 2);
+  EXPECT_GE(messages, kRows / (2 * kShare)) << "the shares came in messages of their own";
+  const CRect first = LabelRect(rows[0]);
+  const int widest = view->NodeOf(rows.back())->LabelWidth();
+  EXPECT_GT(widest, 3 * first.Width());
+  EXPECT_EQ(view->GetContentWidth(), first.left + widest + 5);
+  EXPECT_TRUE(view->HasHorzBar()) << "the bar follows the width the later shares found";
 }
 
 // Rows the window never shows stand in the list as their nodes' keys; records made while scrolling go back to keys

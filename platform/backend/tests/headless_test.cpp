@@ -279,6 +279,23 @@ TEST_F(HeadlessTest, ModalScriptHandsOutStepsInOrderAndKeepsTheRecord) {
   EXPECT_EQ(PendingModalSteps("MessageBox"), 0);
 }
 
+TEST_F(HeadlessTest, ModalRecordKeepsTheLastEventsOnly) {
+  using namespace platform::headless;
+  ResetModalScript();
+  // Three times as many loops as it keeps: the newest stay, in order.
+  for (size_t i = 0; i < 3 * kModalLogEvents; ++i) {
+    ModalEvent e;
+    e.kind = "PopupMenu";
+    e.result = (LRESULT)i;
+    RecordModal(e);
+  }
+  std::vector<ModalEvent> log = ModalLog();
+  ASSERT_EQ(log.size(), kModalLogEvents);
+  EXPECT_EQ(log.front().result, (LRESULT)(2 * kModalLogEvents));
+  EXPECT_EQ(log.back().result, (LRESULT)(3 * kModalLogEvents - 1));
+  ResetModalScript();
+}
+
 namespace {
 // A display whose events come through PumpEvents on the waiting thread, as a real display's do.
 class EventDisplay : public platform::HeadlessBackend {

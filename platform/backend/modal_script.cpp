@@ -44,6 +44,7 @@ bool TakeModalStep(const std::string& kind, ModalStep* step) {
 void RecordModal(const ModalEvent& event) {
   Script& s = S();
   std::lock_guard<std::mutex> lock(s.m);
+  if (s.log.size() >= kModalLogEvents) s.log.erase(s.log.begin(), s.log.begin() + (s.log.size() - kModalLogEvents + 1));
   s.log.push_back(event);
 }
 

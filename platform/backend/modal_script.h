@@ -35,7 +35,9 @@ void ScriptModalAnswer(const std::string& kind, LRESULT answer);
 bool TakeModalStep(const std::string& kind, ModalStep* step);
 // For modal loops: records how one ended.
 void RecordModal(const ModalEvent& event);
-// What modal loops showed, oldest first; and clearing both the script and the record.
+// What modal loops showed, oldest first: the last kModalLogEvents of them (a program run headless for hours, the
+// soak's, opens menus and dialogs without end); and clearing both the script and the record.
+constexpr size_t kModalLogEvents = 1024;
 std::vector<ModalEvent> ModalLog();
 int PendingModalSteps(const std::string& kind);
 void ResetModalScript();

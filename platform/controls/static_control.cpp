@@ -17,6 +17,9 @@ struct Static : ControlState {
   HFONT font = nullptr;
   HANDLE image = nullptr;
   UINT imageType = IMAGE_BITMAP;
+  // The image the control loaded itself from the resource its text named: it goes with the control, unless
+  // STM_SETIMAGE handed it back to a caller. Every dialog opened would otherwise keep its pictures.
+  HANDLE loaded = nullptr;
 
   DWORD Style() const { return (DWORD)GetWindowLong(hwnd, GWL_STYLE); }
   DWORD Type() const { return Style() & SS_TYPEMASK; }
@@ -54,6 +57,7 @@ void FitToImage(Static* s) {
 
 HANDLE SetImage(Static* s, UINT type, HANDLE image) {
   HANDLE old = s->image;
+  if (old == s->loaded) s->loaded = nullptr;
   s->image = image;
   s->imageType = type;
   FitToImage(s);
@@ -195,6 +199,7 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         s->imageType = IMAGE_BITMAP;
         s->image = LoadBitmap(cs->hInstance, name);
       }
+      s->loaded = s->image;
       if (s->Type() == SS_ICON || s->Type() == SS_BITMAP) {
         // The text only named the image.
         DefWindowProc(hwnd, WM_SETTEXT, 0, (LPARAM)"");
@@ -203,6 +208,9 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_NCDESTROY:
+      if (s->loaded && s->imageType == IMAGE_BITMAP) DeleteObject(s->loaded);
+      else if (s->loaded) DestroyIcon((HICON)s->loaded);
+      s->loaded = nullptr;
       return ReleaseState(hwnd, s, wParam, lParam);
     case WM_NCHITTEST:
       return (s->Style() & SS_NOTIFY) ? HTCLIENT : HTTRANSPARENT;

@@ -24,6 +24,12 @@ std::atomic<bool> g_test_font{false};
 // later call. A screen whose values change every refresh thus lets go of the last refresh's values, while their
 // memory is still near, and keeps the lines of the cells that did not change, even over several screens of them.
 constexpr size_t kNewLines = 2560, kKeptLines = 6144;
+// The lines' bytes are bounded too (kShapedLineBytes): the counts alone let long lines (a rich text's paragraphs,
+// a log's lines) hold any amount, and cells' short lines (about 550 bytes each) some 5 MB. The bound holds about
+// five screens of a full-HD grid's cells.
+size_t g_shaped_bytes = 0, g_kept_bytes = 0;
+// The kept lines' share of the bytes, as of the counts: beyond it the oldest kept lines go before new ones.
+constexpr double kKeptShare = double(kKeptLines) / double(kNewLines + kKeptLines);
 FontFace::UseList& NewOrder() {
   static auto* order = new FontFace::UseList;
   return *order;
@@ -277,8 +283,45 @@ void FontFace::Clear() {
     if (v.shaped.layout) g_object_unref(v.shaped.layout);
     FreeRuns(v.shaped);
     (v.kept ? KeptOrder() : NewOrder()).erase(v.use);
+    g_shaped_bytes -= v.bytes;
+    if (v.kept) g_kept_bytes -= v.bytes;
   }
   cache_.clear();
+}
+
+const size_t kShapedLineBytes = 4u << 20;
+
+size_t ShapedLineCount() {
+  std::lock_guard<std::recursive_mutex> g(FontLock());
+  return NewOrder().size() + KeptOrder().size();
+}
+
+size_t ShapedLineBytes() {
+  std::lock_guard<std::recursive_mutex> g(FontLock());
+  return g_shaped_bytes;
+}
+
+// What a cached line holds: its key (twice: the map's and the use order's node), its glyphs (glyph information and
+// cluster index each), and for a layout the layout's own text, attributes and lines besides its glyphs. Pango's
+// and GLib's allocations are not visible to us; these are their sizes.
+static size_t GlyphBytes(const PangoGlyphString* g) {
+  return sizeof(PangoGlyphString) + size_t(g->num_glyphs) * (sizeof(PangoGlyphInfo) + sizeof(int));
+}
+
+static size_t ShapedBytes(const std::string& text, const Shaped& s) {
+  constexpr size_t kNode = 96, kRun = 64, kLayout = 640, kLayoutLine = 96;
+  size_t bytes = sizeof(FontFace::Entry) + kNode + 2 * text.capacity() + s.runs.capacity() * sizeof(GlyphRun);
+  for (const GlyphRun& r : s.runs) bytes += kRun + GlyphBytes(r.glyphs);
+  if (s.layout) {
+    // The text, its character attributes (made for positions) and each line's runs.
+    bytes += kLayout + text.size() + (text.size() + 1) * sizeof(PangoLogAttr);
+    for (GSList* l = pango_layout_get_lines_readonly(s.layout); l; l = l->next) {
+      bytes += kLayoutLine;
+      for (GSList* r = static_cast<PangoLayoutLine*>(l->data)->runs; r; r = r->next)
+        bytes += kRun + sizeof(PangoItem) + GlyphBytes(static_cast<PangoGlyphItem*>(r->data)->glyphs);
+    }
+  }
+  return bytes;
 }
 
 // The layout of text in this face (reuse: a layout of this face to take over, or null).
@@ -404,12 +447,14 @@ Shaped& FontFace::Find(const std::string& text) {
     Entry& e = it->second;
     if (e.kept || e.call != g_text_call) {
       kept.splice(kept.begin(), e.kept ? kept : fresh, e.use);
+      if (!e.kept) g_kept_bytes += e.bytes;
       if (!e.kept && kept.size() > kKeptLines) {
         // The kept line used longest ago starts again as new.
         auto [owner, key] = kept.back();
         Entry& old = owner->cache_.find(*key)->second;
         fresh.splice(fresh.begin(), kept, old.use);
         old.kept = false;
+        g_kept_bytes -= old.bytes;
       }
       e.kept = true;
     } else {
@@ -424,18 +469,7 @@ Shaped& FontFace::Find(const std::string& text) {
   if (fresh.size() + kept.size() >= kNewLines + kKeptLines) {
     // The new line used longest ago goes; its layout is taken over when it belongs to this face (same font,
     // attributes and context), which saves making a new one.
-    FontFace::UseList& from = fresh.empty() ? kept : fresh;
-    auto [owner, key] = from.back();
-    from.pop_back();
-    auto victim = owner->cache_.find(*key);
-    if (g_last.entry == &victim->second) g_last = LastLine{};
-    PangoLayout* layout = victim->second.shaped.layout;
-    FreeRuns(victim->second.shaped);
-    owner->cache_.erase(victim);
-    if (owner == this)
-      s.layout = layout;
-    else if (layout)
-      g_object_unref(layout);
+    DropOldest(this, nullptr, &s.layout);
   }
   if (test) {
     s.width = int(g_utf8_strlen(text.data(), gssize(text.size()))) * test_advance;
@@ -451,11 +485,45 @@ Shaped& FontFace::Find(const std::string& text) {
     s.width = logical.width;
     s.baseline = pango_layout_get_baseline(s.layout) / PANGO_SCALE;
   }
-  it = cache_.emplace(text, Entry{s, {}, false, g_text_call}).first;
+  it = cache_.emplace(text, Entry{s, {}, false, g_text_call, 0}).first;
+  it->second.bytes = ShapedBytes(it->first, it->second.shaped);
+  g_shaped_bytes += it->second.bytes;
   fresh.emplace_front(this, &it->first);
   it->second.use = fresh.begin();
+  TrimBytes(&it->second);
   g_last = LastLine{this, &it->first, &it->second};
   return it->second.shaped;
+}
+
+void FontFace::TrimBytes(const Entry* keep) {
+  while (g_shaped_bytes > kShapedLineBytes && DropOldest(nullptr, keep)) {
+  }
+}
+
+bool FontFace::DropOldest(FontFace* taker, const Entry* keep, PangoLayout** layout_out) {
+  auto &fresh = NewOrder(), &kept = KeptOrder();
+  auto is_keep = [keep](const UseList& order) {
+    if (!keep || order.empty()) return false;
+    const auto& [owner, key] = order.back();
+    return &owner->cache_.find(*key)->second == keep;
+  };
+  // New lines go first while the kept ones hold no more than their share.
+  const bool kept_first = double(g_kept_bytes) > kKeptShare * double(kShapedLineBytes);
+  UseList* pick = (kept_first && !kept.empty() && !is_keep(kept)) || fresh.empty() || is_keep(fresh) ? &kept : &fresh;
+  if (pick->empty() || is_keep(*pick)) return false;
+  UseList& from = *pick;
+  auto [owner, key] = from.back();
+  from.pop_back();
+  auto victim = owner->cache_.find(*key);
+  if (g_last.entry == &victim->second) g_last = LastLine{};
+  PangoLayout* layout = victim->second.shaped.layout;
+  FreeRuns(victim->second.shaped);
+  g_shaped_bytes -= victim->second.bytes;
+  if (victim->second.kept) g_kept_bytes -= victim->second.bytes;
+  owner->cache_.erase(victim);
+  if (owner == taker && layout_out) *layout_out = layout;
+  else if (layout) g_object_unref(layout);
+  return true;
 }
 
 std::vector<int> FontFace::Positions(const std::string& text) {
@@ -472,7 +540,16 @@ std::vector<int> FontFace::Positions(const std::string& text) {
     return pos;
   }
   Shaped& s = Find(text);
-  if (!s.layout) s.layout = MakeLayout(text, nullptr);
+  if (!s.layout) {
+    s.layout = MakeLayout(text, nullptr);
+    // The line now holds a layout beside its glyphs.
+    Entry& e = cache_.find(text)->second;
+    const size_t was = e.bytes;
+    e.bytes = ShapedBytes(text, s);
+    g_shaped_bytes += e.bytes - was;
+    if (e.kept) g_kept_bytes += e.bytes - was;
+    TrimBytes(&e);
+  }
   for (size_t i = 0; i <= text.size(); i++) {
     bool boundary = i == text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
     if (!boundary) continue;

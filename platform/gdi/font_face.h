@@ -68,10 +68,16 @@ struct FontFace {
     UseList::iterator use;
     bool kept = false;    // used again by a later text call: in the kept order, else in the new one
     unsigned call = 0;    // the text call that last used it
+    size_t bytes = 0;     // what it holds, as ShapedBytes counts it
   };
 
 private:
   Shaped& Find(const std::string& text);
+  // Lets the line used longest ago go (of the new order, else the kept one), never keep; false when none is left
+  // but keep. Its layout goes to *layout_out when it belongs to taker, which takes it over.
+  static bool DropOldest(FontFace* taker, const Entry* keep, PangoLayout** layout_out = nullptr);
+  // Lets the oldest lines but keep go while the lines hold more than their bytes.
+  static void TrimBytes(const Entry* keep);
   PangoLayout* MakeLayout(const std::string& text, PangoLayout* reuse) const;
   std::unordered_map<std::string, Entry> cache_;
   int ascii_widths_[0x7F - 0x20] = {};  // width + 1 of each printable ASCII character, 0 until shaped
@@ -81,6 +87,11 @@ private:
 // for callers that hold it.
 FontFace* FaceOf(DC* dc);
 FontFace* LockedFaceOf(DC* dc);
+// The shaped-line cache over all faces: lines held and the bytes they hold (key, glyphs, layouts; estimated from
+// their glyph and text lengths), and the bytes it lets no more than.
+size_t ShapedLineCount();
+size_t ShapedLineBytes();
+extern const size_t kShapedLineBytes;
 // Text made valid UTF-8 (invalid bytes become U+FFFD).
 std::string ValidUtf8(const char* text, size_t len);
 

@@ -492,7 +492,10 @@ int ReleaseDC(HWND, HDC hdc) {
   if (it == dcs.end()) {
     bool screen = platform::IsScreenDC(hdc);
     DeleteDC(hdc);
-    if (screen) platform::Backend().ScreenDrawn();
+    if (screen) {
+      platform::Backend().ScreenDrawn();
+      platform::TrimScreenOverlay();
+    }
     return 1;
   }
   HWND owner = it->second.hwnd;

@@ -14,6 +14,9 @@ struct Overlay {
   std::mutex lock;
   cairo_surface_t* layer = nullptr;  // what is drawn on the screen's DC
   cairo_surface_t* base = nullptr;   // the screen as the layer last took it
+  // A screen DC was opened since the layer was last found showing something: once no DC is open on it, a layer
+  // that shows nothing goes (two screens of pixels, most often taken only to ask the screen's resolution).
+  bool check = false;
 };
 Overlay& O() {
   static Overlay* o = new Overlay;
@@ -29,6 +32,28 @@ SIZE ScreenSizeNow() { return Backend().ScreenSize(); }
 [[maybe_unused]] const bool g_sourceSet = (SetScreenSizeSource(&ScreenSizeNow), true);
 
 SIZE SizeOf(cairo_surface_t* s) { return SIZE{cairo_image_surface_get_width(s), cairo_image_surface_get_height(s)}; }
+
+void DropLocked(Overlay& o) {
+  cairo_surface_destroy(o.layer);
+  cairo_surface_destroy(o.base);
+  o.layer = o.base = nullptr;
+  o.check = false;
+}
+
+// Drops the layer when no DC draws on it (the DCs hold references on it) and none of its pixels differs from the
+// screen it took; the caller holds the lock.
+void TrimLocked(Overlay& o) {
+  if (!o.layer || !o.check || cairo_surface_get_reference_count(o.layer) > 1) return;
+  o.check = false;
+  cairo_surface_flush(o.layer);
+  const SIZE size = SizeOf(o.layer);
+  for (int y = 0; y < size.cy; ++y) {
+    const uint32_t *l = Row(o.layer, y), *b = Row(o.base, y);
+    for (int x = 0; x < size.cx; ++x)
+      if ((l[x] ^ b[x]) & 0xFFFFFF) return;
+  }
+  DropLocked(o);
+}
 }  // namespace
 
 void ComposeScreen(cairo_surface_t* out) {
@@ -62,11 +87,8 @@ HDC OpenScreenDC() {
   if (screen.cx <= 0 || screen.cy <= 0) return nullptr;
   Overlay& o = O();
   std::lock_guard<std::mutex> g(o.lock);
-  if (o.layer && (SizeOf(o.layer).cx != screen.cx || SizeOf(o.layer).cy != screen.cy)) {
-    cairo_surface_destroy(o.layer);
-    cairo_surface_destroy(o.base);
-    o.layer = o.base = nullptr;
-  }
+  if (o.layer && (SizeOf(o.layer).cx != screen.cx || SizeOf(o.layer).cy != screen.cy)) DropLocked(o);
+  o.check = true;
   if (!o.layer) {
     o.layer = cairo_image_surface_create(CAIRO_FORMAT_RGB24, screen.cx, screen.cy);
     o.base = cairo_image_surface_create(CAIRO_FORMAT_RGB24, screen.cx, screen.cy);
@@ -87,9 +109,24 @@ HDC OpenScreenDC() {
   return CreateScreenDC(o.layer);
 }
 
+void TrimScreenOverlay() {
+  Overlay& o = O();
+  std::lock_guard<std::mutex> g(o.lock);
+  TrimLocked(o);
+}
+
+size_t ScreenOverlayBytes() {
+  Overlay& o = O();
+  std::lock_guard<std::mutex> g(o.lock);
+  if (!o.layer) return 0;
+  return 2 * (size_t)cairo_image_surface_get_stride(o.layer) * (size_t)cairo_image_surface_get_height(o.layer);
+}
+
 void ApplyScreenOverlay(cairo_surface_t* out, POINT origin) {
   Overlay& o = O();
   std::lock_guard<std::mutex> g(o.lock);
+  // A screen DC deleted with DeleteDC (CreateDC "DISPLAY") leaves its check to the next presentation.
+  TrimLocked(o);
   if (!o.layer) return;
   const SIZE ls = SizeOf(o.layer), os = SizeOf(out);
   cairo_surface_flush(o.layer);

@@ -5,6 +5,8 @@
 #pragma once
 #include <cairo.h>
 
+#include <cstddef>
+
 #include "platform/base/geometry.h"
 #include "platform/base/types.h"
 
@@ -16,6 +18,11 @@ void ComposeScreen(cairo_surface_t* out);
 HDC OpenScreenDC();
 // Draws the overlay's drawn pixels onto out, whose (0,0) lies at the screen point origin.
 void ApplyScreenOverlay(cairo_surface_t* out, POINT origin);
+// Lets the overlay's pixels go when no screen DC is open and nothing drawn on it shows (its next DC takes the
+// screen's look again). Releasing a screen DC does this; a presentation does it for a deleted one.
+void TrimScreenOverlay();
+// The bytes of pixels the overlay holds (0 while nothing is drawn on the screen).
+size_t ScreenOverlayBytes();
 // True for a DC on the overlay.
 bool IsScreenDC(HDC hdc);
 

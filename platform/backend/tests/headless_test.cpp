@@ -11,6 +11,7 @@
 #include "platform/time/virtual_clock.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/paint.h"
+#include "platform/window/screen_overlay.h"
 #include "platform/window/window.h"
 
 namespace {
@@ -158,6 +159,60 @@ TEST_F(HeadlessTest, InvertingOnTheScreenTwiceLeavesItAsItWas) {
   std::remove(png.c_str());
 }
 
+// The screen's DC draws on two screens of pixels (the layer and what the screen showed): they are held only while
+// a screen DC is open or something drawn on it shows, not for ever after the first DC that only asked for a size.
+class ScreenOverlayTest : public HeadlessTest {};
+
+TEST_F(ScreenOverlayTest, HoldsItsPixelsOnlyWhileADCIsOpenOrItsDrawingShows) {
+  top = CreateWindowEx(0, "VxaHeadless", "w", WS_POPUP | WS_VISIBLE, 100, 100, 200, 100, nullptr, nullptr, nullptr,
+                       nullptr);
+  platform::headless::PumpUntilIdle();
+  const size_t held = 2 * 1024 * 768 * 4;
+  const std::string png = ::testing::TempDir() + "vxa_screen_trim_" + std::to_string(getpid()) + ".png";
+  auto pixel = [&](int x, int y) {
+    EXPECT_TRUE(platform::headless::SnapshotScreen(png));
+    return platform::PngPixels(png).Pixel(x, y);
+  };
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  const COLORREF inverted = RGB(255 - GetRValue(face), 255 - GetGValue(face), 255 - GetBValue(face));
+  auto invert = [](HDC dc) { PatBlt(dc, 150, 120, 40, 30, DSTINVERT); };
+
+  // Many DCs that only ask for the resolution (tips and gadgets do) leave nothing held.
+  for (int i = 0; i < 10; ++i) {
+    HDC dc = GetDC(nullptr);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), 96);
+    EXPECT_EQ(platform::ScreenOverlayBytes(), held);
+    ReleaseDC(nullptr, dc);
+    ASSERT_EQ(platform::ScreenOverlayBytes(), 0u) << i;
+  }
+  // Feedback that shows keeps them, and shows; drawn again with the inverting operation it is gone, and so are they.
+  HDC dc = GetDC(nullptr);
+  invert(dc);
+  ReleaseDC(nullptr, dc);
+  EXPECT_EQ(platform::ScreenOverlayBytes(), held);
+  EXPECT_EQ(pixel(160, 130), inverted);
+  dc = GetDC(nullptr);
+  invert(dc);
+  ReleaseDC(nullptr, dc);
+  EXPECT_EQ(platform::ScreenOverlayBytes(), 0u);
+  EXPECT_EQ(pixel(160, 130), face);
+  // An open DC keeps them whatever shows; the last one released lets them go.
+  HDC first = GetDC(nullptr), second = GetDC(nullptr);
+  ReleaseDC(nullptr, first);
+  EXPECT_EQ(platform::ScreenOverlayBytes(), held);
+  ReleaseDC(nullptr, second);
+  EXPECT_EQ(platform::ScreenOverlayBytes(), 0u);
+  // A display DC ended by DeleteDC: the next presentation lets them go.
+  HDC display = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+  invert(display);
+  invert(display);
+  DeleteDC(display);
+  EXPECT_EQ(pixel(160, 130), face);
+  EXPECT_EQ(platform::ScreenOverlayBytes(), 0u);
+  std::remove(png.c_str());
+}
+
 TEST_F(HeadlessTest, DisplayDCsAnswerTheScreensCaps) {
   top = CreateWindowEx(0, "VxaHeadless", "w", WS_POPUP | WS_VISIBLE, 10, 10, 120, 80, nullptr, nullptr, nullptr,
                        nullptr);
@@ -222,6 +277,23 @@ TEST_F(HeadlessTest, ModalScriptHandsOutStepsInOrderAndKeepsTheRecord) {
   ASSERT_EQ(ModalLog().size(), 1u);
   EXPECT_EQ(ModalLog()[0].result, 7);
   EXPECT_EQ(PendingModalSteps("MessageBox"), 0);
+}
+
+TEST_F(HeadlessTest, ModalRecordKeepsTheLastEventsOnly) {
+  using namespace platform::headless;
+  ResetModalScript();
+  // Three times as many loops as it keeps: the newest stay, in order.
+  for (size_t i = 0; i < 3 * kModalLogEvents; ++i) {
+    ModalEvent e;
+    e.kind = "PopupMenu";
+    e.result = (LRESULT)i;
+    RecordModal(e);
+  }
+  std::vector<ModalEvent> log = ModalLog();
+  ASSERT_EQ(log.size(), kModalLogEvents);
+  EXPECT_EQ(log.front().result, (LRESULT)(2 * kModalLogEvents));
+  EXPECT_EQ(log.back().result, (LRESULT)(3 * kModalLogEvents - 1));
+  ResetModalScript();
 }
 
 namespace {

@@ -79,6 +79,26 @@ TEST_F(StaticTest, ImagesComeFromTheNamedResourceOrStmSetImage) {
   DeleteObject(green);
 }
 
+TEST_F(StaticTest, AnImageItLoadedGoesWithIt) {
+  // The image loaded from the named resource goes with the control; one handed out by STM_SETIMAGE and one given
+  // to it stay the caller's.
+  for (bool replaced : {false, true}) {
+    HWND s = Make(WC_STATIC, "#140", SS_BITMAP, RECT{10, 10, 200, 200});
+    auto loaded = (HBITMAP)SendMessage(s, STM_GETIMAGE, IMAGE_BITMAP, 0);
+    ASSERT_EQ(GetObjectType(loaded), (DWORD)OBJ_BITMAP);
+    HBITMAP given = replaced ? CreateBitmap(3, 3, 1, 32, nullptr) : nullptr;
+    if (replaced) {
+      EXPECT_EQ((HBITMAP)SendMessage(s, STM_SETIMAGE, IMAGE_BITMAP, (LPARAM)given), loaded);
+    }
+    DestroyWindow(s);
+    EXPECT_EQ(GetObjectType(loaded), replaced ? (DWORD)OBJ_BITMAP : 0u) << replaced;
+    if (!replaced) continue;
+    EXPECT_EQ(GetObjectType(given), (DWORD)OBJ_BITMAP);
+    DeleteObject(given);
+    DeleteObject(loaded);
+  }
+}
+
 TEST_F(StaticTest, RectanglesAndFrames) {
   HWND black = Make(WC_STATIC, "", SS_BLACKRECT, RECT{10, 10, 40, 40});
   HWND frame = Make(WC_STATIC, "", SS_GRAYFRAME, RECT{50, 10, 80, 40});

@@ -627,6 +627,41 @@ TEST_F(SurfaceTest, ShapedLineCacheStaysBoundedAndCorrect) {
   DeleteObject(font);
 }
 
+TEST_F(SurfaceTest, ShapedLineCacheIsBoundedInBytes) {
+  // Long lines (plain ones shaped as glyph runs, others as layouts, some with character positions asked for) hold
+  // far more than the byte bound long before the line counts are reached: the oldest go, and what is held stays
+  // measured the same.
+  platform::UseTestFont(false);
+  HFONT font = CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+  HGDIOBJ old = SelectObject(hdc, font);
+  const std::string first = "Longest waiting time";
+  SIZE before, after;
+  GetTextExtentPoint32(hdc, first.c_str(), (int)first.size(), &before);
+  const size_t held = platform::gdi::ShapedLineBytes();
+  std::string line;
+  for (int i = 0; i < 600; i++) {
+    line = std::to_string(i) + (i % 3 ? " queue \xc3\xa9" : " queue ");
+    while (line.size() < 2000) line += line;
+    SIZE s;
+    ASSERT_TRUE(GetTextExtentPoint32(hdc, line.c_str(), (int)line.size(), &s));
+    if (i % 5 == 0) {
+      std::vector<int> fits(line.size());
+      int n = 0;
+      GetTextExtentExPoint(hdc, line.c_str(), (int)line.size(), 1 << 30, &n, fits.data(), &s);
+    }
+    if (i == 0) {
+      EXPECT_GT(platform::gdi::ShapedLineBytes(), held + 2000 * sizeof(PangoGlyphInfo));
+    }
+    ASSERT_LE(platform::gdi::ShapedLineBytes(), platform::gdi::kShapedLineBytes) << i;
+  }
+  EXPECT_LT(platform::gdi::ShapedLineCount(), 600u);
+  EXPECT_GT(platform::gdi::ShapedLineBytes(), platform::gdi::kShapedLineBytes / 2);
+  GetTextExtentPoint32(hdc, first.c_str(), (int)first.size(), &after);
+  EXPECT_EQ(after.cx, before.cx);
+  SelectObject(hdc, old);
+  DeleteObject(font);
+}
+
 TEST_F(TextTest, ChangingScreensKeepTheLinesOfUnchangedCells) {
   // A monitor of 1296 cells: 54 labels stay, the other cells show new values at every refresh, many more lines
   // over the refreshes than the cache holds. Only the new values are shaped again.

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "grid/controls/children/combo_box_buttons.h"
-#include "grid/controls/children/grid_combo.h"
 #include "grid/controls/combo/choice_lines.h"
+#include "grid/controls/combo/combo_box_buttons.h"
+#include "grid/controls/combo/grid_combo.h"
+#include "grid/controls/popup_lock.h"
 #include "grid/engine/grid_core.h"
 #include "grid/model/param/param.h"
 #include "grid/model/param/properties.h"
@@ -16,12 +17,6 @@
 #include "platform/window/window.h"
 
 const GX_CONTROL_CLASS CGXComboBox::classCGXComboBox = {"CGXComboBox", &CGXEditControl::classCGXEditControl};
-
-CGXPopupLock::CGXPopupLock() { GXGetLibraryState()->m_nPopupLock++; }
-CGXPopupLock::~CGXPopupLock() {
-  GX_LIBRARY_STATE* state = GXGetLibraryState();
-  if (state->m_nPopupLock > 0) state->m_nPopupLock--;
-}
 
 namespace {
 

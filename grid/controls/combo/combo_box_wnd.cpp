@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "grid/controls/children/combo_box_buttons.h"
 #include "grid/controls/combo/choice_lines.h"
 #include "grid/controls/combo/combo_box.h"
+#include "grid/controls/combo/combo_box_buttons.h"
 #include "grid/engine/find_replace/find_replace_imp.h"
 #include "grid/engine/find_replace/find_replace_state.h"
 #include "grid/engine/grid_core.h"

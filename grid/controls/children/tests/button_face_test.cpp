@@ -6,17 +6,17 @@
 
 #include "grid/controls/children/arrow_buttons.h"
 #include "grid/controls/children/button.h"
-#include "grid/controls/children/combo_box_buttons.h"
 #include "grid/controls/children/hot_spot_button.h"
 #include "grid/controls/children/tests/child_fixture.h"
+#include "grid/controls/combo/combo_box_buttons.h"
 #include "grid/engine/tests/snapshot_path.h"
 #include "grid/model/base/sys_color_cache.h"
 #include "grid/model/drawing/fill_helpers.h"
 #include "grid/model/style/style.h"
 #include "platform/backend/headless.h"
 #include "platform/gdi/font.h"
-#include "platform/gdi/snapshot.h"
 #include "platform/gdi/gdi_types.h"
+#include "platform/gdi/snapshot.h"
 #include "platform/gdi/system_colors.h"
 
 namespace {

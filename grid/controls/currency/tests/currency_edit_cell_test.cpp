@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "grid/controls/gadgets/calculator.h"
+#include "grid/controls/currency/calculator.h"
 #include "grid/controls/tests/cell_grid_fixture.h"
 #include "grid/engine/find_replace/find_replace_state.h"
 #include "grid/engine/tests/snapshot_path.h"

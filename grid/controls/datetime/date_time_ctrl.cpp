@@ -1,8 +1,9 @@
-#include "grid/controls/gadgets/date_time_ctrl.h"
+#include "grid/controls/datetime/date_time_ctrl.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "grid/controls/popup_lock.h"
 #include "grid/model/base/sys_color_cache.h"
 #include "grid/model/state/library_state.h"
 #include "platform/framework/core/window_dc.h"
@@ -12,14 +13,6 @@
 #include "platform/window/input.h"
 
 IMPLEMENT_DYNAMIC(CGXBDateTimeCtrl, CWnd)
-
-void GxSetDropDownCreating(BOOL bCreating) {
-  GX_LIBRARY_STATE* state = GXGetLibraryState();
-  if (bCreating)
-    state->m_nPopupLock++;
-  else if (state->m_nPopupLock > 0)
-    state->m_nPopupLock--;
-}
 
 namespace {
 

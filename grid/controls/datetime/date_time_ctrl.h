@@ -2,8 +2,8 @@
 // custom one), edits each field by typing, arrow keys, a spin button and a drop-down calendar, keeps the value in
 // its range and tells its parent of every change.
 #pragma once
-#include "grid/controls/gadgets/calendar.h"
-#include "grid/controls/gadgets/date_time_gadgets.h"
+#include "grid/controls/datetime/calendar.h"
+#include "grid/controls/datetime/date_time_gadgets.h"
 #include "platform/collections/arrays.h"
 #include "platform/framework/core/message_map.h"
 #include "platform/framework/core/wnd.h"
@@ -27,9 +27,6 @@ enum : DWORD {
 
 // The change notification (WM_COMMAND high word).
 enum : UINT { GXDT_NOTIFY_CHANGED = 256 };
-
-// Raises (TRUE) or lowers (FALSE) the library's lock that a drop-down pop-up is being created.
-void GxSetDropDownCreating(BOOL bCreating);
 
 class CGXBDateTimeCtrl : public CWnd {
   DECLARE_DYNAMIC(CGXBDateTimeCtrl)

@@ -1,11 +1,11 @@
-#include "grid/controls/gadgets/date_time_ctrl.h"
+#include "grid/controls/datetime/date_time_ctrl.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "grid/controls/gadgets/tests/gadget_fixture.h"
+#include "grid/controls/tests/gadget_fixture.h"
 #include "grid/engine/tests/snapshot_path.h"
 #include "grid/model/base/sys_color_cache.h"
 #include "grid/model/state/library_state.h"

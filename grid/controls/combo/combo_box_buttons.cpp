@@ -1,4 +1,4 @@
-#include "grid/controls/children/combo_box_buttons.h"
+#include "grid/controls/combo/combo_box_buttons.h"
 
 #include <algorithm>
 

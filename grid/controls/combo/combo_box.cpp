@@ -20,15 +20,12 @@ const GX_CONTROL_CLASS CGXComboBox::classCGXComboBox = {"CGXComboBox", &CGXEditC
 
 namespace {
 
-BOOL ButtonEverywhere(CGXControl* pOwner) { return static_cast<CGXComboBox*>(pOwner)->m_bButtonEverywhere; }
-
 constexpr int kButtonWidth = 15;
 
 }  // namespace
 
 CGXComboBox::CGXComboBox(CGXGridCore* pGrid, UINT nEditID, UINT nListBoxID, UINT nFlags)
     : CGXEditControl(pGrid, nEditID), m_nComboFlags(nFlags), m_nListBoxID(nListBoxID), m_pListFont(new CFont) {
-  CGXComboBoxButton::s_pfnOwnerFlag = &ButtonEverywhere;
   m_pButton = new CGXComboBoxButton(this);
   AddChild(m_pButton);
 }

@@ -27,8 +27,6 @@ constexpr int kButtonRoom = 15;
 
 bool KeyHeld(int vk) { return (::GetKeyState(vk) & 0x8000) != 0; }
 
-BOOL ButtonEverywhere(CGXControl* pOwner) { return static_cast<CGXComboBoxWnd*>(pOwner)->m_bButtonEverywhere; }
-
 bool BlackWhitePrinting(CGXGridCore* grid) {
   CGXGridParam* param = grid->GetParam();
   return grid->m_bPrintInProgress && param && param->GetProperties() && param->GetProperties()->m_bBlackWhite;
@@ -57,7 +55,6 @@ LRESULT CGXComboEditPart::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 CGXComboBoxWnd::CGXComboBoxWnd(CGXGridCore* pGrid)
     : CGXStatic(pGrid, 0), m_nBorderWidth(GXGetLibraryState()->m_bNewShell ? 3 : 2) {
   m_wndEditPart.m_pCombo = this;
-  CGXComboBoxWndButton::s_pfnOwnerFlag = &ButtonEverywhere;
 }
 
 CGXComboBoxWnd::~CGXComboBoxWnd() {

@@ -6,6 +6,7 @@
 #include "grid/controls/combo/choice_lines.h"
 #include "grid/controls/combo/combo_box.h"
 #include "grid/controls/combo/combo_box_buttons.h"
+#include "grid/controls/found_text.h"
 #include "grid/engine/find_replace/find_replace_imp.h"
 #include "grid/engine/find_replace/find_replace_state.h"
 #include "grid/engine/grid_core.h"
@@ -627,15 +628,9 @@ BOOL CGXComboBoxWnd::FindText(void* pFindSettings, ROWCOL nRow, ROWCOL nCol, BOO
   CString text = FormattedCellText(state->m_pStyle, nRow, nCol);
   if (!state->bCase) text.MakeUpper();
   if (text.Find(state->strFindUpper) < 0) return FALSE;
-  if (bSetCell) {
-    m_pGrid->ScrollCellInView(nRow, nCol);
-    m_pGrid->SetCurrentCell(nRow, nCol, 0x24);
-    if (IsActiveAt(nRow, nCol)) {
-      ShowInCell(TRUE);
-      FindText(pFindSettings, nRow, nCol, TRUE, TRUE);
-      Refresh();
-    }
-  }
+  if (bSetCell)
+    ShowFoundText(*this, nRow, nCol, GxFoundCellScroll::withFloatedCells,
+                  [&] { FindText(pFindSettings, nRow, nCol, TRUE, TRUE); });
   return TRUE;
 }
 

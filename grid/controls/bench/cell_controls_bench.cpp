@@ -7,8 +7,8 @@
 
 #include <cstdlib>
 
+#include "grid/controls/currency/currency_format.h"
 #include "grid/controls/edit/edit_control.h"
-#include "grid/controls/gadgets/currency_format.h"
 #include "grid/controls/progress_ctrl.h"
 #include "grid/engine/bench/grid_scene.h"
 #include "grid/model/style/control_ids.h"

@@ -2,8 +2,9 @@
 
 #include <cstdlib>
 
-#include "grid/controls/children/grid_combo.h"
 #include "grid/controls/combo/choice_lines.h"
+#include "grid/controls/combo/grid_combo.h"
+#include "grid/controls/popup_lock.h"
 #include "grid/engine/grid_core.h"
 #include "grid/model/base/range.h"
 #include "grid/model/style/choice_list.h"

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "grid/controls/children/combo_box_buttons.h"
-#include "grid/controls/children/grid_combo.h"
 #include "grid/controls/combo/choice_lines.h"
+#include "grid/controls/combo/combo_box_buttons.h"
+#include "grid/controls/combo/grid_combo.h"
+#include "grid/controls/popup_lock.h"
 #include "grid/engine/grid_core.h"
 #include "grid/model/param/param.h"
 #include "grid/model/param/properties.h"
@@ -17,15 +18,7 @@
 
 const GX_CONTROL_CLASS CGXComboBox::classCGXComboBox = {"CGXComboBox", &CGXEditControl::classCGXEditControl};
 
-CGXPopupLock::CGXPopupLock() { GXGetLibraryState()->m_nPopupLock++; }
-CGXPopupLock::~CGXPopupLock() {
-  GX_LIBRARY_STATE* state = GXGetLibraryState();
-  if (state->m_nPopupLock > 0) state->m_nPopupLock--;
-}
-
 namespace {
-
-BOOL ButtonEverywhere(CGXControl* pOwner) { return static_cast<CGXComboBox*>(pOwner)->m_bButtonEverywhere; }
 
 constexpr int kButtonWidth = 15;
 
@@ -33,7 +26,6 @@ constexpr int kButtonWidth = 15;
 
 CGXComboBox::CGXComboBox(CGXGridCore* pGrid, UINT nEditID, UINT nListBoxID, UINT nFlags)
     : CGXEditControl(pGrid, nEditID), m_nComboFlags(nFlags), m_nListBoxID(nListBoxID), m_pListFont(new CFont) {
-  CGXComboBoxButton::s_pfnOwnerFlag = &ButtonEverywhere;
   m_pButton = new CGXComboBoxButton(this);
   AddChild(m_pButton);
 }

@@ -104,11 +104,3 @@ private:
   BOOL m_old;
 };
 
-// Raises the library's pop-up lock for a scope.
-class CGXPopupLock {
-public:
-  CGXPopupLock();
-  ~CGXPopupLock();
-  CGXPopupLock(const CGXPopupLock&) = delete;
-  CGXPopupLock& operator=(const CGXPopupLock&) = delete;
-};

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "grid/controls/children/combo_box_buttons.h"
 #include "grid/controls/combo/choice_lines.h"
 #include "grid/controls/combo/combo_box.h"
+#include "grid/controls/combo/combo_box_buttons.h"
+#include "grid/controls/found_text.h"
 #include "grid/engine/find_replace/find_replace_imp.h"
 #include "grid/engine/find_replace/find_replace_state.h"
 #include "grid/engine/grid_core.h"
@@ -26,8 +27,6 @@ namespace {
 constexpr int kButtonRoom = 15;
 
 bool KeyHeld(int vk) { return (::GetKeyState(vk) & 0x8000) != 0; }
-
-BOOL ButtonEverywhere(CGXControl* pOwner) { return static_cast<CGXComboBoxWnd*>(pOwner)->m_bButtonEverywhere; }
 
 bool BlackWhitePrinting(CGXGridCore* grid) {
   CGXGridParam* param = grid->GetParam();
@@ -57,7 +56,6 @@ LRESULT CGXComboEditPart::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 CGXComboBoxWnd::CGXComboBoxWnd(CGXGridCore* pGrid)
     : CGXStatic(pGrid, 0), m_nBorderWidth(GXGetLibraryState()->m_bNewShell ? 3 : 2) {
   m_wndEditPart.m_pCombo = this;
-  CGXComboBoxWndButton::s_pfnOwnerFlag = &ButtonEverywhere;
 }
 
 CGXComboBoxWnd::~CGXComboBoxWnd() {
@@ -630,15 +628,9 @@ BOOL CGXComboBoxWnd::FindText(void* pFindSettings, ROWCOL nRow, ROWCOL nCol, BOO
   CString text = FormattedCellText(state->m_pStyle, nRow, nCol);
   if (!state->bCase) text.MakeUpper();
   if (text.Find(state->strFindUpper) < 0) return FALSE;
-  if (bSetCell) {
-    m_pGrid->ScrollCellInView(nRow, nCol);
-    m_pGrid->SetCurrentCell(nRow, nCol, 0x24);
-    if (IsActiveAt(nRow, nCol)) {
-      ShowInCell(TRUE);
-      FindText(pFindSettings, nRow, nCol, TRUE, TRUE);
-      Refresh();
-    }
-  }
+  if (bSetCell)
+    ShowFoundText(*this, nRow, nCol, GxFoundCellScroll::withFloatedCells,
+                  [&] { FindText(pFindSettings, nRow, nCol, TRUE, TRUE); });
   return TRUE;
 }
 

@@ -4,10 +4,11 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "grid/controls/children/grid_combo.h"
-#include "grid/controls/children/tab_rows.h"
-#include "grid/controls/children/tabbed_lbox_header.h"
 #include "grid/controls/combo/choice_lines.h"
+#include "grid/controls/combo/grid_combo.h"
+#include "grid/controls/combo/tab_rows.h"
+#include "grid/controls/combo/tabbed_lbox_header.h"
+#include "grid/controls/popup_lock.h"
 #include "grid/engine/grid_core.h"
 #include "grid/model/drawing/dib.h"
 #include "grid/model/param/param.h"

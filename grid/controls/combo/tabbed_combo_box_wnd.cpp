@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "grid/controls/children/combo_box_buttons.h"
-#include "grid/controls/children/tab_rows.h"
-#include "grid/controls/children/tabbed_lbox_header.h"
+#include "grid/controls/combo/combo_box_buttons.h"
+#include "grid/controls/combo/tab_rows.h"
 #include "grid/controls/combo/tabbed_combo_box.h"
+#include "grid/controls/combo/tabbed_lbox_header.h"
 #include "grid/engine/grid_core.h"
 #include "grid/model/param/param.h"
 #include "grid/model/param/properties.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "grid/controls/found_text.h"
 #include "grid/engine/find_replace/find_replace_imp.h"
 #include "grid/engine/find_replace/find_replace_state.h"
 #include "grid/engine/grid_core.h"
@@ -717,13 +718,8 @@ BOOL CGXCurrencyEdit::FindText(void* pFindSettings, ROWCOL nRow, ROWCOL nCol, BO
   const int at = text.Find(search);
   if (at < 0) return FALSE;
   if (bSetCell) {
-    m_pGrid->ScrollCellInView(nRow, nCol, 2, FALSE);
-    m_pGrid->SetCurrentCell(nRow, nCol, 0x24);
-    if (IsActiveAt(nRow, nCol)) {
-      ShowInCell(TRUE);
-      CGXBCurrencyEdit::SetSel(at, at + search.GetLength());
-      Refresh();
-    }
+    ShowFoundText(*this, nRow, nCol, GxFoundCellScroll::cellOnly,
+                  [&] { CGXBCurrencyEdit::SetSel(at, at + search.GetLength()); });
     m_nLastFoundRow = nRow;
   }
   return TRUE;

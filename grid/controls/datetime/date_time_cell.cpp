@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "grid/controls/combo/tabbed_combo_box.h"
+#include "grid/controls/found_text.h"
 #include "grid/engine/find_replace/find_replace_state.h"
 #include "grid/engine/grid_core.h"
 #include "grid/engine/library_text_ids.h"
@@ -185,12 +187,12 @@ void CGXDateTimeCtrl::AddUserAttributes(CGXStylesMap* pStylesMap) {
   pStylesMap->AddUserAttribute(GX_ATTR_DT_NOEDIT_FIELDS, &checkList);
   pStylesMap->AddUserAttribute(GX_ATTR_DT_MIN);
   pStylesMap->AddUserAttribute(GX_ATTR_DT_MAX);
-  // The tabbed combo's own attributes: display the first column, no header, keep the value column.
+  // The choices in a tabbed combo: value column 1, display column 0, one column shown, as the shipped layout has it.
   CGXStyle tabbed;
   tabbed.SetControlId(GX_CONTROL_TABBED_COMBO)
-      .SetUserAttribute(51028, "1")
-      .SetUserAttribute(51029, "0")
-      .SetUserAttribute(51030, "0");
+      .SetUserAttribute(GX_ATTR_TABLIST_KEYCOL, "1")
+      .SetUserAttribute(GX_ATTR_TABLIST_TEXTCOL, "0")
+      .SetUserAttribute(GX_ATTR_TABLIST_SHOWALLCOLS, "0");
   GxLoadStringOrThrow(choices, GX_IDS_DT_RANGE_CHOICES);
   tabbed.SetChoicesList(choices);
   pStylesMap->AddUserAttribute(GX_ATTR_DT_RANGE_MODE, &tabbed);
@@ -593,13 +595,7 @@ int CGXDateTimeCtrl::FindInOtherCell(const GX_FINDREPLACE_STATE& state, ROWCOL n
 }
 
 BOOL CGXDateTimeCtrl::GoToField(ROWCOL nRow, ROWCOL nCol, int nField) {
-  m_pGrid->ScrollCellInView(nRow, nCol, 2, FALSE);
-  m_pGrid->SetCurrentCell(nRow, nCol, 0x24);
-  if (!IsActiveAt(nRow, nCol)) return FALSE;
-  ShowInCell(TRUE);
-  Refresh();
-  SetFocusField(nField);
-  return TRUE;
+  return ShowFoundText(*this, nRow, nCol, GxFoundCellScroll::cellOnly, [&] { SetFocusField(nField); });
 }
 
 BOOL CGXDateTimeCtrl::FindText(void* pFindSettings, ROWCOL nRow, ROWCOL nCol, BOOL bCurrentPos, BOOL bSetCell) {

@@ -3,7 +3,7 @@
 // drawing gadget's fields over the cell. A second hidden gadget formats, measures, searches and converts the values
 // of any cell. Values are stored as text: the locale's date text, a "%#c" text or a day count.
 #pragma once
-#include "grid/controls/gadgets/date_time_ctrl.h"
+#include "grid/controls/datetime/date_time_ctrl.h"
 #include "grid/controls/static_control.h"
 #include "platform/gdi/gdi_object.h"
 

@@ -3,20 +3,21 @@
 #include <algorithm>
 #include <charconv>
 
+#include "grid/controls/found_text.h"
 #include "grid/engine/cells/child.h"
 #include "grid/engine/cells/focus_lock.h"
 #include "grid/engine/find_replace/find_replace_imp.h"
 #include "grid/engine/find_replace/find_replace_state.h"
 #include "grid/engine/grid_core.h"
-#include "grid/model/drawing/drawing_formatting.h"
 #include "grid/model/base/range.h"
+#include "grid/model/drawing/drawing_formatting.h"
 #include "grid/model/param/param.h"
 #include "grid/model/param/properties.h"
 #include "grid/model/state/library_state.h"
 #include "grid/model/style/control_ids.h"
+#include "platform/clipboard/clipboard.h"
 #include "platform/framework/core/window_dc.h"
 #include "platform/gdi/cdc.h"
-#include "platform/clipboard/clipboard.h"
 #include "platform/window/input.h"
 #include "platform/window/paint.h"
 #include "platform/window/window.h"
@@ -549,15 +550,9 @@ BOOL CGXEditControl::FindText(void* pFindSettings, ROWCOL nRow, ROWCOL nCol, BOO
   }
   if (!state->bCase) text.MakeUpper();
   if (text.Find(state->strFindUpper) < 0) return FALSE;
-  if (bSetCell) {
-    m_pGrid->ScrollCellInView(nRow, nCol);
-    m_pGrid->SetCurrentCell(nRow, nCol, 0x24);
-    if (IsActiveAt(nRow, nCol)) {
-      ShowInCell(TRUE);
-      FindText(pFindSettings, nRow, nCol, TRUE, TRUE);
-      Refresh();
-    }
-  }
+  if (bSetCell)
+    ShowFoundText(*this, nRow, nCol, GxFoundCellScroll::withFloatedCells,
+                  [&] { FindText(pFindSettings, nRow, nCol, TRUE, TRUE); });
   return TRUE;
 }
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "grid/controls/gadgets/currency_format.h"
+#include "grid/controls/currency/currency_format.h"
 
 namespace {
 

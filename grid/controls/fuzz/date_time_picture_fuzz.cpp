@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "grid/controls/gadgets/date_time_ctrl.h"
+#include "grid/controls/datetime/date_time_ctrl.h"
 
 namespace {
 

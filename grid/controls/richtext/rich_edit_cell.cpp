@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "grid/controls/found_text.h"
 #include "grid/engine/cells/child.h"
 #include "grid/engine/find_replace/find_replace_state.h"
 #include "grid/engine/grid_core.h"
@@ -13,9 +14,9 @@
 #include "grid/model/style/control_ids.h"
 #include "grid/model/style/style.h"
 #include "platform/base/mul_div.h"
-#include "platform/text/tchar.h"
 #include "platform/clipboard/clipboard.h"
 #include "platform/gdi/cdc.h"
+#include "platform/text/tchar.h"
 #include "platform/text/unicode.h"
 #include "platform/window/input.h"
 #include "platform/window/window.h"
@@ -737,15 +738,11 @@ BOOL CGXRichEditCtrl::FindText(void* pFindSettings, ROWCOL nRow, ROWCOL nCol, BO
   find.chrg = CHARRANGE{(LONG)from, -1};
   find.lpstrText = state->strFindUpper;
   if (wnd->FindText(FR_DOWN | (state->bCase ? FR_MATCHCASE : 0), &find) < 0) return FALSE;
-  if (bSetCell) {
+  if (bSetCell && inWindow) {
     m_pGrid->ScrollCellInView(nRow, nCol);
-    if (!inWindow) {
-      m_pGrid->SetCurrentCell(nRow, nCol, 0x24);
-      if (!IsActiveAt(nRow, nCol)) return TRUE;
-      ShowInCell(TRUE);
-      Refresh();
-    }
     SetSel(find.chrgText);
+  } else if (bSetCell) {
+    ShowFoundText(*this, nRow, nCol, GxFoundCellScroll::withFloatedCells, [&] { SetSel(find.chrgText); });
   }
   return TRUE;
 }

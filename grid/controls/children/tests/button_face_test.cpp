@@ -6,7 +6,6 @@
 
 #include "grid/controls/children/arrow_buttons.h"
 #include "grid/controls/children/button.h"
-#include "grid/controls/children/combo_box_buttons.h"
 #include "grid/controls/children/hot_spot_button.h"
 #include "grid/controls/children/tests/child_fixture.h"
 #include "grid/engine/tests/snapshot_path.h"
@@ -15,8 +14,8 @@
 #include "grid/model/style/style.h"
 #include "platform/backend/headless.h"
 #include "platform/gdi/font.h"
-#include "platform/gdi/snapshot.h"
 #include "platform/gdi/gdi_types.h"
+#include "platform/gdi/snapshot.h"
 #include "platform/gdi/system_colors.h"
 
 namespace {
@@ -29,20 +28,6 @@ protected:
   void TearDown() override {
     platform::UseTestFont(false);
     ChildFixture::TearDown();
-  }
-  // The classic face the buttons draw: button face, raised or sunken edge.
-  static void Face(CDC& dc, const CRect& r, bool pushed) {
-    GxFillSolidRect(&dc, &r, LookupSysColor(COLOR_BTNFACE));
-    GxDrawEdge(&dc, r.left, r.top, r.right, r.bottom, pushed ? EDGE_SUNKEN : EDGE_RAISED, 0);
-  }
-  // The first pixel where two images differ, as text; empty when they are the same.
-  static std::string Diff(CDC& a, CDC& b) {
-    for (int y = 0; y < kSize; y++)
-      for (int x = 0; x < kSize; x++)
-        if (a.GetPixel(x, y) != b.GetPixel(x, y))
-          return std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(a.GetPixel(x, y)) +
-                 " != " + std::to_string(b.GetPixel(x, y));
-    return "";
   }
 };
 
@@ -135,34 +120,6 @@ TEST_F(ButtonFace, AFaceColourAttributeDrawsFlatWithAGreyCaptionWhenDisabled) {
     EXPECT_EQ(plain.dc.GetPixel(r.left, r.top), face.dc.GetPixel(r.left, r.top)) << active;
     EXPECT_EQ(plain.dc.GetPixel(r.right - 1, r.bottom - 1), face.dc.GetPixel(r.right - 1, r.bottom - 1)) << active;
   }
-}
-
-// An owner flag that reads set, to show that only combo owners are asked.
-BOOL FlagSet(CGXControl*) { return TRUE; }
-
-TEST_F(ButtonFace, ComboButtonsCentreTheArrowBitmapAndSkipInactiveCellsOfOtherOwners) {
-  ASSERT_NE(GXGetSysColorCache()->m_pBitmap20028, nullptr);
-  ASSERT_NE(GXGetSysColorCache()->m_pBitmap20028->GetSafeHandle(), nullptr);
-  CGXComboBoxButton::s_pfnOwnerFlag = &FlagSet;
-  const CRect r(10, 10, 27, 28);  // 17 x 18: the 7 x 4 arrow at (5, 7) of the 17 x 14 area below the top 2 rows
-  auto* combo = Add<CGXComboBoxButton>(r);
-  ScratchDC idle(&grid, kSize, kSize, kMagenta), blank(&grid, kSize, kSize, kMagenta);
-  combo->Draw(&idle.dc, FALSE, CGXStyle());
-  EXPECT_EQ(Diff(idle.dc, blank.dc), "");
-  CGXComboBoxButton::s_pfnOwnerFlag = nullptr;
-
-  ScratchDC got(&grid, kSize, kSize, kMagenta), want(&grid, kSize, kSize, kMagenta);
-  combo->Draw(&got.dc, TRUE, CGXStyle());
-  Face(want.dc, r, false);
-  for (int row = 0; row < 4; row++)
-    GxFillSolidRectXY(&want.dc, r.left + 5 + row, r.top + 2 + 5 + row, 7 - 2 * row, 1, ::GetSysColor(COLOR_BTNTEXT));
-  EXPECT_EQ(Diff(got.dc, want.dc), "");
-
-  // The window combo's button without a style draws the same face.
-  auto* wnd = Add<CGXComboBoxWndButton>(r);
-  ScratchDC wndGot(&grid, kSize, kSize, kMagenta);
-  wnd->DrawFace(&wndGot.dc, TRUE);
-  EXPECT_EQ(Diff(wndGot.dc, want.dc), "");
 }
 
 TEST_F(ButtonFace, SnapshotOfSpinAndHotSpotButtonsAtSeveralHeights) {

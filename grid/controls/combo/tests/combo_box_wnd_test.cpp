@@ -2,7 +2,7 @@
 // and its list, driven through injected input.
 #include "grid/controls/combo/combo_box_wnd.h"
 
-#include "grid/controls/children/combo_box_buttons.h"
+#include "grid/controls/combo/combo_box_buttons.h"
 
 #include "grid/controls/combo/tests/combo_fixture.h"
 #include "grid/engine/find_replace/find_replace_state.h"

@@ -1,7 +1,7 @@
 // A headless grid of combo cells on a fixed 1024 x 768 work area, with helpers that reach the open drop-down.
 #pragma once
-#include "grid/controls/children/grid_combo.h"
 #include "grid/controls/combo/combo_box.h"
+#include "grid/controls/combo/grid_combo.h"
 #include "grid/controls/tests/cell_grid_fixture.h"
 #include "grid/engine/grid_core.h"
 #include "platform/window/window.h"

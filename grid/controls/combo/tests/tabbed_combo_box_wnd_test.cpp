@@ -3,10 +3,10 @@
 // list and header when the list asks for its colours.
 #include "grid/controls/combo/tabbed_combo_box_wnd.h"
 
-#include "grid/controls/children/combo_box_buttons.h"
-#include "grid/controls/children/tab_rows.h"
-#include "grid/controls/children/tabbed_lbox_header.h"
+#include "grid/controls/combo/combo_box_buttons.h"
+#include "grid/controls/combo/tab_rows.h"
 #include "grid/controls/combo/tabbed_combo_box.h"
+#include "grid/controls/combo/tabbed_lbox_header.h"
 #include "grid/controls/combo/tests/combo_fixture.h"
 #include "grid/engine/tests/snapshot_path.h"
 #include "grid/factory/control_factory.h"

@@ -2,8 +2,8 @@
 // widths, auto-completion and the lookup maps kept in the grid parameter.
 #include "grid/controls/combo/tabbed_combo_box.h"
 
-#include "grid/controls/children/tab_rows.h"
-#include "grid/controls/children/tabbed_lbox_header.h"
+#include "grid/controls/combo/tab_rows.h"
+#include "grid/controls/combo/tabbed_lbox_header.h"
 #include "grid/controls/combo/tests/combo_fixture.h"
 #include "grid/engine/tests/snapshot_path.h"
 #include "grid/model/param/param.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "grid/controls/gadgets/calculator.h"
+#include "grid/controls/currency/calculator.h"
 #include "grid/controls/tests/cell_grid_fixture.h"
 #include "grid/engine/find_replace/find_replace_state.h"
 #include "grid/engine/tests/snapshot_path.h"
@@ -95,13 +95,14 @@ TEST_F(CurrencyCell, ValuesReadBackInCanonicalForm) {
     const char* canonical;
   } cases[] = {
       {"-1234.5", {}, "($1,234.50)", "-1234.50"},
-      {"7", {{51050, "3"}}, "$7.000", "7.000"},
-      {"12345.67", {{51049, "3"}}, "$123.67", "123.67"},
-      {"12345.67", {{51049, "-1"}}, "$12,345.67", "12345.67"},
-      {"9.5", {{51049, "1"}}, "$9.50", "9.50"},
-      {"-3.25", {{51048, "1"}, {51054, "EUR"}}, "-EUR3.25", "-3.25"},
-      {"-3.25", {{51048, "99"}}, "($3.25)", "-3.25"},  // a form outside the table reads the first
-      {"1234.5", {{51045, ".,"}}, "$1.234,50", "1234.50"},
+      {"7", {{GX_ATTR_CURRENCY_DECIMALS, "3"}}, "$7.000", "7.000"},
+      {"12345.67", {{GX_ATTR_CURRENCY_INT_DIGITS, "3"}}, "$123.67", "123.67"},
+      {"12345.67", {{GX_ATTR_CURRENCY_INT_DIGITS, "-1"}}, "$12,345.67", "12345.67"},
+      {"9.5", {{GX_ATTR_CURRENCY_INT_DIGITS, "1"}}, "$9.50", "9.50"},
+      {"-3.25", {{GX_ATTR_CURRENCY_NEGATIVE, "1"}, {GX_ATTR_CURRENCY_SYMBOL, "EUR"}}, "-EUR3.25", "-3.25"},
+      // A form outside the table reads the first.
+      {"-3.25", {{GX_ATTR_CURRENCY_NEGATIVE, "99"}}, "($3.25)", "-3.25"},
+      {"1234.5", {{GX_ATTR_CURRENCY_SEPARATORS, ".,"}}, "$1.234,50", "1234.50"},
   };
   for (const Case& c : cases) {
     Value(1, 1, c.value, c.attrs);
@@ -123,7 +124,7 @@ TEST_F(CurrencyCell, ValuesReadBackInCanonicalForm) {
   EXPECT_FALSE(Cell()->AcceptText(text, 1, 1, grid.GetCellStyle(1, 1)));
   EXPECT_EQ(text, CString("12 34"));
   CGXStyle comma;
-  comma.SetValue("5.5").SetUserAttribute(51045, ".,");
+  comma.SetValue("5.5").SetUserAttribute(GX_ATTR_CURRENCY_SEPARATORS, ".,");
   EXPECT_TRUE(Cell()->GetStyleValueText(1, 1, 0, comma, text));
   EXPECT_EQ(text, CString("5.50"));
 }
@@ -135,13 +136,15 @@ TEST_F(CurrencyCell, AttributesSetTheFormat) {
     char pad, thousands, decimal;
     const char* symbol;
   } cases[] = {
-      {{{51046, "01*0"}}, FALSE, TRUE, '*', ',', '.', "$"},
-      {{{51046, "015 "}}, FALSE, TRUE, ' ', ',', '.', "$"},  // a digit other than 0 is no pad character
-      {{{51046, "00"}}, TRUE, TRUE, ' ', ',', '.', "$"},     // another length than 4 reads "11 1"
-      {{{51045, "0,"}}, TRUE, FALSE, ' ', 0, ',', "$"},
-      {{{51045, ";"}}, TRUE, FALSE, ' ', ',', '.', "$"},
-      {{{51054, "0abc"}}, TRUE, FALSE, ' ', ',', '.', ""},
-      {{{51054, "kr"}}, TRUE, FALSE, ' ', ',', '.', "kr"},
+      {{{GX_ATTR_CURRENCY_OPTIONS, "01*0"}}, FALSE, TRUE, '*', ',', '.', "$"},
+      // A digit other than 0 is no pad character.
+      {{{GX_ATTR_CURRENCY_OPTIONS, "015 "}}, FALSE, TRUE, ' ', ',', '.', "$"},
+      // Another length than 4 reads "11 1".
+      {{{GX_ATTR_CURRENCY_OPTIONS, "00"}}, TRUE, TRUE, ' ', ',', '.', "$"},
+      {{{GX_ATTR_CURRENCY_SEPARATORS, "0,"}}, TRUE, FALSE, ' ', 0, ',', "$"},
+      {{{GX_ATTR_CURRENCY_SEPARATORS, ";"}}, TRUE, FALSE, ' ', ',', '.', "$"},
+      {{{GX_ATTR_CURRENCY_SYMBOL, "0abc"}}, TRUE, FALSE, ' ', ',', '.', ""},
+      {{{GX_ATTR_CURRENCY_SYMBOL, "kr"}}, TRUE, FALSE, ' ', ',', '.', "kr"},
   };
   for (const Case& c : cases) {
     CGXStyle style;
@@ -155,9 +158,9 @@ TEST_F(CurrencyCell, AttributesSetTheFormat) {
     EXPECT_EQ(f.m_cDecimalSeparator, c.decimal);
     EXPECT_EQ(f.m_strSymbol, CString(c.symbol));
   }
-  // The drop button shows in the active cell when the 4th character of 51046 is not "0", whatever the length.
+  // The drop button shows in the active cell when the 4th character of the options is not "0", whatever the length.
   for (auto [code, button] : {std::pair{"11 1", true}, {"11 0", false}, {"11 1x", true}, {"", false}}) {
-    Value(1, 1, "5", {{51046, code}});
+    Value(1, 1, "5", {{GX_ATTR_CURRENCY_OPTIONS, code}});
     Current(1, 1);
     Type("1");
     EXPECT_EQ(Cell()->HasButton(), button) << code;
@@ -227,8 +230,8 @@ TEST_F(CurrencyCell, SpaceOnAnInactiveCellTogglesTheSignAndBackspaceCharacterDoe
 }
 
 TEST_F(CurrencyCell, AnAmountWiderThanTheCellIsNeverStoredCut) {
-  Value(1, 1, "12345.67", {{51049, "3"}});
-  Value(1, 2, "123.5", {{51049, "3"}});
+  Value(1, 1, "12345.67", {{GX_ATTR_CURRENCY_INT_DIGITS, "3"}});
+  Value(1, 2, "123.5", {{GX_ATTR_CURRENCY_INT_DIGITS, "3"}});
   Current(1, 1);
   Type("9");
   EXPECT_FALSE(grid.SetCurrentCell(2, 2));
@@ -246,7 +249,7 @@ TEST_F(CurrencyCell, AnAmountWiderThanTheCellIsNeverStoredCut) {
 
 TEST_F(CurrencyCell, AltDownOpensTheCalculatorOnlyWithTheButton) {
   for (auto [code, opens] : {std::pair{"11 1", true}, {"11 0", false}}) {
-    Value(1, 1, "2.5", {{51046, code}});
+    Value(1, 1, "2.5", {{GX_ATTR_CURRENCY_OPTIONS, code}});
     Current(2, 2);
     Current(1, 1);
     PressChord({VK_MENU, VK_DOWN});
@@ -282,7 +285,7 @@ TEST_F(CurrencyCell, AltDownOpensTheCalculatorOnlyWithTheButton) {
 }
 
 TEST_F(CurrencyCell, TheCalculatorsAnswerReadsWithItsOwnSeparatorAndReadOnlyRefusesIt) {
-  Value(1, 1, "1", {{51045, ".,"}});
+  Value(1, 1, "1", {{GX_ATTR_CURRENCY_SEPARATORS, ".,"}});
   Current(1, 1);
   Type("1");
   Cell()->SendMessage(WM_USER + 995, 0, (LPARAM) "12.5");
@@ -312,6 +315,19 @@ TEST_F(CurrencyCell, FormattingAnotherCellsValueLeavesTheEditedTextAlone) {
   EXPECT_EQ(WindowText(), editing);
 }
 
+TEST_F(CurrencyCell, FindingTextInAnotherCellMovesThereAndSelectsIt) {
+  Value(3, 1, "2500");
+  GX_FINDREPLACE_STATE state;
+  state.strFind = state.strFindUpper = "$2,5";
+  Current(1, 1);
+  ASSERT_TRUE(Cell()->FindText(&state, 3, 1, TRUE, TRUE));
+  EXPECT_EQ(CurrentCell(), (std::pair<ROWCOL, ROWCOL>{3, 1}));
+  EXPECT_TRUE(Cell(3, 1)->IsShownInCell());
+  CString selected;
+  EXPECT_TRUE(Cell(3, 1)->GetSelectedText(selected));
+  EXPECT_EQ(selected, CString("2,5"));
+}
+
 TEST_F(CurrencyCell, FindAndReplaceWorkOnTheShownText) {
   Value(2, 1, "1");
   Value(3, 1, "2500");
@@ -335,8 +351,9 @@ TEST_F(CurrencyCell, FindAndReplaceWorkOnTheShownText) {
 TEST_F(CurrencyCell, Snapshots) {
   RealFont();
   Value(1, 1, "-1234.5");
-  Value(2, 1, "42", {{51046, "11 1"}, {51054, "EUR"}, {51047, "3"}});
-  Value(3, 1, "0.5", {{51046, "0100"}});
+  Value(2, 1, "42",
+        {{GX_ATTR_CURRENCY_OPTIONS, "11 1"}, {GX_ATTR_CURRENCY_SYMBOL, "EUR"}, {GX_ATTR_CURRENCY_POSITIVE, "3"}});
+  Value(3, 1, "0.5", {{GX_ATTR_CURRENCY_OPTIONS, "0100"}});
   CGXStyle red;
   red.SetValue("99").SetTextColor(RGB(200, 0, 0));
   SetCell(4, 1, red);

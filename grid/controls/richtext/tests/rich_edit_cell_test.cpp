@@ -261,6 +261,20 @@ TEST_F(RichCell, AOnePixelInteriorDrawsOnlyTheBackground) {
   EXPECT_GT(darkPixels(5), 0);
 }
 
+TEST_F(RichCell, FindingTextInAnotherCellMovesThereAndSelectsIt) {
+  grid.SetValueRange(CGXRange(4, 1), "{\\rtf1 hello {\\b world}}");
+  Current(2, 2);
+  GX_FINDREPLACE_STATE state;
+  state.strFindUpper = "WORLD";
+  ASSERT_TRUE(Rich()->FindText(&state, 4, 1, TRUE, TRUE));
+  EXPECT_EQ(CurrentCell(), (std::pair<ROWCOL, ROWCOL>{4, 1}));
+  ASSERT_TRUE(Rich()->IsShownInCell());
+  long start = -1, end = -1;
+  Rich()->CRichEditCtrl::GetSel(start, end);
+  EXPECT_EQ(start, 6);
+  EXPECT_EQ(end, 11);
+}
+
 TEST_F(RichCell, FindAndReplaceHitTextInInactiveCells) {
   grid.SetValueRange(CGXRange(4, 1), "{\\rtf1 hello {\\b world}}");
   GX_FINDREPLACE_STATE state;

@@ -1,4 +1,4 @@
-#include "grid/controls/gadgets/calendar_panels.h"
+#include "grid/controls/datetime/calendar_panels.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,8 +1,8 @@
-#include "grid/controls/gadgets/calculator.h"
+#include "grid/controls/currency/calculator.h"
 
 #include <gtest/gtest.h>
 
-#include "grid/controls/gadgets/tests/gadget_fixture.h"
+#include "grid/controls/tests/gadget_fixture.h"
 #include "grid/engine/tests/snapshot_path.h"
 #include "grid/model/state/library_state.h"
 #include "platform/framework/core/window_dc.h"

@@ -1,4 +1,4 @@
-#include "grid/controls/gadgets/currency_format.h"
+#include "grid/controls/currency/currency_format.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "grid/controls/gadgets/date_time_gadgets.h"
+#include "grid/controls/datetime/date_time_gadgets.h"
 
 #include <algorithm>
 #include <map>
 
-#include "grid/controls/gadgets/date_time_ctrl.h"
+#include "grid/controls/datetime/date_time_ctrl.h"
 #include "grid/model/base/sys_color_cache.h"
 #include "grid/model/drawing/dib.h"
 #include "platform/text/unicode.h"

@@ -1,8 +1,8 @@
-#include "grid/controls/gadgets/calendar.h"
+#include "grid/controls/datetime/calendar.h"
 
 #include <gtest/gtest.h>
 
-#include "grid/controls/gadgets/tests/gadget_fixture.h"
+#include "grid/controls/tests/gadget_fixture.h"
 #include "grid/engine/tests/snapshot_path.h"
 #include "grid/model/state/library_state.h"
 

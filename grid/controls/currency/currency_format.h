@@ -2,7 +2,7 @@
 // decimal digits, padding and the colours of the edit gadget. Numbers print and parse with the format's own
 // separators, never with the process's C locale.
 #pragma once
-#include "grid/controls/gadgets/currency_edit.h"
+#include "grid/controls/currency/currency_edit.h"
 #include "platform/text/cstring.h"
 
 class CGXBCurrencyEdit::Format {

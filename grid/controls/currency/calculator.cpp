@@ -1,21 +1,21 @@
-#include "grid/controls/gadgets/calculator.h"
+#include "grid/controls/currency/calculator.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <vector>
 
-#include "grid/controls/gadgets/date_time_ctrl.h"
+#include "grid/controls/popup_lock.h"
 #include "grid/model/base/sys_color_cache.h"
 #include "grid/model/drawing/dc_theme.h"
 #include "grid/model/drawing/dib.h"
-#include "platform/framework/core/window_dc.h"
 #include "platform/base/mul_div.h"
+#include "platform/framework/core/window_dc.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/system_colors.h"
 #include "platform/locale/locale_info.h"
-#include "platform/theme/theme_library.h"
 #include "platform/text/tchar.h"
+#include "platform/theme/theme_library.h"
 #include "platform/window/input.h"
 
 IMPLEMENT_DYNAMIC(CGXBCalculator, CWnd)

@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "grid/controls/children/grid_combo.h"
-#include "grid/controls/children/tab_rows.h"
-#include "grid/controls/children/tabbed_lbox_header.h"
+#include "grid/controls/combo/grid_combo.h"
+#include "grid/controls/combo/tab_rows.h"
+#include "grid/controls/combo/tabbed_lbox_header.h"
 #include "grid/engine/tests/grid_window_fixture.h"
 #include "grid/engine/tests/snapshot_path.h"
 #include "grid/model/base/sys_color_cache.h"

@@ -3,7 +3,7 @@
 // caret is then placed by counting digits. It keeps its own caret, selection, one-level undo and painting, reports
 // to its parent like an edit control, and its button opens the pop-up calculator.
 #pragma once
-#include "grid/controls/gadgets/drop_edit.h"
+#include "grid/controls/currency/drop_edit.h"
 
 class CMenu;
 
@@ -137,4 +137,4 @@ protected:
   int m_nLeftMargin = 0;
 };
 
-#include "grid/controls/gadgets/currency_format.h"
+#include "grid/controls/currency/currency_format.h"

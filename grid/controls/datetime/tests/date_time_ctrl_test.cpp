@@ -1,11 +1,11 @@
-#include "grid/controls/gadgets/date_time_ctrl.h"
+#include "grid/controls/datetime/date_time_ctrl.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "grid/controls/gadgets/tests/gadget_fixture.h"
+#include "grid/controls/tests/gadget_fixture.h"
 #include "grid/engine/tests/snapshot_path.h"
 #include "grid/model/base/sys_color_cache.h"
 #include "grid/model/state/library_state.h"
@@ -148,6 +148,44 @@ TEST(DateTimeChange, FieldOperationsKeepTheDateValid) {
     EXPECT_EQ(ctrl.ChangeField(c.op, c.id, c.value), c.ok) << c.from.Format("%Y-%m-%d %H") << " op " << c.op;
     EXPECT_EQ(ctrl.GetDateTime(), c.to) << c.from.Format("%Y-%m-%d %H") << " op " << c.op << " id " << c.id;
     EXPECT_EQ(ctrl.GetModified(), c.ok && c.op != GXDT_OP_TEST);
+  }
+}
+
+// Records the changed part that each check of a new value is told.
+class PartRecorder : public CGXBDateTimeCtrl {
+public:
+  BOOL ValidateDateTime(COleDateTime& date, int nChangedPart) override {
+    parts.push_back(nChangedPart);
+    return CGXBDateTimeCtrl::ValidateDateTime(date, nChangedPart);
+  }
+  std::vector<int> parts;
+};
+
+TEST(DateTimeChange, TheCheckIsToldWhatPartEachOperationChanged) {
+  platform::UseHeadlessBackend();
+  EXPECT_EQ((std::vector<int>{GXDT_PART_TIME, GXDT_PART_DAY, GXDT_PART_MONTH, GXDT_PART_YEAR}),
+            (std::vector<int>{2, 3, 4, 5}));
+  struct Case {
+    int op, id, value, part;
+  } cases[] = {
+      {GXDT_OP_UP, GXDT_HOUR24, 0, GXDT_PART_TIME},      {GXDT_OP_DOWN_BY, GXDT_SECOND, 2, GXDT_PART_TIME},
+      {GXDT_OP_SET, GXDT_MINUTE, 5, GXDT_PART_TIME},     {GXDT_OP_SET, GXDT_HOUR12, 3, GXDT_PART_TIME},
+      {GXDT_OP_UP, GXDT_AMPM, 0, GXDT_PART_TIME},        {GXDT_OP_SET, GXDT_AMPM, 1, GXDT_PART_TIME},
+      {GXDT_OP_HOME, GXDT_HOUR24, 0, GXDT_PART_DAY},     {GXDT_OP_END, GXDT_AMPM, 0, GXDT_PART_DAY},
+      {GXDT_OP_UP, GXDT_DAY, 0, GXDT_PART_DAY},          {GXDT_OP_SET, GXDT_DAY, 9, GXDT_PART_DAY},
+      {GXDT_OP_DOWN, GXDT_WEEKDAY, 0, GXDT_PART_MONTH},  {GXDT_OP_SET, GXDT_WEEKDAY, 3, GXDT_PART_MONTH},
+      {GXDT_OP_END, GXDT_DAY, 0, GXDT_PART_MONTH},       {GXDT_OP_UP, GXDT_MONTH, 0, GXDT_PART_MONTH},
+      {GXDT_OP_SET, GXDT_MONTHNAME, 4, GXDT_PART_MONTH}, {GXDT_OP_HOME, GXDT_MONTH, 0, GXDT_PART_YEAR},
+      {GXDT_OP_UP_BY, GXDT_YEAR4, 3, GXDT_PART_YEAR},    {GXDT_OP_SET, GXDT_YEAR2, 30, GXDT_PART_YEAR},
+      {GXDT_OP_TEST, GXDT_YEAR4, 2030, GXDT_PART_YEAR},
+  };
+  for (const Case& c : cases) {
+    PartRecorder ctrl;
+    ctrl.SetFormat("dddd d MMMM M yyyy H h:mm:ss tt");
+    ASSERT_TRUE(ctrl.SetDateTime(COleDateTime(2026, 2, 4, 9, 0, 0)));
+    ctrl.parts.clear();
+    EXPECT_TRUE(ctrl.ChangeField(c.op, c.id, c.value)) << "op " << c.op << " id " << c.id;
+    EXPECT_EQ(ctrl.parts, std::vector<int>{c.part}) << "op " << c.op << " id " << c.id;
   }
 }
 

@@ -1,4 +1,4 @@
-#include "grid/controls/children/tab_rows.h"
+#include "grid/controls/combo/tab_rows.h"
 
 #include <algorithm>
 

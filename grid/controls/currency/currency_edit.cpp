@@ -1,11 +1,11 @@
-#include "grid/controls/gadgets/currency_edit.h"
+#include "grid/controls/currency/currency_edit.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "grid/controls/gadgets/calculator.h"
-#include "grid/controls/gadgets/date_time_ctrl.h"
+#include "grid/controls/currency/calculator.h"
+#include "grid/controls/popup_lock.h"
 #include "grid/model/state/library_state.h"
 #include "platform/clipboard/clipboard.h"
 #include "platform/clipboard/global_memory.h"

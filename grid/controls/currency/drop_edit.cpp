@@ -1,4 +1,4 @@
-#include "grid/controls/gadgets/drop_edit.h"
+#include "grid/controls/currency/drop_edit.h"
 
 #include "grid/model/base/sys_color_cache.h"
 #include "grid/model/drawing/dc_theme.h"

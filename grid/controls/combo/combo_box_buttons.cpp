@@ -1,7 +1,9 @@
-#include "grid/controls/children/combo_box_buttons.h"
+#include "grid/controls/combo/combo_box_buttons.h"
 
 #include <algorithm>
 
+#include "grid/controls/combo/combo_box.h"
+#include "grid/controls/combo/combo_box_wnd.h"
 #include "grid/engine/cells/control.h"
 #include "grid/model/base/sys_color_cache.h"
 #include "grid/model/drawing/dc_theme.h"
@@ -11,15 +13,7 @@
 #include "platform/gdi/gdi_object.h"
 #include "platform/gdi/system_colors.h"
 
-CGXComboBoxButton::OwnerFlagReader CGXComboBoxButton::s_pfnOwnerFlag = nullptr;
-CGXComboBoxButton::OwnerFlagReader CGXComboBoxWndButton::s_pfnOwnerFlag = nullptr;
-
 namespace {
-
-BOOL ReadOwnerFlag(CGXControl* pOwner, LPCTSTR pszOwnerClass, CGXComboBoxButton::OwnerFlagReader reader) {
-  const GX_CONTROL_CLASS ownerClass = {pszOwnerClass, nullptr};
-  return pOwner && reader && pOwner->IsKindOf(&ownerClass) && reader(pOwner);
-}
 
 BOOL Disabled(const CGXStyle& style) { return style.GetIncludeEnabled() && !style.GetEnabled(); }
 
@@ -56,16 +50,22 @@ void DrawDropDown(CDC* pDC, const CRect& rect, BOOL bPushed, int nThemeState, BO
 
 }  // namespace
 
+CGXComboBoxButton::CGXComboBoxButton(CGXComboBox* pCombo) : CGXButton(pCombo), m_pCombo(pCombo) {}
+CGXComboBoxButton::CGXComboBoxButton(CGXControl* pComposite) : CGXButton(pComposite) {}
+
 void CGXComboBoxButton::Draw(CDC* pDC, BOOL bActive, const CGXStyle& style) {
-  const BOOL flag = ReadOwnerFlag(m_pComposite, "CGXComboBox", s_pfnOwnerFlag);
+  const BOOL flag = m_pCombo && m_pCombo->m_bButtonEverywhere;
   if (!bActive && !flag) return;
   const BOOL pushed = IsPushedLook(bActive);
   const int state = pushed ? 3 : (flag && Disabled(style)) ? 4 : 1;
   DrawDropDown(pDC, m_rect, pushed, state, flag && Disabled(style));
 }
 
+CGXComboBoxWndButton::CGXComboBoxWndButton(CGXComboBoxWnd* pCombo) : CGXButton(pCombo), m_pCombo(pCombo) {}
+CGXComboBoxWndButton::CGXComboBoxWndButton(CGXControl* pComposite) : CGXButton(pComposite) {}
+
 void CGXComboBoxWndButton::Draw(CDC* pDC, BOOL bActive, const CGXStyle& style) {
-  const BOOL flag = ReadOwnerFlag(m_pComposite, "CGXComboBoxWnd", s_pfnOwnerFlag);
+  const BOOL flag = m_pCombo && m_pCombo->m_bButtonEverywhere;
   if (!bActive && !flag) return;
   // The real combo window shows its own button on the active cell.
   if (bActive && m_pComposite && m_pComposite->IsShownInCell()) return;

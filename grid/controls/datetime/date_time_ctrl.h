@@ -2,8 +2,8 @@
 // custom one), edits each field by typing, arrow keys, a spin button and a drop-down calendar, keeps the value in
 // its range and tells its parent of every change.
 #pragma once
-#include "grid/controls/gadgets/calendar.h"
-#include "grid/controls/gadgets/date_time_gadgets.h"
+#include "grid/controls/datetime/calendar.h"
+#include "grid/controls/datetime/date_time_gadgets.h"
 #include "platform/collections/arrays.h"
 #include "platform/framework/core/message_map.h"
 #include "platform/framework/core/wnd.h"
@@ -25,11 +25,13 @@ enum : DWORD {
   GXDT_TYPING = 0x04,
 };
 
+// The changed part that ValidateDateTime is told of a field change, by what changed: a step of the hour, minute,
+// second or AM/PM; their Home and End, or the day; the weekday, the day's Home and End, or the month; the month's
+// Home and End, or the year.
+enum GXDTChangedPart : int { GXDT_PART_TIME = 2, GXDT_PART_DAY = 3, GXDT_PART_MONTH = 4, GXDT_PART_YEAR = 5 };
+
 // The change notification (WM_COMMAND high word).
 enum : UINT { GXDT_NOTIFY_CHANGED = 256 };
-
-// Raises (TRUE) or lowers (FALSE) the library's lock that a drop-down pop-up is being created.
-void GxSetDropDownCreating(BOOL bCreating);
 
 class CGXBDateTimeCtrl : public CWnd {
   DECLARE_DYNAMIC(CGXBDateTimeCtrl)
@@ -115,6 +117,8 @@ protected:
   void SetCurrent(int nIndex);
   void ScrollIntoView(CGXBDTGadget* pGadget);
   int FindFocusable(int nFrom, int nStep) const;
+  // A field's change: one function per field family works out the new parts of the value, then the value is checked
+  // and taken.
   BOOL ChangePart(int nOperation, int nFieldID, int nValue);
 
   afx_msg void OnPaint();

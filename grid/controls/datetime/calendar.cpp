@@ -1,4 +1,4 @@
-#include "grid/controls/gadgets/calendar.h"
+#include "grid/controls/datetime/calendar.h"
 
 #include <algorithm>
 #include <cstdlib>

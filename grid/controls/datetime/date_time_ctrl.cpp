@@ -1,8 +1,9 @@
-#include "grid/controls/gadgets/date_time_ctrl.h"
+#include "grid/controls/datetime/date_time_ctrl.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "grid/controls/popup_lock.h"
 #include "grid/model/base/sys_color_cache.h"
 #include "grid/model/state/library_state.h"
 #include "platform/framework/core/window_dc.h"
@@ -12,14 +13,6 @@
 #include "platform/window/input.h"
 
 IMPLEMENT_DYNAMIC(CGXBDateTimeCtrl, CWnd)
-
-void GxSetDropDownCreating(BOOL bCreating) {
-  GX_LIBRARY_STATE* state = GXGetLibraryState();
-  if (bCreating)
-    state->m_nPopupLock++;
-  else if (state->m_nPopupLock > 0)
-    state->m_nPopupLock--;
-}
 
 namespace {
 
@@ -60,6 +53,190 @@ CString LocaleText(LCTYPE type) {
   char buf[256] = "";
   GetLocaleInfo(GetUserDefaultLCID(), type, buf, sizeof buf);
   return buf;
+}
+
+// ---- one field family's change on the parts of a date -----------------------------------------------------------
+
+// An operation of ChangeField as the field families read it.
+struct FieldOp {
+  enum Kind { up, down, set, home, end, other } kind;
+  int value;   // the value set, or the size asked of a step
+  bool sized;  // a step of the size asked rather than of one
+  // The size of an up or down step, at most nMax.
+  int Step(int nMax) const { return sized ? std::min(std::max(value, 1), nMax) : 1; }
+};
+
+FieldOp ReadOperation(int nOperation, int nValue) {
+  switch (nOperation) {
+    case GXDT_OP_UP: return {FieldOp::up, nValue, false};
+    case GXDT_OP_UP_BY: return {FieldOp::up, nValue, true};
+    case GXDT_OP_DOWN: return {FieldOp::down, nValue, false};
+    case GXDT_OP_DOWN_BY: return {FieldOp::down, nValue, true};
+    case GXDT_OP_TEST:
+    case GXDT_OP_SET: return {FieldOp::set, nValue, false};
+    case GXDT_OP_HOME: return {FieldOp::home, nValue, false};
+    case GXDT_OP_END: return {FieldOp::end, nValue, false};
+    default: return {FieldOp::other, nValue, false};
+  }
+}
+
+// A clock part stepped with wrapping, set within its range, or sent to its first or last value (a jump within the
+// day).
+BOOL ChangeClockPart(const FieldOp& op, int& field, int last, GXDTChangedPart& part) {
+  switch (op.kind) {
+    case FieldOp::up:
+      field += op.Step(2);
+      if (field > last) field = 0;
+      return TRUE;
+    case FieldOp::down:
+      field -= op.Step(2);
+      if (field < 0) field = last;
+      return TRUE;
+    case FieldOp::set:
+      if (op.value < 0 || op.value > last) return FALSE;
+      field = op.value;
+      return TRUE;
+    case FieldOp::home:
+    case FieldOp::end:
+      field = op.kind == FieldOp::home ? 0 : last;
+      part = GXDT_PART_DAY;
+      return TRUE;
+    default: return FALSE;
+  }
+}
+
+// The hour (12- or 24-hour field), the minute and the second. A 12-hour value set follows the value's own half of
+// the day: 12 is its first hour.
+BOOL ChangeClockField(const FieldOp& op, int nFieldID, Parts& p, GXDTChangedPart& part) {
+  switch (nFieldID) {
+    case GXDT_HOUR12:
+      if (op.kind != FieldOp::set) return ChangeClockPart(op, p.h, 23, part);
+      if (op.value < 1 || op.value > 12) return FALSE;
+      p.h = (op.value % 12) + (p.h >= 12 ? 12 : 0);
+      return TRUE;
+    case GXDT_HOUR24: return ChangeClockPart(op, p.h, 23, part);
+    case GXDT_MINUTE: return ChangeClockPart(op, p.mi, 59, part);
+    case GXDT_SECOND: return ChangeClockPart(op, p.s, 59, part);
+    default: return FALSE;
+  }
+}
+
+// AM/PM: a step toggles the half of the day, a set value 0 (AM) or 1 (PM) chooses it, Home and End go to AM and PM.
+BOOL ChangeAmPmField(const FieldOp& op, Parts& p, GXDTChangedPart& part) {
+  const BOOL pm = p.h >= 12;
+  switch (op.kind) {
+    case FieldOp::up:
+    case FieldOp::down: p.h = pm ? p.h - 12 : p.h + 12; return TRUE;
+    case FieldOp::set:
+      if (op.value != 0 && op.value != 1) return FALSE;
+      if (op.value == 1 && !pm) p.h += 12;
+      if (op.value == 0 && pm) p.h -= 12;
+      return TRUE;
+    case FieldOp::home:
+    case FieldOp::end:
+      if (op.kind == FieldOp::home && pm) p.h -= 12;
+      if (op.kind == FieldOp::end && !pm) p.h += 12;
+      part = GXDT_PART_DAY;
+      return TRUE;
+    default: return FALSE;
+  }
+}
+
+// The day and the weekday: steps wrap within the month; the day field sets its day and goes to 1 or 31, the weekday
+// field moves by whole days to a weekday (0 = Sunday) or to the week's Sunday or Saturday.
+BOOL ChangeDayField(const FieldOp& op, int nFieldID, const COleDateTime& source, Parts& p, GXDTChangedPart& part) {
+  const bool weekday = nFieldID == GXDT_WEEKDAY;
+  part = weekday ? GXDT_PART_MONTH : GXDT_PART_DAY;
+  switch (op.kind) {
+    case FieldOp::up:
+      p.d += op.Step(2);
+      if (!ValidDate(p.y, p.mo, p.d)) p.d = 1;
+      return TRUE;
+    case FieldOp::down:
+      p.d -= op.Step(2);
+      if (p.d < 1) p.d = 31;
+      return TRUE;
+    case FieldOp::set:
+    case FieldOp::home:
+    case FieldOp::end: break;
+    default: return FALSE;
+  }
+  if (op.kind != FieldOp::set) part = GXDT_PART_MONTH;
+  if (!weekday) {
+    if (op.kind == FieldOp::set && (op.value < 1 || op.value > 31)) return FALSE;
+    p.d = op.kind == FieldOp::set ? op.value : op.kind == FieldOp::home ? 1 : 31;
+    return TRUE;
+  }
+  const int target = op.kind == FieldOp::home ? 0 : op.kind == FieldOp::end ? 6 : op.value;
+  if (target < 0 || target > 6) return FALSE;
+  const COleDateTime moved = source + COleDateTimeSpan(double(target - (source.GetDayOfWeek() - 1)));
+  if (moved.GetStatus() != COleDateTime::valid) return FALSE;
+  p.y = moved.GetYear(), p.mo = moved.GetMonth(), p.d = moved.GetDay();
+  return TRUE;
+}
+
+// The month (number or name; a name is set by its index): steps wrap within the year, Home and End go to January
+// and December (a jump within the year).
+BOOL ChangeMonthField(const FieldOp& op, int nFieldID, Parts& p, GXDTChangedPart& part) {
+  part = GXDT_PART_MONTH;
+  switch (op.kind) {
+    case FieldOp::up:
+      if (++p.mo > 12) p.mo = 1;
+      return TRUE;
+    case FieldOp::down:
+      if (--p.mo < 1) p.mo = 12;
+      return TRUE;
+    case FieldOp::set: {
+      const int month = nFieldID == GXDT_MONTH ? op.value : op.value + 1;
+      if (month < 1 || month > 12) return FALSE;
+      p.mo = month;
+      return TRUE;
+    }
+    case FieldOp::home:
+    case FieldOp::end:
+      p.mo = op.kind == FieldOp::home ? 1 : 12;
+      part = GXDT_PART_YEAR;
+      return TRUE;
+    default: return FALSE;
+  }
+}
+
+// The year (two or four digits): steps by the size asked (a step past 9999 leaves the range either way); a
+// two-digit value set takes a century from fullYear; Home and End go to the field's first and last value: 100 and
+// 9999, or the century's 00 and 99.
+template <class FullYear>
+BOOL ChangeYearField(const FieldOp& op, int nFieldID, Parts& p, GXDTChangedPart& part, FullYear fullYear) {
+  part = GXDT_PART_YEAR;
+  const bool fourDigits = nFieldID == GXDT_YEAR4;
+  switch (op.kind) {
+    case FieldOp::up:
+    case FieldOp::down: p.y += op.kind == FieldOp::up ? op.Step(9999) : -op.Step(9999); break;
+    case FieldOp::set:
+      if (!fourDigits && (op.value < 0 || op.value > 99)) return FALSE;
+      p.y = fourDigits ? op.value : fullYear(op.value);
+      break;
+    case FieldOp::home:
+    case FieldOp::end:
+      if (fourDigits)
+        p.y = op.kind == FieldOp::home ? 100 : 9999;
+      else
+        p.y = p.y / 100 * 100 + (op.kind == FieldOp::home ? 0 : 99);
+      break;
+    default: return FALSE;
+  }
+  return p.y >= 100 && p.y <= 9999;
+}
+
+// The gadgets whose parts differ between two dates.
+DWORD ChangedFields(const Parts& before, const Parts& after) {
+  DWORD changed = 0;
+  if (before.h != after.h) changed |= GXDT_HOUR12 | GXDT_HOUR24 | GXDT_AMPM;
+  if (before.mi != after.mi) changed |= GXDT_MINUTE;
+  if (before.s != after.s) changed |= GXDT_SECOND;
+  if (before.d != after.d || before.mo != after.mo || before.y != after.y) changed |= GXDT_DAY | GXDT_WEEKDAY;
+  if (before.mo != after.mo) changed |= GXDT_MONTH | GXDT_MONTHNAME;
+  if (before.y != after.y) changed |= GXDT_YEAR2 | GXDT_YEAR4;
+  return changed;
 }
 
 }  // namespace
@@ -425,165 +602,47 @@ BOOL CGXBDateTimeCtrl::ChangeField(int nOperation, int nFieldID, int nValue) {
   return ChangePart(nOperation, nFieldID, nValue);
 }
 
-BOOL CGXBDateTimeCtrl::ChangePart(int op, int id, int v) {
+BOOL CGXBDateTimeCtrl::ChangePart(int nOperation, int nFieldID, int nValue) {
   if (m_value.GetStatus() == COleDateTime::invalid) return FALSE;
   const COleDateTime source =
       m_value.GetStatus() == COleDateTime::valid ? m_value : COleDateTime::GetCurrentTime();
+  const FieldOp op = ReadOperation(nOperation, nValue);
   Parts p = Split(source);
-  const BOOL up = op == GXDT_OP_UP || op == GXDT_OP_UP_BY, down = op == GXDT_OP_DOWN || op == GXDT_OP_DOWN_BY;
-  const BOOL set = op == GXDT_OP_TEST || op == GXDT_OP_SET;
-  const int step = (op == GXDT_OP_UP_BY || op == GXDT_OP_DOWN_BY) ? std::min(std::max(v, 1), 2) : 1;
-  // Typed and chosen 12-hour values follow the value's own half of the day.
-  BOOL pm = p.h >= 12;
-  int part = 2;
-  // A clock part stepped with wrapping, set within its range, or sent to its first or last value.
-  auto clock = [&](int& field, int last) {
-    if (up) {
-      field += step;
-      if (field > last) field = 0;
-    } else if (down) {
-      field -= step;
-      if (field < 0) field = last;
-    } else if (set) {
-      if (v < 0 || v > last) return FALSE;
-      field = v;
-    } else if (op == GXDT_OP_HOME) {
-      field = 0, part = 3;
-    } else if (op == GXDT_OP_END) {
-      field = last, part = 3;
-    } else {
-      return FALSE;
-    }
-    return TRUE;
-  };
-  switch (id) {
+  GXDTChangedPart part = GXDT_PART_TIME;
+  BOOL changed = FALSE;
+  switch (nFieldID) {
     case GXDT_HOUR12:
-      if (set) {
-        if (v < 1 || v > 12) return FALSE;
-        p.h = v == 12 ? (pm ? 12 : 0) : (pm ? v + 12 : v);
-      } else if (!clock(p.h, 23)) {
-        return FALSE;
-      }
-      break;
     case GXDT_HOUR24:
-      if (!clock(p.h, 23)) return FALSE;
-      break;
     case GXDT_MINUTE:
-      if (!clock(p.mi, 59)) return FALSE;
-      break;
-    case GXDT_SECOND:
-      if (!clock(p.s, 59)) return FALSE;
-      break;
-    case GXDT_AMPM:
-      if (up || down) {
-        p.h = p.h >= 12 ? p.h - 12 : p.h + 12;
-      } else if (set) {
-        if (v == 1 && p.h < 12) p.h += 12;
-        else if (v == 0 && p.h >= 12) p.h -= 12;
-        else if (v != 0 && v != 1) return FALSE;
-      } else if (op == GXDT_OP_HOME) {
-        if (p.h >= 12) p.h -= 12;
-        part = 3;
-      } else if (op == GXDT_OP_END) {
-        if (p.h < 12) p.h += 12;
-        part = 3;
-      } else {
-        return FALSE;
-      }
-      pm = p.h >= 12;
-      break;
+    case GXDT_SECOND: changed = ChangeClockField(op, nFieldID, p, part); break;
+    case GXDT_AMPM: changed = ChangeAmPmField(op, p, part); break;
     case GXDT_DAY:
-    case GXDT_WEEKDAY:
-      part = id == GXDT_WEEKDAY ? 4 : 3;
-      if (up) {
-        p.d += step;
-        if (!ValidDate(p.y, p.mo, p.d)) p.d = 1;
-      } else if (down) {
-        p.d -= step;
-        if (p.d < 1) p.d = 31;
-      } else if (set && id == GXDT_DAY) {
-        if (v < 1 || v > 31) return FALSE;
-        p.d = v;
-      } else if (set || op == GXDT_OP_HOME || op == GXDT_OP_END) {
-        if (id == GXDT_WEEKDAY) {
-          // Whole days to the weekday (0 = Sunday), or to the week's Sunday or Saturday.
-          const int target = op == GXDT_OP_HOME ? 0 : op == GXDT_OP_END ? 6 : v;
-          if (target < 0 || target > 6) return FALSE;
-          const COleDateTime moved = source + COleDateTimeSpan(double(target - (source.GetDayOfWeek() - 1)));
-          if (moved.GetStatus() != COleDateTime::valid) return FALSE;
-          p.y = moved.GetYear(), p.mo = moved.GetMonth(), p.d = moved.GetDay();
-        } else {
-          p.d = op == GXDT_OP_HOME ? 1 : 31;
-        }
-        if (op != GXDT_OP_TEST && op != GXDT_OP_SET) part = 4;
-      } else {
-        return FALSE;
-      }
-      break;
+    case GXDT_WEEKDAY: changed = ChangeDayField(op, nFieldID, source, p, part); break;
     case GXDT_MONTH:
-    case GXDT_MONTHNAME:
-      part = 4;
-      if (up) {
-        if (++p.mo > 12) p.mo = 1;
-      } else if (down) {
-        if (--p.mo < 1) p.mo = 12;
-      } else if (set) {
-        const int m = id == GXDT_MONTH ? v : v + 1;
-        if (m < 1 || m > 12) return FALSE;
-        p.mo = m;
-      } else if (op == GXDT_OP_HOME || op == GXDT_OP_END) {
-        p.mo = op == GXDT_OP_HOME ? 1 : 12;
-        part = 5;
-      } else {
-        return FALSE;
-      }
-      break;
+    case GXDT_MONTHNAME: changed = ChangeMonthField(op, nFieldID, p, part); break;
     case GXDT_YEAR2:
     case GXDT_YEAR4:
-      part = 5;
-      if (up || down) {
-        const int by = op == GXDT_OP_UP_BY || op == GXDT_OP_DOWN_BY ? std::max(v, 1) : 1;
-        p.y += up ? by : -by;
-      } else if (set) {
-        if (id == GXDT_YEAR4) {
-          p.y = v;
-        } else {
-          if (v < 0 || v > 99) return FALSE;
-          p.y = (GetStyle() & GXDT_STYLE_CURRENT_CENTURY) && m_hWnd
-                    ? v + COleDateTime::GetCurrentTime().GetYear() / 100 * 100
-                    : v + GetCenturyOffset(v);
-        }
-      } else if (op == GXDT_OP_HOME || op == GXDT_OP_END) {
-        // The field's first and last value: 100 and 9999, or the century's 00 and 99 for two digits.
-        if (id == GXDT_YEAR4)
-          p.y = op == GXDT_OP_HOME ? 100 : 9999;
-        else
-          p.y = p.y / 100 * 100 + (op == GXDT_OP_HOME ? 0 : 99);
-      } else {
-        return FALSE;
-      }
-      if (p.y < 100 || p.y > 9999) return FALSE;
+      changed = ChangeYearField(op, nFieldID, p, part, [this](int nTwoDigits) {
+        return (GetStyle() & GXDT_STYLE_CURRENT_CENTURY) && m_hWnd
+                   ? nTwoDigits + COleDateTime::GetCurrentTime().GetYear() / 100 * 100
+                   : nTwoDigits + GetCenturyOffset(nTwoDigits);
+      });
       break;
     default: return FALSE;
   }
+  if (!changed) return FALSE;
+  // The AM/PM field's operations set the half of the day that 12-hour values follow.
+  const BOOL pm = p.h >= 12;
   if (p.h < 0 || p.h > 23 || p.mi < 0 || p.mi > 59 || p.s < 0 || p.s > 59 || p.mo < 1 || p.mo > 12) return FALSE;
   // A day past the end of the month comes down to its last day.
   while (p.d > 28 && !ValidDate(p.y, p.mo, p.d)) p.d--;
   COleDateTime date(p.y, p.mo, p.d, p.h, p.mi, p.s);
   if (date.GetStatus() != COleDateTime::valid || !ValidateDateTime(date, part)) return FALSE;
-  if (op == GXDT_OP_TEST) return TRUE;
+  if (nOperation == GXDT_OP_TEST) return TRUE;
   if (!OnValidate(date)) return FALSE;
-  const Parts before = Split(source), after = Split(date);
-  DWORD changed = 0;
-  if (before.h != after.h) changed |= GXDT_HOUR12 | GXDT_HOUR24 | GXDT_AMPM;
-  if (before.mi != after.mi) changed |= GXDT_MINUTE;
-  if (before.s != after.s) changed |= GXDT_SECOND;
-  if (before.d != after.d || before.mo != after.mo || before.y != after.y) changed |= GXDT_DAY | GXDT_WEEKDAY;
-  if (before.mo != after.mo) changed |= GXDT_MONTH | GXDT_MONTHNAME;
-  if (before.y != after.y) changed |= GXDT_YEAR2 | GXDT_YEAR4;
   m_value = date;
-  if (id == GXDT_AMPM) m_bPM = pm;
-  UpdateGadgets(changed);
+  if (nFieldID == GXDT_AMPM) m_bPM = pm;
+  UpdateGadgets(ChangedFields(Split(source), Split(date)));
   m_dwState |= GXDT_MODIFIED;
   NotifyChanged();
   if (m_hWnd) UpdateWindow();

@@ -1,5 +1,6 @@
-#include "grid/controls/children/grid_combo.h"
+#include "grid/controls/combo/grid_combo.h"
 
+#include "grid/controls/popup_lock.h"
 #include "grid/model/state/library_state.h"
 #include "platform/framework/core/message_map.h"
 #include "platform/gdi/cdc.h"
@@ -12,11 +13,9 @@ BEGIN_MESSAGE_MAP(CGXGridCombo, CWnd)
 END_MESSAGE_MAP()
 
 CGXGridCombo::CGXGridCombo(CWnd* pOwner, CWnd*, const RECT& rect) : m_pOwner(pOwner) {
-  GX_LIBRARY_STATE* state = GXGetLibraryState();
-  state->m_nPopupLock++;
-  CreateEx(WS_EX_TOOLWINDOW, state->m_sPopupClassName, nullptr, WS_POPUP | WS_VISIBLE, rect.left - 1, rect.top,
-           rect.right - rect.left + 1, rect.bottom - rect.top, ::GetDesktopWindow(), nullptr);
-  if (state->m_nPopupLock > 0) state->m_nPopupLock--;
+  CGXPopupLock lock;
+  CreateEx(WS_EX_TOOLWINDOW, GXGetLibraryState()->m_sPopupClassName, nullptr, WS_POPUP | WS_VISIBLE, rect.left - 1,
+           rect.top, rect.right - rect.left + 1, rect.bottom - rect.top, ::GetDesktopWindow(), nullptr);
 }
 
 CGXGridCombo::~CGXGridCombo() {

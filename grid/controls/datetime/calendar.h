@@ -2,7 +2,7 @@
 // selected (one focus day) and marked (a sorted set). The pop-up form opens beside an anchor rectangle and reports
 // acceptance (WM_USER+983) or cancellation (WM_USER+984) to its owner. Whole days are kept at 12:00 noon.
 #pragma once
-#include "grid/controls/gadgets/calendar_panels.h"
+#include "grid/controls/datetime/calendar_panels.h"
 #include "platform/collections/lists.h"
 #include "platform/framework/core/message_map.h"
 #include "platform/gdi/gdi_object.h"

@@ -1,11 +1,11 @@
-#include "grid/controls/gadgets/currency_edit.h"
+#include "grid/controls/currency/currency_edit.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "grid/controls/gadgets/calculator.h"
-#include "grid/controls/gadgets/tests/gadget_fixture.h"
+#include "grid/controls/currency/calculator.h"
+#include "grid/controls/tests/gadget_fixture.h"
 #include "grid/engine/tests/snapshot_path.h"
 #include "grid/model/state/library_state.h"
 #include "platform/backend/modal_script.h"

@@ -22,26 +22,8 @@ UINT SECGetMenuMessage() {
   return message;
 }
 
-BEGIN_MESSAGE_MAP(SECFrameWnd, CFrameWnd)
+BEGIN_MESSAGE_MAP(SECFrameWnd, SECFrameShared<CFrameWnd>)
   ON_WM_CREATE()
-  ON_WM_DESTROY()
-  ON_WM_CLOSE()
-  ON_WM_SYSCOLORCHANGE()
-  ON_WM_ENTERIDLE()
-  ON_COMMAND(43007, &SECFrameWnd::OnNothing)
-  ON_COMMAND(43008, &SECFrameWnd::OnNothing)
-  ON_COMMAND(43009, &SECFrameWnd::OnNothing)
-  ON_COMMAND(43012, &SECFrameWnd::OnNothing)
-  ON_COMMAND(43013, &SECFrameWnd::OnNothing)
-  ON_COMMAND(43014, &SECFrameWnd::OnNothing)
-  ON_UPDATE_COMMAND_UI(43007, &SECFrameWnd::OnUpdateNothing)
-  ON_UPDATE_COMMAND_UI(43008, &SECFrameWnd::OnUpdateNothing)
-  ON_UPDATE_COMMAND_UI(43009, &SECFrameWnd::OnUpdateNothing)
-  ON_UPDATE_COMMAND_UI(43012, &SECFrameWnd::OnUpdateNothing)
-  ON_UPDATE_COMMAND_UI(43013, &SECFrameWnd::OnUpdateNothing)
-  ON_UPDATE_COMMAND_UI(43014, &SECFrameWnd::OnUpdateNothing)
-  ON_COMMAND_EX_RANGE(43031, 43039, &SECFrameWnd::OnReservedRange)
-  ON_UPDATE_COMMAND_UI(43031, &SECFrameWnd::OnUpdateNothing)
 END_MESSAGE_MAP()
 
 SECFrameWnd::SECFrameWnd() : m_bWin4(LOBYTE(LOWORD(::GetVersion())) >= 4) {}
@@ -130,52 +112,6 @@ BOOL SECFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO
 
 SECWndPlugIn* SECFrameWnd::CreatePlugIn(DWORD_PTR a, DWORD_PTR b, CRuntimeClass* pClass, DWORD_PTR c) {
   return secframe::MakeSecondPlugIn(this, m_pSecondPlugIn, a, b, pClass, c);
-}
-
-void SECFrameWnd::DeletePlugIn() {
-  delete m_pPlugIn;
-  m_pPlugIn = nullptr;
-}
-
-// ---- layout, idle, colours, closing -----------------------------------------------------------------------------------
-
-void SECFrameWnd::RecalcLayout(BOOL bNotify) {
-  CFrameWnd::RecalcLayout(bNotify);
-  secframe::AfterLayout(this, m_rectLastClient);
-}
-
-void SECFrameWnd::OnSetPreviewMode(BOOL bPreview, CPrintPreviewState* pModeStuff) {
-  CFrameWnd::OnSetPreviewMode(bPreview, pModeStuff);
-  if (!bPreview) RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
-}
-
-void SECFrameWnd::OnEnterIdle(UINT nWhy, CWnd* pWho) {
-  secframe::LayoutAtIdle(this, m_pControlBarManager, nWhy);
-  CFrameWnd::OnEnterIdle(nWhy, pWho);
-}
-
-void SECFrameWnd::OnSysColorChange() {
-  SECGetSystemColors().Refresh();
-  Default();
-  secframe::ReloadToolBarImages(this);
-}
-
-void SECFrameWnd::OnClose() {
-  // The framework's closing sequence; the plug-in goes right before the window does.
-  m_bClosing = TRUE;
-  const HWND hwnd = m_hWnd;
-  CFrameWnd::OnClose();
-  if (::IsWindow(hwnd)) m_bClosing = FALSE;  // refused: the frame and its plug-in stay; else the frame is gone
-}
-
-BOOL SECFrameWnd::DestroyWindow() {
-  if (m_bClosing) DeletePlugIn();
-  return CFrameWnd::DestroyWindow();
-}
-
-void SECFrameWnd::OnDestroy() {
-  secframe::DestroyFrameBars(this, TRUE);
-  CFrameWnd::OnDestroy();
 }
 
 // ---- menus ---------------------------------------------------------------------------------------------------------------

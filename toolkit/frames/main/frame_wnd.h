@@ -10,6 +10,7 @@
 #include "platform/gdi/gdi_object.h"
 #include "toolkit/frames/base/frame_site.h"
 #include "toolkit/frames/base/wnd_plugin.h"
+#include "toolkit/frames/main/frame_shared.h"
 
 class SECAutoHideBar;
 class SECControlBarManager;
@@ -25,7 +26,7 @@ public:
 // The registered message that asks a frame for a submenu: wParam the menu id, lParam the position.
 UINT SECGetMenuMessage();
 
-class SECFrameWnd : public CFrameWnd, public SECFrameSite {
+class SECFrameWnd : public SECFrameShared<CFrameWnd>, public SECFrameSite {
   DECLARE_DYNCREATE(SECFrameWnd)
 public:
   SECFrameWnd();
@@ -49,7 +50,7 @@ public:
   virtual void PaintCaption(BOOL bActive);
   virtual HMENU GetMenuById(UINT nID);
   virtual void OnUpdateFrameMenu(BOOL bActive, CWnd* pActivateWnd, HMENU hMenuAlt);
-  virtual void OnEnterIdle(UINT nWhy, CWnd* pWho);
+  // OnEnterIdle: SECFrameShared's.
   virtual HMENU GetDefaultMenu();
   virtual zorvik::foundation::SECWndPlugIn* CreatePlugIn(DWORD_PTR a, DWORD_PTR b, CRuntimeClass* pClass,
                                                          DWORD_PTR c);
@@ -73,25 +74,18 @@ public:
   // ---- framework operations ----------------------------------------------------------------------------------------
   BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
                  CWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr) override;
-  void RecalcLayout(BOOL bNotify = TRUE) override;
-  void OnSetPreviewMode(BOOL bPreview, struct CPrintPreviewState* pModeStuff) override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
   // Help mode: a press on the menu bar names its caption boxes and buttons, or drops its menus.
   BOOL ProcessHelpMsg(MSG& msg, DWORD* pContext) override;
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
-  // Right before the window goes at the end of closing, the plug-in is deleted.
-  BOOL DestroyWindow() override;
   using CFrameWnd::OnUpdateFrameMenu;
 
   // ---- state ------------------------------------------------------------------------------------------------------------
   SECAutoHideBar* m_pAutoHideBars[4] = {nullptr, nullptr, nullptr, nullptr};  // left, top, right, bottom; owned
   CWnd* m_pMenuBar = nullptr;  // set by the application before creation; not owned
   BOOL m_bBitmapMenus = FALSE;  // set before creation: a bitmap-menu plug-in sees the menus
-  zorvik::foundation::SECWndPlugIn* m_pPlugIn = nullptr;        // owned
   zorvik::foundation::SECWndPlugIn* m_pSecondPlugIn = nullptr;  // owned
-  SECControlBarManager* m_pControlBarManager = nullptr;
   CPtrList m_listDynamicBars;  // bars created by the saved layout; deleted with the frame
-  CRect m_rectLastClient;      // the view's rectangle after the last layout pass
   BOOL m_bPaintedCaption = FALSE;
   BOOL m_bCaptionActive = FALSE;  // the state the caption was drawn in last
   HMENU m_hMenuBarMenu = nullptr;  // the menu the menu bar shows; destroyed with the frame
@@ -100,20 +94,12 @@ public:
   BOOL m_bWin4 = FALSE;  // the platform's major version is 4 or later
 
 protected:
-  BOOL m_bClosing = FALSE;
   // The message's path through the plug-in (first) and the painted caption.
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   LRESULT OnPaintedCaptionMessage(UINT message, WPARAM wParam, LPARAM lParam);
-  void DeletePlugIn();
 
   afx_msg int OnCreate(LPCREATESTRUCT lpcs);
-  afx_msg void OnDestroy();
-  afx_msg void OnClose();
-  afx_msg void OnSysColorChange();
   afx_msg LRESULT OnExtendContextMenu(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnGetMenu(WPARAM wParam, LPARAM lParam);
-  afx_msg void OnNothing() {}
-  afx_msg void OnUpdateNothing(CCmdUI*) {}
-  afx_msg BOOL OnReservedRange(UINT) { return TRUE; }
   DECLARE_MESSAGE_MAP()
 };

@@ -24,30 +24,12 @@ using zorvik::foundation::SECWndPlugIn;
 
 IMPLEMENT_DYNCREATE(SECMDIFrameWnd, CMDIFrameWnd)
 
-BEGIN_MESSAGE_MAP(SECMDIFrameWnd, CMDIFrameWnd)
+BEGIN_MESSAGE_MAP(SECMDIFrameWnd, SECFrameShared<CMDIFrameWnd>)
   ON_WM_CREATE()
-  ON_WM_DESTROY()
-  ON_WM_CLOSE()
   ON_WM_ACTIVATE()
-  ON_WM_SYSCOLORCHANGE()
-  ON_WM_ENTERIDLE()
   ON_WM_ACTIVATEAPP()
   ON_MESSAGE(WM_COMMANDHELP, &SECMDIFrameWnd::OnCommandHelp)
   ON_MESSAGE(WM_SEC_EXTEND_CONTEXT_MENU, &SECMDIFrameWnd::OnExtendContextMenu)
-  ON_COMMAND(43007, &SECMDIFrameWnd::OnNothing)
-  ON_COMMAND(43008, &SECMDIFrameWnd::OnNothing)
-  ON_COMMAND(43009, &SECMDIFrameWnd::OnNothing)
-  ON_COMMAND(43012, &SECMDIFrameWnd::OnNothing)
-  ON_COMMAND(43013, &SECMDIFrameWnd::OnNothing)
-  ON_COMMAND(43014, &SECMDIFrameWnd::OnNothing)
-  ON_UPDATE_COMMAND_UI(43007, &SECMDIFrameWnd::OnUpdateNothing)
-  ON_UPDATE_COMMAND_UI(43008, &SECMDIFrameWnd::OnUpdateNothing)
-  ON_UPDATE_COMMAND_UI(43009, &SECMDIFrameWnd::OnUpdateNothing)
-  ON_UPDATE_COMMAND_UI(43012, &SECMDIFrameWnd::OnUpdateNothing)
-  ON_UPDATE_COMMAND_UI(43013, &SECMDIFrameWnd::OnUpdateNothing)
-  ON_UPDATE_COMMAND_UI(43014, &SECMDIFrameWnd::OnUpdateNothing)
-  ON_COMMAND_EX_RANGE(43031, 43039, &SECMDIFrameWnd::OnReservedRange)
-  ON_UPDATE_COMMAND_UI(43031, &SECMDIFrameWnd::OnUpdateNothing)
 END_MESSAGE_MAP()
 
 SECMDIFrameWnd::SECMDIFrameWnd()
@@ -196,11 +178,6 @@ SECWndPlugIn* SECMDIFrameWnd::CreatePlugIn(DWORD_PTR a, DWORD_PTR b, CRuntimeCla
   return secframe::MakeSecondPlugIn(this, m_pSecondPlugIn, a, b, pClass, c);
 }
 
-void SECMDIFrameWnd::DeletePlugIn() {
-  delete m_pPlugIn;
-  m_pPlugIn = nullptr;
-}
-
 LRESULT SECMDIFrameWnd::OnExtendContextMenu(WPARAM wParam, LPARAM lParam) {
   auto* bar = dynamic_cast<SECControlBar*>(reinterpret_cast<CControlBar*>(wParam));
   auto* menu = reinterpret_cast<CMenu*>(lParam);
@@ -216,7 +193,7 @@ LRESULT SECMDIFrameWnd::OnExtendContextMenu(WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
-// ---- activation, layout, idle, colours, closing -------------------------------------------------------------------------
+// ---- activation -----------------------------------------------------------------------------------------------------
 
 void SECMDIFrameWnd::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) {
   CMDIFrameWnd::OnActivate(nState, pWndOther, bMinimized);
@@ -238,44 +215,6 @@ void SECMDIFrameWnd::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) {
       if (CWnd* floating = dock->GetParent()) floating->SendMessage(WM_FLOATSTATUS, keep ? FS_ACTIVATE : FS_DEACTIVATE);
   }
   ActivateFrameView(nState, pWndOther, bMinimized);
-}
-
-void SECMDIFrameWnd::RecalcLayout(BOOL bNotify) {
-  CMDIFrameWnd::RecalcLayout(bNotify);
-  secframe::AfterLayout(this, m_rectLastClient);
-}
-
-void SECMDIFrameWnd::OnSetPreviewMode(BOOL bPreview, CPrintPreviewState* pModeStuff) {
-  CMDIFrameWnd::OnSetPreviewMode(bPreview, pModeStuff);
-  if (!bPreview) RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
-}
-
-void SECMDIFrameWnd::OnEnterIdle(UINT nWhy, CWnd* pWho) {
-  secframe::LayoutAtIdle(this, m_pControlBarManager, nWhy);
-  CMDIFrameWnd::OnEnterIdle(nWhy, pWho);
-}
-
-void SECMDIFrameWnd::OnSysColorChange() {
-  SECGetSystemColors().Refresh();
-  Default();
-  secframe::ReloadToolBarImages(this);
-}
-
-void SECMDIFrameWnd::OnClose() {
-  m_bClosing = TRUE;
-  const HWND hwnd = m_hWnd;
-  CMDIFrameWnd::OnClose();
-  if (::IsWindow(hwnd)) m_bClosing = FALSE;  // refused: the frame and its plug-in stay; else the frame is gone
-}
-
-BOOL SECMDIFrameWnd::DestroyWindow() {
-  if (m_bClosing) DeletePlugIn();
-  return CMDIFrameWnd::DestroyWindow();
-}
-
-void SECMDIFrameWnd::OnDestroy() {
-  secframe::DestroyFrameBars(this, FALSE);
-  CMDIFrameWnd::OnDestroy();
 }
 
 // ---- menus ---------------------------------------------------------------------------------------------------------------

@@ -29,7 +29,7 @@ struct SECDockSize {
 #define SEC_IDR_FLOATING_MDI_CHILD 20514
 #define SEC_FLOATING_MDI_CHILD_STYLE 0x42CFA000L
 
-class SECMDIFrameWnd : public CMDIFrameWnd, public SECFrameSite {
+class SECMDIFrameWnd : public SECFrameShared<CMDIFrameWnd>, public SECFrameSite {
   DECLARE_DYNCREATE(SECMDIFrameWnd)
 public:
   SECMDIFrameWnd();
@@ -74,7 +74,7 @@ public:
   virtual HMENU GetMenuById(UINT nID);
   // The next default place of a new bar in the dock-place order; the dock-bar id.
   virtual UINT GetNextDockPlace(UINT& nDockBarID, SECDockPlacement& place, SECDockSize& size);
-  virtual void OnEnterIdle(UINT nWhy, CWnd* pWho);
+  // OnEnterIdle: SECFrameShared's.
 
   // ---- menu bar ---------------------------------------------------------------------------------------------------------
   // Without a menu bar the window's menu; with one the menu of the bar's current id (the menu-bar menu for the
@@ -105,22 +105,17 @@ public:
   // ---- framework operations ----------------------------------------------------------------------------------------
   BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
                  CWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr) override;
-  void RecalcLayout(BOOL bNotify = TRUE) override;
-  void OnSetPreviewMode(BOOL bPreview, struct CPrintPreviewState* pModeStuff) override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
   // Help mode: a press on the menu bar names its caption boxes and buttons, or drops its menus.
   BOOL ProcessHelpMsg(MSG& msg, DWORD* pContext) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
-  // Right before the window goes at the end of closing, the plug-in is deleted.
-  BOOL DestroyWindow() override;
   CFrameWnd* GetActiveFrame() override;
 
   // ---- state ------------------------------------------------------------------------------------------------------------
   SECAutoHideBar* m_pAutoHideBars[4] = {nullptr, nullptr, nullptr, nullptr};  // left, top, right, bottom; owned
   CWnd* m_pMenuBar = nullptr;  // set by the application before creation; not owned
   BOOL m_bBitmapMenus = FALSE;
-  zorvik::foundation::SECWndPlugIn* m_pPlugIn = nullptr;        // owned
   zorvik::foundation::SECWndPlugIn* m_pSecondPlugIn = nullptr;  // owned
   SECMsgFilter* m_pRootFilter;  // owned; serves this window
   SECMsgFilter::Descriptor* m_pMaxChildCaptionDescriptor = nullptr;  // in the table; switched off with a menu bar
@@ -130,10 +125,8 @@ public:
   CPtrList m_listDynamicBars;
   CUIntArray m_dockPlaceOrder;
   int m_nDockPlaceCursor = 0;
-  SECControlBarManager* m_pControlBarManager = nullptr;
   CRuntimeClass* m_pDockBarClass = nullptr;
   CRuntimeClass* m_pFloatingMDIChildClass = nullptr;
-  CRect m_rectLastClient;
   BOOL m_bPaintedCaption = FALSE;
   BOOL m_bCaptionActive = FALSE;  // the state the caption was drawn in last
   SECFrameWnd* m_pActiveDockableFrame = nullptr;
@@ -145,23 +138,15 @@ public:
   BOOL m_bToolkitTemplates = FALSE;  // a document template of the application is the toolkit's
 
 protected:
-  BOOL m_bClosing = FALSE;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   LRESULT OnPaintedCaptionMessage(UINT message, WPARAM wParam, LPARAM lParam);
-  void DeletePlugIn();
   static void SwitchHostedToMDIChild(CFrameWnd* pFrame, CControlBar* pBar);
   static void RefitHosted(CFrameWnd* pFrame, CControlBar* pBar);
   static void SwitchHostedBack(CFrameWnd* pFrame, CControlBar* pBar);
 
   afx_msg int OnCreate(LPCREATESTRUCT lpcs);
-  afx_msg void OnDestroy();
-  afx_msg void OnClose();
   afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
-  afx_msg void OnSysColorChange();
   afx_msg LRESULT OnExtendContextMenu(WPARAM wParam, LPARAM lParam);
-  afx_msg void OnNothing() {}
-  afx_msg void OnUpdateNothing(CCmdUI*) {}
-  afx_msg BOOL OnReservedRange(UINT) { return TRUE; }
   afx_msg void OnActivateApp(BOOL bActive, DWORD dwThreadID);
   afx_msg LRESULT OnCommandHelp(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()

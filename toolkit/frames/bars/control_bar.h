@@ -76,6 +76,7 @@ public:
   virtual void SetBarInfoEx(SECControlBarInfo*, CFrameWnd*) {}
   // The pin button of auto-hide mode, cut from the caption strip and drawn.
   virtual void PlacePinButton(CDC* pDC, const CRect& rectCaption, BOOL bHorz);
+  // A bar class adds its own items to its context menu here; the base adds none.
   virtual void OnExtendContextMenu(CMenu* pMenu);
   virtual BOOL CanHide() { return TRUE; }
   virtual BOOL CanExpand() { return TRUE; }

@@ -12,6 +12,7 @@ public:
   explicit SECDockContext(CControlBar* pBar);
 
   // ---- operations, in their slot order -------------------------------------------------------------------------------
+  // A bar collapsed to an auto-hide bar is never dragged: it leaves the edge through its pin button.
   void StartDrag(CPoint pt) override;
   void StartResize(int nHitTest, CPoint pt) override;
   void ToggleDocking() override;
@@ -93,5 +94,6 @@ private:
 class SECAutoHideBarDockContext : public SECDockContext {
 public:
   using SECDockContext::SECDockContext;
+  // A bar collapsed to an auto-hide bar is never dragged: it leaves the edge through its pin button.
   void StartDrag(CPoint pt) override;
 };

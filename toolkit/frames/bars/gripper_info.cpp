@@ -10,8 +10,6 @@ SECGripperInfo::SECGripperInfo() : m_nHorz{4, 3, 1, 3, 6}, m_nVert{4, 3, 1, 3, 6
   m_strContractTip.LoadString(SEC_IDS_CONTRACT_DOCKED);
 }
 
-void SECGripperInfo::Serialize(CArchive&) {}
-
 int SECGripperInfo::GetHorzWidth() const {
   int sum = 0;
   for (int m : m_nHorz) sum += m;

@@ -10,7 +10,6 @@ public:
   enum { outerMargin, firstLine, gap, secondLine, innerMargin, measures };
 
   SECGripperInfo();
-  void Serialize(CArchive& ar) override;
   virtual int GetHorzWidth() const;
   virtual int GetVertWidth() const;
 

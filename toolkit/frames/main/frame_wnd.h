@@ -49,6 +49,7 @@ public:
   // Draws the painted caption into the caption rectangle of the window DC.
   virtual void PaintCaption(BOOL bActive);
   virtual HMENU GetMenuById(UINT nID);
+  // The MDI frame's form of the menu update; a single-document frame has no children whose menus it would switch.
   virtual void OnUpdateFrameMenu(BOOL bActive, CWnd* pActivateWnd, HMENU hMenuAlt);
   // OnEnterIdle: SECFrameShared's.
   virtual HMENU GetDefaultMenu();

@@ -67,8 +67,6 @@ SECPersistentTreeNode::~SECPersistentTreeNode() {
   while (!m_children.IsEmpty()) m_children.RemoveHead()->m_pParent = nullptr;
 }
 
-void SECPersistentTreeNode::Serialize(CArchive&) {}
-
 UINT SECPersistentTreeNode::Create(const CString& name, SECPersistentTreeNode* pParent) {
   UINT result = m_bCreated ? PTN_ALREADY_CREATED : PTN_OK;
   if (name.IsEmpty()) result |= PTN_EMPTY_NAME;

@@ -57,7 +57,6 @@ public:
   SECPersistentTreeNode(const SECPersistentTreeNode&) = delete;
   SECPersistentTreeNode& operator=(const SECPersistentTreeNode&) = delete;
 
-  void Serialize(CArchive& ar) override;
   virtual UINT Create(const CString& name, SECPersistentTreeNode* pParent = nullptr);
   virtual UINT SetValue(const CString& key, int value, BOOL bReplace = TRUE);
   virtual UINT SetValue(const CString& key, const CString& value, BOOL bReplace = TRUE);

@@ -27,8 +27,6 @@ SECBmpMgr::~SECBmpMgr() {
   m_itemMap.RemoveAll();
 }
 
-void SECBmpMgr::Serialize(CArchive&) {}
-
 void SECBmpMgr::Release() {
   if (--m_nRefCount == 0) delete this;
 }

@@ -33,7 +33,6 @@ public:
   SECBmpMgr(const SECBmpMgr&) = delete;
   SECBmpMgr& operator=(const SECBmpMgr&) = delete;
 
-  void Serialize(CArchive& ar) override;
   // Leaves the strip as the small-images and keep-both flags ask; force reloads what is kept. FALSE when a needed
   // bitmap cannot be made.
   virtual BOOL LoadStrip(BmpInfo* pInfo, BOOL bForce);

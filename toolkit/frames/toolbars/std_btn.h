@@ -80,7 +80,7 @@ public:
   // Code 1: data[0] the bits to set, data[1] the bits to clear.
   virtual void BtnNotify(UINT nCode, const DWORD* pData);
   virtual void AdjustSize();
-  // A standard button saves no data.
+  // A standard button saves no data and takes none back.
   virtual void GetBtnInfo(BYTE** ppData, UINT* pnLength) const;
   virtual void SetBtnInfo(const BYTE* pData, UINT nLength);
   virtual LRESULT SendToolBarNotify(int nCode, UINT_PTR p1, UINT_PTR p2);
@@ -94,6 +94,7 @@ public:
   virtual BOOL DrawSeparator(CDC& dc);
   virtual void DrawState(SECBtnDrawData& data);
   virtual void DrawImage(SECBtnDrawData& data, int x, int y);
+  // DrawState has drawn the themed face and the image already; a button class that draws more over them does it here.
   virtual void DrawThemedImage(SECBtnDrawData& data);
   virtual void DrawFrameIfAsked(SECBtnDrawData& data);
   virtual void BlitResult(CDC& dc, SECBtnDrawData& data);

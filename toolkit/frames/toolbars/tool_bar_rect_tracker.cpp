@@ -26,5 +26,3 @@ void SECToolBarRectTracker::DrawTrackerRect(LPCRECT lpRect, CWnd* pWndClipTo, CD
   m_rectLast = r;
   m_sizeLast = size;
 }
-
-void SECToolBarRectTracker::OnChangedRect(const CRect&) {}

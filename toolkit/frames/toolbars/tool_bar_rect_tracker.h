@@ -13,5 +13,4 @@ public:
   BOOL Track(CWnd* pWnd, CPoint point);
   // A frame of the handle size less one (at least one pixel), never inflated, whatever the style.
   void DrawTrackerRect(LPCRECT lpRect, CWnd* pWndClipTo, CDC* pDC, CWnd* pWnd) override;
-  void OnChangedRect(const CRect& rectOld) override;
 };

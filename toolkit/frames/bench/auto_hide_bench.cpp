@@ -7,8 +7,8 @@
 #include "platform/backend/headless.h"
 #include "platform/framework/frames/frame_wnd.h"
 #include "platform/gdi/bench/ratio_reporter.h"
-#include "toolkit/frames/bars/sec_control_bar.h"
-#include "toolkit/frames/docking/sec_auto_hide_bar.h"
+#include "toolkit/frames/bars/auto_hide_bar.h"
+#include "toolkit/frames/bars/control_bar.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "platform/gdi/bench/ratio_reporter.h"
 #include "platform/menus/menu.h"
 #include "platform/window/paint.h"
-#include "toolkit/frames/menus/sec_bmp_menu_plugin.h"
-#include "toolkit/frames/toolbars/sec_bmp_mgr.h"
+#include "toolkit/frames/menus/bmp_menu_plugin.h"
+#include "toolkit/frames/toolbars/bmp_mgr.h"
 #include "toolkit/resources/toolkit_resources.h"
 
 namespace {

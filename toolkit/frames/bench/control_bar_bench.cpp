@@ -5,7 +5,7 @@
 #include "platform/backend/headless.h"
 #include "platform/framework/frames/frame_wnd.h"
 #include "platform/gdi/bench/ratio_reporter.h"
-#include "toolkit/frames/bars/sec_control_bar.h"
+#include "toolkit/frames/bars/control_bar.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include "platform/backend/headless.h"
 #include "platform/framework/frames/frame_wnd.h"
 #include "platform/gdi/bench/ratio_reporter.h"
-#include "toolkit/frames/bars/sec_control_bar.h"
-#include "toolkit/frames/docking/sec_dock_bar.h"
-#include "toolkit/frames/docking/sec_dock_context.h"
+#include "toolkit/frames/bars/control_bar.h"
+#include "toolkit/frames/bars/dock_bar.h"
+#include "toolkit/frames/bars/dock_context.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "platform/backend/headless.h"
 #include "platform/framework/frames/mdi_wnd.h"
 #include "platform/gdi/bench/ratio_reporter.h"
-#include "toolkit/frames/filters/scx_gesture_filters.h"
-#include "toolkit/frames/filters/scx_msg_filter.h"
-#include "toolkit/frames/filters/sec_caption_control_list_msg_filter.h"
+#include "toolkit/frames/filters/caption_control_list_msg_filter.h"
+#include "toolkit/frames/filters/gesture_filters.h"
+#include "toolkit/frames/filters/sys_command_ex_filter.h"
 
 namespace {
 

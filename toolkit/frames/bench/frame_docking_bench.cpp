@@ -6,8 +6,8 @@
 #include "platform/framework/bars/tool_bar.h"
 #include "platform/framework/frames/mdi_wnd.h"
 #include "platform/gdi/bench/ratio_reporter.h"
-#include "toolkit/frames/bars/sec_control_bar.h"
-#include "toolkit/frames/frames/sec_mdi_frame_wnd.h"
+#include "toolkit/frames/bars/control_bar.h"
+#include "toolkit/frames/main/mdi_frame_wnd.h"
 
 namespace {
 

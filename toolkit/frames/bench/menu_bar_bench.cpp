@@ -9,8 +9,8 @@
 #include "platform/framework/frames/mdi_wnd.h"
 #include "platform/gdi/bench/ratio_reporter.h"
 #include "platform/menus/menu.h"
-#include "toolkit/frames/menus/sec_menu_bar.h"
-#include "toolkit/frames/menus/sec_menu_bar_feature.h"
+#include "toolkit/frames/menus/menu_bar.h"
+#include "toolkit/frames/menus/menu_bar_feature.h"
 
 namespace {
 

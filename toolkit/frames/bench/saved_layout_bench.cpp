@@ -4,10 +4,10 @@
 
 #include "platform/backend/headless.h"
 #include "platform/gdi/bench/ratio_reporter.h"
-#include "toolkit/frames/bars/sec_control_bar.h"
-#include "toolkit/frames/frames/sec_frame_wnd.h"
-#include "toolkit/frames/layout/sec_dock_state.h"
-#include "toolkit/frames/layout/sec_persistent_tree_node.h"
+#include "toolkit/frames/bars/control_bar.h"
+#include "toolkit/frames/bars/dock_state.h"
+#include "toolkit/frames/main/frame_wnd.h"
+#include "toolkit/frames/persistence/persistent_tree_node.h"
 
 namespace {
 

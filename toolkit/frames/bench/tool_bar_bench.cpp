@@ -9,7 +9,7 @@
 #include "platform/framework/bars/tool_bar.h"
 #include "platform/framework/frames/frame_wnd.h"
 #include "platform/gdi/bench/ratio_reporter.h"
-#include "toolkit/frames/toolbars/sec_custom_tool_bar.h"
+#include "toolkit/frames/toolbars/custom_tool_bar.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "platform/backend/headless.h"
 #include "platform/gdi/bench/ratio_reporter.h"
-#include "toolkit/frames/frames/sec_workbook_wnd.h"
-#include "toolkit/frames/frames/sec_worksheet_wnd.h"
+#include "toolkit/frames/workbook/workbook_wnd.h"
+#include "toolkit/frames/workbook/worksheet_wnd.h"
 
 namespace {
 

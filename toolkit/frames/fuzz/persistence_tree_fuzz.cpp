@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/frames/layout/sec_persistent_tree_node.h"
-#include "toolkit/frames/layout/tests/memory_node_store.h"
+#include "toolkit/frames/persistence/persistent_tree_node.h"
+#include "toolkit/frames/persistence/tests/memory_node_store.h"
 
 namespace {
 void ReadAll(SECPersistentTreeNode& node) {

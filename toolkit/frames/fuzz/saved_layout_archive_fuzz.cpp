@@ -8,8 +8,8 @@
 #include "platform/object/archive.h"
 #include "platform/object/exceptions.h"
 #include "platform/object/mem_file.h"
-#include "toolkit/frames/layout/sec_dock_state.h"
-#include "toolkit/frames/toolbars/sec_tool_bar_manager.h"
+#include "toolkit/frames/bars/dock_state.h"
+#include "toolkit/frames/toolbars/tool_bar_manager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool ready = (platform::UseHeadlessBackend(1024, 768), true);

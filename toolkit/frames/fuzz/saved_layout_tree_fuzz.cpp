@@ -7,10 +7,10 @@
 #include <string>
 
 #include "platform/backend/headless.h"
-#include "toolkit/frames/layout/sec_dock_state.h"
-#include "toolkit/frames/layout/sec_persistent_tree_node.h"
-#include "toolkit/frames/layout/tests/memory_node_store.h"
-#include "toolkit/frames/toolbars/sec_tool_bar_manager.h"
+#include "toolkit/frames/bars/dock_state.h"
+#include "toolkit/frames/persistence/persistent_tree_node.h"
+#include "toolkit/frames/persistence/tests/memory_node_store.h"
+#include "toolkit/frames/toolbars/tool_bar_manager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool ready = (platform::UseHeadlessBackend(1024, 768), true);

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "toolkit/frames/toolbars/sec_custom_tool_bar_info_ex.h"
+#include "toolkit/frames/toolbars/custom_tool_bar_info_ex.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SECBtnInfoArray array;

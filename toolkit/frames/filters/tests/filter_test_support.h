@@ -8,7 +8,7 @@
 
 #include "platform/framework/core/wnd.h"
 #include "platform/framework/docview/view.h"
-#include "toolkit/frames/filters/sec_msg_filter.h"
+#include "toolkit/frames/filters/msg_filter.h"
 
 struct RecordedMessage {
   UINT message;

@@ -2,6 +2,7 @@
 // frame moves between the edges and floating through its state menu and caption gestures.
 #include <gtest/gtest.h>
 
+#include "filter_test_support.h"
 #include "platform/backend/headless.h"
 #include "platform/backend/modal_script.h"
 #include "platform/framework/bars/dock_bar.h"
@@ -9,13 +10,12 @@
 #include "platform/framework/docview/document.h"
 #include "platform/framework/docview/view.h"
 #include "platform/menus/menu.h"
-#include "filter_test_support.h"
-#include "toolkit/frames/docking/sec_dock_bar.h"
-#include "toolkit/frames/filters/scx_msg_filter.h"
-#include "toolkit/frames/frames/sec_dialog_bar.h"
-#include "toolkit/frames/frames/sec_dockable_frame.h"
-#include "toolkit/frames/frames/sec_mdi_frame_wnd.h"
-#include "toolkit/frames/frames/sec_multi_doc_template.h"
+#include "toolkit/frames/bars/dialog_bar.h"
+#include "toolkit/frames/bars/dock_bar.h"
+#include "toolkit/frames/base/multi_doc_template.h"
+#include "toolkit/frames/filters/sys_command_ex_filter.h"
+#include "toolkit/frames/main/dockable_frame.h"
+#include "toolkit/frames/main/mdi_frame_wnd.h"
 
 using namespace nsSysCommandEx;
 

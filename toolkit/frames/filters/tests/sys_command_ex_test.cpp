@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "filter_test_support.h"
 #include "platform/backend/headless.h"
 #include "platform/backend/modal_script.h"
 #include "platform/framework/bars/dock_bar.h"
@@ -14,13 +15,12 @@
 #include "platform/framework/frames/mdi_wnd.h"
 #include "platform/menus/menu.h"
 #include "platform/time/virtual_clock.h"
-#include "filter_test_support.h"
-#include "toolkit/frames/bars/sec_control_bar.h"
-#include "toolkit/frames/filters/scx_gesture_filters.h"
-#include "toolkit/frames/filters/scx_msg_filter.h"
-#include "toolkit/frames/filters/sec_caption_control_list_msg_filter.h"
-#include "toolkit/frames/frames/sec_mdi_child_wnd.h"
-#include "toolkit/frames/frames/sec_multi_doc_template.h"
+#include "toolkit/frames/bars/control_bar.h"
+#include "toolkit/frames/base/multi_doc_template.h"
+#include "toolkit/frames/filters/caption_control_list_msg_filter.h"
+#include "toolkit/frames/filters/gesture_filters.h"
+#include "toolkit/frames/filters/sys_command_ex_filter.h"
+#include "toolkit/frames/main/mdi_child_wnd.h"
 
 using namespace nsSysCommandEx;
 

@@ -4,7 +4,7 @@
 
 #include "bitmap_menu_fixture.h"
 #include "platform/window/window.h"
-#include "toolkit/frames/menus/sec_menu_colors.h"
+#include "toolkit/frames/base/menu_colors.h"
 
 namespace bmptest {
 namespace {

@@ -2,8 +2,8 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/window/window.h"
-#include "toolkit/frames/menus/sec_menu_colors.h"
-#include "toolkit/frames/toolbars/sec_bmp_mgr.h"
+#include "toolkit/frames/base/menu_colors.h"
+#include "toolkit/frames/toolbars/bmp_mgr.h"
 #include "toolkit/resources/toolkit_resources.h"
 
 namespace bmptest {

@@ -11,7 +11,7 @@
 #include "platform/backend/modal_script.h"
 #include "platform/framework/frames/frame_wnd.h"
 #include "platform/menus/menu.h"
-#include "toolkit/frames/menus/sec_bmp_menu_plugin.h"
+#include "toolkit/frames/menus/bmp_menu_plugin.h"
 
 namespace bmptest {
 

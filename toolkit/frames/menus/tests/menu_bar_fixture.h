@@ -11,8 +11,8 @@
 #include "platform/backend/modal_script.h"
 #include "platform/framework/frames/mdi_wnd.h"
 #include "platform/menus/menu.h"
-#include "toolkit/frames/menus/sec_menu_bar.h"
-#include "toolkit/frames/menus/sec_menu_bar_feature.h"
+#include "toolkit/frames/menus/menu_bar.h"
+#include "toolkit/frames/menus/menu_bar_feature.h"
 
 namespace menubartest {
 

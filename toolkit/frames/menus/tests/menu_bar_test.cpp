@@ -7,8 +7,8 @@
 #include "menu_bar_fixture.h"
 #include "platform/framework/core/window_dc.h"
 #include "platform/gdi/gdi.h"
-#include "toolkit/frames/toolbars/sec_bmp_mgr.h"
-#include "toolkit/frames/toolbars/sec_caption_buttons.h"
+#include "toolkit/frames/toolbars/bmp_mgr.h"
+#include "toolkit/frames/toolbars/caption_buttons.h"
 #include "toolkit/resources/toolkit_resources.h"
 
 namespace menubartest {

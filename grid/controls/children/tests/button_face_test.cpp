@@ -10,7 +10,7 @@
 #include "grid/controls/children/hot_spot_button.h"
 #include "grid/controls/children/tests/child_fixture.h"
 #include "grid/engine/tests/snapshot_path.h"
-#include "grid/model/base/sys_color_cache.h"
+#include "grid/model/drawing/sys_color_cache.h"
 #include "grid/model/drawing/fill_helpers.h"
 #include "grid/model/style/style.h"
 #include "platform/backend/headless.h"
@@ -141,8 +141,8 @@ TEST_F(ButtonFace, AFaceColourAttributeDrawsFlatWithAGreyCaptionWhenDisabled) {
 BOOL FlagSet(CGXControl*) { return TRUE; }
 
 TEST_F(ButtonFace, ComboButtonsCentreTheArrowBitmapAndSkipInactiveCellsOfOtherOwners) {
-  ASSERT_NE(GXGetSysColorCache()->m_pBitmap20028, nullptr);
-  ASSERT_NE(GXGetSysColorCache()->m_pBitmap20028->GetSafeHandle(), nullptr);
+  ASSERT_NE(GXGetSysColorCache()->m_pComboArrow, nullptr);
+  ASSERT_NE(GXGetSysColorCache()->m_pComboArrow->GetSafeHandle(), nullptr);
   CGXComboBoxButton::s_pfnOwnerFlag = &FlagSet;
   const CRect r(10, 10, 27, 28);  // 17 x 18: the 7 x 4 arrow at (5, 7) of the 17 x 14 area below the top 2 rows
   auto* combo = Add<CGXComboBoxButton>(r);

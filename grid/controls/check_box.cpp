@@ -6,7 +6,7 @@
 
 #include "grid/controls/static_control.h"
 #include "grid/engine/grid_core.h"
-#include "grid/model/base/sys_color_cache.h"
+#include "grid/model/drawing/sys_color_cache.h"
 #include "grid/model/drawing/dc_theme.h"
 #include "grid/model/drawing/dib.h"
 #include "grid/model/drawing/drawing_formatting.h"

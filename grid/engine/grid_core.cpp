@@ -10,7 +10,7 @@
 #include "grid/engine/undo/commands.h"
 #include "grid/model/param/data.h"
 #include "grid/model/format/date_time_formatting.h"
-#include "grid/model/base/sys_color_cache.h"
+#include "grid/model/drawing/sys_color_cache.h"
 #include "grid/model/state/library_state.h"
 #include "grid/model/state/long_operation.h"
 #include "grid/model/state/pool_feature_imps.h"

@@ -770,10 +770,19 @@ public:
   virtual BOOL DeleteRangeName(LPCTSTR pszName, UINT flags = 1, int ctCmd = 0);
 
   // ---- current cell and editing --------------------------------------------------------------------------------
-  // Flags (one word, passed on to the redraw and scroll operations): 0x02/0x04 update the window after the move,
-  // 0x08 scroll the new cell into view, 0x10 show its control at once, 0x20 leave the focus alone, 0x40 keep the
-  // move from the other views, 0x80 leave the selection unchanged. FALSE when the move was refused.
-  virtual BOOL SetCurrentCell(ROWCOL nRow, ROWCOL nCol, UINT flags = 6);
+  // Flags of SetCurrentCell, one word passed on to the redraw and scroll operations it calls.
+  enum CurrentCellFlags : UINT {
+    kCellScrollThenUpdate = 0x02,  // update the window after the move (the scroll operations: before scrolling)
+    kCellMoveThenUpdate = 0x04,    // update the window after the move
+    kCellScrollInView = 0x08,      // scroll the new cell into view
+    kCellShowControl = 0x10,       // show the new cell's control at once
+    kCellKeepFocus = 0x20,         // leave the focus where it is (a control's own window keeps it)
+    kCellNoOtherViews = 0x40,      // keep the move from the other views (a replayed move must not echo back)
+    kCellKeepSelection = 0x80,     // leave the selection unchanged
+    kCellUpdateWindow = kCellScrollThenUpdate | kCellMoveThenUpdate,
+  };
+  // FALSE when the move was refused.
+  virtual BOOL SetCurrentCell(ROWCOL nRow, ROWCOL nCol, UINT flags = kCellUpdateWindow);
   // Stores (bStore) or discards the edited value; FALSE when the value is refused.
   virtual BOOL EndEditing(BOOL bStore = TRUE, UINT flags = 1, BOOL bHint = TRUE);
   // Direction 1 up, 2 left, 3 down, 4 right from the cell itself; TRUE with the first enabled cell written back.

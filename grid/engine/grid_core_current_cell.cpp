@@ -240,7 +240,7 @@ BOOL CGXGridCore::SetCurrentCell(ROWCOL nRow, ROWCOL nCol, UINT flags) {
           redrawOld();
         }
         oldControl->Deactivate();
-        if ((flags & 6) && m_pGridWnd && m_pGridWnd->GetSafeHwnd()) m_pGridWnd->UpdateWindow();
+        if ((flags & kCellUpdateWindow) && m_pGridWnd && m_pGridWnd->GetSafeHwnd()) m_pGridWnd->UpdateWindow();
         m_bLockStyleCache = hold;
         m_pCurrentControl = nullptr;
       }
@@ -281,7 +281,7 @@ BOOL CGXGridCore::SetCurrentCell(ROWCOL nRow, ROWCOL nCol, UINT flags) {
       } else {
         // 7.3 Focus, store, set the control up.
         const BOOL inSelection = m_pParam && m_pParam->GetRangeList()->IsCellInList(nRow, nCol);
-        if (!(flags & 0x20) && m_pGridWnd && m_pGridWnd->GetSafeHwnd() && m_pGridWnd->IsWindowVisible()) {
+        if (!(flags & kCellKeepFocus) && m_pGridWnd && m_pGridWnd->GetSafeHwnd() && m_pGridWnd->IsWindowVisible()) {
           m_bSettingFocus = TRUE;
           m_pGridWnd->SetFocus();
           m_bSettingFocus = FALSE;
@@ -289,7 +289,7 @@ BOOL CGXGridCore::SetCurrentCell(ROWCOL nRow, ROWCOL nCol, UINT flags) {
         StoreCurrentCell(TRUE, nRow, nCol);
         CGXControl* control = GetControl(nRow, nCol);
         if (control) control->SetupForCell(nRow, nCol);
-        if (control && (flags & 0x10)) control->ShowInCell(TRUE);
+        if (control && (flags & kCellShowControl)) control->ShowInCell(TRUE);
         // 7.4 The frame of the new cell at once, or its control refreshes.
         if (control && m_pParam && m_pParam->m_wCurrentCellFrameOption != 1) {
           if (!control->IsShownInCell() && !sameCell && m_pParam->m_wCurrentCellOption != 4)
@@ -298,21 +298,23 @@ BOOL CGXGridCore::SetCurrentCell(ROWCOL nRow, ROWCOL nCol, UINT flags) {
             control->Refresh();
         }
         // 7.5
-        if (flags & 0x08) ScrollCellInView(nRow, nCol, flags, FALSE);
+        if (flags & kCellScrollInView) ScrollCellInView(nRow, nCol, flags, FALSE);
       }
     }
   }
 
   // 8. Repaint and mark the headers.
-  if ((flags & 6) && m_pGridWnd && m_pGridWnd->GetSafeHwnd()) m_pGridWnd->UpdateWindow();
+  if ((flags & kCellUpdateWindow) && m_pGridWnd && m_pGridWnd->GetSafeHwnd()) m_pGridWnd->UpdateWindow();
   if (kind != -1 && !refused) MarkEditHeader(nRow, nCol, kind, flags);
 
   // 9. The other views of the document follow, without scrolling and without echoing back.
-  if (!refused && m_pParam && m_pParam->m_anInitOptions[0] && !(flags & 0x40) && m_pUpdateHintImp && m_bHintsEnabled)
-    m_pUpdateHintImp->HintCurrentCell(this, nRow, nCol, (flags & ~0x08u) | 0xE0);
+  if (!refused && m_pParam && m_pParam->m_anInitOptions[0] && !(flags & kCellNoOtherViews) && m_pUpdateHintImp &&
+      m_bHintsEnabled)
+    m_pUpdateHintImp->HintCurrentCell(
+        this, nRow, nCol, (flags & ~UINT{kCellScrollInView}) | kCellKeepFocus | kCellNoOtherViews | kCellKeepSelection);
 
   // 10. The selection follows the current cell.
-  if (!refused && SelectionFollowsCurrentCell() && !(flags & 0x80)) {
+  if (!refused && SelectionFollowsCurrentCell() && !(flags & kCellKeepSelection)) {
     CGXRange covered;
     if (!GetCoveredCellsRowCol(nRow, nCol, covered) && !m_pParam->GetRangeList()->IsCellInList(nRow, nCol))
       ClearSelectionForCell(nRow, nCol, TRUE);
@@ -489,7 +491,7 @@ BOOL CGXGridCore::OnGotoMessage(int nCode, long nCount) {
       if (nCount < 0) return FALSE;
       const ROWCOL row = std::min<ROWCOL>(GetHeaderRows() + (ROWCOL)nCount, GetRowCount());
       const ROWCOL col = std::min<ROWCOL>(GetHeaderCols() + 1, GetColCount());
-      const BOOL moved = SetCurrentCell(row, col, 0x0A);
+      const BOOL moved = SetCurrentCell(row, col, kCellScrollThenUpdate | kCellScrollInView);
       if (m_pGridWnd && m_pGridWnd->GetSafeHwnd()) m_pGridWnd->SetFocus();
       return moved;
     }
@@ -501,7 +503,8 @@ BOOL CGXGridCore::MoveRecord(int nCode, long nRecord) {
   if (nCode == 4) {
     if (nRecord < 0) return FALSE;
     return SetCurrentCell(std::min<ROWCOL>(GetHeaderRows() + (ROWCOL)nRecord, GetRowCount()),
-                          std::min<ROWCOL>(GetHeaderCols() + 1, GetColCount()), 0x0A);
+                          std::min<ROWCOL>(GetHeaderCols() + 1, GetColCount()),
+                          kCellScrollThenUpdate | kCellScrollInView);
   }
   return nCode >= 0 && nCode <= 3 ? OnGotoMessage(nCode, 1) : FALSE;
 }

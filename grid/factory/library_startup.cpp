@@ -4,7 +4,7 @@
 #include "grid/model/format/date_time_formatting.h"
 #include "grid/model/state/library_state.h"
 #include "grid/model/state/long_operation.h"
-#include "grid/model/base/sys_color_cache.h"
+#include "grid/model/drawing/sys_color_cache.h"
 #include "platform/base/process.h"
 #include "platform/clipboard/clipboard.h"
 #include "platform/framework/frames/frame_wnd.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "grid/model/base/sys_color_cache.h"
+#include "grid/model/drawing/sys_color_cache.h"
 #include "grid/model/drawing/fill_helpers.h"
 #include "platform/time/tick_count.h"
 #include "platform/gdi/system_colors.h"

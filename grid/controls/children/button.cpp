@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "grid/engine/cells/control.h"
-#include "grid/model/base/sys_color_cache.h"
+#include "grid/model/drawing/sys_color_cache.h"
 #include "grid/model/drawing/dc_theme.h"
 #include "grid/model/drawing/drawing_formatting.h"
 #include "grid/model/drawing/fill_helpers.h"

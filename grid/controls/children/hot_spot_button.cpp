@@ -1,6 +1,6 @@
 #include "grid/controls/children/hot_spot_button.h"
 
-#include "grid/model/base/sys_color_cache.h"
+#include "grid/model/drawing/sys_color_cache.h"
 #include "grid/model/drawing/fill_helpers.h"
 #include "platform/gdi/system_colors.h"
 

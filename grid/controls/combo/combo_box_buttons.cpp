@@ -5,7 +5,7 @@
 #include "grid/controls/combo/combo_box.h"
 #include "grid/controls/combo/combo_box_wnd.h"
 #include "grid/engine/cells/control.h"
-#include "grid/model/base/sys_color_cache.h"
+#include "grid/model/drawing/sys_color_cache.h"
 #include "grid/model/drawing/dc_theme.h"
 #include "grid/model/drawing/fill_helpers.h"
 #include "grid/model/style/style.h"
@@ -31,7 +31,7 @@ void DrawDropDown(CDC* pDC, const CRect& rect, BOOL bPushed, int nThemeState, BO
   GxFillSolidRect(pDC, &rect, LookupSysColor(COLOR_BTNFACE));
   GxDrawEdge(pDC, rect.left, rect.top, rect.right, rect.bottom, bPushed ? EDGE_SUNKEN : EDGE_RAISED, 0);
   GX_SYSCOLOR_CACHE* cache = GXGetSysColorCache();
-  CBitmap* bitmap = bGreyArrow ? cache->m_pBitmap20211.get() : cache->m_pBitmap20028.get();
+  CBitmap* bitmap = bGreyArrow ? cache->m_pComboArrowGrey.get() : cache->m_pComboArrow.get();
   if (!bitmap || !bitmap->GetSafeHandle()) return;
   BITMAP bm{};
   bitmap->GetBitmap(&bm);

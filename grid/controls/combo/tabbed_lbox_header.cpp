@@ -1,7 +1,7 @@
 #include "grid/controls/combo/tabbed_lbox_header.h"
 
 #include "grid/controls/combo/tab_rows.h"
-#include "grid/model/base/sys_color_cache.h"
+#include "grid/model/drawing/sys_color_cache.h"
 #include "grid/model/drawing/dc_theme.h"
 #include "grid/model/drawing/dib.h"
 #include "grid/model/drawing/drawing_formatting.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "grid/controls/popup_lock.h"
-#include "grid/model/base/sys_color_cache.h"
+#include "grid/model/drawing/sys_color_cache.h"
 #include "grid/model/drawing/dc_theme.h"
 #include "grid/model/drawing/dib.h"
 #include "platform/base/mul_div.h"

@@ -1,6 +1,6 @@
 #include "grid/controls/currency/drop_edit.h"
 
-#include "grid/model/base/sys_color_cache.h"
+#include "grid/model/drawing/sys_color_cache.h"
 #include "grid/model/drawing/dc_theme.h"
 #include "grid/model/drawing/dib.h"
 #include "platform/framework/core/window_dc.h"

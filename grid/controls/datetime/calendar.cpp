@@ -5,7 +5,7 @@
 #include <cstring>
 #include <utility>
 
-#include "grid/model/base/sys_color_cache.h"
+#include "grid/model/drawing/sys_color_cache.h"
 #include "platform/framework/core/window_dc.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/system_colors.h"

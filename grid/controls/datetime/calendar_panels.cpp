@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "grid/model/base/sys_color_cache.h"
+#include "grid/model/drawing/sys_color_cache.h"
 #include "platform/framework/core/window_dc.h"
 #include "platform/locale/locale_info.h"
 #include "platform/theme/theme_library.h"

@@ -4,7 +4,7 @@
 #include "grid/controls/datetime/date_time_cell.h"
 #include "grid/engine/cells/focus_lock.h"
 #include "grid/engine/grid_core.h"
-#include "grid/model/base/sys_color_cache.h"
+#include "grid/model/drawing/sys_color_cache.h"
 #include "grid/model/drawing/drawing_formatting.h"
 #include "grid/model/param/param.h"
 #include "grid/model/param/properties.h"

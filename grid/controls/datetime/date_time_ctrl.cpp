@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "grid/controls/popup_lock.h"
-#include "grid/model/base/sys_color_cache.h"
+#include "grid/model/drawing/sys_color_cache.h"
 #include "grid/model/state/library_state.h"
 #include "platform/framework/core/window_dc.h"
 #include "platform/gdi/system_colors.h"

@@ -4,7 +4,7 @@
 #include <map>
 
 #include "grid/controls/datetime/date_time_ctrl.h"
-#include "grid/model/base/sys_color_cache.h"
+#include "grid/model/drawing/sys_color_cache.h"
 #include "grid/model/drawing/dib.h"
 #include "platform/text/unicode.h"
 #include "platform/theme/theme_library.h"

@@ -17,7 +17,7 @@
 #include "grid/model/param/param.h"
 #include "grid/model/param/properties.h"
 #include "grid/model/style/styles_map.h"
-#include "grid/model/base/sys_color_cache.h"
+#include "grid/model/drawing/sys_color_cache.h"
 #include "platform/clipboard/clipboard.h"
 #include "platform/clipboard/global_memory.h"
 #include "platform/framework/core/wnd.h"

@@ -211,7 +211,10 @@ BOOL HitRowCol(CGXGridCore* grid, const ButtonOps& ops, ROWCOL nHitRow, ROWCOL n
     const BOOL follows = param && param->m_bSelectionFollowsCurrentCell;
     if (follows || !(state & 0x100)) {
       grid->m_bWarningTextDisplayed = FALSE;
-      grid->SetCurrentCell(nRow, nCol, grid->m_nMouseFlags >= 0x80 ? 0x84 : 4);
+      grid->SetCurrentCell(nRow, nCol,
+                           grid->m_nMouseFlags >= 0x80
+                               ? CGXGridCore::kCellMoveThenUpdate | CGXGridCore::kCellKeepSelection
+                               : CGXGridCore::kCellMoveThenUpdate);
       if (grid->m_bWarningTextDisplayed || !inside) return FALSE;
     }
     if (inside && activeHere() && !grid->m_bPrintInProgress)
@@ -239,7 +242,7 @@ BOOL HitRowCol(CGXGridCore* grid, const ButtonOps& ops, ROWCOL nHitRow, ROWCOL n
         if (CGXControl* control = grid->GetCurrentCellControl()) control->Refresh();
       return TRUE;
     }
-    if (param && (param->m_wModeFlags & 3)) grid->SetCurrentCell(nRow, nCol, 4);
+    if (param && (param->m_wModeFlags & 3)) grid->SetCurrentCell(nRow, nCol, CGXGridCore::kCellMoveThenUpdate);
     return TRUE;
   }
   if (state & 0x08) {
@@ -395,7 +398,8 @@ BOOL DoubleClick(CGXGridCore* grid, Button b, UINT nFlags, CPoint point) {
   CGXRange block;
   if (grid->GetCoveredCellsRowCol(row, col, block)) row = block.top, col = block.left;
   auto activeHere = [&] { return grid->IsCurrentCell(row, col) && grid->IsCurrentCellActive(); };
-  if (!activeHere()) grid->SetCurrentCell(row, col, 10);
+  if (!activeHere())
+    grid->SetCurrentCell(row, col, CGXGridCore::kCellScrollThenUpdate | CGXGridCore::kCellScrollInView);
   BOOL done;
   if (activeHere()) {
     CGXControl* control = grid->GetCurrentCellControl();
@@ -436,7 +440,8 @@ BOOL CGXGridCore::OnGridCancelMode() {
       m_pParam->GetRangeList()->DeleteAll();
       RedrawGrid(1, TRUE);
     }
-    if (m_pParam && (m_pParam->m_wModeFlags & 3)) SetCurrentCell(0xFFFFFFFF, 0xFFFFFFFF, 10);
+    if (m_pParam && (m_pParam->m_wModeFlags & 3))
+      SetCurrentCell(0xFFFFFFFF, 0xFFFFFFFF, kCellScrollThenUpdate | kCellScrollInView);
     m_nMouseFlags = 0;
   } else if (m_selDrag.active) {
     OnCancelSelDrag();

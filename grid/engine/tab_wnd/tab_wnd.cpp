@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "grid/model/base/sys_color_cache.h"
+#include "grid/model/drawing/sys_color_cache.h"
 #include "platform/framework/frames/frame_wnd.h"
 #include "platform/framework/docview/view.h"
 #include "platform/framework/core/window_dc.h"

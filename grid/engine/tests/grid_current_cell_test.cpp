@@ -248,7 +248,7 @@ TEST_F(CurrentCell, PendingKeysOfTheCellWindowAreDroppedAndTheMoveGoesOn) {
     cellWindow.SetFocus();
     for (int i = 0; i < pending; i++) cellWindow.PostMessage(WM_KEYDOWN, 'A', 1);
     cellWindow.PostMessage(WM_USER + 5, 0, 0);  // not a key: stays
-    EXPECT_TRUE(grid.SetCurrentCell(3, 2, 0x20)) << pending;
+    EXPECT_TRUE(grid.SetCurrentCell(3, 2, CGXGridCore::kCellKeepFocus)) << pending;
     MSG msg;
     EXPECT_FALSE(::PeekMessage(&msg, cellWindow.m_hWnd, WM_KEYFIRST, 0x109, PM_NOREMOVE)) << pending;
     EXPECT_TRUE(::PeekMessage(&msg, cellWindow.m_hWnd, WM_USER + 5, WM_USER + 5, PM_REMOVE)) << pending;

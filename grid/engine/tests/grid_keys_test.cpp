@@ -36,7 +36,7 @@ protected:
   void Start(ROWCOL row, ROWCOL col, ROWCOL top = 0, ROWCOL left = 0) {
     if (top) grid.SetTopRow(top, 0, FALSE);
     if (left) grid.SetLeftCol(left, 0, FALSE);
-    ASSERT_TRUE(grid.SetCurrentCell(row, col, 0x20));
+    ASSERT_TRUE(grid.SetCurrentCell(row, col, CGXGridCore::kCellKeepFocus));
     grid.SetFocus();
   }
 };

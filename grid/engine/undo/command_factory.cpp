@@ -312,7 +312,9 @@ BOOL CGXCommandFactory::Redo(CGXGridCore* pGrid) {
   auto* cmd = static_cast<CGXCommand*>(redo.RemoveHead());
   const BOOL ok = pGrid->ExecuteCommand(cmd, 3);
   if (ok) {
-    if (cmd->m_bCCell) pGrid->SetCurrentCell(cmd->m_nRow, cmd->m_nCol, 10);
+    if (cmd->m_bCCell)
+      pGrid->SetCurrentCell(cmd->m_nRow, cmd->m_nCol,
+                            CGXGridCore::kCellScrollThenUpdate | CGXGridCore::kCellScrollInView);
     delete cmd;
   } else {
     redo.AddHead(cmd);
@@ -374,7 +376,8 @@ void CGXCommandFactory::RestoreCurrentCell(CGXGridCore* pGrid, ROWCOL nRow, ROWC
     pGrid->m_bDeferredMakeCurrent = bMakeCurrent;
     return;
   }
-  if (bMakeCurrent && !pGrid->IsCurrentCell(nRow, nCol)) pGrid->SetCurrentCell(nRow, nCol, 10);
+  if (bMakeCurrent && !pGrid->IsCurrentCell(nRow, nCol))
+    pGrid->SetCurrentCell(nRow, nCol, CGXGridCore::kCellScrollThenUpdate | CGXGridCore::kCellScrollInView);
   else pGrid->ScrollCellInView(nRow, nCol, 2, FALSE);
   if (CWnd* wnd = pGrid->GridWnd())
     if (wnd->GetSafeHwnd()) wnd->UpdateWindow();

@@ -6,7 +6,7 @@
 #include "grid/factory/control_factory.h"
 #include "grid/model/state/library_state.h"
 #include "grid/model/state/long_operation.h"
-#include "grid/model/base/sys_color_cache.h"
+#include "grid/model/drawing/sys_color_cache.h"
 #include "platform/backend/headless.h"
 #include "platform/clipboard/clipboard.h"
 #include "platform/framework/core/win_app.h"
@@ -98,8 +98,8 @@ TEST_F(LibraryStartup, SysColorLookupIsCachedBelow24AndLiveFrom24) {
   EXPECT_EQ(GXGetSysColorCache()->m_nBorderX, 2);
   EXPECT_NE(GXGetSysColorCache()->m_hcurArrow, nullptr);
   // The grid library carries both arrow bitmaps: the cache holds them in the system colours.
-  EXPECT_NE(GXGetSysColorCache()->m_pBitmap20028->GetSafeHandle(), nullptr);
-  EXPECT_NE(GXGetSysColorCache()->m_pBitmap20211->GetSafeHandle(), nullptr);
+  EXPECT_NE(GXGetSysColorCache()->m_pComboArrow->GetSafeHandle(), nullptr);
+  EXPECT_NE(GXGetSysColorCache()->m_pComboArrowGrey->GetSafeHandle(), nullptr);
   COLORREF again[] = {RGB(7, 8, 9), RGB(10, 11, 12)};
   SetSysColors(2, idx, again);
   EXPECT_EQ(LookupSysColor(5), RGB(1, 2, 3));   // cached

@@ -342,7 +342,7 @@ BOOL CGXGridCutPasteImp::PasteCopiedCells(CGXGridCore* pGrid, const CGXRange& ta
   if (hasCurrent && !cells.IsEmpty() && area.IsCellInRange(curRow, curCol)) {
     // The current cell's control shows the new content.
     pGrid->DelayFloatCells(area);
-    pGrid->SetCurrentCell(curRow, curCol, 10);
+    pGrid->SetCurrentCell(curRow, curCol, CGXGridCore::kCellScrollThenUpdate | CGXGridCore::kCellScrollInView);
   }
   return ok;
 }

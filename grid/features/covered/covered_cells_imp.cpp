@@ -138,7 +138,7 @@ void CGXGridCoveredCellsImp::UpdateCoveredCellsRowCol(CGXGridCore* pGrid, ROWCOL
     nToCol = std::max(nToCol, block.right);
     ROWCOL row = 0, col = 0;
     if (pGrid->GetCurrentCell(row, col) && block.IsCellInRange(row, col) && (row != nRow || col != nCol))
-      pGrid->SetCurrentCell(nRow, nCol, flags | 8);
+      pGrid->SetCurrentCell(nRow, nCol, flags | CGXGridCore::kCellScrollInView);
   }
   pGrid->RedrawRange(nRow, nCol, nToRow, nToCol, flags, FALSE);
   if (pGrid->HintsWanted(bHint)) pGrid->m_pUpdateHintImp->HintCoveredCells(pGrid, nRow, nCol, nToRow, nToCol, flags);

@@ -9,7 +9,7 @@
 #include "grid/model/state/library_state.h"
 #include "grid/model/drawing/rotated_text.h"
 #include "grid/model/style/style.h"
-#include "grid/model/base/sys_color_cache.h"
+#include "grid/model/drawing/sys_color_cache.h"
 #include "platform/gdi/cdc.h"
 #include "platform/gdi/system_colors.h"
 

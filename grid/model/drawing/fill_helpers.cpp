@@ -1,6 +1,6 @@
 #include "grid/model/drawing/fill_helpers.h"
 
-#include "grid/model/base/sys_color_cache.h"
+#include "grid/model/drawing/sys_color_cache.h"
 #include "platform/gdi/cdc.h"
 
 COLORREF GxResolveFillColor(COLORREF rgb) {

@@ -9,7 +9,7 @@
 #include "grid/model/state/store_feature_imps.h"
 #include "grid/model/style/control_ids.h"
 #include "grid/model/style/styles_map.h"
-#include "grid/model/base/sys_color_cache.h"
+#include "grid/model/drawing/sys_color_cache.h"
 #include "platform/base/color.h"
 
 IMPLEMENT_SERIAL(CGXProperties, CObject, 0)

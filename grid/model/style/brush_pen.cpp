@@ -4,7 +4,7 @@
 
 #include "grid/model/drawing/drawing_formatting.h"
 #include "grid/model/state/library_state.h"
-#include "grid/model/base/sys_color_cache.h"
+#include "grid/model/drawing/sys_color_cache.h"
 #include "platform/base/color.h"
 #include "platform/gdi/gdi_object.h"
 

@@ -13,7 +13,7 @@
 #include "grid/model/style/control_ids.h"
 #include "grid/model/style/style.h"
 #include "grid/model/style/styles_map.h"
-#include "grid/model/base/sys_color_cache.h"
+#include "grid/model/drawing/sys_color_cache.h"
 #include "grid/model/style/user_attribute.h"
 #include "platform/gdi/system_colors.h"
 #include "platform/object/archive.h"

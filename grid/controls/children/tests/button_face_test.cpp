@@ -9,7 +9,7 @@
 #include "grid/controls/children/hot_spot_button.h"
 #include "grid/controls/children/tests/child_fixture.h"
 #include "grid/engine/tests/snapshot_path.h"
-#include "grid/model/base/sys_color_cache.h"
+#include "grid/model/drawing/sys_color_cache.h"
 #include "grid/model/drawing/fill_helpers.h"
 #include "grid/model/style/style.h"
 #include "platform/backend/headless.h"

@@ -6,7 +6,7 @@
 #include "grid/engine/cells/control.h"
 #include "grid/engine/grid_wnd.h"
 #include "grid/engine/tests/grid_window_fixture.h"
-#include "grid/model/base/sys_color_cache.h"
+#include "grid/model/drawing/sys_color_cache.h"
 #include "grid/model/drawing/fill_helpers.h"
 #include "grid/model/param/data.h"
 #include "grid/model/param/param.h"

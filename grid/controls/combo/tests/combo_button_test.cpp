@@ -6,7 +6,7 @@
 #include "grid/controls/combo/combo_box.h"
 #include "grid/controls/combo/combo_box_buttons.h"
 #include "grid/controls/combo/combo_box_wnd.h"
-#include "grid/model/base/sys_color_cache.h"
+#include "grid/model/drawing/sys_color_cache.h"
 #include "grid/model/style/style.h"
 
 namespace {
@@ -17,8 +17,8 @@ constexpr int kSize = 40;
 using ComboButton = ChildFixture;
 
 TEST_F(ComboButton, CentresTheArrowBitmapAndSkipsInactiveCellsOfOtherOwners) {
-  ASSERT_NE(GXGetSysColorCache()->m_pBitmap20028, nullptr);
-  ASSERT_NE(GXGetSysColorCache()->m_pBitmap20028->GetSafeHandle(), nullptr);
+  ASSERT_NE(GXGetSysColorCache()->m_pComboArrow, nullptr);
+  ASSERT_NE(GXGetSysColorCache()->m_pComboArrow->GetSafeHandle(), nullptr);
   const CRect r(10, 10, 27, 28);  // 17 x 18: the 7 x 4 arrow at (5, 7) of the 17 x 14 area below the top 2 rows
   // An owner that is no combo never asks for the button on an inactive cell.
   auto* combo = Add<CGXComboBoxButton>(r);

@@ -8,7 +8,7 @@
 #include "grid/controls/combo/tabbed_lbox_header.h"
 #include "grid/engine/tests/grid_window_fixture.h"
 #include "grid/engine/tests/snapshot_path.h"
-#include "grid/model/base/sys_color_cache.h"
+#include "grid/model/drawing/sys_color_cache.h"
 #include "grid/model/drawing/dib.h"
 #include "grid/model/state/library_state.h"
 #include "platform/backend/headless.h"

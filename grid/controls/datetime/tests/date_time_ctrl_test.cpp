@@ -7,7 +7,7 @@
 
 #include "grid/controls/tests/gadget_fixture.h"
 #include "grid/engine/tests/snapshot_path.h"
-#include "grid/model/base/sys_color_cache.h"
+#include "grid/model/drawing/sys_color_cache.h"
 #include "grid/model/state/library_state.h"
 #include "platform/resources/resource.h"
 

@@ -1,6 +1,6 @@
 #include "grid/controls/datetime/tests/date_time_fixture.h"
 #include "grid/engine/tests/snapshot_path.h"
-#include "grid/model/base/sys_color_cache.h"
+#include "grid/model/drawing/sys_color_cache.h"
 #include "platform/clipboard/clipboard.h"
 #include "platform/clipboard/global_memory.h"
 

@@ -119,20 +119,24 @@ TEST_F(GridUpdateHint, AChangeInOnePaneIsReplayedInTheOtherWithHintsOff) {
     std::function<void(CHintView*)> change;
     std::string replay;
   } cases[] = {
-      {1, [](CHintView* v) { v->RedrawGrid(1, TRUE); }, "RedrawGrid"},
-      {2, [](CHintView* v) { v->RedrawRange(2, 3, 4, 5, 1, TRUE); }, "RedrawRange 2,3,4,5"},
-      {5, [](CHintView* v) { v->UpdateChangedRowHeights(3, 6, nullptr, 1, TRUE); }, "RowHeights 3-6"},
-      {6, [](CHintView* v) { v->UpdateChangedColWidths(2, 2, nullptr, 1, TRUE); }, "ColWidths 2-2"},
-      {3, [](CHintView* v) { v->m_pUpdateHintImp->HintRowCountChanged(v, 100, 1); }, "RowCount 100"},
-      {8, [](CHintView* v) { v->m_pUpdateHintImp->HintRowsInserted(v, 5, 2, 1); }, "InsertRows 5+2"},
-      {19, [](CHintView* v) { v->OnZoomChanged(150, 1, TRUE); }, "OnZoomChanged 150"},
-      {20, [](CHintView* v) { v->SetZoom(120, TRUE); }, "SetZoom 120"},
-      {33, [](CHintView* v) { v->m_pUpdateHintImp->HintRecalc(v, 1); }, "RedrawGrid"},
-      {34, [](CHintView* v) { v->OnStylesMapChanged(1, TRUE); }, "OnStylesMapChanged"},
-      {35, [](CHintView* v) { v->OnBaseStyleChanged(7, 1, TRUE); }, "OnBaseStyleChanged 7"},
-      {36, [](CHintView* v) { v->OnNameChange(3, TRUE); }, "OnNameChange 3"},
-      {17, [](CHintView* v) { v->SetValueRange(CGXRange(2, 3), "x"); }, "UpdateStyleRange 2,3"},
-      {21, [](CHintView* v) { v->SetReadOnlyEx(TRUE); }, "OnReadOnlyChanged 0"},
+      {CGXGridHint::kRedrawGrid, [](CHintView* v) { v->RedrawGrid(1, TRUE); }, "RedrawGrid"},
+      {CGXGridHint::kRedrawRange, [](CHintView* v) { v->RedrawRange(2, 3, 4, 5, 1, TRUE); }, "RedrawRange 2,3,4,5"},
+      {CGXGridHint::kRowHeights, [](CHintView* v) { v->UpdateChangedRowHeights(3, 6, nullptr, 1, TRUE); },
+       "RowHeights 3-6"},
+      {CGXGridHint::kColWidths, [](CHintView* v) { v->UpdateChangedColWidths(2, 2, nullptr, 1, TRUE); },
+       "ColWidths 2-2"},
+      {CGXGridHint::kRowCount, [](CHintView* v) { v->m_pUpdateHintImp->HintRowCountChanged(v, 100, 1); },
+       "RowCount 100"},
+      {CGXGridHint::kInsertRows, [](CHintView* v) { v->m_pUpdateHintImp->HintRowsInserted(v, 5, 2, 1); },
+       "InsertRows 5+2"},
+      {CGXGridHint::kZoomChanged, [](CHintView* v) { v->OnZoomChanged(150, 1, TRUE); }, "OnZoomChanged 150"},
+      {CGXGridHint::kSetZoom, [](CHintView* v) { v->SetZoom(120, TRUE); }, "SetZoom 120"},
+      {CGXGridHint::kRecalc, [](CHintView* v) { v->m_pUpdateHintImp->HintRecalc(v, 1); }, "RedrawGrid"},
+      {CGXGridHint::kStylesMap, [](CHintView* v) { v->OnStylesMapChanged(1, TRUE); }, "OnStylesMapChanged"},
+      {CGXGridHint::kBaseStyle, [](CHintView* v) { v->OnBaseStyleChanged(7, 1, TRUE); }, "OnBaseStyleChanged 7"},
+      {CGXGridHint::kNameChanged, [](CHintView* v) { v->OnNameChange(3, TRUE); }, "OnNameChange 3"},
+      {CGXGridHint::kStyleRange, [](CHintView* v) { v->SetValueRange(CGXRange(2, 3), "x"); }, "UpdateStyleRange 2,3"},
+      {CGXGridHint::kReadOnly, [](CHintView* v) { v->SetReadOnlyEx(TRUE); }, "OnReadOnlyChanged 0"},
   };
   for (const Case& c : cases) {
     Clear();
@@ -192,7 +196,7 @@ TEST_F(GridUpdateHint, SplitterScrollingTargetsThePaneBesideOrBelowOnly) {
   a->m_pUpdateHintImp->HintScrollSplitter(a, 3, 0);
   EXPECT_TRUE(b->hints.empty());
   a->m_pUpdateHintImp->HintScrollSplitter(a, 2, 0);
-  EXPECT_EQ(b->hints, std::vector<UINT>{26});
+  EXPECT_EQ(b->hints, std::vector<UINT>{CGXGridHint::kLeftCol});
 
   ASSERT_TRUE(frame->m_wndSplitter.SplitColumn(300));
   auto* beside = dynamic_cast<CHintView*>(Pane(0, 1));
@@ -201,13 +205,13 @@ TEST_F(GridUpdateHint, SplitterScrollingTargetsThePaneBesideOrBelowOnly) {
   beside->hints.clear();
   a->m_pUpdateHintImp->HintScrollSplitter(a, 1, 0);
   // Every pane hears the hint; only the one it names replays it.
-  EXPECT_EQ(beside->hints, std::vector<UINT>{25});
-  EXPECT_EQ(b->hints, std::vector<UINT>{25});
+  EXPECT_EQ(beside->hints, std::vector<UINT>{CGXGridHint::kTopRow});
+  EXPECT_EQ(b->hints, std::vector<UINT>{CGXGridHint::kTopRow});
 }
 
 TEST(GridHintObject, StartsZeroedButItsCodeAndSender) {
   CGXGridHint hint(24, 0xFFFFFFFF);
-  EXPECT_EQ(hint.m_id, 24u);
+  EXPECT_EQ(hint.m_id, (UINT)CGXGridHint::kEndEditing);
   EXPECT_EQ(hint.m_dwSender, 0xFFFFFFFFu);
   EXPECT_EQ(hint.m_nRow1 + hint.m_nCol3 + hint.flags, 0u);
   EXPECT_EQ(hint.vptr, nullptr);

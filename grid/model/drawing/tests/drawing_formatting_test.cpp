@@ -8,7 +8,7 @@
 #include "grid/model/state/library_state.h"
 #include "grid/model/format/number_formatting.h"
 #include "grid/model/style/style.h"
-#include "grid/model/base/sys_color_cache.h"
+#include "grid/model/drawing/sys_color_cache.h"
 #include "grid/model/drawing/tests/memory_dc_fixture.h"
 #include "platform/gdi/system_colors.h"
 

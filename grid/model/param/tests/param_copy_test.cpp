@@ -13,7 +13,7 @@
 #include "grid/model/style/style.h"
 #include "grid/model/style/style_compare_subset_imp.h"
 #include "grid/model/style/styles_map.h"
-#include "grid/model/base/sys_color_cache.h"
+#include "grid/model/drawing/sys_color_cache.h"
 #include "platform/gdi/system_colors.h"
 
 namespace {

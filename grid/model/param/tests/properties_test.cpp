@@ -4,7 +4,7 @@
 
 #include "grid/model/style/font.h"
 #include "grid/model/style/font_state.h"
-#include "grid/model/base/sys_color_cache.h"
+#include "grid/model/drawing/sys_color_cache.h"
 
 namespace {
 

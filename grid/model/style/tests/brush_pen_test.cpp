@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "grid/model/drawing/drawing_formatting.h"
-#include "grid/model/base/sys_color_cache.h"
+#include "grid/model/drawing/sys_color_cache.h"
 #include "platform/gdi/gdi_object.h"
 #include "platform/base/color.h"
 #include "platform/window/window.h"

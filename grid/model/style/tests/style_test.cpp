@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "grid/model/style/styles_map.h"
-#include "grid/model/base/sys_color_cache.h"
+#include "grid/model/drawing/sys_color_cache.h"
 #include "platform/window/window.h"
 
 namespace {

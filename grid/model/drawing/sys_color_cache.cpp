@@ -1,4 +1,4 @@
-#include "grid/model/base/sys_color_cache.h"
+#include "grid/model/drawing/sys_color_cache.h"
 
 #include "grid/model/drawing/dib.h"
 #include "platform/base/process.h"
@@ -27,8 +27,8 @@ void GX_SYSCOLOR_CACHE::Refresh() {
   m_bNewShell = LOBYTE(LOWORD(version)) >= 4;
   m_nBorderX = m_nBorderY = m_bNewShell ? 2 : 1;
   m_hcurArrow = ::LoadCursor(nullptr, IDC_ARROW);
-  ReloadSysColorBitmap(m_pBitmap20028, GX_IDB_COMBO_ARROW);
-  ReloadSysColorBitmap(m_pBitmap20211, GX_IDB_COMBO_ARROW_GRAY);
+  ReloadSysColorBitmap(m_pComboArrow, GX_IDB_COMBO_ARROW);
+  ReloadSysColorBitmap(m_pComboArrowGrey, GX_IDB_COMBO_ARROW_GRAY);
   m_nCount = nCachedColors;
   m_colors.resize(nCachedColors);
   for (int i = 0; i < nCachedColors; i++)

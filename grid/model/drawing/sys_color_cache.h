@@ -33,9 +33,10 @@ public:
   HCURSOR m_hcurArrow = nullptr;
   DWORD m_dwReserved[2] = {0, 0};
   BOOL m_bNewShell = FALSE;
-  // Bitmaps 20028 and 20211 in the current system colours; empty when the program carries no such resource.
-  std::unique_ptr<CBitmap> m_pBitmap20028;
-  std::unique_ptr<CBitmap> m_pBitmap20211;
+  // The combo arrow and the greyed combo arrow in the current system colours; empty when the program carries no
+  // such resource.
+  std::unique_ptr<CBitmap> m_pComboArrow;
+  std::unique_ptr<CBitmap> m_pComboArrowGrey;
 };
 
 GX_SYSCOLOR_CACHE* GXGetSysColorCache();

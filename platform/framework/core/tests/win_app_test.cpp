@@ -24,6 +24,7 @@ public:
   BOOL PreTranslateMessage(MSG* pMsg) override {
     if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE) {
       ++escapesEaten;
+      CloseWhenAllCame();
       return TRUE;
     }
     return CWnd::PreTranslateMessage(pMsg);
@@ -37,10 +38,15 @@ public:
     ui.DoUpdate(this, TRUE);
     return 0;
   }
-  LRESULT OnWorker(WPARAM wp, LPARAM) {
+  LRESULT OnWorker(WPARAM, LPARAM) {
     ++workerMessages;
-    if (wp == 2 && closeOnSecond) PostMessage(WM_CLOSE);
+    CloseWhenAllCame();
     return 0;
+  }
+  // The window closes once the worker's two messages and the escape key have all come, in whichever order a busy
+  // machine delivers them: input left queued would reach the next test's window.
+  void CloseWhenAllCame() {
+    if (closeOnSecond && workerMessages == 2 && escapesEaten == 1) PostMessage(WM_CLOSE);
   }
   void OnUpdateLocked(CCmdUI* ui) { ui->Enable(!locked); }
   void OnLocked() {}
@@ -115,6 +121,7 @@ TEST(WinAppTest, TheLoopRunsIdleUpdatesAndEndsWithTheMainWindow) {
   EXPECT_EQ(app.m_pMainWnd, nullptr);  // the main window went
   EXPECT_EQ(AfxGetMainWnd(), nullptr);
   EXPECT_EQ(app.main->m_hWnd, nullptr);
+  EXPECT_EQ(app.main->escapesEaten, 1);
   delete app.locked;
   delete app.main;
 

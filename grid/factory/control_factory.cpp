@@ -23,7 +23,7 @@
 #include "grid/controls/radio_button.h"
 #include "grid/controls/richtext/rich_edit_cell.h"
 #include "grid/controls/static_control.h"
-#include "grid/features/data_copy_move.h"
+#include "grid/features/copy_move/data_copy_move.h"
 #include "grid/engine/grid_core.h"
 #include "grid/engine/grid_wnd.h"
 #include "grid/engine/long_operation_imp.h"

@@ -8,7 +8,7 @@
 
 #include "grid/engine/cell_tips/cell_tip.h"
 #include "grid/engine/cells/control.h"
-#include "grid/features/data_copy_move.h"
+#include "grid/features/copy_move/data_copy_move.h"
 #include "grid/model/format/date_time_formatting.h"
 #include "grid/model/state/library_state.h"
 #include "grid/model/style/style.h"

@@ -1,4 +1,4 @@
-#include "grid/features/data_copy_move.h"
+#include "grid/features/copy_move/data_copy_move.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "grid/features/clipboard/direct_copy_move_imp.h"
+#include "grid/features/copy_move/direct_copy_move_imp.h"
 
 #include "grid/engine/grid_core.h"
 #include "grid/engine/library_text_ids.h"
 #include "grid/engine/undo/command_factory.h"
 #include "grid/engine/undo/commands.h"
 #include "grid/features/clipboard/clipboard_formats.h"
-#include "grid/features/data_copy_move.h"
+#include "grid/features/copy_move/data_copy_move.h"
 #include "grid/model/param/data.h"
 #include "grid/model/param/param.h"
 #include "grid/model/state/long_operation.h"

@@ -580,11 +580,14 @@ TEST_F(AppViewsTest, AnotherPeriodShowsItsNewestRecordsAlsoWhenTheListWasScrolle
   doc->SetTimeFrame(0);
   ShowSalesRecords("vxa_per");
   CAcdCallStatsDetailsView* records = Records();
+  // The group's own page (its name column hidden), not the server item's that lists the same calls.
   ASSERT_TRUE(WaitFor([&] {
-    return records->GetRowCount() > 3 && records->GetCaption() == "Call Statistics Detailed Information ( 130 records )" &&
-           TopCall() == 1;
+    return records->IsColHidden(1) && records->GetRowCount() > 3 &&
+           records->GetCaption() == "Call Statistics Detailed Information ( 130 records )" && TopCall() == 1;
   })) << (LPCTSTR)records->GetCaption();
   for (int i = 0; i < 40; i++) {
+    // A step while a page is on its way is dropped by design: press when the view holds its page.
+    ASSERT_TRUE(WaitFor([&] { return !records->IsFetchPending() && !records->IsWaitingForPage(); }, 40000)) << i;
     records->ProcessKeys(records, WM_KEYDOWN, VK_DOWN, 1, 0);
     PumpApp();
   }

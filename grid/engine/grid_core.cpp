@@ -33,6 +33,8 @@ CGXGridCore::CGXGridCore(CWnd* pGridWnd, CDocument* pDocument, BOOL bIsViewConte
 
 CGXGridCore::~CGXGridCore() {
   CleanUp();
+  // A DC still held (GDI objects kept between passes) goes back to its window.
+  DetachGridDC();
   // Feature objects go through their own destructors, each once, in the order they were installed (a vector's
   // own destruction order is not promised), before the plug-ins and the rest of the members.
   for (auto& imp : m_ownedImps) imp.reset();
@@ -50,9 +52,8 @@ void CGXGridCore::CleanUp() {
   m_nCachedControlId = 0;
   ReleaseRowStyleCache();
   FreeObjectCache();
-  if (m_bOwnParam) delete m_pParam;
   m_pParam = nullptr;
-  m_bOwnParam = FALSE;
+  m_pOwnedParam.reset();
   // The base styles lived in the parameter object's styles map; the current cell's control is gone.
   m_pStyleStandard = m_pStyleColHeader = m_pStyleRowHeader = nullptr;
   m_pCurrentControl = nullptr;
@@ -78,7 +79,8 @@ void CGXGridCore::AddPlugin(CGXPluginComponent* pPlugin) {
 void CGXGridCore::AttachParam(CGXGridParam* pParam, BOOL bMustDelete) {
   if (pParam && pParam == m_pParam) {
     // The object the grid already holds stays; only the ownership changes.
-    m_bOwnParam = bMustDelete;
+    if (!bMustDelete) (void)m_pOwnedParam.release();
+    else if (!m_pOwnedParam) m_pOwnedParam.reset(pParam);
     return;
   }
   if (!pParam) {
@@ -86,13 +88,13 @@ void CGXGridCore::AttachParam(CGXGridParam* pParam, BOOL bMustDelete) {
     bMustDelete = TRUE;
   }
   FreeObjectCache();
-  if (m_bOwnParam) {
+  if (m_pOwnedParam) {
     // The library state must not keep the freed objects' addresses under this grid (a new object may take one).
     m_pAppData->UnregisterGrid(this);
-    delete m_pParam;
+    m_pOwnedParam.reset();
   }
   m_pParam = pParam;
-  m_bOwnParam = bMustDelete;
+  if (bMustDelete) m_pOwnedParam.reset(pParam);
   m_pStyleStandard = m_pStyleColHeader = m_pStyleRowHeader = nullptr;
   m_pCachedControl = nullptr;
   m_nCachedControlId = 0;

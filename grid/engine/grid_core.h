@@ -18,6 +18,7 @@
 #include "grid/model/state/store_feature_imps.h"
 #include "grid/model/style/style.h"
 #include "platform/base/geometry.h"
+#include "platform/gdi/cdc.h"
 #include "platform/gdi/gdi_types.h"
 #include "platform/base/types.h"
 #include "platform/collections/arrays.h"
@@ -130,9 +131,8 @@ public:
   virtual LRESULT OnNameChange(LPARAM lArgument, BOOL bCreateHint = TRUE);
 
   // Feature objects the core owns: deleted with it, each through its own destructor, once.
-  template <class T>
-  void AddOwnedImp(T* pImp) {
-    if (pImp) m_ownedImps.emplace_back(pImp, [](void* p) { delete static_cast<T*>(p); });
+  void AddOwnedImp(CGXFeatureImp* pImp) {
+    if (pImp) m_ownedImps.emplace_back(pImp);
   }
   // The wheel plug-in (a plug-in, owned by the plug-in list only); made once.
   void InstallMouseWheelPlugin();
@@ -783,6 +783,11 @@ public:
   };
   // FALSE when the move was refused.
   virtual BOOL SetCurrentCell(ROWCOL nRow, ROWCOL nCol, UINT flags = kCellUpdateWindow);
+  // The two halves of a move: leaving the old cell and entering the new one; each TRUE when refused.
+  BOOL LeaveCurrentCell(ROWCOL nRow, ROWCOL nCol, ROWCOL oldRow, ROWCOL oldCol, CGXControl* oldControl, int kind,
+                        UINT flags, BOOL& oldShown);
+  BOOL EnterCurrentCell(ROWCOL nRow, ROWCOL nCol, ROWCOL oldRow, ROWCOL oldCol, CGXControl* oldControl, BOOL sameCell,
+                        BOOL oldShown, UINT flags);
   // Stores (bStore) or discards the edited value; FALSE when the value is refused.
   virtual BOOL EndEditing(BOOL bStore = TRUE, UINT flags = 1, BOOL bHint = TRUE);
   // Direction 1 up, 2 left, 3 down, 4 right from the cell itself; TRUE with the first enabled cell written back.
@@ -878,6 +883,19 @@ public:
   // ---- keyboard (ProcessKeys with the view's messages) ---------------------------------------------------------
   // Codes 1-12 of MoveCurrentCell; TRUE when the current cell moved.
   virtual BOOL MoveCurrentCellDefault(int nDirection, UINT nCount, BOOL bSelect);
+  // The cell a default move goes to, found from the start cell, and the steps a walk back scrolled on its way.
+  struct MoveTarget {
+    ROWCOL startRow = 0, startCol = 0, row = 0, col = 0;
+    ROWCOL scrollRows = 0, scrollCols = 0;
+    bool found = false;
+    void Set(ROWCOL r, ROWCOL c) { row = r, col = c, found = true; }
+  };
+  void FindMoveTarget(MoveTarget& t, int nDirection, UINT nCount);
+  void WalkBackTarget(MoveTarget& t, bool bRows, UINT nCount);
+  void WalkForwardTarget(MoveTarget& t, bool bRows, UINT nCount);
+  void FindTargetFrom(MoveTarget& t, ROWCOL nRow, ROWCOL nCol, int nDirection, int nFallback);
+  void PageDownTarget(MoveTarget& t);
+  void PageUpTarget(MoveTarget& t);
   virtual BOOL OnGridKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
   virtual BOOL OnGridKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
   virtual BOOL OnGridChar(UINT nChar, UINT nRepCnt, UINT nFlags);
@@ -1159,6 +1177,11 @@ public:
   BOOL m_bLegacyPaint = FALSE;
   // The legacy drawing's background pass; nothing without the feature.
   void DrawBlockBackground(DrawStruct& ds);
+  // The steps of DrawCells: measure the block, compose its styles, draw its rows, fill what lies beyond.
+  void MeasureBlock(DrawStruct& ds, ROWCOL nFirstRow, ROWCOL nFirstCol, ROWCOL nLastRow, ROWCOL nLastCol, CDC* pDC);
+  void ComposeBlock(DrawStruct& ds, std::vector<bool>& changedRow);
+  void DrawBlockRows(DrawStruct& ds, const std::vector<bool>& changedRow);
+  void FillBeyondBlock(DrawStruct& ds, ROWCOL nLastRow, ROWCOL nLastCol);
   // Steps of the painting pass the legacy drawing runs itself.
   void DrawCellOfBlock(DrawStruct& ds, ROWCOL i, ROWCOL j);
   void DrawRowGridLinesOfBlock(DrawStruct& ds, ROWCOL i);
@@ -1170,7 +1193,8 @@ public:
 
 protected:
   CGXGridParam* m_pParam = nullptr;
-  BOOL m_bOwnParam = FALSE;
+  // Holds m_pParam when the grid owns it (AttachParam's bMustDelete); empty when the caller keeps it.
+  std::unique_ptr<CGXGridParam> m_pOwnedParam;
   ROWCOL m_nTopRow = 1;
   ROWCOL m_nLeftCol = 1;
   ROWCOL m_nCurrentRow = 0;
@@ -1207,6 +1231,16 @@ private:
 private:
   // Scrolling helpers: one axis (rows or columns) at a time.
   BOOL DoScrollAxis(bool bRows, bool bBack, ROWCOL nCount);
+  struct ScrollStep {
+    long long distance = 0;  // pixels the area moves
+    ROWCOL newFirst = 0;
+    ROWCOL exposed = 0;
+    LONG edge = 0;  // scrolling forward: where the partly shown last row (column) starts
+  };
+  ScrollStep PlanScrollStep(bool bRows, bool bBack, ROWCOL nCount, const RECT& area, int extent);
+  void AddMergedBlocksAtEdge(bool bRows, bool bBack, ROWCOL edgeIndex, long long distance, std::vector<RECT>& whole);
+  void ShiftScrolledArea(bool bRows, bool bBack, const RECT& area, int extent, const ScrollStep& step,
+                         std::vector<RECT>& whole);
   void SetFirstIndex(bool bRows, ROWCOL nIndex, UINT flags, BOOL bHint);
   ROWCOL CalcLastIndexFromRect(bool bRows, const RECT& rect);
   ROWCOL HighestFirstIndex(bool bRows, int nExtent);
@@ -1253,7 +1287,9 @@ private:
   // The cached styles in the order they were composed; it holds exactly the cache's styles while its size equals the
   // cache's (a style removed alone leaves it longer until the next drop of all).
   std::vector<CGXStyle*> m_composedOrder;
-  CDC* m_pGridDC = nullptr;
+  // The window DC GetGridDC hands out between paints; attached while in use, released by ReleaseGridDC.
+  CDC m_gridDC;
+  void DetachGridDC();
   HGDIOBJ m_hOldGridFont = nullptr;
   std::map<WORD, std::unique_ptr<CGXControl>> m_controls;
   CGXControl* m_pDefaultControl = nullptr;
@@ -1261,6 +1297,6 @@ private:
   CGXControl* m_pCachedControl = nullptr;
   std::vector<std::unique_ptr<CGXPluginComponent>> m_plugins;
   // Declared after the plug-ins and controls: the feature objects go first, in the order they were installed.
-  std::vector<std::unique_ptr<void, void (*)(void*)>> m_ownedImps;
+  std::vector<std::unique_ptr<CGXFeatureImp>> m_ownedImps;
   CGXStyle m_styleScratch;
 };

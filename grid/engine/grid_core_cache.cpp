@@ -155,21 +155,26 @@ HFONT CGXGridCore::SelectFont(CDC* pDC, const CGXFont& cgxFont) {
 }
 
 CDC* CGXGridCore::GetGridDC() {
-  if (m_pGridDC) return m_pGridDC;
+  if (m_gridDC.GetSafeHdc()) return &m_gridDC;
   if (!m_pGridWnd || !m_pGridWnd->GetSafeHwnd()) return nullptr;
-  m_pGridDC = new CDC;
-  m_pGridDC->Attach(::GetDC(m_pGridWnd->GetSafeHwnd()));
-  m_hOldGridFont = m_pStyleStandard ? SelectFontFromStyle(m_pGridDC, *m_pStyleStandard) : nullptr;
-  return m_pGridDC;
+  HDC hdc = ::GetDC(m_pGridWnd->GetSafeHwnd());
+  if (!hdc) return &m_gridDC;  // no DC to be had: the caller measures on an empty one, as the window has none
+  m_gridDC.Attach(hdc);
+  m_hOldGridFont = m_pStyleStandard ? SelectFontFromStyle(&m_gridDC, *m_pStyleStandard) : nullptr;
+  return &m_gridDC;
 }
 
 void CGXGridCore::ReleaseGridDC() {
-  if (!m_pGridDC || m_nPaintDepth > 0) return;
-  if (m_hOldGridFont) ::SelectObject(m_pGridDC->GetSafeHdc(), m_hOldGridFont);
-  HDC hdc = m_pGridDC->Detach();
+  if (m_nPaintDepth > 0) return;
+  DetachGridDC();
+}
+
+void CGXGridCore::DetachGridDC() {
+  if (!m_gridDC.GetSafeHdc()) return;
+  if (m_hOldGridFont) ::SelectObject(m_gridDC.GetSafeHdc(), m_hOldGridFont);
+  // A window's DC goes back by ReleaseDC: the DC object's own destructor would delete it.
+  HDC hdc = m_gridDC.Detach();
   ::ReleaseDC(m_pGridWnd ? m_pGridWnd->GetSafeHwnd() : nullptr, hdc);
-  delete m_pGridDC;
-  m_pGridDC = nullptr;
   m_hOldGridFont = nullptr;
 }
 

@@ -153,6 +153,137 @@ void CGXGridCore::DrawCurrentCellFrameNow(ROWCOL nRow, ROWCOL nCol, CGXControl* 
   if (!::IsRectEmpty(&rect)) pControl->DrawCurrentCellFrame(&dc, SubtractBorders(rect, GetCellStyle(nRow, nCol)));
 }
 
+// Leaves the old cell: validates and stores its value; TRUE when the leave is refused (the old cell stays current).
+BOOL CGXGridCore::LeaveCurrentCell(ROWCOL nRow, ROWCOL nCol, ROWCOL oldRow, ROWCOL oldCol, CGXControl* oldControl,
+                                   int kind, UINT flags, BOOL& oldShown) {
+  BOOL refused = FALSE;
+  const BOOL modified = oldControl->GetModify();
+  const BOOL active = oldControl->IsActive();
+  CString savedText;
+  if (active) oldControl->GetCurrentText(savedText);
+  m_bValidatingCell = TRUE;
+  m_bWarningTextDisplayed = FALSE;
+  HWND focus = ::GetFocus();
+  oldShown = oldControl->IsShownInCell();
+  if (oldShown) DropPendingKeys(TRUE);
+
+  if (!CanSelectCurrentCell(FALSE, nRow, nCol, oldRow, oldCol)) {
+    if (m_sWarningText.IsEmpty()) RestoreFocusAfterRefusal(focus, oldShown);
+    DisplayWarningText();
+    oldControl->Refresh();
+    refused = TRUE;
+  } else {
+    ClearDataMessage();
+    BOOL stored = TRUE, valueStored = FALSE;
+    if (modified) valueStored = stored = oldControl->StoreValue();
+    if (stored) {
+      if (active) stored = oldControl->NotifyEndEditing();
+      if (modified) {
+        RecalcData(FALSE);
+        Recalc(FALSE, nullptr, TRUE);
+      }
+    }
+    if (m_sWarningText.IsEmpty()) {
+      CString message;
+      if (GetDataMessage(message)) m_sWarningText = message;
+      ClearDataMessage();
+    }
+    if (m_bWarningRequested) m_bWarningTextDisplayed = TRUE;
+
+    auto redrawOld = [&]() {
+      if (valueStored) RedrawCell(oldRow, oldCol, flags ? flags : 1);
+      else oldControl->Refresh();
+    };
+    if (!stored) {
+      // Refused: the old cell stays current with the user's text, shown and modified.
+      if (m_sWarningText.IsEmpty()) RestoreFocusAfterRefusal(focus, oldShown);
+      DisplayWarningText();
+      StoreCurrentCell(TRUE, oldRow, oldCol);
+      oldControl->HideCaretAndFocus();
+      if (!oldControl->IsActiveAt(oldRow, oldCol)) oldControl->SetupForCell(oldRow, oldCol);
+      oldControl->ShowInCell(TRUE);
+      oldControl->SetModify(TRUE);
+      oldControl->SetValue(savedText);
+      redrawOld();
+      refused = TRUE;
+    } else {
+      m_bCurrentCell = FALSE;
+      if (oldControl->IsActive()) oldControl->HideCaretAndFocus();
+      oldControl->ShowInCell(FALSE);
+      const BOOL redraw = oldControl->NotifyLeftCell(nRow, nCol);
+      if (!m_sWarningText.IsEmpty()) DisplayWarningText();
+      const BOOL hold = m_bLockStyleCache;
+      if (redraw) {
+        m_bLockStyleCache = TRUE;
+        MarkEditHeader(oldRow, oldCol, kind, flags);
+        redrawOld();
+      }
+      oldControl->Deactivate();
+      if ((flags & kCellUpdateWindow) && m_pGridWnd && m_pGridWnd->GetSafeHwnd()) m_pGridWnd->UpdateWindow();
+      m_bLockStyleCache = hold;
+      m_pCurrentControl = nullptr;
+    }
+  }
+  m_bValidatingCell = FALSE;
+  return refused;
+}
+
+// Enters the new cell; TRUE when it may not be entered.
+BOOL CGXGridCore::EnterCurrentCell(ROWCOL nRow, ROWCOL nCol, ROWCOL oldRow, ROWCOL oldCol, CGXControl* oldControl,
+                                   BOOL sameCell, BOOL oldShown, UINT flags) {
+  BOOL refused = FALSE;
+  bool enter = true, ask = true;
+  // 6. The same cell: a shown control had its value stored and stays current; else it is set up again.
+  if (oldControl && sameCell) {
+    if (oldShown) {
+      StoreCurrentCell(TRUE, nRow, nCol);
+      oldControl->SetupForCell(nRow, nCol);
+      if (!ScrollCellInView(nRow, nCol, flags, FALSE)) oldControl->Refresh();
+      enter = false;
+    } else {
+      ask = false;
+    }
+  }
+  if (enter) {
+    // 7.1 May the new cell be entered?
+    if (ask && !CanSelectCurrentCell(TRUE, nRow, nCol, oldRow, oldCol)) {
+      if (oldControl && CanSelectCurrentCell(TRUE, oldRow, oldCol, oldRow, oldCol)) {
+        StoreCurrentCell(TRUE, oldRow, oldCol);
+        MarkEditHeader(oldRow, oldCol, 0, 2);
+        oldControl->SetupForCell(oldRow, oldCol);
+        oldControl->Refresh();
+      }
+      refused = TRUE;
+    } else if (m_pParam && m_pParam->m_anOptionsAfterGridLine[0]) {
+      // 7.2 Stored without drawing.
+      StoreCurrentCell(TRUE, nRow, nCol);
+      if (CGXControl* control = GetControl(nRow, nCol)) control->SetupForCell(nRow, nCol);
+    } else {
+      // 7.3 Focus, store, set the control up.
+      const BOOL inSelection = m_pParam && m_pParam->GetRangeList()->IsCellInList(nRow, nCol);
+      if (!(flags & kCellKeepFocus) && m_pGridWnd && m_pGridWnd->GetSafeHwnd() && m_pGridWnd->IsWindowVisible()) {
+        m_bSettingFocus = TRUE;
+        m_pGridWnd->SetFocus();
+        m_bSettingFocus = FALSE;
+      }
+      StoreCurrentCell(TRUE, nRow, nCol);
+      CGXControl* control = GetControl(nRow, nCol);
+      if (control) control->SetupForCell(nRow, nCol);
+      if (control && (flags & kCellShowControl)) control->ShowInCell(TRUE);
+      // 7.4 The frame of the new cell at once, or its control refreshes.
+      if (control && m_pParam && m_pParam->m_wCurrentCellFrameOption != 1) {
+        if (!control->IsShownInCell() && !sameCell && m_pParam->m_wCurrentCellOption != 4)
+          DrawCurrentCellFrameNow(nRow, nCol, control, inSelection);
+        else
+          control->Refresh();
+      }
+      // 7.5
+      if (flags & kCellScrollInView) ScrollCellInView(nRow, nCol, flags, FALSE);
+    }
+  }
+  return refused;
+}
+
 BOOL CGXGridCore::SetCurrentCell(ROWCOL nRow, ROWCOL nCol, UINT flags) {
   // 1. The extent hook may grow the grid; a covered cell stands for its block's top-left cell.
   PrepareGridExtent(nRow, nCol);
@@ -177,131 +308,12 @@ BOOL CGXGridCore::SetCurrentCell(ROWCOL nRow, ROWCOL nCol, UINT flags) {
   BOOL refused = FALSE;
 
   // 3. Leave the old cell: validate and store its value.
-  if (oldControl) {
-    const BOOL modified = oldControl->GetModify();
-    const BOOL active = oldControl->IsActive();
-    CString savedText;
-    if (active) oldControl->GetCurrentText(savedText);
-    m_bValidatingCell = TRUE;
-    m_bWarningTextDisplayed = FALSE;
-    HWND focus = ::GetFocus();
-    oldShown = oldControl->IsShownInCell();
-    if (oldShown) DropPendingKeys(TRUE);
-
-    if (!CanSelectCurrentCell(FALSE, nRow, nCol, oldRow, oldCol)) {
-      if (m_sWarningText.IsEmpty()) RestoreFocusAfterRefusal(focus, oldShown);
-      DisplayWarningText();
-      oldControl->Refresh();
-      refused = TRUE;
-    } else {
-      ClearDataMessage();
-      BOOL stored = TRUE, valueStored = FALSE;
-      if (modified) valueStored = stored = oldControl->StoreValue();
-      if (stored) {
-        if (active) stored = oldControl->NotifyEndEditing();
-        if (modified) {
-          RecalcData(FALSE);
-          Recalc(FALSE, nullptr, TRUE);
-        }
-      }
-      if (m_sWarningText.IsEmpty()) {
-        CString message;
-        if (GetDataMessage(message)) m_sWarningText = message;
-        ClearDataMessage();
-      }
-      if (m_bWarningRequested) m_bWarningTextDisplayed = TRUE;
-
-      auto redrawOld = [&]() {
-        if (valueStored) RedrawCell(oldRow, oldCol, flags ? flags : 1);
-        else oldControl->Refresh();
-      };
-      if (!stored) {
-        // Refused: the old cell stays current with the user's text, shown and modified.
-        if (m_sWarningText.IsEmpty()) RestoreFocusAfterRefusal(focus, oldShown);
-        DisplayWarningText();
-        StoreCurrentCell(TRUE, oldRow, oldCol);
-        oldControl->HideCaretAndFocus();
-        if (!oldControl->IsActiveAt(oldRow, oldCol)) oldControl->SetupForCell(oldRow, oldCol);
-        oldControl->ShowInCell(TRUE);
-        oldControl->SetModify(TRUE);
-        oldControl->SetValue(savedText);
-        redrawOld();
-        refused = TRUE;
-      } else {
-        m_bCurrentCell = FALSE;
-        if (oldControl->IsActive()) oldControl->HideCaretAndFocus();
-        oldControl->ShowInCell(FALSE);
-        const BOOL redraw = oldControl->NotifyLeftCell(nRow, nCol);
-        if (!m_sWarningText.IsEmpty()) DisplayWarningText();
-        const BOOL hold = m_bLockStyleCache;
-        if (redraw) {
-          m_bLockStyleCache = TRUE;
-          MarkEditHeader(oldRow, oldCol, kind, flags);
-          redrawOld();
-        }
-        oldControl->Deactivate();
-        if ((flags & kCellUpdateWindow) && m_pGridWnd && m_pGridWnd->GetSafeHwnd()) m_pGridWnd->UpdateWindow();
-        m_bLockStyleCache = hold;
-        m_pCurrentControl = nullptr;
-      }
-    }
-    m_bValidatingCell = FALSE;
-  }
+  if (oldControl) refused = LeaveCurrentCell(nRow, nCol, oldRow, oldCol, oldControl, kind, flags, oldShown);
 
   // 4, 5. A refused leave, or a cell beyond the counts, ends here.
   if (!refused && (nRow > GetRowCount() || nCol > GetColCount())) refused = TRUE;
 
-  if (!refused) {
-    bool enter = true, ask = true;
-    // 6. The same cell: a shown control had its value stored and stays current; else it is set up again.
-    if (oldControl && sameCell) {
-      if (oldShown) {
-        StoreCurrentCell(TRUE, nRow, nCol);
-        oldControl->SetupForCell(nRow, nCol);
-        if (!ScrollCellInView(nRow, nCol, flags, FALSE)) oldControl->Refresh();
-        enter = false;
-      } else {
-        ask = false;
-      }
-    }
-    if (enter) {
-      // 7.1 May the new cell be entered?
-      if (ask && !CanSelectCurrentCell(TRUE, nRow, nCol, oldRow, oldCol)) {
-        if (oldControl && CanSelectCurrentCell(TRUE, oldRow, oldCol, oldRow, oldCol)) {
-          StoreCurrentCell(TRUE, oldRow, oldCol);
-          MarkEditHeader(oldRow, oldCol, 0, 2);
-          oldControl->SetupForCell(oldRow, oldCol);
-          oldControl->Refresh();
-        }
-        refused = TRUE;
-      } else if (m_pParam && m_pParam->m_anOptionsAfterGridLine[0]) {
-        // 7.2 Stored without drawing.
-        StoreCurrentCell(TRUE, nRow, nCol);
-        if (CGXControl* control = GetControl(nRow, nCol)) control->SetupForCell(nRow, nCol);
-      } else {
-        // 7.3 Focus, store, set the control up.
-        const BOOL inSelection = m_pParam && m_pParam->GetRangeList()->IsCellInList(nRow, nCol);
-        if (!(flags & kCellKeepFocus) && m_pGridWnd && m_pGridWnd->GetSafeHwnd() && m_pGridWnd->IsWindowVisible()) {
-          m_bSettingFocus = TRUE;
-          m_pGridWnd->SetFocus();
-          m_bSettingFocus = FALSE;
-        }
-        StoreCurrentCell(TRUE, nRow, nCol);
-        CGXControl* control = GetControl(nRow, nCol);
-        if (control) control->SetupForCell(nRow, nCol);
-        if (control && (flags & kCellShowControl)) control->ShowInCell(TRUE);
-        // 7.4 The frame of the new cell at once, or its control refreshes.
-        if (control && m_pParam && m_pParam->m_wCurrentCellFrameOption != 1) {
-          if (!control->IsShownInCell() && !sameCell && m_pParam->m_wCurrentCellOption != 4)
-            DrawCurrentCellFrameNow(nRow, nCol, control, inSelection);
-          else
-            control->Refresh();
-        }
-        // 7.5
-        if (flags & kCellScrollInView) ScrollCellInView(nRow, nCol, flags, FALSE);
-      }
-    }
-  }
+  if (!refused) refused = EnterCurrentCell(nRow, nCol, oldRow, oldCol, oldControl, sameCell, oldShown, flags);
 
   // 8. Repaint and mark the headers.
   if ((flags & kCellUpdateWindow) && m_pGridWnd && m_pGridWnd->GetSafeHwnd()) m_pGridWnd->UpdateWindow();

@@ -192,6 +192,171 @@ BOOL CGXGridCore::OnGridSysDeadChar(UINT, UINT, UINT) { return FALSE; }
 
 // ---- default movement -------------------------------------------------------------------------------------------
 
+// Up or left, through the frozen area and the scrolled-out rows (columns) above the top row.
+void CGXGridCore::WalkBackTarget(MoveTarget& t, bool bRows, UINT nCount) {
+  const ROWCOL header = bRows ? GetHeaderRows() : GetHeaderCols();
+  const ROWCOL frozen = bRows ? GetFrozenRows() : GetFrozenCols();
+  const ROWCOL firstShown = bRows ? m_nTopRow : m_nLeftCol;
+  const ROWCOL start = bRows ? t.startRow : t.startCol;
+  ROWCOL& s = bRows ? t.scrollRows : t.scrollCols;
+  ROWCOL r = start;
+  for (UINT n = nCount; n > 0; n--) {
+    if (r <= header) break;
+    if (m_pParam && m_pParam->m_bMovementOption && (r == firstShown || s > 0)) {
+      s++;
+      r--;
+    } else if (r > header + 1 && s == 0) {
+      const ROWCOL shownFirst = bRows ? GetRow(frozen + 1) : GetCol(frozen + 1);
+      if (frozen <= header || r < firstShown || r > shownFirst) r--;
+      else r = bRows ? GetRow(GetClientRow(r) - 1) : GetCol(GetClientCol(r) - 1);
+    } else {
+      s++;
+      const ROWCOL base = bRows ? GetRow(frozen + 1) : GetCol(header + 1);
+      if (start > frozen) r = base > s ? base - s : 0;
+    }
+    ROWCOL fr = bRows ? r : t.startRow, fc = bRows ? t.startCol : r;
+    if (!FindNextEnterableCell(bRows ? GX_MOVE_UP : GX_MOVE_LEFT, fr, fc)) break;
+    const ROWCOL f = bRows ? fr : fc;
+    if (f > frozen && f < firstShown) s += firstShown - f;
+    r = f;
+    (bRows ? t.row : t.col) = f;
+    t.found = true;
+  }
+}
+
+// Down or right, past the cell's covered block.
+void CGXGridCore::WalkForwardTarget(MoveTarget& t, bool bRows, UINT nCount) {
+  const ROWCOL count = bRows ? GetRowCount() : GetColCount();
+  const ROWCOL frozen = bRows ? GetFrozenRows() : GetFrozenCols();
+  const ROWCOL row = t.startRow, col = t.startCol;
+  ROWCOL r = bRows ? row : col;
+  for (UINT n = nCount; n > 0 && r < count; n--) {
+    CGXRange block;
+    ROWCOL extra = 0;
+    if (GetCoveredCellsRowCol(bRows ? r : row, bRows ? col : r, block))
+      extra = bRows ? block.bottom - r : block.right - r;
+    ROWCOL next = r + 1 + extra;
+    if (r <= frozen) next = bRows ? GetRow(GetClientRow(r) + 1 + extra) : GetCol(GetClientCol(r) + 1 + extra);
+    ROWCOL fr = bRows ? next : row, fc = bRows ? col : next;
+    if (!FindNextEnterableCell(bRows ? GX_MOVE_DOWN : GX_MOVE_RIGHT, fr, fc)) break;
+    r = bRows ? fr : fc;
+    (bRows ? t.row : t.col) = r;
+    t.found = true;
+  }
+}
+
+// From a start cell in a direction, falling back to another (0 none).
+void CGXGridCore::FindTargetFrom(MoveTarget& t, ROWCOL nRow, ROWCOL nCol, int nDirection, int nFallback) {
+  ROWCOL fr = nRow, fc = nCol;
+  if (FindNextEnterableCell(nDirection, fr, fc) ||
+      (nFallback && FindNextEnterableCell(nFallback, fr = nRow, fc = nCol)))
+    t.Set(fr, fc);
+}
+
+void CGXGridCore::PageDownTarget(MoveTarget& t) {
+  PrepareGridExtent(GetRowCount(), 0);
+  const ROWCOL rows = GetRowCount();
+  if (m_nTopRow >= rows) return;
+  RECT rect;
+  GetGridClientRect(&rect);
+  ROWCOL bottom = CalcBottomRowFromRect(rect);
+  const RECT last = CalcRectFromRowCol(bottom, t.startCol);
+  if (last.bottom > rect.bottom && bottom > m_nTopRow) bottom--;
+  const ROWCOL page = bottom >= m_nTopRow ? bottom - m_nTopRow + 1 : 1;
+  ScrollByKey(GX_MOVE_DOWN, page);
+  ROWCOL r = t.startRow;
+  if (r > GetFrozenRows()) r = (ROWCOL)std::min<unsigned long long>((unsigned long long)r + page, rows);
+  FindTargetFrom(t, r, t.startCol, GX_MOVE_DOWN, GX_MOVE_UP);
+}
+
+void CGXGridCore::PageUpTarget(MoveTarget& t) {
+  const ROWCOL frozenRows = GetFrozenRows();
+  if (m_nTopRow <= frozenRows + 1) {
+    PrepareGridExtent(GetRowCount(), 0);
+    FindTargetFrom(t, std::min(GetHeaderRows() + 1, GetRowCount()), t.startCol, GX_MOVE_DOWN, 0);
+    return;
+  }
+  RECT rect;
+  GetGridClientRect(&rect);
+  const long long avail = (rect.bottom - rect.top) - CalcSumOfRowHeights(0, frozenRows);
+  ROWCOL page = 0;
+  long long sum = 0;
+  for (ROWCOL r = m_nTopRow - 1; r > frozenRows; r--) {
+    sum += GetRowHeight(r);
+    if (sum > avail) break;
+    page++;
+  }
+  page = std::max<ROWCOL>(page, 1);
+  ScrollByKey(GX_MOVE_UP, page);
+  ROWCOL r = t.startRow;
+  if (r > frozenRows) r = r > page + frozenRows ? r - page : frozenRows + 1;
+  ROWCOL fr = r, fc = t.startCol;
+  if (FindNextEnterableCell(GX_MOVE_UP, fr, fc)) {
+    t.Set(fr, fc);
+  } else {
+    PrepareGridExtent(GetRowCount(), 0);
+    FindTargetFrom(t, r, t.startCol, GX_MOVE_DOWN, 0);
+  }
+}
+
+void CGXGridCore::FindMoveTarget(MoveTarget& t, int nDirection, UINT nCount) {
+  const ROWCOL headerRows = GetHeaderRows(), headerCols = GetHeaderCols();
+  auto firstRowStart = [&]() { return std::min(headerRows + 1, GetRowCount()); };
+  auto firstColStart = [&]() {
+    if (t.startCol > headerCols && m_nLeftCol > 1) ScrollByKey(GX_MOVE_LEFT, m_nLeftCol - 1);
+    return std::min(headerCols + 1, GetColCount());
+  };
+  switch (nDirection) {
+    case GX_MOVE_UP: WalkBackTarget(t, true, nCount); break;
+    case GX_MOVE_LEFT: WalkBackTarget(t, false, nCount); break;
+    case GX_MOVE_DOWN:
+      PrepareGridExtent(GetRowCount(), 0);
+      WalkForwardTarget(t, true, nCount);
+      break;
+    case GX_MOVE_RIGHT:
+      PrepareGridExtent(0, GetColCount());
+      WalkForwardTarget(t, false, nCount);
+      break;
+    case GX_MOVE_PAGE_DOWN: PageDownTarget(t); break;
+    case GX_MOVE_PAGE_UP: PageUpTarget(t); break;
+    case GX_MOVE_FIRST_ROW:
+      PrepareGridExtent(GetRowCount(), 0);
+      FindTargetFrom(t, firstRowStart(), t.startCol, GX_MOVE_DOWN, 0);
+      break;
+    case GX_MOVE_LAST_ROW:
+      PrepareGridExtent(0xFFFFFFFE, 0);
+      FindTargetFrom(t, GetRowCount(), t.startCol, GX_MOVE_UP, 0);
+      break;
+    case GX_MOVE_FIRST_COL: {
+      const ROWCOL c = firstColStart();
+      PrepareGridExtent(0, GetColCount());
+      FindTargetFrom(t, t.startRow, c, GX_MOVE_RIGHT, 0);
+      break;
+    }
+    case GX_MOVE_LAST_COL:
+      PrepareGridExtent(0, 0xFFFFFFFE);
+      FindTargetFrom(t, t.startRow, GetColCount(), GX_MOVE_LEFT, 0);
+      break;
+    case GX_MOVE_TOP_LEFT: {
+      PrepareGridExtent(GetRowCount(), GetColCount());
+      const ROWCOL c = firstColStart();
+      ROWCOL fr = firstRowStart(), fc = c;
+      const BOOL down = FindNextEnterableCell(GX_MOVE_DOWN, fr, fc);
+      const BOOL right = FindNextEnterableCell(GX_MOVE_RIGHT, fr, fc);
+      if (down || right) t.Set(fr, fc);
+      break;
+    }
+    case GX_MOVE_BOTTOM_RIGHT: {
+      PrepareGridExtent(0xFFFFFFFE, 0xFFFFFFFE);
+      ROWCOL fr = GetRowCount(), fc = GetColCount();
+      const BOOL up = FindNextEnterableCell(GX_MOVE_UP, fr, fc);
+      const BOOL left = FindNextEnterableCell(GX_MOVE_LEFT, fr, fc);
+      if (up || left) t.Set(fr, fc);
+      break;
+    }
+  }
+}
+
 BOOL CGXGridCore::MoveCurrentCellDefault(int nDirection, UINT nCount, BOOL bSelect) {
   nCount = std::max<UINT>(nCount, 1);
   m_bMovingCurrentCell = TRUE;
@@ -205,190 +370,30 @@ BOOL CGXGridCore::MoveCurrentCellDefault(int nDirection, UINT nCount, BOOL bSele
     m_bLockStyleCache = TRUE;
   }
 
-  const ROWCOL frozenRows = GetFrozenRows(), frozenCols = GetFrozenCols();
+  MoveTarget t;
+  t.startRow = t.row = row;
+  t.startCol = t.col = col;
+  FindMoveTarget(t, nDirection, nCount);
+
   const ROWCOL headerRows = GetHeaderRows(), headerCols = GetHeaderCols();
-  ROWCOL targetRow = row, targetCol = col;
-  ROWCOL scrollRows = 0, scrollCols = 0;
-  bool found = false;
-
-  // Up or left, through the frozen area and the scrolled-out rows (columns) above the top row.
-  auto walkBack = [&](bool bRows) {
-    const ROWCOL header = bRows ? headerRows : headerCols;
-    const ROWCOL frozen = bRows ? frozenRows : frozenCols;
-    const ROWCOL firstShown = bRows ? m_nTopRow : m_nLeftCol;
-    const ROWCOL start = bRows ? row : col;
-    ROWCOL& s = bRows ? scrollRows : scrollCols;
-    ROWCOL r = start;
-    for (UINT n = nCount; n > 0; n--) {
-      if (r <= header) break;
-      if (m_pParam && m_pParam->m_bMovementOption && (r == firstShown || s > 0)) {
-        s++;
-        r--;
-      } else if (r > header + 1 && s == 0) {
-        const ROWCOL shownFirst = bRows ? GetRow(frozen + 1) : GetCol(frozen + 1);
-        if (frozen <= header || r < firstShown || r > shownFirst) r--;
-        else r = bRows ? GetRow(GetClientRow(r) - 1) : GetCol(GetClientCol(r) - 1);
-      } else {
-        s++;
-        const ROWCOL base = bRows ? GetRow(frozen + 1) : GetCol(header + 1);
-        if (start > frozen) r = base > s ? base - s : 0;
-      }
-      ROWCOL fr = bRows ? r : row, fc = bRows ? col : r;
-      if (!FindNextEnterableCell(bRows ? GX_MOVE_UP : GX_MOVE_LEFT, fr, fc)) break;
-      const ROWCOL f = bRows ? fr : fc;
-      if (f > frozen && f < firstShown) s += firstShown - f;
-      r = f;
-      (bRows ? targetRow : targetCol) = f;
-      found = true;
-    }
-  };
-  // Down or right, past the cell's covered block.
-  auto walkForward = [&](bool bRows) {
-    const ROWCOL count = bRows ? GetRowCount() : GetColCount();
-    const ROWCOL frozen = bRows ? frozenRows : frozenCols;
-    ROWCOL r = bRows ? row : col;
-    for (UINT n = nCount; n > 0 && r < count; n--) {
-      CGXRange block;
-      ROWCOL extra = 0;
-      if (GetCoveredCellsRowCol(bRows ? r : row, bRows ? col : r, block))
-        extra = bRows ? block.bottom - r : block.right - r;
-      ROWCOL next = r + 1 + extra;
-      if (r <= frozen) next = bRows ? GetRow(GetClientRow(r) + 1 + extra) : GetCol(GetClientCol(r) + 1 + extra);
-      ROWCOL fr = bRows ? next : row, fc = bRows ? col : next;
-      if (!FindNextEnterableCell(bRows ? GX_MOVE_DOWN : GX_MOVE_RIGHT, fr, fc)) break;
-      r = bRows ? fr : fc;
-      (bRows ? targetRow : targetCol) = r;
-      found = true;
-    }
-  };
-  // Finds from a start cell in a direction, falling back to another; writes the target on success.
-  auto findFrom = [&](ROWCOL r, ROWCOL c, int dir, int fallback) {
-    ROWCOL fr = r, fc = c;
-    if (FindNextEnterableCell(dir, fr, fc) || (fallback && FindNextEnterableCell(fallback, fr = r, fc = c))) {
-      targetRow = fr;
-      targetCol = fc;
-      found = true;
-    }
-  };
-  auto firstRowStart = [&]() { return std::min(headerRows + 1, GetRowCount()); };
-  auto firstColStart = [&]() {
-    if (col > headerCols && m_nLeftCol > 1) ScrollByKey(GX_MOVE_LEFT, m_nLeftCol - 1);
-    return std::min(headerCols + 1, GetColCount());
-  };
-
-  switch (nDirection) {
-    case GX_MOVE_UP: walkBack(true); break;
-    case GX_MOVE_LEFT: walkBack(false); break;
-    case GX_MOVE_DOWN:
-      PrepareGridExtent(GetRowCount(), 0);
-      walkForward(true);
-      break;
-    case GX_MOVE_RIGHT:
-      PrepareGridExtent(0, GetColCount());
-      walkForward(false);
-      break;
-    case GX_MOVE_PAGE_DOWN: {
-      PrepareGridExtent(GetRowCount(), 0);
-      const ROWCOL rows = GetRowCount();
-      if (m_nTopRow < rows) {
-        RECT rect;
-        GetGridClientRect(&rect);
-        ROWCOL bottom = CalcBottomRowFromRect(rect);
-        const RECT last = CalcRectFromRowCol(bottom, col);
-        if (last.bottom > rect.bottom && bottom > m_nTopRow) bottom--;
-        const ROWCOL page = bottom >= m_nTopRow ? bottom - m_nTopRow + 1 : 1;
-        ScrollByKey(GX_MOVE_DOWN, page);
-        ROWCOL r = row;
-        if (r > frozenRows) r = (ROWCOL)std::min<unsigned long long>((unsigned long long)r + page, rows);
-        findFrom(r, col, GX_MOVE_DOWN, GX_MOVE_UP);
-      }
-      break;
-    }
-    case GX_MOVE_PAGE_UP: {
-      if (m_nTopRow <= frozenRows + 1) {
-        PrepareGridExtent(GetRowCount(), 0);
-        findFrom(firstRowStart(), col, GX_MOVE_DOWN, 0);
-        break;
-      }
-      RECT rect;
-      GetGridClientRect(&rect);
-      const long long avail = (rect.bottom - rect.top) - CalcSumOfRowHeights(0, frozenRows);
-      ROWCOL page = 0;
-      long long sum = 0;
-      for (ROWCOL r = m_nTopRow - 1; r > frozenRows; r--) {
-        sum += GetRowHeight(r);
-        if (sum > avail) break;
-        page++;
-      }
-      page = std::max<ROWCOL>(page, 1);
-      ScrollByKey(GX_MOVE_UP, page);
-      ROWCOL r = row;
-      if (r > frozenRows) r = r > page + frozenRows ? r - page : frozenRows + 1;
-      ROWCOL fr = r, fc = col;
-      if (FindNextEnterableCell(GX_MOVE_UP, fr, fc)) {
-        targetRow = fr, targetCol = fc, found = true;
-      } else {
-        PrepareGridExtent(GetRowCount(), 0);
-        findFrom(r, col, GX_MOVE_DOWN, 0);
-      }
-      break;
-    }
-    case GX_MOVE_FIRST_ROW:
-      PrepareGridExtent(GetRowCount(), 0);
-      findFrom(firstRowStart(), col, GX_MOVE_DOWN, 0);
-      break;
-    case GX_MOVE_LAST_ROW:
-      PrepareGridExtent(0xFFFFFFFE, 0);
-      findFrom(GetRowCount(), col, GX_MOVE_UP, 0);
-      break;
-    case GX_MOVE_FIRST_COL: {
-      const ROWCOL c = firstColStart();
-      PrepareGridExtent(0, GetColCount());
-      findFrom(row, c, GX_MOVE_RIGHT, 0);
-      break;
-    }
-    case GX_MOVE_LAST_COL:
-      PrepareGridExtent(0, 0xFFFFFFFE);
-      findFrom(row, GetColCount(), GX_MOVE_LEFT, 0);
-      break;
-    case GX_MOVE_TOP_LEFT: {
-      PrepareGridExtent(GetRowCount(), GetColCount());
-      const ROWCOL c = firstColStart();
-      ROWCOL fr = firstRowStart(), fc = c;
-      const BOOL down = FindNextEnterableCell(GX_MOVE_DOWN, fr, fc);
-      const BOOL right = FindNextEnterableCell(GX_MOVE_RIGHT, fr, fc);
-      if (down || right) targetRow = fr, targetCol = fc, found = true;
-      break;
-    }
-    case GX_MOVE_BOTTOM_RIGHT: {
-      PrepareGridExtent(0xFFFFFFFE, 0xFFFFFFFE);
-      ROWCOL fr = GetRowCount(), fc = GetColCount();
-      const BOOL up = FindNextEnterableCell(GX_MOVE_UP, fr, fc);
-      const BOOL left = FindNextEnterableCell(GX_MOVE_LEFT, fr, fc);
-      if (up || left) targetRow = fr, targetCol = fc, found = true;
-      break;
-    }
-  }
-
   BOOL moved = FALSE;
-  const bool noMove = !found || (hasCell && targetRow == row && targetCol == col) || targetRow <= headerRows ||
-                      targetCol <= headerCols;
+  const bool noMove = !t.found || (hasCell && t.row == row && t.col == col) || t.row <= headerRows ||
+                      t.col <= headerCols;
   if (noMove) {
     // Without a current cell the start cell still becomes current.
-    targetRow = row, targetCol = col;
+    t.row = row, t.col = col;
   }
   if (!noMove || (!hasCell && row > headerRows && col > headerCols)) {
-    UINT flags = 0x8A;
+    UINT flags = kCellKeepSelection | kCellScrollInView | kCellScrollThenUpdate;
     if (SelectionFollowsCurrentCell() && bSelect) {
       CGXRangeList* selection = m_pParam->GetRangeList();
-      if (!selection->IsEmpty() && !selection->IsCellInList(targetRow, targetCol))
-        ClearSelectionForCell(targetRow, targetCol, FALSE);
-      flags = 0x0A;
+      if (!selection->IsEmpty() && !selection->IsCellInList(t.row, t.col)) ClearSelectionForCell(t.row, t.col, FALSE);
+      flags = kCellScrollInView | kCellScrollThenUpdate;
     }
-    moved = SetCurrentCell(targetRow, targetCol, flags);
+    moved = SetCurrentCell(t.row, t.col, flags);
     if (moved) {
-      if (scrollRows && targetRow <= frozenRows) ScrollByKey(GX_MOVE_UP, scrollRows);
-      if (scrollCols && targetCol <= frozenCols) ScrollByKey(GX_MOVE_LEFT, scrollCols);
+      if (t.scrollRows && t.row <= GetFrozenRows()) ScrollByKey(GX_MOVE_UP, t.scrollRows);
+      if (t.scrollCols && t.col <= GetFrozenCols()) ScrollByKey(GX_MOVE_LEFT, t.scrollCols);
     }
   }
   m_bMovingCurrentCell = FALSE;

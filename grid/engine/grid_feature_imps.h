@@ -4,6 +4,7 @@
 // virtual operations from 1.
 #pragma once
 #include "grid/model/base/range.h"
+#include "grid/model/state/feature_imp.h"
 #include "platform/base/geometry.h"
 #include "platform/base/types.h"
 
@@ -15,7 +16,7 @@ class CGXRangeList;
 
 // Hidden rows and columns (grid/engine/rows builds the object): keeps the hidden marks in step with inserted,
 // removed and moved rows and columns, hides with undo, answers the marks.
-class CGXAbstractGridHideCellsImp {
+class CGXAbstractGridHideCellsImp : public CGXFeatureImp {
 public:
   virtual ~CGXAbstractGridHideCellsImp() = default;
   virtual void RemoveRows(CGXGridCore* pGrid, ROWCOL nFirst, ROWCOL nLast) = 0;
@@ -35,7 +36,7 @@ public:
 };
 
 // Covered cells: the operations behind the core's covered-cell operations of the same names.
-class CGXAbstractGridCoveredCellsImp {
+class CGXAbstractGridCoveredCellsImp : public CGXFeatureImp {
 public:
   virtual ~CGXAbstractGridCoveredCellsImp() = default;
   virtual BOOL SetCoveredCellsRowCol(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol, ROWCOL nToRow, ROWCOL nToCol,
@@ -54,7 +55,7 @@ public:
 
 // Floated cells: a text wider than its cell runs on into the empty cells right of it; the blocks are worked out
 // from the styles and text widths and kept in a span pool (operations in slot order).
-class CGXAbstractGridFloatCellsImp {
+class CGXAbstractGridFloatCellsImp : public CGXFeatureImp {
 public:
   virtual ~CGXAbstractGridFloatCellsImp() = default;
   virtual void SetFloatCellsMode(CGXGridCore* pGrid, WORD wMode, BOOL bRedraw) = 0;
@@ -82,7 +83,7 @@ public:
 
 // Merged cells: equal neighbouring cells worked out into blocks kept in two span pools (across columns, across
 // rows). Directions: -1 either pool, 0 across columns, 1 across rows.
-class CGXAbstractGridMergeCellsImp {
+class CGXAbstractGridMergeCellsImp : public CGXFeatureImp {
 public:
   virtual ~CGXAbstractGridMergeCellsImp() = default;
   virtual void SetMergeCellsMode(CGXGridCore* pGrid, WORD wMode, BOOL bRedraw) = 0;
@@ -102,7 +103,7 @@ public:
 };
 
 // Cut, copy and paste: the grid's Edit commands, their update tests and the clipboard formats (slots in order).
-class CGXAbstractGridCutPasteImp {
+class CGXAbstractGridCutPasteImp : public CGXFeatureImp {
 public:
   virtual ~CGXAbstractGridCutPasteImp() = default;
   virtual BOOL CanCopy(CGXGridCore* pGrid) = 0;
@@ -122,7 +123,7 @@ public:
 };
 
 // Clearing cells: values only (styles flag FALSE) or whole stored styles.
-class CGXAbstractGridClearCellsImp {
+class CGXAbstractGridClearCellsImp : public CGXFeatureImp {
 public:
   virtual ~CGXAbstractGridClearCellsImp() = default;
   virtual BOOL CanClear(CGXGridCore* pGrid) = 0;
@@ -134,7 +135,7 @@ public:
 // Resizing rows and columns by mouse: the mouse operations the core's handlers call (TRUE when the feature took
 // the message) and the tracking behind the core's OnStartUserResize, OnMoveUserResize, OnCancelUserResize and
 // OnEndUserResize. Kind 1 resizes rows, 2 columns.
-class CGXAbstractGridUserResizeCellsImp {
+class CGXAbstractGridUserResizeCellsImp : public CGXFeatureImp {
 public:
   virtual ~CGXAbstractGridUserResizeCellsImp() = default;
   virtual BOOL OnMouseMove(CGXGridCore* pGrid, CPoint point) = 0;
@@ -155,7 +156,7 @@ class CFindReplaceDialog;
 class CGXControl;
 
 // Update hints between the views of one document: operation 1 receives a hint, the others send one.
-class CGXAbstractGridUpdateHintImp {
+class CGXAbstractGridUpdateHintImp : public CGXFeatureImp {
 public:
   virtual ~CGXAbstractGridUpdateHintImp() = default;
   virtual void OnUpdateHint(CGXGridCore* pGrid, CObject* pHint) = 0;
@@ -207,7 +208,7 @@ public:
 };
 
 // Find and replace (operations 1-9).
-class CGXAbstractGridFindReplaceImp {
+class CGXAbstractGridFindReplaceImp : public CGXFeatureImp {
 public:
   virtual ~CGXAbstractGridFindReplaceImp() = default;
   virtual void OnShowFindReplaceDialog(CGXGridCore* pGrid, BOOL bFindOnly) = 0;
@@ -225,7 +226,7 @@ public:
 // Sorting rows or columns by the values of key columns (rows), and on a double-click of a header cell.
 class CGXSortInfoArray;
 class CGXSortRecord;
-class CGXAbstractGridSortImp {
+class CGXAbstractGridSortImp : public CGXFeatureImp {
 public:
   virtual ~CGXAbstractGridSortImp() = default;
   virtual void SortKeys(CGXGridCore* pGrid, CGXSortRecord** apRecords, INT_PTR nCount) = 0;
@@ -251,7 +252,7 @@ class CDC;
 
 // Selection of ranges by mouse and keys. The state (extended position, anchor, last cell, the mouse-state bit
 // 0x02 of a selection drag) lives in the core; every change is first asked of the core's CanChangeSelection.
-class CGXAbstractGridUserSelectRangeImp {
+class CGXAbstractGridUserSelectRangeImp : public CGXFeatureImp {
 public:
   virtual ~CGXAbstractGridUserSelectRangeImp() = default;
   // Replaces the core's default current-cell movement; Shift (with selection flag 0x40) extends the range.
@@ -276,7 +277,7 @@ public:
 
 // Dragging selected whole columns (rows) by their headers to another place. Mouse operations answer TRUE when
 // they took the event.
-class CGXAbstractGridUserDragSelectRangeImp {
+class CGXAbstractGridUserDragSelectRangeImp : public CGXFeatureImp {
 public:
   virtual ~CGXAbstractGridUserDragSelectRangeImp() = default;
   virtual BOOL OnLButtonDown(CGXGridCore* pGrid, CPoint point, UINT flags, int nHit, ROWCOL nRow, ROWCOL nCol) = 0;
@@ -289,7 +290,7 @@ public:
 };
 
 // The selection shown as an inverted frame with a handle (kind 0 block, 2 whole rows, 7 whole columns).
-class CGXAbstractGridExcelLikeFrameImp {
+class CGXAbstractGridExcelLikeFrameImp : public CGXFeatureImp {
 public:
   virtual ~CGXAbstractGridExcelLikeFrameImp() = default;
   virtual void DrawFrame(CGXGridCore* pGrid, CDC* pDC, const RECT& rect, const RECT& clip, BOOL bTopEdge,
@@ -303,7 +304,7 @@ public:
 
 // Marks the headers of the current cell: repaints the headers of a cell the current cell leaves or enters (which 0
 // both, 1 the column header, 2 the row header), and tells whether a header cell is drawn marked.
-class CGXAbstractGridMarkEditHeaderImp {
+class CGXAbstractGridMarkEditHeaderImp : public CGXFeatureImp {
 public:
   virtual ~CGXAbstractGridMarkEditHeaderImp() = default;
   virtual void UpdateHeaderMarks(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol, int nWhich, UINT flags) = 0;
@@ -313,7 +314,7 @@ public:
 // ---- fill by dragging, freeze commands, optimized update, legacy drawing (grid/features builds the objects) ------
 
 // Dragging the fill handle of a selected block: outward repeats its rows or columns, inward clears.
-class CGXAbstractGridExcelLikeFillImp {
+class CGXAbstractGridExcelLikeFillImp : public CGXFeatureImp {
 public:
   virtual ~CGXAbstractGridExcelLikeFillImp() = default;
   // TRUE when a fill drag starts (nHit is not read).
@@ -328,7 +329,7 @@ public:
 };
 
 // Freezing the selected rows (columns) at the top (left) and putting them back.
-class CGXAbstractGridFreezeMenuHelperImp {
+class CGXAbstractGridFreezeMenuHelperImp : public CGXFeatureImp {
 public:
   virtual ~CGXAbstractGridFreezeMenuHelperImp() = default;
   virtual BOOL CanFreezeCols(CGXGridCore* pGrid) = 0;
@@ -342,7 +343,7 @@ public:
 };
 
 // Repaints only what changed after rows or columns were inserted, removed or resized (update flags in and out).
-class CGXAbstractGridOptimizedUpdateImp {
+class CGXAbstractGridOptimizedUpdateImp : public CGXFeatureImp {
 public:
   virtual ~CGXAbstractGridOptimizedUpdateImp() = default;
   virtual void OnInsertedRows(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCount, UINT& flags) = 0;
@@ -361,7 +362,7 @@ class CGXStyle;
 class CString;
 
 // Cells as tab-separated text and back.
-class CGXAbstractGridTextDataExchangeImp {
+class CGXAbstractGridTextDataExchangeImp : public CGXFeatureImp {
 public:
   virtual ~CGXAbstractGridTextDataExchangeImp() = default;
   virtual BOOL WriteTextToFile(CGXGridCore* pGrid, CFile& file, const CGXRangeList& list) = 0;
@@ -375,7 +376,7 @@ public:
 };
 
 // Cells as the grid-styles archive (two counts, then an array of styles) and back.
-class CGXAbstractGridStyleDataExchangeImp {
+class CGXAbstractGridStyleDataExchangeImp : public CGXFeatureImp {
 public:
   virtual ~CGXAbstractGridStyleDataExchangeImp() = default;
   virtual BOOL WriteStylesToArchive(CGXGridCore* pGrid, CArchive& ar, const CGXRangeList& list,
@@ -387,7 +388,7 @@ public:
 };
 
 // Copying and moving blocks of cells inside one grid through its data store, with undo.
-class CGXAbstractGridDirectCopyMoveCellsImp {
+class CGXAbstractGridDirectCopyMoveCellsImp : public CGXFeatureImp {
 public:
   virtual ~CGXAbstractGridDirectCopyMoveCellsImp() = default;
   virtual BOOL CopyCells(CGXGridCore* pGrid, const CGXRange& range, ROWCOL nDestRow, ROWCOL nDestCol,

@@ -70,6 +70,159 @@ std::string ReadFrom(const std::string& path, std::streamoff from) {
   return s.str();
 }
 
+// The steps of the session test, in order; each ends with the program disconnected.
+void StartUpOpensTheConnectionDialog(const TestServer& server) {
+  SCOPED_TRACE("start-up: the connection dialog opens by itself at the first title update");
+  ASSERT_EQ("", ExecOn(server, "INSERT INTO stock_groups (Serv_Name, Group_Name) VALUES ('acdA', '100');"
+                               "INSERT INTO stock_time (Serv_Name, TimeDiff) VALUES ('acdA', 0)"));
+  platform::headless::ResetModalScript();
+  std::string captionInDialog, selected;
+  ScriptModal("Dialog", [&](ModalEvent& e, bool& answered) -> LRESULT {
+    answered = false;
+    captionInDialog = FrameCaption();
+    selected = ItemText(DialogItem(e, IDC_HOST_ADDRESS));
+    ClickItem(DialogItem(e, IDC_CONNECT));
+    return 0;
+  });
+  ASSERT_TRUE(StartApp());
+  // Before the connect the caption says so; the dialog shows the saved connection.
+  EXPECT_EQ("VXA - no session", captionInDialog);
+  EXPECT_EQ("127.0.0.1", selected);
+}
+
+void OneServerNeedsNoChoice(CAcdDocMenuHandler* doc) {
+  SCOPED_TRACE("one ACD server: no choice");
+  auto dialogs = ModalsOfKind("Dialog");
+  ASSERT_EQ(1u, dialogs.size());
+  EXPECT_EQ("Connect to MySQL Server", dialogs[0].caption);
+  EXPECT_EQ(IDOK, dialogs[0].result);
+  EXPECT_TRUE(ModalsOfKind("MessageBox").empty());
+  EXPECT_EQ("VXA - session : test", FrameCaption());
+  EXPECT_EQ("Connected to MySQL database server: 127.0.0.1", ConnectionPane());
+  EXPECT_EQ("acdA", std::string((LPCTSTR)doc->GetServerName()));
+  EXPECT_EQ(1, doc->GetServerCount());
+  Enabled now = Commands(doc);
+  EXPECT_FALSE(now.connect);
+  EXPECT_FALSE(now.changeServer);
+  ASSERT_TRUE(WaitFor([&] { return doc->IsRunning() != 0; }));
+  EXPECT_TRUE(Commands(doc).disconnect);
+  // A connect while connected does nothing.
+  Frame()->SendMessage(WM_COMMAND, ID_FILE_CONNECT);
+  EXPECT_EQ(1u, ModalsOfKind("Dialog").size());
+  EXPECT_TRUE(platform::headless::SnapshotWindow(Frame()->m_hWnd, SnapshotPath("main_window_connected.png")));
+  CStatusBar& status = Frame()->m_wndStatusBar;
+  auto periodPane = [&] {
+    return std::string((LPCTSTR)status.GetPaneText(status.CommandToIndex(ID_INDICATOR_TIME_WINDOW)));
+  };
+  ASSERT_TRUE(WaitFor([&] { return periodPane().find("Start time:") == 0; })) << periodPane();
+
+  Frame()->SendMessage(WM_COMMAND, ID_FILE_DISCONNECT);
+  EXPECT_EQ("VXA - no session", FrameCaption());
+  ASSERT_TRUE(WaitFor([&] { return WaitForSingleObject(doc->WorkerFinishedEvent, 0) == WAIT_OBJECT_0; }));
+  ASSERT_TRUE(WaitFor([&] { return ConnectionPane() == "Disconnected"; }));
+  // No session shows no period.
+  EXPECT_EQ("", periodPane());
+  EXPECT_TRUE(Commands(doc).connect);
+}
+
+void NoServerInTheDatabaseIsSaid(const TestServer& server, CAcdDocMenuHandler* doc) {
+  SCOPED_TRACE("no ACD server in the database");
+  ASSERT_EQ("", ExecOn(server, "DELETE FROM stock_groups; DELETE FROM stock_time"));
+  platform::headless::ResetModalScript();
+  ScriptModalAnswer("MessageBox", IDOK);
+  Connect();
+  auto boxes = ModalsOfKind("MessageBox");
+  ASSERT_EQ(1u, boxes.size());
+  EXPECT_EQ("No Corvane ACD server found in DB, check connection between Corvane and ACD Service", boxes[0].text);
+  // No worker on an empty server name, and no session claimed.
+  EXPECT_EQ("VXA - no session", FrameCaption());
+  EXPECT_EQ(0, doc->GetConnection()->IsConnected());
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(doc->WorkerFinishedEvent, 0));
+  EXPECT_EQ("Disconnected", ConnectionPane());
+  EXPECT_TRUE(Commands(doc).connect);
+  EXPECT_FALSE(Commands(doc).changeServer);
+  ASSERT_EQ("", ExecOn(server, "INSERT INTO stock_groups (Serv_Name, Group_Name) VALUES ('acdA', '100');"
+                               "INSERT INTO stock_time (Serv_Name, TimeDiff) VALUES ('acdA', 0)"));
+}
+
+void TwoServersTheUserChooses(const TestServer& server, CAcdDocMenuHandler* doc) {
+  SCOPED_TRACE("two ACD servers: the user chooses");
+  platform::headless::ResetModalScript();
+  ASSERT_EQ("", ExecOn(server, "INSERT INTO stock_agents (Serv_Name, Agent_Name) VALUES ('acdB', '7');"
+                               "INSERT INTO stock_time (Serv_Name, TimeDiff) VALUES ('acdB', 0)"));
+  ScriptModal("Dialog", [](ModalEvent& e, bool& answered) -> LRESULT {
+    answered = false;
+    ClickItem(DialogItem(e, IDC_CONNECT));
+    return 0;
+  });
+  std::string offered;
+  ScriptModal("Dialog", [&](ModalEvent& e, bool& answered) -> LRESULT {
+    answered = false;
+    offered = e.caption;
+    ::SetFocus(DialogItem(e, IDC_SERVER_LIST));
+    platform::headless::PressKey(VK_DOWN);
+    return 0;
+  });
+  ScriptModal("Dialog", [](ModalEvent& e, bool& answered) -> LRESULT {
+    answered = false;
+    ClickItem(DialogItem(e, IDOK));
+    return 0;
+  });
+  Frame()->SendMessage(WM_COMMAND, ID_FILE_CONNECT);
+  EXPECT_EQ("Select ACD server from the list", offered);
+  EXPECT_EQ("acdB", std::string((LPCTSTR)doc->GetServerName()));
+  EXPECT_EQ(2, doc->GetServerCount());
+  EXPECT_TRUE(Commands(doc).changeServer);
+  ASSERT_TRUE(WaitFor([&] { return doc->IsRunning() != 0; }));
+  Frame()->SendMessage(WM_COMMAND, ID_FILE_DISCONNECT);
+  ASSERT_TRUE(WaitFor([&] { return WaitForSingleObject(doc->WorkerFinishedEvent, 0) == WAIT_OBJECT_0; }));
+}
+
+void UpdateUiRules(const TestServer& server, CAcdDocMenuHandler* doc) {
+  SCOPED_TRACE("update-UI rules");
+  struct Case {
+    bool connected, initialUpdate;
+    int servers;
+    Enabled expected;
+  };
+  const Case cases[] = {
+      {false, false, 0, {true, false, false}}, {false, true, 2, {true, false, false}},
+      {true, false, 0, {false, false, false}}, {true, false, 2, {false, false, true}},
+      {true, true, 1, {false, true, false}},   {true, true, 2, {false, true, true}},
+  };
+  for (const Case& c : cases) {
+    if (c.connected && !doc->GetConnection()->IsConnected()) {
+      ASSERT_EQ(1, doc->GetConnection()->Connect("127.0.0.1", server.user.c_str(), server.password.c_str()));
+    }
+    if (!c.connected) doc->GetConnection()->Close();
+    doc->running = c.initialUpdate;
+    doc->serverCount = c.servers;
+    Enabled got = Commands(doc);
+    EXPECT_EQ(c.expected.connect, got.connect) << c.connected << c.initialUpdate << c.servers;
+    EXPECT_EQ(c.expected.disconnect, got.disconnect) << c.connected << c.initialUpdate << c.servers;
+    EXPECT_EQ(c.expected.changeServer, got.changeServer) << c.connected << c.initialUpdate << c.servers;
+  }
+  doc->GetConnection()->Close();
+  doc->running = 0;
+}
+
+void ARefusedPasswordIsShownAsTheServerSaidIt(CAcdDocMenuHandler* doc, const std::string& wrong) {
+  SCOPED_TRACE("a refused password");
+  platform::headless::ResetModalScript();
+  // The server's answer names the user: a "%" in it must reach the log as it is.
+  SaveConnection("test", "127.0.0.1", "no%s%nbody", wrong);
+  ScriptModalAnswer("MessageBox", IDOK);
+  Connect();
+  auto boxes = ModalsOfKind("MessageBox");
+  ASSERT_EQ(1u, boxes.size());
+  // The library's own text, shown as it is.
+  EXPECT_NE(std::string::npos, boxes[0].text.find("Access denied")) << boxes[0].text;
+  EXPECT_EQ((UINT)MB_OK, boxes[0].flags);
+  EXPECT_EQ("Disconnected", ConnectionPane());
+  EXPECT_EQ("VXA - no session", FrameCaption());
+  EXPECT_EQ(0, doc->GetConnection()->IsConnected());
+}
+
 }  // namespace
 
 TEST(AppSessionTest, ConnectsChoosesTheServerAndDisconnects) {
@@ -85,155 +238,15 @@ TEST(AppSessionTest, ConnectsChoosesTheServerAndDisconnects) {
   }
   testing::internal::CaptureStderr();
 
-  {
-    SCOPED_TRACE("start-up: the connection dialog opens by itself at the first title update");
-    ASSERT_EQ("", ExecOn(server, "INSERT INTO stock_groups (Serv_Name, Group_Name) VALUES ('acdA', '100');"
-                                 "INSERT INTO stock_time (Serv_Name, TimeDiff) VALUES ('acdA', 0)"));
-    platform::headless::ResetModalScript();
-    std::string captionInDialog, selected;
-    ScriptModal("Dialog", [&](ModalEvent& e, bool& answered) -> LRESULT {
-      answered = false;
-      captionInDialog = FrameCaption();
-      selected = ItemText(DialogItem(e, IDC_HOST_ADDRESS));
-      ClickItem(DialogItem(e, IDC_CONNECT));
-      return 0;
-    });
-    ASSERT_TRUE(StartApp());
-    // Before the connect the caption says so; the dialog shows the saved connection.
-    EXPECT_EQ("VXA - no session", captionInDialog);
-    EXPECT_EQ("127.0.0.1", selected);
-  }
+  ASSERT_NO_FATAL_FAILURE(StartUpOpensTheConnectionDialog(server));
   CAcdDocMenuHandler* doc = Doc();
-  {
-    SCOPED_TRACE("one ACD server: no choice");
-    auto dialogs = ModalsOfKind("Dialog");
-    ASSERT_EQ(1u, dialogs.size());
-    EXPECT_EQ("Connect to MySQL Server", dialogs[0].caption);
-    EXPECT_EQ(IDOK, dialogs[0].result);
-    EXPECT_TRUE(ModalsOfKind("MessageBox").empty());
-    EXPECT_EQ("VXA - session : test", FrameCaption());
-    EXPECT_EQ("Connected to MySQL database server: 127.0.0.1", ConnectionPane());
-    EXPECT_EQ("acdA", std::string((LPCTSTR)doc->GetServerName()));
-    EXPECT_EQ(1, doc->GetServerCount());
-    Enabled now = Commands(doc);
-    EXPECT_FALSE(now.connect);
-    EXPECT_FALSE(now.changeServer);
-    ASSERT_TRUE(WaitFor([&] { return doc->IsRunning() != 0; }));
-    EXPECT_TRUE(Commands(doc).disconnect);
-    // A connect while connected does nothing.
-    Frame()->SendMessage(WM_COMMAND, ID_FILE_CONNECT);
-    EXPECT_EQ(1u, ModalsOfKind("Dialog").size());
-    EXPECT_TRUE(platform::headless::SnapshotWindow(Frame()->m_hWnd, SnapshotPath("main_window_connected.png")));
-    CStatusBar& status = Frame()->m_wndStatusBar;
-    auto periodPane = [&] {
-      return std::string((LPCTSTR)status.GetPaneText(status.CommandToIndex(ID_INDICATOR_TIME_WINDOW)));
-    };
-    ASSERT_TRUE(WaitFor([&] { return periodPane().find("Start time:") == 0; })) << periodPane();
-
-    Frame()->SendMessage(WM_COMMAND, ID_FILE_DISCONNECT);
-    EXPECT_EQ("VXA - no session", FrameCaption());
-    ASSERT_TRUE(WaitFor([&] { return WaitForSingleObject(doc->WorkerFinishedEvent, 0) == WAIT_OBJECT_0; }));
-    ASSERT_TRUE(WaitFor([&] { return ConnectionPane() == "Disconnected"; }));
-    // No session shows no period.
-    EXPECT_EQ("", periodPane());
-    EXPECT_TRUE(Commands(doc).connect);
-  }
+  ASSERT_NO_FATAL_FAILURE(OneServerNeedsNoChoice(doc));
   doc->SetPollRate(1000);
-  {
-    SCOPED_TRACE("no ACD server in the database");
-    ASSERT_EQ("", ExecOn(server, "DELETE FROM stock_groups; DELETE FROM stock_time"));
-    platform::headless::ResetModalScript();
-    ScriptModalAnswer("MessageBox", IDOK);
-    Connect();
-    auto boxes = ModalsOfKind("MessageBox");
-    ASSERT_EQ(1u, boxes.size());
-    EXPECT_EQ("No Corvane ACD server found in DB, check connection between Corvane and ACD Service", boxes[0].text);
-    // No worker on an empty server name, and no session claimed.
-    EXPECT_EQ("VXA - no session", FrameCaption());
-    EXPECT_EQ(0, doc->GetConnection()->IsConnected());
-    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(doc->WorkerFinishedEvent, 0));
-    EXPECT_EQ("Disconnected", ConnectionPane());
-    EXPECT_TRUE(Commands(doc).connect);
-    EXPECT_FALSE(Commands(doc).changeServer);
-    ASSERT_EQ("", ExecOn(server, "INSERT INTO stock_groups (Serv_Name, Group_Name) VALUES ('acdA', '100');"
-                                 "INSERT INTO stock_time (Serv_Name, TimeDiff) VALUES ('acdA', 0)"));
-  }
-  {
-    SCOPED_TRACE("two ACD servers: the user chooses");
-    platform::headless::ResetModalScript();
-    ASSERT_EQ("", ExecOn(server, "INSERT INTO stock_agents (Serv_Name, Agent_Name) VALUES ('acdB', '7');"
-                                 "INSERT INTO stock_time (Serv_Name, TimeDiff) VALUES ('acdB', 0)"));
-    ScriptModal("Dialog", [](ModalEvent& e, bool& answered) -> LRESULT {
-      answered = false;
-      ClickItem(DialogItem(e, IDC_CONNECT));
-      return 0;
-    });
-    std::string offered;
-    ScriptModal("Dialog", [&](ModalEvent& e, bool& answered) -> LRESULT {
-      answered = false;
-      offered = e.caption;
-      ::SetFocus(DialogItem(e, IDC_SERVER_LIST));
-      platform::headless::PressKey(VK_DOWN);
-      return 0;
-    });
-    ScriptModal("Dialog", [](ModalEvent& e, bool& answered) -> LRESULT {
-      answered = false;
-      ClickItem(DialogItem(e, IDOK));
-      return 0;
-    });
-    Frame()->SendMessage(WM_COMMAND, ID_FILE_CONNECT);
-    EXPECT_EQ("Select ACD server from the list", offered);
-    EXPECT_EQ("acdB", std::string((LPCTSTR)doc->GetServerName()));
-    EXPECT_EQ(2, doc->GetServerCount());
-    EXPECT_TRUE(Commands(doc).changeServer);
-    ASSERT_TRUE(WaitFor([&] { return doc->IsRunning() != 0; }));
-    Frame()->SendMessage(WM_COMMAND, ID_FILE_DISCONNECT);
-    ASSERT_TRUE(WaitFor([&] { return WaitForSingleObject(doc->WorkerFinishedEvent, 0) == WAIT_OBJECT_0; }));
-  }
-  {
-    SCOPED_TRACE("update-UI rules");
-    struct Case {
-      bool connected, initialUpdate;
-      int servers;
-      Enabled expected;
-    };
-    const Case cases[] = {
-        {false, false, 0, {true, false, false}}, {false, true, 2, {true, false, false}},
-        {true, false, 0, {false, false, false}}, {true, false, 2, {false, false, true}},
-        {true, true, 1, {false, true, false}},   {true, true, 2, {false, true, true}},
-    };
-    for (const Case& c : cases) {
-      if (c.connected && !doc->GetConnection()->IsConnected()) {
-        ASSERT_EQ(1, doc->GetConnection()->Connect("127.0.0.1", server.user.c_str(), server.password.c_str()));
-      }
-      if (!c.connected) doc->GetConnection()->Close();
-      doc->running = c.initialUpdate;
-      doc->serverCount = c.servers;
-      Enabled got = Commands(doc);
-      EXPECT_EQ(c.expected.connect, got.connect) << c.connected << c.initialUpdate << c.servers;
-      EXPECT_EQ(c.expected.disconnect, got.disconnect) << c.connected << c.initialUpdate << c.servers;
-      EXPECT_EQ(c.expected.changeServer, got.changeServer) << c.connected << c.initialUpdate << c.servers;
-    }
-    doc->GetConnection()->Close();
-    doc->running = 0;
-  }
+  ASSERT_NO_FATAL_FAILURE(NoServerInTheDatabaseIsSaid(server, doc));
+  ASSERT_NO_FATAL_FAILURE(TwoServersTheUserChooses(server, doc));
+  ASSERT_NO_FATAL_FAILURE(UpdateUiRules(server, doc));
   const std::string wrong = "Wr0ng%s%n-" + std::to_string(getpid());
-  {
-    SCOPED_TRACE("a refused password");
-    platform::headless::ResetModalScript();
-    // The server's answer names the user: a "%" in it must reach the log as it is.
-    SaveConnection("test", "127.0.0.1", "no%s%nbody", wrong);
-    ScriptModalAnswer("MessageBox", IDOK);
-    Connect();
-    auto boxes = ModalsOfKind("MessageBox");
-    ASSERT_EQ(1u, boxes.size());
-    // The library's own text, shown as it is.
-    EXPECT_NE(std::string::npos, boxes[0].text.find("Access denied")) << boxes[0].text;
-    EXPECT_EQ((UINT)MB_OK, boxes[0].flags);
-    EXPECT_EQ("Disconnected", ConnectionPane());
-    EXPECT_EQ("VXA - no session", FrameCaption());
-    EXPECT_EQ(0, doc->GetConnection()->IsConnected());
-  }
+  ASSERT_NO_FATAL_FAILURE(ARefusedPasswordIsShownAsTheServerSaidIt(doc, wrong));
   StopApp();
   std::string err = testing::internal::GetCapturedStderr();
   std::string log = ReadFrom(logPath, logStart);

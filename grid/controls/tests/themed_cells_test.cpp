@@ -2,6 +2,7 @@
 // entry points in the theme library state report the class, part and state each drawing asks for.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,80 +16,30 @@
 #include "grid/controls/tests/cell_grid_fixture.h"
 #include "grid/model/style/control_ids.h"
 #include "platform/framework/core/window_dc.h"
+#include "platform/theme/tests/theme_recorder.h"
 #include "platform/theme/theme_library.h"
 
 namespace {
-
-struct ThemeCall {
-  std::u16string cls;
-  int part, state;
-  bool edge;
-};
-std::vector<ThemeCall> g_calls;
-std::u16string g_open;
-bool g_openFails = false;
-int g_closed = 0;
-
-BOOL WINAPI FakeIsThemeActive() { return TRUE; }
-BOOL WINAPI FakeIsAppThemed() { return TRUE; }
-HTHEME WINAPI FakeOpenThemeData(HWND, LPCWSTR cls) {
-  g_open = cls;
-  return g_openFails ? nullptr : reinterpret_cast<HTHEME>(0x7E);
-}
-HRESULT WINAPI FakeCloseThemeData(HTHEME) {
-  ++g_closed;
-  return S_OK;
-}
-HRESULT WINAPI FakeDrawThemeBackground(HTHEME, HDC, int part, int state, const RECT*, const RECT*) {
-  g_calls.push_back({g_open, part, state, false});
-  return S_OK;
-}
-HRESULT WINAPI FakeDrawThemeEdge(HTHEME, HDC, int part, int state, const RECT*, UINT, UINT, RECT*) {
-  g_calls.push_back({g_open, part, state, true});
-  return S_OK;
-}
-
-int Entry(const char* name) {
-  for (int i = 0; i < GX_THEME_ENTRY_COUNT; ++i)
-    if (std::string(GxThemeEntryTable[i]) == name) return i;
-  return -1;
-}
 
 class ThemedCells : public CellGridFixture {
 protected:
   void SetUp() override {
     CellGridFixture::SetUp();
-    GX_THEME_LIBRARY_STATE* st = GxGetThemeLibraryState();
-    saved = *st;
-    const std::pair<const char*, void*> fakes[] = {
-        {"IsThemeActive", reinterpret_cast<void*>(&FakeIsThemeActive)},
-        {"IsAppThemed", reinterpret_cast<void*>(&FakeIsAppThemed)},
-        {"OpenThemeData", reinterpret_cast<void*>(&FakeOpenThemeData)},
-        {"CloseThemeData", reinterpret_cast<void*>(&FakeCloseThemeData)},
-        {"DrawThemeBackground", reinterpret_cast<void*>(&FakeDrawThemeBackground)},
-        {"DrawThemeEdge", reinterpret_cast<void*>(&FakeDrawThemeEdge)}};
-    for (const auto& f : fakes) {
-      ASSERT_GE(Entry(f.first), 0) << f.first;
-      st->m_pfn[Entry(f.first)] = f.second;
-    }
-    st->m_bComCtl6 = TRUE;
-    g_calls.clear();
-    g_openFails = false;
-    g_closed = 0;
+    recorder = std::make_unique<themetest::ThemeRecorder>(std::initializer_list<const char*>{"DrawThemeEdge"});
   }
   void TearDown() override {
-    *GxGetThemeLibraryState() = saved;
+    recorder.reset();
     CellGridFixture::TearDown();
   }
   // (class, part, state) of the background calls, in order.
   static std::vector<std::string> Calls() {
     std::vector<std::string> out;
-    for (const ThemeCall& c : g_calls)
+    for (const themetest::DrawCall& c : themetest::ThemeRecorder::Calls().drawn)
       out.push_back(std::string(c.cls.begin(), c.cls.end()) + (c.edge ? " edge " : " ") + std::to_string(c.part) +
                     "/" + std::to_string(c.state));
     return out;
   }
-  GX_THEME_LIBRARY_STATE saved;
+  std::unique_ptr<themetest::ThemeRecorder> recorder;
 };
 
 TEST_F(ThemedCells, CheckBoxStatesWithIndeterminateOverPressed) {
@@ -104,15 +55,15 @@ TEST_F(ThemedCells, CheckBoxStatesWithIndeterminateOverPressed) {
     CGXStyle s;
     s.SetControlId(GX_CONTROL_CHECKBOX).SetValue(c.value).SetTriState(TRUE);
     if (c.disabled) s.SetEnabled(FALSE);
-    g_calls.clear();
+    themetest::ThemeRecorder::Calls().drawn.clear();
     box->Draw(&dc, CRect(Cell(2, 2)), 2, 2, s, nullptr);
     EXPECT_EQ(Calls(), std::vector<std::string>{c.call}) << c.value << " " << c.disabled;
   }
   // Nothing themed on an image DC, which belongs to no window.
   ScratchDC img(&grid, 100, 30, RGB(255, 0, 255));
-  g_calls.clear();
+  themetest::ThemeRecorder::Calls().drawn.clear();
   box->Draw(&img.dc, CRect(0, 0, 90, 24), 2, 2, grid.GetCellStyle(2, 2), nullptr);
-  EXPECT_TRUE(g_calls.empty());
+  EXPECT_TRUE(themetest::ThemeRecorder::Calls().drawn.empty());
 }
 
 TEST_F(ThemedCells, RadioButtonsProgressBarsAndTheClassicFallBack) {
@@ -122,21 +73,21 @@ TEST_F(ThemedCells, RadioButtonsProgressBarsAndTheClassicFallBack) {
   grid.GetRegisteredControl(GX_CONTROL_RADIO)->Draw(&dc, CRect(0, 0, 90, 40), 2, 2, radio, nullptr);
   EXPECT_EQ(Calls(), (std::vector<std::string>{"BUTTON 2/1", "BUTTON 2/5"}));
 
-  g_calls.clear();
+  themetest::ThemeRecorder::Calls().drawn.clear();
   CGXStyle bar;
   bar.SetControlId(GX_CONTROL_PROGRESS).SetValue("50");
   bar.SetUserAttribute(GX_ATTR_PROGRESS_LOW, "0").SetUserAttribute(GX_ATTR_PROGRESS_HIGH, "100");
   grid.GetRegisteredControl(GX_CONTROL_PROGRESS)->Draw(&dc, CRect(0, 0, 90, 20), 2, 2, bar, nullptr);
   EXPECT_EQ(Calls(), (std::vector<std::string>{"PROGRESS 1/1", "PROGRESS 3/1"}));
-  const int closes = g_closed;
+  const int closes = themetest::ThemeRecorder::Calls().closed;
   EXPECT_GE(closes, 3);  // every theme opened is closed again
 
   // A theme that does not open: the classic look, nothing closed.
-  g_openFails = true;
-  g_calls.clear();
+  themetest::ThemeRecorder::Calls().openFails = true;
+  themetest::ThemeRecorder::Calls().drawn.clear();
   grid.GetRegisteredControl(GX_CONTROL_PROGRESS)->Draw(&dc, CRect(0, 0, 90, 20), 2, 2, bar, nullptr);
-  EXPECT_TRUE(g_calls.empty());
-  EXPECT_EQ(g_closed, closes);
+  EXPECT_TRUE(themetest::ThemeRecorder::Calls().drawn.empty());
+  EXPECT_EQ(themetest::ThemeRecorder::Calls().closed, closes);
 }
 
 TEST_F(ThemedCells, ChildButtonsAskSpinButtonAndComboBoxParts) {

@@ -199,11 +199,9 @@ void CGXGridCore::DrawUsingMemDC(CDC* pDC) {
   ReleaseGridDC();
 }
 
-void CGXGridCore::DrawCells(ROWCOL nFirstRow, ROWCOL nFirstCol, ROWCOL nLastRow, ROWCOL nLastCol, CDC* pDC) {
-  DrawStruct ds;
-  ++m_nPaintDepth;
-  m_drawStack.push_back(m_pDrawStruct);
-  m_pDrawStruct = &ds;
+// The block's rows and columns, their places and sizes, and the pass's settings.
+void CGXGridCore::MeasureBlock(DrawStruct& ds, ROWCOL nFirstRow, ROWCOL nFirstCol, ROWCOL nLastRow, ROWCOL nLastCol,
+                               CDC* pDC) {
   ds.dc = pDC;
   pDC->GetClipBox(&ds.clipBox);
   ds.nRows = nLastRow - nFirstRow + 1;
@@ -215,8 +213,6 @@ void CGXGridCore::DrawCells(ROWCOL nFirstRow, ROWCOL nFirstCol, ROWCOL nLastRow,
   ds.headerRows = GetHeaderRows();
   ds.headerCols = GetHeaderCols();
   ds.range[0] = nFirstRow, ds.range[1] = nFirstCol, ds.range[2] = nLastRow, ds.range[3] = nLastCol;
-  RECT area;
-  GetGridClientRect(&area);
   RECT first;
   CalcBlockCellRect(first, nFirstRow, nFirstCol);
   ds.origin = POINT{first.left, first.top};
@@ -255,6 +251,11 @@ void CGXGridCore::DrawCells(ROWCOL nFirstRow, ROWCOL nFirstCol, ROWCOL nLastRow,
   }
   ds.cols[ds.nCols] = ds.nCols && ds.cols[ds.nCols - 1] < colCount ? ds.cols[ds.nCols - 1] + 1 : 0;
 
+}
+
+// Composes the block's styles; changedRow tells which rows a recalculation repaint draws.
+void CGXGridCore::ComposeBlock(DrawStruct& ds, std::vector<bool>& changedRow) {
+  const ROWCOL rowCount = GetRowCount(), colCount = GetColCount();
   // A drawn current cell shows its style as it is now, not as the current cell last took it.
   if (ds.hasCurrentCell && !m_bLockStyleCache &&
       std::find(ds.rows.begin(), ds.rows.end() - 1, ds.currentRow) != ds.rows.end() - 1 &&
@@ -283,7 +284,7 @@ void CGXGridCore::DrawCells(ROWCOL nFirstRow, ROWCOL nFirstCol, ROWCOL nLastRow,
                         GetLastVisibleCol());
   // A recalculation repaint composes a row only from its first changed cell on; rows without one stay as shown.
   const CGXData* data = m_pParam ? m_pParam->GetData() : nullptr;
-  std::vector<bool> changedRow(ds.nRows, !m_bRecalcRedraw);
+  changedRow.assign(ds.nRows, !m_bRecalcRedraw);
   for (ROWCOL i = 0; i < ds.nRows; ++i) {
     ROWCOL first = 0;
     if (m_bRecalcRedraw) {
@@ -307,13 +308,11 @@ void CGXGridCore::DrawCells(ROWCOL nFirstRow, ROWCOL nFirstCol, ROWCOL nLastRow,
     }
   }
   ds.currentControl = nullptr;
-  // The legacy drawing may take the whole block.
-  if (m_pOldDrawingImp && m_pOldDrawingImp->DrawBlock(this, pDC, ds)) {
-    --m_nPaintDepth;
-    m_pDrawStruct = m_drawStack.back();
-    m_drawStack.pop_back();
-    return;
-  }
+}
+
+// Draws the composed rows: backgrounds, cells, the current cell's frame and the row grid lines.
+void CGXGridCore::DrawBlockRows(DrawStruct& ds, const std::vector<bool>& changedRow) {
+  CDC* pDC = ds.dc;
   BOOL frameDrawn = FALSE;
   for (ROWCOL i = 0; i < ds.nRows; ++i) {
     if (!changedRow[i]) continue;
@@ -346,6 +345,14 @@ void CGXGridCore::DrawCells(ROWCOL nFirstRow, ROWCOL nFirstCol, ROWCOL nLastRow,
     DrawRowGridLinesOfBlock(ds, i);
   }
 
+}
+
+// The area beyond the last row and column, and its marker lines.
+void CGXGridCore::FillBeyondBlock(DrawStruct& ds, ROWCOL nLastRow, ROWCOL nLastCol) {
+  CDC* pDC = ds.dc;
+  const ROWCOL rowCount = GetRowCount(), colCount = GetColCount();
+  RECT area;
+  GetGridClientRect(&area);
   CGXProperties* prop = m_pParam ? m_pParam->GetProperties() : nullptr;
   if (m_pParam && !m_pParam->m_bNoBackground) {
     const COLORREF fill = pDC->IsPrinting() ? RGB(255, 255, 255) : prop ? prop->GetColor(4) : RGB(255, 255, 255);
@@ -359,9 +366,23 @@ void CGXGridCore::DrawCells(ROWCOL nFirstRow, ROWCOL nFirstCol, ROWCOL nLastRow,
       if (prop && prop->m_bHorizontalLines && !GridLinesRightBottom()) DrawMarkerLine(pDC, 2, nLastRow + 1, 0);
     }
   }
-  for (ROWCOL j = 0; j < ds.nCols; ++j) DrawColGridLinesOfBlock(ds, j);
-  if (ds.invertSelection) InvertSelectedCellsOfBlock(ds);
+}
 
+void CGXGridCore::DrawCells(ROWCOL nFirstRow, ROWCOL nFirstCol, ROWCOL nLastRow, ROWCOL nLastCol, CDC* pDC) {
+  DrawStruct ds;
+  ++m_nPaintDepth;
+  m_drawStack.push_back(m_pDrawStruct);
+  m_pDrawStruct = &ds;
+  MeasureBlock(ds, nFirstRow, nFirstCol, nLastRow, nLastCol, pDC);
+  std::vector<bool> changedRow;
+  ComposeBlock(ds, changedRow);
+  // The legacy drawing may take the whole block.
+  if (!m_pOldDrawingImp || !m_pOldDrawingImp->DrawBlock(this, pDC, ds)) {
+    DrawBlockRows(ds, changedRow);
+    FillBeyondBlock(ds, nLastRow, nLastCol);
+    for (ROWCOL j = 0; j < ds.nCols; ++j) DrawColGridLinesOfBlock(ds, j);
+    if (ds.invertSelection) InvertSelectedCellsOfBlock(ds);
+  }
   --m_nPaintDepth;
   m_pDrawStruct = m_drawStack.back();
   m_drawStack.pop_back();

@@ -2,8 +2,9 @@
 // painting pass before the core draws it.
 #pragma once
 #include "grid/engine/grid_core.h"
+#include "grid/model/state/feature_imp.h"
 
-class CGXAbstractGridOldDrawingImp {
+class CGXAbstractGridOldDrawingImp : public CGXFeatureImp {
 public:
   virtual ~CGXAbstractGridOldDrawingImp() = default;
   // TRUE when it painted the whole block (the core then draws nothing more of it).

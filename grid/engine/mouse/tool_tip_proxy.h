@@ -1,6 +1,7 @@
 // The tool tip of the cell under the mouse (the text of its user attribute 51022), reached through a proxy so that
 // a grid without tool tips carries no tool-tip control.
 #pragma once
+#include "grid/model/state/feature_imp.h"
 #include "platform/base/geometry.h"
 #include "grid/model/base/range.h"
 #include "platform/base/types.h"
@@ -11,7 +12,7 @@
 
 class CGXGridCore;
 
-class CGXNoToolTipCtrlProxy {
+class CGXNoToolTipCtrlProxy : public CGXFeatureImp {
 public:
   virtual ~CGXNoToolTipCtrlProxy() = default;
   virtual void RelayEvent(MSG* pMsg) = 0;

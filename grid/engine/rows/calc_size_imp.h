@@ -1,6 +1,7 @@
 // CGXCalcSizeImp: the size a static-text cell's content needs, asked by the static cell control when rows or
 // columns are fitted to their contents.
 #pragma once
+#include "grid/model/state/feature_imp.h"
 #include "platform/base/geometry.h"
 #include "platform/base/types.h"
 #include "grid/model/base/range.h"
@@ -9,7 +10,7 @@ class CDC;
 class CGXControl;
 class CGXStyle;
 
-class CGXAbstractCalcSizeImp {
+class CGXAbstractCalcSizeImp : public CGXFeatureImp {
 public:
   virtual ~CGXAbstractCalcSizeImp() = default;
   virtual SIZE& CalcStaticSize(SIZE& size, CGXControl* pControl, CDC* pDC, ROWCOL nRow, ROWCOL nCol,

@@ -2,11 +2,12 @@
 // covered cells, with undo and the redraw that follows. dest is the block's first row (column) after the move.
 #pragma once
 #include "grid/model/base/range.h"
+#include "grid/model/state/feature_imp.h"
 #include "platform/base/types.h"
 
 class CGXGridCore;
 
-class CGXAbstractGridMoveRowsColsImp {
+class CGXAbstractGridMoveRowsColsImp : public CGXFeatureImp {
 public:
   virtual ~CGXAbstractGridMoveRowsColsImp() = default;
   virtual BOOL StoreMoveRows(CGXGridCore* pGrid, ROWCOL nFrom, ROWCOL nTo, ROWCOL nDest, BOOL bForce) = 0;

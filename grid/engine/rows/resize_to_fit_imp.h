@@ -2,11 +2,12 @@
 // whole content, measured by each cell's control, within one undo transaction that a cancelled run rolls back.
 #pragma once
 #include "grid/model/base/range.h"
+#include "grid/model/state/feature_imp.h"
 #include "platform/base/types.h"
 
 class CGXGridCore;
 
-class CGXAbstractGridResizeToFitImp {
+class CGXAbstractGridResizeToFitImp : public CGXFeatureImp {
 public:
   virtual ~CGXAbstractGridResizeToFitImp() = default;
   virtual BOOL ResizeRowHeightsToFit(CGXGridCore* pGrid, CGXRange range, UINT flags, UINT nFlags) = 0;

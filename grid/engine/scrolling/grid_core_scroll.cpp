@@ -135,32 +135,19 @@ BOOL CGXGridCore::DoScrollWithHint(int nDirection, ROWCOL nCount) {
 
 BOOL CGXGridCore::ScrollByKey(int nDirection, ROWCOL nCount) { return DoScrollWithHint(nDirection, nCount); }
 
-// One axis of DoScroll: bRows scrolls rows (else columns), bBack towards row (column) 1.
-BOOL CGXGridCore::DoScrollAxis(bool bRows, bool bBack, ROWCOL nCount) {
+// How far one axis scrolls: the new first row (column), the pixels it moves, the row (column) it exposes and, going
+// forward, where the partly shown last one starts.
+CGXGridCore::ScrollStep CGXGridCore::PlanScrollStep(bool bRows, bool bBack, ROWCOL nCount, const RECT& area,
+                                                    int extent) {
   auto size = [&](ROWCOL i) { return bRows ? GetRowHeight(i) : GetColWidth(i); };
-  ROWCOL& first = bRows ? m_nTopRow : m_nLeftCol;
-  const ROWCOL frozen = bRows ? GetFrozenRows() : GetFrozenCols();
-  const ROWCOL firstScroll = frozen + 1;
-  const ROWCOL old = first;
-
-  m_nLastVisibleRow = m_nLastVisibleCol = 0xFFFFFFFF;
-  ROWCOL curRow = 0, curCol = 0;
-  CGXControl* control = nullptr;
-  RECT cellRect{};
-  if (GetCurrentCell(curRow, curCol)) {
-    control = GetControl(curRow, curCol);
-    cellRect = CalcRectFromRowCol(curRow, curCol);
-  }
-  m_bScrolling = TRUE;
-
-  const RECT area = bRows ? GetGridRectBelowRow(frozen) : GetGridRectRightOfCol(frozen);
-  const int extent = Extent(area, bRows);
-  long long distance = 0;
-  ROWCOL newFirst = old;
-  ROWCOL exposed = 0;
-  LONG edge = 0;  // scrolling forward: where the partly shown last row (column) starts
-  BOOL result = FALSE;
-
+  const ROWCOL old = bRows ? m_nTopRow : m_nLeftCol;
+  const ROWCOL firstScroll = (bRows ? GetFrozenRows() : GetFrozenCols()) + 1;
+  ScrollStep step;
+  step.newFirst = old;
+  long long& distance = step.distance;
+  ROWCOL& newFirst = step.newFirst;
+  ROWCOL& exposed = step.exposed;
+  LONG& edge = step.edge;
   if (bBack) {
     const ROWCOL target = nCount >= old || old - nCount < firstScroll ? firstScroll : old - nCount;
     if (target < old) {
@@ -196,38 +183,104 @@ BOOL CGXGridCore::DoScrollAxis(bool bRows, bool bBack, ROWCOL nCount) {
     }
   }
 
+  return step;
+}
+
+// Merged blocks that straddle the edge row (column) are repainted whole after the shift: their rectangles after it.
+void CGXGridCore::AddMergedBlocksAtEdge(bool bRows, bool bBack, ROWCOL edgeIndex, long long distance,
+                                        std::vector<RECT>& whole) {
+  const ROWCOL otherCount = bRows ? GetColCount() : GetRowCount();
+  const ROWCOL otherFirst = (bRows ? GetFrozenCols() : GetFrozenRows()) + 1;
+  const ROWCOL otherLast = bRows ? GetLastVisibleCol() : GetLastVisibleRow();
+  for (ROWCOL j = otherFirst; j <= std::min(otherLast, otherCount);) {
+    CGXRange block;
+    const ROWCOL row = bRows ? edgeIndex : j, col = bRows ? j : edgeIndex;
+    if (!GetMergedCellsRange(row, col, block)) {
+      j++;
+      continue;
+    }
+    const bool beyond = bRows ? (bBack ? block.top < edgeIndex : block.bottom > edgeIndex)
+                              : (bBack ? block.left < edgeIndex : block.right > edgeIndex);
+    if (beyond) {
+      RECT r = CalcRectFromRange(block.top, block.left, block.bottom, block.right, TRUE);
+      const LONG shift = (LONG)(bBack ? distance : -distance);
+      if (bRows) r.top += shift, r.bottom += shift;
+      else r.left += shift, r.right += shift;
+      whole.push_back(r);
+    }
+    const ROWCOL next = (bRows ? block.right : block.bottom) + 1;
+    const ROWCOL firstShown = bRows ? m_nLeftCol : m_nTopRow;
+    j = next > j ? (next > otherFirst - 1 && next < firstShown ? firstShown : next) : j + 1;
+  }
+}
+
+// Moves the pixels that stay and invalidates what the scroll uncovers; all of the area when it moved by all of it
+// (the merged blocks then need no repaint of their own).
+void CGXGridCore::ShiftScrolledArea(bool bRows, bool bBack, const RECT& area, int extent, const ScrollStep& step,
+                                    std::vector<RECT>& whole) {
+  const long long distance = step.distance;
+  const LONG edge = step.edge;
+  if (distance < extent) {
+    const int d = (int)distance;
+    if (bBack) {
+      ScrollGridWindow(bRows ? 0 : d, bRows ? d : 0, &area, &area);
+      CGXProperties* props = m_pParam ? m_pParam->GetProperties() : nullptr;
+      const BOOL lines = props && (bRows ? props->m_bHorizontalLines : props->m_bVerticalLines);
+      if (lines && m_pParam->m_wGridLineOption == 0) {
+        RECT strip = area;
+        if (bRows) strip.bottom = std::min<LONG>(area.bottom, area.top + d);
+        else strip.right = std::min<LONG>(area.right, area.left + d);
+        InvalidateGridRect(&strip, TRUE);
+      }
+    } else {
+      // A partly shown last row is not shifted: it is repainted with the uncovered strip.
+      RECT shifted = area;
+      (bRows ? shifted.bottom : shifted.right) = edge;
+      ScrollGridWindow(bRows ? 0 : -d, bRows ? -d : 0, &shifted, &shifted);
+      RECT client;
+      GetGridClientRect(&client);
+      RECT rest = area;
+      if (bRows) rest.top = edge - d, rest.bottom = client.bottom;
+      else rest.left = edge - d, rest.right = client.right;
+      InvalidateGridRect(&rest, TRUE);
+    }
+  } else {
+    InvalidateGridRect(&area, TRUE);
+    whole.clear();
+  }
+}
+
+// One axis of DoScroll: bRows scrolls rows (else columns), bBack towards row (column) 1.
+BOOL CGXGridCore::DoScrollAxis(bool bRows, bool bBack, ROWCOL nCount) {
+  ROWCOL& first = bRows ? m_nTopRow : m_nLeftCol;
+  const ROWCOL frozen = bRows ? GetFrozenRows() : GetFrozenCols();
+  const ROWCOL firstScroll = frozen + 1;
+  const ROWCOL old = first;
+
+  m_nLastVisibleRow = m_nLastVisibleCol = 0xFFFFFFFF;
+  ROWCOL curRow = 0, curCol = 0;
+  CGXControl* control = nullptr;
+  RECT cellRect{};
+  if (GetCurrentCell(curRow, curCol)) {
+    control = GetControl(curRow, curCol);
+    cellRect = CalcRectFromRowCol(curRow, curCol);
+  }
+  m_bScrolling = TRUE;
+
+  const RECT area = bRows ? GetGridRectBelowRow(frozen) : GetGridRectRightOfCol(frozen);
+  const int extent = Extent(area, bRows);
+  const ScrollStep step = PlanScrollStep(bRows, bBack, nCount, area, extent);
+  const long long distance = step.distance;
+  const ROWCOL newFirst = step.newFirst, exposed = step.exposed;
+  BOOL result = FALSE;
+
   if (newFirst != old && (bRows ? ConfirmTopRowChange(newFirst) : ConfirmLeftColChange(newFirst))) {
     // Frozen panes keep their pixels while the rest moves: the selection frame is drawn again afterwards.
     CGXSelectionFrameHider hideFrame(this);
     // Merged blocks that straddle the edge row (column) are repainted whole after the shift.
     std::vector<RECT> whole;
-    if (m_pParam && (m_pParam->m_wMergeCellsMode & 3) && m_pMergeCellsImp) {
-      const ROWCOL edgeIndex = bBack ? old : exposed;
-      const ROWCOL otherCount = bRows ? GetColCount() : GetRowCount();
-      const ROWCOL otherFirst = (bRows ? GetFrozenCols() : GetFrozenRows()) + 1;
-      const ROWCOL otherLast = bRows ? GetLastVisibleCol() : GetLastVisibleRow();
-      for (ROWCOL j = otherFirst; j <= std::min(otherLast, otherCount);) {
-        CGXRange block;
-        const ROWCOL row = bRows ? edgeIndex : j, col = bRows ? j : edgeIndex;
-        if (!GetMergedCellsRange(row, col, block)) {
-          j++;
-          continue;
-        }
-        const bool beyond = bRows ? (bBack ? block.top < edgeIndex : block.bottom > edgeIndex)
-                                  : (bBack ? block.left < edgeIndex : block.right > edgeIndex);
-        if (beyond) {
-          RECT r = CalcRectFromRange(block.top, block.left, block.bottom, block.right, TRUE);
-          const LONG shift = (LONG)(bBack ? distance : -distance);
-          if (bRows) r.top += shift, r.bottom += shift;
-          else r.left += shift, r.right += shift;
-          whole.push_back(r);
-        }
-        const ROWCOL next = (bRows ? block.right : block.bottom) + 1;
-        const ROWCOL firstShown = bRows ? m_nLeftCol : m_nTopRow;
-        j = next > j ? (next > otherFirst - 1 && next < firstShown ? firstShown : next) : j + 1;
-      }
-    }
-
+    if (m_pParam && (m_pParam->m_wMergeCellsMode & 3) && m_pMergeCellsImp)
+      AddMergedBlocksAtEdge(bRows, bBack, bBack ? old : exposed, distance, whole);
     if (bRows) m_nExposedRow = exposed;
     else m_nExposedCol = exposed;
     first = newFirst;
@@ -247,36 +300,7 @@ BOOL CGXGridCore::DoScrollAxis(bool bRows, bool bBack, ROWCOL nCount) {
       if (!::PtInRect(&stays, CPoint(cellRect.left, cellRect.top))) control->HideCaretAndFocus();
     }
 
-    if (HasWindow(m_pGridWnd)) {
-      if (distance < extent) {
-        const int d = (int)distance;
-        if (bBack) {
-          ScrollGridWindow(bRows ? 0 : d, bRows ? d : 0, &area, &area);
-          CGXProperties* props = m_pParam ? m_pParam->GetProperties() : nullptr;
-          const BOOL lines = props && (bRows ? props->m_bHorizontalLines : props->m_bVerticalLines);
-          if (lines && m_pParam->m_wGridLineOption == 0) {
-            RECT strip = area;
-            if (bRows) strip.bottom = std::min<LONG>(area.bottom, area.top + d);
-            else strip.right = std::min<LONG>(area.right, area.left + d);
-            InvalidateGridRect(&strip, TRUE);
-          }
-        } else {
-          // A partly shown last row is not shifted: it is repainted with the uncovered strip.
-          RECT shifted = area;
-          (bRows ? shifted.bottom : shifted.right) = edge;
-          ScrollGridWindow(bRows ? 0 : -d, bRows ? -d : 0, &shifted, &shifted);
-          RECT client;
-          GetGridClientRect(&client);
-          RECT rest = area;
-          if (bRows) rest.top = edge - d, rest.bottom = client.bottom;
-          else rest.left = edge - d, rest.right = client.right;
-          InvalidateGridRect(&rest, TRUE);
-        }
-      } else {
-        InvalidateGridRect(&area, TRUE);
-        whole.clear();
-      }
-    }
+    if (HasWindow(m_pGridWnd)) ShiftScrolledArea(bRows, bBack, area, extent, step, whole);
 
     SetScrollPos(bRows ? 1 : 0, (int)first, TRUE);
     const int mode = bRows ? m_nVScrollMode : m_nHScrollMode;

@@ -3,8 +3,9 @@
 // cell, the third re-evaluates merged and floated cells over the four panes of the window.
 #pragma once
 #include "grid/engine/grid_core.h"
+#include "grid/model/state/feature_imp.h"
 
-class CGXAbstractDrawSpannedCellsImp {
+class CGXAbstractDrawSpannedCellsImp : public CGXFeatureImp {
 public:
   virtual ~CGXAbstractDrawSpannedCellsImp() = default;
   virtual BOOL PrepareSpannedCell(CGXGridCore* pGrid, CGXGridCore::DrawStruct& ds, ROWCOL i, ROWCOL j) = 0;

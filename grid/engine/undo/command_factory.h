@@ -3,6 +3,7 @@
 // no state. A grid without a factory has no undo.
 #pragma once
 #include "grid/model/base/range.h"
+#include "grid/model/state/feature_imp.h"
 #include "platform/base/types.h"
 
 class CCmdUI;
@@ -15,7 +16,7 @@ class CGXStylesMap;
 class CObArray;
 class CObject;
 
-class CGXAbstractCommandFactory {
+class CGXAbstractCommandFactory : public CGXFeatureImp {
 public:
   virtual ~CGXAbstractCommandFactory() = default;
   virtual CGXCommand* CreateBlockCmd(LPCTSTR pszName = nullptr) = 0;

@@ -434,85 +434,85 @@ void CGXGridDocSerializeImp::SerializeProperties(CGXProperties* pProp, CArchive&
 
 // ---- parameter object
 
-void CGXGridDocSerializeImp::SerializeParam(CGXGridParam* pParam, CArchive& ar) {
-  CGXGridParam& p = *pParam;
-  if (ar.IsStoring()) {
-    ar << (WORD)nParamVersion;
-    StoreBool(ar, p.m_bThumbTrack);
-    StoreBool(ar, p.m_bReadOnlyOption);
-    StoreBool(ar, p.m_bReadOnly);
-    StoreBool(ar, p.m_bUndoEnabled);
-    StoreBool(ar, p.m_nCellOption);
-    StoreBool(ar, p.m_nCellOption2);
-    StoreBool(ar, p.m_bReadOnly);
-    StoreBool(ar, p.m_bReadOnlyOption);
-    StoreBool(ar, p.m_bDragSelectedCols);
-    StoreBool(ar, p.m_bDragSelectedRows);
-    // An owned part is stored only when it is there.
-    BOOL ownData = p.m_bOwnData && p.m_pData;
-    BOOL ownPD = p.m_bOwnPD && p.m_pPD;
-    BOOL ownProperties = p.m_bOwnProperties && p.m_pProperties;
-    BOOL ownStylesMap = p.m_bOwnStylesMap && p.m_pStylesMap;
-    StoreBool(ar, ownData);
-    StoreBool(ar, ownPD);
-    StoreBool(ar, ownProperties);
-    StoreBool(ar, ownStylesMap);
-    StoreBool(ar, p.m_nCoreOption);
-    StoreBool(ar, p.m_nBackgroundOption);
-    StoreBool(ar, p.m_bCountChangeCheck);
-    StoreBool(ar, p.m_bSizeOption);
-    ar << p.m_wAllowSelection << p.m_wAllowRowResize << p.m_wAllowColResize;
-    ar << p.m_nFrozenRows << p.m_nFrozenCols << (DWORD)p.m_nDefaultColWidth << (DWORD)p.m_nDefaultRowHeight;
-    ar << p.m_sString;
-    ar << p.m_wCurrentCellOption << p.m_wCurrentCellFrameOption << (WORD)p.m_nResizeOption1
-       << (WORD)p.m_nResizeOption2 << p.m_wDrawOption;
-    ar << p.m_nHeaderRows << p.m_nHeaderCols;
-    {
-      ArchiveDocumentScope doc(ar, p.m_pStylesMap);
-      if (ownStylesMap) ar.WriteObject(p.m_pStylesMap);
-      if (ownData) ar.WriteObject(p.m_pData);
-      if (ownProperties) ar.WriteObject(p.m_pProperties);
-      if (ownPD) ar.WriteObject(p.m_pPD);
-    }
-    p.m_SelRects.Serialize(ar);
-    p.m_CoveredCellsList.Serialize(ar);
-    p.m_RowHeights.Serialize(ar);
-    p.m_ColWidths.Serialize(ar);
-    p.m_abArray1.Serialize(ar);
-    p.m_abArray2.Serialize(ar);
-    StoreBool(ar, p.m_bMovementOption);
-    StoreBool(ar, p.m_anInitOptions[0]);
-    StoreBool(ar, p.m_anOptions16[1]);
-    ar << p.m_anOptionsAfterFrozen[0] << p.m_anOptionsAfterFrozen[1] << p.m_anOptionsAfterFrozen[2];
-    ar << p.m_wModeFlags;
-    StoreBool(ar, p.m_nDCOption);
-    ar << p.m_wUndoOption << p.m_nUndoLimit;
-    StoreBool(ar, p.m_anOptionsAfterGridLine[4]);
-    StoreBool(ar, p.m_anOptionsAfterGridLine[5]);
-    StoreBool(ar, p.m_anOptionsAfterGridLine[0]);
-    StoreBool(ar, p.m_anOptionsAfterGridLine[1]);
-    StoreBool(ar, p.m_dwGridLineOption);
-    ar << p.m_wFloatCellsMode;
-    ar.WriteObject(p.m_apFeaturePools[CGXGridParam::poolFloatDelayed]);
-    ar.WriteObject(p.m_apFeaturePools[CGXGridParam::poolFloatCells]);
-    ar << p.m_wMergeCellsMode;
-    ar.WriteObject(p.m_apFeaturePools[CGXGridParam::poolMergeDelayed]);
-    ar.WriteObject(p.m_apFeaturePools[CGXGridParam::poolMergeRows]);
-    ar.WriteObject(p.m_apFeaturePools[CGXGridParam::poolMergeCols]);
-    ar << p.m_wGridLineOption;
-    StoreBool(ar, p.m_anOptions16[2]);
-    StoreBool(ar, p.m_anOptions16[3]);
-    StoreBool(ar, p.m_anOptions16[4]);
-    ar << p.m_wEditOption;
-    StoreBool(ar, p.m_anOptionsAfterGridLine[2]);
-    StoreBool(ar, p.m_anOptions16[0]);
-    ar << (DWORD)p.m_anMinusOneOptions[1] << (DWORD)p.m_anMinusOneOptions[0];
-    return;
-  }
+namespace {
 
+void StoreParam(CGXGridParam& p, CArchive& ar) {
+  ar << (WORD)CGXGridDocSerializeImp::nParamVersion;
+  StoreBool(ar, p.m_bThumbTrack);
+  StoreBool(ar, p.m_bReadOnlyOption);
+  StoreBool(ar, p.m_bReadOnly);
+  StoreBool(ar, p.m_bUndoEnabled);
+  StoreBool(ar, p.m_nCellOption);
+  StoreBool(ar, p.m_nCellOption2);
+  StoreBool(ar, p.m_bReadOnly);
+  StoreBool(ar, p.m_bReadOnlyOption);
+  StoreBool(ar, p.m_bDragSelectedCols);
+  StoreBool(ar, p.m_bDragSelectedRows);
+  // An owned part is stored only when it is there.
+  BOOL ownData = p.m_bOwnData && p.m_pData;
+  BOOL ownPD = p.m_bOwnPD && p.m_pPD;
+  BOOL ownProperties = p.m_bOwnProperties && p.m_pProperties;
+  BOOL ownStylesMap = p.m_bOwnStylesMap && p.m_pStylesMap;
+  StoreBool(ar, ownData);
+  StoreBool(ar, ownPD);
+  StoreBool(ar, ownProperties);
+  StoreBool(ar, ownStylesMap);
+  StoreBool(ar, p.m_nCoreOption);
+  StoreBool(ar, p.m_nBackgroundOption);
+  StoreBool(ar, p.m_bCountChangeCheck);
+  StoreBool(ar, p.m_bSizeOption);
+  ar << p.m_wAllowSelection << p.m_wAllowRowResize << p.m_wAllowColResize;
+  ar << p.m_nFrozenRows << p.m_nFrozenCols << (DWORD)p.m_nDefaultColWidth << (DWORD)p.m_nDefaultRowHeight;
+  ar << p.m_sString;
+  ar << p.m_wCurrentCellOption << p.m_wCurrentCellFrameOption << (WORD)p.m_nResizeOption1
+     << (WORD)p.m_nResizeOption2 << p.m_wDrawOption;
+  ar << p.m_nHeaderRows << p.m_nHeaderCols;
+  {
+    ArchiveDocumentScope doc(ar, p.m_pStylesMap);
+    if (ownStylesMap) ar.WriteObject(p.m_pStylesMap);
+    if (ownData) ar.WriteObject(p.m_pData);
+    if (ownProperties) ar.WriteObject(p.m_pProperties);
+    if (ownPD) ar.WriteObject(p.m_pPD);
+  }
+  p.m_SelRects.Serialize(ar);
+  p.m_CoveredCellsList.Serialize(ar);
+  p.m_RowHeights.Serialize(ar);
+  p.m_ColWidths.Serialize(ar);
+  p.m_abArray1.Serialize(ar);
+  p.m_abArray2.Serialize(ar);
+  StoreBool(ar, p.m_bMovementOption);
+  StoreBool(ar, p.m_anInitOptions[0]);
+  StoreBool(ar, p.m_anOptions16[1]);
+  ar << p.m_anOptionsAfterFrozen[0] << p.m_anOptionsAfterFrozen[1] << p.m_anOptionsAfterFrozen[2];
+  ar << p.m_wModeFlags;
+  StoreBool(ar, p.m_nDCOption);
+  ar << p.m_wUndoOption << p.m_nUndoLimit;
+  StoreBool(ar, p.m_anOptionsAfterGridLine[4]);
+  StoreBool(ar, p.m_anOptionsAfterGridLine[5]);
+  StoreBool(ar, p.m_anOptionsAfterGridLine[0]);
+  StoreBool(ar, p.m_anOptionsAfterGridLine[1]);
+  StoreBool(ar, p.m_dwGridLineOption);
+  ar << p.m_wFloatCellsMode;
+  ar.WriteObject(p.m_apFeaturePools[CGXGridParam::poolFloatDelayed]);
+  ar.WriteObject(p.m_apFeaturePools[CGXGridParam::poolFloatCells]);
+  ar << p.m_wMergeCellsMode;
+  ar.WriteObject(p.m_apFeaturePools[CGXGridParam::poolMergeDelayed]);
+  ar.WriteObject(p.m_apFeaturePools[CGXGridParam::poolMergeRows]);
+  ar.WriteObject(p.m_apFeaturePools[CGXGridParam::poolMergeCols]);
+  ar << p.m_wGridLineOption;
+  StoreBool(ar, p.m_anOptions16[2]);
+  StoreBool(ar, p.m_anOptions16[3]);
+  StoreBool(ar, p.m_anOptions16[4]);
+  ar << p.m_wEditOption;
+  StoreBool(ar, p.m_anOptionsAfterGridLine[2]);
+  StoreBool(ar, p.m_anOptions16[0]);
+  ar << (DWORD)p.m_anMinusOneOptions[1] << (DWORD)p.m_anMinusOneOptions[0];
+}
+
+void LoadParam(CGXGridParam& p, CArchive& ar) {
   p.DeleteOwnedParts();
   WORD version = Read<WORD>(ar);
-  if (version > nParamVersion) ThrowBadSchema();
+  if (version > CGXGridDocSerializeImp::nParamVersion) ThrowBadSchema();
   SlotBudgetScope budget;
   p.m_bThumbTrack = ReadBool(ar);
   p.m_bReadOnlyOption = ReadBool(ar);
@@ -606,6 +606,13 @@ void CGXGridDocSerializeImp::SerializeParam(CGXGridParam* pParam, CArchive& ar) 
   if (version < 7 && p.m_pAppData->m_pDelayedRangePoolImp)
     for (int i : {CGXGridParam::poolFloatDelayed, CGXGridParam::poolMergeDelayed})
       if (CObject* pool = p.m_apFeaturePools[i]) p.m_pAppData->m_pDelayedRangePoolImp->ResetToTable(pool);
+}
+
+}  // namespace
+
+void CGXGridDocSerializeImp::SerializeParam(CGXGridParam* pParam, CArchive& ar) {
+  if (ar.IsStoring()) StoreParam(*pParam, ar);
+  else LoadParam(*pParam, ar);
 }
 
 void GXInitDocSerializeImp() {

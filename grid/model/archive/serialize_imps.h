@@ -3,6 +3,7 @@
 // style user attributes stored below style version 5. The model classes forward their Serialize to them through
 // GX_LIBRARY_STATE.
 #pragma once
+#include "grid/model/state/feature_imp.h"
 #include "grid/model/state/feature_imps.h"
 #include "grid/model/state/store_feature_imps.h"
 #include "platform/object/archive.h"
@@ -10,7 +11,7 @@
 class CGXStyle;
 
 // Reads the user attributes of a style stored below version 5.
-class CGXAbstractSerializeKT5CompatibleImp {
+class CGXAbstractSerializeKT5CompatibleImp : public CGXFeatureImp {
 public:
   virtual ~CGXAbstractSerializeKT5CompatibleImp() = default;
   virtual void SerializeKT5Compatible(CGXStyle* pStyle, CArchive& ar) = 0;
@@ -34,6 +35,10 @@ public:
   void SerializeBrush(CGXBrush* pBrush, CArchive& ar) override;
   void SerializePen(CGXPen* pPen, CArchive& ar) override;
   void SerializeStyle(CGXStyle* pStyle, CArchive& ar, const CGXStylesMap* pStylesMap) override;
+
+private:
+  void StoreStyle(CGXStyle& s, CArchive& ar, const CGXStylesMap* pStylesMap);
+  void LoadStyle(CGXStyle& s, CArchive& ar, const CGXStylesMap* pStylesMap);
 };
 
 class CGXSerializeKT5CompatibleImp : public CGXAbstractSerializeKT5CompatibleImp {

@@ -178,63 +178,66 @@ const CGXStylesMap* GxGetArchiveStylesMap(const CArchive& ar) {
 }
 
 void CGXStyleSerializeImp::SerializeStyle(CGXStyle* pStyle, CArchive& ar, const CGXStylesMap* pStylesMap) {
-  CGXStyle& s = *pStyle;
   if (!pStylesMap) pStylesMap = GxGetArchiveStylesMap(ar);
+  if (ar.IsStoring()) StoreStyle(*pStyle, ar, pStylesMap);
+  else LoadStyle(*pStyle, ar, pStylesMap);
+}
+
+void CGXStyleSerializeImp::StoreStyle(CGXStyle& s, CArchive& ar, const CGXStylesMap* pStylesMap) {
   GX_STYLE_INCLUDE& inc = s.GetIncludeMask();
-
-  if (ar.IsStoring()) {
-    // An included font without a font object has nothing to store; it is stored as not included.
-    GX_STYLE_INCLUDE stored = inc;
-    if (!s.GetFontPtr()) stored.Set(GX_STYLE_INCLUDE::Font, FALSE);
-    ar << (WORD)nStyleVersion << stored.ToDWord();
-    if (s.GetIncludeHorizontalAlignment()) ar << (DWORD)s.GetHorizontalAlignment();
-    if (s.GetIncludeVerticalAlignment()) ar << (DWORD)s.GetVerticalAlignment();
-    if (s.GetIncludeReadOnly()) ar << (BYTE)s.GetReadOnly();
-    if (s.GetIncludeControlId()) ar << (DWORD)s.GetControlId();
-    if (s.GetIncludeInterior()) SerializeBrush(const_cast<CGXBrush*>(&s.GetInterior()), ar);
-    // A system text colour is stored as the colour it stands for now.
-    if (s.GetIncludeTextColor()) ar << (DWORD)s.GetTextColor();
-    if (s.GetIncludeWrapText()) ar << (BYTE)s.GetWrapText();
-    if (s.GetIncludeAllowEnter()) ar << (BYTE)s.GetAllowEnter();
-    // The style's own font object: the archive maps objects by address, so a temporary would alias.
-    if (stored.Get(GX_STYLE_INCLUDE::Font)) ar.WriteObject(s.GetFontPtr());
-    if (s.GetIncludeValue()) ar << s.GetValue();
-    if (s.GetIncludeChoicesList()) ar << s.GetChoicesList();
-    if (s.GetIncludeVerticalScrollbar()) ar << (BYTE)s.GetVerticalScrollbar();
-    if (s.GetIncludeMaxLength()) ar << (WORD)s.GetMaxLength();
-    if (s.GetIncludeEnabled()) ar << (BYTE)s.GetEnabled();
-    if (s.GetIncludeTriState()) ar << (BYTE)s.GetTriState();
-    if (s.GetIncludeDraw3dFrame()) ar << (BYTE)s.GetDraw3dFrame();
-    if (s.GetIncludeAutoSize()) ar << (BYTE)s.GetAutoSize();
-    if (s.GetIncludeBorders()) {
-      ar << (WORD)1;
-      for (int side = 0; side < 4; side++) {
-        if (s.GetIncludeBorders(side))
-          ar << (WORD)1 << GxFormatPenText(s.GetBorders(side));
-        else
-          ar << (WORD)0;
-      }
-    } else {
-      ar << (WORD)0;
+  // An included font without a font object has nothing to store; it is stored as not included.
+  GX_STYLE_INCLUDE stored = inc;
+  if (!s.GetFontPtr()) stored.Set(GX_STYLE_INCLUDE::Font, FALSE);
+  ar << (WORD)nStyleVersion << stored.ToDWord();
+  if (s.GetIncludeHorizontalAlignment()) ar << (DWORD)s.GetHorizontalAlignment();
+  if (s.GetIncludeVerticalAlignment()) ar << (DWORD)s.GetVerticalAlignment();
+  if (s.GetIncludeReadOnly()) ar << (BYTE)s.GetReadOnly();
+  if (s.GetIncludeControlId()) ar << (DWORD)s.GetControlId();
+  if (s.GetIncludeInterior()) SerializeBrush(const_cast<CGXBrush*>(&s.GetInterior()), ar);
+  // A system text colour is stored as the colour it stands for now.
+  if (s.GetIncludeTextColor()) ar << (DWORD)s.GetTextColor();
+  if (s.GetIncludeWrapText()) ar << (BYTE)s.GetWrapText();
+  if (s.GetIncludeAllowEnter()) ar << (BYTE)s.GetAllowEnter();
+  // The style's own font object: the archive maps objects by address, so a temporary would alias.
+  if (stored.Get(GX_STYLE_INCLUDE::Font)) ar.WriteObject(s.GetFontPtr());
+  if (s.GetIncludeValue()) ar << s.GetValue();
+  if (s.GetIncludeChoicesList()) ar << s.GetChoicesList();
+  if (s.GetIncludeVerticalScrollbar()) ar << (BYTE)s.GetVerticalScrollbar();
+  if (s.GetIncludeMaxLength()) ar << (WORD)s.GetMaxLength();
+  if (s.GetIncludeEnabled()) ar << (BYTE)s.GetEnabled();
+  if (s.GetIncludeTriState()) ar << (BYTE)s.GetTriState();
+  if (s.GetIncludeDraw3dFrame()) ar << (BYTE)s.GetDraw3dFrame();
+  if (s.GetIncludeAutoSize()) ar << (BYTE)s.GetAutoSize();
+  if (s.GetIncludeBorders()) {
+    ar << (WORD)1;
+    for (int side = 0; side < 4; side++) {
+      if (s.GetIncludeBorders(side))
+        ar << (WORD)1 << GxFormatPenText(s.GetBorders(side));
+      else
+        ar << (WORD)0;
     }
-    if (s.GetIncludeBaseStyle()) {
-      UINT resourceId = 0;
-      LPCTSTR name = pStylesMap ? pStylesMap->GetStyleName(s.GetBaseStyle(), resourceId) : nullptr;
-      ar << (DWORD)resourceId;
-      if (resourceId == 0) ar << CString(name ? name : "");
-    }
-    const CGXUserAttributeMap* ua = s.GetIncludeUserAttributes() ? s.GetUserAttributeMap() : nullptr;
-    ar.WriteObject(ua && !ua->IsEmpty() ? ua : nullptr);
-    if (s.GetIncludeFloatCell()) ar << (BYTE)s.GetFloatCell();
-    if (s.GetIncludeFloodCell()) ar << (BYTE)s.GetFloodCell();
-    if (s.GetIncludeMergeCell()) ar << (BYTE)s.GetMergeCell();
-    if (s.GetIncludeItemData()) ar << (DWORD)s.GetItemData();
-    if (s.GetIncludeFormat()) ar << (BYTE)s.GetFormat();
-    if (s.GetIncludePlaces()) ar << (BYTE)s.GetPlaces();
-    if (s.GetIncludeValue()) ar << (BYTE)s.GetValueType();
-    return;
+  } else {
+    ar << (WORD)0;
   }
+  if (s.GetIncludeBaseStyle()) {
+    UINT resourceId = 0;
+    LPCTSTR name = pStylesMap ? pStylesMap->GetStyleName(s.GetBaseStyle(), resourceId) : nullptr;
+    ar << (DWORD)resourceId;
+    if (resourceId == 0) ar << CString(name ? name : "");
+  }
+  const CGXUserAttributeMap* ua = s.GetIncludeUserAttributes() ? s.GetUserAttributeMap() : nullptr;
+  ar.WriteObject(ua && !ua->IsEmpty() ? ua : nullptr);
+  if (s.GetIncludeFloatCell()) ar << (BYTE)s.GetFloatCell();
+  if (s.GetIncludeFloodCell()) ar << (BYTE)s.GetFloodCell();
+  if (s.GetIncludeMergeCell()) ar << (BYTE)s.GetMergeCell();
+  if (s.GetIncludeItemData()) ar << (DWORD)s.GetItemData();
+  if (s.GetIncludeFormat()) ar << (BYTE)s.GetFormat();
+  if (s.GetIncludePlaces()) ar << (BYTE)s.GetPlaces();
+  if (s.GetIncludeValue()) ar << (BYTE)s.GetValueType();
+}
 
+void CGXStyleSerializeImp::LoadStyle(CGXStyle& s, CArchive& ar, const CGXStylesMap* pStylesMap) {
+  GX_STYLE_INCLUDE& inc = s.GetIncludeMask();
   WORD version = ReadWord(ar);
   if (version > nStyleVersion) ThrowBadSchema();
   DWORD stored = ReadDWord(ar);

@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "grid/model/base/range.h"
+#include "grid/model/state/feature_imp.h"
 #include "platform/base/geometry.h"
 #include "platform/base/types.h"
 #include "platform/text/cstring.h"
@@ -13,7 +14,7 @@ class CDC;
 class CGXControl;
 class CGXStyle;
 
-class CGXDrawingAndFormatting {
+class CGXDrawingAndFormatting : public CGXFeatureImp {
 public:
   enum { nPatternBrushes = 41, nMaxDrawLines = 32 };
 

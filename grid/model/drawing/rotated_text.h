@@ -1,11 +1,12 @@
 // Rotated cell text: places text drawn with an escaped font inside a cell rectangle by the alignment flags.
 #pragma once
+#include "grid/model/state/feature_imp.h"
 #include "platform/base/geometry.h"
 #include "platform/base/types.h"
 
 class CDC;
 
-class CGXAbstractDrawRotatedTextImp {
+class CGXAbstractDrawRotatedTextImp : public CGXFeatureImp {
 public:
   virtual ~CGXAbstractDrawRotatedTextImp() = default;
   // The font selected in pDC already carries the escapement; lfOrientation is in tenths of a degree.

@@ -2,6 +2,7 @@
 #pragma once
 #include <ctime>
 
+#include "grid/model/state/feature_imp.h"
 #include "platform/base/types.h"
 #include "platform/text/cstring.h"
 
@@ -18,7 +19,7 @@ struct GXDATETIME {
 };
 
 // Date orders: 0 day-month-year, 1 month-day-year, 2 year-month-day; 3 asks the locale.
-class CGXAbstractDateTimeImp {
+class CGXAbstractDateTimeImp : public CGXFeatureImp {
 public:
   virtual ~CGXAbstractDateTimeImp() = default;
   virtual void RefreshLocaleSettings() = 0;

@@ -1,5 +1,6 @@
 // A grid's own printer choice: the printer-names and printer-mode blocks and a printer device context.
 #pragma once
+#include "grid/model/state/feature_imp.h"
 #include "platform/base/types.h"
 #include "platform/object/object.h"
 
@@ -43,7 +44,7 @@ public:
 };
 
 // The print-device operations, each taking the device first.
-class CGXAbstractPrintDeviceImp {
+class CGXAbstractPrintDeviceImp : public CGXFeatureImp {
 public:
   virtual ~CGXAbstractPrintDeviceImp() = default;
   virtual void SetAppPrinter(CGXPrintDevice* pDevice) = 0;

@@ -2,6 +2,7 @@
 // derives from its interface; a model class reaches it through GX_LIBRARY_STATE and does nothing (or answers its
 // default) while the pointer there is null.
 #pragma once
+#include "grid/model/state/feature_imp.h"
 #include "platform/base/types.h"
 #include "platform/text/cstring.h"
 
@@ -14,7 +15,7 @@ class CGXStyle;
 class CGXStylesMap;
 
 // Archive forms of the style record and its parts.
-class CGXAbstractStyleSerializeImp {
+class CGXAbstractStyleSerializeImp : public CGXFeatureImp {
 public:
   virtual ~CGXAbstractStyleSerializeImp() = default;
   virtual void SerializeFont(CGXFont* pFont, CArchive& ar) = 0;
@@ -25,14 +26,14 @@ public:
 };
 
 // Whether every attribute that b includes is included in a with an equal value.
-class CGXAbstractStyleCompareSubsetImp {
+class CGXAbstractStyleCompareSubsetImp : public CGXFeatureImp {
 public:
   virtual ~CGXAbstractStyleCompareSubsetImp() = default;
   virtual BOOL IsSubset(const CGXStyle* a, const CGXStyle* b) = 0;
 };
 
 // Profile forms of styles, fonts, styles maps and properties.
-class CGXAbstractGridProfileImp {
+class CGXAbstractGridProfileImp : public CGXFeatureImp {
 public:
   virtual ~CGXAbstractGridProfileImp() = default;
   virtual void WriteStylesMap(CGXStylesMap* pStylesMap) = 0;
@@ -46,7 +47,7 @@ public:
 };
 
 // Value formatting by the style's Format and Places, and the parser of typed numbers.
-class CGXAbstractNumberFormattingImp {
+class CGXAbstractNumberFormattingImp : public CGXFeatureImp {
 public:
   virtual ~CGXAbstractNumberFormattingImp() = default;
   // A null pszValue formats the style's own Value with its ValueType.

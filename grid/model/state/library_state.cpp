@@ -67,8 +67,7 @@ void GX_LIBRARY_STATE::DeleteOwnedImps() {
   // A destructor may touch the state; take the list over before deleting, in the order of installation.
   auto imps = std::move(m_ownedImps);
   m_ownedImps.clear();
-  for (auto& imp : imps)
-    imp.second(imp.first);
+  for (auto& imp : imps) imp.reset();
 }
 
 GX_LIBRARY_STATE* GXGetLibraryState() {

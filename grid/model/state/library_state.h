@@ -1,9 +1,11 @@
 // GX_LIBRARY_STATE: the grid library's one process-wide state block. The start-up code fills it; the model, engine
 // and controls read it. Feature-object pointers stay null until installed, and every caller tests them.
 #pragma once
+#include <memory>
 #include <utility>
 #include <vector>
 
+#include "grid/model/state/feature_imp.h"
 #include "grid/model/state/feature_imps.h"
 #include "platform/base/color.h"
 #include "platform/base/types.h"
@@ -39,7 +41,7 @@ public:
 };
 
 // Names grid windows: told a window's name (bTell FALSE when the name is only reported), asked for a new one.
-class CGXAbstractWindowNameHook {
+class CGXAbstractWindowNameHook : public CGXFeatureImp {
 public:
   virtual ~CGXAbstractWindowNameHook() = default;
   virtual void SetWindowName(CWnd* pWnd, LPCTSTR pszName, BOOL bTell) = 0;
@@ -54,10 +56,8 @@ public:
   GX_LIBRARY_STATE& operator=(const GX_LIBRARY_STATE&) = delete;
 
   // The state deletes the object (through its own destructor) when the state is destroyed.
-  template <class T>
-  void AddOwnedImp(T* pImp) {
-    if (pImp)
-      m_ownedImps.emplace_back(pImp, [](void* p) { delete static_cast<T*>(p); });
+  void AddOwnedImp(CGXFeatureImp* pImp) {
+    if (pImp) m_ownedImps.emplace_back(pImp);
   }
   // Deletes every owned object in the order they were added. Pointers to them in the fields below are left to the caller.
   void DeleteOwnedImps();
@@ -165,7 +165,7 @@ public:
   CThreadLocalObject m_EngineMemState;
 
 private:
-  std::vector<std::pair<void*, void (*)(void*)>> m_ownedImps;
+  std::vector<std::unique_ptr<CGXFeatureImp>> m_ownedImps;
 };
 
 // The process's library state, constructed on first use and destroyed at exit.

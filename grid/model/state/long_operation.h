@@ -1,13 +1,14 @@
 // Long operations: the stack scope that marks one, the interface of the feedback object it forwards to,
 // and the process-wide state that object keeps.
 #pragma once
+#include "grid/model/state/feature_imp.h"
 #include "platform/base/types.h"
 #include "platform/text/cstring.h"
 
 class CGXLongOperationScope;
 
 // The application-wide feedback object; each operation takes the scope first.
-class CGXAbstractLongOperationImp {
+class CGXAbstractLongOperationImp : public CGXFeatureImp {
 public:
   virtual ~CGXAbstractLongOperationImp() = default;
   virtual void BeginOperation(CGXLongOperationScope* pScope) = 0;

@@ -2,12 +2,13 @@
 // pool and the delayed-range and span-cell pools of the float-cell and merge-cell features. The grid engine
 // installs them; the parameter object leaves its pools null while they are not installed.
 #pragma once
+#include "grid/model/state/feature_imp.h"
 #include "platform/base/types.h"
 #include "platform/object/object.h"
 
 class CGXRangeList;
 
-class CGXAbstractCoveredCellPoolImp {
+class CGXAbstractCoveredCellPoolImp : public CGXFeatureImp {
 public:
   virtual ~CGXAbstractCoveredCellPoolImp() = default;
   // A new, empty covered-cell pool.
@@ -16,7 +17,7 @@ public:
   virtual void RebuildPool(CObject* pPool, CGXRangeList* pCoveredCells) = 0;
 };
 
-class CGXAbstractDelayedRangePoolImp {
+class CGXAbstractDelayedRangePoolImp : public CGXFeatureImp {
 public:
   virtual ~CGXAbstractDelayedRangePoolImp() = default;
   // A new pool assigned from the source; a new empty pool; the target assigned from the source.
@@ -28,7 +29,7 @@ public:
   virtual void ResetToTable(CObject* pPool) = 0;
 };
 
-class CGXAbstractSpanCellPoolImp {
+class CGXAbstractSpanCellPoolImp : public CGXFeatureImp {
 public:
   virtual ~CGXAbstractSpanCellPoolImp() = default;
   virtual CObject* CreatePoolCopy(const CObject* pSource) = 0;

@@ -2,6 +2,7 @@
 // forward to. A caller reaches each through GX_LIBRARY_STATE and does nothing (or answers 0) while it is null.
 #pragma once
 #include "grid/model/base/range.h"
+#include "grid/model/state/feature_imp.h"
 #include "platform/base/geometry.h"
 #include "platform/base/types.h"
 #include "platform/text/cstring.h"
@@ -17,7 +18,7 @@ class CGXStylePtrArrayPtrArray;
 class CGXStylesMap;
 
 // Archive forms of the parameter object and its parts.
-class CGXAbstractGridDocSerializeImp {
+class CGXAbstractGridDocSerializeImp : public CGXFeatureImp {
 public:
   virtual ~CGXAbstractGridDocSerializeImp() = default;
   virtual void SerializeStylesMap(CGXStylesMap* pStylesMap, CArchive& ar) = 0;
@@ -29,7 +30,7 @@ public:
 };
 
 // Deep copies behind the assignment operators; each (destination, source), nothing when both are the same.
-class CGXAbstractGridParamCopyOperatorImp {
+class CGXAbstractGridParamCopyOperatorImp : public CGXFeatureImp {
 public:
   virtual ~CGXAbstractGridParamCopyOperatorImp() = default;
   virtual void CopyParam(CGXGridParam& dest, const CGXGridParam& src) = 0;
@@ -38,7 +39,7 @@ public:
 };
 
 // Block copy and move of cell styles inside one cell store; nonzero on success.
-class CGXAbstractDataCopyMoveCellsImp {
+class CGXAbstractDataCopyMoveCellsImp : public CGXFeatureImp {
 public:
   virtual ~CGXAbstractDataCopyMoveCellsImp() = default;
   virtual BOOL CopyCells(CGXData* pData, const CGXRange& range, ROWCOL nDestRow, ROWCOL nDestCol) = 0;
@@ -48,7 +49,7 @@ public:
 };
 
 // Reordering of the rows or columns of a range in the order a sort produced; nonzero on success.
-class CGXAbstractGridSortMoveDataImp {
+class CGXAbstractGridSortMoveDataImp : public CGXFeatureImp {
 public:
   virtual ~CGXAbstractGridSortMoveDataImp() = default;
   // awOrder: row offsets from the range's top row; the row at top + i receives the one at top + awOrder[i].
@@ -62,7 +63,7 @@ class CGXGridCore;
 class CPrintInfo;
 
 // A grid's print implementation; the properties hand it their page header, footer and token work.
-class CGXAbstractGridPrintImp {
+class CGXAbstractGridPrintImp : public CGXFeatureImp {
 public:
   virtual ~CGXAbstractGridPrintImp() = default;
   virtual void OnBeginPrinting(CGXGridCore* pGrid, CDC* pDC, CPrintInfo* pInfo) = 0;

@@ -95,11 +95,8 @@ void AddBaseStyle(CGXStylesMap& map, WORD id, const char* name, UINT resourceId,
   if (resourceId) map.m_ResourceIdMap.SetAt((WORD)resourceId, (void*)(UINT_PTR)id);
 }
 
-CGXStylesMap* BuildStylesMap() {
-  auto* map = new CGXStylesMap;
-  map->m_sSection = "Styles";
-  for (const auto& control : kControlNames) map->m_ControlNameMap.SetAt(control.first, new CString(control.second));
-
+// The base styles (Standard, Column Header, Row Header, Disabled, Normal, Error, Icon) and the map's own ids.
+void AddShippedBaseStyles(CGXStylesMap& map) {
   CGXStyle standard;
   CGXBrush interior;
   interior.Set(BS_SOLID, RGB(192, 192, 192), 4);
@@ -132,7 +129,7 @@ CGXStylesMap* BuildStylesMap() {
       .SetFormat(0)
       .SetPlaces(13);
   standard.SetUserAttribute(GX_ATTR_ELLIPSIS_MODE, new CGXEllipseUserAttribute(1));
-  AddBaseStyle(*map, 0, "Standard", 52768, standard);
+  AddBaseStyle(map, 0, "Standard", 52768, standard);
 
   CGXStyle colHeader;
   colHeader.SetHorizontalAlignment(DT_CENTER)
@@ -143,7 +140,7 @@ CGXStylesMap* BuildStylesMap() {
       .SetFont(TimesNewRoman(12, 700), gxCopy)
       .SetDraw3dFrame(0)
       .SetAutoSize(TRUE);
-  AddBaseStyle(*map, 1, "Column Header", 52770, colHeader);
+  AddBaseStyle(map, 1, "Column Header", 52770, colHeader);
 
   CGXStyle rowHeader;
   rowHeader.SetHorizontalAlignment(DT_LEFT)
@@ -154,90 +151,103 @@ CGXStylesMap* BuildStylesMap() {
       .SetFont(TimesNewRoman(11, 400), gxCopy)
       .SetDraw3dFrame(3)
       .SetAutoSize(TRUE);
-  AddBaseStyle(*map, 2, "Row Header", 52769, rowHeader);
+  AddBaseStyle(map, 2, "Row Header", 52769, rowHeader);
 
   CGXStyle disabled;
   CGXBrush disabledBrush = SolidBrush(RGB(192, 192, 192));
   disabledBrush.SetPattern(0);
   disabled.SetControlId(kStaticText).SetInterior(disabledBrush).SetDraw3dFrame(0);
-  AddBaseStyle(*map, 3, "Disabled", 0, disabled);
+  AddBaseStyle(map, 3, "Disabled", 0, disabled);
 
   CGXStyle normal;
   normal.SetHorizontalAlignment(DT_LEFT).SetTextColor(0x00FF00);
-  AddBaseStyle(*map, 4, "Normal", 0, normal);
+  AddBaseStyle(map, 4, "Normal", 0, normal);
 
   CGXStyle error;
   error.SetHorizontalAlignment(DT_LEFT).SetTextColor(0x0000FF);
-  AddBaseStyle(*map, 5, "Error", 0, error);
+  AddBaseStyle(map, 5, "Error", 0, error);
 
   CGXStyle icon;
   icon.SetHorizontalAlignment(DT_CENTER).SetBaseStyle(0);
-  AddBaseStyle(*map, 8, "Icon", 0, icon);
-  map->m_wNextStyleId = 9;
-  map->m_wStyleStandard = 0;
-  map->m_wStyleColHeader = 1;
-  map->m_wStyleRowHeader = 2;
+  AddBaseStyle(map, 8, "Icon", 0, icon);
+  map.m_wNextStyleId = 9;
+  map.m_wStyleStandard = 0;
+  map.m_wStyleColHeader = 1;
+  map.m_wStyleRowHeader = 2;
 
+}
+
+// The style a user attribute's value cell takes in the attribute sheet.
+CGXStyle UserAttributeStyle(WORD id) {
+  CGXStyle s;
+  switch (id) {
+  case 52792:
+    s.SetControlId(kDropDownList).SetChoicesList("No ellipse\nDotted....\nPound###");
+    break;
+  case 52568:
+    s.SetControlId(kChoiceCombo).SetChoicesList("Left\nRight");
+    break;
+  case 51038:
+  case 51037:
+    s.SetControlId(kTabbedCombo)
+        .SetChoicesList(id == 51038 ? "Time\t0\nShortDate\t1\nLongDate\t2\nCustom\t3\nDateTime\t4\n"
+                                    : "No Validation\t0\nTime\t1\nDate\t2\nDate and Time\t3\n");
+    s.SetUserAttribute(51028, new CGXUserAttribute(1.0));
+    s.SetUserAttribute(51029, new CGXUserAttribute(0.0));
+    s.SetUserAttribute(51030, new CGXUserAttribute(0.0));
+    break;
+  case 51034:
+    s.SetControlId(kCheckListCombo)
+        .SetChoicesList("No Edit\nFixed Year\nFixed Month\nFixed Day\nFixed Hour\nFixed Minute\nFixed Second");
+    break;
+  case 51048:
+    s.SetControlId(kChoiceCombo).SetChoicesList("($1)\n-$1\n$-1\n$1-\n(1$)\n-1$\n1-$\n1$-\n-1 $\n-$ 1\n$ 1-\n");
+    break;
+  case 51047:
+    s.SetControlId(kChoiceCombo).SetChoicesList("$1\n1$\n$ 1\n1 $\n(1$)\n");
+    break;
+  case 51046:
+    s.SetControlId(kMaskedEdit).SetUserAttribute(51023, "##AAAA#");
+    break;
+  case 51057:
+    s.SetControlId(kChoiceCombo).SetChoicesList("Vertical\nHorizontal");
+    break;
+  case 51024:
+    s.SetMaxLength(1);
+    break;
+  case 51010:
+  case 51016:
+  case 51030:
+  case 51031:
+  case 51044:
+    s.SetControlId(kCheckBox3d).SetHorizontalAlignment(DT_CENTER).SetVerticalAlignment(DT_VCENTER);
+    break;
+  case 51011:
+  case 51012:
+  case 51014:
+  case 51015:
+  case 51021:
+    s.SetControlId(kSpinEdit).SetWrapText(FALSE);
+    break;
+  case 51013:
+  case 51022:
+  case 51023:
+    s.SetWrapText(TRUE).SetAutoSize(TRUE);
+    break;
+  default:
+    break;
+  }
+  return s;
+}
+
+CGXStylesMap* BuildStylesMap() {
+  auto* map = new CGXStylesMap;
+  map->m_sSection = "Styles";
+  for (const auto& control : kControlNames) map->m_ControlNameMap.SetAt(control.first, new CString(control.second));
+  AddShippedBaseStyles(*map);
   for (auto it = std::rbegin(kUserAttributeIds); it != std::rend(kUserAttributeIds); ++it) {
-    WORD id = *it;
-    CGXStyle s;
-    switch (id) {
-    case 52792:
-      s.SetControlId(kDropDownList).SetChoicesList("No ellipse\nDotted....\nPound###");
-      break;
-    case 52568:
-      s.SetControlId(kChoiceCombo).SetChoicesList("Left\nRight");
-      break;
-    case 51038:
-    case 51037:
-      s.SetControlId(kTabbedCombo)
-          .SetChoicesList(id == 51038 ? "Time\t0\nShortDate\t1\nLongDate\t2\nCustom\t3\nDateTime\t4\n"
-                                      : "No Validation\t0\nTime\t1\nDate\t2\nDate and Time\t3\n");
-      s.SetUserAttribute(51028, new CGXUserAttribute(1.0));
-      s.SetUserAttribute(51029, new CGXUserAttribute(0.0));
-      s.SetUserAttribute(51030, new CGXUserAttribute(0.0));
-      break;
-    case 51034:
-      s.SetControlId(kCheckListCombo)
-          .SetChoicesList("No Edit\nFixed Year\nFixed Month\nFixed Day\nFixed Hour\nFixed Minute\nFixed Second");
-      break;
-    case 51048:
-      s.SetControlId(kChoiceCombo).SetChoicesList("($1)\n-$1\n$-1\n$1-\n(1$)\n-1$\n1-$\n1$-\n-1 $\n-$ 1\n$ 1-\n");
-      break;
-    case 51047:
-      s.SetControlId(kChoiceCombo).SetChoicesList("$1\n1$\n$ 1\n1 $\n(1$)\n");
-      break;
-    case 51046:
-      s.SetControlId(kMaskedEdit).SetUserAttribute(51023, "##AAAA#");
-      break;
-    case 51057:
-      s.SetControlId(kChoiceCombo).SetChoicesList("Vertical\nHorizontal");
-      break;
-    case 51024:
-      s.SetMaxLength(1);
-      break;
-    case 51010:
-    case 51016:
-    case 51030:
-    case 51031:
-    case 51044:
-      s.SetControlId(kCheckBox3d).SetHorizontalAlignment(DT_CENTER).SetVerticalAlignment(DT_VCENTER);
-      break;
-    case 51011:
-    case 51012:
-    case 51014:
-    case 51015:
-    case 51021:
-      s.SetControlId(kSpinEdit).SetWrapText(FALSE);
-      break;
-    case 51013:
-    case 51022:
-    case 51023:
-      s.SetWrapText(TRUE).SetAutoSize(TRUE);
-      break;
-    default:
-      break;
-    }
+    const WORD id = *it;
+    const CGXStyle s = UserAttributeStyle(id);
     auto* entry = new CGXStylesMap::UserAttributeEntry;
     entry->m_nId = id;
     entry->m_sName.Format("UA%u", (unsigned)id);

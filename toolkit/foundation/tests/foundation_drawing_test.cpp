@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/gdi/tests/gdi_fixture.h"
+#include "platform/gdi/tests/solid_icon.h"
 #include "platform/object/exceptions.h"
 #include "platform/resources/resource.h"
 #include "platform/window/window.h"
@@ -73,24 +74,6 @@ TEST(SECMemDCTest, NullTargetThrowsAResourceException) {
   EXPECT_TRUE(thrown);
 }
 
-// A standard icon (32 x 32) made from bitmaps.
-HICON MakeIcon(int size, COLORREF color) {
-  HBITMAP image = ::CreateBitmap(size, size, 1, 32, nullptr);
-  HBITMAP mask = ::CreateBitmap(size, size, 1, 1, nullptr);  // all black: every pixel opaque
-  HDC mem = ::CreateCompatibleDC(nullptr);
-  HGDIOBJ old = ::SelectObject(mem, image);
-  RECT r{0, 0, size, size};
-  HBRUSH brush = ::CreateSolidBrush(color);
-  ::FillRect(mem, &r, brush);
-  ::DeleteObject(brush);
-  ::SelectObject(mem, old);
-  ::DeleteDC(mem);
-  ICONINFO info{TRUE, 0, 0, mask, image};
-  HICON icon = ::CreateIconIndirect(&info);
-  ::DeleteObject(image);
-  ::DeleteObject(mask);
-  return icon;
-}
 
 // Icon resource 20890: an .ico file of one 32 x 32 entry, 32 bits per pixel, all opaque blue.
 std::vector<BYTE> MakeIcoFile() {
@@ -130,7 +113,7 @@ TEST_F(SurfaceTest, IconSetByHandleTakesItsSizeFromTheHotSpotAndDraws) {
   EXPECT_FALSE(icon.LoadIcon(UINT(20899), 16, 16));  // no such icon: nothing changes
   EXPECT_EQ(icon.m_nWidth, -1);
 
-  HICON handle = MakeIcon(32, kRed);
+  HICON handle = MakeSolidIcon(32, kRed);
   icon.SetIcon(handle);
   EXPECT_EQ(icon.m_hIcon, handle);
   EXPECT_EQ(icon.m_nWidth, 32);

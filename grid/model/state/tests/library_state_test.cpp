@@ -6,10 +6,11 @@
 
 namespace {
 
-struct Recorder {
+struct Recorder : CGXFeatureImp {
+  Recorder(std::vector<int>* l, int i) : log(l), id(i) {}
   std::vector<int>* log;
   int id;
-  ~Recorder() { log->push_back(id); }
+  ~Recorder() override { log->push_back(id); }
 };
 
 TEST(LibraryState, StartsEmptyWithDefaultSeparators) {

@@ -1,6 +1,7 @@
 // Column 0 of the tree on pixels, with the test font: buttons, dotted lines and their phase, labels, the themed
 // button through recording entry points, and snapshots for people.
 #include "platform/gdi/system_colors.h"
+#include "platform/theme/tests/theme_recorder.h"
 #include "platform/theme/theme_library.h"
 #include "toolkit/controls/tree/tests/tree_test_fixture.h"
 
@@ -172,36 +173,15 @@ TEST_F(TreeDrawingTest, DotsStayInPhaseAfterAOnePixelScroll) {
 
 // ---- the themed button through recording entry points ---------------------------------------------------------------
 
-struct ThemeCalls {
-  std::vector<std::u16string> opened;
+// The glyph states drawn (all of the tree-view button part, never clipped).
+std::vector<int> GlyphStates(const themetest::ThemeCalls& calls) {
   std::vector<int> states;
-  std::vector<RECT> rects;
-  int closed = 0;
-  bool openFails = false;
-};
-ThemeCalls g_theme;
-BOOL WINAPI FakeIsThemeActive() { return TRUE; }
-BOOL WINAPI FakeIsAppThemed() { return TRUE; }
-HTHEME WINAPI FakeOpenThemeData(HWND, LPCWSTR cls) {
-  g_theme.opened.emplace_back(cls);
-  return g_theme.openFails ? nullptr : reinterpret_cast<HTHEME>(0x7E);
-}
-HRESULT WINAPI FakeCloseThemeData(HTHEME) {
-  ++g_theme.closed;
-  return S_OK;
-}
-HRESULT WINAPI FakeDrawThemeBackground(HTHEME, HDC, int part, int state, const RECT* rc, const RECT* clip) {
-  EXPECT_EQ(part, 2);
-  EXPECT_EQ(clip, nullptr);
-  g_theme.states.push_back(state);
-  g_theme.rects.push_back(*rc);
-  return S_OK;
-}
-
-int Entry(const char* name) {
-  for (int i = 0; i < GX_THEME_ENTRY_COUNT; ++i)
-    if (std::string(GxThemeEntryTable[i]) == name) return i;
-  return -1;
+  for (const themetest::DrawCall& c : calls.drawn) {
+    EXPECT_EQ(c.part, 2);
+    EXPECT_FALSE(c.clipped);
+    states.push_back(c.state);
+  }
+  return states;
 }
 
 TEST_F(TreeDrawingTest, ThemedButtonsDrawTheGlyphOrFallBackToClassic) {
@@ -211,34 +191,24 @@ TEST_F(TreeDrawingTest, ThemedButtonsDrawTheGlyphOrFallBackToClassic) {
   HTREEITEM open = Add("Open");
   Add("o", open);
   view->Expand(open, TVE_EXPAND);
-  GX_THEME_LIBRARY_STATE* st = GxGetThemeLibraryState();
-  GX_THEME_LIBRARY_STATE saved = *st;
-  for (const char* name : {"IsThemeActive", "IsAppThemed", "OpenThemeData", "CloseThemeData", "DrawThemeBackground"})
-    ASSERT_GE(Entry(name), 0) << name;
-  st->m_pfn[Entry("IsThemeActive")] = reinterpret_cast<void*>(&FakeIsThemeActive);
-  st->m_pfn[Entry("IsAppThemed")] = reinterpret_cast<void*>(&FakeIsAppThemed);
-  st->m_pfn[Entry("OpenThemeData")] = reinterpret_cast<void*>(&FakeOpenThemeData);
-  st->m_pfn[Entry("CloseThemeData")] = reinterpret_cast<void*>(&FakeCloseThemeData);
-  st->m_pfn[Entry("DrawThemeBackground")] = reinterpret_cast<void*>(&FakeDrawThemeBackground);
-  st->m_bComCtl6 = TRUE;
-  g_theme = ThemeCalls{};
+  themetest::ThemeRecorder recorder;
+  themetest::ThemeCalls& calls = themetest::ThemeRecorder::Calls();
   CRect bClosed = ButtonRect(closed);
   Paint();
   bool themed = GxIsThemeActive() && GxIsAppThemed();
   ASSERT_TRUE(themed);
-  ASSERT_EQ(g_theme.states, (std::vector<int>{1, 2}));  // closed, then opened
-  EXPECT_EQ(g_theme.opened[0], u"TREEVIEW");
-  EXPECT_EQ(g_theme.closed, 2);
-  EXPECT_EQ(CRect(g_theme.rects[0]), bClosed);
+  ASSERT_EQ(GlyphStates(calls), (std::vector<int>{1, 2}));  // closed, then opened
+  EXPECT_EQ(calls.opened[0], u"TREEVIEW");
+  EXPECT_EQ(calls.closed, 2);
+  EXPECT_EQ(CRect(calls.drawn[0].rect), bClosed);
   EXPECT_NE(Pixel(bClosed.left, bClosed.top), shadow);  // nothing classic drawn
   // A theme that cannot be opened: the classic button.
-  g_theme = ThemeCalls{};
-  g_theme.openFails = true;
+  calls = themetest::ThemeCalls{};
+  calls.openFails = true;
   Paint();
-  EXPECT_TRUE(g_theme.states.empty());
-  EXPECT_EQ(g_theme.closed, 0);
+  EXPECT_TRUE(calls.drawn.empty());
+  EXPECT_EQ(calls.closed, 0);
   EXPECT_EQ(Pixel(bClosed.left, bClosed.top), shadow);
-  *st = saved;
 }
 
 // ---- snapshots for people -------------------------------------------------------------------------------------------

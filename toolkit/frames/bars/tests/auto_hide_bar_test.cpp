@@ -12,6 +12,7 @@
 #include "platform/backend/headless.h"
 #include "platform/framework/core/window_dc.h"
 #include "platform/framework/frames/frame_wnd.h"
+#include "platform/gdi/tests/solid_icon.h"
 #include "platform/gdi/sys_color_mix.h"
 #include "platform/time/virtual_clock.h"
 #include "toolkit/frames/bars/dock_bar.h"
@@ -35,24 +36,6 @@ std::string Str(const CRect& r) {
          std::to_string(r.bottom);
 }
 
-// A 16 x 16 icon of one colour, every pixel opaque.
-HICON MakeIcon(COLORREF color) {
-  HBITMAP image = ::CreateBitmap(16, 16, 1, 32, nullptr);
-  HBITMAP mask = ::CreateBitmap(16, 16, 1, 1, nullptr);
-  HDC mem = ::CreateCompatibleDC(nullptr);
-  HGDIOBJ old = ::SelectObject(mem, image);
-  RECT r{0, 0, 16, 16};
-  HBRUSH brush = ::CreateSolidBrush(color);
-  ::FillRect(mem, &r, brush);
-  ::DeleteObject(brush);
-  ::SelectObject(mem, old);
-  ::DeleteDC(mem);
-  ICONINFO info{TRUE, 0, 0, mask, image};
-  HICON icon = ::CreateIconIndirect(&info);
-  ::DeleteObject(image);
-  ::DeleteObject(mask);
-  return icon;
-}
 
 UINT DockBarOf(DWORD align) {
   for (int i = 0; i < 4; ++i)
@@ -65,7 +48,7 @@ class AutoHideTest : public ::testing::Test {
 protected:
   void SetUp() override {
     platform::UseHeadlessBackend(1024, 768);
-    icon = MakeIcon(RGB(0, 0, 200));
+    icon = MakeSolidIcon(16, RGB(0, 0, 200));
     frame = new CFrameWnd;
     ASSERT_TRUE(frame->Create(nullptr, "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(20, 20, 820, 620)));
     // Made first, the auto-hide bars are laid out first: along the frame's edges, outside the dock bars.

@@ -14,6 +14,7 @@
 #include "platform/framework/core/window_dc.h"
 #include "platform/framework/frames/frame_wnd.h"
 #include "platform/gdi/snapshot.h"
+#include "platform/theme/tests/theme_recorder.h"
 #include "platform/theme/theme_library.h"
 #include "platform/time/virtual_clock.h"
 #include "toolkit/frames/bars/control_bar_info.h"
@@ -513,57 +514,24 @@ TEST_F(ControlBarTest, SavedStateGoesFromOneBarToAnother) {
 
 // ---- the visual-style caption through recording entry points ------------------------------------------------------
 
-struct ThemeCalls {
-  std::vector<std::u16string> opened;
-  std::vector<std::pair<int, int>> parts;
-  std::vector<RECT> rects;
-  int closed = 0;
-};
-ThemeCalls g_theme;
-BOOL WINAPI FakeIsThemeActive() { return TRUE; }
-BOOL WINAPI FakeIsAppThemed() { return TRUE; }
-HTHEME WINAPI FakeOpenThemeData(HWND, LPCWSTR cls) {
-  g_theme.opened.emplace_back(cls);
-  return reinterpret_cast<HTHEME>(0x7E);
-}
-HRESULT WINAPI FakeCloseThemeData(HTHEME) {
-  ++g_theme.closed;
-  return S_OK;
-}
-HRESULT WINAPI FakeDrawThemeBackground(HTHEME, HDC, int part, int state, const RECT* rc, const RECT*) {
-  g_theme.parts.emplace_back(part, state);
-  g_theme.rects.push_back(*rc);
-  return S_OK;
-}
-
-int ThemeEntry(const char* name) {
-  for (int i = 0; i < GX_THEME_ENTRY_COUNT; ++i)
-    if (std::string(GxThemeEntryTable[i]) == name) return i;
-  return -1;
-}
-
 TEST_F(ControlBarTest, VisualStyleCaptionIsTheRebarGripperAfterTheButtonsArePlaced) {
-  GX_THEME_LIBRARY_STATE* st = GxGetThemeLibraryState();
-  GX_THEME_LIBRARY_STATE saved = *st;
-  st->m_pfn[ThemeEntry("IsThemeActive")] = reinterpret_cast<void*>(&FakeIsThemeActive);
-  st->m_pfn[ThemeEntry("IsAppThemed")] = reinterpret_cast<void*>(&FakeIsAppThemed);
-  st->m_pfn[ThemeEntry("OpenThemeData")] = reinterpret_cast<void*>(&FakeOpenThemeData);
-  st->m_pfn[ThemeEntry("CloseThemeData")] = reinterpret_cast<void*>(&FakeCloseThemeData);
-  st->m_pfn[ThemeEntry("DrawThemeBackground")] = reinterpret_cast<void*>(&FakeDrawThemeBackground);
-  st->m_bComCtl6 = TRUE;
-  g_theme = ThemeCalls{};
-  TestBar* bar = Dock(CBRS_ALIGN_TOP, CBRS_EX_GRIPPER | CBRS_EX_GRIPPER_CLOSE | CBRS_EX_THEMECAPTION);
-  g_theme = ThemeCalls{};
-  bar->SendMessage(WM_NCPAINT, 1, 0);
-  *st = saved;
-  ASSERT_EQ(g_theme.parts, (std::vector<std::pair<int, int>>{{1, 1}}));
-  EXPECT_EQ(g_theme.opened, std::vector<std::u16string>{u"Rebar"});
-  EXPECT_EQ(g_theme.closed, 1);
+  themetest::ThemeCalls calls;
+  TestBar* bar = nullptr;
+  {
+    themetest::ThemeRecorder recorder;
+    bar = Dock(CBRS_ALIGN_TOP, CBRS_EX_GRIPPER | CBRS_EX_GRIPPER_CLOSE | CBRS_EX_THEMECAPTION);
+    themetest::ThemeRecorder::Calls() = themetest::ThemeCalls{};
+    bar->SendMessage(WM_NCPAINT, 1, 0);
+    calls = themetest::ThemeRecorder::Calls();
+  }
+  ASSERT_EQ(calls.Parts(), (std::vector<std::pair<int, int>>{{1, 1}}));
+  EXPECT_EQ(calls.opened, std::vector<std::u16string>{u"Rebar"});
+  EXPECT_EQ(calls.closed, 1);
   EXPECT_EQ(bar->m_rcHideBtn, CRect(3, 4, 14, 15));
   // The gripper fills what the hide button left of the strip.
   CRect strip = bar->GetCaptionRect();
   strip.top = bar->m_rcHideBtn.bottom + 2;
-  EXPECT_EQ(CRect(g_theme.rects[0]), strip);
+  EXPECT_EQ(CRect(calls.drawn[0].rect), strip);
 }
 
 // The dark pixels' centre in a rectangle of the bar's window, and their count.

@@ -7,6 +7,7 @@
 #include "menu_bar_fixture.h"
 #include "platform/framework/core/window_dc.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/tests/solid_icon.h"
 #include "toolkit/frames/toolbars/bmp_mgr.h"
 #include "toolkit/frames/toolbars/caption_buttons.h"
 #include "toolkit/resources/toolkit_resources.h"
@@ -273,20 +274,7 @@ TEST_F(SECMenuBarTest, MaximizedChildButtonsFollowTheChild) {
   ASSERT_TRUE(child->Create(nullptr, "Sheet", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CFrameWnd::rectDefault,
                             frame));
   // A red 16 x 16 icon for the child.
-  CClientDC screen(nullptr);
-  HBITMAP colour = ::CreateCompatibleBitmap(screen.GetSafeHdc(), 16, 16);
-  HBITMAP mask = ::CreateBitmap(16, 16, 1, 1, nullptr);
-  {
-    CDC dc;
-    dc.CreateCompatibleDC(&screen);
-    HGDIOBJ old = dc.SelectObject(colour);
-    dc.FillSolidRect(0, 0, 16, 16, RGB(255, 0, 0));
-    dc.SelectObject(mask);
-    dc.FillSolidRect(0, 0, 16, 16, RGB(0, 0, 0));
-    dc.SelectObject(old);
-  }
-  ICONINFO ii{TRUE, 0, 0, mask, colour};
-  HICON icon = ::CreateIconIndirect(&ii);
+  HICON icon = MakeSolidIcon(16, RGB(255, 0, 0));
   child->SendMessage(WM_SETICON, ICON_SMALL, (LPARAM)icon);
   frame->MDIActivate(child);
   EXPECT_FALSE(bar->RefreshMDIChildButtons(FALSE));
@@ -324,8 +312,6 @@ TEST_F(SECMenuBarTest, MaximizedChildButtonsFollowTheChild) {
   EXPECT_EQ(bar->GetBtnCount(), 4);
   child->DestroyWindow();
   ::DestroyIcon(icon);
-  ::DeleteObject(colour);
-  ::DeleteObject(mask);
 }
 
 TEST_F(SECMenuBarTest, ABarDestroyedInMenuModeLeavesNoHookAndNoDanglingBar) {

@@ -15,6 +15,7 @@
 #include "platform/framework/core/afx_ids.h"
 #include "platform/framework/core/window_dc.h"
 #include "platform/framework/frames/frame_wnd.h"
+#include "platform/theme/tests/theme_recorder.h"
 #include "platform/theme/theme_library.h"
 #include "platform/time/virtual_clock.h"
 #include "toolkit/frames/toolbars/tool_bar_manager.h"
@@ -494,37 +495,6 @@ TEST_F(ToolBarTest, FlatBordersAreOnePixelLines) {
 
 // ---- the themed faces through recording entry points -------------------------------------------------------------
 
-struct ThemeCalls {
-  std::vector<std::u16string> opened;
-  std::vector<std::pair<int, int>> parts;
-  int closed = 0;
-};
-ThemeCalls g_theme;
-BOOL WINAPI FakeIsThemeActive() { return TRUE; }
-BOOL WINAPI FakeIsAppThemed() { return TRUE; }
-HTHEME WINAPI FakeOpenThemeData(HWND, LPCWSTR cls) {
-  g_theme.opened.emplace_back(cls);
-  return reinterpret_cast<HTHEME>(0x7E);
-}
-HRESULT WINAPI FakeCloseThemeData(HTHEME) {
-  ++g_theme.closed;
-  return S_OK;
-}
-HRESULT WINAPI FakeDrawThemeBackground(HTHEME, HDC, int part, int state, const RECT*, const RECT*) {
-  g_theme.parts.emplace_back(part, state);
-  return S_OK;
-}
-HRESULT WINAPI FakeGetThemeColor(HTHEME, int, int, int, COLORREF* c) {
-  *c = RGB(1, 2, 3);
-  return S_OK;
-}
-
-int ThemeEntry(const char* name) {
-  for (int i = 0; i < GX_THEME_ENTRY_COUNT; ++i)
-    if (std::string(GxThemeEntryTable[i]) == name) return i;
-  return -1;
-}
-
 TEST_F(ToolBarTest, ThemedFacesDrawTheToolbarAndTaskbandParts) {
   static const char* text = "&Edit";
   static const SECBtnMapEntry map[] = {{&SECTBMenuBtn::Create, 500, SEC_TBBS_NODISABLE, {1, 0, (UINT_PTR)text, 0, 0}},
@@ -534,33 +504,26 @@ TEST_F(ToolBarTest, ThemedFacesDrawTheToolbarAndTaskbandParts) {
   bar->InsertButton(5, 500);
   const DWORD states[] = {0, SEC_TBBS_HOT, TBBS_PRESSED, TBBS_CHECKED, TBBS_CHECKED | SEC_TBBS_HOT, TBBS_PRESSED};
   for (int i = 0; i < 6; ++i) bar->GetBtn(i)->SetStyle(bar->GetBtn(i)->m_nStyle | states[i]);
-  GX_THEME_LIBRARY_STATE* st = GxGetThemeLibraryState();
-  GX_THEME_LIBRARY_STATE saved = *st;
-  st->m_pfn[ThemeEntry("IsThemeActive")] = reinterpret_cast<void*>(&FakeIsThemeActive);
-  st->m_pfn[ThemeEntry("IsAppThemed")] = reinterpret_cast<void*>(&FakeIsAppThemed);
-  st->m_pfn[ThemeEntry("OpenThemeData")] = reinterpret_cast<void*>(&FakeOpenThemeData);
-  st->m_pfn[ThemeEntry("CloseThemeData")] = reinterpret_cast<void*>(&FakeCloseThemeData);
-  st->m_pfn[ThemeEntry("DrawThemeBackground")] = reinterpret_cast<void*>(&FakeDrawThemeBackground);
-  st->m_pfn[ThemeEntry("GetThemeColor")] = reinterpret_cast<void*>(&FakeGetThemeColor);
-  st->m_bComCtl6 = TRUE;
-  g_theme = ThemeCalls{};
+  themetest::ThemeCalls calls;
   {
+    themetest::ThemeRecorder recorder({"GetThemeColor"});
     CClientDC dc(bar);
     bar->SendMessage(WM_PAINT, (WPARAM)dc.GetSafeHdc(), 0);
     CRect all;
     bar->GetClientRect(&all);
     bar->InvalidateRect(&all);
     bar->UpdateWindow();
+    calls = themetest::ThemeRecorder::Calls();
   }
-  *st = saved;
   // Normal, hot, pressed, checked, checked and hot; then the menu button's pressed task band.
   const std::vector<std::pair<int, int>> want = {{1, 1}, {1, 2}, {1, 3}, {1, 5}, {1, 6}, {1, 3}};
-  ASSERT_GE(g_theme.parts.size(), want.size());
-  const std::vector<std::pair<int, int>> last(g_theme.parts.end() - 6, g_theme.parts.end());
+  const std::vector<std::pair<int, int>> parts = calls.Parts();
+  ASSERT_GE(parts.size(), want.size());
+  const std::vector<std::pair<int, int>> last(parts.end() - 6, parts.end());
   EXPECT_EQ(last, want);
-  EXPECT_EQ(g_theme.opened.back(), u"TASKBAND");
-  EXPECT_EQ(g_theme.opened[g_theme.opened.size() - 2], u"toolbar");
-  EXPECT_EQ(g_theme.closed, (int)g_theme.opened.size());
+  EXPECT_EQ(calls.opened.back(), u"TASKBAND");
+  EXPECT_EQ(calls.opened[calls.opened.size() - 2], u"toolbar");
+  EXPECT_EQ(calls.closed, (int)calls.opened.size());
 }
 
 // A rebar stand-in: one band holding the bar, answering the band messages.

@@ -11,6 +11,7 @@
 #include "platform/backend/headless.h"
 #include "platform/controls/common_controls.h"
 #include "platform/framework/core/window_dc.h"
+#include "platform/gdi/tests/solid_icon.h"
 #include "toolkit/foundation/sec_system_colors.h"
 #include "toolkit/frames/bars/control_bar.h"
 #include "toolkit/frames/workbook/worksheet_wnd.h"
@@ -202,22 +203,7 @@ TEST_F(SECWorkbookTest, FiveSheetsInTheClassicAndTheFlatLook) {
   for (int i = 0; i < 5; ++i) sheets[i] = AddSheet(titles[i]);
   book->MDIActivate(sheets[1]);
   // A red icon on the first sheet, drawn 16 x 16 before its title.
-  CClientDC screen(nullptr);
-  HBITMAP colour = ::CreateCompatibleBitmap(screen.GetSafeHdc(), 16, 16);
-  HBITMAP mask = ::CreateBitmap(16, 16, 1, 1, nullptr);
-  {
-    CDC dc;
-    dc.CreateCompatibleDC(&screen);
-    HGDIOBJ old = dc.SelectObject(colour);
-    dc.FillSolidRect(0, 0, 16, 16, RGB(255, 0, 0));
-    dc.SelectObject(mask);
-    dc.FillSolidRect(0, 0, 16, 16, RGB(0, 0, 0));
-    dc.SelectObject(old);
-  }
-  ICONINFO ii{TRUE, 0, 0, mask, colour};
-  book->SetSheetIcon(sheets[0], ::CreateIconIndirect(&ii));  // the sheet owns it
-  ::DeleteObject(colour);
-  ::DeleteObject(mask);
+  book->SetSheetIcon(sheets[0], MakeSolidIcon(16, RGB(255, 0, 0)));  // the sheet owns it
   platform::headless::PumpUntilIdle();
   for (bool flat : {false, true}) {
     book->SetFlatLook(flat);

@@ -580,18 +580,22 @@ TEST_F(AppViewsTest, AnotherPeriodShowsItsNewestRecordsAlsoWhenTheListWasScrolle
   doc->SetTimeFrame(0);
   ShowSalesRecords("vxa_per");
   CAcdCallStatsDetailsView* records = Records();
-  // The group's own page (its name column hidden), not the server item's that lists the same calls.
+  // The group's own page (its name column hidden), not the server item's that lists the same calls, and a poll's
+  // page after the last page that changed the list: a list change still on its way would start the list again
+  // under the steps (seen on a busy machine: one step lost of the forty).
   ASSERT_TRUE(WaitFor([&] {
-    return records->IsColHidden(1) && records->GetRowCount() > 3 &&
+    return records->IsColHidden(1) && records->GetRowCount() > 3 && records->GetPagesSinceKeyChange() >= 1 &&
            records->GetCaption() == "Call Statistics Detailed Information ( 130 records )" && TopCall() == 1;
-  })) << (LPCTSTR)records->GetCaption();
+  })) << (LPCTSTR)records->GetCaption() << ", pages since the list changed " << records->GetPagesSinceKeyChange();
+  const int keyPages = records->GetKeyPages();
   for (int i = 0; i < 40; i++) {
     // A step while a page is on its way is dropped by design: press when the view holds its page.
     ASSERT_TRUE(WaitFor([&] { return !records->IsFetchPending() && !records->IsWaitingForPage(); }, 40000)) << i;
     records->ProcessKeys(records, WM_KEYDOWN, VK_DOWN, 1, 0);
     PumpApp();
   }
-  ASSERT_EQ(records->GetScrollInfoRecord().nPos, 40);
+  ASSERT_EQ(records->GetScrollInfoRecord().nPos, 40) << "pages that changed the list during the steps: "
+                                                     << records->GetKeyPages() - keyPages;
   ASSERT_EQ(TopCall(), 41);
   // Period > Weekly: the records of the week, from the newest, under their caption.
   Frame()->SendMessage(WM_COMMAND, ID_TIMEFRAME_WEEKLY, 0);

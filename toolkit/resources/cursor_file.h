@@ -24,6 +24,18 @@ constexpr void Put32(CursorFile& f, int at, unsigned v) {
   Put16(f, at + 2, v >> 16);
 }
 
+// A stroke drawn black with a one-pixel white rim around it: stroke(x, y) tells the stroke's points.
+template <class Stroke>
+constexpr Ink StrokeWithRim(int x, int y, Stroke stroke) {
+  if (stroke(x, y)) return kBlack;
+  for (int dx = -1; dx <= 1; ++dx)
+    for (int dy = -1; dy <= 1; ++dy) {
+      const int nx = x + dx, ny = y + dy;
+      if (nx >= 0 && ny >= 0 && nx < kSize && ny < kSize && stroke(nx, ny)) return kWhite;
+    }
+  return kClear;
+}
+
 // shape(x, y) gives the Ink at each point, y from the top.
 template <class Shape>
 constexpr CursorFile MakeCursorFile(int hotX, int hotY, Shape shape) {

@@ -19,20 +19,10 @@ constexpr bool Stroke(int x, int y) {
   return false;
 }
 
-constexpr bool Rim(int x, int y, bool turned) {
-  for (int dx = -1; dx <= 1; ++dx)
-    for (int dy = -1; dy <= 1; ++dy) {
-      const int nx = x + dx, ny = y + dy;
-      if (nx >= 0 && ny >= 0 && nx < kSize && ny < kSize && (turned ? Stroke(ny, nx) : Stroke(nx, ny))) return true;
-    }
-  return false;
-}
-
 // Black strokes with a white rim.
 constexpr CursorFile MakeCursor(bool turned) {
   return MakeCursorFile(kSize / 2, kSize / 2, [turned](int x, int y) {
-    if (turned ? Stroke(y, x) : Stroke(x, y)) return kBlack;
-    return Rim(x, y, turned) ? kWhite : kClear;
+    return StrokeWithRim(x, y, [turned](int sx, int sy) { return turned ? Stroke(sy, sx) : Stroke(sx, sy); });
   });
 }
 

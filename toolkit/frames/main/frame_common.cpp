@@ -168,6 +168,28 @@ BOOL ManagerInMode(SECControlBarManager* pManager) {
   return tools && tools->m_bConfigMode;
 }
 
+BOOL ModeOrCaptionMessage(UINT message, BOOL inMode, BOOL bPaintedCaption, UINT& nFlags,
+                          const std::function<LRESULT()>& paintedCaption, LRESULT& result) {
+  switch (message) {
+    case WM_NCHITTEST:
+      if (!inMode) return FALSE;
+      result = HTERROR;
+      return TRUE;
+    case WM_ENABLE:
+    case WM_NCACTIVATE:
+      if (inMode) nFlags &= ~WF_STAYACTIVE;
+      if (message != WM_NCACTIVATE) return FALSE;
+      [[fallthrough]];
+    case WM_SETTEXT:
+    case WM_NCPAINT:
+      if (!bPaintedCaption) return FALSE;
+      result = paintedCaption();
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
 void LayoutAtIdle(CFrameWnd* pFrame, SECControlBarManager* pManager, UINT nWhy) {
   if (nWhy != MSGF_DIALOGBOX || !ManagerInMode(pManager) || !(pFrame->m_nIdleFlags & CFrameWnd::idleLayout)) return;
   pFrame->RecalcLayout((pFrame->m_nIdleFlags & CFrameWnd::idleNotify) != 0);

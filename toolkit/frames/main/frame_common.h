@@ -2,6 +2,8 @@
 // layout pass, the destruction of the frame's bars, the menu-bar menu after loading, a plug-in made from a class,
 // and the colour change of the tool bars.
 #pragma once
+#include <functional>
+
 #include "platform/framework/frames/frame_wnd.h"
 #include "toolkit/frames/base/wnd_plugin.h"
 
@@ -39,6 +41,11 @@ BOOL OfferCommandToPlugIn(zorvik::foundation::SECWndPlugIn* pPlugIn, UINT nID, i
 void ReloadToolBarImages(CFrameWnd* pFrame);
 // Whether the manager is a tool-bar manager in its mode (the frame then swallows input).
 BOOL ManagerInMode(SECControlBarManager* pManager);
+// The frame messages that the tool-bar manager's mode and the painted caption change: no hit while in the mode, no
+// staying active out of it, the caption messages to paintedCaption when the frame paints its caption. TRUE with the
+// result when the frame must not pass the message on.
+BOOL ModeOrCaptionMessage(UINT message, BOOL inMode, BOOL bPaintedCaption, UINT& nFlags,
+                          const std::function<LRESULT()>& paintedCaption, LRESULT& result);
 // WM_ENTERIDLE of a dialog box while the tool-bar manager is in its mode and a delayed layout waits: the layout now.
 void LayoutAtIdle(CFrameWnd* pFrame, SECControlBarManager* pManager, UINT nWhy);
 // The plug-in a frame makes at creation: the menu-bar feature with a menu bar, else a bitmap-menu plug-in when

@@ -70,25 +70,16 @@ LRESULT SECFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return result;
   }
   if (message == SECGetMenuMessage()) return secframe::SubMenuAt(GetMenuById((UINT)wParam), lParam);
-  const BOOL inMode = secframe::ManagerInMode(m_pControlBarManager);
   switch (message) {
     case WM_NCLBUTTONDOWN:
     case WM_NCMBUTTONDOWN:
     case WM_NCRBUTTONDOWN:
       return DefWindowProc(message, wParam, lParam);
-    case WM_NCHITTEST:
-      if (inMode) return HTERROR;
-      break;
-    case WM_ENABLE:
-    case WM_NCACTIVATE:
-      if (inMode) m_nFlags &= ~WF_STAYACTIVE;
-      if (message == WM_NCACTIVATE && m_bPaintedCaption) return OnPaintedCaptionMessage(message, wParam, lParam);
-      break;
-    case WM_SETTEXT:
-    case WM_NCPAINT:
-      if (m_bPaintedCaption) return OnPaintedCaptionMessage(message, wParam, lParam);
-      break;
   }
+  const BOOL inMode = secframe::ManagerInMode(m_pControlBarManager);
+  if (secframe::ModeOrCaptionMessage(message, inMode, m_bPaintedCaption, m_nFlags,
+                                     [&] { return OnPaintedCaptionMessage(message, wParam, lParam); }, result))
+    return result;
   return CFrameWnd::WindowProc(message, wParam, lParam);
 }
 
@@ -208,12 +199,7 @@ CRect SECFrameWnd::GetCaptionRect() const { return secframe::CaptionRect(const_c
 BOOL SECFrameWnd::CreateCaptionFont(CFont& font) { return secframe::CreateCaptionFont(font, FALSE); }
 BOOL SECFrameWnd::CreateItalicCaptionFont(CFont& font) { return secframe::CreateCaptionFont(font, TRUE); }
 
-void SECFrameWnd::PaintCaption(BOOL bActive) {
-  CFont font, italic;
-  CreateCaptionFont(font);
-  CreateItalicCaptionFont(italic);
-  secframe::PaintFrameCaption(this, m_bWin4, bActive, font, italic);
-}
+void SECFrameWnd::PaintCaption(BOOL bActive) { secframe::PaintFrameCaptionInOwnFonts(this, m_bWin4, bActive); }
 
 LRESULT SECFrameWnd::OnPaintedCaptionMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   secframe::CaptionFrame frame{this, m_bWin4, FALSE, TRUE,

@@ -117,20 +117,9 @@ LRESULT SECMDIFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == SECGetMenuMessage()) return secframe::SubMenuAt(GetMenuById((UINT)wParam), lParam);
   if (secframe::FilterFirst(m_pRootFilter, message, wParam, lParam, result)) return result;
   const BOOL inMode = secframe::ManagerInMode(m_pControlBarManager);
-  switch (message) {
-    case WM_NCHITTEST:
-      if (inMode) return HTERROR;
-      break;
-    case WM_ENABLE:
-    case WM_NCACTIVATE:
-      if (inMode) m_nFlags &= ~WF_STAYACTIVE;
-      if (message == WM_NCACTIVATE && m_bPaintedCaption) return OnPaintedCaptionMessage(message, wParam, lParam);
-      break;
-    case WM_SETTEXT:
-    case WM_NCPAINT:
-      if (m_bPaintedCaption) return OnPaintedCaptionMessage(message, wParam, lParam);
-      break;
-  }
+  if (secframe::ModeOrCaptionMessage(message, inMode, m_bPaintedCaption, m_nFlags,
+                                     [&] { return OnPaintedCaptionMessage(message, wParam, lParam); }, result))
+    return result;
   if (message == WM_SETTEXT || message == WM_NCPAINT || message == WM_NCACTIVATE) {
     // The framework paints, then the filters draw their part of the caption.
     result = CMDIFrameWnd::WindowProc(message, wParam, lParam);
@@ -272,12 +261,7 @@ CRect SECMDIFrameWnd::GetCaptionRect() const {
 BOOL SECMDIFrameWnd::CreateCaptionFont(CFont& font) { return secframe::CreateCaptionFont(font, FALSE); }
 BOOL SECMDIFrameWnd::CreateItalicCaptionFont(CFont& font) { return secframe::CreateCaptionFont(font, TRUE); }
 
-void SECMDIFrameWnd::PaintCaption(BOOL bActive) {
-  CFont font, italic;
-  CreateCaptionFont(font);
-  CreateItalicCaptionFont(italic);
-  secframe::PaintFrameCaption(this, m_bWin4, bActive, font, italic);
-}
+void SECMDIFrameWnd::PaintCaption(BOOL bActive) { secframe::PaintFrameCaptionInOwnFonts(this, m_bWin4, bActive); }
 
 LRESULT SECMDIFrameWnd::OnPaintedCaptionMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   secframe::CaptionFrame frame{this, m_bWin4, m_bKeepActive, FALSE,

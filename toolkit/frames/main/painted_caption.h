@@ -25,6 +25,15 @@ CString FitTitle(CDC* pDC, const CString& title, int width);
 // The whole painted caption of the window: the gradient, the icon space, the title split at its first '-' (the
 // first part in the caption font, the rest in the italic one) and the caption buttons.
 void PaintFrameCaption(CWnd* pWnd, BOOL bWin4, BOOL bActive, CFont& font, CFont& italicFont);
+// The same in the frame's own two fonts (its CreateCaptionFont and CreateItalicCaptionFont, which a frame class may
+// override).
+template <class TFrame>
+void PaintFrameCaptionInOwnFonts(TFrame* pFrame, BOOL bWin4, BOOL bActive) {
+  CFont font, italic;
+  pFrame->CreateCaptionFont(font);
+  pFrame->CreateItalicCaptionFont(italic);
+  PaintFrameCaption(pFrame, bWin4, bActive, font, italic);
+}
 // WM_NCPAINT with the caption left to the frame: a region (screen coordinates) that misses the caption paints as the
 // framework does and answers FALSE; otherwise the framework paints the frame without the caption and paintCaption
 // follows.

@@ -10,6 +10,7 @@
 
 #include "acdclient/engine/acd_connection.h"
 #include "acdclient/engine/acd_name_pair.h"
+#include "acdclient/engine/acd_record_page.h"
 #include "platform/framework/docview/document.h"
 #include "platform/registry/app_profile.h"
 #include "platform/sync/critical_section.h"
@@ -102,6 +103,8 @@ public:
   void RunWorker();
   int UpdateAll(CString server, CString start, CString end);
   int UpdateActive(CString server, CString start, CString end);
+  // The records' key of a selection in a tree, in the period in force; SelectionLock held.
+  AcdDetailsKey DetailsKeyLocked(const std::vector<AcdNamePair>& keys, int tree) const;
   void RunViewUpdater();
   void WaitForDetailsTimer();
   void RaiseDetailsTimer();

@@ -126,6 +126,13 @@ int CAcdDoc::UpdateAll(CString server, CString start, CString end) {
     }
     AcdQueryGridCallStatDetails* details = detailsQueries[tree];
     details->TakeWindowFacts(static_cast<AcdQueryGridCallStat*>(gridQueries[tree][2])->GetWindowFacts());
+    // Read without a key: the whole server's list, which a view with nothing or the server item selected shows.
+    EnterCriticalSection(&SelectionLock);
+    AcdDetailsKey whole = DetailsKeyLocked({}, tree);
+    LeaveCriticalSection(&SelectionLock);
+    EnterCriticalSection(&QueryLock);
+    details->GetRecordCache()->SetKey(whole);
+    LeaveCriticalSection(&QueryLock);
     int ran = details->Run(server, start, end, nullptr);
     details->GetRecordCache()->EndRun();
     if (!ran) {
@@ -245,22 +252,13 @@ int CAcdDoc::UpdateActive(CString server, CString start, CString end) {
   AcdQuery* overranRecords = nullptr;
   AcdQueryGridCallStatDetails* details = grid == 2 ? detailsQueries[tree] : nullptr;
   if (details) {
-    AcdDetailsKey key;
     EnterCriticalSection(&SelectionLock);
-    if (!selection.empty()) {
-      const AcdNamePair& first = selection.front();
-      if (tree == 0) {
-        key.group = first.first.IsEmpty() ? first.second : first.first;
-        if (!first.first.IsEmpty()) key.agent = first.second;
-      } else {
-        key.agent = first.first.IsEmpty() ? first.second : first.first;
-        if (!first.first.IsEmpty()) key.group = first.second;
-      }
-    }
-    key.tree = tree;
-    key.period = periodChanges;
+    AcdDetailsKey key = DetailsKeyLocked(selection, tree);
     LeaveCriticalSection(&SelectionLock);
+    // Under the query lock: the view updater checks the key and builds the page in one step.
+    EnterCriticalSection(&QueryLock);
     details->GetRecordCache()->SetKey(key);
+    LeaveCriticalSection(&QueryLock);
     details->TakeWindowFacts(static_cast<AcdQueryGridCallStat*>(query)->GetWindowFacts());
     // The records' statements run outside the query lock, as the grid's do: the user-interface thread takes that
     // lock (the chart-bar switch, the server list), and must never wait for the database through it.
@@ -281,6 +279,23 @@ int CAcdDoc::UpdateActive(CString server, CString start, CString end) {
   return 1;
 }
 
+AcdDetailsKey CAcdDoc::DetailsKeyLocked(const std::vector<AcdNamePair>& keys, int tree) const {
+  AcdDetailsKey key;
+  if (!keys.empty()) {
+    const AcdNamePair& first = keys.front();
+    if (tree == 0) {
+      key.group = first.first.IsEmpty() ? first.second : first.first;
+      if (!first.first.IsEmpty()) key.agent = first.second;
+    } else {
+      key.agent = first.first.IsEmpty() ? first.second : first.first;
+      if (!first.first.IsEmpty()) key.group = first.second;
+    }
+  }
+  key.tree = tree;
+  key.period = periodChanges;
+  return key;
+}
+
 bool CAcdDoc::SkipOverranQuery(AcdQuery* query, const CString& title) {
   if (!query->StatementOverran() || !connection->IsConnected()) return false;
   PostStatus(ACD_PANE_PROGRESS, title + " not refreshed: " + query->GetLastErrorText());
@@ -293,11 +308,13 @@ void CAcdDoc::RunViewUpdater() {
   for (;;) {
     DWORD r = WaitForMultipleObjects(2, waitSet, FALSE, INFINITE);
     int tree = 0, grid = 0;
+    AcdDetailsKey viewKey;
     EnterCriticalSection(&SelectionLock);
     if (r == WAIT_OBJECT_0) {
       viewSelection = selection;
       tree = activeTree;
       grid = activeGrid;
+      viewKey = DetailsKeyLocked(viewSelection, tree);
     }
     ResetEvent(ViewsDirtyEvent);
     LeaveCriticalSection(&SelectionLock);
@@ -309,7 +326,7 @@ void CAcdDoc::RunViewUpdater() {
     EnterCriticalSection(&QueryLock);
     query = gridQueries[tree][grid];
     if (query) query->Refresh(&viewSelection);
-    if (grid == 2 && (details = detailsQueries[tree]) && details->GetRecordCache()->IsPagePending()) {
+    if (grid == 2 && (details = detailsQueries[tree]) && details->GetRecordCache()->IsPagePending(viewKey)) {
       details->Refresh(&viewSelection);
       pageBuilt = true;
     }

@@ -301,6 +301,11 @@ BYTE AcdRecordCache::IsPagePending() {
   return pagePending && !refilling;
 }
 
+BYTE AcdRecordCache::IsPagePending(const AcdDetailsKey& key) {
+  CacheLock hold(&lock);
+  return pagePending && !refilling && key == lastKey;
+}
+
 BYTE AcdRecordCache::IsFilled() {
   CacheLock hold(&lock);
   return !refilling;

@@ -115,6 +115,9 @@ public:
   BYTE IsBusy();
   // A page is to be sent each pass; not while the pages emptied by a fresh start wait for their run.
   BYTE IsPagePending();
+  // The same for the view of the key's list: never while the records held are another key's (a selection or period
+  // that no run has read yet), whose page would show them under the new list's columns and count.
+  BYTE IsPagePending(const AcdDetailsKey& key);
   // The records held answer the last fresh start (newest or oldest end, another key): a page built before that
   // run ends would show the emptied pages (no rows, the list's count lost).
   BYTE IsFilled();

@@ -735,8 +735,11 @@ TEST_F(DocRecordsTest, AGroupNamedByTextPagesForwardAndBackAndSaysItsKeyChangedO
   doc->SetSelection({{"", "GSales"}}, 0);
   Connect(name, 60000);
   ASSERT_TRUE(WaitStatus("Initial update finished"));
-  // The initial update reads without a key; the first pass gives the key and reads the group's newest page.
-  ASSERT_TRUE(Pump([&] { return hosts[2].Count(ACD_REFRESH_DETAILS) > 0 && WorkerWaits(); }));
+  // The initial update reads without a key, the whole server's list: nothing of it goes to the group's view (the
+  // view updater sends the records before the grid's figures). The first pass gives the key and reads the group's
+  // newest page.
+  ASSERT_TRUE(Pump([&] { return hosts[2].Count(ACD_REFRESH_DATA) > 0 && WorkerWaits(); }));
+  EXPECT_EQ(0, hosts[2].Count(ACD_REFRESH_DETAILS)) << "the server's records under the group's selection";
   int before = hosts[2].Count(ACD_REFRESH_DETAILS);
   ASSERT_TRUE(RunPass());
   ASSERT_TRUE(Pump([&] { return hosts[2].Count(ACD_REFRESH_DETAILS) > before; }));
@@ -789,6 +792,19 @@ TEST_F(DocRecordsTest, AGroupNamedByTextPagesForwardAndBackAndSaysItsKeyChangedO
   for (const Received& r : hosts[2].got)
     if (r.code == ACD_REFRESH_DETAILS) keyChanged += r.page.keyChanged;
   EXPECT_EQ(1, keyChanged) << "only the selection's first page starts the view afresh";
+
+  // The server item chosen: the view is sent nothing until the server's list is read, and then that list as a new one
+  // (a page built at once would show the group's records under the server's columns).
+  pages = hosts[2].Count(ACD_REFRESH_DETAILS);
+  doc->SetSelection({AcdNamePair()}, 0);
+  ASSERT_TRUE(Pump([&] { return hosts[2].Count(ACD_REFRESH_DETAILS) > pages && WorkerWaits(); }));
+  const Received* first = nullptr;
+  int seen = 0;
+  for (const Received& r : hosts[2].got)
+    if (r.code == ACD_REFRESH_DETAILS && seen++ == pages) first = &r;
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(1, first->page.keyChanged) << "the first page after the selection holds the last selection's records";
+  EXPECT_EQ(1, first->page.columnFlags[ACD_RECORD_GROUP]);
 }
 
 }  // namespace

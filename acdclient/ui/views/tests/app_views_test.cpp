@@ -589,24 +589,17 @@ TEST_F(AppViewsTest, AnotherPeriodShowsItsNewestRecordsAlsoWhenTheListWasScrolle
            records->GetCaption() == "Call Statistics Detailed Information ( 130 records )" && TopCall() == 1;
   })) << (LPCTSTR)records->GetCaption() << ", pages since the list changed " << records->GetPagesSinceKeyChange();
   auto idle = [&] { return !records->IsFetchPending() && !records->IsWaitingForPage(); };
-  // Forty steps down. A list sent again while they run starts it at its newest record under them (seen on a busy
-  // machine with the tests beside it, cause not found); the steps then go again from the top, at most twice more.
-  for (int round = 1;; ++round) {
-    const int keyPages = records->GetKeyPages();
-    for (int i = 0; i < 40; i++) {
-      // A step while a page is on its way is dropped by design: press when the view holds its page.
-      ASSERT_TRUE(WaitFor(idle, 40000)) << i;
-      records->ProcessKeys(records, WM_KEYDOWN, VK_DOWN, 1, 0);
-      PumpApp();
-    }
-    ASSERT_TRUE(WaitFor(idle, 40000));
-    if (records->GetKeyPages() == keyPages) break;
-    std::fprintf(stderr, "round %d: the list was sent again during the steps (group column %s)\n", round,
-                 records->IsColHidden(1) ? "hidden" : "shown");
-    ASSERT_LT(round, 3) << "the list was sent again during every round of steps";
-    records->ProcessKeys(records, WM_KEYDOWN, VK_HOME, 1, 0);
-    ASSERT_TRUE(WaitFor([&] { return idle() && records->GetScrollInfoRecord().nPos == 0 && TopCall() == 1; }, 40000));
+  // Forty steps down; the list is not sent again under them (a page built for the selection before its records were
+  // read once showed another list's records and was then followed by the group's own, which started it again).
+  const int keyPages = records->GetKeyPages();
+  for (int i = 0; i < 40; i++) {
+    // A step while a page is on its way is dropped by design: press when the view holds its page.
+    ASSERT_TRUE(WaitFor(idle, 40000)) << i;
+    records->ProcessKeys(records, WM_KEYDOWN, VK_DOWN, 1, 0);
+    PumpApp();
   }
+  ASSERT_TRUE(WaitFor(idle, 40000));
+  EXPECT_EQ(records->GetKeyPages(), keyPages) << "the list was sent again during the steps";
   ASSERT_EQ(records->GetScrollInfoRecord().nPos, 40);
   ASSERT_EQ(TopCall(), 41);
   // Period > Weekly: the records of the week, from the newest, under their caption.

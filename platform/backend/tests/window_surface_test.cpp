@@ -211,8 +211,21 @@ TEST(WindowSurfaceTest, FirstScrollsOfANewSurfaceTouchNoNewMemory) {
   std::vector<RECT> moved = Moved(all, 0, -18, none);
   platform::Region left(all);
   for (const RECT& r : moved) left.Subtract(r);
-  // The moves' rectangles are made before the count: only the scrolls are counted.
+  // What 50 surface objects over the same pixels cost the allocator alone (new heap memory; under the address
+  // sanitizer a page of it every scroll or so) is counted first: the scrolls may cost that, not their pixels.
   rusage before{}, after{};
+  getrusage(RUSAGE_SELF, &before);
+  static cairo_user_data_key_t holder;
+  for (int n = 0; n < 50; ++n) {
+    cairo_surface_t* view = cairo_image_surface_create_for_data(first, CAIRO_FORMAT_RGB24, size.cx, size.cy, stride);
+    cairo_surface_set_user_data(view, &holder, new std::vector<RECT>(moved), [](void* p) {
+      delete static_cast<std::vector<RECT>*>(p);
+    });
+    cairo_surface_destroy(view);
+  }
+  getrusage(RUSAGE_SELF, &after);
+  const long allocatorFaults = after.ru_minflt - before.ru_minflt;
+  // The moves' rectangles are made before the count: only the scrolls are counted.
   getrusage(RUSAGE_SELF, &before);
   for (int n = 0; n < 50; ++n) {
     cairo_surface_t* was = s;
@@ -221,8 +234,9 @@ TEST(WindowSurfaceTest, FirstScrollsOfANewSurfaceTouchNoNewMemory) {
     ASSERT_EQ(cairo_image_surface_get_data(s), first + (size_t)(n + 1) * 18 * stride) << "scroll " << n;
   }
   getrusage(RUSAGE_SELF, &after);
-  // 50 rows of 18 pixels walk 1.7 MB into the ring: about 400 pages, each a fault if they were not in place.
-  EXPECT_LT(after.ru_minflt - before.ru_minflt, 40);
+  // 50 rows of 18 pixels walk 1.7 MB into the ring: about 400 pages, each a fault if they were not in place; the
+  // objects of the scrolls take about as many as those above, give or take a few pages.
+  EXPECT_LT(after.ru_minflt - before.ru_minflt, allocatorFaults + 40) << allocatorFaults << " for the objects alone";
   cairo_surface_destroy(s);
   cairo_surface_t* again = platform::ResizeSurface(nullptr, size);
   EXPECT_EQ(cairo_image_surface_get_data(again), first);

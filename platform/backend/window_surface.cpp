@@ -56,9 +56,20 @@ struct Buffer {
 };
 
 // Rings given up by their last view wait here for the next window of about their size (a window closed and opened
-// again, a resize back), so that a new window does not map and fill new memory. One only: an idle ring holds a
-// window's pixels and a half.
+// again, a resize back), so that a new window does not map new memory. One only. An idle ring holds no pages: they go
+// back to the system when it is given up (else a window resized once would keep its old pixels and a half for the
+// rest of the run) and are put in place again, all at once, when a window takes it.
 constexpr size_t kIdleRings = 1;
+
+void ReleasePages(Buffer* b) { madvise(b->data, b->ring, MADV_REMOVE); }
+
+// Both mappings' pages in place, as a new ring's are.
+void PopulatePages(Buffer* b) {
+  if (madvise(b->data, 2 * b->ring, MADV_POPULATE_WRITE) == 0) return;
+  const long page = sysconf(_SC_PAGESIZE);
+  for (size_t at = 0; page > 0 && at < 2 * b->ring; at += (size_t)page)
+    reinterpret_cast<volatile unsigned char*>(b->data)[at] = 0;
+}
 
 struct IdleRings {
   std::mutex lock;
@@ -78,6 +89,7 @@ void GiveBack(Buffer* b) {
     IdleRings& idle = Idle();
     std::lock_guard<std::mutex> hold(idle.lock);
     if (idle.rings.size() < kIdleRings) {
+      ReleasePages(b);
       idle.rings.push_back(b);
       return;
     }
@@ -99,7 +111,8 @@ std::shared_ptr<Buffer> TakeBuffer(size_t plainBytes, size_t ringBytes) {
         break;
       }
   }
-  if (!found) found = new Buffer(plainBytes, ringBytes);
+  if (found) PopulatePages(found);
+  else found = new Buffer(plainBytes, ringBytes);
   if (!found->data) {
     delete found;
     return nullptr;

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 #include <sys/resource.h>
 #include <vector>
 
@@ -36,6 +39,15 @@ std::vector<uint32_t> Pixels(cairo_surface_t* s) {
 }
 
 // What a scroll of area by (dx, dy) moves: the part of area that stays inside it, less what covers it.
+// The process's resident shared memory (where the window surfaces' rings live), in kilobytes.
+long SharedKilobytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("RssShmem:", 0) == 0) return std::atol(line.c_str() + 9);
+  return -1;
+}
+
 std::vector<RECT> Moved(RECT area, int dx, int dy, RECT hole) {
   platform::Region r(area);
   OffsetRect(&area, dx, dy);
@@ -237,8 +249,17 @@ TEST(WindowSurfaceTest, FirstScrollsOfANewSurfaceTouchNoNewMemory) {
   // 50 rows of 18 pixels walk 1.7 MB into the ring: about 400 pages, each a fault if they were not in place; the
   // objects of the scrolls take about as many as those above, give or take a few pages.
   EXPECT_LT(after.ru_minflt - before.ru_minflt, allocatorFaults + 40) << allocatorFaults << " for the objects alone";
+  // Given up, the ring keeps its place for the next window but none of its pages; taken again, they are all in place
+  // again: its first scrolls fault no more than a new ring's.
+  const long heldBefore = SharedKilobytes();
   cairo_surface_destroy(s);
+  const long ringKilobytes = (long)(size_t(stride) * size.cy / 1024);
+  EXPECT_LT(SharedKilobytes(), heldBefore - ringKilobytes) << "an idle ring kept its pages";
   cairo_surface_t* again = platform::ResizeSurface(nullptr, size);
   EXPECT_EQ(cairo_image_surface_get_data(again), first);
+  getrusage(RUSAGE_SELF, &before);
+  for (int n = 0; n < 50; ++n) again = platform::ScrollSurfacePixels(again, 0, -18, moved, true, left.Rects());
+  getrusage(RUSAGE_SELF, &after);
+  EXPECT_LT(after.ru_minflt - before.ru_minflt, allocatorFaults + 40) << "scrolls of a ring taken again";
   cairo_surface_destroy(again);
 }

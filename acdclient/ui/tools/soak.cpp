@@ -187,6 +187,8 @@ private:
   void ActTreeBar();
   void ActMenu();
   void ActResize();
+  // SC_RESTORE of the main window, then the program's answers to what follows it.
+  void RestoreMainWindow();
   void ActChangeServer();
   void ActCancelPeriods();
   void ActRecordsThumb();
@@ -710,6 +712,15 @@ void Soak::ActMenu() {
   else if (p.keys[0] == std::string("O") && p.keys[1] == std::string("F")) m_customPeriod = false;
 }
 
+void Soak::RestoreMainWindow() {
+  Ask({"send", m_frame, "0x112", "0xF120", "0"});
+  // Answered once the window has handled what came before, its new size's paint among it.
+  for (int i = 0; i < 3; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Ask({"ping"});
+  }
+}
+
 void Soak::ActResize() {
   // WM_SYSCOMMAND: SC_RESTORE or SC_MAXIMIZE of the main window.
   bool restore = Chance(0.5);
@@ -916,6 +927,8 @@ int Soak::Run() {
     if (MsSince(connectedBy) > 120000) Fail("the first connect did not succeed: \"" + Pane(1) + "\"");
   }
   Note("connected");
+  // Memory is compared with the main window restored both times: a maximized window holds a larger surface.
+  RestoreMainWindow();
   const double connectedMb = ResidentMb(m_vxa.Pid());
   std::printf("soak: resident memory after connecting %.1f MB\n", connectedMb);
   std::fflush(stdout);
@@ -956,6 +969,7 @@ int Soak::Run() {
 
   // The end: every dialog closed, then File > Exit, which must end the program cleanly.
   for (int i = 0; i < 40 && HandleModal(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  RestoreMainWindow();
   const double endMb = ResidentMb(m_vxa.Pid());
   std::printf("soak: resident memory at the end %.1f MB, %.2f x what it was after connecting\n", endMb,
               connectedMb > 0 ? endMb / connectedMb : 0.0);

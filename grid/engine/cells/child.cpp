@@ -37,56 +37,9 @@ BOOL CGXChild::OnRButtonDblClk(UINT, int, int) { return FALSE; }
 BOOL CGXChild::OnMouseOverCell(ROWCOL, ROWCOL, UINT, int, int) { return FALSE; }
 
 BOOL CGXChild::ProcessKeys(UINT nMessage, UINT nChar, UINT nRepCnt, UINT nFlags) {
-  return GxDispatchKeyMessage(this, nMessage, nChar, nRepCnt, nFlags, m_bLeadBytePending, m_sLeadBytes);
+  return DispatchKeyMessage(nMessage, nChar, nRepCnt, nFlags);
 }
 
-BOOL CGXChild::OnKeyDown(UINT, UINT, UINT) { return FALSE; }
-BOOL CGXChild::OnKeyUp(UINT, UINT, UINT) { return FALSE; }
-BOOL CGXChild::OnChar(UINT, UINT, UINT) { return FALSE; }
-BOOL CGXChild::OnCharText(const CString&, UINT, UINT) { return FALSE; }
-BOOL CGXChild::OnDeadChar(UINT, UINT, UINT) { return FALSE; }
-BOOL CGXChild::OnSysKeyDown(UINT, UINT, UINT) { return FALSE; }
-BOOL CGXChild::OnSysKeyUp(UINT, UINT, UINT) { return FALSE; }
-BOOL CGXChild::OnSysChar(UINT, UINT, UINT) { return FALSE; }
-BOOL CGXChild::OnSysDeadChar(UINT, UINT, UINT) { return FALSE; }
 void CGXChild::OnOwnerBroadcast(DWORD) {}
 void CGXChild::OnOwnerBroadcastNoArg() {}
 void CGXChild::OnCancelMode() {}
-
-namespace {
-
-// The length of the UTF-8 sequence a lead byte opens (1 for any other byte).
-int SequenceLength(BYTE b) {
-  if (b >= 0xC2 && b <= 0xDF) return 2;
-  if (b >= 0xE0 && b <= 0xEF) return 3;
-  if (b >= 0xF0 && b <= 0xF4) return 4;
-  return 1;
-}
-
-}  // namespace
-
-BOOL GxCombineDbcsChar(UINT nChar, CString& sText, BOOL& bPending, CString& sPending) {
-  const BYTE b = (BYTE)nChar;
-  sText.Empty();
-  if (!bPending) {
-    if (SequenceLength(b) == 1) return FALSE;
-    sPending = CString((char)b);
-    bPending = TRUE;
-    return TRUE;
-  }
-  // A byte that cannot continue the sequence drops the pending bytes: no half character is ever stored.
-  if ((b & 0xC0) != 0x80) {
-    bPending = FALSE;
-    sPending.Empty();
-    if (SequenceLength(b) == 1) return FALSE;
-    sPending = CString((char)b);
-    bPending = TRUE;
-    return TRUE;
-  }
-  sPending += (char)b;
-  if (sPending.GetLength() < SequenceLength((BYTE)sPending[0])) return TRUE;
-  sText = sPending;
-  sPending.Empty();
-  bPending = FALSE;
-  return TRUE;
-}

@@ -597,18 +597,9 @@ BOOL CGXControl::ReservedHook(LPARAM) { return FALSE; }
 
 BOOL CGXControl::ProcessKeys(UINT nMessage, UINT nChar, UINT nRepCnt, UINT nFlags) {
   if (m_pFocusChild && m_pFocusChild->ProcessKeys(nMessage, nChar, nRepCnt, nFlags)) return TRUE;
-  return GxDispatchKeyMessage(this, nMessage, nChar, nRepCnt, nFlags, m_bLeadBytePending, m_sLeadBytes);
+  return DispatchKeyMessage(nMessage, nChar, nRepCnt, nFlags);
 }
 
-BOOL CGXControl::OnKeyDown(UINT, UINT, UINT) { return FALSE; }
-BOOL CGXControl::OnKeyUp(UINT, UINT, UINT) { return FALSE; }
-BOOL CGXControl::OnChar(UINT, UINT, UINT) { return FALSE; }
-BOOL CGXControl::OnCharText(const CString&, UINT, UINT) { return FALSE; }
-BOOL CGXControl::OnDeadChar(UINT, UINT, UINT) { return FALSE; }
-BOOL CGXControl::OnSysKeyDown(UINT, UINT, UINT) { return FALSE; }
-BOOL CGXControl::OnSysKeyUp(UINT, UINT, UINT) { return FALSE; }
-BOOL CGXControl::OnSysChar(UINT, UINT, UINT) { return FALSE; }
-BOOL CGXControl::OnSysDeadChar(UINT, UINT, UINT) { return FALSE; }
 
 // ---- clipboard ------------------------------------------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "grid/engine/cells/key_target.h"
 #include "grid/model/base/range.h"
 #include "grid/model/style/style.h"
 #include "platform/base/geometry.h"
@@ -25,7 +26,7 @@ struct GX_CONTROL_CLASS {
   const GX_CONTROL_CLASS* m_pBaseClass;
 };
 
-class CGXControl {
+class CGXControl : public CGXKeyTarget {
 public:
   explicit CGXControl(CGXGridCore* pGrid, UINT nID = 0);
   virtual ~CGXControl();
@@ -97,15 +98,6 @@ public:
   virtual LRESULT OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message, LPARAM lExtra);
   virtual BOOL ReservedHook(LPARAM lArgument);
   virtual BOOL ProcessKeys(UINT nMessage, UINT nChar, UINT nRepCnt, UINT nFlags);
-  virtual BOOL OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
-  virtual BOOL OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
-  virtual BOOL OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
-  virtual BOOL OnCharText(const CString& sText, UINT nRepCnt, UINT nFlags);
-  virtual BOOL OnDeadChar(UINT nChar, UINT nRepCnt, UINT nFlags);
-  virtual BOOL OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
-  virtual BOOL OnSysKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
-  virtual BOOL OnSysChar(UINT nChar, UINT nRepCnt, UINT nFlags);
-  virtual BOOL OnSysDeadChar(UINT nChar, UINT nRepCnt, UINT nFlags);
   virtual BOOL Copy();
   virtual BOOL Paste();
   virtual BOOL Cut();
@@ -195,8 +187,6 @@ protected:
   std::vector<CGXChild*>* m_pChildList = nullptr;
   CGXChild* m_pFocusChild = nullptr;
   CGXCellTipBase* m_pCellTip = nullptr;
-  BOOL m_bLeadBytePending = FALSE;
-  CString m_sLeadBytes;
 };
 
 // The display text of a value under the style's number format.

@@ -400,9 +400,19 @@ TEST_F(AppViewsTest, AGroupsRecordsPageDownAndBackUpByTheArrowKeys) {
   // Call n is the n-th newest: the record at the top of the grid follows the position down, across the pages
   // fetched at the prefetch thresholds and the swaps; no later page sends the view back to the start.
   auto topCall = [&] { return TopCall(); };
-  for (int i = 1; i <= 200; i++) {
-    records->ProcessKeys(records, WM_KEYDOWN, VK_DOWN, 1, 0);
+  // A step onto rows whose page is still on its way is dropped by design: a step that did not move while a page was
+  // pending is pressed again once the page came, so that each step is checked.
+  auto step = [&](UINT key, int to) {
+    const bool pending = records->IsFetchPending() || records->IsWaitingForPage();
+    records->ProcessKeys(records, WM_KEYDOWN, key, 1, 0);
     PumpApp();
+    if (records->GetScrollInfoRecord().nPos == to || !pending) return;
+    if (!WaitFor([&] { return !records->IsFetchPending() && !records->IsWaitingForPage(); }, 40000)) return;
+    records->ProcessKeys(records, WM_KEYDOWN, key, 1, 0);
+    PumpApp();
+  };
+  for (int i = 1; i <= 200; i++) {
+    step(VK_DOWN, i);
     ASSERT_EQ(records->GetScrollInfoRecord().nPos, i);
     ASSERT_EQ(records->GetCaption(), listed) << i;
     ASSERT_EQ(topCall(), i + 1);
@@ -410,8 +420,7 @@ TEST_F(AppViewsTest, AGroupsRecordsPageDownAndBackUpByTheArrowKeys) {
   EXPECT_GT(records->GetRowCount(), 182u);
   // Back up to the newest end: the pages come without a failed read.
   for (int i = 199; i >= 0; i--) {
-    records->ProcessKeys(records, WM_KEYDOWN, VK_UP, 1, 0);
-    PumpApp();
+    step(VK_UP, i);
     ASSERT_EQ(records->GetScrollInfoRecord().nPos, i);
     ASSERT_EQ(records->GetCaption(), listed) << i;
   }

@@ -204,6 +204,31 @@ MYSQL_RES* AcdConnection::Query(const CString& sql, unsigned* errorCode, CString
   return res;
 }
 
+bool AcdConnection::QueryRows(const CString& sql, const std::function<void(MYSQL_ROW)>& take,
+                              const std::function<void()>& meanwhile, unsigned* errorCode, CString* errorText) {
+  SessionLock guard(&lock);
+  AbortScope scope(abortFd);
+  if (errorCode) *errorCode = 0;
+  if (errorText) errorText->Empty();
+  MYSQL* conn = Ping();
+  if (!conn) return false;
+  const std::string& text = sql.str();
+  const bool sent = mysql_send_query(conn, text.data(), (unsigned long)text.size()) == 0;
+  if (sent && meanwhile) meanwhile();
+  MYSQL_RES* res = sent && mysql_read_query_result(conn) == 0 ? mysql_use_result(conn) : nullptr;
+  if (res) {
+    while (MYSQL_ROW row = mysql_fetch_row(res)) take(row);
+  }
+  // A read that breaks off ends the rows as the last row does; only the error number tells them apart.
+  const unsigned error = mysql_errno(conn);
+  if (error != 0) {
+    if (errorCode) *errorCode = error;
+    if (errorText) *errorText = mysql_error(conn);
+  }
+  if (res) mysql_free_result(res);
+  return res && error == 0;
+}
+
 bool AcdConnection::QueryBatch(const std::vector<CString>& sqls,
                                const std::function<void(size_t, MYSQL_RES*)>& take) {
   SessionLock guard(&lock);

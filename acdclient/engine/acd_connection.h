@@ -64,6 +64,13 @@ public:
   // statement of the same pass. True when every statement ran. Several statements in one text are allowed only for
   // the batch's duration.
   bool QueryBatch(const std::vector<CString>& sqls, const std::function<void(size_t, MYSQL_RES*)>& take);
+  // Pings the session, sends the statement, runs meanwhile (when given) while the server works on it, and hands each
+  // row to take as it arrives, all under the session's lock: the client's work on a row overlaps the server's on the
+  // next. True when the statement ran and every row arrived; a statement or a read that fails half-way leaves
+  // errorCode and errorText as Query does.
+  bool QueryRows(const CString& sql, const std::function<void(MYSQL_ROW)>& take,
+                 const std::function<void()>& meanwhile = nullptr, unsigned* errorCode = nullptr,
+                 CString* errorText = nullptr);
   // The text escaped for use between double quotes: the library's escaping for the session's character set when
   // connected, the same escaping for UTF-8 otherwise.
   CString Escape(const CString& text);

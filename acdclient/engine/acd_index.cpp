@@ -5,7 +5,10 @@
 
 AcdIndex::AcdIndex() : CMapStringToPtr(10) { InitHashTable(1024, TRUE); }
 
-AcdIndex::~AcdIndex() { RemoveAllRecords(); }
+AcdIndex::~AcdIndex() {
+  RemoveAllRecords();
+  for (AcdRecordVector* records : spare) delete records;
+}
 
 CString AcdIndex::ChildPrefix(const CString& a) {
   CString parent = a;
@@ -27,15 +30,25 @@ void AcdIndex::SetTopRecords(const CString& name, AcdRecordVector* records) { Fi
 
 void AcdIndex::SetTotals(AcdRecordVector* records) { File(CString(), records); }
 
+AcdRecordVector* AcdIndex::ExchangeChildRecords(const CString& prefix, const char* b, AcdRecordVector* records) {
+  return Exchange(prefix + (b ? b : ""), records);
+}
+
 void AcdIndex::File(const CString& key, AcdRecordVector* records) {
-  // One hash walk for the lookup and the insertion. A vector filed again under the same key replaces the old one,
-  // which is freed rather than leaked.
+  // A vector filed again under the same key replaces the old one, which is freed rather than leaked.
+  AcdRecordVector* old = Exchange(key, records);
+  if (old != records) delete old;
+}
+
+AcdRecordVector* AcdIndex::Exchange(const CString& key, AcdRecordVector* records) {
+  // One hash walk for the lookup and the insertion.
   void*& slot = (*this)[key];
-  if (slot && slot != records) delete static_cast<AcdRecordVector*>(slot);
+  auto* old = static_cast<AcdRecordVector*>(slot);
   slot = records;
   taken = false;
   // About one entry per bucket: doubling keeps the rehashing linear in the entries filed.
   if ((UINT)GetCount() > GetHashTableSize()) InitHashTable(GetHashTableSize() * 2 + 1, TRUE);
+  return old;
 }
 
 AcdRecordVector* AcdIndex::FindRecords(const CString& a, const CString& b) const {
@@ -70,6 +83,27 @@ void AcdIndex::RemoveAllRecords() {
   }
   RemoveAll();
   taken = false;
+}
+
+void AcdIndex::RecycleAllRecords() {
+  for (AcdRecordVector* records : spare) delete records;
+  spare.clear();
+  spare.reserve((size_t)GetCount());
+  for (CAssoc* assoc : m_table) {
+    for (; assoc; assoc = assoc->pNext) {
+      if (assoc->value) spare.push_back(static_cast<AcdRecordVector*>(assoc->value));
+    }
+  }
+  RemoveAll();
+  taken = false;
+}
+
+AcdRecordVector* AcdIndex::NewRecords(size_t count) {
+  if (spare.empty()) return new AcdRecordVector(count);
+  AcdRecordVector* records = spare.back();
+  spare.pop_back();
+  records->assign(count, AcdStatusRecord{});
+  return records;
 }
 
 void AcdIndex::CopyFrom(const AcdIndex& source) {

@@ -36,6 +36,8 @@ public:
   // child b, which builds the key without working the parent's name again.
   static CString ChildPrefix(const CString& a);
   void SetChildRecords(const CString& prefix, const char* b, AcdRecordVector* records);
+  // The same, handing back the vector filed there before (null when none), which the caller then owns.
+  AcdRecordVector* ExchangeChildRecords(const CString& prefix, const char* b, AcdRecordVector* records);
   // Files the vector of a top-level name, and the totals' vector, the same way.
   void SetTopRecords(const CString& name, AcdRecordVector* records);
   void SetTotals(AcdRecordVector* records);
@@ -44,6 +46,11 @@ public:
   AcdRecordVector* FindRecords(const CString& a, const CString& b) const;
   // Deletes every vector and empties the map.
   void RemoveAllRecords();
+  // Empties the map and keeps its vectors for NewRecords, so that a pass that files about as many entries as the
+  // last one allocates none; the kept vectors that no pass took since the last call are freed.
+  void RecycleAllRecords();
+  // A vector of count empty records for filing here: a kept one when there is one.
+  AcdRecordVector* NewRecords(size_t count);
   // Makes this index a deep copy of source.
   void CopyFrom(const AcdIndex& source);
   // Publishes source's entries here without copying them: the two exchange their entries, so that this index's
@@ -54,6 +61,8 @@ public:
 private:
   static CString ChildKey(const CString& a, const CString& b);
   void File(const CString& key, AcdRecordVector* records);
+  AcdRecordVector* Exchange(const CString& key, AcdRecordVector* records);
   // The entries were handed on by TakeFrom; RemoveAllRecords and SetRecords make the index fresh again.
   bool taken = false;
+  std::vector<AcdRecordVector*> spare;
 };

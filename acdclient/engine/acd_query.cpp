@@ -14,6 +14,11 @@ MYSQL_RES* AcdQuery::ExecuteNext(CString sql) {
   return connection->Query(sql, &lastErrorCode, &lastErrorText, false);
 }
 
+bool AcdQuery::ExecuteRows(const CString& sql, const std::function<void(MYSQL_ROW)>& take,
+                           const std::function<void()>& meanwhile) {
+  return connection && connection->QueryRows(sql, take, meanwhile, &lastErrorCode, &lastErrorText);
+}
+
 CString AcdQuery::Quote(const CString& name) const {
   CString escaped = connection ? connection->Escape(name) : AcdConnection::EscapeUtf8(name);
   return "\"" + escaped + "\"";

@@ -23,6 +23,10 @@ public:
   MYSQL_RES* Execute(CString sql);
   // The same without the ping, for the statements that follow one of the same pass.
   MYSQL_RES* ExecuteNext(CString sql);
+  // Pings the session and runs the statement, handing each row to take as it arrives; meanwhile runs while the
+  // server works on the statement. True when every row came.
+  bool ExecuteRows(const CString& sql, const std::function<void(MYSQL_ROW)>& take,
+                   const std::function<void()>& meanwhile = nullptr);
 
   // True when the last statement that failed here was ended by the server's statement limit: the session is still
   // open and only this query's result is missing.

@@ -2,8 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <map>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 CString AcdQueryGridStatus::FormatCell(int, BOOL topLevel, AcdStatusRecord record) {
@@ -34,50 +35,42 @@ void AcdQueryGridStatus::PublishIndex() {
 }
 
 int AcdQueryGridStatus::ReadRows(const CString& sql, const CString& end, bool groupForm) {
-  workingIndex.RemoveAllRecords();
   workingReferenceTime = (DWORD)(strtoul(end, nullptr, 10) + 1);
-  MYSQL_RES* res = Execute(sql);
-  // No result set is a failure: the published rows stay as they were.
-  if (!res) return 0;
-
   const int count = groupForm ? 6 : 5;
   // Top-level names in the order they first appear; a name met again later adds to its first entry. Counts as
   // integers: a float rounds them above 2^24.
   struct Entry {
     long long counts[6] = {};
-    // The status each member was counted under: a membership listed twice (or a group listed twice, which the
-    // join repeats) counts once, under the status of its last row, which is the one the member shows.
-    std::map<CString, int> counted;
     CString prefix;  // the index's key prefix of the name's children
   };
-  std::vector<CString> order;
-  std::map<CString, Entry> entries;
+  std::unordered_map<std::string, Entry> entries;
+  std::vector<std::pair<CString, const Entry*>> order;
   // The rows of one name mostly come together: the last name's entry is taken without a look-up.
   Entry* last = nullptr;
-  std::string lastText;
-  MYSQL_ROW row;
-  while ((row = mysql_fetch_row(res)) != nullptr && row[0]) {
-    if (!last || std::strcmp(row[0], lastText.c_str()) != 0) {
-      CString name(row[0]);
-      auto [it, added] = entries.try_emplace(name);
+  const std::string* lastName = nullptr;
+  // The rows end at the first one without a name.
+  bool ended = false;
+  auto take = [&](MYSQL_ROW row) {
+    if (ended || !row[0]) {
+      ended = true;
+      return;
+    }
+    if (!last || std::strcmp(row[0], lastName->c_str()) != 0) {
+      auto [it, added] = entries.try_emplace(row[0]);
       last = &it->second;
-      lastText = row[0];
+      lastName = &it->first;
       if (added) {
-        order.push_back(name);
+        CString name(row[0]);
         last->prefix = AcdIndex::ChildPrefix(name);
+        order.emplace_back(name, last);
         if (groupForm && row[4]) last->counts[5] = ClampFigure(strtod(row[4], nullptr));
       }
     }
     Entry& entry = *last;
     // A membership without a time stamp still has its status: counted, its time in the status unknown.
-    if (!row[1] || !row[2]) continue;
+    if (!row[1] || !row[2]) return;
     int status = atoi(row[2]);
-    auto [member, first] = entry.counted.try_emplace(CString(row[1]), status);
-    if (!first) {
-      if (member->second >= 0 && member->second < 5) entry.counts[member->second] -= 1;
-      member->second = status;
-    }
-    auto* child = new AcdRecordVector(5);
+    auto* child = workingIndex.NewRecords(5);
     if (status >= 0 && status < 5) {
       (*child)[status].value = 1.0f;
       if (row[3])
@@ -86,21 +79,32 @@ int AcdQueryGridStatus::ReadRows(const CString& sql, const CString& end, bool gr
         (*child)[status].number2 = kStartUnknown;
       entry.counts[status] += 1;
     }
-    workingIndex.SetChildRecords(entry.prefix, row[1], child);
-  }
-  mysql_free_result(res);
+    // A membership listed twice (or a group listed twice, which the join repeats) counts once, under the status of
+    // its last row, which is the one the member shows: the vector its earlier row filed says what to take back.
+    std::unique_ptr<AcdRecordVector> earlier(workingIndex.ExchangeChildRecords(entry.prefix, row[1], child));
+    if (earlier) {
+      for (int i = 0; i < 5; ++i) {
+        if ((*earlier)[i].value != 0) {
+          entry.counts[i] -= 1;
+          break;
+        }
+      }
+    }
+  };
+  // Rows are filed as they arrive, and the last pass's entries are emptied while the server works on the statement.
+  // A statement or a read that fails leaves the published rows as they were.
+  if (!ExecuteRows(sql, take, [this] { workingIndex.RecycleAllRecords(); })) return 0;
 
   long long totals[6] = {};
-  for (const CString& name : order) {
-    const Entry& entry = entries[name];
-    auto* records = new AcdRecordVector(count);
+  for (const auto& [name, entry] : order) {
+    auto* records = workingIndex.NewRecords(count);
     for (int i = 0; i < count; ++i) {
-      (*records)[i] = FigureRecord((double)entry.counts[i]);
-      totals[i] += entry.counts[i];
+      (*records)[i] = FigureRecord((double)entry->counts[i]);
+      totals[i] += entry->counts[i];
     }
     workingIndex.SetTopRecords(name, records);
   }
-  auto* total = new AcdRecordVector(count);
+  auto* total = workingIndex.NewRecords(count);
   for (int i = 0; i < count; ++i) (*total)[i] = FigureRecord((double)totals[i]);
   workingIndex.SetTotals(total);
   return 1;

@@ -1,6 +1,7 @@
 // The result index: keys from two names, prefix cutting on lookup, ownership and deep copies.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -147,4 +148,31 @@ TEST(IndexTest, TakeFromHandsTheVectorsOverAndKeepsTheOldOnesForTheSourceToFree)
   published.TakeFrom(working);
   EXPECT_EQ(0, published.GetCount());
   published.TakeFrom(published);
+}
+
+TEST(IndexTest, RecycledVectorsComeBackEmptyAndAnExchangeHandsTheEarlierVectorBack) {
+  AcdIndex index;
+  const CString prefix = AcdIndex::ChildPrefix("1");
+  index.SetChildRecords(prefix, "2", Records({1, 2, 3, 4, 5}));
+  index.SetTopRecords("1", Records({7}));
+  AcdRecordVector* earlier = index.ExchangeChildRecords(prefix, "2", Records({9}));
+  ASSERT_NE(nullptr, earlier);
+  EXPECT_EQ(5u, earlier->size());
+  delete earlier;
+  EXPECT_EQ(nullptr, index.ExchangeChildRecords(prefix, "3", Records({4})));
+
+  index.RecycleAllRecords();
+  EXPECT_EQ(0, index.GetCount());
+  EXPECT_EQ(nullptr, index.FindRecords("G1", "A2"));
+  // Three kept vectors, handed out with the size asked and no record of their last pass; then new ones. Those not
+  // taken by the next recycle are freed (LeakSanitizer would report them).
+  for (int i = 0; i < 4; ++i) {
+    AcdRecordVector* v = index.NewRecords(5);
+    ASSERT_EQ(5u, v->size()) << i;
+    for (const AcdStatusRecord& r : *v) EXPECT_EQ(0, r.value) << i;
+    index.SetChildRecords(prefix, std::to_string(i).c_str(), v);
+  }
+  index.RecycleAllRecords();
+  index.RecycleAllRecords();
+  EXPECT_EQ(5u, std::unique_ptr<AcdRecordVector>(index.NewRecords(5))->size());
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "acdclient/engine/acd_connection.h"
 #include "acdclient/engine/acd_query.h"
@@ -135,6 +136,32 @@ TEST_F(SessionTest, TheServerEndsAStatementBeforeTheReadTimeOutAndTheSessionStay
   // Other failures are not taken for it.
   EXPECT_EQ(nullptr, query.Execute("select * from no_such_table"));
   EXPECT_FALSE(query.StatementOverran());
+}
+
+TEST_F(SessionTest, RowsArriveInOrderAndAStatementEndedHalfWayIsAFailure) {
+  AcdConnection conn;
+  conn.SetTimeouts(10, 3, 10);
+  ASSERT_EQ(1, conn.Connect("127.0.0.1", server.user.c_str(), server.password.c_str()));
+  AcdQuery query(&conn);
+  std::vector<std::string> rows;
+  bool emptiedFirst = false;
+  EXPECT_TRUE(query.ExecuteRows(
+      "select seq from seq_1_to_5", [&](MYSQL_ROW row) { rows.emplace_back(row[0]); },
+      [&] { emptiedFirst = rows.empty(); }));
+  EXPECT_EQ(rows, (std::vector<std::string>{"1", "2", "3", "4", "5"}));
+  EXPECT_TRUE(emptiedFirst);
+  // A hundred rows of a kilobyte leave the server before the statement limit (1.5 s here) ends the rest: the read
+  // breaks off after rows arrived, which must not pass for the whole result.
+  int taken = 0;
+  EXPECT_FALSE(query.ExecuteRows("select repeat('x', 1000), if(seq = 100, sleep(4), 0) from seq_1_to_200",
+                                 [&](MYSQL_ROW) { ++taken; }));
+  EXPECT_GT(taken, 0);
+  EXPECT_LT(taken, 200);
+  EXPECT_TRUE(query.StatementOverran()) << query.GetLastErrorText().str();
+  EXPECT_FALSE(query.ExecuteRows("select * from no_such_table", [&](MYSQL_ROW) { ++taken; }));
+  EXPECT_NE(std::string::npos, query.GetLastErrorText().str().find("no_such_table"));
+  EXPECT_EQ(1, conn.IsConnected());
+  EXPECT_EQ("1", FirstValue(query, "select 1"));
 }
 
 TEST_F(SessionTest, ALostConnectionClosesTheSessionAtTheNextExecute) {

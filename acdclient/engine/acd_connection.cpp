@@ -236,20 +236,30 @@ bool AcdConnection::QueryBatch(const std::vector<CString>& sqls,
   if (connected == 0 || !handle) return false;
   if (sqls.empty()) return true;
   if (mysql_set_server_option(handle, MYSQL_OPTION_MULTI_STATEMENTS_ON) != 0) return false;
-  std::string text;
-  for (const CString& sql : sqls) text.append(sql.str()).append(";");
   size_t done = 0;
-  bool ok = mysql_real_query(handle, text.data(), (unsigned long)text.size()) == 0;
-  while (ok) {
-    MYSQL_RES* res = mysql_store_result(handle);
-    if (!res) {
-      ok = false;
-      break;
+  bool ok = true;
+  while (ok && done < sqls.size()) {
+    // Texts of at most the server's usual network buffer: a longer one grows the session's buffer on the server for
+    // good, and the server then holds back every later result up to that size instead of sending rows as they come.
+    std::string text;
+    size_t end = done;
+    do {
+      text.append(sqls[end].str()).append(";");
+      ++end;
+    } while (end < sqls.size() && text.size() + sqls[end].str().size() + 1 <= kBatchTextBytes);
+    ok = mysql_real_query(handle, text.data(), (unsigned long)text.size()) == 0;
+    while (ok) {
+      MYSQL_RES* res = mysql_store_result(handle);
+      if (!res) {
+        ok = false;
+        break;
+      }
+      take(done++, res);
+      int next = mysql_next_result(handle);
+      if (next > 0) ok = false;
+      if (next != 0) break;
     }
-    take(done++, res);
-    int next = mysql_next_result(handle);
-    if (next > 0) ok = false;
-    if (next != 0) break;
+    ok = ok && done == end;
   }
   mysql_set_server_option(handle, MYSQL_OPTION_MULTI_STATEMENTS_OFF);
   return ok && done == sqls.size();

@@ -59,11 +59,14 @@ public:
   // when the session was closed or lost). Without the ping (ping false) for statements that follow one of the same
   // pass, which has already found the session alive.
   MYSQL_RES* Query(const CString& sql, unsigned* errorCode = nullptr, CString* errorText = nullptr, bool ping = true);
-  // Sends the statements as one batch (one round trip instead of one each) and hands each one's stored result, in
-  // order, to take, which frees it; stops at the first statement that fails. Without a ping: the batch follows a
-  // statement of the same pass. True when every statement ran. Several statements in one text are allowed only for
-  // the batch's duration.
+  // Sends the statements in batches (a round trip for many instead of one each) and hands each one's stored
+  // result, in order, to take, which frees it; stops at the first statement that fails. Without a ping: the batch
+  // follows a statement of the same pass. True when every statement ran. Several statements in one text are allowed
+  // only for the batch's duration.
   bool QueryBatch(const std::vector<CString>& sqls, const std::function<void(size_t, MYSQL_RES*)>& take);
+  // A batch goes in texts of at most this many bytes (a packet within the server's default 16 kB network buffer);
+  // one round trip each.
+  static constexpr size_t kBatchTextBytes = 16000;
   // Pings the session, sends the statement, runs meanwhile (when given) while the server works on it, and hands each
   // row to take as it arrives, all under the session's lock: the client's work on a row overlaps the server's on the
   // next. True when the statement ran and every row arrived; a statement or a read that fails half-way leaves

@@ -164,6 +164,47 @@ TEST_F(SessionTest, RowsArriveInOrderAndAStatementEndedHalfWayIsAFailure) {
   EXPECT_EQ("1", FirstValue(query, "select 1"));
 }
 
+TEST_F(SessionTest, ABatchOfManyStatementsKeepsItsOrderAndLaterRowsStillComeWhileTheirStatementRuns) {
+  AcdConnection conn;
+  ASSERT_EQ(1, conn.Connect("127.0.0.1", server.user.c_str(), server.password.c_str()));
+  // 3 000 statements, about 200 kB of text: many texts of the batch.
+  std::vector<CString> sqls;
+  const std::string padding = ", '" + std::string(50, 'y') + "' as padding";
+  for (int i = 0; i < 3000; ++i) sqls.push_back(CString(("select " + std::to_string(i) + " as n" + padding).c_str()));
+  size_t taken = 0;
+  bool inOrder = true;
+  ASSERT_TRUE(conn.QueryBatch(sqls, [&](size_t i, MYSQL_RES* res) {
+    MYSQL_ROW row = mysql_fetch_row(res);
+    inOrder = inOrder && i == taken && row && std::to_string(i) == row[0];
+    ++taken;
+    mysql_free_result(res);
+  }));
+  EXPECT_EQ(3000u, taken);
+  EXPECT_TRUE(inOrder);
+  // A failure in a later text ends the batch there, after the results before it.
+  sqls[2500] = "select * from no_such_table";
+  taken = 0;
+  EXPECT_FALSE(conn.QueryBatch(sqls, [&](size_t, MYSQL_RES* res) {
+    ++taken;
+    mysql_free_result(res);
+  }));
+  EXPECT_EQ(2500u, taken);
+  // The first row of a 120 kB result reaches the client while the server still works on the statement (a second
+  // session sees it running): the batch did not leave the server holding results back.
+  AcdConnection other;
+  ASSERT_EQ(1, other.Connect("127.0.0.1", server.user.c_str(), server.password.c_str()));
+  AcdQuery query(&conn), watcher(&other);
+  std::string runningAtFirstRow;
+  ASSERT_TRUE(query.ExecuteRows(
+      "select repeat('x', 1000) as streamed_rows, if(seq = 100, sleep(1), 0) from seq_1_to_120", [&](MYSQL_ROW) {
+        if (runningAtFirstRow.empty())
+          runningAtFirstRow = FirstValue(watcher,
+                                         "select count(*) from information_schema.processlist where "
+                                         "info like '%as streamed_rows%' and id <> connection_id()");
+      }));
+  EXPECT_EQ("1", runningAtFirstRow);
+}
+
 TEST_F(SessionTest, ALostConnectionClosesTheSessionAtTheNextExecute) {
   AcdConnection conn;
   ASSERT_EQ(1, conn.Connect("127.0.0.1", server.user.c_str(), server.password.c_str()));

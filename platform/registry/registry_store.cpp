@@ -737,7 +737,6 @@ LONG RegistryStore::Write(const std::function<LONG(RegistryTree&, bool& changed)
     NoteFailure(m_path, "the file could not be read, so it is not overwritten");
     return ERROR_CANTWRITE;
   }
-  RegistryTree before = m_tree;
   bool changed = false;
   ++m_generation;
   LONG rc = change(m_tree, changed);
@@ -746,7 +745,9 @@ LONG RegistryStore::Write(const std::function<LONG(RegistryTree&, bool& changed)
   if (!Save(error)) {
     std::fprintf(stderr, "vxa: cannot write the registry file %s (%s)\n", m_path.c_str(), error.c_str());
     NoteFailure(m_path, error);
-    m_tree = std::move(before);
+    // The change is dropped: the file, still locked and unchanged, is what the tree held before it. Read again
+    // rather than copied before each change, which cost a whole copy of a large tree per value written.
+    Load(true);
     return ERROR_CANTWRITE;
   }
   return ERROR_SUCCESS;

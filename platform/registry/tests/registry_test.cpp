@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -383,6 +385,31 @@ TEST_F(Registry, AFailedSaveReportsAnErrorAndKeepsNothing) {
   EXPECT_EQ(ERROR_CANTWRITE, SetString(HKEY_CURRENT_USER, "x", "1"));
   testing::internal::GetCapturedStderr();
   EXPECT_EQ("<missing>", GetString(HKEY_CURRENT_USER, "x"));
+}
+
+// A file that cannot grow (the process's file size limit) takes no new value: the write reports it, the value is
+// not kept, and what was saved before stays and can still be added to.
+TEST_F(Registry, AValueTheFileCannotTakeIsDroppedAndTheSavedValuesStay) {
+  ASSERT_EQ(ERROR_SUCCESS, SetString(HKEY_CURRENT_USER, "kept", "1"));
+  // The file as it is plus less than the new value.
+  const std::string big(300, 'x');
+  rlimit saved{};
+  ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved));
+  rlimit small = saved;
+  small.rlim_cur = fs::file_size(file) + 100;
+  auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+  testing::internal::CaptureStderr();
+  const LONG rc = SetString(HKEY_CURRENT_USER, "big", big.c_str());
+  testing::internal::GetCapturedStderr();
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(ERROR_CANTWRITE, rc);
+  EXPECT_EQ("<missing>", GetString(HKEY_CURRENT_USER, "big"));
+  EXPECT_EQ("1", GetString(HKEY_CURRENT_USER, "kept"));
+  ASSERT_EQ(ERROR_SUCCESS, SetString(HKEY_CURRENT_USER, "after", "2"));
+  EXPECT_EQ("2", GetString(HKEY_CURRENT_USER, "after"));
+  EXPECT_EQ("1", GetString(HKEY_CURRENT_USER, "kept"));
 }
 
 TEST(RegistryFileForm, ArbitraryTextNeverCrashesAndWhatParsesRoundTrips) {

@@ -74,12 +74,9 @@ AcdRecordVector* AcdIndex::FindRecords(const CString& a, const CString& b) const
 }
 
 void AcdIndex::RemoveAllRecords() {
-  POSITION pos = GetStartPosition();
-  while (pos) {
-    CString key;
-    void* value = nullptr;
-    GetNextAssoc(pos, key, value);
-    delete static_cast<AcdRecordVector*>(value);
+  // Straight over the buckets: a copy of each key, as the map's own walk makes, doubled the cost of a large index.
+  for (CAssoc* assoc : m_table) {
+    for (; assoc; assoc = assoc->pNext) delete static_cast<AcdRecordVector*>(assoc->value);
   }
   RemoveAll();
   taken = false;

@@ -5,9 +5,12 @@
 // - connected to the demo data (a private server started here, no activity simulator): the latency from a
 //   committed database change to the grid showing it, at a 1 s poll; then, idle, the resident memory and the CPU
 //   time of the process over a span of polls.
+// - with --large, File > Exit at a large site's sizes: 95 000 saved connections in the settings, 100 000 agents at
+//   the top of the agents tree, and the Call statistics page of a group of 20 000 agents refreshing at a 1 s poll;
+//   the time from the command to the end of the process.
 // The children are this program started again with a mode; the parent measures them from outside.
 //
-//   monitor_figures [--rounds N] [--idle SECONDS] [--changes N] [--no-server]
+//   monitor_figures [--rounds N] [--idle SECONDS] [--changes N] [--no-server] [--large]
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -15,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +44,7 @@
 #include "platform/backend/sdl_backend.h"
 #include "platform/framework/bench/plain_window_reference.h"
 #include "platform/registry/registry.h"
+#include "platform/time/tick_count.h"
 
 extern char** environ;
 
@@ -254,6 +259,103 @@ int ConnectedChild(const std::string& infoPath, int changes) {
   return 0;
 }
 
+// Connects to the large server as the program does after its dialog (the settings hold 95 000 saved connections),
+// shows the Call statistics page of group Big expanded (20 000 agents) at a 1 s poll; when the parent has changed
+// every call, it gives File > Exit during the refresh that follows and reports when; the parent times the process's
+// end.
+int LargeChild(const std::string& infoPath) {
+  TestServer server;
+  if (!ReadServerInfo(infoPath, &server)) {
+    Report("error no server facts in " + infoPath);
+    return 2;
+  }
+  UseServerDefaults(server);
+  // The connection dialog, should the saved connections bring it up at the start, is cancelled.
+  ScriptModal("Dialog", [](ModalEvent& e, bool& answered) -> LRESULT {
+    answered = false;
+    vxatest::ClickItem(vxatest::DialogItem(e, IDCANCEL));
+    return 0;
+  });
+  if (!vxatest::StartApp(SW_SHOWNORMAL)) {
+    Report("error start failed");
+    return 1;
+  }
+  CAcdDocMenuHandler* doc = vxatest::Doc();
+  if (doc->connection->Connect("127.0.0.1", server.user.c_str(), server.password.c_str()) != 1) {
+    Report(std::string("error connect: ") + (LPCTSTR)doc->connection->GetError());
+    return 1;
+  }
+  doc->CreateQueries(doc->connection);
+  doc->SetServerName("vxa_large");
+  doc->SetPollRate(1000);
+  if (!doc->StartWorker()) {
+    Report("error no worker");
+    return 1;
+  }
+  auto* bar = dynamic_cast<CAcdBasicBar*>(vxatest::Frame()->m_wndSplitter.GetPane(0, 0));
+  auto* tabs = dynamic_cast<CAcdTabWnd*>(vxatest::Frame()->m_wndSplitter.GetPane(0, 1));
+  CAcdTreeView* groups = bar ? CAcdBasicBar::TreeOf(bar->GetBar(0)) : nullptr;
+  HTREEITEM root = nullptr;
+  if (!groups || !tabs ||
+      !WaitFor([&] { return (root = groups->GetChildItem(TVI_ROOT)) && groups->ItemHasChildren(root); }, 120000)) {
+    Report("error no groups tree");
+    return 1;
+  }
+  vxatest::ClickTab(tabs, 2);
+  auto* host = dynamic_cast<CAcdHostView*>(tabs->GetTabWnd().GetPage(2));
+  auto* grid = host ? dynamic_cast<CAcdGridView*>(host->GetPane(0)) : nullptr;
+  bool selected = WaitFor(
+      [&] {
+        HTREEITEM item = groups->GetSelectedItem();
+        if (item && groups->GetItemText(item) == "GBig") return true;
+        for (HTREEITEM h = groups->GetChildItem(groups->GetChildItem(TVI_ROOT)); h; h = groups->GetNextSiblingItem(h))
+          if (groups->GetItemText(h) == "GBig") vxatest::ClickTreeItem(groups, h);
+        return false;
+      },
+      60000);
+  if (!selected || !grid) {
+    Report("error group Big not selected");
+    return 1;
+  }
+  // Expanded, the group's page lists its agents.
+  groups->Expand(groups->GetSelectedItem(), TVE_EXPAND);
+  if (!WaitFor([&] { return grid->GetRowCount() > 20000 && !grid->IsFilling(); }, 300000)) {
+    Report("error the group's page did not come (" + std::to_string(grid ? grid->GetRowCount() : 0) + " rows)");
+    return 1;
+  }
+  // The parent then changes every call's duration: the next pass refreshes every agent's figures.
+  std::atomic<bool> changed{false};
+  std::thread reader([&changed] {
+    char c;
+    if (read(STDIN_FILENO, &c, 1) == 1) changed = true;
+  });
+  reader.detach();
+  Report("ready");
+  // In the middle of that refresh, as a user's exit falls: the condition is checked after every message, since the
+  // refresh's slices all run within one pump until idle.
+  auto duringRefresh = [&] { return changed && grid->IsFilling(); };
+  const DWORD start = GetTickCount();
+  bool refreshing = false;
+  while (!refreshing && GetTickCount() - start < 120000) {
+    MSG msg;
+    if (::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE) && msg.message != WM_QUIT) {
+      theApp.PumpMessage();
+    } else {
+      vxatest::PumpApp();
+      if (!duringRefresh()) Sleep(20);
+    }
+    refreshing = duringRefresh();
+  }
+  if (!refreshing) {
+    Report("error the page did not refresh");
+    return 1;
+  }
+  Report("exit " + std::to_string(NowMs()));
+  ::PostMessage(vxatest::Frame()->m_hWnd, WM_COMMAND, ID_APP_EXIT, 0);
+  theApp.Run();
+  return 0;
+}
+
 // ---- the parent ------------------------------------------------------------------------------------------------
 
 struct Child {
@@ -432,17 +534,79 @@ bool ConnectedFigures(const std::string& info, int changes, int idleSeconds, con
   return true;
 }
 
+// A large site on the server: 100 000 agents, group Big with 20 000 of them and a call each in the last hour, group
+// Rest with the others; and settings holding 95 000 saved connections.
+bool SeedLarge(const TestServer& server, const std::string& registryFile) {
+  const char* statements[] = {
+      "INSERT INTO stock_time (Serv_Name, TimeDiff) VALUES ('vxa_large', 0)",
+      "INSERT INTO stock_groups (Serv_Name, Group_Name, State, Calls_inQueue, Modified) VALUES "
+      "('vxa_large', 'Big', 1, 0, 1), ('vxa_large', 'Rest', 1, 0, 1)",
+      "INSERT INTO stock_agents (Serv_Name, Agent_Name, State, Modified) "
+      "SELECT 'vxa_large', LPAD(seq, 6, '0'), 1, 1 FROM seq_1_to_100000",
+      "INSERT INTO stock_relations (Serv_Name, Group_Name, Agent_Name, State, Status, Timestamp, Modified) "
+      "SELECT 'vxa_large', IF(seq <= 20000, 'Big', 'Rest'), LPAD(seq, 6, '0'), 1, seq % 5, UNIX_TIMESTAMP() - seq, 1 "
+      "FROM seq_1_to_100000",
+      "INSERT INTO stock_cdr (Serv_Name, Call_GUID, Timestamp, Group_Name, Agent_Name, Caller_Usur, Call_State, "
+      "Close_Reason, Queue_Dur, Call_Dur) SELECT 'vxa_large', CONCAT('large', seq), UNIX_TIMESTAMP() - seq % 3600, "
+      "'Big', LPAD(seq, 6, '0'), '0555', 0, 1, 5, 60 FROM seq_1_to_20000"};
+  for (const char* sql : statements) {
+    std::string error = ExecOn(server, sql);
+    if (!error.empty()) {
+      std::fprintf(stderr, "seeding the large site: %s\n", error.c_str());
+      return false;
+    }
+  }
+  std::ofstream out(registryFile);
+  for (int i = 0; i < 95000; ++i) {
+    const std::string n = std::to_string(i);
+    out << "[HKEY_CURRENT_USER\\" << (LPCTSTR)CConnectionDialog::ConnectionKey(CString(("site" + n).c_str()))
+        << "]\n\"HostAddress\"=\"host" << n << "\"\n\"Password\"=\"secret\"\n\"UserName\"=\"user" << n << "\"\n";
+  }
+  return bool(out);
+}
+
+bool LargeFigures(const std::string& info, const std::string& registryFile, const std::vector<std::string>& env) {
+  TestServer server;
+  if (!ReadServerInfo(info, &server)) return false;
+  UseServerDefaults(server);
+  if (!SeedLarge(server, registryFile)) return false;
+  Child c = Spawn({"--child", "large", info}, env);
+  std::string line = ReadLine(c);
+  if (line == "ready") {
+    std::string error = ExecOn(server, "UPDATE stock_cdr SET Call_Dur = Call_Dur + 1 WHERE Serv_Name = 'vxa_large'");
+    if (!error.empty() || write(c.control, "x", 1) != 1) line = "error changing the calls: " + error;
+    else line = ReadLine(c);
+  }
+  if (line.rfind("exit ", 0) != 0) {
+    std::fprintf(stderr, "large: %s\n", line.empty() ? "ended early" : line.c_str());
+    Finish(c);
+    return false;
+  }
+  const double asked = std::stod(line.substr(5));
+  int status = 0;
+  waitpid(c.pid, &status, 0);
+  const double ended = NowMs();
+  close(c.control);
+  close(c.report);
+  std::printf("File > Exit at a large site (95 000 saved connections, 100 000 agents, a 20 000-agent group's Call "
+              "statistics refreshing): the process ended %s ms after the command (status %d; goal 1000 ms)\n",
+              Fixed(ended - asked).c_str(), WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 int Parent(int argc, char** argv) {
   int rounds = 7, idle = 20, changes = 6;
-  bool server = true;
+  bool server = true, large = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--rounds" && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
     else if (a == "--idle" && i + 1 < argc) idle = std::max(2, std::atoi(argv[++i]));
     else if (a == "--changes" && i + 1 < argc) changes = std::max(1, std::atoi(argv[++i]));
     else if (a == "--no-server") server = false;
+    else if (a == "--large") large = true;
     else {
-      std::fprintf(stderr, "usage: monitor_figures [--rounds N] [--idle SECONDS] [--changes N] [--no-server]\n");
+      std::fprintf(stderr,
+                   "usage: monitor_figures [--rounds N] [--idle SECONDS] [--changes N] [--no-server] [--large]\n");
       return 2;
     }
   }
@@ -467,6 +631,7 @@ int Parent(int argc, char** argv) {
     if (std::system((start + " >/dev/null").c_str()) == 0) {
       std::filesystem::remove(tmp + "/registry.txt");
       ok = ConnectedFigures(dir + "/server.info", changes, idle, headless) && ok;
+      if (large) ok = LargeFigures(dir + "/server.info", tmp + "/registry.txt", headless) && ok;
       std::system((src + "/scripts/dbserver stop '" + dir + "' >/dev/null").c_str());
     } else {
       std::fprintf(stderr, "the demo database did not start\n");
@@ -486,6 +651,7 @@ int main(int argc, char** argv) {
     g_report = 3;
     std::string what = argv[2];
     if (what == "connected" && argc >= 5) return ConnectedChild(argv[3], std::atoi(argv[4]));
+    if (what == "large" && argc >= 4) return LargeChild(argv[3]);
     return StartupChild(what);
   }
   return Parent(argc, argv);

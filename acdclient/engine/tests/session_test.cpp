@@ -1,5 +1,6 @@
 // The session against the test server: connect, failures and their texts, closing, and two threads on one handle.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -150,11 +151,19 @@ TEST_F(SessionTest, RowsArriveInOrderAndAStatementEndedHalfWayIsAFailure) {
       [&] { emptiedFirst = rows.empty(); }));
   EXPECT_EQ(rows, (std::vector<std::string>{"1", "2", "3", "4", "5"}));
   EXPECT_TRUE(emptiedFirst);
-  // A hundred rows of a kilobyte leave the server before the statement limit (1.5 s here) ends the rest: the read
-  // breaks off after rows arrived, which must not pass for the whole result.
+  // A hundred rows of a kilobyte leave the server, then the statement waits for a lock a second session holds until
+  // the statement limit (1.5 s here) ends it: the read breaks off after rows arrived, which must not pass for the
+  // whole result.
+  AcdConnection other;
+  ASSERT_EQ(1, other.Connect("127.0.0.1", server.user.c_str(), server.password.c_str()));
+  AcdQuery holder(&other);
+  const std::string lock = "vxa_rows_" + std::to_string(getpid());
+  ASSERT_EQ("1", FirstValue(holder, ("select get_lock('" + lock + "', 0)").c_str()));
   int taken = 0;
-  EXPECT_FALSE(query.ExecuteRows("select repeat('x', 1000), if(seq = 100, sleep(4), 0) from seq_1_to_200",
-                                 [&](MYSQL_ROW) { ++taken; }));
+  EXPECT_FALSE(query.ExecuteRows(
+      ("select repeat('x', 1000), if(seq = 100, get_lock('" + lock + "', 60), 0) from seq_1_to_200").c_str(),
+      [&](MYSQL_ROW) { ++taken; }));
+  EXPECT_EQ("1", FirstValue(holder, ("select release_lock('" + lock + "')").c_str()));
   EXPECT_GT(taken, 0);
   EXPECT_LT(taken, 200);
   EXPECT_TRUE(query.StatementOverran()) << query.GetLastErrorText().str();
@@ -189,18 +198,24 @@ TEST_F(SessionTest, ABatchOfManyStatementsKeepsItsOrderAndLaterRowsStillComeWhil
     mysql_free_result(res);
   }));
   EXPECT_EQ(2500u, taken);
-  // The first row of a 120 kB result reaches the client while the server still works on the statement (a second
-  // session sees it running): the batch did not leave the server holding results back.
+  // The first row of a 120 kB result reaches the client while the server still works on the statement: at row 100
+  // it waits for a lock that a second session holds until it has seen the statement running and lets it go. Held
+  // back whole, no row would come before the lock's time-out.
   AcdConnection other;
   ASSERT_EQ(1, other.Connect("127.0.0.1", server.user.c_str(), server.password.c_str()));
   AcdQuery query(&conn), watcher(&other);
+  const std::string lock = "vxa_stream_" + std::to_string(getpid());
+  ASSERT_EQ("1", FirstValue(watcher, ("select get_lock('" + lock + "', 0)").c_str()));
   std::string runningAtFirstRow;
   ASSERT_TRUE(query.ExecuteRows(
-      "select repeat('x', 1000) as streamed_rows, if(seq = 100, sleep(1), 0) from seq_1_to_120", [&](MYSQL_ROW) {
-        if (runningAtFirstRow.empty())
-          runningAtFirstRow = FirstValue(watcher,
-                                         "select count(*) from information_schema.processlist where "
-                                         "info like '%as streamed_rows%' and id <> connection_id()");
+      ("select repeat('x', 1000) as streamed_rows, if(seq = 100, get_lock('" + lock + "', 20), 0) from seq_1_to_120")
+          .c_str(),
+      [&](MYSQL_ROW) {
+        if (!runningAtFirstRow.empty()) return;
+        runningAtFirstRow = FirstValue(watcher,
+                                       "select count(*) from information_schema.processlist where "
+                                       "info like '%as streamed_rows%' and id <> connection_id()");
+        FirstValue(watcher, ("select release_lock('" + lock + "')").c_str());
       }));
   EXPECT_EQ("1", runningAtFirstRow);
 }

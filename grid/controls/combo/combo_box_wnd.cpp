@@ -54,7 +54,7 @@ LRESULT CGXComboEditPart::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 // ---- construction -------------------------------------------------------------------------------------------------
 
 CGXComboBoxWnd::CGXComboBoxWnd(CGXGridCore* pGrid)
-    : CGXStatic(pGrid, 0), m_nBorderWidth(GXGetLibraryState()->m_bNewShell ? 3 : 2) {
+    : CGXWindowCell(pGrid, 0), m_nBorderWidth(GXGetLibraryState()->m_bNewShell ? 3 : 2) {
   m_wndEditPart.m_pCombo = this;
 }
 
@@ -65,7 +65,6 @@ CGXComboBoxWnd::~CGXComboBoxWnd() {
 
 const GX_CONTROL_CLASS* CGXComboBoxWnd::GetControlClass() const { return &classCGXComboBoxWnd; }
 CRuntimeClass* CGXComboBoxWnd::GetWndRuntimeClass() { return RUNTIME_CLASS(CComboBox); }
-CWnd* CGXComboBoxWnd::GetWnd() { return this; }
 
 BOOL CGXComboBoxWnd::CreateControl(DWORD dwStyle, UINT nID) {
   m_nID = nID;
@@ -79,19 +78,6 @@ BOOL CGXComboBoxWnd::CreateControl(DWORD dwStyle, UINT nID) {
 
 // ---- control interface ----------------------------------------------------------------------------------------
 
-void CGXComboBoxWnd::ShowInCell(BOOL bShow) {
-  if (bShow && m_hWnd && !m_bShownInCell) {
-    m_bShownInCell = TRUE;
-    FreeCachedStyle(TRUE);
-    GetCachedStyle();
-    return;
-  }
-  m_bShownInCell = bShow && m_hWnd;
-}
-
-BOOL CGXComboBoxWnd::IsShownInCell() { return m_bShownInCell; }
-void CGXComboBoxWnd::SetModify(BOOL bModified) { m_bModified = bModified; }
-BOOL CGXComboBoxWnd::GetModify() { return m_bModified; }
 
 void CGXComboBoxWnd::SetupForCell(ROWCOL nRow, ROWCOL nCol) {
   m_nLineHeight = 0;

@@ -3,6 +3,7 @@
 // the chosen text, or with an index base the chosen index plus that base. CGXComboEditPart takes over the combo's
 // edit field so that its keys and its loss of focus reach the cell.
 #pragma once
+#include "grid/controls/window_cell.h"
 #include "grid/controls/static_control.h"
 #include "platform/framework/wrappers/combo_box_ctrl.h"
 #include "platform/framework/wrappers/edit_ctrl.h"
@@ -19,7 +20,7 @@ protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
-class CGXComboBoxWnd : public CComboBox, public CGXStatic {
+class CGXComboBoxWnd : public CGXWindowCell<CComboBox, CGXStatic> {
 public:
   explicit CGXComboBoxWnd(CGXGridCore* pGrid);
   ~CGXComboBoxWnd() override;
@@ -27,14 +28,9 @@ public:
   static const GX_CONTROL_CLASS classCGXComboBoxWnd;
   const GX_CONTROL_CLASS* GetControlClass() const override;
   CRuntimeClass* GetWndRuntimeClass() override;
-  CWnd* GetWnd() override;
   // Creates the button and the window (hidden, a child of the grid window); FALSE when the window fails.
   virtual BOOL CreateControl(DWORD dwStyle, UINT nID);
 
-  void ShowInCell(BOOL bShow) override;
-  BOOL IsShownInCell() override;
-  void SetModify(BOOL bModified) override;
-  BOOL GetModify() override;
   void SetupForCell(ROWCOL nRow, ROWCOL nCol) override;
   BOOL StoreValue() override;
   RECT& GetInteriorRect(RECT& rect, ROWCOL nRow, ROWCOL nCol, const RECT* pCellRect = nullptr,
@@ -106,8 +102,6 @@ public:
   // The edit part in use: a derived control may subclass the edit field with its own.
   CGXComboEditPart* m_pEditPart = &m_wndEditPart;
   CGXComboBoxWndButton* m_pButton = nullptr;
-  BOOL m_bShownInCell = FALSE;
-  BOOL m_bModified = FALSE;
   CFont m_font;
   COLORREF m_rgbBackground = 0;
   int m_nSelStart = 0;

@@ -61,7 +61,7 @@ private:
 
 }  // namespace
 
-CGXCurrencyEdit::CGXCurrencyEdit(CGXGridCore* pGrid, UINT nID) : CGXStatic(pGrid, nID), m_nWndID(nID) {}
+CGXCurrencyEdit::CGXCurrencyEdit(CGXGridCore* pGrid, UINT nID) : CGXWindowCell(pGrid, nID), m_nWndID(nID) {}
 
 CGXCurrencyEdit::~CGXCurrencyEdit() {
   if (m_captive.m_hWnd) m_captive.DestroyWindow();
@@ -71,7 +71,6 @@ CGXCurrencyEdit::~CGXCurrencyEdit() {
 
 const GX_CONTROL_CLASS* CGXCurrencyEdit::GetControlClass() const { return &classCGXCurrencyEdit; }
 CRuntimeClass* CGXCurrencyEdit::GetWndRuntimeClass() { return RUNTIME_CLASS(CGXBCurrencyEdit); }
-CWnd* CGXCurrencyEdit::GetWnd() { return this; }
 
 void CGXCurrencyEdit::AddUserAttributes(CGXStylesMap* pStylesMap) {
   if (!pStylesMap) return;
@@ -156,10 +155,7 @@ CString CGXCurrencyEdit::Localized(const CString& sValue, const Format& format) 
 
 // ---- activation ---------------------------------------------------------------------------------------------------
 
-void CGXCurrencyEdit::ShowInCell(BOOL bShow) { m_bShown = bShow && m_hWnd != nullptr; }
-BOOL CGXCurrencyEdit::IsShownInCell() { return m_bShown; }
-void CGXCurrencyEdit::SetModify(BOOL bModified) { m_bModified = bModified; }
-BOOL CGXCurrencyEdit::GetModify() { return m_bModified; }
+void CGXCurrencyEdit::ShowInCell(BOOL bShow) { m_bShownInCell = bShow && m_hWnd != nullptr; }
 
 void CGXCurrencyEdit::OnGridWinIniChange(LPCTSTR pszSection) {
   m_localeFormat.ReadLocaleSettings();

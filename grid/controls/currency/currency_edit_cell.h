@@ -2,6 +2,7 @@
 // user attributes 51045-51050 and 51054 decide how it shows. Inactive it draws as static text formatted by a hidden
 // captive gadget; while edited the currency gadget's window lies over the cell.
 #pragma once
+#include "grid/controls/window_cell.h"
 #include "grid/controls/currency/currency_edit.h"
 #include "grid/controls/static_control.h"
 
@@ -28,7 +29,7 @@ public:
   CGXCaptiveCurEdit() = default;
 };
 
-class CGXCurrencyEdit : public CGXBCurrencyEdit, public CGXStatic {
+class CGXCurrencyEdit : public CGXWindowCell<CGXBCurrencyEdit, CGXStatic> {
 public:
   CGXCurrencyEdit(CGXGridCore* pGrid, UINT nID);
   ~CGXCurrencyEdit() override;
@@ -52,11 +53,7 @@ public:
   // ---- control side -------------------------------------------------------------------------------------------
   const GX_CONTROL_CLASS* GetControlClass() const override;
   CRuntimeClass* GetWndRuntimeClass() override;
-  CWnd* GetWnd() override;
   void ShowInCell(BOOL bShow) override;
-  BOOL IsShownInCell() override;
-  void SetModify(BOOL bModified) override;
-  BOOL GetModify() override;
   void SetupForCell(ROWCOL nRow, ROWCOL nCol) override;
   BOOL StoreValue() override;
   BOOL ValidateValue() override;
@@ -104,7 +101,6 @@ protected:
   void SelectAllInWindow() { CGXBCurrencyEdit::SetSel(0, -1); }
 
   UINT m_nWndID;
-  BOOL m_bShown = FALSE;
   HFONT m_hCellFont = nullptr;
   int m_nLineHeight = 0;
   int m_nMaxCharWidth = 0;
@@ -113,7 +109,6 @@ protected:
   BOOL m_bNumericFind = FALSE;
   ROWCOL m_nLastFoundRow = 0;
   BOOL m_bInitialising = FALSE;
-  BOOL m_bModified = FALSE;
   CGXCaptiveCurEdit m_captive;
   BOOL m_bButtonHitOverride = FALSE;
   DWORD m_dwCreateStyle = 0;

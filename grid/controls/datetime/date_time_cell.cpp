@@ -155,7 +155,7 @@ std::vector<CSize>& CGXCaptiveDateTimeCtrl::MeasuredSizes(HFONT hFont) {
 
 // ---- construction ---------------------------------------------------------------------------------------------------
 
-CGXDateTimeCtrl::CGXDateTimeCtrl(CGXGridCore* pGrid, UINT nID) : CGXStatic(pGrid, nID), m_nCtrlID(nID) {}
+CGXDateTimeCtrl::CGXDateTimeCtrl(CGXGridCore* pGrid, UINT nID) : CGXWindowCell(pGrid, nID), m_nCtrlID(nID) {}
 
 CGXDateTimeCtrl::~CGXDateTimeCtrl() {
   if (m_formatGadget.m_hWnd) m_formatGadget.DestroyWindow();
@@ -208,11 +208,7 @@ void CGXDateTimeCtrl::AddUserAttributes(CGXStylesMap* pStylesMap) {
 }
 
 const GX_CONTROL_CLASS* CGXDateTimeCtrl::GetControlClass() const { return &classCGXDateTimeCtrl; }
-CWnd* CGXDateTimeCtrl::GetWnd() { return this; }
 void CGXDateTimeCtrl::ShowInCell(BOOL bShow) { m_bShownInCell = bShow; }
-BOOL CGXDateTimeCtrl::IsShownInCell() { return m_bShownInCell; }
-void CGXDateTimeCtrl::SetModify(BOOL bModified) { m_bModified = bModified; }
-BOOL CGXDateTimeCtrl::GetModify() { return m_bModified; }
 
 // ---- reading values -------------------------------------------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 // drawing gadget's fields over the cell. A second hidden gadget formats, measures, searches and converts the values
 // of any cell. Values are stored as text: the locale's date text, a "%#c" text or a day count.
 #pragma once
+#include "grid/controls/window_cell.h"
 #include "grid/controls/datetime/date_time_ctrl.h"
 #include "grid/controls/static_control.h"
 #include "platform/gdi/gdi_object.h"
@@ -55,7 +56,7 @@ private:
   std::vector<CSize> m_sizes;
 };
 
-class CGXDateTimeCtrl : public CGXBDateTimeCtrl, public CGXStatic {
+class CGXDateTimeCtrl : public CGXWindowCell<CGXBDateTimeCtrl, CGXStatic> {
 public:
   CGXDateTimeCtrl(CGXGridCore* pGrid, UINT nID);
   ~CGXDateTimeCtrl() override;
@@ -67,11 +68,7 @@ public:
 
   // ---- cell-control side -------------------------------------------------------------------------------------
   const GX_CONTROL_CLASS* GetControlClass() const override;
-  CWnd* GetWnd() override;
   void ShowInCell(BOOL bShow) override;
-  BOOL IsShownInCell() override;
-  void SetModify(BOOL bModified) override;
-  BOOL GetModify() override;
   void SetupForCell(ROWCOL nRow, ROWCOL nCol) override;
   BOOL StoreValue() override;
   BOOL ValidateValue() override;
@@ -140,9 +137,7 @@ public:
   BOOL m_bInactiveButton = FALSE;
   BOOL m_bHasDatePart = TRUE;
   BOOL m_bTabBetweenFields = FALSE;
-  BOOL m_bShownInCell = FALSE;
   UINT m_nCtrlID;
-  BOOL m_bModified = FALSE;
   ROWCOL m_nFindRow = 0x7FFFFFFF;
   ROWCOL m_nFindCol = 0x7FFFFFFF;
   CString m_sFindText;

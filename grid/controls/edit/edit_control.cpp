@@ -49,7 +49,7 @@ UINT EditAlignment(UINT horizontal) {
 }  // namespace
 
 CGXEditControl::CGXEditControl(CGXGridCore* pGrid, UINT nID)
-    : CGXStatic(pGrid, nID), m_nWndID(nID), m_pFont(new CFont), m_rgbHighlight(::GetSysColor(COLOR_HIGHLIGHT)),
+    : CGXWindowCell(pGrid, nID), m_nWndID(nID), m_pFont(new CFont), m_rgbHighlight(::GetSysColor(COLOR_HIGHLIGHT)),
       m_psPendingInput(new CString) {}
 
 CGXEditControl::~CGXEditControl() {
@@ -60,24 +60,17 @@ CGXEditControl::~CGXEditControl() {
 
 const GX_CONTROL_CLASS* CGXEditControl::GetControlClass() const { return &classCGXEditControl; }
 CRuntimeClass* CGXEditControl::GetWndRuntimeClass() { return RUNTIME_CLASS(CEdit); }
-CWnd* CGXEditControl::GetWnd() { return this; }
 
 // ---- activation and showing -----------------------------------------------------------------------------------
 
 void CGXEditControl::ShowInCell(BOOL bShow) {
-  if (bShow && WindowExists() && !m_bShownInCell) {
-    m_bShownInCell = TRUE;
-    FreeCachedStyle(TRUE);
-    GetCachedStyle();
-  }
-  m_bShownInCell = bShow && WindowExists();
+  CGXWindowCell::ShowInCell(bShow);
   if (WindowExists() && m_bIsActive) {
     m_pGrid->DelayFloatCells(CGXRange(m_nRow, m_nCol));
     m_pGrid->EvalFloatCells(m_nRow, m_nCol, m_nRow, m_nCol);
   }
 }
 
-BOOL CGXEditControl::IsShownInCell() { return m_bShownInCell; }
 
 void CGXEditControl::SetModify(BOOL bModified) {
   if (WindowExists()) SendMessage(EM_SETMODIFY, bModified);

@@ -3,6 +3,7 @@
 // the keys, handing to the grid every key that leaves the text. One window per control object, re-created only
 // when the window style the text needs changes.
 #pragma once
+#include "grid/controls/window_cell.h"
 #include "grid/controls/static_control.h"
 #include "platform/framework/wrappers/edit_ctrl.h"
 #include "platform/gdi/gdi_object.h"
@@ -10,7 +11,7 @@
 // Set while an input-method composition is open in an edit cell: the cell then skips its drawing.
 extern BOOL GX_IME_COMPOSING;
 
-class CGXEditControl : public CEdit, public CGXStatic {
+class CGXEditControl : public CGXWindowCell<CEdit, CGXStatic> {
 public:
   CGXEditControl(CGXGridCore* pGrid, UINT nID);
   ~CGXEditControl() override;
@@ -18,9 +19,7 @@ public:
   static const GX_CONTROL_CLASS classCGXEditControl;
   const GX_CONTROL_CLASS* GetControlClass() const override;
   CRuntimeClass* GetWndRuntimeClass() override;
-  CWnd* GetWnd() override;
   void ShowInCell(BOOL bShow) override;
-  BOOL IsShownInCell() override;
   void SetModify(BOOL bModified) override;
   BOOL GetModify() override;
   void SetupForCell(ROWCOL nRow, ROWCOL nCol) override;
@@ -74,7 +73,6 @@ protected:
   void OnWndChar(UINT nChar, UINT nRepCnt, UINT nFlags);
   virtual void OnWndLButtonDown(UINT nFlags, CPoint point);
   void OnEditStyleChanged(int nStyleType, const STYLESTRUCT* pStyle);
-  BOOL WindowExists() const { return m_hWnd != nullptr; }
   // The window text with sInsert in place of the selection (the whole text when the selection end is -1).
   CString TextWithInsertion(const CString& sInsert);
   // Shows the window in the cell when editing may start; TRUE when shown.
@@ -87,7 +85,6 @@ protected:
   BOOL m_bVertScrollBar = FALSE;
   BOOL m_bForceLeft = FALSE;
   UINT m_nWndID;
-  BOOL m_bShownInCell = FALSE;
   CFont* m_pFont;
   COLORREF m_rgbHighlight;
   DWORD m_dwEditStyle = 0;

@@ -30,7 +30,7 @@ bool BlackWhitePrinting(CGXGridCore* grid) {
 }  // namespace
 
 CGXListBox::CGXListBox(CGXGridCore* pGrid, UINT nID)
-    : CGXControl(pGrid, nID), m_nWndID(nID), m_pFont(new CFont), m_rgbHighlight(::GetSysColor(COLOR_HIGHLIGHT)) {}
+    : CGXWindowCell(pGrid, nID), m_nWndID(nID), m_pFont(new CFont), m_rgbHighlight(::GetSysColor(COLOR_HIGHLIGHT)) {}
 
 CGXListBox::~CGXListBox() {
   if (m_hWnd) DestroyWindow();
@@ -39,24 +39,11 @@ CGXListBox::~CGXListBox() {
 
 const GX_CONTROL_CLASS* CGXListBox::GetControlClass() const { return &classCGXListBox; }
 CRuntimeClass* CGXListBox::GetWndRuntimeClass() { return RUNTIME_CLASS(CListBox); }
-CWnd* CGXListBox::GetWnd() { return this; }
 
 int CGXListBox::FrameMargin() { return std::max(2, ::GetSystemMetrics(SM_CXFRAME) / 2); }
 
 // ---- control interface ----------------------------------------------------------------------------------------
 
-void CGXListBox::ShowInCell(BOOL bShow) {
-  if (bShow && m_hWnd && !m_bShownInCell) {
-    m_bShownInCell = TRUE;
-    FreeCachedStyle(TRUE);
-    GetCachedStyle();
-  }
-  m_bShownInCell = bShow && m_hWnd;
-}
-
-BOOL CGXListBox::IsShownInCell() { return m_bShownInCell; }
-void CGXListBox::SetModify(BOOL bModified) { m_bModified = bModified; }
-BOOL CGXListBox::GetModify() { return m_bModified; }
 
 void CGXListBox::SetupForCell(ROWCOL nRow, ROWCOL nCol) {
   CGXControl::SetupForCell(nRow, nCol);

@@ -2,11 +2,12 @@
 // cell is edited one "LISTBOX" child of the grid window lies over it and the user picks a line there; the chosen
 // line's text is stored when the cell is left.
 #pragma once
+#include "grid/controls/window_cell.h"
 #include "grid/engine/cells/control.h"
 #include "platform/framework/wrappers/list_box_ctrl.h"
 #include "platform/gdi/gdi_object.h"
 
-class CGXListBox : public CListBox, public CGXControl {
+class CGXListBox : public CGXWindowCell<CListBox, CGXControl> {
 public:
   CGXListBox(CGXGridCore* pGrid, UINT nID);
   ~CGXListBox() override;
@@ -14,13 +15,13 @@ public:
   static const GX_CONTROL_CLASS classCGXListBox;
   const GX_CONTROL_CLASS* GetControlClass() const override;
   CRuntimeClass* GetWndRuntimeClass() override;
-  CWnd* GetWnd() override;
-  void ShowInCell(BOOL bShow) override;
-  BOOL IsShownInCell() override;
-  void SetModify(BOOL bModified) override;
-  BOOL GetModify() override;
+  // ---- the value: the chosen line's text ---------------------------------------------------------------------
   void SetupForCell(ROWCOL nRow, ROWCOL nCol) override;
   BOOL StoreValue() override;
+  void GetCurrentText(CString& sText) override;
+  void SetValueToGrid(const CString& sText) override;
+
+  // ---- drawing: the choice lines inside the frame ------------------------------------------------------------
   RECT& GetInteriorRect(RECT& rect, ROWCOL nRow, ROWCOL nCol, const RECT* pCellRect = nullptr,
                         const CGXStyle* pStyle = nullptr) override;
   SIZE& AddBorderToSize(SIZE& size, int cx, int cy, const CGXStyle& style) override;
@@ -28,8 +29,8 @@ public:
                         const CGXStyle* pStandardStyle, BOOL bHeight) override;
   void Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style,
             const CGXStyle* pStandardStyle) override;
-  void GetCurrentText(CString& sText) override;
-  void SetValueToGrid(const CString& sText) override;
+
+  // ---- mouse, keys and commands ------------------------------------------------------------------------------
   void HideCaretAndFocus() override;
   BOOL OnLButtonUp(UINT nFlags, int x, int y, UINT nExtra = 0) override;
   BOOL OnLButtonDblClk(UINT nFlags, int x, int y) override;
@@ -44,8 +45,6 @@ public:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   UINT m_nWndID;
-  BOOL m_bShownInCell = FALSE;
-  BOOL m_bModified = FALSE;
   CFont* m_pFont;
   COLORREF m_rgbHighlight;
   COLORREF m_rgbBackground = RGB(255, 255, 255);

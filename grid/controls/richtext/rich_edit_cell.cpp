@@ -136,7 +136,7 @@ CString GxRtfFromPlainText(const CString& sText) {
   return out;
 }
 
-CGXRichEditCtrl::CGXRichEditCtrl(CGXGridCore* pGrid) : CGXControl(pGrid, GX_CONTROL_RICH_EDIT) {}
+CGXRichEditCtrl::CGXRichEditCtrl(CGXGridCore* pGrid) : CGXWindowCell(pGrid, GX_CONTROL_RICH_EDIT) {}
 
 CGXRichEditCtrl::~CGXRichEditCtrl() {
   for (CRichEditCtrl& aux : m_aux)
@@ -146,7 +146,6 @@ CGXRichEditCtrl::~CGXRichEditCtrl() {
 
 const GX_CONTROL_CLASS* CGXRichEditCtrl::GetControlClass() const { return &classCGXRichEditCtrl; }
 CRuntimeClass* CGXRichEditCtrl::GetWndRuntimeClass() { return RUNTIME_CLASS(CRichEditCtrl); }
-CWnd* CGXRichEditCtrl::GetWnd() { return this; }
 
 BOOL CGXRichEditCtrl::CreateControl(DWORD dwStyle, UINT nID) {
   CWnd* grid = m_pGrid ? GetGridWnd() : nullptr;
@@ -246,16 +245,6 @@ void CGXRichEditCtrl::FormatToStyle(const PARAFORMAT& pf, const CHARFORMAT& cf, 
 
 // ---- showing and activation -----------------------------------------------------------------------------------
 
-void CGXRichEditCtrl::ShowInCell(BOOL bShow) {
-  if (bShow && WindowExists() && !m_bShownInCell) {
-    m_bShownInCell = TRUE;
-    FreeCachedStyle(TRUE);
-    GetCachedStyle();
-  }
-  m_bShownInCell = bShow && WindowExists();
-}
-
-BOOL CGXRichEditCtrl::IsShownInCell() { return m_bShownInCell; }
 
 void CGXRichEditCtrl::SetModify(BOOL bModified) {
   if (WindowExists()) SendMessage(EM_SETMODIFY, bModified);

@@ -4,6 +4,7 @@
 // measures content, 4 reads the formats of inactive values. Font, text colour and horizontal alignment given to
 // the cell through styles become formatting inside the RTF, never style attributes.
 #pragma once
+#include "grid/controls/window_cell.h"
 #include "grid/engine/cells/control.h"
 #include "platform/framework/wrappers/rich_edit_ctrl.h"
 
@@ -17,7 +18,7 @@ extern const UINT GxRichTextClipboardFormat;
 // breaks as control words and non-ASCII characters as \uN? units.
 CString GxRtfFromPlainText(const CString& sText);
 
-class CGXRichEditCtrl : public CRichEditCtrl, public CGXControl {
+class CGXRichEditCtrl : public CGXWindowCell<CRichEditCtrl, CGXControl> {
 public:
   explicit CGXRichEditCtrl(CGXGridCore* pGrid);
   ~CGXRichEditCtrl() override;
@@ -25,17 +26,11 @@ public:
   static const GX_CONTROL_CLASS classCGXRichEditCtrl;
   const GX_CONTROL_CLASS* GetControlClass() const override;
   CRuntimeClass* GetWndRuntimeClass() override;
-  CWnd* GetWnd() override;
-  void ShowInCell(BOOL bShow) override;
-  BOOL IsShownInCell() override;
+  // ---- the value: rich text in the cell, the window's text while edited --------------------------------------
   void SetModify(BOOL bModified) override;
   BOOL GetModify() override;
   void SetupForCell(ROWCOL nRow, ROWCOL nCol) override;
   BOOL StoreValue() override;
-  SIZE& CalcContentSize(SIZE& size, CDC* pDC, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style,
-                        const CGXStyle* pStandardStyle, BOOL bHeight) override;
-  void Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style,
-            const CGXStyle* pStandardStyle) override;
   void GetCurrentText(CString& sText) override;
   void SetValueToGrid(const CString& sText) override;
   BOOL GetValue(CString& sValue) override;
@@ -47,6 +42,14 @@ public:
   BOOL StoreStyle(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, int mt, int nType,
                   const CGXStyle* pOldStyle) override;
   int MergeEditedValue(ROWCOL nRow, ROWCOL nCol, CGXStyle& style) override;
+
+  // ---- drawing ----------------------------------------------------------------------------------------------
+  SIZE& CalcContentSize(SIZE& size, CDC* pDC, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style,
+                        const CGXStyle* pStandardStyle, BOOL bHeight) override;
+  void Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style,
+            const CGXStyle* pStandardStyle) override;
+
+  // ---- mouse, keys, clipboard, find and replace -------------------------------------------------------------
   void HideCaretAndFocus() override;
   BOOL OnLButtonUp(UINT nFlags, int x, int y, UINT nExtra = 0) override;
   BOOL OnLButtonDblClk(UINT nFlags, int x, int y) override;
@@ -98,9 +101,7 @@ protected:
   void ForwardClick(int x, int y, BOOL bDouble);
   // The formats of a whole value applied in auxiliary window 2; the RTF that results.
   CString FormatWholeValue(const CString& sRtf, const CGXStyle& cellStyle, PARAFORMAT& pf, CHARFORMAT& cf);
-  BOOL WindowExists() const { return m_hWnd != nullptr; }
 
   CRichEditCtrl m_aux[4];
   CString m_auxRtf[4];
-  BOOL m_bShownInCell = FALSE;
 };

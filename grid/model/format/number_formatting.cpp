@@ -140,7 +140,8 @@ void CGXNumberFormattingImp::FormatValue(CString& strResult, const CString& strV
     break;
   }
   case 7:
-    strResult = (v < 0 || v >= 2 || std::isnan(v)) ? "?" : ((int)v == 0 ? "0" : "1");
+    // One character (assigned as such: GCC's inlined copy of a literal chosen here warned of an impossible size).
+    strResult = (v < 0 || v >= 2 || std::isnan(v)) ? '?' : ((int)v == 0 ? '0' : '1');
     break;
   case 8: strResult = FormatDatePattern(v, "%d-%b-%y"); break;
   case 9: strResult = FormatDatePattern(v, "%d-%b"); break;

@@ -274,7 +274,8 @@ TEST_F(FramesTest, ABarPinnedToAutoHideSlidesOutOfItsFramesEdgeAndBack) {
     ASSERT_TRUE(bar->IsFloating());
     EXPECT_FALSE(bar->SetAutoHide(TRUE)) << "a floating bar has no edge";
     frame->DestroyWindow();
-    (mdiFrame ? (CFrameWnd*&)mdi : (CFrameWnd*&)sdi) = nullptr;
+    if (mdiFrame) mdi = nullptr;
+    else sdi = nullptr;
   }
 }
 

@@ -75,7 +75,8 @@ TEST_F(FramesTest, AColourChangeReloadsTheImagesOfTheFramesToolBars) {
     EXPECT_NE(info->m_hLargeBmp, nullptr) << mdiFrame;
     HBITMAP small = info->m_hSmallBmp;
     frame->DestroyWindow();
-    (mdiFrame ? (CFrameWnd*&)mdi : (CFrameWnd*&)sdi) = nullptr;
+    if (mdiFrame) mdi = nullptr;
+    else sdi = nullptr;
     ::DeleteObject(small);  // supplied by this test, kept by the manager
   }
 }

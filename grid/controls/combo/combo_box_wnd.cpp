@@ -78,7 +78,6 @@ BOOL CGXComboBoxWnd::CreateControl(DWORD dwStyle, UINT nID) {
 
 // ---- control interface ----------------------------------------------------------------------------------------
 
-
 void CGXComboBoxWnd::SetupForCell(ROWCOL nRow, ROWCOL nCol) {
   m_nLineHeight = 0;
   CGXStatic::SetupForCell(nRow, nCol);

@@ -3,8 +3,8 @@
 // the chosen text, or with an index base the chosen index plus that base. CGXComboEditPart takes over the combo's
 // edit field so that its keys and its loss of focus reach the cell.
 #pragma once
-#include "grid/controls/window_cell.h"
 #include "grid/controls/static_control.h"
+#include "grid/controls/window_cell.h"
 #include "platform/framework/wrappers/combo_box_ctrl.h"
 #include "platform/framework/wrappers/edit_ctrl.h"
 #include "platform/gdi/gdi_object.h"

@@ -2,9 +2,9 @@
 // user attributes 51045-51050 and 51054 decide how it shows. Inactive it draws as static text formatted by a hidden
 // captive gadget; while edited the currency gadget's window lies over the cell.
 #pragma once
-#include "grid/controls/window_cell.h"
 #include "grid/controls/currency/currency_edit.h"
 #include "grid/controls/static_control.h"
+#include "grid/controls/window_cell.h"
 
 class CGXStylesMap;
 

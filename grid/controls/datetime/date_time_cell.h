@@ -3,9 +3,9 @@
 // drawing gadget's fields over the cell. A second hidden gadget formats, measures, searches and converts the values
 // of any cell. Values are stored as text: the locale's date text, a "%#c" text or a day count.
 #pragma once
-#include "grid/controls/window_cell.h"
 #include "grid/controls/datetime/date_time_ctrl.h"
 #include "grid/controls/static_control.h"
+#include "grid/controls/window_cell.h"
 #include "platform/gdi/gdi_object.h"
 
 #include <vector>

@@ -71,7 +71,6 @@ void CGXEditControl::ShowInCell(BOOL bShow) {
   }
 }
 
-
 void CGXEditControl::SetModify(BOOL bModified) {
   if (WindowExists()) SendMessage(EM_SETMODIFY, bModified);
 }

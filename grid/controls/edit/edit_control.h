@@ -3,8 +3,8 @@
 // the keys, handing to the grid every key that leaves the text. One window per control object, re-created only
 // when the window style the text needs changes.
 #pragma once
-#include "grid/controls/window_cell.h"
 #include "grid/controls/static_control.h"
+#include "grid/controls/window_cell.h"
 #include "platform/framework/wrappers/edit_ctrl.h"
 #include "platform/gdi/gdi_object.h"
 

@@ -44,7 +44,6 @@ int CGXListBox::FrameMargin() { return std::max(2, ::GetSystemMetrics(SM_CXFRAME
 
 // ---- control interface ----------------------------------------------------------------------------------------
 
-
 void CGXListBox::SetupForCell(ROWCOL nRow, ROWCOL nCol) {
   CGXControl::SetupForCell(nRow, nCol);
   if (!m_hWnd) CreateListWindow();

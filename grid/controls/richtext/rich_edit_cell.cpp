@@ -245,7 +245,6 @@ void CGXRichEditCtrl::FormatToStyle(const PARAFORMAT& pf, const CHARFORMAT& cf, 
 
 // ---- showing and activation -----------------------------------------------------------------------------------
 
-
 void CGXRichEditCtrl::SetModify(BOOL bModified) {
   if (WindowExists()) SendMessage(EM_SETMODIFY, bModified);
 }

@@ -119,8 +119,13 @@ void CAcdGridView::OnSize(UINT nType, int cx, int cy) {
   // The grid's own handling first: it leaves valid all but what the new size uncovers, and so would keep the old
   // column edges on screen wherever no cell changes (the header rows above all), off by up to a scroll bar's width
   // when one comes or goes. The fit repaints the whole grid after it.
+  const int fitted = m_nFittedWidth;
   CGXGridView::OnSize(nType, cx, cy);
   if (m_bInitDone && m_nBlocks > 0 && cx != m_nFittedWidth) FitColumns(cx);
+  // The grid set its scroll bars for the columns before the fit, and a bar it showed sends a size message of its own,
+  // whose fit (inside that update) cannot set them again: a maximised window restored kept a horizontal bar over
+  // columns that fit. Set once more here, when a fit changed the widths.
+  if (m_nFittedWidth != fitted) UpdateScrollbars(TRUE, FALSE);
 }
 
 void CAcdGridView::ClearGrid(BOOL bRemoveRows) {

@@ -421,6 +421,29 @@ TEST_F(GridViewTest, HeaderColumnsStayOverTheDataColumnsWhileTheScrollBarComesAn
   }
 }
 
+// A page fitted to a wide window and then to a narrower one (a maximised window restored) fits its columns to the
+// new width and shows no horizontal scroll bar: the grid's own size handling, which runs before the fit, still saw the
+// wider columns.
+TEST_F(GridViewTest, AFittedPageShowsNoHorizontalScrollBarAfterTheWindowNarrows) {
+  platform::UseHeadlessBackend(1600, 900);
+  for (int page : {0, 1, 2}) {
+    CAcdGridView* g = MakePage(page, 1500, 400);
+    ASSERT_NE(g, nullptr);
+    Refresh(g, Groups(2));
+    Pump();
+    for (int cx : {1400, 1580, 1450}) {
+      SCOPED_TRACE(testing::Message() << "page " << page << ", frame " << cx << " wide");
+      frame->SetWindowPos(nullptr, 0, 0, cx, 400, SWP_NOZORDER | SWP_NOMOVE);
+      Pump();
+      CRect client;
+      g->GetClientRect(&client);
+      ASSERT_EQ(client.Width(), g->GetFittedWidth());
+      EXPECT_EQ(0u, g->GetStyle() & WS_HSCROLL);
+    }
+    DestroyFrame();
+  }
+}
+
 namespace {
 
 // A row of a refresh below: the names as the tree gives them and the values.

@@ -59,7 +59,7 @@ function(vxa_add_gtest name)
   # the strings', the platform's) is then generated once per unit instead of once per source. SEPARATE sources
   # (file-local names that another source of the program also uses) stay units of their own.
   set_target_properties(${name} PROPERTIES UNITY_BUILD ${VXA_UNITY_TESTS})
-  if(VXA_UNITY_TESTS)
+  if(VXA_UNITY_TESTS AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # Fixtures in anonymous namespaces are the sources' own; inside a combined unit they look like a header's.
     target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
   endif()

@@ -2,11 +2,11 @@
 // program whole (not picked from the library by reference), so every program gets the same suppressions.
 
 // Fontconfig and Pango keep process-wide caches that are never freed, and so does D-Bus (opened by SDL for input
-// methods); glibc's newlocale never frees the search list it builds from LOCPATH. Only allocations made inside these
-// libraries match.
+// methods); glibc's newlocale never frees the search list it builds from LOCPATH (named __argz_add_sep or
+// argz_add_sep by the symbolizer of one compiler or the other). Only allocations made inside these libraries match.
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\nleak:libpangoft2\nleak:libharfbuzz.so\nleak:libfreetype.so\nleak:libdbus-1.so\n"
-         "leak:__argz_add_sep\n";
+         "leak:argz_add_sep\n";
 }
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 

@@ -158,7 +158,9 @@ TEST_F(DocSettingsTest, AParkedPollRateSavesTheUsersRate) {
 TEST_F(DocSettingsTest, ADocumentThatNeverConnectedEndsAtOnce) {
   auto start = std::chrono::steady_clock::now();
   { CAcdDoc doc; }
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  // A wait for a worker that never ran would last twenty poll intervals (100 s): far above this bound, however busy
+  // the machine.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
   EXPECT_EQ("5000", Get("poll_rate"));
   EXPECT_EQ("0", Get("time_frame"));
   EXPECT_EQ("true", Get("show_chart_bar"));

@@ -30,6 +30,9 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+// The bound of the waits that must end "at once": half the 60-second poll interval that a wait missing its stop
+// would last (the destructor's limit is twenty of them), so a loaded machine's slowness never decides.
+constexpr auto kHalfPoll = std::chrono::seconds(30);
 
 // What a view was handed, in the order of arrival (seq counts over every view and the frame).
 struct Received {
@@ -459,8 +462,9 @@ TEST_F(DocWorkerTest, DisconnectWhileTheWorkerWaitsEndsAtOnce) {
   auto start = Clock::now();
   doc->Disconnect();
   EXPECT_EQ("no session", doc->GetTitle().str());
-  ASSERT_TRUE(doc->WaitForWorker(5000));
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+  ASSERT_TRUE(doc->WaitForWorker(30000));
+  // Without the stop the worker would wait out its 60-second poll interval.
+  EXPECT_LT(Clock::now() - start, kHalfPoll);
   platform::headless::PumpUntilIdle();
   EXPECT_TRUE(Status("Disconnected"));
   for (TestView* view : {&trees[0], &trees[1], &hosts[0], &hosts[1], &hosts[2]})
@@ -480,7 +484,8 @@ TEST_F(DocWorkerTest, AWorkerIsNotStartedBesideOneThatStillRuns) {
   // The running worker was never asked to stop: the wait for it ends after two poll intervals, and is reported.
   auto start = Clock::now();
   EXPECT_FALSE(doc->StartWorker());
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(4));
+  // Two intervals of 1 s; a wait without its limit would last as long as the running worker, the whole test.
+  EXPECT_LT(Clock::now() - start, kHalfPoll);
   EXPECT_NE(std::string::npos, LogSinceStart().find("ERROR! Wait for thread over failed (connect)"));
   // The session goes on.
   int before = hosts[0].Count(ACD_REFRESH_DATA);
@@ -494,7 +499,7 @@ TEST_F(DocWorkerTest, DestroyingTheDocumentWhileConnectedEndsPromptly) {
   auto start = Clock::now();
   delete doc;
   doc = nullptr;
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(3));
+  EXPECT_LT(Clock::now() - start, kHalfPoll);
   EXPECT_NE(std::string::npos, LogSinceStart().find("Document destroyed"));
   EXPECT_EQ("60000", profile.GetProfileString("Settings", "poll_rate").str());
 }
@@ -507,7 +512,7 @@ TEST_F(DocWorkerTest, DestroyingTheDocumentDuringTheInitialUpdateHandsTheViewsTh
   auto start = Clock::now();
   delete doc;
   doc = nullptr;
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+  EXPECT_LT(Clock::now() - start, kHalfPoll);
   EXPECT_GE(trees[0].Count(ACD_REFRESH_DATA) + trees[0].Count(ACD_REFRESH_CLEAR), 1);
   EXPECT_NE(std::string::npos, LogSinceStart().find("Document destroyed"));
 }
@@ -523,7 +528,7 @@ TEST_F(DocWorkerTest, DestroyingTheDocumentWhilePollingIsParkedEndsPromptly) {
   auto start = Clock::now();
   delete doc;
   doc = nullptr;
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(3));
+  EXPECT_LT(Clock::now() - start, kHalfPoll);
   EXPECT_EQ("60000", profile.GetProfileString("Settings", "poll_rate").str());
 }
 

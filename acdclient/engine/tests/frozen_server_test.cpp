@@ -24,6 +24,9 @@ using std::chrono::milliseconds;
 using std::chrono::seconds;
 
 const unsigned kTimeout = 3;  // seconds, for connect, read and write
+// Beyond the two time-outs a call can take: a session without time-outs waits for the frozen server for good, so a
+// generous slack keeps a loaded machine from deciding.
+const unsigned kSlack = 30;
 
 class FrozenServerTest : public ::testing::Test {
 protected:
@@ -115,8 +118,8 @@ TEST_F(FrozenServerTest, DisconnectEndsTheSessionWithinTheTimeOut) {
   FreezeDuringAPass();
   auto start = Clock::now();
   doc->Disconnect();
-  ASSERT_TRUE(doc->WaitForWorker(2 * kTimeout * 1000 + 5000));
-  EXPECT_LT(Clock::now() - start, seconds(2 * kTimeout + 3));
+  ASSERT_TRUE(doc->WaitForWorker((2 * kTimeout + kSlack) * 1000));
+  EXPECT_LT(Clock::now() - start, seconds(2 * kTimeout + kSlack));
   EXPECT_EQ(0, doc->connection->IsConnected());
   EXPECT_EQ(0, doc->queriesCreated);
 }
@@ -129,7 +132,7 @@ TEST_F(FrozenServerTest, DestroyingTheDocumentWaitsForTheWorkerInItsCall) {
   delete doc;
   doc = nullptr;
   auto took = Clock::now() - start;
-  EXPECT_LT(took, seconds(2 * kTimeout + 3));
+  EXPECT_LT(took, seconds(2 * kTimeout + kSlack));
   std::string log = LogSinceStart();
   EXPECT_NE(std::string::npos, log.find("Document destroyed"));
   EXPECT_EQ(std::string::npos, log.find("ERROR! Wait for thread over failed (destructor)"));

@@ -37,8 +37,6 @@ const DWORD kTreeStyles = 0x23;
 const UINT kItemIcons[4] = {143, 145, 150, 151};
 // The tree's normal image list (TVSIL_NORMAL).
 const int kNormalImages = 0;
-// A rebuild inserts rows for this long at most before it lets the window's other messages through.
-const auto kRebuildSlice = std::chrono::milliseconds(30);
 // The rest of a rebuild runs on a timer: timers come after input and paint, so the window answers meanwhile.
 const UINT_PTR kRebuildTimer = 0xACD1;
 
@@ -146,7 +144,7 @@ LRESULT CAcdTreeView::OnAcdRefresh(WPARAM wParam, LPARAM lParam) {
 
 bool CAcdTreeView::ContinueRebuild() {
   if (!m_bRebuilding) return false;
-  const auto end = std::chrono::steady_clock::now() + kRebuildSlice;
+  const auto end = std::chrono::steady_clock::now() + m_rebuildSlice;
   size_t n = 0;
   auto sliceOver = [&] { return (++n & 63) == 0 && std::chrono::steady_clock::now() >= end && (m_bSliced = true); };
   if (!m_bCleared) {

@@ -3,6 +3,7 @@
 // document's worker hands them over, and turns the current item into selection keys for the document; only the tree
 // whose bar is open reports them.
 #pragma once
+#include <chrono>
 #include <vector>
 
 #include "acdclient/engine/acd_name_pair.h"
@@ -55,6 +56,9 @@ public:
   // Inserts the next slice of the rows of the rebuild under way: true while rows are left; after the last one it
   // expands the server item, reports the keys and sets the event.
   bool ContinueRebuild();
+  // How long one slice of a rebuild inserts or deletes items before the window's other messages come (checked every
+  // 64 items, so zero gives slices of 63 items).
+  std::chrono::milliseconds m_rebuildSlice{30};
 
 protected:
   // Ends a rebuild under way: acknowledges its message and sets the event (the tree keeps what it has).

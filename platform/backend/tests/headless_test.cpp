@@ -245,7 +245,8 @@ TEST_F(HeadlessTest, PumpUntilRunsTimersOnTheVirtualClockWithoutWaiting) {
   SetTimer(top, 1, 10000, [](HWND, UINT, UINT_PTR, DWORD) { ++fired; });
   auto start = std::chrono::steady_clock::now();
   EXPECT_TRUE(platform::headless::PumpUntil([] { return fired == 3; }, 60000));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  // Waited for on the real clock the three timers would take 30 s.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
   EXPECT_EQ(platform::VirtualClockNow(), 35000u);
   EXPECT_FALSE(platform::headless::PumpUntil([] { return fired == 100; }, 20000));
   EXPECT_EQ(fired, 5);

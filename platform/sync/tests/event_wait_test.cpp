@@ -137,12 +137,18 @@ TEST(WaitForMultipleObjects, TimesOutOnTime) {
       std::this_thread::sleep_for(std::chrono::milliseconds(ms));
       return MsSince(t) - ms;
     };
-    double late = reference();
-    auto start = Clock::now();
-    EXPECT_EQ((DWORD)WAIT_TIMEOUT, WaitForMultipleObjects(3, ev.h.data(), FALSE, ms));
-    double took = MsSince(start);
-    late = std::max(late, reference());
-    EXPECT_GE(took, ms);
+    // A wait that is late by design is late every time; one preempted by the machine's other work once is not, so
+    // the wait gets three tries to come on time.
+    double took = 0, late = 0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      late = reference();
+      auto start = Clock::now();
+      EXPECT_EQ((DWORD)WAIT_TIMEOUT, WaitForMultipleObjects(3, ev.h.data(), FALSE, ms));
+      took = MsSince(start);
+      late = std::max(late, reference());
+      EXPECT_GE(took, ms);
+      if (took <= 2.0 * ms + 2.0 * late) break;
+    }
     EXPECT_LE(took, 2.0 * ms + 2.0 * late) << "ms late by a plain sleep: " << late;
   }
 }

@@ -93,7 +93,8 @@ double ThreadCpuSeconds() {
 }
 
 // 100 000 items at the top with one child each (the agents tree at Connect: every agent shown below the server), in
-// processor time: the whole rebuild until every label counts in the width, and the longest single message in it.
+// processor time: the whole rebuild until every label counts in the width, the longest single message in it, and
+// the window's close against one rebuild.
 void BM_HundredThousandAtTheTop(benchmark::State& state) {
   platform::UseHeadlessBackend(1280, 800);
   CBenchFrame* frame = MakeFrame();
@@ -127,7 +128,10 @@ void BM_HundredThousandAtTheTop(benchmark::State& state) {
   state.counters["cpu_total_ms"] = total * 1000 / (double)state.iterations();
   state.counters["cpu_longest_message_ms"] = longest * 1000;
   state.counters["messages"] = messages / (double)state.iterations();
+  // Closing the window (as at File > Exit) against one build: well under 1 when items go without a walk each.
+  const double c0 = ThreadCpuSeconds();
   frame->DestroyWindow();
+  state.counters["destroy_over_build"] = total > 0 ? (ThreadCpuSeconds() - c0) * (double)state.iterations() / total : 0;
 }
 BENCHMARK(BM_HundredThousandAtTheTop)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 

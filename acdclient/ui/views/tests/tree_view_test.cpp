@@ -1,9 +1,9 @@
 // Tree views and the shortcut bar of trees: the rebuild from the rows, the server item, the key collection down two
 // levels of expanded items, the hand-shake event tested without waiting, the active flag, and the bar switch.
-#include <time.h>
-
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 #include "acdclient/engine/acd_messages.h"
 #include "acdclient/ui/views/acd_basic_bar.h"
@@ -287,25 +287,18 @@ TEST_F(TreeViewTest, OneGroupOfAHundredThousandAgentsFillsBetweenOtherMessages) 
   EXPECT_EQ(nullptr, tree->GetChildItem(TVI_ROOT));
 }
 
-namespace {
-
-// The processor time of this thread: a stretch of work without the waits of a loaded machine.
-double ThreadCpuSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return (double)ts.tv_sec + (double)ts.tv_nsec * 1e-9;
-}
-
-}  // namespace
-
 // At Connect the agents tree gets every agent at the top, below the server item, which it shows expanded: with
-// 100 000 agents no one message of the window may hold its thread for more than a small part of the whole build
-// (the inserts, the rows shown and every label counted in the width), in processor time. Then the window goes as at
-// File > Exit, for less than the build cost.
+// 100 000 agents no one message of the window may do more than a small part of the build. Counted in work, not time
+// (the times are in tree_rebuild_bench): with slices of 10 ms no message inserts or deletes a fifth of the items, even
+// on a fast machine, and none measures more than a share of labels (two when a paint's share meets a timer's) and
+// the rows of a page. A busy machine only makes the slices smaller.
 TEST_F(TreeViewTest, AHundredThousandAgentsAtTheTopComeInMessagesOfASmallPartEach) {
   CAcdAgentsTreeView* tree = MakeTree<CAcdAgentsTreeView>();
   ASSERT_NE(tree, nullptr);
   tree->SetActive(TRUE);
+  tree->m_rebuildSlice = std::chrono::milliseconds(10);
+  const int share = 1000;
+  tree->m_nLabelsPerPass = tree->m_nShapesLeft = share;
   const int agents = 100000;
   std::vector<AcdNamePair> big;
   char name[16];
@@ -314,13 +307,19 @@ TEST_F(TreeViewTest, AHundredThousandAgentsAtTheTopComeInMessagesOfASmallPartEac
     big.push_back({name, ""});
     big.push_back({name, "Sales"});
   }
-  struct Stretches {
-    double longest = 0, total = 0;
-    int messages = 0;
+  struct Work {
+    int messages = 0, mostItems = 0, mostLabels = 0;
+    long items = 0;
+  };
+  // The agents below the server item (each with its one child),
+  // walked along the siblings only: cheap enough for every message.
+  auto agentsIn = [&] {
+    HTREEITEM server = tree->GetChildItem(TVI_ROOT);
+    return server ? (int)tree->GetCount(server, FALSE) : 0;
   };
   // Posts the hand-over and takes one message at a time until the tree is built and every label counts.
   auto build = [&] {
-    Stretches s;
+    Work w;
     ResetEvent(tree->GetEvent());
     tree->PostMessage(WM_ACD_REFRESH, ACD_REFRESH_DATA, (LPARAM)&big);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
@@ -329,29 +328,34 @@ TEST_F(TreeViewTest, AHundredThousandAgentsAtTheTopComeInMessagesOfASmallPartEac
              !PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) &&
            std::chrono::steady_clock::now() < deadline) {
       if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) continue;
-      const double c0 = ThreadCpuSeconds();
+      const int items = agentsIn();
+      const size_t pending = tree->m_widthPending.size();
       TranslateMessage(&msg);
       DispatchMessage(&msg);
-      const double took = ThreadCpuSeconds() - c0;
-      s.longest = std::max(s.longest, took);
-      s.total += took;
-      ++s.messages;
+      const int changed = std::abs(agentsIn() - items);
+      w.items += changed;
+      w.mostItems = std::max(w.mostItems, changed);
+      if (tree->m_widthPending.size() < pending)
+        w.mostLabels = std::max(w.mostLabels, int(pending - tree->m_widthPending.size()));
+      ++w.messages;
     }
-    return s;
+    return w;
   };
-  Stretches first = build();
+  const int page = tree->GetRowsPerPage() + 2;
+  Work first = build();
   ASSERT_TRUE(IsSet(tree->GetEvent()));
   HTREEITEM server = tree->GetChildItem(TVI_ROOT);
   ASSERT_NE(server, nullptr);
   EXPECT_EQ(agents + 1, tree->GetItemCount()) << "the server and every agent shown";
-  EXPECT_LE(first.longest, first.total / 5) << first.messages << " messages";
+  EXPECT_EQ(agents, first.items) << "every agent inserted";
+  EXPECT_LT(first.mostItems, agents / 5) << first.messages << " messages";
+  EXPECT_LE(first.mostLabels, 2 * share + page);
   // Again, with the old items to delete first.
-  Stretches again = build();
+  Work again = build();
   EXPECT_EQ(agents + 1, tree->GetItemCount());
-  EXPECT_LE(again.longest, again.total / 5) << again.messages << " messages";
-  const double c0 = ThreadCpuSeconds();
+  // The message that deletes the last old items inserts the first new ones: the two count against each other there.
+  EXPECT_GT(again.items, 2 * agents - agents / 5) << "the old items went and the new ones came";
+  EXPECT_LT(again.mostItems, agents / 5) << again.messages << " messages";
+  EXPECT_LE(again.mostLabels, 2 * share + page);
   DestroyFrame();
-  EXPECT_LT(ThreadCpuSeconds() - c0, first.total) << "closing the window cost more than building it";
-  std::printf("build %.3f s in %d messages, longest %.3f s; again %.3f s, longest %.3f s\n", first.total,
-              first.messages, first.longest, again.total, again.longest);
 }

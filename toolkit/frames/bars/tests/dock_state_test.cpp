@@ -574,7 +574,7 @@ TEST_F(DockStateTest, BarsInAutoHideModeComeBackCollapsedOrPinnedOnTheirEdges) {
   platform::headless::PumpUntilIdle();
   EXPECT_TRUE(collapsed2->IsVisible() && collapsed2->GetParentFrame()->IsWindowVisible());
   platform::headless::MoveMouse(CPoint(5, 5));
-  EXPECT_TRUE(platform::headless::PumpUntil([&] { return !collapsed2->IsVisible(); }, 5000));
+  EXPECT_TRUE(platform::headless::PumpUntil([bar = collapsed2] { return !bar->IsVisible(); }, 5000));
 }
 
 TEST_F(DockStateTest, AManagersOwnBarIsMadeAgainWithItsButtons) {

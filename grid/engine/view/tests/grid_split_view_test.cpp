@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "grid/engine/tests/snapshot_path.h"
 #include "grid/engine/view/tests/grid_view_fixture.h"
 #include "grid/model/base/sort_info_array.h"
 #include "grid/model/param/properties.h"
@@ -175,6 +176,7 @@ TEST_F(GridSplitView, TheOtherPaneShowsEveryChangeAsAFreshPaintWould) {
     EXPECT_TRUE(shown == fresh) << "vertical " << shown.v.nMax << "/" << shown.v.nPage << " against " << fresh.v.nMax
                                 << "/" << fresh.v.nPage;
   }
+  EXPECT_TRUE(platform::headless::SnapshotWindow(frame->m_hWnd, GridSnapshotPath("split_view_in_step")));
 }
 
 // Views of one document outside one splitter follow a zoom only when the parameter object shares it.

@@ -11,6 +11,7 @@
 #include "grid/engine/library_text_ids.h"
 #include "grid/engine/library_texts.h"
 #include "grid/factory/control_factory.h"
+#include "grid/features/pools/delayed_range_pool.h"
 #include "grid/model/param/data.h"
 #include "grid/model/state/library_state.h"
 #include "grid/model/param/param.h"
@@ -476,6 +477,24 @@ TEST_F(GridCore, AStyleChangeTooLargeForUndoAsksFirst) {
   EXPECT_TRUE(grid.SetValueRange(CGXRange().SetCols(1, 2), "c"));
   EXPECT_EQ(platform::headless::ModalLog().size(), 2u);
   platform::headless::ResetModalScript();
+  grid.DestroyWindow();
+}
+
+// A zoom changes how far texts float: the floated cells of the whole table are queued to be worked out again.
+TEST_F(GridCore, AZoomQueuesTheFloatedCellsOfTheWholeTable) {
+  CGXGridWnd grid;
+  CreateGrid(grid);
+  grid.SetFloatCellsMode(1);
+  auto* delayed = static_cast<CGXDelayedRangePool*>(grid.GetParam()->m_apFeaturePools[CGXGridParam::poolFloatDelayed]);
+  ASSERT_NE(delayed, nullptr);
+  delayed->RemoveAll();
+  grid.SetZoomAndRedraw(150);
+  // The columns right of the window are still to be worked out in every row.
+  CDWordArray first, last;
+  EXPECT_TRUE(delayed->CollectColumnsPerRow(CGXRange(1, 25, 5, 30), first, last));
+  ASSERT_EQ(first.GetSize(), 5);
+  EXPECT_EQ(first[4], 25u);
+  EXPECT_EQ(last[4], 30u);
   grid.DestroyWindow();
 }
 

@@ -346,7 +346,9 @@ TEST_F(Scroll, BarsAfterAWheelZoomOrNewFrozenRowsAreAsAFreshUpdateSetsThem) {
     EXPECT_EQ(grid.GetZoom(), c.expectedZoom);
     const Bars after = bars();
     EXPECT_EQ(after.vShown, !c.rowsFit);
-    if (after.vShown) EXPECT_EQ(after.vMin, c.firstPosition);
+    if (after.vShown) {
+      EXPECT_EQ(after.vMin, c.firstPosition);
+    }
     grid.UpdateScrollbars(TRUE, FALSE);
     EXPECT_TRUE(after == bars()) << after.vShown << " " << after.vMin << "-" << after.vMax << " / " << bars().vShown
                                  << " " << bars().vMin << "-" << bars().vMax;

@@ -5,6 +5,8 @@
 #include "grid/engine/cells/control.h"
 #include "grid/engine/control_factory.h"
 #include "grid/engine/drag_line_wnd.h"
+#include "grid/engine/library_text_ids.h"
+#include "grid/engine/library_texts.h"
 #include "grid/engine/mouse/grid_mouse_wheel_plugin.h"
 #include "grid/engine/undo/command_factory.h"
 #include "grid/engine/undo/commands.h"
@@ -19,6 +21,7 @@
 #include "grid/model/param/properties.h"
 #include "grid/model/style/styles_map.h"
 #include "platform/collections/arrays.h"
+#include "platform/dialogs/message_box.h"
 #include "platform/framework/core/wnd.h"
 #include "platform/framework/docview/document.h"
 #include "platform/object/exceptions.h"
@@ -297,6 +300,10 @@ void CGXGridCore::ComposeStyleRowCol(ROWCOL nRow, ROWCOL nCol, CGXStyle* pStyle,
   }
   if (bWithStandard && m_pStyleStandard) pStyle->MergeStyle(*m_pStyleStandard, gxApplyNew);
 
+  // Cells of the copied ranges show hatched while the parameter object marks them.
+  if (m_pParam && m_pParam->MarkCopiedRanges() && m_pParam->CopiedRanges().IsCellInList(nRow, nCol))
+    pStyle->SetInterior(CGXBrush().SetPattern(17).SetColor(RGB(0xC0, 0xC0, 0xC0)));
+
   if (m_bCurrentCell && nRow == m_nCurrentRow && nCol == m_nCurrentCol && pStyle->GetIncludeControlId())
     if (CGXControl* control = GetRegisteredControl(pStyle->GetControlId()))
       if (control->IsActiveAt(nRow, nCol) && control->IsShownInCell()) return;
@@ -322,14 +329,25 @@ BOOL CGXGridCore::StoreStyleRowCol(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pSt
   return data->StoreStyleRowCol(nRow, nCol, pStyle, mt, nType);
 }
 
-CObArray* CGXGridCore::CopyRangeStyles(const CGXRange& range, int nType) {
-  auto* styles = new CObArray;
+CObArray* CGXGridCore::CopyRangeStyles(const CGXRange& range, int nType, BOOL bProgress) {
+  std::unique_ptr<CObArray, void (*)(CObArray*)> styles(new CObArray,
+                                                        [](CObArray* a) { GxDeleteStyleArray(a, a->GetSize()); });
+  CGXLongOperationScope scope;
+  const double cells = (double)range.GetHeight() * range.GetWidth();
+  double done = 0;
   for (ROWCOL row = range.top; row <= range.bottom; row++)
     for (ROWCOL col = range.left; col <= range.right; col++) {
       auto style = std::make_unique<CGXStyle>();
       styles->Add(GetStyleRowCol(row, col, *style, 2, nType) ? style.release() : nullptr);
+      done++;
+      if (bProgress && scope.IsFeedbackDue()) {
+        GxSetLongOperationPercentDone((int)(done * 100 / cells));
+        BOOL canceled = FALSE;
+        scope.DoMessagesCheckCancel(canceled);
+        if (canceled) AfxThrowUserException();
+      }
     }
-  return styles;
+  return styles.release();
 }
 
 BOOL CGXGridCore::SetStyleRange(const CGXRange& rangeIn, const CGXStyle* pStyle, int mt, int nType,
@@ -340,19 +358,27 @@ BOOL CGXGridCore::SetStyleRange(const CGXRange& rangeIn, const CGXStyle* pStyle,
   if (range.IsRows()) range.left = range.right = 0, nType = -1;
   else if (range.IsCols()) range.top = range.bottom = 0, nType = -1;
   else if (range.IsTable()) range.top = range.bottom = range.left = range.right = 0, nType = -1;
-
-  // The old styles go into the command that takes the change back.
-  std::unique_ptr<CObArray, void (*)(CObArray*)> oldStyles(
-      IsRecording(ctCmd) ? CopyRangeStyles(range, nType) : nullptr,
-      [](CObArray* a) { GxDeleteStyleArray(a, a ? a->GetSize() : 0); });
+  const ROWCOL width = range.GetWidth();
 
   CGXLongOperationScope scope;
   // The status text while styles are stored (library text 20151).
   scope.SetStatusText(m_pAppData->m_astrResourceTexts[16], FALSE);
+
+  // The old styles go into the command that takes the change back. A range too large to keep them asks first:
+  // Cancel changes nothing, OK goes on without undo.
+  std::unique_ptr<CObArray, void (*)(CObArray*)> oldStyles(
+      nullptr, [](CObArray* a) { GxDeleteStyleArray(a, a ? a->GetSize() : 0); });
+  if (IsRecording(ctCmd)) {
+    if ((double)range.GetHeight() * width < (double)0x7FFFFFFF && range.GetHeight() < 0x8000 && width < 0x8000)
+      oldStyles.reset(CopyRangeStyles(range, nType, TRUE));
+    else if (AfxMessageBox(GxLibraryText(GX_IDS_STYLECHANGE_NOUNDO), MB_OKCANCEL) == IDCANCEL)
+      return FALSE;
+  }
+
   const BOOL wasStoring = m_bStoring;
   m_bStoring = TRUE;
   BOOL changed = FALSE;
-  const double cells = (double)range.GetHeight() * range.GetWidth();
+  const double cells = (double)range.GetHeight() * width;
   double done = 0;
   // The data store records what it replaces; the undo information of a command rides behind its last style and is
   // applied before the styles (a store that computes its cells gets them back with their formulas).
@@ -365,8 +391,9 @@ BOOL CGXGridCore::SetStyleRange(const CGXRange& rangeIn, const CGXStyle* pStyle,
   if (pStyles && cells < (double)pStyles->GetSize())
     if (CObject* info = pStyles->GetAt((INT_PTR)cells))
       if (ApplyDataUndoInfo(info, ctCmd != 1, FALSE)) Recalc(TRUE, nullptr, TRUE);
+  BOOL stopped = FALSE;
   try {
-    for (ROWCOL row = range.top; row <= range.bottom; row++) {
+    for (ROWCOL row = range.top; row <= range.bottom && !stopped; row++) {
       for (ROWCOL col = range.left; col <= range.right; col++) {
         const CGXStyle* newStyle = pStyle;
         if (pStyles) {
@@ -389,21 +416,34 @@ BOOL CGXGridCore::SetStyleRange(const CGXRange& rangeIn, const CGXStyle* pStyle,
           GxSetLongOperationPercentDone((int)(done * 100 / cells));
           BOOL canceled = FALSE;
           scope.DoMessagesCheckCancel(canceled);
-          // The cells done so far stay; the user's stop ends the operation.
-          if (canceled) AfxThrowUserException();
+          // The user's stop: the rows up to this cell become the range (the cells after it in this row get their
+          // own styles back on undo), recorded below; then the stop ends the operation.
+          if (canceled) {
+            stopped = TRUE;
+            range.bottom = row;
+            break;
+          }
         }
       }
     }
   } catch (...) {
     m_bStoring = wasStoring;
-    // No command is recorded for a stopped run: nothing is left to carry the store's undo information.
+    // No command is recorded for a failed run: nothing is left to carry the store's undo information.
     FreeDataUndoInfo();
     if (changed) UpdateStyleRange(rangeIn, pStyle, mt, nType, flags ? flags : 1, TRUE);
     throw;
   }
   m_bStoring = wasStoring;
+  if (stopped && oldStyles) {
+    const INT_PTR kept = (INT_PTR)range.GetHeight() * width;
+    for (INT_PTR i = kept; i < oldStyles->GetSize(); i++) delete oldStyles->GetAt(i);
+    oldStyles->SetSize(kept);
+  }
+  // A stopped cell range is redrawn as far as it got; row, column and table styles reach their whole range.
+  CGXRange shown = rangeIn;
+  if (stopped && rangeIn.IsCells()) shown.bottom = range.bottom;
   if (changed) SetModifiedFlag(TRUE);
-  if (changed) UpdateStyleRange(rangeIn, pStyle, mt, nType, flags ? flags : 1, TRUE);
+  if (changed) UpdateStyleRange(shown, pStyle, mt, nType, flags ? flags : 1, TRUE);
   CObject* dataInfo = GetDataUndoInfo();
   if (changed && oldStyles && dataInfo) oldStyles->Add(dataInfo);
   else delete dataInfo;
@@ -411,6 +451,7 @@ BOOL CGXGridCore::SetStyleRange(const CGXRange& rangeIn, const CGXStyle* pStyle,
     AddCommand(m_pUndoImp->CreateSetStyleRangeCmd(range, nType, oldStyles.release()), ctCmd);
     if (ctCmd == 2 || ctCmd == 3) RestoreCurrentCell(range.top, range.left, FALSE);
   }
+  if (stopped) AfxThrowUserException();
   return changed;
 }
 
@@ -427,6 +468,13 @@ void CGXGridCore::UpdateStyleRange(const CGXRange& range, const CGXStyle* pStyle
     RedrawRangeEx(widened, flags, FALSE);
   }
   if (HintsWanted(bHint)) m_pUpdateHintImp->HintStyleRange(this, range, (DWORD)mt, (DWORD)nType, (DWORD_PTR)pStyle, flags);
+}
+
+CGXStyle& CGXGridCore::GetBaseStyle(WORD wStyleId) {
+  CGXStylesMap* map = m_pParam ? m_pParam->GetStylesMap() : nullptr;
+  CGXStyle* style = nullptr;
+  if (!map || !map->LookupStyle(wStyleId, style) || !style) AfxThrowNotSupportedException();
+  return *style;
 }
 
 const CGXStyle& CGXGridCore::GetStandardBaseStyle() const {
@@ -461,6 +509,8 @@ void CGXGridCore::RegisterControl(WORD nID, CGXControl* pControl, BOOL bDefault,
   if (it != m_controls.end()) {
     if (m_pCachedControl == it->second.get()) m_pCachedControl = nullptr, m_nCachedControlId = 0;
     if (m_pDefaultControl == it->second.get()) m_pDefaultControl = nullptr;
+    // The current cell asks the registry again (and finds the new control).
+    if (m_pCurrentControl == it->second.get()) m_pCurrentControl = nullptr;
     m_controls.erase(it);
   }
   if (!pControl) return;

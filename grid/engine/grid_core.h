@@ -178,9 +178,12 @@ public:
   // Stores a style into every cell of the range through each cell's control; TRUE when any cell changed.
   virtual BOOL SetStyleRange(const CGXRange& range, const CGXStyle* pStyle, int mt = 0, int nType = 0,
                              const CObArray* pStyles = nullptr, UINT flags = 0, int ctCmd = 0);
-  // Old styles of a range, one per cell row by row (null where nothing is stored); the caller owns them.
-  virtual CObArray* CopyRangeStyles(const CGXRange& range, int nType = 0);
+  // Old styles of a range, one per cell row by row (null where nothing is stored); the caller owns them. With
+  // bProgress the long operation reports its progress, and the user's stop throws the user exception.
+  virtual CObArray* CopyRangeStyles(const CGXRange& range, int nType = 0, BOOL bProgress = FALSE);
   const CGXStyle& GetStandardBaseStyle() const;
+  // The styles map's base style of the id; throws CNotSupportedException when the map has none.
+  CGXStyle& GetBaseStyle(WORD wStyleId);
   CString GetComposedValueText(ROWCOL nRow, ROWCOL nCol);
   CString GetStoredValueText(ROWCOL nRow, ROWCOL nCol);
   BOOL SetValueRange(const CGXRange& range, LPCTSTR pszValue, int mt = 0, int nType = 0, UINT flags = 0);
@@ -1043,6 +1046,9 @@ public:
   // Position i of the range receives the row (column) at offset awOrder[i]; recorded for undo.
   virtual BOOL MoveDataRows(const CGXRange& range, CDWordArray& awOrder, UINT flags = 1, int ctCmd = 0);
   virtual BOOL MoveDataCols(const CGXRange& range, CDWordArray& awOrder, UINT flags = 1, int ctCmd = 0);
+  // After a reorder: editing ends and the grid is redrawn; with bHint the other views follow.
+  virtual void UpdateAfterMoveRows(const CGXRange& range, UINT flags, BOOL bHint);
+  virtual void UpdateAfterMoveCols(const CGXRange& range, UINT flags, BOOL bHint);
   // The data store's reorder; FALSE when it refuses.
   virtual BOOL StoreMoveDataRows(const CGXRange& range, CDWordArray& awOrder);
   virtual BOOL StoreMoveDataCols(const CGXRange& range, CDWordArray& awOrder);

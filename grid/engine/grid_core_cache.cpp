@@ -7,6 +7,7 @@
 #include "grid/engine/cells/control.h"
 #include "grid/engine/grid_core.h"
 #include "grid/model/style/brush_pen.h"
+#include "grid/model/state/library_state.h"
 #include "grid/model/style/font.h"
 #include "grid/model/param/param.h"
 #include "grid/model/style/style.h"
@@ -155,6 +156,8 @@ HFONT CGXGridCore::SelectFont(CDC* pDC, const CGXFont& cgxFont) {
 }
 
 CDC* CGXGridCore::GetGridDC() {
+  // While painting, what is measured is measured on the DC being painted.
+  if (m_nPaintDepth > 0 && m_pDrawStruct && m_pDrawStruct->dc) return m_pDrawStruct->dc;
   if (m_gridDC.GetSafeHdc()) return &m_gridDC;
   if (!m_pGridWnd || !m_pGridWnd->GetSafeHwnd()) return nullptr;
   HDC hdc = ::GetDC(m_pGridWnd->GetSafeHwnd());
@@ -165,7 +168,8 @@ CDC* CGXGridCore::GetGridDC() {
 }
 
 void CGXGridCore::ReleaseGridDC() {
-  if (m_nPaintDepth > 0) return;
+  // Kept while painting and while the library holds its lock.
+  if (m_nPaintDepth > 0 || m_pAppData->m_nLock >= 1) return;
   DetachGridDC();
 }
 
@@ -191,6 +195,11 @@ void CGXGridCore::FreeObjectCache() {
     m_hLastStyleFont = nullptr;
   }
   DropAllCachedStyles();
+  // The current cell's style and control are looked up again, unless a caller holds them.
+  if (!m_bLockStyleCache) {
+    m_styleCurrentCell.Free();
+    m_pCurrentControl = nullptr;
+  }
 }
 
 // ---- row style cache ------------------------------------------------------------------------------------------
@@ -269,13 +278,16 @@ void CGXGridCore::RedrawGrid(UINT flags, BOOL bHint) {
   if (HintsWanted(bHint)) m_pUpdateHintImp->HintRedrawGrid(this, flags);
   m_nLastVisibleRow = m_nLastVisibleCol = 0xFFFFFFFF;
   if (!flags || !m_pParam || m_pParam->m_bLockUpdate) return;
-  if (GetRowCount() < m_nTopRow) m_nTopRow = std::max<ROWCOL>(GetRowCount(), GetFrozenRows() + 1);
-  if (GetColCount() < m_nLeftCol) m_nLeftCol = std::max<ROWCOL>(GetColCount(), GetFrozenCols() + 1);
+  // Scrolled past the last row (column): back to it, through the hooks and the other panes, without a repaint.
+  if (GetRowCount() < m_nTopRow) SetTopRow(GetRowCount(), 0, TRUE);
+  if (GetColCount() < m_nLeftCol) SetLeftCol(GetColCount(), 0, TRUE);
   FreeObjectCache();
   if (!m_pGridWnd || !m_pGridWnd->GetSafeHwnd()) return;
   PrepareSpannedCellsInView(CGXRange().SetTable());
   RECT rect;
   GetGridClientRect(&rect);
   InvalidateGridRect(&rect, TRUE);
+  // Sizes, zoom or frozen panes may have changed what the bars must show.
+  UpdateScrollbars(TRUE, FALSE);
   if (flags & 0x02) m_pGridWnd->UpdateWindow();
 }

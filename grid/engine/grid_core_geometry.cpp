@@ -8,6 +8,7 @@
 #include "grid/engine/undo/command_factory.h"
 #include "grid/model/param/data.h"
 #include "grid/model/param/param.h"
+#include "grid/model/param/properties.h"
 #include "grid/model/base/range_list.h"
 #include "grid/model/style/style.h"
 #include "platform/framework/core/wnd.h"
@@ -251,19 +252,23 @@ int CGXGridCore::CalcSumOfClientColWidths(ROWCOL nFrom, ROWCOL nTo, int nLimit) 
 
 // ---- zoom -----------------------------------------------------------------------------------------------------
 
-int CGXGridCore::GetZoom() { return (m_bPrintInProgress || !m_pParam) ? 100 : m_nZoom; }
+int CGXGridCore::GetZoom() { return (m_bPrintInProgress || !m_pParam || m_pParam->m_bNoZoom) ? 100 : m_nZoom; }
 
+// The properties keep the zoom too, so that it is saved with them and a grid set up on them starts with it.
 BOOL CGXGridCore::SetZoom(int nZoom, BOOL bHint) {
   m_nZoom = std::max(1, nZoom);
+  if (CGXProperties* properties = m_pParam ? m_pParam->GetProperties() : nullptr) properties->m_nScale = m_nZoom;
   if (HintsWanted(bHint)) m_pUpdateHintImp->HintSetZoom(this, m_nZoom);
   return TRUE;
 }
 
 void CGXGridCore::OnZoomChanged(int nOldZoom, UINT flags, BOOL bHint) {
-  if (HintsWanted(bHint)) m_pUpdateHintImp->HintZoomChanged(this, nOldZoom, flags);
   FreeObjectCache();
   UpdateFontMetrics();
+  // Floated text reaches as far as the zoomed font makes it.
+  DelayFloatCells(CGXRange().SetTable());
   if (m_pParam && !m_pParam->m_bLockUpdate && nOldZoom != GetZoom()) RedrawGrid(flags, FALSE);
+  if (HintsWanted(bHint)) m_pUpdateHintImp->HintZoomChanged(this, nOldZoom, flags);
 }
 
 void CGXGridCore::SetZoomAndRedraw(int nZoom, UINT flags) {

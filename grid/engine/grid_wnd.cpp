@@ -88,6 +88,15 @@ BOOL CGXGridWnd::UnregisterWindowClass(HINSTANCE hInstance) { return ::Unregiste
 
 void CGXGridWnd::Initialize() { OnGridInitialUpdate(); }
 
+void CGXGridWnd::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) { OnGridBeginPrinting(pDC, pInfo); }
+void CGXGridWnd::OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) { OnGridEndPrinting(pDC, pInfo); }
+void CGXGridWnd::OnPrint(CDC* pDC, CPrintInfo* pInfo) { OnGridPrint(pDC, pInfo); }
+
+CScrollBar* CGXGridWnd::GetScrollBarCtrl(int nBar) const {
+  if (CScrollBar* bar = OnGridGetScrollBarCtrl(nBar)) return bar;
+  return CWnd::GetScrollBarCtrl(nBar);
+}
+
 LRESULT CGXGridWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   for (auto& plugin : GetPlugins()) {
     LRESULT result = 0;

@@ -14,8 +14,14 @@ public:
 
   // A child grid window of the library's class "GXWND" with a sunken border.
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+  // Printing through the core, for an owner that runs a print job on the window.
+  virtual void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo);
+  virtual void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo);
+  virtual void OnPrint(CDC* pDC, CPrintInfo* pInfo);
   // The owner calls it once after the window exists.
   virtual void Initialize();
+  // The bars a sheet tab window lends the grid, else the window's own.
+  CScrollBar* GetScrollBarCtrl(int nBar) const override;
 
   // The class "CGXGridWnd" for windows made by class name (dialog templates); registered unless it exists (a
   // failed registration throws CResourceException). Answers the class name.

@@ -357,6 +357,7 @@ UINT CGXEditLabelPopup::OnGetDlgCode() { return (UINT)Default() | DLGC_WANTALLKE
 // ---- tab window -----------------------------------------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CGXTabWnd, CWnd)
+  ON_WM_CREATE()
   ON_WM_SIZE()
   ON_WM_PAINT()
   ON_WM_ERASEBKGND()
@@ -453,6 +454,26 @@ BOOL CGXTabWnd::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
   CRect rect(0, 0, 0, 0);
   if (!CWnd::Create("GxMdiFrame", "", dwStyle & ~(WS_HSCROLL | WS_VSCROLL), rect, pParentWnd, nID))
     AfxThrowResourceException();
+  CreateParts();
+  return TRUE;
+}
+
+// A window made by class name (a dialog template) gets its bars, by its style's scroll-bar bits, and its beam as
+// it is created: it has no Create call to make them.
+int CGXTabWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
+  if (CWnd::OnCreate(lpCreateStruct) == -1) return -1;
+  void* value = nullptr;
+  if (m_bCreated || !SelfDeletingTabWnds().Lookup(this, value)) return 0;
+  m_bShowHorzBar = (lpCreateStruct->style & WS_HSCROLL) != 0;
+  m_bShowVertBar = (lpCreateStruct->style & WS_VSCROLL) != 0;
+  ModifyStyle(WS_HSCROLL | WS_VSCROLL, 0);
+  ModifyStyle(0, WS_CLIPCHILDREN);
+  CreateParts();
+  return 0;
+}
+
+void CGXTabWnd::CreateParts() {
+  CRect rect(0, 0, 0, 0);
   if (m_bShowHorzBar && !m_wndHorz.Create(WS_CHILD | WS_VISIBLE | SBS_HORZ, rect, this, 0xEA00))
     AfxThrowResourceException();
   if (m_bShowVertBar && !m_wndVert.Create(WS_CHILD | WS_VISIBLE | SBS_VERT, rect, this, 0xEA10))
@@ -464,7 +485,6 @@ BOOL CGXTabWnd::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
   m_pBeam = static_cast<CGXTabBeam*>(m_pBeamClass->CreateObject());
   if (!m_pBeam || !m_pBeam->Create(WS_VISIBLE, rect, this, 0xEA01)) AfxThrowResourceException();
   m_bCreated = TRUE;
-  return TRUE;
 }
 
 CRect CGXTabWnd::GetSheetRect() const {
@@ -795,9 +815,11 @@ void CGXTabWnd::OnSettingChange(UINT, LPCTSTR) {
 
 namespace {
 
+// The tab window a sheet lies in, once it has its beam (a sheet may be set up while its tab window is made).
 CGXTabWnd* TabWndOf(CWnd* pWnd) {
   if (!pWnd || !pWnd->GetSafeHwnd()) return nullptr;
-  return dynamic_cast<CGXTabWnd*>(CWnd::FromHandlePermanent(::GetParent(pWnd->m_hWnd)));
+  auto* tabs = dynamic_cast<CGXTabWnd*>(CWnd::FromHandlePermanent(::GetParent(pWnd->m_hWnd)));
+  return tabs && tabs->HasBeam() ? tabs : nullptr;
 }
 
 }  // namespace

@@ -122,6 +122,8 @@ public:
   void ActivateSheet(CWnd* pWnd);
   CWnd* GetActivePane() const { return m_pActivePane; }
   CGXTabBeam& GetBeam() const { return *m_pBeam; }
+  // Whether the beam exists (the window was created).
+  BOOL HasBeam() const { return m_pBeam != nullptr; }
   CGXEditLabelPopup* GetLabelEditor() const { return m_pEditLabel; }
   // The sheet area: the client less the beam strip and the vertical bar.
   CRect GetSheetRect() const;
@@ -155,6 +157,10 @@ protected:
   void SaveScrollState(int nTab);
   void RestoreScrollState(int nTab);
   void OpenLabelEditor(int nTab);
+  // The bars (by m_bShowHorzBar and m_bShowVertBar), the size box and the beam; throws CResourceException.
+  void CreateParts();
+
+  afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
 
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnPaint();

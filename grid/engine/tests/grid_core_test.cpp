@@ -8,7 +8,10 @@
 #include "grid/controls/static_control.h"
 #include "grid/engine/grid_wnd.h"
 #include "grid/engine/tests/grid_window_fixture.h"
+#include "grid/engine/library_text_ids.h"
+#include "grid/engine/library_texts.h"
 #include "grid/factory/control_factory.h"
+#include "grid/features/pools/delayed_range_pool.h"
 #include "grid/model/param/data.h"
 #include "grid/model/state/library_state.h"
 #include "grid/model/param/param.h"
@@ -16,7 +19,11 @@
 #include "grid/model/base/range_list.h"
 #include "grid/model/style/styles_map.h"
 #include "platform/backend/headless.h"
+#include "platform/backend/modal_script.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/object/archive.h"
 #include "platform/object/exceptions.h"
+#include "platform/object/mem_file.h"
 
 namespace {
 
@@ -31,6 +38,14 @@ protected:
     grid.Initialize();
     param->GetData()->StoreRowCount(5);
     param->GetData()->StoreColCount(30);
+  }
+  // A grid window on a fresh parameter object that holds the given properties.
+  void CreateGridWithProperties(CGXGridWnd& grid, CGXProperties* pProperties) {
+    auto* param = new CGXGridParam;
+    param->SetProperties(pProperties, TRUE);
+    grid.AttachParam(param, TRUE);
+    ASSERT_TRUE(grid.Create(WS_VISIBLE, CRect(0, 0, 200, 100), &parent, 7));
+    grid.Initialize();
   }
   std::string Value(CGXGridCore& grid, ROWCOL row, ROWCOL col) {
     CGXStyle style;
@@ -270,6 +285,63 @@ TEST_F(GridCore, RegistryKeepsOneControlPerIdAndFallsBackToTheDefault) {
   grid.DestroyWindow();
 }
 
+// A control registered anew under the current cell's id replaces the one the current cell held.
+TEST_F(GridCore, ReRegisteringTheCurrentCellsControlLeavesNoDeletedControlBehind) {
+  CGXGridWnd grid;
+  CreateGrid(grid);
+  grid.StoreCurrentCell(TRUE, 2, 2);
+  const WORD id = grid.GetCellStyle(2, 2).GetControlId();
+  CGXControl* old = grid.GetControl(2, 2);
+  ASSERT_EQ(old, grid.GetRegisteredControl(id));
+  auto* replacement = new CGXStatic(&grid);
+  grid.RegisterControl(id, replacement);
+  EXPECT_EQ(grid.GetControl(2, 2), replacement);
+  EXPECT_EQ(grid.GetCurrentCellControl(), replacement);
+  grid.DestroyWindow();
+}
+
+// The styles map's base style by id; an id the map does not hold is not supported.
+TEST_F(GridCore, BaseStylesByIdAndUnknownIdsThrow) {
+  CGXGridWnd grid;
+  CreateGrid(grid);
+  CGXStylesMap* map = grid.GetParam()->GetStylesMap();
+  EXPECT_EQ(&grid.GetBaseStyle(map->m_wStyleStandard), &grid.GetStandardBaseStyle());
+  bool thrown = false;
+  try {
+    grid.GetBaseStyle(0x7FFF);
+  } catch (CNotSupportedException* e) {
+    e->Delete();
+    thrown = true;
+  }
+  EXPECT_TRUE(thrown);
+  grid.DestroyWindow();
+}
+
+// Copied ranges show grey-hatched while the parameter object marks them.
+TEST_F(GridCore, MarkedCopiedRangesComposeHatched) {
+  CGXGridWnd grid;
+  CreateGrid(grid);
+  CGXGridParam* param = grid.GetParam();
+  param->CopiedRanges().AddTail(new CGXRange(2, 2, 3, 3));
+  CGXStyle style;
+  grid.ComposeStyleRowCol(2, 3, &style, TRUE);
+  const CGXBrush unmarked = style.GetInterior();
+  param->MarkCopiedRanges() = TRUE;
+  struct Case {
+    ROWCOL row, col;
+    bool marked;
+  } cases[] = {{2, 2, true}, {3, 3, true}, {4, 3, false}, {1, 1, false}};
+  for (const Case& c : cases) {
+    style.Free();
+    grid.ComposeStyleRowCol(c.row, c.col, &style, TRUE);
+    const CGXBrush interior = style.GetInterior();
+    EXPECT_EQ(interior.GetPattern() == 17 && interior.GetColor() == RGB(0xC0, 0xC0, 0xC0), c.marked)
+        << c.row << "," << c.col;
+  }
+  EXPECT_NE(unmarked.GetPattern(), 17);
+  grid.DestroyWindow();
+}
+
 TEST_F(GridCore, ForwardersAnswerTheirDefaultsWithoutFeatureObjects) {
   CGXGridWnd grid;
   CreateGrid(grid);
@@ -365,16 +437,93 @@ TEST_F(GridCore, AttachingAnotherParameterObjectLeavesNoStaleRegistration) {
 
 // The zoom starts at the properties' scale value.
 TEST_F(GridCore, InitialisationTakesTheZoomFromTheScale) {
-  auto* param = new CGXGridParam;
   auto* prop = new CGXProperties;
   prop->AddDefaultUserProperties();
   prop->m_nScale = 120;
-  param->SetProperties(prop, TRUE);
   CGXGridWnd grid;
-  grid.AttachParam(param, TRUE);
+  CreateGridWithProperties(grid, prop);
+  EXPECT_EQ(grid.GetZoom(), 120);
+  grid.DestroyWindow();
+}
+
+// A style change too large to keep for undo asks first: Cancel changes nothing, OK styles without recording.
+TEST_F(GridCore, AStyleChangeTooLargeForUndoAsksFirst) {
+  platform::headless::ResetModalScript();
+  CGXGridWnd grid;
   ASSERT_TRUE(grid.Create(WS_VISIBLE, CRect(0, 0, 200, 100), &parent, 7));
   grid.Initialize();
-  EXPECT_EQ(grid.GetZoom(), 120);
+  grid.GetParam()->GetData()->StoreRowCount(40000);
+  grid.GetParam()->GetData()->StoreColCount(2);
+  ASSERT_TRUE(grid.SetValueRange(CGXRange(2, 2), "kept"));
+  const INT_PTR commands = grid.GetParam()->GetUndoList().GetCount();
+  ASSERT_EQ(commands, 1);
+  // 40000 rows are past what undo keeps (fewer than 0x8000 rows and columns).
+  const CGXRange tall(1, 2, 40000, 2);
+  platform::headless::ScriptModalAnswer("MessageBox", IDCANCEL);
+  EXPECT_FALSE(grid.SetValueRange(tall, "x"));
+  EXPECT_EQ(grid.GetStoredValueText(2, 2), "kept");
+  EXPECT_EQ(grid.GetStoredValueText(40000, 2), "");
+  EXPECT_EQ(grid.GetParam()->GetUndoList().GetCount(), commands);
+  ASSERT_EQ(platform::headless::ModalLog().size(), 1u);
+  EXPECT_EQ(platform::headless::ModalLog()[0].text, std::string(GxLibraryText(GX_IDS_STYLECHANGE_NOUNDO)));
+  EXPECT_EQ(platform::headless::ModalLog()[0].flags & MB_TYPEMASK, (UINT)MB_OKCANCEL);
+
+  platform::headless::ScriptModalAnswer("MessageBox", IDOK);
+  EXPECT_TRUE(grid.SetValueRange(tall, "x"));
+  EXPECT_EQ(grid.GetStoredValueText(2, 2), "x");
+  EXPECT_EQ(grid.GetStoredValueText(40000, 2), "x");
+  EXPECT_EQ(grid.GetParam()->GetUndoList().GetCount(), commands);
+  // Whole columns count as one row: 2 columns are asked about by nobody.
+  EXPECT_TRUE(grid.SetValueRange(CGXRange().SetCols(1, 2), "c"));
+  EXPECT_EQ(platform::headless::ModalLog().size(), 2u);
+  platform::headless::ResetModalScript();
+  grid.DestroyWindow();
+}
+
+// A zoom changes how far texts float: the floated cells of the whole table are queued to be worked out again.
+TEST_F(GridCore, AZoomQueuesTheFloatedCellsOfTheWholeTable) {
+  CGXGridWnd grid;
+  CreateGrid(grid);
+  grid.SetFloatCellsMode(1);
+  auto* delayed = static_cast<CGXDelayedRangePool*>(grid.GetParam()->m_apFeaturePools[CGXGridParam::poolFloatDelayed]);
+  ASSERT_NE(delayed, nullptr);
+  delayed->RemoveAll();
+  grid.SetZoomAndRedraw(150);
+  // The columns right of the window are still to be worked out in every row.
+  CDWordArray first, last;
+  EXPECT_TRUE(delayed->CollectColumnsPerRow(CGXRange(1, 25, 5, 30), first, last));
+  ASSERT_EQ(first.GetSize(), 5);
+  EXPECT_EQ(first[4], 25u);
+  EXPECT_EQ(last[4], 30u);
+  grid.DestroyWindow();
+}
+
+// A zoom set on a grid is kept in its properties: saved with them, a grid set up on the loaded ones starts with it.
+// The parameter object's zoom-off option draws unzoomed whatever the zoom.
+TEST_F(GridCore, TheZoomIsSavedWithThePropertiesAndTheZoomOffOptionIgnoresIt) {
+  CMemFile file;
+  {
+    CGXGridWnd grid;
+    ASSERT_TRUE(grid.Create(WS_VISIBLE, CRect(0, 0, 200, 100), &parent, 7));
+    grid.Initialize();
+    grid.SetZoomAndRedraw(150);
+    CArchive ar(&file, CArchive::store);
+    grid.GetParam()->GetProperties()->Serialize(ar);
+    ar.Close();
+    grid.GetParam()->m_bNoZoom = TRUE;
+    EXPECT_EQ(grid.GetZoom(), 100);
+    grid.DestroyWindow();
+  }
+  file.SeekToBegin();
+  auto* loaded = new CGXProperties;
+  {
+    CArchive ar(&file, CArchive::load);
+    loaded->Serialize(ar);
+    ar.Close();
+  }
+  CGXGridWnd grid;
+  CreateGridWithProperties(grid, loaded);
+  EXPECT_EQ(grid.GetZoom(), 150);
   grid.DestroyWindow();
 }
 

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "grid/controls/static_control.h"
 #include "grid/engine/grid_wnd.h"
 #include "grid/engine/tests/grid_window_fixture.h"
 #include "grid/model/param/data.h"
 #include "grid/model/param/param.h"
+#include "grid/model/state/library_state.h"
 #include "grid/model/style/styles_map.h"
 #include "platform/backend/headless.h"
 
@@ -180,6 +182,59 @@ TEST_F(GridWindowFixture, ChangesBeforeAPaintKeepTheDropWhole) {
   std::sort(distinct.begin(), distinct.end());
   EXPECT_EQ(std::unique(distinct.begin(), distinct.end()), distinct.end());
   for (CGXStyle* style : taken) grid.RecycleStyle(style);
+  grid.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+// Records the measuring DC the grid hands out while it draws a cell.
+class CMeasuringGrid : public CGXGridWnd {
+public:
+  BOOL DrawCell(CDC* pDC, ROWCOL nRow, ROWCOL nCol, const RECT& rect, const CGXStyle& style) override {
+    if (nRow == 1 && nCol == 1) painted = pDC, measured = GetGridDC();
+    return CGXGridWnd::DrawCell(pDC, nRow, nCol, rect, style);
+  }
+  CDC* painted = nullptr;
+  CDC* measured = nullptr;
+};
+
+// While painting the measuring DC is the painted one; between paints a DC of the window, kept while the library
+// holds its lock and given back after; a flush keeps the current cell's control only while a caller holds it.
+TEST_F(GridWindowFixture, TheMeasuringDCAndTheCurrentCellFollowTheirHolds) {
+  CMeasuringGrid grid;
+  ASSERT_NE(CreateLayoutGrid(grid, parent, 4), nullptr);
+  Repaint(grid);
+  ASSERT_NE(grid.painted, nullptr);
+  EXPECT_EQ(grid.measured, grid.painted);
+
+  CDC* dc = grid.GetGridDC();
+  ASSERT_NE(dc, nullptr);
+  const HDC held = dc->GetSafeHdc();
+  EXPECT_NE(held, nullptr);
+  GX_LIBRARY_STATE* state = GXGetLibraryState();
+  state->m_nLock = 1;
+  grid.ReleaseGridDC();
+  EXPECT_EQ(grid.GetGridDC()->GetSafeHdc(), held);
+  state->m_nLock = 0;
+  grid.ReleaseGridDC();
+
+  grid.StoreCurrentCell(TRUE, 2, 2);
+  CGXControl* control = grid.GetControl(2, 2);
+  auto* other = new CGXStatic(&grid);
+  grid.RegisterControl(60001, other);
+  // The cell names another control in the store (under the grid's caches).
+  CGXStyle named;
+  named.SetControlId(60001);
+  grid.GetParam()->GetData()->StoreStyleRowCol(2, 2, &named, gxOverride);
+  // A flush under a hold keeps the current cell's control; without it the registry is asked again.
+  grid.m_bLockStyleCache = TRUE;
+  grid.FreeObjectCache();
+  EXPECT_EQ(grid.GetControl(2, 2), control);
+  grid.m_bLockStyleCache = FALSE;
+  grid.FreeObjectCache();
+  EXPECT_EQ(grid.GetControl(2, 2), other);
   grid.DestroyWindow();
 }
 

@@ -14,6 +14,7 @@
 #include "platform/dialogs/message_box.h"
 #include "platform/framework/frames/frame_wnd.h"
 #include "platform/framework/core/win_app.h"
+#include "platform/object/exceptions.h"
 #include "platform/time/virtual_clock.h"
 
 namespace {
@@ -218,20 +219,71 @@ BEGIN_MESSAGE_MAP(CStylingGrid, CGXGridWnd)
   ON_MESSAGE(WM_USER + 500, &CStylingGrid::OnStyleAll)
 END_MESSAGE_MAP()
 
-TEST_F(LongOperation, EscStopsALongStylingRunInsideItsMessage) {
+// A styling grid of 200 x 5 cells on a clock that every tick read moves (feedback comes during a run), and a stop
+// that asks nothing.
+void StartStylingRun(CStylingGrid& grid, CWnd& parent) {
   platform::DisableVirtualClock();
-  platform::EnableVirtualClock(0, 50);  // every tick read moves the clock: feedback comes during the run
+  platform::EnableVirtualClock(0, 50);
   GXGetLongOperationState()->m_bAskBeforeStop = FALSE;
-  CStylingGrid grid;
   ASSERT_TRUE(grid.Create(WS_VISIBLE, CRect(0, 0, 300, 200), &parent, 9));
   grid.Initialize();
   grid.GetParam()->GetData()->StoreRowCount(200);
   grid.GetParam()->GetData()->StoreColCount(5);
+}
+
+TEST_F(LongOperation, EscStopsALongStylingRunInsideItsMessage) {
+  CStylingGrid grid;
+  StartStylingRun(grid, parent);
+  // Without undo no old styles are copied first: the key waiting already stops the styling itself.
+  grid.GetParam()->EnableUndo(FALSE);
   grid.PostMessage(WM_KEYDOWN, VK_ESCAPE);
   EXPECT_EQ(grid.SendMessage(WM_USER + 500), 0);  // the user's stop ended the message
   EXPECT_EQ(grid.GetStoredValueText(1, 1), "x");     // cells done stay
   EXPECT_EQ(grid.GetStoredValueText(200, 5), "");    // the rest was not reached
   EXPECT_TRUE(grid.IsWindow());
+  GXGetLongOperationState()->m_bAskBeforeStop = TRUE;
+  grid.DestroyWindow();
+}
+
+// The user presses Esc while the cells are being styled (the old styles are copied by then).
+class CEscapeAtRowGrid : public CStylingGrid {
+public:
+  BOOL StoreStyleRowCol(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, int mt, int nType) override {
+    if (nRow == escapeRow && nCol == 1) PostMessage(WM_KEYDOWN, VK_ESCAPE);
+    return CStylingGrid::StoreStyleRowCol(nRow, nCol, pStyle, mt, nType);
+  }
+  ROWCOL escapeRow = 0;
+};
+
+TEST_F(LongOperation, AStoppedStylingRunIsUndoneForTheCellsItStyled) {
+  CEscapeAtRowGrid grid;
+  StartStylingRun(grid, parent);
+  grid.escapeRow = 100;
+  EXPECT_EQ(grid.SendMessage(WM_USER + 500), 0);
+  ROWCOL last = 0;
+  for (ROWCOL r = 1; r <= 200; r++)
+    if (grid.GetStoredValueText(r, 1) == "x") last = r;
+  ASSERT_GE(last, 100u);
+  EXPECT_LT(last, 200u);
+  EXPECT_EQ(grid.GetStoredValueText(200, 5), "");
+  // One command, for what was styled: undone, every cell is empty again.
+  EXPECT_EQ(grid.GetParam()->GetUndoList().GetCount(), 1);
+  // Stopped in its turn, the undo keeps its command; run again, it finishes.
+  grid.escapeRow = 50;
+  bool stopped = false;
+  try {
+    grid.Undo();
+  } catch (CUserException* e) {
+    e->Delete();
+    stopped = true;
+  }
+  EXPECT_TRUE(stopped);
+  EXPECT_EQ(grid.GetStoredValueText(1, 1), "");
+  EXPECT_EQ(grid.GetParam()->GetUndoList().GetCount(), 1);
+  grid.escapeRow = 0;
+  EXPECT_TRUE(grid.Undo());
+  for (ROWCOL r = 1; r <= last; r++) EXPECT_EQ(grid.GetStoredValueText(r, 5), "") << r;
+  EXPECT_EQ(grid.GetStoredValueText(1, 1), "");
   GXGetLongOperationState()->m_bAskBeforeStop = TRUE;
   grid.DestroyWindow();
 }

@@ -279,6 +279,21 @@ void CGXCommandFactory::RemoveLastCommand(CGXGridCore* pGrid, int ctCmd) {
   if (!list->IsEmpty()) delete list->RemoveHead();
 }
 
+namespace {
+
+// Runs an undo or redo command taken from its list; when it throws (the user stopped a long run) the command goes
+// back to the list, as it may be run again, and the exception goes on.
+BOOL ExecuteKept(CGXGridCore* pGrid, CGXCommand* pCmd, int ctCmd, CObList& list) {
+  try {
+    return pGrid->ExecuteCommand(pCmd, ctCmd);
+  } catch (...) {
+    list.AddHead(pCmd);
+    throw;
+  }
+}
+
+}  // namespace
+
 BOOL CGXCommandFactory::Undo(CGXGridCore* pGrid) {
   CGXGridParam* param = pGrid->GetParam();
   if (!param) return FALSE;
@@ -296,7 +311,7 @@ BOOL CGXCommandFactory::Undo(CGXGridCore* pGrid) {
   CObList& undo = param->GetUndoList();
   if (undo.IsEmpty()) return FALSE;
   auto* cmd = static_cast<CGXCommand*>(undo.RemoveHead());
-  const BOOL ok = pGrid->ExecuteCommand(cmd, 2);
+  const BOOL ok = ExecuteKept(pGrid, cmd, 2, undo);
   if (ok) delete cmd;
   else undo.AddHead(cmd);
   RecalcAndUpdateScrollbars(pGrid);
@@ -310,7 +325,7 @@ BOOL CGXCommandFactory::Redo(CGXGridCore* pGrid) {
   CObList& redo = param->GetRedoList();
   if (redo.IsEmpty()) return FALSE;
   auto* cmd = static_cast<CGXCommand*>(redo.RemoveHead());
-  const BOOL ok = pGrid->ExecuteCommand(cmd, 3);
+  const BOOL ok = ExecuteKept(pGrid, cmd, 3, redo);
   if (ok) {
     if (cmd->m_bCCell)
       pGrid->SetCurrentCell(cmd->m_nRow, cmd->m_nCol,

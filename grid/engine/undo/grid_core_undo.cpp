@@ -93,10 +93,12 @@ BOOL CGXGridCore::ChangeStylesMap(const CGXStylesMap& stylesMap, UINT flags, int
   return TRUE;
 }
 
-void CGXGridCore::UpdateStylesMap(UINT flags, BOOL) {
+// The assignment freed the old map's styles: every view of the parameter object looks its base styles up again.
+void CGXGridCore::UpdateStylesMap(UINT flags, BOOL bHint) {
   CacheBaseStyles();
   FreeObjectCache();
   RedrawGrid(flags, FALSE);
+  if (HintsWanted(bHint)) m_pUpdateHintImp->HintStylesMapChanged(this, flags);
 }
 
 BOOL CGXGridCore::ChangeProperties(const CGXProperties& properties, UINT flags, int ctCmd) {
@@ -109,7 +111,10 @@ BOOL CGXGridCore::ChangeProperties(const CGXProperties& properties, UINT flags, 
   return TRUE;
 }
 
-void CGXGridCore::UpdateProperties(UINT flags, BOOL) { RedrawGrid(flags, FALSE); }
+void CGXGridCore::UpdateProperties(UINT flags, BOOL bHint) {
+  RedrawGrid(flags, FALSE);
+  if (HintsWanted(bHint)) m_pUpdateHintImp->HintRedrawGrid(this, flags);
+}
 
 BOOL CGXGridCore::ChangeBaseStyle(WORD wStyleId, const CGXStyle& style, int mt, UINT flags, int ctCmd) {
   CGXStylesMap* map = m_pParam ? m_pParam->GetStylesMap() : nullptr;
@@ -127,11 +132,13 @@ BOOL CGXGridCore::ChangeBaseStyle(WORD wStyleId, const CGXStyle& style, int mt, 
   return TRUE;
 }
 
-void CGXGridCore::UpdateBaseStyle(WORD, UINT flags, BOOL) {
-  if (!m_bInitDone) return;
-  CacheBaseStyles();
-  FreeObjectCache();
-  RedrawGrid(flags, FALSE);
+void CGXGridCore::UpdateBaseStyle(WORD wStyleId, UINT flags, BOOL bHint) {
+  if (m_bInitDone) {
+    CacheBaseStyles();
+    FreeObjectCache();
+    RedrawGrid(flags, FALSE);
+  }
+  if (HintsWanted(bHint)) m_pUpdateHintImp->HintBaseStyleChanged(this, wStyleId, flags);
 }
 
 BOOL CGXGridCore::ChangeStandardStyle(const CGXStyle& style, int mt, UINT flags, int ctCmd) {

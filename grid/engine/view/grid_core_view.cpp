@@ -147,6 +147,7 @@ void CGXGridCore::PrepareRows(ROWCOL, int) {}
 
 void CGXGridCore::OnStylesMapChanged(UINT flags, BOOL bCreateHint) {
   if (m_pParam) CacheBaseStyles();
+  FreeObjectCache();
   RedrawGrid(flags, FALSE);
   if (HintsWanted(bCreateHint)) m_pUpdateHintImp->HintStylesMapChanged(this, flags);
 }

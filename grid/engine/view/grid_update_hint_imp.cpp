@@ -43,8 +43,9 @@ void CGXGridUpdateHintImp::OnUpdateHint(CGXGridCore* pGrid, CObject* pHint) {
 
 void CGXGridUpdateHintImp::ReplayHint(CGXGridCore* pGrid, CGXGridHint& hint) {
   const UINT flags = hint.flags;
-  // Zoom hints count only from this grid's own splitter.
+  // Zoom hints count from this grid's own splitter, or from any view when the views share their zoom.
   const BOOL fromOwnSplitter = pGrid->m_pSplitterWnd && (void*)hint.vptr == (void*)pGrid->m_pSplitterWnd;
+  const BOOL followZoom = fromOwnSplitter || pGrid->GetParam()->m_wShareZoom != 0;
   switch (hint.m_id) {
     case CGXGridHint::kRedrawGrid: pGrid->RedrawGrid(flags, FALSE); break;
     case CGXGridHint::kRedrawRange:
@@ -75,12 +76,32 @@ void CGXGridUpdateHintImp::ReplayHint(CGXGridCore* pGrid, CGXGridHint& hint) {
       pGrid->UpdateStyleRange(hint.m_range, reinterpret_cast<const CGXStyle*>(hint.lParam), (int)hint.m_dwHint1,
                               (int)hint.m_dwHint2, flags, FALSE);
       break;
+    // Selection, covered, floated and merged blocks and sorted lines live in the shared parameter object: the
+    // other views only show the change.
+    case CGXGridHint::kSelectRange:
+      pGrid->InvertChangedCells(static_cast<POSITION>(hint.vptr), hint.m_nRow1, hint.m_nCol1, hint.m_nRow2,
+                                hint.m_nCol2);
+      break;
+    case CGXGridHint::kSelectionRange:
+      if (hint.vptr) pGrid->RedrawSelectionChanges(hint.m_range, *static_cast<const CGXRangeList*>(hint.vptr));
+      break;
+    case CGXGridHint::kCoveredCells:
+      pGrid->UpdateCoveredCellsRowCol(hint.m_nRow1, hint.m_nCol1, hint.m_nRow2, hint.m_nCol2, flags, FALSE);
+      break;
+    case CGXGridHint::kFloatedCells:
+      pGrid->RedrawFloatedCells(hint.m_nRow1, hint.m_nCol1, hint.m_nRow2, hint.m_nCol2, flags, FALSE);
+      break;
+    case CGXGridHint::kMergedCells:
+      pGrid->RedrawMergedCells(hint.m_nRow1, hint.m_nCol1, hint.m_nRow2, hint.m_nCol2, flags, FALSE);
+      break;
+    case CGXGridHint::kSortRows: pGrid->UpdateAfterMoveRows(hint.m_range, flags, FALSE); break;
+    case CGXGridHint::kSortCols: pGrid->UpdateAfterMoveCols(hint.m_range, flags, FALSE); break;
     case CGXGridHint::kReadOnly: pGrid->OnReadOnlyChanged((BOOL)hint.lParam, FALSE); break;
     case CGXGridHint::kZoomChanged:
-      if (fromOwnSplitter) pGrid->OnZoomChanged((int)hint.lParam, flags, FALSE);
+      if (followZoom) pGrid->OnZoomChanged((int)hint.lParam, flags, FALSE);
       break;
     case CGXGridHint::kSetZoom:
-      if (fromOwnSplitter) pGrid->SetZoom((int)hint.lParam, FALSE);
+      if (followZoom) pGrid->SetZoom((int)hint.lParam, FALSE);
       break;
     case CGXGridHint::kSheetName:
       if (CGXAbstractWindowNameHook* tabs = GXGetLibraryState()->m_pWindowNameHook)

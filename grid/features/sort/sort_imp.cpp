@@ -340,3 +340,11 @@ BOOL CGXGridCore::StoreMoveDataRows(const CGXRange& range, CDWordArray& awOrder)
 BOOL CGXGridCore::StoreMoveDataCols(const CGXRange& range, CDWordArray& awOrder) {
   return m_pSortImp ? m_pSortImp->StoreMoveDataCols(this, range, awOrder) : FALSE;
 }
+
+void CGXGridCore::UpdateAfterMoveRows(const CGXRange& range, UINT flags, BOOL bHint) {
+  if (m_pSortImp) m_pSortImp->UpdateAfterMoveRows(this, range, flags, bHint);
+}
+
+void CGXGridCore::UpdateAfterMoveCols(const CGXRange& range, UINT flags, BOOL bHint) {
+  if (m_pSortImp) m_pSortImp->UpdateAfterMoveCols(this, range, flags, bHint);
+}

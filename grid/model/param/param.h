@@ -100,6 +100,8 @@ public:
   DWORD& DirectMoveEnabled() { return m_anOptions16[13]; }
   DWORD& CutPending() { return m_anOptions16[14]; }
   CGXRangeList& CopiedRanges() { return m_PasteRanges; }
+  // Cells of the copied ranges are composed with a grey hatched interior while it is set.
+  DWORD& MarkCopiedRanges() { return m_anOptions16[15]; }
 
   // Members in declaration order; the archive and copy forms name them by their archive items.
   GX_LIBRARY_STATE* m_pAppData;
@@ -223,6 +225,10 @@ public:
   BOOL m_bRedrawColHeadersOnInsert = TRUE;
   // Every block is painted by the legacy drawing when it is installed.
   BOOL m_bLegacyDrawing = FALSE;
+  // Zoom options (not archived): every view of the object follows a zoom set in any of them (not only the panes
+  // of one splitter); the grids draw unzoomed whatever zoom they keep.
+  WORD m_wShareZoom = 0;
+  BOOL m_bNoZoom = FALSE;
 };
 
 // Empties the tabbed combos' lookup maps of an id (every map for -1) and moves the change counter.

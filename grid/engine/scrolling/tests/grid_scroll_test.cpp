@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "grid/engine/tests/navigation_fixture.h"
 #include "grid/engine/tests/snapshot_path.h"
 #include "platform/window/message_queue.h"
@@ -296,6 +298,61 @@ TEST_F(Scroll, ScrollBarsFollowTheirModes) {
   EXPECT_EQ(info(1).nMax, 14);
   EXPECT_EQ(grid.LockScrollbarUpdate(FALSE), 1u);
   EXPECT_EQ(info(1).nMax, 24);
+}
+
+// A redraw after a zoom by Ctrl+wheel or after the frozen rows changed leaves the bars as a fresh update sets them.
+TEST_F(Scroll, BarsAfterAWheelZoomOrNewFrozenRowsAreAsAFreshUpdateSetsThem) {
+  struct Bars {
+    bool vShown, hShown;
+    int vMin, vMax, hMin, hMax;
+    bool operator==(const Bars&) const = default;
+  };
+  auto bars = [&] {
+    Bars b{(grid.GetStyle() & WS_VSCROLL) != 0, (grid.GetStyle() & WS_HSCROLL) != 0, 0, 0, 0, 0};
+    ::GetScrollRange(grid.m_hWnd, SB_VERT, &b.vMin, &b.vMax);
+    ::GetScrollRange(grid.m_hWnd, SB_HORZ, &b.hMin, &b.hMax);
+    return b;
+  };
+  auto wheel = [&](int notches, short delta) {
+    for (int i = 0; i < notches; i++)
+      grid.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, (WORD)delta), MAKELPARAM(50, 50));
+    Pump();
+  };
+  grid.InstallMouseWheelPlugin();
+  grid.SetScrollBarMode(1, 2, FALSE);
+  grid.SetScrollBarMode(0, 2, FALSE);
+  struct Case {
+    const char* name;
+    ROWCOL rows;
+    int zoom;
+    std::function<void()> change;
+    int expectedZoom;
+    bool rowsFit;
+    int firstPosition;
+  } cases[] = {
+      // Six rows and three columns fit at 100 % and no longer at 200 %.
+      {"100 -> 200 %", 6, 100, [&] { wheel(10, -120); }, 200, false, 1},
+      {"200 -> 50 %", 6, 200, [&] { wheel(15, 120); }, 50, true, 1},
+      {"freeze 5 rows", 30, 100, [&] { grid.SetFrozenRowsEx(5); }, 100, false, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    grid.SetFrozenRowsEx(0);
+    SetRows(c.rows, 3);
+    grid.SetZoomAndRedraw(c.zoom);
+    grid.UpdateScrollbars(TRUE, FALSE);
+    Pump();
+    c.change();
+    EXPECT_EQ(grid.GetZoom(), c.expectedZoom);
+    const Bars after = bars();
+    EXPECT_EQ(after.vShown, !c.rowsFit);
+    if (after.vShown) {
+      EXPECT_EQ(after.vMin, c.firstPosition);
+    }
+    grid.UpdateScrollbars(TRUE, FALSE);
+    EXPECT_TRUE(after == bars()) << after.vShown << " " << after.vMin << "-" << after.vMax << " / " << bars().vShown
+                                 << " " << bars().vMin << "-" << bars().vMax;
+  }
 }
 
 TEST_F(Scroll, ScrollUnitKeepsPositionsWithinSixteenBits) {

@@ -1,9 +1,17 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <string>
+
+#include "grid/engine/grid_wnd.h"
 #include "grid/engine/tab_wnd/tab_wnd.h"
 #include "grid/engine/tests/snapshot_path.h"
 #include "grid/engine/view/tests/grid_view_fixture.h"
 #include "grid/model/style/styles_map.h"
+#include "platform/framework/docview/print_info.h"
+#include "platform/print/printer.h"
+#include "platform/print/tests/pdf_reader.h"
 #include "platform/window/input.h"
 
 namespace {
@@ -138,15 +146,21 @@ TEST_F(TabWnd, EachTabKeepsItsScrollBarState) {
 }
 
 // Grid views as sheets: views never borrow bars they have themselves, and the tab labels follow the sheet names.
-class TabWndOfViews : public GridViewFixture {};
+class TabWndOfViews : public GridViewFixture {
+protected:
+  // A visible parent holding a tab window with both bars, 640 x 400.
+  void MakeTabs(CWnd& parent, CGXTabWnd& tabs) {
+    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP | WS_VISIBLE, 0, 0, 640, 400, nullptr,
+                                nullptr));
+    tabs.Create(&parent, WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL, 1);
+    tabs.MoveWindow(0, 0, 640, 400);
+  }
+};
 
 TEST_F(TabWndOfViews, ThreeGridSheetsShowInTheTabWindow) {
   CWnd parent;
-  ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP | WS_VISIBLE, 0, 0, 640, 400, nullptr,
-                              nullptr));
   CGXTabWnd tabs;
-  tabs.Create(&parent, WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL, 1);
-  tabs.MoveWindow(0, 0, 640, 400);
+  MakeTabs(parent, tabs);
   CTestGridView* views[3] = {};
   for (int i = 0; i < 3; i++) {
     views[i] = new CTestGridView;
@@ -182,6 +196,102 @@ TEST_F(TabWndOfViews, ThreeGridSheetsShowInTheTabWindow) {
   EXPECT_EQ(name, CString("Totals"));
   for (CTestGridView* v : views) v->DestroyWindow();
   tabs.DestroyWindow();
+  parent.DestroyWindow();
+}
+
+// A grid window as a sheet: it scrolls with the bars the tab window lends it, and its owner prints it through its
+// three printing operations.
+TEST_F(TabWndOfViews, AGridWindowSheetScrollsWithTheLentBarsAndPrints) {
+  const std::string pdf = ::testing::TempDir() + "vxa_grid_wnd_print_" + std::to_string(getpid()) + ".pdf";
+  std::remove(pdf.c_str());
+  CWnd parent;
+  CGXTabWnd tabs;
+  MakeTabs(parent, tabs);
+  CGXGridWnd grid;
+  ASSERT_TRUE(grid.Create(WS_CHILD, CRect(0, 0, 10, 10), &tabs, 100));
+  grid.Initialize();
+  grid.GetParam()->GetData()->StoreRowCount(80);
+  grid.GetParam()->GetData()->StoreColCount(20);
+  for (ROWCOL r = 1; r <= 3; r++)
+    grid.SetValueRange(CGXRange(r, 1), ("R" + std::to_string(r) + "C1").c_str());
+  grid.SetScrollBarMode(SB_BOTH, 12, TRUE);
+  tabs.AttachWnd(&grid, "Grid");
+  PumpUntilIdle();
+  EXPECT_EQ(grid.GetScrollBarCtrl(SB_VERT), &tabs.m_wndVert);
+  EXPECT_EQ(grid.GetScrollBarCtrl(SB_HORZ), &tabs.m_wndHorz);
+  grid.UpdateScrollbars(TRUE, FALSE);
+  int lo = 0, hi = 0;
+  ::GetScrollRange(tabs.m_wndVert.m_hWnd, SB_CTL, &lo, &hi);
+  EXPECT_EQ(lo, 1);
+  EXPECT_GT(hi, 40);
+  // A line down on the tab window's bar scrolls the grid, and the bar follows.
+  tabs.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), (LPARAM)tabs.m_wndVert.m_hWnd);
+  PumpUntilIdle();
+  EXPECT_EQ(grid.GetTopRow(), 2u);
+  EXPECT_EQ(::GetScrollPos(tabs.m_wndVert.m_hWnd, SB_CTL), 2);
+
+  // The owner's print job of one page.
+  HDC hdc = ::CreateDC("PDF", "PDF", pdf.c_str(), nullptr);
+  ASSERT_NE(hdc, nullptr);
+  {
+    CDC dc;
+    dc.Attach(hdc);
+    dc.m_bPrinting = TRUE;
+    CPrintInfo info;
+    grid.OnBeginPrinting(&dc, &info);
+    DOCINFO di{};
+    di.cbSize = sizeof di;
+    di.lpszDocName = "Grid";
+    ASSERT_GT(::StartDoc(hdc, &di), 0);
+    info.m_nCurPage = 1;
+    grid.OnGridPrepareDC(&dc, &info);
+    ASSERT_GE(::StartPage(hdc), 0);
+    info.m_rectDraw.SetRect(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
+    dc.DPtoLP(&info.m_rectDraw);
+    grid.OnPrint(&dc, &info);
+    EXPECT_GE(::EndPage(hdc), 0);
+    EXPECT_GT(::EndDoc(hdc), 0);
+    grid.OnEndPrinting(&dc, &info);
+    dc.Detach();
+  }
+  platform::print::DeletePrinterDC(hdc);
+  const std::string text = pdftest::RunCommand("pdftotext -layout -f 1 -l 1 '" + pdf + "' - 2>/dev/null");
+  EXPECT_NE(text.find("R1C1"), std::string::npos) << text;
+  EXPECT_NE(text.find("R3C1"), std::string::npos);
+  std::remove(pdf.c_str());
+  grid.DestroyWindow();
+  tabs.DestroyWindow();
+  parent.DestroyWindow();
+}
+
+// A tab window made by class name (as from a dialog template) has its bars and beam; a grid with a named
+// parameter object set up inside it names its tab.
+TEST_F(TabWndOfViews, ATabWindowMadeByClassNameHoldsANamedGrid) {
+  CWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP | WS_VISIBLE, 0, 0, 640, 400, nullptr,
+                              nullptr));
+  HWND hTabs = ::CreateWindowEx(0, "CGXTabWnd", "", WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL, 0, 0, 640, 400,
+                                parent.m_hWnd, (HMENU)1, AfxGetInstanceHandle(), nullptr);
+  ASSERT_NE(hTabs, nullptr);
+  auto* tabs = dynamic_cast<CGXTabWnd*>(CWnd::FromHandlePermanent(hTabs));
+  ASSERT_NE(tabs, nullptr);
+  ASSERT_TRUE(tabs->HasBeam());
+  EXPECT_EQ(::GetDlgItem(hTabs, 0xEA01), tabs->GetBeam().m_hWnd);
+  EXPECT_EQ(::GetDlgItem(hTabs, 0xEA10), tabs->m_wndVert.m_hWnd);
+  EXPECT_EQ(tabs->GetStyle() & (WS_HSCROLL | WS_VSCROLL), 0u);
+
+  auto* param = new CGXGridParam;
+  param->m_sString = "Totals";
+  CGXGridWnd grid;
+  grid.AttachParam(param, TRUE);
+  ASSERT_TRUE(grid.Create(WS_CHILD, CRect(0, 0, 10, 10), tabs, 100));
+  grid.Initialize();
+  tabs->AttachWnd(&grid, "Sheet");
+  GXGetLibraryState()->m_pWindowNameHook->SetWindowName(&grid, param->m_sString, TRUE);
+  EXPECT_EQ(tabs->GetTabName(0), CString("Totals"));
+  grid.DestroyWindow();
+  ::DestroyWindow(hTabs);  // the object goes with its window
+  PumpUntilIdle();
   parent.DestroyWindow();
 }
 

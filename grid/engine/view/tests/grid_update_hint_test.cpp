@@ -68,6 +68,16 @@ public:
     Record("OnReadOnlyChanged " + std::to_string(bOld), bHint);
     CTestGridView::OnReadOnlyChanged(bOld, bHint);
   }
+  void InvertChangedCells(POSITION pos, ROWCOL nTop, ROWCOL nLeft, ROWCOL nBottom, ROWCOL nRight) override {
+    Record("InvertChangedCells " + std::to_string(nTop) + "," + std::to_string(nLeft) + "," + std::to_string(nBottom) +
+               "," + std::to_string(nRight),
+           FALSE);
+    CTestGridView::InvertChangedCells(pos, nTop, nLeft, nBottom, nRight);
+  }
+  void RedrawSelectionChanges(const CGXRange& range, const CGXRangeList& oldList) override {
+    Record("RedrawSelectionChanges " + std::to_string(range.top) + "," + std::to_string(range.left), FALSE);
+    CTestGridView::RedrawSelectionChanges(range, oldList);
+  }
   BOOL EndEditing(BOOL, UINT, BOOL) override { return valid; }
   void OnGridUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override {
     if (auto* hint = dynamic_cast<CGXGridHint*>(pHint)) hints.push_back(hint->m_id);
@@ -137,6 +147,18 @@ TEST_F(GridUpdateHint, AChangeInOnePaneIsReplayedInTheOtherWithHintsOff) {
       {CGXGridHint::kNameChanged, [](CHintView* v) { v->OnNameChange(3, TRUE); }, "OnNameChange 3"},
       {CGXGridHint::kStyleRange, [](CHintView* v) { v->SetValueRange(CGXRange(2, 3), "x"); }, "UpdateStyleRange 2,3"},
       {CGXGridHint::kReadOnly, [](CHintView* v) { v->SetReadOnlyEx(TRUE); }, "OnReadOnlyChanged 0"},
+      {CGXGridHint::kSelectRange, [](CHintView* v) { v->m_pUpdateHintImp->HintSelectRange(v, 0, 1, 2, 3, 4); },
+       "InvertChangedCells 1,2,3,4"},
+      {CGXGridHint::kSelectionRange,
+       [](CHintView* v) {
+         CGXRangeList old;
+         v->m_pUpdateHintImp->HintSelectionRange(v, CGXRange(3, 4), (DWORD_PTR)&old);
+       },
+       "RedrawSelectionChanges 3,4"},
+      {CGXGridHint::kMergedCells, [](CHintView* v) { v->RedrawMergedCells(2, 3, 4, 5, 1, TRUE); },
+       "RedrawRange 2,3,4,5"},
+      {CGXGridHint::kSortCols, [](CHintView* v) { v->m_pUpdateHintImp->HintSortCols(v, CGXRange().SetCols(2), 1); },
+       "RedrawGrid"},
   };
   for (const Case& c : cases) {
     Clear();

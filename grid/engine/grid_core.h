@@ -719,6 +719,10 @@ public:
   // Float cells mode of the parameter object (0 off).
   WORD GetFloatCellsMode() const;
   WORD GetMergeCellsMode() const;
+  // Floated and merged spans after rows (bRows) or columns were inserted (nFirst, nCount in nLast), removed
+  // (nFirst..nLast) or moved (nFirst..nLast to nDest): the store operations call it.
+  enum SpanChange { spanInsert, spanRemove, spanMove };
+  void ShiftSpanPools(BOOL bRows, SpanChange change, ROWCOL nFirst, ROWCOL nLast, ROWCOL nDest = 0);
   BOOL LockUpdate(BOOL bLock = TRUE);
   BOOL IsLockUpdate() const;
   // The current cell follows a moved block (dest: the block's new first row or column).
@@ -1015,6 +1019,11 @@ public:
   BOOL m_bIsViewContext;
   BOOL m_bInitDone = FALSE;
   BOOL m_bPrintInProgress = FALSE;
+  // Frozen rows (columns) shown as ordinary ones: GetFrozenRows (Cols) answers 0, except in a print job that
+  // prints the frozen panes.
+  BOOL m_bHideFrozenRows = FALSE;
+  BOOL m_bHideFrozenCols = FALSE;
+  BOOL m_bPrintFrozen = FALSE;
   RECT m_rectPrint{};
   BOOL m_bExplicitArea = FALSE;
   RECT m_rectExplicit{};
@@ -1266,7 +1275,6 @@ private:
                               const std::function<void(UINT&)>& repaint = nullptr);
   BOOL StoreInsertLines(const RowColAxis& axis, ROWCOL nAt, ROWCOL nCount, BOOL bForce);
   BOOL StoreRemoveLines(const RowColAxis& axis, ROWCOL nFrom, ROWCOL nTo, BOOL bForce);
-  void DelaySpansFrom(const RowColAxis& axis, ROWCOL nFirst);
 
 private:
   void CacheBaseStyles();

@@ -365,6 +365,10 @@ public:
   virtual void DrawInvertCell(CDC* pDC, ROWCOL nRow, ROWCOL nCol, int left, int top, int right, int bottom);
   virtual void DrawGridLine(CDC* pDC, int x, int y, int cx, int cy, int nDirection, ROWCOL nClientIndex,
                             UINT flags);
+  // Paints the drag line window (origin and size of its client area) that the owner gave a drawing mode: mode 1
+  // a vertical line down its left edge, mode 2 a horizontal one along its top, another mode the whole area; in
+  // the pen style value1 (PS_SOLID ... PS_DASHDOTDOT) and the colour value2.
+  virtual void DrawDragLine(CDC* pDC, CPoint ptOrigin, CSize size, DWORD dwValue1, DWORD dwValue2, DWORD dwDrawMode);
   void DrawBorderLine(const CGXPen& pen, const RECT& rect, int nSide, CDC* pDC, const CGXBrush* pInterior);
   void DrawCellBorders(CDC* pDC, int left, int top, int right, int bottom, const CGXStyle& style);
   void DrawMarkerLine(CDC* pDC, int nKind, ROWCOL nClientIndex, UINT flags);

@@ -49,6 +49,7 @@ class CGXBrush;
 class CGXPen;
 class CGXControl;
 class CGXDragLineWnd;
+class CGXCellTipWnd;
 class CGXData;
 class CGXGridParam;
 class CGXPluginComponent;
@@ -1085,6 +1086,17 @@ public:
     void operator()(CGXDragLineWnd* pWnd) const;
   };
   std::unique_ptr<CGXDragLineWnd, DragLineDeleter> m_pDragLineWnd;
+
+  // ---- cell tips (grid/engine/cell_tips): the mouse resting on a cell whose text or bitmap does not fit shows
+  // the whole content in a tip window over the cell.
+  // Shows, moves or hides the tip for the cell under the point (grid client coordinates).
+  void UpdateCellTip(CPoint point);
+  void HideCellTip();
+  struct CellTipDeleter {
+    void operator()(CGXCellTipWnd* pWnd) const;
+  };
+  std::unique_ptr<CGXCellTipWnd, CellTipDeleter> m_pCellTipWnd;
+  ROWCOL m_nCellTipRow = 0xFFFFFFFF, m_nCellTipCol = 0xFFFFFFFF;
 
   // ---- clipboard, data exchange, clearing, direct copy and move (grid/features/clipboard) -------------------------
   // Each installer makes its object once (owned by the core); the direct copy installer also makes sure of the

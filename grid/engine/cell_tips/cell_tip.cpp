@@ -27,6 +27,11 @@ BOOL CGXCellTipWnd::Create(CWnd* pParent) {
                   WS_POPUP | WS_BORDER, 0, 0, 0, 0, pParent ? pParent->GetSafeHwnd() : nullptr, nullptr);
 }
 
+void CGXCellTipWnd::SetTipText(LPCTSTR pszText) {
+  m_sText = pszText ? pszText : "";
+  if (m_hWnd) SetWindowText(m_sText);
+}
+
 void CGXCellTipWnd::MoveToRect(const RECT& rect) {
   m_rectTip = rect;
   if (m_hWnd)

@@ -23,7 +23,8 @@ public:
   void SetTextRect(const RECT& rect) { m_rectText = rect; }
   void SetTipFlags(DWORD dwFlags) { m_dwFlags = dwFlags; }
   void SetCellRect(const RECT& rect) { m_rectCell = rect; }
-  void SetTipText(LPCTSTR pszText) { m_sText = pszText ? pszText : ""; }
+  // The text drawn, which is also the window's text.
+  void SetTipText(LPCTSTR pszText);
   // Moves (hidden, not activated, not redrawn) to a screen rectangle or point.
   void MoveToRect(const RECT& rect);
   void MoveTo(int x, int y);

@@ -540,7 +540,9 @@ TEST_F(ArchiveForms, GridLineStyleKeepsItsValueInOneByte) {
     param.m_dwGridLineOption = style;
     EXPECT_EQ(style, RoundTrip(param)->m_dwGridLineOption) << style;
     const size_t stored = Store([&](CArchive& ar) { ar.WriteObject(&param); }).size();
-    if (size) EXPECT_EQ(size, stored) << style;
+    if (size) {
+      EXPECT_EQ(size, stored) << style;
+    }
     size = stored;
   }
 }

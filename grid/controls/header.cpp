@@ -121,9 +121,8 @@ void CGXHeader::Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol, const CGXSt
     if (copy.GetIncludeFont() && font.GetIncludeOrientation() && font.GetOrientation() != 0) {
       draw->DrawRotatedText(pDC, value, -1, text, format, font.GetOrientation(), &rect);
     } else if (copy.GetIncludeUserAttribute(GX_ATTR_ELLIPSIS_MODE)) {
-      CString mode;
-      copy.GetUserAttributeText(GX_ATTR_ELLIPSIS_MODE, mode);
-      draw->DrawTextEllipsis(pDC, value, -1, text, format, &rect, atoi(mode));
+      const int mode = (int)copy.GetUserAttribute(GX_ATTR_ELLIPSIS_MODE).GetLongValue();
+      draw->DrawTextEllipsis(pDC, value, -1, text, format, &rect, mode);
     } else {
       draw->DrawTextInRect(pDC, value, -1, text, format, &rect);
     }

@@ -1,5 +1,6 @@
 #include "grid/engine/drag_line_wnd.h"
 
+#include "grid/engine/grid_core.h"
 #include "grid/model/state/library_state.h"
 #include "platform/framework/core/window_dc.h"
 
@@ -19,6 +20,11 @@ void CGXDragLineWnd::OnPaint() {
   CPaintDC dc(this);
   CRect rc;
   GetClientRect(&rc);
+  // With a drawing mode the owner paints the picture it drags.
+  if (m_dwDrawMode && m_pGrid) {
+    m_pGrid->DrawDragLine(&dc, rc.TopLeft(), rc.Size(), m_dwValue1, m_dwValue2, m_dwDrawMode);
+    return;
+  }
   CGXPen pen = m_pen;
   if (!pen.GetInclude()) pen.SetInclude(TRUE);
   LOGPEN lp;

@@ -256,8 +256,14 @@ ROWCOL CGXGridCore::GetRowCount() { return m_pParam && m_pParam->GetData() ? m_p
 ROWCOL CGXGridCore::GetColCount() { return m_pParam && m_pParam->GetData() ? m_pParam->GetData()->GetColCount() : 0; }
 ROWCOL CGXGridCore::GetHeaderRows() { return m_pParam ? m_pParam->m_nHeaderRows : 0; }
 ROWCOL CGXGridCore::GetHeaderCols() { return m_pParam ? m_pParam->m_nHeaderCols : 0; }
-ROWCOL CGXGridCore::GetFrozenRows() { return m_pParam ? m_pParam->m_nFrozenRows : 0; }
-ROWCOL CGXGridCore::GetFrozenCols() { return m_pParam ? m_pParam->m_nFrozenCols : 0; }
+ROWCOL CGXGridCore::GetFrozenRows() {
+  if (!m_pParam || (m_bHideFrozenRows && !(m_bPrintInProgress && m_bPrintFrozen))) return 0;
+  return m_pParam->m_nFrozenRows;
+}
+ROWCOL CGXGridCore::GetFrozenCols() {
+  if (!m_pParam || (m_bHideFrozenCols && !(m_bPrintInProgress && m_bPrintFrozen))) return 0;
+  return m_pParam->m_nFrozenCols;
+}
 
 
 

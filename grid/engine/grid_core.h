@@ -49,6 +49,7 @@ class CGXBrush;
 class CGXPen;
 class CGXControl;
 class CGXDragLineWnd;
+class CGXCellTipWnd;
 class CGXData;
 class CGXGridParam;
 class CGXPluginComponent;
@@ -368,6 +369,10 @@ public:
   virtual void DrawInvertCell(CDC* pDC, ROWCOL nRow, ROWCOL nCol, int left, int top, int right, int bottom);
   virtual void DrawGridLine(CDC* pDC, int x, int y, int cx, int cy, int nDirection, ROWCOL nClientIndex,
                             UINT flags);
+  // Paints the drag line window (origin and size of its client area) that the owner gave a drawing mode: mode 1
+  // a vertical line down its left edge, mode 2 a horizontal one along its top, another mode the whole area; in
+  // the pen style value1 (PS_SOLID ... PS_DASHDOTDOT) and the colour value2.
+  virtual void DrawDragLine(CDC* pDC, CPoint ptOrigin, CSize size, DWORD dwValue1, DWORD dwValue2, DWORD dwDrawMode);
   void DrawBorderLine(const CGXPen& pen, const RECT& rect, int nSide, CDC* pDC, const CGXBrush* pInterior);
   void DrawCellBorders(CDC* pDC, int left, int top, int right, int bottom, const CGXStyle& style);
   void DrawMarkerLine(CDC* pDC, int nKind, ROWCOL nClientIndex, UINT flags);
@@ -722,6 +727,10 @@ public:
   // Float cells mode of the parameter object (0 off).
   WORD GetFloatCellsMode() const;
   WORD GetMergeCellsMode() const;
+  // Floated and merged spans after rows (bRows) or columns were inserted (nFirst, nCount in nLast), removed
+  // (nFirst..nLast) or moved (nFirst..nLast to nDest): the store operations call it.
+  enum SpanChange { spanInsert, spanRemove, spanMove };
+  void ShiftSpanPools(BOOL bRows, SpanChange change, ROWCOL nFirst, ROWCOL nLast, ROWCOL nDest = 0);
   BOOL LockUpdate(BOOL bLock = TRUE);
   BOOL IsLockUpdate() const;
   // The current cell follows a moved block (dest: the block's new first row or column).
@@ -1018,6 +1027,11 @@ public:
   BOOL m_bIsViewContext;
   BOOL m_bInitDone = FALSE;
   BOOL m_bPrintInProgress = FALSE;
+  // Frozen rows (columns) shown as ordinary ones: GetFrozenRows (Cols) answers 0, except in a print job that
+  // prints the frozen panes.
+  BOOL m_bHideFrozenRows = FALSE;
+  BOOL m_bHideFrozenCols = FALSE;
+  BOOL m_bPrintFrozen = FALSE;
   RECT m_rectPrint{};
   BOOL m_bExplicitArea = FALSE;
   RECT m_rectExplicit{};
@@ -1078,6 +1092,17 @@ public:
     void operator()(CGXDragLineWnd* pWnd) const;
   };
   std::unique_ptr<CGXDragLineWnd, DragLineDeleter> m_pDragLineWnd;
+
+  // ---- cell tips (grid/engine/cell_tips): the mouse resting on a cell whose text or bitmap does not fit shows
+  // the whole content in a tip window over the cell.
+  // Shows, moves or hides the tip for the cell under the point (grid client coordinates).
+  void UpdateCellTip(CPoint point);
+  void HideCellTip();
+  struct CellTipDeleter {
+    void operator()(CGXCellTipWnd* pWnd) const;
+  };
+  std::unique_ptr<CGXCellTipWnd, CellTipDeleter> m_pCellTipWnd;
+  ROWCOL m_nCellTipRow = 0xFFFFFFFF, m_nCellTipCol = 0xFFFFFFFF;
 
   // ---- clipboard, data exchange, clearing, direct copy and move (grid/features/clipboard) -------------------------
   // Each installer makes its object once (owned by the core); the direct copy installer also makes sure of the
@@ -1272,7 +1297,6 @@ private:
                               const std::function<void(UINT&)>& repaint = nullptr);
   BOOL StoreInsertLines(const RowColAxis& axis, ROWCOL nAt, ROWCOL nCount, BOOL bForce);
   BOOL StoreRemoveLines(const RowColAxis& axis, ROWCOL nFrom, ROWCOL nTo, BOOL bForce);
-  void DelaySpansFrom(const RowColAxis& axis, ROWCOL nFirst);
 
 private:
   void CacheBaseStyles();

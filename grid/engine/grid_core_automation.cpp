@@ -42,6 +42,12 @@ BOOL CGXGridCore::OnGridAutomationQuery(UINT message, LPARAM lParam) {
   } else if (w.size() == 3 && w[0] == "cell" && ParseIndex(w[1], &r) && ParseIndex(w[2], &c) && r <= rows &&
              c <= cols) {
     q->answer = {drawnText(r, c)};
+  } else if (w.size() == 3 && w[0] == "rect" && ParseIndex(w[1], &r) && ParseIndex(w[2], &c) && r <= rows &&
+             c <= cols) {
+    // Where the cell lies in the grid window's client area (left, top, right, bottom).
+    const RECT rect = CalcRectFromRowCol(r, c);
+    q->answer = {std::to_string(rect.left), std::to_string(rect.top), std::to_string(rect.right),
+                 std::to_string(rect.bottom)};
   } else if (w.size() == 2 && w[0] == "row" && ParseIndex(w[1], &r) && r <= rows) {
     q->answer.clear();
     for (c = 0; c <= cols; ++c) q->answer.push_back(drawnText(r, c));

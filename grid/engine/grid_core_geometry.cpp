@@ -154,6 +154,7 @@ BOOL CGXGridCore::SetRowHeight(ROWCOL nFrom, ROWCOL nTo, int nHeight, int* anHei
   BOOL changed = FALSE;
   for (ROWCOL r = nFrom; r <= nTo && r >= nFrom; r++) changed |= StoreRowHeight(r, anHeights ? anHeights[r - nFrom] : nHeight);
   if (!changed) return FALSE;
+  DelayFloatCells(CGXRange().SetRows(nFrom, nTo));
   UpdateChangedRowHeights(nFrom, nTo, old.data(), flags, TRUE);
   if (stored) {
     AddCommand(m_pUndoImp->CreateSetRowHeightCmd(nFrom, nTo, stored.release()), ctCmd);
@@ -170,6 +171,7 @@ BOOL CGXGridCore::SetColWidth(ROWCOL nFrom, ROWCOL nTo, int nWidth, int* anWidth
   BOOL changed = FALSE;
   for (ROWCOL c = nFrom; c <= nTo && c >= nFrom; c++) changed |= StoreColWidth(c, anWidths ? anWidths[c - nFrom] : nWidth);
   if (!changed) return FALSE;
+  DelayFloatCells(CGXRange().SetCols(nFrom, nTo));
   UpdateChangedColWidths(nFrom, nTo, old.data(), flags, TRUE);
   if (stored) {
     AddCommand(m_pUndoImp->CreateSetColWidthCmd(nFrom, nTo, stored.release()), ctCmd);
@@ -181,6 +183,8 @@ BOOL CGXGridCore::SetColWidth(ROWCOL nFrom, ROWCOL nTo, int nWidth, int* anWidth
 BOOL CGXGridCore::SetDefaultRowHeight(int nHeight, UINT flags, int ctCmd) {
   const int old = GetDefaultRowHeight();
   if (!StoreDefaultRowHeight(nHeight)) return FALSE;
+  DelayMergeCells(CGXRange().SetTable());
+  DelayFloatCells(CGXRange().SetTable());
   UpdateChangedRowHeights(0, GetRowCount(), nullptr, flags, TRUE);
   if (IsRecording(ctCmd)) AddCommand(m_pUndoImp->CreateSetDefaultRowHeightCmd(old), ctCmd);
   return TRUE;
@@ -189,6 +193,8 @@ BOOL CGXGridCore::SetDefaultRowHeight(int nHeight, UINT flags, int ctCmd) {
 BOOL CGXGridCore::SetDefaultColWidth(int nWidth, UINT flags, int ctCmd) {
   const int old = GetDefaultColWidth();
   if (!StoreDefaultColWidth(nWidth)) return FALSE;
+  DelayMergeCells(CGXRange().SetTable());
+  DelayFloatCells(CGXRange().SetTable());
   UpdateChangedColWidths(0, GetColCount(), nullptr, flags, TRUE);
   if (IsRecording(ctCmd)) AddCommand(m_pUndoImp->CreateSetDefaultColWidthCmd(old), ctCmd);
   return TRUE;
@@ -197,6 +203,9 @@ BOOL CGXGridCore::SetDefaultColWidth(int nWidth, UINT flags, int ctCmd) {
 void CGXGridCore::UpdateChangedRowHeights(ROWCOL nFrom, ROWCOL nTo, int* anOld, UINT flags, BOOL bHint) {
   if (HintsWanted(bHint)) m_pUpdateHintImp->HintChangedRowHeights(this, nFrom, nTo, anOld, flags);
   m_nLastVisibleRow = 0xFFFFFFFF;
+  // A control never stays over a hidden row: its typed value is stored and it is put away.
+  ROWCOL row = 0, col = 0;
+  if (GetCurrentCell(row, col) && row >= nFrom && row <= nTo && GetRowHeight(nFrom) == 0) TransferCurrentCell(TRUE);
   if (!m_pParam || m_pParam->m_bLockUpdate) return;
   if (m_pOptimizedUpdateImp) m_pOptimizedUpdateImp->OnChangedRowHeights(this, nFrom, nTo, anOld, flags);
   else RedrawGrid(flags, FALSE);
@@ -205,6 +214,8 @@ void CGXGridCore::UpdateChangedRowHeights(ROWCOL nFrom, ROWCOL nTo, int* anOld, 
 void CGXGridCore::UpdateChangedColWidths(ROWCOL nFrom, ROWCOL nTo, int* anOld, UINT flags, BOOL bHint) {
   if (HintsWanted(bHint)) m_pUpdateHintImp->HintChangedColWidths(this, nFrom, nTo, anOld, flags);
   m_nLastVisibleCol = 0xFFFFFFFF;
+  ROWCOL row = 0, col = 0;
+  if (GetCurrentCell(row, col) && col >= nFrom && col <= nTo && GetColWidth(nFrom) == 0) TransferCurrentCell(TRUE);
   if (!m_pParam || m_pParam->m_bLockUpdate) return;
   if (m_pOptimizedUpdateImp) m_pOptimizedUpdateImp->OnChangedColWidths(this, nFrom, nTo, anOld, flags);
   else RedrawGrid(flags, FALSE);
@@ -512,12 +523,19 @@ int CGXGridCore::HitTestSelection(ROWCOL nRow, ROWCOL nCol, CPoint point, const 
       return 0;
     }
     if (!range.IsCellInRange(nRow, nCol)) continue;
-    const bool leftEdge = !range.IsRows() && range.left == nCol && point.x < rect.left + 4;
-    const bool rightEdge = !range.IsRows() && range.right == nCol && point.x >= rect.right - 4;
-    const bool topEdge = !range.IsCols() && range.top == nRow && point.y < rect.top + 4;
-    const bool bottomEdge = !range.IsCols() && range.bottom == nRow && point.y >= rect.bottom - 4;
+    // Where the current cell is not drawn inverted, its covered block stands for it: the block's edges meet the
+    // range's edges.
+    CGXRange cell(nRow, nCol);
+    RECT box = rect;
+    if (!m_pParam->m_bInvertSelection && IsCurrentCell(nRow, nCol) && GetCoveredCellsRowCol(nRow, nCol, cell))
+      box = CalcRectFromRange(cell.top, cell.left, cell.bottom, cell.right, TRUE);
+    else cell = CGXRange(nRow, nCol);
+    const bool leftEdge = !range.IsRows() && range.left == cell.left && point.x < box.left + 4;
+    const bool rightEdge = !range.IsRows() && range.right == cell.right && point.x >= box.right - 4;
+    const bool topEdge = !range.IsCols() && range.top == cell.top && point.y < box.top + 4;
+    const bool bottomEdge = !range.IsCols() && range.bottom == cell.bottom && point.y >= box.bottom - 4;
     if (!(leftEdge || rightEdge || topEdge || bottomEdge)) return 0;
-    if (m_bFillHandle && rect.right - point.x < 5 && rect.bottom - point.y < 5) return 6;
+    if (m_bFillHandle && box.right - point.x < 5 && box.bottom - point.y < 5) return 6;
     return m_bDragSelection ? 5 : 0;
   }
   return 0;
@@ -585,8 +603,20 @@ int CGXGridCore::HitTest(CPoint point, ROWCOL* pRow, ROWCOL* pCol, RECT* pRect) 
 }
 
 HCURSOR CGXGridCore::SetCursorFromId(UINT nID, LPCTSTR pszFallback) {
+  // One resource cursor is kept for every grid: the mouse moves call this for each move over the same id.
+  static UINT cachedId = 0;
+  static HCURSOR cached = nullptr;
   HCURSOR cursor = nullptr;
-  if (nID) cursor = ::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(nID));
+  if (nID && nID == cachedId) {
+    cursor = cached;
+  } else if (nID) {
+    cursor = ::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(nID));
+    if (cursor) {
+      if (cached) ::DestroyCursor(cached);
+      cachedId = nID;
+      cached = cursor;
+    }
+  }
   if (!cursor) cursor = ::LoadCursor(nullptr, nID ? pszFallback : IDC_ARROW);
   ::SetCursor(cursor);
   return cursor;

@@ -64,6 +64,7 @@ BOOL CGXGridCore::ProcessKeys(CWnd* pSender, UINT nMessage, UINT nChar, UINT nRe
 }
 
 BOOL CGXGridCore::OnGridKeyDown(UINT nChar, UINT nRepCnt, UINT) {
+  HideCellTip();
   const bool ctrl = KeyDown(VK_CONTROL), shift = KeyDown(VK_SHIFT), alt = KeyDown(VK_MENU);
   const UINT count = std::max<UINT>(nRepCnt, 1);
   ROWCOL row = 0, col = 0;

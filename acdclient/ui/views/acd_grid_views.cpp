@@ -385,7 +385,11 @@ void CAcdGridView::ApplyStyles(const CGXRange& range, BYTE styles) {
     if (styles & StyleBar) composed->MergeStyle(m_styleBar[kind], gxOverride);
     if (styles & StyleValueText) composed->MergeStyle(m_styleValueText[kind], gxOverride);
     if (styles & StyleChanged) composed->MergeStyle(m_styleChanged, gxOverride);
-    if (styles & StyleHeader) composed->MergeStyle(m_styleHeader, gxOverride);
+    if (styles & StyleHeader) {
+      composed->MergeStyle(m_styleHeader, gxOverride);
+      // A name keeps to its one line: cut, it ends in "..." and shows whole in a tip under the mouse.
+      composed->SetWrapText(FALSE);
+    }
   }
   SetStyleRange(range, composed.get(), gxOverride, 0, nullptr, 0);
 }

@@ -14,6 +14,8 @@
 
 BEGIN_MESSAGE_MAP(CGXCellTipWnd, CWnd)
   ON_WM_PAINT()
+  ON_WM_NCHITTEST()
+  ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 CGXCellTipWnd::~CGXCellTipWnd() {
@@ -23,6 +25,11 @@ CGXCellTipWnd::~CGXCellTipWnd() {
 BOOL CGXCellTipWnd::Create(CWnd* pParent) {
   return CreateEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW)), "",
                   WS_POPUP | WS_BORDER, 0, 0, 0, 0, pParent ? pParent->GetSafeHwnd() : nullptr, nullptr);
+}
+
+void CGXCellTipWnd::SetTipText(LPCTSTR pszText) {
+  m_sText = pszText ? pszText : "";
+  if (m_hWnd) SetWindowText(m_sText);
 }
 
 void CGXCellTipWnd::MoveToRect(const RECT& rect) {
@@ -43,6 +50,11 @@ void CGXCellTipWnd::OnPaint() {
   CRect client;
   GetClientRect(&client);
   dc.FillSolidRect(&client, ::GetSysColor(COLOR_INFOBK));
+  if (m_nType == 2) {
+    // The bitmap at its natural size where the layout placed it; the text names it in the DIB pool.
+    if (HANDLE dib = GxGetDIBPool()->LookupDIB(m_sText)) GxDrawDIB(&dc, dib, CRect(m_rectText), 0, 0, nullptr);
+    return;
+  }
   if (m_nType != 1) return;
   HFONT font = ::CreateFontIndirect(&m_lfTip);
   HGDIOBJ old = ::SelectObject(dc.GetSafeHdc(), font);
@@ -52,6 +64,71 @@ void CGXCellTipWnd::OnPaint() {
   dc.DrawText(m_sText, &text, (m_dwFlags & DT_WORDBREAK) ? DT_WORDBREAK | DT_NOPREFIX : DT_SINGLELINE | DT_NOPREFIX);
   ::SelectObject(dc.GetSafeHdc(), old);
   ::DeleteObject(font);
+}
+
+LRESULT CGXCellTipWnd::OnNcHitTest(CPoint) { return HTTRANSPARENT; }
+
+void CGXCellTipWnd::OnTimer(UINT_PTR nIDEvent) {
+  if (nIDEvent == kRestTimer) {
+    KillTimer(kRestTimer);
+    ShowForCell();
+    return;
+  }
+  if (nIDEvent != kLeaveTimer) return CWnd::OnTimer(nIDEvent);
+  POINT cursor{};
+  ::GetCursorPos(&cursor);
+  if (IsWindowVisible() && ::PtInRect(&m_rectCell, cursor)) return;
+  KillTimer(kLeaveTimer);
+  if (IsWindowVisible()) ShowWindow(SW_HIDE);
+}
+
+void CGXCellTipWnd::Track(ROWCOL nRow, ROWCOL nCol) {
+  Hide();
+  m_nRow = nRow, m_nCol = nCol;
+  if (m_hWnd) SetTimer(kRestTimer, kRestMs, nullptr);
+}
+
+void CGXCellTipWnd::Hide() {
+  m_nRow = m_nCol = 0xFFFFFFFF;
+  m_bNeeded = FALSE;
+  if (!m_hWnd) return;
+  KillTimer(kRestTimer);
+  KillTimer(kLeaveTimer);
+  if (IsWindowVisible()) ShowWindow(SW_HIDE);
+}
+
+void CGXCellTipWnd::Reshow() {
+  if (m_hWnd && m_bNeeded && !IsWindowVisible()) Show();
+}
+
+void CGXCellTipWnd::Show() {
+  Invalidate();
+  ShowWindow(SW_SHOWNA);
+  SetTimer(kLeaveTimer, kLeaveCheckMs, nullptr);
+}
+
+void CGXCellTipWnd::ShowForCell() {
+  CGXGridCore* grid = m_pGrid;
+  const ROWCOL row = m_nRow, col = m_nCol;
+  if (!grid || row == 0xFFFFFFFF || row > grid->GetRowCount() || col > grid->GetColCount()) return;
+  // The mouse must still rest on the cell.
+  CWnd* gridWnd = grid->GridWnd();
+  if (!gridWnd || !gridWnd->GetSafeHwnd()) return;
+  RECT cell = grid->CalcRectFromRange(row, col, row, col, FALSE);
+  POINT cursor{};
+  ::GetCursorPos(&cursor);
+  ::ScreenToClient(gridWnd->m_hWnd, &cursor);
+  if (!::PtInRect(&cell, cursor)) return;
+  CGXControl* control = grid->GetControl(row, col);
+  if (!control) return;
+  const CGXStyle style = grid->GetCellStyle(row, col);
+  if (!control->TestCellTip(row, col, style)) return;
+  const int kind = control->GetCellTipKind(row, col, style);
+  if (kind != 1 && kind != 2) return;
+  m_nType = kind;
+  control->ShowCellTip(this, row, col, style);
+  m_bNeeded = TRUE;
+  Show();
 }
 
 // ---- measuring ------------------------------------------------------------------------------------------------------
@@ -265,6 +342,7 @@ void CGXCellTipStatic::LayoutBitmapTip(ROWCOL nRow, ROWCOL nCol, const CGXStyle&
   if (v == DT_VCENTER) y = (Height(tip) - bitmap.cy) / 2;
   else if (v == DT_BOTTOM) y = Height(tip) - bitmap.cy;
   pTip->SetTextRect(RECT{x, y, x + bitmap.cx, y + bitmap.cy});
+  pTip->SetTipText(style.GetValue());
   pTip->MoveToRect(tip);
   pTip->SetCellRect(cell);
 }

@@ -23,7 +23,8 @@ public:
   void SetTextRect(const RECT& rect) { m_rectText = rect; }
   void SetTipFlags(DWORD dwFlags) { m_dwFlags = dwFlags; }
   void SetCellRect(const RECT& rect) { m_rectCell = rect; }
-  void SetTipText(LPCTSTR pszText) { m_sText = pszText ? pszText : ""; }
+  // The text drawn, which is also the window's text.
+  void SetTipText(LPCTSTR pszText);
   // Moves (hidden, not activated, not redrawn) to a screen rectangle or point.
   void MoveToRect(const RECT& rect);
   void MoveTo(int x, int y);
@@ -36,10 +37,29 @@ public:
   DWORD m_dwFlags = 0;
   // Where the last move placed the tip (screen), also without a window.
   RECT m_rectTip{};
+  // Following the mouse (the grid core calls these): Track starts over for the cell the mouse entered and, once
+  // the mouse has rested there, shows the tip when the cell needs one; Hide puts it away and forgets the cell;
+  // Reshow brings the tip of the tracked cell back after it went while the mouse was off the grid.
+  void Track(ROWCOL nRow, ROWCOL nCol);
+  void Hide();
+  void Reshow();
+  // The cell tracked (0xFFFFFFFF: none) and whether it showed a tip.
+  ROWCOL m_nRow = 0xFFFFFFFF, m_nCol = 0xFFFFFFFF;
+  BOOL m_bNeeded = FALSE;
+  // The rest before a tip shows; while shown, a timer looks whether the mouse is still over the cell.
+  enum { kLeaveTimer = 1, kLeaveCheckMs = 100, kRestTimer = 2, kRestMs = 400 };
 
 protected:
   afx_msg void OnPaint();
+  // The tip lets the mouse through to the grid beneath it, and goes once the mouse has left its cell.
+  afx_msg LRESULT OnNcHitTest(CPoint point);
+  afx_msg void OnTimer(UINT_PTR nIDEvent);
   DECLARE_MESSAGE_MAP()
+
+private:
+  // Lays the tip out for the tracked cell and shows it when the cell needs one.
+  void ShowForCell();
+  void Show();
 };
 
 class CGXCellTipBase {

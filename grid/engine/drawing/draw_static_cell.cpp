@@ -77,9 +77,9 @@ void CGXDrawingAndFormatting::DrawStaticCell(CGXControl* pControl, CDC* pDC, CRe
   if (font && font->GetIncludeOrientation() && font->GetOrientation() != 0) {
     DrawRotatedText(pDC, text, -1, CRect(interior), format, font->GetOrientation(), &rect);
   } else if (style.GetIncludeUserAttribute(GX_ATTR_ELLIPSIS_MODE)) {
-    CString mode;
-    style.GetUserAttributeText(GX_ATTR_ELLIPSIS_MODE, mode);
-    DrawTextEllipsis(pDC, text, -1, CRect(interior), format, &rect, atoi(mode));
+    // An ellipse attribute has no text: its mode is its number.
+    const int mode = (int)style.GetUserAttribute(GX_ATTR_ELLIPSIS_MODE).GetLongValue();
+    DrawTextEllipsis(pDC, text, -1, CRect(interior), format, &rect, mode);
   } else {
     DrawTextInRect(pDC, text, -1, CRect(interior), format, &rect);
   }

@@ -696,3 +696,24 @@ void CGXGridCore::DrawInvertCell(CDC* pDC, ROWCOL nRow, ROWCOL nCol, int left, i
   }
   m_bInvertWholeCellOnce = FALSE;
 }
+
+void CGXGridCore::DrawDragLine(CDC* pDC, CPoint ptOrigin, CSize size, DWORD dwValue1, DWORD dwValue2,
+                               DWORD dwDrawMode) {
+  if (!pDC || size.cx <= 0 || size.cy <= 0) return;
+  const COLORREF colour = (COLORREF)(dwValue2 & 0xFFFFFF);
+  if (dwDrawMode != 1 && dwDrawMode != 2) {
+    pDC->FillSolidRect(ptOrigin.x, ptOrigin.y, size.cx, size.cy, colour);
+    return;
+  }
+  // The gaps of a broken line show the window colour.
+  pDC->FillSolidRect(ptOrigin.x, ptOrigin.y, size.cx, size.cy, ::GetSysColor(COLOR_WINDOW));
+  const int style = dwValue1 <= PS_DASHDOTDOT ? (int)dwValue1 : PS_SOLID;
+  CPen pen(style, 1, colour);
+  CPen* old = pDC->SelectObject(&pen);
+  const int oldBk = pDC->SetBkMode(TRANSPARENT);
+  pDC->MoveTo(ptOrigin);
+  if (dwDrawMode == 1) pDC->LineTo(ptOrigin.x, ptOrigin.y + size.cy);
+  else pDC->LineTo(ptOrigin.x + size.cx, ptOrigin.y);
+  pDC->SetBkMode(oldBk);
+  pDC->SelectObject(old);
+}

@@ -80,6 +80,7 @@ struct MouseButtonScope {
 // The hit code of a press, or -1 when the press is refused (another button tracked: the tracking is cancelled).
 int PreparePress(CGXGridCore* grid, Button b, UINT flags, CPoint point, ROWCOL& row, ROWCOL& col) {
   if (!grid->m_bInitDone) return -1;
+  grid->HideCellTip();
   grid->m_nHitFlags = flags;
   grid->m_bMouseActive = TRUE;
   CWnd* wnd = grid->GridWnd();
@@ -359,6 +360,7 @@ BOOL CGXGridCore::OnGridMouseMove(UINT nFlags, CPoint point) {
       if (HitTest(point, &row, &col) == 3)
         if (CGXControl* control = GetControl(row, col)) control->OnMouseMove(row, col, nFlags, point.x, point.y);
     }
+    UpdateCellTip(point);
     return TRUE;
   }
   if (!HoldsCapture(m_pGridWnd)) return TRUE;

@@ -19,6 +19,7 @@
 #include "grid/model/param/data.h"
 #include "grid/model/state/library_state.h"
 #include "grid/model/state/long_operation.h"
+#include "grid/model/state/pool_feature_imps.h"
 #include "grid/model/param/param.h"
 #include "grid/model/param/properties.h"
 #include "grid/model/base/range_list.h"
@@ -245,14 +246,44 @@ BOOL CGXGridCore::StoreInsertLines(const RowColAxis& axis, ROWCOL nAt, ROWCOL nC
     else list->InsertCols(nAt, nCount);
   }
   m_pParam->UpdateCoveredCellPool();
-  DelaySpansFrom(axis, nAt);
+  ShiftSpanPools(axis.rows, spanInsert, nAt, nCount);
   return TRUE;
 }
 
-void CGXGridCore::DelaySpansFrom(const RowColAxis& axis, ROWCOL nFirst) {
-  const CGXRange rest = axis.Whole(nFirst, std::max(nFirst, axis.Count()));
-  if (!axis.rows && GetFloatCellsMode()) DelayFloatCells(rest);
-  if (GetMergeCellsMode()) DelayMergeCells(rest);
+void CGXGridCore::ShiftSpanPools(BOOL bRows, SpanChange change, ROWCOL nFirst, ROWCOL nLast, ROWCOL nDest) {
+  CGXAbstractSpanCellPoolImp* imp = GXGetLibraryState()->m_pSpanCellPoolImp;
+  if (!m_pParam || !imp) return;
+  const ROWCOL start = change == spanMove ? std::min(nFirst, nDest) : nFirst;
+  // Spans across the changed lines keep their start values and shift with the lines.
+  auto shift = [&](CObject* pool) {
+    if (!pool) return;
+    switch (change) {
+      case spanInsert: bRows ? imp->InsertRows(pool, nFirst, nLast) : imp->InsertCols(pool, nFirst, nLast); break;
+      case spanRemove: bRows ? imp->RemoveRows(pool, nFirst, nLast) : imp->RemoveCols(pool, nFirst, nLast); break;
+      case spanMove: bRows ? imp->MoveRows(pool, nFirst, nLast, nDest) : imp->MoveCols(pool, nFirst, nLast, nDest); break;
+    }
+  };
+  // Spans along them hold line numbers as their starts: they are dropped from the first changed line on.
+  auto drop = [&](CObject* pool) {
+    if (!pool) return;
+    if (bRows) imp->RemoveRows(pool, start, 0xFFFFFFFE);
+    else imp->RemoveCols(pool, start, 0xFFFFFFFE);
+  };
+  CObject** pools = m_pParam->m_apFeaturePools;
+  const CGXRange rest = bRows ? CGXRange().SetRows(start, std::max(start, GetRowCount()))
+                              : CGXRange().SetCols(start, std::max(start, GetColCount()));
+  if (GetFloatCellsMode()) {
+    for (int i : {CGXGridParam::poolFloatCells, CGXGridParam::poolPrintFloatCells})
+      bRows ? shift(pools[i]) : drop(pools[i]);
+    // Areas still queued were queued by their old numbers: what they covered is queued again.
+    DelayFloatCells(rest);
+  }
+  if (GetMergeCellsMode()) {
+    // The pool across columns holds the spans along a row, the pool across rows those down a column.
+    shift(pools[bRows ? CGXGridParam::poolMergeCols : CGXGridParam::poolMergeRows]);
+    drop(pools[bRows ? CGXGridParam::poolMergeRows : CGXGridParam::poolMergeCols]);
+    DelayMergeCells(rest);
+  }
 }
 
 BOOL CGXGridCore::StoreInsertRows(ROWCOL nRow, ROWCOL nCount, BOOL bForce) {
@@ -396,7 +427,7 @@ BOOL CGXGridCore::StoreRemoveLines(const RowColAxis& axis, ROWCOL nFrom, ROWCOL 
     else list->RemoveCols(nFrom, nTo, oldCount);
   }
   m_pParam->UpdateCoveredCellPool();
-  DelaySpansFrom(axis, nFrom);
+  ShiftSpanPools(axis.rows, spanRemove, nFrom, nTo);
   return TRUE;
 }
 

@@ -33,10 +33,7 @@ BOOL StoreMove(CGXGridCore* g, bool rows, ROWCOL nFrom, ROWCOL nTo, ROWCOL nDest
     else list->MoveCols(nFrom, nTo, nDest, count);
   }
   param->UpdateCoveredCellPool();
-  const ROWCOL first = std::min(nFrom, nDest);
-  const CGXRange rest = rows ? CGXRange().SetRows(first, std::max(first, count)) : CGXRange().SetCols(first, std::max(first, count));
-  if (g->GetMergeCellsMode()) g->DelayMergeCells(rest);
-  if (!rows && g->GetFloatCellsMode()) g->DelayFloatCells(rest);
+  g->ShiftSpanPools(rows, CGXGridCore::spanMove, nFrom, nTo, nDest);
   return TRUE;
 }
 

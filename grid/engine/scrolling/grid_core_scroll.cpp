@@ -252,6 +252,7 @@ void CGXGridCore::ShiftScrolledArea(bool bRows, bool bBack, const RECT& area, in
 
 // One axis of DoScroll: bRows scrolls rows (else columns), bBack towards row (column) 1.
 BOOL CGXGridCore::DoScrollAxis(bool bRows, bool bBack, ROWCOL nCount) {
+  HideCellTip();  // the cells move away under it
   ROWCOL& first = bRows ? m_nTopRow : m_nLeftCol;
   const ROWCOL frozen = bRows ? GetFrozenRows() : GetFrozenCols();
   const ROWCOL firstScroll = frozen + 1;

@@ -31,6 +31,13 @@ public:
     return CGXGridWnd::DrawCell(pDC, nRow, nCol, rect, style);
   }
   std::function<void(ROWCOL, ROWCOL, const RECT&)> onDrawCell;
+  // As the covered-cells feature answers for one block.
+  BOOL GetCoveredCellsRowCol(ROWCOL nRow, ROWCOL nCol, CGXRange& range) override {
+    if (!covered.IsValid() || !covered.IsCellInRange(nRow, nCol)) return FALSE;
+    range = covered;
+    return TRUE;
+  }
+  CGXRange covered;
 };
 
 class GridGeometry : public GridWindowFixture {
@@ -231,6 +238,30 @@ TEST_F(GridGeometry, SelectionBorderAndFillHandle) {
   EXPECT_EQ(grid.HitTest(CPoint(120, 41)), 5);   // top edge of the range
   EXPECT_EQ(grid.HitTest(CPoint(197, 77)), 6);   // bottom-right corner of the range
   EXPECT_EQ(grid.HitTest(CPoint(120, 50)), 3);   // inside
+}
+
+// The current cell drawn as its covered block (no inversion) has the block's edges: the inner edge of its first
+// cell is no selection edge.
+TEST_F(GridGeometry, TheCurrentCellsCoveredBlockGivesTheSelectionEdges) {
+  grid.GetParam()->GetRangeList()->AddTail(new CGXRange(2, 2, 2, 2));
+  grid.m_bDragSelection = TRUE;
+  grid.covered = CGXRange(2, 2, 3, 3);
+  grid.StoreCurrentCell(TRUE, 2, 2);
+  struct Case {
+    BOOL invert;
+    CPoint point;
+    int code;
+  } cases[] = {
+      {TRUE, CPoint(120, 57), 5},   // inverted: the cell alone, its bottom edge
+      {FALSE, CPoint(120, 57), 3},  // the block's inside
+      {FALSE, CPoint(120, 41), 5},  // the block's top edge
+  };
+  for (const Case& c : cases) {
+    grid.GetParam()->m_bInvertSelection = c.invert;
+    EXPECT_EQ(grid.HitTest(c.point), c.code) << c.invert << " " << c.point.y;
+  }
+  grid.GetParam()->m_bInvertSelection = TRUE;
+  grid.StoreCurrentCell(FALSE, 0, 0);
 }
 
 TEST_F(GridGeometry, CursorsFallBackToSystemCursors) {

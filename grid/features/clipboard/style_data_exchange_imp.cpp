@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+
 #include "grid/engine/grid_core.h"
 #include "grid/engine/library_text_ids.h"
 #include "grid/engine/undo/commands.h"
@@ -15,14 +17,29 @@
 #include "platform/object/archive.h"
 #include "platform/object/exceptions.h"
 
+ULONGLONG GxAvailableMemory() {
+  // The kernel's estimate counts the page cache and reclaimable buffers that it gives up on demand.
+  if (FILE* f = fopen("/proc/meminfo", "r")) {
+    char line[128];
+    unsigned long long kb = 0;
+    bool found = false;
+    while (!found && fgets(line, sizeof line, f)) found = sscanf(line, "MemAvailable: %llu kB", &kb) == 1;
+    fclose(f);
+    if (found) return (ULONGLONG)kb * 1024;
+  }
+  const long pages = sysconf(_SC_AVPHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+  return pages > 0 && pageSize > 0 ? (ULONGLONG)pages * (ULONGLONG)pageSize : 0;
+}
+
+ULONGLONG GxStyleBlockCellBytes() { return sizeof(CObject*) + sizeof(CGXStyle); }
+
 BOOL GxStyleBlockFits(ULONGLONG nRows, ULONGLONG nCols) {
   if (!(nRows < 0x8000 && nCols < 0x8000 && nRows * nCols < 0x3FFFFFFF)) return FALSE;
   // Within those counts a block may still need more memory than the machine has (32767 x 32767 cells ask for
-  // 8 GB of pointers alone): a block whose array and styles do not fit in the free memory is refused as well.
-  const long pages = sysconf(_SC_AVPHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
-  if (pages <= 0 || pageSize <= 0) return TRUE;
-  const ULONGLONG perCell = sizeof(CObject*) + sizeof(CGXStyle);
-  return nRows * nCols <= (ULONGLONG)pages * (ULONGLONG)pageSize / perCell;
+  // 8 GB of pointers alone): a block whose array and styles do not fit in the available memory is refused as well.
+  const ULONGLONG available = GxAvailableMemory();
+  if (!available) return TRUE;
+  return nRows * nCols <= available / GxStyleBlockCellBytes();
 }
 
 namespace {

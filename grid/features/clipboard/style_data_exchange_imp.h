@@ -13,5 +13,9 @@ public:
 };
 
 // The largest block the styles format carries: fewer than 0x8000 rows and columns and 0x3FFFFFFF cells, and no
-// more cells than the free memory holds with their styles.
+// more cells than the available memory holds with their styles.
 BOOL GxStyleBlockFits(ULONGLONG nRows, ULONGLONG nCols);
+// The memory the machine can make available (free memory and the caches it gives up), in bytes; 0 when unknown.
+ULONGLONG GxAvailableMemory();
+// What one cell of a copied block costs: its pointer in the array and its style.
+ULONGLONG GxStyleBlockCellBytes();

@@ -491,7 +491,7 @@ void StoreParam(CGXGridParam& p, CArchive& ar) {
   StoreBool(ar, p.m_anOptionsAfterGridLine[5]);
   StoreBool(ar, p.m_anOptionsAfterGridLine[0]);
   StoreBool(ar, p.m_anOptionsAfterGridLine[1]);
-  StoreBool(ar, p.m_dwGridLineOption);
+  ar << (BYTE)p.m_dwGridLineOption;  // the line style (0 solid, 1 dashed, 2 dotted) in one byte
   ar << p.m_wFloatCellsMode;
   ar.WriteObject(p.m_apFeaturePools[CGXGridParam::poolFloatDelayed]);
   ar.WriteObject(p.m_apFeaturePools[CGXGridParam::poolFloatCells]);
@@ -581,7 +581,7 @@ void LoadParam(CGXGridParam& p, CArchive& ar) {
     p.m_anOptionsAfterGridLine[5] = ReadBool(ar);
     p.m_anOptionsAfterGridLine[0] = ReadBool(ar);
     p.m_anOptionsAfterGridLine[1] = ReadBool(ar);
-    p.m_dwGridLineOption = ReadBool(ar);
+    p.m_dwGridLineOption = Read<BYTE>(ar);
     p.m_wFloatCellsMode = Read<WORD>(ar);
     ReplacePool(p.m_apFeaturePools[CGXGridParam::poolFloatDelayed], ReadPool(ar, "CGXDelayedRangePool"));
     ReplacePool(p.m_apFeaturePools[CGXGridParam::poolFloatCells], ReadPool(ar, "CGXSpanCellPool"));

@@ -1,6 +1,7 @@
 #include "grid/model/style/user_attribute.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -191,7 +192,8 @@ LONG CGXUserAttribute::GetLongValue() const {
   case typeLongText:
     return (LONG)atol(GetText());
   case typeDouble:
-    // Out-of-range doubles would be undefined to convert; clamp them to the 32-bit range.
+    // Out-of-range doubles would be undefined to convert; clamp them to the 32-bit range (NaN has none: 0).
+    if (std::isnan(m_value.dValue)) return 0;
     return (LONG)std::clamp(m_value.dValue, -2147483648.0, 2147483647.0);
   default:
     return 0;

@@ -98,9 +98,9 @@ void SECShortcutListCtrl::LoadShortcutColors() {
   COLORREF b = SecGetGradientStyleFlag() ? GxGetThemeColorEntry(2) : GxGetSysColorMix(0);
   SetBkColor(m_bLookFlag ? b : ::GetSysColor(COLOR_BTNSHADOW));
   SetTextColor(m_bLookFlag ? a : RGB(255, 255, 255));
-  SetTextBkColor(m_bLookFlag ? b : ::GetSysColor(COLOR_ACTIVECAPTION));
+  SetTextBkColor(m_bLookFlag ? b : ::GetSysColor(COLOR_INACTIVECAPTION));
   SetSelTextColor(m_bLookFlag ? a : RGB(255, 255, 255));
-  SetSelBkColor(m_bLookFlag ? RGB(255, 0, 0) : ::GetSysColor(COLOR_ACTIVECAPTION));
+  SetSelBkColor(m_bLookFlag ? RGB(255, 0, 0) : ::GetSysColor(COLOR_INACTIVECAPTION));
 }
 
 void SECShortcutListCtrl::SetLookFlag(BOOL bLook) {

@@ -456,9 +456,9 @@ void SEC3DTabWnd::OnSetFocus(HWND hOld) {
   }
 }
 
-BOOL SEC3DTabWnd::PageTranslate(MSG*) {
-  // Pages here are views and plain windows without a dialog translation of their own: the key goes on to the focus.
-  return FALSE;
+BOOL SEC3DTabWnd::PageTranslate(MSG* pMsg) {
+  // The active page's own dialog handling moves the focus between its controls.
+  return m_pActivePage && m_pActivePage->GetSafeHwnd() ? m_pActivePage->PreTranslateInput(pMsg) : FALSE;
 }
 
 BOOL SEC3DTabWnd::CycleTabKey(MSG* pMsg) {

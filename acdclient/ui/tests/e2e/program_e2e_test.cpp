@@ -802,6 +802,27 @@ TEST_F(ProgramE2ETest, ChangeServerMovesBothTreesAndRebuildsKeepTheChosenItem) {
   std::string statusGrid = ShowPage(0, "CAcdStatusGridView");
   EXPECT_TRUE(WaitFor([&] { return ReadPage(statusGrid).rows.count("A4009") == 1; }));
 
+  // ---- an agent whose name its column cuts: resting the mouse on it shows the whole name in a tip ----
+  const std::string longName = "4010 Alexandra Montgomery-Fitzwilliam";
+  for (const std::string& sql :
+       {"INSERT INTO stock_agents (Serv_Name, Agent_Name, State, Modified) VALUES ('vxa1', '" + longName + "', 1, 1)",
+        "INSERT INTO stock_relations (Serv_Name, Group_Name, Agent_Name, State, Status, Timestamp, Modified) VALUES "
+        "('vxa1', '301', '" + longName + "', 1, 0, UNIX_TIMESTAMP(), 1)"})
+    ASSERT_EQ(ExecOn(server, sql), "") << sql;
+  int nameRow = 0;
+  EXPECT_TRUE(WaitFor([&] {
+    const Words size = Query(statusGrid, {"size"});
+    for (int r = 1; !size.empty() && r <= std::atoi(size[0].c_str()); ++r)
+      if (Query(statusGrid, {"cell", std::to_string(r), "1"}) == Words{"A" + longName}) nameRow = r;
+    return nameRow != 0;
+  }, limitMs + 5000)) << "the long-named agent never came";
+  Words cell = Query(statusGrid, {"rect", std::to_string(nameRow), "1"});
+  ASSERT_EQ(cell.size(), 4u);
+  EXPECT_EQ(ui.Request({"move", statusGrid, std::to_string((std::atoi(cell[0].c_str()) + std::atoi(cell[2].c_str())) / 2),
+                        std::to_string((std::atoi(cell[1].c_str()) + std::atoi(cell[3].c_str())) / 2)}),
+            Words{"ok"});
+  EXPECT_FALSE(Find({"text=A" + longName, "visible"}, 10000).empty()) << "no tip with the whole name";
+
   // ---- another server chosen with the agents' bar open ----
   for (const char* sql :
        {"INSERT INTO stock_time (Serv_Name, TimeDiff) VALUES ('vxa2', 0)",

@@ -12,6 +12,7 @@
 #include "acdclient/ui/views/acd_grid_views.h"
 #include "acdclient/ui/views/acd_host_views.h"
 #include "acdclient/ui/views/acd_view.h"
+#include "grid/engine/cell_tips/cell_tip.h"
 #include "grid/factory/control_factory.h"
 #include "grid/model/param/param.h"
 #include "platform/framework/core/win_app.h"
@@ -706,4 +707,25 @@ TEST_F(GridViewTest, AWindowClosedDuringARefreshGoesAfterOneSlice) {
   EXPECT_LE(slices, 1);
   frame = nullptr;
   Pump();
+}
+
+// A supervisor resting the mouse on an agent whose name the column cuts sees the whole name in a tip; a name that
+// fits shows none.
+TEST_F(GridViewTest, ALongAgentNameShowsItsTipUnderTheMouse) {
+  CAcdStatusGridView* g = MakeGrid<CAcdStatusGridView>();
+  ASSERT_NE(g, nullptr);
+  const char* kLong = "AAlexandra Montgomery-Fitzwilliam of the Evening Shift";
+  AcdGridResult result = GroupWithTwoAgents();
+  result.rows[2].second = kLong;
+  Refresh(g, result);
+  Pump();
+  g->UpdateWindow();
+  ASSERT_EQ(g->GetStoredValueText(3, 1), CString(kLong));
+  auto shown = [&] { return g->m_pCellTipWnd && g->m_pCellTipWnd->IsWindowVisible(); };
+  platform::headless::MoveMouse(g->m_hWnd, CRect(g->CalcRectFromRowCol(3, 1)).CenterPoint());
+  ASSERT_TRUE(platform::headless::PumpUntil(shown)) << "no tip over the cut name";
+  EXPECT_EQ(g->m_pCellTipWnd->m_sText, CString(kLong));
+  platform::headless::MoveMouse(g->m_hWnd, CRect(g->CalcRectFromRowCol(4, 1)).CenterPoint());
+  Pump();
+  EXPECT_FALSE(shown()) << "a tip over a name that fits";
 }

@@ -4,10 +4,13 @@
 #include "grid/engine/cells/control.h"
 #include "grid/engine/grid_wnd.h"
 #include "grid/factory/control_factory.h"
+#include "grid/engine/tests/snapshot_path.h"
+#include "grid/model/drawing/dib.h"
 #include "grid/model/param/data.h"
 #include "grid/model/param/param.h"
 #include "grid/model/style/styles_map.h"
 #include "platform/backend/headless.h"
+#include "platform/clipboard/global_memory.h"
 #include "platform/framework/wrappers/edit_ctrl.h"
 
 namespace {
@@ -127,6 +130,85 @@ TEST_F(CellTips, ABitmapValueInAnEditWindowCellGetsATextTip) {
   CGXCellTipStatic orphan(nullptr);
   EXPECT_EQ(orphan.GetTipType(2, 1, style), 1);
   EXPECT_FALSE(orphan.NeedsTip(2, 1, style));
+}
+
+// The mouse resting on a cut cell shows the whole text in the tip; a fitting cell shows none, and the tip goes
+// when the mouse leaves the cell.
+TEST_F(CellTips, TheMouseOverACutCellShowsItsWholeTextAndOverAFittingCellNone) {
+  Place(100, 100);
+  const CString whole = "a text much wider than its narrow cell";
+  grid.SetValueRange(CGXRange(2, 1), whole);
+  grid.SetValueRange(CGXRange(3, 1), "ok");
+  grid.UpdateWindow();
+  auto tipShown = [&] { return grid.m_pCellTipWnd && grid.m_pCellTipWnd->IsWindowVisible(); };
+  platform::headless::MoveMouse(grid.m_hWnd, CRect(grid.CalcRectFromRowCol(2, 1)).CenterPoint());
+  ASSERT_TRUE(platform::headless::PumpUntil(tipShown));
+  CGXCellTipWnd* tip = grid.m_pCellTipWnd.get();
+  EXPECT_EQ(tip->m_sText, whole);
+  CRect tipRect, cell(grid.CalcRectFromRowCol(2, 1));
+  tip->GetWindowRect(&tipRect);
+  grid.ClientToScreen(&cell);
+  EXPECT_GT(tipRect.Width(), cell.Width());
+  EXPECT_LE(tipRect.left, cell.left + 1);
+  EXPECT_TRUE(platform::headless::SnapshotWindow(tip->m_hWnd, GridSnapshotPath("cell_tip_text")));
+  // Painted: the tip's background and, along the text's line, the text's colour.
+  bool text = false;
+  const CRect inside(tip->m_rectText);
+  for (int x = inside.left; x < inside.right && !text; x++)
+    text = platform::headless::GetWindowPixel(tip->m_hWnd, CPoint(x, inside.CenterPoint().y)) != ::GetSysColor(COLOR_INFOBK);
+  EXPECT_TRUE(text);
+
+  platform::headless::MoveMouse(grid.m_hWnd, CRect(grid.CalcRectFromRowCol(3, 1)).CenterPoint());
+  platform::headless::PumpUntilIdle();
+  EXPECT_FALSE(tipShown());
+  platform::headless::MoveMouse(grid.m_hWnd, CRect(grid.CalcRectFromRowCol(2, 1)).CenterPoint());
+  ASSERT_TRUE(platform::headless::PumpUntil(tipShown));
+  // Off the grid altogether: the tip goes by itself.
+  platform::headless::MoveMouse(POINT{20, 20});
+  EXPECT_TRUE(platform::headless::PumpUntil([&] { return !tipShown(); }));
+}
+
+// A bitmap larger than its cell shows in a tip, painted whole.
+TEST_F(CellTips, ABitmapLargerThanItsCellShowsItsPixelsInTheTip) {
+  Place(100, 100);
+  // 90 x 40 pixels: red with a blue left half, held in the pool under its value.
+  const int w = 90, h = 40;
+  const size_t stride = ((size_t)w * 24 + 31) / 32 * 4;
+  HGLOBAL dib = ::GlobalAlloc(GMEM_MOVEABLE, sizeof(BITMAPINFOHEADER) + stride * h);
+  auto* bih = static_cast<BITMAPINFOHEADER*>(::GlobalLock(dib));
+  *bih = BITMAPINFOHEADER{};
+  bih->biSize = sizeof(BITMAPINFOHEADER);
+  bih->biWidth = w;
+  bih->biHeight = h;
+  bih->biPlanes = 1;
+  bih->biBitCount = 24;
+  BYTE* bits = reinterpret_cast<BYTE*>(bih + 1);
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++) {
+      BYTE* px = bits + stride * y + 3 * x;
+      const COLORREF c = x < w / 2 ? RGB(0, 0, 255) : RGB(255, 0, 0);
+      px[0] = GetBValue(c), px[1] = GetGValue(c), px[2] = GetRValue(c);
+    }
+  ::GlobalUnlock(dib);
+  const CString value = "#BMP(\"celltipbitmap\")";
+  CString key;
+  ASSERT_NE(GxGetDIBPool()->ParseBitmapValue(value, key), nullptr);
+  GxGetDIBPool()->m_mapDIB.SetAt(key, dib);
+  grid.SetValueRange(CGXRange(4, 2), value);
+  grid.UpdateWindow();
+  platform::headless::MoveMouse(grid.m_hWnd, CRect(grid.CalcRectFromRowCol(4, 2)).CenterPoint());
+  ASSERT_TRUE(platform::headless::PumpUntil([&] { return grid.m_pCellTipWnd && grid.m_pCellTipWnd->IsWindowVisible(); }));
+  CGXCellTipWnd* tip = grid.m_pCellTipWnd.get();
+  EXPECT_EQ(tip->m_nType, 2);
+  EXPECT_TRUE(platform::headless::SnapshotWindow(tip->m_hWnd, GridSnapshotPath("cell_tip_bitmap")));
+  const CRect at(tip->m_rectText);
+  ASSERT_EQ(at.Size(), CSize(w, h));
+  EXPECT_EQ(platform::headless::GetWindowPixel(tip->m_hWnd, CPoint(at.left + 5, at.top + 5)), RGB(0, 0, 255));
+  EXPECT_EQ(platform::headless::GetWindowPixel(tip->m_hWnd, CPoint(at.right - 5, at.bottom - 5)), RGB(255, 0, 0));
+  platform::headless::MoveMouse(POINT{20, 20});
+  platform::headless::PumpUntil([&] { return !tip->IsWindowVisible(); });
+  GxGetDIBPool()->m_mapDIB.RemoveKey(key);
+  ::GlobalFree(dib);
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include "grid/model/param/param.h"
 #include "grid/model/param/properties.h"
 #include "grid/model/base/range_list.h"
+#include "grid/model/style/control_ids.h"
 #include "grid/model/style/styles_map.h"
+#include "grid/model/style/user_attribute.h"
 #include "platform/backend/headless.h"
 #include "platform/framework/core/window_dc.h"
 #include "platform/gdi/font.h"
@@ -376,6 +378,37 @@ TEST_F(GridDraw, TheHighlightWordInvertsTheWholeCurrentCell) {
     EXPECT_EQ(Pixel(Cell(3, 3).CenterPoint().x, Cell(3, 3).CenterPoint().y), kBlack);
   }
   param->m_wDrawOption = 0;
+}
+
+// The shipped layout's standard style shortens an overlong text with "...": in a static cell and in a header
+// cell the drawn text is a beginning of the text followed by the dots.
+TEST_F(GridDraw, ShippedLayoutEndsAnOverlongTextInDots) {
+  const CString text = "Alexandra Montgomery-Fitzwilliam";
+  auto pixels = [&](ROWCOL r, ROWCOL c) {
+    Paint();
+    std::vector<COLORREF> v;
+    const CRect cell = Cell(r, c);
+    for (int y = cell.top + 1; y < cell.bottom - 1; y++)
+      for (int x = cell.left + 1; x < cell.right - 1; x++) v.push_back(Pixel(x, y));
+    return v;
+  };
+  // The cell's text drawn with the given ellipsis mode (-1: the shipped one).
+  auto drawn = [&](ROWCOL r, ROWCOL c, const CString& value, int mode) {
+    CGXStyle style;
+    style.SetValue(value);
+    if (mode >= 0) style.SetUserAttribute(GX_ATTR_ELLIPSIS_MODE, new CGXEllipseUserAttribute((DWORD)mode));
+    grid.SetStyleRange(CGXRange(r, c), &style, gxCopy);
+    return pixels(r, c);
+  };
+  for (auto [r, c] : {std::pair<ROWCOL, ROWCOL>{3, 2}, {0, 3}}) {
+    const auto shortened = drawn(r, c, text, -1);
+    EXPECT_NE(shortened, drawn(r, c, text, 0)) << r << "," << c;
+    bool found = false;
+    for (int n = text.GetLength() - 1; n > 0 && !found; n--)
+      found = drawn(r, c, text.Left(n) + "...", 0) == shortened;
+    EXPECT_TRUE(found) << "cell " << r << "," << c << " does not show a beginning of its text and \"...\"";
+  }
+  EXPECT_TRUE(platform::headless::SnapshotWindow(grid.m_hWnd, GridSnapshotPath("ellipsis-shipped-layout")));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "grid/engine/drag_line_wnd.h"
+#include "grid/engine/grid_core.h"
 #include "grid/engine/tests/snapshot_path.h"
 #include "platform/backend/headless.h"
 #include "platform/framework/core/window_dc.h"
@@ -146,6 +147,51 @@ TEST(DragLine, DrawsItsLineAlongTheWindow) {
   EXPECT_EQ(platform::headless::GetWindowPixel(parent.m_hWnd, CPoint(40, 107)), RGB(255, 0, 0));
   EXPECT_EQ(platform::headless::GetWindowPixel(parent.m_hWnd, CPoint(41, 50)), RGB(255, 255, 255));
   EXPECT_EQ(platform::headless::GetWindowPixel(parent.m_hWnd, CPoint(39, 50)), RGB(255, 255, 255));
+  parent.DestroyWindow();
+}
+
+// With a drawing mode the owner grid paints the line: along the window's long side in its pen style and colour.
+TEST(DragLine, ADrawingModeLetsTheOwnerPaintTheLine) {
+  platform::UseHeadlessBackend();
+  CWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0, nullptr, (HBRUSH)GetStockObject(WHITE_BRUSH)), "",
+                              WS_POPUP | WS_VISIBLE, 0, 0, 120, 120, nullptr, nullptr));
+  CGXGridCore owner;
+  struct Case {
+    DWORD mode, style;
+    CRect window;
+    bool broken;
+  } cases[] = {
+      {1, PS_SOLID, CRect(40, 10, 43, 110), false},
+      {1, PS_DOT, CRect(40, 10, 43, 110), true},
+      {2, PS_DASH, CRect(10, 40, 110, 42), true},
+  };
+  const COLORREF blue = RGB(0, 0, 255);
+  for (const Case& c : cases) {
+    CGXDragLineWnd line(&owner);
+    ASSERT_TRUE(line.CreateLine(&parent));
+    line.m_pen.SetColor(RGB(255, 0, 0));
+    line.m_dwValue1 = c.style;
+    line.m_dwValue2 = blue;
+    line.m_dwDrawMode = c.mode;
+    line.SetWindowPos(nullptr, c.window.left, c.window.top, c.window.Width(), c.window.Height(),
+                      SWP_NOZORDER | SWP_SHOWWINDOW);
+    platform::headless::PumpUntilIdle();
+    int on = 0, off = 0;
+    const int length = c.mode == 1 ? c.window.Height() : c.window.Width();
+    for (int i = 0; i < length; i++) {
+      const CPoint p = c.mode == 1 ? CPoint(c.window.left, c.window.top + i) : CPoint(c.window.left + i, c.window.top);
+      const COLORREF pixel = platform::headless::GetWindowPixel(parent.m_hWnd, p);
+      EXPECT_NE(pixel, RGB(255, 0, 0)) << c.mode << " " << i;
+      (pixel == blue ? on : off)++;
+    }
+    EXPECT_GT(on, 0) << c.mode << " " << c.style;
+    EXPECT_EQ(off > 0, c.broken) << c.mode << " " << c.style;
+    // Beside the line the window shows its own colour.
+    const CPoint beside = c.mode == 1 ? CPoint(c.window.left + 1, c.window.top + 5) : CPoint(c.window.left + 5, c.window.top + 1);
+    EXPECT_EQ(platform::headless::GetWindowPixel(parent.m_hWnd, beside), ::GetSysColor(COLOR_WINDOW)) << c.mode;
+    line.DestroyWindow();
+  }
   parent.DestroyWindow();
 }
 

@@ -2,7 +2,9 @@
 
 #include "grid/engine/rows/hide_cells_imp.h"
 #include "grid/engine/rows/tests/rows_fixture.h"
+#include "grid/engine/cells/control.h"
 #include "grid/model/param/properties.h"
+#include "grid/model/style/control_ids.h"
 #include "platform/collections/arrays.h"
 
 namespace {
@@ -103,6 +105,33 @@ TEST_F(HiddenRows, HeadersHideWhilePrintingUnlessPrinted) {
   EXPECT_TRUE(grid.IsRowHidden(0));
   EXPECT_FALSE(grid.IsColHidden(0));
   grid.m_bPrintInProgress = FALSE;
+}
+
+// The edited cell's row (column) hidden: the typed text is stored and the control leaves the screen.
+TEST_F(HiddenRows, HidingTheEditedRowOrColumnStoresTheValueAndHidesTheControl) {
+  CGXStyle edit;
+  edit.SetControlId(GX_CONTROL_EDIT);
+  grid.SetStyleRange(CGXRange().SetTable(), &edit);
+  for (const bool rows : {true, false}) {
+    ASSERT_TRUE(grid.SetCurrentCell(5, 3, CGXGridCore::kCellKeepFocus));
+    grid.SetFocus();
+    platform::headless::PressKey(VK_F2);
+    platform::headless::TypeText(rows ? "row" : "col");
+    platform::headless::PumpUntilIdle();
+    CGXControl* control = grid.GetControl(5, 3);
+    ASSERT_TRUE(control->IsShownInCell()) << rows;
+    ASSERT_TRUE(control->GetModify()) << rows;
+    auto* window = dynamic_cast<CWnd*>(control);
+    ASSERT_TRUE(window && window->IsWindowVisible()) << rows;
+    if (rows) grid.HideRows(5, 5);
+    else grid.HideCols(2, 4);
+    platform::headless::PumpUntilIdle();
+    EXPECT_EQ(grid.GetStoredValueText(5, 3), rows ? "row" : "col");
+    EXPECT_FALSE(control->IsShownInCell()) << rows;
+    EXPECT_FALSE(window->IsWindowVisible()) << rows;
+    if (rows) grid.HideRows(5, 5, FALSE);
+    else grid.HideCols(2, 4, FALSE);
+  }
 }
 
 }  // namespace

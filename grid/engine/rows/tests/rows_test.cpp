@@ -195,4 +195,26 @@ TEST_F(Rows, SnapshotsAfterHidingInsertingAndMovingRows) {
   platform::UseTestFont(false);
 }
 
+TEST_F(Rows, HiddenFrozenPanesCountAsNoneExceptInAPrintOfThem) {
+  param->m_nFrozenRows = 2;
+  param->m_nFrozenCols = 1;
+  struct Case {
+    BOOL hideRows, hideCols, printing, printFrozen;
+    ROWCOL rows, cols;
+  } cases[] = {
+      {FALSE, FALSE, FALSE, FALSE, 2, 1}, {TRUE, FALSE, FALSE, FALSE, 0, 1}, {FALSE, TRUE, FALSE, FALSE, 2, 0},
+      {TRUE, TRUE, TRUE, FALSE, 0, 0},    {TRUE, TRUE, TRUE, TRUE, 2, 1},    {TRUE, TRUE, FALSE, TRUE, 0, 0},
+  };
+  for (const Case& c : cases) {
+    grid.m_bHideFrozenRows = c.hideRows;
+    grid.m_bHideFrozenCols = c.hideCols;
+    grid.m_bPrintInProgress = c.printing;
+    grid.m_bPrintFrozen = c.printFrozen;
+    EXPECT_EQ(grid.GetFrozenRows(), c.rows) << c.hideRows << c.hideCols << c.printing << c.printFrozen;
+    EXPECT_EQ(grid.GetFrozenCols(), c.cols) << c.hideRows << c.hideCols << c.printing << c.printFrozen;
+  }
+  grid.m_bPrintInProgress = FALSE;
+  grid.m_bHideFrozenRows = grid.m_bHideFrozenCols = FALSE;
+}
+
 }  // namespace

@@ -84,6 +84,20 @@ size_t ResidentBytes() {
   return (size_t)resident * (size_t)sysconf(_SC_PAGESIZE);
 }
 
+// The limit is what the machine can make available, page cache included, not the momentarily free memory: a block
+// that needs more than the free memory but less than the available one is copied.
+TEST_F(StyleExchange, ABlockThatFitsInTheAvailableMemoryIsNotRefused) {
+  const ULONGLONG free = (ULONGLONG)sysconf(_SC_AVPHYS_PAGES) * (ULONGLONG)sysconf(_SC_PAGESIZE);
+  const ULONGLONG available = GxAvailableMemory();
+  if (available < free + free / 8) GTEST_SKIP() << "the page cache holds too little to tell the two apart";
+  const ULONGLONG cells = (free + (available - free) / 2) / GxStyleBlockCellBytes();
+  ULONGLONG cols = 1;
+  while (cols * cols < cells) cols++;
+  if (cols >= 0x8000 || cells >= 0x3FFFFFFF) GTEST_SKIP() << "the memory exceeds the format's own limit";
+  EXPECT_TRUE(GxStyleBlockFits(cells / cols, cols));
+  EXPECT_FALSE(GxStyleBlockFits(cols, cols + available / GxStyleBlockCellBytes() / cols));
+}
+
 // Within the format's counts, 32767 x 32767 cells would need 8 GB of pointers before the first style: the copy is
 // refused with the clipboard's message before anything is allocated.
 TEST_F(StyleExchange, ABlockLargerThanTheMemoryIsRefusedBeforeItsArray) {

@@ -533,6 +533,20 @@ TEST_F(ArchiveForms, ParameterObjectRoundTripWithRepeatedItems) {
   EXPECT_TRUE(static_cast<CGXGridParam*>(patched.get())->m_bReadOnlyOption);
 }
 
+TEST_F(ArchiveForms, GridLineStyleKeepsItsValueInOneByte) {
+  size_t size = 0;
+  for (DWORD style : {0u, 1u, 2u}) {  // solid, dashed, dotted
+    CGXGridParam param;
+    param.m_dwGridLineOption = style;
+    EXPECT_EQ(style, RoundTrip(param)->m_dwGridLineOption) << style;
+    const size_t stored = Store([&](CArchive& ar) { ar.WriteObject(&param); }).size();
+    if (size) {
+      EXPECT_EQ(size, stored) << style;
+    }
+    size = stored;
+  }
+}
+
 // The version word of an object written alone sits right after its class tag.
 template <class T>
 int CauseWithVersion(T& object, WORD version) {

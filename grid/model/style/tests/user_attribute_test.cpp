@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "grid/model/archive/tests/archive_helpers.h"
@@ -104,6 +105,16 @@ TEST(UserAttribute, ValuesByType) {
     EXPECT_EQ(c.a.GetLongValue(), c.l) << c.text;
     EXPECT_EQ(c.a.GetDWordValue(), (DWORD)c.l) << c.text;
     EXPECT_DOUBLE_EQ(c.a.GetDoubleValue(), c.d) << c.text;
+  }
+}
+
+// A stored NaN has no integer: it reads as 0 (converting it would be undefined).
+TEST(UserAttribute, ANaNReadsAsZeroInteger) {
+  for (double nan : {std::nan(""), -std::nan("")}) {
+    CGXUserAttribute a(nan);
+    EXPECT_EQ(a.GetLongValue(), 0);
+    EXPECT_EQ(a.GetDWordValue(), 0u);
+    EXPECT_TRUE(std::isnan(a.GetDoubleValue()));
   }
 }
 

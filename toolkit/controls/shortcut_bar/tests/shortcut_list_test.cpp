@@ -8,6 +8,7 @@
 #include "platform/backend/headless.h"
 #include "platform/backend/modal_script.h"
 #include "platform/gdi/font.h"
+#include "platform/gdi/sys_color_mix.h"
 #include "platform/gdi/system_colors.h"
 #include "platform/menus/cmenu.h"
 #include "platform/theme/theme_library.h"
@@ -411,6 +412,29 @@ TEST_F(ShortcutListTest, ShortcutBarListBarsHoldIconLists) {
   EXPECT_EQ(GetWindowPixel(*icons, POINT{x - 1, y0 + 10}), GetSysColor(COLOR_BTNSHADOW));
   EXPECT_EQ(GetWindowPixel(*icons, POINT{x + 10, y1 + 10}), RGB(40, 160, 40)) << "the image";
   bar.DestroyWindow();
+}
+
+// Without the look flag the label backgrounds are the inactive caption's colour (system colour 3), the active
+// caption's never; with it the selection is red on the mixed colours.
+TEST_F(ShortcutListTest, LookFlagChoosesTheLabelColours) {
+  ASSERT_NE(GetSysColor(COLOR_ACTIVECAPTION), GetSysColor(COLOR_INACTIVECAPTION));
+  Make(list, 0, 2);
+  struct Case {
+    BOOL look;
+    COLORREF bk, text, textBk, selText, selBk;
+  } cases[] = {
+      {FALSE, GetSysColor(COLOR_BTNSHADOW), RGB(255, 255, 255), GetSysColor(COLOR_INACTIVECAPTION),
+       RGB(255, 255, 255), GetSysColor(COLOR_INACTIVECAPTION)},
+      {TRUE, GxGetSysColorMix(0), GxGetSysColorMix(2), GxGetSysColorMix(0), GxGetSysColorMix(2), 0x0000FF},
+  };
+  for (const Case& c : cases) {
+    list.SetLookFlag(c.look);
+    EXPECT_EQ(c.bk, list.GetBkColor()) << c.look;
+    EXPECT_EQ(c.text, list.GetTextColor()) << c.look;
+    EXPECT_EQ(c.textBk, list.GetTextBkColor()) << c.look;
+    EXPECT_EQ(c.selText, list.GetSelTextColor()) << c.look;
+    EXPECT_EQ(c.selBk, list.GetSelBkColor()) << c.look;
+  }
 }
 
 namespace {

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/dialogs/cdialog.h"
+#include "platform/dialogs/dialog.h"
 #include "platform/framework/frames/frame_wnd.h"
 #include "platform/framework/core/window_dc.h"
 #include "platform/gdi/font.h"
@@ -407,6 +409,41 @@ TEST_F(TabWndTest, WithATabStopTabCyclesAndControlTabAsksTheWindow) {
   EXPECT_FALSE(key(VK_TAB));
   EXPECT_EQ(::GetFocus(), page);
   after.DestroyWindow();
+}
+
+// Inside a page that is a form, Tab and Shift+Tab move between the page's own controls through its dialog handling.
+TEST_F(TabWndTest, TabAndShiftTabMoveBetweenTheEditsOfAPage) {
+  MakeFrame();
+  CTestTabWnd& w = tabs();
+  w.ModifyStyle(0, WS_TABSTOP);
+  platform::DialogTemplate form;
+  form.style = WS_CHILD | DS_CONTROL;
+  form.cx = 150;
+  form.cy = 80;
+  form.AddItem("EDIT", "", 301, 5, 5, 80, 12, WS_TABSTOP | WS_BORDER);
+  form.AddItem("EDIT", "", 302, 5, 25, 80, 12, WS_TABSTOP | WS_BORDER);
+  const std::vector<BYTE> bytes = platform::BuildDialogTemplate(form);
+  CDialog page;
+  ASSERT_TRUE(page.CreateIndirect(reinterpret_cast<LPCDLGTEMPLATE>(bytes.data()), &w));
+  ASSERT_NE(w.AddTabWnd(&page, "Form"), nullptr);
+  ASSERT_TRUE(w.ActivateTab(&page));
+  Pump();
+  HWND first = ::GetDlgItem(page.m_hWnd, 301), second = ::GetDlgItem(page.m_hWnd, 302);
+  auto key = [&](bool shift) {
+    if (shift) platform::headless::KeyDown(VK_SHIFT);
+    MSG msg{::GetFocus(), WM_KEYDOWN, VK_TAB, 1, 0, {0, 0}};
+    BOOL taken = w.PreTranslateMessage(&msg);
+    if (shift) platform::headless::KeyUp(VK_SHIFT);
+    Pump();
+    return taken;
+  };
+  ::SetFocus(first);
+  EXPECT_TRUE(key(false));
+  EXPECT_EQ(::GetFocus(), second);
+  EXPECT_TRUE(key(true));
+  EXPECT_EQ(::GetFocus(), first);
+  w.RemoveTab(&page);
+  page.DestroyWindow();
 }
 
 TEST_F(TabWndTest, PageFrameLinesAndTheLightBorder) {

@@ -290,6 +290,9 @@ void FontFace::Clear() {
 }
 
 const size_t kShapedLineBytes = 4u << 20;
+// Room kept under the bound for a new line (about a short line with a layout), so that a full cache lets its oldest
+// line go before the new one is shaped rather than after.
+static constexpr size_t kRoomForALine = 2048;
 
 size_t ShapedLineCount() {
   std::lock_guard<std::recursive_mutex> g(FontLock());
@@ -442,16 +445,16 @@ Shaped& FontFace::Find(const std::string& text) {
   if (g_last.face == this && *g_last.text == text && (g_last.entry->kept || g_last.entry->call == g_text_call))
     return g_last.entry->shaped;
   auto &fresh = NewOrder(), &kept = KeptOrder();
-  auto it = cache_.find(text);
-  if (it != cache_.end()) {
+  // One look-up for both answers: a new line's entry is made in place and filled below.
+  auto [it, is_new] = cache_.try_emplace(text);
+  if (!is_new) {
     Entry& e = it->second;
     if (e.kept || e.call != g_text_call) {
       kept.splice(kept.begin(), e.kept ? kept : fresh, e.use);
       if (!e.kept) g_kept_bytes += e.bytes;
       if (!e.kept && kept.size() > kKeptLines) {
         // The kept line used longest ago starts again as new.
-        auto [owner, key] = kept.back();
-        Entry& old = owner->cache_.find(*key)->second;
+        Entry& old = *kept.back().entry;
         fresh.splice(fresh.begin(), kept, old.use);
         old.kept = false;
         g_kept_bytes -= old.bytes;
@@ -464,11 +467,13 @@ Shaped& FontFace::Find(const std::string& text) {
     g_last = LastLine{this, &it->first, &e};
     return e.shaped;
   }
-  Shaped s;
+  Entry& e = it->second;
+  Shaped& s = e.shaped;
+  e.call = g_text_call;
   shaped_count++;
-  if (fresh.size() + kept.size() >= kNewLines + kKeptLines) {
-    // The new line used longest ago goes; its layout is taken over when it belongs to this face (same font,
-    // attributes and context), which saves making a new one.
+  if (fresh.size() + kept.size() >= kNewLines + kKeptLines || g_shaped_bytes + kRoomForALine > kShapedLineBytes) {
+    // The line used longest ago goes before this one is shaped, so that its layout is taken over when it belongs
+    // to this face (same font, attributes and context): making a layout costs more than the line's shaping.
     DropOldest(this, nullptr, &s.layout);
   }
   if (test) {
@@ -485,14 +490,13 @@ Shaped& FontFace::Find(const std::string& text) {
     s.width = logical.width;
     s.baseline = pango_layout_get_baseline(s.layout) / PANGO_SCALE;
   }
-  it = cache_.emplace(text, Entry{s, {}, false, g_text_call, 0}).first;
-  it->second.bytes = ShapedBytes(it->first, it->second.shaped);
-  g_shaped_bytes += it->second.bytes;
-  fresh.emplace_front(this, &it->first);
-  it->second.use = fresh.begin();
-  TrimBytes(&it->second);
-  g_last = LastLine{this, &it->first, &it->second};
-  return it->second.shaped;
+  e.bytes = ShapedBytes(it->first, s);
+  g_shaped_bytes += e.bytes;
+  fresh.push_front(Use{this, &it->first, &e});
+  e.use = fresh.begin();
+  TrimBytes(&e);
+  g_last = LastLine{this, &it->first, &e};
+  return s;
 }
 
 void FontFace::TrimBytes(const Entry* keep) {
@@ -502,19 +506,15 @@ void FontFace::TrimBytes(const Entry* keep) {
 
 bool FontFace::DropOldest(FontFace* taker, const Entry* keep, PangoLayout** layout_out) {
   auto &fresh = NewOrder(), &kept = KeptOrder();
-  auto is_keep = [keep](const UseList& order) {
-    if (!keep || order.empty()) return false;
-    const auto& [owner, key] = order.back();
-    return &owner->cache_.find(*key)->second == keep;
-  };
+  auto is_keep = [keep](const UseList& order) { return keep && !order.empty() && order.back().entry == keep; };
   // New lines go first while the kept ones hold no more than their share.
   const bool kept_first = double(g_kept_bytes) > kKeptShare * double(kShapedLineBytes);
   UseList* pick = (kept_first && !kept.empty() && !is_keep(kept)) || fresh.empty() || is_keep(fresh) ? &kept : &fresh;
   if (pick->empty() || is_keep(*pick)) return false;
   UseList& from = *pick;
-  auto [owner, key] = from.back();
+  FontFace* owner = from.back().owner;
+  auto victim = owner->cache_.find(*from.back().key);
   from.pop_back();
-  auto victim = owner->cache_.find(*key);
   if (g_last.entry == &victim->second) g_last = LastLine{};
   PangoLayout* layout = victim->second.shaped.layout;
   FreeRuns(victim->second.shaped);

@@ -61,8 +61,15 @@ struct FontFace {
   int CharWidth(unsigned c);
   void Clear();  // drops the shaped lines
 
-  // A use order of lines of all faces, most recent first: the face and the line's text (the key in its cache).
-  using UseList = std::list<std::pair<FontFace*, const std::string*>>;
+  // A use order of lines of all faces, most recent first: the face, the line's text (the key in its cache) and the
+  // line itself, so that letting the oldest lines go looks up only the one that goes.
+  struct Entry;
+  struct Use {
+    FontFace* owner;
+    const std::string* key;
+    Entry* entry;
+  };
+  using UseList = std::list<Use>;
   struct Entry {
     Shaped shaped;
     UseList::iterator use;

@@ -35,8 +35,10 @@ struct Cell {
 
 // The cells of screen rows [row_lo, row_hi) at one refresh, the screen showing data rows from first_row on: queue
 // names in the first column, times and counts elsewhere. Every refresh but the first shows new values in the value
-// columns (a live monitor); labels stay.
-std::vector<Cell> MakeCells(int refresh = 0, int first_row = 0, int row_lo = 0, int row_hi = kRows) {
+// columns (a live monitor); labels stay. Accented: each count carries a currency sign, so every text is laid out
+// (not plain ASCII).
+std::vector<Cell> MakeCells(int refresh = 0, int first_row = 0, int row_lo = 0, int row_hi = kRows,
+                            bool accented = false) {
   std::vector<Cell> cells;
   cells.reserve(size_t(row_hi - row_lo) * kCols);
   for (int r = row_lo; r < row_hi; r++)
@@ -53,7 +55,7 @@ std::vector<Cell> MakeCells(int refresh = 0, int first_row = 0, int row_lo = 0, 
       else if (c % 3 == 1)
         snprintf(buf, sizeof buf, "%02u:%02u:%02u", (v / 3600) % 24, (v / 60) % 60, v % 60);
       else
-        snprintf(buf, sizeof buf, "%u", (v * 2654435761u) % 100000);
+        snprintf(buf, sizeof buf, accented ? "%u \u20ac" : "%u", (v * 2654435761u) % 100000);
       cell.text = buf;
       cells.push_back(cell);
     }
@@ -148,12 +150,13 @@ const RECT kAll{0, 0, kWidth, kHeight};
 // The cells of each frame: the same every frame, or new values every frame (made outside the timing).
 struct Frames {
   bool changing;
+  bool accented = false;
   int refresh = 0;
-  std::vector<Cell> cells = MakeCells();
+  std::vector<Cell> cells = MakeCells(0, 0, 0, kRows, accented);
   const std::vector<Cell>& Next(benchmark::State& state) {
     if (changing) {
       state.PauseTiming();
-      cells = MakeCells(++refresh);
+      cells = MakeCells(++refresh, 0, 0, kRows, accented);
       state.ResumeTiming();
     }
     return cells;
@@ -169,7 +172,8 @@ void KeepSnapshot(cairo_surface_t* s, const char* name) {
 // Drawing into a memory DC: a compatible bitmap, or a 32-bit DIB section (top-down or bottom-up) in its place.
 enum class Target { kCompatible, kDibTopDown, kDibBottomUp };
 
-void DrawIntoMemoryDC(benchmark::State& state, Target target, bool new_strings, const char* name) {
+void DrawIntoMemoryDC(benchmark::State& state, Target target, bool new_strings, const char* name,
+                      bool accented = false) {
   DCScene scene;
   HDC screen = CreateCompatibleDC(nullptr);
   HDC mem = CreateCompatibleDC(screen);
@@ -191,7 +195,7 @@ void DrawIntoMemoryDC(benchmark::State& state, Target target, bool new_strings, 
     bm = CreateDIBSection(mem, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
   }
   HGDIOBJ old = SelectObject(mem, bm);
-  Frames frames{new_strings};
+  Frames frames{new_strings, accented};
   for (auto _ : state) {
     scene.Draw(mem, frames.Next(state), kAll);
     GdiFlush();
@@ -203,12 +207,13 @@ void DrawIntoMemoryDC(benchmark::State& state, Target target, bool new_strings, 
   DeleteDC(screen);
 }
 
-void PlainCairo(benchmark::State& state, bool new_strings, bool copy_to_window, const char* name) {
+void PlainCairo(benchmark::State& state, bool new_strings, bool copy_to_window, const char* name,
+                bool accented = false) {
   cairo_surface_t* back = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
   cairo_surface_t* window = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
   cairo_t* cr = cairo_create(back);
   CairoScene scene(cr);
-  Frames frames{new_strings};
+  Frames frames{new_strings, accented};
   for (auto _ : state) {
     scene.Draw(cr, frames.Next(state));
     if (copy_to_window) {
@@ -230,6 +235,12 @@ void BM_MemoryDC(benchmark::State& state) { DrawIntoMemoryDC(state, Target::kCom
 void BM_PlainCairo(benchmark::State& state) { PlainCairo(state, false, false, "plain_cairo"); }
 void BM_NewStringsDC(benchmark::State& state) { DrawIntoMemoryDC(state, Target::kCompatible, true, "new_strings_dc"); }
 void BM_NewStringsCairo(benchmark::State& state) { PlainCairo(state, true, false, "new_strings_cairo"); }
+void BM_NewAccentedStringsDC(benchmark::State& state) {
+  DrawIntoMemoryDC(state, Target::kCompatible, true, "new_accented_strings_dc", true);
+}
+void BM_NewAccentedStringsCairo(benchmark::State& state) {
+  PlainCairo(state, true, false, "new_accented_strings_cairo", true);
+}
 void BM_DibSectionTopDown(benchmark::State& state) {
   DrawIntoMemoryDC(state, Target::kDibTopDown, false, "dib_top_down");
 }
@@ -308,6 +319,8 @@ BENCHMARK(BM_PlainCairo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemoryDC)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NewStringsCairo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NewStringsDC)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NewAccentedStringsCairo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NewAccentedStringsDC)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainCairoWithCopy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DibSectionTopDown)->Unit(benchmark::kMillisecond);
@@ -320,7 +333,9 @@ int main(int argc, char** argv) {
   return RatioReporter::Main(argc, argv,
                              {
                                  {"memory DC / plain Cairo", "BM_MemoryDC", "BM_PlainCairo", 0.6},
-                                 {"new strings: DC / plain Cairo", "BM_NewStringsDC", "BM_NewStringsCairo", 1.1},
+                                 {"new strings: DC / plain Cairo", "BM_NewStringsDC", "BM_NewStringsCairo", 1.05},
+                                 {"new strings, all laid out: DC / plain Cairo", "BM_NewAccentedStringsDC",
+                                  "BM_NewAccentedStringsCairo", 1.05},
                                  {"whole WM_PAINT / plain Cairo + copy", "BM_WindowPaint", "BM_PlainCairoWithCopy", 1.15},
                                  {"DIB section (top-down) / compatible bitmap", "BM_DibSectionTopDown", "BM_MemoryDC", 1.2},
                                  {"DIB section (bottom-up) / compatible bitmap", "BM_DibSectionBottomUp", "BM_MemoryDC", 0},

@@ -448,6 +448,10 @@ public:
   // them are counted by the passes that the timer runs after the window's other messages, so a list given many new
   // rows at once never holds its thread for all of them. The width meanwhile is that of the rows counted so far.
   int m_nLabelsPerPass = 4000;
+  // A pass over more rows than that share, which cannot count them all anyway, shapes at most this many (about two
+  // pages of rows): the first frame of a long list shapes little more than the rows it shows, and a message that
+  // comes right after one of the passes that follow waits well under a millisecond for it.
+  static constexpr int kLongListShare = 128;
   // Takes one label of the share (always granted outside a pass); false when the share is used up.
   bool TakeLabelShape() {
     if (!m_bInWidthPass) return true;

@@ -489,6 +489,8 @@ int SECListCore::GetContentWidth() {
     BeginKnownLabels();
     const bool outer = !m_bInWidthPass;  // a pass inside a pass (a measured row's change) takes from the same share
     m_bInWidthPass = true;
+    if (outer && (m_cxLabels < 0 ? GetItemCount() : (int)m_widthPending.size()) > m_nLabelsPerPass)
+      m_nShapesLeft = std::min(m_nShapesLeft, std::min(m_nLabelsPerPass, kLongListShare));
     // The row's label right edge, measured on the way when it is not known; kLabelLater past the pass's share.
     auto measure = [&](SECListItem* p, int nItem) -> int {
       if (IsRowKey(p)) {
@@ -523,10 +525,15 @@ int SECListCore::GetContentWidth() {
       for (int i = 0; i < GetItemCount(); ++i) {
         auto* p = (SECListItem*)m_arrItems[i];
         int right = later.empty() ? measure(p, i) : kLabelLater;  // once the share is used up, the rest wait
-        if (right == kLabelLater) later.push_back(p);
-        else WidthTake(right);
+        if (right != kLabelLater) {
+          WidthTake(right);
+          continue;
+        }
+        if (later.empty()) later.reserve((size_t)(GetItemCount() - i));
+        later.push_back(p);
       }
-      m_widthPending.insert(m_widthPending.end(), later.begin(), later.end());
+      if (m_widthPending.empty()) m_widthPending.swap(later);
+      else m_widthPending.insert(m_widthPending.end(), later.begin(), later.end());
     } else {
       // Taken from the back: a change met while measuring adds to the back and is counted in turn.
       while (!m_widthPending.empty()) {

@@ -99,10 +99,24 @@ BOOL GxEngineDependencyCandidates(GX_WORKSHEET* pWS, std::vector<GX_ENGINE_CELL*
     }
     Build(pWS, pIndex);
   }
+  // A formula is listed once per tile it reads, so a wide change can name each formula many times over: past one
+  // candidate per formula, testing every formula once costs less than copying and testing the lists.
+  std::vector<const std::vector<GX_ENGINE_CELL*>*> lists;
+  size_t nCandidates = pIndex->wide.size();
+  const size_t nFormulas = pWS->pools[1].nCells;
+  bool bTooMany = false;
   forChangedTiles([&](uint64_t key) {
+    if (bTooMany) return;
     auto it = pIndex->tiles.find(key);
-    if (it != pIndex->tiles.end()) candidates.insert(candidates.end(), it->second.begin(), it->second.end());
+    if (it == pIndex->tiles.end()) return;
+    nCandidates += it->second.size();
+    bTooMany = nCandidates > std::max<size_t>(kMaxLookups, nFormulas);
+    lists.push_back(&it->second);
   });
+  if (bTooMany) return FALSE;
+  candidates.reserve(nCandidates);
+  for (const std::vector<GX_ENGINE_CELL*>* pList : lists)
+    candidates.insert(candidates.end(), pList->begin(), pList->end());
   candidates.insert(candidates.end(), pIndex->wide.begin(), pIndex->wide.end());
   return TRUE;
 }

@@ -10,11 +10,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "platform/backend/headless.h"
 #include "platform/framework/core/window_dc.h"
 #include "platform/gdi/bench/ratio_reporter.h"
+#include "platform/time/tick_count.h"
 #include "toolkit/controls/tree/tree_view.h"
 
 namespace {
@@ -55,17 +57,19 @@ SECTreeView* MakeView() {
   return view;
 }
 
-// The top-level rows; the first one gets the children (collapsed).
+// The top-level rows; the first one gets the children (collapsed). Each fill's labels are new to the process, so
+// that no fill finds lines an earlier one shaped.
 HTREEITEM Fill(SECTreeView* view, int rows, int children) {
+  static int next = 0;
   char text[32];
   HTREEITEM first = nullptr;
   for (int i = 0; i < rows; ++i) {
-    snprintf(text, sizeof text, "Agent %06d", i);
+    snprintf(text, sizeof text, "Agent %07d", next++);
     HTREEITEM h = view->InsertItem(text, 0, 0);
     if (i == 0) first = h;
   }
   for (int c = 0; c < children; ++c) {
-    snprintf(text, sizeof text, "Child %05d", c);
+    snprintf(text, sizeof text, "Child %07d", next++);
     view->InsertItem(text, 1, 1, first);
   }
   return first;
@@ -82,6 +86,12 @@ void Repaint(SECTreeView* view) {
   platform::headless::PumpUntilIdle();
 }
 
+// Until every row's label counts in the content width (the passes after the first run on timer messages), so that
+// the steps timed after it run no label pass.
+void MeasureEveryLabel(SECTreeView* view) {
+  platform::headless::PumpUntil([view] { return view->m_widthPending.empty(); }, 600000);
+}
+
 struct Scene {
   SECTreeView* top = MakeView();
   SECTreeView* end = MakeView();
@@ -92,6 +102,8 @@ struct Scene {
     Settle(top);
     end->ScrollLines(kTopRows - 100);
     Settle(end);
+    MeasureEveryLabel(top);
+    MeasureEveryLabel(end);
   }
 };
 
@@ -185,6 +197,7 @@ SECTreeView* NewWindowWithTree(CWnd*& top, int rows) {
   view->SetImageList(&Images(), TVSIL_NORMAL);
   Fill(view, rows, 0);
   Settle(view);
+  MeasureEveryLabel(view);
   return view;
 }
 
@@ -255,6 +268,61 @@ void BM_FirstFrame(benchmark::State& state) {
   }
 }
 
+// The first frame again once every label was measured beforehand, as when the inserts measured them: the figure the
+// first frame is held to.
+void BM_FirstFrameLabelsKnown(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    SECTreeView* view = MakeView();
+    Fill(view, kTopRows, kChildren);
+    Settle(view);
+    MeasureEveryLabel(view);
+    view->m_cxLabels = -1;  // the next layout takes every row's width again, all of them known
+    // The label passes measured the top rows last; a fill that measured each label at its insert left the lines of
+    // its last rows in the shaped-line cache instead. Lines of other texts take the cache's room, so that the shown
+    // rows are shaped again as they were then.
+    {
+      CClientDC dc(view);
+      CFont* old = dc.SelectObject(view->GetListFont());
+      static int other = 0;
+      char text[32];
+      for (int i = 0; i < 12000; ++i) {
+        snprintf(text, sizeof text, "Other %07d", other++);
+        dc.GetTextExtent(text, (int)strlen(text));
+      }
+      dc.SelectObject(old);
+    }
+    state.ResumeTiming();
+    Settle(view);
+    state.PauseTiming();
+    view->DestroyWindow();
+    state.ResumeTiming();
+  }
+}
+
+// Collapsing the first row's 10 000 children of a new view shown with them expanded, and showing the result until
+// idle: right after the first frame (the next message, with the label passes' timer due), or once every label was
+// measured (the view idle).
+void Collapse(benchmark::State& state, bool idle) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    SECTreeView* view = MakeView();
+    HTREEITEM first = Fill(view, kTopRows, kChildren);
+    view->Expand(first, TVE_EXPAND);
+    Settle(view);
+    if (idle) MeasureEveryLabel(view);
+    else Sleep(20);  // the timer of the next label pass is due, as after a user's reaction
+    state.ResumeTiming();
+    view->Expand(first, TVE_COLLAPSE);
+    Repaint(view);
+    state.PauseTiming();
+    view->DestroyWindow();
+    state.ResumeTiming();
+  }
+}
+void BM_CollapseAfterFirstFrame(benchmark::State& state) { Collapse(state, false); }
+void BM_CollapseOnceIdle(benchmark::State& state) { Collapse(state, true); }
+
 // The heap in use: node pool blocks that are free count as free, as freed heap blocks do.
 size_t HeapInUse() { return mallinfo2().uordblks - _Node::PoolIdleBytes(); }
 
@@ -293,7 +361,10 @@ BENCHMARK(BM_ScrollOneRow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstScrollsOfNewWindow)->Iterations(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Expand10000)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Fill)->Arg(10000)->Arg(100000)->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FirstFrame)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstFrame)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstFrameLabelsKnown)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CollapseAfterFirstFrame)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CollapseOnceIdle)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BytesPerRow)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
@@ -310,5 +381,9 @@ int main(int argc, char** argv) {
                                  {"expand 10 000 children / plain Cairo", "BM_Expand10000", "BM_PlainCairoRows", 5},
                                  {"first frame of 100 000 rows / plain Cairo", "BM_FirstFrame", "BM_PlainCairoRows",
                                   60},
+                                 {"first frame / first frame with labels known", "BM_FirstFrame",
+                                  "BM_FirstFrameLabelsKnown", 1.2},
+                                 {"collapse after the first frame / once idle", "BM_CollapseAfterFirstFrame",
+                                  "BM_CollapseOnceIdle", 1.2},
                              });
 }

@@ -515,6 +515,33 @@ TEST_F(TreeItemsTest, LabelsAreMeasuredWhenAWidthIsAskedAShareAtATime) {
   EXPECT_TRUE(view->HasHorzBar()) << "the bar follows the width the later shares found";
 }
 
+// A tree with more rows than one share shown at once cannot count every label in its first frame anyway: that frame
+// measures little more than the page it shows, and the later passes, as small, count the rest.
+TEST_F(TreeItemsTest, AFirstFrameOfMoreRowsThanAShareMeasuresLittleMoreThanItsPage) {
+  MakeView(TVS_HASBUTTONS | TVS_HASLINES);
+  const int rows = view->m_nLabelsPerPass + 500;
+  std::vector<HTREEITEM> items;
+  char text[48];
+  for (int i = 0; i < rows; ++i) {
+    snprintf(text, sizeof text, i == rows - 1 ? "Agent %05d with the longest label" : "Agent %05d", i);
+    items.push_back(Add(text));
+  }
+  auto measured = [&] {
+    int n = 0;
+    for (HTREEITEM h : items) n += view->NodeOf(h)->LabelWidth() >= 0;
+    return n;
+  };
+  view->RecalcLayout();
+  view->UpdateWindow();
+  Pump();
+  // A timer message that came due during the frame (a slow run) may have run one more pass.
+  EXPECT_LE(measured(), 2 * SECListCore::kLongListShare + view->GetRowsPerPage() + 2);
+  EXPECT_GT(measured(), 0);
+  ASSERT_TRUE(platform::headless::PumpUntil([&] { return view->m_widthPending.empty(); }, 120000));
+  EXPECT_EQ(measured(), rows);
+  EXPECT_EQ(view->GetContentWidth(), LabelRect(items[0]).left + view->NodeOf(items.back())->LabelWidth() + 5);
+}
+
 // Rows the window never shows stand in the list as their nodes' keys; records made while scrolling go back to keys
 // once they are far from the page, and what a record held (selection, label position, pixels) comes back the same.
 TEST_F(TreeItemsTest, RowsFarFromThePageHoldNoRecord) {

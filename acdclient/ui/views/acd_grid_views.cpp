@@ -36,10 +36,10 @@ namespace {
 
 // The most cells a message of a fill writes by default: in a release build a few tens of milliseconds when the
 // cells change little (a refresh); a page's first fill, whose every cell is new, stops at the time instead.
-const size_t kSliceCells = 20000;
+const size_t kSliceCells = 60000;
 // A slice writes rows for about this long at most, whatever its cells cost (new cells, a build with sanitizers);
 // the timer's shortest period (10 ms) lets input and paint in between.
-const auto kSliceTime = std::chrono::milliseconds(40);
+const auto kSliceTime = std::chrono::milliseconds(60);
 
 void CALLBACK ContinueFill(HWND hwnd, UINT, UINT_PTR, DWORD) {
   if (auto* view = dynamic_cast<CAcdGridView*>(CWnd::FromHandlePermanent(hwnd))) view->ContinueFill();

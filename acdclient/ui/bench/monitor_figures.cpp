@@ -384,6 +384,12 @@ bool PumpProbingInput(const std::function<bool()>& done, DWORD ms, double* waite
       ::TranslateMessage(&msg);
       ::DispatchMessage(&msg);
     }
+    // A loop inside the message (a long operation's) may have taken the move: it was taken by now at the latest.
+    if (queued >= 0 && !(HIWORD(::GetQueueStatus(QS_INPUT)) & QS_INPUT)) {
+      *waited = std::max(*waited, NowMs() - queued);
+      queued = -1;
+      due = true;
+    }
   }
   return true;
 }
@@ -440,10 +446,13 @@ int LargeChild(const std::string& infoPath) {
     auto* host = dynamic_cast<CAcdHostView*>(tabs->GetTabWnd().GetPage(page));
     return host ? dynamic_cast<CAcdGridView*>(host->GetPane(0)) : nullptr;
   };
-  double inputWaited = 0;
+  double inputWaited = 0, shown = 0;
   auto filled = [&](CAcdGridView* g) {
-    return PumpProbingInput([&] { return g && g->GetRowCount() > 20000 && !g->IsFilling(); }, 300000,
-                            &inputWaited);
+    const double from = NowMs();
+    const bool done = PumpProbingInput([&] { return g && g->GetRowCount() > 20000 && !g->IsFilling(); }, 300000,
+                                       &inputWaited);
+    shown = NowMs() - from;
+    return done;
   };
   CAcdGridView* grid = gridOf(0);
   pinger.Take();
@@ -476,7 +485,8 @@ int LargeChild(const std::string& infoPath) {
              std::to_string(grid ? grid->GetRowCount() : 0) + " rows)");
       return 1;
     }
-    Report("page " + std::to_string(page) + " " + pinger.Take() + " " + std::to_string(inputWaited));
+    Report("page " + std::to_string(page) + " " + pinger.Take() + " " + std::to_string(inputWaited) + " " +
+           std::to_string(shown));
   }
   // The parent then changes every call's duration: the next pass refreshes every agent's figures.
   std::atomic<bool> changed{false};
@@ -730,11 +740,12 @@ bool LargeFigures(const std::string& info, const std::string& registryFile, cons
   // "start LONGEST COUNT" and "page N LONGEST COUNT": the longest stretch without an answer and those over 250 ms.
   auto stretch = [](const std::string& words) {
     std::istringstream in(words);
-    double longest = 0, input = -1;
+    double longest = 0, input = -1, shown = -1;
     int over = 0;
-    in >> longest >> over >> input;
+    in >> longest >> over >> input >> shown;
     std::string s = Fixed(longest) + " ms (" + std::to_string(over) + " over 250 ms)";
     if (input >= 0) s += ", input waited at most " + Fixed(input) + " ms";
+    if (shown >= 0) s += "; the page complete " + Fixed(shown) + " ms after the choice";
     return s;
   };
   while ((line = ReadLine(c)).rfind("start ", 0) == 0 || line.rfind("page ", 0) == 0) {

@@ -51,6 +51,18 @@ int WaitForSocket(my_socket socket, my_bool isRead, int timeout) {
   return r;
 }
 
+// Counts a statement call of the session while it runs.
+class CallScope {
+public:
+  explicit CallScope(std::atomic<int>& calls) : m_calls(calls) { ++m_calls; }
+  ~CallScope() { --m_calls; }
+  CallScope(const CallScope&) = delete;
+  CallScope& operator=(const CallScope&) = delete;
+
+private:
+  std::atomic<int>& m_calls;
+};
+
 }  // namespace
 
 // A backslash before the bytes that could end or bend a quoted SQL string; UTF-8 sequences never contain them.
@@ -87,6 +99,30 @@ void AcdConnection::Abort() {
   if (abortFd >= 0 && write(abortFd, &one, sizeof one) < 0) return;
 }
 
+void AcdConnection::EndStatement() {
+  Abort();
+  if (statementCalls.load() == 0) return;
+  CString h, u, p;
+  unsigned long id;
+  {
+    std::lock_guard<std::mutex> guard(credentialLock);
+    id = serverThreadId;
+    h = host;
+    u = user;
+    p = password;
+  }
+  if (id == 0) return;
+  MYSQL* killer = mysql_init(nullptr);
+  if (!killer) return;
+  unsigned seconds = 1;
+  for (mysql_option option : {MYSQL_OPT_CONNECT_TIMEOUT, MYSQL_OPT_READ_TIMEOUT, MYSQL_OPT_WRITE_TIMEOUT})
+    mysql_options(killer, option, &seconds);
+  CString kill;
+  kill.Format("KILL QUERY %lu", id);
+  if (mysql_real_connect(killer, h, u, p, "", 0, nullptr, 0)) mysql_query(killer, kill);
+  mysql_close(killer);
+}
+
 int AcdConnection::Connect(CString host, CString user, CString password) {
   SessionLock guard(&lock);
   // A session that is still open is closed first rather than leaked.
@@ -120,7 +156,13 @@ int AcdConnection::Connect(CString host, CString user, CString password) {
     return 0;
   }
   connected = 1;
-  this->host = host;
+  {
+    std::lock_guard<std::mutex> guard(credentialLock);
+    this->host = host;
+    this->user = user;
+    this->password = password;
+    serverThreadId = mysql_thread_id(handle);
+  }
   // A server-side limit rather than a shorter read time-out: the server stops the work and answers with an error,
   // the session stays usable for the next pass, and no second session doubles the load. MariaDB takes seconds in
   // max_statement_time, MySQL milliseconds in max_execution_time; a server that knows neither keeps only the read
@@ -191,6 +233,7 @@ CString AcdConnection::GetError() {
 MYSQL_RES* AcdConnection::Query(const CString& sql, unsigned* errorCode, CString* errorText, bool ping) {
   SessionLock guard(&lock);
   AbortScope scope(abortFd);
+  CallScope call(statementCalls);
   if (errorCode) *errorCode = 0;
   if (errorText) errorText->Empty();
   MYSQL* conn = ping ? Ping() : (connected ? handle : nullptr);
@@ -208,6 +251,7 @@ bool AcdConnection::QueryRows(const CString& sql, const std::function<void(MYSQL
                               const std::function<void()>& meanwhile, unsigned* errorCode, CString* errorText) {
   SessionLock guard(&lock);
   AbortScope scope(abortFd);
+  CallScope call(statementCalls);
   if (errorCode) *errorCode = 0;
   if (errorText) errorText->Empty();
   MYSQL* conn = Ping();
@@ -233,6 +277,7 @@ bool AcdConnection::QueryBatch(const std::vector<CString>& sqls,
                                const std::function<void(size_t, MYSQL_RES*)>& take) {
   SessionLock guard(&lock);
   AbortScope scope(abortFd);
+  CallScope call(statementCalls);
   if (connected == 0 || !handle) return false;
   if (sqls.empty()) return true;
   if (mysql_set_server_option(handle, MYSQL_OPTION_MULTI_STATEMENTS_ON) != 0) return false;

@@ -1,5 +1,6 @@
 // AcdConnection: the client's one MySQL session with the database "acd_db".
 #pragma once
+#include <mutex>
 #include <mysql.h>
 
 #include <atomic>
@@ -45,6 +46,10 @@ public:
   // connection does (the library's waits on its socket end); so do the session's calls after it, until the next
   // Connect.
   void Abort();
+  // From another thread: the statement in progress, if any, is given up (Abort) and ended on the server too, by a
+  // KILL QUERY from a session of its own (connect and statement limited to a second each), so that a heavy statement
+  // no longer runs there for nobody.
+  void EndStatement();
   // The library's text for the open handle or for the last failed connect, else "Socket is NULL".
   CString GetError();
   // The library's error number beside that text (0 when none).
@@ -98,4 +103,11 @@ private:
   CString host;
   // An event counter that Abort signals: the library's socket waits on this session watch it too.
   int abortFd = -1;
+  // For EndStatement, which cannot take the session's lock while a statement holds it: the server's id of the
+  // session and the account it was opened with (under credentialLock), and whether a statement call is under way.
+  std::mutex credentialLock;
+  unsigned long serverThreadId = 0;
+  CString user;
+  CString password;
+  std::atomic<int> statementCalls{0};
 };

@@ -86,6 +86,9 @@ CAcdDoc::CAcdDoc() {
 
 CAcdDoc::~CAcdDoc() {
   if (StopEvent) SetEvent(StopEvent);
+  // Nothing waits for the statement under way any more: the session gives it up at once and the server ends it,
+  // rather than the end of the program waiting until a large site's records statement is done.
+  if (connection) connection->EndStatement();
   // 20 intervals of the user's rate (never the parked -1), and never less than the worker can take to end: the
   // session's time-outs end any call it is in.
   DWORD limit = (DWORD)std::min<long long>(std::max<long long>(20LL * GetPollRate(), WorkerEndLimitMs()), 0x7FFFFFFF);

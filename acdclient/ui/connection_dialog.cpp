@@ -244,7 +244,7 @@ void CConnectionDialog::OnSelChange() {
   m_cbConnections.GetLBText(entry, m_strConnectionName);
   m_btnSave.EnableWindow(TRUE);
   if (entry < (int)m_savedFlags.size() && m_savedFlags[entry] == 1) {
-    m_btnSave.EnableWindow(FALSE);
+    DisableSave();
     LoadConnection(m_strConnectionName);
   } else {
     m_strHostAddress = "localhost";
@@ -269,6 +269,12 @@ void CConnectionDialog::OnSave() {
   if (m_cbConnections.GetCurSel() < 0) return;
   SaveConnection(m_strConnectionName);
   SetSavedFlag(m_cbConnections.GetCurSel(), 1);
+  DisableSave();
+}
+
+void CConnectionDialog::DisableSave() {
+  // A disabled button keeps the focus it had, and then no key reaches the dialog: the focus moves on to Connect.
+  if (::GetFocus() == m_btnSave.GetSafeHwnd()) GotoDlgCtrl(&m_btnConnect);
   m_btnSave.EnableWindow(FALSE);
 }
 
@@ -301,7 +307,7 @@ void CConnectionDialog::OnConnect() {
         IDYES) {
       SaveConnection(m_strConnectionName);
       m_savedFlags[entry] = 1;
-      m_btnSave.EnableWindow(FALSE);
+      DisableSave();
     }
   }
   EndDialog(IDOK);

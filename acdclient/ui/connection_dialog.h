@@ -71,6 +71,8 @@ protected:
   void ShowMembers();
   // The saved flag of an entry, when it has one.
   void SetSavedFlag(int entry, int flag);
+  // Save disabled, the focus moved off it first.
+  void DisableSave();
 
   BOOL m_bShowingMembers = FALSE;
   // The names still to list: registry indexes m_nNamesNext up to m_nNamesTotal.

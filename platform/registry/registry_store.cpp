@@ -146,7 +146,10 @@ void RegistryKey::IndexValues() {
   while (slots < (m_values.size() + 1) * 2) slots *= 2;
   m_slots.assign(slots, IndexSlot{0, 0});
   // The hashes first, so that the slots of the values ahead can be fetched while one is placed.
-  std::vector<uint32_t> hashes(m_values.size());
+  // A few values (the usual key) hash into the stack: a file of many keys makes no block for each.
+  uint32_t few[16];
+  std::vector<uint32_t> many(m_values.size() > 16 ? m_values.size() : 0);
+  uint32_t* hashes = many.empty() ? few : many.data();
   for (size_t i = 0; i < m_values.size(); ++i) hashes[i] = FoldedHash(m_values[i].name);
   constexpr size_t kAhead = 8;
   std::vector<bool> replaced;
@@ -355,12 +358,14 @@ struct Parser {
       std::string text;
       if (!Quoted(text)) return false;
       v.type = kRegSz;
+      v.data.reserve(text.size() + 1);
       v.data.assign(text.begin(), text.end());
       v.data.push_back(0);
     } else if (Eat("expand:")) {
       std::string text;
       if (!Quoted(text)) return false;
       v.type = kRegExpandSz;
+      v.data.reserve(text.size() + 1);
       v.data.assign(text.begin(), text.end());
       v.data.push_back(0);
     } else if (Eat("dword:")) {
@@ -397,11 +402,13 @@ struct Parser {
 };
 
 // Walks the path's names as it reads them, creating each key on the way: no list of the names is kept, so a path
-// of any depth costs one pass over its text.
-bool ParseKeyPath(std::string_view inner, RegistryTree& tree, RegistryKey*& key, std::string& error) {
+// of any depth costs one pass over its text. With `below` the path starts at `key` rather than at a root; parent,
+// when given, receives the last key's parent.
+bool ParseKeyPath(std::string_view inner, RegistryTree& tree, RegistryKey*& key, std::string& error,
+                  RegistryKey** parent = nullptr, bool below = false) {
   std::string part;
   size_t start = 0;
-  for (bool first = true;; first = false) {
+  for (bool first = !below;; first = false) {
     size_t end = inner.find('\\', start);
     std::string_view raw = inner.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     part.clear();
@@ -421,7 +428,7 @@ bool ParseKeyPath(std::string_view inner, RegistryTree& tree, RegistryKey*& key,
     if (first) {
       std::string root;
       for (const char* r : kRoots)
-        if (FoldRegistryName(part) == FoldRegistryName(r)) root = r;
+        if (SameFolded(part, r)) root = r;
       if (root.empty()) {
         error = "unknown root key";
         return false;
@@ -432,6 +439,7 @@ bool ParseKeyPath(std::string_view inner, RegistryTree& tree, RegistryKey*& key,
       error = "empty key name";
       return false;
     } else {
+      if (parent && end == std::string_view::npos) *parent = key;
       key = &key->CreateSubkey(part);
     }
     if (end == std::string_view::npos) break;
@@ -455,6 +463,9 @@ bool ParseRegistryFile(std::string_view text, RegistryTree& tree, std::string& e
   RegistryKey* key = nullptr;
   // Values are indexed once all are read: one pass over a key's values, however many it has.
   std::vector<RegistryKey*> keysWithValues;
+  // The file lists a key's subkeys one after another: the path of their parent is walked once for all of them.
+  std::string_view lastParentPath;
+  RegistryKey* lastParent = nullptr;
   size_t lineNo = 0;
   size_t pos = 0;
   while (pos < text.size()) {
@@ -470,7 +481,17 @@ bool ParseRegistryFile(std::string_view text, RegistryTree& tree, std::string& e
       if (line.back() != ']' || line.size() < 3) {
         why = "bad key line";
       } else {
-        ParseKeyPath(line.substr(1, line.size() - 2), tree, key, why);
+        const std::string_view inner = line.substr(1, line.size() - 2);
+        const size_t last = inner.rfind('\\');
+        if (lastParent && last != std::string_view::npos && inner.substr(0, last) == lastParentPath) {
+          RegistryKey* parent = lastParent;
+          ParseKeyPath(inner.substr(last + 1), tree, parent, why, nullptr, true);
+          key = parent;
+        } else {
+          lastParent = nullptr;
+          if (ParseKeyPath(inner, tree, key, why, &lastParent) && lastParent) lastParentPath = inner.substr(0, last);
+          else lastParent = nullptr;
+        }
       }
     } else if (!key) {
       why = "value outside a key";
@@ -552,7 +573,9 @@ private:
   int m_fd = -1;
 };
 
-bool ReadWhole(int fd, std::string& out) {
+bool ReadWhole(int fd, std::string& out, size_t expected) {
+  // The size known beforehand: one block for the whole text instead of one per doubling, each touched afresh.
+  out.reserve(expected + 1);
   char buf[65536];
   for (;;) {
     ssize_t n = read(fd, buf, sizeof buf);
@@ -644,7 +667,7 @@ void RegistryStore::Load(bool locked) {
   }
   std::string text;
   struct stat st;
-  bool ok = fstat(fd, &st) == 0 && ReadWhole(fd, text);
+  bool ok = fstat(fd, &st) == 0 && ReadWhole(fd, text, st.st_size > 0 ? (size_t)st.st_size : 0);
   close(fd);
   if (!ok) {
     std::fprintf(stderr, "vxa: cannot read the registry file %s; settings will not be saved\n", m_path.c_str());

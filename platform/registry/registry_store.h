@@ -56,7 +56,11 @@ struct RegistryKey {
   bool DeleteValue(std::string_view name);
   // For a reader of many values: appends without the index; IndexValues then indexes them all at once, a later
   // value of a name replacing the earlier one in its place. Nothing is found in between.
-  void AppendUnindexed(RegistryValue value) { m_values.push_back(std::move(value)); }
+  void AppendUnindexed(RegistryValue value) {
+    // Room for a connection's or a section's few values at once, rather than a block at each doubling.
+    if (m_values.empty()) m_values.reserve(4);
+    m_values.push_back(std::move(value));
+  }
   void IndexValues();
 
 private:

@@ -189,6 +189,21 @@ protected:
     CAcdDoc::SetSettingsProfile(nullptr);
     std::remove(profilePath.c_str());
   }
+  // Connected, on the call-statistics page, with a group chosen whose records' statement the relay holds.
+  void HoldRecordsStatement() {
+    doc = new CAcdDoc;
+    ASSERT_EQ(1, doc->connection->Connect("127.0.0.1", server.user.c_str(), server.password.c_str()))
+        << (LPCTSTR)doc->connection->GetError();
+    doc->CreateQueries(doc->connection);
+    doc->SetServerName("acd1");
+    doc->SetPollRate(60000);
+    doc->SetActiveGrid(2);
+    ASSERT_TRUE(doc->StartWorker());
+    ASSERT_TRUE(Until([&] { return doc->running != 0 && WorkerWaits(); }, seconds(60)));
+    relay.Arm("CallReason");
+    doc->SetSelection({{"", "G101"}}, 0);
+    ASSERT_TRUE(Until([&] { return relay.Holding(); }, seconds(60))) << "the records' statement never came";
+  }
   bool WorkerWaits() {
     EnterCriticalSection(&doc->WaitStateLock);
     bool waiting = doc->workerWaiting != 0;
@@ -205,20 +220,9 @@ protected:
 };
 
 TEST_F(HeldStatementTest, TheQueryLockStaysFreeWhileTheRecordsStatementIsHeld) {
-  doc = new CAcdDoc;
-  ASSERT_EQ(1, doc->connection->Connect("127.0.0.1", server.user.c_str(), server.password.c_str()))
-      << (LPCTSTR)doc->connection->GetError();
-  doc->CreateQueries(doc->connection);
-  doc->SetServerName("acd1");
-  doc->SetPollRate(60000);
-  doc->SetActiveGrid(2);
-  ASSERT_TRUE(doc->StartWorker());
-  ASSERT_TRUE(Until([&] { return doc->running != 0 && WorkerWaits(); }, seconds(60)));
-
   // A group chosen on the call-statistics page: the pass reads its records, whose statement the relay holds.
-  relay.Arm("CallReason");
-  doc->SetSelection({{"", "G101"}}, 0);
-  ASSERT_TRUE(Until([&] { return relay.Holding(); }, seconds(60))) << "the records' statement never came";
+  HoldRecordsStatement();
+  if (HasFatalFailure()) return;
   ASSERT_FALSE(WorkerWaits());
   const bool free = TryEnterCriticalSection(&doc->QueryLock) != FALSE;
   if (free) LeaveCriticalSection(&doc->QueryLock);
@@ -229,6 +233,25 @@ TEST_F(HeldStatementTest, TheQueryLockStaysFreeWhileTheRecordsStatementIsHeld) {
   EXPECT_EQ(1, doc->connection->IsConnected());
   doc->Disconnect();
   EXPECT_TRUE(doc->WaitForWorker(60000));
+}
+
+// The end of the program while the records' statement is held: the document goes without waiting for it, and the
+// worker's session gives the statement up.
+TEST_F(HeldStatementTest, TheDocumentGoesWithoutWaitingForTheHeldRecordsStatement) {
+  HoldRecordsStatement();
+  if (HasFatalFailure()) return;
+
+  std::atomic<bool> gone{false};
+  std::thread end([&] {
+    delete doc;
+    gone = true;
+  });
+  // Held for far less than the session's read time-out, after which the library would give up on its own.
+  const bool goneWhileHeld = Until([&] { return gone.load(); }, seconds(20)) && relay.Holding();
+  relay.Release();
+  end.join();
+  doc = nullptr;
+  EXPECT_TRUE(goneWhileHeld) << "the document waited for the statement";
 }
 
 }  // namespace

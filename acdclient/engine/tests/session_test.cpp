@@ -285,3 +285,35 @@ TEST_F(SessionTest, AbortEndsAStatementWaitingForALockedTableAndTheNextConnectWo
   EXPECT_NE(nullptr, res);
   if (res) mysql_free_result(res);
 }
+
+// A statement ended from another thread: the call gives up at once and the server stops working on it (a statement
+// given up by the client alone would run on there until it next writes to the link).
+TEST_F(SessionTest, EndStatementEndsTheStatementOnTheServer) {
+  AcdConnection watcher, conn;
+  ASSERT_EQ(1, watcher.Connect("127.0.0.1", server.user.c_str(), server.password.c_str()));
+  ASSERT_EQ(1, conn.Connect("127.0.0.1", server.user.c_str(), server.password.c_str()));
+  // Counts a billion rows: far longer than the test waits, and no row is written to the link before the end.
+  const char* heavy = "select count(*) from seq_1_to_1000000 a, seq_1_to_1000 b";
+  auto running = [&] {
+    MYSQL_RES* r = watcher.Query("select count(*) from information_schema.processlist where info like "
+                                 "'select count(*) from seq_1_to_1000000%'");
+    MYSQL_ROW row = r ? mysql_fetch_row(r) : nullptr;
+    bool found = row && row[0] && atoi(row[0]) > 0;
+    if (r) mysql_free_result(r);
+    return found;
+  };
+  std::atomic<bool> done{false};
+  std::thread reader([&] {
+    MYSQL_RES* res = conn.Query(heavy);
+    if (res) mysql_free_result(res);
+    done = true;
+  });
+  for (int i = 0; i < 6000 && !running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(running());
+  conn.EndStatement();
+  for (int i = 0; i < 1000 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(done) << "the call still waits";
+  reader.join();
+  for (int i = 0; i < 1000 && running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(running()) << "the server still works on the statement";
+}

@@ -5,9 +5,12 @@
 // - connected to the demo data (a private server started here, no activity simulator): the latency from a
 //   committed database change to the grid showing it, at a 1 s poll; then, idle, the resident memory and the CPU
 //   time of the process over a span of polls.
-// - with --large, File > Exit at a large site's sizes: 95 000 saved connections in the settings, 100 000 agents at
-//   the top of the agents tree, and the Call statistics page of a group of 20 000 agents refreshing at a 1 s poll;
-//   the time from the command to the end of the process.
+// - with --large, a large site's sizes: 95 000 saved connections in the settings, 100 000 agents at the top of the
+//   agents tree, a group of 20 000 agents. The longest stretch in which the window does not answer (a message sent
+//   to the user-interface thread from another thread, every few milliseconds): at the start, until the connection
+//   dialog has listed every saved connection, and as the group's three pages are shown one after another. Then
+//   File > Exit with the Call statistics page refreshing at a 1 s poll: the time from the command to the end of the
+//   process.
 // The children are this program started again with a mode; the parent measures them from outside.
 //
 //   monitor_figures [--rounds N] [--idle SECONDS] [--changes N] [--no-server] [--large]
@@ -26,6 +29,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -76,25 +80,17 @@ bool Painted(HWND w) {
   return true;
 }
 
-// A backend in front of the real one: at the first present of the watched window with the window and all its
-// children painted, it reports the time and ends the process.
-class FirstFrameProbe : public platform::DisplayBackend {
+// A backend in front of the real one, passing everything on.
+class ForwardingBackend : public platform::DisplayBackend {
 public:
-  FirstFrameProbe(std::unique_ptr<platform::DisplayBackend> inner, std::function<bool(HWND)> watched)
-      : m_inner(std::move(inner)), m_watched(std::move(watched)) {}
+  explicit ForwardingBackend(std::unique_ptr<platform::DisplayBackend> inner) : m_inner(std::move(inner)) {}
   SIZE ScreenSize() override { return m_inner->ScreenSize(); }
   RECT WorkArea() override { return m_inner->WorkArea(); }
   cairo_surface_t* Surface(HWND top, SIZE size) override { return m_inner->Surface(top, size); }
   cairo_surface_t* ExistingSurface(HWND top) override { return m_inner->ExistingSurface(top); }
   void ReleaseSurface(HWND top) override { m_inner->ReleaseSurface(top); }
   void TopLevelChanged(HWND top, const RECT& r, bool visible) override { m_inner->TopLevelChanged(top, r, visible); }
-  void Present(HWND top, const RECT& damaged) override {
-    m_inner->Present(top, damaged);
-    if (top && m_watched(top) && Painted(top)) {
-      Report("frame " + std::to_string(NowMs()));
-      _exit(0);
-    }
-  }
+  void Present(HWND top, const RECT& damaged) override { m_inner->Present(top, damaged); }
   void ScreenDrawn() override { m_inner->ScreenDrawn(); }
   void SetCursorShape(HCURSOR cursor) override { m_inner->SetCursorShape(cursor); }
   void WarpCursor(POINT p) override { m_inner->WarpCursor(p); }
@@ -107,7 +103,36 @@ public:
 
 private:
   std::unique_ptr<platform::DisplayBackend> m_inner;
+};
+
+// At the first present of the watched window with the window and all its children painted, it reports the time and
+// ends the process.
+class FirstFrameProbe : public ForwardingBackend {
+public:
+  FirstFrameProbe(std::unique_ptr<platform::DisplayBackend> inner, std::function<bool(HWND)> watched)
+      : ForwardingBackend(std::move(inner)), m_watched(std::move(watched)) {}
+  void Present(HWND top, const RECT& damaged) override {
+    ForwardingBackend::Present(top, damaged);
+    if (top && m_watched(top) && Painted(top)) {
+      Report("frame " + std::to_string(NowMs()));
+      _exit(0);
+    }
+  }
+
+private:
   std::function<bool(HWND)> m_watched;
+};
+
+// Set when the first top-level window shows: a window that does not answer is one the user sees.
+std::atomic<bool> g_windowShown{false};
+
+class WindowShownProbe : public ForwardingBackend {
+public:
+  using ForwardingBackend::ForwardingBackend;
+  void TopLevelChanged(HWND top, const RECT& r, bool visible) override {
+    ForwardingBackend::TopLevelChanged(top, r, visible);
+    if (visible) g_windowShown = true;
+  }
 };
 
 int StartupChild(const std::string& what) {
@@ -259,10 +284,120 @@ int ConnectedChild(const std::string& infoPath, int changes) {
   return 0;
 }
 
-// Connects to the large server as the program does after its dialog (the settings hold 95 000 saved connections),
-// shows the Call statistics page of group Big expanded (20 000 agents) at a 1 s poll; when the parent has changed
-// every call, it gives File > Exit during the refresh that follows and reports when; the parent times the process's
-// end.
+// Messages sent to a window of the user-interface thread from a thread of its own, one after another from when the
+// first window shows: the longest round trip is the longest stretch in which the thread took no message.
+class UiPinger {
+public:
+  UiPinger() {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "VxaFiguresPing";
+    RegisterClass(&wc);
+    m_window = CreateWindowEx(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    m_thread = std::thread([this] {
+      while (!m_stop && !g_windowShown) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      while (!m_stop) {
+        const double sent = NowMs();
+        ::SendMessage(m_window, WM_NULL, 0, 0);
+        const double took = NowMs() - sent;
+        {
+          std::lock_guard<std::mutex> lock(m_lock);
+          m_longest = std::max(m_longest, took);
+          if (took > 250) ++m_over;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+      m_ended = true;
+    });
+  }
+  ~UiPinger() {
+    m_stop = true;
+    // The thread may wait for an answer: the messages are taken until it has ended.
+    while (!m_ended) {
+      MSG msg;
+      ::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    m_thread.join();
+    ::DestroyWindow(m_window);
+  }
+  // The longest round trip since the last call (ms) and how many took over 250 ms, as "LONGEST COUNT".
+  std::string Take() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    std::string s = Fixed(m_longest) + " " + std::to_string(m_over);
+    m_longest = 0;
+    m_over = 0;
+    return s;
+  }
+
+private:
+  static std::string Fixed(double v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%.1f", v);
+    return b;
+  }
+  HWND m_window = nullptr;
+  std::atomic<bool> m_stop{false};
+  std::atomic<bool> m_ended{false};
+  std::mutex m_lock;
+  double m_longest = 0;
+  int m_over = 0;
+  std::thread m_thread;
+};
+
+// Pumps as the program's loop does until the condition holds (false after ms), with a mouse move over the status bar
+// queued whenever none waits: a user's input, which the thread takes only when no posted message is left. Answers
+// in *waited the longest a move waited to be taken (ms).
+bool PumpProbingInput(const std::function<bool()>& done, DWORD ms, double* waited) {
+  CRect bar;
+  vxatest::Frame()->m_wndStatusBar.GetWindowRect(&bar);
+  const CPoint at(bar.left + 20, bar.top + bar.Height() / 2);
+  double queued = -1;
+  int flip = 0;
+  // The next move comes once another message (or none) has been taken since the last: paints and timers, which
+  // come after input, are not held off by the probe.
+  bool due = true;
+  const double end = NowMs() + ms;
+  *waited = 0;
+  while (!done()) {
+    if (NowMs() > end) return false;
+    if (queued < 0 && due) {
+      platform::headless::MoveMouse(CPoint(at.x + (flip ^= 1), at.y));
+      queued = NowMs();
+      due = false;
+    }
+    MSG msg;
+    if (!::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      due = true;
+      theApp.OnIdle(0);
+      ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 2, QS_ALLINPUT);
+      continue;
+    }
+    if (msg.message == WM_MOUSEMOVE || msg.message == WM_NCMOUSEMOVE) {
+      *waited = std::max(*waited, NowMs() - queued);
+      queued = -1;
+    } else {
+      due = true;
+    }
+    if (msg.message == WM_QUIT) return false;
+    if (!theApp.PreTranslateMessage(&msg)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessage(&msg);
+    }
+    // A loop inside the message (a long operation's) may have taken the move: it was taken by now at the latest.
+    if (queued >= 0 && !(HIWORD(::GetQueueStatus(QS_INPUT)) & QS_INPUT)) {
+      *waited = std::max(*waited, NowMs() - queued);
+      queued = -1;
+      due = true;
+    }
+  }
+  return true;
+}
+
+// Starts the program with 95 000 saved connections (the connection dialog lists them all, then goes as if cancelled)
+// and connects to the large server as the program does after its dialog; shows group Big expanded (20 000 agents)
+// on each page in turn; then, on the Call statistics page at a 1 s poll, when the parent has changed every call, it
+// gives File > Exit during the refresh that follows and reports when; the parent times the process's end.
 int LargeChild(const std::string& infoPath) {
   TestServer server;
   if (!ReadServerInfo(infoPath, &server)) {
@@ -270,16 +405,22 @@ int LargeChild(const std::string& infoPath) {
     return 2;
   }
   UseServerDefaults(server);
-  // The connection dialog, should the saved connections bring it up at the start, is cancelled.
-  ScriptModal("Dialog", [](ModalEvent& e, bool& answered) -> LRESULT {
+  // The dialog lists the names between its messages, and ends when nothing is left to do.
+  ScriptModal("Dialog", [](ModalEvent&, bool& answered) -> LRESULT {
     answered = false;
-    vxatest::ClickItem(vxatest::DialogItem(e, IDCANCEL));
     return 0;
   });
-  if (!vxatest::StartApp(SW_SHOWNORMAL)) {
+  platform::SetBackend(std::make_unique<WindowShownProbe>(std::make_unique<platform::HeadlessBackend>(SIZE{1280, 800})));
+  UiPinger pinger;
+  static char commandLine[] = "";
+  theApp.m_lpCmdLine = commandLine;
+  theApp.m_nCmdShow = SW_SHOWNORMAL;
+  if (!theApp.InitApplication() || !theApp.InitInstance()) {
     Report("error start failed");
     return 1;
   }
+  vxatest::PumpApp();
+  Report("start " + pinger.Take());
   CAcdDocMenuHandler* doc = vxatest::Doc();
   if (doc->connection->Connect("127.0.0.1", server.user.c_str(), server.password.c_str()) != 1) {
     Report(std::string("error connect: ") + (LPCTSTR)doc->connection->GetError());
@@ -301,9 +442,20 @@ int LargeChild(const std::string& infoPath) {
     Report("error no groups tree");
     return 1;
   }
-  vxatest::ClickTab(tabs, 2);
-  auto* host = dynamic_cast<CAcdHostView*>(tabs->GetTabWnd().GetPage(2));
-  auto* grid = host ? dynamic_cast<CAcdGridView*>(host->GetPane(0)) : nullptr;
+  auto gridOf = [&](int page) {
+    auto* host = dynamic_cast<CAcdHostView*>(tabs->GetTabWnd().GetPage(page));
+    return host ? dynamic_cast<CAcdGridView*>(host->GetPane(0)) : nullptr;
+  };
+  double inputWaited = 0, shown = 0;
+  auto filled = [&](CAcdGridView* g) {
+    const double from = NowMs();
+    const bool done = PumpProbingInput([&] { return g && g->GetRowCount() > 20000 && !g->IsFilling(); }, 300000,
+                                       &inputWaited);
+    shown = NowMs() - from;
+    return done;
+  };
+  CAcdGridView* grid = gridOf(0);
+  pinger.Take();
   bool selected = WaitFor(
       [&] {
         HTREEITEM item = groups->GetSelectedItem();
@@ -317,11 +469,24 @@ int LargeChild(const std::string& infoPath) {
     Report("error group Big not selected");
     return 1;
   }
-  // Expanded, the group's page lists its agents.
+  // Expanded, the group's pages list its agents: the first page, then the others as their tabs are clicked.
   groups->Expand(groups->GetSelectedItem(), TVE_EXPAND);
-  if (!WaitFor([&] { return grid->GetRowCount() > 20000 && !grid->IsFilling(); }, 300000)) {
-    Report("error the group's page did not come (" + std::to_string(grid ? grid->GetRowCount() : 0) + " rows)");
-    return 1;
+  for (int page = 0; page < 3; ++page) {
+    if (page > 0) {
+      // The tab clicked; what follows is pumped below.
+      RECT r;
+      SEC3DTabControl* strip = tabs->GetTabWnd().Get3DTabControl();
+      strip->GetTabRect(page, &r);
+      platform::headless::Click(strip->m_hWnd, CRect(r).CenterPoint());
+    }
+    grid = gridOf(page);
+    if (!filled(grid)) {
+      Report("error page " + std::to_string(page) + " of the group did not come (" +
+             std::to_string(grid ? grid->GetRowCount() : 0) + " rows)");
+      return 1;
+    }
+    Report("page " + std::to_string(page) + " " + pinger.Take() + " " + std::to_string(inputWaited) + " " +
+           std::to_string(shown));
   }
   // The parent then changes every call's duration: the next pass refreshes every agent's figures.
   std::atomic<bool> changed{false};
@@ -571,7 +736,31 @@ bool LargeFigures(const std::string& info, const std::string& registryFile, cons
   UseServerDefaults(server);
   if (!SeedLarge(server, registryFile)) return false;
   Child c = Spawn({"--child", "large", info}, env);
-  std::string line = ReadLine(c);
+  std::string line;
+  // "start LONGEST COUNT" and "page N LONGEST COUNT": the longest stretch without an answer and those over 250 ms.
+  auto stretch = [](const std::string& words) {
+    std::istringstream in(words);
+    double longest = 0, input = -1, shown = -1;
+    int over = 0;
+    in >> longest >> over >> input >> shown;
+    std::string s = Fixed(longest) + " ms (" + std::to_string(over) + " over 250 ms)";
+    if (input >= 0) s += ", input waited at most " + Fixed(input) + " ms";
+    if (shown >= 0) s += "; the page complete " + Fixed(shown) + " ms after the choice";
+    return s;
+  };
+  while ((line = ReadLine(c)).rfind("start ", 0) == 0 || line.rfind("page ", 0) == 0) {
+    if (line.rfind("start ", 0) == 0) {
+      std::printf("start with 95 000 saved connections, from the window shown until the connection dialog has listed "
+                  "them: the window did not answer for at most %s (goal 250 ms)\n",
+                  stretch(line.substr(6)).c_str());
+    } else {
+      const std::string page = line.substr(5, 1);
+      const char* names[3] = {"Current status (the group chosen)", "Status statistics", "Call statistics"};
+      std::printf("a 20 000-agent group's page %s, %s: the window did not answer for at most %s (goal 250 ms)\n",
+                  page.c_str(), names[std::clamp(std::atoi(page.c_str()), 0, 2)], stretch(line.substr(7)).c_str());
+    }
+    std::fflush(stdout);
+  }
   if (line == "ready") {
     std::string error = ExecOn(server, "UPDATE stock_cdr SET Call_Dur = Call_Dur + 1 WHERE Serv_Name = 'vxa_large'");
     if (!error.empty() || write(c.control, "x", 1) != 1) line = "error changing the calls: " + error;

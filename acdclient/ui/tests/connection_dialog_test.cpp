@@ -271,6 +271,50 @@ TEST_F(ConnectionDialogTest, EditingMarksTheEntryAndSaveStoresIt) {
   EXPECT_NE(std::string::npos, File().find("\"HostAddress\"=\"alpha.example.org\""));
 }
 
+// Save, by the mouse or by the keyboard, leaves the focus on a control that takes keys: Tab moves it on and Escape
+// closes the dialog.
+TEST_F(ConnectionDialogTest, KeysWorkAfterSave) {
+  Seed("alpha", "alpha.example", "ann", "pa");
+  for (bool byKey : {false, true}) {
+    SCOPED_TRACE(byKey ? "Save by the keyboard" : "Save by the mouse");
+    Step([](ModalEvent& e) {
+      ::SetFocus(DialogItem(e, IDC_HOST_ADDRESS));
+      platform::headless::PressKey(VK_END);
+      platform::headless::TypeText("x");
+    });
+    Step([byKey](ModalEvent& e) {
+      ASSERT_TRUE(Enabled(e.hwnd, IDC_SAVE));
+      if (byKey) {
+        ::SetFocus(DialogItem(e, IDC_SAVE));
+        platform::headless::PressKey(VK_SPACE);
+      } else {
+        ClickItem(DialogItem(e, IDC_SAVE));
+      }
+    });
+    // Each step runs once the dialog has taken the keys of the one before.
+    HWND focus = nullptr;
+    bool open = false;
+    Step([&focus](ModalEvent& e) {
+      EXPECT_FALSE(Enabled(e.hwnd, IDC_SAVE));
+      focus = ::GetFocus();
+      EXPECT_TRUE(focus && ::IsChild(e.hwnd, focus) && ::IsWindowEnabled(focus));
+      platform::headless::PressKey(VK_TAB);
+    });
+    Step([&focus](ModalEvent&) {
+      EXPECT_NE(focus, ::GetFocus()) << "Tab did not move the focus";
+      platform::headless::PressKey(VK_ESCAPE);
+    });
+    Step([&open](ModalEvent& e) {
+      open = true;
+      ClickItem(DialogItem(e, IDC_CANCEL));
+    });
+    CConnectionDialog dialog(Frame());
+    EXPECT_EQ(IDCANCEL, dialog.DoModal());
+    EXPECT_FALSE(open) << "Escape did not close the dialog";
+    platform::headless::ResetModalScript();
+  }
+}
+
 TEST_F(ConnectionDialogTest, DeletingSelectsTheNeighbourOrDisablesTheDialog) {
   struct Case {
     std::vector<const char*> seeded;

@@ -1,6 +1,7 @@
 #include "acdclient/ui/views/acd_grid_views.h"
 
 #include <algorithm>
+#include <chrono>
 #include <deque>
 #include <iterator>
 #include <tuple>
@@ -29,13 +30,20 @@ BEGIN_MESSAGE_MAP(CAcdGridView, CGXGridView)
   ON_WM_SIZE()
   ON_WM_PAINT()
   ON_MESSAGE(WM_ACD_REFRESH, &CAcdGridView::OnAcdRefresh)
-  ON_MESSAGE(WM_ACD_FILL_SLICE, &CAcdGridView::OnFillSlice)
 END_MESSAGE_MAP()
 
 namespace {
 
-// The most cells a message of a fill writes by default: in a release build a few tens of milliseconds.
-const size_t kSliceCells = 20000;
+// The most cells a message of a fill writes by default: in a release build a few tens of milliseconds when the
+// cells change little (a refresh); a page's first fill, whose every cell is new, stops at the time instead.
+const size_t kSliceCells = 60000;
+// A slice writes rows for about this long at most, whatever its cells cost (new cells, a build with sanitizers);
+// the timer's shortest period (10 ms) lets input and paint in between.
+const auto kSliceTime = std::chrono::milliseconds(60);
+
+void CALLBACK ContinueFill(HWND hwnd, UINT, UINT_PTR, DWORD) {
+  if (auto* view = dynamic_cast<CAcdGridView*>(CWnd::FromHandlePermanent(hwnd))) view->ContinueFill();
+}
 
 // Every change the titles make repaints at once.
 const UINT kTitleFlags = 2;
@@ -226,23 +234,21 @@ LRESULT CAcdGridView::OnAcdRefresh(WPARAM wParam, LPARAM lParam) {
   // inside the paint of the changed cells.
   if (GetRowCount() != rows) UpdateScrollbars(TRUE, TRUE);
   InvalidateRepaint(repaint);
-  if (m_fill && !m_bSlicePosted) m_bSlicePosted = PostMessage(WM_ACD_FILL_SLICE, 0, 0);
+  if (m_fill && !m_bFillTimer) m_bFillTimer = SetTimer(kFillTimer, 0, ::ContinueFill) != 0;
   return 0;
 }
 
-LRESULT CAcdGridView::OnFillSlice(WPARAM, LPARAM) {
-  m_bSlicePosted = false;
-  if (!m_fill) return 0;
-  BOOL old = LockUpdate(TRUE);
-  Repaint repaint = FillSlice();
-  LockUpdate(old);
-  InvalidateRepaint(repaint);
+void CAcdGridView::ContinueFill() {
   if (m_fill) {
-    // The rows written so far are shown before the next slice: a paint waits until no posted message is left.
-    UpdateWindow();
-    m_bSlicePosted = PostMessage(WM_ACD_FILL_SLICE, 0, 0);
+    BOOL old = LockUpdate(TRUE);
+    Repaint repaint = FillSlice();
+    LockUpdate(old);
+    InvalidateRepaint(repaint);
   }
-  return 0;
+  if (!m_fill && m_bFillTimer) {
+    KillTimer(kFillTimer);
+    m_bFillTimer = false;
+  }
 }
 
 void CAcdGridView::ShownRows::Resize(size_t rows, BYTE newState) {
@@ -547,8 +553,11 @@ CAcdGridView::Repaint CAcdGridView::FillSlice() {
   Repaint repaint;
   if (!m_fill) return repaint;
   Layout& next = m_fill->next;
-  for (size_t cells = 0; m_fill->row < next.Rows() && cells < m_nSliceCells;)
+  const auto end = std::chrono::steady_clock::now() + kSliceTime;
+  for (size_t cells = 0, rows = 0; m_fill->row < next.Rows() && cells < m_nSliceCells; ++rows) {
+    if ((rows & 7) == 7 && std::chrono::steady_clock::now() >= end) break;
     cells += WriteRow(m_fill->row++, repaint.cells);
+  }
   if (m_fill->row < next.Rows()) return repaint;
   // Every row is written: the blocks over several rows come.
   std::vector<CGXRange> added;

@@ -10,9 +10,6 @@
 #include "acdclient/engine/acd_query_grid.h"
 #include "grid/engine/view/grid_view.h"
 
-// Posted by a grid view to itself: the next slice of the refresh under way.
-#define WM_ACD_FILL_SLICE (WM_USER + 102)
-
 // Column titles of the value blocks, one table per page.
 extern CString AcdStatusColumnTitles[6];
 extern CString AcdStatsColumnTitles[5];
@@ -49,6 +46,11 @@ public:
   ROWCOL GetFirstDataRow() const { return m_nFirstDataRow; }
   // Whether rows of the last result are still to be written (they follow in slices, one a message).
   bool IsFilling() const { return m_fill != nullptr; }
+  // The timer whose messages write the slices after the first: timers come after input and paint, so the window
+  // takes clicks and keys and shows the rows written so far between slices.
+  static constexpr UINT_PTR kFillTimer = 0xACD2;
+  // Writes the next slice of the fill under way; the timer goes with the last one.
+  void ContinueFill();
   // The most cells one message writes (a test runs small pages in several slices).
   void SetSliceCells(size_t cells) { m_nSliceCells = std::max<size_t>(cells, 1); }
   int GetBlockCount() const { return m_nBlocks; }
@@ -152,7 +154,6 @@ protected:
   // Writes data row i of the fill under way (cells, values and blocks that differ from those shown) and records it as
   // shown; returns the cells it walked.
   size_t WriteRow(size_t i, std::vector<CGXRange>& dirty);
-  afx_msg LRESULT OnFillSlice(WPARAM wParam, LPARAM lParam);
 
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnPaint();
@@ -175,8 +176,8 @@ protected:
   // The data rows as the grid shows them, also in the middle of a fill; not valid after ClearGrid.
   ShownRows m_shown;
   // A fill under way: the rows it lays out and the next row to write. Written a slice at a time (at most
-  // m_nSliceCells cells a message) so that a page of many rows leaves the window's thread free between slices; a
-  // new result or a clear takes its place.
+  // m_nSliceCells cells and about kSliceTime a message) so that a page of many rows leaves the window's thread free
+  // between slices; a new result or a clear takes its place.
   struct PendingFill {
     Layout next;
     size_t row = 0;
@@ -190,7 +191,7 @@ protected:
     std::vector<CGXRange> gone, added;
   };
   std::unique_ptr<PendingFill> m_fill;
-  bool m_bSlicePosted = false;
+  bool m_bFillTimer = false;
   size_t m_nSliceCells;
   bool m_bShownValid = false;
   ROWCOL m_nShownCols = 0;

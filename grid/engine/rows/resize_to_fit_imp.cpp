@@ -38,6 +38,8 @@ BOOL Fit(CGXGridCore* g, bool rows, CGXRange range, UINT flags, UINT nFlags) {
     int best = 0;
     for (ROWCOL j = otherFirst; j <= otherLast && j >= otherFirst; j++) {
       const ROWCOL row = rows ? i : j, col = rows ? j : i;
+      // A hidden column (row) is not seen: its cell, measured at no width, would size the row by its wrapped text.
+      if (rows ? g->IsColHidden(col) : g->IsRowHidden(row)) continue;
       style.Free();
       g->ComposeStyleRowCol(row, col, &style, TRUE);
       CGXControl* control = g->GetRegisteredControl(style.GetControlId());

@@ -447,6 +447,27 @@ TEST(RegistryFileForm, ArbitraryTextNeverCrashesAndWhatParsesRoundTrips) {
   EXPECT_GT(parsed, 100);
 }
 
+// Siblings one after another share their parent's walk: the keys come out the same whatever order and spelling
+// the paths take (a sibling after a deeper key, a parent spelt in other case, escaped names, a root alone).
+TEST(RegistryFileForm, SiblingKeysLandUnderTheirParentWhateverComesBetween) {
+  const std::string text =
+      "[HKEY_CURRENT_USER\\A\\B]\n\"v\"=\"1\"\n[HKEY_CURRENT_USER\\A\\B\\C]\n[HKEY_CURRENT_USER\\A\\D]\n"
+      "[HKEY_CURRENT_USER\\A\\d]\n\"w\"=\"2\"\n[HKEY_CURRENT_USER\\a\\E%5Cx]\n[HKEY_CURRENT_USER\\a\\F]\n"
+      "[HKEY_CURRENT_USER]\n[HKEY_CURRENT_USER\\A\\B\\G]\n";
+  platform::RegistryTree tree;
+  std::string error;
+  ASSERT_TRUE(platform::ParseRegistryFile(text, tree, error)) << error;
+  platform::RegistryKey& a = tree["HKEY_CURRENT_USER"].subkeys["a"];
+  std::vector<std::string> names;
+  for (const auto& [folded, key] : a.subkeys) names.push_back(key.name);
+  EXPECT_EQ((std::vector<std::string>{"B", "D", "E\\x", "F"}), names);
+  EXPECT_EQ(2u, a.subkeys["b"].subkeys.size());
+  ASSERT_NE(nullptr, a.subkeys["d"].FindValue("w"));
+  EXPECT_EQ('1', a.subkeys["b"].FindValue("v")->data.at(0));
+  // An empty name is refused also below a parent walked before.
+  EXPECT_FALSE(platform::ParseRegistryFile("[HKEY_CURRENT_USER\\A\\B]\n[HKEY_CURRENT_USER\\A\\]\n", tree, error));
+}
+
 TEST(RegistryFileForm, ValuesAreFoundByFoldedNameAndKeepTheirOrderThroughDeletes) {
   platform::RegistryKey key;
   for (int i = 0; i < 1000; ++i) key.SetValue({"Value" + std::to_string(i), 1, {BYTE(i)}});

@@ -117,6 +117,24 @@ TEST_F(DetailsViewTest, APageFillsTheRecordsNewestFirstWithItsRangeAndHiddenColu
   EXPECT_TRUE(platform::headless::SnapshotWindow(frame->m_hWnd, SnapshotPath("details_empty.png")));
 }
 
+TEST_F(DetailsViewTest, AHiddenColumnDoesNotSizeTheTitlesRow) {
+  ASSERT_NE(MakeView(), nullptr);
+  const int line = view->GetRowHeight(2);
+  ASSERT_GT(line, 0);
+  // The agents' records hide "Time on Hold".
+  AcdRecordPage page = Page(5, 5);
+  page.columnFlags[4] = 0;
+  Give(page);
+  ASSERT_TRUE(view->IsColHidden(4));
+  // A clear (another item chosen, a disconnect) sets the titles again and fits their row to them.
+  view->SendMessage(WM_ACD_REFRESH, ACD_REFRESH_CLEAR, 0);
+  EXPECT_EQ(view->GetRowHeight(2), line);
+  Give(page);
+  view->SendMessage(WM_ACD_REFRESH, ACD_REFRESH_CLEAR, 0);
+  EXPECT_EQ(view->GetRowHeight(2), line);
+  EXPECT_TRUE(platform::headless::SnapshotWindow(frame->m_hWnd, SnapshotPath("details_hidden_column_titles.png")));
+}
+
 TEST_F(DetailsViewTest, AViewAtTheEndStaysAtTheNewEndWhetherTheListGrowsOrShrinks) {
   ASSERT_NE(MakeView(), nullptr);
   Give(Page(30, 100));

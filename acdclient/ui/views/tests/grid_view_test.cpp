@@ -64,6 +64,18 @@ protected:
     r.cells = std::move(cells);
     return r;
   }
+  // Pumps until the grid has written the whole refresh (its slices come on a timer), then until idle.
+  void FillOut(CAcdGridView* g) {
+    platform::headless::PumpUntil([&] { return !g->IsFilling(); }, 120000);
+    Pump();
+  }
+  // The grid of a Call statistics page that writes a refresh in slices of a few tens of rows.
+  CAcdGridView* SlicedCallsPage() {
+    auto* host = MakeClient<CAcdCallStatsView>(1000, 700, WS_CHILD | WS_VISIBLE);
+    auto* calls = host ? dynamic_cast<CAcdGridView*>(host->GetPane(0)) : nullptr;
+    if (calls) calls->SetSliceCells(3000);
+    return calls;
+  }
   static void Refresh(CWnd* grid, const AcdGridResult& result) {
     grid->SendMessage(WM_ACD_REFRESH, ACD_REFRESH_DATA, (LPARAM)&result);
   }
@@ -580,7 +592,7 @@ TEST_F(GridViewTest, EachRefreshLeavesThePixelsOfANewView) {
       Pump();
       const AcdGridResult* result = nullptr;
       for (const std::vector<Item>& items : visit.results) Refresh(g, *(result = &Hand(held, items)));
-      Pump();
+      FillOut(g);
       EXPECT_FALSE(g->IsFilling());
       const std::string name = "grid_view_refresh_" + std::to_string(page) + "_" + std::to_string(run.sliceCells) +
                                "_" + std::to_string(v);
@@ -648,7 +660,12 @@ TEST_F(GridViewTest, ACallStatisticsPageCostsWhatItsPagesHold) {
       Refresh(calls, next);
       most = cpu() - t0;
       MSG msg;
-      while (calls->IsFilling() && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      // The slices come on a timer: the loop waits for the next one between them.
+      while (calls->IsFilling()) {
+        if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+          WaitMessage();
+          continue;
+        }
         const double t = cpu();
         DispatchMessage(&msg);
         most = std::max(most, cpu() - t);
@@ -683,14 +700,35 @@ TEST_F(GridViewTest, ACallStatisticsPageCostsWhatItsPagesHold) {
                                         << " s below " << agents[1];
 }
 
+// A key pressed while a page of many agents is written is taken before the rest of the rows: the slices do not
+// queue ahead of input.
+TEST_F(GridViewTest, AKeyIsTakenBetweenTheSlicesOfARefresh) {
+  CAcdGridView* calls = SlicedCallsPage();
+  ASSERT_NE(calls, nullptr);
+  calls->SetFocus();
+  Refresh(calls, LargeGroup(1000, 0));
+  ASSERT_TRUE(calls->IsFilling());
+  platform::headless::KeyDown(VK_NEXT);
+  bool taken = false;
+  MSG msg;
+  while (!taken && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    taken = msg.message == WM_KEYDOWN && msg.wParam == VK_NEXT;
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+  }
+  EXPECT_TRUE(taken);
+  EXPECT_TRUE(calls->IsFilling()) << "the key waited for every slice";
+  platform::headless::KeyUp(VK_NEXT);
+  FillOut(calls);
+  EXPECT_FALSE(calls->IsFilling());
+  EXPECT_EQ(calls->GetFirstDataRow() + 1000 + 1, calls->GetRowCount());
+}
+
 // File > Exit while a page of many agents refreshes: the window closes after at most the slice under way, the rest
 // of the refresh is dropped with it.
 TEST_F(GridViewTest, AWindowClosedDuringARefreshGoesAfterOneSlice) {
-  auto* host = MakeClient<CAcdCallStatsView>(1000, 700, WS_CHILD | WS_VISIBLE);
-  ASSERT_NE(host, nullptr);
-  auto* calls = dynamic_cast<CAcdGridView*>(host->GetPane(0));
+  CAcdGridView* calls = SlicedCallsPage();
   ASSERT_NE(calls, nullptr);
-  calls->SetSliceCells(3000);
   const HWND grid = calls->m_hWnd, window = frame->m_hWnd;
   Refresh(calls, LargeGroup(1000, 0));
   ASSERT_TRUE(calls->IsFilling());
@@ -700,7 +738,7 @@ TEST_F(GridViewTest, AWindowClosedDuringARefreshGoesAfterOneSlice) {
   int slices = 0;
   MSG msg;
   while (IsWindow(window) && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (msg.hwnd == grid && msg.message == WM_ACD_FILL_SLICE) ++slices;
+    if (msg.hwnd == grid && msg.message == WM_TIMER && msg.wParam == CAcdGridView::kFillTimer) ++slices;
     DispatchMessage(&msg);
   }
   EXPECT_FALSE(IsWindow(window));

@@ -74,6 +74,23 @@ TEST_F(Fit, RowHeightsFollowWrappedTextAndEmptyCellsTakeOneLine) {
   EXPECT_EQ(grid.GetColWidth(2), expected.cx);
 }
 
+TEST_F(Fit, AHiddenColumnOrRowDoesNotSizeTheOther) {
+  const int line = LineHeight();
+  CGXStyle wrap;
+  wrap.SetWrapText(TRUE);
+  const char* longText = "aaaa bbbb cccc dddd eeee ffff gggg hhhh";
+  grid.SetStyleRange(CGXRange(3, 1, 4, 6), &CGXStyle().SetValue(""));
+  grid.SetStyleRange(CGXRange(3, 3), &CGXStyle(wrap).SetValue(longText));
+  grid.SetStyleRange(CGXRange(4, 2), &CGXStyle().SetValue(longText));
+  // Hidden, column 3 measures at no width (its text one letter a line) and row 4 holds the widest text.
+  grid.HideCols(3, 3, TRUE);
+  grid.HideRows(4, 4, TRUE);
+  ASSERT_TRUE(grid.ResizeRowHeightsToFit(CGXRange(3, 1, 3, 6)));
+  EXPECT_EQ(grid.GetRowHeight(3), Bordered(0, line + 1).cy);
+  ASSERT_TRUE(grid.ResizeColWidthsToFit(CGXRange(1, 2, 6, 2)));
+  EXPECT_LT(grid.GetColWidth(2), 8 * 8);
+}
+
 TEST_F(Fit, EmptyCellMeasuresTheWidestCharacterAndOneLine) {
   CGXControl* control = grid.GetRegisteredControl(grid.GetCellStyle(3, 3).GetControlId());
   ASSERT_NE(control, nullptr);

@@ -114,7 +114,9 @@ void AcdConnection::EndStatement() {
   if (id == 0) return;
   MYSQL* killer = mysql_init(nullptr);
   if (!killer) return;
-  unsigned seconds = 1;
+  // A busy server (or machine) can take over a second to take a new session; an unreachable one costs no more than
+  // this at the end.
+  unsigned seconds = 3;
   for (mysql_option option : {MYSQL_OPT_CONNECT_TIMEOUT, MYSQL_OPT_READ_TIMEOUT, MYSQL_OPT_WRITE_TIMEOUT})
     mysql_options(killer, option, &seconds);
   CString kill;

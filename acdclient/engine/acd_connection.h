@@ -47,8 +47,8 @@ public:
   // Connect.
   void Abort();
   // From another thread: the statement in progress, if any, is given up (Abort) and ended on the server too, by a
-  // KILL QUERY from a session of its own (connect and statement limited to a second each), so that a heavy statement
-  // no longer runs there for nobody.
+  // KILL QUERY from a session of its own (connect and statement limited to three seconds each), so that a heavy
+  // statement no longer runs there for nobody.
   void EndStatement();
   // The library's text for the open handle or for the last failed connect, else "Socket is NULL".
   CString GetError();

@@ -100,8 +100,8 @@ void AcdConnection::Abort() {
 }
 
 void AcdConnection::EndStatement() {
-  Abort();
-  if (statementCalls.load() == 0) return;
+  // Read before the abort: the call it ends leaves at once, and would take the statement's trace with it.
+  const bool inStatement = statementCalls.load() != 0;
   CString h, u, p;
   unsigned long id;
   {
@@ -111,7 +111,8 @@ void AcdConnection::EndStatement() {
     u = user;
     p = password;
   }
-  if (id == 0) return;
+  Abort();
+  if (!inStatement || id == 0) return;
   MYSQL* killer = mysql_init(nullptr);
   if (!killer) return;
   // A busy server (or machine) can take over a second to take a new session; an unreachable one costs no more than

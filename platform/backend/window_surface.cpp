@@ -1,11 +1,15 @@
 #include "platform/backend/window_surface.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -53,6 +57,13 @@ struct Buffer {
   Buffer& operator=(const Buffer&) = delete;
   unsigned char* data = nullptr;
   size_t ring = 0;  // bytes of the ring, 0 for a plain block
+  // Of a ring in use, under Watch().lock: where its view lies (offset in the first mapping, bytes), when it last
+  // moved, and whether the pages the view does not use in one of the mappings are out of place (see kQuiet).
+  size_t view = 0, viewBytes = 0;
+  std::chrono::steady_clock::time_point moved{};
+  bool single = false;
+  size_t outFirst = 0, keptSecond = 0;  // while single: bytes out of place at the first mapping's start, in place
+                                        // at the second's
 };
 
 // Rings given up by their last view wait here for the next window of about their size (a window closed and opened
@@ -63,12 +74,100 @@ constexpr size_t kIdleRings = 1;
 
 void ReleasePages(Buffer* b) { madvise(b->data, b->ring, MADV_REMOVE); }
 
-// Both mappings' pages in place, as a new ring's are.
-void PopulatePages(Buffer* b) {
-  if (madvise(b->data, 2 * b->ring, MADV_POPULATE_WRITE) == 0) return;
+// The pages of [at, at + bytes) in place, keeping what they hold.
+void PopulateRange(unsigned char* at, size_t bytes) {
+  if (!bytes || madvise(at, bytes, MADV_POPULATE_WRITE) == 0) return;
   const long page = sysconf(_SC_PAGESIZE);
-  for (size_t at = 0; page > 0 && at < 2 * b->ring; at += (size_t)page)
-    reinterpret_cast<volatile unsigned char*>(b->data)[at] = 0;
+  auto* p = reinterpret_cast<volatile unsigned char*>(at);
+  for (size_t i = 0; page > 0 && i < bytes; i += (size_t)page) p[i] = p[i];
+}
+
+// Both mappings' pages in place, as a new ring's are.
+void PopulatePages(Buffer* b) { PopulateRange(b->data, 2 * b->ring); }
+
+// Rings in use. Scrolling wants each ring's pages in place in both mappings: a view that runs into a page out of
+// place pays a fault for it (150 us or more on some machines), and a scroll brings a new row of pages into the view
+// every time. But a page in place in both mappings counts twice in the process's resident size. So a ring whose view
+// has not moved for kQuiet keeps each page in one mapping only, the one the view uses (a watcher thread takes the
+// other mapping's pages out; their pixels stay in the ring's memory), and its next scroll puts them all back in one
+// call: a few milliseconds once after each still spell, not a fault a page.
+constexpr auto kQuiet = std::chrono::seconds(1);
+
+struct RingWatch {
+  std::mutex lock;
+  std::condition_variable changed;
+  std::vector<Buffer*> rings;
+  pid_t watcher = 0;  // the process whose watcher runs (a forked child has none)
+};
+
+RingWatch& Watch() {
+  static RingWatch* watch = new RingWatch;
+  return *watch;
+}
+
+// Takes out of place the pages of b that its view does not use in one of the mappings: those of the second mapping
+// past the view's end and those of the first under the view's part in the second.
+void KeepOneMapping(Buffer* b) {
+  const size_t page = (size_t)sysconf(_SC_PAGESIZE), end = b->view + b->viewBytes;
+  const size_t over = end > b->ring ? end - b->ring : 0, kept = (over + page - 1) / page * page;
+  b->keptSecond = std::min(kept, b->ring), b->outFirst = over / page * page;
+  madvise(b->data + b->ring + b->keptSecond, b->ring - b->keptSecond, MADV_DONTNEED);
+  if (b->outFirst) madvise(b->data, b->outFirst, MADV_DONTNEED);
+  b->single = true;
+}
+
+void WatchRings() {
+  RingWatch& watch = Watch();
+  std::unique_lock<std::mutex> hold(watch.lock);
+  for (;;) {
+    const auto now = std::chrono::steady_clock::now();
+    auto next = std::chrono::steady_clock::time_point::max();
+    for (Buffer* b : watch.rings) {
+      if (b->single) continue;
+      if (b->moved + kQuiet <= now) KeepOneMapping(b);
+      else next = std::min(next, b->moved + kQuiet);
+    }
+    if (next == std::chrono::steady_clock::time_point::max()) watch.changed.wait(hold);
+    else watch.changed.wait_until(hold, next);
+  }
+}
+
+// The view of ring b is about to lie at `view` (first mapping offset), new or moved: all its pages in place in both
+// mappings again before the move reads or writes either.
+void ViewMoved(Buffer* b, size_t view, size_t viewBytes) {
+  RingWatch& watch = Watch();
+  std::lock_guard<std::mutex> hold(watch.lock);
+  if (b->single) {
+    PopulateRange(b->data, b->outFirst);
+    PopulateRange(b->data + b->ring + b->keptSecond, b->ring - b->keptSecond);
+    b->single = false;
+    watch.changed.notify_one();  // the watcher may be waiting for no ring at all
+  }
+  b->view = view, b->viewBytes = viewBytes;
+  b->moved = std::chrono::steady_clock::now();
+}
+
+void Register(Buffer* b) {
+  RingWatch& watch = Watch();
+  std::lock_guard<std::mutex> hold(watch.lock);
+  b->single = false;
+  b->moved = std::chrono::steady_clock::now();
+  watch.rings.push_back(b);
+  watch.changed.notify_one();
+  if (watch.watcher != getpid()) {
+    try {
+      std::thread(WatchRings).detach();
+      watch.watcher = getpid();
+    } catch (const std::system_error&) {
+      // No thread to spare: the rings keep both mappings in place, as they would while scrolling.
+    }
+  }
+}
+
+void Unregister(Buffer* b) {
+  RingWatch& watch = Watch();
+  std::lock_guard<std::mutex> hold(watch.lock);
+  watch.rings.erase(std::remove(watch.rings.begin(), watch.rings.end(), b), watch.rings.end());
 }
 
 struct IdleRings {
@@ -86,6 +185,7 @@ IdleRings& Idle() {
 
 void GiveBack(Buffer* b) {
   if (b->ring) {
+    Unregister(b);
     IdleRings& idle = Idle();
     std::lock_guard<std::mutex> hold(idle.lock);
     if (idle.rings.size() < kIdleRings) {
@@ -117,6 +217,7 @@ std::shared_ptr<Buffer> TakeBuffer(size_t plainBytes, size_t ringBytes) {
     delete found;
     return nullptr;
   }
+  if (found->ring) Register(found);
   return std::shared_ptr<Buffer>(found, GiveBack);
 }
 
@@ -279,6 +380,7 @@ cairo_surface_t* MoveOrigin(cairo_surface_t* s, int dx, int dy, const std::vecto
   }
   unsigned char* next = buf->data + origin + shift;
   unsigned char* kept = buf->ring ? buf->data + (size_t)(origin + shift) % buf->ring : next;
+  if (buf->ring) ViewMoved(buf.get(), (size_t)(kept - buf->data), viewBytes);
   cairo_surface_t* n = ViewOver(buf, kept, cairo_image_surface_get_format(s), w, h, stride);
   if (!n) return nullptr;
   if (relocate) {
@@ -299,6 +401,7 @@ cairo_surface_t* NewScrollingSurface(int w, int h, int stride) {
   if (w <= 0 || h <= 0 || stride < w * 4 || viewBytes < kMinViewBytes) return nullptr;
   std::shared_ptr<Buffer> buf = TakeBuffer(viewBytes * (1 + kRoomViews), viewBytes + (size_t)(h / 2) * stride);
   if (!buf || !buf->ring) return nullptr;
+  ViewMoved(buf.get(), 0, viewBytes);
   return ViewOver(buf, buf->data, CAIRO_FORMAT_RGB24, w, h, stride);
 }
 

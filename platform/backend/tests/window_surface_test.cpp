@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <sys/resource.h>
+#include <thread>
 #include <vector>
 
 #include "platform/window/display_backend.h"
@@ -262,4 +264,68 @@ TEST(WindowSurfaceTest, FirstScrollsOfANewSurfaceTouchNoNewMemory) {
   getrusage(RUSAGE_SELF, &after);
   EXPECT_LT(after.ru_minflt - before.ru_minflt, allocatorFaults + 40) << "scrolls of a ring taken again";
   cairo_surface_destroy(again);
+}
+
+// A ring whose view stands still keeps each page in place once, so its pixels count once in the resident size; no
+// pixel is lost, and its next scroll puts its pages back in place for the scrolls after it.
+TEST(WindowSurfaceTest, AStillRingCountsOnceAndScrollsOnWithItsPixels) {
+  const SIZE size{1920, 1080};
+  const RECT all{0, 0, size.cx, size.cy}, none{0, 0, 0, 0};
+  const long base = SharedKilobytes();
+  cairo_surface_t* s = platform::ResizeSurface(nullptr, size);
+  ASSERT_EQ(cairo_surface_status(s), CAIRO_STATUS_SUCCESS);
+  const int stride = cairo_image_surface_get_stride(s);
+  // Row y of the view shows line top + y of the content; each scroll moves it up a strip and draws the strip below.
+  int top = 0;
+  auto drawLines = [&](int from, int to) {
+    unsigned char* px = cairo_image_surface_get_data(s);
+    for (int y = from; y < to; ++y) {
+      uint32_t* row = reinterpret_cast<uint32_t*>(px + size_t(y) * stride);
+      for (int x = 0; x < size.cx; ++x) row[x] = uint32_t(top + y) << 8 | uint32_t(x & 0xFF);
+    }
+    cairo_surface_mark_dirty(s);
+  };
+  auto linesShown = [&] {
+    cairo_surface_flush(s);
+    const unsigned char* px = cairo_image_surface_get_data(s);
+    for (int y = 0; y < size.cy; ++y) {
+      const uint32_t* row = reinterpret_cast<const uint32_t*>(px + size_t(y) * stride);
+      for (int x = 0; x < size.cx; x += 97)
+        if ((row[x] & 0xFFFFFF) != ((uint32_t(top + y) << 8 | uint32_t(x & 0xFF)) & 0xFFFFFF)) return y;
+    }
+    return -1;
+  };
+  std::vector<RECT> moved = Moved(all, 0, -18, none);
+  platform::Region left(all);
+  for (const RECT& r : moved) left.Subtract(r);
+  auto scroll = [&] {
+    s = platform::ScrollSurfacePixels(s, 0, -18, moved, true, left.Rects());
+    top += 18;
+    drawLines(size.cy - 18, size.cy);
+  };
+  drawLines(0, size.cy);
+  // 40 strips: the view now runs past the ring's end into its second mapping.
+  for (int n = 0; n < 40; ++n) scroll();
+  ASSERT_EQ(linesShown(), -1);
+  const long ring = long(size_t(stride) * (size.cy + size.cy / 2) / 1024);
+  const long twice = SharedKilobytes() - base;
+  EXPECT_GT(twice, ring * 19 / 10) << "a scrolling ring has its pages in place in both mappings";
+  // Left alone, the ring soon counts once (the wait ends as soon as it does).
+  long still = twice;
+  for (int waited = 0; waited < 30000 && still > ring + 64; waited += 10) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    still = SharedKilobytes() - base;
+  }
+  EXPECT_LE(still, ring + 64) << "kilobytes of a still ring of " << ring;
+  EXPECT_EQ(linesShown(), -1) << "first wrong row after standing still";
+  scroll();
+  EXPECT_EQ(linesShown(), -1) << "first wrong row after the next scroll";
+  // The scroll put the pages back: 20 more strips walk 680 new pages into the view, which would each fault.
+  rusage before{}, after{};
+  getrusage(RUSAGE_SELF, &before);
+  for (int n = 0; n < 20; ++n) scroll();
+  getrusage(RUSAGE_SELF, &after);
+  EXPECT_LT(after.ru_minflt - before.ru_minflt, 200);
+  EXPECT_EQ(linesShown(), -1);
+  cairo_surface_destroy(s);
 }

@@ -66,10 +66,24 @@ double ResidentBytes() {
   return double(resident) * double(sysconf(_SC_PAGESIZE));
 }
 
-// What a full-screen window adds to the resident size once it has scrolled through its scroll ring several times
-// and stands idle, over the ring's bytes (a view and a half): near 1 when the ring counts once.
+// The bytes of a full-screen window's scroll ring: a view and a half.
+constexpr double kRingBytes = 1.5 * 1920 * 4 * 1080;
+
+// Waits until what the process holds past `before` is about one ring (a still window's ring counts once) or 10 s
+// passed; answers the bytes held past before.
+double WaitUntilStill(double before) {
+  double added = ResidentBytes() - before;
+  for (int waited = 0; waited < 10000 && added > 1.2 * kRingBytes; waited += 5) {
+    usleep(5000);
+    added = ResidentBytes() - before;
+  }
+  return added;
+}
+
+// What a full-screen window adds to the resident size once it has scrolled through its scroll ring several times,
+// over the ring's bytes: while it scrolls, and once it stands still (near 1 when the ring counts once).
 void BM_ResidentOfAScrolledWindow(benchmark::State& state) {
-  double added = 0;
+  double scrolling = 0, still = 0;
   for (auto _ : state) {
     const double before = ResidentBytes();
     HWND hwnd = FullScreenWindow();
@@ -77,15 +91,32 @@ void BM_ResidentOfAScrolledWindow(benchmark::State& state) {
       ScrollWindowEx(hwnd, 0, i < 200 ? -20 : 20, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE);
       platform::headless::PumpUntilIdle();
     }
-    added = ResidentBytes() - before;
+    scrolling = ResidentBytes() - before;
+    still = WaitUntilStill(before);
     DestroyWindow(hwnd);
     platform::headless::PumpUntilIdle();
   }
-  const double ring = 1.5 * 1920 * 4 * 1080;
-  state.counters["resident_MB"] = added / 1e6;
-  state.counters["resident_over_ring"] = added / ring;
+  state.counters["resident_MB"] = still / 1e6;
+  state.counters["resident_over_ring"] = still / kRingBytes;
+  state.counters["scrolling_over_ring"] = scrolling / kRingBytes;
 }
 BENCHMARK(BM_ResidentOfAScrolledWindow)->Iterations(1);
+
+// The first one-row scroll of a window that stood still long enough for its ring to count once (its pages go back
+// in place), against BM_ScrollOneRow.
+void BM_ScrollOneRowAfterStandingStill(benchmark::State& state) {
+  const double before = ResidentBytes();
+  HWND hwnd = FullScreenWindow();
+  for (auto _ : state) {
+    state.PauseTiming();
+    WaitUntilStill(before);
+    state.ResumeTiming();
+    ScrollWindowEx(hwnd, 0, -20, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE);
+    platform::headless::PumpUntilIdle();
+  }
+  DestroyWindow(hwnd);
+}
+BENCHMARK(BM_ScrollOneRowAfterStandingStill)->Iterations(5);
 
 }  // namespace
 

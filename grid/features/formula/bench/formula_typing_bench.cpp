@@ -53,9 +53,10 @@ const Input& Texts(DWORD n) {
   return input;
 }
 
-// Types the cells through the sheet with a store (row, column, text), recalculates and reads every formula.
+// Types the cells through the sheet with a store (row, column, text), recalculates and reads every formula; with
+// bRecalcOnly, only the first recalculation and the reads are timed.
 template <class Store>
-void TypeThroughSheet(benchmark::State& state, DWORD n, Store store) {
+void TypeThroughSheet(benchmark::State& state, DWORD n, Store store, bool bRecalcOnly = false) {
   const Input& in = Texts(n);
   double dSum = 0;
   for (auto _ : state) {
@@ -63,11 +64,12 @@ void TypeThroughSheet(benchmark::State& state, DWORD n, Store store) {
     auto sheet = std::make_unique<CGXFormulaSheet>();
     sheet->StoreRowCount(n);
     sheet->StoreColCount(2);
-    state.ResumeTiming();
+    if (!bRecalcOnly) state.ResumeTiming();
     for (DWORD r = 1; r <= n; r++) {
       store(*sheet, r, 1, in.numbers[r - 1]);
       store(*sheet, r, 2, in.formulas[r - 1]);
     }
+    if (bRecalcOnly) state.ResumeTiming();
     sheet->Recalc(FALSE);
     dSum = 0;
     for (DWORD r = 1; r <= n; r++) {
@@ -92,18 +94,19 @@ void TypeStyle(CGXFormulaSheet& sheet, ROWCOL r, ROWCOL c, const CString& text) 
   sheet.StoreStyleRowCol(r, c, &style, gxOverride, 1);
 }
 
-void StoreThroughWorksheet(benchmark::State& state, DWORD n) {
+void StoreThroughWorksheet(benchmark::State& state, DWORD n, bool bRecalcOnly = false) {
   const Input& in = Texts(n);
   double dSum = 0;
   for (auto _ : state) {
     state.PauseTiming();
     const int nWS = GxEngineCreateWorksheet();
     GX_WORKSHEET* pWS = GxEngineGetWorksheet(nWS);
-    state.ResumeTiming();
+    if (!bRecalcOnly) state.ResumeTiming();
     for (DWORD r = 1; r <= n; r++) {
       GxEngineStoreNumber(pWS, r, 0, r);
       GxEngineStoreFormula(pWS, r, 1, in.formulas[r - 1]);
     }
+    if (bRecalcOnly) state.ResumeTiming();
     GxEngineAddChangedRange(pWS, GxMakeRangeRef(1, 0, n, 1));
     GxEngineRecalc(pWS);
     dSum = 0;
@@ -130,6 +133,15 @@ void BM_StoreWorksheet10k(benchmark::State& state) { StoreThroughWorksheet(state
 BENCHMARK(BM_StoreWorksheet10k)->Unit(benchmark::kMillisecond);
 void BM_StoreWorksheet100k(benchmark::State& state) { StoreThroughWorksheet(state, 100000); }
 BENCHMARK(BM_StoreWorksheet100k)->Unit(benchmark::kMillisecond);
+
+// The first recalculation (and the read of every formula) after the cells were typed, at two sizes: it grows with
+// the sheet, no faster.
+void BM_FirstRecalcTyped10k(benchmark::State& state) { TypeThroughSheet(state, 10000, TypeText, true); }
+BENCHMARK(BM_FirstRecalcTyped10k)->Unit(benchmark::kMillisecond);
+void BM_FirstRecalcTyped40k(benchmark::State& state) { TypeThroughSheet(state, 40000, TypeText, true); }
+BENCHMARK(BM_FirstRecalcTyped40k)->Unit(benchmark::kMillisecond);
+void BM_FirstRecalcWorksheet40k(benchmark::State& state) { StoreThroughWorksheet(state, 40000, true); }
+BENCHMARK(BM_FirstRecalcWorksheet40k)->Unit(benchmark::kMillisecond);
 
 const DWORD kNumberRows = 1000, kNumberCols = 1000;  // a million numbers
 
@@ -175,6 +187,9 @@ int main(int argc, char** argv) {
       {{"typed 100k sheet / worksheet interface", "BM_TypeSheet100k", "BM_StoreWorksheet100k", 2.0},
        {"typed 100k / typed 10k", "BM_TypeSheet100k", "BM_TypeSheet10k", 12.0},
        {"worksheet interface 100k / 10k", "BM_StoreWorksheet100k", "BM_StoreWorksheet10k", 0},
+       {"first recalculation typed 40k / typed 10k", "BM_FirstRecalcTyped40k", "BM_FirstRecalcTyped10k", 6.0},
+       {"first recalculation typed 40k / worksheet interface", "BM_FirstRecalcTyped40k", "BM_FirstRecalcWorksheet40k",
+        2.0},
        {"typed as styles 100k / worksheet interface", "BM_TypeStyles100k", "BM_StoreWorksheet100k", 2.0},
        {"1M numbers sheet / worksheet interface", "BM_NumbersThroughSheet", "BM_NumbersThroughWorksheet", 1.5}});
 }

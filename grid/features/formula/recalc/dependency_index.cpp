@@ -7,8 +7,10 @@
 #include "grid/features/formula/worksheet.h"
 
 namespace {
-const DWORD kTileShift = 4;       // 16 rows of a column
-const uint64_t kMaxTiles = 64;    // a larger place goes to the wide list
+// 4 rows of a column: a change of one cell tests the formulas of its 4 rows, not of 16 (a sheet whose rows each
+// hold a hundred formulas over their first column tests a quarter as many).
+const DWORD kTileShift = 2;
+const uint64_t kMaxTiles = 256;   // a larger place (past 1024 rows of a column) goes to the wide list
 // Past this many lookups (or one per formula, when there are more formulas) testing every formula costs less.
 const uint64_t kMaxLookups = 256;
 

@@ -1,4 +1,4 @@
-// The formulas that read each place of a worksheet, by tiles of 16 rows of a column, so that a recalculation pass
+// The formulas that read each place of a worksheet, by tiles of 4 rows of a column, so that a recalculation pass
 // after a small change tests only the formulas that may depend on it instead of every formula. Built from the
 // formulas as they stand; any change of their layout (cells, references, names) outdates it.
 #pragma once

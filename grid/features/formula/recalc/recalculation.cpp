@@ -1,7 +1,9 @@
 #include "grid/features/formula/recalc/recalculation.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "grid/features/formula/recalc/changed_ranges.h"
@@ -23,22 +25,62 @@ const GX_PACKED_REF* NodeRef(const GX_EXPR_NODE& node) {
 
 BOOL IsFormulaCell(const GX_ENGINE_CELL* pCell) { return pCell && pCell->Kind() == GX_KIND_FORMULA; }
 
-// A cell under computation: where its node walk stands, the range it is walking, and its changed mark.
+// What a pass knows of a range whose formulas it has all computed: the newest of their generations and whether one
+// of them sat in a cycle. The next formula that reads the same range takes that instead of walking the range again:
+// a row of sums over one range walks it once a pass, not once a sum.
+struct ComputedRange {
+  DWORD nNewest = 0;
+  BOOL bAny = FALSE;  // the range holds a formula
+  BOOL bCycle = FALSE;
+  BOOL bUnsure = FALSE;  // the walk met a formula still under computation: nothing is kept
+};
+
+struct AreaKey {
+  uint64_t nRows, nCols;
+  bool operator==(const AreaKey& o) const { return nRows == o.nRows && nCols == o.nCols; }
+};
+
+struct AreaHash {
+  size_t operator()(const AreaKey& k) const { return std::hash<uint64_t>()(k.nRows * 0x9E3779B97F4A7C15ull ^ k.nCols); }
+};
+
+using ComputedRanges = std::unordered_map<AreaKey, ComputedRange, AreaHash>;
+
+AreaKey KeyOf(GX_PACKED_REF ref) {
+  GxNormalizeRange(ref);
+  return {(uint64_t)ref.FirstRow() << 32 | ref.LastRow(), (uint64_t)ref.FirstCol() << 32 | ref.LastCol()};
+}
+
+// A cell under computation: where its node walk stands, the range it is walking (and what the walk saw so far), and
+// its changed mark.
 struct ComputeFrame {
   GX_ENGINE_CELL* pCell;
   WORD nNode = 0;
   std::unique_ptr<GXEngineRangeIterator> pRange;
+  const GX_PACKED_REF* pRangeRef = nullptr;
+  ComputedRange walked;
   GX_ENGINE_CELL* pWaitingFor = nullptr;  // the input computed before this cell goes on
   BOOL bChanged;
 };
 
-// The next formula cell the frame's cell reads, or null when its walk is over.
-GX_ENGINE_CELL* NextInput(GX_WORKSHEET* pWS, ComputeFrame& frame) {
+// Folds an input of the frame's cell, computed, into what the walk of its range saw.
+void NoteRangeInput(ComputeFrame& frame, const GX_ENGINE_CELL* pInput) {
+  if (!frame.pRange) return;
+  ComputedRange& seen = frame.walked;
+  if (pInput->dwFlags & GX_CELL_IN_CYCLE) seen.bCycle = TRUE;
+  if (!seen.bAny || (int)(seen.nNewest - pInput->nGeneration) < 0) seen.nNewest = pInput->nGeneration;
+  seen.bAny = TRUE;
+}
+
+// The next formula cell the frame's cell reads, or null when its walk is over. pKnown: the ranges this pass has
+// computed, or null outside a pass.
+GX_ENGINE_CELL* NextInput(GX_WORKSHEET* pWS, ComputeFrame& frame, ComputedRanges* pKnown) {
   const GX_EXPRESSION* pExpr = frame.pCell->pExpression;
   for (;;) {
     if (frame.pRange) {
       if (GX_ENGINE_CELL* pCell = frame.pRange->Next()) return pCell;
       frame.pRange.reset();
+      if (pKnown && !frame.walked.bUnsure) pKnown->emplace(KeyOf(*frame.pRangeRef), frame.walked);
     }
     if (!pExpr || frame.nNode >= pExpr->nNodes) return nullptr;
     // The constraint's nodes follow the main expression's up to the constraint root; they are no inputs.
@@ -55,7 +97,18 @@ GX_ENGINE_CELL* NextInput(GX_WORKSHEET* pWS, ComputeFrame& frame) {
       GX_ENGINE_CELL* pCell = GxEngineFindCell(pWS, pRef->FirstRow(), pRef->FirstCol());
       if (IsFormulaCell(pCell)) return pCell;
     } else {
+      if (pKnown) {
+        auto it = pKnown->find(KeyOf(*pRef));
+        if (it != pKnown->end()) {
+          const ComputedRange& known = it->second;
+          if (known.bAny && (int)(frame.pCell->nGeneration - known.nNewest) < 0) frame.bChanged = TRUE;
+          if (known.bCycle) pWS->bCycleSeen = TRUE;
+          continue;
+        }
+      }
       frame.pRange = std::make_unique<GXEngineRangeIterator>(pWS, *pRef, GX_POOL_FORMULAS);
+      frame.pRangeRef = pRef;
+      frame.walked = ComputedRange{};
     }
   }
 }
@@ -81,7 +134,8 @@ BOOL GxEngineNeedsRecalc(GX_WORKSHEET* pWS, const GX_ENGINE_CELL* pCell) {
   return FALSE;
 }
 
-void GxEngineComputeCell(GX_WORKSHEET* pWS, GX_ENGINE_CELL* pCell) {
+namespace {
+void ComputeCell(GX_WORKSHEET* pWS, GX_ENGINE_CELL* pCell, ComputedRanges* pKnown) {
   if (!pCell || (pCell->dwFlags & GX_CELL_COMPUTED)) return;
   // An explicit stack: chains of many thousand formulas do not exhaust the machine stack.
   std::vector<ComputeFrame> stack;
@@ -91,8 +145,11 @@ void GxEngineComputeCell(GX_WORKSHEET* pWS, GX_ENGINE_CELL* pCell) {
     GX_ENGINE_CELL* pInput = frame.pWaitingFor;
     frame.pWaitingFor = nullptr;
     if (!pInput) {
-      pInput = NextInput(pWS, frame);
-      if (pInput && (pInput->dwFlags & GX_CELL_COMPUTING)) frame.pCell->dwFlags |= GX_CELL_IN_CYCLE;
+      pInput = NextInput(pWS, frame, pKnown);
+      if (pInput && (pInput->dwFlags & GX_CELL_COMPUTING)) {
+        frame.pCell->dwFlags |= GX_CELL_IN_CYCLE;
+        frame.walked.bUnsure = TRUE;
+      }
       if (pInput && !(pInput->dwFlags & GX_CELL_COMPUTED)) {
         frame.pWaitingFor = pInput;
         Begin(pWS, stack, pInput);
@@ -109,6 +166,7 @@ void GxEngineComputeCell(GX_WORKSHEET* pWS, GX_ENGINE_CELL* pCell) {
         continue;
       }
       if ((int)(pThis->nGeneration - pInput->nGeneration) < 0) frame.bChanged = TRUE;
+      NoteRangeInput(frame, pInput);
       continue;
     }
     if (frame.bChanged) {
@@ -120,6 +178,9 @@ void GxEngineComputeCell(GX_WORKSHEET* pWS, GX_ENGINE_CELL* pCell) {
     stack.pop_back();
   }
 }
+}  // namespace
+
+void GxEngineComputeCell(GX_WORKSHEET* pWS, GX_ENGINE_CELL* pCell) { ComputeCell(pWS, pCell, nullptr); }
 
 BOOL GxEngineCheckConstraint(GX_WORKSHEET* pWS, GX_ENGINE_CELL* pCell) {
   const GX_EXPRESSION* pExpr = pCell->pExpression;
@@ -167,11 +228,12 @@ int GxEngineRecalcPass(GX_WORKSHEET* pWS) {
       if (pCell->IsLinked()) test(pCell);
   if (bSomethingChanged) {
     pWS->nGeneration++;
+    ComputedRanges known;
     if (pWS->nRecalcMethod == 1)
       for (GX_CELL_BLOCK* pBlock = pWS->pools[1].pFirst; pBlock; pBlock = pBlock->pNext)
         for (int i = 0; i < GX_CELLS_PER_BLOCK; i++) {
           GX_ENGINE_CELL* pCell = &pBlock->cells[i];
-          if ((pBlock->dwOccupied & (1u << i)) && pCell->IsLinked()) GxEngineComputeCell(pWS, pCell);
+          if ((pBlock->dwOccupied & (1u << i)) && pCell->IsLinked()) ComputeCell(pWS, pCell, &known);
         }
   }
   // Constraints are checked even while a message waits, so that the cells' marks follow their values; only the

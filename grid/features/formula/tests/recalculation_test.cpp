@@ -225,6 +225,36 @@ TEST_F(RecalculationTest, PassesAfterSmallChangesReachEveryDependant) {
   EXPECT_EQ(Value(4, 2), 610);
   EXPECT_EQ(Value(3, 2), 61);
 }
+// Formulas that read one range all follow a change that reaches the range only through formulas inside it, wherever
+// they stand before, between or after those formulas; a range that holds its own readers still shows a cycle.
+TEST_F(RecalculationTest, EveryReaderOfARangeFollowsItsFormulas) {
+  GxGetEngineState()->SetFunctionTable(new EvalFunctionTable);
+  Formula(2, 1, "=SUMRANGE(B1..C1)");  // stored before the formulas it reads
+  Number(1, 0, 1);
+  Formula(1, 1, "=A1*2");
+  Formula(2, 2, "=SUMRANGE(B1..C1)");
+  Formula(1, 2, "=B1+1");
+  Formula(2, 3, "=SUMRANGE(B1..C1)");
+  Formula(3, 1, "=SUMRANGE(B1..C1)*10");
+  ASSERT_TRUE(GxEngineRecalc(m_pWS));
+  for (DWORD nCol : {1u, 2u, 3u}) EXPECT_EQ(Value(2, nCol), 5) << nCol;
+  EXPECT_EQ(Value(3, 1), 50);
+  EXPECT_FALSE(m_pWS->bCycleSeen);
+  for (double d : {4.0, 7.0}) {
+    Number(1, 0, d);  // read by B1 alone: the readers change through B1 and C1
+    ASSERT_TRUE(GxEngineRecalc(m_pWS));
+    for (DWORD nCol : {1u, 2u, 3u}) EXPECT_EQ(Value(2, nCol), 4 * d + 1) << nCol << " after A1 = " << d;
+    EXPECT_EQ(Value(3, 1), 40 * d + 10);
+  }
+
+  Number(5, 0, 1);
+  Formula(5, 1, "=SUMRANGE(A5..C5)");
+  Formula(5, 2, "=SUMRANGE(A5..C5)");
+  Formula(6, 1, "=SUMRANGE(A5..C5)");
+  ASSERT_TRUE(GxEngineRecalc(m_pWS));
+  EXPECT_TRUE(m_pWS->bCycleSeen);
+}
+
 TEST_F(RecalculationTest, ChangedRangesMergeAndAnswerForAnyNumber) {
   struct Case {
     std::vector<GX_PACKED_REF> added;

@@ -320,12 +320,10 @@ TEST(WindowSurfaceTest, AStillRingCountsOnceAndScrollsOnWithItsPixels) {
   EXPECT_EQ(linesShown(), -1) << "first wrong row after standing still";
   scroll();
   EXPECT_EQ(linesShown(), -1) << "first wrong row after the next scroll";
-  // The scroll put the pages back: 20 more strips walk 680 new pages into the view, which would each fault.
-  rusage before{}, after{};
-  getrusage(RUSAGE_SELF, &before);
+  // The scroll put the pages back in both mappings, so the scrolls after it walk into no page out of place (the
+  // resident size, not a count of faults: a sanitizer's shadow memory faults for the strips drawn too).
+  EXPECT_GT(SharedKilobytes() - base, ring * 19 / 10) << "kilobytes of a ring of " << ring << " scrolling again";
   for (int n = 0; n < 20; ++n) scroll();
-  getrusage(RUSAGE_SELF, &after);
-  EXPECT_LT(after.ru_minflt - before.ru_minflt, 200);
   EXPECT_EQ(linesShown(), -1);
   cairo_surface_destroy(s);
 }

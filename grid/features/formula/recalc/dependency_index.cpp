@@ -123,6 +123,39 @@ BOOL GxEngineDependencyCandidates(GX_WORKSHEET* pWS, std::vector<GX_ENGINE_CELL*
   return TRUE;
 }
 
+namespace {
+// All kept range lists hold at most this many cells (8 MB of pointers).
+const size_t kMaxRangeCells = size_t(1) << 20;
+
+std::pair<uint64_t, uint64_t> AreaKey(const GX_PACKED_REF& area) {
+  return {(uint64_t)area.FirstRow() << 32 | area.LastRow(), (uint64_t)area.FirstCol() << 32 | area.LastCol()};
+}
+
+// The index with its range lists emptied if the layout moved on since they were made.
+GX_DEPENDENCY_INDEX* RangesOf(GX_WORKSHEET* pWS) {
+  GX_DEPENDENCY_INDEX* pIndex = Index(pWS);
+  if (pIndex->nRangesLayout != pWS->nFormulaLayout) {
+    pIndex->ranges.clear();
+    pIndex->nRangeCells = 0;
+    pIndex->nRangesLayout = pWS->nFormulaLayout;
+  }
+  return pIndex;
+}
+}  // namespace
+
+const std::vector<GX_ENGINE_CELL*>* GxEngineKnownRangeFormulas(GX_WORKSHEET* pWS, const GX_PACKED_REF& area) {
+  GX_DEPENDENCY_INDEX* pIndex = RangesOf(pWS);
+  auto it = pIndex->ranges.find(AreaKey(area));
+  return it == pIndex->ranges.end() ? nullptr : &it->second;
+}
+
+void GxEngineKeepRangeFormulas(GX_WORKSHEET* pWS, const GX_PACKED_REF& area, std::vector<GX_ENGINE_CELL*>&& cells) {
+  GX_DEPENDENCY_INDEX* pIndex = RangesOf(pWS);
+  const size_t n = cells.size();
+  if (n > kMaxRangeFormulas || pIndex->nRangeCells + n > kMaxRangeCells) return;
+  if (pIndex->ranges.emplace(AreaKey(area), std::move(cells)).second) pIndex->nRangeCells += n;
+}
+
 void GxEngineNoteTouched(GX_WORKSHEET* pWS, GX_ENGINE_CELL* pCell) {
   GX_DEPENDENCY_INDEX* pIndex = Index(pWS);
   if (pIndex->bTouchedValid) pIndex->touched.push_back(pCell);

@@ -56,7 +56,14 @@ AreaKey KeyOf(GX_PACKED_REF ref) {
 struct ComputeFrame {
   GX_ENGINE_CELL* pCell;
   WORD nNode = 0;
+  // A range is walked by its positions, noting the formulas met so that the next walk of it can take them from a
+  // list instead (under a pool lock, as the positional walk has one).
   std::unique_ptr<GXEngineRangeIterator> pRange;
+  std::vector<GX_ENGINE_CELL*> listing;
+  BOOL bListing = FALSE;
+  const std::vector<GX_ENGINE_CELL*>* pList = nullptr;
+  size_t nListAt = 0;
+  std::unique_ptr<GXEnginePoolLock> pListLock;
   const GX_PACKED_REF* pRangeRef = nullptr;
   ComputedRange walked;
   GX_ENGINE_CELL* pWaitingFor = nullptr;  // the input computed before this cell goes on
@@ -65,7 +72,7 @@ struct ComputeFrame {
 
 // Folds an input of the frame's cell, computed, into what the walk of its range saw.
 void NoteRangeInput(ComputeFrame& frame, const GX_ENGINE_CELL* pInput) {
-  if (!frame.pRange) return;
+  if (!frame.pRange && !frame.pList) return;
   ComputedRange& seen = frame.walked;
   if (pInput->dwFlags & GX_CELL_IN_CYCLE) seen.bCycle = TRUE;
   if (!seen.bAny || (int)(seen.nNewest - pInput->nGeneration) < 0) seen.nNewest = pInput->nGeneration;
@@ -77,10 +84,23 @@ void NoteRangeInput(ComputeFrame& frame, const GX_ENGINE_CELL* pInput) {
 GX_ENGINE_CELL* NextInput(GX_WORKSHEET* pWS, ComputeFrame& frame, ComputedRanges* pKnown) {
   const GX_EXPRESSION* pExpr = frame.pCell->pExpression;
   for (;;) {
-    if (frame.pRange) {
-      if (GX_ENGINE_CELL* pCell = frame.pRange->Next()) return pCell;
+    if (frame.pRange || frame.pList) {
+      GX_ENGINE_CELL* pCell = nullptr;
+      if (frame.pList) {
+        if (frame.nListAt < frame.pList->size()) pCell = (*frame.pList)[frame.nListAt++];
+      } else if ((pCell = frame.pRange->Next()) && frame.bListing) {
+        if (frame.listing.size() < kMaxRangeFormulas) frame.listing.push_back(pCell);
+        else frame.bListing = FALSE;
+      }
+      if (pCell) return pCell;
+      GX_PACKED_REF area = *frame.pRangeRef;
+      GxNormalizeRange(area);
+      if (frame.pRange && frame.bListing) GxEngineKeepRangeFormulas(pWS, area, std::move(frame.listing));
       frame.pRange.reset();
-      if (pKnown && !frame.walked.bUnsure) pKnown->emplace(KeyOf(*frame.pRangeRef), frame.walked);
+      frame.pList = nullptr;
+      frame.pListLock.reset();
+      frame.listing.clear();
+      if (pKnown && !frame.walked.bUnsure) pKnown->emplace(KeyOf(area), frame.walked);
     }
     if (!pExpr || frame.nNode >= pExpr->nNodes) return nullptr;
     // The constraint's nodes follow the main expression's up to the constraint root; they are no inputs.
@@ -106,7 +126,15 @@ GX_ENGINE_CELL* NextInput(GX_WORKSHEET* pWS, ComputeFrame& frame, ComputedRanges
           continue;
         }
       }
-      frame.pRange = std::make_unique<GXEngineRangeIterator>(pWS, *pRef, GX_POOL_FORMULAS);
+      GX_PACKED_REF area = *pRef;
+      GxNormalizeRange(area);
+      if ((frame.pList = GxEngineKnownRangeFormulas(pWS, area))) {
+        frame.nListAt = 0;
+        frame.pListLock = std::make_unique<GXEnginePoolLock>(pWS);
+      } else {
+        frame.pRange = std::make_unique<GXEngineRangeIterator>(pWS, *pRef, GX_POOL_FORMULAS);
+        frame.bListing = TRUE;
+      }
       frame.pRangeRef = pRef;
       frame.walked = ComputedRange{};
     }

@@ -226,7 +226,8 @@ TEST_F(RecalculationTest, PassesAfterSmallChangesReachEveryDependant) {
   EXPECT_EQ(Value(3, 2), 61);
 }
 // Formulas that read one range all follow a change that reaches the range only through formulas inside it, wherever
-// they stand before, between or after those formulas; a range that holds its own readers still shows a cycle.
+// they stand before, between or after those formulas, and a formula stored into the range later; a range that holds
+// its own readers still shows a cycle.
 TEST_F(RecalculationTest, EveryReaderOfARangeFollowsItsFormulas) {
   GxGetEngineState()->SetFunctionTable(new EvalFunctionTable);
   Formula(2, 1, "=SUMRANGE(B1..C1)");  // stored before the formulas it reads
@@ -246,6 +247,16 @@ TEST_F(RecalculationTest, EveryReaderOfARangeFollowsItsFormulas) {
     for (DWORD nCol : {1u, 2u, 3u}) EXPECT_EQ(Value(2, nCol), 4 * d + 1) << nCol << " after A1 = " << d;
     EXPECT_EQ(Value(3, 1), 40 * d + 10);
   }
+
+  // A formula stored into a range that was walked before is met by the next walk.
+  Number(8, 0, 1);
+  Formula(9, 1, "=SUMRANGE(B8..D8)");
+  Formula(8, 1, "=A8*2");
+  ASSERT_TRUE(GxEngineRecalc(m_pWS));
+  EXPECT_EQ(Value(9, 1), 2);
+  Formula(8, 3, "=A8*5");
+  ASSERT_TRUE(GxEngineRecalc(m_pWS));
+  EXPECT_EQ(Value(9, 1), 7);
 
   Number(5, 0, 1);
   Formula(5, 1, "=SUMRANGE(A5..C5)");

@@ -124,7 +124,7 @@ BOOL GxEngineDependencyCandidates(GX_WORKSHEET* pWS, std::vector<GX_ENGINE_CELL*
 }
 
 namespace {
-// All kept range lists hold at most this many cells (8 MB of pointers).
+// All kept range lists hold at most this many cells (8 MB of pointers), each list counting one more.
 const size_t kMaxRangeCells = size_t(1) << 20;
 
 std::pair<uint64_t, uint64_t> AreaKey(const GX_PACKED_REF& area) {
@@ -151,8 +151,9 @@ const std::vector<GX_ENGINE_CELL*>* GxEngineKnownRangeFormulas(GX_WORKSHEET* pWS
 
 void GxEngineKeepRangeFormulas(GX_WORKSHEET* pWS, const GX_PACKED_REF& area, std::vector<GX_ENGINE_CELL*>&& cells) {
   GX_DEPENDENCY_INDEX* pIndex = RangesOf(pWS);
-  const size_t n = cells.size();
-  if (n > kMaxRangeFormulas || pIndex->nRangeCells + n > kMaxRangeCells) return;
+  // A list counts one more than its cells: ranges without formulas take room too.
+  const size_t n = cells.size() + 1;
+  if (n > kMaxRangeFormulas + 1 || pIndex->nRangeCells + n > kMaxRangeCells) return;
   if (pIndex->ranges.emplace(AreaKey(area), std::move(cells)).second) pIndex->nRangeCells += n;
 }
 

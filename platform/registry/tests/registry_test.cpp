@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <random>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -65,6 +66,22 @@ protected:
 
   static LONG SetString(HKEY key, const char* name, const char* text) {
     return RegSetValueEx(key, name, 0, REG_SZ, (const BYTE*)text, (DWORD)strlen(text) + 1);
+  }
+
+  // Runs `f` with the process unable to write files past `bytes` (SIGXFSZ ignored); answers what it said on stderr.
+  static std::string WithFilesCappedAt(uintmax_t bytes, const std::function<void()>& f) {
+    rlimit saved{};
+    EXPECT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved));
+    rlimit small = saved;
+    small.rlim_cur = bytes;
+    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    EXPECT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+    testing::internal::CaptureStderr();
+    f();
+    std::string said = testing::internal::GetCapturedStderr();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+    return said;
   }
 
   static std::string GetString(HKEY key, const char* name) {
@@ -393,17 +410,8 @@ TEST_F(Registry, AValueTheFileCannotTakeIsDroppedAndTheSavedValuesStay) {
   ASSERT_EQ(ERROR_SUCCESS, SetString(HKEY_CURRENT_USER, "kept", "1"));
   // The file as it is plus less than the new value.
   const std::string big(300, 'x');
-  rlimit saved{};
-  ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved));
-  rlimit small = saved;
-  small.rlim_cur = fs::file_size(file) + 100;
-  auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
-  testing::internal::CaptureStderr();
-  const LONG rc = SetString(HKEY_CURRENT_USER, "big", big.c_str());
-  testing::internal::GetCapturedStderr();
-  setrlimit(RLIMIT_FSIZE, &saved);
-  signal(SIGXFSZ, oldHandler);
+  LONG rc = 0;
+  WithFilesCappedAt(fs::file_size(file) + 100, [&] { rc = SetString(HKEY_CURRENT_USER, "big", big.c_str()); });
   EXPECT_EQ(ERROR_CANTWRITE, rc);
   EXPECT_EQ("<missing>", GetString(HKEY_CURRENT_USER, "big"));
   EXPECT_EQ("1", GetString(HKEY_CURRENT_USER, "kept"));
@@ -466,22 +474,12 @@ TEST_F(Registry, ABatchTheFileCannotTakeIsDroppedAndReported) {
   std::string failedFile, reason;
   platform::RegistryStore::Instance().TakeWriteFailure(failedFile, reason);
   const std::string big(300, 'x');
-  rlimit saved{};
-  ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved));
-  rlimit small = saved;
-  small.rlim_cur = fs::file_size(file) + 100;
-  auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
-  testing::internal::CaptureStderr();
   LONG small1 = 0, large = 0;
-  {
+  const std::string said = WithFilesCappedAt(fs::file_size(file) + 100, [&] {
     platform::RegistryStore::Batch batch;
     small1 = SetString(HKEY_CURRENT_USER, "small", "2");
     large = SetString(HKEY_CURRENT_USER, "big", big.c_str());
-  }
-  const std::string said = testing::internal::GetCapturedStderr();
-  setrlimit(RLIMIT_FSIZE, &saved);
-  signal(SIGXFSZ, oldHandler);
+  });
   EXPECT_EQ(ERROR_SUCCESS, small1);
   EXPECT_EQ(ERROR_SUCCESS, large);
   EXPECT_NE(std::string::npos, said.find("cannot write the registry file")) << said;

@@ -17,6 +17,7 @@
 #include "acdclient/engine/acd_query_time.h"
 #include "acdclient/engine/acd_query_tree.h"
 #include "platform/framework/core/win_app.h"
+#include "platform/registry/registry_store.h"
 #include "platform/sync/thread.h"
 #include "platform/time/tick_count.h"
 #include "platform/window/message_queue.h"
@@ -84,11 +85,21 @@ CAcdDoc::CAcdDoc() {
   LoadSettings();
 }
 
-CAcdDoc::~CAcdDoc() {
+void CAcdDoc::StopWorking() {
   if (StopEvent) SetEvent(StopEvent);
   // Nothing waits for the statement under way any more: the session gives it up at once and the server ends it,
   // rather than the end of the program waiting until a large site's records statement is done.
   if (connection) connection->EndStatement();
+}
+
+void CAcdDoc::OnCloseDocument() {
+  // Only a document that goes: one that stays keeps its worker.
+  if (m_bAutoDelete) StopWorking();
+  CDocument::OnCloseDocument();
+}
+
+CAcdDoc::~CAcdDoc() {
+  StopWorking();
   // 20 intervals of the user's rate (never the parked -1), and never less than the worker can take to end: the
   // session's time-outs end any call it is in.
   DWORD limit = (DWORD)std::min<long long>(std::max<long long>(20LL * GetPollRate(), WorkerEndLimitMs()), 0x7FFFFFFF);
@@ -173,6 +184,8 @@ void CAcdDoc::LoadSettings() {
 }
 
 void CAcdDoc::SaveSettings() {
+  // One write of the settings file for them all rather than one per value (and per key made).
+  platform::RegistryStore::Batch batch;
   platform::AppProfile& profile = GetSettingsProfile();
   profile.WriteProfileString(kSettings, "show_chart_bar", showChartBar ? "true" : "false");
   CString text;

@@ -36,6 +36,9 @@ public:
   // last), saves the settings, then releases the session, the events and the locks. A worker that overruns that
   // wait is logged and still waited for: nothing it can reach is freed under it.
   ~CAcdDoc() override;
+  // A document that goes stops its worker and ends the statement under way first: the worker winds down while the
+  // views are freed, rather than after them.
+  void OnCloseDocument() override;
 
   // The profile the settings live in: the one given to SetSettingsProfile, else the application object's, else (no
   // application object: tools and tests) the registry key Software\Ostrel\VXA.
@@ -180,6 +183,8 @@ public:
   static std::atomic<int> ParkedPollRate;
 
 protected:
+  // Sets StopEvent and ends the statement under way; the worker then ends of itself.
+  void StopWorking();
   // Posts a status text to the main frame as a heap copy that the frame deletes.
   void PostStatus(int pane, const CString& text);
   // Posts to a view and waits until it has taken the message or StopEvent is set; FALSE when stopped. A view that

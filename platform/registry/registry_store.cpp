@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <utility>
 
 #include "platform/base/errors.h"
@@ -568,6 +569,8 @@ public:
     if (m_fd >= 0) close(m_fd);
   }
   bool Held() const { return m_fd >= 0; }
+  // Hands the held lock's descriptor to the caller, who closes it to unlock.
+  int Release() { return std::exchange(m_fd, -1); }
 
 private:
   int m_fd = -1;
@@ -748,12 +751,17 @@ void RegistryStore::Read(const std::function<void(const RegistryTree&)>& read) {
 LONG RegistryStore::Write(const std::function<LONG(RegistryTree&, bool& changed)>& change) {
   std::lock_guard lock(m_mutex);
   Resolve();
-  FileLock fileLock(m_path);
-  if (!fileLock.Held()) {
-    std::fprintf(stderr, "vxa: cannot lock the registry file %s.lock (%s)\n", m_path.c_str(), std::strerror(errno));
-    // The user knows the settings file, not its lock: the file is named, with the lock's reason.
-    NoteFailure(m_path, std::strerror(errno));
-    return ERROR_CANTWRITE;
+  // A batch already holds the file's lock; otherwise every change takes it for itself.
+  const bool batched = m_batchLock >= 0;
+  std::optional<FileLock> fileLock;
+  if (!batched) {
+    fileLock.emplace(m_path);
+    if (!fileLock->Held()) {
+      std::fprintf(stderr, "vxa: cannot lock the registry file %s.lock (%s)\n", m_path.c_str(), std::strerror(errno));
+      // The user knows the settings file, not its lock: the file is named, with the lock's reason.
+      NoteFailure(m_path, std::strerror(errno));
+      return ERROR_CANTWRITE;
+    }
   }
   ReloadIfChanged(true);
   if (m_blocked) {
@@ -764,16 +772,45 @@ LONG RegistryStore::Write(const std::function<LONG(RegistryTree&, bool& changed)
   ++m_generation;
   LONG rc = change(m_tree, changed);
   if (rc != ERROR_SUCCESS || !changed) return rc;
-  std::string error;
-  if (!Save(error)) {
-    std::fprintf(stderr, "vxa: cannot write the registry file %s (%s)\n", m_path.c_str(), error.c_str());
-    NoteFailure(m_path, error);
-    // The change is dropped: the file, still locked and unchanged, is what the tree held before it. Read again
-    // rather than copied before each change, which cost a whole copy of a large tree per value written.
-    Load(true);
-    return ERROR_CANTWRITE;
+  if (batched) {
+    m_batchChanged = true;
+    return ERROR_SUCCESS;
   }
-  return ERROR_SUCCESS;
+  return SaveOrRestore() ? ERROR_SUCCESS : ERROR_CANTWRITE;
+}
+
+bool RegistryStore::SaveOrRestore() {
+  std::string error;
+  if (Save(error)) return true;
+  std::fprintf(stderr, "vxa: cannot write the registry file %s (%s)\n", m_path.c_str(), error.c_str());
+  NoteFailure(m_path, error);
+  // The changes are dropped: the file, still locked and unchanged, is what the tree held before them. Read again
+  // rather than copied before each change, which cost a whole copy of a large tree per value written.
+  Load(true);
+  return false;
+}
+
+RegistryStore::Batch::Batch() { Instance().BeginBatch(); }
+RegistryStore::Batch::~Batch() { Instance().EndBatch(); }
+
+void RegistryStore::BeginBatch() {
+  m_mutex.lock();
+  if (m_batchDepth++ > 0) return;
+  Resolve();
+  FileLock fileLock(m_path);
+  // Without the lock each change tries for it, and reports its failure, as outside a batch.
+  m_batchLock = fileLock.Release();
+  m_batchChanged = false;
+}
+
+void RegistryStore::EndBatch() {
+  if (--m_batchDepth == 0 && m_batchLock >= 0) {
+    if (m_batchChanged) SaveOrRestore();
+    close(m_batchLock);
+    m_batchLock = -1;
+    m_batchChanged = false;
+  }
+  m_mutex.unlock();
 }
 
 void RegistryStore::NoteFailure(const std::string& file, const std::string& reason) {

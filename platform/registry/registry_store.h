@@ -1,6 +1,7 @@
 // The registry's tree of keys and typed values, kept in one text file that every process of the user shares.
 // Each change is written at once (temporary file, then rename; mode 0600) under an exclusive lock on
-// "<file>.lock", after re-reading the file when another process changed it. A damaged file is moved aside to
+// "<file>.lock", after re-reading the file when another process changed it; the changes made while a
+// RegistryStore::Batch lives are written together at its end. A damaged file is moved aside to
 // "<file>.damaged-<time>", reported on stderr, and the tree starts empty.
 //
 // File form (one key per bracketed line, its values below it):
@@ -114,6 +115,18 @@ public:
   // tells whether a place kept from an earlier read, such as an enumeration's, still holds.
   uint64_t Generation() const { return m_generation; }
 
+  // Gathers the changes made while it lives into one write of the file at its end: each change alone rewrites the
+  // whole file, which takes long when it holds many saved connections. The file stays locked meanwhile and the
+  // other threads' calls wait for the end. A write that fails there drops the batch's changes and is reported as a
+  // single change's failure is (TakeWriteFailure). Batches nest; the outermost one writes.
+  class Batch {
+  public:
+    Batch();
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+  };
+
 private:
   struct Stamp {
     bool exists = false;
@@ -128,9 +141,19 @@ private:
   void ReloadIfChanged(bool locked);
   void Load(bool locked);
   bool Save(std::string& error);
+  // Saves the tree; when that fails, reports it and reads the file back, dropping the unsaved changes.
+  bool SaveOrRestore();
   void NoteFailure(const std::string& file, const std::string& reason);
 
-  std::mutex m_mutex;
+  void BeginBatch();
+  void EndBatch();
+
+  // Recursive: a batch holds it while its thread's changes come in.
+  std::recursive_mutex m_mutex;
+  int m_batchDepth = 0;
+  // The batch's hold on "<file>.lock" (-1: none, each change then locks for itself).
+  int m_batchLock = -1;
+  bool m_batchChanged = false;
   bool m_resolved = false;
   std::string m_path;
   RegistryTree m_tree;

@@ -6,14 +6,19 @@
 //   committed database change to the grid showing it, at a 1 s poll; then, idle, the resident memory and the CPU
 //   time of the process over a span of polls.
 // - with --large, a large site's sizes: 95 000 saved connections in the settings, 100 000 agents at the top of the
-//   agents tree, a group of 20 000 agents. The longest stretch in which the window does not answer (a message sent
+//   agents tree, a group of 20 000 agents (--group). The longest stretch in which the window does not answer (a message sent
 //   to the user-interface thread from another thread, every few milliseconds): at the start, until the connection
 //   dialog has listed every saved connection, and as the group's three pages are shown one after another. Then
 //   File > Exit with the Call statistics page refreshing at a 1 s poll: the time from the command to the end of the
 //   process.
 // The children are this program started again with a mode; the parent measures them from outside.
 //
-//   monitor_figures [--rounds N] [--idle SECONDS] [--changes N] [--no-server] [--large]
+// --large-on-display runs the large site's part on the display with the SDL backend (under xvfb-run -a -s "-screen 0
+// 1920x1080x24" as a user's screen), where input and painting reach the window only while its thread waits;
+// --group sets group Big's size (20 000 agents by default, at most 100 000).
+//
+//   monitor_figures [--rounds N] [--idle SECONDS] [--changes N] [--no-server] [--large | --large-on-display]
+//                   [--group AGENTS]
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -135,19 +140,19 @@ public:
   }
 };
 
-int StartupChild(const std::string& what) {
+// The SDL backend when VXA_DISPLAY is "sdl" (null, reported, when no display is reachable), else a headless one.
+std::unique_ptr<platform::DisplayBackend> ChosenBackend() {
   const char* display = std::getenv("VXA_DISPLAY");
-  std::unique_ptr<platform::DisplayBackend> inner;
-  if (display && !std::strcmp(display, "sdl")) {
-    std::string error;
-    inner = platform::SdlBackend::Open(&error);
-    if (!inner) {
-      Report("error no display: " + error);
-      return 2;
-    }
-  } else {
-    inner = std::make_unique<platform::HeadlessBackend>(SIZE{1280, 800});
-  }
+  if (!display || std::strcmp(display, "sdl")) return std::make_unique<platform::HeadlessBackend>(SIZE{1280, 800});
+  std::string error;
+  std::unique_ptr<platform::DisplayBackend> sdl = platform::SdlBackend::Open(&error);
+  if (!sdl) Report("error no display: " + error);
+  return sdl;
+}
+
+int StartupChild(const std::string& what) {
+  std::unique_ptr<platform::DisplayBackend> inner = ChosenBackend();
+  if (!inner) return 2;
   // The plain window is the only top-level window of its process.
   std::function<bool(HWND)> watched = [](HWND) { return true; };
   if (what == "monitor") watched = [](HWND top) { return theApp.m_pMainWnd && top == theApp.m_pMainWnd->m_hWnd; };
@@ -394,11 +399,20 @@ bool PumpProbingInput(const std::function<bool()>& done, DWORD ms, double* waite
   return true;
 }
 
+// On a display the connection dialog waits for its user: once it has listed every saved connection it is cancelled,
+// as the headless loop ends it when nothing is left to do.
+void CALLBACK CancelListedDialog(HWND, UINT, UINT_PTR id, DWORD) {
+  auto* dialog = dynamic_cast<CConnectionDialog*>(CWnd::FromHandlePermanent(::GetActiveWindow()));
+  if (!dialog || dialog->IsLoadingNames()) return;
+  ::KillTimer(nullptr, id);
+  ::PostMessage(dialog->m_hWnd, WM_COMMAND, IDC_CANCEL, 0);
+}
+
 // Starts the program with 95 000 saved connections (the connection dialog lists them all, then goes as if cancelled)
-// and connects to the large server as the program does after its dialog; shows group Big expanded (20 000 agents)
-// on each page in turn; then, on the Call statistics page at a 1 s poll, when the parent has changed every call, it
+// and connects to the large server as the program does after its dialog; shows group Big expanded (`agents` of
+// them) on each page in turn; then, on the Call statistics page at a 1 s poll, when the parent has changed every call, it
 // gives File > Exit during the refresh that follows and reports when; the parent times the process's end.
-int LargeChild(const std::string& infoPath) {
+int LargeChild(const std::string& infoPath, int agents) {
   TestServer server;
   if (!ReadServerInfo(infoPath, &server)) {
     Report("error no server facts in " + infoPath);
@@ -410,7 +424,11 @@ int LargeChild(const std::string& infoPath) {
     answered = false;
     return 0;
   });
-  platform::SetBackend(std::make_unique<WindowShownProbe>(std::make_unique<platform::HeadlessBackend>(SIZE{1280, 800})));
+  std::unique_ptr<platform::DisplayBackend> backend = ChosenBackend();
+  if (!backend) return 2;
+  const bool onDisplay = backend->DeliversEvents();
+  platform::SetBackend(std::make_unique<WindowShownProbe>(std::move(backend)));
+  if (onDisplay) ::SetTimer(nullptr, 0, 10, CancelListedDialog);
   UiPinger pinger;
   static char commandLine[] = "";
   theApp.m_lpCmdLine = commandLine;
@@ -449,7 +467,7 @@ int LargeChild(const std::string& infoPath) {
   double inputWaited = 0, shown = 0;
   auto filled = [&](CAcdGridView* g) {
     const double from = NowMs();
-    const bool done = PumpProbingInput([&] { return g && g->GetRowCount() > 20000 && !g->IsFilling(); }, 300000,
+    const bool done = PumpProbingInput([&] { return g && g->GetRowCount() > (ROWCOL)agents && !g->IsFilling(); }, 300000,
                                        &inputWaited);
     shown = NowMs() - from;
     return done;
@@ -602,6 +620,13 @@ std::string Fixed(double v, int digits = 1) {
   return b;
 }
 
+// A count with its thousands apart: "20 000".
+std::string Grouped(int n) {
+  std::string digits = std::to_string(n);
+  for (int at = (int)digits.size() - 3; at > 0; at -= 3) digits.insert((size_t)at, " ");
+  return digits;
+}
+
 struct Startup {
   double wall = -1, cpu = 0;  // ms
 };
@@ -699,22 +724,23 @@ bool ConnectedFigures(const std::string& info, int changes, int idleSeconds, con
   return true;
 }
 
-// A large site on the server: 100 000 agents, group Big with 20 000 of them and a call each in the last hour, group
+// A large site on the server: 100 000 agents, group Big with `agents` of them and a call each in the last hour, group
 // Rest with the others; and settings holding 95 000 saved connections.
-bool SeedLarge(const TestServer& server, const std::string& registryFile) {
-  const char* statements[] = {
+bool SeedLarge(const TestServer& server, const std::string& registryFile, int agents) {
+  const std::string big = std::to_string(agents);
+  const std::string statements[] = {
       "INSERT INTO stock_time (Serv_Name, TimeDiff) VALUES ('vxa_large', 0)",
       "INSERT INTO stock_groups (Serv_Name, Group_Name, State, Calls_inQueue, Modified) VALUES "
       "('vxa_large', 'Big', 1, 0, 1), ('vxa_large', 'Rest', 1, 0, 1)",
       "INSERT INTO stock_agents (Serv_Name, Agent_Name, State, Modified) "
       "SELECT 'vxa_large', LPAD(seq, 6, '0'), 1, 1 FROM seq_1_to_100000",
       "INSERT INTO stock_relations (Serv_Name, Group_Name, Agent_Name, State, Status, Timestamp, Modified) "
-      "SELECT 'vxa_large', IF(seq <= 20000, 'Big', 'Rest'), LPAD(seq, 6, '0'), 1, seq % 5, UNIX_TIMESTAMP() - seq, 1 "
+      "SELECT 'vxa_large', IF(seq <= " + big + ", 'Big', 'Rest'), LPAD(seq, 6, '0'), 1, seq % 5, UNIX_TIMESTAMP() - seq, 1 "
       "FROM seq_1_to_100000",
       "INSERT INTO stock_cdr (Serv_Name, Call_GUID, Timestamp, Group_Name, Agent_Name, Caller_Usur, Call_State, "
       "Close_Reason, Queue_Dur, Call_Dur) SELECT 'vxa_large', CONCAT('large', seq), UNIX_TIMESTAMP() - seq % 3600, "
-      "'Big', LPAD(seq, 6, '0'), '0555', 0, 1, 5, 60 FROM seq_1_to_20000"};
-  for (const char* sql : statements) {
+      "'Big', LPAD(seq, 6, '0'), '0555', 0, 1, 5, 60 FROM seq_1_to_" + big};
+  for (const std::string& sql : statements) {
     std::string error = ExecOn(server, sql);
     if (!error.empty()) {
       std::fprintf(stderr, "seeding the large site: %s\n", error.c_str());
@@ -730,12 +756,15 @@ bool SeedLarge(const TestServer& server, const std::string& registryFile) {
   return bool(out);
 }
 
-bool LargeFigures(const std::string& info, const std::string& registryFile, const std::vector<std::string>& env) {
+// The figures of a large site, on the backend that `env` chooses, with group Big of `agents` agents.
+bool LargeFigures(const std::string& info, const std::string& registryFile, const std::vector<std::string>& env,
+                  int agents) {
   TestServer server;
   if (!ReadServerInfo(info, &server)) return false;
   UseServerDefaults(server);
-  if (!SeedLarge(server, registryFile)) return false;
-  Child c = Spawn({"--child", "large", info}, env);
+  if (!SeedLarge(server, registryFile, agents)) return false;
+  const std::string group = Grouped(agents) + "-agent group";
+  Child c = Spawn({"--child", "large", info, std::to_string(agents)}, env);
   std::string line;
   // "start LONGEST COUNT" and "page N LONGEST COUNT": the longest stretch without an answer and those over 250 ms.
   auto stretch = [](const std::string& words) {
@@ -756,7 +785,7 @@ bool LargeFigures(const std::string& info, const std::string& registryFile, cons
     } else {
       const std::string page = line.substr(5, 1);
       const char* names[3] = {"Current status (the group chosen)", "Status statistics", "Call statistics"};
-      std::printf("a 20 000-agent group's page %s, %s: the window did not answer for at most %s (goal 250 ms)\n",
+      std::printf("a %s's page %s, %s: the window did not answer for at most %s (goal 250 ms)\n", group.c_str(),
                   page.c_str(), names[std::clamp(std::atoi(page.c_str()), 0, 2)], stretch(line.substr(7)).c_str());
     }
     std::fflush(stdout);
@@ -777,15 +806,15 @@ bool LargeFigures(const std::string& info, const std::string& registryFile, cons
   const double ended = NowMs();
   close(c.control);
   close(c.report);
-  std::printf("File > Exit at a large site (95 000 saved connections, 100 000 agents, a 20 000-agent group's Call "
-              "statistics refreshing): the process ended %s ms after the command (status %d; goal 1000 ms)\n",
-              Fixed(ended - asked).c_str(), WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+  std::printf("File > Exit at a large site (95 000 saved connections, 100 000 agents, a %s's Call statistics "
+              "refreshing): the process ended %s ms after the command (status %d; goal 1000 ms)\n",
+              group.c_str(), Fixed(ended - asked).c_str(), WIFEXITED(status) ? WEXITSTATUS(status) : -1);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 int Parent(int argc, char** argv) {
-  int rounds = 7, idle = 20, changes = 6;
-  bool server = true, large = false;
+  int rounds = 7, idle = 20, changes = 6, agents = 20000;
+  bool server = true, large = false, largeOnDisplay = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--rounds" && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
@@ -793,9 +822,11 @@ int Parent(int argc, char** argv) {
     else if (a == "--changes" && i + 1 < argc) changes = std::max(1, std::atoi(argv[++i]));
     else if (a == "--no-server") server = false;
     else if (a == "--large") large = true;
+    else if (a == "--large-on-display") large = largeOnDisplay = true;
+    else if (a == "--group" && i + 1 < argc) agents = std::clamp(std::atoi(argv[++i]), 1, 100000);
     else {
-      std::fprintf(stderr,
-                   "usage: monitor_figures [--rounds N] [--idle SECONDS] [--changes N] [--no-server] [--large]\n");
+      std::fprintf(stderr, "usage: monitor_figures [--rounds N] [--idle SECONDS] [--changes N] [--no-server] "
+                           "[--large | --large-on-display] [--group AGENTS]\n");
       return 2;
     }
   }
@@ -820,7 +851,8 @@ int Parent(int argc, char** argv) {
     if (std::system((start + " >/dev/null").c_str()) == 0) {
       std::filesystem::remove(tmp + "/registry.txt");
       ok = ConnectedFigures(dir + "/server.info", changes, idle, headless) && ok;
-      if (large) ok = LargeFigures(dir + "/server.info", tmp + "/registry.txt", headless) && ok;
+      if (large) ok = LargeFigures(dir + "/server.info", tmp + "/registry.txt", largeOnDisplay ? sdl : headless,
+                                   agents) && ok;
       std::system((src + "/scripts/dbserver stop '" + dir + "' >/dev/null").c_str());
     } else {
       std::fprintf(stderr, "the demo database did not start\n");
@@ -840,7 +872,7 @@ int main(int argc, char** argv) {
     g_report = 3;
     std::string what = argv[2];
     if (what == "connected" && argc >= 5) return ConnectedChild(argv[3], std::atoi(argv[4]));
-    if (what == "large" && argc >= 4) return LargeChild(argv[3]);
+    if (what == "large" && argc >= 5) return LargeChild(argv[3], std::atoi(argv[4]));
     return StartupChild(what);
   }
   return Parent(argc, argv);

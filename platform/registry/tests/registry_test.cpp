@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <random>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -65,6 +66,22 @@ protected:
 
   static LONG SetString(HKEY key, const char* name, const char* text) {
     return RegSetValueEx(key, name, 0, REG_SZ, (const BYTE*)text, (DWORD)strlen(text) + 1);
+  }
+
+  // Runs `f` with the process unable to write files past `bytes` (SIGXFSZ ignored); answers what it said on stderr.
+  static std::string WithFilesCappedAt(uintmax_t bytes, const std::function<void()>& f) {
+    rlimit saved{};
+    EXPECT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved));
+    rlimit small = saved;
+    small.rlim_cur = bytes;
+    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    EXPECT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+    testing::internal::CaptureStderr();
+    f();
+    std::string said = testing::internal::GetCapturedStderr();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+    return said;
   }
 
   static std::string GetString(HKEY key, const char* name) {
@@ -393,22 +410,83 @@ TEST_F(Registry, AValueTheFileCannotTakeIsDroppedAndTheSavedValuesStay) {
   ASSERT_EQ(ERROR_SUCCESS, SetString(HKEY_CURRENT_USER, "kept", "1"));
   // The file as it is plus less than the new value.
   const std::string big(300, 'x');
-  rlimit saved{};
-  ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved));
-  rlimit small = saved;
-  small.rlim_cur = fs::file_size(file) + 100;
-  auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
-  testing::internal::CaptureStderr();
-  const LONG rc = SetString(HKEY_CURRENT_USER, "big", big.c_str());
-  testing::internal::GetCapturedStderr();
-  setrlimit(RLIMIT_FSIZE, &saved);
-  signal(SIGXFSZ, oldHandler);
+  LONG rc = 0;
+  WithFilesCappedAt(fs::file_size(file) + 100, [&] { rc = SetString(HKEY_CURRENT_USER, "big", big.c_str()); });
   EXPECT_EQ(ERROR_CANTWRITE, rc);
   EXPECT_EQ("<missing>", GetString(HKEY_CURRENT_USER, "big"));
   EXPECT_EQ("1", GetString(HKEY_CURRENT_USER, "kept"));
   ASSERT_EQ(ERROR_SUCCESS, SetString(HKEY_CURRENT_USER, "after", "2"));
   EXPECT_EQ("2", GetString(HKEY_CURRENT_USER, "after"));
+  EXPECT_EQ("1", GetString(HKEY_CURRENT_USER, "kept"));
+}
+
+// A batch's changes reach the file once, at the end of the outermost batch, as the same bytes the changes make
+// one by one; meanwhile the file is untouched and the process reads its own changes.
+TEST_F(Registry, ABatchWritesItsChangesOnceAsTheyWouldHaveBeenWrittenOneByOne) {
+  auto changes = [this] {
+    HKEY key = Create("Software\\Ostrel\\VXA\\Settings");
+    EXPECT_EQ(ERROR_SUCCESS, SetString(key, "show_chart_bar", "true"));
+    EXPECT_EQ(ERROR_SUCCESS, SetString(key, "poll_rate", "1000"));
+    EXPECT_EQ(ERROR_SUCCESS, SetString(key, "time_frame", "2"));
+    EXPECT_EQ(ERROR_SUCCESS, SetString(key, "poll_rate", "5000"));
+    EXPECT_EQ(ERROR_SUCCESS, RegDeleteValue(key, "time_frame"));
+    RegCloseKey(key);
+  };
+  std::string failedFile, reason;
+  platform::RegistryStore::Instance().TakeWriteFailure(failedFile, reason);  // an earlier test's
+  const std::string reference = dir + "/one-by-one/registry";
+  platform::RegistryStore::Instance().SetFile(reference);
+  ASSERT_EQ(ERROR_SUCCESS, SetString(HKEY_CURRENT_USER, "kept", "1"));
+  changes();
+  platform::RegistryStore::Instance().SetFile(file);
+  ASSERT_EQ(ERROR_SUCCESS, SetString(HKEY_CURRENT_USER, "kept", "1"));
+  const std::string before = ReadFile(file);
+  struct stat first {};
+  ASSERT_EQ(0, stat(file.c_str(), &first));
+  const ino_t inode = first.st_ino;
+  auto unchanged = [&] {
+    struct stat st {};
+    return stat(file.c_str(), &st) == 0 && st.st_ino == inode && ReadFile(file) == before;
+  };
+  {
+    platform::RegistryStore::Batch outer;
+    {
+      platform::RegistryStore::Batch inner;
+      changes();
+    }
+    EXPECT_TRUE(unchanged()) << "the inner batch's end writes nothing";
+    HKEY key = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Ostrel\\VXA\\Settings", 0, KEY_READ, &key));
+    EXPECT_EQ("5000", GetString(key, "poll_rate"));
+    EXPECT_EQ("<missing>", GetString(key, "time_frame"));
+    RegCloseKey(key);
+  }
+  EXPECT_FALSE(unchanged());
+  EXPECT_EQ(ReadFile(reference), ReadFile(file));
+  // Another process reads what the batch wrote.
+  EXPECT_EQ("5000", Tool("get 'Software\\Ostrel\\VXA\\Settings' poll_rate"));
+  EXPECT_FALSE(platform::RegistryStore::Instance().TakeWriteFailure(failedFile, reason)) << reason;
+}
+
+// A batch whose write fails at its end keeps none of its changes and reports the failure once.
+TEST_F(Registry, ABatchTheFileCannotTakeIsDroppedAndReported) {
+  ASSERT_EQ(ERROR_SUCCESS, SetString(HKEY_CURRENT_USER, "kept", "1"));
+  std::string failedFile, reason;
+  platform::RegistryStore::Instance().TakeWriteFailure(failedFile, reason);
+  const std::string big(300, 'x');
+  LONG small1 = 0, large = 0;
+  const std::string said = WithFilesCappedAt(fs::file_size(file) + 100, [&] {
+    platform::RegistryStore::Batch batch;
+    small1 = SetString(HKEY_CURRENT_USER, "small", "2");
+    large = SetString(HKEY_CURRENT_USER, "big", big.c_str());
+  });
+  EXPECT_EQ(ERROR_SUCCESS, small1);
+  EXPECT_EQ(ERROR_SUCCESS, large);
+  EXPECT_NE(std::string::npos, said.find("cannot write the registry file")) << said;
+  ASSERT_TRUE(platform::RegistryStore::Instance().TakeWriteFailure(failedFile, reason));
+  EXPECT_EQ(file, failedFile);
+  EXPECT_EQ("<missing>", GetString(HKEY_CURRENT_USER, "big"));
+  EXPECT_EQ("<missing>", GetString(HKEY_CURRENT_USER, "small"));
   EXPECT_EQ("1", GetString(HKEY_CURRENT_USER, "kept"));
 }
 

@@ -238,7 +238,7 @@ struct SdlBackend::Impl {
   bool clipHas = false;
   bool composing = false;
   bool focusLost = false;
-  bool keyboardHandedBack = false;  // the layer moved the display's keyboard; the next focus gain is its answer
+  bool keyboardHandedBack = false;  // the layer took the keyboard back from a pop-up; the next gain answers it
   bool restating = false;  // the last event was that gain, or a press SDL restated right after it
   Uint32 gainedAt = 0;
   bool captured = false;
@@ -269,7 +269,9 @@ struct SdlBackend::Impl {
       }
     }
     if (SDL_Window* w = Shown(to)) {
-      keyboardHandedBack = true;
+      // Only a pop-up's moment with the keyboard is answered by presses to drop: after a dialog the user may well
+      // be pressing a key just as the keyboard comes back.
+      keyboardHandedBack = !TakesActivation(leaving);
       SDL_SetWindowInputFocus(w);
       if (x11) XSync(x11, False);
     }

@@ -238,6 +238,9 @@ struct SdlBackend::Impl {
   bool clipHas = false;
   bool composing = false;
   bool focusLost = false;
+  bool keyboardHandedBack = false;  // the layer took the keyboard back from a pop-up; the next gain answers it
+  bool restating = false;  // the last event was that gain, or a press SDL restated right after it
+  Uint32 gainedAt = 0;
   bool captured = false;
   bool applyingNative = false;  // a move or size made by the window manager is being given to the layer
 
@@ -266,6 +269,9 @@ struct SdlBackend::Impl {
       }
     }
     if (SDL_Window* w = Shown(to)) {
+      // Only a pop-up's moment with the keyboard is answered by presses to drop: after a dialog the user may well
+      // be pressing a key just as the keyboard comes back.
+      keyboardHandedBack = !TakesActivation(leaving);
       SDL_SetWindowInputFocus(w);
       if (x11) XSync(x11, False);
     }
@@ -633,6 +639,12 @@ void ReleaseHeldKeys() {
     if (GetAsyncKeyState((int)vk) & 0x8000) SubmitKey(vk, false);
 }
 
+bool IsModifierVirtualKey(UINT vk) {
+  for (UINT m : {VK_LSHIFT, VK_RSHIFT, VK_LCONTROL, VK_RCONTROL, VK_LMENU, VK_RMENU, VK_LWIN, VK_RWIN})
+    if (vk == m) return true;
+  return false;
+}
+
 int MouseButton(Uint8 sdlButton) {
   switch (sdlButton) {
     case SDL_BUTTON_LEFT: return 0;
@@ -670,6 +682,9 @@ bool SdlBackend::PumpEvents(DWORD ms) {
     }
     any = true;
     HWND hwnd = nullptr;
+    // Kept by a focus gain that answers the layer's hand-back and by the restated presses that follow it; any other
+    // event ends them.
+    bool keepRestating = false;
     switch (e.type) {
       case SDL_MOUSEMOTION:
         if (Impl::Top* t = m.FindTop(e.motion.windowID, &hwnd)) SubmitMouseMove(m.ToScreen(*t, e.motion.x, e.motion.y));
@@ -696,7 +711,24 @@ bool SdlBackend::PumpEvents(DWORD ms) {
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
         UINT vk = VirtualKeyFromScancode(e.key.keysym.scancode, (e.key.keysym.mod & KMOD_NUM) != 0);
-        if (vk) SubmitKey(vk, e.type == SDL_KEYDOWN);
+        if (!vk) break;
+        // When its keyboard focus moves, SDL restates its own table of held keys as key events: a press of each
+        // modifier the display holds, right after the window that gains the keyboard is told so, and a release of
+        // every key for the window that loses it. A pop-up that refuses activation holds the display's keyboard
+        // only until the layer hands it back, so every key reported for it is such a restating, and so are the
+        // presses that come with the keyboard handed back. Taken as typing, a restated Alt press closed the menu
+        // that the same Alt+F had just opened (its window took the keyboard for a moment).
+        HWND to = nullptr;
+        m.FindTop(e.key.windowID, &to);
+        const bool down = e.type == SDL_KEYDOWN;
+        // A press of the key typed just then comes after its restating, marked as a repeat: it is passed on.
+        const bool restated =
+            m.restating && down && !e.key.repeat && IsModifierVirtualKey(vk) && e.key.timestamp - m.gainedAt <= 1;
+        if (restated || (to && !TakesActivation(to))) {
+          keepRestating = restated;
+          break;
+        }
+        SubmitKey(vk, down);
         break;
       }
       case SDL_TEXTEDITING: {
@@ -755,6 +787,9 @@ bool SdlBackend::PumpEvents(DWORD ms) {
           }
           case SDL_WINDOWEVENT_FOCUS_GAINED:
             m.focusLost = false;
+            m.restating = keepRestating = m.keyboardHandedBack;
+            m.keyboardHandedBack = false;
+            m.gainedAt = e.window.timestamp;
             if (!TakesActivation(hwnd))
               m.HandKeyboardBack(hwnd);  // a window manager chose it all the same
             else if (GetActiveWindow() != GetAncestor(hwnd, GA_ROOT) && IsWindowEnabled(hwnd))
@@ -779,6 +814,7 @@ bool SdlBackend::PumpEvents(DWORD ms) {
       default:
         break;
     }
+    m.restating = keepRestating;
   } while (SDL_PollEvent(&e));
   // The program lost the keyboard to another one: held keys come up, capture ends, the active window deactivates.
   if (m.focusLost && !m.HoldsKeyboard()) {

@@ -9,6 +9,7 @@ IMPLEMENT_DYNAMIC(CAcdHostView, CView)
 BEGIN_MESSAGE_MAP(CAcdHostView, CView)
   ON_WM_CREATE()
   ON_WM_SIZE()
+  ON_WM_SETFOCUS()
 END_MESSAGE_MAP()
 
 CAcdHostView::CAcdHostView(int nPage, CRuntimeClass* pUpper, CRuntimeClass* pLower, SIZE lowerSize)
@@ -53,6 +54,12 @@ void CAcdHostView::OnSize(UINT nType, int cx, int cy) {
   m_wndSplitter.MoveWindow(0, 0, cx, cy, TRUE);
   SetRowHeights();
   m_wndSplitter.RecalcLayout();
+}
+
+void CAcdHostView::OnSetFocus(CWnd* pOldWnd) {
+  CView::OnSetFocus(pOldWnd);
+  // The panes cover the host: the keys of a page shown by the keyboard go to its grid.
+  if (CWnd* pane = GetPane(0)) pane->SetFocus();
 }
 
 void CAcdHostView::SetRowHeights() {

@@ -38,6 +38,7 @@ protected:
 
   afx_msg int OnCreate(LPCREATESTRUCT lpcs);
   afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg void OnSetFocus(CWnd* pOldWnd);
 
   int m_nPage;
   CRuntimeClass* m_pUpperClass;

@@ -58,6 +58,7 @@ const UINT kPing = WM_APP + 7;
 DWORD g_idleSince = 0;
 HWND g_dialog = nullptr;
 bool g_menuOpen = false;
+int g_menuLoopsEnded = 0;
 
 LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
@@ -95,6 +96,9 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         if (g_menuOpen) EndMenu();
       }
       return 0;
+    case WM_EXITMENULOOP:
+      ++g_menuLoopsEnded;
+      break;
     case WM_ENTERIDLE:
       if (!g_idleSince) g_idleSince = GetTickCount() | 1;
       if (wp == MSGF_MENU && g_onIdle) {
@@ -796,6 +800,52 @@ TEST_F(SdlDisplayTest, XErrorIsLoggedAndTheProgramGoesOn) {
     GetWindowRect(top, &r);
     return s.At(r.left + 20, r.top + 40) == RGB(30, 160, 60) && ShowsSurface(s, top);
   }));
+}
+
+// A menu bar's menu opened by a letter while Alt is held: showing the menu's window moves the display's keyboard to
+// it and back, and SDL restates its held keys on the way (a release, then Alt pressed again). The menu takes that,
+// a key and Alt's release without closing, as a user's Alt+F is held and released; Esc closes it.
+TEST_F(SdlDisplayTest, AMenuOpenedWithAltHeldStaysOpenUntilEscape) {
+  top = Open(RECT{100, 100, 500, 400});
+  HMENU bar = CreateMenu(), file = CreatePopupMenu();
+  AppendMenu(file, MF_STRING, 1, "E&xit");
+  AppendMenu(bar, MF_POPUP, (UINT_PTR)file, "&File");
+  SetMenu(top, bar);
+  ASSERT_TRUE(PumpUntilScreen([&](const xtest::Screenshot& s) { return ShowsSurface(s, top); }));
+  HHOOK hook = SetWindowsHookEx(WH_GETMESSAGE, TakenKeys, nullptr, GetCurrentThreadId());
+  ASSERT_TRUE(hook);
+  auto menuShown = [] {
+    HWND m = FindWindow("#32768", nullptr);
+    return m && IsWindowVisible(m);
+  };
+  // Each step's keys are typed once the menu loop took the F5 that ends the step before (and with it everything the
+  // display sent before); whether the menu shows is noted before each.
+  const std::vector<std::string> steps = {"key F5", "keyup alt key F5", "key Escape Escape"};
+  std::vector<bool> shownAt;
+  std::thread typist;
+  size_t next = 0;
+  std::function<void(HWND)> watch = [&](HWND) {
+    if (next < steps.size() && (next == 0 || TookKeyUp(VK_F5))) {
+      shownAt.push_back(menuShown());
+      if (typist.joinable()) typist.join();
+      g_taken.clear();
+      typist = std::thread([command = steps[next]] { xtest::Run("xdotool " + command); });
+      ++next;
+    }
+    g_onIdle = watch;
+  };
+  g_onIdle = watch;
+  g_menuLoopsEnded = 0;
+  ASSERT_EQ(0, xtest::Run("xdotool keydown alt key f"));
+  EXPECT_TRUE(platform::headless::PumpUntil([&] { return g_menuLoopsEnded > 0; }, 20000)) << "no menu opened";
+  if (typist.joinable()) typist.join();
+  g_onIdle = nullptr;
+  xtest::Run("xdotool keyup alt");
+  UnhookWindowsHookEx(hook);
+  EXPECT_EQ(shownAt, std::vector<bool>(steps.size(), true)) << "the menu closed before Escape";
+  EXPECT_EQ(next, steps.size());
+  EXPECT_FALSE(menuShown());
+  DestroyMenu(bar);
 }
 
 }  // namespace

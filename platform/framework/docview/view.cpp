@@ -118,13 +118,14 @@ CScrollBar* CView::GetScrollBarCtrl(int nBar) const {
 }
 
 BOOL CView::OnNextPaneCmd(UINT nID) {
-  CSplitterWnd* splitter = GetParentSplitter(FALSE);
+  // A view inside a pane (a tree in a bar, a page in a tab window) steps through its splitter too.
+  CSplitterWnd* splitter = CSplitterWnd::EnclosingSplitter(m_hWnd);
   if (!splitter) return FALSE;
   splitter->ActivateNext(nID == ID_PREV_PANE);
   return TRUE;
 }
 
 void CView::OnUpdateNextPaneMenu(CCmdUI* pCmdUI) {
-  CSplitterWnd* splitter = GetParentSplitter(FALSE);
+  CSplitterWnd* splitter = CSplitterWnd::EnclosingSplitter(m_hWnd);
   pCmdUI->Enable(splitter && splitter->CanActivateNext(pCmdUI->m_nID == ID_PREV_PANE));
 }

@@ -286,8 +286,7 @@ BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg) {
 }
 
 BOOL CFrameWnd::OnNextPaneCmd(UINT nID) {
-  // A frame without an active view steps through the panes of its splitter.
-  if (GetActiveView()) return FALSE;
+  // Reached when no active view took the command: the frame steps through the panes of its splitter.
   auto* splitter = dynamic_cast<CSplitterWnd*>(GetDescendantWindow(AFX_IDW_PANE_FIRST, TRUE));
   if (!splitter) return FALSE;
   splitter->ActivateNext(nID == ID_PREV_PANE);

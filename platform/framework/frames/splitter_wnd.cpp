@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <vector>
 
 #include "platform/framework/frames/frame_wnd.h"
 #include "platform/framework/docview/view.h"
@@ -532,21 +533,73 @@ void CSplitterWnd::SetActivePane(int row, int col, CWnd* pWnd) {
 
 BOOL CSplitterWnd::CanActivateNext(BOOL) { return m_nRows * m_nCols > 1; }
 
-void CSplitterWnd::ActivateNext(BOOL bPrev) {
-  int row = 0, col = 0;
-  if (!GetActivePane(&row, &col)) {
-    SetActivePane(0, 0);
-    return;
+namespace {
+
+bool IsShownWithRoom(HWND h) {
+  RECT r{};
+  return ::IsWindowVisible(h) && ::GetClientRect(h, &r) && r.right > r.left && r.bottom > r.top;
+}
+
+// The first shown descendant of a kind, depth first, not looking inside hidden windows.
+template <class T>
+T* FindShown(HWND parent) {
+  for (HWND h = ::GetWindow(parent, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
+    if (!IsShownWithRoom(h)) continue;
+    if (auto* w = dynamic_cast<T*>(CWnd::FromHandlePermanent(h))) return w;
+    if (T* w = FindShown<T>(h)) return w;
   }
-  // Panes in reading order, skipping none: row by row, column by column, wrapping round.
-  int n = m_nRows * m_nCols, i = row * m_nCols + col;
-  for (int step = 0; step < n; ++step) {
-    i = bPrev ? (i + n - 1) % n : (i + 1) % n;
-    if (CWnd* p = GetPane(i / m_nCols, i % m_nCols)) {
-      SetActivePane(i / m_nCols, i % m_nCols, p);
-      return;
+  return nullptr;
+}
+
+bool Holds(HWND outer, HWND inner) { return inner && (outer == inner || ::IsChild(outer, inner)); }
+
+}  // namespace
+
+CSplitterWnd* CSplitterWnd::EnclosingSplitter(HWND hWnd) {
+  for (HWND h = hWnd; h && (::GetWindowLong(h, GWL_STYLE) & WS_CHILD); ) {
+    h = ::GetParent(h);
+    if (auto* splitter = dynamic_cast<CSplitterWnd*>(CWnd::FromHandlePermanent(h))) return splitter;
+  }
+  return nullptr;
+}
+
+void CSplitterWnd::CollectPaneStops(std::vector<CWnd*>& stops) {
+  for (int row = 0; row < m_nRows; ++row)
+    for (int col = 0; col < m_nCols; ++col) {
+      CWnd* pane = GetPane(row, col);
+      if (!pane || !pane->m_hWnd || !IsShownWithRoom(pane->m_hWnd)) continue;
+      if (auto* inner = FindShown<CSplitterWnd>(pane->m_hWnd)) {
+        inner->CollectPaneStops(stops);
+      } else if (dynamic_cast<CView*>(pane)) {
+        stops.push_back(pane);
+      } else {
+        CView* view = FindShown<CView>(pane->m_hWnd);
+        stops.push_back(view ? static_cast<CWnd*>(view) : pane);
+      }
     }
-  }
+}
+
+void CSplitterWnd::ActivateNext(BOOL bPrev) {
+  CSplitterWnd* root = this;
+  while (CSplitterWnd* outer = EnclosingSplitter(root->m_hWnd)) root = outer;
+  std::vector<CWnd*> stops;
+  root->CollectPaneStops(stops);
+  if (stops.empty()) return;
+  const int n = (int)stops.size();
+  int at = -1;
+  HWND focus = ::GetFocus();
+  for (int i = 0; i < n && at < 0; ++i)
+    if (Holds(stops[i]->m_hWnd, focus)) at = i;
+  if (at < 0)
+    if (CWnd* active = root->GetActivePane())
+      for (int i = 0; i < n && at < 0; ++i)
+        if (Holds(active->m_hWnd, stops[i]->m_hWnd)) at = i;
+  CWnd* next = at < 0 ? stops[0] : stops[bPrev ? (at + n - 1) % n : (at + 1) % n];
+  // A view becomes its own frame's active view, as a click makes it; the focus goes there in every case, also when
+  // the frame had it active already.
+  if (auto* view = dynamic_cast<CView*>(next))
+    if (CFrameWnd* frame = view->GetParentFrame()) frame->SetActiveView(view);
+  if (!Holds(next->m_hWnd, ::GetFocus())) next->SetFocus();
 }
 
 // ---- dynamic splitting --------------------------------------------------------------------------------------------------

@@ -2,6 +2,8 @@
 // panes made with CreateView; a dynamic one starts with one view and splits it, sharing one scroll bar per row and
 // column among its panes. Pane ids are AFX_IDW_PANE_FIRST + row * 16 + column.
 #pragma once
+#include <vector>
+
 #include "platform/framework/core/afx_ids.h"
 #include "platform/framework/core/wnd.h"
 
@@ -48,7 +50,12 @@ public:
   virtual CWnd* GetActivePane(int* pRow = nullptr, int* pCol = nullptr);
   virtual void SetActivePane(int row, int col, CWnd* pWnd = nullptr);
   virtual BOOL CanActivateNext(BOOL bPrev = FALSE);
+  // Steps the focus to the next (or previous) pane in reading order. A pane that holds a splitter of its own stands
+  // for that splitter's panes and one that is no view for the view shown inside it, so the outermost splitter's
+  // walk reaches every shown pane of the window; hidden and empty panes are passed over.
   virtual void ActivateNext(BOOL bPrev = FALSE);
+  // The nearest splitter among a child window's ancestors; null when none.
+  static CSplitterWnd* EnclosingSplitter(HWND hWnd);
   virtual BOOL SplitRow(int cyBefore);
   virtual BOOL SplitColumn(int cxBefore);
   virtual void DeleteRow(int rowDelete);
@@ -80,6 +87,9 @@ public:
   };
 
 protected:
+  // The stops of ActivateNext inside this splitter, in reading order.
+  void CollectPaneStops(std::vector<CWnd*>& stops);
+
   CRuntimeClass* m_pDynamicViewClass = nullptr;
   int m_nMaxRows = 0, m_nMaxCols = 0;
   int m_nRows = 0, m_nCols = 0;

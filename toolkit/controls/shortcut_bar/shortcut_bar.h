@@ -110,6 +110,8 @@ protected:
   void ActivateBarWindow(SECBar* pBar);
   // Label, enabled, window, the label font of the alignment and the measured label.
   void SetUpBar(SECBar* pBar, CWnd* pWnd, LPCTSTR lpszLabel);
+  // Opens the next (or previous) enabled bar after the open one, wrapping round.
+  void StepOpenBar(bool back);
   void MeasureBar(SECBar* pBar, CDC* pDC);
   CFont* LabelFont() { return (m_dwAlign & SCB_ALIGN_VERT) ? &m_fontUpright : &m_fontRotated; }
   void RelayoutAndInvalidate();

@@ -100,6 +100,9 @@ protected:
   void OnSetFocus(HWND hOld);
   // Tab and Shift+Tab between the tab control, the page and the tab window's siblings.
   BOOL CycleTabKey(MSG* pMsg);
+  // Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PageDown and Ctrl+PageUp: the window's own answer first, else the next or
+  // previous page.
+  BOOL StepPageKey(MSG* pMsg);
   // The page's own dialog translation of a key.
   BOOL PageTranslate(MSG* pMsg);
 

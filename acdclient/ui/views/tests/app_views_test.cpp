@@ -3,6 +3,7 @@
 // by View > Show Graphics, the detailed records; snapshots of the main window.
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 #include "acdclient/engine/acd_messages.h"
 #include "acdclient/engine/acd_query_grid_call_stat_details.h"
@@ -559,6 +560,67 @@ TEST_F(AppViewsTest, AWheelNotchOverEveryPaneOfEveryPageAfterATabSwitch) {
   }
   // The program goes on: the first page still takes the figures of the selection.
   EXPECT_TRUE(WaitFor([&] { return RowOf(Grid(0), "GSales") != 0; }));
+}
+
+// Without the mouse: F6 and Shift+F6 step through the panes shown (the open tree, the page's grid, the records),
+// Ctrl+Tab and Ctrl+PageDown to the next page or bar, Ctrl+Shift+Tab and Ctrl+PageUp back, wrapping round.
+TEST_F(AppViewsTest, TheKeyboardReachesEveryPaneEveryPageAndTheAgentsBar) {
+  auto press = [](std::vector<UINT> keys) {
+    // Held as a user holds them: the keys down while the last one is taken.
+    for (UINT vk : keys) platform::headless::KeyDown(vk);
+    PumpApp();
+    for (auto it = keys.rbegin(); it != keys.rend(); ++it) platform::headless::KeyUp(*it);
+    PumpApp();
+  };
+  auto focusIn = [](CWnd* w) {
+    HWND f = ::GetFocus();
+    return w && f && (f == w->m_hWnd || ::IsChild(w->m_hWnd, f));
+  };
+  auto shownPage = [&] {
+    int i = -1;
+    tabs->GetTabWnd().GetTabControl()->GetActiveTab(i);
+    return i;
+  };
+  groups->SetFocus();
+  PumpApp();
+  struct Step {
+    std::vector<UINT> keys;
+    int page, bar;
+    std::function<CWnd*()> focus;
+  };
+  const std::function<CWnd*()> tree[2] = {[&] { return groups; }, [&] { return agents; }};
+  auto grid = [&](int page) { return std::function<CWnd*()>([this, page] { return Grid(page); }); };
+  const std::function<CWnd*()> records = [&] { return Records(); };
+  const Step steps[] = {
+      {{VK_F6}, 0, 0, grid(0)},  // the status page has no lower pane
+      {{VK_F6}, 0, 0, tree[0]},
+      {{VK_SHIFT, VK_F6}, 0, 0, grid(0)},
+      {{VK_CONTROL, VK_TAB}, 1, 0, grid(1)},
+      {{VK_CONTROL, VK_NEXT}, 2, 0, grid(2)},
+      {{VK_CONTROL, VK_NEXT}, 0, 0, grid(0)},
+      {{VK_CONTROL, VK_SHIFT, VK_TAB}, 2, 0, grid(2)},
+      {{VK_F6}, 2, 0, records},
+      {{VK_F6}, 2, 0, tree[0]},
+      {{VK_SHIFT, VK_F6}, 2, 0, records},
+      {{VK_CONTROL, VK_PRIOR}, 1, 0, grid(1)},
+      {{VK_SHIFT, VK_F6}, 1, 0, tree[0]},
+      {{VK_CONTROL, VK_TAB}, 1, 1, tree[1]},
+      {{VK_F6}, 1, 1, grid(1)},
+      {{VK_F6}, 1, 1, tree[1]},
+      {{VK_CONTROL, VK_NEXT}, 1, 0, tree[0]},
+      {{VK_CONTROL, VK_SHIFT, VK_TAB}, 1, 1, tree[1]},
+      {{VK_CONTROL, VK_PRIOR}, 1, 0, tree[0]},
+  };
+  int n = 0;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(testing::Message() << "step " << n++);
+    press(step.keys);
+    EXPECT_EQ(shownPage(), step.page);
+    EXPECT_EQ(doc->activeGrid, step.page);
+    EXPECT_EQ(bar->GetOpenBar(), step.bar);
+    EXPECT_TRUE(groups->IsActive() == (step.bar == 0) && agents->IsActive() == (step.bar == 1));
+    EXPECT_TRUE(focusIn(step.focus())) << ::GetFocus();
+  }
 }
 
 // The wheel scrolls the list under the pointer while the tree a user just clicked keeps the focus.

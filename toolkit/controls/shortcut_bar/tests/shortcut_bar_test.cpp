@@ -230,6 +230,53 @@ TEST_F(ShortcutBarTest, ClicksAskTheActivationHook) {
   EXPECT_TRUE(bar.m_asked.empty());
 }
 
+// From inside the open bar, Ctrl+Tab and Ctrl+PageDown open the next enabled bar and Ctrl+Shift+Tab and Ctrl+PageUp
+// the previous one, wrapping round, as a click on its label does (the hook is asked); other keys and keys from
+// outside the bar are left alone.
+TEST_F(ShortcutBarTest, ControlTabAndControlPageKeysStepTheOpenBarFromInsideIt) {
+  Make(SCB_ALIGN_VERT, 200, 300, {"A", "B", "C", "D"});
+  bar.ActivateBar(0);
+  bar.DisableBar(2);
+  CWnd outside;
+  ASSERT_TRUE(outside.CreateEx(0, AfxRegisterWndClass(0), "", WS_CHILD | WS_VISIBLE, 250, 0, 10, 10, parent.m_hWnd,
+                               nullptr));
+  struct Case {
+    std::vector<UINT> held;
+    UINT key;
+    HookBar::Answer answer;
+    bool fromOutside;
+    bool taken;
+    int open;
+  } cases[] = {
+      {{VK_CONTROL}, VK_TAB, HookBar::Answer::Default, false, true, 1},
+      {{VK_CONTROL}, VK_TAB, HookBar::Answer::Default, false, true, 3},  // past the disabled bar
+      {{VK_CONTROL}, VK_NEXT, HookBar::Answer::Default, false, true, 0},  // round to the first
+      {{VK_CONTROL, VK_SHIFT}, VK_TAB, HookBar::Answer::Default, false, true, 3},
+      {{VK_CONTROL}, VK_PRIOR, HookBar::Answer::Default, false, true, 1},
+      {{VK_CONTROL}, VK_TAB, HookBar::Answer::Refuse, false, true, 1},  // the hook keeps the bar
+      {{}, VK_TAB, HookBar::Answer::Default, false, false, 1},
+      {{VK_SHIFT}, VK_NEXT, HookBar::Answer::Default, false, false, 1},
+      {{VK_CONTROL}, VK_TAB, HookBar::Answer::Default, true, false, 1},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(n++);
+    bar.m_activate = c.answer;
+    bar.m_asked.clear();
+    (c.fromOutside ? &outside : bar.GetBar(bar.GetOpenBar())->GetWnd())->SetFocus();
+    for (UINT vk : c.held) platform::headless::KeyDown(vk);
+    platform::headless::PumpUntilIdle();
+    MSG msg{::GetFocus(), WM_KEYDOWN, c.key, 1, 0, {0, 0}};
+    EXPECT_EQ(bar.PreTranslateMessage(&msg), c.taken ? TRUE : FALSE);
+    for (UINT vk : c.held) platform::headless::KeyUp(vk);
+    platform::headless::PumpUntilIdle();
+    EXPECT_EQ(bar.GetOpenBar(), c.open);
+    if (c.taken) EXPECT_EQ(bar.m_asked.size(), 1u);
+    if (!c.fromOutside) EXPECT_EQ(CWnd::GetFocus(), bar.GetBar(c.open)->GetWnd());
+  }
+  outside.DestroyWindow();
+}
+
 TEST_F(ShortcutBarTest, PressTrackingOpensOnReleaseOverThePressedLabelOnly) {
   Make(SCB_ALIGN_VERT | SCB_TRACKPRESS | SCB_MARKOPEN, 200, 300, {"A", "B"});
   bar.ActivateBar(0);

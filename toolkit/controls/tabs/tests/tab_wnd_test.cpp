@@ -411,6 +411,63 @@ TEST_F(TabWndTest, WithATabStopTabCyclesAndControlTabAsksTheWindow) {
   after.DestroyWindow();
 }
 
+// With or without the tab stop, Ctrl+Tab and Ctrl+PageDown from inside the page show the next enabled page and
+// Ctrl+Shift+Tab and Ctrl+PageUp the previous one, wrapping round, as a click on its tab does (one notice each);
+// a window that answers the cycle message keeps them, and the strip keeps its own arrows.
+TEST_F(TabWndTest, ControlTabAndControlPageKeysStepThePagesFromInsideAPage) {
+  MakeFrame();
+  CTestTabWnd& w = tabs();
+  w.cycleAnswer = 0;
+  w.Get3DTabControl()->EnableTab(1, FALSE);
+  struct Case {
+    DWORD tabStop;
+    std::vector<UINT> held;
+    UINT key;
+    LRESULT answer;
+    bool taken;
+    int page;
+  } cases[] = {
+      {0, {VK_CONTROL}, VK_TAB, 0, true, 2},  // past the disabled page
+      {0, {VK_CONTROL}, VK_NEXT, 0, true, 0},  // round to the first
+      {0, {VK_CONTROL, VK_SHIFT}, VK_TAB, 0, true, 2},
+      {WS_TABSTOP, {VK_CONTROL}, VK_PRIOR, 0, true, 0},
+      {WS_TABSTOP, {VK_CONTROL}, VK_TAB, 1, true, 0},  // the window's own answer
+      {0, {VK_CONTROL}, VK_NEXT, 1, true, 0},
+      {0, {}, VK_NEXT, 0, false, 0},
+      {0, {VK_SHIFT}, VK_TAB, 0, false, 0},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(n++);
+    w.ModifyStyle(WS_TABSTOP, c.tabStop);
+    w.cycleAnswer = c.answer;
+    const size_t notices = frame->notices.size();
+    int active = -1;
+    w.GetTabControl()->GetActiveTab(active);
+    w.GetPage(active)->SetFocus();
+    for (UINT vk : c.held) platform::headless::KeyDown(vk);
+    MSG msg{::GetFocus(), WM_KEYDOWN, c.key, 1, 0, {0, 0}};
+    EXPECT_EQ(w.PreTranslateMessage(&msg), c.taken ? TRUE : FALSE);
+    for (UINT vk : c.held) platform::headless::KeyUp(vk);
+    Pump();
+    w.GetTabControl()->GetActiveTab(active);
+    EXPECT_EQ(active, c.page);
+    EXPECT_EQ(w.GetActivePage(), w.GetPage(c.page));
+    EXPECT_EQ(frame->notices.size(), notices + (c.taken && !c.answer ? 1 : 0));
+    EXPECT_EQ(::GetFocus(), w.GetPage(c.page)->m_hWnd);
+  }
+  // From the strip, Ctrl+Tab is the strip's arrow key.
+  w.ModifyStyle(0, WS_TABSTOP);
+  w.cycleAnswer = 0;
+  w.Strip()->SetFocus();
+  platform::headless::KeyDown(VK_CONTROL);
+  MSG msg{::GetFocus(), WM_KEYDOWN, VK_TAB, 1, 0, {0, 0}};
+  EXPECT_TRUE(w.PreTranslateMessage(&msg));
+  platform::headless::KeyUp(VK_CONTROL);
+  Pump();
+  EXPECT_EQ(::GetFocus(), w.Strip()->m_hWnd);
+}
+
 // Inside a page that is a form, Tab and Shift+Tab move between the page's own controls through its dialog handling.
 TEST_F(TabWndTest, TabAndShiftTabMoveBetweenTheEditsOfAPage) {
   MakeFrame();

@@ -163,7 +163,7 @@ void CGXProgressCtrl::Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol, const
 
 BOOL CGXProgressCtrl::StoreStyle(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, int mt, int nType,
                                  const CGXStyle* pOldStyle) {
-  if (mt == 4 || !pStyle || !pStyle->GetIncludeValue())
+  if (mt == gxRemove || !pStyle || !pStyle->GetIncludeValue())
     return CGXControl::StoreStyle(nRow, nCol, pStyle, mt, nType, pOldStyle);
   auto bound = [&](UINT id) {
     if (pStyle->GetIncludeUserAttribute((WORD)id) || !pOldStyle) return Attribute(*pStyle, id);

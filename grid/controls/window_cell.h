@@ -3,6 +3,11 @@
 // window procedure expects; the cell part takes the grid's constructor arguments.
 #pragma once
 #include "grid/engine/cells/control.h"
+#include "platform/window/messages.h"
+
+// The dialog code a cell's window adds to its own: arrows, Tab and characters stay with the cell (the grid moves
+// the current cell with them), not with a dialog around the grid.
+constexpr LRESULT kCellDlgCode = DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTCHARS;
 
 template <class TWnd, class TCell>
 class CGXWindowCell : public TWnd, public TCell {

@@ -28,6 +28,11 @@
 #include "platform/resources/resource.h"
 #include "grid/model/style/control_ids.h"
 
+namespace {
+// Library texts (GX_LIBRARY_STATE::m_astrResourceTexts): the status text while styles are stored.
+enum { txtStoringStyles = 16 };
+}  // namespace
+
 CGXGridCore::CGXGridCore(CWnd* pGridWnd, CDocument* pDocument, BOOL bIsViewContext)
     : m_pAppData(GXGetLibraryState()), m_pGridWnd(pGridWnd), m_pDocument(pDocument),
       m_bIsViewContext(bIsViewContext) {
@@ -367,8 +372,7 @@ BOOL CGXGridCore::SetStyleRange(const CGXRange& rangeIn, const CGXStyle* pStyle,
   const ROWCOL width = range.GetWidth();
 
   CGXLongOperationScope scope;
-  // The status text while styles are stored (library text 20151).
-  scope.SetStatusText(m_pAppData->m_astrResourceTexts[16], FALSE);
+  scope.SetStatusText(m_pAppData->m_astrResourceTexts[txtStoringStyles], FALSE);
 
   // The old styles go into the command that takes the change back. A range too large to keep them asks first:
   // Cancel changes nothing, OK goes on without undo.
@@ -388,7 +392,7 @@ BOOL CGXGridCore::SetStyleRange(const CGXRange& rangeIn, const CGXStyle* pStyle,
   double done = 0;
   // The data store records what it replaces; the undo information of a command rides behind its last style and is
   // applied before the styles (a store that computes its cells gets them back with their formulas).
-  const BOOL recordingMode = SetDataUndoInfoMode(m_pParam->IsUndoEnabled() && ctCmd != 1);
+  const BOOL recordingMode = SetDataUndoInfoMode(m_pParam->IsUndoEnabled() && ctCmd != kCmdRollback);
   struct RestoreMode {
     CGXGridCore* core;
     BOOL mode;
@@ -396,7 +400,7 @@ BOOL CGXGridCore::SetStyleRange(const CGXRange& rangeIn, const CGXStyle* pStyle,
   } restoreMode{this, recordingMode};
   if (pStyles && cells < (double)pStyles->GetSize())
     if (CObject* info = pStyles->GetAt((INT_PTR)cells))
-      if (ApplyDataUndoInfo(info, ctCmd != 1, FALSE)) Recalc(TRUE, nullptr, TRUE);
+      if (ApplyDataUndoInfo(info, ctCmd != kCmdRollback, FALSE)) Recalc(TRUE, nullptr, TRUE);
   BOOL stopped = FALSE;
   try {
     for (ROWCOL row = range.top; row <= range.bottom && !stopped; row++) {
@@ -455,7 +459,7 @@ BOOL CGXGridCore::SetStyleRange(const CGXRange& rangeIn, const CGXStyle* pStyle,
   else delete dataInfo;
   if (changed && oldStyles) {
     AddCommand(m_pUndoImp->CreateSetStyleRangeCmd(range, nType, oldStyles.release()), ctCmd);
-    if (ctCmd == 2 || ctCmd == 3) RestoreCurrentCell(range.top, range.left, FALSE);
+    if (ctCmd == kCmdUndo || ctCmd == kCmdRedo) RestoreCurrentCell(range.top, range.left, FALSE);
   }
   if (stopped) AfxThrowUserException();
   return changed;

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "grid/engine/composed_style_map.h"
+#include "grid/engine/drawing/update_flags.h"
 #include "grid/engine/grid_feature_imps.h"
+#include "grid/engine/undo/command_type.h"
 #include "grid/model/base/range.h"
 #include "grid/model/state/store_feature_imps.h"
 #include "grid/model/style/style.h"
@@ -178,7 +180,7 @@ public:
                                 BOOL bHint);
   // Stores a style into every cell of the range through each cell's control; TRUE when any cell changed.
   virtual BOOL SetStyleRange(const CGXRange& range, const CGXStyle* pStyle, int mt = 0, int nType = 0,
-                             const CObArray* pStyles = nullptr, UINT flags = 0, int ctCmd = 0);
+                             const CObArray* pStyles = nullptr, UINT flags = 0, int ctCmd = kCmdNormal);
   // Old styles of a range, one per cell row by row (null where nothing is stored); the caller owns them. With
   // bProgress the long operation reports its progress, and the user's stop throws the user exception.
   virtual CObArray* CopyRangeStyles(const CGXRange& range, int nType = 0, BOOL bProgress = FALSE);
@@ -229,12 +231,12 @@ public:
   // Below 1 refused.
   virtual BOOL StoreDefaultRowHeight(int nHeight);
   virtual BOOL StoreDefaultColWidth(int nWidth);
-  virtual BOOL SetRowHeight(ROWCOL nFrom, ROWCOL nTo, int nHeight, int* anHeights = nullptr, UINT flags = 1,
-                            int ctCmd = 0);
-  virtual BOOL SetColWidth(ROWCOL nFrom, ROWCOL nTo, int nWidth, int* anWidths = nullptr, UINT flags = 1,
-                           int ctCmd = 0);
-  virtual BOOL SetDefaultRowHeight(int nHeight, UINT flags = 1, int ctCmd = 0);
-  virtual BOOL SetDefaultColWidth(int nWidth, UINT flags = 1, int ctCmd = 0);
+  virtual BOOL SetRowHeight(ROWCOL nFrom, ROWCOL nTo, int nHeight, int* anHeights = nullptr,
+                            UINT flags = kUpdateInvalidate, int ctCmd = kCmdNormal);
+  virtual BOOL SetColWidth(ROWCOL nFrom, ROWCOL nTo, int nWidth, int* anWidths = nullptr,
+                           UINT flags = kUpdateInvalidate, int ctCmd = kCmdNormal);
+  virtual BOOL SetDefaultRowHeight(int nHeight, UINT flags = kUpdateInvalidate, int ctCmd = kCmdNormal);
+  virtual BOOL SetDefaultColWidth(int nWidth, UINT flags = kUpdateInvalidate, int ctCmd = kCmdNormal);
   virtual void UpdateChangedRowHeights(ROWCOL nFrom, ROWCOL nTo, int* anOld, UINT flags, BOOL bHint);
   virtual void UpdateChangedColWidths(ROWCOL nFrom, ROWCOL nTo, int* anOld, UINT flags, BOOL bHint);
   void GetRowHeights(ROWCOL nFrom, ROWCOL nTo, int* anHeights);
@@ -249,7 +251,7 @@ public:
   virtual int GetZoom();
   virtual BOOL SetZoom(int nZoom, BOOL bHint = TRUE);
   virtual void OnZoomChanged(int nOldZoom, UINT flags, BOOL bHint);
-  void SetZoomAndRedraw(int nZoom, UINT flags = 1);
+  void SetZoomAndRedraw(int nZoom, UINT flags = kUpdateInvalidate);
 
   // Client rows: header and frozen rows keep their numbers, the others count from the top row.
   ROWCOL GetClientRow(ROWCOL nRow);
@@ -312,19 +314,19 @@ public:
   void InvalidateGridRect(const RECT* pRect, BOOL bErase = TRUE);
   CDC* GetGridDC();
   void ReleaseGridDC();
-  virtual void RedrawRange(ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2, ROWCOL nCol2, UINT flags = 1,
+  virtual void RedrawRange(ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2, ROWCOL nCol2, UINT flags = kUpdateInvalidate,
                            BOOL bHint = TRUE);
-  void RedrawRangeEx(const CGXRange& range, UINT flags = 1, BOOL bHint = TRUE);
+  void RedrawRangeEx(const CGXRange& range, UINT flags = kUpdateInvalidate, BOOL bHint = TRUE);
   // The rectangle of a range widened through the covered blocks it touches.
   RECT CalcRectOfRangeWithCovered(ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2, ROWCOL nCol2);
   // The same widened first through whole merged and floated blocks.
   RECT CalcSpannedRectFromRange(ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2, ROWCOL nCol2);
   // Works out the merged and floated cells of the range's visible part before it is drawn.
   BOOL PrepareSpannedCellsInView(const CGXRange& range);
-  void RedrawCell(ROWCOL nRow, ROWCOL nCol, UINT flags = 1, BOOL bHint = TRUE) {
+  void RedrawCell(ROWCOL nRow, ROWCOL nCol, UINT flags = kUpdateInvalidate, BOOL bHint = TRUE) {
     RedrawRange(nRow, nCol, nRow, nCol, flags, bHint);
   }
-  virtual void RedrawGrid(UINT flags = 1, BOOL bHint = TRUE);
+  virtual void RedrawGrid(UINT flags = kUpdateInvalidate, BOOL bHint = TRUE);
   int m_nPaintDepth = 0;
   size_t SparePoolSize() const { return m_sparePool.size(); }
   size_t ComposedOrderSize() const { return m_composedOrder.size(); }
@@ -367,6 +369,12 @@ public:
   virtual void DrawCells(ROWCOL nFirstRow, ROWCOL nFirstCol, ROWCOL nLastRow, ROWCOL nLastCol, CDC* pDC);
   virtual BOOL DrawCell(CDC* pDC, ROWCOL nRow, ROWCOL nCol, const RECT& rect, const CGXStyle& style);
   virtual void DrawInvertCell(CDC* pDC, ROWCOL nRow, ROWCOL nCol, int left, int top, int right, int bottom);
+  // Flags of DrawGridLine: how a grid or marker line is drawn; without one it takes the plain grid-line colour.
+  enum GridLineFlags : UINT {
+    kGridLineAccent = 0x01,  // filled with the properties' third colour
+    kGridLineMarker = 0x02,  // the grid-line colour under a dotted line in the marker colour
+    kGridLineInvert = 0x0C,  // either bit inverts the pixels under the line
+  };
   virtual void DrawGridLine(CDC* pDC, int x, int y, int cx, int cy, int nDirection, ROWCOL nClientIndex,
                             UINT flags);
   // Paints the drag line window (origin and size of its client area) that the owner gave a drawing mode: mode 1
@@ -434,12 +442,12 @@ public:
     return old;
   }
   // Scrolls as little as needed for the cell to be shown; TRUE when it scrolled. Never moves the current cell.
-  virtual BOOL ScrollCellInView(ROWCOL nRow, ROWCOL nCol, UINT flags = 2, BOOL bFloatCell = TRUE);
+  virtual BOOL ScrollCellInView(ROWCOL nRow, ROWCOL nCol, UINT flags = kUpdateNow, BOOL bFloatCell = TRUE);
 
   // Stores a text a control hands in as the cell's value, through the control's SetCellText.
   virtual BOOL StoreTextFromControl(ROWCOL nRow, ROWCOL nCol, const CString& sText, int mt, const CGXStyle* pStyle);
   // One-cell SetValueRange with override and the default type word.
-  virtual BOOL SetCellValue(ROWCOL nRow, ROWCOL nCol, LPCTSTR pszValue, UINT flags = 1);
+  virtual BOOL SetCellValue(ROWCOL nRow, ROWCOL nCol, LPCTSTR pszValue, UINT flags = kUpdateInvalidate);
   // The type SetCellValue stores with: 0 keeps the text as it stands, 1 lets a computing data store interpret it as
   // typed input (numbers, formulas, dates). While 0, the data store's own typed-input type applies.
   int m_nDefaultValueType = 0;
@@ -497,8 +505,8 @@ public:
   // Floated cells: the mode word (made pools follow it), storing or clearing one block, redrawing floated areas,
   // and the pool of floated blocks in use.
   void SetFloatCellsMode(WORD wMode, BOOL bRedraw = TRUE);
-  BOOL UpdateFloatedCells(ROWCOL nRow, ROWCOL nCol, ROWCOL nBottom, ROWCOL nRight, UINT flags = 1);
-  void RedrawFloatedCells(ROWCOL nRow, ROWCOL nCol, ROWCOL nBottom, ROWCOL nRight, UINT flags = 1,
+  BOOL UpdateFloatedCells(ROWCOL nRow, ROWCOL nCol, ROWCOL nBottom, ROWCOL nRight, UINT flags = kUpdateInvalidate);
+  void RedrawFloatedCells(ROWCOL nRow, ROWCOL nCol, ROWCOL nBottom, ROWCOL nRight, UINT flags = kUpdateInvalidate,
                           BOOL bHint = TRUE);
   CObject* GetFloatCellPool();
   void InstallGridFloatCellsImp();
@@ -506,8 +514,10 @@ public:
   virtual BOOL EvalMergeCells(ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2, ROWCOL nCol2);
   // Merged cells: the mode word (made pools follow it), storing or clearing one block, redrawing merged areas.
   void SetMergeCellsMode(WORD wMode, BOOL bRedraw = TRUE);
-  BOOL UpdateMergedCells(int nDirection, ROWCOL nRow, ROWCOL nCol, ROWCOL nBottom, ROWCOL nRight, UINT flags = 1);
-  void RedrawMergedCells(ROWCOL nRow, ROWCOL nCol, ROWCOL nBottom, ROWCOL nRight, UINT flags = 1, BOOL bHint = TRUE);
+  BOOL UpdateMergedCells(int nDirection, ROWCOL nRow, ROWCOL nCol, ROWCOL nBottom, ROWCOL nRight,
+                         UINT flags = kUpdateInvalidate);
+  void RedrawMergedCells(ROWCOL nRow, ROWCOL nCol, ROWCOL nBottom, ROWCOL nRight, UINT flags = kUpdateInvalidate,
+                         BOOL bHint = TRUE);
   void InstallGridMergeCellsImp();
   virtual BOOL GetCoveredCellsRowCol(ROWCOL nRow, ROWCOL nCol, CGXRange& range);
   RECT CalcCoveredRectFromCell(ROWCOL nRow, ROWCOL nCol);
@@ -530,7 +540,7 @@ public:
   virtual BOOL Cut();
   virtual BOOL Paste();
   virtual BOOL MoveCells(const CGXRange& range, ROWCOL nDestRow, ROWCOL nDestCol, CObject* pUndoInfo = nullptr,
-                         UINT flags = 1, int ctCmd = 0);
+                         UINT flags = kUpdateInvalidate, int ctCmd = kCmdNormal);
   virtual BOOL OnTextNotFound(LPCTSTR pszText);
   virtual void Beep();
   BOOL m_bIgnoreFocus = FALSE;
@@ -633,8 +643,8 @@ public:
 
   // Replayed changes: the three cached base styles looked up again, then a redraw (a base style change only once
   // the grid is set up).
-  virtual void OnStylesMapChanged(UINT flags = 1, BOOL bCreateHint = TRUE);
-  virtual void OnBaseStyleChanged(WORD wStyleId, UINT flags = 1, BOOL bCreateHint = TRUE);
+  virtual void OnStylesMapChanged(UINT flags = kUpdateInvalidate, BOOL bCreateHint = TRUE);
+  virtual void OnBaseStyleChanged(WORD wStyleId, UINT flags = kUpdateInvalidate, BOOL bCreateHint = TRUE);
   BOOL m_bStopFind = FALSE;
   // ---- rows and columns (grid/engine/rows) ------------------------------------------------------------------
   // Three layers: the public operation ends editing, records the reversing command and calls the store operation
@@ -651,8 +661,8 @@ public:
   void InstallGridResizeToFitImp();
 
   // 1 when the count is unchanged; otherwise the answer of RemoveRows or InsertRows.
-  virtual BOOL SetRowCountEx(ROWCOL nRows, UINT flags = 1);
-  virtual BOOL SetColCountEx(ROWCOL nCols, UINT flags = 1);
+  virtual BOOL SetRowCountEx(ROWCOL nRows, UINT flags = kUpdateInvalidate);
+  virtual BOOL SetColCountEx(ROWCOL nCols, UINT flags = kUpdateInvalidate);
   // Store layer: refused on a read-only grid while the count-change check is on, without a data store or when
   // the store refuses.
   virtual BOOL SetRowCount(ROWCOL nRows);
@@ -660,17 +670,19 @@ public:
   virtual void UpdateChangedRowCount(ROWCOL nOldRows, UINT flags, BOOL bHint);
   virtual void UpdateChangedColCount(ROWCOL nOldCols, UINT flags, BOOL bHint);
   // Removes rows nFrom..nTo with their heights, hidden marks and contents (kept for undo).
-  virtual BOOL RemoveRows(ROWCOL nFrom, ROWCOL nTo, UINT flags = 1, int ctCmd = 0);
-  virtual BOOL RemoveCols(ROWCOL nFrom, ROWCOL nTo, UINT flags = 1, int ctCmd = 0);
+  virtual BOOL RemoveRows(ROWCOL nFrom, ROWCOL nTo, UINT flags = kUpdateInvalidate, int ctCmd = kCmdNormal);
+  virtual BOOL RemoveCols(ROWCOL nFrom, ROWCOL nTo, UINT flags = kUpdateInvalidate, int ctCmd = kCmdNormal);
   // Through the move feature object; 0 without it.
-  virtual BOOL MoveRows(ROWCOL nFrom, ROWCOL nTo, ROWCOL nDest, UINT flags = 1, int ctCmd = 0);
-  virtual BOOL MoveCols(ROWCOL nFrom, ROWCOL nTo, ROWCOL nDest, UINT flags = 1, int ctCmd = 0);
+  virtual BOOL MoveRows(ROWCOL nFrom, ROWCOL nTo, ROWCOL nDest, UINT flags = kUpdateInvalidate, int ctCmd = kCmdNormal);
+  virtual BOOL MoveCols(ROWCOL nFrom, ROWCOL nTo, ROWCOL nDest, UINT flags = kUpdateInvalidate, int ctCmd = kCmdNormal);
   // Inserts nCount rows before nRow; optional heights (nCount), cell styles (nCount x nColCount, row by row from
   // column 0) and row styles (nCount), all read only.
   virtual BOOL InsertRows(ROWCOL nRow, ROWCOL nCount, int* anHeights = nullptr, CObArray* pCellsArray = nullptr,
-                          CObArray* pRowsArray = nullptr, ROWCOL nColCount = 0, UINT flags = 1, int ctCmd = 0);
+                          CObArray* pRowsArray = nullptr, ROWCOL nColCount = 0, UINT flags = kUpdateInvalidate,
+                          int ctCmd = kCmdNormal);
   virtual BOOL InsertCols(ROWCOL nCol, ROWCOL nCount, int* anWidths = nullptr, CObArray* pCellsArray = nullptr,
-                          CObArray* pColsArray = nullptr, ROWCOL nRowCount = 0, UINT flags = 1, int ctCmd = 0);
+                          CObArray* pColsArray = nullptr, ROWCOL nRowCount = 0, UINT flags = kUpdateInvalidate,
+                          int ctCmd = kCmdNormal);
   virtual BOOL StoreInsertRows(ROWCOL nRow, ROWCOL nCount, BOOL bForce = FALSE);
   virtual BOOL StoreInsertCols(ROWCOL nCol, ROWCOL nCount, BOOL bForce = FALSE);
   virtual BOOL StoreRemoveRows(ROWCOL nFrom, ROWCOL nTo, BOOL bForce = FALSE);
@@ -683,16 +695,18 @@ public:
   virtual void UpdateRemoveCols(ROWCOL nFrom, ROWCOL nTo, int* anOldWidths, UINT flags, BOOL bHint);
   virtual void UpdateMoveRows(ROWCOL nFrom, ROWCOL nTo, ROWCOL nDest, UINT flags, BOOL bHint);
   virtual void UpdateMoveCols(ROWCOL nFrom, ROWCOL nTo, ROWCOL nDest, UINT flags, BOOL bHint);
-  virtual BOOL SetFrozenRowsEx(ROWCOL nFrozen, ROWCOL nHeader = 0, UINT flags = 1, int ctCmd = 0);
-  virtual BOOL SetFrozenColsEx(ROWCOL nFrozen, ROWCOL nHeader = 0, UINT flags = 1, int ctCmd = 0);
+  virtual BOOL SetFrozenRowsEx(ROWCOL nFrozen, ROWCOL nHeader = 0, UINT flags = kUpdateInvalidate,
+                               int ctCmd = kCmdNormal);
+  virtual BOOL SetFrozenColsEx(ROWCOL nFrozen, ROWCOL nHeader = 0, UINT flags = kUpdateInvalidate,
+                               int ctCmd = kCmdNormal);
   virtual BOOL SetFrozenRows(ROWCOL nFrozen, ROWCOL nHeader = 0);
   virtual BOOL SetFrozenCols(ROWCOL nFrozen, ROWCOL nHeader = 0);
   virtual void UpdateFrozenRows(ROWCOL nOldFrozen, ROWCOL nOldHeader, UINT flags, BOOL bHint);
   virtual void UpdateFrozenCols(ROWCOL nOldFrozen, ROWCOL nOldHeader, UINT flags, BOOL bHint);
-  BOOL FreezeRows(ROWCOL nFrozen, ROWCOL nHeader = 0, UINT flags = 1, int ctCmd = 0) {
+  BOOL FreezeRows(ROWCOL nFrozen, ROWCOL nHeader = 0, UINT flags = kUpdateInvalidate, int ctCmd = kCmdNormal) {
     return SetFrozenRowsEx(nFrozen, nHeader, flags, ctCmd);
   }
-  BOOL FreezeCols(ROWCOL nFrozen, ROWCOL nHeader = 0, UINT flags = 1, int ctCmd = 0) {
+  BOOL FreezeCols(ROWCOL nFrozen, ROWCOL nHeader = 0, UINT flags = kUpdateInvalidate, int ctCmd = kCmdNormal) {
     return SetFrozenColsEx(nFrozen, nHeader, flags, ctCmd);
   }
   // Rows 1 to the frozen count (row 0 is not frozen).
@@ -701,13 +715,13 @@ public:
   ROWCOL GetRowFromClientRow(ROWCOL nClientRow) { return GetRow(nClientRow); }
   ROWCOL GetColFromClientCol(ROWCOL nClientCol) { return GetCol(nClientCol); }
   // Hidden rows and columns, through the hide-cells object; pFlags (one entry per row) overrides bHide.
-  virtual BOOL HideRows(ROWCOL nFrom, ROWCOL nTo, BOOL bHide = TRUE, CDWordArray* pFlags = nullptr, UINT flags = 1,
-                        int ctCmd = 0);
-  virtual BOOL HideCols(ROWCOL nFrom, ROWCOL nTo, BOOL bHide = TRUE, CDWordArray* pFlags = nullptr, UINT flags = 1,
-                        int ctCmd = 0);
+  virtual BOOL HideRows(ROWCOL nFrom, ROWCOL nTo, BOOL bHide = TRUE, CDWordArray* pFlags = nullptr,
+                        UINT flags = kUpdateInvalidate, int ctCmd = kCmdNormal);
+  virtual BOOL HideCols(ROWCOL nFrom, ROWCOL nTo, BOOL bHide = TRUE, CDWordArray* pFlags = nullptr,
+                        UINT flags = kUpdateInvalidate, int ctCmd = kCmdNormal);
   // Fits the heights (widths) of the range's rows (columns) to their contents; 0 without the feature object.
-  virtual BOOL ResizeRowHeightsToFit(const CGXRange& range, UINT flags = 1, UINT nFlags = 0);
-  virtual BOOL ResizeColWidthsToFit(const CGXRange& range, UINT flags = 1, UINT nFlags = 0);
+  virtual BOOL ResizeRowHeightsToFit(const CGXRange& range, UINT flags = kUpdateInvalidate, UINT nFlags = 0);
+  virtual BOOL ResizeColWidthsToFit(const CGXRange& range, UINT flags = kUpdateInvalidate, UINT nFlags = 0);
   // Selected rows (columns) as sorted intervals of the selection; the current cell's when nothing is selected
   // and bCurrentCell is set. TRUE when any interval came.
   virtual BOOL GetSelectedRows(CDWordArray& awStart, CDWordArray& awEnd, BOOL bWholeOnly = FALSE,
@@ -764,22 +778,24 @@ public:
   CString m_sTransactionName;
   CString m_sUndoMenuTemplate, m_sRedoMenuTemplate;
   // Recorded changes of the styles map, the properties and a base style.
-  virtual BOOL ChangeStylesMap(const CGXStylesMap& stylesMap, UINT flags = 1, int ctCmd = 0);
+  virtual BOOL ChangeStylesMap(const CGXStylesMap& stylesMap, UINT flags = kUpdateInvalidate, int ctCmd = kCmdNormal);
   virtual void UpdateStylesMap(UINT flags, BOOL bHint);
-  virtual BOOL ChangeProperties(const CGXProperties& properties, UINT flags = 1, int ctCmd = 0);
+  virtual BOOL ChangeProperties(const CGXProperties& properties, UINT flags = kUpdateInvalidate,
+                                int ctCmd = kCmdNormal);
   virtual void UpdateProperties(UINT flags, BOOL bHint);
-  virtual BOOL ChangeBaseStyle(WORD wStyleId, const CGXStyle& style, int mt = 0, UINT flags = 1, int ctCmd = 0);
+  virtual BOOL ChangeBaseStyle(WORD wStyleId, const CGXStyle& style, int mt = 0, UINT flags = kUpdateInvalidate,
+                               int ctCmd = kCmdNormal);
   virtual void UpdateBaseStyle(WORD wStyleId, UINT flags, BOOL bHint);
-  BOOL ChangeStandardStyle(const CGXStyle& style, int mt = 0, UINT flags = 1, int ctCmd = 0);
+  BOOL ChangeStandardStyle(const CGXStyle& style, int mt = 0, UINT flags = kUpdateInvalidate, int ctCmd = kCmdNormal);
   // SetStyleRange with the old styles of a command, one per cell.
   BOOL ApplyStyleRange(const CGXRange& range, const CGXStyle* pStyle, int mt, int nType, const CObArray* pStyles,
                        UINT flags, int ctCmd) {
     return SetStyleRange(range, pStyle, mt, nType, pStyles, flags, ctCmd);
   }
   // Recorded range names in the data store.
-  virtual BOOL SetRangeName(LPCTSTR pszName, const CGXRange& range, CObject* pUndoInfo = nullptr, UINT flags = 1,
-                            int ctCmd = 0);
-  virtual BOOL DeleteRangeName(LPCTSTR pszName, UINT flags = 1, int ctCmd = 0);
+  virtual BOOL SetRangeName(LPCTSTR pszName, const CGXRange& range, CObject* pUndoInfo = nullptr,
+                            UINT flags = kUpdateInvalidate, int ctCmd = kCmdNormal);
+  virtual BOOL DeleteRangeName(LPCTSTR pszName, UINT flags = kUpdateInvalidate, int ctCmd = kCmdNormal);
 
   // ---- current cell and editing --------------------------------------------------------------------------------
   // Flags of SetCurrentCell, one word passed on to the redraw and scroll operations it calls.
@@ -801,7 +817,7 @@ public:
   BOOL EnterCurrentCell(ROWCOL nRow, ROWCOL nCol, ROWCOL oldRow, ROWCOL oldCol, CGXControl* oldControl, BOOL sameCell,
                         BOOL oldShown, UINT flags);
   // Stores (bStore) or discards the edited value; FALSE when the value is refused.
-  virtual BOOL EndEditing(BOOL bStore = TRUE, UINT flags = 1, BOOL bHint = TRUE);
+  virtual BOOL EndEditing(BOOL bStore = TRUE, UINT flags = kUpdateInvalidate, BOOL bHint = TRUE);
   // Direction 1 up, 2 left, 3 down, 4 right from the cell itself; TRUE with the first enabled cell written back.
   virtual BOOL FindNextEnterableCell(int nDirection, ROWCOL& nRow, ROWCOL& nCol);
   // With bStore a modified value the cell may leave with is stored; the control is deactivated.
@@ -925,8 +941,8 @@ public:
   // ---- scrolling and scroll bars --------------------------------------------------------------------------------
   // Flags (low three bits): 1 repaint the whole grid later, 2 scroll and repaint at once, 4 scroll without forcing
   // the repaint.
-  virtual void SetTopRow(ROWCOL nRow, UINT flags = 2, BOOL bHint = TRUE);
-  virtual void SetLeftCol(ROWCOL nCol, UINT flags = 2, BOOL bHint = TRUE);
+  virtual void SetTopRow(ROWCOL nRow, UINT flags = kUpdateNow, BOOL bHint = TRUE);
+  virtual void SetLeftCol(ROWCOL nCol, UINT flags = kUpdateNow, BOOL bHint = TRUE);
   // Directions 1 up, 2 left, 3 down, 4 right; TRUE when the grid scrolled.
   virtual BOOL DoScroll(int nDirection, ROWCOL nCount);
   virtual BOOL DoScrollWithHint(int nDirection, ROWCOL nCount);
@@ -1047,19 +1063,21 @@ public:
   // ---- covered cells, sorting, resizing by mouse (grid/features) --------------------------------------------
   void InstallGridCoveredCellsImp();
   // A block whose bottom-right is its top-left removes the block at that cell; FALSE when refused.
-  virtual BOOL SetCoveredCellsRowCol(ROWCOL nRow, ROWCOL nCol, ROWCOL nToRow, ROWCOL nToCol, UINT flags = 1,
-                                     int ctCmd = 0);
+  virtual BOOL SetCoveredCellsRowCol(ROWCOL nRow, ROWCOL nCol, ROWCOL nToRow, ROWCOL nToCol,
+                                     UINT flags = kUpdateInvalidate, int ctCmd = kCmdNormal);
   virtual BOOL StoreCoveredCellsRowCol(ROWCOL nRow, ROWCOL nCol, ROWCOL nToRow, ROWCOL nToCol, BOOL bSet);
   virtual void UpdateCoveredCellsRowCol(ROWCOL nRow, ROWCOL nCol, ROWCOL nToRow, ROWCOL nToCol, UINT flags,
                                         BOOL bHint);
   CGXAbstractGridSortImp* m_pSortImp = nullptr;
   void InstallGridSortImp();
   // Sorts the range's rows (columns) by the keys; a whole-table range takes the rows after the headers.
-  virtual void SortRows(CGXRange sortRange, CGXSortInfoArray& sortInfo, UINT flags = 1);
-  virtual void SortCols(CGXRange sortRange, CGXSortInfoArray& sortInfo, UINT flags = 1);
+  virtual void SortRows(CGXRange sortRange, CGXSortInfoArray& sortInfo, UINT flags = kUpdateInvalidate);
+  virtual void SortCols(CGXRange sortRange, CGXSortInfoArray& sortInfo, UINT flags = kUpdateInvalidate);
   // Position i of the range receives the row (column) at offset awOrder[i]; recorded for undo.
-  virtual BOOL MoveDataRows(const CGXRange& range, CDWordArray& awOrder, UINT flags = 1, int ctCmd = 0);
-  virtual BOOL MoveDataCols(const CGXRange& range, CDWordArray& awOrder, UINT flags = 1, int ctCmd = 0);
+  virtual BOOL MoveDataRows(const CGXRange& range, CDWordArray& awOrder, UINT flags = kUpdateInvalidate,
+                            int ctCmd = kCmdNormal);
+  virtual BOOL MoveDataCols(const CGXRange& range, CDWordArray& awOrder, UINT flags = kUpdateInvalidate,
+                            int ctCmd = kCmdNormal);
   // After a reorder: editing ends and the grid is redrawn; with bHint the other views follow.
   virtual void UpdateAfterMoveRows(const CGXRange& range, UINT flags, BOOL bHint);
   virtual void UpdateAfterMoveCols(const CGXRange& range, UINT flags, BOOL bHint);
@@ -1166,7 +1184,7 @@ public:
   virtual BOOL StoreCopyCells(const CGXRange& range, ROWCOL nDestRow, ROWCOL nDestCol);
   virtual BOOL StoreMoveCells(const CGXRange& range, ROWCOL nDestRow, ROWCOL nDestCol, CObject*& pUndoInfo,
                               BOOL bCreateUndoInfo, int ctCmd);
-  virtual BOOL CopyCells(const CGXRange& range, ROWCOL nDestRow, ROWCOL nDestCol, UINT flags = 1);
+  virtual BOOL CopyCells(const CGXRange& range, ROWCOL nDestRow, ROWCOL nDestCol, UINT flags = kUpdateInvalidate);
   virtual BOOL ConfirmStylePaste();
 
   // ---- fill by dragging, freeze commands, header marks, optimized update, legacy drawing (grid/features) ---------

@@ -243,7 +243,7 @@ void CGXGridCore::RedrawRange(ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2, ROWCOL n
   RECT rect = CalcSpannedRectFromRange(nRow1, nCol1, nRow2, nCol2);
   if (::IsRectEmpty(&rect)) return;
   InvalidateGridRect(&rect, TRUE);
-  if (flags & 0x02) m_pGridWnd->UpdateWindow();
+  if (flags & kUpdateNow) m_pGridWnd->UpdateWindow();
 }
 
 RECT CGXGridCore::CalcRectOfRangeWithCovered(ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2, ROWCOL nCol2) {
@@ -289,5 +289,5 @@ void CGXGridCore::RedrawGrid(UINT flags, BOOL bHint) {
   InvalidateGridRect(&rect, TRUE);
   // Sizes, zoom or frozen panes may have changed what the bars must show.
   UpdateScrollbars(TRUE, FALSE);
-  if (flags & 0x02) m_pGridWnd->UpdateWindow();
+  if (flags & kUpdateNow) m_pGridWnd->UpdateWindow();
 }

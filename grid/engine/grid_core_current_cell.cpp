@@ -463,7 +463,7 @@ BOOL CGXGridCore::OnGridActivate(BOOL bActivate) {
   // An open drop-down pop-up (the pop-up lock) takes the focus from the grid without ending the cell's editing.
   if (control && m_pAppData->m_nLock == 0 && m_pAppData->m_nPopupLock == 0) {
     if (bActivate) {
-      if (m_pParam->m_wCurrentCellOption & 0x04) control->ShowInCell(TRUE);
+      if (m_pParam->m_wCurrentCellOption & CGXGridParam::kActivateAtOnce) control->ShowInCell(TRUE);
       control->Refresh();
     } else if (!control->IsActive()) {
       RedrawCell(row, col, 1);

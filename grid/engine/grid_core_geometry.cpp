@@ -158,7 +158,7 @@ BOOL CGXGridCore::SetRowHeight(ROWCOL nFrom, ROWCOL nTo, int nHeight, int* anHei
   UpdateChangedRowHeights(nFrom, nTo, old.data(), flags, TRUE);
   if (stored) {
     AddCommand(m_pUndoImp->CreateSetRowHeightCmd(nFrom, nTo, stored.release()), ctCmd);
-    if (ctCmd == 2 || ctCmd == 3) RestoreCurrentCell(nFrom, GetLeftCol(), FALSE);
+    if (ctCmd == kCmdUndo || ctCmd == kCmdRedo) RestoreCurrentCell(nFrom, GetLeftCol(), FALSE);
   }
   return TRUE;
 }
@@ -175,7 +175,7 @@ BOOL CGXGridCore::SetColWidth(ROWCOL nFrom, ROWCOL nTo, int nWidth, int* anWidth
   UpdateChangedColWidths(nFrom, nTo, old.data(), flags, TRUE);
   if (stored) {
     AddCommand(m_pUndoImp->CreateSetColWidthCmd(nFrom, nTo, stored.release()), ctCmd);
-    if (ctCmd == 2 || ctCmd == 3) RestoreCurrentCell(GetTopRow(), nFrom, FALSE);
+    if (ctCmd == kCmdUndo || ctCmd == kCmdRedo) RestoreCurrentCell(GetTopRow(), nFrom, FALSE);
   }
   return TRUE;
 }

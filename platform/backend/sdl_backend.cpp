@@ -327,6 +327,27 @@ struct SdlBackend::Impl {
     if (fds[1].revents & POLLIN) TakeWake();
     return (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
   }
+
+  // The first event of a pump: one already queued, else the first to come within ms; false when none came.
+  bool FirstEvent(SDL_Event& e, DWORD ms);
+  // Hands one event to the layer; false for the wake-up event, which carries no input.
+  bool Dispatch(SdlBackend& backend, const SDL_Event& e);
+  // The handlers of Dispatch, one per kind of event.
+  void OnMouseMotion(const SDL_MouseMotionEvent& e);
+  void OnMouseButton(const SDL_MouseButtonEvent& e);
+  void OnMouseWheel(const SDL_MouseWheelEvent& e);
+  void OnKey(const SDL_KeyboardEvent& e);
+  void OnTextEditing(const SDL_TextEditingEvent& e);
+  void OnTextInput(const SDL_TextInputEvent& e);
+  void OnWindowEvent(SdlBackend& backend, const SDL_WindowEvent& e);
+  void OnWindowMovedOrSized(Top& t, HWND hwnd, const SDL_WindowEvent& e);
+  void OnFocusGained(HWND hwnd, Uint32 timestamp);
+  void OnMouseLeft();
+  // Set by a handler whose event keeps `restating` on; every other event ends it.
+  bool keepRestating = false;
+  // After the program lost the keyboard to another one: held keys come up, capture ends, the active window
+  // deactivates.
+  void AfterKeyboardLost();
 };
 
 std::unique_ptr<SdlBackend> SdlBackend::Open(std::string* error) {
@@ -656,6 +677,170 @@ int MouseButton(Uint8 sdlButton) {
 
 }  // namespace
 
+bool SdlBackend::Impl::FirstEvent(SDL_Event& e, DWORD ms) {
+  if (SDL_PollEvent(&e)) return true;
+  if (ms == 0) return false;
+  if (x11) return WaitForInput(ms) && SDL_PollEvent(&e);
+  return SDL_WaitEventTimeout(&e, ms == INFINITE ? -1 : (int)std::min<DWORD>(ms, 0x7FFFFFFF)) != 0;
+}
+
+bool SdlBackend::Impl::Dispatch(SdlBackend& backend, const SDL_Event& e) {
+  if (e.type == wakeEvent) {
+    wakePending = false;
+    return false;
+  }
+  // Kept by a focus gain that answers the layer's hand-back and by the restated presses that follow it; any other
+  // event ends them.
+  keepRestating = false;
+  switch (e.type) {
+    case SDL_MOUSEMOTION: OnMouseMotion(e.motion); break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: OnMouseButton(e.button); break;
+    case SDL_MOUSEWHEEL: OnMouseWheel(e.wheel); break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: OnKey(e.key); break;
+    case SDL_TEXTEDITING: OnTextEditing(e.edit); break;
+    case SDL_TEXTINPUT: OnTextInput(e.text); break;
+    case SDL_WINDOWEVENT: OnWindowEvent(backend, e.window); break;
+    default: break;
+  }
+  restating = keepRestating;
+  return true;
+}
+
+void SdlBackend::Impl::OnMouseMotion(const SDL_MouseMotionEvent& e) {
+  if (Top* t = FindTop(e.windowID)) SubmitMouseMove(ToScreen(*t, e.x, e.y));
+}
+
+void SdlBackend::Impl::OnMouseButton(const SDL_MouseButtonEvent& e) {
+  int button = MouseButton(e.button);
+  Top* t = FindTop(e.windowID);
+  if (button >= 0 && t) SubmitMouseButton(button, e.type == SDL_MOUSEBUTTONDOWN, ToScreen(*t, e.x, e.y));
+}
+
+void SdlBackend::Impl::OnMouseWheel(const SDL_MouseWheelEvent& e) {
+  Top* t = FindTop(e.windowID);
+  if (!t) return;
+  int x = 0, y = 0;
+  SDL_GetMouseState(&x, &y);
+  POINT at = ToScreen(*t, x, y);
+  int flip = e.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+  if (e.y) SubmitMouseWheel(e.y * 120 * flip, at);
+  if (e.x) SubmitMouseWheel(e.x * 120 * flip, at, true);
+}
+
+void SdlBackend::Impl::OnKey(const SDL_KeyboardEvent& e) {
+  UINT vk = VirtualKeyFromScancode(e.keysym.scancode, (e.keysym.mod & KMOD_NUM) != 0);
+  if (!vk) return;
+  // When its keyboard focus moves, SDL restates its own table of held keys as key events: a press of each
+  // modifier the display holds, right after the window that gains the keyboard is told so, and a release of
+  // every key for the window that loses it. A pop-up that refuses activation holds the display's keyboard
+  // only until the layer hands it back, so every key reported for it is such a restating, and so are the
+  // presses that come with the keyboard handed back. Taken as typing, a restated Alt press closed the menu
+  // that the same Alt+F had just opened (its window took the keyboard for a moment).
+  HWND to = nullptr;
+  FindTop(e.windowID, &to);
+  const bool down = e.type == SDL_KEYDOWN;
+  // A press of the key typed just then comes after its restating, marked as a repeat: it is passed on.
+  const bool restated = restating && down && !e.repeat && IsModifierVirtualKey(vk) && e.timestamp - gainedAt <= 1;
+  if (restated || (to && !TakesActivation(to))) {
+    keepRestating = restated;
+    return;
+  }
+  SubmitKey(vk, down);
+}
+
+void SdlBackend::Impl::OnTextEditing(const SDL_TextEditingEvent& e) {
+  bool editing = e.text[0] != 0;
+  HWND focus = GetFocus();
+  if (editing && !composing) {
+    composing = true;
+    if (focus) PostMessage(focus, WM_IME_STARTCOMPOSITION, 0, 0);
+  } else if (!editing && composing) {
+    composing = false;
+    if (focus) PostMessage(focus, WM_IME_ENDCOMPOSITION, 0, 0);
+  }
+}
+
+void SdlBackend::Impl::OnTextInput(const SDL_TextInputEvent& e) {
+  if (composing) {
+    composing = false;
+    if (HWND focus = GetFocus()) PostMessage(focus, WM_IME_ENDCOMPOSITION, 0, 0);
+  }
+  // With the left Alt key held the keys make WM_SYSCHAR (menu mnemonics) instead of text.
+  bool altOnly = (GetAsyncKeyState(VK_LMENU) & 0x8000) && !(GetAsyncKeyState(VK_CONTROL) & 0x8000);
+  if (!altOnly) SubmitText(RepairUtf8(e.text).c_str());
+}
+
+void SdlBackend::Impl::OnWindowEvent(SdlBackend& backend, const SDL_WindowEvent& e) {
+  HWND hwnd = nullptr;
+  Top* t = FindTop(e.windowID, &hwnd);
+  if (!t || !hwnd) return;
+  switch (e.event) {
+    case SDL_WINDOWEVENT_EXPOSED:
+      if (t->surface)
+        backend.Present(hwnd, RECT{0, 0, cairo_image_surface_get_width(t->surface),
+                                   cairo_image_surface_get_height(t->surface)});
+      break;
+    case SDL_WINDOWEVENT_MOVED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED: OnWindowMovedOrSized(*t, hwnd, e); break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: OnFocusGained(hwnd, e.timestamp); break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: focusLost = true; break;
+    case SDL_WINDOWEVENT_LEAVE: OnMouseLeft(); break;
+    case SDL_WINDOWEVENT_CLOSE: PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0); break;
+  }
+}
+
+void SdlBackend::Impl::OnWindowMovedOrSized(Top& t, HWND hwnd, const SDL_WindowEvent& e) {
+  const bool moved = e.event == SDL_WINDOWEVENT_MOVED;
+  RECT now = t.rect;
+  if (moved)
+    OffsetRect(&now, e.data1 - now.left, e.data2 - now.top);
+  else
+    now.right = now.left + e.data1, now.bottom = now.top + e.data2;
+  if (EqualRect(&now, &t.rect)) return;
+  // A late answer to a change the layer asked for is not the window manager's.
+  for (const RECT& r : t.requested) {
+    bool same = moved ? (r.left == now.left && r.top == now.top)
+                      : (Width(r) == Width(now) && Height(r) == Height(now));
+    if (same) return;
+  }
+  applyingNative = true;
+  SetWindowPos(hwnd, nullptr, now.left, now.top, now.right - now.left, now.bottom - now.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  applyingNative = false;
+}
+
+void SdlBackend::Impl::OnFocusGained(HWND hwnd, Uint32 timestamp) {
+  focusLost = false;
+  restating = keepRestating = keyboardHandedBack;
+  keyboardHandedBack = false;
+  gainedAt = timestamp;
+  if (!TakesActivation(hwnd))
+    HandKeyboardBack(hwnd);  // a window manager chose it all the same
+  else if (GetActiveWindow() != GetAncestor(hwnd, GA_ROOT) && IsWindowEnabled(hwnd))
+    SetActiveWindow(hwnd);
+}
+
+void SdlBackend::Impl::OnMouseLeft() {
+  // Where the mouse went: mouse-leave tracking sees a move outside the window.
+  int gx = 0, gy = 0;
+  SDL_GetGlobalMouseState(&gx, &gy);
+  if (!GetCapture()) SubmitMouseMove(POINT{gx, gy});
+}
+
+void SdlBackend::Impl::AfterKeyboardLost() {
+  ReleaseHeldKeys();
+  if (HWND cap = GetCapture()) {
+    SendMessage(cap, WM_CANCELMODE, 0, 0);
+    if (GetCapture()) ReleaseCapture();
+  }
+  if (HWND active = GetActiveWindow()) {
+    SendMessage(active, WM_ACTIVATEAPP, FALSE, 0);
+    SetActiveWindow(nullptr);
+  }
+}
+
 bool SdlBackend::PumpEvents(DWORD ms) {
   Impl& m = *m_impl;
   if (!m.OnUiThread()) return false;
@@ -666,168 +851,14 @@ bool SdlBackend::PumpEvents(DWORD ms) {
     SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE);
   }
   SDL_Event e;
-  int got = SDL_PollEvent(&e);
-  if (!got && ms != 0) {
-    if (m.x11)
-      got = m.WaitForInput(ms) && SDL_PollEvent(&e);
-    else
-      got = SDL_WaitEventTimeout(&e, ms == INFINITE ? -1 : (int)std::min<DWORD>(ms, 0x7FFFFFFF));
-  }
-  if (!got) return false;
+  if (!m.FirstEvent(e, ms)) return false;
   bool any = false;
   do {
-    if (e.type == m.wakeEvent) {
-      m.wakePending = false;
-      continue;
-    }
-    any = true;
-    HWND hwnd = nullptr;
-    // Kept by a focus gain that answers the layer's hand-back and by the restated presses that follow it; any other
-    // event ends them.
-    bool keepRestating = false;
-    switch (e.type) {
-      case SDL_MOUSEMOTION:
-        if (Impl::Top* t = m.FindTop(e.motion.windowID, &hwnd)) SubmitMouseMove(m.ToScreen(*t, e.motion.x, e.motion.y));
-        break;
-      case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP: {
-        int button = MouseButton(e.button.button);
-        Impl::Top* t = m.FindTop(e.button.windowID, &hwnd);
-        if (button >= 0 && t)
-          SubmitMouseButton(button, e.type == SDL_MOUSEBUTTONDOWN, m.ToScreen(*t, e.button.x, e.button.y));
-        break;
-      }
-      case SDL_MOUSEWHEEL: {
-        Impl::Top* t = m.FindTop(e.wheel.windowID, &hwnd);
-        if (!t) break;
-        int x = 0, y = 0;
-        SDL_GetMouseState(&x, &y);
-        POINT at = m.ToScreen(*t, x, y);
-        int flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
-        if (e.wheel.y) SubmitMouseWheel(e.wheel.y * 120 * flip, at);
-        if (e.wheel.x) SubmitMouseWheel(e.wheel.x * 120 * flip, at, true);
-        break;
-      }
-      case SDL_KEYDOWN:
-      case SDL_KEYUP: {
-        UINT vk = VirtualKeyFromScancode(e.key.keysym.scancode, (e.key.keysym.mod & KMOD_NUM) != 0);
-        if (!vk) break;
-        // When its keyboard focus moves, SDL restates its own table of held keys as key events: a press of each
-        // modifier the display holds, right after the window that gains the keyboard is told so, and a release of
-        // every key for the window that loses it. A pop-up that refuses activation holds the display's keyboard
-        // only until the layer hands it back, so every key reported for it is such a restating, and so are the
-        // presses that come with the keyboard handed back. Taken as typing, a restated Alt press closed the menu
-        // that the same Alt+F had just opened (its window took the keyboard for a moment).
-        HWND to = nullptr;
-        m.FindTop(e.key.windowID, &to);
-        const bool down = e.type == SDL_KEYDOWN;
-        // A press of the key typed just then comes after its restating, marked as a repeat: it is passed on.
-        const bool restated =
-            m.restating && down && !e.key.repeat && IsModifierVirtualKey(vk) && e.key.timestamp - m.gainedAt <= 1;
-        if (restated || (to && !TakesActivation(to))) {
-          keepRestating = restated;
-          break;
-        }
-        SubmitKey(vk, down);
-        break;
-      }
-      case SDL_TEXTEDITING: {
-        bool editing = e.edit.text[0] != 0;
-        HWND focus = GetFocus();
-        if (editing && !m.composing) {
-          m.composing = true;
-          if (focus) PostMessage(focus, WM_IME_STARTCOMPOSITION, 0, 0);
-        } else if (!editing && m.composing) {
-          m.composing = false;
-          if (focus) PostMessage(focus, WM_IME_ENDCOMPOSITION, 0, 0);
-        }
-        break;
-      }
-      case SDL_TEXTINPUT: {
-        if (m.composing) {
-          m.composing = false;
-          if (HWND focus = GetFocus()) PostMessage(focus, WM_IME_ENDCOMPOSITION, 0, 0);
-        }
-        // With the left Alt key held the keys make WM_SYSCHAR (menu mnemonics) instead of text.
-        bool altOnly = (GetAsyncKeyState(VK_LMENU) & 0x8000) && !(GetAsyncKeyState(VK_CONTROL) & 0x8000);
-        if (!altOnly) SubmitText(RepairUtf8(e.text.text).c_str());
-        break;
-      }
-      case SDL_WINDOWEVENT: {
-        Impl::Top* t = m.FindTop(e.window.windowID, &hwnd);
-        if (!t || !hwnd) break;
-        switch (e.window.event) {
-          case SDL_WINDOWEVENT_EXPOSED:
-            if (t->surface)
-              Present(hwnd, RECT{0, 0, cairo_image_surface_get_width(t->surface),
-                                 cairo_image_surface_get_height(t->surface)});
-            break;
-          case SDL_WINDOWEVENT_MOVED:
-          case SDL_WINDOWEVENT_SIZE_CHANGED: {
-            RECT now = t->rect;
-            if (e.window.event == SDL_WINDOWEVENT_MOVED)
-              OffsetRect(&now, e.window.data1 - now.left, e.window.data2 - now.top);
-            else
-              now.right = now.left + e.window.data1, now.bottom = now.top + e.window.data2;
-            if (EqualRect(&now, &t->rect)) break;
-            // A late answer to a change the layer asked for is not the window manager's.
-            bool stale = false;
-            for (const RECT& r : t->requested) {
-              bool same = e.window.event == SDL_WINDOWEVENT_MOVED
-                              ? (r.left == now.left && r.top == now.top)
-                              : (Width(r) == Width(now) && Height(r) == Height(now));
-              stale = stale || same;
-            }
-            if (stale) break;
-            m.applyingNative = true;
-            SetWindowPos(hwnd, nullptr, now.left, now.top, now.right - now.left, now.bottom - now.top,
-                         SWP_NOZORDER | SWP_NOACTIVATE);
-            m.applyingNative = false;
-            break;
-          }
-          case SDL_WINDOWEVENT_FOCUS_GAINED:
-            m.focusLost = false;
-            m.restating = keepRestating = m.keyboardHandedBack;
-            m.keyboardHandedBack = false;
-            m.gainedAt = e.window.timestamp;
-            if (!TakesActivation(hwnd))
-              m.HandKeyboardBack(hwnd);  // a window manager chose it all the same
-            else if (GetActiveWindow() != GetAncestor(hwnd, GA_ROOT) && IsWindowEnabled(hwnd))
-              SetActiveWindow(hwnd);
-            break;
-          case SDL_WINDOWEVENT_FOCUS_LOST:
-            m.focusLost = true;
-            break;
-          case SDL_WINDOWEVENT_LEAVE: {
-            // Where the mouse went: mouse-leave tracking sees a move outside the window.
-            int gx = 0, gy = 0;
-            SDL_GetGlobalMouseState(&gx, &gy);
-            if (!GetCapture()) SubmitMouseMove(POINT{gx, gy});
-            break;
-          }
-          case SDL_WINDOWEVENT_CLOSE:
-            PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
-            break;
-        }
-        break;
-      }
-      default:
-        break;
-    }
-    m.restating = keepRestating;
+    any |= m.Dispatch(*this, e);
   } while (SDL_PollEvent(&e));
-  // The program lost the keyboard to another one: held keys come up, capture ends, the active window deactivates.
   if (m.focusLost && !m.HoldsKeyboard()) {
     m.focusLost = false;
-    ReleaseHeldKeys();
-    if (HWND cap = GetCapture()) {
-      SendMessage(cap, WM_CANCELMODE, 0, 0);
-      if (GetCapture()) ReleaseCapture();
-    }
-    if (HWND active = GetActiveWindow()) {
-      SendMessage(active, WM_ACTIVATEAPP, FALSE, 0);
-      SetActiveWindow(nullptr);
-    }
+    m.AfterKeyboardLost();
   }
   return any;
 }

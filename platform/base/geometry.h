@@ -42,6 +42,8 @@ public:
   void SetPoint(int ix, int iy) { x = ix; y = iy; }
   bool operator==(POINT p) const { return x == p.x && y == p.y; }
   bool operator!=(POINT p) const { return !(*this == p); }
+  bool operator==(const CPoint& p) const { return *this == static_cast<const POINT&>(p); }
+  bool operator!=(const CPoint& p) const { return !(*this == p); }
   void operator+=(POINT p) { x += p.x; y += p.y; }
   void operator-=(POINT p) { x -= p.x; y -= p.y; }
   void operator+=(SIZE s) { x += s.cx; y += s.cy; }
@@ -65,6 +67,8 @@ public:
   void SetSize(int w, int h) { cx = w; cy = h; }
   bool operator==(SIZE s) const { return cx == s.cx && cy == s.cy; }
   bool operator!=(SIZE s) const { return !(*this == s); }
+  bool operator==(const CSize& s) const { return *this == static_cast<const SIZE&>(s); }
+  bool operator!=(const CSize& s) const { return !(*this == s); }
   void operator+=(SIZE s) { cx += s.cx; cy += s.cy; }
   void operator-=(SIZE s) { cx -= s.cx; cy -= s.cy; }
   CSize operator+(SIZE s) const { return CSize(cx + s.cx, cy + s.cy); }
@@ -129,6 +133,9 @@ public:
 
   bool operator==(const RECT& r) const { return ::EqualRect(this, &r) != 0; }
   bool operator!=(const RECT& r) const { return !(*this == r); }
+  // Two CRects match this form exactly: the RECT form alone would be ambiguous with its own reversed form.
+  bool operator==(const CRect& r) const { return *this == static_cast<const RECT&>(r); }
+  bool operator!=(const CRect& r) const { return !(*this == r); }
   void operator+=(POINT p) { OffsetRect(p); }
   void operator+=(SIZE s) { OffsetRect(s); }
   void operator-=(POINT p) { OffsetRect(-p.x, -p.y); }

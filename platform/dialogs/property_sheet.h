@@ -52,8 +52,8 @@ public:
   virtual BOOL OnSetActive();
   // The page stops being the shown one; FALSE (its data did not validate) keeps it.
   virtual BOOL OnKillActive();
-  virtual void OnOK();
-  virtual void OnCancel();
+  void OnOK() override;
+  void OnCancel() override;
   virtual BOOL OnApply();
   virtual void OnReset();
   // Marks the page changed: the sheet's Apply button follows.

@@ -7,6 +7,7 @@
 #include "acdclient/engine/acd_doc.h"
 #include "acdclient/engine/acd_handshake.h"
 #include "acdclient/engine/acd_messages.h"
+#include "grid/engine/move_codes.h"
 #include "grid/engine/rows/resize_to_fit_imp.h"
 #include "grid/model/param/param.h"
 #include "grid/model/base/range_list.h"
@@ -519,7 +520,7 @@ bool CAcdCallStatsDetailsView::StepIsMoot(bool forward) {
 
 void CAcdCallStatsDetailsView::StepDown(bool scrollFirst) {
   SCROLLINFO& si = m_scrollInfo;
-  if (scrollFirst) DoScroll(3, 1);
+  if (scrollFirst) DoScroll(GX_MOVE_DOWN, 1);
   if (si.nPos < si.nMax) {
     ++si.nPos;
     ForwardCheck();
@@ -528,7 +529,7 @@ void CAcdCallStatsDetailsView::StepDown(bool scrollFirst) {
 
 void CAcdCallStatsDetailsView::StepUp(bool scrollFirst) {
   SCROLLINFO& si = m_scrollInfo;
-  if (scrollFirst) DoScroll(1, 1);
+  if (scrollFirst) DoScroll(GX_MOVE_UP, 1);
   if (si.nPos > si.nMin) {
     --si.nPos;
     BackwardCheck();
@@ -637,7 +638,7 @@ BOOL CAcdCallStatsDetailsView::ProcessKeys(CWnd* pSender, UINT nMessage, UINT nC
           StepDown(true);
         } else {
           // The grid goes up two rows for the one record, as it always has; the rows then follow the position.
-          DoScroll(1, 1);
+          DoScroll(GX_MOVE_UP, 1);
           StepUp(true);
         }
         AlignTopRow();

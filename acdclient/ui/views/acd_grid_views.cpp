@@ -10,6 +10,7 @@
 #include "acdclient/engine/acd_handshake.h"
 #include "acdclient/engine/acd_messages.h"
 #include "acdclient/ui/views/acd_view.h"
+#include "grid/engine/move_codes.h"
 #include "grid/model/param/param.h"
 #include "grid/model/base/range_list.h"
 #include "platform/window/messages.h"
@@ -205,8 +206,8 @@ void CAcdGridView::FitColumnsOf(int width, int minTextChars) {
 
 BOOL CAcdGridView::ProcessKeys(CWnd* pSender, UINT nMessage, UINT nChar, UINT nRepCnt, UINT flags) {
   if (nMessage == WM_KEYDOWN) {
-    if (nChar == VK_DOWN) DoScroll(3, 1);
-    else if (nChar == VK_UP) DoScroll(1, 1);
+    if (nChar == VK_DOWN) DoScroll(GX_MOVE_DOWN, 1);
+    else if (nChar == VK_UP) DoScroll(GX_MOVE_UP, 1);
   }
   return CGXGridView::ProcessKeys(pSender, nMessage, nChar, nRepCnt, flags);
 }

@@ -88,7 +88,7 @@ void CGXComboBoxWnd::SetupForCell(ROWCOL nRow, ROWCOL nCol) {
   if (m_hWnd) FillWindowList(style);
   SetValue(style ? (LPCTSTR)style->GetValue() : "");
   CGXGridParam* param = m_pGrid->GetParam();
-  if (param && (param->m_wCurrentCellOption & 4) && NotifyStartEditing()) ShowInCell(TRUE);
+  if (param && (param->m_wCurrentCellOption & CGXGridParam::kActivateAtOnce) && NotifyStartEditing()) ShowInCell(TRUE);
   m_bModified = FALSE;
   if (!IsShownInCell() && m_pButton) m_pButton->Invalidate();
 }
@@ -423,7 +423,7 @@ void CGXComboBoxWnd::OpenListOnClick() {
 
 BOOL CGXComboBoxWnd::OnLButtonUp(UINT nFlags, int x, int y, UINT nExtra) {
   CGXGridParam* param = m_pGrid->GetParam();
-  if (!(nExtra & 2) && param && (param->m_wCurrentCellOption & 7)) {
+  if (!(nExtra & 2) && param && (param->m_wCurrentCellOption & CGXGridParam::kActivateByClick)) {
     OpenListOnClick();
     CGXStatic::OnLButtonUp(nFlags, x, y, nExtra);
     return TRUE;
@@ -433,7 +433,7 @@ BOOL CGXComboBoxWnd::OnLButtonUp(UINT nFlags, int x, int y, UINT nExtra) {
 
 BOOL CGXComboBoxWnd::OnLButtonDblClk(UINT nFlags, int x, int y) {
   CGXGridParam* param = m_pGrid->GetParam();
-  if (!IsShownInCell() && param && (param->m_wCurrentCellOption & 8)) {
+  if (!IsShownInCell() && param && (param->m_wCurrentCellOption & CGXGridParam::kActivateOnDblClk)) {
     OpenListOnClick();
     CGXStatic::OnLButtonDblClk(nFlags, x, y);
     return TRUE;

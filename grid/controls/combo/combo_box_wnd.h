@@ -47,7 +47,7 @@ public:
   BOOL GetValue(CString& sValue) override;
   void SetValue(LPCTSTR pszValue) override;
   BOOL FormatValueText(CString& sResult, ROWCOL nRow, ROWCOL nCol, LPCTSTR pszValue, const CGXStyle& style) override;
-  BOOL SetCellText(ROWCOL nRow, ROWCOL nCol, const CString& sText, UINT flags = 1,
+  BOOL SetCellText(ROWCOL nRow, ROWCOL nCol, const CString& sText, UINT flags = kUpdateInvalidate,
                    const CGXStyle* pStyle = nullptr) override;
   BOOL AcceptText(CString& sText, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style) override;
   void HideCaretAndFocus() override;

@@ -178,7 +178,8 @@ void CGXCurrencyEdit::SetupForCell(ROWCOL nRow, ROWCOL nCol) {
   if (m_hWnd) {
     SelectAllInWindow();
     CGXGridParam* param = m_pGrid->GetParam();
-    if (param && (param->m_wCurrentCellOption & 4) && NotifyStartEditing()) ShowInCell(TRUE);
+    if (param && (param->m_wCurrentCellOption & CGXGridParam::kActivateAtOnce) && NotifyStartEditing())
+      ShowInCell(TRUE);
   }
   m_bInitialising = FALSE;
   m_bModified = FALSE;
@@ -426,7 +427,7 @@ LRESULT CGXCurrencyEdit::OnWndSetText(LPCTSTR pszText) {
 LRESULT CGXCurrencyEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   const UINT repeat = LOWORD(lParam), flags = HIWORD(lParam);
   switch (message) {
-    case WM_GETDLGCODE: return CGXBCurrencyEdit::WindowProc(message, wParam, lParam) | 0x83;
+    case WM_GETDLGCODE: return CGXBCurrencyEdit::WindowProc(message, wParam, lParam) | kCellDlgCode;
     case WM_KEYDOWN: OnWndKeyDown((UINT)wParam, repeat, flags); return 0;
     case WM_CHAR: OnWndChar((UINT)wParam, repeat, flags); return 0;
     case WM_ERASEBKGND: return 1;
@@ -618,7 +619,7 @@ BOOL CGXCurrencyEdit::OnLButtonUp(UINT nFlags, int x, int y, UINT nExtra) {
     const int hit = CharFromPoint(CPoint(x, y));
     CGXGridParam* param = m_pGrid->GetParam();
     const WORD options = param ? param->m_wCurrentCellOption : 0;
-    if ((hit >= 0 && (options & 1)) || (options & 6)) {
+    if ((hit >= 0 && (options & CGXGridParam::kActivateAtCaret)) || (options & CGXGridParam::kActivateAnyClick)) {
       bool shown = IsShownInCell();
       if (!shown && NotifyStartEditing()) {
         ShowInCell(TRUE);
@@ -637,7 +638,7 @@ BOOL CGXCurrencyEdit::OnLButtonUp(UINT nFlags, int x, int y, UINT nExtra) {
 
 BOOL CGXCurrencyEdit::OnLButtonDblClk(UINT nFlags, int x, int y) {
   CGXGridParam* param = m_pGrid->GetParam();
-  if (m_hWnd && !IsShownInCell() && param && (param->m_wCurrentCellOption & 8)) {
+  if (m_hWnd && !IsShownInCell() && param && (param->m_wCurrentCellOption & CGXGridParam::kActivateOnDblClk)) {
     if (NotifyStartEditing()) {
       ShowInCell(TRUE);
       Refresh();

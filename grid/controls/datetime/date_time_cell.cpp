@@ -270,7 +270,8 @@ void CGXDateTimeCtrl::SetupForCell(ROWCOL nRow, ROWCOL nCol) {
   SetRange(minimum, maximum, mode == 0 ? 3 : (int)mode);
   m_bAutoAdvance = AttrLong(style, GX_ATTR_DT_AUTO_ADVANCE, 1) != 0;
   CGXGridParam* param = m_pGrid->GetParam();
-  if (m_hWnd && param && (param->m_wCurrentCellOption & 0x4) && NotifyStartEditing()) ShowInCell(TRUE);
+  if (m_hWnd && param && (param->m_wCurrentCellOption & CGXGridParam::kActivateAtOnce) && NotifyStartEditing())
+    ShowInCell(TRUE);
   SetModify(FALSE);
 }
 

@@ -466,7 +466,7 @@ BOOL CGXDateTimeCtrl::OnLButtonUp(UINT nFlags, int x, int y, UINT nExtra) {
   if (!interior.PtInRect(CPoint(x, y))) return FALSE;
   CGXFocusLock lock(m_pGrid);
   CGXGridParam* param = m_pGrid->GetParam();
-  if (param && (param->m_wCurrentCellOption & 0x07)) ActivateAtPoint(nFlags, x, y, FALSE);
+  if (param && (param->m_wCurrentCellOption & CGXGridParam::kActivateByClick)) ActivateAtPoint(nFlags, x, y, FALSE);
   CGXStatic::OnLButtonUp(nFlags, x, y, nExtra);
   return TRUE;
 }

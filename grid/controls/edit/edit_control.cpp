@@ -683,7 +683,8 @@ BOOL CGXEditControl::OnLButtonUp(UINT nFlags, int x, int y, UINT nExtra) {
     const int hit = CharFromPoint(CPoint(x, y));
     CGXGridParam* param = m_pGrid->GetParam();
     const WORD options = param ? param->m_wCurrentCellOption : 0;
-    if (((hit >= 0 && (options & 1)) || (options & 6)) && StartEditing()) {
+    if (((hit >= 0 && (options & CGXGridParam::kActivateAtCaret)) || (options & CGXGridParam::kActivateAnyClick)) &&
+        StartEditing()) {
       if (hit >= 0) SetSel(hit, hit);
       else SetSel(0, -1);
     }
@@ -695,7 +696,8 @@ BOOL CGXEditControl::OnLButtonUp(UINT nFlags, int x, int y, UINT nExtra) {
 
 BOOL CGXEditControl::OnLButtonDblClk(UINT nFlags, int x, int y) {
   CGXGridParam* param = m_pGrid->GetParam();
-  if (WindowExists() && m_bIsActive && !IsShownInCell() && param && (param->m_wCurrentCellOption & 8)) {
+  if (WindowExists() && m_bIsActive && !IsShownInCell() && param &&
+      (param->m_wCurrentCellOption & CGXGridParam::kActivateOnDblClk)) {
     if (StartEditing()) {
       const int hit = CharFromPoint(CPoint(x, y));
       if (hit >= 0) SetSel(hit, hit);
@@ -713,7 +715,7 @@ BOOL CGXEditControl::OnLButtonDblClk(UINT nFlags, int x, int y) {
 LRESULT CGXEditControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   const UINT repeat = LOWORD(lParam), flags = HIWORD(lParam);
   switch (message) {
-    case WM_GETDLGCODE: return CEdit::WindowProc(message, wParam, lParam) | 0x83;
+    case WM_GETDLGCODE: return CEdit::WindowProc(message, wParam, lParam) | kCellDlgCode;
     case WM_KEYDOWN: OnWndKeyDown((UINT)wParam, repeat, flags); return 0;
     case WM_CHAR: OnWndChar((UINT)wParam, repeat, flags); return 0;
     case WM_ERASEBKGND: {

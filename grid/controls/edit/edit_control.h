@@ -32,7 +32,7 @@ public:
   void SetValueToGrid(const CString& sText) override;
   BOOL GetValue(CString& sValue) override;
   void SetValue(LPCTSTR pszValue) override;
-  BOOL SetCellText(ROWCOL nRow, ROWCOL nCol, const CString& sText, UINT flags = 1,
+  BOOL SetCellText(ROWCOL nRow, ROWCOL nCol, const CString& sText, UINT flags = kUpdateInvalidate,
                    const CGXStyle* pStyle = nullptr) override;
   void HideCaretAndFocus() override;
   BOOL OnLButtonUp(UINT nFlags, int x, int y, UINT nExtra = 0) override;

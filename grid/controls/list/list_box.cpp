@@ -220,7 +220,8 @@ void CGXListBox::ClickIntoWindow(UINT nFlags, int x, int y, BOOL bPost) {
 
 BOOL CGXListBox::OnLButtonUp(UINT nFlags, int x, int y, UINT nExtra) {
   CGXGridParam* param = m_pGrid->GetParam();
-  if (!(nExtra & 2) && param && (param->m_wCurrentCellOption & 7) && m_hWnd && m_bIsActive) {
+  if (!(nExtra & 2) && param && (param->m_wCurrentCellOption & CGXGridParam::kActivateByClick) && m_hWnd &&
+      m_bIsActive) {
     if (!NotifyStartEditing()) return FALSE;
     ClickIntoWindow(nFlags, x, y, FALSE);
   }
@@ -230,7 +231,8 @@ BOOL CGXListBox::OnLButtonUp(UINT nFlags, int x, int y, UINT nExtra) {
 
 BOOL CGXListBox::OnLButtonDblClk(UINT nFlags, int x, int y) {
   CGXGridParam* param = m_pGrid->GetParam();
-  if (!IsShownInCell() && param && (param->m_wCurrentCellOption & 8) && m_hWnd && m_bIsActive) {
+  if (!IsShownInCell() && param && (param->m_wCurrentCellOption & CGXGridParam::kActivateOnDblClk) && m_hWnd &&
+      m_bIsActive) {
     if (NotifyStartEditing()) ClickIntoWindow(nFlags, x, y, TRUE);
     CGXControl::OnLButtonDblClk(nFlags, x, y);
     return TRUE;
@@ -297,7 +299,7 @@ void CGXListBox::OnWndKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
 LRESULT CGXListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   const UINT repeat = LOWORD(lParam), flags = HIWORD(lParam);
   switch (message) {
-    case WM_GETDLGCODE: return CListBox::WindowProc(message, wParam, lParam) | 0x83;
+    case WM_GETDLGCODE: return CListBox::WindowProc(message, wParam, lParam) | kCellDlgCode;
     case WM_ERASEBKGND: {
       CDC* dc = CDC::FromHandle((HDC)wParam);
       CRect client;

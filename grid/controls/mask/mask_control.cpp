@@ -518,7 +518,7 @@ BOOL CGXMaskControl::OnLButtonUp(UINT nFlags, int x, int y, UINT nExtra) {
     const int at = hit >= 0 ? SnapClick(hit, TRUE) : -1;
     CGXGridParam* param = m_pGrid->GetParam();
     const WORD options = param ? param->m_wCurrentCellOption : 0;
-    if ((hit >= 0 && (options & 1)) || (options & 6)) {
+    if ((hit >= 0 && (options & CGXGridParam::kActivateAtCaret)) || (options & CGXGridParam::kActivateAnyClick)) {
       if (!IsShownInCell()) {
         if (NotifyStartEditing()) {
           ShowInCell(TRUE);
@@ -537,7 +537,8 @@ BOOL CGXMaskControl::OnLButtonUp(UINT nFlags, int x, int y, UINT nExtra) {
 
 BOOL CGXMaskControl::OnLButtonDblClk(UINT nFlags, int x, int y) {
   CGXGridParam* param = m_pGrid->GetParam();
-  if (WindowExists() && m_bIsActive && m_pMask && !IsShownInCell() && param && (param->m_wCurrentCellOption & 8)) {
+  if (WindowExists() && m_bIsActive && m_pMask && !IsShownInCell() && param &&
+      (param->m_wCurrentCellOption & CGXGridParam::kActivateOnDblClk)) {
     if (NotifyStartEditing()) {
       ShowInCell(TRUE);
       const int hit = CharFromPoint(CPoint(x, y));

@@ -636,7 +636,8 @@ void CGXRichEditCtrl::ForwardClick(int x, int y, BOOL bDouble) {
 BOOL CGXRichEditCtrl::OnLButtonUp(UINT nFlags, int x, int y, UINT nExtra) {
   CGXGridParam* param = m_pGrid->GetParam();
   const WORD options = param ? param->m_wCurrentCellOption : 0;
-  if ((nExtra & 2) || !(options & 7) || !WindowExists()) return CGXControl::OnLButtonUp(nFlags, x, y, nExtra);
+  if ((nExtra & 2) || !(options & CGXGridParam::kActivateByClick) || !WindowExists())
+    return CGXControl::OnLButtonUp(nFlags, x, y, nExtra);
   if (!StartEditing()) return FALSE;
   Refresh();
   if (!CGXControl::OnLButtonUp(nFlags, x, y, nExtra)) {
@@ -649,7 +650,8 @@ BOOL CGXRichEditCtrl::OnLButtonUp(UINT nFlags, int x, int y, UINT nExtra) {
 
 BOOL CGXRichEditCtrl::OnLButtonDblClk(UINT nFlags, int x, int y) {
   CGXGridParam* param = m_pGrid->GetParam();
-  if (WindowExists() && !IsShownInCell() && param && (param->m_wCurrentCellOption & 8) && StartEditing()) {
+  if (WindowExists() && !IsShownInCell() && param && (param->m_wCurrentCellOption & CGXGridParam::kActivateOnDblClk) &&
+      StartEditing()) {
     Refresh();
     if (!CGXControl::OnLButtonDblClk(nFlags, x, y)) {
       if (CWnd* grid = GetGridWnd()) grid->UpdateWindow();
@@ -825,7 +827,7 @@ LRESULT CGXRichEditCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
       }
       break;
     }
-    case WM_GETDLGCODE: return CRichEditCtrl::WindowProc(message, wParam, lParam) | 0x83;
+    case WM_GETDLGCODE: return CRichEditCtrl::WindowProc(message, wParam, lParam) | kCellDlgCode;
     case WM_KEYDOWN: OnWndKeyDown((UINT)wParam, repeat, flags); return 0;
     case WM_CHAR: OnWndChar((UINT)wParam, repeat, flags); return 0;
     case WM_ERASEBKGND: {

@@ -92,7 +92,7 @@ void CGXControl::SetupForCell(ROWCOL nRow, ROWCOL nCol) {
   LayoutChildren(nRow, nCol, interior);
   m_pGrid->OnInitCurrentCell(nRow, nCol);
   CGXGridParam* param = m_pGrid->GetParam();
-  if (param && (param->m_wCurrentCellOption & 0x4) && NotifyStartEditing()) ShowInCell(TRUE);
+  if (param && (param->m_wCurrentCellOption & CGXGridParam::kActivateAtOnce) && NotifyStartEditing()) ShowInCell(TRUE);
 }
 
 void CGXControl::Deactivate() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "grid/engine/cells/key_target.h"
+#include "grid/engine/drawing/update_flags.h"
 #include "grid/model/base/range.h"
 #include "grid/model/style/style.h"
 #include "platform/base/geometry.h"
@@ -74,7 +75,7 @@ public:
   virtual BOOL GetValue(CString& sValue);
   virtual void SetValue(LPCTSTR pszValue);
   virtual BOOL FormatValueText(CString& sResult, ROWCOL nRow, ROWCOL nCol, LPCTSTR pszValue, const CGXStyle& style);
-  virtual BOOL SetCellText(ROWCOL nRow, ROWCOL nCol, const CString& sText, UINT flags = 1,
+  virtual BOOL SetCellText(ROWCOL nRow, ROWCOL nCol, const CString& sText, UINT flags = kUpdateInvalidate,
                            const CGXStyle* pStyle = nullptr);
   virtual BOOL AcceptText(CString& sText, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style);
   virtual BOOL StoreStyle(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, int mt, int nType,

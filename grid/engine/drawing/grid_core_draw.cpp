@@ -637,9 +637,9 @@ void CGXGridCore::DrawGridLine(CDC* pDC, int x, int y, int cx, int cy, int nDire
   CGXProperties* prop = m_pParam ? m_pParam->GetProperties() : nullptr;
   const BOOL bw = IsBlackWhitePrinting(pDC);
   auto colour = [&](int n) { return bw || !prop ? COLORREF(0) : prop->GetColor(n); };
-  if (flags & 0x0C) {
+  if (flags & kGridLineInvert) {
     pDC->InvertRect(&r);
-  } else if (flags & 0x02) {
+  } else if (flags & kGridLineMarker) {
     GxFillSolidRectXY(pDC, x, y, cx, cy, colour(0));
     CGXPen marker;
     marker.SetStyle(PS_DOT).SetWidth(1).SetColor(colour(3));
@@ -648,7 +648,7 @@ void CGXGridCore::DrawGridLine(CDC* pDC, int x, int y, int cx, int cy, int nDire
     if (nDirection == 1) pDC->LineTo(x, y + cy);
     else pDC->LineTo(x + cx, y);
     pDC->SelectObject(old);
-  } else if (flags & 0x01) {
+  } else if (flags & kGridLineAccent) {
     GxFillSolidRectXY(pDC, x, y, cx, cy, colour(2));
   } else if (pDC->IsPrinting()) {
     pDC->FillRect(&r, CBrush::FromHandle(LookupBrush(CGXBrush().SetColor(colour(0)))));

@@ -113,7 +113,7 @@ void CGXGridCore::UpdateChangedCount(const RowColAxis& axis, ROWCOL nOld, UINT f
   if (!m_pParam || m_pParam->m_bLockUpdate) return;
   nOld = std::min(nOld, axis.Count());
   axis.LastVisible() = 0xFFFFFFFF;
-  if (flags & 7) UpdateScrollbars(FALSE, FALSE);
+  if (flags & kUpdateAny) UpdateScrollbars(FALSE, FALSE);
   if (!m_bInitDone || !m_pGridWnd || !m_pGridWnd->GetSafeHwnd()) return;
   const ROWCOL last = axis.rows ? GetLastVisibleRow() : GetLastVisibleCol();
   if (last != 0xFFFFFFFF && nOld > last) return;
@@ -134,7 +134,7 @@ void CGXGridCore::UpdateChangedCount(const RowColAxis& axis, ROWCOL nOld, UINT f
   }
   if (::IsRectEmpty(&below)) return;
   InvalidateGridRect(&below, TRUE);
-  if (flags & 0x02) m_pGridWnd->UpdateWindow();
+  if (flags & kUpdateNow) m_pGridWnd->UpdateWindow();
 }
 
 void CGXGridCore::UpdateChangedRowCount(ROWCOL nOldRows, UINT flags, BOOL bHint) {
@@ -157,7 +157,8 @@ BOOL CGXGridCore::InsertRowsOrCols(const RowColAxis& axis, ROWCOL nAt, ROWCOL nC
   scope.SetStatusText(m_pAppData->m_astrResourceTexts[txtInserting], FALSE);
   if (!EndEditing(TRUE, 2, TRUE)) return FALSE;
   CGXSelectionFrameHider hideFrame(this);
-  if (ctCmd == 0) BeginTransaction(m_pAppData->m_astrResourceTexts[axis.rows ? txtInsertRows : txtInsertCols]);
+  if (ctCmd == kCmdNormal)
+    BeginTransaction(m_pAppData->m_astrResourceTexts[axis.rows ? txtInsertRows : txtInsertCols]);
 
   const BOOL recording = IsRecording(ctCmd);
   BOOL recalc = FALSE;
@@ -166,16 +167,16 @@ BOOL CGXGridCore::InsertRowsOrCols(const RowColAxis& axis, ROWCOL nAt, ROWCOL nC
   const INT_PTR cells = (INT_PTR)nCount * nOtherCount;
   if (pCellsArray && pCellsArray->GetSize() > cells) {
     info = pCellsArray->GetAt(cells);
-    recalc |= ApplyDataUndoInfo(info, ctCmd != 1, TRUE);
+    recalc |= ApplyDataUndoInfo(info, ctCmd != kCmdRollback, TRUE);
   }
-  const BOOL mode = SetDataUndoInfoMode(m_pParam->IsUndoEnabled() && ctCmd != 1);
+  const BOOL mode = SetDataUndoInfoMode(m_pParam->IsUndoEnabled() && ctCmd != kCmdRollback);
   const BOOL stored = axis.rows ? StoreInsertRows(nAt, nCount, FALSE) : StoreInsertCols(nAt, nCount, FALSE);
   SetDataUndoInfoMode(mode);
 
   if (!stored) {
     FreeDataUndoInfo();
   } else {
-    if (info) recalc |= ApplyDataUndoInfo(info, ctCmd != 1, FALSE);
+    if (info) recalc |= ApplyDataUndoInfo(info, ctCmd != kCmdRollback, FALSE);
     if (anSizes)
       for (ROWCOL i = 0; i < nCount; i++) axis.StoreSize(nAt + i, anSizes[i]);
     if (pCellsArray)
@@ -204,7 +205,7 @@ BOOL CGXGridCore::InsertRowsOrCols(const RowColAxis& axis, ROWCOL nAt, ROWCOL nC
       AddCommand(axis.rows ? m_pUndoImp->CreateRemoveRowsCmd(nAt, nAt + nCount - 1)
                            : m_pUndoImp->CreateRemoveColsCmd(nAt, nAt + nCount - 1),
                  ctCmd);
-      if (ctCmd == 2 || ctCmd == 3) {
+      if (ctCmd == kCmdUndo || ctCmd == kCmdRedo) {
         ROWCOL row = 0, col = 0;
         axis.Cell(nAt, axis.OtherFirst(), row, col);
         RestoreCurrentCell(row, col, FALSE);
@@ -212,7 +213,7 @@ BOOL CGXGridCore::InsertRowsOrCols(const RowColAxis& axis, ROWCOL nAt, ROWCOL nC
     }
     if (recalc) Recalc(TRUE, nullptr, TRUE);
   }
-  if (ctCmd == 0) CommitTransaction();
+  if (ctCmd == kCmdNormal) CommitTransaction();
   return stored;
 }
 
@@ -304,7 +305,7 @@ void CGXGridCore::UpdateInserted(const RowColAxis& axis, ROWCOL nAt, ROWCOL nCou
       if (axis.rows) m_pOptimizedUpdateImp->OnInsertedRows(this, nAt, nCount, f);
       else m_pOptimizedUpdateImp->OnInsertedCols(this, nAt, nCount, f);
     };
-  RedrawAfterCountChange(flags, (flags & 6) != 0, FALSE, optimized);
+  RedrawAfterCountChange(flags, (flags & kUpdateScrolling) != 0, FALSE, optimized);
 }
 
 void CGXGridCore::UpdateInsertRows(ROWCOL nRow, ROWCOL nCount, UINT flags, BOOL bHint) {
@@ -321,7 +322,7 @@ void CGXGridCore::RedrawAfterCountChange(UINT flags, BOOL bScrollbars, BOOL bNoR
                                          const std::function<void(UINT&)>& repaint) {
   if (m_pParam->m_bLockUpdate) return;
   // The selection frame goes around the newest range as it now stands, where the repaint draws it.
-  if ((flags & 7) && !m_pParam->GetRangeList()->IsEmpty()) {
+  if ((flags & kUpdateAny) && !m_pParam->GetRangeList()->IsEmpty()) {
     const CGXRange newest = *m_pParam->GetRangeList()->GetTail();
     RedrawSelectionFrame(nullptr, FALSE, &newest);
   }
@@ -341,7 +342,8 @@ BOOL CGXGridCore::RemoveRowsOrCols(const RowColAxis& axis, ROWCOL nFrom, ROWCOL 
   scope.SetStatusText(m_pAppData->m_astrResourceTexts[txtRemoving], FALSE);
   if (!EndEditing(TRUE, 2, TRUE)) return FALSE;
   CGXSelectionFrameHider hideFrame(this);
-  if (ctCmd == 0) BeginTransaction(m_pAppData->m_astrResourceTexts[axis.rows ? txtRemoveRows : txtRemoveCols]);
+  if (ctCmd == kCmdNormal)
+    BeginTransaction(m_pAppData->m_astrResourceTexts[axis.rows ? txtRemoveRows : txtRemoveCols]);
 
   const ROWCOL n = nTo - nFrom + 1;
   const ROWCOL other = axis.OtherCount() + 1;
@@ -352,21 +354,23 @@ BOOL CGXGridCore::RemoveRowsOrCols(const RowColAxis& axis, ROWCOL nFrom, ROWCOL 
     const BOOL keep = axis.rows ? m_pUndoImp->SaveRowsForUndo(this, nFrom, n, other, cells, bases)
                                 : m_pUndoImp->SaveColsForUndo(this, nFrom, n, other, cells, bases);
     if (!keep) {
-      if (ctCmd == 0) CommitTransaction();
+      if (ctCmd == kCmdNormal) CommitTransaction();
       return FALSE;
     }
   }
   // Covered blocks reaching into the removed rows are cut first (recorded inside this call's transaction).
   if (m_pCoveredCellsImp) {
-    if (axis.rows) m_pCoveredCellsImp->OnRemoveRows(this, nFrom, nTo, flags, ctCmd != 0);
-    else m_pCoveredCellsImp->OnRemoveCols(this, nFrom, nTo, flags, ctCmd != 0);
+    if (axis.rows)
+      m_pCoveredCellsImp->OnRemoveRows(this, nFrom, nTo, flags, ctCmd != kCmdNormal);
+    else
+      m_pCoveredCellsImp->OnRemoveCols(this, nFrom, nTo, flags, ctCmd != kCmdNormal);
   }
   std::unique_ptr<int[]> sizes;
   if ((flags == 2 && !m_pParam->m_bLockUpdate && nTo < axis.Count()) || recording) {
     sizes.reset(new int[n]);
     axis.GetSizes(nFrom, nTo, sizes.get());
   }
-  const BOOL mode = SetDataUndoInfoMode(m_pParam->IsUndoEnabled() && ctCmd != 1);
+  const BOOL mode = SetDataUndoInfoMode(m_pParam->IsUndoEnabled() && ctCmd != kCmdRollback);
   const BOOL stored = axis.rows ? StoreRemoveRows(nFrom, nTo, FALSE) : StoreRemoveCols(nFrom, nTo, FALSE);
   SetDataUndoInfoMode(mode);
 
@@ -388,7 +392,7 @@ BOOL CGXGridCore::RemoveRowsOrCols(const RowColAxis& axis, ROWCOL nFrom, ROWCOL 
           ? m_pUndoImp->CreateInsertRowsCmd(nFrom, n, sizes.release(), cells, bases, other)
           : m_pUndoImp->CreateInsertColsCmd(nFrom, n, sizes.release(), cells, bases, other);
       AddCommand(cmd, ctCmd);
-      if (ctCmd == 2 || ctCmd == 3) {
+      if (ctCmd == kCmdUndo || ctCmd == kCmdRedo) {
         ROWCOL row = 0, col = 0;
         axis.Cell(nFrom, axis.OtherFirst(), row, col);
         RestoreCurrentCell(row, col, FALSE);
@@ -397,7 +401,7 @@ BOOL CGXGridCore::RemoveRowsOrCols(const RowColAxis& axis, ROWCOL nFrom, ROWCOL 
     SetSelection(nullptr);
     Recalc(TRUE, nullptr, TRUE);
   }
-  if (ctCmd == 0) CommitTransaction();
+  if (ctCmd == kCmdNormal) CommitTransaction();
   // Nothing removed is reported as such (the store refused).
   return stored;
 }
@@ -460,7 +464,7 @@ void CGXGridCore::UpdateRemoved(const RowColAxis& axis, ROWCOL nFrom, ROWCOL nTo
       if (axis.rows) m_pOptimizedUpdateImp->OnRemovedRows(this, nFrom, nTo, anOld, f);
       else m_pOptimizedUpdateImp->OnRemovedCols(this, nFrom, nTo, anOld, f);
     };
-  RedrawAfterCountChange(flags, flags != 0, (flags & 2) == 0, optimized);
+  RedrawAfterCountChange(flags, flags != 0, (flags & kUpdateNow) == 0, optimized);
 }
 
 void CGXGridCore::UpdateRemoveRows(ROWCOL nFrom, ROWCOL nTo, int* anOldHeights, UINT flags, BOOL bHint) {

@@ -126,7 +126,7 @@ BOOL Hide(const HideAxis& axis, CGXGridCore* pGrid, ROWCOL nFrom, ROWCOL nTo, BO
   }
   if (pGrid->IsRecording(ctCmd)) {
     pGrid->AddCommand(axis.Command(pGrid->m_pUndoImp, nFrom, nTo, oldMarks), ctCmd);
-    if (ctCmd == 2 || ctCmd == 3) {
+    if (ctCmd == kCmdUndo || ctCmd == kCmdRedo) {
       if (axis.bRows) pGrid->RestoreCurrentCell(nFrom, pGrid->GetLeftCol(), FALSE);
       else pGrid->RestoreCurrentCell(pGrid->GetTopRow(), nFrom, FALSE);
     }

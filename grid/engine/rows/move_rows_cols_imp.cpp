@@ -45,18 +45,18 @@ void UpdateMove(CGXGridCore* g, bool rows, ROWCOL nFrom, ROWCOL nTo, ROWCOL nDes
   const ROWCOL frozen = rows ? g->GetFrozenRows() : g->GetFrozenCols();
   const ROWCOL first = std::min(nFrom, nDest);
   const ROWCOL n = nTo - nFrom + 1;
-  const BOOL whole = (flags & 1) || nFrom <= frozen || nTo <= frozen || nDest <= frozen || g->GetFloatCellsMode() ||
-                     g->GetMergeCellsMode();
+  const BOOL whole = (flags & kUpdateInvalidate) || nFrom <= frozen || nTo <= frozen || nDest <= frozen ||
+                     g->GetFloatCellsMode() || g->GetMergeCellsMode();
   if (whole) {
     g->RedrawGrid(flags ? flags : 1, FALSE);
-    if (flags & 7) g->UpdateScrollbars(FALSE, FALSE);
+    if (flags & kUpdateAny) g->UpdateScrollbars(FALSE, FALSE);
     return;
   }
   CGXRange changed;
   if (rows) changed.SetRows(first, std::max(first, std::max(nTo, nDest + n - 1)));
   else changed.SetCols(first, std::max(first, std::max(nTo, nDest + n - 1)));
   g->RedrawRangeEx(changed, flags ? flags : 1, FALSE);
-  if (flags & 7) g->UpdateScrollbars(FALSE, FALSE);
+  if (flags & kUpdateAny) g->UpdateScrollbars(FALSE, FALSE);
 }
 
 BOOL Move(CGXGridCore* g, bool rows, ROWCOL nFrom, ROWCOL nTo, ROWCOL nDest, UINT flags, int ctCmd) {
@@ -64,7 +64,7 @@ BOOL Move(CGXGridCore* g, bool rows, ROWCOL nFrom, ROWCOL nTo, ROWCOL nDest, UIN
   if (!param || nTo < nFrom) return FALSE;
   if (!g->EndEditing(TRUE, 2, TRUE)) return FALSE;
   const ROWCOL n = nTo - nFrom + 1;
-  if (ctCmd == 0) {
+  if (ctCmd == kCmdNormal) {
     g->BeginTransaction(g->m_pAppData->m_astrResourceTexts[rows ? txtMoveRows : txtMoveCols]);
     // Covered blocks that the move would cut are reset first (recorded, so undo covers them again).
     // The block goes in before row p of the old numbering.
@@ -81,16 +81,17 @@ BOOL Move(CGXGridCore* g, bool rows, ROWCOL nFrom, ROWCOL nTo, ROWCOL nDest, UIN
       if (!cutsSource && !straddlesDest) continue;
       reset = TRUE;
       if (g->IsRecording(0))
-        g->AddCommand(g->m_pUndoImp->CreateSetCoveredCellsCmd(block.top, block.left, block.bottom, block.right), 0);
+        g->AddCommand(g->m_pUndoImp->CreateSetCoveredCellsCmd(block.top, block.left, block.bottom, block.right),
+                      kCmdNormal);
       g->SetCoveredCellsRowCol(block.top, block.left, block.top, block.left, 0, 1);
     }
     if (reset) flags = (flags | 1) & ~6u;
   }
-  const BOOL mode = g->SetDataUndoInfoMode(param->IsUndoEnabled() && ctCmd != 1);
+  const BOOL mode = g->SetDataUndoInfoMode(param->IsUndoEnabled() && ctCmd != kCmdRollback);
   const BOOL stored = rows ? g->StoreMoveRows(nFrom, nTo, nDest, FALSE) : g->StoreMoveCols(nFrom, nTo, nDest, FALSE);
   g->SetDataUndoInfoMode(mode);
   if (!stored) {
-    if (ctCmd == 0) g->RollbackTransaction();
+    if (ctCmd == kCmdNormal) g->RollbackTransaction();
     return FALSE;
   }
   if (rows) g->UpdateMoveRows(nFrom, nTo, nDest, flags, TRUE);
@@ -100,14 +101,14 @@ BOOL Move(CGXGridCore* g, bool rows, ROWCOL nFrom, ROWCOL nTo, ROWCOL nDest, UIN
                        : g->m_pUndoImp->CreateMoveColsCmd(nDest, nDest + n - 1, nFrom),
                   ctCmd);
   }
-  if (ctCmd == 2 || ctCmd == 3) {
+  if (ctCmd == kCmdUndo || ctCmd == kCmdRedo) {
     // Undo and redo select the moved block.
     CGXRangeList* selection = param->GetRangeList();
     selection->DeleteAll();
     selection->AddTail(new CGXRange(rows ? CGXRange().SetRows(nDest, nDest + n - 1)
                                          : CGXRange().SetCols(nDest, nDest + n - 1)));
   }
-  if (ctCmd == 0) g->CommitTransaction();
+  if (ctCmd == kCmdNormal) g->CommitTransaction();
   return TRUE;
 }
 

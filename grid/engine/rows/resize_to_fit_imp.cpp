@@ -13,6 +13,10 @@
 
 namespace {
 
+// Library texts (GX_LIBRARY_STATE::m_astrResourceTexts): the fit's undo step carries the names of slots 6 and 7
+// (those of an insertion).
+enum { txtFitRows = 6, txtFitCols = 7 };
+
 BOOL Fit(CGXGridCore* g, bool rows, CGXRange range, UINT flags, UINT nFlags) {
   if (!g->GetParam()) return FALSE;
   range.ExpandRange(0, 0, g->GetRowCount(), g->GetColCount());
@@ -26,7 +30,7 @@ BOOL Fit(CGXGridCore* g, bool rows, CGXRange range, UINT flags, UINT nFlags) {
   CDC dc;
   dc.Attach(hdc);
 
-  g->BeginTransaction(g->m_pAppData->m_astrResourceTexts[rows ? 6 : 7]);
+  g->BeginTransaction(g->m_pAppData->m_astrResourceTexts[rows ? txtFitRows : txtFitCols]);
   CGXLongOperationScope scope;
   const ROWCOL first = rows ? range.top : range.left, last = rows ? range.bottom : range.right;
   const ROWCOL otherFirst = rows ? range.left : range.top, otherLast = rows ? range.right : range.bottom;

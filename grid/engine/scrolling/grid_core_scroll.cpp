@@ -352,15 +352,15 @@ void CGXGridCore::SetFirstIndex(bool bRows, ROWCOL nIndex, UINT flags, BOOL bHin
     after();
   } else {
     nIndex = std::max(nIndex, firstScroll);
-    flags &= 7;
-    if (flags & 6) {
+    flags &= kUpdateAny;
+    if (flags & kUpdateScrolling) {
       if (nIndex < first) DoScroll(bRows ? 1 : 2, first - nIndex);
       else if (nIndex > first) DoScroll(bRows ? 3 : 4, nIndex - first);
-      if ((flags & 2) && HasWindow(m_pGridWnd)) m_pGridWnd->UpdateWindow();
+      if ((flags & kUpdateNow) && HasWindow(m_pGridWnd)) m_pGridWnd->UpdateWindow();
     } else {
       if (!confirm(nIndex)) return;
       first = nIndex;
-      if (flags & 1) {
+      if (flags & kUpdateInvalidate) {
         UpdateScrollbars(FALSE, FALSE);
         if (HasWindow(m_pGridWnd)) {
           RECT r;
@@ -398,7 +398,7 @@ BOOL CGXGridCore::ScrollCellInView(ROWCOL nRow, ROWCOL nCol, UINT flags, BOOL bF
   BOOL scrolled = FALSE;
   if (nRow > frozenRows) scrolled |= ScrollIndexInView(true, nRow, flags, rect);
   if (nCol > frozenCols) scrolled |= ScrollIndexInView(false, nCol, flags, rect);
-  if ((flags & 6) && HasWindow(m_pGridWnd)) m_pGridWnd->UpdateWindow();
+  if ((flags & kUpdateScrolling) && HasWindow(m_pGridWnd)) m_pGridWnd->UpdateWindow();
   return scrolled;
 }
 

@@ -2,6 +2,7 @@
 // command that reverses it; executing the command calls that operation again with the old state, which records
 // the reverse in turn, so undo and redo alternate without end.
 #pragma once
+#include "grid/engine/undo/command_type.h"
 #include "grid/model/base/range.h"
 #include "platform/object/object.h"
 #include "platform/text/cstring.h"
@@ -17,7 +18,7 @@ public:
   CGXCommand& operator=(const CGXCommand&) = delete;
   ~CGXCommand() override;
 
-  // Command types: 0 normal, 1 the rollback of a transaction, 2 undo, 3 redo. Nonzero on success.
+  // ctCmd is a GXCommandType. Nonzero on success.
   virtual BOOL Execute(CGXGridCore* pGrid, int ctCmd) = 0;
   // The text that names the change in menus and status texts.
   virtual CString GetDescription() = 0;

@@ -33,10 +33,10 @@ CGXCommand* Make(A&&... args) {
   return new (std::nothrow) T(std::forward<A>(args)...);
 }
 
-// The list a command of the type goes to: the undo list for types 0 and 3, the redo list for 1 and 2; inside the
-// block at its head while a transaction is open or a block executes.
+// The list a command of the type goes to: the undo list for a normal change and a redo, the redo list for a rollback
+// and an undo; inside the block at its head while a transaction is open or a block executes.
 CObList* TargetList(CGXGridCore* pGrid, CGXGridParam* pParam, int ctCmd, BOOL* pInBlock = nullptr) {
-  CObList* list = (ctCmd == 0 || ctCmd == 3) ? &pParam->GetUndoList() : &pParam->GetRedoList();
+  CObList* list = (ctCmd == kCmdNormal || ctCmd == kCmdRedo) ? &pParam->GetUndoList() : &pParam->GetRedoList();
   const BOOL inBlock = (int)pParam->m_nTransactionState > 0 || pGrid->m_bBlockCmd;
   if (pInBlock) *pInBlock = inBlock;
   if (inBlock && !list->IsEmpty())
@@ -243,7 +243,7 @@ BOOL CGXCommandFactory::ExecuteCommand(CGXCommand* pCmd, CGXGridCore* pGrid, int
   } restore{param, param->m_bReadOnlyOption};
   param->m_bReadOnlyOption = FALSE;
   if (param->GetData() && pCmd->m_pDataUndoInfo) {
-    const BOOL old = pGrid->SetDataUndoInfoMode(ctCmd != 1);
+    const BOOL old = pGrid->SetDataUndoInfoMode(ctCmd != kCmdRollback);
     pGrid->ApplyDataUndoInfo(pCmd->m_pDataUndoInfo, TRUE, FALSE);
     pGrid->SetDataUndoInfoMode(old);
   }
@@ -257,7 +257,7 @@ void CGXCommandFactory::AddCommand(CGXGridCore* pGrid, CGXCommand* pCmd, int ctC
     delete pCmd;
     return;
   }
-  if (ctCmd == 0) param->EmptyRedoList();
+  if (ctCmd == kCmdNormal) param->EmptyRedoList();
   if (!pCmd->m_pDataUndoInfo) pCmd->m_pDataUndoInfo = pGrid->GetDataUndoInfo();
   BOOL inBlock = FALSE;
   CObList* list = TargetList(pGrid, param, ctCmd, &inBlock);
@@ -311,7 +311,7 @@ BOOL CGXCommandFactory::Undo(CGXGridCore* pGrid) {
   CObList& undo = param->GetUndoList();
   if (undo.IsEmpty()) return FALSE;
   auto* cmd = static_cast<CGXCommand*>(undo.RemoveHead());
-  const BOOL ok = ExecuteKept(pGrid, cmd, 2, undo);
+  const BOOL ok = ExecuteKept(pGrid, cmd, kCmdUndo, undo);
   if (ok) delete cmd;
   else undo.AddHead(cmd);
   RecalcAndUpdateScrollbars(pGrid);
@@ -325,7 +325,7 @@ BOOL CGXCommandFactory::Redo(CGXGridCore* pGrid) {
   CObList& redo = param->GetRedoList();
   if (redo.IsEmpty()) return FALSE;
   auto* cmd = static_cast<CGXCommand*>(redo.RemoveHead());
-  const BOOL ok = ExecuteKept(pGrid, cmd, 3, redo);
+  const BOOL ok = ExecuteKept(pGrid, cmd, kCmdRedo, redo);
   if (ok) {
     if (cmd->m_bCCell)
       pGrid->SetCurrentCell(cmd->m_nRow, cmd->m_nCol,
@@ -377,7 +377,7 @@ void CGXCommandFactory::RollbackTransaction(CGXGridCore* pGrid) {
   if (undo.IsEmpty()) return;
   // The block takes back every change recorded in it, newest first, recording nothing.
   auto* block = static_cast<CGXCommand*>(undo.RemoveHead());
-  pGrid->ExecuteCommand(block, 1);
+  pGrid->ExecuteCommand(block, kCmdRollback);
   delete block;
   Recalc(pGrid);
 }

@@ -40,7 +40,7 @@ IMPLEMENT_DYNAMIC(CGXDeleteRangeNameCmd, CGXCommand)
 
 namespace {
 // Redraw flags every command runs its operation with.
-constexpr UINT kFlags = 2;
+constexpr UINT kFlags = kUpdateNow;
 // Library texts: the status texts of a block's redo and undo.
 enum { txtRedoing = 0, txtUndoing = 1 };
 }  // namespace
@@ -69,15 +69,17 @@ BOOL CGXBlockCmd::Execute(CGXGridCore* pGrid, int ctCmd) {
   CGXLongOperationScope scope;
   CString status;
   LPCTSTR description = m_sName;
-  if (ctCmd == 3) AfxFormatStrings(status, pGrid->m_pAppData->m_astrResourceTexts[txtRedoing], &description, 1);
-  else if (ctCmd == 2) AfxFormatStrings(status, pGrid->m_pAppData->m_astrResourceTexts[txtUndoing], &description, 1);
+  if (ctCmd == kCmdRedo)
+    AfxFormatStrings(status, pGrid->m_pAppData->m_astrResourceTexts[txtRedoing], &description, 1);
+  else if (ctCmd == kCmdUndo)
+    AfxFormatStrings(status, pGrid->m_pAppData->m_astrResourceTexts[txtUndoing], &description, 1);
   else status = m_sName;
   scope.SetStatusText(status, TRUE);
 
   // Undo and redo open the reversing block in the other list; the members' reversing commands go into it.
   CObList* reversingList = nullptr;
   CGXCommand* reversing = nullptr;
-  if ((ctCmd == 2 || ctCmd == 3) && pGrid->m_pUndoImp) {
+  if ((ctCmd == kCmdUndo || ctCmd == kCmdRedo) && pGrid->m_pUndoImp) {
     reversing = pGrid->m_pUndoImp->CreateBlockCmd(m_sName);
     if (reversing) {
       // Like every recorded command it remembers the current cell, which a redo returns to.
@@ -85,7 +87,7 @@ BOOL CGXBlockCmd::Execute(CGXGridCore* pGrid, int ctCmd) {
       reversing->m_bCCell = pGrid->GetCurrentCell(row, col);
       reversing->m_nRow = row;
       reversing->m_nCol = col;
-      reversingList = ctCmd == 2 ? &param->GetRedoList() : &param->GetUndoList();
+      reversingList = ctCmd == kCmdUndo ? &param->GetRedoList() : &param->GetUndoList();
       reversingList->AddHead(reversing);
     }
   }
@@ -109,7 +111,7 @@ BOOL CGXBlockCmd::Execute(CGXGridCore* pGrid, int ctCmd) {
       // exactly their reverses.
       pGrid->m_bBlockCmd = oldBlockCmd;
       reversingList->RemoveHead();
-      pGrid->ExecuteCommand(reversing, 1);
+      pGrid->ExecuteCommand(reversing, kCmdRollback);
       delete reversing;
       reversing = nullptr;
       pGrid->m_bBlockCmd = TRUE;

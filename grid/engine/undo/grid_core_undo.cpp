@@ -23,7 +23,7 @@ void CGXGridCore::InstallCommandFactory() {
 }
 
 BOOL CGXGridCore::IsRecording(int ctCmd) const {
-  return m_pUndoImp && ctCmd != 1 && m_pParam && m_pParam->IsUndoEnabled();
+  return m_pUndoImp && ctCmd != kCmdRollback && m_pParam && m_pParam->IsUndoEnabled();
 }
 
 BOOL CGXGridCore::Undo() { return m_pUndoImp ? m_pUndoImp->Undo(this) : FALSE; }

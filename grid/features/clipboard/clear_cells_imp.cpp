@@ -83,7 +83,7 @@ BOOL CGXGridClearCellsImp::ClearCells(CGXGridCore* pGrid, const CGXRangeList& li
                 checkCancel();
               }
           } else {
-            if (!pGrid->SetStyleRange(block, nullptr, 4, 0, nullptr, 2)) canceled = TRUE;
+            if (!pGrid->SetStyleRange(block, nullptr, gxRemove, 0, nullptr, kUpdateNow)) canceled = TRUE;
             done += (ULONGLONG)block.GetHeight() * block.GetWidth();
             checkCancel();
           }
@@ -114,13 +114,13 @@ BOOL CGXGridClearCellsImp::ClearCellsRange(CGXGridCore* pGrid, const CGXRange& r
   if (wholeRows) {
     CGXRange lines;
     lines.SetRows(range.top, range.bottom);
-    pGrid->SetStyleRange(lines, nullptr, 4, 0, nullptr, 2);
+    pGrid->SetStyleRange(lines, nullptr, gxRemove, 0, nullptr, kUpdateNow);
   } else if (wholeCols) {
     CGXRange lines;
     lines.SetCols(range.left, range.right);
-    pGrid->SetStyleRange(lines, nullptr, 4, 0, nullptr, 2);
+    pGrid->SetStyleRange(lines, nullptr, gxRemove, 0, nullptr, kUpdateNow);
   } else if (table) {
-    pGrid->SetStyleRange(CGXRange().SetTable(), nullptr, 4, 0, nullptr, 2);
+    pGrid->SetStyleRange(CGXRange().SetTable(), nullptr, gxRemove, 0, nullptr, kUpdateNow);
   }
   return cleared;
 }

@@ -76,7 +76,9 @@ BOOL CGXGridDirectCopyMoveCellsImp::CopyCells(CGXGridCore* pGrid, const CGXRange
     // Undo puts the destination's earlier styles back, empty cells included; the store's own undo information
     // is not needed for that and must not join the next command's.
     pGrid->FreeDataUndoInfo();
-    if (kept) pGrid->AddCommand(pGrid->m_pUndoImp->CreateSetStyleRangeCmd(dest, pGrid->m_nClipboardStyleType, kept), 0);
+    if (kept)
+      pGrid->AddCommand(pGrid->m_pUndoImp->CreateSetStyleRangeCmd(dest, pGrid->m_nClipboardStyleType, kept),
+                        kCmdNormal);
   }
   GxRefreshGridData(pGrid, FALSE);
   pGrid->RedrawGrid(flags, TRUE);

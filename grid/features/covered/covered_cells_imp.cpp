@@ -37,7 +37,7 @@ void CutBlocks(CGXGridCore* pGrid, ROWCOL nFrom, ROWCOL nTo, UINT& flags, BOOL b
   }
   param->m_bLockUpdate = lock;
   pGrid->CommitTransaction();
-  if (changed) flags = 1;
+  if (changed) flags = kUpdateInvalidate;
 }
 }  // namespace
 
@@ -70,7 +70,7 @@ BOOL CGXGridCoveredCellsImp::SetCoveredCellsRowCol(CGXGridCore* pGrid, ROWCOL nR
   // The command puts the old block back (a 1x1 block: none).
   if (pGrid->IsRecording(ctCmd)) {
     pGrid->AddCommand(pGrid->m_pUndoImp->CreateSetCoveredCellsCmd(nRow, nCol, old.bottom, old.right), ctCmd);
-    if (ctCmd == 2 || ctCmd == 3) pGrid->RestoreCurrentCell(nRow, nCol, TRUE);
+    if (ctCmd == kCmdUndo || ctCmd == kCmdRedo) pGrid->RestoreCurrentCell(nRow, nCol, TRUE);
   }
   return TRUE;
 }

@@ -15,7 +15,7 @@ void RepaintHeaders(CGXGridCore* g, ROWCOL r1, ROWCOL c1, ROWCOL r2, ROWCOL c2, 
   const BOOL old = g->m_bRepaintingHeaderMarks;
   g->m_bRepaintingHeaderMarks = TRUE;
   g->InvalidateGridRect(&rect, FALSE);
-  if ((flags & 6) && g->GridWnd() && g->GridWnd()->GetSafeHwnd()) g->GridWnd()->UpdateWindow();
+  if ((flags & kUpdateScrolling) && g->GridWnd() && g->GridWnd()->GetSafeHwnd()) g->GridWnd()->UpdateWindow();
   g->m_bRepaintingHeaderMarks = old;
 }
 

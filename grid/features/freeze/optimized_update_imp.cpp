@@ -63,7 +63,7 @@ void Inserted(const Axis& a, ROWCOL first, ROWCOL count, UINT& flags) {
     g->RedrawGrid(flags, FALSE);
     return;
   }
-  flags &= 7;
+  flags &= kUpdateAny;
   if (first < a.First()) {
     // The view keeps showing the rows it showed. A caller that asks for no update at all (flags 0) rebuilds the
     // rows itself and keeps its first scrolling row.
@@ -75,8 +75,8 @@ void Inserted(const Axis& a, ROWCOL first, ROWCOL count, UINT& flags) {
     long long ext = 0;
     for (ROWCOL i = first; i < first + count && pos + ext < a.End(); i++) ext += a.Size(i);
     const bool fits = pos + ext < a.End() && first + count <= a.Count();
-    if (!(flags & 1) && fits) {
-      if (flags & 6) {
+    if (!(flags & kUpdateInvalidate) && fits) {
+      if (flags & kUpdateScrolling) {
         a.Scroll(pos, (int)ext);
         a.Invalidate(a.Band(pos, pos + (int)ext));
       }
@@ -86,7 +86,7 @@ void Inserted(const Axis& a, ROWCOL first, ROWCOL count, UINT& flags) {
       a.Invalidate(r);
     }
   }
-  if (flags & 2) a.UpdateNow();
+  if (flags & kUpdateNow) a.UpdateNow();
   a.RedrawHeadersFrom(first + count);
 }
 
@@ -96,7 +96,7 @@ void Removed(const Axis& a, ROWCOL from, ROWCOL to, const int* old, UINT& flags)
     g->RedrawGrid(flags, FALSE);
     return;
   }
-  flags &= 7;
+  flags &= kUpdateAny;
   const ROWCOL count = to - from + 1, firstShown = a.First();
   if (to < firstShown) {
     a.StoreFirst(std::max(firstShown - count, a.Frozen() + 1));
@@ -108,9 +108,9 @@ void Removed(const Axis& a, ROWCOL from, ROWCOL to, const int* old, UINT& flags)
     const int pos = a.Start(std::min(from, std::max<ROWCOL>(a.Count(), 1)));
     long long sum = 0;
     for (ROWCOL i = from; i <= to && pos + sum < a.End(); i++) sum += old ? old[i - from] : a.Size(i);
-    if (sum > 0 && !(flags & 1) && (flags & 6)) {
+    if (sum > 0 && !(flags & kUpdateInvalidate) && (flags & kUpdateScrolling)) {
       a.Scroll(pos, -(int)std::min<long long>(sum, a.End() - pos));
-      if (flags & 2) a.UpdateNow();
+      if (flags & kUpdateNow) a.UpdateNow();
     } else if (sum > 0) {
       a.Invalidate(a.Band(pos, a.End()));
     }
@@ -122,7 +122,7 @@ void Removed(const Axis& a, ROWCOL from, ROWCOL to, const int* old, UINT& flags)
     const ROWCOL start = a.rows ? r.top : r.left, end = a.rows ? r.bottom : r.right;
     if (start < from && end >= from) a.Invalidate(g->CalcRectFromRange(r.top, r.left, r.bottom, r.right));
   }
-  if (flags & 2) a.UpdateNow();
+  if (flags & kUpdateNow) a.UpdateNow();
   a.RedrawHeadersFrom(from);
 }
 
@@ -144,7 +144,7 @@ void Resized(const Axis& a, ROWCOL from, ROWCOL to, const int* old, UINT& flags)
     g->RedrawGrid(flags, FALSE);
     return;
   }
-  flags &= 7;
+  flags &= kUpdateAny;
   if (a.IsFrozen(to) && g->m_bPrintInProgress) return;
   if (from > a.Frozen() && to < a.First()) return;
   if (from > a.LastVisible()) return;
@@ -156,7 +156,7 @@ void Resized(const Axis& a, ROWCOL from, ROWCOL to, const int* old, UINT& flags)
   // The changed indexes that are shown: the frozen ones and those from the first scrolling one on.
   const ROWCOL start = (from <= a.Frozen() || from >= a.First()) ? from : a.First();
   const int pos = a.Start(start);
-  if (!(flags & 1) && old) {
+  if (!(flags & kUpdateInvalidate) && old) {
     long long oldSum = 0, newSum = 0;
     for (ROWCOL i = start; i <= to && pos + oldSum < a.End(); i++) {
       if (i > a.Frozen() && i < a.First()) continue;
@@ -176,7 +176,7 @@ void Resized(const Axis& a, ROWCOL from, ROWCOL to, const int* old, UINT& flags)
   } else {
     a.Invalidate(a.Band(pos, a.End()));
   }
-  if (flags & 2) {
+  if (flags & kUpdateNow) {
     a.UpdateNow();
     g->UpdateScrollbars(TRUE, FALSE);
   }

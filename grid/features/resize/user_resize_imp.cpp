@@ -358,11 +358,11 @@ void CGXGridUserResizeCellsImp::OnEndTracking(CGXGridCore* pGrid, ROWCOL, ROWCOL
   CWnd* wnd = pGrid->GridWnd();
   const BOOL hasWnd = wnd && wnd->GetSafeHwnd();
   BOOL oldBuffer = FALSE;
-  UINT flags = 2;
+  UINT flags = kUpdateNow;
   if (s.live) {
     oldBuffer = pGrid->SetDoubleBufferedDrawing(TRUE);
     line.restore(s);
-    flags = 1;
+    flags = kUpdateInvalidate;
   } else if (s.preview && hasWnd) {
     const RECT header = line.headerArea();
     pGrid->InvalidateGridRect(&header, FALSE);

@@ -114,7 +114,16 @@ public:
   WORD m_wColCommandOption = 3;
   DWORD m_nResizeOption1 = 0;
   DWORD m_nResizeOption2 = 0;
-  WORD m_wCurrentCellOption = 1;
+  // Bits of m_wCurrentCellOption: what a mouse click does to the current cell's control.
+  enum CurrentCellOptionBits : WORD {
+    kActivateAtCaret = 0x1,   // a click on a character of the text activates, with the caret there
+    kActivateOnClick = 0x2,   // any click activates
+    kActivateAtOnce = 0x4,    // any click activates, and the control shows as soon as its cell is current
+    kActivateOnDblClk = 0x8,  // a double click activates
+    kActivateAnyClick = kActivateOnClick | kActivateAtOnce,
+    kActivateByClick = kActivateAtCaret | kActivateAnyClick,
+  };
+  WORD m_wCurrentCellOption = kActivateAtCaret;
   WORD m_wAllowSelection = 255;
   BOOL m_bDragSelectedCols = TRUE;
   BOOL m_bDragSelectedRows = TRUE;

@@ -20,6 +20,7 @@ constexpr int gxOverride = 0;  // take every attribute the other style includes
 constexpr int gxApplyNew = 1;  // take only attributes this style does not include yet
 constexpr int gxCopy = 2;      // make this style a copy of the other
 constexpr int gxExclude = 3;   // remove from this style the attributes the other includes
+constexpr int gxRemove = 4;    // a store operation with no style: the stored style goes
 
 // Border sides of a style (index into its four pens); -1 stands for all four.
 constexpr int gxBorderLeft = 0, gxBorderRight = 1, gxBorderTop = 2, gxBorderBottom = 3, gxBorderAll = -1;

@@ -109,7 +109,7 @@ public:
   BOOL Create(LPCTSTR lpClassName, LPCTSTR lpWindowName, DWORD dwStyle, const RECT& rect,
               CWnd* pParentWnd = nullptr, UINT nID = 0);
   BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpClassName, LPCTSTR lpWindowName, DWORD dwStyle, const RECT& rect,
-                CWnd* pParentWnd = nullptr, UINT nID = 0, LPVOID lpParam = nullptr);
+                CWnd* pParentWnd = nullptr, UINT nID = 0, LPVOID lpParam = nullptr) override;
   using CWnd::CreateEx;
 };
 

@@ -68,7 +68,7 @@ struct AFX_CMDHANDLERINFO {
 #define DECLARE_MESSAGE_MAP() \
 protected: \
   static const AFX_MSGMAP* PASCAL GetThisMessageMap(); \
-  virtual const AFX_MSGMAP* GetMessageMap() const;
+  const AFX_MSGMAP* GetMessageMap() const override;
 
 #define BEGIN_MESSAGE_MAP(theClass, baseClass) \
   const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); } \

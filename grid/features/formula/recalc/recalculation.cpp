@@ -35,18 +35,18 @@ struct ComputedRange {
   BOOL bUnsure = FALSE;  // the walk met a formula still under computation: nothing is kept
 };
 
-struct AreaKey {
+struct ComputedAreaKey {
   uint64_t nRows, nCols;
-  bool operator==(const AreaKey& o) const { return nRows == o.nRows && nCols == o.nCols; }
+  bool operator==(const ComputedAreaKey& o) const { return nRows == o.nRows && nCols == o.nCols; }
 };
 
-struct AreaHash {
-  size_t operator()(const AreaKey& k) const { return std::hash<uint64_t>()(k.nRows * 0x9E3779B97F4A7C15ull ^ k.nCols); }
+struct ComputedAreaHash {
+  size_t operator()(const ComputedAreaKey& k) const { return std::hash<uint64_t>()(k.nRows * 0x9E3779B97F4A7C15ull ^ k.nCols); }
 };
 
-using ComputedRanges = std::unordered_map<AreaKey, ComputedRange, AreaHash>;
+using ComputedRanges = std::unordered_map<ComputedAreaKey, ComputedRange, ComputedAreaHash>;
 
-AreaKey KeyOf(GX_PACKED_REF ref) {
+ComputedAreaKey KeyOf(GX_PACKED_REF ref) {
   GxNormalizeRange(ref);
   return {(uint64_t)ref.FirstRow() << 32 | ref.LastRow(), (uint64_t)ref.FirstCol() << 32 | ref.LastCol()};
 }

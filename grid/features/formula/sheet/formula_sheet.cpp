@@ -744,7 +744,7 @@ BOOL CGXFormulaSheet::StoreStyleRowCol(ROWCOL nRow, ROWCOL nCol, const CGXStyle*
       }
     }
   }
-  if (mt == 4) return removeCell();
+  if (mt == gxRemove) return removeCell();
   BOOL bResult = TRUE;
   // A copied style whose value is what a formula cell shows (the grid keeps such styles to restore removed rows)
   // leaves the formula in place.
@@ -943,7 +943,7 @@ BOOL CGXFormulaSheet::MoveCells(const CGXRange& range, ROWCOL nDestRow, ROWCOL n
       pInfo = new CGXUndoEngineCellsInfo(m_nWorksheet);
       pUndoInfo = pInfo;
     }
-    GatherUndoInfoFor(pInfo, GX_PACKED_REF{}, FALSE, ctCmd == 0 || ctCmd == 3);
+    GatherUndoInfoFor(pInfo, GX_PACKED_REF{}, FALSE, ctCmd == kCmdNormal || ctCmd == kCmdRedo);
   }
   {
     GXEnginePoolLock lock(pWS);

@@ -239,7 +239,9 @@ TEST(CellStore, CopiesDeeplyAndDeletesContents) {
   CGXStyle base = Value("base");
   data.StoreStyleRowCol(0, 1, &base, 0, -1);
 
-  data = data;
+  // Through a reference: the self-assignment is what is tested, not a slip.
+  const CGXData& self = data;
+  data = self;
   EXPECT_EQ(CellValue(data, 2, 2), "r2c2");
 
   CGXData copy;

@@ -91,12 +91,15 @@ TEST_F(Copy, ParameterCopyTakesTheListedItemsAndCopiesOfTheParts) {
 TEST_F(Copy, CopyingOntoItselfChangesNothing) {
   CGXStylesMap map;
   map.CreateStandardBaseStyles();
-  map = map;
+  // Through references: the self-assignments are what is tested, not slips.
+  const CGXStylesMap& sameMap = map;
+  map = sameMap;
   EXPECT_EQ(3, map.m_BaseStyleMap.GetCount());
   CGXGridParam param;
   param.SetStylesMap(new CGXStylesMap, TRUE);
   CGXStylesMap* before = param.GetStylesMap();
-  param = param;
+  const CGXGridParam& sameParam = param;
+  param = sameParam;
   EXPECT_EQ(before, param.GetStylesMap());
 }
 

@@ -628,7 +628,7 @@ TEST_F(SurfaceTest, ShapedLineCacheStaysBoundedAndCorrect) {
 }
 
 TEST_F(SurfaceTest, ShapedLineCacheIsBoundedInBytes) {
-  // Long lines (plain ones shaped as glyph runs, others as layouts, some with character positions asked for) hold
+  // Long lines (plain ones shaped directly, others laid out first, some with character positions and so a layout) hold
   // far more than the byte bound long before the line counts are reached: the oldest go, and what is held stays
   // measured the same.
   platform::UseTestFont(false);

@@ -266,6 +266,7 @@ std::string ValidUtf8(const char* text, size_t len) {
 
 FontFace::~FontFace() {
   Clear();
+  if (work_layout_) g_object_unref(work_layout_);
   if (desc) pango_font_description_free(desc);
 }
 
@@ -383,6 +384,24 @@ static void ShapeRuns(PangoContext* ctx, PangoFontDescription* desc, const std::
   s->baseline = ascent / PANGO_SCALE;
 }
 
+// The glyph runs of a one-line layout, placed as the layout draws them: side by side from its start, on its
+// baseline (no attributes move or space them).
+static void KeepRuns(PangoLayout* layout, Shaped* s) {
+  PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
+  int x = 0;
+  for (GSList* l = line ? line->runs : nullptr; l; l = l->next) {
+    auto* run = static_cast<PangoGlyphItem*>(l->data);
+    s->runs.push_back(
+        GlyphRun{PANGO_FONT(g_object_ref(run->item->analysis.font)), pango_glyph_string_copy(run->glyphs), x});
+    x += pango_glyph_string_get_width(run->glyphs);
+  }
+  PangoRectangle logical;
+  pango_layout_get_pixel_extents(layout, nullptr, &logical);
+  s->width = logical.width;
+  s->baseline_units = pango_layout_get_baseline(layout);
+  s->baseline = s->baseline_units / PANGO_SCALE;
+}
+
 void FontFace::Draw(cairo_t* cr, const Shaped& s, double x, double top) const {
   if (s.runs.empty()) {
     if (!s.layout) return;
@@ -483,6 +502,14 @@ Shaped& FontFace::Find(const std::string& text) {
     if (s.layout) g_object_unref(s.layout);
     s.layout = nullptr;
     ShapeRuns(Context(antialias), desc, text, &s);
+  } else if (!underline && !strike) {
+    // Laid out on the face's working layout and kept as the line's glyph runs: a layout holds several times its
+    // glyphs in blocks of its own, and lines let go at every refresh would free and refill that much cold memory.
+    if (!work_layout_) std::swap(work_layout_, s.layout);
+    if (s.layout) g_object_unref(s.layout);
+    s.layout = nullptr;
+    work_layout_ = MakeLayout(text, work_layout_);
+    KeepRuns(work_layout_, &s);
   } else {
     s.layout = MakeLayout(text, s.layout);
     PangoRectangle logical;

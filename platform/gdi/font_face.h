@@ -19,8 +19,8 @@ struct GlyphRun {
   int x = 0;
 };
 
-// One shaped line of text in one font: printable ASCII in a plain face as glyph runs in visual order (shaped without
-// a layout's line breaking), anything else as a Pango layout.
+// One shaped line of text in one font, as glyph runs in visual order: printable ASCII shaped without a layout's line
+// breaking, other text in a plain face laid out first; text of an underlined or struck-out face as a Pango layout.
 struct Shaped {
   PangoLayout* layout = nullptr;  // also made on demand for character positions; null for the test font
   std::vector<GlyphRun> runs;
@@ -87,6 +87,7 @@ private:
   static void TrimBytes(const Entry* keep);
   PangoLayout* MakeLayout(const std::string& text, PangoLayout* reuse) const;
   std::unordered_map<std::string, Entry> cache_;
+  PangoLayout* work_layout_ = nullptr;  // lays out lines kept as glyph runs
   int ascii_widths_[0x7F - 0x20] = {};  // width + 1 of each printable ASCII character, 0 until shaped
 };
 

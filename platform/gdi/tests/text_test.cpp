@@ -628,7 +628,7 @@ TEST_F(SurfaceTest, ShapedLineCacheStaysBoundedAndCorrect) {
 }
 
 TEST_F(SurfaceTest, ShapedLineCacheIsBoundedInBytes) {
-  // Long lines (plain ones shaped as glyph runs, others as layouts, some with character positions asked for) hold
+  // Long lines (plain ones shaped directly, others laid out first, some with character positions and so a layout) hold
   // far more than the byte bound long before the line counts are reached: the oldest go, and what is held stays
   // measured the same.
   platform::UseTestFont(false);
@@ -683,8 +683,8 @@ TEST_F(TextTest, ChangingScreensKeepTheLinesOfUnchangedCells) {
 TEST_F(SurfaceTest, TextDrawsThePixelsOfAPangoLayout) {
   // Each line through TextOut, and the same line as a Pango layout of the same font on a second surface.
   platform::UseTestFont(false);
-  Make(320, 120, nullptr);
-  cairo_surface_t* ref = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 320, 120);
+  Make(320, 215, nullptr);
+  cairo_surface_t* ref = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 320, 215);
   cairo_t* cr = cairo_create(ref);
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
@@ -697,7 +697,12 @@ TEST_F(SurfaceTest, TextDrawsThePixelsOfAPangoLayout) {
   };
   const Line lines[] = {{"DejaVu Sans", 13, "Queue 12  00:01:41"}, {"Liberation Sans", 15, "AVAWAY To, Ty. WAVE"},
                         {"Liberation Serif", 17, "Calls waiting: 7"},  {"Liberation Mono", 12, "fi ffl -> <= 1/2"},
-                        {"DejaVu Sans", 11, "Agent \xC3\x89lise \xE2\x82\xAC 4"}};
+                        {"DejaVu Sans", 11, "Agent \xC3\x89lise \xE2\x82\xAC 4"},
+                        // Right-to-left and mixed directions, a combining mark, fallback fonts, a tab.
+                        {"DejaVu Sans", 13, "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D 12 calls"},
+                        {"DejaVu Sans", 13, "Queue \xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 7 (\xD7\x90)"},
+                        {"Liberation Sans", 14, "Ce\xCC\x81line \xE5\xBE\x85\xE6\xA9\x9F 3"},
+                        {"Liberation Serif", 13, "Wait\t00:12 \xE2\x86\x92 done"}};
   int y = 2;
   for (const Line& l : lines) {
     HFONT font = CreateFont(-l.px, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, l.family);
@@ -726,7 +731,7 @@ TEST_F(SurfaceTest, TextDrawsThePixelsOfAPangoLayout) {
   cairo_destroy(cr);
   cairo_surface_flush(ref);
   int differ = 0;
-  for (int py = 0; py < 120; py++)
+  for (int py = 0; py < 215; py++)
     for (int px = 0; px < 320; px++) differ += At(px, py) != platform::SurfacePixel(ref, px, py);
   EXPECT_EQ(differ, 0);
   EXPECT_GT(Count(kBlack), 100);

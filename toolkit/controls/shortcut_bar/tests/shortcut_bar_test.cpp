@@ -271,8 +271,12 @@ TEST_F(ShortcutBarTest, ControlTabAndControlPageKeysStepTheOpenBarFromInsideIt) 
     for (UINT vk : c.held) platform::headless::KeyUp(vk);
     platform::headless::PumpUntilIdle();
     EXPECT_EQ(bar.GetOpenBar(), c.open);
-    if (c.taken) EXPECT_EQ(bar.m_asked.size(), 1u);
-    if (!c.fromOutside) EXPECT_EQ(CWnd::GetFocus(), bar.GetBar(c.open)->GetWnd());
+    if (c.taken) {
+      EXPECT_EQ(bar.m_asked.size(), 1u);
+    }
+    if (!c.fromOutside) {
+      EXPECT_EQ(CWnd::GetFocus(), bar.GetBar(c.open)->GetWnd());
+    }
   }
   outside.DestroyWindow();
 }

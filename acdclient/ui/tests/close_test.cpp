@@ -35,7 +35,7 @@ int ThreadCount() {
   return count;
 }
 
-bool WaitFor(const std::function<bool()>& condition) { return PumpAppUntil(condition, 60000); }
+bool WaitForClosing(const std::function<bool()>& condition) { return PumpAppUntil(condition, 60000); }
 
 // Waits for the event while serving only the messages other threads send (none of the queued ones is dispatched),
 // as the user-interface thread does while it destroys the frame.
@@ -97,7 +97,7 @@ TEST(AppCloseTest, AClosingDocumentsWorkerEndsWithoutItsViewsWhichThenDropTheirD
   ASSERT_TRUE(tree && host);
   auto* grid = dynamic_cast<CAcdGridView*>(host->GetPane(0));
   ASSERT_TRUE(grid);
-  ASSERT_TRUE(WaitFor([&] { return doc->IsRunning() && tree->GetCount() > 0 && grid->GetRowCount() > 1; }))
+  ASSERT_TRUE(WaitForClosing([&] { return doc->IsRunning() && tree->GetCount() > 0 && grid->GetRowCount() > 1; }))
       << "the groups and their page never came";
 
   // As the frame's destruction begins: the views stand but take no message while the worker ends.
@@ -125,8 +125,8 @@ TEST(AppCloseTest, AClosingDocumentsWorkerEndsWithoutItsViewsWhichThenDropTheirD
   EXPECT_EQ(items, tree->GetCount());
 
   StopApp();
-  EXPECT_TRUE(WaitFor([&] { return ThreadCount() <= threadsBefore; })) << ThreadCount() << " threads, " << threadsBefore
-                                                                         << " before the start";
+  EXPECT_TRUE(WaitForClosing([&] { return ThreadCount() <= threadsBefore; }))
+      << ThreadCount() << " threads, " << threadsBefore << " before the start";
   const std::string saved = ReadFile(registry);
   EXPECT_NE(std::string::npos, saved.find("poll_rate")) << saved.substr(0, 2000);
   EXPECT_NE(std::string::npos, saved.find("7000")) << saved.substr(0, 2000);

@@ -5,7 +5,7 @@
 #include "acdclient/ui/main_frame.h"
 #include "acdclient/ui/resource.h"
 #include "grid/factory/control_factory.h"
-#include "platform/controls/common_controls.h"
+#include "platform/controls/common/common_controls.h"
 #include "platform/framework/docview/doc_template.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/ole/com.h"

@@ -14,7 +14,7 @@
 #include "acdclient/ui/views/acd_basic_bar.h"
 #include "platform/framework/core/window_dc.h"
 #include "platform/base/module.h"
-#include "platform/controls/static_control.h"
+#include "platform/controls/standard/static_control.h"
 #include "platform/menus/menu.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/registry_store.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/backend/headless.h"
-#include "platform/controls/common_controls.h"
+#include "platform/controls/common/common_controls.h"
 #include "platform/framework/wrappers/date_time_ctrl.h"
 #include "platform/window/input.h"
 #include "platform/window/message_queue.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/backend/headless.h"
-#include "platform/controls/common_controls.h"
+#include "platform/controls/common/common_controls.h"
 #include "platform/framework/wrappers/image_list.h"
 #include "platform/framework/core/wnd.h"
 #include "platform/gdi/gdi.h"

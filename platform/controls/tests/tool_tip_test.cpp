@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/backend/headless.h"
-#include "platform/controls/common_controls.h"
+#include "platform/controls/common/common_controls.h"
 #include "platform/framework/wrappers/tool_tip_ctrl.h"
 #include "platform/framework/core/win_app.h"
 #include "platform/gdi/system_colors.h"

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "platform/controls/list_box.h"
+#include "platform/controls/standard/list_box.h"
 #include "platform/framework/core/win_app.h"
 #include "platform/object/exceptions.h"
 #include "platform/sync/thread.h"

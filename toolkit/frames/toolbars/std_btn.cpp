@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/controls/tool_bar_rebar.h"
+#include "platform/controls/common/tool_bar_rebar.h"
 #include "platform/framework/core/window_dc.h"
 #include "platform/gdi/transparent_blt.h"
 #include "platform/object/exceptions.h"

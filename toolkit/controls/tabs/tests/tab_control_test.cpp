@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/controls/common_controls.h"
+#include "platform/controls/common/common_controls.h"
 #include "platform/gdi/color_math.h"
 #include "platform/gdi/font.h"
 #include "platform/gdi/system_colors.h"

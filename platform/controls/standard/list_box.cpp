@@ -1,5 +1,5 @@
 // The "ListBox" window class.
-#include "platform/controls/list_box.h"
+#include "platform/controls/standard/list_box.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,7 +8,7 @@
 
 #include "platform/backend/automation.h"
 #include "platform/controls/control_util.h"
-#include "platform/controls/list_box_internal.h"
+#include "platform/controls/standard/list_box_internal.h"
 #include "platform/window/input.h"
 #include "platform/window/scroll_bar.h"
 

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/controls/common_controls.h"
+#include "platform/controls/common/common_controls.h"
 
 namespace platform::controls {
 

@@ -1,5 +1,5 @@
 // The rich-edit window class.
-#include "platform/controls/rich_edit.h"
+#include "platform/controls/rich_text/rich_edit.h"
 
 #include <glib.h>
 

@@ -2,8 +2,8 @@
 // before every move, hide and end, so the window is left as it was.
 #include <mutex>
 
-#include "platform/controls/common_controls.h"
-#include "platform/controls/image_list_internal.h"
+#include "platform/controls/common/common_controls.h"
+#include "platform/controls/common/image_list_internal.h"
 #include "platform/gdi/gdi.h"
 #include "platform/window/paint.h"
 #include "platform/window/window.h"

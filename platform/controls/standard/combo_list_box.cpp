@@ -2,10 +2,10 @@
 // item, releasing on an item chooses it, and a press outside closes it.
 #include <algorithm>
 
-#include "platform/controls/combo_box.h"
+#include "platform/controls/standard/combo_box.h"
 #include "platform/controls/control_util.h"
-#include "platform/controls/list_box.h"
-#include "platform/controls/list_box_internal.h"
+#include "platform/controls/standard/list_box.h"
+#include "platform/controls/standard/list_box_internal.h"
 #include "platform/window/input.h"
 
 namespace platform::controls {

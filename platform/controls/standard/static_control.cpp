@@ -1,5 +1,5 @@
 // The "Static" window class.
-#include "platform/controls/static_control.h"
+#include "platform/controls/standard/static_control.h"
 
 #include <cstdlib>
 #include <string>

@@ -1,5 +1,5 @@
 // The "ScrollBar" window class.
-#include "platform/controls/scroll_bar_control.h"
+#include "platform/controls/standard/scroll_bar_control.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // The "Button" window class.
-#include "platform/controls/button.h"
+#include "platform/controls/standard/button.h"
 
 #include <vector>
 

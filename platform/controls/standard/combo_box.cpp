@@ -1,14 +1,14 @@
 // The "ComboBox" window class.
-#include "platform/controls/combo_box.h"
+#include "platform/controls/standard/combo_box.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "platform/controls/control_util.h"
-#include "platform/controls/edit.h"
-#include "platform/controls/list_box.h"
-#include "platform/controls/list_box_internal.h"
+#include "platform/controls/standard/edit.h"
+#include "platform/controls/standard/list_box.h"
+#include "platform/controls/standard/list_box_internal.h"
 #include "platform/window/input.h"
 
 namespace platform::controls {

@@ -1,4 +1,4 @@
-#include "platform/controls/common_controls.h"
+#include "platform/controls/common/common_controls.h"
 
 #include <mutex>
 

@@ -7,8 +7,8 @@
 #include <set>
 
 #include "platform/base/errors.h"
-#include "platform/controls/common_controls.h"
-#include "platform/controls/image_list_internal.h"
+#include "platform/controls/common/common_controls.h"
+#include "platform/controls/common/image_list_internal.h"
 #include "platform/gdi/gdi.h"
 #include "platform/window/window.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 #include "platform/base/geometry.h"
 #include "platform/base/types.h"
-#include "platform/controls/edit.h"
+#include "platform/controls/standard/edit.h"
 #include "platform/window/messages.h"
 
 #define RICHEDIT_CLASS "RichEdit20A"

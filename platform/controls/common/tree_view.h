@@ -3,7 +3,7 @@
 #pragma once
 #include "platform/base/geometry.h"
 #include "platform/base/types.h"
-#include "platform/controls/common_controls.h"
+#include "platform/controls/common/common_controls.h"
 #include "platform/window/messages.h"
 
 struct _TREEITEM;

@@ -1,5 +1,5 @@
 // The "Edit" window class.
-#include "platform/controls/edit.h"
+#include "platform/controls/standard/edit.h"
 
 #include <algorithm>
 #include <cmath>

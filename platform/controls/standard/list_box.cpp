@@ -9,7 +9,7 @@
 #include "platform/backend/automation.h"
 #include "platform/controls/control_util.h"
 #include "platform/controls/standard/list_box_internal.h"
-#include "platform/window/input.h"
+#include "platform/window/input/input.h"
 #include "platform/window/scroll_bar.h"
 
 namespace platform::controls {

@@ -19,7 +19,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/snapshot.h"
 #include "platform/gdi/surface_dc.h"
-#include "platform/window/paint.h"
+#include "platform/window/painting/paint.h"
 #include "platform/window/window.h"
 
 namespace {

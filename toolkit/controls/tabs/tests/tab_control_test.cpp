@@ -10,7 +10,7 @@
 #include "platform/gdi/color_math.h"
 #include "platform/gdi/font.h"
 #include "platform/gdi/system_colors.h"
-#include "platform/window/input.h"
+#include "platform/window/input/input.h"
 #include "tab_test_support.h"
 #include "toolkit/controls/tabs/tab_control_3d.h"
 

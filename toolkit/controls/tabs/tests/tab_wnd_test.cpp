@@ -12,7 +12,7 @@
 #include "platform/gdi/font.h"
 #include "platform/gdi/startup_colors.h"
 #include "platform/gdi/system_colors.h"
-#include "platform/window/hooks.h"
+#include "platform/window/messages/hooks.h"
 #include "tab_test_support.h"
 #include "toolkit/controls/tabs/tab_wnd.h"
 

@@ -1,4 +1,4 @@
-#include "platform/window/region.h"
+#include "platform/window/painting/region.h"
 
 #include <algorithm>
 

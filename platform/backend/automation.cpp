@@ -475,11 +475,6 @@ std::string QuoteAutomationWord(const std::string& word) {
   return q + "\"";
 }
 
-UINT AutomationQueryMessage() {
-  static const UINT message = RegisterWindowMessage("VxaAutomationQuery");
-  return message;
-}
-
 void SetAutomationKinds(std::function<std::vector<std::string>(HWND)> kinds) { g_kinds = std::move(kinds); }
 
 bool AutomationActive() { return g_active; }

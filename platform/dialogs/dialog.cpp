@@ -11,7 +11,7 @@
 #include "platform/base/errors.h"
 #include "platform/base/mul_div.h"
 #include "platform/gdi/gdi.h"
-#include "platform/gdi/system_colors.h"
+#include "platform/gdi/colors/system_colors.h"
 #include "platform/menus/menu.h"
 #include "platform/resources/resource.h"
 #include "platform/window/messages/hooks.h"

@@ -7,7 +7,7 @@
 
 #include "platform/framework/core/win_app.h"
 #include "platform/gdi/gdi.h"
-#include "platform/gdi/system_colors.h"
+#include "platform/gdi/colors/system_colors.h"
 #include "platform/menus/menu.h"
 #include "platform/window/input/input.h"
 #include "platform/window/messages/message_queue.h"

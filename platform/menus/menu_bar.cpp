@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "platform/gdi/gdi.h"
-#include "platform/gdi/system_colors.h"
+#include "platform/gdi/colors/system_colors.h"
 #include "platform/menus/menu_tracking.h"
 #include "platform/window/input/input.h"
 #include "platform/window/messages/message_queue.h"

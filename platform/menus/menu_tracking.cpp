@@ -7,7 +7,7 @@
 #include "platform/backend/modal_script.h"
 #include "platform/base/errors.h"
 #include "platform/gdi/gdi.h"
-#include "platform/gdi/system_colors.h"
+#include "platform/gdi/colors/system_colors.h"
 #include "platform/menus/menu_tracking.h"
 #include "platform/window/messages/hooks.h"
 #include "platform/window/input/input.h"

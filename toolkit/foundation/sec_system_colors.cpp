@@ -1,10 +1,10 @@
 #include "toolkit/foundation/sec_system_colors.h"
 
-#include "platform/gdi/sys_color_mix.h"
+#include "platform/gdi/colors/sys_color_mix.h"
 #include "platform/base/process.h"
 #include "platform/framework/core/win_app.h"
 #include "platform/framework/core/wnd.h"
-#include "platform/gdi/system_colors.h"
+#include "platform/gdi/colors/system_colors.h"
 #include "platform/window/input/input.h"
 
 SECSystemColors::SECSystemColors() {

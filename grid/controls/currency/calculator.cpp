@@ -12,7 +12,7 @@
 #include "platform/base/mul_div.h"
 #include "platform/framework/core/window_dc.h"
 #include "platform/gdi/gdi.h"
-#include "platform/gdi/system_colors.h"
+#include "platform/gdi/colors/system_colors.h"
 #include "platform/locale/locale_info.h"
 #include "platform/text/tchar.h"
 #include "platform/theme/theme_library.h"

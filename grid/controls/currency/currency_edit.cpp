@@ -11,7 +11,7 @@
 #include "platform/clipboard/global_memory.h"
 #include "platform/framework/core/afx_ids.h"
 #include "platform/framework/core/window_dc.h"
-#include "platform/gdi/system_colors.h"
+#include "platform/gdi/colors/system_colors.h"
 #include "platform/menus/cmenu.h"
 #include "platform/window/input/caret.h"
 #include "platform/window/input/input.h"

@@ -6,7 +6,7 @@
 #include "platform/backend/headless.h"
 #include "platform/backend/modal_script.h"
 #include "platform/gdi/gdi.h"
-#include "platform/gdi/snapshot.h"
+#include "platform/gdi/bitmaps/snapshot.h"
 #include "platform/print/printer.h"
 #include "platform/time/virtual_clock.h"
 #include "platform/window/messages/message_queue.h"

@@ -13,7 +13,7 @@
 
 #include "platform/controls/controls_internal.h"
 #include "platform/gdi/gdi.h"
-#include "platform/gdi/system_colors.h"
+#include "platform/gdi/colors/system_colors.h"
 #include "platform/locale/locale_info.h"
 #include "platform/time/system_time.h"
 #include "platform/window/input/input.h"

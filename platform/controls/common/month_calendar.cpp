@@ -9,7 +9,7 @@
 
 #include "platform/controls/controls_internal.h"
 #include "platform/gdi/gdi.h"
-#include "platform/gdi/system_colors.h"
+#include "platform/gdi/colors/system_colors.h"
 #include "platform/locale/date_format.h"
 #include "platform/locale/locale_info.h"
 #include "platform/time/system_time.h"

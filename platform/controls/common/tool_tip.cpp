@@ -10,7 +10,7 @@
 
 #include "platform/controls/controls_internal.h"
 #include "platform/gdi/gdi.h"
-#include "platform/gdi/system_colors.h"
+#include "platform/gdi/colors/system_colors.h"
 #include "platform/resources/resource.h"
 #include "platform/time/tick_count.h"
 #include "platform/window/input/input.h"

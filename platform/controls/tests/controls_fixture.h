@@ -10,9 +10,9 @@
 
 #include "platform/backend/headless.h"
 #include "platform/controls/tests/snapshot_dir.h"
-#include "platform/gdi/snapshot.h"
+#include "platform/gdi/bitmaps/snapshot.h"
 #include "platform/controls/controls.h"
-#include "platform/gdi/font.h"
+#include "platform/gdi/text/font.h"
 #include "platform/gdi/gdi.h"
 #include "platform/window/input/input.h"
 #include "platform/window/messages/message_queue.h"

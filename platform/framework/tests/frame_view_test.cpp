@@ -4,7 +4,7 @@
 
 #include "platform/backend/headless.h"
 #include "platform/controls/common/common_controls.h"
-#include "platform/gdi/snapshot.h"
+#include "platform/gdi/bitmaps/snapshot.h"
 #include "platform/time/virtual_clock.h"
 #include "sample_app.h"
 

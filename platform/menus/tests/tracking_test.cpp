@@ -6,7 +6,7 @@
 
 #include "platform/backend/modal_script.h"
 #include "platform/gdi/gdi.h"
-#include "platform/gdi/system_colors.h"
+#include "platform/gdi/colors/system_colors.h"
 #include "platform/menus/accelerator.h"
 #include "platform/menus/menu.h"
 #include "platform/sync/thread.h"

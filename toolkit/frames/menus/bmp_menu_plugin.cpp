@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/gdi/gdi.h"
-#include "platform/gdi/transparent_blt.h"
+#include "platform/gdi/bitmaps/transparent_blt.h"
 #include "platform/menus/menu.h"
 #include "platform/resources/resource.h"
 #include "platform/theme/theme.h"

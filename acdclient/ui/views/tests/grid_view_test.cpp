@@ -16,7 +16,7 @@
 #include "grid/factory/control_factory.h"
 #include "grid/model/param/param.h"
 #include "platform/framework/core/win_app.h"
-#include "platform/gdi/snapshot.h"
+#include "platform/gdi/bitmaps/snapshot.h"
 #include "platform/window/window_constants.h"
 #include "large_page.h"
 #include "views_test_support.h"

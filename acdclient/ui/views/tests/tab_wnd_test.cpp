@@ -8,7 +8,7 @@
 #include "acdclient/ui/views/empty_view.h"
 #include "grid/factory/control_factory.h"
 #include "platform/backend/modal_script.h"
-#include "platform/gdi/system_colors.h"
+#include "platform/gdi/colors/system_colors.h"
 #include "platform/sync/event.h"
 #include "views_test_support.h"
 

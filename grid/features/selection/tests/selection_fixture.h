@@ -17,7 +17,7 @@
 #include "grid/model/param/param.h"
 #include "grid/model/style/styles_map.h"
 #include "platform/backend/headless.h"
-#include "platform/gdi/font.h"
+#include "platform/gdi/text/font.h"
 #include "platform/time/virtual_clock.h"
 #include "platform/window/input/input.h"
 

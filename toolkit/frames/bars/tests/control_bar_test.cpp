@@ -13,7 +13,7 @@
 #include "platform/framework/bars/dock_bar.h"
 #include "platform/framework/core/window_dc.h"
 #include "platform/framework/frames/frame_wnd.h"
-#include "platform/gdi/snapshot.h"
+#include "platform/gdi/bitmaps/snapshot.h"
 #include "platform/theme/tests/theme_recorder.h"
 #include "platform/theme/theme_library.h"
 #include "platform/time/virtual_clock.h"

@@ -1,6 +1,6 @@
-#include "platform/gdi/startup_colors.h"
+#include "platform/gdi/colors/startup_colors.h"
 
-#include "platform/gdi/system_colors.h"
+#include "platform/gdi/colors/system_colors.h"
 #include "platform/window/window.h"
 
 namespace {

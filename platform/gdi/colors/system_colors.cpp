@@ -1,5 +1,5 @@
 // Classic default user interface colours, replaceable by the window manager's table.
-#include "platform/gdi/system_colors.h"
+#include "platform/gdi/colors/system_colors.h"
 
 #include <atomic>
 

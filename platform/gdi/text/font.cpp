@@ -1,5 +1,5 @@
 // Fonts: LOGFONT to installed families through Pango, metrics, the test font, shaped-line cache, enumeration.
-#include "platform/gdi/font.h"
+#include "platform/gdi/text/font.h"
 
 #include <fontconfig/fontconfig.h>
 
@@ -11,7 +11,7 @@
 #include <memory>
 #include <set>
 
-#include "platform/gdi/font_face.h"
+#include "platform/gdi/text/font_face.h"
 #include "platform/gdi/gdi.h"
 #include "platform/text/tchar.h"
 

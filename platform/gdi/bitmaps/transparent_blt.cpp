@@ -1,4 +1,4 @@
-#include "platform/gdi/transparent_blt.h"
+#include "platform/gdi/bitmaps/transparent_blt.h"
 
 #include "platform/gdi/gdi.h"
 

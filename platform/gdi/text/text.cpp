@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/gdi/font_face.h"
+#include "platform/gdi/text/font_face.h"
 #include "platform/gdi/gdi.h"
-#include "platform/gdi/system_colors.h"
+#include "platform/gdi/colors/system_colors.h"
 
 namespace platform::gdi {
 

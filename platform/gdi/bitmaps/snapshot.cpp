@@ -1,5 +1,5 @@
 // PNG snapshots through Cairo's PNG writer; pixels are written opaque.
-#include "platform/gdi/snapshot.h"
+#include "platform/gdi/bitmaps/snapshot.h"
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_internal.h"

@@ -94,7 +94,10 @@ void CAcdDoc::StopWorking() {
 
 void CAcdDoc::OnCloseDocument() {
   // Only a document that goes: one that stays keeps its worker.
-  if (m_bAutoDelete) StopWorking();
+  if (m_bAutoDelete) {
+    closing = true;
+    StopWorking();
+  }
   CDocument::OnCloseDocument();
 }
 
@@ -274,8 +277,12 @@ void CAcdDoc::DeleteQueries() {
       }
     }
   };
-  for (int host = 0; host < 3; ++host) clear(hostWnd[host], hostEvent[host]);
-  for (int tree = 0; tree < 2; ++tree) clear(treeWnd[tree], treeEvent[tree]);
+  // The views of a closing document read no data any more, and waiting for them would free the queries only after
+  // the views' own freeing.
+  if (!closing) {
+    for (int host = 0; host < 3; ++host) clear(hostWnd[host], hostEvent[host]);
+    for (int tree = 0; tree < 2; ++tree) clear(treeWnd[tree], treeEvent[tree]);
+  }
 
   std::vector<AcdQuery*> taken = TakeQueries();
   if (drained) {

@@ -39,6 +39,9 @@ public:
   // A document that goes stops its worker and ends the statement under way first: the worker winds down while the
   // views are freed, rather than after them.
   void OnCloseDocument() override;
+  // The document is being closed for good: its views drop the data posted to them from then on, so that the worker
+  // frees its queries while the views are destroyed instead of waiting for them to go.
+  bool IsClosing() const { return closing; }
 
   // The profile the settings live in: the one given to SetSettingsProfile, else the application object's, else (no
   // application object: tools and tests) the registry key Software\Ostrel\VXA.
@@ -52,7 +55,7 @@ public:
   // Creates every query object on the connection; queriesCreated tells whether all exist.
   void CreateQueries(AcdConnection* connection);
   // The worker's end: clears the views, waits until they have taken whatever was posted to them, and deletes the
-  // query objects.
+  // query objects. A closing document's views take nothing more: the queries go at once.
   void DeleteQueries();
 
   // A view's window and the hand-shake event that it sets after taking a WM_ACD_REFRESH. Tree 0 groups, 1 agents;
@@ -163,6 +166,8 @@ public:
   std::atomic<int> periodChanges{0};
   std::atomic<int> activeTree{0};
   std::atomic<int> activeGrid{0};
+  // Set by OnCloseDocument on the user-interface thread; read by the worker at its end.
+  std::atomic<bool> closing{false};
   // Set by ReadTreesAgain, taken by the worker's next pass.
   std::atomic<bool> treesAskedAgain{false};
   BYTE treesRegistered = 0;

@@ -72,7 +72,7 @@ public:
   void CleanUp();
   CGXGridCore& operator=(const CGXGridCore&) = delete;
 
-  // ---- object and set-up ----------------------------------------------------------------------------------------
+  // ---- object and set-up (grid/engine/grid_core.cpp; printing in grid/engine/view/grid_core_print.cpp) --------------
   // Needs the library start-up ("GXWND" registered): throws CNotSupportedException otherwise.
   virtual void InitGrid();
   void OnGridInitialUpdate() { InitGrid(); }
@@ -144,7 +144,7 @@ public:
   void AddPlugin(CGXPluginComponent* pPlugin);
   const std::vector<std::unique_ptr<CGXPluginComponent>>& GetPlugins() const { return m_plugins; }
 
-  // ---- counts ---------------------------------------------------------------------------------------------------
+  // ---- counts (grid/engine/grid_core.cpp) ---------------------------------------------------------------------------
   virtual ROWCOL GetRowCount();
   virtual ROWCOL GetColCount();
   virtual ROWCOL GetHeaderRows();
@@ -164,12 +164,12 @@ public:
   void StoreCurrentCell(BOOL bSet, ROWCOL nRow, ROWCOL nCol);
 
   // ---- records (grids that browse database records bind rows to them; others answer the row, begin nothing
-  // and let the caller free what it drew) --------------------------------------------------------------------------
+  // and let the caller free what it drew; defined here) ---------------------------------------------------------------
   virtual long GetRecordFromRow(ROWCOL nRow) { return (long)nRow; }
   virtual void OnBeginRecordAccess(ROWCOL /*nRow*/, ROWCOL /*nCol*/, void** /*ppOut*/) {}
   virtual BOOL OnEndRecordAccess(ROWCOL /*nRow*/, ROWCOL /*nCol*/, HANDLE /*hMemory*/) { return TRUE; }
 
-  // ---- styles ---------------------------------------------------------------------------------------------------
+  // ---- styles (grid/engine/grid_core.cpp) ---------------------------------------------------------------------------
   virtual BOOL GetStyleRowCol(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, int mt = 1, int nType = 0);
   // The cell over its row, column, table and base styles; with bWithStandard the standard style completes it.
   virtual void ComposeStyleRowCol(ROWCOL nRow, ROWCOL nCol, CGXStyle* pStyle, BOOL bWithStandard = TRUE);
@@ -191,7 +191,7 @@ public:
   CString GetStoredValueText(ROWCOL nRow, ROWCOL nCol);
   BOOL SetValueRange(const CGXRange& range, LPCTSTR pszValue, int mt = 0, int nType = 0, UINT flags = 0);
 
-  // ---- control registry -----------------------------------------------------------------------------------------
+  // ---- control registry (grid/engine/grid_core.cpp) -----------------------------------------------------------------
   virtual CGXControl* GetRegisteredControl(WORD nID);
   // A control already under the id is deleted; the new one becomes the default when asked or when there is none.
   void RegisterControl(WORD nID, CGXControl* pControl, BOOL bDefault = FALSE, BOOL bRegisterName = FALSE);
@@ -206,7 +206,7 @@ public:
   // Feature object that drags the selected text of cell windows (none by default).
   CGXAbstractTextDragImp* m_pTextDragImp = nullptr;
 
-  // ---- geometry ---------------------------------------------------------------------------------------------------
+  // ---- geometry (grid/engine/grid_core_geometry.cpp) ----------------------------------------------------------------
   // Sizes are stored in font-relative units: pixels x (1000 / character height), the quotient at least 1.
   LONG PixelsToRowUnits(int nPixels);
   LONG PixelsToColUnits(int nPixels);
@@ -297,7 +297,7 @@ public:
   // Cuts rows and columns past the frozen panes to the window.
   BOOL m_bLimitToWindow = FALSE;
 
-  // ---- caches and redraw ----------------------------------------------------------------------------------------
+  // ---- caches and redraw (grid/engine/grid_core_cache.cpp) ----------------------------------------------------------
   virtual const CGXStyle& GetCellStyle(ROWCOL nRow, ROWCOL nCol);
   virtual CGXStyle* CreateStyle();
   // Back to the spare pool while it holds fewer than 501 styles; deleted otherwise.
@@ -331,7 +331,7 @@ public:
   size_t SparePoolSize() const { return m_sparePool.size(); }
   size_t ComposedOrderSize() const { return m_composedOrder.size(); }
 
-  // ---- drawing --------------------------------------------------------------------------------------------------
+  // ---- drawing (grid/engine/drawing/grid_core_draw.cpp) -------------------------------------------------------------
   // One painting pass: geometry and composed styles of the displayed block, shared by every drawing step.
   struct DrawStruct {
     ROWCOL nRows = 0, nCols = 0;
@@ -397,7 +397,7 @@ public:
   BOOL m_bPaintWhilePrinting = FALSE;
   BOOL m_bInvertWholeCellOnce = FALSE;
 
-  // ---- spanned cells in the painting pass ------------------------------------------------------------------------
+  // ---- spanned cells in the painting pass (grid/engine/drawing/grid_core_draw.cpp) ----------------------------------
   // Made once, owned by the core.
   void InstallDrawSpannedCellsImp();
   CGXAbstractDrawSpannedCellsImp* m_pDrawSpannedCellsImp = nullptr;
@@ -406,7 +406,7 @@ public:
                                    ROWCOL nLeftCol, ROWCOL nLastRow, ROWCOL nLastCol, LPARAM l1 = 0, LPARAM l2 = 0,
                                    LPARAM l3 = 0);
 
-  // ---- current cell and control hooks --------------------------------------------------------------------------
+  // ---- current cell and control hooks (grid/engine/grid_core_hooks.cpp) ---------------------------------------------
   // 0xFFFFFFFF matches any row (column); FALSE while printing unless bIgnorePrint.
   BOOL IsCurrentCell(ROWCOL nRow = 0xFFFFFFFF, ROWCOL nCol = 0xFFFFFFFF, BOOL bIgnorePrint = FALSE);
   // The grid window has the focus (or a window inside it).
@@ -466,7 +466,8 @@ public:
   // Fills a rectangle with a cell brush: a null brush with its back colour, others with the cached GDI brush.
   void FillRectWithBrush(CDC* pDC, const RECT& rect, const CGXBrush& brush);
 
-  // ---- feature-object forwarders: each answers its default while the feature is not installed ---------------
+  // ---- feature-object forwarders: each answers its default while the feature is not installed
+  // (grid/engine/grid_core_hooks.cpp; the features in grid/features) --------------------------------------------------
   CGXAbstractGridHideCellsImp* m_pHideCellsImp = nullptr;
   CGXAbstractGridCoveredCellsImp* m_pCoveredCellsImp = nullptr;
   CGXAbstractGridFloatCellsImp* m_pFloatCellsImp = nullptr;
@@ -552,7 +553,8 @@ public:
   // The rectangles cell-control windows cover in the painting pass under way; emptied after painting.
   std::vector<RECT> m_WindowRects;
 
-  // ---- view and window messages, update hints, find and replace, sheets ------------------------------------------
+  // ---- view and window messages, update hints, find and replace, sheets (grid/engine/view/grid_core_view.cpp,
+  // grid/engine/mouse/grid_core_mouse.cpp and grid_core_window_msgs.cpp) ----------------------------------------------
   // Entry points of the view's and the window's messages: non-zero when the grid handled the message; 0 lets the
   // view or window go on with its default processing.
   virtual BOOL OnGridSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
@@ -797,7 +799,7 @@ public:
                             UINT flags = kUpdateInvalidate, int ctCmd = kCmdNormal);
   virtual BOOL DeleteRangeName(LPCTSTR pszName, UINT flags = kUpdateInvalidate, int ctCmd = kCmdNormal);
 
-  // ---- current cell and editing --------------------------------------------------------------------------------
+  // ---- current cell and editing (grid/engine/grid_core_current_cell.cpp) --------------------------------------------
   // Flags of SetCurrentCell, one word passed on to the redraw and scroll operations it calls.
   enum CurrentCellFlags : UINT {
     kCellScrollThenUpdate = 0x02,  // update the window after the move (the scroll operations: before scrolling)
@@ -842,7 +844,8 @@ public:
   CGXAbstractGridUserSelectRangeImp* m_pUserSelectRangeImp = nullptr;
   CGXAbstractGridMarkEditHeaderImp* m_pMarkEditHeaderImp = nullptr;
 
-  // ---- selecting and dragging ranges, the selection frame (objects in grid/features/selection) --------------------
+  // ---- selecting and dragging ranges, the selection frame (grid/engine/grid_core_selection.cpp; the objects in
+  // grid/features/selection) ------------------------------------------------------------------------------------------
   CGXAbstractGridUserDragSelectRangeImp* m_pUserDragSelectRangeImp = nullptr;
   CGXAbstractGridExcelLikeFrameImp* m_pExcelLikeFrameImp = nullptr;
   void InstallGridUserSelectRangeImp();
@@ -908,7 +911,7 @@ public:
   ROWCOL m_nLastNotifiedRow = 0xFFFFFFFF, m_nLastNotifiedCol = 0xFFFFFFFF;
   CGXStyle m_styleCurrentCell;
 
-  // ---- keyboard (ProcessKeys with the view's messages) ---------------------------------------------------------
+  // ---- keyboard (ProcessKeys with the view's messages) (grid/engine/grid_core_keys.cpp) -----------------------------
   // Codes 1-12 of MoveCurrentCell; TRUE when the current cell moved.
   virtual BOOL MoveCurrentCellDefault(int nDirection, UINT nCount, BOOL bSelect);
   // The cell a default move goes to, found from the start cell, and the steps a walk back scrolled on its way.
@@ -938,7 +941,7 @@ public:
   CString m_sLeadBytes;
   BOOL m_bMovingCurrentCell = FALSE;
 
-  // ---- scrolling and scroll bars --------------------------------------------------------------------------------
+  // ---- scrolling and scroll bars (grid/engine/scrolling) ------------------------------------------------------------
   // Flags (low three bits): 1 repaint the whole grid later, 2 scroll and repaint at once, 4 scroll without forcing
   // the repaint.
   virtual void SetTopRow(ROWCOL nRow, UINT flags = kUpdateNow, BOOL bHint = TRUE);
@@ -1060,7 +1063,8 @@ public:
   // Raised by code that must store into read-only cells (loading, undo).
   BOOL m_bLockReadOnly = FALSE;
 
-  // ---- covered cells, sorting, resizing by mouse (grid/features) --------------------------------------------
+  // ---- covered cells, sorting, resizing by mouse (grid/features/covered, grid/features/sort,
+  // grid/features/resize) ---------------------------------------------------------------------------------------------
   void InstallGridCoveredCellsImp();
   // A block whose bottom-right is its top-left removes the block at that cell; FALSE when refused.
   virtual BOOL SetCoveredCellsRowCol(ROWCOL nRow, ROWCOL nCol, ROWCOL nToRow, ROWCOL nToCol,
@@ -1122,7 +1126,8 @@ public:
   std::unique_ptr<CGXCellTipWnd, CellTipDeleter> m_pCellTipWnd;
   ROWCOL m_nCellTipRow = 0xFFFFFFFF, m_nCellTipCol = 0xFFFFFFFF;
 
-  // ---- clipboard, data exchange, clearing, direct copy and move (grid/features/clipboard) -------------------------
+  // ---- clipboard, data exchange, clearing, direct copy and move (grid/engine/grid_core_clipboard.cpp; the objects
+  // in grid/features/clipboard and, for direct copy and move, grid/features/copy_move) --------------------------------
   // Each installer makes its object once (owned by the core); the direct copy installer also makes sure of the
   // application-wide cell copy and move object.
   void InstallGridClearCellsImp();
@@ -1149,7 +1154,7 @@ public:
   // while m_bLockRangeNotice is set.
   virtual void NotifyRangeChanging(const CGXRange& range);
 
-  // ---- the data store's change hooks -----------------------------------------------------------------------------
+  // ---- the data store's change hooks (grid/engine/grid_core_clipboard.cpp and grid_core_data_hooks.cpp) -------------
   // Whether the store has a change to show at the cell (asked of the top-left cell of its covered block).
   virtual BOOL IsCellChangePending(ROWCOL nRow, ROWCOL nCol);
   // Tells the store that a cell was drawn; flag FALSE: its change is shown.
@@ -1187,7 +1192,9 @@ public:
   virtual BOOL CopyCells(const CGXRange& range, ROWCOL nDestRow, ROWCOL nDestCol, UINT flags = kUpdateInvalidate);
   virtual BOOL ConfirmStylePaste();
 
-  // ---- fill by dragging, freeze commands, header marks, optimized update, legacy drawing (grid/features) ---------
+  // ---- fill by dragging, freeze commands, header marks, optimized update, legacy drawing
+  // (grid/engine/grid_core_hooks.cpp, drawing/grid_core_draw.cpp, scrolling/grid_core_scroll.cpp,
+  // rows/grid_core_rows.cpp; the objects in grid/features) ------------------------------------------------------------
   void SetDragFillImp(CGXAbstractGridExcelLikeFillImp* pImp, BOOL bOwn);
   // Also installs the selection frame, every time.
   void InstallGridExcelLikeFillImp();

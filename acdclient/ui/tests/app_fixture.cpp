@@ -61,6 +61,15 @@ void PumpApp() {
   platform::headless::PumpUntilIdle();
 }
 
+bool PumpAppUntil(const std::function<bool()>& condition, DWORD ms) {
+  return platform::headless::PumpUntil(
+      [&] {
+        PumpApp();
+        return condition();
+      },
+      ms);
+}
+
 void StopApp() {
   if (theApp.m_pMainWnd && theApp.m_pMainWnd->m_hWnd) theApp.m_pMainWnd->SendMessage(WM_CLOSE);
   platform::headless::PumpUntilIdle();

@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ bool StartApp(int nCmdShow = SW_SHOWNORMAL);
 void StopApp();
 // Pumps the application's own loop (pre-translation, accelerators) until nothing is queued, then its idle work.
 void PumpApp();
+// PumpApp until the condition holds or ms have passed; answers the condition.
+bool PumpAppUntil(const std::function<bool()>& condition, DWORD ms);
 CMainFrame* Frame();
 CAcdDocMenuHandler* Doc();
 

@@ -90,7 +90,9 @@ void CAcdHostView::PassOnRefresh(WPARAM wParam, LPARAM lParam) { SendToPane(0, w
 
 LRESULT CAcdHostView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_ACD_REFRESH) {
-    PassOnRefresh(wParam, lParam);
+    // A closing document's worker may already have freed what the message points to.
+    CAcdDoc* doc = GetAcdDoc();
+    if (!doc || !doc->IsClosing()) PassOnRefresh(wParam, lParam);
     // Set in every case, also when no pane took the message.
     SignalTaken(wParam);
   }

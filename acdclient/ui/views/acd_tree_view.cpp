@@ -122,6 +122,12 @@ HTREEITEM CAcdTreeView::Insert(const CString& text, int image, int selectedImage
 }
 
 LRESULT CAcdTreeView::OnAcdRefresh(WPARAM wParam, LPARAM lParam) {
+  // A closing document's worker may already have freed the rows the message points to; the tree goes as it is.
+  if (CAcdDoc* doc = GetAcdDoc(); doc && doc->IsClosing()) {
+    AcdAcknowledgeRefresh(m_hEvent, wParam);
+    SetEvent(m_hEvent);
+    return false;
+  }
   // A new hand-over ends the one under way (its worker is gone, or this replaces what it showed); what the user
   // had chosen was taken before that one began.
   if (m_bRebuilding) FinishRebuild();

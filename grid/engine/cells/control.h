@@ -70,6 +70,17 @@ public:
   virtual void DrawCurrentCellFrame(CDC* pDC, const RECT& rect);
   virtual void Draw(CDC* pDC, CRect rect, ROWCOL nRow, ROWCOL nCol, const CGXStyle& style,
                     const CGXStyle* pStandardStyle);
+  // The value verbs. Their names say "grid" and "value", but what they touch depends on the kind of cell:
+  // - Window-less cells (this class, static cells): SetValueToGrid writes the store at once
+  //   (StoreTextFromControl -> SetCellText -> CGXGridCore::SetCellValue); GetValue and SetValue read and write the
+  //   current cell's cached style; this class's StoreValue has nothing pending (a cell that keeps a change, such as
+  //   the extended check box, stores it there).
+  // - Window-based cells (edit, combo, currency and the other CGXWindowCell families): SetValueToGrid, SetValue and
+  //   typing write only the editing window and mark it modified; GetValue and GetCurrentText read that window. The
+  //   value reaches the store through StoreValue, which the core calls when the cell is left (LeaveCurrentCell),
+  //   the current cell is transferred (TransferCurrentCell) or the grid loses activation (OnGridActivate).
+  // - SetCellText always writes the store (after AcceptText, the read-only rule and the maximum length); it is
+  //   how paste, find-and-replace and fill reach a cell without activating it.
   virtual void GetCurrentText(CString& sText);
   virtual void SetValueToGrid(const CString& sText);
   virtual BOOL GetValue(CString& sValue);

@@ -1,6 +1,6 @@
 #include "acdclient/ui/acd_app.h"
 
-#include "acdclient/engine/acd_log.h"
+#include "acdclient/engine/session/log.h"
 #include "acdclient/ui/acd_doc_menu_handler.h"
 #include "acdclient/ui/main_frame.h"
 #include "acdclient/ui/resource.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "acdclient/engine/acd_doc.h"
-#include "acdclient/engine/acd_messages.h"
-#include "acdclient/engine/acd_query_grid.h"
-#include "acdclient/engine/acd_query_serv_list.h"
+#include "acdclient/engine/document/doc.h"
+#include "acdclient/engine/document/messages.h"
+#include "acdclient/engine/queries/query_grid.h"
+#include "acdclient/engine/queries/query_serv_list.h"
 #include "acdclient/engine/tools/server_info.h"
 #include "platform/backend/headless.h"
 #include "platform/sync/event.h"

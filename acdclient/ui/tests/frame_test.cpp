@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <functional>
 
-#include "acdclient/engine/acd_log.h"
-#include "acdclient/engine/acd_messages.h"
-#include "acdclient/engine/acd_record_page.h"
+#include "acdclient/engine/session/log.h"
+#include "acdclient/engine/document/messages.h"
+#include "acdclient/engine/records/record_page.h"
 #include "acdclient/ui/acd_app.h"
 #include "acdclient/ui/resource.h"
 #include "acdclient/ui/tests/app_fixture.h"

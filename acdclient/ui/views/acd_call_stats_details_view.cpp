@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "acdclient/engine/acd_doc.h"
-#include "acdclient/engine/acd_handshake.h"
-#include "acdclient/engine/acd_messages.h"
+#include "acdclient/engine/document/doc.h"
+#include "acdclient/engine/document/handshake.h"
+#include "acdclient/engine/document/messages.h"
 #include "grid/engine/move_codes.h"
 #include "grid/engine/rows/resize_to_fit_imp.h"
 #include "grid/model/param/param.h"

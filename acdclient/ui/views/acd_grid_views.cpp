@@ -7,8 +7,8 @@
 #include <tuple>
 #include <vector>
 
-#include "acdclient/engine/acd_handshake.h"
-#include "acdclient/engine/acd_messages.h"
+#include "acdclient/engine/document/handshake.h"
+#include "acdclient/engine/document/messages.h"
 #include "acdclient/ui/views/acd_view.h"
 #include "grid/engine/move_codes.h"
 #include "grid/model/param/param.h"

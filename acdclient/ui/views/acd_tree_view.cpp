@@ -2,9 +2,9 @@
 
 #include <chrono>
 
-#include "acdclient/engine/acd_doc.h"
-#include "acdclient/engine/acd_handshake.h"
-#include "acdclient/engine/acd_messages.h"
+#include "acdclient/engine/document/doc.h"
+#include "acdclient/engine/document/handshake.h"
+#include "acdclient/engine/document/messages.h"
 #include "platform/controls/common/common_controls.h"
 #include "platform/gdi/cdc.h"
 #include "platform/gdi/gdi.h"

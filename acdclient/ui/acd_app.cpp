@@ -1,11 +1,11 @@
 #include "acdclient/ui/acd_app.h"
 
-#include "acdclient/engine/acd_log.h"
+#include "acdclient/engine/session/log.h"
 #include "acdclient/ui/acd_doc_menu_handler.h"
 #include "acdclient/ui/main_frame.h"
 #include "acdclient/ui/resource.h"
 #include "grid/factory/control_factory.h"
-#include "platform/controls/common_controls.h"
+#include "platform/controls/common/common_controls.h"
 #include "platform/framework/docview/doc_template.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/ole/com.h"

@@ -6,11 +6,11 @@
 #include <string>
 #include <thread>
 
-#include "acdclient/engine/acd_log.h"
-#include "acdclient/engine/acd_messages.h"
-#include "acdclient/engine/acd_query_grid.h"
-#include "acdclient/engine/acd_query_modified.h"
-#include "acdclient/engine/acd_query_serv_list.h"
+#include "acdclient/engine/session/log.h"
+#include "acdclient/engine/document/messages.h"
+#include "acdclient/engine/queries/query_grid.h"
+#include "acdclient/engine/queries/query_modified.h"
+#include "acdclient/engine/queries/query_serv_list.h"
 #include "acdclient/ui/connection_dialog.h"
 #include "acdclient/ui/custom_date_dialog.h"
 #include "acdclient/ui/poll_rate_dialog.h"

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "acdclient/engine/acd_doc.h"
+#include "acdclient/engine/document/doc.h"
 
 class CCmdUI;
 

@@ -1,7 +1,7 @@
 #include "acdclient/ui/custom_date_dialog.h"
 
 #include "acdclient/ui/resource.h"
-#include "platform/controls/common_controls.h"
+#include "platform/controls/common/common_controls.h"
 #include "platform/dialogs/message_box.h"
 
 BEGIN_MESSAGE_MAP(CCustomDateDialog, CDialog)

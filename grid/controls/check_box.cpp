@@ -19,7 +19,7 @@
 #include "platform/gdi/cdc.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_object.h"
-#include "platform/gdi/system_colors.h"
+#include "platform/gdi/colors/system_colors.h"
 #include "platform/resources/resource.h"
 #include "platform/window/window_constants.h"
 

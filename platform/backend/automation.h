@@ -38,22 +38,12 @@
 #include <vector>
 
 #include "platform/base/types.h"
+#include "platform/window/messages/automation_query.h"
 
 namespace platform {
 
 // The environment variable that turns the channel on by naming its socket.
 inline constexpr const char* kAutomationVariable = "VXA_AUTOMATION";
-
-// What a window is asked with AutomationQueryMessage: lParam points to one; a window that answers fills `answer`
-// (one word or several) and returns TRUE (wParam is 0). What is asked is the window's own: a status bar answers
-// "pane N" with the pane's text; a grid answers "size" (rows, columns), "cell R C" (the text it draws) and "row R"
-// (the texts of every column, empty where nothing is drawn); a tree "items", "item TEXT" (its label's rectangle) and
-// "selected"; a tab control "tabs" and "tab N" (its rectangle); a list box "items" and "item TEXT" (its rectangle).
-struct AutomationQuery {
-  std::vector<std::string> words;
-  std::vector<std::string> answer;
-};
-UINT AutomationQueryMessage();
 
 // The program's own names of a window's kind (its class and base classes, most derived first), for find's `kind`.
 void SetAutomationKinds(std::function<std::vector<std::string>(HWND)> kinds);

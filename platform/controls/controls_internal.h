@@ -1,6 +1,6 @@
 // What the common controls share inside the layer: class registration and the parent notification.
 #pragma once
-#include "platform/controls/common_controls.h"
+#include "platform/controls/common/common_controls.h"
 
 namespace platform::controls {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/controls/common_controls.h"
-#include "platform/controls/edit.h"
+#include "platform/controls/common/common_controls.h"
+#include "platform/controls/standard/edit.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/object/exceptions.h"
 #include "platform/time/system_time.h"

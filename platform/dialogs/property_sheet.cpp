@@ -4,11 +4,11 @@
 
 #include "platform/framework/core/win_app.h"
 #include "platform/gdi/gdi.h"
-#include "platform/gdi/system_colors.h"
+#include "platform/gdi/colors/system_colors.h"
 #include "platform/resources/resource.h"
-#include "platform/window/input.h"
-#include "platform/window/message_queue.h"
-#include "platform/window/paint.h"
+#include "platform/window/input/input.h"
+#include "platform/window/messages/message_queue.h"
+#include "platform/window/painting/paint.h"
 
 IMPLEMENT_DYNAMIC(CPropertyPage, CDialog)
 IMPLEMENT_DYNAMIC(CPropertySheet, CWnd)

@@ -7,7 +7,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_internal.h"
-#include "platform/gdi/system_colors.h"
+#include "platform/gdi/colors/system_colors.h"
 
 namespace platform::gdi {
 

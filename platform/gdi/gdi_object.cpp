@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "platform/gdi/cdc.h"
-#include "platform/gdi/system_colors.h"
+#include "platform/gdi/colors/system_colors.h"
 #include "platform/resources/resource.h"
 
 IMPLEMENT_DYNCREATE(CGdiObject, CObject)

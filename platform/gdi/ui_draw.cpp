@@ -4,7 +4,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_internal.h"
-#include "platform/gdi/system_colors.h"
+#include "platform/gdi/colors/system_colors.h"
 
 using platform::SystemColor;
 using namespace platform::gdi;

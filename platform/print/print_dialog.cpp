@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "platform/backend/modal_script.h"
-#include "platform/controls/button.h"
-#include "platform/controls/combo_box.h"
-#include "platform/controls/edit.h"
-#include "platform/controls/static_control.h"
+#include "platform/controls/standard/button.h"
+#include "platform/controls/standard/combo_box.h"
+#include "platform/controls/standard/edit.h"
+#include "platform/controls/standard/static_control.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/message_box.h"
-#include "platform/window/input.h"
-#include "platform/window/message_queue.h"
+#include "platform/window/input/input.h"
+#include "platform/window/messages/message_queue.h"
 
 HDC CreatePrinterDCFromSettings(HGLOBAL hDevNames, HGLOBAL hDevMode, BOOL bInfoOnly) {
   std::string driver, device, output;

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/base/color.h"
-#include "platform/gdi/system_colors.h"
+#include "platform/gdi/colors/system_colors.h"
 #include "platform/window/window_internal.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #pragma once
 #include "platform/base/types.h"
 #include "platform/gdi/gdi_types.h"
-#include "platform/gdi/system_colors.h"
+#include "platform/gdi/colors/system_colors.h"
 #include "platform/resources/resource.h"
 
 // Class styles.

@@ -1,11 +1,11 @@
 #include "toolkit/foundation/sec_system_colors.h"
 
-#include "platform/gdi/sys_color_mix.h"
+#include "platform/gdi/colors/sys_color_mix.h"
 #include "platform/base/process.h"
 #include "platform/framework/core/win_app.h"
 #include "platform/framework/core/wnd.h"
-#include "platform/gdi/system_colors.h"
-#include "platform/window/input.h"
+#include "platform/gdi/colors/system_colors.h"
+#include "platform/window/input/input.h"
 
 SECSystemColors::SECSystemColors() {
   m_bWin4 = (GetVersion() & 0xFF) >= 4;

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "acdclient/engine/acd_connection.h"
+#include "acdclient/engine/session/connection.h"
 #include "acdclient/engine/tools/server_info.h"
 
 AcdConnection* DemoSession(const std::string& sourceRoot) {

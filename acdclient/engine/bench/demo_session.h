@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "acdclient/engine/acd_query.h"
+#include "acdclient/engine/queries/query.h"
 
 class AcdConnection;
 

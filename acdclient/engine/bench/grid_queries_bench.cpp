@@ -9,11 +9,11 @@
 #include <ctime>
 #include <string>
 
-#include "acdclient/engine/acd_connection.h"
-#include "acdclient/engine/acd_query_grid_call_stat.h"
-#include "acdclient/engine/acd_query_grid_stat.h"
-#include "acdclient/engine/acd_query_grid_status.h"
-#include "acdclient/engine/acd_query_tree.h"
+#include "acdclient/engine/session/connection.h"
+#include "acdclient/engine/queries/query_grid_call_stat.h"
+#include "acdclient/engine/queries/query_grid_stat.h"
+#include "acdclient/engine/queries/query_grid_status.h"
+#include "acdclient/engine/queries/query_tree.h"
 #include "acdclient/engine/bench/demo_session.h"
 
 namespace {

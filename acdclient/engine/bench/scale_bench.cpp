@@ -25,12 +25,12 @@
 #include <thread>
 #include <vector>
 
-#include "acdclient/engine/acd_connection.h"
-#include "acdclient/engine/acd_query_grid_call_stat.h"
-#include "acdclient/engine/acd_query_grid_call_stat_details.h"
-#include "acdclient/engine/acd_query_grid_stat.h"
-#include "acdclient/engine/acd_query_grid_status.h"
-#include "acdclient/engine/acd_query_tree.h"
+#include "acdclient/engine/session/connection.h"
+#include "acdclient/engine/queries/query_grid_call_stat.h"
+#include "acdclient/engine/records/query_grid_call_stat_details.h"
+#include "acdclient/engine/queries/query_grid_stat.h"
+#include "acdclient/engine/queries/query_grid_status.h"
+#include "acdclient/engine/queries/query_tree.h"
 #include "acdclient/engine/bench/demo_session.h"
 #include "acdclient/engine/tests/reference_statements.h"
 #include "acdclient/engine/tools/server_info.h"

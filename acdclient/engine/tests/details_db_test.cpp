@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "acdclient/engine/acd_query_grid_call_stat_details.h"
+#include "acdclient/engine/records/query_grid_call_stat_details.h"
 #include "acdclient/engine/tests/test_server.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Detailed-records queries without a database: their statements, cell texts, column flags and page refresh.
 #include <gtest/gtest.h>
 
-#include "acdclient/engine/acd_query_grid_call_stat_details.h"
+#include "acdclient/engine/records/query_grid_call_stat_details.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <thread>
 #include <utility>
 
-#include "acdclient/engine/acd_doc.h"
-#include "acdclient/engine/acd_record_page.h"
+#include "acdclient/engine/document/doc.h"
+#include "acdclient/engine/records/record_page.h"
 #include "platform/sync/event.h"
 #include "platform/sync/thread.h"
 #include "platform/time/virtual_clock.h"

@@ -16,15 +16,15 @@
 #include <thread>
 #include <vector>
 
-#include "acdclient/engine/acd_doc.h"
-#include "acdclient/engine/acd_log.h"
-#include "acdclient/engine/acd_messages.h"
-#include "acdclient/engine/acd_query_grid.h"
-#include "acdclient/engine/acd_query_grid_call_stat_details.h"
+#include "acdclient/engine/document/doc.h"
+#include "acdclient/engine/session/log.h"
+#include "acdclient/engine/document/messages.h"
+#include "acdclient/engine/queries/query_grid.h"
+#include "acdclient/engine/records/query_grid_call_stat_details.h"
 #include "acdclient/engine/tests/test_server.h"
 #include "platform/backend/headless.h"
 #include "platform/sync/event.h"
-#include "platform/window/message_queue.h"
+#include "platform/window/messages/message_queue.h"
 #include "platform/window/window.h"
 
 namespace {

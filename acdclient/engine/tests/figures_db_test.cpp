@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "acdclient/engine/acd_query_grid_call_stat.h"
-#include "acdclient/engine/acd_query_grid_stat.h"
-#include "acdclient/engine/acd_query_grid_status.h"
-#include "acdclient/engine/acd_query_time.h"
+#include "acdclient/engine/queries/query_grid_call_stat.h"
+#include "acdclient/engine/queries/query_grid_stat.h"
+#include "acdclient/engine/queries/query_grid_status.h"
+#include "acdclient/engine/queries/query_time.h"
 #include "acdclient/engine/tests/test_server.h"
 
 namespace {

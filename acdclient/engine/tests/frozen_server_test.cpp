@@ -12,8 +12,8 @@
 #include <string>
 #include <thread>
 
-#include "acdclient/engine/acd_doc.h"
-#include "acdclient/engine/acd_log.h"
+#include "acdclient/engine/document/doc.h"
+#include "acdclient/engine/session/log.h"
 #include "acdclient/engine/tests/test_server.h"
 #include "platform/backend/headless.h"
 

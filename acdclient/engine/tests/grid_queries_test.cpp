@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "acdclient/engine/acd_connection.h"
-#include "acdclient/engine/acd_query_grid_call_stat.h"
-#include "acdclient/engine/acd_query_grid_stat.h"
-#include "acdclient/engine/acd_query_grid_status.h"
-#include "acdclient/engine/acd_query_modified.h"
-#include "acdclient/engine/acd_query_serv_list.h"
-#include "acdclient/engine/acd_query_time.h"
-#include "acdclient/engine/acd_query_tree.h"
+#include "acdclient/engine/session/connection.h"
+#include "acdclient/engine/queries/query_grid_call_stat.h"
+#include "acdclient/engine/queries/query_grid_stat.h"
+#include "acdclient/engine/queries/query_grid_status.h"
+#include "acdclient/engine/queries/query_modified.h"
+#include "acdclient/engine/queries/query_serv_list.h"
+#include "acdclient/engine/queries/query_time.h"
+#include "acdclient/engine/queries/query_tree.h"
 #include "acdclient/engine/tests/test_server.h"
 
 namespace {

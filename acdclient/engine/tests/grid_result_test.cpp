@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "acdclient/engine/acd_query_grid.h"
+#include "acdclient/engine/queries/query_grid.h"
 
 namespace {
 

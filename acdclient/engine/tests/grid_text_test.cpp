@@ -6,9 +6,9 @@
 #include <string>
 #include <thread>
 
-#include "acdclient/engine/acd_query_grid_call_stat.h"
-#include "acdclient/engine/acd_query_grid_stat.h"
-#include "acdclient/engine/acd_query_grid_status.h"
+#include "acdclient/engine/queries/query_grid_call_stat.h"
+#include "acdclient/engine/queries/query_grid_stat.h"
+#include "acdclient/engine/queries/query_grid_status.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "acdclient/engine/acd_doc.h"
+#include "acdclient/engine/document/doc.h"
 #include "acdclient/engine/tests/test_server.h"
 #include "platform/backend/headless.h"
 #include "platform/sync/critical_section.h"

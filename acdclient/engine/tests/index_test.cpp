@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "acdclient/engine/acd_index.h"
+#include "acdclient/engine/queries/index.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "acdclient/engine/acd_log.h"
+#include "acdclient/engine/session/log.h"
 #include "platform/base/module.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <thread>
 
-#include "acdclient/engine/acd_record_cache.h"
+#include "acdclient/engine/records/record_cache.h"
 
 namespace {
 

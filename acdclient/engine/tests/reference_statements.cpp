@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "acdclient/engine/acd_connection.h"
-#include "acdclient/engine/acd_query_grid_call_stat.h"
-#include "acdclient/engine/acd_query_grid_stat.h"
-#include "acdclient/engine/acd_record_cache.h"
+#include "acdclient/engine/session/connection.h"
+#include "acdclient/engine/queries/query_grid_call_stat.h"
+#include "acdclient/engine/queries/query_grid_stat.h"
+#include "acdclient/engine/records/record_cache.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "acdclient/engine/acd_connection.h"
-#include "acdclient/engine/acd_query.h"
+#include "acdclient/engine/session/connection.h"
+#include "acdclient/engine/queries/query.h"
 #include "acdclient/engine/tests/test_server.h"
 
 TEST(ServerStopTest, TheNextExecuteAfterTheServerStoppedClosesTheSession) {

@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "acdclient/engine/acd_connection.h"
-#include "acdclient/engine/acd_query.h"
+#include "acdclient/engine/session/connection.h"
+#include "acdclient/engine/queries/query.h"
 #include "acdclient/engine/tests/test_server.h"
 
 namespace {

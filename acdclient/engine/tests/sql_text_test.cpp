@@ -2,11 +2,11 @@
 // names that hold quotes or backslashes (no server needed: unconnected sessions escape for UTF-8).
 #include <gtest/gtest.h>
 
-#include "acdclient/engine/acd_connection.h"
-#include "acdclient/engine/acd_query_modified.h"
-#include "acdclient/engine/acd_query_serv_list.h"
-#include "acdclient/engine/acd_query_time.h"
-#include "acdclient/engine/acd_query_tree.h"
+#include "acdclient/engine/session/connection.h"
+#include "acdclient/engine/queries/query_modified.h"
+#include "acdclient/engine/queries/query_serv_list.h"
+#include "acdclient/engine/queries/query_time.h"
+#include "acdclient/engine/queries/query_tree.h"
 
 TEST(SqlTextTest, ChangeCheckClockAndServerList) {
   AcdConnection conn;

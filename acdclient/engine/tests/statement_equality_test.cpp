@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "acdclient/engine/acd_query_grid_call_stat_details.h"
+#include "acdclient/engine/records/query_grid_call_stat_details.h"
 #include "acdclient/engine/tests/reference_statements.h"
 #include "acdclient/engine/tests/test_server.h"
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "acdclient/engine/acd_connection.h"
+#include "acdclient/engine/session/connection.h"
 #include "acdclient/engine/tools/server_info.h"
 
 // The server of the ctest fixture "mariadb". Points the library's default port and socket at it (MYSQL_TCP_PORT,

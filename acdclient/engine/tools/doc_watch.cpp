@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "acdclient/engine/acd_doc.h"
-#include "acdclient/engine/acd_messages.h"
-#include "acdclient/engine/acd_query_grid.h"
-#include "acdclient/engine/acd_query_serv_list.h"
+#include "acdclient/engine/document/doc.h"
+#include "acdclient/engine/document/messages.h"
+#include "acdclient/engine/queries/query_grid.h"
+#include "acdclient/engine/queries/query_serv_list.h"
 #include "acdclient/engine/tools/server_info.h"
 #include "platform/backend/headless.h"
 #include "platform/sync/event.h"
 #include "platform/time/tick_count.h"
-#include "platform/window/message_queue.h"
+#include "platform/window/messages/message_queue.h"
 #include "platform/window/window.h"
 
 namespace {

@@ -5,13 +5,13 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "acdclient/engine/acd_messages.h"
+#include "acdclient/engine/document/messages.h"
 #include "acdclient/ui/connection_dialog.h"
 #include "acdclient/ui/resource.h"
 #include "platform/registry/registry.h"
 #include "platform/sync/event.h"
 #include "platform/sync/kernel_object.h"
-#include "platform/window/message_queue.h"
+#include "platform/window/messages/message_queue.h"
 
 namespace vxatest {
 

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "acdclient/engine/acd_log.h"
-#include "acdclient/engine/acd_messages.h"
+#include "acdclient/engine/session/log.h"
+#include "acdclient/engine/document/messages.h"
 #include "acdclient/engine/tests/test_server.h"
 #include "acdclient/ui/connection_dialog.h"
 #include "acdclient/ui/resource.h"

@@ -12,7 +12,7 @@
 #include "acdclient/ui/connection_dialog.h"
 #include "acdclient/ui/resource.h"
 #include "acdclient/ui/tests/app_fixture.h"
-#include "platform/controls/edit.h"
+#include "platform/controls/standard/edit.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/registry/registry.h"
 

@@ -7,11 +7,11 @@
 #include "acdclient/ui/select_server_dlg.h"
 #include "acdclient/ui/settings_sheet.h"
 #include "acdclient/ui/tests/app_fixture.h"
-#include "platform/controls/common_controls.h"
-#include "platform/controls/edit.h"
+#include "platform/controls/common/common_controls.h"
+#include "platform/controls/standard/edit.h"
 #include "platform/dialogs/property_sheet.h"
-#include "platform/window/caret.h"
-#include "platform/window/input.h"
+#include "platform/window/input/caret.h"
+#include "platform/window/input/input.h"
 
 using namespace vxatest;
 using platform::headless::ModalEvent;

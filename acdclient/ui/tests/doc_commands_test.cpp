@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "acdclient/engine/acd_messages.h"
-#include "acdclient/engine/acd_query_grid.h"
+#include "acdclient/engine/document/messages.h"
+#include "acdclient/engine/queries/query_grid.h"
 #include "acdclient/ui/custom_date_dialog.h"
 #include "acdclient/ui/resource.h"
 #include "acdclient/ui/tests/app_fixture.h"

@@ -15,7 +15,7 @@
 #include <random>
 #include <thread>
 
-#include "acdclient/engine/acd_log.h"
+#include "acdclient/engine/session/log.h"
 #include "acdclient/engine/tests/test_server.h"
 #include "acdclient/ui/resource.h"
 #include "acdclient/ui/tests/app_fixture.h"

@@ -5,16 +5,16 @@
 #include <cstdlib>
 #include <functional>
 
-#include "acdclient/engine/acd_log.h"
-#include "acdclient/engine/acd_messages.h"
-#include "acdclient/engine/acd_record_page.h"
+#include "acdclient/engine/session/log.h"
+#include "acdclient/engine/document/messages.h"
+#include "acdclient/engine/records/record_page.h"
 #include "acdclient/ui/acd_app.h"
 #include "acdclient/ui/resource.h"
 #include "acdclient/ui/tests/app_fixture.h"
 #include "acdclient/ui/views/acd_basic_bar.h"
 #include "platform/framework/core/window_dc.h"
 #include "platform/base/module.h"
-#include "platform/controls/static_control.h"
+#include "platform/controls/standard/static_control.h"
 #include "platform/menus/menu.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/registry_store.h"

@@ -11,9 +11,9 @@
 #include <sstream>
 #include <thread>
 
-#include "acdclient/engine/acd_connection.h"
-#include "acdclient/engine/acd_log.h"
-#include "acdclient/engine/acd_messages.h"
+#include "acdclient/engine/session/connection.h"
+#include "acdclient/engine/session/log.h"
+#include "acdclient/engine/document/messages.h"
 #include "acdclient/engine/tests/test_server.h"
 #include "acdclient/ui/connection_dialog.h"
 #include "acdclient/ui/resource.h"

@@ -17,7 +17,7 @@
 #include "acdclient/ui/resource.h"
 #include "acdclient/ui/tests/app_fixture.h"
 #include "platform/backend/automation_client.h"
-#include "platform/controls/combo_box.h"
+#include "platform/controls/standard/combo_box.h"
 
 using namespace vxatest;
 using platform::headless::ModalEvent;

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "acdclient/engine/acd_doc.h"
-#include "acdclient/engine/acd_handshake.h"
-#include "acdclient/engine/acd_messages.h"
+#include "acdclient/engine/document/doc.h"
+#include "acdclient/engine/document/handshake.h"
+#include "acdclient/engine/document/messages.h"
 #include "grid/engine/move_codes.h"
 #include "grid/engine/rows/resize_to_fit_imp.h"
 #include "grid/model/param/param.h"
@@ -16,7 +16,7 @@
 #include "platform/framework/wrappers/scroll_bar_ctrl.h"
 #include "platform/framework/core/win_app.h"
 #include "platform/time/tick_count.h"
-#include "platform/window/message_queue.h"
+#include "platform/window/messages/message_queue.h"
 
 CString AcdDetailsColumnTitles[7] = {"Date/Time",    "Group",           "Caller ID",   "Called ID",
                                      "Time on Hold", "Time on Live Call", "Close Reason"};

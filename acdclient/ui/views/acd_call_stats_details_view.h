@@ -2,7 +2,7 @@
 // window of records and hands the view one page at a time; the vertical scroll bar follows the record position in
 // the whole list, and scrolling near the ends of the loaded page asks the main window for the neighbouring page.
 #pragma once
-#include "acdclient/engine/acd_record_page.h"
+#include "acdclient/engine/records/record_page.h"
 #include "grid/engine/scrolling/scroll_tip.h"
 #include "grid/engine/view/grid_view.h"
 #include "platform/sync/critical_section.h"

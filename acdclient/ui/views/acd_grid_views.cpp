@@ -7,13 +7,13 @@
 #include <tuple>
 #include <vector>
 
-#include "acdclient/engine/acd_handshake.h"
-#include "acdclient/engine/acd_messages.h"
+#include "acdclient/engine/document/handshake.h"
+#include "acdclient/engine/document/messages.h"
 #include "acdclient/ui/views/acd_view.h"
 #include "grid/engine/move_codes.h"
 #include "grid/model/param/param.h"
 #include "grid/model/base/range_list.h"
-#include "platform/window/messages.h"
+#include "platform/window/messages/messages.h"
 
 CString AcdStatusColumnTitles[6] = {"Online", "Offline", "Busy", "Away", "DND", "Calls in Queue"};
 CString AcdStatsColumnTitles[5] = {"Online time\n(hh:mm:ss)", "Offline time\n(hh:mm:ss)", "Busy time\n(hh:mm:ss)",

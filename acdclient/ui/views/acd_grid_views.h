@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "acdclient/engine/acd_query_grid.h"
+#include "acdclient/engine/queries/query_grid.h"
 #include "grid/engine/view/grid_view.h"
 
 // Column titles of the value blocks, one table per page.

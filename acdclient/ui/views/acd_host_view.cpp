@@ -1,8 +1,8 @@
 #include "acdclient/ui/views/acd_host_view.h"
 
-#include "acdclient/engine/acd_doc.h"
-#include "acdclient/engine/acd_handshake.h"
-#include "acdclient/engine/acd_messages.h"
+#include "acdclient/engine/document/doc.h"
+#include "acdclient/engine/document/handshake.h"
+#include "acdclient/engine/document/messages.h"
 
 IMPLEMENT_DYNAMIC(CAcdHostView, CView)
 

@@ -2,7 +2,7 @@
 // the host views "Current status", "Status statistics" and "Call statistics"; the tab index is the page index.
 #pragma once
 #include "platform/framework/frames/frame_wnd.h"
-#include "platform/gdi/font.h"
+#include "platform/gdi/text/font.h"
 #include "toolkit/controls/tabs/tab_wnd.h"
 
 class CAcdTabWnd : public CFrameWnd {

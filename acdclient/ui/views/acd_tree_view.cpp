@@ -2,10 +2,10 @@
 
 #include <chrono>
 
-#include "acdclient/engine/acd_doc.h"
-#include "acdclient/engine/acd_handshake.h"
-#include "acdclient/engine/acd_messages.h"
-#include "platform/controls/common_controls.h"
+#include "acdclient/engine/document/doc.h"
+#include "acdclient/engine/document/handshake.h"
+#include "acdclient/engine/document/messages.h"
+#include "platform/controls/common/common_controls.h"
 #include "platform/gdi/cdc.h"
 #include "platform/gdi/gdi.h"
 #include "platform/resources/resource.h"

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <vector>
 
-#include "acdclient/engine/acd_name_pair.h"
+#include "acdclient/engine/queries/name_pair.h"
 #include "platform/framework/wrappers/image_list.h"
 #include "toolkit/controls/tree/tree_view.h"
 

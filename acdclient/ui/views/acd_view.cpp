@@ -1,6 +1,6 @@
 #include "acdclient/ui/views/acd_view.h"
 
-#include "acdclient/engine/acd_handshake.h"
+#include "acdclient/engine/document/handshake.h"
 #include "platform/sync/event.h"
 #include "platform/sync/kernel_object.h"
 

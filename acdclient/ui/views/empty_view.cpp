@@ -2,7 +2,7 @@
 
 #include "platform/gdi/cdc.h"
 #include "platform/gdi/gdi_object.h"
-#include "platform/gdi/system_colors.h"
+#include "platform/gdi/colors/system_colors.h"
 
 IMPLEMENT_DYNCREATE(CEmptyView, CView)
 

@@ -5,7 +5,7 @@
 #include "grid/model/drawing/sys_color_cache.h"
 #include "grid/model/drawing/fill_helpers.h"
 #include "platform/time/tick_count.h"
-#include "platform/gdi/system_colors.h"
+#include "platform/gdi/colors/system_colors.h"
 
 CGXArrowButton::CGXArrowButton(CGXControl* pComposite) : CGXButton(pComposite) {}
 

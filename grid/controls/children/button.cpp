@@ -11,7 +11,7 @@
 #include "platform/framework/core/wnd.h"
 #include "platform/gdi/cdc.h"
 #include "platform/gdi/gdi_types.h"
-#include "platform/gdi/system_colors.h"
+#include "platform/gdi/colors/system_colors.h"
 #include "platform/window/window_constants.h"
 
 CGXButton::CGXButton(CGXControl* pComposite) : CGXChild(pComposite) {}

@@ -2,7 +2,7 @@
 
 #include "grid/model/drawing/sys_color_cache.h"
 #include "grid/model/drawing/fill_helpers.h"
-#include "platform/gdi/system_colors.h"
+#include "platform/gdi/colors/system_colors.h"
 
 void CGXHotSpotButton::DrawFace(CDC* pDC, BOOL bActive) {
   if (!bActive) return;

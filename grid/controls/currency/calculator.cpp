@@ -12,11 +12,11 @@
 #include "platform/base/mul_div.h"
 #include "platform/framework/core/window_dc.h"
 #include "platform/gdi/gdi.h"
-#include "platform/gdi/system_colors.h"
+#include "platform/gdi/colors/system_colors.h"
 #include "platform/locale/locale_info.h"
 #include "platform/text/tchar.h"
 #include "platform/theme/theme_library.h"
-#include "platform/window/input.h"
+#include "platform/window/input/input.h"
 
 IMPLEMENT_DYNAMIC(CGXBCalculator, CWnd)
 IMPLEMENT_DYNAMIC(CGXBPopupCalculator, CGXBCalculator)

@@ -11,10 +11,10 @@
 #include "platform/clipboard/global_memory.h"
 #include "platform/framework/core/afx_ids.h"
 #include "platform/framework/core/window_dc.h"
-#include "platform/gdi/system_colors.h"
+#include "platform/gdi/colors/system_colors.h"
 #include "platform/menus/cmenu.h"
-#include "platform/window/caret.h"
-#include "platform/window/input.h"
+#include "platform/window/input/caret.h"
+#include "platform/window/input/input.h"
 
 IMPLEMENT_DYNAMIC(CGXBCurrencyEdit, CGXBDropEdit)
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/gdi/system_colors.h"
+#include "platform/gdi/colors/system_colors.h"
 #include "platform/locale/locale_info.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "grid/model/drawing/sys_color_cache.h"
 #include "platform/framework/core/window_dc.h"
 #include "platform/gdi/gdi.h"
-#include "platform/gdi/system_colors.h"
-#include "platform/window/input.h"
+#include "platform/gdi/colors/system_colors.h"
+#include "platform/window/input/input.h"
 
 IMPLEMENT_DYNCREATE(CGXBCalendar, CWnd)
 IMPLEMENT_DYNCREATE(CGXBPopupCalendar, CGXBCalendar)

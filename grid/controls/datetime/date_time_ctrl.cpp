@@ -7,10 +7,10 @@
 #include "grid/model/drawing/sys_color_cache.h"
 #include "grid/model/state/library_state.h"
 #include "platform/framework/core/window_dc.h"
-#include "platform/gdi/system_colors.h"
+#include "platform/gdi/colors/system_colors.h"
 #include "platform/locale/date_format.h"
 #include "platform/locale/locale_info.h"
-#include "platform/window/input.h"
+#include "platform/window/input/input.h"
 
 IMPLEMENT_DYNAMIC(CGXBDateTimeCtrl, CWnd)
 

@@ -15,7 +15,7 @@
 #include "grid/model/state/library_state.h"
 #include "grid/model/style/styles_map.h"
 #include "platform/backend/headless.h"
-#include "platform/gdi/font.h"
+#include "platform/gdi/text/font.h"
 #include "platform/time/virtual_clock.h"
 #include "platform/window/window.h"
 

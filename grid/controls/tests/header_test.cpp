@@ -16,7 +16,7 @@
 #include "platform/backend/headless.h"
 #include "platform/framework/core/window_dc.h"
 #include "platform/gdi/gdi_object.h"
-#include "platform/gdi/system_colors.h"
+#include "platform/gdi/colors/system_colors.h"
 #include "platform/window/window.h"
 #include "platform/resources/resource.h"
 

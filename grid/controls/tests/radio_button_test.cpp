@@ -5,7 +5,7 @@
 #include "grid/controls/tests/cell_grid_fixture.h"
 #include "grid/engine/tests/snapshot_path.h"
 #include "grid/model/style/control_ids.h"
-#include "platform/gdi/system_colors.h"
+#include "platform/gdi/colors/system_colors.h"
 #include "platform/window/window_constants.h"
 
 namespace {

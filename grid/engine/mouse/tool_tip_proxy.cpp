@@ -2,7 +2,7 @@
 
 #include "grid/engine/grid_core.h"
 #include "grid/model/style/style.h"
-#include "platform/controls/common_controls.h"
+#include "platform/controls/common/common_controls.h"
 #include "grid/model/style/control_ids.h"
 
 CGXToolTipCtrlProxy::CGXToolTipCtrlProxy(CGXGridCore* pGrid, CWnd* pGridWnd) : m_pGrid(pGrid), m_pGridWnd(pGridWnd) {}

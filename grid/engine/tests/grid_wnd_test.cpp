@@ -15,7 +15,7 @@
 #include "platform/object/exceptions.h"
 #include "platform/backend/headless.h"
 #include "platform/framework/core/window_dc.h"
-#include "platform/gdi/font.h"
+#include "platform/gdi/text/font.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "grid/model/style/styles_map.h"
 #include "platform/backend/headless.h"
 #include "platform/backend/modal_script.h"
-#include "platform/gdi/font.h"
+#include "platform/gdi/text/font.h"
 #include "platform/gdi/gdi_object.h"
 
 // A control that edits: shown in its cell, keeping a typed text, as the edit controls do.

@@ -1,6 +1,6 @@
 #include "grid/model/drawing/bitmap_effects.h"
 
-#include "platform/gdi/color_math.h"
+#include "platform/gdi/colors/color_math.h"
 #include "platform/gdi/gdi.h"
 
 int GxFillGradient(HDC hdc, int x, int y, int cx, int cy, COLORREF color1, COLORREF color2, int bHorizontal) {

@@ -11,7 +11,7 @@
 
 #include "platform/clipboard/global_memory.h"
 #include "platform/gdi/cdc.h"
-#include "platform/gdi/system_colors.h"
+#include "platform/gdi/colors/system_colors.h"
 #include "platform/resources/resource.h"
 
 IMPLEMENT_DYNCREATE(CGXDIB, CObject)

@@ -11,7 +11,7 @@
 #include "grid/model/style/style.h"
 #include "grid/model/drawing/sys_color_cache.h"
 #include "platform/gdi/cdc.h"
-#include "platform/gdi/system_colors.h"
+#include "platform/gdi/colors/system_colors.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "grid/model/style/styles_map.h"
 #include "grid/model/drawing/sys_color_cache.h"
 #include "grid/model/style/user_attribute.h"
-#include "platform/gdi/system_colors.h"
+#include "platform/gdi/colors/system_colors.h"
 #include "platform/object/archive.h"
 #include "platform/object/mem_file.h"
 

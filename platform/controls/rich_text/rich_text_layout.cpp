@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/base/mul_div.h"
-#include "platform/gdi/font.h"
+#include "platform/gdi/text/font.h"
 
 namespace platform::richtext {
 

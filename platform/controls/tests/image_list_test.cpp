@@ -3,14 +3,14 @@
 #include <vector>
 
 #include "platform/backend/headless.h"
-#include "platform/controls/common_controls.h"
+#include "platform/controls/common/common_controls.h"
 #include "platform/framework/wrappers/image_list.h"
 #include "platform/framework/core/wnd.h"
 #include "platform/gdi/gdi.h"
 #include "platform/object/exceptions.h"
 #include "platform/object/mem_file.h"
-#include "platform/window/message_queue.h"
-#include "platform/window/paint.h"
+#include "platform/window/messages/message_queue.h"
+#include "platform/window/painting/paint.h"
 #include "platform/window/window.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/controls/rich_edit.h"
+#include "platform/controls/rich_text/rich_edit.h"
 #include "platform/controls/tests/controls_fixture.h"
 
 namespace ctltest {

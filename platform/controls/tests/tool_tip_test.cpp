@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "platform/backend/headless.h"
-#include "platform/controls/common_controls.h"
+#include "platform/controls/common/common_controls.h"
 #include "platform/framework/wrappers/tool_tip_ctrl.h"
 #include "platform/framework/core/win_app.h"
-#include "platform/gdi/system_colors.h"
+#include "platform/gdi/colors/system_colors.h"
 #include "platform/time/tick_count.h"
 #include "platform/time/virtual_clock.h"
-#include "platform/window/input.h"
-#include "platform/window/message_queue.h"
+#include "platform/window/input/input.h"
+#include "platform/window/messages/message_queue.h"
 #include "platform/window/window.h"
 #include "snapshot_dir.h"
 

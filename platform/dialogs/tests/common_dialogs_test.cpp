@@ -3,7 +3,7 @@
 #include "platform/dialogs/find_replace.h"
 #include "platform/dialogs/property_sheet.h"
 #include "platform/dialogs/tests/dialog_support.h"
-#include "platform/gdi/system_colors.h"
+#include "platform/gdi/colors/system_colors.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "platform/dialogs/cdialog.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/dialogs/tests/dialog_support.h"
-#include "platform/gdi/font.h"
+#include "platform/gdi/text/font.h"
 #include "platform/gdi/gdi.h"
-#include "platform/gdi/system_colors.h"
+#include "platform/gdi/colors/system_colors.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "platform/dialogs/tests/dialog_support.h"
 #include "platform/framework/core/win_app.h"
 #include "platform/gdi/gdi.h"
-#include "platform/gdi/system_colors.h"
+#include "platform/gdi/colors/system_colors.h"
 #include "platform/resources/resource.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string.h>
 #include <mutex>
 
-#include "platform/controls/common_controls.h"
+#include "platform/controls/common/common_controls.h"
 #include "platform/framework/bars/dock_bar.h"
 #include "platform/framework/frames/frame_wnd.h"
 #include "platform/framework/core/window_dc.h"

@@ -5,11 +5,11 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "platform/controls/list_box.h"
+#include "platform/controls/standard/list_box.h"
 #include "platform/framework/core/win_app.h"
 #include "platform/object/exceptions.h"
 #include "platform/sync/thread.h"
-#include "platform/window/hooks.h"
+#include "platform/window/messages/hooks.h"
 
 IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/backend/headless.h"
-#include "platform/controls/common_controls.h"
-#include "platform/gdi/snapshot.h"
+#include "platform/controls/common/common_controls.h"
+#include "platform/gdi/bitmaps/snapshot.h"
 #include "platform/time/virtual_clock.h"
 #include "sample_app.h"
 

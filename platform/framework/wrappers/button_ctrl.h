@@ -1,7 +1,7 @@
 // CButton: the framework's object for a "Button" window; owner-drawn buttons draw in DrawItem, reflected from the
 // parent's WM_DRAWITEM.
 #pragma once
-#include "platform/controls/button.h"
+#include "platform/controls/standard/button.h"
 #include "platform/framework/core/wnd.h"
 
 class CButton : public CWnd {

@@ -4,7 +4,7 @@
 #pragma once
 #include <vector>
 
-#include "platform/controls/button.h"
+#include "platform/controls/standard/button.h"
 #include "platform/framework/wrappers/list_box_ctrl.h"
 
 #define CLBN_CHKCHANGE 40

@@ -1,7 +1,7 @@
 // CComboBox: the framework's object for a "ComboBox" window; owner-drawn combos draw and measure their items in
 // virtual members, reflected from the parent's messages.
 #pragma once
-#include "platform/controls/combo_box.h"
+#include "platform/controls/standard/combo_box.h"
 #include "platform/framework/wrappers/list_box_ctrl.h"
 
 class CComboBox : public CWnd {

@@ -1,6 +1,6 @@
 // CDateTimeCtrl and CMonthCalCtrl: the framework's date-time picker and month calendar.
 #pragma once
-#include "platform/controls/common_controls.h"
+#include "platform/controls/common/common_controls.h"
 #include "platform/framework/core/wnd.h"
 #include "platform/time/c_time.h"
 #include "platform/time/ole_date_time.h"

@@ -1,6 +1,6 @@
 // CEdit: the framework's object for an "Edit" window.
 #pragma once
-#include "platform/controls/edit.h"
+#include "platform/controls/standard/edit.h"
 #include "platform/framework/core/wnd.h"
 
 class CEdit : public CWnd {

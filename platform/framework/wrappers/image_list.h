@@ -1,6 +1,6 @@
 // CImageList: the framework's image-list object; it owns its list and destroys it with itself.
 #pragma once
-#include "platform/controls/common_controls.h"
+#include "platform/controls/common/common_controls.h"
 #include "platform/gdi/cdc.h"
 #include "platform/gdi/gdi_object.h"
 #include "platform/object/archive.h"

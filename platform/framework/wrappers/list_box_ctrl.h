@@ -1,7 +1,7 @@
 // CListBox: the framework's object for a "ListBox" window; owner-drawn lists draw, measure, compare and delete
 // their items in virtual members, reflected from the parent's messages.
 #pragma once
-#include "platform/controls/list_box.h"
+#include "platform/controls/standard/list_box.h"
 #include "platform/framework/core/wnd.h"
 #include "platform/text/cstring.h"
 

@@ -1,6 +1,6 @@
 // CRichEditCtrl: the framework's object for a rich-edit window; AfxInitRichEdit loads the control (always there).
 #pragma once
-#include "platform/controls/rich_edit.h"
+#include "platform/controls/rich_text/rich_edit.h"
 #include "platform/framework/core/wnd.h"
 #include "platform/text/cstring.h"
 

@@ -1,6 +1,6 @@
 // CScrollBar: the framework's object for a "ScrollBar" window.
 #pragma once
-#include "platform/controls/scroll_bar_control.h"
+#include "platform/controls/standard/scroll_bar_control.h"
 #include "platform/framework/core/wnd.h"
 
 class CScrollBar : public CWnd {

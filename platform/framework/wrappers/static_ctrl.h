@@ -1,6 +1,6 @@
 // CStatic: the framework's object for a "Static" window.
 #pragma once
-#include "platform/controls/static_control.h"
+#include "platform/controls/standard/static_control.h"
 #include "platform/framework/core/wnd.h"
 
 class CStatic : public CWnd {

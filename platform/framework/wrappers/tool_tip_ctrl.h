@@ -1,6 +1,6 @@
 // CToolTipCtrl: the framework's tool-tip control, and the tool record with its own text buffer.
 #pragma once
-#include "platform/controls/common_controls.h"
+#include "platform/controls/common/common_controls.h"
 #include "platform/framework/core/wnd.h"
 
 class CToolInfo : public TOOLINFO {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "platform/gdi/bench/grid_screen_scene.h"
-#include "platform/gdi/snapshot.h"
+#include "platform/gdi/bitmaps/snapshot.h"
 #include "platform/gdi/surface_dc.h"
 
 namespace {

@@ -17,9 +17,9 @@
 #include "platform/gdi/bench/ratio_reporter.h"
 #include "platform/gdi/cdc.h"
 #include "platform/gdi/gdi.h"
-#include "platform/gdi/snapshot.h"
+#include "platform/gdi/bitmaps/snapshot.h"
 #include "platform/gdi/surface_dc.h"
-#include "platform/window/paint.h"
+#include "platform/window/painting/paint.h"
 #include "platform/window/window.h"
 
 namespace {

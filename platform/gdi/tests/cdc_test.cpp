@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/gdi/font.h"
+#include "platform/gdi/text/font.h"
 #include "platform/gdi/tests/gdi_fixture.h"
 
 TEST_F(SurfaceTest, CDCSelectsAndRestoresWrappers) {

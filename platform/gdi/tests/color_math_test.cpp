@@ -1,4 +1,4 @@
-#include "platform/gdi/color_math.h"
+#include "platform/gdi/colors/color_math.h"
 
 #include <gtest/gtest.h>
 

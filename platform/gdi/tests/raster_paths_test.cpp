@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/gdi/font.h"
+#include "platform/gdi/text/font.h"
 #include "platform/gdi/tests/gdi_fixture.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdi/font.h"
-#include "platform/gdi/font_face.h"
-#include "platform/gdi/system_colors.h"
+#include "platform/gdi/text/font.h"
+#include "platform/gdi/text/font_face.h"
+#include "platform/gdi/colors/system_colors.h"
 #include "platform/gdi/tests/gdi_fixture.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Edges, frame controls and focus rectangles.
-#include "platform/gdi/system_colors.h"
+#include "platform/gdi/colors/system_colors.h"
 #include "platform/gdi/tests/gdi_fixture.h"
 
 using platform::SystemColor;

@@ -6,11 +6,11 @@
 
 #include "platform/backend/modal_script.h"
 #include "platform/gdi/gdi.h"
-#include "platform/gdi/system_colors.h"
+#include "platform/gdi/colors/system_colors.h"
 #include "platform/menus/accelerator.h"
 #include "platform/menus/menu.h"
 #include "platform/sync/thread.h"
-#include "platform/window/hooks.h"
+#include "platform/window/messages/hooks.h"
 #include "platform/window/tests/test_support.h"
 
 namespace {

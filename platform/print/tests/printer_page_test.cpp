@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdi/font.h"
+#include "platform/gdi/text/font.h"
 #include "platform/gdi/gdi.h"
-#include "platform/gdi/snapshot.h"
+#include "platform/gdi/bitmaps/snapshot.h"
 #include "platform/gdi/surface_dc.h"
 #include "platform/print/printer.h"
 #include "platform/print/tests/pdf_reader.h"

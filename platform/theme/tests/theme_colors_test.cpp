@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "platform/gdi/color_math.h"
-#include "platform/gdi/sys_color_mix.h"
+#include "platform/gdi/colors/color_math.h"
+#include "platform/gdi/colors/sys_color_mix.h"
 #include "platform/theme/theme_library.h"
-#include "platform/gdi/system_colors.h"
+#include "platform/gdi/colors/system_colors.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/collections/arrays.h"
-#include "platform/controls/list_view.h"
+#include "platform/controls/common/list_view.h"
 #include "platform/framework/wrappers/image_list.h"
 #include "platform/framework/wrappers/scroll_bar_ctrl.h"
 #include "platform/framework/core/wnd.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/framework/core/window_dc.h"
-#include "platform/gdi/system_colors.h"
+#include "platform/gdi/colors/system_colors.h"
 #include "platform/theme/theme_library.h"
 #include "toolkit/controls/list/list_core.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/framework/core/window_dc.h"
-#include "platform/gdi/system_colors.h"
+#include "platform/gdi/colors/system_colors.h"
 #include "toolkit/controls/list/list_core.h"
 #include "toolkit/controls/list/list_edit.h"
 #include "toolkit/controls/list/list_tip.h"

@@ -1,6 +1,6 @@
 // What the list engine knows of one cell while it measures or draws it.
 #pragma once
-#include "platform/controls/list_view.h"
+#include "platform/controls/common/list_view.h"
 #include "platform/gdi/cdc.h"
 #include "toolkit/controls/list/list_records.h"
 

@@ -5,7 +5,7 @@
 
 #include "platform/base/geometry.h"
 #include "platform/collections/arrays.h"
-#include "platform/controls/list_view.h"
+#include "platform/controls/common/list_view.h"
 #include "platform/text/cstring.h"
 
 // A text pointer of a record: null (no text), LPSTR_TEXTCALLBACK (asked of the owner) or an owned copy.

@@ -1,8 +1,8 @@
 #include "toolkit/controls/shortcut_bar/sec_bar.h"
 
-#include "platform/gdi/color_math.h"
-#include "platform/gdi/sys_color_mix.h"
-#include "platform/gdi/system_colors.h"
+#include "platform/gdi/colors/color_math.h"
+#include "platform/gdi/colors/sys_color_mix.h"
+#include "platform/gdi/colors/system_colors.h"
 #include "platform/theme/theme_library.h"
 
 IMPLEMENT_DYNCREATE(SECBar, CObject)

@@ -7,12 +7,12 @@
 
 #include "platform/framework/frames/frame_wnd.h"
 #include "platform/framework/core/window_dc.h"
-#include "platform/gdi/sys_color_mix.h"
-#include "platform/gdi/system_colors.h"
+#include "platform/gdi/colors/sys_color_mix.h"
+#include "platform/gdi/colors/system_colors.h"
 #include "platform/object/exceptions.h"
 #include "platform/menus/menu.h"
 #include "platform/time/tick_count.h"
-#include "platform/window/input.h"
+#include "platform/window/input/input.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "platform/framework/core/window_dc.h"
-#include "platform/gdi/color_math.h"
-#include "platform/gdi/sys_color_mix.h"
-#include "platform/gdi/system_colors.h"
+#include "platform/gdi/colors/color_math.h"
+#include "platform/gdi/colors/sys_color_mix.h"
+#include "platform/gdi/colors/system_colors.h"
 #include "platform/menus/cmenu.h"
 #include "platform/menus/menu.h"
 #include "platform/theme/theme_library.h"

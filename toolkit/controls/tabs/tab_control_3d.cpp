@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/controls/common_controls.h"
+#include "platform/controls/common/common_controls.h"
 #include "platform/framework/core/window_dc.h"
-#include "platform/gdi/system_colors.h"
+#include "platform/gdi/colors/system_colors.h"
 #include "platform/resources/resource.h"
 
 IMPLEMENT_DYNAMIC(SEC3DTab, SECTab)

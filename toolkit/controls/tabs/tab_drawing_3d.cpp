@@ -4,9 +4,9 @@
 #include <initializer_list>
 
 #include "platform/framework/core/window_dc.h"
-#include "platform/gdi/color_math.h"
+#include "platform/gdi/colors/color_math.h"
 #include "toolkit/foundation/sec_system_colors.h"
-#include "platform/gdi/system_colors.h"
+#include "platform/gdi/colors/system_colors.h"
 #include "toolkit/controls/tabs/tab_control_3d.h"
 
 namespace {

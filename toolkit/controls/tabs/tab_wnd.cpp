@@ -2,8 +2,8 @@
 
 #include "platform/framework/frames/frame_wnd.h"
 #include "platform/framework/core/window_dc.h"
-#include "platform/gdi/startup_colors.h"
-#include "platform/gdi/system_colors.h"
+#include "platform/gdi/colors/startup_colors.h"
+#include "platform/gdi/colors/system_colors.h"
 #include "platform/object/exceptions.h"
 
 IMPLEMENT_DYNAMIC(SECTabWndBase, CWnd)

@@ -2,7 +2,7 @@
 #pragma once
 #include "platform/collections/arrays.h"
 #include "platform/collections/cmap.h"
-#include "platform/controls/tree_view.h"
+#include "platform/controls/common/tree_view.h"
 
 class SECSubItemTextStorage {
  public:

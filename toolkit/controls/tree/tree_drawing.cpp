@@ -5,7 +5,7 @@
 
 #include "platform/framework/core/win_app.h"
 #include "platform/framework/core/window_dc.h"
-#include "platform/gdi/system_colors.h"
+#include "platform/gdi/colors/system_colors.h"
 #include "platform/theme/theme_library.h"
 #include "toolkit/controls/tree/tree_view.h"
 

@@ -2,7 +2,7 @@
 // SECTreeNodeX sees the links through an optional skipped level, _Node is one item of the tree view.
 #pragma once
 #include "platform/base/types.h"
-#include "platform/controls/tree_view.h"
+#include "platform/controls/common/tree_view.h"
 #include "platform/text/cstring.h"
 
 class SECListItem;

@@ -1,6 +1,6 @@
 // What the tree layer knows of a column-0 cell while it is measured or drawn.
 #pragma once
-#include "platform/controls/tree_view.h"
+#include "platform/controls/common/tree_view.h"
 #include "toolkit/controls/list/list_paint_context.h"
 
 class _Node;

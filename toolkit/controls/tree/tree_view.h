@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/controls/tree_view.h"
+#include "platform/controls/common/tree_view.h"
 #include "toolkit/controls/list/list_view.h"
 #include "toolkit/controls/tree/sub_item_text_storage.h"
 #include "toolkit/controls/tree/tree_node.h"

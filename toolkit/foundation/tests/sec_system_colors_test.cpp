@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/gdi/sys_color_mix.h"
-#include "platform/gdi/system_colors.h"
-#include "platform/window/input.h"
+#include "platform/gdi/colors/sys_color_mix.h"
+#include "platform/gdi/colors/system_colors.h"
+#include "platform/window/input/input.h"
 #include "platform/window/window.h"
 
 namespace {

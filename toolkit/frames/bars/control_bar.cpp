@@ -9,7 +9,7 @@
 #include <tuple>
 
 #include "platform/base/mul_div.h"
-#include "platform/controls/common_controls.h"
+#include "platform/controls/common/common_controls.h"
 #include "platform/framework/bars/dock_bar.h"
 #include "platform/framework/core/win_app.h"
 #include "platform/framework/core/window_dc.h"

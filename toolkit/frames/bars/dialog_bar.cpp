@@ -1,6 +1,6 @@
 #include "toolkit/frames/bars/dialog_bar.h"
 
-#include "platform/controls/common_controls.h"
+#include "platform/controls/common/common_controls.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/framework/frames/frame_wnd.h"
 #include "platform/resources/resource.h"

@@ -4,7 +4,7 @@
 
 #include "platform/framework/core/window_dc.h"
 #include "platform/gdi/cdc.h"
-#include "platform/gdi/system_colors.h"
+#include "platform/gdi/colors/system_colors.h"
 #include "platform/menus/cmenu.h"
 #include "platform/theme/theme.h"
 #include "platform/window/window.h"

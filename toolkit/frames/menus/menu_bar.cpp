@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/controls/common_controls.h"
+#include "platform/controls/common/common_controls.h"
 #include "platform/framework/frames/mdi_wnd.h"
 #include "platform/menus/menu.h"
 #include "toolkit/frames/base/frame_site.h"

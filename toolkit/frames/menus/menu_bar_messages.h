@@ -3,7 +3,7 @@
 // keyboard menu mode without an open drop-down runs under a keyboard hook and a mouse hook. One menu bar tracks at
 // a time (the hooks and the tracking record are module-wide, on the user-interface thread).
 #pragma once
-#include "platform/controls/tool_bar_rebar.h"
+#include "platform/controls/common/tool_bar_rebar.h"
 #include "platform/framework/core/wnd.h"
 
 class SECMenuBar;

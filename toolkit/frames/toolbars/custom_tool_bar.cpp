@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/controls/tool_bar_rebar.h"
+#include "platform/controls/common/tool_bar_rebar.h"
 #include "platform/framework/bars/dock_bar.h"
 #include "platform/framework/core/afx_ids.h"
 #include "platform/framework/frames/frame_wnd.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/controls/tool_bar_rebar.h"
+#include "platform/controls/common/tool_bar_rebar.h"
 #include "platform/framework/core/window_dc.h"
-#include "platform/gdi/transparent_blt.h"
+#include "platform/gdi/bitmaps/transparent_blt.h"
 #include "platform/object/exceptions.h"
 #include "platform/theme/theme_library.h"
 #include "toolkit/frames/base/menu_colors.h"

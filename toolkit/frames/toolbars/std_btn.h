@@ -2,7 +2,7 @@
 // calls and draws itself through a fixed sequence of steps, each of which a kind of button may change.
 #pragma once
 #include "platform/base/geometry.h"
-#include "platform/controls/common_controls.h"
+#include "platform/controls/common/common_controls.h"
 #include "platform/framework/bars/tool_bar.h"
 #include "platform/gdi/cdc.h"
 #include "platform/gdi/gdi_object.h"

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/controls/common_controls.h"
+#include "platform/controls/common/common_controls.h"
 #include "platform/framework/core/window_dc.h"
 #include "platform/framework/docview/document.h"
-#include "platform/gdi/color_math.h"
+#include "platform/gdi/colors/color_math.h"
 #include "platform/gdi/gdi.h"
 #include "platform/menus/menu.h"
 #include "toolkit/frames/workbook/worksheet_wnd.h"

@@ -13,9 +13,9 @@
 #include <utility>
 #include <unistd.h>
 
-#include "acdclient/engine/acd_doc.h"
-#include "acdclient/engine/acd_messages.h"
-#include "acdclient/engine/acd_record_page.h"
+#include "acdclient/engine/document/doc.h"
+#include "acdclient/engine/document/messages.h"
+#include "acdclient/engine/records/record_page.h"
 #include "acdclient/ui/views/acd_grid_views.h"
 #include "acdclient/ui/views/acd_host_views.h"
 #include "acdclient/ui/views/tests/large_page.h"

@@ -11,10 +11,10 @@
 #include <ctime>
 #include <string>
 
-#include "acdclient/engine/acd_connection.h"
-#include "acdclient/engine/acd_messages.h"
-#include "acdclient/engine/acd_query_grid_status.h"
-#include "acdclient/engine/acd_query_tree.h"
+#include "acdclient/engine/session/connection.h"
+#include "acdclient/engine/document/messages.h"
+#include "acdclient/engine/queries/query_grid_status.h"
+#include "acdclient/engine/queries/query_tree.h"
 #include "acdclient/engine/bench/demo_session.h"
 #include "acdclient/ui/views/acd_grid_views.h"
 #include "grid/factory/control_factory.h"

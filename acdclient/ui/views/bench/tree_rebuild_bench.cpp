@@ -9,12 +9,12 @@
 #include <chrono>
 #include <cstdio>
 
-#include "acdclient/engine/acd_messages.h"
+#include "acdclient/engine/document/messages.h"
 #include "acdclient/ui/views/acd_tree_view.h"
 #include "platform/backend/headless.h"
 #include "platform/framework/frames/frame_wnd.h"
 #include "platform/sync/event.h"
-#include "platform/window/message_queue.h"
+#include "platform/window/messages/message_queue.h"
 
 namespace {
 

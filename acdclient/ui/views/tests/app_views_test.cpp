@@ -5,8 +5,8 @@
 #include <functional>
 #include <vector>
 
-#include "acdclient/engine/acd_messages.h"
-#include "acdclient/engine/acd_query_grid_call_stat_details.h"
+#include "acdclient/engine/document/messages.h"
+#include "acdclient/engine/records/query_grid_call_stat_details.h"
 #include "acdclient/engine/tests/test_server.h"
 #include "acdclient/ui/resource.h"
 #include "acdclient/ui/tests/app_fixture.h"

@@ -8,7 +8,7 @@
 #include <ctime>
 #include <string>
 
-#include "acdclient/engine/acd_messages.h"
+#include "acdclient/engine/document/messages.h"
 #include "acdclient/ui/views/acd_grid_views.h"
 #include "acdclient/ui/views/acd_host_views.h"
 #include "acdclient/ui/views/acd_view.h"
@@ -16,7 +16,7 @@
 #include "grid/factory/control_factory.h"
 #include "grid/model/param/param.h"
 #include "platform/framework/core/win_app.h"
-#include "platform/gdi/snapshot.h"
+#include "platform/gdi/bitmaps/snapshot.h"
 #include "platform/window/window_constants.h"
 #include "large_page.h"
 #include "views_test_support.h"

@@ -2,8 +2,8 @@
 // row heights, and the per-message acknowledgement that keeps a waiting view-update thread from going on early.
 #include <atomic>
 
-#include "acdclient/engine/acd_handshake.h"
-#include "acdclient/engine/acd_messages.h"
+#include "acdclient/engine/document/handshake.h"
+#include "acdclient/engine/document/messages.h"
 #include "acdclient/ui/views/acd_host_view.h"
 #include "acdclient/ui/views/empty_view.h"
 #include "platform/sync/event.h"

@@ -1,8 +1,8 @@
 // Generated Call statistics figures of one group with many agents, and a page of call records, for the tests and
 // the benchmark of a large page.
 #pragma once
-#include "acdclient/engine/acd_query_grid.h"
-#include "acdclient/engine/acd_record_page.h"
+#include "acdclient/engine/queries/query_grid.h"
+#include "acdclient/engine/records/record_page.h"
 
 namespace viewtest {
 

@@ -1,6 +1,6 @@
 // The tab window with the three pages, and the call-statistics host: the pages, tab icons and fonts, the page index
 // handed to the document, no context menu; the call-statistics pass-on table and its split rules.
-#include "acdclient/engine/acd_messages.h"
+#include "acdclient/engine/document/messages.h"
 #include "acdclient/ui/views/acd_call_stats_details_view.h"
 #include "acdclient/ui/views/acd_grid_views.h"
 #include "acdclient/ui/views/acd_host_views.h"
@@ -8,7 +8,7 @@
 #include "acdclient/ui/views/empty_view.h"
 #include "grid/factory/control_factory.h"
 #include "platform/backend/modal_script.h"
-#include "platform/gdi/system_colors.h"
+#include "platform/gdi/colors/system_colors.h"
 #include "platform/sync/event.h"
 #include "views_test_support.h"
 

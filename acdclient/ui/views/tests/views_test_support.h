@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "acdclient/engine/acd_doc.h"
-#include "acdclient/engine/acd_record_page.h"
+#include "acdclient/engine/document/doc.h"
+#include "acdclient/engine/records/record_page.h"
 #include "platform/backend/headless.h"
 #include "platform/framework/frames/frame_wnd.h"
 #include "platform/framework/docview/view.h"

@@ -13,10 +13,10 @@
 #include "grid/model/drawing/fill_helpers.h"
 #include "grid/model/style/style.h"
 #include "platform/backend/headless.h"
-#include "platform/gdi/font.h"
+#include "platform/gdi/text/font.h"
 #include "platform/gdi/gdi_types.h"
-#include "platform/gdi/snapshot.h"
-#include "platform/gdi/system_colors.h"
+#include "platform/gdi/bitmaps/snapshot.h"
+#include "platform/gdi/colors/system_colors.h"
 
 namespace {
 

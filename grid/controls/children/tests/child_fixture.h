@@ -10,7 +10,7 @@
 #include "grid/model/drawing/fill_helpers.h"
 #include "grid/model/param/data.h"
 #include "grid/model/param/param.h"
-#include "platform/gdi/system_colors.h"
+#include "platform/gdi/colors/system_colors.h"
 #include "platform/time/tick_count.h"
 
 class CChildOwner : public CGXControl {

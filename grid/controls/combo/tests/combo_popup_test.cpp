@@ -13,9 +13,9 @@
 #include "grid/model/state/library_state.h"
 #include "platform/backend/headless.h"
 #include "platform/framework/wrappers/list_box_ctrl.h"
-#include "platform/gdi/font.h"
-#include "platform/gdi/snapshot.h"
-#include "platform/gdi/system_colors.h"
+#include "platform/gdi/text/font.h"
+#include "platform/gdi/bitmaps/snapshot.h"
+#include "platform/gdi/colors/system_colors.h"
 #include "platform/window/window.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "grid/engine/grid_core.h"
 #include "grid/engine/tests/snapshot_path.h"
 #include "grid/model/style/control_ids.h"
-#include "platform/gdi/snapshot.h"
+#include "platform/gdi/bitmaps/snapshot.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "platform/clipboard/clipboard.h"
 #include "platform/clipboard/global_memory.h"
 #include "platform/framework/core/window_dc.h"
-#include "platform/gdi/font.h"
+#include "platform/gdi/text/font.h"
 #include "platform/object/exceptions.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "grid/model/style/user_attribute.h"
 #include "platform/backend/headless.h"
 #include "platform/framework/core/window_dc.h"
-#include "platform/gdi/font.h"
+#include "platform/gdi/text/font.h"
 #include "platform/gdi/gdi_object.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "grid/engine/cells/control.h"
 #include "grid/model/state/long_operation.h"
 #include "platform/framework/core/window_dc.h"
-#include "platform/gdi/font.h"
+#include "platform/gdi/text/font.h"
 #include "platform/time/virtual_clock.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "grid/engine/tests/snapshot_path.h"
 #include "grid/model/base/range_list.h"
 #include "platform/collections/arrays.h"
-#include "platform/gdi/font.h"
+#include "platform/gdi/text/font.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "grid/engine/tests/snapshot_path.h"
 #include "platform/backend/headless.h"
 #include "platform/framework/core/window_dc.h"
-#include "platform/gdi/snapshot.h"
+#include "platform/gdi/bitmaps/snapshot.h"
 #include "platform/theme/theme.h"
 
 namespace {

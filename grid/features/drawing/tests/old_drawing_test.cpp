@@ -7,7 +7,7 @@
 #include "grid/model/param/properties.h"
 #include "grid/model/style/brush_pen.h"
 #include "platform/framework/core/window_dc.h"
-#include "platform/gdi/snapshot.h"
+#include "platform/gdi/bitmaps/snapshot.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "platform/dialogs/dialog.h"
 #include "platform/framework/core/win_app.h"
 #include "platform/framework/docview/print_info.h"
-#include "platform/gdi/snapshot.h"
+#include "platform/gdi/bitmaps/snapshot.h"
 #include "platform/print/printer.h"
 #include "platform/print/tests/pdf_reader.h"
 

@@ -17,9 +17,9 @@
 #include "grid/model/param/param.h"
 #include "grid/model/style/styles_map.h"
 #include "platform/backend/headless.h"
-#include "platform/gdi/font.h"
+#include "platform/gdi/text/font.h"
 #include "platform/time/virtual_clock.h"
-#include "platform/window/input.h"
+#include "platform/window/input/input.h"
 
 // A grid whose selection hooks a test can steer and whose cursor it can read.
 class CSelectionGrid : public CGXGridWnd {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gdi/gdi.h"
-#include "platform/gdi/snapshot.h"
+#include "platform/gdi/bitmaps/snapshot.h"
 #include "platform/gdi/surface_dc.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "grid/model/drawing/tests/memory_dc_fixture.h"
 #include "platform/clipboard/global_memory.h"
-#include "platform/gdi/system_colors.h"
+#include "platform/gdi/colors/system_colors.h"
 #include "platform/resources/resource.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "grid/model/style/style.h"
 #include "grid/model/drawing/sys_color_cache.h"
 #include "grid/model/drawing/tests/memory_dc_fixture.h"
-#include "platform/gdi/system_colors.h"
+#include "platform/gdi/colors/system_colors.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/gdi/cdc.h"
-#include "platform/gdi/font.h"
+#include "platform/gdi/text/font.h"
 
 inline void PrintTo(const CRect& r, std::ostream* os) {
   *os << "{" << r.left << "," << r.top << "," << r.right << "," << r.bottom << "}";

@@ -14,7 +14,7 @@
 #include "grid/model/style/style_compare_subset_imp.h"
 #include "grid/model/style/styles_map.h"
 #include "grid/model/drawing/sys_color_cache.h"
-#include "platform/gdi/system_colors.h"
+#include "platform/gdi/colors/system_colors.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "platform/backend/headless.h"
 #include "toolkit/controls/list/bench/big_beside_small.h"
-#include "platform/window/input.h"
+#include "platform/window/input/input.h"
 #include "toolkit/controls/list/list_ctrl.h"
 
 namespace {

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "platform/backend/headless.h"
-#include "platform/gdi/font.h"
+#include "platform/gdi/text/font.h"
 #include "platform/framework/core/afx_ids.h"
 #include "platform/framework/core/window_dc.h"
-#include "platform/gdi/system_colors.h"
+#include "platform/gdi/colors/system_colors.h"
 #include "platform/theme/theme_library.h"
 #include "platform/time/virtual_clock.h"
-#include "platform/window/input.h"
+#include "platform/window/input/input.h"
 #include "toolkit/controls/list/list_ctrl.h"
 #include "toolkit/controls/list/list_edit.h"
 #include "toolkit/controls/list/list_tip.h"

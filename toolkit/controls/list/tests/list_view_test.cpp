@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "platform/backend/headless.h"
-#include "platform/gdi/font.h"
+#include "platform/gdi/text/font.h"
 #include "platform/print/printer.h"
 #include "toolkit/controls/list/list_view.h"
 

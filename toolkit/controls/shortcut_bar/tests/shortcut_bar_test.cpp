@@ -5,10 +5,10 @@
 #include "platform/backend/headless.h"
 #include "platform/backend/modal_script.h"
 #include "platform/menus/menu.h"
-#include "platform/gdi/font.h"
-#include "platform/gdi/system_colors.h"
+#include "platform/gdi/text/font.h"
+#include "platform/gdi/colors/system_colors.h"
 #include "platform/time/virtual_clock.h"
-#include "platform/window/input.h"
+#include "platform/window/input/input.h"
 #include "test_views.h"
 
 using namespace shortcut_test;

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/controls/common_controls.h"
-#include "platform/gdi/color_math.h"
-#include "platform/gdi/font.h"
-#include "platform/gdi/system_colors.h"
-#include "platform/window/input.h"
+#include "platform/controls/common/common_controls.h"
+#include "platform/gdi/colors/color_math.h"
+#include "platform/gdi/text/font.h"
+#include "platform/gdi/colors/system_colors.h"
+#include "platform/window/input/input.h"
 #include "tab_test_support.h"
 #include "toolkit/controls/tabs/tab_control_3d.h"
 

@@ -1,6 +1,6 @@
 // Column 0 of the tree on pixels, with the test font: buttons, dotted lines and their phase, labels, the themed
 // button through recording entry points, and snapshots for people.
-#include "platform/gdi/system_colors.h"
+#include "platform/gdi/colors/system_colors.h"
 #include "platform/theme/tests/theme_recorder.h"
 #include "platform/theme/theme_library.h"
 #include "toolkit/controls/tree/tests/tree_test_fixture.h"

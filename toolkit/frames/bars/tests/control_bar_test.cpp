@@ -9,11 +9,11 @@
 
 #include "platform/backend/headless.h"
 #include "platform/backend/modal_script.h"
-#include "platform/controls/common_controls.h"
+#include "platform/controls/common/common_controls.h"
 #include "platform/framework/bars/dock_bar.h"
 #include "platform/framework/core/window_dc.h"
 #include "platform/framework/frames/frame_wnd.h"
-#include "platform/gdi/snapshot.h"
+#include "platform/gdi/bitmaps/snapshot.h"
 #include "platform/theme/tests/theme_recorder.h"
 #include "platform/theme/theme_library.h"
 #include "platform/time/virtual_clock.h"

@@ -4,7 +4,7 @@
 
 #include "frames_fixture.h"
 #include "platform/backend/modal_script.h"
-#include "platform/controls/combo_box.h"
+#include "platform/controls/standard/combo_box.h"
 #include "platform/framework/core/win_app.h"
 #include "platform/menus/cmenu.h"
 #include "platform/menus/menu.h"

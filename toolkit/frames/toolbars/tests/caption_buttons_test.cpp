@@ -11,7 +11,7 @@
 
 #include "platform/backend/headless.h"
 #include "platform/backend/modal_script.h"
-#include "platform/controls/tool_bar_rebar.h"
+#include "platform/controls/common/tool_bar_rebar.h"
 #include "platform/framework/core/window_dc.h"
 #include "platform/framework/frames/mdi_wnd.h"
 #include "platform/menus/cmenu.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/backend/headless.h"
-#include "platform/controls/tool_bar_rebar.h"
+#include "platform/controls/common/tool_bar_rebar.h"
 #include "platform/framework/core/afx_ids.h"
 #include "platform/framework/core/window_dc.h"
 #include "platform/framework/frames/frame_wnd.h"

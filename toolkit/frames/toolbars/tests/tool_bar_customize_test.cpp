@@ -11,7 +11,7 @@
 #include "platform/framework/core/afx_ids.h"
 #include "platform/framework/core/win_app.h"
 #include "platform/framework/frames/frame_wnd.h"
-#include "platform/gdi/snapshot.h"
+#include "platform/gdi/bitmaps/snapshot.h"
 #include "platform/object/archive.h"
 #include "platform/object/mem_file.h"
 #include "platform/registry/registry.h"

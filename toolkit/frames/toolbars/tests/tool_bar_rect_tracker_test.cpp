@@ -9,7 +9,7 @@
 #include "platform/backend/headless.h"
 #include "platform/gdi/cdc.h"
 #include "platform/gdi/gdi_object.h"
-#include "platform/gdi/snapshot.h"
+#include "platform/gdi/bitmaps/snapshot.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/backend/headless.h"
-#include "platform/controls/common_controls.h"
+#include "platform/controls/common/common_controls.h"
 #include "platform/framework/core/window_dc.h"
 #include "platform/gdi/tests/solid_icon.h"
 #include "toolkit/foundation/sec_system_colors.h"

@@ -1,0 +1,31 @@
+// Status-statistics queries: the seconds each agent spent in each of the five statuses within the time window,
+// per group and agent, with each time's share of the agent's time in all five.
+#pragma once
+#include "acdclient/engine/queries/query_grid.h"
+
+class AcdQueryGridStat : public AcdQueryGrid {
+public:
+  using AcdQueryGrid::AcdQueryGrid;
+
+  int Run(CString server, CString start, CString end, void* extra) override;
+  // "hh:mm:ss (p.p%)" of the whole seconds (number) and the share (value2), hours not wrapped.
+  CString FormatCell(int column, BOOL topLevel, AcdStatusRecord record) override;
+  // The record of a time in seconds and its share in percent.
+  static AcdStatusRecord Seconds(double seconds, double share);
+
+protected:
+  // The statement for the two name columns in the form's order ("Group_Name, Agent_Name" or the reverse).
+  CString BuildStatSql(LPCTSTR names, const CString& server, const CString& start, const CString& end) const;
+};
+
+class AcdQueryGridStatGroup : public AcdQueryGridStat {
+public:
+  using AcdQueryGridStat::AcdQueryGridStat;
+  CString BuildSql(CString server, CString start, CString end) override;
+};
+
+class AcdQueryGridStatAgent : public AcdQueryGridStat {
+public:
+  using AcdQueryGridStat::AcdQueryGridStat;
+  CString BuildSql(CString server, CString start, CString end) override;
+};

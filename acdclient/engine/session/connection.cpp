@@ -1,0 +1,335 @@
+#include "acdclient/engine/session/connection.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+class SessionLock {
+public:
+  explicit SessionLock(CRITICAL_SECTION* cs) : m_cs(cs) { EnterCriticalSection(m_cs); }
+  ~SessionLock() { LeaveCriticalSection(m_cs); }
+  SessionLock(const SessionLock&) = delete;
+  SessionLock& operator=(const SessionLock&) = delete;
+
+private:
+  CRITICAL_SECTION* m_cs;
+};
+
+// The abort counter of the session whose call runs on this thread (-1: none), for the library's socket waits.
+thread_local int t_abortFd = -1;
+
+class AbortScope {
+public:
+  explicit AbortScope(int fd) : m_previous(t_abortFd) { t_abortFd = fd; }
+  ~AbortScope() { t_abortFd = m_previous; }
+  AbortScope(const AbortScope&) = delete;
+  AbortScope& operator=(const AbortScope&) = delete;
+
+private:
+  int m_previous;
+};
+
+// The library's wait for its socket (timeout in ms, -1 without one): the socket or the session's abort counter,
+// whichever comes first. > 0 ready, 0 timed out, -1 failed or given up.
+int WaitForSocket(my_socket socket, my_bool isRead, int timeout) {
+  pollfd fds[2] = {{(int)socket, (short)(isRead ? POLLIN : POLLOUT), 0}, {t_abortFd, POLLIN, 0}};
+  const nfds_t count = t_abortFd >= 0 ? 2 : 1;
+  int r;
+  do {
+    r = poll(fds, count, timeout);
+  } while (r < 0 && errno == EINTR);
+  if (r > 0 && count == 2 && (fds[1].revents & POLLIN)) {
+    errno = ECANCELED;
+    return -1;
+  }
+  return r;
+}
+
+// Counts a statement call of the session while it runs.
+class CallScope {
+public:
+  explicit CallScope(std::atomic<int>& calls) : m_calls(calls) { ++m_calls; }
+  ~CallScope() { --m_calls; }
+  CallScope(const CallScope&) = delete;
+  CallScope& operator=(const CallScope&) = delete;
+
+private:
+  std::atomic<int>& m_calls;
+};
+
+}  // namespace
+
+// A backslash before the bytes that could end or bend a quoted SQL string; UTF-8 sequences never contain them.
+CString AcdConnection::EscapeUtf8(const CString& value) {
+  const std::string& text = value.str();
+  std::string out;
+  out.reserve(text.size() + 8);
+  for (char c : text) {
+    switch (c) {
+      case '\0': out += "\\0"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\x1a': out += "\\Z"; break;
+      case '\\': case '\'': case '"': out += '\\'; out += c; break;
+      default: out += c;
+    }
+  }
+  return CString(out);
+}
+
+AcdConnection::AcdConnection() {
+  InitializeCriticalSection(&lock);
+  abortFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+}
+
+AcdConnection::~AcdConnection() {
+  Close();
+  if (abortFd >= 0) close(abortFd);
+  DeleteCriticalSection(&lock);
+}
+
+void AcdConnection::Abort() {
+  uint64_t one = 1;
+  if (abortFd >= 0 && write(abortFd, &one, sizeof one) < 0) return;
+}
+
+void AcdConnection::EndStatement() {
+  // Read before the abort: the call it ends leaves at once, and would take the statement's trace with it.
+  const bool inStatement = statementCalls.load() != 0;
+  CString h, u, p;
+  unsigned long id;
+  {
+    std::lock_guard<std::mutex> guard(credentialLock);
+    id = serverThreadId;
+    h = host;
+    u = user;
+    p = password;
+  }
+  Abort();
+  if (!inStatement || id == 0) return;
+  MYSQL* killer = mysql_init(nullptr);
+  if (!killer) return;
+  // A busy server (or machine) can take over a second to take a new session; an unreachable one costs no more than
+  // this at the end.
+  unsigned seconds = 3;
+  for (mysql_option option : {MYSQL_OPT_CONNECT_TIMEOUT, MYSQL_OPT_READ_TIMEOUT, MYSQL_OPT_WRITE_TIMEOUT})
+    mysql_options(killer, option, &seconds);
+  CString kill;
+  kill.Format("KILL QUERY %lu", id);
+  if (mysql_real_connect(killer, h, u, p, "", 0, nullptr, 0)) mysql_query(killer, kill);
+  mysql_close(killer);
+}
+
+int AcdConnection::Connect(CString host, CString user, CString password) {
+  SessionLock guard(&lock);
+  // A session that is still open is closed first rather than leaked.
+  if (handle) {
+    mysql_close(handle);
+    connected = 0;
+  }
+  failedError.Empty();
+  failedErrno = 0;
+  // A new attempt starts without the abort of the last one.
+  uint64_t drained;
+  while (abortFd >= 0 && read(abortFd, &drained, sizeof drained) > 0) {
+  }
+  AbortScope scope(abortFd);
+  handle = nullptr;
+  handle = mysql_init(nullptr);
+  if (!handle) return 0;
+  mysql_optionsv(handle, MARIADB_OPT_IO_WAIT, (void*)WaitForSocket);
+  // Without time-outs a call on a server that stops answering never returns, and the worker in it can never end.
+  unsigned connectSeconds = connectTimeout, readSeconds = readTimeout, writeSeconds = writeTimeout;
+  mysql_options(handle, MYSQL_OPT_CONNECT_TIMEOUT, &connectSeconds);
+  mysql_options(handle, MYSQL_OPT_READ_TIMEOUT, &readSeconds);
+  mysql_options(handle, MYSQL_OPT_WRITE_TIMEOUT, &writeSeconds);
+  if (!mysql_real_connect(handle, host, user, password, "", 0, nullptr, 0) || mysql_select_db(handle, "acd_db") != 0) {
+    // Keep the attempt's text for GetError, then release the handle (no leak per failed attempt).
+    failedError = mysql_error(handle);
+    failedErrno = mysql_errno(handle);
+    if (failedError.IsEmpty()) failedError = "Connection failed";
+    mysql_close(handle);
+    handle = nullptr;
+    return 0;
+  }
+  connected = 1;
+  {
+    std::lock_guard<std::mutex> guard(credentialLock);
+    this->host = host;
+    this->user = user;
+    this->password = password;
+    serverThreadId = mysql_thread_id(handle);
+  }
+  // A server-side limit rather than a shorter read time-out: the server stops the work and answers with an error,
+  // the session stays usable for the next pass, and no second session doubles the load. MariaDB takes seconds in
+  // max_statement_time, MySQL milliseconds in max_execution_time; a server that knows neither keeps only the read
+  // time-out.
+  CString limit;
+  limit.Format("set session max_statement_time=%.3f", GetStatementLimitMs() / 1000.0);
+  if (mysql_query(handle, limit) != 0) {
+    limit.Format("set session max_execution_time=%lu", (unsigned long)GetStatementLimitMs());
+    mysql_query(handle, limit);
+  }
+  return 1;
+}
+
+CString AcdConnection::GetHost() {
+  SessionLock guard(&lock);
+  return host;
+}
+
+void AcdConnection::SetTimeouts(unsigned connectSeconds, unsigned readSeconds, unsigned writeSeconds) {
+  connectTimeout = connectSeconds;
+  readTimeout = readSeconds;
+  writeTimeout = writeSeconds;
+}
+
+DWORD AcdConnection::GetCallLimitMs() const { return (readTimeout + writeTimeout) * 1000; }
+
+DWORD AcdConnection::GetStatementLimitMs() const {
+  DWORD read = readTimeout * 1000;
+  return read > 2 * kStatementMargin * 1000 ? read - kStatementMargin * 1000 : read / 2;
+}
+
+bool AcdConnection::IsStatementLimitError(unsigned code) {
+  // ER_STATEMENT_TIMEOUT (MariaDB), ER_QUERY_TIMEOUT (MySQL).
+  return code == 1969 || code == 3024;
+}
+
+MYSQL* AcdConnection::Ping() {
+  SessionLock guard(&lock);
+  if (connected == 0) return nullptr;
+  if (mysql_ping(handle) != 0) {
+    Close();
+    return nullptr;
+  }
+  return handle;
+}
+
+void AcdConnection::Close() {
+  SessionLock guard(&lock);
+  if (connected > 0) {
+    mysql_close(handle);
+    handle = nullptr;
+    connected = 0;
+  }
+}
+
+unsigned AcdConnection::GetErrorNumber() {
+  SessionLock guard(&lock);
+  return handle ? mysql_errno(handle) : failedErrno;
+}
+
+CString AcdConnection::GetError() {
+  SessionLock guard(&lock);
+  if (handle) return CString(mysql_error(handle));
+  if (!failedError.IsEmpty()) return failedError;
+  return CString("Socket is NULL");
+}
+
+MYSQL_RES* AcdConnection::Query(const CString& sql, unsigned* errorCode, CString* errorText, bool ping) {
+  SessionLock guard(&lock);
+  AbortScope scope(abortFd);
+  CallScope call(statementCalls);
+  if (errorCode) *errorCode = 0;
+  if (errorText) errorText->Empty();
+  MYSQL* conn = ping ? Ping() : (connected ? handle : nullptr);
+  if (!conn) return nullptr;
+  MYSQL_RES* res = nullptr;
+  if (mysql_query(conn, sql) == 0) res = mysql_store_result(conn);
+  if (!res && mysql_errno(conn) != 0) {
+    if (errorCode) *errorCode = mysql_errno(conn);
+    if (errorText) *errorText = mysql_error(conn);
+  }
+  return res;
+}
+
+bool AcdConnection::QueryRows(const CString& sql, const std::function<void(MYSQL_ROW)>& take,
+                              const std::function<void()>& meanwhile, unsigned* errorCode, CString* errorText) {
+  SessionLock guard(&lock);
+  AbortScope scope(abortFd);
+  CallScope call(statementCalls);
+  if (errorCode) *errorCode = 0;
+  if (errorText) errorText->Empty();
+  MYSQL* conn = Ping();
+  if (!conn) return false;
+  const std::string& text = sql.str();
+  const bool sent = mysql_send_query(conn, text.data(), (unsigned long)text.size()) == 0;
+  if (sent && meanwhile) meanwhile();
+  MYSQL_RES* res = sent && mysql_read_query_result(conn) == 0 ? mysql_use_result(conn) : nullptr;
+  if (res) {
+    while (MYSQL_ROW row = mysql_fetch_row(res)) take(row);
+  }
+  // A read that breaks off ends the rows as the last row does; only the error number tells them apart.
+  const unsigned error = mysql_errno(conn);
+  if (error != 0) {
+    if (errorCode) *errorCode = error;
+    if (errorText) *errorText = mysql_error(conn);
+  }
+  if (res) mysql_free_result(res);
+  return res && error == 0;
+}
+
+bool AcdConnection::QueryBatch(const std::vector<CString>& sqls,
+                               const std::function<void(size_t, MYSQL_RES*)>& take) {
+  SessionLock guard(&lock);
+  AbortScope scope(abortFd);
+  CallScope call(statementCalls);
+  if (connected == 0 || !handle) return false;
+  if (sqls.empty()) return true;
+  if (mysql_set_server_option(handle, MYSQL_OPTION_MULTI_STATEMENTS_ON) != 0) return false;
+  size_t done = 0;
+  bool ok = true;
+  while (ok && done < sqls.size()) {
+    // Texts of at most the server's usual network buffer: a longer one grows the session's buffer on the server for
+    // good, and the server then holds back every later result up to that size instead of sending rows as they come.
+    std::string text;
+    size_t end = done;
+    do {
+      text.append(sqls[end].str()).append(";");
+      ++end;
+    } while (end < sqls.size() && text.size() + sqls[end].str().size() + 1 <= kBatchTextBytes);
+    ok = mysql_real_query(handle, text.data(), (unsigned long)text.size()) == 0;
+    while (ok) {
+      MYSQL_RES* res = mysql_store_result(handle);
+      if (!res) {
+        ok = false;
+        break;
+      }
+      take(done++, res);
+      int next = mysql_next_result(handle);
+      if (next > 0) ok = false;
+      if (next != 0) break;
+    }
+    ok = ok && done == end;
+  }
+  mysql_set_server_option(handle, MYSQL_OPTION_MULTI_STATEMENTS_OFF);
+  return ok && done == sqls.size();
+}
+
+CString AcdConnection::Escape(const CString& text) {
+  SessionLock guard(&lock);
+  const std::string& in = text.str();
+  if (connected == 0 || !handle) return EscapeUtf8(text);
+  // Without backslash escapes a backslash is plain text and the quote is escaped by doubling it; the values here
+  // stand between double quotes, while the library would double single quotes only.
+  if (handle->server_status & SERVER_STATUS_NO_BACKSLASH_ESCAPES) {
+    std::string doubled;
+    for (char c : in) {
+      if (c == '"') doubled += '"';
+      doubled += c;
+    }
+    return CString(doubled);
+  }
+  std::string out(in.size() * 2 + 1, '\0');
+  unsigned long n = mysql_real_escape_string(handle, out.data(), in.data(), (unsigned long)in.size());
+  if (n == (unsigned long)-1) return EscapeUtf8(text);
+  out.resize(n);
+  return CString(out);
+}

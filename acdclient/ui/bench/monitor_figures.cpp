@@ -756,6 +756,18 @@ bool SeedLarge(const TestServer& server, const std::string& registryFile, int ag
   return bool(out);
 }
 
+// The resident size of a large site's process once idle: its group's pages shown, then a few polls at 1 s with
+// nothing changed (a still scroll buffer gives up its second mapping after a second).
+void PrintIdleResident(const Child& c, const std::string& group) {
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  auto mb = [&](const char* key) { return Fixed(ProcField(c.pid, "status", key) / 1024.0); };
+  std::printf("resident memory at a large site, idle after a %s's pages: %s MB (anonymous %s, files %s, shared %s; "
+              "peak %s MB; goal 50 MB)\n",
+              group.c_str(), mb("VmRSS:").c_str(), mb("RssAnon:").c_str(), mb("RssFile:").c_str(),
+              mb("RssShmem:").c_str(), mb("VmHWM:").c_str());
+  std::fflush(stdout);
+}
+
 // The figures of a large site, on the backend that `env` chooses, with group Big of `agents` agents.
 bool LargeFigures(const std::string& info, const std::string& registryFile, const std::vector<std::string>& env,
                   int agents) {
@@ -790,6 +802,7 @@ bool LargeFigures(const std::string& info, const std::string& registryFile, cons
     }
     std::fflush(stdout);
   }
+  if (line == "ready") PrintIdleResident(c, group);
   if (line == "ready") {
     std::string error = ExecOn(server, "UPDATE stock_cdr SET Call_Dur = Call_Dur + 1 WHERE Serv_Name = 'vxa_large'");
     if (!error.empty() || write(c.control, "x", 1) != 1) line = "error changing the calls: " + error;

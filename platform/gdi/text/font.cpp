@@ -9,7 +9,10 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <new>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 
 #include "platform/gdi/text/font_face.h"
 #include "platform/gdi/gdi.h"
@@ -30,12 +33,12 @@ constexpr size_t kNewLines = 2560, kKeptLines = 6144;
 size_t g_shaped_bytes = 0, g_kept_bytes = 0;
 // The kept lines' share of the bytes, as of the counts: beyond it the oldest kept lines go before new ones.
 constexpr double kKeptShare = double(kKeptLines) / double(kNewLines + kKeptLines);
-FontFace::UseList& NewOrder() {
-  static auto* order = new FontFace::UseList;
+FontFace::UseOrder& NewOrder() {
+  static auto* order = new FontFace::UseOrder;
   return *order;
 }
-FontFace::UseList& KeptOrder() {
-  static auto* order = new FontFace::UseList;
+FontFace::UseOrder& KeptOrder() {
+  static auto* order = new FontFace::UseOrder;
   return *order;
 }
 // Counts text calls (each asks FaceOf for its face first), so that a line used twice within one call stays new.
@@ -43,7 +46,6 @@ unsigned g_text_call = 0;
 // The line Shape answered last: a text call asks for the same line several times (measure, place, draw).
 struct LastLine {
   FontFace* face = nullptr;
-  const std::string* text = nullptr;
   FontFace::Entry* entry = nullptr;
 } g_last;
 
@@ -267,27 +269,79 @@ std::string ValidUtf8(const char* text, size_t len) {
 FontFace::~FontFace() {
   Clear();
   if (work_layout_) g_object_unref(work_layout_);
+  for (PangoGlyphString* g : glyphs_) pango_glyph_string_free(g);
   if (desc) pango_font_description_free(desc);
 }
 
-static void FreeRuns(Shaped& s) {
-  for (GlyphRun& r : s.runs) {
-    pango_glyph_string_free(r.glyphs);
-    g_object_unref(r.font);
+void FontFace::UseOrder::PushFront(Entry* e) {
+  e->older = newest;
+  e->newer = nullptr;
+  if (newest) newest->newer = e;
+  else oldest = e;
+  newest = e;
+  size++;
+}
+
+void FontFace::UseOrder::Remove(Entry* e) {
+  (e->older ? e->older->newer : oldest) = e->newer;
+  (e->newer ? e->newer->older : newest) = e->older;
+  e->older = e->newer = nullptr;
+  size--;
+}
+
+// Frees a line's block and what it holds but its layout (the caller's to keep or let go).
+static void FreeEntry(FontFace::Entry* e) {
+  for (const GlyphRun& r : e->shaped.runs) g_object_unref(r.font);
+  e->~Entry();
+  ::operator delete(e);
+}
+
+FontFace::Entry* FontFace::Lookup(std::string_view text, size_t hash) const {
+  if (buckets_.empty()) return nullptr;
+  for (Entry* e = buckets_[hash & (buckets_.size() - 1)]; e; e = e->chain)
+    if (e->hash == hash && e->text() == text) return e;
+  return nullptr;
+}
+
+void FontFace::Insert(Entry* e) {
+  if (lines_ + 1 > buckets_.size()) {
+    // Twice the buckets, each line moved by its kept hash.
+    std::vector<Entry*> grown(std::max<size_t>(64, buckets_.size() * 2), nullptr);
+    for (Entry* head : buckets_)
+      for (Entry* next; head; head = next) {
+        next = head->chain;
+        Entry*& slot = grown[head->hash & (grown.size() - 1)];
+        head->chain = slot;
+        slot = head;
+      }
+    buckets_.swap(grown);
   }
-  s.runs.clear();
+  Entry*& slot = buckets_[e->hash & (buckets_.size() - 1)];
+  e->chain = slot;
+  slot = e;
+  lines_++;
+}
+
+void FontFace::Unlink(Entry* e) {
+  Entry** link = &buckets_[e->hash & (buckets_.size() - 1)];
+  while (*link != e) link = &(*link)->chain;
+  *link = e->chain;
+  lines_--;
 }
 
 void FontFace::Clear() {
   if (g_last.face == this) g_last = LastLine{};
-  for (auto& [k, v] : cache_) {
-    if (v.shaped.layout) g_object_unref(v.shaped.layout);
-    FreeRuns(v.shaped);
-    (v.kept ? KeptOrder() : NewOrder()).erase(v.use);
-    g_shaped_bytes -= v.bytes;
-    if (v.kept) g_kept_bytes -= v.bytes;
+  for (Entry*& head : buckets_) {
+    for (Entry* next; head; head = next) {
+      next = head->chain;
+      if (head->shaped.layout) g_object_unref(head->shaped.layout);
+      (head->kept ? KeptOrder() : NewOrder()).Remove(head);
+      g_shaped_bytes -= head->bytes;
+      if (head->kept) g_kept_bytes -= head->bytes;
+      FreeEntry(head);
+    }
   }
-  cache_.clear();
+  lines_ = 0;
 }
 
 const size_t kShapedLineBytes = 4u << 20;
@@ -297,7 +351,7 @@ static constexpr size_t kRoomForALine = 2048;
 
 size_t ShapedLineCount() {
   std::lock_guard<std::recursive_mutex> g(FontLock());
-  return NewOrder().size() + KeptOrder().size();
+  return NewOrder().size + KeptOrder().size;
 }
 
 size_t ShapedLineBytes() {
@@ -305,27 +359,69 @@ size_t ShapedLineBytes() {
   return g_shaped_bytes;
 }
 
-// What a cached line holds: its key (twice: the map's and the use order's node), its glyphs (glyph information and
-// cluster index each), and for a layout the layout's own text, attributes and lines besides its glyphs. Pango's
-// and GLib's allocations are not visible to us; these are their sizes.
+// What a cached line holds: its block (the allocator's header included) and its bucket's share, and for a layout the
+// layout's own text, attributes and lines besides its glyphs. Pango's and GLib's allocations are not visible to us;
+// these are their sizes.
 static size_t GlyphBytes(const PangoGlyphString* g) {
   return sizeof(PangoGlyphString) + size_t(g->num_glyphs) * (sizeof(PangoGlyphInfo) + sizeof(int));
 }
 
-static size_t ShapedBytes(const std::string& text, const Shaped& s) {
-  constexpr size_t kNode = 96, kRun = 64, kLayout = 640, kLayoutLine = 96;
-  size_t bytes = sizeof(FontFace::Entry) + kNode + 2 * text.capacity() + s.runs.capacity() * sizeof(GlyphRun);
-  for (const GlyphRun& r : s.runs) bytes += kRun + GlyphBytes(r.glyphs);
-  if (s.layout) {
+static size_t ShapedBytes(const FontFace::Entry& e) {
+  constexpr size_t kHeader = 16, kBucket = 16, kRun = 64, kLayout = 640, kLayoutLine = 96;
+  size_t bytes = e.block + kHeader + kBucket;
+  if (PangoLayout* layout = e.shaped.layout) {
     // The text, its character attributes (made for positions) and each line's runs.
-    bytes += kLayout + text.size() + (text.size() + 1) * sizeof(PangoLogAttr);
-    for (GSList* l = pango_layout_get_lines_readonly(s.layout); l; l = l->next) {
+    bytes += kLayout + e.length + (e.length + 1) * sizeof(PangoLogAttr);
+    for (GSList* l = pango_layout_get_lines_readonly(layout); l; l = l->next) {
       bytes += kLayoutLine;
       for (GSList* r = static_cast<PangoLayoutLine*>(l->data)->runs; r; r = r->next)
         bytes += kRun + sizeof(PangoItem) + GlyphBytes(static_cast<PangoGlyphItem*>(r->data)->glyphs);
     }
   }
   return bytes;
+}
+
+// A line's block for text and the runs given (their glyphs copied in), its shaping still to be filled in.
+static FontFace::Entry* NewEntry(std::string_view text, size_t hash, const std::vector<GlyphRun>& runs) {
+  using Entry = FontFace::Entry;
+  size_t glyphs = 0;
+  for (const GlyphRun& r : runs) glyphs += size_t(r.glyphs->num_glyphs);
+  // The parts in falling order of alignment: entry, runs, glyph strings, glyphs, clusters, text.
+  static_assert(alignof(Entry) >= alignof(GlyphRun) && alignof(GlyphRun) >= alignof(PangoGlyphString) &&
+                alignof(PangoGlyphString) >= alignof(PangoGlyphInfo) && alignof(PangoGlyphInfo) >= alignof(gint));
+  const size_t at_runs = sizeof(Entry), at_strings = at_runs + runs.size() * sizeof(GlyphRun),
+               at_glyphs = at_strings + runs.size() * sizeof(PangoGlyphString),
+               at_clusters = at_glyphs + glyphs * sizeof(PangoGlyphInfo), at_text = at_clusters + glyphs * sizeof(gint),
+               block = at_text + text.size();
+  char* base = static_cast<char*>(::operator new(block));
+  auto* e = new (base) Entry;
+  e->hash = hash;
+  e->block = block;
+  e->key = base + at_text;
+  e->length = text.size();
+  if (!text.empty()) memcpy(base + at_text, text.data(), text.size());
+  auto* out = reinterpret_cast<GlyphRun*>(base + at_runs);
+  auto* strings = reinterpret_cast<PangoGlyphString*>(base + at_strings);
+  auto* infos = reinterpret_cast<PangoGlyphInfo*>(base + at_glyphs);
+  auto* clusters = reinterpret_cast<gint*>(base + at_clusters);
+  for (size_t i = 0; i < runs.size(); i++) {
+    const PangoGlyphString* from = runs[i].glyphs;
+    const size_t n = size_t(from->num_glyphs);
+    PangoGlyphString* to = new (strings + i) PangoGlyphString{};
+    to->num_glyphs = from->num_glyphs;
+    to->glyphs = infos;
+    to->log_clusters = clusters;
+    to->space = from->num_glyphs;  // never grown: the block holds exactly its glyphs
+    if (n) {
+      memcpy(infos, from->glyphs, n * sizeof(PangoGlyphInfo));
+      memcpy(clusters, from->log_clusters, n * sizeof(gint));
+    }
+    infos += n;
+    clusters += n;
+    new (out + i) GlyphRun{PANGO_FONT(g_object_ref(runs[i].font)), to, runs[i].x};
+  }
+  e->shaped.runs = GlyphRuns{runs.empty() ? nullptr : out, runs.size()};
+  return e;
 }
 
 // The layout of text in this face (reuse: a layout of this face to take over, or null).
@@ -356,7 +452,10 @@ static bool PlainAscii(const std::string& text) {
   return true;
 }
 
-static void ShapeRuns(PangoContext* ctx, PangoFontDescription* desc, const std::string& text, Shaped* s) {
+// Shapes plain text into runs (their glyph strings from pool, reused and grown as needed). Answers the items, whose
+// font references the runs borrow: the caller frees them once the runs are in their block.
+static GList* ShapeRuns(PangoContext* ctx, PangoFontDescription* desc, const std::string& text, Shaped* s,
+                      std::vector<GlyphRun>* runs, std::vector<PangoGlyphString*>* pool) {
   PangoAttrList* attrs = pango_attr_list_new();
   pango_attr_list_insert(attrs, pango_attr_font_desc_new(desc));
   GList* items = pango_itemize(ctx, text.data(), 0, int(text.size()), attrs, nullptr);
@@ -366,33 +465,32 @@ static void ShapeRuns(PangoContext* ctx, PangoFontDescription* desc, const std::
   int x = 0, ascent = 0;
   for (GList* l = items; l; l = l->next) {
     auto* item = static_cast<PangoItem*>(l->data);
-    PangoGlyphString* glyphs = pango_glyph_string_new();
+    if (pool->size() <= runs->size()) pool->push_back(pango_glyph_string_new());
+    PangoGlyphString* glyphs = (*pool)[runs->size()];
     pango_shape_with_flags(text.data() + item->offset, item->length, text.data(), int(text.size()), &item->analysis,
                            glyphs, flags);
     PangoRectangle logical;
     pango_glyph_string_extents(glyphs, item->analysis.font, nullptr, &logical);
-    s->runs.push_back(GlyphRun{PANGO_FONT(g_object_ref(item->analysis.font)), glyphs, x});
+    runs->push_back(GlyphRun{item->analysis.font, glyphs, x});
     x += logical.width;
     ascent = std::max(ascent, -logical.y);
-    pango_item_free(item);
   }
-  g_list_free(items);
   PangoRectangle line{0, 0, x, 0};
   pango_extents_to_pixels(&line, nullptr);
   s->width = line.width;
   s->baseline_units = ascent;
   s->baseline = ascent / PANGO_SCALE;
+  return items;
 }
 
 // The glyph runs of a one-line layout, placed as the layout draws them: side by side from its start, on its
-// baseline (no attributes move or space them).
-static void KeepRuns(PangoLayout* layout, Shaped* s) {
+// baseline (no attributes move or space them). The runs borrow the layout's glyphs until they go to their block.
+static void KeepRuns(PangoLayout* layout, Shaped* s, std::vector<GlyphRun>* runs) {
   PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
   int x = 0;
   for (GSList* l = line ? line->runs : nullptr; l; l = l->next) {
     auto* run = static_cast<PangoGlyphItem*>(l->data);
-    s->runs.push_back(
-        GlyphRun{PANGO_FONT(g_object_ref(run->item->analysis.font)), pango_glyph_string_copy(run->glyphs), x});
+    runs->push_back(GlyphRun{run->item->analysis.font, run->glyphs, x});
     x += pango_glyph_string_get_width(run->glyphs);
   }
   PangoRectangle logical;
@@ -445,7 +543,7 @@ RECT FontFace::InkBox(const Shaped& s) const {
   return s.ink;
 }
 
-const Shaped& FontFace::Shape(const std::string& text) { return Find(text); }
+const Shaped& FontFace::Shape(const std::string& text) { return Find(text).shaped; }
 
 int FontFace::CharWidth(unsigned c) {
   if (c < 0x20) c = 0x20;
@@ -459,71 +557,81 @@ int FontFace::CharWidth(unsigned c) {
   return Shape(std::string(buf, size_t(n))).width;
 }
 
-Shaped& FontFace::Find(const std::string& text) {
+FontFace::Entry& FontFace::Find(const std::string& text) {
   // Already first in its order, and kept or still new in this call.
-  if (g_last.face == this && *g_last.text == text && (g_last.entry->kept || g_last.entry->call == g_text_call))
-    return g_last.entry->shaped;
+  if (g_last.face == this && g_last.entry->text() == text && (g_last.entry->kept || g_last.entry->call == g_text_call))
+    return *g_last.entry;
   auto &fresh = NewOrder(), &kept = KeptOrder();
-  // One look-up for both answers: a new line's entry is made in place and filled below.
-  auto [it, is_new] = cache_.try_emplace(text);
-  if (!is_new) {
-    Entry& e = it->second;
+  const size_t hash = std::hash<std::string_view>()(text);
+  if (Entry* found = Lookup(text, hash)) {
+    Entry& e = *found;
     if (e.kept || e.call != g_text_call) {
-      kept.splice(kept.begin(), e.kept ? kept : fresh, e.use);
+      (e.kept ? kept : fresh).Remove(&e);
+      kept.PushFront(&e);
       if (!e.kept) g_kept_bytes += e.bytes;
-      if (!e.kept && kept.size() > kKeptLines) {
+      if (!e.kept && kept.size > kKeptLines) {
         // The kept line used longest ago starts again as new.
-        Entry& old = *kept.back().entry;
-        fresh.splice(fresh.begin(), kept, old.use);
+        Entry& old = *kept.oldest;
+        kept.Remove(&old);
+        fresh.PushFront(&old);
         old.kept = false;
         g_kept_bytes -= old.bytes;
       }
       e.kept = true;
     } else {
-      fresh.splice(fresh.begin(), fresh, e.use);
+      fresh.Remove(&e);
+      fresh.PushFront(&e);
     }
     e.call = g_text_call;
-    g_last = LastLine{this, &it->first, &e};
-    return e.shaped;
+    g_last = LastLine{this, &e};
+    return e;
   }
-  Entry& e = it->second;
-  Shaped& s = e.shaped;
-  e.call = g_text_call;
   shaped_count++;
-  if (fresh.size() + kept.size() >= kNewLines + kKeptLines || g_shaped_bytes + kRoomForALine > kShapedLineBytes) {
+  PangoLayout* layout = nullptr;
+  if (fresh.size + kept.size >= kNewLines + kKeptLines || g_shaped_bytes + kRoomForALine > kShapedLineBytes) {
     // The line used longest ago goes before this one is shaped, so that its layout is taken over when it belongs
     // to this face (same font, attributes and context): making a layout costs more than the line's shaping.
-    DropOldest(this, nullptr, &s.layout);
+    DropOldest(this, nullptr, &layout);
   }
+  Shaped s;
+  runs_.clear();
+  GList* items = nullptr;
   if (test) {
     s.width = int(g_utf8_strlen(text.data(), gssize(text.size()))) * test_advance;
     s.baseline = tm.tmAscent;
   } else if (!underline && !strike && PlainAscii(text)) {
-    if (s.layout) g_object_unref(s.layout);
-    s.layout = nullptr;
-    ShapeRuns(Context(antialias), desc, text, &s);
+    items = ShapeRuns(Context(antialias), desc, text, &s, &runs_, &glyphs_);
   } else if (!underline && !strike) {
     // Laid out on the face's working layout and kept as the line's glyph runs: a layout holds several times its
     // glyphs in blocks of its own, and lines let go at every refresh would free and refill that much cold memory.
-    if (!work_layout_) std::swap(work_layout_, s.layout);
-    if (s.layout) g_object_unref(s.layout);
-    s.layout = nullptr;
+    if (!work_layout_) std::swap(work_layout_, layout);
     work_layout_ = MakeLayout(text, work_layout_);
-    KeepRuns(work_layout_, &s);
+    KeepRuns(work_layout_, &s, &runs_);
   } else {
-    s.layout = MakeLayout(text, s.layout);
+    s.layout = MakeLayout(text, layout);
+    layout = nullptr;
     PangoRectangle logical;
     pango_layout_get_pixel_extents(s.layout, nullptr, &logical);
     s.width = logical.width;
     s.baseline = pango_layout_get_baseline(s.layout) / PANGO_SCALE;
   }
-  e.bytes = ShapedBytes(it->first, s);
+  if (layout) g_object_unref(layout);  // a layout taken over and not needed
+  Entry& e = *NewEntry(text, hash, runs_);
+  if (items) g_list_free_full(items, [](gpointer item) { pango_item_free(static_cast<PangoItem*>(item)); });
+  runs_.clear();
+  e.owner = this;
+  e.call = g_text_call;
+  e.shaped.layout = s.layout;
+  e.shaped.baseline_units = s.baseline_units;
+  e.shaped.width = s.width;
+  e.shaped.baseline = s.baseline;
+  Insert(&e);
+  e.bytes = ShapedBytes(e);
   g_shaped_bytes += e.bytes;
-  fresh.push_front(Use{this, &it->first, &e});
-  e.use = fresh.begin();
+  fresh.PushFront(&e);
   TrimBytes(&e);
-  g_last = LastLine{this, &it->first, &e};
-  return s;
+  g_last = LastLine{this, &e};
+  return e;
 }
 
 void FontFace::TrimBytes(const Entry* keep) {
@@ -533,21 +641,20 @@ void FontFace::TrimBytes(const Entry* keep) {
 
 bool FontFace::DropOldest(FontFace* taker, const Entry* keep, PangoLayout** layout_out) {
   auto &fresh = NewOrder(), &kept = KeptOrder();
-  auto is_keep = [keep](const UseList& order) { return keep && !order.empty() && order.back().entry == keep; };
+  auto is_keep = [keep](const UseOrder& order) { return keep && order.oldest == keep; };
   // New lines go first while the kept ones hold no more than their share.
   const bool kept_first = double(g_kept_bytes) > kKeptShare * double(kShapedLineBytes);
-  UseList* pick = (kept_first && !kept.empty() && !is_keep(kept)) || fresh.empty() || is_keep(fresh) ? &kept : &fresh;
-  if (pick->empty() || is_keep(*pick)) return false;
-  UseList& from = *pick;
-  FontFace* owner = from.back().owner;
-  auto victim = owner->cache_.find(*from.back().key);
-  from.pop_back();
-  if (g_last.entry == &victim->second) g_last = LastLine{};
-  PangoLayout* layout = victim->second.shaped.layout;
-  FreeRuns(victim->second.shaped);
-  g_shaped_bytes -= victim->second.bytes;
-  if (victim->second.kept) g_kept_bytes -= victim->second.bytes;
-  owner->cache_.erase(victim);
+  UseOrder* pick = (kept_first && kept.size && !is_keep(kept)) || !fresh.size || is_keep(fresh) ? &kept : &fresh;
+  if (!pick->size || is_keep(*pick)) return false;
+  Entry* victim = pick->oldest;
+  FontFace* owner = victim->owner;
+  pick->Remove(victim);
+  owner->Unlink(victim);
+  if (g_last.entry == victim) g_last = LastLine{};
+  PangoLayout* layout = victim->shaped.layout;
+  g_shaped_bytes -= victim->bytes;
+  if (victim->kept) g_kept_bytes -= victim->bytes;
+  FreeEntry(victim);
   if (owner == taker && layout_out) *layout_out = layout;
   else if (layout) g_object_unref(layout);
   return true;
@@ -566,13 +673,13 @@ std::vector<int> FontFace::Positions(const std::string& text) {
       if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) pos[i] = pos[i + 1];
     return pos;
   }
-  Shaped& s = Find(text);
+  Entry& e = Find(text);
+  Shaped& s = e.shaped;
   if (!s.layout) {
     s.layout = MakeLayout(text, nullptr);
     // The line now holds a layout beside its glyphs.
-    Entry& e = cache_.find(text)->second;
     const size_t was = e.bytes;
-    e.bytes = ShapedBytes(text, s);
+    e.bytes = ShapedBytes(e);
     g_shaped_bytes += e.bytes - was;
     if (e.kept) g_kept_bytes += e.bytes - was;
     TrimBytes(&e);

@@ -2,10 +2,9 @@
 #pragma once
 #include <pango/pangocairo.h>
 
-#include <list>
 #include <mutex>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 #include "platform/gdi/gdi_internal.h"
@@ -19,11 +18,20 @@ struct GlyphRun {
   int x = 0;
 };
 
+// A line's glyph runs, held in its cache entry's block.
+struct GlyphRuns {
+  GlyphRun* first = nullptr;
+  size_t count = 0;
+  const GlyphRun* begin() const { return first; }
+  const GlyphRun* end() const { return first + count; }
+  bool empty() const { return count == 0; }
+};
+
 // One shaped line of text in one font, as glyph runs in visual order: printable ASCII shaped without a layout's line
 // breaking, other text in a plain face laid out first; text of an underlined or struck-out face as a Pango layout.
 struct Shaped {
   PangoLayout* layout = nullptr;  // also made on demand for character positions; null for the test font
-  std::vector<GlyphRun> runs;
+  GlyphRuns runs;
   int baseline_units = 0;  // glyph runs: baseline from the line's top, in Pango units
   int width = 0;           // advance width in pixels
   int baseline = 0;        // baseline from the line's top, in pixels
@@ -61,33 +69,48 @@ struct FontFace {
   int CharWidth(unsigned c);
   void Clear();  // drops the shaped lines
 
-  // A use order of lines of all faces, most recent first: the face, the line's text (the key in its cache) and the
-  // line itself, so that letting the oldest lines go looks up only the one that goes.
-  struct Entry;
-  struct Use {
-    FontFace* owner;
-    const std::string* key;
-    Entry* entry;
-  };
-  using UseList = std::list<Use>;
+  // A cached line in one block: the entry, then its runs, their glyph strings, glyphs and clusters, and its text.
+  // A line costs one allocation, and letting it go touches only its block and its bucket.
   struct Entry {
-    Shaped shaped;
-    UseList::iterator use;
+    Entry* chain = nullptr;  // the next line in its bucket
+    Entry* older = nullptr;  // neighbours in its use order
+    Entry* newer = nullptr;
+    FontFace* owner = nullptr;
+    size_t hash = 0;
+    const char* key = nullptr;  // the line's text, in the block
+    size_t length = 0;
+    size_t block = 0;     // the block's size
     bool kept = false;    // used again by a later text call: in the kept order, else in the new one
     unsigned call = 0;    // the text call that last used it
     size_t bytes = 0;     // what it holds, as ShapedBytes counts it
+    Shaped shaped;
+    std::string_view text() const { return {key, length}; }
+  };
+  // Lines of all faces in the order of their use, most recent first.
+  struct UseOrder {
+    Entry* newest = nullptr;
+    Entry* oldest = nullptr;
+    size_t size = 0;
+    void PushFront(Entry* e);
+    void Remove(Entry* e);
   };
 
 private:
-  Shaped& Find(const std::string& text);
+  Entry& Find(const std::string& text);
+  Entry* Lookup(std::string_view text, size_t hash) const;
+  void Insert(Entry* e);
+  void Unlink(Entry* e);
   // Lets the line used longest ago go (of the new order, else the kept one), never keep; false when none is left
   // but keep. Its layout goes to *layout_out when it belongs to taker, which takes it over.
   static bool DropOldest(FontFace* taker, const Entry* keep, PangoLayout** layout_out = nullptr);
   // Lets the oldest lines but keep go while the lines hold more than their bytes.
   static void TrimBytes(const Entry* keep);
   PangoLayout* MakeLayout(const std::string& text, PangoLayout* reuse) const;
-  std::unordered_map<std::string, Entry> cache_;
+  std::vector<Entry*> buckets_;  // chained by Entry::chain; a power of two of them, at least as many as lines
+  size_t lines_ = 0;
   PangoLayout* work_layout_ = nullptr;  // lays out lines kept as glyph runs
+  std::vector<GlyphRun> runs_;             // the runs of the line being shaped, before they go to its block
+  std::vector<PangoGlyphString*> glyphs_;  // glyph strings that plain lines are shaped into, reused
   int ascii_widths_[0x7F - 0x20] = {};  // width + 1 of each printable ASCII character, 0 until shaped
 };
 

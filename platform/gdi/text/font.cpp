@@ -28,8 +28,8 @@ std::atomic<bool> g_test_font{false};
 // memory is still near, and keeps the lines of the cells that did not change, even over several screens of them.
 constexpr size_t kNewLines = 2560, kKeptLines = 6144;
 // The lines' bytes are bounded too (kShapedLineBytes): the counts alone let long lines (a rich text's paragraphs,
-// a log's lines) hold any amount, and cells' short lines (about 550 bytes each) some 5 MB. The bound holds about
-// five screens of a full-HD grid's cells.
+// a log's lines) hold any amount. Cells' short lines (about 400 bytes each, one block) stay within it: the counts
+// let them hold some 3.5 MB, about seven screens of a full-HD grid's cells.
 size_t g_shaped_bytes = 0, g_kept_bytes = 0;
 // The kept lines' share of the bytes, as of the counts: beyond it the oldest kept lines go before new ones.
 constexpr double kKeptShare = double(kKeptLines) / double(kNewLines + kKeptLines);

@@ -684,8 +684,9 @@ size_t CAcdGridView::WriteRow(size_t i, std::vector<CGXRange>& dirty) {
     SetCoveredCellsRowCol(a.top, a.left, a.bottom, a.right, 0);
     dirty.push_back(a);
   }
-  // The row as the grid shows it now.
-  std::swap_ranges(cells, cells + nCols + 1, m_shown.Row(i));
+  // The row as the grid shows it now: moved, not swapped (the next row's layout empties the scratch cells anyway),
+  // one string move a cell instead of three.
+  std::move(cells, cells + nCols + 1, m_shown.Row(i));
   std::copy(blocks, blocks + count, m_shown.Blocks(i));
   m_shown.blockCount[i] = (BYTE)count;
   m_shown.state[i] = ShownRows::RowKnown;

@@ -68,6 +68,13 @@ double NowMs() {
   return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
+// The processor time of the calling thread (ms): on the user-interface thread, the time the window was busy.
+double ThreadCpuMs() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 // ---- children --------------------------------------------------------------------------------------------------
 
 int g_report = -1;  // the pipe to the parent
@@ -440,6 +447,7 @@ int LargeChild(const std::string& infoPath, int agents) {
   vxatest::PumpApp();
   Report("start " + pinger.Take());
   CAcdDocMenuHandler* doc = vxatest::Doc();
+  const double connectFrom = NowMs(), connectCpu = ThreadCpuMs();
   if (doc->connection->Connect("127.0.0.1", server.user.c_str(), server.password.c_str()) != 1) {
     Report(std::string("error connect: ") + (LPCTSTR)doc->connection->GetError());
     return 1;
@@ -464,15 +472,31 @@ int LargeChild(const std::string& infoPath, int agents) {
     auto* host = dynamic_cast<CAcdHostView*>(tabs->GetTabWnd().GetPage(page));
     return host ? dynamic_cast<CAcdGridView*>(host->GetPane(0)) : nullptr;
   };
-  double inputWaited = 0, shown = 0;
+  CAcdGridView* grid = gridOf(0);
+  // The connect ends when the worker's first pass is in: both trees rebuilt to their last item and the server's
+  // groups on the first page.
+  CAcdTreeView* agentsTree = CAcdBasicBar::TreeOf(bar->GetBar(1));
+  auto treeDone = [](CAcdTreeView* t, UINT items) {
+    return t && WaitForSingleObject(t->GetEvent(), 0) == WAIT_OBJECT_0 && t->GetCount() >= items;
+  };
+  if (!grid || !agentsTree || !WaitFor([&] {
+        return doc->IsRunning() && treeDone(groups, 100003) && treeDone(agentsTree, 200001) &&
+               grid->GetRowCount() >= 3 && !grid->IsFilling();
+      }, 600000)) {
+    Report("error the connect did not finish");
+    return 1;
+  }
+  Report("connect " + pinger.Take() + " -1 " + std::to_string(NowMs() - connectFrom) + " " +
+         std::to_string(ThreadCpuMs() - connectCpu));
+  double inputWaited = 0, shown = 0, busy = 0;
   auto filled = [&](CAcdGridView* g) {
-    const double from = NowMs();
+    const double from = NowMs(), cpu = ThreadCpuMs();
     const bool done = PumpProbingInput([&] { return g && g->GetRowCount() > (ROWCOL)agents && !g->IsFilling(); }, 300000,
                                        &inputWaited);
     shown = NowMs() - from;
+    busy = ThreadCpuMs() - cpu;
     return done;
   };
-  CAcdGridView* grid = gridOf(0);
   pinger.Take();
   bool selected = WaitFor(
       [&] {
@@ -504,7 +528,7 @@ int LargeChild(const std::string& infoPath, int agents) {
       return 1;
     }
     Report("page " + std::to_string(page) + " " + pinger.Take() + " " + std::to_string(inputWaited) + " " +
-           std::to_string(shown));
+           std::to_string(shown) + " " + std::to_string(busy));
   }
   // The parent then changes every call's duration: the next pass refreshes every agent's figures.
   std::atomic<bool> changed{false};
@@ -781,16 +805,22 @@ bool LargeFigures(const std::string& info, const std::string& registryFile, cons
   // "start LONGEST COUNT" and "page N LONGEST COUNT": the longest stretch without an answer and those over 250 ms.
   auto stretch = [](const std::string& words) {
     std::istringstream in(words);
-    double longest = 0, input = -1, shown = -1;
+    double longest = 0, input = -1, shown = -1, busy = -1;
     int over = 0;
-    in >> longest >> over >> input >> shown;
+    in >> longest >> over >> input >> shown >> busy;
     std::string s = Fixed(longest) + " ms (" + std::to_string(over) + " over 250 ms)";
     if (input >= 0) s += ", input waited at most " + Fixed(input) + " ms";
-    if (shown >= 0) s += "; the page complete " + Fixed(shown) + " ms after the choice";
+    if (shown >= 0) s += "; complete " + Fixed(shown) + " ms after the choice";
+    if (busy >= 0) s += ", the window's thread busy " + Fixed(busy) + " ms of it";
     return s;
   };
-  while ((line = ReadLine(c)).rfind("start ", 0) == 0 || line.rfind("page ", 0) == 0) {
-    if (line.rfind("start ", 0) == 0) {
+  while ((line = ReadLine(c)).rfind("start ", 0) == 0 || line.rfind("page ", 0) == 0 ||
+         line.rfind("connect ", 0) == 0) {
+    if (line.rfind("connect ", 0) == 0) {
+      std::printf("connect to a site of 100 000 agents with a %s, until both trees and the server's groups are in: "
+                  "the window did not answer for at most %s\n",
+                  group.c_str(), stretch(line.substr(8)).c_str());
+    } else if (line.rfind("start ", 0) == 0) {
       std::printf("start with 95 000 saved connections, from the window shown until the connection dialog has listed "
                   "them: the window did not answer for at most %s (goal 250 ms)\n",
                   stretch(line.substr(6)).c_str());

@@ -115,6 +115,8 @@ void OneServerNeedsNoChoice(CAcdDocMenuHandler* doc) {
     return std::string((LPCTSTR)status.GetPaneText(status.CommandToIndex(ID_INDICATOR_TIME_WINDOW)));
   };
   ASSERT_TRUE(WaitFor([&] { return periodPane().find("Start time:") == 0; })) << periodPane();
+  // The worker's first pass is over ("Initial update finished"): the title still names the session.
+  EXPECT_EQ("VXA - session : test", FrameCaption());
 
   Frame()->SendMessage(WM_COMMAND, ID_FILE_DISCONNECT);
   EXPECT_EQ("VXA - no session", FrameCaption());

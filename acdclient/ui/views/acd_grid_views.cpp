@@ -4,6 +4,7 @@
 #include <chrono>
 #include <deque>
 #include <iterator>
+#include <limits>
 #include <tuple>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "grid/engine/move_codes.h"
 #include "grid/model/param/param.h"
 #include "grid/model/base/range_list.h"
+#include "grid/model/state/long_operation.h"
 #include "platform/window/messages/messages.h"
 
 CString AcdStatusColumnTitles[6] = {"Online", "Offline", "Busy", "Away", "DND", "Calls in Queue"};
@@ -54,6 +56,27 @@ CGXStyle& Solid(CGXStyle& style, COLORREF color) { return style.SetInteriorColor
 bool RangeLess(const CGXRange& a, const CGXRange& b) {
   return std::tuple(a.top, a.left, a.bottom, a.right) < std::tuple(b.top, b.left, b.bottom, b.right);
 }
+
+// A grid write that runs past the long-operation wait takes the window's messages inside it (and drops the user's
+// input): a refresh or the next slice taken there would replace the fill under way, whose row is half written.
+// The view's writes are slices of their own that let messages in between, so they go without that feedback.
+class NoLongOperationFeedback {
+public:
+  NoLongOperationFeedback()
+      : m_state(*GXGetLongOperationState()), m_first(m_state.m_nFirstWait), m_next(m_state.m_nNextWait) {
+    m_state.m_nFirstWait = m_state.m_nNextWait = std::numeric_limits<DWORD>::max();
+  }
+  ~NoLongOperationFeedback() {
+    m_state.m_nFirstWait = m_first;
+    m_state.m_nNextWait = m_next;
+  }
+  NoLongOperationFeedback(const NoLongOperationFeedback&) = delete;
+  NoLongOperationFeedback& operator=(const NoLongOperationFeedback&) = delete;
+
+private:
+  GX_LONGOP_STATE& m_state;
+  const DWORD m_first, m_next;
+};
 
 }  // namespace
 
@@ -213,6 +236,7 @@ BOOL CAcdGridView::ProcessKeys(CWnd* pSender, UINT nMessage, UINT nChar, UINT nR
 }
 
 LRESULT CAcdGridView::OnAcdRefresh(WPARAM wParam, LPARAM lParam) {
+  NoLongOperationFeedback writing;
   const ROWCOL rows = GetRowCount();
   Repaint repaint;
   BOOL old = LockUpdate(TRUE);
@@ -240,6 +264,7 @@ LRESULT CAcdGridView::OnAcdRefresh(WPARAM wParam, LPARAM lParam) {
 }
 
 void CAcdGridView::ContinueFill() {
+  NoLongOperationFeedback writing;
   if (m_fill) {
     BOOL old = LockUpdate(TRUE);
     Repaint repaint = FillSlice();
@@ -659,8 +684,9 @@ size_t CAcdGridView::WriteRow(size_t i, std::vector<CGXRange>& dirty) {
     SetCoveredCellsRowCol(a.top, a.left, a.bottom, a.right, 0);
     dirty.push_back(a);
   }
-  // The row as the grid shows it now.
-  std::swap_ranges(cells, cells + nCols + 1, m_shown.Row(i));
+  // The row as the grid shows it now: moved, not swapped (the next row's layout empties the scratch cells anyway),
+  // one string move a cell instead of three.
+  std::move(cells, cells + nCols + 1, m_shown.Row(i));
   std::copy(blocks, blocks + count, m_shown.Blocks(i));
   m_shown.blockCount[i] = (BYTE)count;
   m_shown.state[i] = ShownRows::RowKnown;

@@ -15,6 +15,7 @@
 #include "grid/engine/cell_tips/cell_tip.h"
 #include "grid/factory/control_factory.h"
 #include "grid/model/param/param.h"
+#include "grid/model/state/long_operation.h"
 #include "platform/framework/core/win_app.h"
 #include "platform/gdi/bitmaps/snapshot.h"
 #include "platform/window/window_constants.h"
@@ -722,6 +723,28 @@ TEST_F(GridViewTest, AKeyIsTakenBetweenTheSlicesOfARefresh) {
   FillOut(calls);
   EXPECT_FALSE(calls->IsFilling());
   EXPECT_EQ(calls->GetFirstDataRow() + 1000 + 1, calls->GetRowCount());
+}
+
+// The grid lets the window's messages through a write that runs past its feedback wait (a slow or busy machine, a
+// build with sanitizers): a refresh that comes then waits for the slice under way instead of replacing the rows that
+// slice writes, and the page ends with the last refresh's rows.
+TEST_F(GridViewTest, ARefreshThatComesDuringALongWriteWaitsForTheSlice) {
+  CAcdGridView* calls = SlicedCallsPage();
+  ASSERT_NE(calls, nullptr);
+  GX_LONGOP_STATE& wait = *GXGetLongOperationState();
+  const DWORD first = wait.m_nFirstWait, next = wait.m_nNextWait;
+  // Every write runs past the wait.
+  wait.m_nFirstWait = wait.m_nNextWait = 0;
+  const AcdGridResult later = LargeGroup(300, 1);
+  calls->PostMessage(WM_ACD_REFRESH, ACD_REFRESH_DATA, (LPARAM)&later);
+  Refresh(calls, LargeGroup(1000, 0));
+  FillOut(calls);
+  wait.m_nFirstWait = first;
+  wait.m_nNextWait = next;
+  EXPECT_FALSE(calls->IsFilling());
+  const ROWCOL last = calls->GetFirstDataRow() + 300 + 1;
+  EXPECT_EQ(last, calls->GetRowCount());
+  EXPECT_EQ("A000299", std::string((LPCTSTR)calls->GetStoredValueText(last, 1)));
 }
 
 // File > Exit while a page of many agents refreshes: the window closes after at most the slice under way, the rest

@@ -38,6 +38,18 @@ if(PER_CASE)
   endforeach()
 endif()
 
+# Seconds the longest suites take on two busy cores. A fresh tree has no timings of its own and ctest
+# starts tests in the order they were declared; with a COST these start first, so that a parallel run does not end
+# with one long suite alone (once ctest has measured times of its own, it uses those).
+set(costs FaultTest=200 AppViewsTest=150 PaintTest=120 GridViewTest=80 TreeViewTest=75 SurfaceTest=60
+  RecordsEqualityTest=45 ProgramE2ETest=35 DocWorkerTest=30 StatementEqualityTest=30
+  DemoTest.TheDemoDatabaseHoldsConsistentDataAndChangesEverySecond=28)
+foreach(item IN LISTS costs)
+  if(item MATCHES "^(.+)=([0-9]+)$")
+    set(cost_${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
+  endif()
+endforeach()
+
 set(quoted_env "")
 foreach(item IN LISTS env)
   string(APPEND quoted_env " [==[${item}]==]")
@@ -64,6 +76,9 @@ foreach(suite IN LISTS suites)
   endif()
   if(FIXTURES)
     string(APPEND script " FIXTURES_REQUIRED [==[${FIXTURES}]==]")
+  endif()
+  if(DEFINED cost_${suite})
+    string(APPEND script " COST ${cost_${suite}}")
   endif()
   string(APPEND script ")\n")
 endforeach()

@@ -631,9 +631,9 @@ TEST_F(GridViewTest, EachRefreshLeavesThePixelsOfANewView) {
 // while the window's thread is never busy with it for longer than a slice of rows, however many rows there are; and
 // a page of records below it costs the same however many rows the grid above holds (the two grids share the
 // document, but neither replays the other's writes on its own cells). Costs are the interface thread's own
-// processor time, the best of three runs: ten times the agents, ten times the whole refresh (a quadratic step, 100),
-// the longest message unchanged (a refresh written in one message: ten times), and the records' cost unchanged (a
-// walk of the grid's blocks for each record cell grows with the agents).
+// processor time, the best of three runs (of nine refreshes for the records): ten times the agents, ten times the
+// whole refresh (a quadratic step, 100), the longest message unchanged (a refresh written in one message: ten times),
+// and the records' cost unchanged (a walk of the grid's blocks for each record cell grows with the agents).
 TEST_F(GridViewTest, ACallStatisticsPageCostsWhatItsPagesHold) {
   auto cpu = [] {
     timespec t;
@@ -674,10 +674,14 @@ TEST_F(GridViewTest, ACallStatisticsPageCostsWhatItsPagesHold) {
       grid[k] = std::min(grid[k], cpu() - t0);
       longest[k] = std::min(longest[k], most);
       ASSERT_FALSE(calls->IsFilling());
-      t0 = cpu();
-      details->SendMessage(WM_ACD_REFRESH, ACD_REFRESH_DETAILS, (LPARAM)&page);
-      records[k] = std::min(records[k], cpu() - t0);
-      Pump();
+      // The records' refresh is short: the best of three a run, so that a busy moment of a shared machine (its
+      // caches taken by the tests beside this one) does not decide the figure.
+      for (int again = 0; again < 3; ++again) {
+        t0 = cpu();
+        details->SendMessage(WM_ACD_REFRESH, ACD_REFRESH_DETAILS, (LPARAM)&page);
+        records[k] = std::min(records[k], cpu() - t0);
+        Pump();
+      }
     }
     EXPECT_EQ(calls->GetFirstDataRow() + agents[k] + 1, calls->GetRowCount());
     EXPECT_EQ("A000000", std::string(calls->GetComposedValueText(calls->GetFirstDataRow() + 2, 1)));

@@ -1,38 +1,56 @@
 #include "grid/model/base/block_arena.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 
 #include "grid/model/base/block_recycler.h"  // the sanitizer's poisoning macros
 
+// A region's header sits at its start, before its first aligned slab.
+struct GxBlockArena::Region {
+  Region* next;
+  std::size_t slabs;
+};
+
 struct GxBlockArena::Slab {
   GxBlockArena* owner;
-  Slab* next;
 };
 
 namespace {
-constexpr std::align_val_t kSlabAlign{GxBlockArena::kSlabBytes};
+char* AlignUp(char* p, std::size_t a) {
+  return reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(p) + a - 1) & ~(std::uintptr_t)(a - 1));
+}
 }  // namespace
 
 GxBlockArena::GxBlockArena(std::size_t nBlockSize)
     : m_nBlockSize(nBlockSize < sizeof(FreeBlock) ? sizeof(FreeBlock) : nBlockSize),
       m_nHeader((sizeof(Slab) + m_nBlockSize - 1) / m_nBlockSize * m_nBlockSize) {}
 
-GxBlockArena::~GxBlockArena() { FreeSlabs(m_pSlabs); }
+GxBlockArena::~GxBlockArena() { FreeRegions(m_pRegions); }
 
-void GxBlockArena::FreeSlabs(Slab* pFirst) {
-  while (Slab* s = pFirst) {
-    pFirst = s->next;
-    GX_RECYCLER_UNPOISON(s, kSlabBytes);
-    ::operator delete(static_cast<void*>(s), kSlabAlign);
-    m_nSlabs--;
+void GxBlockArena::FreeRegions(Region* pFirst) {
+  while (Region* r = pFirst) {
+    pFirst = r->next;
+    GX_RECYCLER_UNPOISON(r, (r->slabs + 1) * kSlabBytes);
+    ::operator delete(static_cast<void*>(r));
   }
 }
 
+void GxBlockArena::AddRegion() {
+  const std::size_t slabs = m_pRegions ? std::min(2 * m_pRegions->slabs, kMaxRegionSlabs) : 1;
+  char* mem = static_cast<char*>(::operator new((slabs + 1) * kSlabBytes));
+  m_pRegions = ::new (mem) Region{m_pRegions, slabs};
+  m_pNextSlab = AlignUp(mem + sizeof(Region), kSlabBytes);
+  m_pRegionEnd = m_pNextSlab + slabs * kSlabBytes;
+  GX_RECYCLER_POISON(m_pNextSlab, slabs * kSlabBytes);
+}
+
 void GxBlockArena::AddSlab() {
-  char* mem = static_cast<char*>(::operator new(kSlabBytes, kSlabAlign));
-  Slab* s = ::new (mem) Slab{this, m_pSlabs};
-  m_pSlabs = s;
+  if (m_pNextSlab == m_pRegionEnd) AddRegion();
+  char* mem = m_pNextSlab;
+  m_pNextSlab += kSlabBytes;
+  GX_RECYCLER_UNPOISON(mem, m_nHeader);
+  ::new (mem) Slab{this};
   m_nSlabs++;
   m_pBump = mem + m_nHeader;
   m_pEnd = mem + m_nHeader + (kSlabBytes - m_nHeader) / m_nBlockSize * m_nBlockSize;
@@ -65,20 +83,23 @@ void GxBlockArena::Free(void* p) {
       delete a;
       return;
     }
-    a->TrimToOneSlab();
+    a->TrimToOneRegion();
     return;
   }
   a->m_pFree = ::new (p) FreeBlock{a->m_pFree};
   GX_RECYCLER_POISON(p, a->m_nBlockSize);
 }
 
-void GxBlockArena::TrimToOneSlab() {
-  FreeSlabs(m_pSlabs->next);
-  m_pSlabs->next = nullptr;
+void GxBlockArena::TrimToOneRegion() {
+  FreeRegions(m_pRegions->next);
+  m_pRegions->next = nullptr;
   m_pFree = nullptr;
-  char* mem = reinterpret_cast<char*>(m_pSlabs);
-  m_pBump = mem + m_nHeader;
-  GX_RECYCLER_POISON(m_pBump, (std::size_t)(m_pEnd - m_pBump));
+  // The region's slabs are carved again, the first now.
+  m_nSlabs = 0;
+  m_pNextSlab = AlignUp(reinterpret_cast<char*>(m_pRegions) + sizeof(Region), kSlabBytes);
+  GX_RECYCLER_POISON(m_pNextSlab, (std::size_t)(m_pRegionEnd - m_pNextSlab));
+  m_pBump = m_pEnd = nullptr;
+  AddSlab();
 }
 
 void GxBlockArena::Release() {

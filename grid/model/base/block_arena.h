@@ -24,23 +24,30 @@ public:
   std::size_t SlabCount() const { return m_nSlabs; }
 
   // A slab's size and alignment (its first block-sized part holds its header).
-  static constexpr std::size_t kSlabBytes = 64 * 1024;
+  static constexpr std::size_t kSlabBytes = 16 * 1024;
+  // Slabs are carved from regions of up to this many, each region twice the last (small stores stay small, large
+  // ones cost few heap calls; one slab's size more than the slabs is allocated to align them).
+  static constexpr std::size_t kMaxRegionSlabs = 64;
 
 private:
+  struct Region;
   struct Slab;
   struct FreeBlock {
     FreeBlock* next;
   };
   ~GxBlockArena();
   void AddSlab();
-  // Every slab but the newest goes; the newest is carved again from its start.
-  void TrimToOneSlab();
-  void FreeSlabs(Slab* pFirst);
+  void AddRegion();
+  // Every region but the newest goes; the newest is carved again from its start.
+  void TrimToOneRegion();
+  void FreeRegions(Region* pFirst);
 
   std::size_t m_nBlockSize;
   std::size_t m_nHeader;  // the slab header rounded up to whole blocks
-  Slab* m_pSlabs = nullptr;  // newest first
-  std::size_t m_nSlabs = 0;
+  Region* m_pRegions = nullptr;  // newest first
+  std::size_t m_nSlabs = 0;  // carved
+  char* m_pNextSlab = nullptr;  // the newest region's first slab never carved
+  char* m_pRegionEnd = nullptr;
   char* m_pBump = nullptr;  // the newest slab's first block never handed out
   char* m_pEnd = nullptr;
   FreeBlock* m_pFree = nullptr;

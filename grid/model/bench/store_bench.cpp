@@ -1,5 +1,6 @@
 // The per-cell costs of showing values: reading a cell from the store, formatting its number, parsing what the
-// user typed, and inserting rows at the top of a long store.
+// user typed, and inserting rows at the top of a long store; and the time a large store takes to go, beside the
+// same cells' styles made and deleted one by one on the heap (the ratio of the two is the figure).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -57,6 +58,44 @@ void BM_InsertRowsAtTop(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_InsertRowsAtTop)->Arg(1000)->Arg(100000);
+
+constexpr ROWCOL kGoneRows = 100000, kGoneCols = 10;
+
+// A store of 100 000 rows of 10 cells deleted.
+void BM_DeleteLargeStore(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto* data = new CGXData;
+    Fill(*data, kGoneRows, kGoneCols);
+    state.ResumeTiming();
+    delete data;
+  }
+  state.SetItemsProcessed(state.iterations() * kGoneRows * kGoneCols);
+}
+BENCHMARK(BM_DeleteLargeStore)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Reference: the same rows of cells, each style a heap object of its own, deleted.
+void BM_DeleteLargeStoreReference(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto* rows = new CGXStylePtrArrayPtrArray;
+    rows->SetSize(kGoneRows + 1);
+    for (ROWCOL r = 1; r <= kGoneRows; ++r) {
+      auto* row = new CGXStylePtrArray;
+      row->SetSize(kGoneCols + 1);
+      rows->SetAt(r, row);
+      for (ROWCOL c = 1; c <= kGoneCols; ++c) {
+        CGXStyle s;
+        s.SetValue(std::to_string(r * 1000 + c).c_str());
+        row->SetAt(c, s.Clone());
+      }
+    }
+    state.ResumeTiming();
+    delete rows;
+  }
+  state.SetItemsProcessed(state.iterations() * kGoneRows * kGoneCols);
+}
+BENCHMARK(BM_DeleteLargeStoreReference)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

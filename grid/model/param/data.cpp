@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "grid/model/base/block_arena.h"
 #include "grid/model/state/library_state.h"
 #include "grid/model/state/store_feature_imps.h"
 
@@ -9,7 +10,16 @@ IMPLEMENT_SERIAL(CGXData, CObject, 0)
 
 CGXData::CGXData() : m_pAppData(GXGetLibraryState()) {}
 
-CGXData::~CGXData() { CGXData::DeleteContents(); }
+CGXData::~CGXData() {
+  CGXData::DeleteContents();
+  // Styles moved out of the store keep the arena until they go.
+  if (m_pCellStyles) m_pCellStyles->Release();
+}
+
+GxBlockArena& CGXData::CellStyles() {
+  if (!m_pCellStyles) m_pCellStyles = new GxBlockArena(sizeof(CGXStyle));
+  return *m_pCellStyles;
+}
 
 void CGXData::Serialize(CArchive& ar) {
   if (CGXAbstractGridDocSerializeImp* imp = m_pAppData->m_pDocSerializeImp) imp->SerializeData(this, ar);
@@ -176,7 +186,7 @@ BOOL CGXData::StoreStyleRowCol(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle,
   if (stored) {
     stored->MergeStyle(*pStyle, mt);
   } else if (mt != 3) {
-    stored = pStyle->Clone();
+    stored = pStyle->CloneIn(CellStyles());
     row->SetAt(nCol, stored);
   }
   // Only the typed text becomes a number: a value kept by merge mode 1 keeps its own type.

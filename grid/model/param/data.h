@@ -7,6 +7,7 @@
 #include "platform/text/cstring.h"
 
 class CDWordArray;
+class GxBlockArena;
 class CGXGridCore;
 class CGXGridParam;
 class GX_LIBRARY_STATE;
@@ -76,4 +77,7 @@ public:
 
 private:
   CGXData(const CGXData&) = delete;
+  // Where the cells' styles are made, so that the whole store goes in a few frees (made with the first cell).
+  GxBlockArena& CellStyles();
+  GxBlockArena* m_pCellStyles = nullptr;
 };

@@ -3,6 +3,7 @@
 #include <bitset>
 #include <new>
 
+#include "grid/model/base/block_arena.h"
 #include "grid/model/base/block_recycler.h"
 #include "grid/model/state/library_state.h"
 #include "platform/object/archive.h"
@@ -88,6 +89,13 @@ void* CGXStyle::operator new(std::size_t n) { return StyleBlocks::Allocate(n); }
 
 void CGXStyle::operator delete(void* p, std::size_t n) { StyleBlocks::Free(p, n); }
 
+void CGXStyle::operator delete(CGXStyle* p, std::destroying_delete_t, std::size_t n) {
+  const bool arena = p->m_bArenaBlock;
+  p->~CGXStyle();
+  if (arena) GxBlockArena::Free(p);
+  else StyleBlocks::Free(p, n);
+}
+
 namespace {
 // The interior of a new style: every word zero but the white back colour (built once; styles copy its words).
 const CGXBrush& NewStyleInterior() {
@@ -167,6 +175,20 @@ void CGXStyle::Free() {
 }
 
 CGXStyle* CGXStyle::Clone() const { return new CGXStyle(*this); }
+
+CGXStyle* CGXStyle::CloneIn(GxBlockArena& arena) const {
+  if (GetRuntimeClass() != RUNTIME_CLASS(CGXStyle)) return Clone();
+  void* p = arena.Allocate();
+  CGXStyle* s;
+  try {
+    s = ::new (p) CGXStyle(*this);
+  } catch (...) {
+    GxBlockArena::Free(p);
+    throw;
+  }
+  s->m_bArenaBlock = true;
+  return s;
+}
 
 void CGXStyle::SetDefault() {
   Free();

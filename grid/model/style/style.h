@@ -14,6 +14,7 @@
 #include "platform/text/cstring.h"
 
 class CGXStylesMap;
+class GxBlockArena;
 
 // Style merge modes.
 constexpr int gxOverride = 0;  // take every attribute the other style includes
@@ -41,10 +42,14 @@ public:
   // Style memory is reused through a per-thread recycler (grids compose and drop many styles per paint).
   static void* operator new(std::size_t n);
   static void operator delete(void* p, std::size_t n);
+  // A delete gives the memory back where it came from: the recycler or the arena of CloneIn.
+  static void operator delete(CGXStyle* p, std::destroying_delete_t, std::size_t n);
 
   // Serializes without a styles map.
   void Serialize(CArchive& ar) override;
   virtual CGXStyle* Clone() const;
+  // A copy in the arena's memory (a cell store's, freed in bulk with it); a derived style is cloned as Clone does.
+  CGXStyle* CloneIn(GxBlockArena& arena) const;
   virtual CGXStyle& AssignValue(const CString& s) { return SetValue(s); }
   // Makes this style an exact copy of s.
   virtual void CopyFrom(const CGXStyle& s);
@@ -279,6 +284,7 @@ private:
   DWORD m_dwFormat = 0;  // bits 0-4 format, 5-8 places
   DWORD m_dwItemData = 0;
   bool m_bFont = false;  // the font in m_fontSpace is made
+  bool m_bArenaBlock = false;  // made by CloneIn; never copied
   CGXPen* m_pBorders = nullptr;
   CGXUserAttributeMap* m_pUserAttributes = nullptr;
   // Choice lists are rare: their text lives apart (null for an empty list).

@@ -260,6 +260,42 @@ TEST(CellStore, CopiesDeeplyAndDeletesContents) {
   EXPECT_EQ(CellValue(copy, 1, 1), "r1c1");
 }
 
+// The cells' styles are freed in bulk with the store; a cell cleared alone, a row removed and a style taken out of
+// the store (which then outlives it) still behave as single heap objects would (the sanitizers' build checks the
+// memory: no leak, no use after free).
+TEST(CellStore, CellsFreedAloneOrWithTheStoreAndStylesTakenOutOfIt) {
+  CGXStyle* taken = nullptr;
+  {
+    CGXData data;
+    Fill(data, 400, 5);  // more cells than one slab of the store's memory holds
+    data.StoreStyleRowCol(7, 3, nullptr, 0);
+    EXPECT_EQ(CellValue(data, 7, 3), "-");
+    EXPECT_EQ(CellValue(data, 7, 2), "r7c2");
+    EXPECT_EQ(CellValue(data, 7, 4), "r7c4");
+    CGXStyle again = Value("again");
+    data.StoreStyleRowCol(7, 3, &again, 0);
+    EXPECT_EQ(CellValue(data, 7, 3), "again");
+    data.RemoveRows(10, 19);
+    EXPECT_EQ(CellValue(data, 10, 1), "r20c1");
+    // A long value and a font live outside the style's own memory.
+    CGXStyle big = Value(std::string(200, 'x').c_str());
+    big.SetFont(CGXFont().SetBold(TRUE));
+    data.StoreStyleRowCol(1, 1, &big, 0);
+    taken = data.m_apapCellStyle.GetRow(1)->GetStyle(1);
+    data.m_apapCellStyle.GetRow(1)->SetAt(1, nullptr);
+    data.DeleteContents();
+    EXPECT_EQ(CellValue(data, 2, 2), "-");
+    Fill(data, 3, 3);
+    EXPECT_EQ(CellValue(data, 3, 3), "r3c3");
+  }
+  ASSERT_NE(taken, nullptr);
+  EXPECT_EQ(taken->GetValue(), CString(std::string(200, 'x').c_str()));
+  EXPECT_TRUE(taken->GetFont().GetBold());
+  CGXStyle copy(*taken);
+  delete taken;
+  EXPECT_EQ(copy.GetValue().GetLength(), 200);
+}
+
 TEST(CellStore, TypedNumbersNeedTheNumberFormattingObject) {
   GX_LIBRARY_STATE* state = GXGetLibraryState();
   ASSERT_EQ(state->m_pNumberFormattingImp, nullptr);

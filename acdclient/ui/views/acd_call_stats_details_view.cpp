@@ -7,6 +7,7 @@
 #include "acdclient/engine/document/doc.h"
 #include "acdclient/engine/document/handshake.h"
 #include "acdclient/engine/document/messages.h"
+#include "acdclient/ui/views/grid_write_guard.h"
 #include "grid/engine/move_codes.h"
 #include "grid/engine/rows/resize_to_fit_imp.h"
 #include "grid/model/param/param.h"
@@ -290,6 +291,7 @@ void CAcdCallStatsDetailsView::ReadFailure() {
 // ---- receiving a page -------------------------------------------------------------------------------------------
 
 LRESULT CAcdCallStatsDetailsView::OnAcdRefresh(WPARAM wParam, LPARAM lParam) {
+  NoLongOperationFeedback writing;
   DWORD oldScrollLock = LockScrollbarUpdate(TRUE);
   BOOL oldUpdateLock = LockUpdate(TRUE);
   m_nRecordCount = 0;

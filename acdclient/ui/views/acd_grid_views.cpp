@@ -4,17 +4,16 @@
 #include <chrono>
 #include <deque>
 #include <iterator>
-#include <limits>
 #include <tuple>
 #include <vector>
 
 #include "acdclient/engine/document/handshake.h"
 #include "acdclient/engine/document/messages.h"
 #include "acdclient/ui/views/acd_view.h"
+#include "acdclient/ui/views/grid_write_guard.h"
 #include "grid/engine/move_codes.h"
 #include "grid/model/param/param.h"
 #include "grid/model/base/range_list.h"
-#include "grid/model/state/long_operation.h"
 #include "platform/window/messages/messages.h"
 
 CString AcdStatusColumnTitles[6] = {"Online", "Offline", "Busy", "Away", "DND", "Calls in Queue"};
@@ -56,27 +55,6 @@ CGXStyle& Solid(CGXStyle& style, COLORREF color) { return style.SetInteriorColor
 bool RangeLess(const CGXRange& a, const CGXRange& b) {
   return std::tuple(a.top, a.left, a.bottom, a.right) < std::tuple(b.top, b.left, b.bottom, b.right);
 }
-
-// A grid write that runs past the long-operation wait takes the window's messages inside it (and drops the user's
-// input): a refresh or the next slice taken there would replace the fill under way, whose row is half written.
-// The view's writes are slices of their own that let messages in between, so they go without that feedback.
-class NoLongOperationFeedback {
-public:
-  NoLongOperationFeedback()
-      : m_state(*GXGetLongOperationState()), m_first(m_state.m_nFirstWait), m_next(m_state.m_nNextWait) {
-    m_state.m_nFirstWait = m_state.m_nNextWait = std::numeric_limits<DWORD>::max();
-  }
-  ~NoLongOperationFeedback() {
-    m_state.m_nFirstWait = m_first;
-    m_state.m_nNextWait = m_next;
-  }
-  NoLongOperationFeedback(const NoLongOperationFeedback&) = delete;
-  NoLongOperationFeedback& operator=(const NoLongOperationFeedback&) = delete;
-
-private:
-  GX_LONGOP_STATE& m_state;
-  const DWORD m_first, m_next;
-};
 
 }  // namespace
 

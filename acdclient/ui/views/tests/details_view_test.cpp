@@ -5,6 +5,7 @@
 #include "acdclient/engine/records/query_grid_call_stat_details.h"
 #include "acdclient/ui/views/acd_call_stats_details_view.h"
 #include "grid/factory/control_factory.h"
+#include "grid/model/state/long_operation.h"
 #include "platform/time/virtual_clock.h"
 #include "platform/window/scroll_bar.h"
 #include "views_test_support.h"
@@ -133,6 +134,26 @@ TEST_F(DetailsViewTest, AHiddenColumnDoesNotSizeTheTitlesRow) {
   view->SendMessage(WM_ACD_REFRESH, ACD_REFRESH_CLEAR, 0);
   EXPECT_EQ(view->GetRowHeight(2), line);
   EXPECT_TRUE(platform::headless::SnapshotWindow(frame->m_hWnd, SnapshotPath("details_hidden_column_titles.png")));
+}
+
+// A page written while a key waits in the queue, on a machine slow enough that the grid's long-operation wait
+// passes during the write (here: at once): the key is still there after the write, not dropped by the grid's
+// feedback, and the grid's waits are as they were.
+TEST_F(DetailsViewTest, AKeyPressedDuringALongPageWriteIsKept) {
+  ASSERT_NE(MakeView(), nullptr);
+  GX_LONGOP_STATE& wait = *GXGetLongOperationState();
+  const DWORD first = wait.m_nFirstWait, next = wait.m_nNextWait;
+  wait.m_nFirstWait = wait.m_nNextWait = 0;
+  ASSERT_TRUE(view->PostMessage(WM_KEYDOWN, VK_DOWN, 1));
+  Give(Page(200, 200));
+  MSG msg;
+  const bool kept = PeekMessage(&msg, view->m_hWnd, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE) != FALSE;
+  EXPECT_EQ(wait.m_nFirstWait, 0u);
+  EXPECT_EQ(wait.m_nNextWait, 0u);
+  wait.m_nFirstWait = first;
+  wait.m_nNextWait = next;
+  EXPECT_TRUE(kept);
+  EXPECT_EQ(view->GetRowCount(), 202u);
 }
 
 TEST_F(DetailsViewTest, AViewAtTheEndStaysAtTheNewEndWhetherTheListGrowsOrShrinks) {

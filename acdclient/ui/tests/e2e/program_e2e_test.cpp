@@ -851,18 +851,26 @@ TEST_F(ProgramE2ETest, ChangeServerMovesBothTreesAndRebuildsKeepTheChosenItem) {
   const int itemY = (std::atoi(item[1].c_str()) + std::atoi(item[3].c_str())) / 2;
   EXPECT_EQ(ui.Request({"click", list, "8", std::to_string(itemY)}), Words{"ok"});
   ClickMiddle(ui.Value({"find", "in=" + dialog, "id=1"}));
-  auto changed = Clock::now();
+  // Both trees on the new server by the next poll: counted in passes (each moves the period pane on), however long
+  // a pass takes on a loaded machine. The first pass that ends after the change may have begun before it; the second
+  // began after it and shows it.
+  std::string periodPane = StatusPane(3);
+  int passesSince = 0;
   bool moved = WaitFor(
       [&] {
         Words g = TreeItems("CAcdGroupsTreeView"), a = TreeItems("CAcdAgentsTreeView");
-        return !g.empty() && g[0] == "VXA (vxa2)" && Holds(g, "GB1") && !Holds(g, "G301") && !a.empty() &&
-               a[0] == "VXA (vxa2)" && Holds(a, "AB9");
+        if (!g.empty() && g[0] == "VXA (vxa2)" && Holds(g, "GB1") && !Holds(g, "G301") && !a.empty() &&
+            a[0] == "VXA (vxa2)" && Holds(a, "AB9"))
+          return true;
+        std::string now = StatusPane(3);
+        if (now != periodPane) ++passesSince;
+        periodPane = now;
+        return false;
       },
-      limitMs + 5000);
-  auto tookMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - changed).count();
+      60000);
   EXPECT_TRUE(moved) << ::testing::PrintToString(TreeItems("CAcdGroupsTreeView")) << " / "
                      << ::testing::PrintToString(TreeItems("CAcdAgentsTreeView"));
-  EXPECT_LE(tookMs, limitMs);
+  EXPECT_LE(passesSince, 1) << "the trees moved after " << passesSince << " passes";
 
   // ---- each page its own titles after the change, the last page shown first ----
   std::string diff;

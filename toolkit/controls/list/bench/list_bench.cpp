@@ -1,14 +1,19 @@
 // The list engine with 100 000 rows beside the same window with 100 rows, in one run: each step is timed on both
 // lists and the "ratio" counter is the big list's time over the small one's (near 1: the cost does not grow with
 // the rows). Line down also reports its time over a full repaint of the same list. Appending compares 100 000 rows
-// with 10 000. Run with repetitions on a shared machine, e.g. toolkit_list_bench --benchmark_repetitions=5
+// with 10 000. The steps are timed once the big list has counted its labels' widths (see Lists). Run with
+// repetitions on a shared machine, e.g. toolkit_list_bench --benchmark_repetitions=5
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 #include "platform/backend/headless.h"
 #include "toolkit/controls/list/bench/big_beside_small.h"
+#include "platform/time/tick_count.h"
+#include "platform/time/virtual_clock.h"
 #include "platform/window/input/input.h"
 #include "toolkit/controls/list/list_ctrl.h"
 
@@ -56,8 +61,23 @@ struct Pair {
   }
 };
 
+// A list given more rows than a pass shapes counts its labels' widths in passes on a timer, 10 ms apart: some
+// seconds for 100 000 rows, with a pass costing several repaints. Timed meanwhile, a pass falls into whichever
+// list's step pumps the queue when it is due, or into none, and the ratio takes two values. The passes run first,
+// back to back under the virtual clock.
 Pair& Lists() {
   static Pair pair;
+  static const bool counted = [] {
+    platform::EnableVirtualClock(GetTickCount64());
+    const bool done = platform::headless::PumpUntil(
+        [] { return pair.big->m_widthPending.empty() && !pair.big->m_bWidthTimer; }, 3600000);
+    platform::DisableVirtualClock();
+    return done;
+  }();
+  if (!counted) {
+    fprintf(stderr, "the big list did not finish counting its labels' widths\n");
+    std::exit(1);
+  }
   return pair;
 }
 
@@ -89,11 +109,35 @@ void BM_LineDown(benchmark::State& state) {
   state.counters["line_over_repaint"] = full > 0 ? line / full : 0;
 }
 
+// The big list pages on through its rows from the middle, the small one round its 100 (back to the top after its
+// last page): not alike, as the small list draws labels it drew before while the big one shapes each page's labels
+// (the width count shaped them long ago, and the text cache let them go; it keeps those of the first rows, which
+// the count reached last). Kept beside BM_PageDownDrawnRows for that cost.
 void BM_PageDown(benchmark::State& state) {
+  SECListCtrl* big = Lists().big;
+  if (big->GetTopIndex() < big->GetItemCount() / 2) {
+    big->ScrollLines(big->GetItemCount() / 2 - big->GetTopIndex());
+    platform::headless::PumpUntilIdle();
+  }
   BigBesideSmall(state, [](SECListCtrl* list) {
     if (list->GetTopIndex() >= list->GetMaxTopIndex()) list->SendMessage(WM_VSCROLL, SB_TOP, 0);
     list->SendMessage(WM_VSCROLL, SB_PAGEDOWN, 0);
   });
+}
+
+// Like with like: each list pages down from the top of a block of rows whose labels it has drawn (the small list's
+// first rows, the big list's middle ones) and goes back there unpainted before the next step.
+void BM_PageDownDrawnRows(benchmark::State& state) {
+  auto step = [](SECListCtrl* list) {
+    const int top = list == Lists().big ? list->GetItemCount() / 2 : 0;
+    if (list->GetTopIndex() != top) list->ScrollLines(top - list->GetTopIndex(), FALSE);
+    list->SendMessage(WM_VSCROLL, SB_PAGEDOWN, 0);
+  };
+  for (SECListCtrl* list : {Lists().big, Lists().small}) {  // the blocks' labels are drawn once before the timing
+    step(list);
+    platform::headless::PumpUntilIdle();
+  }
+  BigBesideSmall(state, step);
 }
 
 void BM_ClickMovesSelection(benchmark::State& state) {
@@ -147,6 +191,7 @@ void BM_Append(benchmark::State& state) {
 BENCHMARK(BM_FullRepaint)->UseManualTime()->Iterations(20);
 BENCHMARK(BM_LineDown)->UseManualTime()->Iterations(50);
 BENCHMARK(BM_PageDown)->UseManualTime()->Iterations(50);
+BENCHMARK(BM_PageDownDrawnRows)->UseManualTime()->Iterations(50);
 BENCHMARK(BM_ClickMovesSelection)->UseManualTime()->Iterations(50);
 BENCHMARK(BM_InsertAtTopAndRepaint)->UseManualTime()->Iterations(20);
 BENCHMARK(BM_Append)->UseManualTime()->Iterations(1);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "acdclient/engine/session/log.h"
 #include "acdclient/engine/document/messages.h"
@@ -147,9 +148,23 @@ bool CAcdDocMenuHandler::RunAnswering(const std::function<void()>& step) {
   });
   bool givenUp = false, quit = false;
   WPARAM quitCode = 0;
+  // Keys typed while the step runs are kept and handed back once it ends, as they would wait in the queue of a
+  // window that is busy: a menu key pressed as the connection dialog closes still opens its menu.
+  std::vector<MSG> typedAhead;
+  auto takeKeys = [&](bool escGivesUp) {
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+      if (escGivesUp && msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE && !givenUp) {
+        givenUp = true;
+        connection->Abort();
+      } else {
+        typedAhead.push_back(msg);
+      }
+    }
+  };
   while (WaitForSingleObject(done, kAnswerSliceMs) == WAIT_TIMEOUT) {
     MSG msg;
-    // Paints run (and with them the messages other threads send); of the keys only Esc counts, as in a modal wait.
+    // Paints run (and with them the messages other threads send); of the keys only Esc acts, as in a modal wait.
     while (PeekMessage(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) {
       if (msg.message == WM_QUIT) {
         quit = true;
@@ -158,15 +173,14 @@ bool CAcdDocMenuHandler::RunAnswering(const std::function<void()>& step) {
         DispatchMessage(&msg);
       }
     }
-    while (PeekMessage(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
-      if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE && !givenUp) {
-        givenUp = true;
-        connection->Abort();
-      }
-    }
+    takeKeys(true);
   }
   worker.join();
   CloseHandle(done);
+  // The keys still queued go behind the ones taken, so the order typed holds; the step has ended, so an Esc among
+  // them is only a key.
+  if (!typedAhead.empty()) takeKeys(false);
+  for (const MSG& key : typedAhead) PostMessage(key.hwnd, key.message, key.wParam, key.lParam);
   if (quit) PostQuitMessage(static_cast<int>(quitCode));
   return !givenUp;
 }

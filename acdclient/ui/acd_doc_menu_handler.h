@@ -78,7 +78,8 @@ protected:
   // Ends a session that was opened but cannot poll (no ACD server): queries deleted, session closed.
   void AbandonSession();
   // Runs a step of the session (connect, the server list) on a thread of its own while this thread waits with the
-  // window repainting and sent messages served; Esc gives the step up (AcdConnection::Abort). False when given up.
+  // window repainting and sent messages served; Esc gives the step up (AcdConnection::Abort), other keys are handed
+  // back when it ends. False when given up.
   bool RunAnswering(const std::function<void()>& step);
 
   DECLARE_MESSAGE_MAP()

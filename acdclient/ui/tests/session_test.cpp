@@ -8,8 +8,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "acdclient/engine/session/connection.h"
 #include "acdclient/engine/session/log.h"
@@ -225,6 +227,61 @@ void ARefusedPasswordIsShownAsTheServerSaidIt(CAcdDocMenuHandler* doc, const std
   EXPECT_EQ(0, doc->GetConnection()->IsConnected());
 }
 
+// A window of the test's own on the program's thread that records the keys it is handed, in order.
+std::vector<WPARAM> g_keysSeen;
+LRESULT CALLBACK KeyRecorderProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_KEYDOWN) g_keysSeen.push_back(wParam);
+  return DefWindowProc(hwnd, message, wParam, lParam);
+}
+HWND MakeKeyRecorder() {
+  static bool registered = [] {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = KeyRecorderProc;
+    wc.lpszClassName = "SessionTestKeys";
+    return RegisterClass(&wc) != 0;
+  }();
+  EXPECT_TRUE(registered);
+  g_keysSeen.clear();
+  return CreateWindowEx(0, "SessionTestKeys", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+}
+
+// Whether the server-list statement waits for locked tables now.
+bool ServerListWaits(AcdConnection& watcher) {
+  MYSQL_RES* r = watcher.Query(
+      "select count(*) from information_schema.processlist where info like 'select Serv_Name from stock_agents%'");
+  MYSQL_ROW row = r ? mysql_fetch_row(r) : nullptr;
+  bool found = row && row[0] && atoi(row[0]) > 0;
+  if (r) mysql_free_result(r);
+  return found;
+}
+
+// Starts the program with the server's tables locked by `locker`, so that its connect waits in the server-list
+// statement; another thread plays the user, calling `user` once the statement waits (with a connection of its own
+// to look at the server, or null when the statement never waited within a minute).
+bool StartWhileTheServerListWaits(const TestServer& server, AcdConnection& locker,
+                                  const std::function<void(AcdConnection* watcher)>& user) {
+  FreshRegistry();
+  SaveConnection("test", "127.0.0.1", server.user, server.password);
+  if (locker.Connect("127.0.0.1", server.user.c_str(), server.password.c_str()) != 1) return false;
+  locker.Query("lock tables stock_agents write, stock_groups write");
+  std::thread player([&] {
+    AcdConnection watcher;
+    bool waits = watcher.Connect("127.0.0.1", server.user.c_str(), server.password.c_str()) == 1;
+    for (int i = 0; waits && i < 6000 && !ServerListWaits(watcher); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    user(waits && ServerListWaits(watcher) ? &watcher : nullptr);
+  });
+  platform::headless::ResetModalScript();
+  ScriptModal("Dialog", [](ModalEvent& e, bool& done) -> LRESULT {
+    done = false;
+    ClickItem(DialogItem(e, IDC_CONNECT));
+    return 0;
+  });
+  bool started = StartApp();
+  player.join();
+  return started;
+}
+
 }  // namespace
 
 TEST(AppSessionTest, ConnectsChoosesTheServerAndDisconnects) {
@@ -261,42 +318,47 @@ TEST(AppSessionTest, ConnectsChoosesTheServerAndDisconnects) {
   }
 }
 
+// Keys typed while a session step waits for the server are not lost: they reach their window, in the order typed,
+// once the step ends (a menu key pressed as the connection dialog closes opens its menu).
+TEST(AppSessionTest, KeysTypedWhileTheServerListWaitsReachTheirWindowAfterIt) {
+  const TestServer& server = UseTestServer();
+  // One ACD server: the session goes on without a choice once the list is read.
+  ASSERT_EQ("", ExecOn(server, "DELETE FROM stock_groups; DELETE FROM stock_agents; DELETE FROM stock_time;"
+                               "INSERT INTO stock_groups (Serv_Name, Group_Name) VALUES ('acdA', '100');"
+                               "INSERT INTO stock_time (Serv_Name, TimeDiff) VALUES ('acdA', 0)"));
+  HWND recorder = MakeKeyRecorder();
+  ASSERT_TRUE(recorder);
+  AcdConnection locker;
+  std::atomic<bool> typedWhileWaiting{false};
+  ASSERT_TRUE(StartWhileTheServerListWaits(server, locker, [&](AcdConnection* watcher) {
+    if (watcher) {
+      for (WPARAM key : {WPARAM('A'), WPARAM('B'), WPARAM('C')}) ::PostMessage(recorder, WM_KEYDOWN, key, 0);
+      // The window answers while it waits, so the keys have been looked at before the statement goes on.
+      ::SendMessage(recorder, WM_NULL, 0, 0);
+      typedWhileWaiting = ServerListWaits(*watcher);
+    }
+    locker.Query("unlock tables");
+  }));
+  EXPECT_TRUE(typedWhileWaiting) << "the statement ended before the keys were typed";
+  EXPECT_TRUE(PumpAppUntil([] { return g_keysSeen.size() >= 3; }, 30000));
+  EXPECT_EQ((std::vector<WPARAM>{'A', 'B', 'C'}), g_keysSeen);
+  EXPECT_EQ("VXA - session : test", FrameCaption());
+  StopApp();
+  DestroyWindow(recorder);
+}
+
 TEST(AppSessionTest, AServerListWaitingForALockedServerLeavesTheWindowAnsweringAndEscGivesItUp) {
   const TestServer& server = UseTestServer();
-  FreshRegistry();
-  SaveConnection("test", "127.0.0.1", server.user, server.password);
   AcdConnection locker;
-  ASSERT_EQ(1, locker.Connect("127.0.0.1", server.user.c_str(), server.password.c_str()));
-  locker.Query("lock tables stock_agents write, stock_groups write");
-  // Another thread plays the user: once the server-list statement waits for the lock, it asks the window
-  // something, then presses Esc.
+  // Once the server-list statement waits for the lock, the user asks the window something, then presses Esc.
   std::atomic<bool> answered{false}, stillWaiting{false};
-  std::thread user([&] {
-    AcdConnection watcher;
-    if (watcher.Connect("127.0.0.1", server.user.c_str(), server.password.c_str()) != 1) return;
-    auto waiting = [&] {
-      MYSQL_RES* r = watcher.Query(
-          "select count(*) from information_schema.processlist where info like 'select Serv_Name from stock_agents%'");
-      MYSQL_ROW row = r ? mysql_fetch_row(r) : nullptr;
-      bool found = row && row[0] && atoi(row[0]) > 0;
-      if (r) mysql_free_result(r);
-      return found;
-    };
-    for (int i = 0; i < 6000 && !waiting(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(StartWhileTheServerListWaits(server, locker, [&](AcdConnection* watcher) {
     HWND frame = Frame() ? Frame()->m_hWnd : nullptr;
     ::SendMessage(frame, WM_NULL, 0, 0);
     answered = true;
-    stillWaiting = waiting();
+    stillWaiting = watcher && ServerListWaits(*watcher);
     ::PostMessage(frame, WM_KEYDOWN, VK_ESCAPE, 0);
-  });
-  platform::headless::ResetModalScript();
-  ScriptModal("Dialog", [](ModalEvent& e, bool& done) -> LRESULT {
-    done = false;
-    ClickItem(DialogItem(e, IDC_CONNECT));
-    return 0;
-  });
-  ASSERT_TRUE(StartApp());
-  user.join();
+  }));
   locker.Query("unlock tables");
   EXPECT_TRUE(answered);
   EXPECT_TRUE(stillWaiting) << "the window answered only after the statement ended";

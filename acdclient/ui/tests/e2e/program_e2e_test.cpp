@@ -218,8 +218,6 @@ protected:
   // is open): the keys are queued when the request answers, not yet handled.
   void MenuKeys(const std::vector<std::string>& keys) {
     WaitForTheFrame();
-    // As a user waits for the window to answer: a connect step still under way takes only Esc of the keys.
-    Idle();
     for (size_t i = 0; i < keys.size(); ++i) {
       Words key = i == 0 ? Words{"key", "MENU", keys[0]} : Words{"key", keys[i]};
       EXPECT_EQ(ui.Request(key), Words{"ok"});

@@ -64,6 +64,8 @@ struct Buffer {
   bool single = false;
   size_t outFirst = 0, keptSecond = 0;  // while single: bytes out of place at the first mapping's start, in place
                                         // at the second's
+  size_t holeAt = 0, holeBytes = 0;     // while single: the pages outside the view given back to the system
+                                        // (offset in the two mappings, bytes)
 };
 
 // Rings given up by their last view wait here for the next window of about their size (a window closed and opened
@@ -87,10 +89,12 @@ void PopulatePages(Buffer* b) { PopulateRange(b->data, 2 * b->ring); }
 
 // Rings in use. Scrolling wants each ring's pages in place in both mappings: a view that runs into a page out of
 // place pays a fault for it (150 us or more on some machines), and a scroll brings a new row of pages into the view
-// every time. But a page in place in both mappings counts twice in the process's resident size. So a ring whose view
-// has not moved for kQuiet keeps each page in one mapping only, the one the view uses (a watcher thread takes the
-// other mapping's pages out; their pixels stay in the ring's memory), and its next scroll puts them all back in one
-// call: a few milliseconds once after each still spell, not a fault a page.
+// every time. But a page in place in both mappings counts twice in the process's resident size, and the ring's room
+// beyond the view (half a view) holds nothing anyone reads again. So a ring whose view has not moved for kQuiet
+// keeps only the view's pages, each in one mapping, the one the view uses (a watcher thread takes the other
+// mapping's pages out, their pixels staying in the ring's memory, and gives the room's pages back to the system),
+// and its next scroll puts them all back in one call: a few milliseconds once after each still spell, not a fault a
+// page.
 constexpr auto kQuiet = std::chrono::seconds(1);
 
 struct RingWatch {
@@ -106,14 +110,25 @@ RingWatch& Watch() {
 }
 
 // Takes out of place the pages of b that its view does not use in one of the mappings: those of the second mapping
-// past the view's end and those of the first under the view's part in the second.
+// past the view's end and those of the first under the view's part in the second. The whole pages of the room
+// between the view's end and its start, one ring further on, go back to the system: a scroll reads only the view.
 void KeepOneMapping(Buffer* b) {
   const size_t page = (size_t)sysconf(_SC_PAGESIZE), end = b->view + b->viewBytes;
   const size_t over = end > b->ring ? end - b->ring : 0, kept = (over + page - 1) / page * page;
   b->keptSecond = std::min(kept, b->ring), b->outFirst = over / page * page;
   madvise(b->data + b->ring + b->keptSecond, b->ring - b->keptSecond, MADV_DONTNEED);
   if (b->outFirst) madvise(b->data, b->outFirst, MADV_DONTNEED);
+  const size_t holeAt = (end + page - 1) / page * page, holeEnd = (b->view + b->ring) / page * page;
+  b->holeAt = holeAt, b->holeBytes = 0;
+  if (holeEnd > holeAt && madvise(b->data + holeAt, holeEnd - holeAt, MADV_REMOVE) == 0)
+    b->holeBytes = holeEnd - holeAt;
   b->single = true;
+}
+
+// The pages of ring offsets [at, at + bytes) (within the ring) in place in both mappings.
+void PopulateBoth(Buffer* b, size_t at, size_t bytes) {
+  PopulateRange(b->data + at, bytes);
+  PopulateRange(b->data + b->ring + at, bytes);
 }
 
 void WatchRings() {
@@ -140,6 +155,10 @@ void ViewMoved(Buffer* b, size_t view, size_t viewBytes) {
   if (b->single) {
     PopulateRange(b->data, b->outFirst);
     PopulateRange(b->data + b->ring + b->keptSecond, b->ring - b->keptSecond);
+    // The room given back, fresh pages now, wherever it wrapped past the first mapping's end.
+    const size_t at = b->holeAt % b->ring, first = std::min(b->holeBytes, b->ring - at);
+    PopulateBoth(b, at, first);
+    PopulateBoth(b, 0, b->holeBytes - first);
     b->single = false;
     watch.changed.notify_one();  // the watcher may be waiting for no ring at all
   }

@@ -781,7 +781,7 @@ bool SeedLarge(const TestServer& server, const std::string& registryFile, int ag
 }
 
 // The resident size of a large site's process once idle: its group's pages shown, then a few polls at 1 s with
-// nothing changed (a still scroll buffer gives up its second mapping after a second).
+// nothing changed (a still scroll buffer keeps only its view, once, after a second).
 void PrintIdleResident(const Child& c, const std::string& group) {
   std::this_thread::sleep_for(std::chrono::seconds(3));
   auto mb = [&](const char* key) { return Fixed(ProcField(c.pid, "status", key) / 1024.0); };

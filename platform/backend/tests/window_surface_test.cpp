@@ -266,9 +266,10 @@ TEST(WindowSurfaceTest, FirstScrollsOfANewSurfaceTouchNoNewMemory) {
   cairo_surface_destroy(again);
 }
 
-// A ring whose view stands still keeps each page in place once, so its pixels count once in the resident size; no
-// pixel is lost, and its next scroll puts its pages back in place for the scrolls after it.
-TEST(WindowSurfaceTest, AStillRingCountsOnceAndScrollsOnWithItsPixels) {
+// A ring whose view stands still keeps only its view's pages, each in place once, so its pixels count once in the
+// resident size and its room beyond the view not at all; no pixel is lost, and its next scroll puts its pages back in
+// place for the scrolls after it.
+TEST(WindowSurfaceTest, AStillRingCountsItsViewOnceAndScrollsOnWithItsPixels) {
   const SIZE size{1920, 1080};
   const RECT all{0, 0, size.cx, size.cy}, none{0, 0, 0, 0};
   const long base = SharedKilobytes();
@@ -304,25 +305,34 @@ TEST(WindowSurfaceTest, AStillRingCountsOnceAndScrollsOnWithItsPixels) {
     drawLines(size.cy - 18, size.cy);
   };
   drawLines(0, size.cy);
-  // 40 strips: the view now runs past the ring's end into its second mapping.
-  for (int n = 0; n < 40; ++n) scroll();
-  ASSERT_EQ(linesShown(), -1);
   const long ring = long(size_t(stride) * (size.cy + size.cy / 2) / 1024);
-  const long twice = SharedKilobytes() - base;
-  EXPECT_GT(twice, ring * 19 / 10) << "a scrolling ring has its pages in place in both mappings";
-  // Left alone, the ring soon counts once (the wait ends as soon as it does).
-  long still = twice;
-  for (int waited = 0; waited < 30000 && still > ring + 64; waited += 10) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    still = SharedKilobytes() - base;
+  const long view = long(size_t(stride) * size.cy / 1024);
+  // The view stands still twice: after 40 strips it runs past the ring's end into the second mapping, with its room
+  // beyond it all in the second mapping; after 117 (2106 rows of a ring of about 1620) it lies in the first mapping
+  // again, 486 rows in, its room running over the first mapping's end 486 rows into the second.
+  int strips = 0;
+  for (int stop : {40, 117}) {
+    for (; strips < stop; ++strips) scroll();
+    ASSERT_EQ(linesShown(), -1) << "after " << stop << " strips";
+    const long twice = SharedKilobytes() - base;
+    EXPECT_GT(twice, ring * 19 / 10) << "a scrolling ring has its pages in place in both mappings, " << stop;
+    // Left alone, the ring soon holds its view once (the wait ends as soon as it does).
+    long still = twice;
+    for (int waited = 0; waited < 30000 && still > view + 64; waited += 10) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      still = SharedKilobytes() - base;
+    }
+    EXPECT_LE(still, view + 64) << "kilobytes of a still ring of " << ring << " with a view of " << view << ", "
+                                << stop;
+    EXPECT_EQ(linesShown(), -1) << "first wrong row after standing still, " << stop;
+    scroll();
+    ++strips;
+    EXPECT_EQ(linesShown(), -1) << "first wrong row after the next scroll, " << stop;
+    // The scroll put the pages back in both mappings, so the scrolls after it walk into no page out of place (the
+    // resident size, not a count of faults: a sanitizer's shadow memory faults for the strips drawn too).
+    EXPECT_GT(SharedKilobytes() - base, ring * 19 / 10)
+        << "kilobytes of a ring of " << ring << " scrolling again, " << stop;
   }
-  EXPECT_LE(still, ring + 64) << "kilobytes of a still ring of " << ring;
-  EXPECT_EQ(linesShown(), -1) << "first wrong row after standing still";
-  scroll();
-  EXPECT_EQ(linesShown(), -1) << "first wrong row after the next scroll";
-  // The scroll put the pages back in both mappings, so the scrolls after it walk into no page out of place (the
-  // resident size, not a count of faults: a sanitizer's shadow memory faults for the strips drawn too).
-  EXPECT_GT(SharedKilobytes() - base, ring * 19 / 10) << "kilobytes of a ring of " << ring << " scrolling again";
   for (int n = 0; n < 20; ++n) scroll();
   EXPECT_EQ(linesShown(), -1);
   cairo_surface_destroy(s);

@@ -66,22 +66,23 @@ double ResidentBytes() {
   return double(resident) * double(sysconf(_SC_PAGESIZE));
 }
 
-// The bytes of a full-screen window's scroll ring: a view and a half.
-constexpr double kRingBytes = 1.5 * 1920 * 4 * 1080;
+// The bytes of a full-screen window's view, and of its scroll ring: a view and a half.
+constexpr double kViewBytes = 1920 * 4 * 1080, kRingBytes = 1.5 * kViewBytes;
 
-// Waits until what the process holds past `before` is about one ring (a still window's ring counts once) or 10 s
-// passed; answers the bytes held past before.
+// Waits until what the process holds past `before` is about one view (a still window's ring keeps its view's pages
+// once) or 10 s passed; answers the bytes held past before.
 double WaitUntilStill(double before) {
   double added = ResidentBytes() - before;
-  for (int waited = 0; waited < 10000 && added > 1.2 * kRingBytes; waited += 5) {
+  for (int waited = 0; waited < 10000 && added > 1.2 * kViewBytes; waited += 5) {
     usleep(5000);
     added = ResidentBytes() - before;
   }
   return added;
 }
 
-// What a full-screen window adds to the resident size once it has scrolled through its scroll ring several times,
-// over the ring's bytes: while it scrolls, and once it stands still (near 1 when the ring counts once).
+// What a full-screen window adds to the resident size once it has scrolled through its scroll ring several times:
+// while it scrolls, over the ring's bytes (near 2: both mappings in place), and once it stands still, over the
+// view's bytes (near 1 when the ring keeps its view's pages once).
 void BM_ResidentOfAScrolledWindow(benchmark::State& state) {
   double scrolling = 0, still = 0;
   for (auto _ : state) {
@@ -97,7 +98,7 @@ void BM_ResidentOfAScrolledWindow(benchmark::State& state) {
     platform::headless::PumpUntilIdle();
   }
   state.counters["resident_MB"] = still / 1e6;
-  state.counters["resident_over_ring"] = still / kRingBytes;
+  state.counters["resident_over_view"] = still / kViewBytes;
   state.counters["scrolling_over_ring"] = scrolling / kRingBytes;
 }
 BENCHMARK(BM_ResidentOfAScrolledWindow)->Iterations(1);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -172,63 +173,130 @@ void KeepSnapshot(cairo_surface_t* s, const char* name) {
 // Drawing into a memory DC: a compatible bitmap, or a 32-bit DIB section (top-down or bottom-up) in its place.
 enum class Target { kCompatible, kDibTopDown, kDibBottomUp };
 
-void DrawIntoMemoryDC(benchmark::State& state, Target target, bool new_strings, const char* name,
-                      bool accented = false) {
-  DCScene scene;
+// A memory DC with a full-screen bitmap of the target's kind selected into it.
+struct MemoryDC {
   HDC screen = CreateCompatibleDC(nullptr);
   HDC mem = CreateCompatibleDC(screen);
   HBITMAP bm = nullptr;
-  if (target == Target::kCompatible) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
-    HDC ref = platform::CreateSurfaceDC(s, POINT{0, 0}, nullptr, nullptr);
-    bm = CreateCompatibleBitmap(ref, kWidth, kHeight);
-    platform::DestroySurfaceDC(ref);
-    cairo_surface_destroy(s);
-  } else {
-    BITMAPINFO bmi{};
-    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bmi.bmiHeader.biWidth = kWidth;
-    bmi.bmiHeader.biHeight = target == Target::kDibTopDown ? -kHeight : kHeight;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    bm = CreateDIBSection(mem, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = nullptr;
+  explicit MemoryDC(Target target) {
+    if (target == Target::kCompatible) {
+      cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+      HDC ref = platform::CreateSurfaceDC(s, POINT{0, 0}, nullptr, nullptr);
+      bm = CreateCompatibleBitmap(ref, kWidth, kHeight);
+      platform::DestroySurfaceDC(ref);
+      cairo_surface_destroy(s);
+    } else {
+      BITMAPINFO bmi{};
+      bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+      bmi.bmiHeader.biWidth = kWidth;
+      bmi.bmiHeader.biHeight = target == Target::kDibTopDown ? -kHeight : kHeight;
+      bmi.bmiHeader.biPlanes = 1;
+      bmi.bmiHeader.biBitCount = 32;
+      void* bits = nullptr;
+      bm = CreateDIBSection(mem, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    }
+    old = SelectObject(mem, bm);
   }
-  HGDIOBJ old = SelectObject(mem, bm);
-  Frames frames{new_strings, accented};
-  for (auto _ : state) {
-    scene.Draw(mem, frames.Next(state), kAll);
+  ~MemoryDC() {
+    SelectObject(mem, old);
+    DeleteObject(bm);
+    DeleteDC(mem);
+    DeleteDC(screen);
+  }
+  void Draw(const DCScene& scene, const std::vector<Cell>& cells) const {
+    scene.Draw(mem, cells, kAll);
     GdiFlush();
   }
-  KeepSnapshot(platform::GetDCSurface(mem), name);
-  SelectObject(mem, old);
-  DeleteObject(bm);
-  DeleteDC(mem);
-  DeleteDC(screen);
+};
+
+// Draws each frame of the benchmark's cells (the same every frame, or new ones) with draw(cells).
+template <class DrawFrame>
+void DrawFrames(benchmark::State& state, bool new_strings, bool accented, DrawFrame draw) {
+  Frames frames{new_strings, accented};
+  for (auto _ : state) draw(frames.Next(state));
 }
 
-void PlainCairo(benchmark::State& state, bool new_strings, bool copy_to_window, const char* name,
-                bool accented = false) {
+void DrawIntoMemoryDC(benchmark::State& state, Target target, bool new_strings, const char* name,
+                      bool accented = false) {
+  DCScene scene;
+  MemoryDC dc(target);
+  DrawFrames(state, new_strings, accented, [&](const std::vector<Cell>& cells) { dc.Draw(scene, cells); });
+  KeepSnapshot(platform::GetDCSurface(dc.mem), name);
+}
+
+// A full-screen back buffer with its plain Cairo scene, and a window surface to copy it to.
+struct CairoTarget {
   cairo_surface_t* back = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
   cairo_surface_t* window = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
   cairo_t* cr = cairo_create(back);
-  CairoScene scene(cr);
-  Frames frames{new_strings, accented};
-  for (auto _ : state) {
-    scene.Draw(cr, frames.Next(state));
-    if (copy_to_window) {
-      cairo_t* wcr = cairo_create(window);
-      cairo_set_source_surface(wcr, back, 0, 0);
-      cairo_set_operator(wcr, CAIRO_OPERATOR_SOURCE);
-      cairo_paint(wcr);
-      cairo_destroy(wcr);
-      cairo_surface_flush(window);
-    }
+  CairoScene scene{cr};
+  ~CairoTarget() {
+    cairo_destroy(cr);
+    cairo_surface_destroy(back);
+    cairo_surface_destroy(window);
   }
-  KeepSnapshot(copy_to_window ? window : back, name);
-  cairo_destroy(cr);
-  cairo_surface_destroy(back);
-  cairo_surface_destroy(window);
+  void CopyToWindow() const {
+    cairo_t* wcr = cairo_create(window);
+    cairo_set_source_surface(wcr, back, 0, 0);
+    cairo_set_operator(wcr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(wcr);
+    cairo_destroy(wcr);
+    cairo_surface_flush(window);
+  }
+};
+
+void PlainCairo(benchmark::State& state, bool new_strings, bool copy_to_window, const char* name,
+                bool accented = false) {
+  CairoTarget t;
+  DrawFrames(state, new_strings, accented, [&](const std::vector<Cell>& cells) {
+    t.scene.Draw(t.cr, cells);
+    if (copy_to_window) t.CopyToWindow();
+  });
+  KeepSnapshot(copy_to_window ? t.window : t.back, name);
+}
+
+double ThreadSeconds() {
+  timespec ts;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+// The same new frames through a DC and with plain Cairo, in turns of a few frames each (which side goes first
+// alternates), each timed on the thread's CPU clock: a load that comes and goes hits both alike, where the separate
+// rows run seconds apart. A turn of several frames leaves each side its caches warm as in its own row. Reports each
+// side's CPU time per frame and their ratio.
+void NewStringsInterleaved(benchmark::State& state, bool accented) {
+  constexpr size_t kTurn = 8;
+  DCScene dc_scene;
+  MemoryDC dc(Target::kCompatible);
+  CairoTarget cairo;
+  Frames frames{true, accented};
+  std::vector<std::vector<Cell>> turn;
+  double dc_seconds = 0, cairo_seconds = 0;
+  size_t drawn = 0;
+  bool dc_first = true;
+  for (auto _ : state) {
+    turn.push_back(frames.Next(state));
+    if (turn.size() < kTurn) continue;
+    for (int side = 0; side < 2; side++) {
+      const double start = ThreadSeconds();
+      if ((side == 0) == dc_first) {
+        for (const std::vector<Cell>& cells : turn) dc.Draw(dc_scene, cells);
+        dc_seconds += ThreadSeconds() - start;
+      } else {
+        for (const std::vector<Cell>& cells : turn) cairo.scene.Draw(cairo.cr, cells);
+        cairo_seconds += ThreadSeconds() - start;
+      }
+    }
+    drawn += turn.size();
+    turn.clear();
+    dc_first = !dc_first;
+  }
+  if (!drawn) return;
+  state.counters["dc_ms"] = dc_seconds / double(drawn) * 1e3;
+  state.counters["cairo_ms"] = cairo_seconds / double(drawn) * 1e3;
+  state.counters["dc_per_cairo"] = dc_seconds / cairo_seconds;
 }
 
 void BM_MemoryDC(benchmark::State& state) { DrawIntoMemoryDC(state, Target::kCompatible, false, "memory_dc"); }
@@ -248,6 +316,8 @@ void BM_DibSectionBottomUp(benchmark::State& state) {
   DrawIntoMemoryDC(state, Target::kDibBottomUp, false, "dib_bottom_up");
 }
 void BM_PlainCairoWithCopy(benchmark::State& state) { PlainCairo(state, false, true, "plain_cairo_copy"); }
+void BM_NewStringsInterleaved(benchmark::State& state) { NewStringsInterleaved(state, false); }
+void BM_NewAccentedStringsInterleaved(benchmark::State& state) { NewStringsInterleaved(state, true); }
 
 // A top-level window that paints the scene through a back buffer as the grid does: a compatible bitmap of the
 // update rectangle's size, its viewport origin moved there, the cells of the rectangle drawn and copied to the paint
@@ -321,6 +391,8 @@ BENCHMARK(BM_NewStringsCairo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NewStringsDC)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NewAccentedStringsCairo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NewAccentedStringsDC)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NewStringsInterleaved)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(BM_NewAccentedStringsInterleaved)->Unit(benchmark::kMillisecond)->MinTime(1);
 BENCHMARK(BM_PlainCairoWithCopy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DibSectionTopDown)->Unit(benchmark::kMillisecond);
@@ -336,6 +408,10 @@ int main(int argc, char** argv) {
                                  {"new strings: DC / plain Cairo", "BM_NewStringsDC", "BM_NewStringsCairo", 1.05},
                                  {"new strings, all laid out: DC / plain Cairo", "BM_NewAccentedStringsDC",
                                   "BM_NewAccentedStringsCairo", 1.05},
+                                 {"new strings, interleaved: DC / plain Cairo", "BM_NewStringsInterleaved.dc_per_cairo",
+                                  nullptr, 1.05},
+                                 {"all laid out, interleaved: DC / plain Cairo",
+                                  "BM_NewAccentedStringsInterleaved.dc_per_cairo", nullptr, 1.05},
                                  {"whole WM_PAINT / plain Cairo + copy", "BM_WindowPaint", "BM_PlainCairoWithCopy", 1.15},
                                  {"DIB section (top-down) / compatible bitmap", "BM_DibSectionTopDown", "BM_MemoryDC", 1.2},
                                  {"DIB section (bottom-up) / compatible bitmap", "BM_DibSectionBottomUp", "BM_MemoryDC", 0},

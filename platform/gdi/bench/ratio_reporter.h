@@ -1,5 +1,6 @@
 // The console report of a benchmark program, followed by each variant's time (the median when the runs were
-// repeated, else its only run) as a ratio of its reference's, with the goal where there is one.
+// repeated, else its only run) as a ratio of its reference's, with the goal where there is one. A benchmark that
+// measures a ratio itself reports it as a counter, named "benchmark.counter" without a reference.
 #pragma once
 #include <benchmark/benchmark.h>
 
@@ -12,7 +13,7 @@
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
   struct Ratio {
-    const char *what, *num, *den;
+    const char *what, *num, *den;  // den null: num is a counter holding the ratio
     double goal;  // 0: none; below 1 and above 1 alike are upper bounds
   };
   explicit RatioReporter(std::vector<Ratio> ratios) : ratios_(std::move(ratios)) {}
@@ -24,9 +25,12 @@ public:
       // In seconds, whatever unit each benchmark reports in.
       const double seconds = r.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
       if (r.run_type == Run::RT_Aggregate) {
-        if (r.aggregate_name == "median") medians_[name] = seconds;
+        if (r.aggregate_name != "median") continue;
+        medians_[name] = seconds;
+        for (const auto& [key, counter] : r.counters) medians_[name + "." + key] = counter.value;
       } else if (!medians_.count(name) || r.repetitions <= 1) {
         singles_[name] = seconds;
+        for (const auto& [key, counter] : r.counters) singles_[name + "." + key] = counter.value;
       }
     }
     ConsoleReporter::ReportRuns(runs);
@@ -35,7 +39,7 @@ public:
     ConsoleReporter::Finalize();
     printf("\nratios (%s):\n", medians_.empty() ? "single runs" : "medians");
     for (const Ratio& r : ratios_) {
-      double a = Time(r.num), b = Time(r.den);
+      double a = Time(r.num), b = r.den ? Time(r.den) : 1;
       if (a <= 0 || b <= 0) continue;
       if (r.goal > 0)
         printf("  %-46s %8.4f  (goal <= %.4g)\n", r.what, a / b, r.goal);

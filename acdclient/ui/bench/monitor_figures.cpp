@@ -185,13 +185,49 @@ void SaveConnection(const char* name, const TestServer& server) {
   RegCloseKey(key);
 }
 
+// The program's own loop (CWinThread::Run) a step at a time: messages taken as PumpMessage takes them, and the idle
+// processing only after a message that calls for it, until it asks for no more. A wait that ran the idle processing
+// on each of its own wakes would count its polling as the window's work.
+class ProgramLoop {
+public:
+  // Takes the next message; false when none waits or it is WM_QUIT (left for the program's loop). A probe's own
+  // message (the figures' stand-in for a user's input) does not start the idle processing again.
+  bool Take(bool probe = false) {
+    MSG next;
+    if (!::PeekMessage(&next, nullptr, 0, 0, PM_NOREMOVE) || next.message == WM_QUIT) return false;
+    if (!probe && theApp.IsIdleMessage(&next)) {
+      m_idle = true;
+      m_count = 0;
+    }
+    theApp.PumpMessage();
+    return true;
+  }
+  // The idle processing the messages taken since asked for, while the queue stays empty.
+  void Idle() {
+    MSG next;
+    while (m_idle && !::PeekMessage(&next, nullptr, 0, 0, PM_NOREMOVE))
+      if (!theApp.OnIdle(m_count++)) m_idle = false;
+  }
+
+private:
+  bool m_idle = true;
+  LONG m_count = 0;
+};
+
+// Runs the program's loop until the condition holds (false after ms or at WM_QUIT). The condition is asked when
+// messages were taken, and at least every 50 ms for what other threads change without a message.
 bool WaitFor(const std::function<bool()>& condition, DWORD ms = 20000) {
-  return platform::headless::PumpUntil(
-      [&] {
-        vxatest::PumpApp();
-        return condition();
-      },
-      ms);
+  const double end = NowMs() + ms;
+  ProgramLoop loop;
+  for (bool ask = true;;) {
+    while (loop.Take()) ask = true;
+    MSG quit;
+    if (::PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) return false;
+    loop.Idle();
+    if (ask && condition()) return true;
+    if (NowMs() > end) return false;
+    ask = ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT) == WAIT_TIMEOUT;
+  }
 }
 
 // Everything the status page's grid holds, as one text.
@@ -371,6 +407,7 @@ bool PumpProbingInput(const std::function<bool()>& done, DWORD ms, double* waite
   bool due = true;
   const double end = NowMs() + ms;
   *waited = 0;
+  ProgramLoop loop;
   while (!done()) {
     if (NowMs() > end) return false;
     if (queued < 0 && due) {
@@ -378,24 +415,22 @@ bool PumpProbingInput(const std::function<bool()>& done, DWORD ms, double* waite
       queued = NowMs();
       due = false;
     }
-    MSG msg;
-    if (!::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    MSG next;
+    if (!::PeekMessage(&next, nullptr, 0, 0, PM_NOREMOVE)) {
       due = true;
-      theApp.OnIdle(0);
+      loop.Idle();
       ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 2, QS_ALLINPUT);
       continue;
     }
-    if (msg.message == WM_MOUSEMOVE || msg.message == WM_NCMOUSEMOVE) {
+    if (next.message == WM_QUIT) return false;
+    const bool move = next.message == WM_MOUSEMOVE || next.message == WM_NCMOUSEMOVE;
+    if (move && queued >= 0) {
       *waited = std::max(*waited, NowMs() - queued);
       queued = -1;
-    } else {
+    } else if (!move) {
       due = true;
     }
-    if (msg.message == WM_QUIT) return false;
-    if (!theApp.PreTranslateMessage(&msg)) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessage(&msg);
-    }
+    loop.Take(move);
     // A loop inside the message (a long operation's) may have taken the move: it was taken by now at the latest.
     if (queued >= 0 && !(HIWORD(::GetQueueStatus(QS_INPUT)) & QS_INPUT)) {
       *waited = std::max(*waited, NowMs() - queued);
@@ -476,12 +511,11 @@ int LargeChild(const std::string& infoPath, int agents) {
   // The connect ends when the worker's first pass is in: both trees rebuilt to their last item and the server's
   // groups on the first page.
   CAcdTreeView* agentsTree = CAcdBasicBar::TreeOf(bar->GetBar(1));
-  auto treeDone = [](CAcdTreeView* t, UINT items) {
-    return t && WaitForSingleObject(t->GetEvent(), 0) == WAIT_OBJECT_0 && t->GetCount() >= items;
-  };
+  // The items are counted last, once everything else holds: a count walks every item of a tree.
+  auto rebuilt = [](CAcdTreeView* t) { return t && WaitForSingleObject(t->GetEvent(), 0) == WAIT_OBJECT_0; };
   if (!grid || !agentsTree || !WaitFor([&] {
-        return doc->IsRunning() && treeDone(groups, 100003) && treeDone(agentsTree, 200001) &&
-               grid->GetRowCount() >= 3 && !grid->IsFilling();
+        return doc->IsRunning() && rebuilt(groups) && rebuilt(agentsTree) && grid->GetRowCount() >= 3 &&
+               !grid->IsFilling() && groups->GetCount() >= 100003 && agentsTree->GetCount() >= 200001;
       }, 600000)) {
     Report("error the connect did not finish");
     return 1;

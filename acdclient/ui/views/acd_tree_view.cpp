@@ -166,6 +166,7 @@ bool CAcdTreeView::ContinueRebuild() {
     m_bCleared = true;
     if (!m_bHaveRows) {
       m_keys.clear();
+      m_bKeysDue = false;
       FinishRebuild();
       return false;
     }
@@ -191,7 +192,9 @@ bool CAcdTreeView::ContinueRebuild() {
     // A large tree takes its keys in a message of their own: the window paints its rows in between.
     if (m_bSliced) return true;
   }
-  CollectKeys();
+  // Reported before the event lets the worker on; an inactive tree collects them when they are next read.
+  m_bKeysDue = true;
+  if (m_bActive) CollectKeys();
   ReportKeys();
   FinishRebuild();
   return false;
@@ -258,7 +261,8 @@ AcdNamePair CAcdTreeView::KeyOf(HTREEITEM item) const {
   }
 }
 
-void CAcdTreeView::CollectKeys() {
+void CAcdTreeView::CollectKeys() const {
+  m_bKeysDue = false;
   m_keys.clear();
   HTREEITEM caret = GetCaretItem();
   if (!caret) return;
@@ -272,9 +276,20 @@ void CAcdTreeView::CollectKeys() {
   }
 }
 
+const std::vector<AcdNamePair>& CAcdTreeView::GetKeys() const {
+  if (m_bKeysDue && !m_bRebuilding) CollectKeys();
+  return m_keys;
+}
+
+void CAcdTreeView::KeysChanged() {
+  m_bKeysDue = true;
+  ReportKeys();
+}
+
 void CAcdTreeView::ReportKeys() {
   if (!m_bActive) return;
-  if (CAcdDoc* doc = GetAcdDoc()) doc->SetSelection(m_keys, m_nTreeIndex);
+  if (m_bKeysDue && m_bRebuilding) return;  // the rebuild reports them at its end, from the items it leaves
+  if (CAcdDoc* doc = GetAcdDoc()) doc->SetSelection(GetKeys(), m_nTreeIndex);
 }
 
 void CAcdTreeView::SetActive(BOOL bActive) {
@@ -289,13 +304,11 @@ void CAcdTreeView::OnSelChanged(NMHDR* pNotify, LRESULT* pResult) {
   m_hLastSelected = item;
   // While a rebuild is under way (the event is reset) the notifications it raises are not reported.
   if (!EventIsSet() || m_bRebuilding) return;
-  CollectKeys();
-  ReportKeys();
+  KeysChanged();
 }
 
 void CAcdTreeView::OnItemExpanded(NMHDR*, LRESULT* pResult) {
   *pResult = 0;
   if (!EventIsSet() || m_bRebuilding) return;
-  CollectKeys();
-  ReportKeys();
+  KeysChanged();
 }

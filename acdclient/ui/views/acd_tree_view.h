@@ -25,7 +25,8 @@ public:
   void ResetTree();
   HANDLE GetEvent() const { return m_hEvent; }
   int GetTreeIndex() const { return m_nTreeIndex; }
-  const std::vector<AcdNamePair>& GetKeys() const { return m_keys; }
+  // The keys of the caret item and its expanded children (see CollectKeys), as the tree shows them now.
+  const std::vector<AcdNamePair>& GetKeys() const;
 
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   // The tree is not printed.
@@ -41,7 +42,10 @@ protected:
   int CreateAndRegister(LPCREATESTRUCT lpcs);
   CAcdDoc* GetAcdDoc() const;
   // The caret item's key, and when it is expanded those of its children (each after its own expanded children).
-  void CollectKeys();
+  // Collected when they are reported or read: an inactive tree does not walk its items at every change.
+  void CollectKeys() const;
+  // The caret or an expansion changed: the keys are due again, and reported at once by an active tree.
+  void KeysChanged();
   void ReportKeys();
   AcdNamePair KeyOf(HTREEITEM item) const;
   HTREEITEM Insert(const CString& text, int image, int selectedImage, int kind, HTREEITEM parent);
@@ -84,7 +88,8 @@ protected:
   int m_nChildSelectedImage = 2;
   int m_nTreeIndex = 0;
   bool m_bActive = false;
-  std::vector<AcdNamePair> m_keys;
+  mutable std::vector<AcdNamePair> m_keys;
+  mutable bool m_bKeysDue = false;  // the items changed since the keys were collected
   HANDLE m_hEvent = nullptr;
   // A rebuild under way (the old items deleted, then the new ones inserted, in slices): a copy of the rows (the
   // worker's own may go with its session), the next one to insert, the items rows go under, and the message to

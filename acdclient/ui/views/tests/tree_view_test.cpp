@@ -179,6 +179,14 @@ TEST_F(TreeViewTest, NothingIsReportedWhileTheEventIsResetOrTheTreeIsInactive) {
   tree->SetActive(TRUE);
   EXPECT_EQ(doc->selection, tree->GetKeys());
   EXPECT_EQ(doc->activeTree, 0);
+  // Rebuilt while inactive: nothing reported; activation reports the keys of the items the rebuild left.
+  tree->SetActive(FALSE);
+  ForgetSelection();
+  rows.push_back({"Billing", ""});
+  Rebuild(tree, &rows);
+  EXPECT_TRUE(doc->selection.empty());
+  tree->SetActive(TRUE);
+  EXPECT_EQ(doc->selection, (Keys{{"", ""}, {"", "GSales"}, {"", "GSupport"}, {"", "GBilling"}}));
 }
 
 TEST_F(TreeViewTest, TheBarOpensGroupsFirstAndSwitchingDeactivatesBeforeTheAgentsReport) {

@@ -465,6 +465,60 @@ TEST_F(TreeItemsTest, ContentWidthFollowsLabelsOfRowsNotDrawn) {
   view->SetListFont(nullptr);
 }
 
+// Children inserted under a collapsed item get no row and are not measured; what changed while they had none (a
+// label, the font) counts once they are shown: the width the expand finds is the one a full measure of every row
+// gives, and the horizontal bar follows it.
+TEST_F(TreeItemsTest, ChildrenWithoutRowsShowWhatChangedMeanwhile) {
+  struct Case {
+    const char* what;
+    bool fontBefore;  // the larger font set (the layout refreshed) before the children come
+    bool fontAfter;   // ... after they came, before the expand
+    int relabel;      // the child given a long label after its insert (-1: none)
+  };
+  const Case cases[] = {{"labels as inserted", false, false, -1},
+                        {"a child's label changed after its insert", false, false, 7},
+                        {"the font changed before the children came", true, false, 7},
+                        {"the font changed after they came", false, true, 7}};
+  LOGFONT lf{};
+  lf.lfHeight = -24;
+  std::strcpy(lf.lfFaceName, "Arial");
+  CFont big;
+  ASSERT_TRUE(big.CreateFontIndirect(&lf));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MakeView();
+    HTREEITEM server = Add("Server");
+    view->RecalcLayout();
+    view->UpdateWindow();
+    Pump();
+    const int unitBefore = LabelRect(server).Width() / 6;
+    if (c.fontBefore) view->SetListFont(&big), view->RefreshLayout();
+    std::vector<HTREEITEM> kids;
+    char text[16];
+    for (int i = 0; i < 20; ++i) {
+      snprintf(text, sizeof text, "Agent %02d", i);
+      kids.push_back(Add(text, server));
+    }
+    if (c.relabel >= 0) view->SetItemText(kids[(size_t)c.relabel], "An agent with a far longer name");
+    if (c.fontAfter) view->SetListFont(&big), view->RefreshLayout();
+    for (HTREEITEM h : kids) EXPECT_LT(view->NodeOf(h)->LabelWidth(), 0) << "a child without a row was measured";
+    view->Expand(server, TVE_EXPAND);
+    ASSERT_TRUE(platform::headless::PumpUntil([&] { return view->m_widthPending.empty(); }, 60000));
+    const int shown = view->GetContentWidth();
+    view->RefreshLayout();  // every row measured again
+    EXPECT_EQ(shown, view->GetContentWidth());
+    const int unit = c.fontBefore || c.fontAfter ? 12 : unitBefore, chars = c.relabel >= 0 ? 31 : 8;
+    EXPECT_EQ(LabelRect(kids[0]).Width(), 8 * unit);
+    EXPECT_EQ(shown, LabelRect(kids[0]).left + chars * unit + 5);
+    CRect area;
+    view->GetItemAreaRect(&area);
+    EXPECT_EQ(view->HasHorzBar(), shown > area.Width());
+    view->SetListFont(nullptr);
+    view->DestroyWindow();  // the view deletes itself
+    view = nullptr;
+  }
+}
+
 // A label is shaped when a width is first asked (a paint, the content width), not at its insert: a fill measures
 // nothing, rows under a collapsed item are never measured, and rows shown all at once are measured a share per
 // message, the content width reaching the widest label when the last share is done.

@@ -61,6 +61,8 @@ INT_PTR GXSparsePtrArray::NextEntry(INT_PTR nIndex) const {
   const INT_PTR nSize = GetSize();
   if (nIndex < 0) nIndex = 0;
   void* const* slots = m_data.data();
+  // In a dense array the next entry is most often the one asked for: no run of nulls to compare.
+  if (nIndex < nSize && slots[nIndex]) return nIndex;
   while (nIndex < nSize) {
     const INT_PTR nRun = std::min(kNullRun, nSize - nIndex);
     if (memcmp(slots + nIndex, kNulls, (size_t)nRun * sizeof(void*)) != 0) break;

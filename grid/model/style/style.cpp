@@ -113,7 +113,14 @@ CGXStyle::CGXStyle() : m_nControlId(nEditControlId), m_interior(NewStyleInterior
 
 CGXStyle::CGXStyle(const CGXStyle& s) : CGXStyle() { CopyParts(s); }
 
-CGXStyle::~CGXStyle() { Free(); }
+// Only the owned parts go, no member is reset as Free does: a large store's styles are left unwritten, so their
+// memory need not be written back as each is deleted.
+CGXStyle::~CGXStyle() {
+  delete[] m_pBorders;
+  if (m_bFont) FontPtr()->CGXFont::~CGXFont();
+  delete m_pUserAttributes;
+  delete m_pChoicesList;
+}
 
 // The copy as the copy constructor makes it: scalar words as they stand, then each part that s includes.
 void CGXStyle::CopyParts(const CGXStyle& s) {

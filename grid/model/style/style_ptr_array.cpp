@@ -13,13 +13,33 @@ namespace {
 constexpr INT_PTR kNullRun = 4096;
 void* const kNulls[kNullRun] = {};
 
+// How many entries ahead of its delete an entry is fetched: a large store's entries lie beyond the caches, and
+// waiting for each in turn was most of the time the store took to go.
+constexpr int kFetchAhead = 8;
+
+// Both cache lines of a style (its owned parts lie in either), the first of a row (its array's address).
+inline void FetchEntry(const CGXStyle* p) {
+  __builtin_prefetch(p);
+  __builtin_prefetch(reinterpret_cast<const char*>(p) + 64);
+}
+inline void FetchEntry(const CGXStylePtrArray* p) { __builtin_prefetch(p); }
+
 // Deletes the entries index .. index + count - 1 that exist as T and removes them.
 template <class T>
 void DeleteEntries(GXSparsePtrArray& array, INT_PTR index, INT_PTR count) {
   if (index < 0 || index >= array.GetSize() || count <= 0) return;
   if (count > array.GetSize() - index) count = array.GetSize() - index;
-  for (INT_PTR i = array.NextEntry(index); i < index + count; i = array.NextEntry(i + 1))
+  const INT_PTR end = index + count;
+  INT_PTR ahead = array.NextEntry(index);
+  for (int n = 0; n < kFetchAhead && ahead < end; ++n, ahead = array.NextEntry(ahead + 1))
+    FetchEntry(static_cast<const T*>(array.GetAt(ahead)));
+  for (INT_PTR i = array.NextEntry(index); i < end; i = array.NextEntry(i + 1)) {
+    if (ahead < end) {
+      FetchEntry(static_cast<const T*>(array.GetAt(ahead)));
+      ahead = array.NextEntry(ahead + 1);
+    }
     delete static_cast<T*>(array.GetAt(i));
+  }
   if (index == 0 && count == array.GetSize()) array.RemoveAll();
   else array.RemoveAt(index, count);
 }
@@ -41,6 +61,8 @@ INT_PTR GXSparsePtrArray::NextEntry(INT_PTR nIndex) const {
   const INT_PTR nSize = GetSize();
   if (nIndex < 0) nIndex = 0;
   void* const* slots = m_data.data();
+  // In a dense array the next entry is most often the one asked for: no run of nulls to compare.
+  if (nIndex < nSize && slots[nIndex]) return nIndex;
   while (nIndex < nSize) {
     const INT_PTR nRun = std::min(kNullRun, nSize - nIndex);
     if (memcmp(slots + nIndex, kNulls, (size_t)nRun * sizeof(void*)) != 0) break;

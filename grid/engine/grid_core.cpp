@@ -10,6 +10,7 @@
 #include "grid/engine/mouse/grid_mouse_wheel_plugin.h"
 #include "grid/engine/undo/command_factory.h"
 #include "grid/engine/undo/commands.h"
+#include "platform/framework/core/app_ending.h"
 #include "grid/model/param/data.h"
 #include "grid/model/format/date_time_formatting.h"
 #include "grid/model/drawing/sys_color_cache.h"
@@ -61,7 +62,8 @@ void CGXGridCore::CleanUp() {
   ReleaseRowStyleCache();
   FreeObjectCache();
   m_pParam = nullptr;
-  m_pOwnedParam.reset();
+  // At the program's end a large grid's cells are left to the system.
+  platform::DeleteUnlessEnding(m_pOwnedParam.release());
   // The base styles lived in the parameter object's styles map; the current cell's control is gone.
   m_pStyleStandard = m_pStyleColHeader = m_pStyleRowHeader = nullptr;
   m_pCurrentControl = nullptr;

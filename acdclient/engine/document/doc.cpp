@@ -16,6 +16,7 @@
 #include "acdclient/engine/queries/query_serv_list.h"
 #include "acdclient/engine/queries/query_time.h"
 #include "acdclient/engine/queries/query_tree.h"
+#include "platform/framework/core/app_ending.h"
 #include "platform/framework/core/win_app.h"
 #include "platform/registry/registry_store.h"
 #include "platform/sync/thread.h"
@@ -286,7 +287,8 @@ void CAcdDoc::DeleteQueries() {
 
   std::vector<AcdQuery*> taken = TakeQueries();
   if (drained) {
-    for (AcdQuery* query : taken) delete query;
+    // At the program's end a large site's records are left to the system.
+    for (AcdQuery* query : taken) platform::DeleteUnlessEnding(query);
   } else {
     theLog.Write("Views did not take their last data; the queries are kept until the next session");
     EnterCriticalSection(&QueryLock);

@@ -14,6 +14,7 @@
 #include "grid/engine/move_codes.h"
 #include "grid/model/param/param.h"
 #include "grid/model/base/range_list.h"
+#include "platform/framework/core/app_ending.h"
 #include "platform/window/messages/messages.h"
 
 CString AcdStatusColumnTitles[6] = {"Online", "Offline", "Busy", "Away", "DND", "Calls in Queue"};
@@ -74,7 +75,10 @@ CAcdGridView::CAcdGridView() : m_nSliceCells(kSliceCells) {
   m_styleChanged.SetHorizontalAlignment(DT_RIGHT).SetTextColor(RGB(0, 0, 255));
 }
 
-CAcdGridView::~CAcdGridView() = default;
+CAcdGridView::~CAcdGridView() {
+  // At the program's end the rows shown are left to the system, as the grid's cells are.
+  if (platform::AppEnding()) platform::KeepUntilExit(new ShownRows(std::move(m_shown)));
+}
 
 void CAcdGridView::FitColumns(int) {}
 void CAcdGridView::SetTitles() {}

@@ -1,11 +1,13 @@
 #include "platform/framework/frames/frame_wnd.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/framework/bars/control_bar.h"
 #include "platform/framework/docview/doc_template.h"
 #include "platform/framework/bars/dock_bar.h"
 #include "platform/framework/docview/document.h"
+#include "platform/framework/core/app_ending.h"
 #include "platform/framework/core/menu_support.h"
 #include "platform/framework/frames/splitter_wnd.h"
 #include "platform/framework/bars/status_bar.h"
@@ -498,8 +500,11 @@ void CFrameWnd::OnClose() {
   CDocument* doc = GetActiveDocument();
   if (doc && !doc->CanCloseFrame(this)) return;
   CWinApp* app = AfxGetApp();
+  std::optional<platform::AppEndingScope> ending;
   if (app && app->m_pMainWnd == this) {
     if (!doc && !app->SaveAllModified()) return;
+    // The close goes ahead and the program ends with it.
+    ending.emplace();
     app->CloseAllDocuments(FALSE);
     // Closing the documents may have closed this frame too.
     if (!app->m_pMainWnd) return;

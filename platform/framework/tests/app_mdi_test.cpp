@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/backend/headless.h"
+#include "platform/framework/core/app_ending.h"
 #include "platform/framework/frames/mdi_wnd.h"
 #include "platform/menus/menu.h"
 #include "sample_app.h"
@@ -81,6 +82,60 @@ TEST(DocumentTest, OpenSaveAndRecentFilesKeptAtExit) {
     Stop(app);
   }
   std::remove(path.c_str());
+}
+
+namespace {
+
+// A child window that records, as it goes, whether the program was ending then (-1 while it lives).
+class CEndWitness : public CWnd {
+public:
+  explicit CEndWitness(int& seen) : m_seen(seen) { m_seen = -1; }
+  void PostNcDestroy() override {
+    m_seen = platform::AppEnding() ? 1 : 0;
+    delete this;
+  }
+
+private:
+  int& m_seen;
+};
+
+void Witness(CWnd* parent, int& seen) {
+  auto* w = new CEndWitness(seen);
+  ASSERT_TRUE(w->Create(nullptr, "witness", WS_CHILD, CRect(0, 0, 10, 10), parent, 1000));
+}
+
+struct Counted {
+  static inline int live = 0;
+  Counted() { ++live; }
+  ~Counted() { --live; }
+};
+
+}  // namespace
+
+// Only the close of the application's main window ends the program: what goes in it may be left to the system;
+// another frame's close, and the time before and after, free as ever.
+TEST(DocumentTest, TheMainWindowsCloseMarksTheProgramsEnd) {
+  CSampleApp app;
+  ASSERT_TRUE(Start(app));
+  EXPECT_FALSE(platform::AppEnding());
+  auto* other = new CFrameWnd;  // frames delete themselves when destroyed
+  ASSERT_TRUE(other->Create(nullptr, "Other"));
+  int inOther = -2, inMain = -2;
+  Witness(other, inOther);
+  Witness(Frame(app), inMain);
+  other->SendMessage(WM_CLOSE);
+  EXPECT_EQ(inOther, 0);
+  EXPECT_EQ(inMain, -1);
+  platform::DeleteUnlessEnding(new Counted);
+  EXPECT_EQ(Counted::live, 0);
+  Stop(app);
+  EXPECT_EQ(inMain, 1);
+  EXPECT_FALSE(platform::AppEnding());
+  {
+    platform::AppEndingScope ending;
+    platform::DeleteUnlessEnding(new Counted);
+  }
+  EXPECT_EQ(Counted::live, 1);  // kept, and still reachable
 }
 
 namespace {

@@ -11,13 +11,15 @@ struct EventRecord {
   std::set<unsigned long long> taken;
 };
 
+// Never destroyed: a document's threads mark their messages through these, and a thread still running at the
+// process's end must not meet them freed by the static destructors.
 std::mutex& Lock() {
-  static std::mutex lock;
-  return lock;
+  static auto* lock = new std::mutex;
+  return *lock;
 }
 std::map<HANDLE, EventRecord>& Records() {
-  static std::map<HANDLE, EventRecord> records;
-  return records;
+  static auto* records = new std::map<HANDLE, EventRecord>;
+  return *records;
 }
 std::atomic<unsigned long long> nextSequence{0};
 

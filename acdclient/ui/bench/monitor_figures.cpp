@@ -214,6 +214,19 @@ private:
   LONG m_count = 0;
 };
 
+// Ends the program at the end of a child's scope as File > Exit does, unless the child has ended it already: the main
+// window closes and its document stops its threads and waits for them. On an error's early return a thread of the
+// document would otherwise outlive main and meet the statics that main's end destroys.
+class ProgramEnd {
+public:
+  ~ProgramEnd() {
+    if (!theApp.m_pMainWnd || !theApp.m_pMainWnd->m_hWnd) return;
+    theApp.m_pMainWnd->SendMessage(WM_COMMAND, ID_APP_EXIT);
+    // Takes the WM_QUIT that the main window's end posted, and runs the program's exit.
+    theApp.Run();
+  }
+};
+
 // Runs the program's loop until the condition holds (false after ms or at WM_QUIT). The condition is asked when
 // messages were taken, and at least every 50 ms for what other threads change without a message.
 bool WaitFor(const std::function<bool()>& condition, DWORD ms = 20000) {
@@ -259,6 +272,7 @@ int ConnectedChild(const std::string& infoPath, int changes) {
       return 0;
     };
   };
+  ProgramEnd programEnd;
   ScriptModal("Dialog", click(IDC_CONNECT));
   // The larger of the demo's two ACD servers.
   ScriptModal("Dialog", [](ModalEvent& e, bool& answered) -> LRESULT {
@@ -472,6 +486,8 @@ int LargeChild(const std::string& infoPath, int agents) {
   platform::SetBackend(std::make_unique<WindowShownProbe>(std::move(backend)));
   if (onDisplay) ::SetTimer(nullptr, 0, 10, CancelListedDialog);
   UiPinger pinger;
+  // Ends the program before the pinger stops: its thread's messages are taken until then.
+  ProgramEnd programEnd;
   static char commandLine[] = "";
   theApp.m_lpCmdLine = commandLine;
   theApp.m_nCmdShow = SW_SHOWNORMAL;
@@ -565,8 +581,9 @@ int LargeChild(const std::string& infoPath, int agents) {
            std::to_string(shown) + " " + std::to_string(busy));
   }
   // The parent then changes every call's duration: the next pass refreshes every agent's figures.
-  std::atomic<bool> changed{false};
-  std::thread reader([&changed] {
+  // Static: the detached reader may take the parent's byte after an error has ended this function.
+  static std::atomic<bool> changed{false};
+  std::thread reader([] {
     char c;
     if (read(STDIN_FILENO, &c, 1) == 1) changed = true;
   });

@@ -772,8 +772,12 @@ TEST_F(ProgramE2ETest, ChangeServerMovesBothTreesAndRebuildsKeepTheChosenItem) {
   auto cleanUp = [&] {
     for (const char* table : {"stock_time", "stock_groups", "stock_agents", "stock_relations"})
       EXPECT_EQ(ExecOn(server, std::string("DELETE FROM ") + table + " WHERE Serv_Name = 'vxa2'"), "");
-    EXPECT_EQ(ExecOn(server, "DELETE FROM stock_relations WHERE Serv_Name = 'vxa1' AND Agent_Name = '4009'"), "");
-    EXPECT_EQ(ExecOn(server, "DELETE FROM stock_agents WHERE Serv_Name = 'vxa1' AND Agent_Name = '4009'"), "");
+    // The agents the test adds, so that a second run on the same database starts as the first.
+    for (const char* table : {"stock_relations", "stock_agents"})
+      EXPECT_EQ(ExecOn(server, std::string("DELETE FROM ") + table +
+                                   " WHERE Serv_Name = 'vxa1' AND Agent_Name IN ('4009', "
+                                   "'4010 Alexandra Montgomery-Fitzwilliam')"),
+                "");
   };
   cleanUp();
   StartProgram();

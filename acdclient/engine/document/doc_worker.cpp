@@ -83,13 +83,20 @@ BOOL CAcdDoc::HandToView(HWND view, HANDLE event, WPARAM code, LPARAM data) {
 void CAcdDoc::RunWorker() {
   ResetEvent(WorkerFinishedEvent);
   CString server = GetServerName();
-  CString nowText = ToUnixTime(COleDateTime::GetCurrentTime());
-  int offset = timeQuery ? timeQuery->FetchOffset(server, nowText) : 0;
-  EnterCriticalSection(&SelectionLock);
-  serverClockOffset = Seconds(offset);
-  CString endText = ToUnixTime(endTime - serverClockOffset);
-  CString startText = ToUnixTime(startTime);
-  LeaveCriticalSection(&SelectionLock);
+  CString startText, endText;
+  if (timeFrame < 3) {
+    // The window that ends now, as a pass's: the times kept are those of the last session's last pass, whose window
+    // would show that session's figures as the new session's first ones.
+    ComputeWindow(server, &startText, &endText);
+  } else {
+    CString nowText = ToUnixTime(COleDateTime::GetCurrentTime());
+    int offset = timeQuery ? timeQuery->FetchOffset(server, nowText) : 0;
+    EnterCriticalSection(&SelectionLock);
+    serverClockOffset = Seconds(offset);
+    endText = ToUnixTime(endTime - serverClockOffset);
+    startText = ToUnixTime(startTime);
+    LeaveCriticalSection(&SelectionLock);
+  }
 
   if (UpdateAll(server, startText, endText)) {
     SetEvent(ViewsDirtyEvent);

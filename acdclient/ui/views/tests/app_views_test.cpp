@@ -1,8 +1,11 @@
 // The monitor with its real views against a database server of its own: the trees after the connect, a selection
 // filling the pages, the tabs, the agents bar, a status change shown in blue at the next poll, chart bars switched
-// by View > Show Graphics, the detailed records; snapshots of the main window.
+// by View > Show Graphics, the detailed records, a disconnect and a connect; snapshots of the main window.
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "acdclient/engine/document/messages.h"
@@ -17,6 +20,7 @@
 #include "acdclient/ui/views/acd_tab_wnd.h"
 #include "acdclient/ui/views/acd_tree_view.h"
 #include "acdclient/ui/views/acd_view.h"
+#include "platform/controls/standard/list_box.h"
 #include "platform/time/tick_count.h"
 #include "platform/window/scroll_bar.h"
 #include "toolkit/controls/shortcut_bar/sec_bar.h"
@@ -680,4 +684,102 @@ TEST_F(AppViewsTest, AnotherPeriodShowsItsNewestRecordsAlsoWhenTheListWasScrolle
            records->GetScrollInfoRecord().nPos == 0 && TopCall() == 1;
   })) << (LPCTSTR)records->GetCaption() << " at " << records->GetScrollInfoRecord().nPos << " call " << TopCall();
   EXPECT_EQ(records->GetTopRow(), 3u);
+}
+
+// A supervisor never takes a closed session's figures for live ones: File > Disconnect leaves the pages, the records
+// and the trees empty, and after File > Connect the pages show only what the new session read, calls that came while
+// no session was open among them.
+TEST_F(AppViewsTest, AfterADisconnectAndAConnectNothingOfTheSessionBeforeIsShown) {
+  SeedServer("vxa_again", 20, 600);
+  SaveConnection("again", "127.0.0.1", server.user, server.password);
+  // No poll during the test: what a page shows comes from a session's first read or from a pass the test wakes.
+  Connect("vxa_again", 600000);
+  HTREEITEM root = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (root = groups->GetChildItem(TVI_ROOT)) && groups->ItemHasChildren(root); }));
+  ClickTab(2);
+  ClickItem(groups, root);
+  CAcdGridView* calls = Grid(2);
+  CAcdCallStatsDetailsView* records = Records();
+  // The server's calls answered (the total row's first figure), the records' caption and the newest record's caller.
+  auto answered = [&] {
+    const ROWCOL total = calls->GetFirstDataRow();
+    return total <= calls->GetRowCount() ? Value(calls, total, 0) : CString();
+  };
+  auto newestCaller = [&] {
+    return records->GetRowCount() >= 3 ? records->GetStoredValueText(3, 2) : CString();
+  };
+  auto listed = [](int n) {
+    CString text;
+    text.Format("Call Statistics Detailed Information ( %d records )", n);
+    return text;
+  };
+  ASSERT_TRUE(WaitFor([&] {
+    return answered() == "20" && records->GetCaption() == listed(20) && newestCaller() == "05550001";
+  })) << (LPCTSTR)answered() << ", " << (LPCTSTR)records->GetCaption() << ", " << (LPCTSTR)newestCaller();
+
+  Frame()->SendMessage(WM_COMMAND, ID_FILE_DISCONNECT);
+  ASSERT_TRUE(WaitFor([&] { return WaitForSingleObject(doc->WorkerFinishedEvent, 0) == WAIT_OBJECT_0; }));
+  PumpApp();
+  for (int page = 0; page < 3; ++page)
+    EXPECT_LT(Grid(page)->GetRowCount(), Grid(page)->GetFirstDataRow()) << "page " << page << " keeps its rows";
+  EXPECT_LT(records->GetRowCount(), 3u) << "the records stay";
+  EXPECT_EQ(records->GetCaption(), CString("Call Statistics Detailed Information"));
+  EXPECT_EQ(groups->GetChildItem(TVI_ROOT), nullptr);
+  EXPECT_EQ(Frame()->m_wndStatusBar.GetPaneText(ACD_PANE_TIME_WINDOW), CString(""));
+
+  // Seven calls answered after the last read of the session (a second later than the end of its window).
+  COleDateTime lastEnd;
+  doc->GetTimeWindow(nullptr, &lastEnd);
+  const long lastRead = atol(CAcdDoc::ToUnixTime(lastEnd));
+  ASSERT_TRUE(WaitFor([&] { return (long)time(nullptr) > lastRead; }, 5000));
+  ASSERT_EQ(ExecOn(server, "INSERT INTO stock_cdr (Serv_Name, Call_GUID, Timestamp, Group_Name, Agent_Name, "
+                           "Caller_Usur, Call_State, Close_Reason, Queue_Dur, Call_Dur) SELECT 'vxa_again', "
+                           "CONCAT('vxa_again_new', seq), UNIX_TIMESTAMP(), 'Sales', 'Ann', "
+                           "CONCAT('0556', LPAD(seq, 4, '0')), 0, 1, 5, 60 FROM seq_1_to_7"),
+            "");
+
+  // File > Connect with the saved connection, the server chosen from the list.
+  platform::headless::ResetModalScript();
+  platform::headless::ScriptModal("Dialog", [](platform::headless::ModalEvent& e, bool& answeredNow) -> LRESULT {
+    answeredNow = false;
+    vxatest::ClickItem(DialogItem(e, IDC_CONNECT));
+    return 0;
+  });
+  platform::headless::ScriptModal("Dialog", [](platform::headless::ModalEvent& e, bool& answeredNow) -> LRESULT {
+    answeredNow = false;
+    HWND list = DialogItem(e, IDC_SERVER_LIST);
+    int at = -1;
+    const int count = (int)::SendMessage(list, LB_GETCOUNT, 0, 0);
+    for (int i = 0; i < count && at < 0; ++i) {
+      char text[64] = {};
+      ::SendMessage(list, LB_GETTEXT, i, (LPARAM)text);
+      if (std::string(text) == "vxa_again") at = i;
+    }
+    EXPECT_GE(at, 0) << "the server is not listed";
+    ::SetFocus(list);
+    for (int i = 0; i < at; ++i) platform::headless::PressKey(VK_DOWN);
+    return 0;
+  });
+  platform::headless::ScriptModal("Dialog", [](platform::headless::ModalEvent& e, bool& answeredNow) -> LRESULT {
+    answeredNow = false;
+    EXPECT_EQ(ItemText(DialogItem(e, IDC_ACTIVE_SERVER)), "vxa_again");
+    vxatest::ClickItem(DialogItem(e, IDOK));
+    return 0;
+  });
+  Frame()->SendMessage(WM_COMMAND, ID_FILE_CONNECT);
+  ASSERT_EQ(doc->GetServerName(), CString("vxa_again"));
+  // Every figure, caption and newest record the pages show from then on, looked at after each message.
+  std::vector<CString> figures, captions, callers;
+  auto note = [](std::vector<CString>& seen, const CString& text) {
+    if (!text.IsEmpty() && (seen.empty() || seen.back() != text)) seen.push_back(text);
+  };
+  EXPECT_TRUE(WaitForEach([&] {
+    note(figures, answered());
+    note(captions, records->GetCaption());
+    note(callers, newestCaller());
+    return answered() == "27" && records->GetCaption() == listed(27) && newestCaller().Left(4) == "0556";
+  })) << (LPCTSTR)answered() << ", " << (LPCTSTR)records->GetCaption() << ", " << (LPCTSTR)newestCaller();
+  for (const CString& figure : figures) EXPECT_EQ(figure, CString("27")) << "calls answered shown";
+  for (const CString& caption : captions) EXPECT_NE(caption, listed(20)) << "records caption shown";
+  for (const CString& caller : callers) EXPECT_EQ(caller.Left(4), CString("0556")) << (LPCTSTR)caller;
 }

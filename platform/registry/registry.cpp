@@ -253,13 +253,24 @@ LONG RegEnumKeyEx(HKEY key, DWORD index, LPTSTR name, LPDWORD nameLength, LPDWOR
   LONG rc = ReadKey(key, [&](const RegistryKey& node) -> LONG {
     if (index >= node.subkeys.size()) return ERROR_NO_MORE_ITEMS;
     const uint64_t generation = RegistryStore::Instance().Generation();
-    if (cursor.node != &node || cursor.generation != generation || cursor.index > index) {
+    const DWORD count = (DWORD)node.subkeys.size();
+    if (cursor.node != &node || cursor.generation != generation) {
       cursor.node = &node;
       cursor.generation = generation;
       cursor.index = 0;
       cursor.it = node.subkeys.begin();
     }
-    std::advance(cursor.it, index - cursor.index);
+    // From the nearest of the first subkey, the last place and the end: a caller counting up or down, or asking
+    // for the last subkey of many (a list shown from its end), takes a step or two.
+    if (index < cursor.index && index < cursor.index - index) {
+      cursor.index = 0;
+      cursor.it = node.subkeys.begin();
+    }
+    if (count - index < (index > cursor.index ? index - cursor.index : cursor.index - index)) {
+      cursor.index = count;
+      cursor.it = node.subkeys.end();
+    }
+    std::advance(cursor.it, (long)index - (long)cursor.index);
     cursor.index = index;
     return CopyName(cursor.it->second.name, name, nameLength);
   });
@@ -321,11 +332,14 @@ LONG RegQueryInfoKey(HKEY key, LPTSTR keyClass, LPDWORD classLength, LPDWORD, LP
                      LPDWORD securityDescriptor, PFILETIME lastWriteTime) {
   LONG rc = ReadKey(key, [&](const RegistryKey& node) -> LONG {
     DWORD maxSub = 0, maxName = 0, maxData = 0;
-    for (const auto& [folded, sub] : node.subkeys) maxSub = std::max(maxSub, (DWORD)sub.name.size());
-    for (const RegistryValue& v : node.Values()) {
-      maxName = std::max(maxName, (DWORD)v.name.size());
-      maxData = std::max(maxData, (DWORD)v.data.size());
-    }
+    // The longest names and data only when asked: the walk over a key of many subkeys takes long.
+    if (maxSubKeyLength)
+      for (const auto& [folded, sub] : node.subkeys) maxSub = std::max(maxSub, (DWORD)sub.name.size());
+    if (maxValueNameLength || maxValueLength)
+      for (const RegistryValue& v : node.Values()) {
+        maxName = std::max(maxName, (DWORD)v.name.size());
+        maxData = std::max(maxData, (DWORD)v.data.size());
+      }
     if (subKeys) *subKeys = (DWORD)node.subkeys.size();
     if (maxSubKeyLength) *maxSubKeyLength = maxSub;
     if (values) *values = (DWORD)node.Values().size();

@@ -60,6 +60,9 @@ RegistryKey::~RegistryKey() {
 
 void RegistryKey::CopyOwn(const RegistryKey& other) {
   name = other.name;
+  m_text = other.m_text;
+  m_pendingAt = other.m_pendingAt;
+  m_pendingLength = other.m_pendingLength;
   m_values = other.m_values;
   m_slots = other.m_slots;
 }
@@ -70,7 +73,15 @@ RegistryKey* RegistryKey::FindSubkey(std::string_view n) {
 }
 
 RegistryKey& RegistryKey::CreateSubkey(std::string_view n, bool* created) {
-  auto [it, isNew] = subkeys.try_emplace(FoldRegistryName(n));
+  std::string folded = FoldRegistryName(n);
+  // A file lists a key's subkeys in order: each goes after the last without a search.
+  if (!subkeys.empty() && subkeys.rbegin()->first < folded) {
+    auto it = subkeys.emplace_hint(subkeys.end(), std::move(folded), RegistryKey());
+    it->second.name = std::string(n);
+    if (created) *created = true;
+    return it->second;
+  }
+  auto [it, isNew] = subkeys.try_emplace(std::move(folded));
   if (isNew) it->second.name = std::string(n);
   if (created) *created = isNew;
   return it->second;
@@ -116,6 +127,7 @@ void RegistryKey::Reindex(size_t slots) {
 }
 
 const RegistryValue* RegistryKey::FindValue(std::string_view n) const {
+  if (m_text) ReadPending();
   if (m_slots.empty()) return nullptr;
   uint32_t at = m_slots[Slot(n, FoldedHash(n))].at;
   return at ? &m_values[at - 1] : nullptr;
@@ -126,6 +138,7 @@ RegistryValue* RegistryKey::FindValue(std::string_view n) {
 }
 
 void RegistryKey::SetValue(RegistryValue value) {
+  if (m_text) ReadPending();
   // At most half full.
   if ((m_values.size() + 1) * 2 > m_slots.size()) Reindex(std::max<size_t>(8, m_slots.size() * 2));
   const uint32_t hash = FoldedHash(value.name);
@@ -269,11 +282,11 @@ void AppendTree(std::string& out, const std::string& rootName, const RegistryKey
   };
   std::string path = rootName;
   auto appendKey = [&](const RegistryKey& key, bool isRoot) {
-    if (key.Values().empty() && (!key.subkeys.empty() || isRoot)) return;
+    if (!key.HasValues() && (!key.subkeys.empty() || isRoot)) return;
     out += '[';
     out += path;
     out += "]\n";
-    for (const RegistryValue& v : key.Values()) AppendValue(out, v);
+    key.ForEachValue([&](const RegistryValue& v) { AppendValue(out, v); });
   };
   appendKey(root, true);
   std::vector<Frame> stack{{&root, root.subkeys.begin(), path.size()}};
@@ -303,6 +316,8 @@ struct Parser {
   std::string_view s;
   size_t i = 0;
   std::string error;
+  // The value's name as it stands in the line, escapes and all.
+  std::string_view rawName;
 
   bool Fail(const char* why) {
     if (error.empty()) error = why;
@@ -313,62 +328,72 @@ struct Parser {
     i += word.size();
     return true;
   }
-  bool Quoted(std::string& out) {
+  // Without `out` (or `bytes`, `v` below) the text is only checked.
+  bool Quoted(std::string* out) {
     if (!Eat("\"")) return Fail("expected '\"'");
     while (i < s.size()) {
       char c = s[i++];
       if (c == '"') return true;
       if (c != '\\') {
-        out += c;
+        if (out) *out += c;
         continue;
       }
       if (i >= s.size()) break;
       char e = s[i++];
+      char plain;
       switch (e) {
-        case '\\': out += '\\'; break;
-        case '"': out += '"'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
+        case '\\': plain = '\\'; break;
+        case '"': plain = '"'; break;
+        case 'n': plain = '\n'; break;
+        case 'r': plain = '\r'; break;
+        case 't': plain = '\t'; break;
         case 'x': {
           int hi = i < s.size() ? HexDigit(s[i]) : -1, lo = i + 1 < s.size() ? HexDigit(s[i + 1]) : -1;
           if (hi < 0 || lo < 0) return Fail("bad \\x escape");
-          out += (char)(hi * 16 + lo);
+          plain = (char)(hi * 16 + lo);
           i += 2;
           break;
         }
         default: return Fail("unknown escape");
       }
+      if (out) *out += plain;
     }
     return Fail("unterminated text");
   }
-  bool HexBytes(std::vector<BYTE>& out) {
+  bool HexBytes(std::vector<BYTE>* out) {
     while (i < s.size()) {
       int hi = HexDigit(s[i]), lo = i + 1 < s.size() ? HexDigit(s[i + 1]) : -1;
       if (hi < 0 || lo < 0) return Fail("bad hex byte");
-      out.push_back((BYTE)(hi * 16 + lo));
+      if (out) out->push_back((BYTE)(hi * 16 + lo));
       i += 2;
       if (i < s.size() && !Eat(",")) return Fail("expected ','");
       if (i == s.size() && s.back() == ',') return Fail("bad hex byte");
     }
     return true;
   }
-  bool Value(RegistryValue& v) {
-    if (!Quoted(v.name) || !Eat("=")) return Fail("expected '='");
+  // A text value's data: the text and its terminating zero.
+  bool Text(RegistryValue* v, DWORD type) {
+    std::string text;
+    if (!Quoted(v ? &text : nullptr)) return false;
+    if (!v) return true;
+    v->type = type;
+    v->data.reserve(text.size() + 1);
+    v->data.assign(text.begin(), text.end());
+    v->data.push_back(0);
+    return true;
+  }
+  bool Value(RegistryValue* v) {
+    if (v) {
+      v->name.clear();
+      v->data.clear();
+    }
+    const size_t nameFrom = i + 1;
+    if (!Quoted(v ? &v->name : nullptr) || !Eat("=")) return Fail("expected '='");
+    rawName = s.substr(nameFrom, i - 2 - nameFrom);
     if (i < s.size() && s[i] == '"') {
-      std::string text;
-      if (!Quoted(text)) return false;
-      v.type = kRegSz;
-      v.data.reserve(text.size() + 1);
-      v.data.assign(text.begin(), text.end());
-      v.data.push_back(0);
+      if (!Text(v, kRegSz)) return false;
     } else if (Eat("expand:")) {
-      std::string text;
-      if (!Quoted(text)) return false;
-      v.type = kRegExpandSz;
-      v.data.reserve(text.size() + 1);
-      v.data.assign(text.begin(), text.end());
-      v.data.push_back(0);
+      if (!Text(v, kRegExpandSz)) return false;
     } else if (Eat("dword:")) {
       if (s.size() - i != 8) return Fail("a dword takes eight hex digits");
       DWORD d = 0;
@@ -377,11 +402,13 @@ struct Parser {
         if (h < 0) return Fail("bad dword");
         d = d << 4 | (DWORD)h;
       }
-      v.type = kRegDword;
-      v.data = {(BYTE)d, (BYTE)(d >> 8), (BYTE)(d >> 16), (BYTE)(d >> 24)};
+      if (v) {
+        v->type = kRegDword;
+        v->data = {(BYTE)d, (BYTE)(d >> 8), (BYTE)(d >> 16), (BYTE)(d >> 24)};
+      }
     } else if (Eat("hex:")) {
-      v.type = kRegBinary;
-      if (!HexBytes(v.data)) return false;
+      if (v) v->type = kRegBinary;
+      if (!HexBytes(v ? &v->data : nullptr)) return false;
     } else if (Eat("hex(")) {
       size_t close = s.find("):", i);
       if (close == std::string_view::npos || close == i || close - i > 9) return Fail("bad value type");
@@ -392,8 +419,8 @@ struct Parser {
       }
       if (type > 0xffffffffULL) return Fail("bad value type");
       i += 2;
-      v.type = (DWORD)type;
-      if (!HexBytes(v.data)) return false;
+      if (v) v->type = (DWORD)type;
+      if (!HexBytes(v ? &v->data : nullptr)) return false;
     } else {
       return Fail("unknown value form");
     }
@@ -401,6 +428,31 @@ struct Parser {
     return true;
   }
 };
+
+// The line at pos without the blanks around it; pos moves to the next line.
+std::string_view NextLine(std::string_view text, size_t& pos) {
+  size_t nl = text.find('\n', pos);
+  std::string_view line = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+  pos = nl == std::string_view::npos ? text.size() : nl + 1;
+  while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+  while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+  return line;
+}
+
+bool IsBlankOrComment(std::string_view line) { return line.empty() || line[0] == '#' || line[0] == ';'; }
+
+// Reads each value line of a key's pending lines into `v`, which is the same object each time.
+template <class Use>
+void ReadValueLines(std::string_view lines, RegistryValue& v, Use use) {
+  for (size_t pos = 0; pos < lines.size();) {
+    std::string_view line = NextLine(lines, pos);
+    if (IsBlankOrComment(line)) continue;
+    Parser p;
+    p.s = line;
+    // Checked when the file was read.
+    if (p.Value(&v)) use(v);
+  }
+}
 
 // Walks the path's names as it reads them, creating each key on the way: no list of the names is kept, so a path
 // of any depth costs one pass over its text. With `below` the path starts at `key` rather than at a root; parent,
@@ -451,6 +503,27 @@ bool ParseKeyPath(std::string_view inner, RegistryTree& tree, RegistryKey*& key,
 
 }  // namespace
 
+void RegistryKey::ReadPending() const {
+  const std::shared_ptr<const std::string> text = std::move(m_text);
+  m_text.reset();
+  RegistryKey& self = const_cast<RegistryKey&>(*this);
+  RegistryValue v;
+  ReadValueLines(std::string_view(*text).substr(m_pendingAt, m_pendingLength), v,
+                 [&](RegistryValue& read) { self.AppendUnindexed(std::move(read)); });
+  self.IndexValues();
+}
+
+void RegistryKey::ForEachValue(const std::function<void(const RegistryValue&)>& write) const {
+  if (!m_text) {
+    for (const RegistryValue& v : m_values) write(v);
+    return;
+  }
+  // One value read after another into the same place: no block kept, none made but for a long name or data.
+  RegistryValue v;
+  ReadValueLines(std::string_view(*m_text).substr(m_pendingAt, m_pendingLength), v,
+                 [&](const RegistryValue& read) { write(read); });
+}
+
 std::string FormatRegistryFile(const RegistryTree& tree) {
   std::string out =
       "# VXA registry: keys in brackets, their values below them. Written by the programs; edit only while none "
@@ -460,25 +533,49 @@ std::string FormatRegistryFile(const RegistryTree& tree) {
 }
 
 bool ParseRegistryFile(std::string_view text, RegistryTree& tree, std::string& error) {
+  return ParseRegistryFile(std::make_shared<const std::string>(text), tree, error);
+}
+
+bool ParseRegistryFile(std::shared_ptr<const std::string> shared, RegistryTree& tree, std::string& error) {
   tree.clear();
+  const std::string_view text = *shared;
   RegistryKey* key = nullptr;
-  // Values are indexed once all are read: one pass over a key's values, however many it has.
+  // Values read at once (a key's second run of lines, a run that cannot wait) are indexed once all are read: one
+  // pass over a key's values, however many it has.
   std::vector<RegistryKey*> keysWithValues;
+  // The key's run of value lines, checked and left in the text for later. A run that names a value twice (or
+  // names one with escapes, or many, where comparing the names would take long) is read at its end, as the values
+  // of a key met a second time are read at once.
+  RegistryKey* pendingKey = nullptr;
+  size_t pendingFrom = 0, pendingTo = 0;
+  constexpr size_t kFewNames = 16;
+  std::string_view names[kFewNames];
+  size_t nameCount = 0;
+  bool readAtEnd = false;
+  auto endRun = [&] {
+    if (!pendingKey) return;
+    if (pendingTo > pendingFrom) {
+      pendingKey->m_text = shared;
+      pendingKey->m_pendingAt = (uint32_t)pendingFrom;
+      pendingKey->m_pendingLength = (uint32_t)(pendingTo - pendingFrom);
+      if (readAtEnd) pendingKey->ReadPending();
+    }
+    pendingKey = nullptr;
+  };
+  // Places in the text are kept in 32 bits.
+  const bool mayWait = text.size() <= UINT32_MAX;
   // The file lists a key's subkeys one after another: the path of their parent is walked once for all of them.
   std::string_view lastParentPath;
   RegistryKey* lastParent = nullptr;
   size_t lineNo = 0;
   size_t pos = 0;
   while (pos < text.size()) {
-    size_t nl = text.find('\n', pos);
-    std::string_view line = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
-    pos = nl == std::string_view::npos ? text.size() : nl + 1;
+    std::string_view line = NextLine(text, pos);
     ++lineNo;
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
-    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-    if (line.empty() || line[0] == '#' || line[0] == ';') continue;
+    if (IsBlankOrComment(line)) continue;
     std::string why;
     if (line.front() == '[') {
+      endRun();
       if (line.back() != ']' || line.size() < 3) {
         why = "bad key line";
       } else {
@@ -493,15 +590,41 @@ bool ParseRegistryFile(std::string_view text, RegistryTree& tree, std::string& e
           if (ParseKeyPath(inner, tree, key, why, &lastParent) && lastParent) lastParentPath = inner.substr(0, last);
           else lastParent = nullptr;
         }
+        if (why.empty()) {
+          if (mayWait && !key->HasValues()) {
+            pendingKey = key;
+            pendingFrom = pendingTo = pos;
+            nameCount = 0;
+            readAtEnd = false;
+          } else if (key->HasValues()) {
+            // Met again: what it holds is read, and the new lines join it.
+            key->Values();
+            keysWithValues.push_back(key);
+          }
+        }
       }
     } else if (!key) {
       why = "value outside a key";
+    } else if (pendingKey) {
+      Parser p;
+      p.s = line;
+      if (p.Value(nullptr)) {
+        pendingTo = (size_t)(line.data() - text.data()) + line.size();
+        if (readAtEnd || nameCount == kFewNames || p.rawName.find('\\') != std::string_view::npos) {
+          readAtEnd = true;
+        } else {
+          for (size_t n = 0; n < nameCount && !readAtEnd; ++n) readAtEnd = SameFolded(names[n], p.rawName);
+          names[nameCount++] = p.rawName;
+        }
+      } else {
+        why = p.error;
+      }
     } else {
       Parser p;
       p.s = line;
       RegistryValue v;
-      if (p.Value(v)) {
-        if (key->Values().empty()) keysWithValues.push_back(key);
+      if (p.Value(&v)) {
+        if (!key->HasValues()) keysWithValues.push_back(key);
         key->AppendUnindexed(std::move(v));
       } else {
         why = p.error;
@@ -513,6 +636,7 @@ bool ParseRegistryFile(std::string_view text, RegistryTree& tree, std::string& e
       return false;
     }
   }
+  endRun();
   for (RegistryKey* k : keysWithValues) k->IndexValues();
   return true;
 }
@@ -679,7 +803,8 @@ void RegistryStore::Load(bool locked) {
     return;
   }
   std::string error;
-  if (ParseRegistryFile(text, m_tree, error)) {
+  // The tree keeps the text of the keys whose values are not asked for yet.
+  if (ParseRegistryFile(std::make_shared<const std::string>(std::move(text)), m_tree, error)) {
     m_stamp.exists = true;
     m_stamp.dev = st.st_dev;
     m_stamp.ino = st.st_ino;

@@ -15,8 +15,10 @@
 #pragma once
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -32,6 +34,13 @@ struct RegistryValue {
   std::vector<BYTE> data;
 };
 
+struct RegistryKey;
+// The roots by their names ("HKEY_CURRENT_USER" ...).
+using RegistryTree = std::map<std::string, RegistryKey>;
+// False with a reason ("line 3: ...") when the text is not a registry file. The tree shares the text while some
+// key's values in it are not asked for yet.
+bool ParseRegistryFile(std::shared_ptr<const std::string> text, RegistryTree& tree, std::string& error);
+
 struct RegistryKey {
   std::string name;
   // By case-folded name: lookups ignore case and enumeration runs in alphabetical order.
@@ -46,7 +55,10 @@ struct RegistryKey {
   ~RegistryKey();
 
   // In the order they were first written.
-  const std::vector<RegistryValue>& Values() const { return m_values; }
+  const std::vector<RegistryValue>& Values() const {
+    if (m_text) ReadPending();
+    return m_values;
+  }
 
   RegistryKey* FindSubkey(std::string_view name);
   RegistryKey& CreateSubkey(std::string_view name, bool* created = nullptr);
@@ -64,28 +76,38 @@ struct RegistryKey {
   }
   void IndexValues();
 
+  bool HasValues() const { return m_text || !m_values.empty(); }
+  // Calls `write` with each value in order; a key whose value lines are not read yet stays so.
+  void ForEachValue(const std::function<void(const RegistryValue&)>& write) const;
+
 private:
+  friend bool ParseRegistryFile(std::shared_ptr<const std::string> text, RegistryTree& tree, std::string& error);
   void CopyOwn(const RegistryKey& other);
   size_t Slot(std::string_view name, uint32_t hash) const;
   void SetValue(RegistryValue value, uint32_t hash);
   void Reindex(size_t slots);
+  // Reads the pending value lines into the values and their index.
+  void ReadPending() const;
 
-  std::vector<RegistryValue> m_values;
+  // A key read from a file keeps its value lines as they stand in the file's text until a value is asked for: a
+  // file of many keys then reads in one pass with a block per key, not one per value, name and data. The lines were
+  // checked when the file was read and name each value once. Asking reads them into m_values, so a const key is not
+  // safe to read from two threads at once: the store holds its lock around every use of the tree.
+  mutable std::shared_ptr<const std::string> m_text;
+  mutable uint32_t m_pendingAt = 0, m_pendingLength = 0;
+  mutable std::vector<RegistryValue> m_values;
   // An open-addressing table by case-folded name: a value's place in m_values plus one (0: a free slot) and the
   // name's hash. Finding a value takes constant time, so a key with many values loads and saves in linear time.
   struct IndexSlot {
     uint32_t at;
     uint32_t hash;
   };
-  std::vector<IndexSlot> m_slots;
+  mutable std::vector<IndexSlot> m_slots;
 };
-
-// The roots by their names ("HKEY_CURRENT_USER" ...).
-using RegistryTree = std::map<std::string, RegistryKey>;
 
 std::string FoldRegistryName(std::string_view name);
 std::string FormatRegistryFile(const RegistryTree& tree);
-// False with a reason ("line 3: ...") when the text is not a registry file.
+// The same on a copy of the text.
 bool ParseRegistryFile(std::string_view text, RegistryTree& tree, std::string& error);
 
 // $XDG_CONFIG_HOME/vxa, else ~/.config/vxa.

@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "acdclient/engine/tests/test_server.h"
+#include "acdclient/ui/bench/input_probe.h"
 #include "acdclient/ui/connection_dialog.h"
 #include "acdclient/ui/resource.h"
 #include "acdclient/ui/tests/app_fixture.h"
@@ -61,12 +62,7 @@ namespace {
 
 using platform::headless::ModalEvent;
 using platform::headless::ScriptModal;
-
-double NowMs() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
+using vxabench::NowMs;
 
 // The processor time of the calling thread (ms): on the user-interface thread, the time the window was busy.
 double ThreadCpuMs() {
@@ -92,39 +88,14 @@ bool Painted(HWND w) {
   return true;
 }
 
-// A backend in front of the real one, passing everything on.
-class ForwardingBackend : public platform::DisplayBackend {
-public:
-  explicit ForwardingBackend(std::unique_ptr<platform::DisplayBackend> inner) : m_inner(std::move(inner)) {}
-  SIZE ScreenSize() override { return m_inner->ScreenSize(); }
-  RECT WorkArea() override { return m_inner->WorkArea(); }
-  cairo_surface_t* Surface(HWND top, SIZE size) override { return m_inner->Surface(top, size); }
-  cairo_surface_t* ExistingSurface(HWND top) override { return m_inner->ExistingSurface(top); }
-  void ReleaseSurface(HWND top) override { m_inner->ReleaseSurface(top); }
-  void TopLevelChanged(HWND top, const RECT& r, bool visible) override { m_inner->TopLevelChanged(top, r, visible); }
-  void Present(HWND top, const RECT& damaged) override { m_inner->Present(top, damaged); }
-  void ScreenDrawn() override { m_inner->ScreenDrawn(); }
-  void SetCursorShape(HCURSOR cursor) override { m_inner->SetCursorShape(cursor); }
-  void WarpCursor(POINT p) override { m_inner->WarpCursor(p); }
-  void SetClipboardText(const std::string& text) override { m_inner->SetClipboardText(text); }
-  bool GetClipboardText(std::string* text) override { return m_inner->GetClipboardText(text); }
-  bool DeliversEvents() const override { return m_inner->DeliversEvents(); }
-  bool PumpEvents(DWORD ms) override { return m_inner->PumpEvents(ms); }
-  void Wake() override { m_inner->Wake(); }
-  bool DeliversText() const override { return m_inner->DeliversText(); }
-
-private:
-  std::unique_ptr<platform::DisplayBackend> m_inner;
-};
-
 // At the first present of the watched window with the window and all its children painted, it reports the time and
 // ends the process.
-class FirstFrameProbe : public ForwardingBackend {
+class FirstFrameProbe : public vxabench::ForwardingBackend {
 public:
   FirstFrameProbe(std::unique_ptr<platform::DisplayBackend> inner, std::function<bool(HWND)> watched)
-      : ForwardingBackend(std::move(inner)), m_watched(std::move(watched)) {}
+      : vxabench::ForwardingBackend(std::move(inner)), m_watched(std::move(watched)) {}
   void Present(HWND top, const RECT& damaged) override {
-    ForwardingBackend::Present(top, damaged);
+    vxabench::ForwardingBackend::Present(top, damaged);
     if (top && m_watched(top) && Painted(top)) {
       Report("frame " + std::to_string(NowMs()));
       _exit(0);
@@ -133,18 +104,6 @@ public:
 
 private:
   std::function<bool(HWND)> m_watched;
-};
-
-// Set when the first top-level window shows: a window that does not answer is one the user sees.
-std::atomic<bool> g_windowShown{false};
-
-class WindowShownProbe : public ForwardingBackend {
-public:
-  using ForwardingBackend::ForwardingBackend;
-  void TopLevelChanged(HWND top, const RECT& r, bool visible) override {
-    ForwardingBackend::TopLevelChanged(top, r, visible);
-    if (visible) g_windowShown = true;
-  }
 };
 
 // The SDL backend when VXA_DISPLAY is "sdl" (null, reported, when no display is reachable), else a headless one.
@@ -346,67 +305,6 @@ int ConnectedChild(const std::string& infoPath, int changes) {
   return 0;
 }
 
-// Messages sent to a window of the user-interface thread from a thread of its own, one after another from when the
-// first window shows: the longest round trip is the longest stretch in which the thread took no message.
-class UiPinger {
-public:
-  UiPinger() {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = DefWindowProc;
-    wc.lpszClassName = "VxaFiguresPing";
-    RegisterClass(&wc);
-    m_window = CreateWindowEx(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-    m_thread = std::thread([this] {
-      while (!m_stop && !g_windowShown) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      while (!m_stop) {
-        const double sent = NowMs();
-        ::SendMessage(m_window, WM_NULL, 0, 0);
-        const double took = NowMs() - sent;
-        {
-          std::lock_guard<std::mutex> lock(m_lock);
-          m_longest = std::max(m_longest, took);
-          if (took > 250) ++m_over;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      }
-      m_ended = true;
-    });
-  }
-  ~UiPinger() {
-    m_stop = true;
-    // The thread may wait for an answer: the messages are taken until it has ended.
-    while (!m_ended) {
-      MSG msg;
-      ::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    m_thread.join();
-    ::DestroyWindow(m_window);
-  }
-  // The longest round trip since the last call (ms) and how many took over 250 ms, as "LONGEST COUNT".
-  std::string Take() {
-    std::lock_guard<std::mutex> lock(m_lock);
-    std::string s = Fixed(m_longest) + " " + std::to_string(m_over);
-    m_longest = 0;
-    m_over = 0;
-    return s;
-  }
-
-private:
-  static std::string Fixed(double v) {
-    char b[32];
-    std::snprintf(b, sizeof b, "%.1f", v);
-    return b;
-  }
-  HWND m_window = nullptr;
-  std::atomic<bool> m_stop{false};
-  std::atomic<bool> m_ended{false};
-  std::mutex m_lock;
-  double m_longest = 0;
-  int m_over = 0;
-  std::thread m_thread;
-};
-
 // Pumps as the program's loop does until the condition holds (false after ms), with a mouse move over the status bar
 // queued whenever none waits: a user's input, which the thread takes only when no posted message is left. Answers
 // in *waited the longest a move waited to be taken (ms).
@@ -483,9 +381,9 @@ int LargeChild(const std::string& infoPath, int agents) {
   std::unique_ptr<platform::DisplayBackend> backend = ChosenBackend();
   if (!backend) return 2;
   const bool onDisplay = backend->DeliversEvents();
-  platform::SetBackend(std::make_unique<WindowShownProbe>(std::move(backend)));
+  platform::SetBackend(std::make_unique<vxabench::WindowShownProbe>(std::move(backend)));
   if (onDisplay) ::SetTimer(nullptr, 0, 10, CancelListedDialog);
-  UiPinger pinger;
+  vxabench::UiPinger pinger;
   // Ends the program before the pinger stops: its thread's messages are taken until then.
   ProgramEnd programEnd;
   static char commandLine[] = "";
@@ -822,13 +720,7 @@ bool SeedLarge(const TestServer& server, const std::string& registryFile, int ag
       return false;
     }
   }
-  std::ofstream out(registryFile);
-  for (int i = 0; i < 95000; ++i) {
-    const std::string n = std::to_string(i);
-    out << "[HKEY_CURRENT_USER\\" << (LPCTSTR)CConnectionDialog::ConnectionKey(CString(("site" + n).c_str()))
-        << "]\n\"HostAddress\"=\"host" << n << "\"\n\"Password\"=\"secret\"\n\"UserName\"=\"user" << n << "\"\n";
-  }
-  return bool(out);
+  return vxatest::WriteSavedConnections(registryFile, 95000);
 }
 
 // The resident size of a large site's process once idle: its group's pages shown, then a few polls at 1 s with

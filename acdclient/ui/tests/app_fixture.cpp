@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "acdclient/engine/document/messages.h"
 #include "acdclient/ui/connection_dialog.h"
@@ -143,6 +144,16 @@ void SaveConnection(const char* name, const std::string& host, const std::string
   for (auto& [value, text] : {std::pair{"HostAddress", host}, {"Password", password}, {"UserName", user}})
     RegSetValueEx(key, value, 0, REG_SZ, (const BYTE*)text.c_str(), (DWORD)text.size() + 1);
   RegCloseKey(key);
+}
+
+bool WriteSavedConnections(const std::string& file, int count) {
+  std::ofstream out(file);
+  for (int i = 0; i < count; ++i) {
+    const std::string n = std::to_string(i);
+    out << "[HKEY_CURRENT_USER\\" << (LPCTSTR)CConnectionDialog::ConnectionKey(CString(("site" + n).c_str()))
+        << "]\n\"HostAddress\"=\"host" << n << "\"\n\"Password\"=\"secret\"\n\"UserName\"=\"user" << n << "\"\n";
+  }
+  return bool(out);
 }
 
 std::string FrameCaption() {

@@ -67,6 +67,9 @@ void ClickItem(HWND control);
 
 // A saved connection written as the connection dialog writes it.
 void SaveConnection(const char* name, const std::string& host, const std::string& user, const std::string& password);
+// A settings file of `count` saved connections (site0 ...), written at once as a site that keeps one for each of
+// its servers has it; false when it could not be written.
+bool WriteSavedConnections(const std::string& file, int count);
 // The main window's caption and the status bar's connection pane.
 std::string FrameCaption();
 std::string ConnectionPane();

@@ -546,6 +546,52 @@ TEST(RegistryFileForm, SiblingKeysLandUnderTheirParentWhateverComesBetween) {
   EXPECT_FALSE(platform::ParseRegistryFile("[HKEY_CURRENT_USER\\A\\B]\n[HKEY_CURRENT_USER\\A\\]\n", tree, error));
 }
 
+// A key read from a file keeps its value lines unread until a value is asked for: the file it writes is the same
+// byte for byte whether its values were asked for or not, and a copy reads as the original.
+TEST(RegistryFileForm, KeysWhoseValuesAreNotAskedForWriteAsThoseWhoseValuesWere) {
+  std::string many = "[HKEY_CURRENT_USER\\Many]\n";
+  for (int i = 0; i < 20; ++i) many += "\"v" + std::to_string(i % 18) + "\"=dword:0000000" + std::to_string(i % 10) + "\n";
+  const std::string texts[] = {
+      // Saved connections as the dialog writes them.
+      "[HKEY_CURRENT_USER\\Software\\Ostrel\\Connection Name\\a]\n\"HostAddress\"=\"h\"\n\"Password\"=\"p\"\n"
+      "\"UserName\"=\"u\"\n[HKEY_CURRENT_USER\\Software\\Ostrel\\Connection Name\\b]\n\"HostAddress\"=\"i\"\n",
+      // A name given twice in other case: the last data in the first place.
+      "[HKEY_CURRENT_USER\\K]\n\"a\"=\"1\"\n\"b\"=\"2\"\n\"A\"=\"3\"\n",
+      // The same name once escaped.
+      "[HKEY_CURRENT_USER\\K]\n\"\\x41\"=\"1\"\n\"a\"=\"2\"\n\"\\x42\"=\"3\"\n",
+      // A key met twice, comments and blanks among the values, forms the writer spells otherwise.
+      "[HKEY_CURRENT_USER\\K]\n\"a\"=\"1\"\n# note\n\n  \"c\"=dword:0000000A  \n[HKEY_CURRENT_USER\\L]\n\"x\"=hex:01,FF\n"
+      "[HKEY_CURRENT_USER\\k]\n\"b\"=expand:\"%HOME%\"\n\"A\"=hex(7):41,00,00\n",
+      // More names than are compared as they are read.
+      many,
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    platform::RegistryTree unread, read;
+    std::string error;
+    ASSERT_TRUE(platform::ParseRegistryFile(text, unread, error)) << error;
+    ASSERT_TRUE(platform::ParseRegistryFile(text, read, error)) << error;
+    const platform::RegistryTree copy = unread;
+    std::vector<platform::RegistryKey*> keys;
+    for (auto& [name, root] : read) keys.push_back(&root);
+    for (size_t i = 0; i < keys.size(); ++i) {
+      keys[i]->Values();
+      for (auto& [folded, sub] : keys[i]->subkeys) keys.push_back(&sub);
+    }
+    const std::string written = platform::FormatRegistryFile(read);
+    EXPECT_EQ(written, platform::FormatRegistryFile(unread));
+    EXPECT_EQ(written, platform::FormatRegistryFile(copy));
+  }
+  // What the first place holds once asked for.
+  platform::RegistryTree tree;
+  std::string error;
+  ASSERT_TRUE(platform::ParseRegistryFile(texts[2], tree, error));
+  const platform::RegistryKey& k = tree["HKEY_CURRENT_USER"].subkeys["k"];
+  ASSERT_EQ(2u, k.Values().size());
+  EXPECT_EQ("a", k.Values()[0].name);
+  EXPECT_EQ('2', k.FindValue("A")->data.at(0));
+}
+
 TEST(RegistryFileForm, ValuesAreFoundByFoldedNameAndKeepTheirOrderThroughDeletes) {
   platform::RegistryKey key;
   for (int i = 0; i < 1000; ++i) key.SetValue({"Value" + std::to_string(i), 1, {BYTE(i)}});
@@ -613,6 +659,12 @@ TEST_F(Registry, EnumeratingManySubkeysKeepsItsPlaceAndFollowsChanges) {
     ASSERT_EQ(line, nameAt(parent, i));
   }
   EXPECT_EQ("rc " + std::to_string(ERROR_NO_MORE_ITEMS), nameAt(parent, n));
+  // Downwards from the last, as a list filled from its end asks, then the first again.
+  for (int i = n - 1; i >= n - 1000; --i) {
+    snprintf(line, sizeof line, "k%06d", i);
+    ASSERT_EQ(line, nameAt(parent, i));
+  }
+  EXPECT_EQ("k000000", nameAt(parent, 0));
   struct Step {
     const char* change;  // a subkey deleted ("-name") or created ("+name") before the read, or nothing
     DWORD index;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "acdclient/engine/session/log.h"
-#include "acdclient/engine/document/messages.h"
+#include "acdclient/engine/document/view_messages.h"
 #include "acdclient/engine/queries/query_grid.h"
 #include "acdclient/engine/queries/query_modified.h"
 #include "acdclient/engine/queries/query_serv_list.h"

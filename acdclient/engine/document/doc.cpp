@@ -7,7 +7,7 @@
 #include <new>
 
 #include "acdclient/engine/session/log.h"
-#include "acdclient/engine/document/messages.h"
+#include "acdclient/engine/document/view_messages.h"
 #include "acdclient/engine/queries/query_grid_call_stat.h"
 #include "acdclient/engine/records/query_grid_call_stat_details.h"
 #include "acdclient/engine/queries/query_grid_stat.h"

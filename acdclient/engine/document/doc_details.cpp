@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "acdclient/engine/document/doc.h"
-#include "acdclient/engine/document/messages.h"
+#include "acdclient/engine/document/view_messages.h"
 #include "acdclient/engine/records/query_grid_call_stat_details.h"
 #include "platform/sync/thread.h"
 #include "platform/time/tick_count.h"

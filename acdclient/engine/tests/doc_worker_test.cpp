@@ -18,7 +18,7 @@
 
 #include "acdclient/engine/document/doc.h"
 #include "acdclient/engine/session/log.h"
-#include "acdclient/engine/document/messages.h"
+#include "acdclient/engine/document/view_messages.h"
 #include "acdclient/engine/queries/query_grid.h"
 #include "acdclient/engine/records/query_grid_call_stat_details.h"
 #include "acdclient/engine/tests/test_server.h"

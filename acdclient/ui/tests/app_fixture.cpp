@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "acdclient/engine/document/messages.h"
+#include "acdclient/engine/document/view_messages.h"
 #include "acdclient/ui/connection_dialog.h"
 #include "acdclient/ui/resource.h"
 #include "platform/registry/registry.h"

@@ -6,7 +6,7 @@
 
 #include "acdclient/engine/document/doc.h"
 #include "acdclient/engine/document/handshake.h"
-#include "acdclient/engine/document/messages.h"
+#include "acdclient/engine/document/view_messages.h"
 #include "acdclient/ui/views/grid_write_guard.h"
 #include "grid/engine/move_codes.h"
 #include "grid/engine/rows/resize_to_fit_imp.h"

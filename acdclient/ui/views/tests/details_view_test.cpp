@@ -1,7 +1,7 @@
 // The detailed call-records view: pages and their scroll range, the forward and backward checks with their requests,
 // Home and End, drags, the page wait and its failure, the fetch poll, hidden columns; the faults mended: the end
 // position when the list shrinks, other timers, and paints during the poll.
-#include "acdclient/engine/document/messages.h"
+#include "acdclient/engine/document/view_messages.h"
 #include "acdclient/engine/records/query_grid_call_stat_details.h"
 #include "acdclient/ui/views/acd_call_stats_details_view.h"
 #include "grid/factory/control_factory.h"

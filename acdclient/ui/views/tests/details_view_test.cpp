@@ -337,9 +337,8 @@ TEST_F(DetailsViewTest, EveryWayADragEndsResumesTheUpdatesItSuspended) {
     frame->onRequest = [&](int code, AcdRequestRange* range) {
       doc->HandleDetailsRequest(code, range);
       // The worker, woken on the records page with a page pending, parks its polling.
-      EnterCriticalSection(&doc->WaitStateLock);
+      CriticalSectionLock lock(&doc->WaitStateLock);
       if (doc->detailsPending) doc->ParkPollRate();
-      LeaveCriticalSection(&doc->WaitStateLock);
     };
     frame->ShowWindow(SW_SHOW);
     ::SetActiveWindow(frame->m_hWnd);

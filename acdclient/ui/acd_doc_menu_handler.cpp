@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "acdclient/engine/session/log.h"
-#include "acdclient/engine/document/messages.h"
+#include "acdclient/engine/document/view_messages.h"
 #include "acdclient/engine/queries/query_grid.h"
 #include "acdclient/engine/queries/query_modified.h"
 #include "acdclient/engine/queries/query_serv_list.h"
@@ -76,9 +76,10 @@ void CAcdDocMenuHandler::OnConnectionStatusShown() {
 }
 
 void CAcdDocMenuHandler::SendConnectionStatus(const CString& text) {
-  EnterCriticalSection(&WaitStateLock);
-  statusText = text;
-  LeaveCriticalSection(&WaitStateLock);
+  {
+    CriticalSectionLock lock(&WaitStateLock);
+    statusText = text;
+  }
   // Sent, not posted, so the pane shows it before a blocking call; the frame copies the text before it returns.
   CString copy = text;
   if (mainWnd) ::SendMessage(mainWnd, WM_ACD_REFRESH, ACD_PANE_CONNECTION, (LPARAM)&copy);
@@ -187,9 +188,10 @@ bool CAcdDocMenuHandler::RunAnswering(const std::function<void()>& step) {
 
 void CAcdDocMenuHandler::AbandonSession() {
   for (AcdQuery* query : TakeQueries()) delete query;
-  EnterCriticalSection(&QueryLock);
-  connection->Close();
-  LeaveCriticalSection(&QueryLock);
+  {
+    CriticalSectionLock lock(&QueryLock);
+    connection->Close();
+  }
   SetTitle(kNoSession);
   SendConnectionStatus("Disconnected");
 }
@@ -206,9 +208,8 @@ void CAcdDocMenuHandler::OnChangeServer() {
   {
     CWaitCursor waitCursor;
     answered = RunAnswering([&] {
-      EnterCriticalSection(&QueryLock);
+      CriticalSectionLock lock(&QueryLock);
       if (servListQuery) count = servListQuery->FetchServerNames(names);
-      LeaveCriticalSection(&QueryLock);
     });
     waitCursor.Restore();
   }
@@ -304,7 +305,7 @@ void CAcdDocMenuHandler::OnShowChartBar() {
     if (host) ::SendMessage(host, WM_ACD_REFRESH, ACD_REFRESH_CHART_FLAG, (LPARAM)&showChartBar);
   // The active page redraws with or without bars at once. The result is read under the query lock, which the
   // worker takes to replace it.
-  EnterCriticalSection(&QueryLock);
+  CriticalSectionLock lock(&QueryLock);
   HWND host = nullptr;
   AcdGridResult* result = nullptr;
   int tree = activeTree, page = activeGrid;
@@ -314,7 +315,6 @@ void CAcdDocMenuHandler::OnShowChartBar() {
   }
   // A waiting view-update thread is not released by this message: the views acknowledge each posted refresh.
   if (host && result) ::SendMessage(host, WM_ACD_REFRESH, ACD_REFRESH_DATA, (LPARAM)result);
-  LeaveCriticalSection(&QueryLock);
 }
 
 void CAcdDocMenuHandler::OnTimeFrameDaily() {
@@ -362,14 +362,13 @@ bool CAcdDocMenuHandler::IsFirstKeyChanged(const std::vector<AcdNamePair>& oldKe
 
 void CAcdDocMenuHandler::SetSelection(const std::vector<AcdNamePair>& keys, int tree) {
   if (keys.empty() || tree < 0 || tree > 1) return;
-  EnterCriticalSection(&SelectionLock);
+  CriticalSectionLock lock(&SelectionLock);
   bool wake = tree != activeTree;
   if (activeGrid == 2 && IsFirstKeyChanged(selection, keys)) wake = true;
   selection = keys;
   if (wake) SetEvent(UpdateNowEvent);
   activeTree = tree;
   SetEvent(ViewsDirtyEvent);
-  LeaveCriticalSection(&SelectionLock);
 }
 
 // ---- update-UI --------------------------------------------------------------------------------------------------------

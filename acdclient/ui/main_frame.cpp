@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "acdclient/engine/document/doc.h"
-#include "acdclient/engine/document/messages.h"
+#include "acdclient/engine/document/view_messages.h"
 #include "acdclient/ui/acd_doc_menu_handler.h"
 #include "acdclient/ui/resource.h"
 #include "platform/base/module.h"

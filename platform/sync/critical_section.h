@@ -15,3 +15,17 @@ void EnterCriticalSection(LPCRITICAL_SECTION section);
 BOOL TryEnterCriticalSection(LPCRITICAL_SECTION section);
 void LeaveCriticalSection(LPCRITICAL_SECTION section);
 void DeleteCriticalSection(LPCRITICAL_SECTION section);
+
+// Holds a critical section from its construction to the end of its scope, early returns included.
+class CriticalSectionLock {
+public:
+  [[nodiscard]] explicit CriticalSectionLock(LPCRITICAL_SECTION section) : m_section(section) {
+    EnterCriticalSection(m_section);
+  }
+  ~CriticalSectionLock() { LeaveCriticalSection(m_section); }
+  CriticalSectionLock(const CriticalSectionLock&) = delete;
+  CriticalSectionLock& operator=(const CriticalSectionLock&) = delete;
+
+private:
+  LPCRITICAL_SECTION m_section;
+};

@@ -7,7 +7,7 @@
 #include <new>
 
 #include "acdclient/engine/session/log.h"
-#include "acdclient/engine/document/messages.h"
+#include "acdclient/engine/document/view_messages.h"
 #include "acdclient/engine/queries/query_grid_call_stat.h"
 #include "acdclient/engine/records/query_grid_call_stat_details.h"
 #include "acdclient/engine/queries/query_grid_stat.h"
@@ -230,8 +230,8 @@ void CAcdDoc::CreateQueries(AcdConnection* on) {
 
 std::vector<AcdQuery*> CAcdDoc::TakeQueries() {
   std::vector<AcdQuery*> taken;
-  EnterCriticalSection(&QueryLock);
-  EnterCriticalSection(&SelectionLock);
+  CriticalSectionLock queryLock(&QueryLock);
+  CriticalSectionLock selectionLock(&SelectionLock);
   auto take = [&taken](auto*& query) {
     if (query) taken.push_back(query);
     query = nullptr;
@@ -245,8 +245,6 @@ std::vector<AcdQuery*> CAcdDoc::TakeQueries() {
     take(detailsQueries[tree]);
   }
   queriesCreated = 0;
-  LeaveCriticalSection(&SelectionLock);
-  LeaveCriticalSection(&QueryLock);
   return taken;
 }
 
@@ -291,9 +289,8 @@ void CAcdDoc::DeleteQueries() {
     for (AcdQuery* query : taken) platform::DeleteUnlessEnding(query);
   } else {
     theLog.Write("Views did not take their last data; the queries are kept until the next session");
-    EnterCriticalSection(&QueryLock);
+    CriticalSectionLock lock(&QueryLock);
     retiredQueries.insert(retiredQueries.end(), taken.begin(), taken.end());
-    LeaveCriticalSection(&QueryLock);
   }
 }
 
@@ -321,9 +318,10 @@ BOOL CAcdDoc::WaitForWorker(DWORD ms) {
 
 void CAcdDoc::ReleaseRetiredQueries() {
   std::vector<AcdQuery*> retired;
-  EnterCriticalSection(&QueryLock);
-  retired.swap(retiredQueries);
-  LeaveCriticalSection(&QueryLock);
+  {
+    CriticalSectionLock lock(&QueryLock);
+    retired.swap(retiredQueries);
+  }
   if (retired.empty()) return;
   MSG msg;
   HWND views[5] = {treeWnd[0], treeWnd[1], hostWnd[0], hostWnd[1], hostWnd[2]};
@@ -359,7 +357,7 @@ void CAcdDoc::RegisterHostView(HWND view, HANDLE event, int index) {
 
 void CAcdDoc::SetSelection(const std::vector<AcdNamePair>& keys, int tree) {
   if (keys.empty() || tree < 0 || tree > 1) return;
-  EnterCriticalSection(&SelectionLock);
+  CriticalSectionLock lock(&SelectionLock);
   bool otherTree = tree != activeTree;
   if (activeGrid == 2) {
     AcdNamePair oldFirst = selection.empty() ? AcdNamePair() : selection.front();
@@ -370,15 +368,16 @@ void CAcdDoc::SetSelection(const std::vector<AcdNamePair>& keys, int tree) {
   selection = keys;
   activeTree = tree;
   SetEvent(ViewsDirtyEvent);
-  LeaveCriticalSection(&SelectionLock);
 }
 
 void CAcdDoc::SetActiveGrid(int grid) {
   if (grid == activeGrid || grid < 0 || grid > 2) return;
-  EnterCriticalSection(&SelectionLock);
-  bool leftRecords = activeGrid == 2;
-  activeGrid = grid;
-  LeaveCriticalSection(&SelectionLock);
+  bool leftRecords;
+  {
+    CriticalSectionLock lock(&SelectionLock);
+    leftRecords = activeGrid == 2;
+    activeGrid = grid;
+  }
   // A page of records asked for, or a drag over them, must not hold the updates of the other pages back.
   if (leftRecords) ResumePolling();
   SetEvent(ViewsDirtyEvent);
@@ -428,37 +427,32 @@ int CAcdDoc::GetPollRate() const {
 
 void CAcdDoc::SetPollRate(int rate) {
   if (rate < kMinPollRate) rate = kMinPollRate;
-  EnterCriticalSection(&WaitStateLock);
+  CriticalSectionLock lock(&WaitStateLock);
   if (pollRate < 0)
     ParkedPollRate = rate;
   else
     pollRate = rate;
-  LeaveCriticalSection(&WaitStateLock);
 }
 
 CString CAcdDoc::GetServerName() {
-  EnterCriticalSection(&SelectionLock);
-  CString name = serverName;
-  LeaveCriticalSection(&SelectionLock);
-  return name;
+  CriticalSectionLock lock(&SelectionLock);
+  return serverName;
 }
 
 void CAcdDoc::SetServerName(const CString& name) {
-  EnterCriticalSection(&SelectionLock);
+  CriticalSectionLock lock(&SelectionLock);
   serverName = name;
-  LeaveCriticalSection(&SelectionLock);
 }
 
 void CAcdDoc::GetTimeWindow(COleDateTime* start, COleDateTime* end) {
-  EnterCriticalSection(&SelectionLock);
+  CriticalSectionLock lock(&SelectionLock);
   if (start) *start = startTime;
   if (end) *end = endTime;
-  LeaveCriticalSection(&SelectionLock);
 }
 
 void CAcdDoc::SetTimeFrame(int frame) {
   if (frame < 0 || frame > 3) return;
-  EnterCriticalSection(&SelectionLock);
+  CriticalSectionLock lock(&SelectionLock);
   timeFrame = frame;
   if (frame < 3) windowLength = FrameLength(frame);
   if (frame == 0) {
@@ -466,14 +460,12 @@ void CAcdDoc::SetTimeFrame(int frame) {
     startTime = endTime - windowLength;
   }
   periodChanges++;
-  LeaveCriticalSection(&SelectionLock);
 }
 
 void CAcdDoc::SetCustomPeriod(const COleDateTime& start, const COleDateTime& end) {
-  EnterCriticalSection(&SelectionLock);
+  CriticalSectionLock lock(&SelectionLock);
   timeFrame = 3;
   startTime = start;
   endTime = end;
   periodChanges++;
-  LeaveCriticalSection(&SelectionLock);
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "acdclient/engine/document/doc.h"
-#include "acdclient/engine/document/messages.h"
+#include "acdclient/engine/document/view_messages.h"
 #include "acdclient/engine/records/query_grid_call_stat_details.h"
 #include "platform/sync/thread.h"
 #include "platform/time/tick_count.h"
@@ -68,40 +68,36 @@ BOOL CAcdDoc::WakeForDetails() {
 }
 
 void CAcdDoc::HandleDetailsRequest(int code, AcdRequestRange* range) {
-  EnterCriticalSection(&SelectionLock);
+  CriticalSectionLock lock(&SelectionLock);
   AcdQueryGridCallStatDetails* details = detailsQueries[activeTree];
   AcdRecordCache* cache = details ? details->GetRecordCache() : nullptr;
-  if (!cache) {
-    LeaveCriticalSection(&SelectionLock);
-    return;
-  }
+  if (!cache) return;
   switch (code) {
     case ACD_REQUEST_CLEAR:
       cache->ClearState();
       break;
-    case ACD_REQUEST_SUSPEND:
+    case ACD_REQUEST_SUSPEND: {
       cache->Suspend();
-      EnterCriticalSection(&WaitStateLock);
+      CriticalSectionLock waitStateLock(&WaitStateLock);
       detailsPending = 1;
       ResetEvent(DetailsTimerEvent);
-      LeaveCriticalSection(&WaitStateLock);
       break;
-    case ACD_REQUEST_FETCH_NOW:
+    }
+    case ACD_REQUEST_FETCH_NOW: {
       if (!range) break;
       cache->RequestPlaceNow(*range);
-      EnterCriticalSection(&WaitStateLock);
+      CriticalSectionLock waitStateLock(&WaitStateLock);
       if (!WakeForDetails()) SetEvent(DetailsRequestEvent);
-      LeaveCriticalSection(&WaitStateLock);
       break;
+    }
     case ACD_REQUEST_FETCH:
       if (!range) break;
       cache->RequestPlace(*range);
       if (cache->NeedsFetch()) {
-        EnterCriticalSection(&WaitStateLock);
+        CriticalSectionLock waitStateLock(&WaitStateLock);
         detailsPending = 1;
         ResetEvent(DetailsTimerEvent);
         WakeForDetails();
-        LeaveCriticalSection(&WaitStateLock);
       } else if (cache->IsFilled()) {
         SendDetailsPage(cache->BuildPage());
       }
@@ -113,24 +109,21 @@ void CAcdDoc::HandleDetailsRequest(int code, AcdRequestRange* range) {
     default:
       break;
   }
-  LeaveCriticalSection(&SelectionLock);
 }
 
 void CAcdDoc::ResumePolling() {
-  EnterCriticalSection(&WaitStateLock);
+  CriticalSectionLock lock(&WaitStateLock);
   if (detailsPending) {
     detailsPending = 0;
     RestorePollRate();
   }
-  LeaveCriticalSection(&WaitStateLock);
 }
 
 void CAcdDoc::IsFetchingRecords(BYTE* fetching) {
   if (!fetching) return;
-  EnterCriticalSection(&SelectionLock);
+  CriticalSectionLock lock(&SelectionLock);
   AcdQueryGridCallStatDetails* details = detailsQueries[activeTree];
   *fetching = details ? details->GetRecordCache()->IsBusy() : 0;
-  LeaveCriticalSection(&SelectionLock);
 }
 
 void CAcdDoc::WaitForDetailsTimer() {
@@ -148,10 +141,9 @@ void CAcdDoc::WaitForDetailsTimer() {
     if (!SetEvent(DetailsRequestEvent)) SetEvent(DetailsRequestEvent);
   } else if (r == WAIT_TIMEOUT) {
     // Nobody fetched the page: it is given up and polling resumes.
-    EnterCriticalSection(&WaitStateLock);
+    CriticalSectionLock lock(&WaitStateLock);
     detailsPending = 0;
     RestorePollRate();
-    LeaveCriticalSection(&WaitStateLock);
   }
 }
 
@@ -161,12 +153,14 @@ void CAcdDoc::RaiseDetailsTimer() {
 }
 
 void CAcdDoc::JoinDetailsThreads() {
-  EnterCriticalSection(&WaitStateLock);
-  HANDLE waiter = detailsWaiterThread;
-  detailsWaiterThread = nullptr;
-  HANDLE tick = detailsTickThread;
-  detailsTickThread = nullptr;
-  LeaveCriticalSection(&WaitStateLock);
+  HANDLE waiter, tick;
+  {
+    CriticalSectionLock lock(&WaitStateLock);
+    waiter = detailsWaiterThread;
+    detailsWaiterThread = nullptr;
+    tick = detailsTickThread;
+    detailsTickThread = nullptr;
+  }
   for (HANDLE thread : {waiter, tick}) {
     if (!thread) continue;
     WaitForSingleObject(thread, INFINITE);

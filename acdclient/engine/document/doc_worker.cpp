@@ -4,7 +4,7 @@
 #include "acdclient/engine/document/doc.h"
 #include "acdclient/engine/document/handshake.h"
 #include "acdclient/engine/session/log.h"
-#include "acdclient/engine/document/messages.h"
+#include "acdclient/engine/document/view_messages.h"
 #include "acdclient/engine/records/query_grid_call_stat_details.h"
 #include "acdclient/engine/queries/query_modified.h"
 #include "acdclient/engine/queries/query_serv_list.h"
@@ -52,9 +52,10 @@ CString CAcdDoc::ToUnixTime(const COleDateTime& time) {
 
 void CAcdDoc::PostStatus(int pane, const CString& text) {
   // Both threads post texts; each message carries its own copy.
-  EnterCriticalSection(&WaitStateLock);
-  statusText = text;
-  LeaveCriticalSection(&WaitStateLock);
+  {
+    CriticalSectionLock lock(&WaitStateLock);
+    statusText = text;
+  }
   if (mainWnd) AcdPostStatusText(mainWnd, pane, text);
 }
 
@@ -91,11 +92,10 @@ void CAcdDoc::RunWorker() {
   } else {
     CString nowText = ToUnixTime(COleDateTime::GetCurrentTime());
     int offset = timeQuery ? timeQuery->FetchOffset(server, nowText) : 0;
-    EnterCriticalSection(&SelectionLock);
+    CriticalSectionLock lock(&SelectionLock);
     serverClockOffset = Seconds(offset);
     endText = ToUnixTime(endTime - serverClockOffset);
     startText = ToUnixTime(startTime);
-    LeaveCriticalSection(&SelectionLock);
   }
 
   if (UpdateAll(server, startText, endText)) {
@@ -127,28 +127,29 @@ int CAcdDoc::UpdateAll(CString server, CString start, CString end) {
         if (SkipOverranQuery(query, grid)) continue;
         return 0;
       }
-      EnterCriticalSection(&QueryLock);
+      CriticalSectionLock lock(&QueryLock);
       query->PublishIndex();
-      LeaveCriticalSection(&QueryLock);
     }
     AcdQueryGridCallStatDetails* details = detailsQueries[tree];
     details->TakeWindowFacts(static_cast<AcdQueryGridCallStat*>(gridQueries[tree][2])->GetWindowFacts());
     // Read without a key: the whole server's list, which a view with nothing or the server item selected shows.
-    EnterCriticalSection(&SelectionLock);
-    AcdDetailsKey whole = DetailsKeyLocked({}, tree);
-    LeaveCriticalSection(&SelectionLock);
-    EnterCriticalSection(&QueryLock);
-    details->GetRecordCache()->SetKey(whole);
-    LeaveCriticalSection(&QueryLock);
+    AcdDetailsKey whole;
+    {
+      CriticalSectionLock lock(&SelectionLock);
+      whole = DetailsKeyLocked({}, tree);
+    }
+    {
+      CriticalSectionLock lock(&QueryLock);
+      details->GetRecordCache()->SetKey(whole);
+    }
     int ran = details->Run(server, start, end, nullptr);
     details->GetRecordCache()->EndRun();
     if (!ran) {
       if (SkipOverranQuery(details, 2)) continue;
       return 0;
     }
-    EnterCriticalSection(&QueryLock);
+    CriticalSectionLock lock(&QueryLock);
     details->PublishIndex();
-    LeaveCriticalSection(&QueryLock);
   }
   return 1;
 }
@@ -158,16 +159,18 @@ void CAcdDoc::ComputeWindow(CString server, CString* start, CString* end) {
   CString nowText = ToUnixTime(now);
   int frame = timeFrame;
   int grid = activeGrid;
-  EnterCriticalSection(&SelectionLock);
-  COleDateTime customEnd = endTime;
-  LeaveCriticalSection(&SelectionLock);
+  COleDateTime customEnd;
+  {
+    CriticalSectionLock lock(&SelectionLock);
+    customEnd = endTime;
+  }
   // A custom period that ended in the past keeps its end on the statistics pages; every other window ends at the
   // server's now.
   bool keepEnd = frame == 3 && grid != 0 && customEnd.GetStatus() == COleDateTime::valid &&
                  now.GetStatus() == COleDateTime::valid && customEnd < now;
   COleDateTimeSpan offset;
   if (!keepEnd && timeQuery) offset = Seconds(timeQuery->FetchOffset(server, nowText));
-  EnterCriticalSection(&SelectionLock);
+  CriticalSectionLock lock(&SelectionLock);
   COleDateTime windowEnd = keepEnd ? endTime : now - offset;
   if (!keepEnd) serverClockOffset = offset;
   if (frame < 3) {
@@ -176,31 +179,34 @@ void CAcdDoc::ComputeWindow(CString server, CString* start, CString* end) {
   }
   *end = ToUnixTime(windowEnd);
   *start = ToUnixTime(startTime);
-  LeaveCriticalSection(&SelectionLock);
 }
 
 void CAcdDoc::PollLoop() {
   HANDLE waitSet[3] = {UpdateNowEvent, DetailsRequestEvent, StopEvent};
   for (;;) {
-    EnterCriticalSection(&WaitStateLock);
-    workerWaiting = 1;
-    LeaveCriticalSection(&WaitStateLock);
+    {
+      CriticalSectionLock lock(&WaitStateLock);
+      workerWaiting = 1;
+    }
     DWORD r;
     int rate;
     do {
       rate = pollRate;
       r = WaitForMultipleObjects(3, waitSet, FALSE, rate < 0 ? kParkedSliceMs : (DWORD)rate);
     } while (r == WAIT_TIMEOUT && rate < 0);
-    EnterCriticalSection(&WaitStateLock);
-    workerWaiting = 0;
-    LeaveCriticalSection(&WaitStateLock);
+    {
+      CriticalSectionLock lock(&WaitStateLock);
+      workerWaiting = 0;
+    }
     if (r != WAIT_TIMEOUT && r != WAIT_OBJECT_0 && r != WAIT_OBJECT_0 + 1) return;
 
     if (activeGrid == 2) {
-      EnterCriticalSection(&WaitStateLock);
-      BYTE pending = detailsPending;
-      if (pending && r != WAIT_OBJECT_0) ParkPollRate();
-      LeaveCriticalSection(&WaitStateLock);
+      BYTE pending;
+      {
+        CriticalSectionLock lock(&WaitStateLock);
+        pending = detailsPending;
+        if (pending && r != WAIT_OBJECT_0) ParkPollRate();
+      }
       if (pending && r == WAIT_TIMEOUT) {
         // The request came during a pass: the tick thread lets the waiter thread wake the worker for the page.
         ResetEvent(UpdateNowEvent);
@@ -253,26 +259,29 @@ int CAcdDoc::UpdateActive(CString server, CString start, CString end) {
     theLog.Write("Failed updating active tree: %d and grid: %d", tree, grid);
     return SkipOverranQuery(query, kPageTitles[grid]) ? 1 : 0;
   }
-  EnterCriticalSection(&QueryLock);
-  query->PublishIndex();
-  LeaveCriticalSection(&QueryLock);
+  {
+    CriticalSectionLock lock(&QueryLock);
+    query->PublishIndex();
+  }
   AcdQuery* overranRecords = nullptr;
   AcdQueryGridCallStatDetails* details = grid == 2 ? detailsQueries[tree] : nullptr;
   if (details) {
-    EnterCriticalSection(&SelectionLock);
-    AcdDetailsKey key = DetailsKeyLocked(selection, tree);
-    LeaveCriticalSection(&SelectionLock);
-    // Under the query lock: the view updater checks the key and builds the page in one step.
-    EnterCriticalSection(&QueryLock);
-    details->GetRecordCache()->SetKey(key);
-    LeaveCriticalSection(&QueryLock);
+    AcdDetailsKey key;
+    {
+      CriticalSectionLock lock(&SelectionLock);
+      key = DetailsKeyLocked(selection, tree);
+    }
+    {
+      // Under the query lock: the view updater checks the key and builds the page in one step.
+      CriticalSectionLock lock(&QueryLock);
+      details->GetRecordCache()->SetKey(key);
+    }
     details->TakeWindowFacts(static_cast<AcdQueryGridCallStat*>(query)->GetWindowFacts());
     // The records' statements run outside the query lock, as the grid's do: the user-interface thread takes that
     // lock (the chart-bar switch, the server list), and must never wait for the database through it.
     if (details->Run(server, start, end, &key)) {
-      EnterCriticalSection(&QueryLock);
+      CriticalSectionLock lock(&QueryLock);
       details->PublishIndex();
-      LeaveCriticalSection(&QueryLock);
     }
     details->GetRecordCache()->EndRun();
     // The records (or their count) ran into the statement limit: the page's figures are shown, its records kept.
@@ -316,28 +325,30 @@ void CAcdDoc::RunViewUpdater() {
     DWORD r = WaitForMultipleObjects(2, waitSet, FALSE, INFINITE);
     int tree = 0, grid = 0;
     AcdDetailsKey viewKey;
-    EnterCriticalSection(&SelectionLock);
-    if (r == WAIT_OBJECT_0) {
-      viewSelection = selection;
-      tree = activeTree;
-      grid = activeGrid;
-      viewKey = DetailsKeyLocked(viewSelection, tree);
+    {
+      CriticalSectionLock lock(&SelectionLock);
+      if (r == WAIT_OBJECT_0) {
+        viewSelection = selection;
+        tree = activeTree;
+        grid = activeGrid;
+        viewKey = DetailsKeyLocked(viewSelection, tree);
+      }
+      ResetEvent(ViewsDirtyEvent);
     }
-    ResetEvent(ViewsDirtyEvent);
-    LeaveCriticalSection(&SelectionLock);
     if (r != WAIT_OBJECT_0) return;
 
     AcdQueryGrid* query = nullptr;
     AcdQueryGridCallStatDetails* details = nullptr;
     bool pageBuilt = false;
-    EnterCriticalSection(&QueryLock);
-    query = gridQueries[tree][grid];
-    if (query) query->Refresh(&viewSelection);
-    if (grid == 2 && (details = detailsQueries[tree]) && details->GetRecordCache()->IsPagePending(viewKey)) {
-      details->Refresh(&viewSelection);
-      pageBuilt = true;
+    {
+      CriticalSectionLock lock(&QueryLock);
+      query = gridQueries[tree][grid];
+      if (query) query->Refresh(&viewSelection);
+      if (grid == 2 && (details = detailsQueries[tree]) && details->GetRecordCache()->IsPagePending(viewKey)) {
+        details->Refresh(&viewSelection);
+        pageBuilt = true;
+      }
     }
-    LeaveCriticalSection(&QueryLock);
     if (!query) continue;
 
     // One message at a time: the view's hand-shake says that it has read what it was sent.
@@ -365,19 +376,22 @@ void CAcdDoc::EndSession() {
   DeleteQueries();
   // No records query is left, so no request starts another details thread.
   JoinDetailsThreads();
-  EnterCriticalSection(&QueryLock);
-  CString host = connection->GetHost();
-  connection->Close();
-  LeaveCriticalSection(&QueryLock);
+  CString host;
+  {
+    CriticalSectionLock lock(&QueryLock);
+    host = connection->GetHost();
+    connection->Close();
+  }
   if (lost) theLog.Write("Connection lost to %s", (LPCTSTR)host);
   // No update is under way or finished any more, and no period is being shown.
   PostStatus(ACD_PANE_PROGRESS, "");
   PostStatus(ACD_PANE_TIME_WINDOW, "");
   PostStatus(ACD_PANE_CONNECTION, "Disconnected");
   running = 0;
-  EnterCriticalSection(&WaitStateLock);
-  detailsPending = 0;
-  RestorePollRate();
-  LeaveCriticalSection(&WaitStateLock);
+  {
+    CriticalSectionLock lock(&WaitStateLock);
+    detailsPending = 0;
+    RestorePollRate();
+  }
   SetEvent(WorkerFinishedEvent);
 }

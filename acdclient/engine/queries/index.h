@@ -5,8 +5,8 @@
 #include "platform/collections/maps.h"
 #include "platform/text/cstring.h"
 
-// One cell's record: two floats, then two integers, whose meaning is the query's. The first float is the cell's
-// value throughout (it feeds the bar maxima and the changed flags).
+// One cell's record: two floats, then two integers, whose meaning is the query's (each grid query's class says what
+// it files in them). The first float is the cell's value throughout (it feeds the bar maxima and the changed flags).
 struct AcdStatusRecord {
   float value = 0;
   float value2 = 0;

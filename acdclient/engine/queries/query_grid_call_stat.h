@@ -6,6 +6,8 @@
 
 #include "acdclient/engine/queries/query_grid.h"
 
+// Its records (FigureRecord), one per figure: value the figure as read (a mean keeps its fraction for the bars),
+// number the figure rounded and held within 0 .. INT_MAX (the cell's text). value2 and number2 are not used.
 class AcdQueryGridCallStat : public AcdQueryGrid {
 public:
   using AcdQueryGrid::AcdQueryGrid;

@@ -3,6 +3,8 @@
 #pragma once
 #include "acdclient/engine/queries/query_grid.h"
 
+// Its records (Seconds), one per status: value the seconds with their fraction, number the whole seconds, value2
+// the share in percent; a top-level row's and the totals' are the means over their children. number2 is not used.
 class AcdQueryGridStat : public AcdQueryGrid {
 public:
   using AcdQueryGrid::AcdQueryGrid;

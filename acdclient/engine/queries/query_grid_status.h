@@ -3,6 +3,9 @@
 #pragma once
 #include "acdclient/engine/queries/query_grid.h"
 
+// Its records: a top-level row's and the totals' hold a count in number and in value (FigureRecord). A child's
+// five hold nothing but the present status's: value 1, number the start of the status (the relation's time stamp,
+// in seconds as referenceTime), number2 kStartUnknown when there is none. value2 is not used.
 class AcdQueryGridStatus : public AcdQueryGrid {
 public:
   using AcdQueryGrid::AcdQueryGrid;

@@ -19,22 +19,22 @@ int AcdQueryModified::Check(CString server) {
   int result = 1;
   MYSQL_RES* res = Execute(BuildSql(server, CString(), CString()));
   if (!res) return result;
-  EnterCriticalSection(&lock);
-  MYSQL_ROW row = mysql_fetch_row(res);
-  if (!row || !row[0]) {
-    lastTotal = -1;
-  } else {
-    int total = atoi(row[0]);
-    if (total == lastTotal) result = 0;
-    lastTotal = total;
+  {
+    CriticalSectionLock hold(&lock);
+    MYSQL_ROW row = mysql_fetch_row(res);
+    if (!row || !row[0]) {
+      lastTotal = -1;
+    } else {
+      int total = atoi(row[0]);
+      if (total == lastTotal) result = 0;
+      lastTotal = total;
+    }
   }
-  LeaveCriticalSection(&lock);
   mysql_free_result(res);
   return result;
 }
 
 void AcdQueryModified::Reset() {
-  EnterCriticalSection(&lock);
+  CriticalSectionLock hold(&lock);
   lastTotal = -1;
-  LeaveCriticalSection(&lock);
 }

@@ -13,7 +13,7 @@ CString AcdQueryServList::BuildSql(CString, CString, CString) {
 }
 
 int AcdQueryServList::FetchServerNames(CString names[10]) {
-  EnterCriticalSection(&lock);
+  CriticalSectionLock hold(&lock);
   int count = 0;
   MYSQL_RES* res = Execute(BuildSql(CString(), CString(), CString()));
   if (res) {
@@ -23,17 +23,13 @@ int AcdQueryServList::FetchServerNames(CString names[10]) {
     }
     mysql_free_result(res);
   }
-  LeaveCriticalSection(&lock);
   return count;
 }
 
 bool AcdQueryServList::HasServer(CString server, int* rowCount) {
-  EnterCriticalSection(&lock);
+  CriticalSectionLock hold(&lock);
   MYSQL_RES* res = Execute(BuildSql(CString(), CString(), CString()));
-  if (!res) {
-    LeaveCriticalSection(&lock);
-    return false;
-  }
+  if (!res) return false;
   if (rowCount) *rowCount = (int)(mysql_num_rows(res) & 0xFFFFFFFFu);
   bool found = false;
   MYSQL_ROW row;
@@ -41,6 +37,5 @@ bool AcdQueryServList::HasServer(CString server, int* rowCount) {
     found = row[0] && strcmp(row[0], server) == 0;
   }
   mysql_free_result(res);
-  LeaveCriticalSection(&lock);
   return found;
 }

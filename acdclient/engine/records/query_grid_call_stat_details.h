@@ -6,6 +6,9 @@
 #include "acdclient/engine/queries/query_grid_call_stat.h"
 #include "acdclient/engine/records/record_cache.h"
 
+// Its records, one per column of a call record (ReadRecords): the time in number (seconds since 1970); the group
+// number in value, the groups form's with the time again in number; the agent, the seconds on hold and on the call
+// and the close reason's key in value; the ID in number. The caller is text only; value2 and number2 are not used.
 class AcdQueryGridCallStatDetails : public AcdQueryGridCallStat {
 public:
   // agentsForm: the agents tree's records (answered calls only, named by agent) rather than the groups tree's.

@@ -7,17 +7,6 @@
 
 namespace {
 
-class CacheLock {
-public:
-  explicit CacheLock(CRITICAL_SECTION* cs) : m_cs(cs) { EnterCriticalSection(m_cs); }
-  ~CacheLock() { LeaveCriticalSection(m_cs); }
-  CacheLock(const CacheLock&) = delete;
-  CacheLock& operator=(const CacheLock&) = delete;
-
-private:
-  CRITICAL_SECTION* m_cs;
-};
-
 // A bound lowered by a move, kept within 0 and the int range.
 int LowerBound(int bound, int64_t delta) {
   int64_t value = (int64_t)bound - delta;
@@ -215,7 +204,7 @@ void AcdRecordCache::JumpTest(int place, int distance, int direction) {
 }
 
 void AcdRecordCache::RequestPlace(const AcdRequestRange& range) {
-  CacheLock hold(&lock);
+  CriticalSectionLock hold(&lock);
   generation++;
   jump = 0;
   int place = (int)std::min<DWORD>(range.position, INT_MAX);
@@ -246,7 +235,7 @@ void AcdRecordCache::RequestPlace(const AcdRequestRange& range) {
 }
 
 void AcdRecordCache::RequestPlaceNow(const AcdRequestRange& range) {
-  CacheLock hold(&lock);
+  CriticalSectionLock hold(&lock);
   generation++;
   if (range.position == 0) {
     StartAtNewest();
@@ -263,19 +252,19 @@ void AcdRecordCache::RequestPlaceNow(const AcdRequestRange& range) {
 }
 
 void AcdRecordCache::ClearState() {
-  CacheLock hold(&lock);
+  CriticalSectionLock hold(&lock);
   generation++;
   requestState = 0;
 }
 
 void AcdRecordCache::Suspend() {
-  CacheLock hold(&lock);
+  CriticalSectionLock hold(&lock);
   pagePending = 0;
   suspended = 1;
 }
 
 BYTE AcdRecordCache::SetKey(const AcdDetailsKey& key) {
-  CacheLock hold(&lock);
+  CriticalSectionLock hold(&lock);
   // The same key again leaves a key change that no page has carried yet (a run made stale by a request holds the
   // first page back to a later pass).
   if (key != lastKey) {
@@ -292,39 +281,39 @@ BYTE AcdRecordCache::SetKey(const AcdDetailsKey& key) {
 }
 
 BYTE AcdRecordCache::IsBusy() {
-  CacheLock hold(&lock);
+  CriticalSectionLock hold(&lock);
   return ring.busy;
 }
 
 BYTE AcdRecordCache::IsPagePending() {
-  CacheLock hold(&lock);
+  CriticalSectionLock hold(&lock);
   return pagePending && !refilling;
 }
 
 BYTE AcdRecordCache::IsPagePending(const AcdDetailsKey& key) {
-  CacheLock hold(&lock);
+  CriticalSectionLock hold(&lock);
   return pagePending && !refilling && key == lastKey;
 }
 
 BYTE AcdRecordCache::IsFilled() {
-  CacheLock hold(&lock);
+  CriticalSectionLock hold(&lock);
   return !refilling;
 }
 
 BYTE AcdRecordCache::NeedsFetch() {
-  CacheLock hold(&lock);
+  CriticalSectionLock hold(&lock);
   return position.moved;
 }
 
 AcdRecordPage* AcdRecordCache::BuildPage() {
-  CacheLock hold(&lock);
+  CriticalSectionLock hold(&lock);
   BuildPageLocked(&page);
   return &page;
 }
 
 void AcdRecordCache::BuildPage(AcdRecordPage* out) {
   if (!out) return;
-  CacheLock hold(&lock);
+  CriticalSectionLock hold(&lock);
   BuildPageLocked(out);
 }
 
@@ -347,7 +336,7 @@ void AcdRecordCache::BuildPageLocked(AcdRecordPage* out) {
 }
 
 AcdRecordOrder AcdRecordCache::BeginRun() {
-  CacheLock hold(&lock);
+  CriticalSectionLock hold(&lock);
   // Records of a run whose total never came (a failed count) must not join this run's.
   ring.incoming.clear();
   AcdRecordOrder order;
@@ -362,18 +351,18 @@ AcdRecordOrder AcdRecordCache::BeginRun() {
 }
 
 void AcdRecordCache::EndRun() {
-  CacheLock hold(&lock);
+  CriticalSectionLock hold(&lock);
   if (runGeneration == generation) refilling = 0;
 }
 
 void AcdRecordCache::AddIncoming(const AcdRecordOrder& order, UINT id, const AcdGridRow& row) {
-  CacheLock hold(&lock);
+  CriticalSectionLock hold(&lock);
   if (order.generation != generation) return;
   ring.incoming.emplace(id, row);
 }
 
 void AcdRecordCache::SetTotal(const AcdRecordOrder& order, long total, int count) {
-  CacheLock hold(&lock);
+  CriticalSectionLock hold(&lock);
   if (order.generation == generation) refilling = 0;
   if (total < 1) {
     // No record in the window for the key: nothing to show, and a page says so.
@@ -454,26 +443,26 @@ void AcdRecordCache::JumpWindow(UINT total, int lastPosition, UINT* firstRow, in
 }
 
 AcdPageRing AcdRecordCache::GetRing() {
-  CacheLock hold(&lock);
+  CriticalSectionLock hold(&lock);
   return ring;
 }
 
 AcdRecordPosition AcdRecordCache::GetPosition() {
-  CacheLock hold(&lock);
+  CriticalSectionLock hold(&lock);
   return position;
 }
 
 int AcdRecordCache::GetRequestState() {
-  CacheLock hold(&lock);
+  CriticalSectionLock hold(&lock);
   return requestState;
 }
 
 BYTE AcdRecordCache::IsJump() {
-  CacheLock hold(&lock);
+  CriticalSectionLock hold(&lock);
   return jump;
 }
 
 BYTE AcdRecordCache::IsSuspended() {
-  CacheLock hold(&lock);
+  CriticalSectionLock hold(&lock);
   return suspended;
 }

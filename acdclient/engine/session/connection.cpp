@@ -10,17 +10,6 @@
 
 namespace {
 
-class SessionLock {
-public:
-  explicit SessionLock(CRITICAL_SECTION* cs) : m_cs(cs) { EnterCriticalSection(m_cs); }
-  ~SessionLock() { LeaveCriticalSection(m_cs); }
-  SessionLock(const SessionLock&) = delete;
-  SessionLock& operator=(const SessionLock&) = delete;
-
-private:
-  CRITICAL_SECTION* m_cs;
-};
-
 // The abort counter of the session whose call runs on this thread (-1: none), for the library's socket waits.
 thread_local int t_abortFd = -1;
 
@@ -127,7 +116,7 @@ void AcdConnection::EndStatement() {
 }
 
 int AcdConnection::Connect(CString host, CString user, CString password) {
-  SessionLock guard(&lock);
+  CriticalSectionLock guard(&lock);
   // A session that is still open is closed first rather than leaked.
   if (handle) {
     mysql_close(handle);
@@ -180,7 +169,7 @@ int AcdConnection::Connect(CString host, CString user, CString password) {
 }
 
 CString AcdConnection::GetHost() {
-  SessionLock guard(&lock);
+  CriticalSectionLock guard(&lock);
   return host;
 }
 
@@ -203,7 +192,7 @@ bool AcdConnection::IsStatementLimitError(unsigned code) {
 }
 
 MYSQL* AcdConnection::Ping() {
-  SessionLock guard(&lock);
+  CriticalSectionLock guard(&lock);
   if (connected == 0) return nullptr;
   if (mysql_ping(handle) != 0) {
     Close();
@@ -213,7 +202,7 @@ MYSQL* AcdConnection::Ping() {
 }
 
 void AcdConnection::Close() {
-  SessionLock guard(&lock);
+  CriticalSectionLock guard(&lock);
   if (connected > 0) {
     mysql_close(handle);
     handle = nullptr;
@@ -222,19 +211,19 @@ void AcdConnection::Close() {
 }
 
 unsigned AcdConnection::GetErrorNumber() {
-  SessionLock guard(&lock);
+  CriticalSectionLock guard(&lock);
   return handle ? mysql_errno(handle) : failedErrno;
 }
 
 CString AcdConnection::GetError() {
-  SessionLock guard(&lock);
+  CriticalSectionLock guard(&lock);
   if (handle) return CString(mysql_error(handle));
   if (!failedError.IsEmpty()) return failedError;
   return CString("Socket is NULL");
 }
 
 MYSQL_RES* AcdConnection::Query(const CString& sql, unsigned* errorCode, CString* errorText, bool ping) {
-  SessionLock guard(&lock);
+  CriticalSectionLock guard(&lock);
   AbortScope scope(abortFd);
   CallScope call(statementCalls);
   if (errorCode) *errorCode = 0;
@@ -252,7 +241,7 @@ MYSQL_RES* AcdConnection::Query(const CString& sql, unsigned* errorCode, CString
 
 bool AcdConnection::QueryRows(const CString& sql, const std::function<void(MYSQL_ROW)>& take,
                               const std::function<void()>& meanwhile, unsigned* errorCode, CString* errorText) {
-  SessionLock guard(&lock);
+  CriticalSectionLock guard(&lock);
   AbortScope scope(abortFd);
   CallScope call(statementCalls);
   if (errorCode) *errorCode = 0;
@@ -278,7 +267,7 @@ bool AcdConnection::QueryRows(const CString& sql, const std::function<void(MYSQL
 
 bool AcdConnection::QueryBatch(const std::vector<CString>& sqls,
                                const std::function<void(size_t, MYSQL_RES*)>& take) {
-  SessionLock guard(&lock);
+  CriticalSectionLock guard(&lock);
   AbortScope scope(abortFd);
   CallScope call(statementCalls);
   if (connected == 0 || !handle) return false;
@@ -314,7 +303,7 @@ bool AcdConnection::QueryBatch(const std::vector<CString>& sqls,
 }
 
 CString AcdConnection::Escape(const CString& text) {
-  SessionLock guard(&lock);
+  CriticalSectionLock guard(&lock);
   const std::string& in = text.str();
   if (connected == 0 || !handle) return EscapeUtf8(text);
   // Without backslash escapes a backslash is plain text and the quote is escaped by doubling it; the values here

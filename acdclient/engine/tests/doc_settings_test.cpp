@@ -142,10 +142,11 @@ TEST_F(DocSettingsTest, AParkedPollRateSavesTheUsersRate) {
   {
     CAcdDoc doc;
     doc.SetPollRate(3000);
-    EnterCriticalSection(&doc.WaitStateLock);
-    CAcdDoc::ParkedPollRate = doc.pollRate.load();
-    doc.pollRate = -1;
-    LeaveCriticalSection(&doc.WaitStateLock);
+    {
+      CriticalSectionLock lock(&doc.WaitStateLock);
+      CAcdDoc::ParkedPollRate = doc.pollRate.load();
+      doc.pollRate = -1;
+    }
     EXPECT_EQ(3000, doc.GetPollRate());
     // A new rate while parked is the one polling resumes with.
     doc.SetPollRate(4000);
@@ -250,18 +251,17 @@ TEST_F(DocSettingsTest, AWaiterThatHearsNothingGivesThePageUpAfterItsLimit) {
   } clockOff;
   CAcdDoc doc;
   auto state = [&doc] {
-    EnterCriticalSection(&doc.WaitStateLock);
-    std::pair<int, BYTE> s(doc.pollRate, doc.detailsPending);
-    LeaveCriticalSection(&doc.WaitStateLock);
-    return s;
+    CriticalSectionLock lock(&doc.WaitStateLock);
+    return std::pair<int, BYTE>(doc.pollRate, doc.detailsPending);
   };
   // A page is pending and polling parked at 3000 ms; nobody sets DetailsTimerEvent.
-  EnterCriticalSection(&doc.WaitStateLock);
-  CAcdDoc::ParkedPollRate = 3000;
-  doc.pollRate = -1;
-  doc.detailsPending = 1;
-  ResetEvent(doc.DetailsTimerEvent);
-  LeaveCriticalSection(&doc.WaitStateLock);
+  {
+    CriticalSectionLock lock(&doc.WaitStateLock);
+    CAcdDoc::ParkedPollRate = 3000;
+    doc.pollRate = -1;
+    doc.detailsPending = 1;
+    ResetEvent(doc.DetailsTimerEvent);
+  }
   HANDLE waiter = CreateThread(nullptr, 0, CAcdDoc::DetailsWaiterThreadProc, &doc, 0, nullptr);
   ASSERT_NE(nullptr, waiter);
   // The thread has read its start on the virtual clock once it waits for the event.
@@ -296,11 +296,12 @@ TEST_F(DocSettingsTest, ResumePollingRestoresAParkedRateOfAtLeastOneSecond) {
                // Nothing pending: nothing changes.
                {5000, -1, 0, -1}};
   for (const Case& c : cases) {
-    EnterCriticalSection(&doc.WaitStateLock);
-    CAcdDoc::ParkedPollRate = c.parked;
-    doc.pollRate = c.rate;
-    doc.detailsPending = c.pending;
-    LeaveCriticalSection(&doc.WaitStateLock);
+    {
+      CriticalSectionLock lock(&doc.WaitStateLock);
+      CAcdDoc::ParkedPollRate = c.parked;
+      doc.pollRate = c.rate;
+      doc.detailsPending = c.pending;
+    }
     doc.ResumePolling();
     EXPECT_EQ(c.expected, doc.pollRate) << c.parked << " " << c.rate;
     EXPECT_EQ(0, doc.detailsPending);

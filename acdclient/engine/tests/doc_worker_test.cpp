@@ -18,7 +18,7 @@
 
 #include "acdclient/engine/document/doc.h"
 #include "acdclient/engine/session/log.h"
-#include "acdclient/engine/document/messages.h"
+#include "acdclient/engine/document/view_messages.h"
 #include "acdclient/engine/queries/query_grid.h"
 #include "acdclient/engine/records/query_grid_call_stat_details.h"
 #include "acdclient/engine/tests/test_server.h"
@@ -237,12 +237,13 @@ TEST_F(DocWorkerTest, TheInitialUpdatePostsTheTreesThenFillsEveryGrid) {
   EXPECT_EQ(Sorted({{"7001", ""}, {"7001", "701"}, {"7002", ""}, {"7002", "701"}, {"7002", "702"}}),
             Sorted(agents.rows));
   // Every grid query of both trees has published its rows.
-  EnterCriticalSection(&doc->QueryLock);
-  for (int tree = 0; tree < 2; ++tree) {
-    EXPECT_GT(doc->gridQueries[tree][0]->publishedIndex.GetCount(), 0) << tree;
-    EXPECT_GT(doc->gridQueries[tree][2]->publishedIndex.GetCount(), 0) << tree;
+  {
+    CriticalSectionLock lock(&doc->QueryLock);
+    for (int tree = 0; tree < 2; ++tree) {
+      EXPECT_GT(doc->gridQueries[tree][0]->publishedIndex.GetCount(), 0) << tree;
+      EXPECT_GT(doc->gridQueries[tree][2]->publishedIndex.GetCount(), 0) << tree;
+    }
   }
-  LeaveCriticalSection(&doc->QueryLock);
   EXPECT_EQ(1, doc->running);
 
   // The selection reaches the current-status page as one row per key, and the time window follows it.
@@ -521,10 +522,11 @@ TEST_F(DocWorkerTest, DestroyingTheDocumentWhilePollingIsParkedEndsPromptly) {
   Seed("doc_parked");
   Connect("doc_parked", 60000);
   ASSERT_TRUE(WaitInitialUpdate());
-  EnterCriticalSection(&doc->WaitStateLock);
-  CAcdDoc::ParkedPollRate = 60000;
-  doc->pollRate = -1;
-  LeaveCriticalSection(&doc->WaitStateLock);
+  {
+    CriticalSectionLock lock(&doc->WaitStateLock);
+    CAcdDoc::ParkedPollRate = 60000;
+    doc->pollRate = -1;
+  }
   auto start = Clock::now();
   delete doc;
   doc = nullptr;
@@ -576,22 +578,16 @@ protected:
     return n;
   }
   int Parked() {
-    EnterCriticalSection(&doc->WaitStateLock);
-    int rate = doc->pollRate;
-    LeaveCriticalSection(&doc->WaitStateLock);
-    return rate;
+    CriticalSectionLock lock(&doc->WaitStateLock);
+    return doc->pollRate;
   }
   BYTE Pending() {
-    EnterCriticalSection(&doc->WaitStateLock);
-    BYTE pending = doc->detailsPending;
-    LeaveCriticalSection(&doc->WaitStateLock);
-    return pending;
+    CriticalSectionLock lock(&doc->WaitStateLock);
+    return doc->detailsPending;
   }
   bool WorkerWaits() {
-    EnterCriticalSection(&doc->WaitStateLock);
-    bool waiting = doc->workerWaiting;
-    LeaveCriticalSection(&doc->WaitStateLock);
-    return waiting;
+    CriticalSectionLock lock(&doc->WaitStateLock);
+    return doc->workerWaiting != 0;
   }
   // Wakes the worker and waits until its pass is over (it took the event and waits again).
   bool RunPass() {
@@ -694,9 +690,11 @@ TEST_F(DocRecordsTest, ARequestDuringAPassIsServedAfterTheNextTimeOut) {
   AcdRequestRange step{150, 0, 1};
   doc->HandleDetailsRequest(ACD_REQUEST_FETCH, &step);
   EXPECT_EQ(1, Pending());
-  EnterCriticalSection(&doc->WaitStateLock);
-  HANDLE waiter = doc->detailsWaiterThread;
-  LeaveCriticalSection(&doc->WaitStateLock);
+  HANDLE waiter;
+  {
+    CriticalSectionLock lock(&doc->WaitStateLock);
+    waiter = doc->detailsWaiterThread;
+  }
   ASSERT_NE(nullptr, waiter);
   EXPECT_EQ((DWORD)WAIT_TIMEOUT, WaitForSingleObject(waiter, 0));
 
@@ -848,10 +846,9 @@ TEST_F(DocWorkerTest, TreesAskedForAgainAreReadOnTheNextPassWithoutWaitingForThe
   // Another thread holds the query lock, as the worker does over a long statement: asking returns at once.
   HANDLE held = CreateEvent(nullptr, TRUE, FALSE, nullptr), release = CreateEvent(nullptr, TRUE, FALSE, nullptr);
   std::thread holder([&] {
-    EnterCriticalSection(&doc->QueryLock);
+    CriticalSectionLock lock(&doc->QueryLock);
     SetEvent(held);
     WaitForSingleObject(release, INFINITE);
-    LeaveCriticalSection(&doc->QueryLock);
   });
   ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(held, 5000));
   std::atomic<bool> asked{false};

@@ -72,10 +72,8 @@ protected:
   }
 
   bool WorkerWaits() {
-    EnterCriticalSection(&doc->WaitStateLock);
-    bool waiting = doc->workerWaiting != 0;
-    LeaveCriticalSection(&doc->WaitStateLock);
-    return waiting;
+    CriticalSectionLock lock(&doc->WaitStateLock);
+    return doc->workerWaiting != 0;
   }
 
   // Freezes the server while the worker waits between passes and returns once its next pass has begun: that pass

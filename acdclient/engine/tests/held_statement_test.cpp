@@ -205,10 +205,8 @@ protected:
     ASSERT_TRUE(Until([&] { return relay.Holding(); }, seconds(60))) << "the records' statement never came";
   }
   bool WorkerWaits() {
-    EnterCriticalSection(&doc->WaitStateLock);
-    bool waiting = doc->workerWaiting != 0;
-    LeaveCriticalSection(&doc->WaitStateLock);
-    return waiting;
+    CriticalSectionLock lock(&doc->WaitStateLock);
+    return doc->workerWaiting != 0;
   }
 
   std::string dir;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "acdclient/engine/document/doc.h"
-#include "acdclient/engine/document/messages.h"
+#include "acdclient/engine/document/view_messages.h"
 #include "acdclient/engine/queries/query_grid.h"
 #include "acdclient/engine/queries/query_serv_list.h"
 #include "acdclient/engine/tools/server_info.h"

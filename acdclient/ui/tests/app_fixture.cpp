@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "acdclient/engine/document/messages.h"
+#include "acdclient/engine/document/view_messages.h"
 #include "acdclient/ui/connection_dialog.h"
 #include "acdclient/ui/resource.h"
 #include "platform/registry/registry.h"

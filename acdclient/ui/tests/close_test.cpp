@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "acdclient/engine/session/log.h"
-#include "acdclient/engine/document/messages.h"
+#include "acdclient/engine/document/view_messages.h"
 #include "acdclient/engine/tests/test_server.h"
 #include "acdclient/ui/connection_dialog.h"
 #include "acdclient/ui/resource.h"

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "acdclient/engine/document/messages.h"
+#include "acdclient/engine/document/view_messages.h"
 #include "acdclient/engine/queries/query_grid.h"
 #include "acdclient/ui/custom_date_dialog.h"
 #include "acdclient/ui/resource.h"

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "acdclient/engine/session/log.h"
-#include "acdclient/engine/document/messages.h"
+#include "acdclient/engine/document/view_messages.h"
 #include "acdclient/engine/records/record_page.h"
 #include "acdclient/ui/acd_app.h"
 #include "acdclient/ui/resource.h"

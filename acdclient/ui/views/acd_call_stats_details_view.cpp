@@ -6,7 +6,7 @@
 
 #include "acdclient/engine/document/doc.h"
 #include "acdclient/engine/document/handshake.h"
-#include "acdclient/engine/document/messages.h"
+#include "acdclient/engine/document/view_messages.h"
 #include "acdclient/ui/views/grid_write_guard.h"
 #include "grid/engine/move_codes.h"
 #include "grid/engine/rows/resize_to_fit_imp.h"
@@ -49,15 +49,6 @@ const ROWCOL kLastColumn = 6;
 const ROWCOL kFullPageRows = 272;
 const DWORD kPollMs = 200;
 const char kRecordTip[] = "Record: %lu";
-
-class RequestLock {
-public:
-  explicit RequestLock(CRITICAL_SECTION* cs) : cs(cs) { EnterCriticalSection(cs); }
-  ~RequestLock() { LeaveCriticalSection(cs); }
-
-private:
-  CRITICAL_SECTION* cs;
-};
 
 }  // namespace
 
@@ -442,7 +433,7 @@ void CAcdCallStatsDetailsView::ForwardCheck() {
   DWORD position = (DWORD)m_scrollInfo.nPos;
   if (m_nLastScrollCode != SB_LINEDOWN && !m_bForwardFetchRequested) {
     {
-      RequestLock lock(&m_requestLock);
+      CriticalSectionLock lock(&m_requestLock);
       SendRequest(ACD_REQUEST_CLEAR, position, GetTopRow(), 1);
     }
     m_bForwardFetchRequested = true;
@@ -454,7 +445,7 @@ void CAcdCallStatsDetailsView::ForwardCheck() {
   if (prefetch && !m_bForwardPageFetched && !m_bFetchPending) {
     // The down arrow stays disabled until the page is fetched.
     EnableArrows(ESB_DISABLE_DOWN);
-    RequestLock lock(&m_requestLock);
+    CriticalSectionLock lock(&m_requestLock);
     StartFetch(position, top, 1, true);
   }
   top = GetTopRow();
@@ -462,7 +453,7 @@ void CAcdCallStatsDetailsView::ForwardCheck() {
   if (SwapDue(top) && !m_bFetchPending) {
     EnableArrows(ESB_DISABLE_DOWN);
     {
-      RequestLock lock(&m_requestLock);
+      CriticalSectionLock lock(&m_requestLock);
       m_bResendPending = true;
       SendResend(position, top, 1);
       // Where the page's place is known the rows follow the position; else the page moved by one page of rows.
@@ -481,7 +472,7 @@ void CAcdCallStatsDetailsView::BackwardCheck() {
   if (top == kFirstRecordRow && position > 0) {
     EnableArrows(ESB_DISABLE_UP);
     {
-      RequestLock lock(&m_requestLock);
+      CriticalSectionLock lock(&m_requestLock);
       m_bResendPending = true;
       SendResend(position, top, 0);
       SetTopRow(90);
@@ -492,13 +483,13 @@ void CAcdCallStatsDetailsView::BackwardCheck() {
   }
   top = GetTopRow();
   if (top < m_nRowCount / 3 && m_bForwardFetchDone && !m_bBackwardPageFetched && !m_bFetchPending) {
-    RequestLock lock(&m_requestLock);
+    CriticalSectionLock lock(&m_requestLock);
     // A first request towards the newer records; the fetch is not waited for here.
     StartFetch(position, top, 0, false);
     m_bForwardFetchRequested = m_bForwardPageFetched = m_bForwardFetchDone = false;
   }
   if (top < m_nRowCount / 6 && !m_bBackwardPageFetched && !m_bFetchPending) {
-    RequestLock lock(&m_requestLock);
+    CriticalSectionLock lock(&m_requestLock);
     StartFetch(position, top, 0, true);
   }
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "acdclient/engine/document/handshake.h"
-#include "acdclient/engine/document/messages.h"
+#include "acdclient/engine/document/view_messages.h"
 #include "acdclient/ui/views/acd_view.h"
 #include "acdclient/ui/views/grid_write_guard.h"
 #include "grid/engine/move_codes.h"

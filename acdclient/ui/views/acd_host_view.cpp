@@ -2,7 +2,7 @@
 
 #include "acdclient/engine/document/doc.h"
 #include "acdclient/engine/document/handshake.h"
-#include "acdclient/engine/document/messages.h"
+#include "acdclient/engine/document/view_messages.h"
 
 IMPLEMENT_DYNAMIC(CAcdHostView, CView)
 

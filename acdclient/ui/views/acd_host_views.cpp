@@ -2,7 +2,7 @@
 
 #include "acdclient/engine/document/doc.h"
 #include "acdclient/engine/document/handshake.h"
-#include "acdclient/engine/document/messages.h"
+#include "acdclient/engine/document/view_messages.h"
 #include "acdclient/ui/views/acd_call_stats_details_view.h"
 #include "acdclient/ui/views/acd_grid_views.h"
 #include "acdclient/ui/views/empty_view.h"

@@ -4,7 +4,7 @@
 
 #include "acdclient/engine/document/doc.h"
 #include "acdclient/engine/document/handshake.h"
-#include "acdclient/engine/document/messages.h"
+#include "acdclient/engine/document/view_messages.h"
 #include "platform/controls/common/common_controls.h"
 #include "platform/gdi/cdc.h"
 #include "platform/gdi/gdi.h"

@@ -126,25 +126,27 @@ TEST(Thread, LowerPriorityLowersTheThreadsSchedulingWeight) {
   CloseHandle(t);
 }
 
+// Whether another thread finds the section free.
+bool OtherThreadCanEnter(LPCRITICAL_SECTION cs) {
+  bool entered = false;
+  std::thread([&] {
+    entered = TryEnterCriticalSection(cs);
+    if (entered) LeaveCriticalSection(cs);
+  }).join();
+  return entered;
+}
+
 TEST(CriticalSection, IsRecursiveAndExcludesOtherThreads) {
   CRITICAL_SECTION cs;
   InitializeCriticalSection(&cs);
   EnterCriticalSection(&cs);
   EnterCriticalSection(&cs);
   EXPECT_TRUE(TryEnterCriticalSection(&cs));
-  auto otherCanEnter = [&] {
-    bool entered = false;
-    std::thread([&] {
-      entered = TryEnterCriticalSection(&cs);
-      if (entered) LeaveCriticalSection(&cs);
-    }).join();
-    return entered;
-  };
   LeaveCriticalSection(&cs);
   LeaveCriticalSection(&cs);
-  EXPECT_FALSE(otherCanEnter()) << "still held once";
+  EXPECT_FALSE(OtherThreadCanEnter(&cs)) << "still held once";
   LeaveCriticalSection(&cs);
-  EXPECT_TRUE(otherCanEnter());
+  EXPECT_TRUE(OtherThreadCanEnter(&cs));
   DeleteCriticalSection(&cs);
 }
 
@@ -166,6 +168,22 @@ TEST(CriticalSection, GuardsSharedCountersAcrossThreads) {
   for (auto& t : threads) t.join();
   EXPECT_EQ(20000, plain);
   EXPECT_EQ(20000, atomicCount);
+  DeleteCriticalSection(&cs);
+}
+
+TEST(CriticalSection, LockHoldsItToTheEndOfItsScopeEarlyReturnsIncluded) {
+  CRITICAL_SECTION cs;
+  InitializeCriticalSection(&cs);
+  auto heldInside = [&](bool returnEarly) {
+    CriticalSectionLock lock(&cs);
+    if (returnEarly) return !OtherThreadCanEnter(&cs);
+    CriticalSectionLock again(&cs);
+    return !OtherThreadCanEnter(&cs);
+  };
+  for (bool returnEarly : {true, false}) {
+    EXPECT_TRUE(heldInside(returnEarly)) << returnEarly;
+    EXPECT_TRUE(OtherThreadCanEnter(&cs)) << "left on the way out, early: " << returnEarly;
+  }
   DeleteCriticalSection(&cs);
 }
 

@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "acdclient/engine/document/doc.h"
-#include "acdclient/engine/document/messages.h"
+#include "acdclient/engine/document/view_messages.h"
 #include "acdclient/engine/records/record_page.h"
 #include "acdclient/ui/views/acd_grid_views.h"
 #include "acdclient/ui/views/acd_host_views.h"

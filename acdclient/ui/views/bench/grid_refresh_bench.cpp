@@ -12,7 +12,7 @@
 #include <string>
 
 #include "acdclient/engine/session/connection.h"
-#include "acdclient/engine/document/messages.h"
+#include "acdclient/engine/document/view_messages.h"
 #include "acdclient/engine/queries/query_grid_status.h"
 #include "acdclient/engine/queries/query_tree.h"
 #include "acdclient/engine/bench/demo_session.h"

@@ -9,7 +9,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "acdclient/engine/document/messages.h"
+#include "acdclient/engine/document/view_messages.h"
 #include "acdclient/ui/views/acd_tree_view.h"
 #include "platform/backend/headless.h"
 #include "platform/framework/frames/frame_wnd.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "acdclient/engine/document/messages.h"
+#include "acdclient/engine/document/view_messages.h"
 #include "acdclient/engine/records/query_grid_call_stat_details.h"
 #include "acdclient/engine/tests/test_server.h"
 #include "acdclient/ui/resource.h"

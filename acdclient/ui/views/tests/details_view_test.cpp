@@ -1,7 +1,7 @@
 // The detailed call-records view: pages and their scroll range, the forward and backward checks with their requests,
 // Home and End, drags, the page wait and its failure, the fetch poll, hidden columns; the faults mended: the end
 // position when the list shrinks, other timers, and paints during the poll.
-#include "acdclient/engine/document/messages.h"
+#include "acdclient/engine/document/view_messages.h"
 #include "acdclient/engine/records/query_grid_call_stat_details.h"
 #include "acdclient/ui/views/acd_call_stats_details_view.h"
 #include "grid/factory/control_factory.h"
@@ -337,9 +337,8 @@ TEST_F(DetailsViewTest, EveryWayADragEndsResumesTheUpdatesItSuspended) {
     frame->onRequest = [&](int code, AcdRequestRange* range) {
       doc->HandleDetailsRequest(code, range);
       // The worker, woken on the records page with a page pending, parks its polling.
-      EnterCriticalSection(&doc->WaitStateLock);
+      CriticalSectionLock lock(&doc->WaitStateLock);
       if (doc->detailsPending) doc->ParkPollRate();
-      LeaveCriticalSection(&doc->WaitStateLock);
     };
     frame->ShowWindow(SW_SHOW);
     ::SetActiveWindow(frame->m_hWnd);

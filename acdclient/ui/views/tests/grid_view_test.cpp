@@ -8,7 +8,7 @@
 #include <ctime>
 #include <string>
 
-#include "acdclient/engine/document/messages.h"
+#include "acdclient/engine/document/view_messages.h"
 #include "acdclient/ui/views/acd_grid_views.h"
 #include "acdclient/ui/views/acd_host_views.h"
 #include "acdclient/ui/views/acd_view.h"

@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "acdclient/engine/document/handshake.h"
-#include "acdclient/engine/document/messages.h"
+#include "acdclient/engine/document/view_messages.h"
 #include "acdclient/ui/views/acd_host_view.h"
 #include "acdclient/ui/views/empty_view.h"
 #include "platform/sync/event.h"

@@ -1,6 +1,6 @@
 // The tab window with the three pages, and the call-statistics host: the pages, tab icons and fonts, the page index
 // handed to the document, no context menu; the call-statistics pass-on table and its split rules.
-#include "acdclient/engine/document/messages.h"
+#include "acdclient/engine/document/view_messages.h"
 #include "acdclient/ui/views/acd_call_stats_details_view.h"
 #include "acdclient/ui/views/acd_grid_views.h"
 #include "acdclient/ui/views/acd_host_views.h"

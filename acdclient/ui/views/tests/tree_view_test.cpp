@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "acdclient/engine/document/messages.h"
+#include "acdclient/engine/document/view_messages.h"
 #include "acdclient/ui/views/acd_basic_bar.h"
 #include "acdclient/ui/views/acd_tree_view.h"
 #include "platform/sync/event.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "acdclient/engine/document/messages.h"
+#include "acdclient/engine/document/view_messages.h"
 #include "platform/framework/core/win_app.h"
 
 namespace viewtest {

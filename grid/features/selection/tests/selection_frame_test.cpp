@@ -34,8 +34,11 @@ protected:
   }
 };
 
-// The inverted rectangles of a frame with all four edges around L, T, R, B (right and bottom exclusive) and its
-// handle (0 bottom-right, 2 bottom-left, 7 top-right), as the frame is specified.
+// The rectangles the frame inverts around cells L, T, R, B (right and bottom exclusive) with all four edges shown: a
+// one-pixel line above and left of the cells, a two-pixel band below and right of them (one pixel with grid lines,
+// the whole frame then one pixel up and left), the outline of L+2, T+2 .. R-1, B-1 inside, and the handle at its
+// corner: 0 bottom-right, two crossed 3 x 5 bars and a dot; 2 bottom-left and 7 top-right, three overlapping blocks
+// and a dot. A pixel inverted an even number of times keeps its colour.
 std::vector<RECT> FrameRects(int L, int T, int R, int B, int handle, bool gridLines) {
   if (gridLines) L--, T--, R--, B--;
   std::vector<RECT> v = {

@@ -1,4 +1,4 @@
-#include "acdclient/engine/document/messages.h"
+#include "acdclient/engine/document/view_messages.h"
 
 #include <cstdint>
 #include <mutex>

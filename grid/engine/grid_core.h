@@ -114,8 +114,9 @@ public:
   // 1 probes the grid size for every job, 2 for printing but not for a preview, 0 never.
   int m_nSizeProbeMode = 2;
   // The printer's metrics: the mapping of one display pixel to the printer's resolution (with print information,
-  // or without it when the parameter object asks for printer metrics on screen).
-  void PrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr);
+  // or without it when the parameter object asks for printer metrics on screen). The measuring DCs are prepared
+  // through it too, so a grid that maps its DCs otherwise measures in its own mapping.
+  virtual void PrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr);
   // The printing pair of character metrics from the font selected into the printer's DC.
   void UpdatePrintFontMetrics(CDC* pDC) { CalcFontMetrics(pDC, m_dxPrintWidth, m_dyPrintHeight); }
   // Moves each side of the print information's drawing rectangle inwards by the properties' margin of that side.

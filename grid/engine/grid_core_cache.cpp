@@ -163,6 +163,8 @@ CDC* CGXGridCore::GetGridDC() {
   HDC hdc = ::GetDC(m_pGridWnd->GetSafeHwnd());
   if (!hdc) return &m_gridDC;  // no DC to be had: the caller measures on an empty one, as the window has none
   m_gridDC.Attach(hdc);
+  // What is measured here is drawn on a prepared DC: the same mapping and attribute DC.
+  PrepareDC(&m_gridDC);
   m_hOldGridFont = m_pStyleStandard ? SelectFontFromStyle(&m_gridDC, *m_pStyleStandard) : nullptr;
   return &m_gridDC;
 }
@@ -175,7 +177,8 @@ void CGXGridCore::ReleaseGridDC() {
 
 void CGXGridCore::DetachGridDC() {
   if (!m_gridDC.GetSafeHdc()) return;
-  if (m_hOldGridFont) ::SelectObject(m_gridDC.GetSafeHdc(), m_hOldGridFont);
+  // Into the attribute DC as well: a printer's DC outlives this one.
+  if (m_hOldGridFont) m_gridDC.SelectObject((HGDIOBJ)m_hOldGridFont);
   // A window's DC goes back by ReleaseDC: the DC object's own destructor would delete it.
   HDC hdc = m_gridDC.Detach();
   ::ReleaseDC(m_pGridWnd ? m_pGridWnd->GetSafeHwnd() : nullptr, hdc);

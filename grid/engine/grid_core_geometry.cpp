@@ -56,9 +56,12 @@ void CGXGridCore::UpdateFontMetrics() {
   HDC hdc = ::GetDC(m_pGridWnd->GetSafeHwnd());
   CDC dc;
   dc.Attach(hdc);
+  // Measured as the grid draws: in its mapping, on the printer when it shows the printer's metrics.
+  PrepareDC(&dc);
   HFONT old = SelectFontFromStyle(&dc, *m_pStyleStandard);
   CalcFontMetrics(&dc, m_dxWidth, m_dyHeight);
-  if (old) ::SelectObject(hdc, old);
+  // Back into both DCs: a printer's DC outlives this one.
+  if (old) dc.SelectObject((HGDIOBJ)old);
   dc.Detach();
   ::ReleaseDC(m_pGridWnd->GetSafeHwnd(), hdc);
   m_nLastVisibleRow = m_nLastVisibleCol = 0xFFFFFFFF;

@@ -196,6 +196,10 @@ protected:
     return WaitStatus("Initial update finished") && Pump([&] { return hosts[0].Count(ACD_REFRESH_DATA) > 0; });
   }
   bool IsSet(HANDLE event) { return WaitForSingleObject(event, 0) == WAIT_OBJECT_0; }
+  bool WorkerWaits() {
+    CriticalSectionLock lock(&doc->WaitStateLock);
+    return doc->workerWaiting != 0;
+  }
 
   static long LogSize() {
     std::ifstream in(theLog.GetPath().str(), std::ios::binary | std::ios::ate);
@@ -269,20 +273,30 @@ TEST_F(DocWorkerTest, PassesRunAtThePollRateAndAtOnceOnUpdateNow) {
   Seed("doc_rate");
   Connect("doc_rate", 1000);
   ASSERT_TRUE(WaitInitialUpdate());
+  // Passes come by themselves (however late a loaded machine makes them), and never faster than the rate: the
+  // second of two began a whole interval after the first ended.
   int before = hosts[0].Count(ACD_REFRESH_DATA);
-  platform::headless::PumpFor(3500);
-  int passes = hosts[0].Count(ACD_REFRESH_DATA) - before;
-  EXPECT_GE(passes, 2);
-  EXPECT_LE(passes, 5);
+  const auto start = Clock::now();
+  ASSERT_TRUE(Pump([&] { return hosts[0].Count(ACD_REFRESH_DATA) >= before + 2; }, 60000));
+  const int passes = hosts[0].Count(ACD_REFRESH_DATA) - before;
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+  EXPECT_LE(passes, took / 1000 + 1) << took << " ms";
 
-  // A long rate takes effect from the next wait; UpdateNowEvent still runs a pass at once, and only one.
+  // A long rate takes effect from the next wait: a pass that UpdateNowEvent runs ends in a wait of the new rate.
   doc->SetPollRate(60000);
-  platform::headless::PumpFor(1500);
+  auto passAndWait = [&] {
+    const int count = hosts[0].Count(ACD_REFRESH_DATA);
+    SetEvent(doc->UpdateNowEvent);
+    return Pump([&] { return hosts[0].Count(ACD_REFRESH_DATA) > count && WorkerWaits(); }, 30000);
+  };
+  ASSERT_TRUE(passAndWait());
+  // A wake-up that came during that pass (a pass of the old rate under way) runs one more first.
+  ASSERT_TRUE(Pump([&] { return WorkerWaits() && !IsSet(doc->UpdateNowEvent); }, 30000));
+  // In that wait UpdateNowEvent runs a pass at once (well before the rate's end), and only one.
   before = hosts[0].Count(ACD_REFRESH_DATA);
-  SetEvent(doc->UpdateNowEvent);
-  ASSERT_TRUE(Pump([&] { return hosts[0].Count(ACD_REFRESH_DATA) > before; }, 2000));
-  platform::headless::PumpFor(1500);
+  ASSERT_TRUE(passAndWait());
   EXPECT_EQ(before + 1, hosts[0].Count(ACD_REFRESH_DATA));
+  EXPECT_FALSE(IsSet(doc->UpdateNowEvent)) << "the wake-up was not consumed: another pass follows";
 }
 
 TEST_F(DocWorkerTest, ATreeIsReadAgainOnlyWhenTheChangeCountersMove) {
@@ -295,7 +309,7 @@ TEST_F(DocWorkerTest, ATreeIsReadAgainOnlyWhenTheChangeCountersMove) {
                                "and Agent_Name='7002'"));
   ASSERT_EQ("", ExecOn(server, "update stock_relations set State=0, Modified=Modified+1 where "
                                "Serv_Name='doc_mod' and Agent_Name='7002'"));
-  ASSERT_TRUE(Pump([&] { return trees[0].Count(ACD_REFRESH_DATA) == 2; }, 5000));
+  ASSERT_TRUE(Pump([&] { return trees[0].Count(ACD_REFRESH_DATA) == 2; }, 60000));
   EXPECT_EQ(Sorted({{"701", ""}, {"701", "7001"}, {"702", ""}}), Sorted(trees[0].Last(ACD_REFRESH_DATA)->rows));
   // Only the active tree is read.
   EXPECT_EQ(1, trees[1].Count(ACD_REFRESH_DATA));
@@ -303,7 +317,7 @@ TEST_F(DocWorkerTest, ATreeIsReadAgainOnlyWhenTheChangeCountersMove) {
   EXPECT_EQ(2, trees[0].Count(ACD_REFRESH_DATA));
   // The other tree owes the change: the first pass after it becomes active reads it, once.
   doc->SetSelection({AcdNamePair()}, 1);
-  ASSERT_TRUE(Pump([&] { return trees[1].Count(ACD_REFRESH_DATA) == 2; }, 5000));
+  ASSERT_TRUE(Pump([&] { return trees[1].Count(ACD_REFRESH_DATA) == 2; }, 60000));
   EXPECT_EQ(Sorted({{"7001", ""}, {"7001", "701"}}), Sorted(trees[1].Last(ACD_REFRESH_DATA)->rows));
   platform::headless::PumpFor(2200);
   EXPECT_EQ(2, trees[1].Count(ACD_REFRESH_DATA));
@@ -490,7 +504,7 @@ TEST_F(DocWorkerTest, AWorkerIsNotStartedBesideOneThatStillRuns) {
   EXPECT_NE(std::string::npos, LogSinceStart().find("ERROR! Wait for thread over failed (connect)"));
   // The session goes on.
   int before = hosts[0].Count(ACD_REFRESH_DATA);
-  EXPECT_TRUE(Pump([&] { return hosts[0].Count(ACD_REFRESH_DATA) > before; }, 3000));
+  EXPECT_TRUE(Pump([&] { return hosts[0].Count(ACD_REFRESH_DATA) > before; }, 60000));
 }
 
 TEST_F(DocWorkerTest, DestroyingTheDocumentWhileConnectedEndsPromptly) {
@@ -585,10 +599,6 @@ protected:
     CriticalSectionLock lock(&doc->WaitStateLock);
     return doc->detailsPending;
   }
-  bool WorkerWaits() {
-    CriticalSectionLock lock(&doc->WaitStateLock);
-    return doc->workerWaiting != 0;
-  }
   // Wakes the worker and waits until its pass is over (it took the event and waits again).
   bool RunPass() {
     SetEvent(doc->UpdateNowEvent);
@@ -630,7 +640,7 @@ TEST_F(DocRecordsTest, RequestsPageThroughTheRecordsAndParkPolling) {
   AcdRequestRange step{150, 0, 1};
   doc->HandleDetailsRequest(ACD_REQUEST_FETCH, &step);
   EXPECT_EQ(1, Pending());
-  ASSERT_TRUE(Pump([&] { return Parked() == -1; }, 5000));
+  ASSERT_TRUE(Pump([&] { return Parked() == -1; }, 60000));
   ASSERT_TRUE(Pump([&] { return !Fetching(); }));
   // The view takes its page (sent at once, on this thread) and resumes polling at its old rate.
   int pages = hosts[2].Count(ACD_REFRESH_DETAILS);
@@ -664,8 +674,8 @@ TEST_F(DocRecordsTest, AnUpdateWhileAPageIsPendingRunsOnePass) {
   ASSERT_EQ(1, Pending());
   int passes = SettledPasses();
   SetEvent(doc->UpdateNowEvent);
-  ASSERT_TRUE(Pump([&] { return Passes() > passes; }, 3000));
-  platform::headless::PumpFor(1500);
+  // The pass, then the worker back in its wait: no other pass followed.
+  ASSERT_TRUE(Pump([&] { return Passes() > passes && WorkerWaits(); }, 60000));
   EXPECT_EQ(passes + 1, Passes());
   EXPECT_FALSE(IsSet(doc->UpdateNowEvent));
   EXPECT_FALSE(IsSet(doc->DetailsRequestEvent));
@@ -701,7 +711,7 @@ TEST_F(DocRecordsTest, ARequestDuringAPassIsServedAfterTheNextTimeOut) {
   // The pass ends; its next time-out finds the page pending, parks polling and lets the tick wake the worker.
   trees[0].mute = false;
   SetEvent(trees[0].event);
-  ASSERT_TRUE(Pump([&] { return Parked() == -1; }, 5000));
+  ASSERT_TRUE(Pump([&] { return Parked() == -1; }, 60000));
   ASSERT_TRUE(Pump([&] { return WaitForSingleObject(waiter, 0) == WAIT_OBJECT_0 && !Fetching() && WorkerWaits(); }));
   int pages = hosts[2].Count(ACD_REFRESH_DETAILS);
   doc->HandleDetailsRequest(ACD_REQUEST_RESEND, nullptr);

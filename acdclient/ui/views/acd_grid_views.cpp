@@ -81,6 +81,11 @@ CAcdGridView::~CAcdGridView() {
 }
 
 void CAcdGridView::FitColumns(int) {}
+
+void CAcdGridView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) {
+  ++m_nUpdatesHeard;
+  CGXGridView::OnUpdate(pSender, lHint, pHint);
+}
 void CAcdGridView::SetTitles() {}
 
 int CAcdGridView::RowKind(const CString& first, const CString& second) {
@@ -406,6 +411,7 @@ void CAcdGridView::ApplyStyles(const CGXRange& range, BYTE styles) {
     }
   }
   SetStyleRange(range, composed.get(), gxOverride, 0, nullptr, 0);
+  ++m_work.writes;
 }
 
 void CAcdGridView::InvalidateRepaint(const Repaint& repaint) {
@@ -534,6 +540,7 @@ CAcdGridView::Repaint CAcdGridView::Fill(const AcdGridResult& result) {
     SetCoveredCellsRowCol(g.top, g.left, g.top, g.left, 0);
     if (g.bottom < m_nFirstDataRow + next.Rows()) dirty.push_back(g);
   }
+  m_work.writes += gone.size();
   m_shown.spans = std::move(kept);
 
   // Rows come and go at the end; those that go leave the background.
@@ -575,6 +582,7 @@ CAcdGridView::Repaint CAcdGridView::FillSlice() {
     SetCoveredCellsRowCol(a.top, a.left, a.bottom, a.right, 0);
     repaint.cells.push_back(a);
   }
+  m_work.writes += added.size();
   m_shown.spans = std::move(next.spans);
   m_fill.reset();
   return repaint;
@@ -605,12 +613,15 @@ size_t CAcdGridView::WriteRow(size_t i, std::vector<CGXRange>& dirty) {
     SetCoveredCellsRowCol(g.top, g.left, g.top, g.left, 0);
     dirty.push_back(g);
   }
+  m_work.writes += gone.size();
 
   // A new cell: no value, no style. A row that is there but not known has its values cleared as one range, the last
   // column's kept.
   static const ShownCell blank, keptLast{CString(), false, 0};
-  if (state == ShownRows::RowUnknown && nCols >= 1)
+  if (state == ShownRows::RowUnknown && nCols >= 1) {
     SetValueRange(CGXRange(r, 0, r, nCols - 1), "", gxOverride, 0, 0);
+    ++m_work.writes;
+  }
   auto was = [&](ROWCOL c) -> const ShownCell& {
     if (state == ShownRows::RowKnown) return old[c];
     return state == ShownRows::RowUnknown && c == nCols ? keptLast : blank;
@@ -634,6 +645,7 @@ size_t CAcdGridView::WriteRow(size_t i, std::vector<CGXRange>& dirty) {
   auto writeValues = [&](ROWCOL end) {
     if (values.GetSize() == 0) return;
     SetStyleRange(CGXRange(r, valuesFrom, r, end - 1), nullptr, gxOverride, 0, &values, 0);
+    ++m_work.writes;
     values.RemoveAll();
   };
   for (ROWCOL c = 0; c <= nCols + 1; ++c) {
@@ -666,13 +678,17 @@ size_t CAcdGridView::WriteRow(size_t i, std::vector<CGXRange>& dirty) {
     SetCoveredCellsRowCol(a.top, a.left, a.bottom, a.right, 0);
     dirty.push_back(a);
   }
+  m_work.writes += added.size();
   // The row as the grid shows it now: moved, not swapped (the next row's layout empties the scratch cells anyway),
   // one string move a cell instead of three.
   std::move(cells, cells + nCols + 1, m_shown.Row(i));
   std::copy(blocks, blocks + count, m_shown.Blocks(i));
   m_shown.blockCount[i] = (BYTE)count;
   m_shown.state[i] = ShownRows::RowKnown;
-  return nCols + 1 + gone.size() + added.size();
+  const size_t walked = nCols + 1 + gone.size() + added.size();
+  ++m_work.rows;
+  m_work.cells += walked;
+  return walked;
 }
 
 // ---- the three pages ------------------------------------------------------------------------------------------------

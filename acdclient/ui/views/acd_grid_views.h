@@ -53,6 +53,16 @@ public:
   void ContinueFill();
   // The most cells one message writes (a test runs small pages in several slices).
   void SetSliceCells(size_t cells) { m_nSliceCells = std::max<size_t>(cells, 1); }
+  // The work of the fills since the view was made: data rows written, the cells those rows walked, and the grid
+  // writes they made (style and value ranges, blocks covered and uncovered). Counted, it tells what a refresh costs
+  // however busy the machine is.
+  struct FillWork {
+    size_t rows = 0, cells = 0, writes = 0;
+  };
+  const FillWork& GetFillWork() const { return m_work; }
+  // Updates the document passed on from its other views: a write of theirs replayed on this grid's cells.
+  size_t GetUpdatesHeard() const { return m_nUpdatesHeard; }
+  void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
   int GetBlockCount() const { return m_nBlocks; }
   int GetTextColWidth() const { return m_nTextColWidth; }
   int GetFittedWidth() const { return m_nFittedWidth; }
@@ -191,6 +201,8 @@ protected:
     std::vector<CGXRange> gone, added;
   };
   std::unique_ptr<PendingFill> m_fill;
+  FillWork m_work;
+  size_t m_nUpdatesHeard = 0;
   bool m_bFillTimer = false;
   size_t m_nSliceCells;
   bool m_bShownValid = false;

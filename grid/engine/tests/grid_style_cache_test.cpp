@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <vector>
 
 #include "grid/controls/static_control.h"
@@ -10,6 +11,7 @@
 #include "grid/engine/tests/grid_window_fixture.h"
 #include "grid/model/param/data.h"
 #include "grid/model/param/param.h"
+#include "grid/model/param/print_device.h"
 #include "grid/model/state/library_state.h"
 #include "grid/model/style/styles_map.h"
 #include "platform/backend/headless.h"
@@ -236,6 +238,83 @@ TEST_F(GridWindowFixture, TheMeasuringDCAndTheCurrentCellFollowTheirHolds) {
   grid.FreeObjectCache();
   EXPECT_EQ(grid.GetControl(2, 2), other);
   grid.DestroyWindow();
+}
+
+// A grid that maps its DCs: one logical unit is two pixels across and one down, so a character is half as wide in
+// logical units as on an unmapped DC of the window.
+class CMappedGrid : public CGXGridWnd {
+public:
+  using CGXGridCore::m_pStyleStandard;
+  void PrepareDC(CDC* pDC, CPrintInfo* pInfo) override {
+    CGXGridWnd::PrepareDC(pDC, pInfo);
+    if (!stretch) return;
+    pDC->SetMapMode(MM_ANISOTROPIC);
+    pDC->SetWindowExt(1, 1);
+    pDC->SetViewportExt(2, 1);
+  }
+  bool stretch = false;
+};
+
+struct Measures {
+  int width = 0, height = 0;
+  CSize text;
+  bool operator==(const Measures&) const = default;
+};
+void PrintTo(const Measures& m, std::ostream* os) {
+  *os << "width " << m.width << ", height " << m.height << ", text " << m.text.cx << " x " << m.text.cy;
+}
+
+const char kMeasured[] = "Wg 42 measured";
+
+// The standard font's metrics and a text's extent on a client DC of the grid window, prepared through the grid or
+// not.
+Measures MeasureOnClientDC(CMappedGrid& grid, bool prepared) {
+  CClientDC dc(&grid);
+  if (prepared) grid.PrepareDC(&dc, nullptr);
+  HFONT old = grid.SelectFontFromStyle(&dc, *grid.m_pStyleStandard);
+  Measures m;
+  grid.CalcFontMetrics(&dc, m.width, m.height);
+  m.text = dc.GetTextExtent(kMeasured);
+  if (old) dc.SelectObject((HGDIOBJ)old);
+  return m;
+}
+
+// The screen's character metrics and the measuring DC between paints are those of the grid's own preparation: a
+// mapping of its own, or the printer's metrics on screen.
+TEST_F(GridWindowFixture, TheGridMeasuresOnDCsPreparedAsItsOwn) {
+  struct Case {
+    const char* name;
+    bool stretch;
+    bool printerMetrics;
+  };
+  for (const Case& c : {Case{"a mapping of its own", true, false}, Case{"the printer's metrics", false, true}}) {
+    SCOPED_TRACE(c.name);
+    CMappedGrid grid;
+    CGXGridParam* param = CreateLayoutGrid(grid, parent, 4);
+    ASSERT_NE(param, nullptr);
+    grid.stretch = c.stretch;
+    if (c.printerMetrics) {
+      param->SetPrintDevice(new CGXPrintDevice, TRUE);
+      param->m_nDCOption = 1;
+    }
+    const Measures unprepared = MeasureOnClientDC(grid, false), prepared = MeasureOnClientDC(grid, true);
+    // Otherwise the case tells nothing.
+    ASSERT_NE(prepared, unprepared);
+
+    grid.UpdateFontMetrics();
+    EXPECT_EQ(grid.GetFontWidth(), prepared.width);
+    EXPECT_EQ(grid.GetFontHeight(), prepared.height);
+    grid.FreeObjectCache();
+    CDC* dc = grid.GetGridDC();
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(dc->GetTextExtent(kMeasured), prepared.text);
+    int width = 0, height = 0;
+    grid.CalcFontMetrics(dc, width, height);
+    EXPECT_EQ(width, prepared.width);
+    EXPECT_EQ(height, prepared.height);
+    grid.ReleaseGridDC();
+    grid.DestroyWindow();
+  }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Merged and floated cells worked out after one cell changed, in a grid of 100,000 rows beside the same in a grid
 // of 1,000 rows: the delayed mode works out only the queued cell, whatever the grid's size. And a selected range
 // widened to the merged (floated) blocks on its edges: a 1,000 x 1,000 range costs what its edges cost, about a
-// hundred times a 10 x 10 range, not ten thousand times. Run with repetitions:
+// hundred times a 10 x 10 range, not ten thousand times. And cells widened to their covered blocks cost the same
+// beside 20,000 blocks as beside 2,000. Run with repetitions:
 //   grid_spans_bench --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
 
@@ -82,6 +83,26 @@ BENCHMARK(BM_MergedRange10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MergedRange1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FloatedRange1000)->Unit(benchmark::kMicrosecond);
 
+// Each cell of 2 000 rows x 5 columns widened to its covered block, in a grid of nBlocks one-row blocks: the work of
+// the range, not of the list (a walk of the list for each cell costs ten times as much at ten times the blocks).
+void Cover(benchmark::State& state, ROWCOL nBlocks) {
+  SpanBenchGrid s(nBlocks + 2, 8);
+  for (ROWCOL r = 1; r <= nBlocks; ++r) s.grid.StoreCoveredCellsRowCol(r, 2, r, 4, TRUE);
+  for (auto _ : state)
+    for (ROWCOL r = 1; r <= 2000; ++r)
+      for (ROWCOL c = 1; c <= 5; ++c) {
+        CGXRange cell(r, c);
+        s.grid.ExpandRangeToCoveredCells(cell);
+        benchmark::DoNotOptimize(cell);
+      }
+}
+
+void BM_CoveredWidening2000(benchmark::State& state) { Cover(state, 2000); }
+void BM_CoveredWidening20000(benchmark::State& state) { Cover(state, 20000); }
+
+BENCHMARK(BM_CoveredWidening2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CoveredWidening20000)->Unit(benchmark::kMillisecond);
+
 void BM_SpansAfterOneChange1000(benchmark::State& state) { Change(state, 1000); }
 void BM_SpansAfterOneChange100000(benchmark::State& state) { Change(state, 100000); }
 
@@ -95,5 +116,7 @@ int main(int argc, char** argv) {
                              {{"spans after one change: 100,000 / 1,000 rows", "BM_SpansAfterOneChange100000",
                                "BM_SpansAfterOneChange1000", 2},
                               {"merged range widened: 1,000 x 1,000 / 10 x 10", "BM_MergedRange1000",
-                               "BM_MergedRange10", 300}});
+                               "BM_MergedRange10", 300},
+                              {"cells widened to covered blocks: 20,000 / 2,000 blocks", "BM_CoveredWidening20000",
+                               "BM_CoveredWidening2000", 4}});
 }

@@ -1,6 +1,7 @@
 // Costs of profile reads (a check of the file, then a lookup) and writes (a locked, synced rewrite of the file), and
 // of reading and writing the registry file's text for one key of many values (the 10 000-value run is the reference
-// for the 100 000-value one: linear costs keep their ratio near 10), and of listing a key's subkeys.
+// for the 100 000-value one: linear costs keep their ratio near 10), of listing a key's subkeys, and of reading a file
+// of one key nested very deep.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -108,6 +109,21 @@ void BM_EnumerateSubkeys(benchmark::State& state) {
   RegCloseKey(key);
 }
 BENCHMARK(BM_EnumerateSubkeys)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Reading a file of one key nested that many levels deep (a key a level), damaged at its end (state.range(1) 0) or
+// sound: the 10 000-level run is the reference for the 100 000-level one (near 10 is linear, a quadratic step 100).
+void BM_ParseDeepFile(benchmark::State& state) {
+  std::string text = "[HKEY_CURRENT_USER";
+  for (int64_t i = 0; i < state.range(0); ++i) text += "\\k";
+  text += state.range(1) ? "]\n\"v\"=\"1\"\n" : "]\nnot a value\n";
+  for (auto _ : state) {
+    platform::RegistryTree tree;
+    std::string error;
+    if (platform::ParseRegistryFile(text, tree, error) != (state.range(1) != 0)) state.SkipWithError("misread");
+    benchmark::DoNotOptimize(tree);
+  }
+}
+BENCHMARK(BM_ParseDeepFile)->ArgsProduct({{10000, 100000}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

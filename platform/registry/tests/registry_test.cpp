@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <random>
 #include <fstream>
@@ -361,36 +360,31 @@ TEST_F(Registry, DeeplyNestedKeysLoadSaveAndFreeWithoutRecursionOrAreSetAsideWhe
   EXPECT_FALSE(fs::exists(file));
 }
 
-// Reading costs what the file holds: a file ten times as deep (one key a level, damaged at its end, and the same
-// sound) takes about ten times the work, by the reading thread's own processor time (a quadratic step gives 100).
-TEST(RegistryFileForm, DeepFilesReadInLinearCost) {
+// A file of one key nested very deep (a key a level) is read whole, damaged at its end or sound: the damage is found
+// and every level of a sound one is there. (What reading costs, ten times as deep beside the other, is in
+// platform_registry_bench.)
+TEST(RegistryFileForm, DeepFilesAreReadWhole) {
   auto deep = [](int levels, const char* last) {
     std::string text = "[HKEY_CURRENT_USER";
     for (int i = 0; i < levels; ++i) text += "\\k";
     return text + "]\n" + last + "\n";
   };
-  auto cpu = [] {
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return (double)t.tv_sec + t.tv_nsec / 1e9;
-  };
   for (const char* last : {"not a value", "\"v\"=\"1\""}) {
     SCOPED_TRACE(last);
-    double cost[2];
-    for (int k = 0; k < 2; ++k) {
-      const std::string text = deep(k ? 100000 : 10000, last);
-      // The best of two: a run that the machine interrupted counts less.
-      cost[k] = 1e9;
-      for (int run = 0; run < 2; ++run) {
-        const double t0 = cpu();
-        platform::RegistryTree tree;
-        std::string error;
-        EXPECT_EQ(last[0] == '"', platform::ParseRegistryFile(text, tree, error)) << error;
-        tree.clear();
-        cost[k] = std::min(cost[k], cpu() - t0);
-      }
+    for (int levels : {10000, 100000}) {
+      const std::string text = deep(levels, last);
+      platform::RegistryTree tree;
+      std::string error;
+      const bool sound = last[0] == '"';
+      EXPECT_EQ(sound, platform::ParseRegistryFile(text, tree, error)) << error;
+      if (!sound) continue;
+      const platform::RegistryKey* key = &tree["HKEY_CURRENT_USER"];
+      int depth = 0;
+      for (auto it = key->subkeys.find("k"); it != key->subkeys.end(); it = key->subkeys.find("k"))
+        key = &it->second, ++depth;
+      EXPECT_EQ(levels, depth);
+      EXPECT_NE(nullptr, key->FindValue("v"));
     }
-    EXPECT_LT(cost[1], 30 * cost[0]) << cost[0] << " s for 10 000 levels, " << cost[1] << " s for 100 000";
   }
 }
 

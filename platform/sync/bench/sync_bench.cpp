@@ -1,7 +1,10 @@
-// Costs of the synchronisation primitives the data engine leans on.
+// Costs of the synchronisation primitives the data engine leans on. An event's round trip between two threads is read
+// beside a plain condition variable's (the wake-up a wait should cost; the ratio stays a small number).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "platform/sync/critical_section.h"
@@ -31,6 +34,38 @@ void BM_EventPingPong(benchmark::State& state) {
   CloseHandle(stop);
 }
 BENCHMARK(BM_EventPingPong)->UseRealTime();
+
+// The same round trip through a plain condition variable: the reference of the one above (a wait that polls shows
+// its period on top, a ratio of many times).
+void BM_CondVarPingPong(benchmark::State& state) {
+  std::mutex m;
+  std::condition_variable cv;
+  bool ping = false, pong = false, stop = false;
+  std::thread partner([&] {
+    std::unique_lock<std::mutex> lock(m);
+    for (;;) {
+      cv.wait(lock, [&] { return ping || stop; });
+      if (stop) return;
+      ping = false;
+      pong = true;
+      cv.notify_all();
+    }
+  });
+  for (auto _ : state) {
+    std::unique_lock<std::mutex> lock(m);
+    ping = true;
+    cv.notify_all();
+    cv.wait(lock, [&] { return pong; });
+    pong = false;
+  }
+  {
+    std::lock_guard<std::mutex> lock(m);
+    stop = true;
+  }
+  cv.notify_all();
+  partner.join();
+}
+BENCHMARK(BM_CondVarPingPong)->UseRealTime();
 
 void BM_WaitOnSignalledManualEvent(benchmark::State& state) {
   HANDLE ev = CreateEvent(nullptr, TRUE, TRUE, nullptr);

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -153,54 +151,19 @@ TEST(WaitForMultipleObjects, TimesOutOnTime) {
   }
 }
 
-TEST(WaitForMultipleObjects, WakesPromptlyWhenAnotherThreadSets) {
+// A waiter in its wait is woken by the event another thread sets, each of the three in turn, and told which. (How
+// soon, beside a plain condition variable's wake-up, is in platform_sync_bench.)
+TEST(WaitForMultipleObjects, WakesWhenAnotherThreadSets) {
   Events ev(3, FALSE);
-  std::vector<double> latencies, reference;
   for (int round = 0; round < 20; ++round) {
-    std::atomic<Clock::time_point> setAt{};
     DWORD result = 0;
-    double wokeAfterSet = 0;
-    std::thread waiter([&] {
-      result = WaitForMultipleObjects(3, ev.h.data(), FALSE, INFINITE);
-      wokeAfterSet = MsSince(setAt.load());
-    });
-    // Measure the wake-up only: set once the waiter is in its wait, however late a loaded machine starts it.
+    std::thread waiter([&] { result = WaitForMultipleObjects(3, ev.h.data(), FALSE, INFINITE); });
+    // Set once the waiter is in its wait, however late a loaded machine starts it.
     EXPECT_TRUE(WaitersReach(ev.h[round % 3], 1));
-    setAt = Clock::now();
     SetEvent(ev.h[round % 3]);
     waiter.join();
     EXPECT_EQ(WAIT_OBJECT_0 + round % 3, result);
-    latencies.push_back(wokeAfterSet);
-
-    // The same hand-over through a plain condition variable, in the same round: what the scheduler gives now.
-    std::mutex m;
-    std::condition_variable cv;
-    bool waiting = false, set = false;
-    double plainWoke = 0;
-    std::thread plain([&] {
-      std::unique_lock<std::mutex> lock(m);
-      waiting = true;
-      cv.notify_all();
-      cv.wait(lock, [&] { return set; });
-      plainWoke = MsSince(setAt.load());
-    });
-    {
-      std::unique_lock<std::mutex> lock(m);
-      cv.wait(lock, [&] { return waiting; });
-      setAt = Clock::now();
-      set = true;
-    }
-    cv.notify_all();
-    plain.join();
-    reference.push_back(plainWoke);
   }
-  std::sort(latencies.begin(), latencies.end());
-  std::sort(reference.begin(), reference.end());
-  // A wait that polls would show its period (tens of ms) on top of what a plain wake-up costs on this machine now.
-  EXPECT_LT(latencies[latencies.size() / 2], 25.0 + 2 * reference[reference.size() / 2])
-      << "median wake-up latency in ms; a plain condition variable's: " << reference[reference.size() / 2];
-  EXPECT_LT(latencies.back(), 500.0 + 2 * reference.back())
-      << "worst wake-up latency in ms; a plain condition variable's: " << reference.back();
 }
 
 TEST(WaitForMultipleObjects, WaitAllNeedsEverySignalAndTakesThemTogether) {

@@ -110,6 +110,9 @@ TEST_F(BerlinTime, CTimeFieldsArithmeticAndFormat) {
   ASSERT_TRUE(SystemTimeToFileTime(&utc, &ft));
   EXPECT_EQ(CTime(ft).GetTime(), 1792926000);
 
-  const time_t now = time(nullptr);
-  EXPECT_LE(CTime::GetCurrentTime().GetTime() - now, 1);
+  // Between two reads of the system's clock, however long the machine keeps this thread from running between them.
+  const time_t before = time(nullptr);
+  const time_t now = CTime::GetCurrentTime().GetTime();
+  EXPECT_GE(now, before);
+  EXPECT_LE(now, time(nullptr));
 }

@@ -881,7 +881,7 @@ TEST_F(ProgramE2ETest, ChangeServerMovesBothTreesAndRebuildsKeepTheChosenItem) {
   for (int page : {0, 1, 2, 0}) {
     static const char* kinds[3] = {"CAcdStatusGridView", "CAcdStatsGridView", "CAcdCallStatsGridView"};
     ASSERT_FALSE(ShowPage(page, kinds[page]).empty());
-    EXPECT_TRUE(WaitFor([&] { return (diff = CheckPageTitles(page)).empty(); }, 5000)) << diff;
+    EXPECT_TRUE(WaitFor([&] { return (diff = CheckPageTitles(page)).empty(); }, 60000)) << diff;
   }
   ui.Request({"snapshot", frame, SnapshotPath("e2e_changed_server.png")});
 

@@ -2,8 +2,9 @@
 // figure moved, written in slices between the window's messages, and a page of 150 call records written below it.
 // Counters in milliseconds: the longest message of a refresh (the window's thread is busy that long at most; a ratio
 // near 1 is flat), the whole refresh until its last slice (a ratio near 10 is linear), the records page (near 1), and
-// what the page's end costs: the clear that ends a session and the window's destruction at exit. Times are the
-// window thread's processor time.
+// what the page's end costs: the clear that ends a session and the window's destruction at exit; and the time of the
+// whole refresh per cell its rows walked (as the grid view counts them; a ratio near 1 is linear, the views' test
+// checks the counts alone). Times are the window thread's processor time.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -47,6 +48,7 @@ public:
 
 struct Costs {
   double message = 0, fill = 0, records = 0, clear = 0, destroy = 0;
+  size_t cells = 0;  // walked by the longest refresh
 };
 
 double Seconds(double from) { return Clock::now() - from; }
@@ -84,7 +86,9 @@ Costs Measure(CAcdDoc* doc, int agents, int refreshes) {
   Costs longest;
   for (int i = 1; i <= refreshes; ++i) {
     AcdGridResult next = viewtest::LargeGroup(agents, i);
+    const size_t cells = dynamic_cast<CAcdGridView*>(grid)->GetFillWork().cells;
     auto [message, fill] = Refresh(grid, next);
+    if (fill > longest.fill) longest.cells = dynamic_cast<CAcdGridView*>(grid)->GetFillWork().cells - cells;
     auto t = Clock::now();
     details->SendMessage(WM_ACD_REFRESH, ACD_REFRESH_DETAILS, (LPARAM)&page);
     longest.records = std::max(longest.records, Seconds(t));
@@ -126,6 +130,9 @@ void BM_CallStatsPage(benchmark::State& state) {
     state.counters["message_ratio_20k_over_2k"] = ratio(big.message, small.message);
     state.counters["fill_20k_ms"] = big.fill * 1000;
     state.counters["fill_ratio_20k_over_2k"] = ratio(big.fill, small.fill);
+    state.counters["fill_cells_20k"] = (double)big.cells;
+    state.counters["fill_per_cell_ratio_20k_over_2k"] =
+        ratio(big.fill / std::max<size_t>(big.cells, 1), small.fill / std::max<size_t>(small.cells, 1));
     state.counters["records_below_20k_ms"] = big.records * 1000;
     state.counters["records_ratio_20k_over_2k"] = ratio(big.records, small.records);
     state.counters["clear_20k_ms"] = big.clear * 1000;

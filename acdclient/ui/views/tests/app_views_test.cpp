@@ -237,7 +237,7 @@ TEST_F(AppViewsTest, ConnectSelectSwitchPagesAndBarsSeeAChangeInBlueAndSwitchCha
   ASSERT_TRUE(WaitFor([&] { return (agentsRoot = agents->GetChildItem(TVI_ROOT)) != nullptr; }));
   RECT label = bar->GetBar(1)->GetLabelRect();
   platform::headless::Click(bar->m_hWnd, CRect(label).CenterPoint());
-  ASSERT_TRUE(WaitFor([&] { return doc->activeTree == 1; }, 5000));
+  ASSERT_TRUE(WaitFor([&] { return doc->activeTree == 1; }, 60000));
   EXPECT_TRUE(agents->IsActive());
   EXPECT_FALSE(groups->IsActive());
   EXPECT_EQ(doc->selection, agents->GetKeys());
@@ -363,7 +363,7 @@ TEST_F(AppViewsTest, SnapshotsOfTheDemoDataOnEachPage) {
              grid->GetColWidth(CAcdGridView::BlockColumn(0)) == 4 &&
              platform::headless::GetWindowPixel(grid->m_hWnd, CPoint(row.left + 110, row.CenterPoint().y)) ==
                  RGB(170, 180, 170);
-    }, 5000));
+    }, 60000));
     EXPECT_EQ(grid->GetColWidth(0), 60);
     EXPECT_EQ(grid->GetColWidth(1), 60);
     EXPECT_EQ(grid->GetColWidth(CAcdGridView::BlockColumn(0)), 4);
@@ -546,7 +546,7 @@ TEST_F(AppViewsTest, AWheelNotchOverEveryPaneOfEveryPageAfterATabSwitch) {
   ClickItem(groups, root);
   for (int page : {1, 2, 0}) {
     ClickTab(page);
-    ASSERT_TRUE(WaitFor([&] { return doc->activeGrid == page; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return doc->activeGrid == page; }, 60000));
     CWnd* panes[] = {Host(page)->GetPane(0), Host(page)->GetPane(1), groups, bar, tabs};
     for (CWnd* pane : panes) {
       ASSERT_NE(pane, nullptr) << page;

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <string>
 
 #include "acdclient/engine/document/view_messages.h"
@@ -630,21 +629,17 @@ TEST_F(GridViewTest, EachRefreshLeavesThePixelsOfANewView) {
 // A group of many agents on the Call statistics page: a refresh of its grid costs in step with the rows it writes,
 // while the window's thread is never busy with it for longer than a slice of rows, however many rows there are; and
 // a page of records below it costs the same however many rows the grid above holds (the two grids share the
-// document, but neither replays the other's writes on its own cells). Costs are the interface thread's own
-// processor time, the best of three runs (of nine refreshes for the records): ten times the agents, ten times the
-// whole refresh (a quadratic step, 100), the longest message unchanged (a refresh written in one message: ten times),
-// and the records' cost unchanged (a walk of the grid's blocks for each record cell grows with the agents).
+// document, but neither replays the other's writes on its own cells). The work is counted, as the grid view counts
+// it (what it costs in time is in call_stats_page_bench): ten times the agents, ten times the rows, cells and grid
+// writes of a refresh, every row written once; no message walks more than a slice of cells and one row; the records'
+// page passes nothing on to the grid above.
 TEST_F(GridViewTest, ACallStatisticsPageCostsWhatItsPagesHold) {
-  auto cpu = [] {
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return (double)t.tv_sec + t.tv_nsec / 1e9;
-  };
   const AcdRecordPage page = LargeGroupRecords(150);
   const int agents[2] = {100, 1000};
   // Cells a message: a few tens of rows, so that both pages take several.
   const size_t slice = 3000;
-  double grid[2] = {1e9, 1e9}, longest[2] = {1e9, 1e9}, records[2] = {1e9, 1e9};
+  CAcdGridView::FillWork work[2];
+  size_t longest[2] = {0, 0}, messages[2] = {0, 0};
   for (int k = 0; k < 2; ++k) {
     auto* host = MakeClient<CAcdCallStatsView>(1000, 700, WS_CHILD | WS_VISIBLE);
     ASSERT_NE(host, nullptr);
@@ -654,12 +649,19 @@ TEST_F(GridViewTest, ACallStatisticsPageCostsWhatItsPagesHold) {
     calls->SetSliceCells(slice);
     Refresh(calls, LargeGroup(agents[k], 0));
     Pump();
+    // A row walks its cells and the blocks that go and come (a block per value, the two name cells' one).
+    const size_t rowCells = 3 * (calls->GetColCount() + 1);
     for (int run = 0; run < 3; ++run) {
       AcdGridResult next = LargeGroup(agents[k], 1 + run);
+      const CAcdGridView::FillWork before = calls->GetFillWork();
+      auto cellsSince = [&, last = before.cells]() mutable {
+        const size_t walked = calls->GetFillWork().cells - last;
+        last = calls->GetFillWork().cells;
+        return walked;
+      };
       // The refresh, then the thread's messages one by one until the grid has written all of it.
-      double t0 = cpu(), most = 0;
       Refresh(calls, next);
-      most = cpu() - t0;
+      size_t most = cellsSince(), count = 1;
       MSG msg;
       // The slices come on a timer: the loop waits for the next one between them.
       while (calls->IsFilling()) {
@@ -667,21 +669,25 @@ TEST_F(GridViewTest, ACallStatisticsPageCostsWhatItsPagesHold) {
           WaitMessage();
           continue;
         }
-        const double t = cpu();
         DispatchMessage(&msg);
-        most = std::max(most, cpu() - t);
+        const size_t walked = cellsSince();
+        if (!walked) continue;
+        most = std::max(most, walked);
+        ++count;
       }
-      grid[k] = std::min(grid[k], cpu() - t0);
-      longest[k] = std::min(longest[k], most);
       ASSERT_FALSE(calls->IsFilling());
-      // The records' refresh is short: the best of three a run, so that a busy moment of a shared machine (its
-      // caches taken by the tests beside this one) does not decide the figure.
-      for (int again = 0; again < 3; ++again) {
-        t0 = cpu();
-        details->SendMessage(WM_ACD_REFRESH, ACD_REFRESH_DETAILS, (LPARAM)&page);
-        records[k] = std::min(records[k], cpu() - t0);
-        Pump();
-      }
+      const CAcdGridView::FillWork& after = calls->GetFillWork();
+      // Every figure moved: each row is written once.
+      EXPECT_EQ(next.rows.size(), after.rows - before.rows) << "run " << run;
+      work[k] = {after.rows - before.rows, after.cells - before.cells, after.writes - before.writes};
+      longest[k] = std::max(longest[k], most);
+      messages[k] = std::max(messages[k], count);
+      EXPECT_LE(most, slice + rowCells) << "cells walked in one message, run " << run;
+
+      const size_t heard = calls->GetUpdatesHeard();
+      details->SendMessage(WM_ACD_REFRESH, ACD_REFRESH_DETAILS, (LPARAM)&page);
+      Pump();
+      EXPECT_EQ(heard, calls->GetUpdatesHeard()) << "the records' writes were replayed on the grid above";
     }
     EXPECT_EQ(calls->GetFirstDataRow() + agents[k] + 1, calls->GetRowCount());
     EXPECT_EQ("A000000", std::string(calls->GetComposedValueText(calls->GetFirstDataRow() + 2, 1)));
@@ -691,18 +697,20 @@ TEST_F(GridViewTest, ACallStatisticsPageCostsWhatItsPagesHold) {
     DestroyFrame();
   }
   // The figures go to the test's report (--gtest_output).
-  RecordProperty("grid_small_ms", std::to_string(grid[0] * 1000));
-  RecordProperty("grid_large_ms", std::to_string(grid[1] * 1000));
-  RecordProperty("longest_message_small_ms", std::to_string(longest[0] * 1000));
-  RecordProperty("longest_message_large_ms", std::to_string(longest[1] * 1000));
-  RecordProperty("records_small_ms", std::to_string(records[0] * 1000));
-  RecordProperty("records_large_ms", std::to_string(records[1] * 1000));
-  EXPECT_LT(grid[1], 25 * grid[0]) << grid[0] << " s for " << agents[0] << " agents, " << grid[1] << " s for "
-                                   << agents[1];
-  EXPECT_LT(longest[1], 3 * longest[0]) << "longest message " << longest[0] << " s for " << agents[0] << " agents, "
-                                        << longest[1] << " s for " << agents[1];
-  EXPECT_LT(records[1], 2 * records[0]) << records[0] << " s below " << agents[0] << " agents, " << records[1]
-                                        << " s below " << agents[1];
+  for (int k = 0; k < 2; ++k) {
+    const std::string n = std::to_string(agents[k]);
+    RecordProperty("cells_" + n, std::to_string(work[k].cells));
+    RecordProperty("writes_" + n, std::to_string(work[k].writes));
+    RecordProperty("longest_message_cells_" + n, std::to_string(longest[k]));
+    RecordProperty("messages_" + n, std::to_string(messages[k]));
+  }
+  // Linear: ten times the rows, at most a tenth more than ten times the cells and writes (a quadratic step: 100).
+  EXPECT_EQ(agents[1] + 2u, work[1].rows);
+  EXPECT_LE(work[1].cells, 11 * work[0].cells) << work[0].cells << " cells for " << agents[0] << " agents";
+  EXPECT_LE(work[1].writes, 11 * work[0].writes) << work[0].writes << " writes for " << agents[0] << " agents";
+  // Sliced: both pages take several messages, the larger more.
+  EXPECT_GT(messages[1], messages[0]);
+  EXPECT_GT(messages[0], 1u);
 }
 
 // A key pressed while a page of many agents is written is taken before the rest of the rows: the slices do not

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <ctime>
 #include <memory>
 #include <string>
 
@@ -159,38 +158,25 @@ TEST_F(CoveredCells, RangesGrowToWholeBlocks) {
   EXPECT_EQ(CGXRange(10, 1, 10, 1), outside);
 }
 
-// Widening a range costs what the range holds, not what the list holds: the same writes over a grid of 2 000
-// blocks and one of 20 000 take about the same work, by the thread's own processor time (a walk of the whole list
-// for each write takes ten times as much). A range wider than the list still finds every block it touches.
-TEST_F(CoveredCells, WideningCostsTheRangeNotTheList) {
-  auto cpu = [] {
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return (double)t.tv_sec + t.tv_nsec / 1e9;
-  };
-  double cost[2];
-  for (int k = 0; k < 2; ++k) {
-    const ROWCOL blocks = k ? 20000 : 2000;
+// Over a grid of 2 000 blocks and one of 20 000, a cell in a block widens to the block and one beside it stays as it
+// is; a range wider than the list still finds every block it touches. (What widening costs beside the list's size is
+// in grid_spans_bench.)
+TEST_F(CoveredCells, WideningFindsTheBlocksOfTheRangeWhateverTheListHolds) {
+  for (const ROWCOL blocks : {2000u, 20000u}) {
     grid->SetRowCount(blocks + 2);
     for (ROWCOL r = 1; r <= blocks; ++r) ASSERT_TRUE(grid->StoreCoveredCellsRowCol(r, 2, r, 4, TRUE));
     ASSERT_EQ((INT_PTR)blocks, param->GetCoveredCellsList()->GetCount());
-    cost[k] = 1e9;
-    for (int run = 0; run < 3; ++run) {
-      const double t0 = cpu();
-      for (ROWCOL r = 1; r <= 2000; ++r)
-        for (ROWCOL c = 1; c <= 5; ++c) {
-          CGXRange cell(r, c);
-          grid->ExpandRangeToCoveredCells(cell);
-          ASSERT_EQ(c >= 2 && c <= 4 ? CGXRange(r, 2, r, 4) : CGXRange(r, c), cell);
-        }
-      cost[k] = std::min(cost[k], cpu() - t0);
-    }
+    for (ROWCOL r = 1; r <= 2000; ++r)
+      for (ROWCOL c = 1; c <= 5; ++c) {
+        CGXRange cell(r, c);
+        grid->ExpandRangeToCoveredCells(cell);
+        ASSERT_EQ(c >= 2 && c <= 4 ? CGXRange(r, 2, r, 4) : CGXRange(r, c), cell);
+      }
     CGXRange all(1, 3, blocks + 1, 3);
     grid->ExpandRangeToCoveredCells(all);
     EXPECT_EQ(CGXRange(1, 2, blocks + 1, 4), all);
     for (ROWCOL r = 1; r <= blocks; ++r) ASSERT_TRUE(grid->StoreCoveredCellsRowCol(r, 2, r, 2, FALSE));
   }
-  EXPECT_LT(cost[1], 4 * cost[0]) << cost[0] << " s with 2 000 blocks, " << cost[1] << " s with 20 000";
 }
 
 TEST_F(CoveredCells, RemovingRowsCutsAndRemovesBlocks) {

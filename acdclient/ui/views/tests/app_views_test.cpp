@@ -85,8 +85,8 @@ protected:
   }
   // An ACD server of the test's own, so that no other test's change re-reads its trees while it pages: group Sales
   // with the given number of calls answered by Ann, call n the n-th newest (n times the spacing ago), caller '0555'
-  // and n in four digits (six beyond 9999).
-  void SeedServer(const char* name, int calls, int secondsApart) {
+  // and n in four digits (six beyond 9999); Ann and the given number of other agents (A0001 ...) in Sales.
+  void SeedServer(const char* name, int calls, int secondsApart, int otherAgents = 0) {
     // A run before this one (a repeated test) left the server's rows.
     for (const char* table : {"stock_time", "stock_groups", "stock_agents", "stock_relations", "stock_cdr"}) {
       CString clear;
@@ -106,6 +106,16 @@ protected:
                   "5, 60 FROM seq_1_to_%d ORDER BY seq",
                   name, name, calls + 1, secondsApart, calls + 1, calls + 1, calls > 9999 ? 6 : 4, calls);
     for (const CString& text : sql) ASSERT_EQ(ExecOn(server, (LPCTSTR)text), "") << (LPCTSTR)text;
+    if (otherAgents == 0) return;
+    CString agents[2];
+    agents[0].Format("INSERT INTO stock_agents (Serv_Name, Agent_Name, State, Modified) SELECT '%s', "
+                     "CONCAT('A', LPAD(seq, 4, '0')), 1, 1 FROM seq_1_to_%d",
+                     name, otherAgents);
+    agents[1].Format("INSERT INTO stock_relations (Serv_Name, Group_Name, Agent_Name, State, Status, Timestamp, "
+                     "Modified) SELECT '%s', 'Sales', CONCAT('A', LPAD(seq, 4, '0')), 1, seq %% 3, "
+                     "UNIX_TIMESTAMP() - 3600, 1 FROM seq_1_to_%d",
+                     name, otherAgents);
+    for (const CString& text : agents) ASSERT_EQ(ExecOn(server, (LPCTSTR)text), "") << (LPCTSTR)text;
   }
   // Clicks group Sales until it is the tree's selection: a pass that reads the trees again may replace the items
   // between finding the item and the click (more often on a slow machine), and the click then misses it.
@@ -643,6 +653,45 @@ TEST_F(AppViewsTest, TheKeyboardReachesEveryPageBothTreesAndEveryPane) {
       EXPECT_EQ(bar->GetOpenBar(), step.bar);
       EXPECT_TRUE(groups->IsActive() == (step.bar == 0) && agents->IsActive() == (step.bar == 1));
       EXPECT_TRUE(focusIn(step.focus())) << ::GetFocus();
+    }
+  }
+}
+
+// Ctrl+PageDown and Ctrl+PageUp in a page's grid are the grid's own keys (Page Down and Page Up with any modifier):
+// they page the grid while polls refresh it, and the page stays; held or pressed and released before the program
+// takes them.
+TEST_F(AppViewsTest, ControlPageDownInAPagesGridPagesTheGrid) {
+  SeedServer("vxa_pgs", 10, 600, 150);
+  Connect("vxa_pgs", 1000);
+  HTREEITEM root = nullptr, sales = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (root = groups->GetChildItem(TVI_ROOT)) && (sales = Find(groups, root, "GSales")); }));
+  // The server as caret with Sales expanded: Sales's agents fill more than a page.
+  ClickItem(groups, root);
+  groups->Expand(sales, TVE_EXPAND);
+  for (int page : {0, 1}) {
+    SCOPED_TRACE(page);
+    CAcdGridView* g = Grid(page);
+    ASSERT_TRUE(WaitFor([&] {
+      Frame()->SendMessage(WM_COMMAND, ID_VIEW_PAGE_STATUS + page);
+      return RowOf(g, "AA0150") != 0 && ::GetFocus() == g->m_hWnd;
+    }));
+    for (bool queued : {false, true}) {
+      for (UINT key : {VK_NEXT, VK_NEXT, VK_PRIOR}) {
+        const ROWCOL top = g->GetTopRow();
+        platform::headless::KeyDown(VK_CONTROL);
+        platform::headless::KeyDown(key);
+        if (!queued) PumpApp();
+        platform::headless::KeyUp(key);
+        platform::headless::KeyUp(VK_CONTROL);
+        PumpApp();
+        if (key == VK_NEXT) {
+          EXPECT_GT(g->GetTopRow(), top) << queued;
+        } else {
+          EXPECT_LT(g->GetTopRow(), top) << queued;
+        }
+        EXPECT_EQ(doc->activeGrid, page);
+        EXPECT_EQ(::GetFocus(), g->m_hWnd);
+      }
     }
   }
 }

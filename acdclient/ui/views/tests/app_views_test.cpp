@@ -664,7 +664,9 @@ TEST_F(AppViewsTest, ControlPageDownInAPagesGridPagesTheGrid) {
   SeedServer("vxa_pgs", 10, 600, 150);
   Connect("vxa_pgs", 1000);
   HTREEITEM root = nullptr, sales = nullptr;
-  ASSERT_TRUE(WaitFor([&] { return (root = groups->GetChildItem(TVI_ROOT)) && (sales = Find(groups, root, "GSales")); }));
+  ASSERT_TRUE(WaitFor([&] {
+    return (root = groups->GetChildItem(TVI_ROOT)) && (sales = Find(groups, root, "GSales")) != nullptr;
+  }));
   // The server as caret with Sales expanded: Sales's agents fill more than a page.
   ClickItem(groups, root);
   groups->Expand(sales, TVE_EXPAND);

@@ -23,6 +23,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
   ON_MESSAGE(WM_ACD_REFRESH, &CMainFrame::OnStatusText)
   ON_MESSAGE(WM_ACD_REQUEST, &CMainFrame::OnDetailsRequest)
   ON_COMMAND(ID_HELP_CONTENTS, &CMainFrame::OnHelpContents)
+  ON_COMMAND_RANGE(ID_VIEW_PAGE_STATUS, ID_VIEW_PAGE_CALLS, &CMainFrame::OnShowPage)
+  ON_COMMAND_RANGE(ID_VIEW_TREE_GROUPS, ID_VIEW_TREE_AGENTS, &CMainFrame::OnOpenTree)
 END_MESSAGE_MAP()
 
 namespace {
@@ -150,4 +152,14 @@ void CMainFrame::OnHelpContents() {
   CString folder = CString(drive) + dir;
   // A missing file or opener shows nothing.
   ::ShellExecute(m_hWnd, "open", "help_vxa.chm", nullptr, folder, SW_SHOWMAXIMIZED);
+}
+
+void CMainFrame::OnShowPage(UINT nID) {
+  if (auto* tabs = dynamic_cast<CAcdTabWnd*>(m_wndSplitter.GetPane(0, 1)))
+    tabs->ShowPage((int)(nID - ID_VIEW_PAGE_STATUS));
+}
+
+void CMainFrame::OnOpenTree(UINT nID) {
+  if (auto* bar = dynamic_cast<CAcdBasicBar*>(m_wndSplitter.GetPane(0, 0)))
+    bar->OpenTree((int)(nID - ID_VIEW_TREE_GROUPS));
 }

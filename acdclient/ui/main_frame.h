@@ -30,6 +30,10 @@ public:
   LRESULT OnStatusText(WPARAM wParam, LPARAM lParam);
   LRESULT OnDetailsRequest(WPARAM wParam, LPARAM lParam);
   void OnHelpContents();
+  // The keyboard's way to the pages (Ctrl+1, Ctrl+2, Ctrl+3) and the trees (Ctrl+G, Ctrl+A), from any pane: keys that
+  // no grid or tree takes for itself.
+  void OnShowPage(UINT nID);
+  void OnOpenTree(UINT nID);
 
   // The document the frame shows (the active view's, else the template's only one).
   CAcdDocMenuHandler* GetAcdDocument();

@@ -67,6 +67,13 @@
 #define ID_FILE_CHANGE_SERVER 40013
 #define ID_HELP_CONTENTS 40029
 #define ID_OPTIONS_SETTINGS 40034
+// The keyboard's way to the pages and trees (accelerators): a page shown with its grid focused, a bar of trees opened
+// with its tree focused.
+#define ID_VIEW_PAGE_STATUS 40040
+#define ID_VIEW_PAGE_STATS 40041
+#define ID_VIEW_PAGE_CALLS 40042
+#define ID_VIEW_TREE_GROUPS 40043
+#define ID_VIEW_TREE_AGENTS 40044
 
 // Status-bar indicators.
 #define ID_INDICATOR_TIME_WINDOW 43108

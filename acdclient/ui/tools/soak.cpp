@@ -582,7 +582,7 @@ void Soak::ActKey() {
   // No Alt (menus are driven on their own, and never to Exit), no F1 (help opens a desktop program), no F10.
   static const std::vector<std::string> keys = {"UP",  "DOWN", "LEFT", "RIGHT", "PRIOR",  "NEXT", "HOME",
                                                 "END", "TAB",  "SPACE", "RETURN", "ESCAPE", "F6",  "BACK",
-                                                "DELETE", "A", "G", "S", "1", "2"};
+                                                "DELETE", "A", "G", "S", "1", "2", "3"};
   Words request = {"key"};
   int mod = Rand(0, 9);
   if (mod == 0) request.push_back("SHIFT");

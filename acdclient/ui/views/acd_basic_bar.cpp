@@ -28,6 +28,14 @@ BOOL CAcdBasicBar::CanActivateBar(int nIndex) {
   return TRUE;
 }
 
+void CAcdBasicBar::OpenTree(int nIndex) {
+  SECBar* bar = GetBar(nIndex);
+  if (!bar) return;
+  if (nIndex != GetOpenBar() && CanActivateBar(nIndex)) ActivateBar(nIndex);
+  CAcdTreeView* tree = TreeOf(bar);
+  if (tree && GetOpenBar() == nIndex && ::GetFocus() != tree->m_hWnd) tree->SetFocus();
+}
+
 void CAcdBasicBar::PostNcDestroy() {
   SECShortcutBar::PostNcDestroy();
   delete this;

@@ -17,6 +17,9 @@ public:
   // Always TRUE; a bar other than the open one deactivates the old tree before the new one reports its keys.
   BOOL CanActivateBar(int nIndex) override;
 
+  // Opens a bar as a click on its label does and gives its tree the focus, also when the bar was open already.
+  void OpenTree(int nIndex);
+
   SECBar* GetActiveBar() const { return m_pActiveBar; }
   // The tree of a bar, null when it has none.
   static CAcdTreeView* TreeOf(SECBar* pBar);

@@ -50,6 +50,13 @@ BOOL CAcdTabWnd::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) {
   return TRUE;
 }
 
+void CAcdTabWnd::ShowPage(int page) {
+  if (!m_wndTab.m_hWnd || !m_wndTab.ActivateTab(page)) return;
+  auto* host = dynamic_cast<CAcdHostView*>(m_wndTab.GetPage(page));
+  CWnd* grid = host ? host->GetPane(0) : nullptr;
+  if (grid && ::GetFocus() != grid->m_hWnd) grid->SetFocus();
+}
+
 LRESULT CAcdTabWnd::OnTabActivated(WPARAM, LPARAM) { return 0; }
 
 void CAcdTabWnd::OnContextMenu(CWnd*, CPoint) {

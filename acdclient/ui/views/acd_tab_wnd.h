@@ -13,6 +13,8 @@ public:
 
   BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
   SEC3DTabWnd& GetTabWnd() { return m_wndTab; }
+  // Shows a page as a click on its tab does and gives its grid the focus, also when the page was shown already.
+  void ShowPage(int page);
 
 protected:
   afx_msg LRESULT OnTabActivated(WPARAM wParam, LPARAM lParam);

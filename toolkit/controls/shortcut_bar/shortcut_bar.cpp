@@ -634,31 +634,7 @@ BOOL SECShortcutBar::PreTranslateMessage(MSG* pMsg) {
     m_bTracking = FALSE;
     return TRUE;
   }
-  // The bars are the pages of a vertical tab strip: the keys that step between a tab window's pages step between
-  // them too, from inside the open bar, so that every bar is reachable without the mouse.
-  if (pMsg->message == WM_KEYDOWN && ::GetKeyState(VK_CONTROL) < 0 &&
-      (pMsg->wParam == VK_TAB || pMsg->wParam == VK_PRIOR || pMsg->wParam == VK_NEXT)) {
-    SECBar* pOpen = GetBar(m_nOpenBar);
-    HWND focus = ::GetFocus();
-    CWnd* pWnd = pOpen ? pOpen->GetWnd() : nullptr;
-    if (pWnd && pWnd->m_hWnd && focus && (focus == pWnd->m_hWnd || ::IsChild(pWnd->m_hWnd, focus))) {
-      const bool back = pMsg->wParam == VK_PRIOR || (pMsg->wParam == VK_TAB && ::GetKeyState(VK_SHIFT) < 0);
-      StepOpenBar(back);
-      return TRUE;
-    }
-  }
   return CWnd::PreTranslateMessage(pMsg);
-}
-
-void SECShortcutBar::StepOpenBar(bool back) {
-  const int count = GetBarCount();
-  for (int step = 1; step < count; ++step) {
-    const int i = (m_nOpenBar + (back ? count - step : step)) % count;
-    if (!m_bars[i]->IsEnabled()) continue;
-    // As a click on the label: the owner may refuse.
-    if (CanActivateBar(i)) ActivateBar(i);
-    return;
-  }
 }
 
 void SECShortcutBar::OnContextMenu(CWnd*, CPoint pos) {

@@ -77,6 +77,7 @@ public:
   DWORD GetBehaviorStyle() const { return m_dwBehavior; }
   int GetOpenBar() const { return m_nOpenBar; }
 
+  // Escape during a press tracking ends it; every other message has the framework's default translation.
   BOOL PreTranslateMessage(MSG* pMsg) override;
 
   int m_nPressedBar = -1;
@@ -110,8 +111,6 @@ protected:
   void ActivateBarWindow(SECBar* pBar);
   // Label, enabled, window, the label font of the alignment and the measured label.
   void SetUpBar(SECBar* pBar, CWnd* pWnd, LPCTSTR lpszLabel);
-  // Opens the next (or previous) enabled bar after the open one, wrapping round.
-  void StepOpenBar(bool back);
   void MeasureBar(SECBar* pBar, CDC* pDC);
   CFont* LabelFont() { return (m_dwAlign & SCB_ALIGN_VERT) ? &m_fontUpright : &m_fontRotated; }
   void RelayoutAndInvalidate();

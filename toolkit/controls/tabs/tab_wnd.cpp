@@ -498,40 +498,16 @@ BOOL SEC3DTabWnd::CycleTabKey(MSG* pMsg) {
   return PageTranslate(pMsg);
 }
 
-BOOL SEC3DTabWnd::StepPageKey(MSG* pMsg) {
-  const UINT key = (UINT)pMsg->wParam;
-  if (pMsg->message != WM_KEYDOWN || ::GetAsyncKeyState(VK_CONTROL) >= 0 ||
-      (key != VK_TAB && key != VK_PRIOR && key != VK_NEXT))
-    return FALSE;
-  if (SendMessage(SEC_TABWND_CYCLE, 0, (LPARAM)pMsg)) return TRUE;
-  // Unanswered, the keys step to the next or previous page from inside the active page (the strip has its own
-  // arrows), so that every page is reachable without the mouse.
-  HWND focus = ::GetFocus();
-  HWND page = m_pActivePage ? m_pActivePage->m_hWnd : nullptr;
-  auto* pCtrl = dynamic_cast<SEC3DTabControl*>(m_pTabCtrl);
-  int active = -1;
-  if (!page || !focus || (focus != page && !::IsChild(page, focus)) || !pCtrl || !pCtrl->GetActiveTab(active))
-    return FALSE;
-  const bool back = key == VK_PRIOR || (key == VK_TAB && ::GetAsyncKeyState(VK_SHIFT) < 0);
-  const int count = GetTabCount();
-  for (int step = 1; step < count; ++step) {
-    const int i = (active + (back ? count - step : step)) % count;
-    if (!pCtrl->IsTabEnabled(i)) continue;
-    // Through the strip, as a click: the notify window hears of it.
-    pCtrl->ActivateTab(i);
-    break;
-  }
-  return TRUE;
-}
-
 BOOL SEC3DTabWnd::PreTranslateMessage(MSG* pMsg) {
-  if (!(GetStyle() & WS_TABSTOP)) return SECTabWndBase::PreTranslateMessage(pMsg) || StepPageKey(pMsg);
+  if (!(GetStyle() & WS_TABSTOP)) return SECTabWndBase::PreTranslateMessage(pMsg);
   if (SECTabWndBase::PreTranslateMessage(pMsg)) return TRUE;
   if (pMsg->message != WM_KEYDOWN) return FALSE;
   const UINT key = (UINT)pMsg->wParam;
   const bool ctrl = ::GetAsyncKeyState(VK_CONTROL) < 0;
   const bool shift = ::GetAsyncKeyState(VK_SHIFT) < 0;
-  if (StepPageKey(pMsg)) return TRUE;
+  // The keys that step pages are the window's own to answer: the toolkit steps none itself.
+  if (ctrl && (key == VK_TAB || key == VK_PRIOR || key == VK_NEXT) && SendMessage(SEC_TABWND_CYCLE, 0, (LPARAM)pMsg))
+    return TRUE;
   HWND focus = ::GetFocus();
   if (m_pTabCtrl && focus == m_pTabCtrl->m_hWnd) {
     UINT mapped = 0;

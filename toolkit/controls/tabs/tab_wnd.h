@@ -5,8 +5,9 @@
 #include "platform/framework/core/wnd.h"
 #include "toolkit/controls/tabs/tab_control_3d.h"
 
-// Sent to the tab window itself for Ctrl+Tab, Ctrl+PageUp and Ctrl+PageDown (wParam 0, lParam the MSG); a derived
-// window may take it and answer nonzero.
+// Sent by a tab window with WS_TABSTOP to itself for Ctrl+Tab, Ctrl+PageUp and Ctrl+PageDown (wParam 0, lParam the
+// MSG). The toolkit answers it nowhere: a derived window that steps pages on those keys takes it and answers nonzero;
+// unanswered, the keys go on to the focus window.
 #define SEC_TABWND_CYCLE (WM_USER + 117)
 
 // The tab control's child id, and the first id of pages the window numbers itself.
@@ -81,6 +82,8 @@ public:
   BOOL CreateTabControl(DWORD dwStyle, UINT nID) override;
   void GetPageRect(RECT* pRect) override;
   void RecalcLayout() override;
+  // Without WS_TABSTOP only the framework's translation; with it, the keys of SEC_TABWND_CYCLE, the strip's arrows
+  // and Tab between the strip, the page and the window's siblings.
   BOOL PreTranslateMessage(MSG* pMsg) override;
 
   BOOL SetActiveTabFont(CFont* pFont, BOOL bRedraw = TRUE);
@@ -100,9 +103,6 @@ protected:
   void OnSetFocus(HWND hOld);
   // Tab and Shift+Tab between the tab control, the page and the tab window's siblings.
   BOOL CycleTabKey(MSG* pMsg);
-  // Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PageDown and Ctrl+PageUp: the window's own answer first, else the next or
-  // previous page.
-  BOOL StepPageKey(MSG* pMsg);
   // The page's own dialog translation of a key.
   BOOL PageTranslate(MSG* pMsg);
 

@@ -671,6 +671,25 @@ TEST_F(ProgramE2ETest, ConnectPagesRecordsChangeServerLossAndSavedSettings) {
   EXPECT_TRUE(WaitFor([&] { return (diff = CheckRecords(records, "301")).empty(); })) << diff;
   ui.Request({"snapshot", frame, SnapshotPath("e2e_call_statistics.png")});
 
+  // ---- every page, both trees and the records from the keyboard alone; the channel presses and releases each
+  // chord before the program takes it, as a busy machine does ----
+  const std::pair<Words, const char*> walk[] = {
+      {{"CONTROL", "2"}, "CAcdStatsGridView"},     {{"CONTROL", "A"}, "CAcdAgentsTreeView"},
+      {{"CONTROL", "3"}, "CAcdCallStatsGridView"}, {{"F6"}, "CAcdCallStatsDetailsView"},
+      {{"CONTROL", "G"}, "CAcdGroupsTreeView"},    {{"CONTROL", "1"}, "CAcdStatusGridView"},
+  };
+  for (const auto& [keys, kind] : walk) {
+    Words press = {"key"};
+    press.insert(press.end(), keys.begin(), keys.end());
+    EXPECT_EQ(ui.Request(press), Words{"ok"});
+    Idle();
+    // The focus window's kinds, most derived first, and whether it is shown.
+    Words info = ui.Request({"info", ui.Value({"focus"})});
+    ASSERT_EQ(info.size(), 9u) << ::testing::PrintToString(press);
+    EXPECT_EQ(info[8].substr(0, info[8].find(' ')), kind) << ::testing::PrintToString(press);
+    EXPECT_EQ(info[5], "1") << kind;
+  }
+
   // ---- a status changed in the database shows at the next poll ----
   statusGrid = ShowPage(0, "CAcdStatusGridView");
   EXPECT_TRUE(WaitFor([&] { return (diff = CheckCurrentStatus(statusGrid, "301")).empty(); })) << diff;

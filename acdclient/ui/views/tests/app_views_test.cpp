@@ -89,8 +89,8 @@ protected:
   }
   // An ACD server of the test's own, so that no other test's change re-reads its trees while it pages: group Sales
   // with the given number of calls answered by Ann, call n the n-th newest (n times the spacing ago), caller '0555'
-  // and n in four digits (six beyond 9999).
-  void SeedServer(const char* name, int calls, int secondsApart) {
+  // and n in four digits (six beyond 9999); Ann and the given number of other agents (A0001 ...) in Sales.
+  void SeedServer(const char* name, int calls, int secondsApart, int otherAgents = 0) {
     // A run before this one (a repeated test) left the server's rows.
     for (const char* table : {"stock_time", "stock_groups", "stock_agents", "stock_relations", "stock_cdr"}) {
       CString clear;
@@ -110,6 +110,16 @@ protected:
                   "5, 60 FROM seq_1_to_%d ORDER BY seq",
                   name, name, calls + 1, secondsApart, calls + 1, calls + 1, calls > 9999 ? 6 : 4, calls);
     for (const CString& text : sql) ASSERT_EQ(ExecOn(server, (LPCTSTR)text), "") << (LPCTSTR)text;
+    if (otherAgents == 0) return;
+    CString agents[2];
+    agents[0].Format("INSERT INTO stock_agents (Serv_Name, Agent_Name, State, Modified) SELECT '%s', "
+                     "CONCAT('A', LPAD(seq, 4, '0')), 1, 1 FROM seq_1_to_%d",
+                     name, otherAgents);
+    agents[1].Format("INSERT INTO stock_relations (Serv_Name, Group_Name, Agent_Name, State, Status, Timestamp, "
+                     "Modified) SELECT '%s', 'Sales', CONCAT('A', LPAD(seq, 4, '0')), 1, seq %% 3, "
+                     "UNIX_TIMESTAMP() - 3600, 1 FROM seq_1_to_%d",
+                     name, otherAgents);
+    for (const CString& text : agents) ASSERT_EQ(ExecOn(server, (LPCTSTR)text), "") << (LPCTSTR)text;
   }
   // Clicks group Sales until it is the tree's selection: a pass that reads the trees again may replace the items
   // between finding the item and the click (more often on a slow machine), and the click then misses it.
@@ -566,13 +576,20 @@ TEST_F(AppViewsTest, AWheelNotchOverEveryPaneOfEveryPageAfterATabSwitch) {
   EXPECT_TRUE(WaitFor([&] { return RowOf(Grid(0), "GSales") != 0; }));
 }
 
-// Without the mouse: F6 and Shift+F6 step through the panes shown (the open tree, the page's grid, the records),
-// Ctrl+Tab and Ctrl+PageDown to the next page or bar, Ctrl+Shift+Tab and Ctrl+PageUp back, wrapping round.
-TEST_F(AppViewsTest, TheKeyboardReachesEveryPaneEveryPageAndTheAgentsBar) {
-  auto press = [](std::vector<UINT> keys) {
-    // Held as a user holds them: the keys down while the last one is taken.
+// Without the mouse, from wherever the focus is: Ctrl+1, Ctrl+2 and Ctrl+3 show "Current status", "Status statistics"
+// and "Call statistics" with the page's grid focused, Ctrl+G and Ctrl+A open "ACD Groups" and "ACD Agents" with
+// their tree focused, F6 and Shift+F6 step through the panes shown (the open tree, the page's grid, the records).
+// Polls refresh the pages meanwhile. The walk runs twice: with the keys held while the program takes them, then
+// with each chord pressed and released before the program takes it, as on a busy machine or through the automation
+// channel; no press may be lost.
+TEST_F(AppViewsTest, TheKeyboardReachesEveryPageBothTreesAndEveryPane) {
+  Connect("vxa1", 1000);
+  HTREEITEM root = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (root = groups->GetChildItem(TVI_ROOT)) && groups->ItemHasChildren(root); }));
+  bool queued = false;
+  auto press = [&](const std::vector<UINT>& keys) {
     for (UINT vk : keys) platform::headless::KeyDown(vk);
-    PumpApp();
+    if (!queued) PumpApp();
     for (auto it = keys.rbegin(); it != keys.rend(); ++it) platform::headless::KeyUp(*it);
     PumpApp();
   };
@@ -585,45 +602,103 @@ TEST_F(AppViewsTest, TheKeyboardReachesEveryPaneEveryPageAndTheAgentsBar) {
     tabs->GetTabWnd().GetTabControl()->GetActiveTab(i);
     return i;
   };
-  groups->SetFocus();
-  PumpApp();
   struct Step {
     std::vector<UINT> keys;
     int page, bar;
     std::function<CWnd*()> focus;
+    std::function<CWnd*()> from;  // where the focus is put first
   };
   const std::function<CWnd*()> tree[2] = {[&] { return groups; }, [&] { return agents; }};
   auto grid = [&](int page) { return std::function<CWnd*()>([this, page] { return Grid(page); }); };
   const std::function<CWnd*()> records = [&] { return Records(); };
+  const std::function<CWnd*()> strip = [&] { return tabs->GetTabWnd().GetTabControl(); };
+  const std::function<CWnd*()> labels = [&] { return static_cast<CWnd*>(bar); };
+  const std::function<CWnd*()> nowhere = [] { return nullptr; };
+  const std::function<CWnd*()> here;  // the focus stays where the step before left it
   const Step steps[] = {
-      {{VK_F6}, 0, 0, grid(0)},  // the status page has no lower pane
-      {{VK_F6}, 0, 0, tree[0]},
-      {{VK_SHIFT, VK_F6}, 0, 0, grid(0)},
-      {{VK_CONTROL, VK_TAB}, 1, 0, grid(1)},
-      {{VK_CONTROL, VK_NEXT}, 2, 0, grid(2)},
-      {{VK_CONTROL, VK_NEXT}, 0, 0, grid(0)},
-      {{VK_CONTROL, VK_SHIFT, VK_TAB}, 2, 0, grid(2)},
-      {{VK_F6}, 2, 0, records},
-      {{VK_F6}, 2, 0, tree[0]},
-      {{VK_SHIFT, VK_F6}, 2, 0, records},
-      {{VK_CONTROL, VK_PRIOR}, 1, 0, grid(1)},
-      {{VK_SHIFT, VK_F6}, 1, 0, tree[0]},
-      {{VK_CONTROL, VK_TAB}, 1, 1, tree[1]},
-      {{VK_F6}, 1, 1, grid(1)},
-      {{VK_F6}, 1, 1, tree[1]},
-      {{VK_CONTROL, VK_NEXT}, 1, 0, tree[0]},
-      {{VK_CONTROL, VK_SHIFT, VK_TAB}, 1, 1, tree[1]},
-      {{VK_CONTROL, VK_PRIOR}, 1, 0, tree[0]},
+      {{VK_CONTROL, '2'}, 1, 0, grid(1), tree[0]},
+      {{VK_CONTROL, '3'}, 2, 0, grid(2), here},
+      {{VK_F6}, 2, 0, records, here},
+      {{VK_F6}, 2, 0, tree[0], here},  // round to the first pane
+      {{VK_SHIFT, VK_F6}, 2, 0, records, here},
+      {{VK_CONTROL, '3'}, 2, 0, grid(2), here},  // from the records to the grid of the page shown
+      {{VK_F6}, 2, 0, records, here},
+      {{VK_CONTROL, 'A'}, 2, 1, tree[1], here},
+      {{VK_F6}, 2, 1, grid(2), here},
+      {{VK_SHIFT, VK_F6}, 2, 1, tree[1], here},
+      {{VK_CONTROL, 'A'}, 2, 1, tree[1], here},  // again: nothing changes
+      {{VK_CONTROL, '1'}, 0, 1, grid(0), here},
+      {{VK_CONTROL, 'G'}, 0, 0, tree[0], here},
+      {{VK_CONTROL, '2'}, 1, 0, grid(1), here},
+      {{VK_SHIFT, VK_F6}, 1, 0, tree[0], here},
+      {{VK_F6}, 1, 0, grid(1), here},
+      {{VK_CONTROL, 'A'}, 1, 1, tree[1], here},
+      {{VK_CONTROL, '3'}, 2, 1, grid(2), strip},
+      {{VK_CONTROL, 'G'}, 2, 0, tree[0], labels},
+      {{VK_CONTROL, '2'}, 1, 0, grid(1), nowhere},
+      {{VK_CONTROL, 'A'}, 1, 1, tree[1], nowhere},
+      {{VK_CONTROL, 'G'}, 1, 0, tree[0], here},
+      {{VK_CONTROL, '1'}, 0, 0, grid(0), here},
+      {{VK_F6}, 0, 0, tree[0], here},  // the status page has no lower pane
   };
-  int n = 0;
-  for (const Step& step : steps) {
-    SCOPED_TRACE(testing::Message() << "step " << n++);
-    press(step.keys);
-    EXPECT_EQ(shownPage(), step.page);
-    EXPECT_EQ(doc->activeGrid, step.page);
-    EXPECT_EQ(bar->GetOpenBar(), step.bar);
-    EXPECT_TRUE(groups->IsActive() == (step.bar == 0) && agents->IsActive() == (step.bar == 1));
-    EXPECT_TRUE(focusIn(step.focus())) << ::GetFocus();
+  for (bool q : {false, true}) {
+    queued = q;
+    int n = 0;
+    for (const Step& step : steps) {
+      SCOPED_TRACE(testing::Message() << (queued ? "queued" : "held") << " step " << n++);
+      if (step.from) {
+        CWnd* from = step.from();
+        ::SetFocus(from ? from->m_hWnd : nullptr);
+        PumpApp();
+      }
+      press(step.keys);
+      EXPECT_EQ(shownPage(), step.page);
+      EXPECT_EQ(doc->activeGrid, step.page);
+      EXPECT_EQ(bar->GetOpenBar(), step.bar);
+      EXPECT_TRUE(groups->IsActive() == (step.bar == 0) && agents->IsActive() == (step.bar == 1));
+      EXPECT_TRUE(focusIn(step.focus())) << ::GetFocus();
+    }
+  }
+}
+
+// Ctrl+PageDown and Ctrl+PageUp in a page's grid are the grid's own keys (Page Down and Page Up with any modifier):
+// they page the grid while polls refresh it, and the page stays; held or pressed and released before the program
+// takes them.
+TEST_F(AppViewsTest, ControlPageDownInAPagesGridPagesTheGrid) {
+  SeedServer("vxa_pgs", 10, 600, 150);
+  Connect("vxa_pgs", 1000);
+  HTREEITEM root = nullptr, sales = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    return (root = groups->GetChildItem(TVI_ROOT)) && (sales = Find(groups, root, "GSales")) != nullptr;
+  }));
+  // The server as caret with Sales expanded: Sales's agents fill more than a page.
+  ClickItem(groups, root);
+  groups->Expand(sales, TVE_EXPAND);
+  for (int page : {0, 1}) {
+    SCOPED_TRACE(page);
+    CAcdGridView* g = Grid(page);
+    ASSERT_TRUE(WaitFor([&] {
+      Frame()->SendMessage(WM_COMMAND, ID_VIEW_PAGE_STATUS + page);
+      return RowOf(g, "AA0150") != 0 && ::GetFocus() == g->m_hWnd;
+    }));
+    for (bool queued : {false, true}) {
+      for (UINT key : {VK_NEXT, VK_NEXT, VK_PRIOR}) {
+        const ROWCOL top = g->GetTopRow();
+        platform::headless::KeyDown(VK_CONTROL);
+        platform::headless::KeyDown(key);
+        if (!queued) PumpApp();
+        platform::headless::KeyUp(key);
+        platform::headless::KeyUp(VK_CONTROL);
+        PumpApp();
+        if (key == VK_NEXT) {
+          EXPECT_GT(g->GetTopRow(), top) << queued;
+        } else {
+          EXPECT_LT(g->GetTopRow(), top) << queued;
+        }
+        EXPECT_EQ(doc->activeGrid, page);
+        EXPECT_EQ(::GetFocus(), g->m_hWnd);
+      }
+    }
   }
 }
 

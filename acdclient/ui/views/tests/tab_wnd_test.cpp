@@ -10,6 +10,7 @@
 #include "platform/backend/modal_script.h"
 #include "platform/gdi/colors/system_colors.h"
 #include "platform/sync/event.h"
+#include "large_page.h"
 #include "views_test_support.h"
 
 using namespace viewtest;
@@ -145,4 +146,45 @@ TEST_F(TabWndTest, TheCallStatisticsHostPassesCodesOnByItsTableAndSplitsEvenlyUn
   host->GetWindowRect(&rect);
   EXPECT_NE(rect.Height() / 2, 120);
   EXPECT_EQ(rowHeight(0), 120);
+}
+
+// Ctrl+PageDown and Ctrl+PageUp in a page's grid page the grid, whose key table takes Page Down and Page Up with any
+// modifier: the tab window, which has no tab stop, leaves them to it and the page stays. The keys are held while the
+// loop takes them, each offered to the windows' translation first as the program's loop does.
+TEST_F(TabWndTest, ControlPageKeysInAPagesGridPageTheGrid) {
+  CAcdTabWnd* tabs = MakeTabs(900, 500);
+  ASSERT_NE(tabs, nullptr);
+  SEC3DTabWnd& w = tabs->GetTabWnd();
+  EXPECT_FALSE(w.GetStyle() & WS_TABSTOP);
+  w.ActivateTab(2);
+  auto* grid = dynamic_cast<CAcdGridView*>(Page(tabs, 2)->GetPane(0));
+  ASSERT_NE(grid, nullptr);
+  const AcdGridResult rows = LargeGroup(200, 0);
+  grid->SendMessage(WM_ACD_REFRESH, ACD_REFRESH_DATA, (LPARAM)&rows);
+  ASSERT_TRUE(platform::headless::PumpUntil([&] { return !grid->IsFilling(); }, 120000));
+  grid->SetFocus();
+  Pump();
+  for (UINT key : {VK_NEXT, VK_NEXT, VK_PRIOR}) {
+    SCOPED_TRACE(key);
+    const ROWCOL top = grid->GetTopRow();
+    platform::headless::KeyDown(VK_CONTROL);
+    platform::headless::KeyDown(key);
+    for (MSG msg; ::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE);) {
+      if (CWnd::WalkPreTranslateTree(frame->m_hWnd, &msg)) continue;
+      ::TranslateMessage(&msg);
+      ::DispatchMessage(&msg);
+    }
+    platform::headless::KeyUp(key);
+    platform::headless::KeyUp(VK_CONTROL);
+    Pump();
+    if (key == VK_NEXT) {
+      EXPECT_GT(grid->GetTopRow(), top);
+    } else {
+      EXPECT_LT(grid->GetTopRow(), top);
+    }
+    int active = -1;
+    w.GetTabControl()->GetActiveTab(active);
+    EXPECT_EQ(active, 2);
+    EXPECT_EQ(::GetFocus(), grid->m_hWnd);
+  }
 }

@@ -10,6 +10,7 @@
 #include "platform/time/virtual_clock.h"
 #include "platform/window/input/input.h"
 #include "test_views.h"
+#include "toolkit/controls/tree/tree_view.h"
 
 using namespace shortcut_test;
 
@@ -230,55 +231,65 @@ TEST_F(ShortcutBarTest, ClicksAskTheActivationHook) {
   EXPECT_TRUE(bar.m_asked.empty());
 }
 
-// From inside the open bar, Ctrl+Tab and Ctrl+PageDown open the next enabled bar and Ctrl+Shift+Tab and Ctrl+PageUp
-// the previous one, wrapping round, as a click on its label does (the hook is asked); other keys and keys from
-// outside the bar are left alone.
-TEST_F(ShortcutBarTest, ControlTabAndControlPageKeysStepTheOpenBarFromInsideIt) {
-  Make(SCB_ALIGN_VERT, 200, 300, {"A", "B", "C", "D"});
+// Keys in the open bar are its window's: Ctrl+PageDown and Ctrl+PageUp in the tree of the open bar page the tree (its
+// focus row moves a page), Ctrl+Tab and Ctrl+Shift+Tab reach it too, and no other bar is asked to open. The keys are
+// held while the loop takes them, each offered to the windows' translation first as the framework's loop does.
+TEST_F(ShortcutBarTest, ControlPageKeysInTheOpenBarsTreePageTheTree) {
+  ASSERT_TRUE(bar.Create(&parent, WS_CHILD | WS_VISIBLE | SCB_ALIGN_VERT, 7));
+  bar.MoveWindow(0, 0, 200, 300);
+  for (const char* label : {"Groups", "Agents"})
+    ASSERT_NE(bar.AddBar(RUNTIME_CLASS(SECTreeView), label, nullptr, FALSE), nullptr);
+  bar.RecalcLayout();
   bar.ActivateBar(0);
-  bar.DisableBar(2);
-  CWnd outside;
-  ASSERT_TRUE(outside.CreateEx(0, AfxRegisterWndClass(0), "", WS_CHILD | WS_VISIBLE, 250, 0, 10, 10, parent.m_hWnd,
-                               nullptr));
-  struct Case {
-    std::vector<UINT> held;
-    UINT key;
-    HookBar::Answer answer;
-    bool fromOutside;
-    bool taken;
-    int open;
-  } cases[] = {
-      {{VK_CONTROL}, VK_TAB, HookBar::Answer::Default, false, true, 1},
-      {{VK_CONTROL}, VK_TAB, HookBar::Answer::Default, false, true, 3},  // past the disabled bar
-      {{VK_CONTROL}, VK_NEXT, HookBar::Answer::Default, false, true, 0},  // round to the first
-      {{VK_CONTROL, VK_SHIFT}, VK_TAB, HookBar::Answer::Default, false, true, 3},
-      {{VK_CONTROL}, VK_PRIOR, HookBar::Answer::Default, false, true, 1},
-      {{VK_CONTROL}, VK_TAB, HookBar::Answer::Refuse, false, true, 1},  // the hook keeps the bar
-      {{}, VK_TAB, HookBar::Answer::Default, false, false, 1},
-      {{VK_SHIFT}, VK_NEXT, HookBar::Answer::Default, false, false, 1},
-      {{VK_CONTROL}, VK_TAB, HookBar::Answer::Default, true, false, 1},
+  auto* tree = dynamic_cast<SECTreeView*>(bar.GetBar(0)->GetWnd());
+  ASSERT_NE(tree, nullptr);
+  for (int i = 0; i < 60; ++i) tree->InsertItem(CString("Group ") + char('A' + i % 26));
+  tree->RecalcLayout();
+  tree->SelectItem(tree->GetChildItem(TVI_ROOT));
+  tree->SetFocus();
+  platform::headless::PumpUntilIdle();
+  ASSERT_TRUE(tree->HasVertBar()) << "the rows fill more than a page";
+  auto press = [&](const std::vector<UINT>& chord) {
+    for (UINT vk : chord) platform::headless::KeyDown(vk);
+    for (MSG msg; ::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE);) {
+      if (CWnd::WalkPreTranslateTree(parent.m_hWnd, &msg)) continue;
+      ::TranslateMessage(&msg);
+      ::DispatchMessage(&msg);
+    }
+    for (auto it = chord.rbegin(); it != chord.rend(); ++it) platform::headless::KeyUp(*it);
+    platform::headless::PumpUntilIdle();
   };
-  int n = 0;
+  enum To { LastShown, TopShown, Same };
+  struct Case {
+    std::vector<UINT> chord;
+    To to;
+  } cases[] = {
+      {{VK_CONTROL, VK_NEXT}, LastShown},  // from the top row to the last one shown
+      {{VK_CONTROL, VK_NEXT}, LastShown},  // a page further down
+      {{VK_CONTROL, VK_PRIOR}, TopShown},
+      {{VK_CONTROL, VK_TAB}, Same},
+      {{VK_CONTROL, VK_SHIFT, VK_TAB}, Same},
+  };
+  int n = 0, top = tree->GetTopIndex();
   for (const Case& c : cases) {
     SCOPED_TRACE(n++);
-    bar.m_activate = c.answer;
     bar.m_asked.clear();
-    (c.fromOutside ? &outside : bar.GetBar(bar.GetOpenBar())->GetWnd())->SetFocus();
-    for (UINT vk : c.held) platform::headless::KeyDown(vk);
-    platform::headless::PumpUntilIdle();
-    MSG msg{::GetFocus(), WM_KEYDOWN, c.key, 1, 0, {0, 0}};
-    EXPECT_EQ(bar.PreTranslateMessage(&msg), c.taken ? TRUE : FALSE);
-    for (UINT vk : c.held) platform::headless::KeyUp(vk);
-    platform::headless::PumpUntilIdle();
-    EXPECT_EQ(bar.GetOpenBar(), c.open);
-    if (c.taken) {
-      EXPECT_EQ(bar.m_asked.size(), 1u);
+    const int before = tree->GetFocusIndex();
+    press(c.chord);
+    const int want = c.to == LastShown  ? tree->GetLastFullyVisibleRow()
+                     : c.to == TopShown ? tree->GetTopIndex()
+                                        : before;
+    EXPECT_EQ(tree->GetFocusIndex(), want);
+    if (c.to != Same) {
+      EXPECT_NE(want, before);
     }
-    if (!c.fromOutside) {
-      EXPECT_EQ(CWnd::GetFocus(), bar.GetBar(c.open)->GetWnd());
+    EXPECT_EQ(bar.GetOpenBar(), 0);
+    EXPECT_TRUE(bar.m_asked.empty());
+    EXPECT_EQ(CWnd::GetFocus(), tree);
+    if (n == 2) {
+      EXPECT_GT(tree->GetTopIndex(), top) << "the second page scrolled";
     }
   }
-  outside.DestroyWindow();
 }
 
 TEST_F(ShortcutBarTest, PressTrackingOpensOnReleaseOverThePressedLabelOnly) {

@@ -14,6 +14,7 @@
 #include "platform/gdi/colors/system_colors.h"
 #include "platform/window/messages/hooks.h"
 #include "tab_test_support.h"
+#include "toolkit/controls/list/list_ctrl.h"
 #include "toolkit/controls/tabs/tab_wnd.h"
 
 using namespace tabtest;
@@ -84,10 +85,21 @@ public:
   CCountingTabControl* Strip() const { return static_cast<CCountingTabControl*>(m_pTabCtrl); }
   int cycles = 0;
   LRESULT cycleAnswer = 1;
+  // Answering, the window shows the next page, or the previous one on Ctrl+PageUp and Ctrl+Shift+Tab, round the
+  // ends, through the strip as a click does.
+  bool stepOnCycle = false;
 protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     if (message == SEC_TABWND_CYCLE) {
       ++cycles;
+      if (cycleAnswer && stepOnCycle) {
+        const UINT key = (UINT)reinterpret_cast<const MSG*>(lParam)->wParam;
+        const bool back = key == VK_PRIOR || (key == VK_TAB && ::GetKeyState(VK_SHIFT) < 0);
+        int active = -1;
+        m_pTabCtrl->GetActiveTab(active);
+        const int n = GetTabCount();
+        m_pTabCtrl->ActivateTab((active + (back ? n - 1 : 1)) % n);
+      }
       return cycleAnswer;
     }
     return SEC3DTabWnd::WindowProc(message, wParam, lParam);
@@ -411,61 +423,79 @@ TEST_F(TabWndTest, WithATabStopTabCyclesAndControlTabAsksTheWindow) {
   after.DestroyWindow();
 }
 
-// With or without the tab stop, Ctrl+Tab and Ctrl+PageDown from inside the page show the next enabled page and
-// Ctrl+Shift+Tab and Ctrl+PageUp the previous one, wrapping round, as a click on its tab does (one notice each);
-// a window that answers the cycle message keeps them, and the strip keeps its own arrows.
-TEST_F(TabWndTest, ControlTabAndControlPageKeysStepThePagesFromInsideAPage) {
+// Ctrl+PageDown, Ctrl+PageUp and Ctrl+Tab in a page's control: without the tab stop the tab window leaves them to the
+// control, which pages itself; with it, the window asks itself (SEC_TABWND_CYCLE), and only a derived window's answer
+// steps the pages (one notice each); unanswered, they are the control's. The keys are held while the loop takes
+// them, each offered to the windows' translation first as the framework's loop does.
+TEST_F(TabWndTest, ControlPageKeysPageAPagesControlUnlessADerivedWindowAnswersThem) {
   MakeFrame();
   CTestTabWnd& w = tabs();
-  w.cycleAnswer = 0;
-  w.Get3DTabControl()->EnableTab(1, FALSE);
+  w.stepOnCycle = true;
+  SECListCtrl list;
+  ASSERT_TRUE(list.Create(WS_CHILD | LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SINGLESEL, CRect(0, 0, 0, 0), &w, 300));
+  list.AddColumn("Name", LVCFMT_LEFT, 200);
+  for (int i = 0; i < 80; ++i) list.InsertItem(i, CString("Row ") + char('A' + i % 26));
+  ASSERT_NE(w.AddTabWnd(&list, "Rows"), nullptr);
+  ASSERT_TRUE(w.ActivateTab(&list));
+  list.RecalcLayout();
+  Pump();
+  ASSERT_TRUE(list.HasVertBar()) << "the rows fill more than a page";
+  auto press = [&](const std::vector<UINT>& chord) {
+    for (UINT vk : chord) platform::headless::KeyDown(vk);
+    for (MSG msg; ::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE);) {
+      if (CWnd::WalkPreTranslateTree(frame->m_hWnd, &msg)) continue;
+      ::TranslateMessage(&msg);
+      ::DispatchMessage(&msg);
+    }
+    for (auto it = chord.rbegin(); it != chord.rend(); ++it) platform::headless::KeyUp(*it);
+    Pump();
+  };
+  const int rows = 3;  // the list's page
   struct Case {
     DWORD tabStop;
-    std::vector<UINT> held;
-    UINT key;
     LRESULT answer;
-    bool taken;
-    int page;
+    std::vector<UINT> chord;
+    int asked, page;
   } cases[] = {
-      {0, {VK_CONTROL}, VK_TAB, 0, true, 2},  // past the disabled page
-      {0, {VK_CONTROL}, VK_NEXT, 0, true, 0},  // round to the first
-      {0, {VK_CONTROL, VK_SHIFT}, VK_TAB, 0, true, 2},
-      {WS_TABSTOP, {VK_CONTROL}, VK_PRIOR, 0, true, 0},
-      {WS_TABSTOP, {VK_CONTROL}, VK_TAB, 1, true, 0},  // the window's own answer
-      {0, {VK_CONTROL}, VK_NEXT, 1, true, 0},
-      {0, {}, VK_NEXT, 0, false, 0},
-      {0, {VK_SHIFT}, VK_TAB, 0, false, 0},
+      {0, 1, {VK_CONTROL, VK_NEXT}, 0, rows},  // not asked: the list pages
+      {WS_TABSTOP, 0, {VK_CONTROL, VK_NEXT}, 1, rows},  // unanswered: the list pages
+      {WS_TABSTOP, 0, {VK_CONTROL, VK_PRIOR}, 1, rows},
+      {WS_TABSTOP, 1, {VK_CONTROL, VK_NEXT}, 1, 0},  // answered: the next page, round the end
+      {WS_TABSTOP, 1, {VK_CONTROL, VK_PRIOR}, 1, rows},
+      {WS_TABSTOP, 1, {VK_CONTROL, VK_TAB}, 1, 0},
+      {WS_TABSTOP, 1, {VK_CONTROL, VK_SHIFT, VK_TAB}, 1, rows},
+      {0, 1, {VK_CONTROL, VK_PRIOR}, 0, rows},
   };
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(n++);
     w.ModifyStyle(WS_TABSTOP, c.tabStop);
     w.cycleAnswer = c.answer;
-    const size_t notices = frame->notices.size();
+    w.cycles = 0;
     int active = -1;
     w.GetTabControl()->GetActiveTab(active);
     w.GetPage(active)->SetFocus();
-    for (UINT vk : c.held) platform::headless::KeyDown(vk);
-    MSG msg{::GetFocus(), WM_KEYDOWN, c.key, 1, 0, {0, 0}};
-    EXPECT_EQ(w.PreTranslateMessage(&msg), c.taken ? TRUE : FALSE);
-    for (UINT vk : c.held) platform::headless::KeyUp(vk);
-    Pump();
+    const size_t notices = frame->notices.size();
+    const int focusRow = list.GetFocusIndex();
+    press(c.chord);
+    EXPECT_EQ(w.cycles, c.asked);
+    const bool stepped = c.answer && c.asked;
     w.GetTabControl()->GetActiveTab(active);
     EXPECT_EQ(active, c.page);
-    EXPECT_EQ(w.GetActivePage(), w.GetPage(c.page));
-    EXPECT_EQ(frame->notices.size(), notices + (c.taken && !c.answer ? 1 : 0));
-    EXPECT_EQ(::GetFocus(), w.GetPage(c.page)->m_hWnd);
+    EXPECT_EQ(frame->notices.size(), notices + (stepped ? 1 : 0));
+    if (c.page == rows) {
+      EXPECT_EQ(::GetFocus(), list.m_hWnd);
+    }
+    if (stepped) {
+      EXPECT_EQ(list.GetFocusIndex(), focusRow);
+    } else {
+      const bool down = c.chord.back() == VK_NEXT;
+      EXPECT_NE(list.GetFocusIndex(), focusRow);
+      EXPECT_EQ(list.GetFocusIndex(), down ? list.GetLastFullyVisibleRow() : list.GetTopIndex());
+    }
   }
-  // From the strip, Ctrl+Tab is the strip's arrow key.
-  w.ModifyStyle(0, WS_TABSTOP);
-  w.cycleAnswer = 0;
-  w.Strip()->SetFocus();
-  platform::headless::KeyDown(VK_CONTROL);
-  MSG msg{::GetFocus(), WM_KEYDOWN, VK_TAB, 1, 0, {0, 0}};
-  EXPECT_TRUE(w.PreTranslateMessage(&msg));
-  platform::headless::KeyUp(VK_CONTROL);
-  Pump();
-  EXPECT_EQ(::GetFocus(), w.Strip()->m_hWnd);
+  w.RemoveTab(&list);
+  list.DestroyWindow();
 }
 
 // Inside a page that is a form, Tab and Shift+Tab move between the page's own controls through its dialog handling.

@@ -522,7 +522,8 @@ BOOL SEC3DTabWnd::PreTranslateMessage(MSG* pMsg) {
       return TRUE;
     }
   }
-  if (key == VK_TAB && !ctrl) return CycleTabKey(pMsg);
+  // An unanswered Ctrl+Tab is a Tab like any other here.
+  if (key == VK_TAB) return CycleTabKey(pMsg);
   CWnd* pFocus = focus ? CWnd::FromHandlePermanent(focus) : nullptr;
   return pFocus && pFocus != this ? pFocus->PreTranslateMessage(pMsg) : FALSE;
 }

@@ -415,6 +415,13 @@ TEST_F(TabWndTest, WithATabStopTabCyclesAndControlTabAsksTheWindow) {
   EXPECT_TRUE(key(VK_TAB, {VK_CONTROL, VK_SHIFT}));
   w.GetTabControl()->GetActiveTab(active);
   EXPECT_EQ(active, 1);
+  // Unanswered in the page, Ctrl+Tab and Ctrl+Shift+Tab move the focus as Tab and Shift+Tab do.
+  ::SetFocus(w.GetPage(1)->m_hWnd);
+  EXPECT_TRUE(key(VK_TAB, {VK_CONTROL}));
+  EXPECT_EQ(::GetFocus(), after.m_hWnd);
+  ::SetFocus(w.GetPage(1)->m_hWnd);
+  EXPECT_TRUE(key(VK_TAB, {VK_CONTROL, VK_SHIFT}));
+  EXPECT_EQ(::GetFocus(), strip);
   // Without the tab stop the window leaves keys alone.
   w.ModifyStyle(WS_TABSTOP, 0);
   ::SetFocus(page);

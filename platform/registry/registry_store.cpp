@@ -324,6 +324,9 @@ struct Parser {
   std::string error;
   // The value's name as it stands in the line, escapes and all.
   std::string_view rawName;
+  // Whether the line stands as the writer writes its value: "name"="text", "name"=expand:"text" or
+  // "name"=dword:xxxxxxxx in small hex digits, with no escape and no control byte in the texts.
+  bool asWritten = true;
 
   bool Fail(const char* why) {
     if (error.empty()) error = why;
@@ -341,9 +344,11 @@ struct Parser {
       char c = s[i++];
       if (c == '"') return true;
       if (c != '\\') {
+        if ((unsigned char)c < 0x20 || c == 0x7f) asWritten = false;
         if (out) *out += c;
         continue;
       }
+      asWritten = false;
       if (i >= s.size()) break;
       char e = s[i++];
       char plain;
@@ -406,6 +411,7 @@ struct Parser {
       for (; i < s.size(); ++i) {
         int h = HexDigit(s[i]);
         if (h < 0) return Fail("bad dword");
+        if (s[i] >= 'A' && s[i] <= 'F') asWritten = false;
         d = d << 4 | (DWORD)h;
       }
       if (v) {
@@ -413,9 +419,11 @@ struct Parser {
         v->data = {(BYTE)d, (BYTE)(d >> 8), (BYTE)(d >> 16), (BYTE)(d >> 24)};
       }
     } else if (Eat("hex:")) {
+      asWritten = false;
       if (v) v->type = kRegBinary;
       if (!HexBytes(v ? &v->data : nullptr)) return false;
     } else if (Eat("hex(")) {
+      asWritten = false;
       size_t close = s.find("):", i);
       if (close == std::string_view::npos || close == i || close - i > 9) return Fail("bad value type");
       unsigned long long type = 0;
@@ -446,27 +454,6 @@ std::string_view NextLine(std::string_view text, size_t& pos) {
 }
 
 bool IsBlankOrComment(std::string_view line) { return line.empty() || line[0] == '#' || line[0] == ';'; }
-
-// A value line (checked) as the writer writes its value: "name"="text", "name"=expand:"text" or
-// "name"=dword:xxxxxxxx in small hex digits, with no escape and no control byte in the texts. Other lines may
-// stand otherwise than the writer would write them, and are read before they are written.
-bool IsWrittenForm(std::string_view line) {
-  auto plain = [](std::string_view t) {
-    for (unsigned char c : t)
-      if (c < 0x20 || c == 0x7f || c == '\\' || c == '"') return false;
-    return true;
-  };
-  const size_t close = line.find('"', 1);
-  if (close == std::string_view::npos || !plain(line.substr(1, close - 1))) return false;
-  std::string_view rest = line.substr(close + 2);
-  if (rest.starts_with("dword:")) {
-    for (char c : rest.substr(6))
-      if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-    return true;
-  }
-  if (rest.starts_with("expand:")) rest.remove_prefix(7);
-  return rest.size() >= 2 && rest.front() == '"' && rest.back() == '"' && plain(rest.substr(1, rest.size() - 2));
-}
 
 // Reads each value line of a key's pending lines into `v`, which is the same object each time.
 template <class Use>
@@ -644,7 +631,7 @@ bool ParseRegistryFile(std::shared_ptr<const std::string> shared, RegistryTree& 
         const size_t at = (size_t)(line.data() - text.data()), end = at + line.size();
         // Right after the line before (or the key's line), untrimmed and without a blank or comment between.
         asWritten = asWritten && at == (pendingTo == pendingFrom ? pendingFrom : pendingTo + 1) &&
-                    (end == text.size() || text[end] == '\n') && IsWrittenForm(line);
+                    (end == text.size() || text[end] == '\n') && p.asWritten;
         pendingTo = end;
         bool wait = nameCount < kFewNames && p.rawName.find('\\') == std::string_view::npos;
         for (size_t n = 0; n < nameCount && wait; ++n) wait = !SameFolded(names[n], p.rawName);

@@ -564,6 +564,7 @@ TEST(RegistryFileForm, KeysWhoseValuesAreNotAskedForWriteAsThoseWhoseValuesWere)
       "[HKEY_CURRENT_USER\\k]\n\"b\"=expand:\"%HOME%\"\n\"A\"=hex(7):41,00,00\n",
       // Line ends and bytes the writer spells otherwise: a carriage return, a tab and a byte 127 in the texts.
       "[HKEY_CURRENT_USER\\K]\r\n\"a\"=\"1\"\r\n\"b\"=\"x\ty\"\n\"c\"=\"\x7f\"\n\"d\"=dword:0000000b\n",
+      "[HKEY_CURRENT_USER\\K]\n\"d\"=dword:0000000B\n\"e\"=\"\"\n",
       // More names than are compared as they are read.
       many,
   };

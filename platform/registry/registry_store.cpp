@@ -63,6 +63,7 @@ void RegistryKey::CopyOwn(const RegistryKey& other) {
   m_text = other.m_text;
   m_pendingAt = other.m_pendingAt;
   m_pendingLength = other.m_pendingLength;
+  m_pendingAsWritten = other.m_pendingAsWritten;
   m_values = other.m_values;
   m_slots = other.m_slots;
 }
@@ -286,7 +287,12 @@ void AppendTree(std::string& out, const std::string& rootName, const RegistryKey
     out += '[';
     out += path;
     out += "]\n";
-    key.ForEachValue([&](const RegistryValue& v) { AppendValue(out, v); });
+    if (const std::string_view lines = key.WrittenLines(); !lines.empty()) {
+      out += lines;
+      out += '\n';
+    } else {
+      key.ForEachValue([&](const RegistryValue& v) { AppendValue(out, v); });
+    }
   };
   appendKey(root, true);
   std::vector<Frame> stack{{&root, root.subkeys.begin(), path.size()}};
@@ -318,6 +324,9 @@ struct Parser {
   std::string error;
   // The value's name as it stands in the line, escapes and all.
   std::string_view rawName;
+  // Whether the line stands as the writer writes its value: "name"="text", "name"=expand:"text" or
+  // "name"=dword:xxxxxxxx in small hex digits, with no escape and no control byte in the texts.
+  bool asWritten = true;
 
   bool Fail(const char* why) {
     if (error.empty()) error = why;
@@ -335,9 +344,11 @@ struct Parser {
       char c = s[i++];
       if (c == '"') return true;
       if (c != '\\') {
+        if ((unsigned char)c < 0x20 || c == 0x7f) asWritten = false;
         if (out) *out += c;
         continue;
       }
+      asWritten = false;
       if (i >= s.size()) break;
       char e = s[i++];
       char plain;
@@ -400,6 +411,7 @@ struct Parser {
       for (; i < s.size(); ++i) {
         int h = HexDigit(s[i]);
         if (h < 0) return Fail("bad dword");
+        if (s[i] >= 'A' && s[i] <= 'F') asWritten = false;
         d = d << 4 | (DWORD)h;
       }
       if (v) {
@@ -407,9 +419,11 @@ struct Parser {
         v->data = {(BYTE)d, (BYTE)(d >> 8), (BYTE)(d >> 16), (BYTE)(d >> 24)};
       }
     } else if (Eat("hex:")) {
+      asWritten = false;
       if (v) v->type = kRegBinary;
       if (!HexBytes(v ? &v->data : nullptr)) return false;
     } else if (Eat("hex(")) {
+      asWritten = false;
       size_t close = s.find("):", i);
       if (close == std::string_view::npos || close == i || close - i > 9) return Fail("bad value type");
       unsigned long long type = 0;
@@ -543,22 +557,27 @@ bool ParseRegistryFile(std::shared_ptr<const std::string> shared, RegistryTree& 
   // Values read at once (a key's second run of lines, a run that cannot wait) are indexed once all are read: one
   // pass over a key's values, however many it has.
   std::vector<RegistryKey*> keysWithValues;
-  // The key's run of value lines, checked and left in the text for later. A run that names a value twice (or
-  // names one with escapes, or many, where comparing the names would take long) is read at its end, as the values
-  // of a key met a second time are read at once.
+  // The key's run of value lines, checked and left in the text for later. Once the run names a value twice (or
+  // names one with escapes, or many, where comparing the names would take long), it is read there and the rest of
+  // its lines as they come, as the values of a key met a second time are.
   RegistryKey* pendingKey = nullptr;
   size_t pendingFrom = 0, pendingTo = 0;
+  // Whether the run's lines follow one another in the writer's form.
+  bool asWritten = true;
   constexpr size_t kFewNames = 16;
   std::string_view names[kFewNames];
   size_t nameCount = 0;
-  bool readAtEnd = false;
-  auto endRun = [&] {
+  auto endRun = [&](bool readNow) {
     if (!pendingKey) return;
     if (pendingTo > pendingFrom) {
       pendingKey->m_text = shared;
       pendingKey->m_pendingAt = (uint32_t)pendingFrom;
       pendingKey->m_pendingLength = (uint32_t)(pendingTo - pendingFrom);
-      if (readAtEnd) pendingKey->ReadPending();
+      pendingKey->m_pendingAsWritten = asWritten;
+      if (readNow) {
+        pendingKey->ReadPending();
+        keysWithValues.push_back(pendingKey);
+      }
     }
     pendingKey = nullptr;
   };
@@ -575,7 +594,7 @@ bool ParseRegistryFile(std::shared_ptr<const std::string> shared, RegistryTree& 
     if (IsBlankOrComment(line)) continue;
     std::string why;
     if (line.front() == '[') {
-      endRun();
+      endRun(false);
       if (line.back() != ']' || line.size() < 3) {
         why = "bad key line";
       } else {
@@ -595,7 +614,7 @@ bool ParseRegistryFile(std::shared_ptr<const std::string> shared, RegistryTree& 
             pendingKey = key;
             pendingFrom = pendingTo = pos;
             nameCount = 0;
-            readAtEnd = false;
+            asWritten = true;
           } else if (key->HasValues()) {
             // Met again: what it holds is read, and the new lines join it.
             key->Values();
@@ -609,13 +628,15 @@ bool ParseRegistryFile(std::shared_ptr<const std::string> shared, RegistryTree& 
       Parser p;
       p.s = line;
       if (p.Value(nullptr)) {
-        pendingTo = (size_t)(line.data() - text.data()) + line.size();
-        if (readAtEnd || nameCount == kFewNames || p.rawName.find('\\') != std::string_view::npos) {
-          readAtEnd = true;
-        } else {
-          for (size_t n = 0; n < nameCount && !readAtEnd; ++n) readAtEnd = SameFolded(names[n], p.rawName);
-          names[nameCount++] = p.rawName;
-        }
+        const size_t at = (size_t)(line.data() - text.data()), end = at + line.size();
+        // Right after the line before (or the key's line), untrimmed and without a blank or comment between.
+        asWritten = asWritten && at == (pendingTo == pendingFrom ? pendingFrom : pendingTo + 1) &&
+                    (end == text.size() || text[end] == '\n') && p.asWritten;
+        pendingTo = end;
+        bool wait = nameCount < kFewNames && p.rawName.find('\\') == std::string_view::npos;
+        for (size_t n = 0; n < nameCount && wait; ++n) wait = !SameFolded(names[n], p.rawName);
+        if (wait) names[nameCount++] = p.rawName;
+        else endRun(true);
       } else {
         why = p.error;
       }
@@ -636,7 +657,7 @@ bool ParseRegistryFile(std::shared_ptr<const std::string> shared, RegistryTree& 
       return false;
     }
   }
-  endRun();
+  endRun(false);
   for (RegistryKey* k : keysWithValues) k->IndexValues();
   return true;
 }

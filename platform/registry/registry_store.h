@@ -79,6 +79,12 @@ struct RegistryKey {
   bool HasValues() const { return m_text || !m_values.empty(); }
   // Calls `write` with each value in order; a key whose value lines are not read yet stays so.
   void ForEachValue(const std::function<void(const RegistryValue&)>& write) const;
+  // The value lines not read yet when they stand as the file's writer writes them (empty otherwise): a file of many
+  // keys is written again without reading them.
+  std::string_view WrittenLines() const {
+    return m_text && m_pendingAsWritten ? std::string_view(*m_text).substr(m_pendingAt, m_pendingLength)
+                                        : std::string_view();
+  }
 
 private:
   friend bool ParseRegistryFile(std::shared_ptr<const std::string> text, RegistryTree& tree, std::string& error);
@@ -95,6 +101,7 @@ private:
   // safe to read from two threads at once: the store holds its lock around every use of the tree.
   mutable std::shared_ptr<const std::string> m_text;
   mutable uint32_t m_pendingAt = 0, m_pendingLength = 0;
+  bool m_pendingAsWritten = false;
   mutable std::vector<RegistryValue> m_values;
   // An open-addressing table by case-folded name: a value's place in m_values plus one (0: a free slot) and the
   // name's hash. Finding a value takes constant time, so a key with many values loads and saves in linear time.

@@ -556,6 +556,9 @@ TEST(RegistryFileForm, KeysWhoseValuesAreNotAskedForWriteAsThoseWhoseValuesWere)
       // A key met twice, comments and blanks among the values, forms the writer spells otherwise.
       "[HKEY_CURRENT_USER\\K]\n\"a\"=\"1\"\n# note\n\n  \"c\"=dword:0000000A  \n[HKEY_CURRENT_USER\\L]\n\"x\"=hex:01,FF\n"
       "[HKEY_CURRENT_USER\\k]\n\"b\"=expand:\"%HOME%\"\n\"A\"=hex(7):41,00,00\n",
+      // Line ends and bytes the writer spells otherwise: a carriage return, a tab and a byte 127 in the texts.
+      "[HKEY_CURRENT_USER\\K]\r\n\"a\"=\"1\"\r\n\"b\"=\"x\ty\"\n\"c\"=\"\x7f\"\n\"d\"=dword:0000000b\n",
+      "[HKEY_CURRENT_USER\\K]\n\"d\"=dword:0000000B\n\"e\"=\"\"\n",
       // More names than are compared as they are read.
       many,
   };

@@ -6,7 +6,7 @@
 #include "grid/controls/ole/browser_grid.h"
 #include "grid/controls/ole/ole_var_user_attribute.h"
 #include "grid/engine/grid_core.h"
-#include "grid/engine/library_text_ids.h"
+#include "grid/engine/resources/library_text_ids.h"
 #include "grid/model/state/library_state.h"
 #include "grid/model/style/control_ids.h"
 #include "grid/model/style/style.h"

@@ -5,11 +5,11 @@
 #include "grid/engine/cells/control.h"
 #include "grid/engine/find_replace/find_replace_state.h"
 #include "grid/engine/grid_core.h"
-#include "grid/engine/library_texts.h"
+#include "grid/engine/resources/library_texts.h"
 #include "grid/model/state/long_operation.h"
 #include "platform/dialogs/find_replace.h"
 #include "platform/object/exceptions.h"
-#include "grid/engine/library_text_ids.h"
+#include "grid/engine/resources/library_text_ids.h"
 
 GX_FINDREPLACE_STATE* GXGetFindReplaceState() {
   static GX_FINDREPLACE_STATE state;

@@ -20,7 +20,7 @@
 #include "platform/menus/menu.h"
 #include "platform/object/exceptions.h"
 #include "platform/text/format_strings.h"
-#include "grid/engine/library_text_ids.h"
+#include "grid/engine/resources/library_text_ids.h"
 
 namespace {
 

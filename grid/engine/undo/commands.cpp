@@ -1,7 +1,7 @@
 #include "grid/engine/undo/commands.h"
 
 #include "grid/engine/grid_core.h"
-#include "grid/engine/library_text_ids.h"
+#include "grid/engine/resources/library_text_ids.h"
 #include "grid/engine/undo/command_factory.h"
 #include "grid/model/state/long_operation.h"
 #include "grid/model/state/library_state.h"

@@ -5,7 +5,7 @@
 
 #include "grid/engine/cells/control.h"
 #include "grid/engine/grid_core.h"
-#include "grid/engine/library_text_ids.h"
+#include "grid/engine/resources/library_text_ids.h"
 #include "grid/features/clipboard/clipboard_formats.h"
 #include "grid/model/base/range_list.h"
 #include "grid/model/param/param.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "grid/engine/grid_core.h"
-#include "grid/engine/library_text_ids.h"
+#include "grid/engine/resources/library_text_ids.h"
 #include "grid/engine/undo/commands.h"
 #include "grid/features/clipboard/clipboard_formats.h"
 #include "grid/model/base/range_list.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "grid/engine/grid_core.h"
-#include "grid/engine/library_text_ids.h"
-#include "grid/engine/library_texts.h"
+#include "grid/engine/resources/library_text_ids.h"
+#include "grid/engine/resources/library_texts.h"
 #include "grid/model/base/range_list.h"
 #include "grid/model/param/param.h"
 #include "platform/collections/arrays.h"

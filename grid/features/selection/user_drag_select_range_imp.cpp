@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "grid/engine/cursor_ids.h"
+#include "grid/engine/resources/cursor_ids.h"
 #include "grid/engine/drag_line_wnd.h"
 #include "grid/engine/grid_core.h"
 #include "grid/model/base/range_list.h"

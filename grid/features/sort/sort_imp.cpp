@@ -7,8 +7,8 @@
 
 #include "grid/engine/cells/control.h"
 #include "grid/engine/grid_core.h"
-#include "grid/engine/library_text_ids.h"
-#include "grid/engine/library_texts.h"
+#include "grid/engine/resources/library_text_ids.h"
+#include "grid/engine/resources/library_texts.h"
 #include "grid/engine/move_codes.h"
 #include "grid/engine/undo/command_factory.h"
 #include "grid/model/param/data.h"

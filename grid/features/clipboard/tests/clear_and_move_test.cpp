@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "grid/engine/library_text_ids.h"
+#include "grid/engine/resources/library_text_ids.h"
 #include "grid/features/clipboard/clipboard_formats.h"
 #include "grid/features/clipboard/tests/clipboard_fixture.h"
 #include "grid/model/state/long_operation.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "grid/engine/library_text_ids.h"
+#include "grid/engine/resources/library_text_ids.h"
 #include "grid/engine/tests/navigation_fixture.h"
 #include "grid/engine/tests/snapshot_path.h"
 #include "grid/features/clipboard/clipboard_formats.h"

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "grid/engine/library_text_ids.h"
+#include "grid/engine/resources/library_text_ids.h"
 #include "grid/features/clipboard/clipboard_formats.h"
 #include "grid/features/clipboard/style_data_exchange_imp.h"
 #include "grid/features/clipboard/tests/clipboard_fixture.h"

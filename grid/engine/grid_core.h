@@ -12,10 +12,10 @@
 #include <variant>
 #include <vector>
 
+#include "grid/engine/command_type.h"
 #include "grid/engine/composed_style_map.h"
-#include "grid/engine/drawing/update_flags.h"
 #include "grid/engine/grid_feature_imps.h"
-#include "grid/engine/undo/command_type.h"
+#include "grid/engine/update_flags.h"
 #include "grid/model/base/range.h"
 #include "grid/model/state/store_feature_imps.h"
 #include "grid/model/style/style.h"

@@ -111,7 +111,7 @@ TEST_F(CutPaste, CopiedRangesLandNextToEachOther) {
   shown.SetControlId(GX_CONTROL_STATIC);
   g->ChangeStandardStyle(shown);
   g->StoreDefaultColWidth(50);
-  g->SetTopRow(8, 0, FALSE);
+  g->SetTopRow(8, kUpdateNone, FALSE);
   Repaint(*g);
   EXPECT_TRUE(platform::headless::SnapshotWindow(g->m_hWnd, GridSnapshotPath("features-paste-two-ranges")));
 }

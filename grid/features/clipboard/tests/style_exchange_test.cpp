@@ -21,7 +21,7 @@ protected:
   // The stored style of a cell (empty when none).
   static CGXStyle Stored(CGXGridCore* g, ROWCOL row, ROWCOL col) {
     CGXStyle s;
-    g->GetStyleRowCol(row, col, s, gxCopy, 0);
+    g->GetStyleRowCol(row, col, s, gxCopy, gxStoreCell);
     return s;
   }
   // A red cell with a value under a right-aligned column.

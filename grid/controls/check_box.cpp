@@ -105,7 +105,7 @@ void CGXCheckBox::OnChildButtonClicked(CGXChild* pChild) {
   if (!NotifyStartEditing() || IsCellReadOnly()) return;
   const CGXStyle& style = m_pGrid->GetCellStyle(m_nRow, m_nCol);
   const CString value = ToggledValue(style.GetValue(), style);
-  m_pGrid->SetValueRange(CGXRange(m_nRow, m_nCol), value, 0, 0, 2);
+  m_pGrid->SetValueRange(CGXRange(m_nRow, m_nCol), value, gxOverride, gxStoreCell, kUpdateNow);
   CGXControl::OnChildButtonClicked(pChild);
 }
 
@@ -361,7 +361,7 @@ BOOL GxStoreModifiedValue(CGXControl* pControl, const CGXStyle* pCachedStyle, BO
   // Stored once: the grid's store puts the value back into the control, which is then no longer modified.
   pControl->SetModify(FALSE);
   const ROWCOL row = pControl->GetRow(), col = pControl->GetCol();
-  return pControl->Grid()->SetValueRange(CGXRange(row, col), value, 0, 0, 1);
+  return pControl->Grid()->SetValueRange(CGXRange(row, col), value, gxOverride, gxStoreCell, kUpdateInvalidate);
 }
 
 void GxShowModifyState(CGXControl* pControl, BOOL& bShown, BOOL bShow) {

@@ -179,7 +179,7 @@ SIZE& CGXRadioButton::CalcContentSize(SIZE& size, CDC* pDC, ROWCOL, ROWCOL, cons
 BOOL CGXRadioButton::SelectChoice(int nIndex, UINT nStoreFlags) {
   CString value;
   value.Format("%d", nIndex);
-  m_pGrid->SetValueRange(CGXRange(m_nRow, m_nCol), value, 0, 0, nStoreFlags);
+  m_pGrid->SetValueRange(CGXRange(m_nRow, m_nCol), value, gxOverride, gxStoreCell, nStoreFlags);
   return TRUE;
 }
 

@@ -5,8 +5,8 @@
 #include "grid/engine/cells/control.h"
 #include "grid/engine/control_factory.h"
 #include "grid/engine/drag_line_wnd.h"
-#include "grid/engine/library_text_ids.h"
-#include "grid/engine/library_texts.h"
+#include "grid/engine/resources/library_text_ids.h"
+#include "grid/engine/resources/library_texts.h"
 #include "grid/engine/mouse/grid_mouse_wheel_plugin.h"
 #include "grid/engine/undo/command_factory.h"
 #include "grid/engine/undo/commands.h"
@@ -295,13 +295,13 @@ CString CGXGridCore::GetColumnLetters(ROWCOL nCol) {
 
 void CGXGridCore::ComposeStyleRowCol(ROWCOL nRow, ROWCOL nCol, CGXStyle* pStyle, BOOL bWithStandard) {
   if (!pStyle) return;
-  GetStyleRowCol(nRow, nCol, *pStyle, 2, 0);
+  GetStyleRowCol(nRow, nCol, *pStyle, gxCopy, gxStoreCell);
   if (m_bValueOnly && pStyle->GetIncludeValue()) return;
   const ROWCOL headerRows = GetHeaderRows(), headerCols = GetHeaderCols();
-  if (nCol > headerCols) GetStyleRowCol(nRow, 0, *pStyle, 1, -1);
+  if (nCol > headerCols) GetStyleRowCol(nRow, 0, *pStyle, gxApplyNew, gxStoreBase);
   if (nRow > headerRows) {
-    GetStyleRowCol(0, nCol, *pStyle, 1, -1);
-    if (nCol > headerCols) GetStyleRowCol(0, 0, *pStyle, 1, -1);
+    GetStyleRowCol(0, nCol, *pStyle, gxApplyNew, gxStoreBase);
+    if (nCol > headerCols) GetStyleRowCol(0, 0, *pStyle, gxApplyNew, gxStoreBase);
   }
   if (m_pParam && m_pParam->GetStylesMap()) pStyle->LoadBaseStyle(*m_pParam->GetStylesMap());
   if (nRow <= headerRows && m_pStyleColHeader) pStyle->MergeStyle(*m_pStyleColHeader, gxApplyNew);
@@ -351,7 +351,7 @@ CObArray* CGXGridCore::CopyRangeStyles(const CGXRange& range, int nType, BOOL bP
   for (ROWCOL row = range.top; row <= range.bottom; row++)
     for (ROWCOL col = range.left; col <= range.right; col++) {
       auto style = std::make_unique<CGXStyle>();
-      styles->Add(GetStyleRowCol(row, col, *style, 2, nType) ? style.release() : nullptr);
+      styles->Add(GetStyleRowCol(row, col, *style, gxCopy, nType) ? style.release() : nullptr);
       done++;
       if (bProgress && scope.IsFeedbackDue()) {
         GxSetLongOperationPercentDone((int)(done * 100 / cells));
@@ -368,9 +368,9 @@ BOOL CGXGridCore::SetStyleRange(const CGXRange& rangeIn, const CGXStyle* pStyle,
   if (!m_pParam || !m_pParam->GetData()) return FALSE;
   CGXRange range = rangeIn;
   // Whole rows, columns or the table address the row, column or table styles.
-  if (range.IsRows()) range.left = range.right = 0, nType = -1;
-  else if (range.IsCols()) range.top = range.bottom = 0, nType = -1;
-  else if (range.IsTable()) range.top = range.bottom = range.left = range.right = 0, nType = -1;
+  if (range.IsRows()) range.left = range.right = 0, nType = gxStoreBase;
+  else if (range.IsCols()) range.top = range.bottom = 0, nType = gxStoreBase;
+  else if (range.IsTable()) range.top = range.bottom = range.left = range.right = 0, nType = gxStoreBase;
   const ROWCOL width = range.GetWidth();
 
   CGXLongOperationScope scope;
@@ -412,7 +412,7 @@ BOOL CGXGridCore::SetStyleRange(const CGXRange& rangeIn, const CGXStyle* pStyle,
           INT_PTR index = (INT_PTR)done;
           newStyle = index < pStyles->GetSize() ? static_cast<const CGXStyle*>(pStyles->GetAt(index)) : nullptr;
         }
-        if (nType < 0) {
+        if (nType <= gxStoreBase) {
           changed |= StoreStyleRowCol(row, col, newStyle, mt, nType);
         } else {
           m_styleScratch.Free();
@@ -442,7 +442,7 @@ BOOL CGXGridCore::SetStyleRange(const CGXRange& rangeIn, const CGXStyle* pStyle,
     m_bStoring = wasStoring;
     // No command is recorded for a failed run: nothing is left to carry the store's undo information.
     FreeDataUndoInfo();
-    if (changed) UpdateStyleRange(rangeIn, pStyle, mt, nType, flags ? flags : 1, TRUE);
+    if (changed) UpdateStyleRange(rangeIn, pStyle, mt, nType, flags ? flags : kUpdateInvalidate, TRUE);
     throw;
   }
   m_bStoring = wasStoring;
@@ -455,7 +455,7 @@ BOOL CGXGridCore::SetStyleRange(const CGXRange& rangeIn, const CGXStyle* pStyle,
   CGXRange shown = rangeIn;
   if (stopped && rangeIn.IsCells()) shown.bottom = range.bottom;
   if (changed) SetModifiedFlag(TRUE);
-  if (changed) UpdateStyleRange(shown, pStyle, mt, nType, flags ? flags : 1, TRUE);
+  if (changed) UpdateStyleRange(shown, pStyle, mt, nType, flags ? flags : kUpdateInvalidate, TRUE);
   CObject* dataInfo = GetDataUndoInfo();
   if (changed && oldStyles && dataInfo) oldStyles->Add(dataInfo);
   else delete dataInfo;
@@ -504,7 +504,7 @@ CString CGXGridCore::GetComposedValueText(ROWCOL nRow, ROWCOL nCol) {
 
 CString CGXGridCore::GetStoredValueText(ROWCOL nRow, ROWCOL nCol) {
   m_styleScratch.Free();
-  GetStyleRowCol(nRow, nCol, m_styleScratch, 0, 0);
+  GetStyleRowCol(nRow, nCol, m_styleScratch, gxOverride, gxStoreCell);
   return m_styleScratch.GetValue();
 }
 

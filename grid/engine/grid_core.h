@@ -12,10 +12,10 @@
 #include <variant>
 #include <vector>
 
+#include "grid/engine/command_type.h"
 #include "grid/engine/composed_style_map.h"
-#include "grid/engine/drawing/update_flags.h"
 #include "grid/engine/grid_feature_imps.h"
-#include "grid/engine/undo/command_type.h"
+#include "grid/engine/update_flags.h"
 #include "grid/model/base/range.h"
 #include "grid/model/state/store_feature_imps.h"
 #include "grid/model/style/style.h"
@@ -171,26 +171,28 @@ public:
   virtual BOOL OnEndRecordAccess(ROWCOL /*nRow*/, ROWCOL /*nCol*/, HANDLE /*hMemory*/) { return TRUE; }
 
   // ---- styles (grid/engine/grid_core.cpp) ---------------------------------------------------------------------------
-  virtual BOOL GetStyleRowCol(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, int mt = 1, int nType = 0);
+  virtual BOOL GetStyleRowCol(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, int mt = gxApplyNew, int nType = gxStoreCell);
   // The cell over its row, column, table and base styles; with bWithStandard the standard style completes it.
   virtual void ComposeStyleRowCol(ROWCOL nRow, ROWCOL nCol, CGXStyle* pStyle, BOOL bWithStandard = TRUE);
-  virtual BOOL StoreStyleRowCol(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, int mt, int nType = 0);
+  virtual BOOL StoreStyleRowCol(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, int mt, int nType = gxStoreCell);
   // The update layer of SetStyleRange: the range widened to the covered blocks it touches is redrawn with the flags
   // (unless updates are locked or the window is hidden); with bHint the other views replay it.
   virtual void UpdateStyleRange(const CGXRange& range, const CGXStyle* pStyle, int mt, int nType, UINT flags,
                                 BOOL bHint);
   // Stores a style into every cell of the range through each cell's control; TRUE when any cell changed.
-  virtual BOOL SetStyleRange(const CGXRange& range, const CGXStyle* pStyle, int mt = 0, int nType = 0,
-                             const CObArray* pStyles = nullptr, UINT flags = 0, int ctCmd = kCmdNormal);
+  virtual BOOL SetStyleRange(const CGXRange& range, const CGXStyle* pStyle, int mt = gxOverride,
+                             int nType = gxStoreCell, const CObArray* pStyles = nullptr, UINT flags = kUpdateNone,
+                             int ctCmd = kCmdNormal);
   // Old styles of a range, one per cell row by row (null where nothing is stored); the caller owns them. With
   // bProgress the long operation reports its progress, and the user's stop throws the user exception.
-  virtual CObArray* CopyRangeStyles(const CGXRange& range, int nType = 0, BOOL bProgress = FALSE);
+  virtual CObArray* CopyRangeStyles(const CGXRange& range, int nType = gxStoreCell, BOOL bProgress = FALSE);
   const CGXStyle& GetStandardBaseStyle() const;
   // The styles map's base style of the id; throws CNotSupportedException when the map has none.
   CGXStyle& GetBaseStyle(WORD wStyleId);
   CString GetComposedValueText(ROWCOL nRow, ROWCOL nCol);
   CString GetStoredValueText(ROWCOL nRow, ROWCOL nCol);
-  BOOL SetValueRange(const CGXRange& range, LPCTSTR pszValue, int mt = 0, int nType = 0, UINT flags = 0);
+  BOOL SetValueRange(const CGXRange& range, LPCTSTR pszValue, int mt = gxOverride, int nType = gxStoreCell,
+                     UINT flags = kUpdateNone);
 
   // ---- control registry (grid/engine/grid_core.cpp) -----------------------------------------------------------------
   virtual CGXControl* GetRegisteredControl(WORD nID);
@@ -449,9 +451,10 @@ public:
   virtual BOOL StoreTextFromControl(ROWCOL nRow, ROWCOL nCol, const CString& sText, int mt, const CGXStyle* pStyle);
   // One-cell SetValueRange with override and the default type word.
   virtual BOOL SetCellValue(ROWCOL nRow, ROWCOL nCol, LPCTSTR pszValue, UINT flags = kUpdateInvalidate);
-  // The type SetCellValue stores with: 0 keeps the text as it stands, 1 lets a computing data store interpret it as
-  // typed input (numbers, formulas, dates). While 0, the data store's own typed-input type applies.
-  int m_nDefaultValueType = 0;
+  // The type SetCellValue stores with: gxStoreCell keeps the text as it stands, gxStoreTyped lets a computing data
+  // store interpret it as typed input (numbers, formulas, dates). While gxStoreCell, the data store's own typed-input
+  // type applies.
+  int m_nDefaultValueType = gxStoreCell;
   CGXStyle* TakeScratchStyle();
   void ReleaseScratchStyle(CGXStyle* pStyle);
   // The row style cache of merged and floating cells: the composed style of a cell of the row being scanned, kept
@@ -786,10 +789,11 @@ public:
   virtual BOOL ChangeProperties(const CGXProperties& properties, UINT flags = kUpdateInvalidate,
                                 int ctCmd = kCmdNormal);
   virtual void UpdateProperties(UINT flags, BOOL bHint);
-  virtual BOOL ChangeBaseStyle(WORD wStyleId, const CGXStyle& style, int mt = 0, UINT flags = kUpdateInvalidate,
-                               int ctCmd = kCmdNormal);
+  virtual BOOL ChangeBaseStyle(WORD wStyleId, const CGXStyle& style, int mt = gxOverride,
+                               UINT flags = kUpdateInvalidate, int ctCmd = kCmdNormal);
   virtual void UpdateBaseStyle(WORD wStyleId, UINT flags, BOOL bHint);
-  BOOL ChangeStandardStyle(const CGXStyle& style, int mt = 0, UINT flags = kUpdateInvalidate, int ctCmd = kCmdNormal);
+  BOOL ChangeStandardStyle(const CGXStyle& style, int mt = gxOverride, UINT flags = kUpdateInvalidate,
+                           int ctCmd = kCmdNormal);
   // SetStyleRange with the old styles of a command, one per cell.
   BOOL ApplyStyleRange(const CGXRange& range, const CGXStyle* pStyle, int mt, int nType, const CObArray* pStyles,
                        UINT flags, int ctCmd) {
@@ -1143,7 +1147,7 @@ public:
   // ask before a style paste of another size, 0x200/0x400 a paste adds no rows/columns, 0x800 the style-type word
   // goes to the style read, 0x1000 tabs and line breaks inside texts travel escaped.
   DWORD m_nClipboardFlags = 0x38;
-  int m_nClipboardStyleType = 0;
+  int m_nClipboardStyleType = gxStoreCell;
   // Rows and columns of the last text or styles written.
   ROWCOL m_nExchangeRows = 0, m_nExchangeCols = 0;
   // While set, block operations send no per-range change notice.

@@ -80,7 +80,7 @@ void CGXGridCore::DropAllCachedStyles() {
 }
 
 void CGXGridCore::DropCachedStyles(ROWCOL nRow, ROWCOL nCol, int nType) {
-  if (nType < 0 || nRow == 0 || nCol == 0) {
+  if (nType <= gxStoreBase || nRow == 0 || nCol == 0) {
     // A row, column or table style reaches many cells.
     DropAllCachedStyles();
     return;
@@ -282,8 +282,8 @@ void CGXGridCore::RedrawGrid(UINT flags, BOOL bHint) {
   m_nLastVisibleRow = m_nLastVisibleCol = 0xFFFFFFFF;
   if (!flags || !m_pParam || m_pParam->m_bLockUpdate) return;
   // Scrolled past the last row (column): back to it, through the hooks and the other panes, without a repaint.
-  if (GetRowCount() < m_nTopRow) SetTopRow(GetRowCount(), 0, TRUE);
-  if (GetColCount() < m_nLeftCol) SetLeftCol(GetColCount(), 0, TRUE);
+  if (GetRowCount() < m_nTopRow) SetTopRow(GetRowCount(), kUpdateNone, TRUE);
+  if (GetColCount() < m_nLeftCol) SetLeftCol(GetColCount(), kUpdateNone, TRUE);
   FreeObjectCache();
   if (!m_pGridWnd || !m_pGridWnd->GetSafeHwnd()) return;
   PrepareSpannedCellsInView(CGXRange().SetTable());

@@ -114,7 +114,7 @@ void CGXGridCore::DisplayWarningText() {
   HWND focus = ::GetFocus();
   DropPendingKeys(FALSE);
   ROWCOL row = 0, col = 0;
-  if (GetCurrentCell(row, col)) ScrollCellInView(row, col, 2, FALSE);
+  if (GetCurrentCell(row, col)) ScrollCellInView(row, col, kUpdateNow, FALSE);
   const CString text = m_sWarningText;
   AfxMessageBox(text, MB_OK);
   m_bWarningTextDisplayed = TRUE;
@@ -191,7 +191,7 @@ BOOL CGXGridCore::LeaveCurrentCell(ROWCOL nRow, ROWCOL nCol, ROWCOL oldRow, ROWC
     if (m_bWarningRequested) m_bWarningTextDisplayed = TRUE;
 
     auto redrawOld = [&]() {
-      if (valueStored) RedrawCell(oldRow, oldCol, flags ? flags : 1);
+      if (valueStored) RedrawCell(oldRow, oldCol, flags ? flags : kUpdateInvalidate);
       else oldControl->Refresh();
     };
     if (!stored) {
@@ -249,7 +249,7 @@ BOOL CGXGridCore::EnterCurrentCell(ROWCOL nRow, ROWCOL nCol, ROWCOL oldRow, ROWC
     if (ask && !CanSelectCurrentCell(TRUE, nRow, nCol, oldRow, oldCol)) {
       if (oldControl && CanSelectCurrentCell(TRUE, oldRow, oldCol, oldRow, oldCol)) {
         StoreCurrentCell(TRUE, oldRow, oldCol);
-        MarkEditHeader(oldRow, oldCol, 0, 2);
+        MarkEditHeader(oldRow, oldCol, 0, kUpdateNow);
         oldControl->SetupForCell(oldRow, oldCol);
         oldControl->Refresh();
       }
@@ -466,7 +466,7 @@ BOOL CGXGridCore::OnGridActivate(BOOL bActivate) {
       if (m_pParam->m_wCurrentCellOption & CGXGridParam::kActivateAtOnce) control->ShowInCell(TRUE);
       control->Refresh();
     } else if (!control->IsActive()) {
-      RedrawCell(row, col, 1);
+      RedrawCell(row, col, kUpdateInvalidate);
     } else if (CanSelectCurrentCell(FALSE, row, col, row, col)) {
       const BOOL modified = control->GetModify();
       BOOL ok = modified ? control->StoreValue() : TRUE;

@@ -80,7 +80,7 @@ BOOL CGXGridCore::Recalc(BOOL bForce, CString* pMessage, BOOL bHint) {
       auto note = [&](ROWCOL row, ROWCOL col) {
         if (!IsCellChangePending(row, col)) return;
         changed.AddTail(new CGXRange(row, col));
-        RedrawRange(row, col, row, col, 1, FALSE);
+        RedrawRange(row, col, row, col, kUpdateInvalidate, FALSE);
       };
       auto walkCols = [&](ROWCOL row) {
         for (ROWCOL col = 1; col <= std::min(GetFrozenCols(), lastCol); ++col) note(row, col);
@@ -91,7 +91,7 @@ BOOL CGXGridCore::Recalc(BOOL bForce, CString* pMessage, BOOL bHint) {
       m_pGridWnd->UpdateWindow();
     }
   }
-  if (bHint && HintsWanted(TRUE)) m_pUpdateHintImp->HintRecalc(this, 1);
+  if (bHint && HintsWanted(TRUE)) m_pUpdateHintImp->HintRecalc(this, kUpdateInvalidate);
   BOOL result = TRUE;
   if (bForce) {
     CString message;

@@ -14,7 +14,7 @@
 #include "platform/framework/core/wnd.h"
 #include "platform/gdi/cdc.h"
 #include "platform/resources/resource.h"
-#include "grid/engine/library_text_ids.h"
+#include "grid/engine/resources/library_text_ids.h"
 
 namespace {
 constexpr int kResizeTolerance = 8;

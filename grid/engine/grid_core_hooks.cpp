@@ -52,12 +52,12 @@ BOOL CGXGridCore::StoreTextFromControl(ROWCOL nRow, ROWCOL nCol, const CString& 
   }
   CGXControl* control = GetRegisteredControl(pStyle->GetControlId());
   if (!control) return SetCellValue(nRow, nCol, sText);
-  return control->SetCellText(nRow, nCol, sText, 1, pStyle);
+  return control->SetCellText(nRow, nCol, sText, kUpdateInvalidate, pStyle);
 }
 
 BOOL CGXGridCore::SetCellValue(ROWCOL nRow, ROWCOL nCol, LPCTSTR pszValue, UINT flags) {
   CGXData* data = m_pParam ? m_pParam->GetData() : nullptr;
-  const int nType = m_nDefaultValueType != 0 || !data ? m_nDefaultValueType : data->m_nTypedInputType;
+  const int nType = m_nDefaultValueType != gxStoreCell || !data ? m_nDefaultValueType : data->m_nTypedInputType;
   return SetValueRange(CGXRange(nRow, nCol), pszValue, gxOverride, nType, flags);
 }
 

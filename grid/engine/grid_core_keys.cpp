@@ -45,7 +45,7 @@ BOOL CGXGridCore::ProcessKeys(CWnd* pSender, UINT nMessage, UINT nChar, UINT nRe
       used = control->ProcessKeys(nMessage, nChar, nRepCnt, flags);
     }
     if (used) {
-      ScrollCellInView(row, col, 2, FALSE);
+      ScrollCellInView(row, col, kUpdateNow, FALSE);
       m_pGridWnd->UpdateWindow();
       return TRUE;
     }
@@ -77,18 +77,19 @@ BOOL CGXGridCore::OnGridKeyDown(UINT nChar, UINT nRepCnt, UINT) {
     case VK_TAB:
       if (ctrl) return FALSE;
       // Bypasses any range selection: Tab never extends it.
-      if (EndEditing(TRUE, 1, TRUE)) MoveCurrentCellDefault(shift ? GX_MOVE_LEFT : GX_MOVE_RIGHT, 1, TRUE);
+      if (EndEditing(TRUE, kUpdateInvalidate, TRUE))
+        MoveCurrentCellDefault(shift ? GX_MOVE_LEFT : GX_MOVE_RIGHT, 1, TRUE);
       break;
     case VK_RETURN: {
       if (ctrl || shift || alt) return FALSE;
       const WORD direction = m_pParam ? m_pParam->m_wUndoOption : 4;  // the Enter-key direction word
-      if (EndEditing(TRUE, 1, TRUE) && direction != 0) MoveCurrentCell(direction, 1);
+      if (EndEditing(TRUE, kUpdateInvalidate, TRUE) && direction != 0) MoveCurrentCell(direction, 1);
       break;
     }
     case VK_ESCAPE:
       if (m_pParam && m_pParam->m_dwMarker) {
         m_pParam->m_dwMarker = 0;
-        RedrawGrid(1, TRUE);
+        RedrawGrid(kUpdateInvalidate, TRUE);
       }
       if (CGXControl* control = hasCell ? GetControl(row, col) : nullptr) {
         if (!control->NotifyCancelRequest()) {
@@ -98,7 +99,7 @@ BOOL CGXGridCore::OnGridKeyDown(UINT nChar, UINT nRepCnt, UINT) {
           control->Refresh();
           control->NotifyEditingCancelled();
         }
-        ScrollCellInView(row, col, 2, FALSE);
+        ScrollCellInView(row, col, kUpdateNow, FALSE);
       }
       if (!SelectionFollowsCurrentCell()) ClearSelectionForCell(row, col, FALSE);
       break;
@@ -138,13 +139,13 @@ BOOL CGXGridCore::OnGridKeyDown(UINT nChar, UINT nRepCnt, UINT) {
       if (!control) {
         return OnGridKeyDown(VK_RETURN, nRepCnt, 0);
       } else if (!control->IsShownInCell()) {
-        EndEditing(FALSE, 2, TRUE);
+        EndEditing(FALSE, kUpdateNow, TRUE);
         if (!control->IsReadOnly() && control->NotifyStartEditing()) {
           control->ShowInCell(TRUE);
           control->Refresh();
         }
       } else {
-        EndEditing(TRUE, 2, TRUE);
+        EndEditing(TRUE, kUpdateNow, TRUE);
       }
       break;
     }

@@ -31,7 +31,7 @@
 #include "grid/features/pools/span_cell_pool.h"
 #include "grid/features/pools/covered_cell_pool.h"
 #include "grid/factory/library_startup.h"
-#include "grid/engine/library_texts.h"
+#include "grid/engine/resources/library_texts.h"
 #include "grid/model/format/date_time_formatting.h"
 #include "grid/model/state/feature_installer.h"
 #include "grid/model/archive/grid_profile_imp.h"
@@ -45,7 +45,7 @@
 #include "grid/model/style/style_compare_subset_imp.h"
 #include "grid/model/style/styles_map.h"
 #include "platform/framework/core/win_app.h"
-#include "grid/engine/library_text_ids.h"
+#include "grid/engine/resources/library_text_ids.h"
 
 const WORD g_anGxRegisteredControlIds[37] = {
     GX_CONTROL_EDIT,

@@ -2,7 +2,7 @@
 // classes, loads the library texts and fills the colour cache. Runs from the application's InitInstance before any
 // grid is made; a second run replaces the factory and registers nothing twice.
 #pragma once
-#include "grid/engine/library_text_ids.h"
+#include "grid/engine/resources/library_text_ids.h"
 #include "platform/base/types.h"
 #include "platform/text/cstring.h"
 

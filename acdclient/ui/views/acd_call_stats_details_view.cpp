@@ -160,7 +160,7 @@ void CAcdCallStatsDetailsView::SetTitles() {
   SetCaption(kCaption);
   // The titles' row gets the height their style needs: the standard row height cut their descenders.
   SetStyleRange(CGXRange(2, 0, 2, kLastColumn), &m_styleTitles);
-  ResizeRowHeightsToFit(CGXRange(2, 0, 2, kLastColumn), 1, CGXGridResizeToFitImp::GX_FIT_NOSHRINK);
+  ResizeRowHeightsToFit(CGXRange(2, 0, 2, kLastColumn), kUpdateInvalidate, CGXGridResizeToFitImp::GX_FIT_NOSHRINK);
 }
 
 void CAcdCallStatsDetailsView::ClearGrid(BOOL bRemoveRows) {

@@ -48,9 +48,6 @@ void CALLBACK ContinueFill(HWND hwnd, UINT, UINT_PTR, DWORD) {
   if (auto* view = dynamic_cast<CAcdGridView*>(CWnd::FromHandlePermanent(hwnd))) view->ContinueFill();
 }
 
-// Every change the titles make repaints at once.
-const UINT kTitleFlags = 2;
-
 CGXStyle& Solid(CGXStyle& style, COLORREF color) { return style.SetInteriorColor(color); }
 
 bool RangeLess(const CGXRange& a, const CGXRange& b) {
@@ -105,11 +102,11 @@ int CAcdGridView::FittedTextWidth(int width) const {
 }
 
 void CAcdGridView::SetText(ROWCOL nRow, ROWCOL nCol, const CString& text) {
-  SetValueRange(CGXRange(nRow, nCol), text, gxOverride, 0, kTitleFlags);
+  SetValueRange(CGXRange(nRow, nCol), text, gxOverride, gxStoreCell, kUpdateNow);
 }
 
 void CAcdGridView::Cover(ROWCOL nRow, ROWCOL nCol, ROWCOL nToRow, ROWCOL nToCol) {
-  SetCoveredCellsRowCol(nRow, nCol, nToRow, nToCol, kTitleFlags);
+  SetCoveredCellsRowCol(nRow, nCol, nToRow, nToCol, kUpdateNow);
 }
 
 void CAcdGridView::OnInitialUpdate() {
@@ -174,30 +171,30 @@ void CAcdGridView::SetBlockWidths(UINT flags) {
 
 void CAcdGridView::SetTitlesOf(const PageLayout& layout) {
   m_nBlocks = layout.blocks;
-  SetColCountEx(11 * (ROWCOL)layout.blocks + 1, kTitleFlags);
+  SetColCountEx(11 * (ROWCOL)layout.blocks + 1, kUpdateNow);
   if (layout.headerRows == 1) {
-    SetFrozenColsEx(1, 1, kTitleFlags);
+    SetFrozenColsEx(1, 1, kUpdateNow);
   } else {
-    SetFrozenRowsEx(1, 1, kTitleFlags);
-    SetFrozenColsEx(1, 1, kTitleFlags);
+    SetFrozenRowsEx(1, 1, kUpdateNow);
+    SetFrozenColsEx(1, 1, kUpdateNow);
     m_nFirstDataRow = 2;
-    if (GetRowCount() < 2) InsertRows(1, 1, nullptr, nullptr, nullptr, 0, kTitleFlags);
+    if (GetRowCount() < 2) InsertRows(1, 1, nullptr, nullptr, nullptr, 0, kUpdateNow);
   }
   CGXStyle standard;
   standard.SetFont(CGXFont().SetSize(10)).SetWrapText(FALSE).SetAutoSize(TRUE);
-  ChangeStandardStyle(standard, gxOverride, kTitleFlags);
+  ChangeStandardStyle(standard, gxOverride, kUpdateNow);
   // Widths are stored relative to the standard font's metrics: take the new font's before setting any, or the
   // columns shrink or grow once the grid measures its font again (at the next size change).
   UpdateFontMetrics();
   ROWCOL lastHeader = layout.headerRows - 1;
-  SetBlockWidths(kTitleFlags);
+  SetBlockWidths(kUpdateNow);
   for (int i = 0; i < layout.blocks; ++i) {
     ROWCOL b = BlockColumn(i);
     Cover(0, b, lastHeader, b + m_nBarCols);
     SetText(0, b, layout.titles[i]);
   }
   Cover(0, 0, lastHeader, 1);
-  SetColWidth(0, 1, m_nNameColWidth, nullptr, kTitleFlags);
+  SetColWidth(0, 1, m_nNameColWidth, nullptr, kUpdateNow);
   SetText(0, 0, layout.pageTitle);
 }
 
@@ -208,7 +205,7 @@ void CAcdGridView::FitColumnsOf(int width, int minTextChars) {
   if (text >= GetFontWidth() * minTextChars) {
     m_nFittedWidth = width;
     m_nTextColWidth = text;
-    SetBlockWidths(kTitleFlags);
+    SetBlockWidths(kUpdateNow);
   }
   LockUpdate(old);
   RedrawGrid();
@@ -410,7 +407,7 @@ void CAcdGridView::ApplyStyles(const CGXRange& range, BYTE styles) {
       composed->SetWrapText(FALSE);
     }
   }
-  SetStyleRange(range, composed.get(), gxOverride, 0, nullptr, 0);
+  SetStyleRange(range, composed.get(), gxOverride, gxStoreCell, nullptr, kUpdateNone);
   ++m_work.writes;
 }
 
@@ -514,7 +511,8 @@ CAcdGridView::Repaint CAcdGridView::Fill(const AcdGridResult& result) {
     ClearGrid(FALSE);
     nCols = GetColCount();
     if (m_nFirstDataRow >= 1)
-      SetStyleRange(CGXRange(0, 0, m_nFirstDataRow - 1, nCols), &m_styleHeader, gxOverride, 0, nullptr, 0);
+      SetStyleRange(CGXRange(0, 0, m_nFirstDataRow - 1, nCols), &m_styleHeader, gxOverride, gxStoreCell, nullptr,
+                    kUpdateNone);
     m_shown = ShownRows(nCols, m_nBlocks);
     const ROWCOL rows = GetRowCount();
     m_shown.Resize(rows >= m_nFirstDataRow ? rows - m_nFirstDataRow + 1 : 0, ShownRows::RowUnknown);
@@ -537,7 +535,7 @@ CAcdGridView::Repaint CAcdGridView::Fill(const AcdGridResult& result) {
   std::set_intersection(m_shown.spans.begin(), m_shown.spans.end(), next.spans.begin(), next.spans.end(),
                         std::back_inserter(kept), RangeLess);
   for (const CGXRange& g : gone) {
-    SetCoveredCellsRowCol(g.top, g.left, g.top, g.left, 0);
+    SetCoveredCellsRowCol(g.top, g.left, g.top, g.left, kUpdateNone);
     if (g.bottom < m_nFirstDataRow + next.Rows()) dirty.push_back(g);
   }
   m_work.writes += gone.size();
@@ -548,12 +546,12 @@ CAcdGridView::Repaint CAcdGridView::Fill(const AcdGridResult& result) {
   if (have > want) {
     repaint.rowsGone = true;
     const ROWCOL top = GetTopRow();
-    RemoveRows(want + 1, have, 0);
+    RemoveRows(want + 1, have, kUpdateNone);
     // When its top row goes with them, the grid moves the top row up without a paint: no row is where its pixels are.
     if (GetTopRow() != top) repaint.all = true;
   } else if (have < want) {
     repaint.rowsFrom = have + 1;
-    InsertRows(have + 1, want - have, nullptr, nullptr, nullptr, 0, 0);
+    InsertRows(have + 1, want - have, nullptr, nullptr, nullptr, 0, kUpdateNone);
   }
   // Rows inserted hold nothing yet.
   m_shown.Resize(next.Rows(), ShownRows::RowInserted);
@@ -579,7 +577,7 @@ CAcdGridView::Repaint CAcdGridView::FillSlice() {
   std::set_difference(next.spans.begin(), next.spans.end(), m_shown.spans.begin(), m_shown.spans.end(),
                       std::back_inserter(added), RangeLess);
   for (const CGXRange& a : added) {
-    SetCoveredCellsRowCol(a.top, a.left, a.bottom, a.right, 0);
+    SetCoveredCellsRowCol(a.top, a.left, a.bottom, a.right, kUpdateNone);
     repaint.cells.push_back(a);
   }
   m_work.writes += added.size();
@@ -610,7 +608,7 @@ size_t CAcdGridView::WriteRow(size_t i, std::vector<CGXRange>& dirty) {
   std::set_difference(oldBlocks, oldBlocks + oldCount, blocks, blocks + count, std::back_inserter(gone), RangeLess);
   std::set_difference(blocks, blocks + count, oldBlocks, oldBlocks + oldCount, std::back_inserter(added), RangeLess);
   for (const CGXRange& g : gone) {
-    SetCoveredCellsRowCol(g.top, g.left, g.top, g.left, 0);
+    SetCoveredCellsRowCol(g.top, g.left, g.top, g.left, kUpdateNone);
     dirty.push_back(g);
   }
   m_work.writes += gone.size();
@@ -619,7 +617,7 @@ size_t CAcdGridView::WriteRow(size_t i, std::vector<CGXRange>& dirty) {
   // column's kept.
   static const ShownCell blank, keptLast{CString(), false, 0};
   if (state == ShownRows::RowUnknown && nCols >= 1) {
-    SetValueRange(CGXRange(r, 0, r, nCols - 1), "", gxOverride, 0, 0);
+    SetValueRange(CGXRange(r, 0, r, nCols - 1), "", gxOverride, gxStoreCell, kUpdateNone);
     ++m_work.writes;
   }
   auto was = [&](ROWCOL c) -> const ShownCell& {
@@ -644,7 +642,7 @@ size_t CAcdGridView::WriteRow(size_t i, std::vector<CGXRange>& dirty) {
   values.RemoveAll();
   auto writeValues = [&](ROWCOL end) {
     if (values.GetSize() == 0) return;
-    SetStyleRange(CGXRange(r, valuesFrom, r, end - 1), nullptr, gxOverride, 0, &values, 0);
+    SetStyleRange(CGXRange(r, valuesFrom, r, end - 1), nullptr, gxOverride, gxStoreCell, &values, kUpdateNone);
     ++m_work.writes;
     values.RemoveAll();
   };
@@ -675,7 +673,7 @@ size_t CAcdGridView::WriteRow(size_t i, std::vector<CGXRange>& dirty) {
   }
 
   for (const CGXRange& a : added) {
-    SetCoveredCellsRowCol(a.top, a.left, a.bottom, a.right, 0);
+    SetCoveredCellsRowCol(a.top, a.left, a.bottom, a.right, kUpdateNone);
     dirty.push_back(a);
   }
   m_work.writes += added.size();

@@ -160,7 +160,7 @@ void CGXCheckListComboBox::TakeListSelection(CWnd* pList) {
   SetModify(TRUE);
   CString value;
   if (mask > 0) value.Format("%ld", mask);
-  m_pGrid->SetValueRange(CGXRange(m_nRow, m_nCol), value, 0, 0, 2);
+  m_pGrid->SetValueRange(CGXRange(m_nRow, m_nCol), value, gxOverride, gxStoreCell, kUpdateNow);
 }
 
 LRESULT CGXCheckListComboBox::CloseDropDown() {

@@ -120,7 +120,7 @@ BOOL CGXComboBoxWnd::StoreValue() {
   CString value;
   if (m_pStyle && m_bModified && GetValue(value)) {
     ShowInCell(FALSE);
-    return m_pGrid->SetValueRange(CGXRange(m_nRow, m_nCol), value, 0, 0, 1);
+    return m_pGrid->SetValueRange(CGXRange(m_nRow, m_nCol), value, gxOverride, gxStoreCell, kUpdateInvalidate);
   }
   return TRUE;
 }
@@ -484,7 +484,7 @@ BOOL CGXComboBoxWnd::OnSysKeyDown(UINT nChar, UINT, UINT) {
   if (nChar != VK_DOWN || !m_hWnd) return FALSE;
   if (NotifyStartEditing()) {
     ShowInCell(TRUE);
-    if (!m_pGrid->ScrollCellInView(m_nRow, m_nCol, 2)) Refresh();
+    if (!m_pGrid->ScrollCellInView(m_nRow, m_nCol, kUpdateNow)) Refresh();
     if (CWnd* grid = GetGridWnd()) grid->UpdateWindow();
     ShowDropDown(TRUE);
   }
@@ -507,7 +507,7 @@ BOOL CGXComboBoxWnd::OnKeyDown(UINT nChar, UINT, UINT) {
   const int end = WindowValueText().GetLength();
   if (nChar == VK_END) m_nSelStart = m_nSelEnd = end;
   else m_nSelStart = m_nSelEnd = 0;
-  if (!m_pGrid->ScrollCellInView(m_nRow, m_nCol, 2)) Refresh();
+  if (!m_pGrid->ScrollCellInView(m_nRow, m_nCol, kUpdateNow)) Refresh();
   return TRUE;
 }
 
@@ -535,7 +535,7 @@ BOOL CGXComboBoxWnd::OnCharText(const CString& sText, UINT, UINT) {
 }
 
 BOOL CGXComboBoxWnd::ProcessWindowKey(UINT nChar, UINT nRepCnt, UINT nFlags) {
-  m_pGrid->ScrollCellInView(m_nRow, m_nCol, 2);
+  m_pGrid->ScrollCellInView(m_nRow, m_nCol, kUpdateNow);
   auto toGrid = [&] { return m_pGrid->ProcessKeys(this, WM_KEYDOWN, nChar, nRepCnt, nFlags); };
   if (KeyHeld(VK_CONTROL)) return toGrid();
   const BOOL open = GetDroppedState();
@@ -634,7 +634,7 @@ BOOL CGXComboBoxWnd::ReplaceText(void* pFindSettings, ROWCOL nRow, ROWCOL nCol) 
   }
   CString result;
   if (!GxReplaceAllMatches(text, state->strFindUpper, state->bCase, state->strReplace, result)) return FALSE;
-  const BOOL stored = m_pGrid->StoreTextFromControl(nRow, nCol, prefix + result, 2, state->m_pStyle);
+  const BOOL stored = m_pGrid->StoreTextFromControl(nRow, nCol, prefix + result, gxCopy, state->m_pStyle);
   // The window shows what the cell now holds, so leaving it does not store the old text back.
   if (stored && inWindow) {
     SetValue(m_pGrid->GetCellStyle(nRow, nCol).GetValue());

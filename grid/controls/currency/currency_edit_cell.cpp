@@ -299,14 +299,14 @@ BOOL CGXCurrencyEdit::StoreValue() {
   CString text;
   if (!m_pStyle || !GetModify() || !GetValue(text)) return TRUE;
   ShowInCell(FALSE);
-  return m_pGrid->SetCellValue(m_nRow, m_nCol, text, 1);
+  return m_pGrid->SetCellValue(m_nRow, m_nCol, text, kUpdateInvalidate);
 }
 
 BOOL CGXCurrencyEdit::StoreStyle(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, int mt, int nType,
                                  const CGXStyle* pOldStyle) {
   const BOOL modifiedBefore = GetModify();
   if (!CGXStatic::StoreStyle(nRow, nCol, pStyle, mt, nType, pOldStyle)) return FALSE;
-  if ((mt != 0 && mt != 1) || !m_pGrid->IsCurrentCell(nRow, nCol) || !pStyle) return TRUE;
+  if ((mt != gxOverride && mt != gxApplyNew) || !m_pGrid->IsCurrentCell(nRow, nCol) || !pStyle) return TRUE;
   if (pStyle->GetIncludeValue() && !modifiedBefore) {
     Deactivate();
   } else if (pStyle->GetIncludeControlId()) {
@@ -467,7 +467,7 @@ LRESULT CGXCurrencyEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
 }
 
 void CGXCurrencyEdit::OnWndKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
-  m_pGrid->ScrollCellInView(m_nRow, m_nCol, 2, FALSE);
+  m_pGrid->ScrollCellInView(m_nRow, m_nCol, kUpdateNow, FALSE);
   if (KeyHeld(VK_CONTROL)) {
     CGXBCurrencyEdit::OnKeyDown(nChar, nRepCnt, nFlags);
     return;
@@ -516,7 +516,7 @@ void CGXCurrencyEdit::OnWndKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
 
 void CGXCurrencyEdit::OnWndChar(UINT nChar, UINT nRepCnt, UINT nFlags) {
   if (!m_bIsActive || !IsShownInCell() || ControlReadOnly() || nChar == VK_BACK) return;
-  m_pGrid->ScrollCellInView(m_nRow, m_nCol, 2, FALSE);
+  m_pGrid->ScrollCellInView(m_nRow, m_nCol, kUpdateNow, FALSE);
   if (KeyHeld(VK_CONTROL) || nChar == 13 || nChar == 10) return;
   CGXBCurrencyEdit::OnChar(nChar, nRepCnt, nFlags);
   m_pGrid->ProcessKeys(this, WM_CHAR, nChar, nRepCnt, nFlags);
@@ -560,7 +560,7 @@ BOOL CGXCurrencyEdit::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
     if (!NotifyStartEditing()) return CGXStatic::OnKeyDown(nChar, nRepCnt, nFlags);
     if (!m_bIsActive) SetupForCell(m_nRow, m_nCol);
     ShowInCell(TRUE);
-    if (!m_pGrid->ScrollCellInView(m_nRow, m_nCol, 2, FALSE)) Refresh();
+    if (!m_pGrid->ScrollCellInView(m_nRow, m_nCol, kUpdateNow, FALSE)) Refresh();
     return TRUE;
   }
   return CGXStatic::OnKeyDown(nChar, nRepCnt, nFlags);
@@ -586,7 +586,7 @@ BOOL CGXCurrencyEdit::OnSysKeyDown(UINT nChar, UINT, UINT) {
     ShowInCell(TRUE);
     if (!m_bIsActive) SetupForCell(m_nRow, m_nCol);
     Refresh();
-    m_pGrid->RedrawCell(m_nRow, m_nCol, 2, 1);
+    m_pGrid->RedrawCell(m_nRow, m_nCol, kUpdateNow, 1);
     if (HasButton()) ShowCalculator();
   }
   return FALSE;
@@ -742,7 +742,7 @@ BOOL CGXCurrencyEdit::ReplaceText(void* pFindSettings, ROWCOL nRow, ROWCOL nCol)
   BOOL stored = FALSE;
   if (GxReplaceAllMatches(text, state->strFindUpper, state->bCase, state->strReplace, m_sReplace)) {
     CString value = m_sReplace;
-    if (AcceptText(value, nRow, nCol, cellStyle)) stored = m_pGrid->SetCellValue(nRow, nCol, value, 1);
+    if (AcceptText(value, nRow, nCol, cellStyle)) stored = m_pGrid->SetCellValue(nRow, nCol, value, kUpdateInvalidate);
   }
   m_pGrid->ReleaseScratchStyle(style);
   return stored;

@@ -10,8 +10,8 @@
 #include "grid/controls/found_text.h"
 #include "grid/engine/find_replace/find_replace_state.h"
 #include "grid/engine/grid_core.h"
-#include "grid/engine/library_text_ids.h"
-#include "grid/engine/library_texts.h"
+#include "grid/engine/resources/library_text_ids.h"
+#include "grid/engine/resources/library_texts.h"
 #include "grid/model/format/date_time_formatting.h"
 #include "grid/model/param/param.h"
 #include "grid/model/style/control_ids.h"
@@ -316,7 +316,7 @@ BOOL CGXDateTimeCtrl::StoreValue() {
   CString text;
   if (!m_pStyle || !GetModify() || !GetValue(text)) return TRUE;
   ShowInCell(FALSE);
-  return m_pGrid->SetValueRange(CGXRange(m_nRow, m_nCol), text, 0, 0, 1);
+  return m_pGrid->SetValueRange(CGXRange(m_nRow, m_nCol), text, gxOverride, gxStoreCell, kUpdateInvalidate);
 }
 
 BOOL CGXDateTimeCtrl::ValidateValue() {
@@ -466,7 +466,8 @@ BOOL CGXDateTimeCtrl::AcceptText(CString& sText, ROWCOL, ROWCOL, const CGXStyle&
 BOOL CGXDateTimeCtrl::StoreStyle(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, int mt, int nType,
                                  const CGXStyle* pOldStyle) {
   const BOOL stored = CGXStatic::StoreStyle(nRow, nCol, pStyle, mt, nType, pOldStyle);
-  if (!stored || (mt != 0 && mt != 1) || !m_pGrid->IsCurrentCell(nRow, nCol) || !pStyle) return stored;
+  if (!stored || (mt != gxOverride && mt != gxApplyNew) || !m_pGrid->IsCurrentCell(nRow, nCol) || !pStyle)
+    return stored;
   if (pStyle->GetIncludeControlId() || (pStyle->GetIncludeValue() && !GetModify())) {
     if (m_bIsActive) Deactivate();
   } else if (m_bIsActive && (pStyle->GetIncludeUserAttribute(GX_ATTR_DT_NOEDIT_FIELDS) ||

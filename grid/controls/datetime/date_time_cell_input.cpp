@@ -335,7 +335,7 @@ void CGXDateTimeCtrl::OnKeyDownWnd(UINT nChar, UINT nRepCnt, UINT nFlags) {
     m_pGrid->ProcessKeys(this, WM_KEYDOWN, nChar, nRepCnt, nFlags);
     return;
   }
-  m_pGrid->ScrollCellInView(m_nRow, m_nCol, 2, FALSE);
+  m_pGrid->ScrollCellInView(m_nRow, m_nCol, kUpdateNow, FALSE);
   if (KeyHeld(VK_CONTROL)) {
     m_pGrid->ProcessKeys(this, WM_KEYDOWN, nChar, nRepCnt, nFlags);
     return;
@@ -369,13 +369,13 @@ void CGXDateTimeCtrl::OnKeyDownWnd(UINT nChar, UINT nRepCnt, UINT nFlags) {
   }
 }
 
-void CGXDateTimeCtrl::StoreEmptyValue() { m_pGrid->StoreTextFromControl(m_nRow, m_nCol, "", 2, GetCachedStyle()); }
+void CGXDateTimeCtrl::StoreEmptyValue() { m_pGrid->StoreTextFromControl(m_nRow, m_nCol, "", gxCopy, GetCachedStyle()); }
 
 void CGXDateTimeCtrl::OnCharWnd(UINT nChar, UINT nRepCnt, UINT nFlags) {
   if (!m_bIsActive || !IsShownInCell() || nChar == VK_BACK) return;
   const CGXStyle* style = GetCachedStyle();
   if (style->GetIncludeReadOnly() && style->GetReadOnly()) return;
-  m_pGrid->ScrollCellInView(m_nRow, m_nCol, 2, FALSE);
+  m_pGrid->ScrollCellInView(m_nRow, m_nCol, kUpdateNow, FALSE);
   if (KeyHeld(VK_CONTROL)) {
     switch (nChar) {
       case 3:
@@ -410,7 +410,7 @@ BOOL CGXDateTimeCtrl::OnKeyDown(UINT nChar, UINT, UINT) {
   switch (nChar) {
     case VK_END:
     case VK_HOME:
-      m_pGrid->ScrollCellInView(m_nRow, m_nCol, 2, FALSE);
+      m_pGrid->ScrollCellInView(m_nRow, m_nCol, kUpdateNow, FALSE);
       if (!NotifyStartEditing()) return FALSE;
       if (!m_bIsActive) SetupForCell(m_nRow, m_nCol);
       ShowInCell(TRUE);
@@ -451,7 +451,7 @@ BOOL CGXDateTimeCtrl::OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
   if (m_gadgets.GetSize() == 0 || nChar != VK_DOWN) return CGXStatic::OnSysKeyDown(nChar, nRepCnt, nFlags);
   if (!NotifyStartEditing()) return TRUE;
   ShowInCell(TRUE);
-  if (!m_pGrid->ScrollCellInView(m_nRow, m_nCol, 2, FALSE)) Refresh();
+  if (!m_pGrid->ScrollCellInView(m_nRow, m_nCol, kUpdateNow, FALSE)) Refresh();
   if (CWnd* grid = GetGridWnd()) grid->UpdateWindow();
   if (GetStyle() & GXDT_STYLE_DROPDOWN) DropDown();
   return TRUE;

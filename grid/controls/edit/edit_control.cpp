@@ -471,7 +471,7 @@ BOOL CGXEditControl::StoreValue() {
     number.SetValueType(1);
     result = m_pGrid->SetStyleRange(CGXRange(m_nRow, m_nCol), &number, gxOverride);
   } else {
-    result = m_pGrid->SetCellValue(m_nRow, m_nCol, text, 1);
+    result = m_pGrid->SetCellValue(m_nRow, m_nCol, text, kUpdateInvalidate);
   }
   delete style;
   return result;
@@ -571,7 +571,7 @@ BOOL CGXEditControl::ReplaceText(void* pFindSettings, ROWCOL nRow, ROWCOL nCol) 
   // The new text grows as it needs: a long cell text is replaced whole.
   CString result;
   if (!GxReplaceAllMatches(text, state->strFindUpper, state->bCase, state->strReplace, result)) return FALSE;
-  const BOOL stored = m_pGrid->StoreTextFromControl(nRow, nCol, prefix + result, 2, state->m_pStyle);
+  const BOOL stored = m_pGrid->StoreTextFromControl(nRow, nCol, prefix + result, gxCopy, state->m_pStyle);
   // The editor shows what the cell now holds, so leaving it does not store the old text back.
   if (stored && inWindow) {
     SetValue(nullptr);
@@ -593,8 +593,8 @@ BOOL CGXEditControl::OnCommand(WPARAM wParam, LPARAM lParam) {
     } else if (m_bAutoSize) {
       CGXRange range(m_nRow, m_nCol);
       m_pGrid->GetCoveredCellsRowCol(m_nRow, m_nCol, range);
-      if (m_bWrapText) m_pGrid->ResizeRowHeightsToFit(range, 1, 10);
-      else m_pGrid->ResizeColWidthsToFit(range, 1, 10);
+      if (m_bWrapText) m_pGrid->ResizeRowHeightsToFit(range, kUpdateInvalidate, 10);
+      else m_pGrid->ResizeColWidthsToFit(range, kUpdateInvalidate, 10);
       LineScroll(255);
     }
     return TRUE;
@@ -614,7 +614,7 @@ void CGXEditControl::OnEditStyleChanged(int nStyleType, const STYLESTRUCT* pStyl
     style->SetUserAttribute(GX_ATTR_RTL_READING, (pStyle->styleNew & WS_EX_RTLREADING) ? "1" : "0");
     store = true;
   }
-  if (store) StoreStyle(m_nRow, m_nCol, style, gxOverride, 0, nullptr);
+  if (store) StoreStyle(m_nRow, m_nCol, style, gxOverride, gxStoreCell, nullptr);
   m_pGrid->ReleaseScratchStyle(style);
 }
 
@@ -778,7 +778,7 @@ void CGXEditControl::OnWndKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
     DefWindowProc(WM_KEYDOWN, nChar, lParam);
     return;
   }
-  m_pGrid->ScrollCellInView(m_nRow, m_nCol, 2);
+  m_pGrid->ScrollCellInView(m_nRow, m_nCol, kUpdateNow);
   bool toGrid = true;
   if (!KeyHeld(VK_CONTROL)) {
     CString text;
@@ -825,7 +825,7 @@ BOOL CGXEditControl::FilterChar(UINT nChar, UINT nRepCnt, UINT) {
   if (!m_bIsActive || !IsShownInCell()) return FALSE;
   if ((IsReadOnly() || (GetStyle() & ES_READONLY)) && nChar != 3) return FALSE;
   if (nChar != VK_BACK && nRepCnt == 0) return FALSE;
-  m_pGrid->ScrollCellInView(m_nRow, m_nCol, 2);
+  m_pGrid->ScrollCellInView(m_nRow, m_nCol, kUpdateNow);
   CString candidate;
   if (KeyHeld(VK_CONTROL)) {
     switch (nChar) {

@@ -63,7 +63,7 @@ BOOL CGXListBox::StoreValue() {
     CString text;
     const int sel = m_hWnd ? GetCurSel() : -1;
     if (sel >= 0) GetText(sel, text);
-    return m_pGrid->SetValueRange(CGXRange(m_nRow, m_nCol), text, 0, 0, 1);
+    return m_pGrid->SetValueRange(CGXRange(m_nRow, m_nCol), text, gxOverride, gxStoreCell, kUpdateInvalidate);
   }
   return TRUE;
 }
@@ -245,7 +245,7 @@ BOOL CGXListBox::ProcessKeys(UINT nMessage, UINT nChar, UINT nRepCnt, UINT nFlag
   if (nMessage != WM_KEYDOWN || !NotifyStartEditing()) return FALSE;
   ShowInCell(TRUE);
   CGXControl::ProcessKeys(nMessage, nChar, nRepCnt, nFlags);
-  if (!m_pGrid->ScrollCellInView(m_nRow, m_nCol, 2)) Refresh();
+  if (!m_pGrid->ScrollCellInView(m_nRow, m_nCol, kUpdateNow)) Refresh();
   return TRUE;
 }
 
@@ -279,7 +279,7 @@ BOOL CGXListBox::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 void CGXListBox::OnWndKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
-  m_pGrid->ScrollCellInView(m_nRow, m_nCol, 2);
+  m_pGrid->ScrollCellInView(m_nRow, m_nCol, kUpdateNow);
   const bool ctrl = (::GetKeyState(VK_CONTROL) & 0x8000) != 0;
   bool toGrid = ctrl;
   switch (nChar) {

@@ -211,7 +211,7 @@ BOOL CGXMaskControl::StoreValue() {
   CString value;
   if (!m_pStyle || !GetModify() || !GetValue(value)) return TRUE;
   ShowInCell(FALSE);
-  return m_pGrid->SetValueRange(CGXRange(m_nRow, m_nCol), value, gxOverride, 0, 1);
+  return m_pGrid->SetValueRange(CGXRange(m_nRow, m_nCol), value, gxOverride, gxStoreCell, kUpdateInvalidate);
 }
 
 BOOL CGXMaskControl::ValidateValue() {
@@ -324,7 +324,7 @@ BOOL CGXMaskControl::OnCharText(const CString& sText, UINT, UINT) {
 
 void CGXMaskControl::OnMaskChar(UINT nChar, UINT nRepCnt, UINT nFlags) {
   if (!m_bIsActive || !IsShownInCell() || IsReadOnly() || (GetStyle() & ES_READONLY) || nChar == VK_BACK) return;
-  m_pGrid->ScrollCellInView(m_nRow, m_nCol, 2);
+  m_pGrid->ScrollCellInView(m_nRow, m_nCol, kUpdateNow);
   const LPARAM lParam = MAKELPARAM(nRepCnt, nFlags);
   if (KeyHeld(VK_CONTROL)) {
     switch (nChar) {
@@ -366,7 +366,7 @@ void CGXMaskControl::OnMaskKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
     return;
   }
   const bool shift = KeyHeld(VK_SHIFT);
-  m_pGrid->ScrollCellInView(m_nRow, m_nCol, 2);
+  m_pGrid->ScrollCellInView(m_nRow, m_nCol, kUpdateNow);
   if (KeyHeld(VK_CONTROL)) {
     if (nChar == VK_CONTROL) DefWindowProc(WM_KEYDOWN, nChar, lParam);
     else m_pGrid->ProcessKeys(this, WM_KEYDOWN, nChar, nRepCnt, nFlags);
@@ -494,7 +494,7 @@ BOOL CGXMaskControl::OnKeyDown(UINT nChar, UINT, UINT) {
     default: return FALSE;
   }
   UpdateWindowLayout();
-  if (!m_pGrid->ScrollCellInView(m_nRow, m_nCol, 2)) Refresh();
+  if (!m_pGrid->ScrollCellInView(m_nRow, m_nCol, kUpdateNow)) Refresh();
   return TRUE;
 }
 
@@ -668,7 +668,7 @@ BOOL CGXMaskControl::ReplaceText(void* pFindSettings, ROWCOL nRow, ROWCOL nCol) 
   }
   CString value;
   mask->GetValue(value, 0, -1, TRUE);
-  return m_pGrid->SetValueRange(CGXRange(nRow, nCol), value, gxOverride, 0, 1);
+  return m_pGrid->SetValueRange(CGXRange(nRow, nCol), value, gxOverride, gxStoreCell, kUpdateInvalidate);
 }
 
 // ---- the window's messages ------------------------------------------------------------------------------------

@@ -9,7 +9,7 @@
 #include "grid/controls/ole/ole_preview.h"
 #include "grid/controls/ole/ole_var_user_attribute.h"
 #include "grid/engine/grid_core.h"
-#include "grid/engine/library_text_ids.h"
+#include "grid/engine/resources/library_text_ids.h"
 #include "grid/model/style/control_ids.h"
 #include "grid/model/style/style.h"
 #include "platform/dialogs/message_box.h"

@@ -6,7 +6,7 @@
 #include "grid/controls/ole/browser_grid.h"
 #include "grid/controls/ole/ole_var_user_attribute.h"
 #include "grid/engine/grid_core.h"
-#include "grid/engine/library_text_ids.h"
+#include "grid/engine/resources/library_text_ids.h"
 #include "grid/model/state/library_state.h"
 #include "grid/model/style/control_ids.h"
 #include "grid/model/style/style.h"
@@ -70,7 +70,7 @@ HWND CGXOlePreview::FlushKeyInput() {
   while (focus && ::PeekMessage(&msg, focus, WM_KEYFIRST, kLastKeyMessage, PM_REMOVE)) {
   }
   ROWCOL row = 0, col = 0;
-  if (m_pGrid->GetCurrentCell(row, col)) m_pGrid->ScrollCellInView(row, col, 2, FALSE);
+  if (m_pGrid->GetCurrentCell(row, col)) m_pGrid->ScrollCellInView(row, col, kUpdateNow, FALSE);
   return focus;
 }
 
@@ -130,7 +130,8 @@ BOOL CGXOlePreview::StoreValue() {
     attribute->m_dwFlags |= 1;  // stored
     style->SetUserAttribute(GX_ATTR_OLE_VALUE, attribute);
   }
-  const BOOL stored = m_pGrid->ApplyStyleRange(CGXRange(m_nRow, m_nCol), style, gxOverride, 0, nullptr, 1, 0);
+  const BOOL stored =
+      m_pGrid->ApplyStyleRange(CGXRange(m_nRow, m_nCol), style, gxOverride, gxStoreCell, nullptr, kUpdateInvalidate, 0);
   if (stored) SetModify(FALSE);
   return stored;
 }
@@ -222,7 +223,7 @@ void CGXOlePreview::ClearObject() {
   viewer->Clear();
   m_pActiveViewer = viewer;
   SetModify(TRUE);
-  m_pGrid->EndEditing(TRUE, 2, TRUE);
+  m_pGrid->EndEditing(TRUE, kUpdateNow, TRUE);
 }
 
 BOOL CGXOlePreview::ToClipboard(IDataObject* pData, UINT nMessage) {

@@ -288,7 +288,7 @@ BOOL CGXRichEditCtrl::StoreValue() {
   CString rtf;
   if (!m_pStyle || !GetModify() || !GetValue(rtf)) return FALSE;
   ShowInCell(FALSE);
-  return m_pGrid->SetValueRange(CGXRange(m_nRow, m_nCol), rtf, gxOverride, 0, 1);
+  return m_pGrid->SetValueRange(CGXRange(m_nRow, m_nCol), rtf, gxOverride, gxStoreCell, kUpdateInvalidate);
 }
 
 void CGXRichEditCtrl::GetCurrentText(CString& sText) {
@@ -338,7 +338,8 @@ BOOL CGXRichEditCtrl::SetCellText(ROWCOL nRow, ROWCOL nCol, const CString& sText
                         (m_pGrid->IsReadOnly() || (pStyle->GetIncludeReadOnly() && pStyle->GetReadOnly()));
   CString text = sText;
   BOOL result = FALSE;
-  if (!readOnly && AcceptText(text, nRow, nCol, *pStyle)) result = m_pGrid->SetValueRange(CGXRange(nRow, nCol), text, gxOverride, 0, flags);
+  if (!readOnly && AcceptText(text, nRow, nCol, *pStyle))
+    result = m_pGrid->SetValueRange(CGXRange(nRow, nCol), text, gxOverride, gxStoreCell, flags);
   if (scratch) m_pGrid->ReleaseScratchStyle(scratch);
   return result;
 }
@@ -471,7 +472,7 @@ BOOL CGXRichEditCtrl::OnRequestResize(const RECT& rc) {
   const int current = m_pGrid->GetRowHeight(m_nRow);
   if (needed <= current) {
     if (m_bGrowRow && m_nRowHeightAtActivation < current)
-      m_pGrid->SetRowHeight(m_nRow, m_nRow, std::max(needed, m_nRowHeightAtActivation), nullptr, 2);
+      m_pGrid->SetRowHeight(m_nRow, m_nRow, std::max(needed, m_nRowHeightAtActivation), nullptr, kUpdateNow);
     return TRUE;
   }
   CRect client;
@@ -482,7 +483,7 @@ BOOL CGXRichEditCtrl::OnRequestResize(const RECT& rc) {
   for (ROWCOL r = 0; r < above; ++r) available -= m_pGrid->GetRowHeight(r);
   available = std::max(available, 0);
   if (available > current) {
-    m_pGrid->SetRowHeight(m_nRow, m_nRow, std::min(needed, available), nullptr, 2);
+    m_pGrid->SetRowHeight(m_nRow, m_nRow, std::min(needed, available), nullptr, kUpdateNow);
     m_pGrid->ScrollCellInView(m_nRow, m_nCol);
   }
   return TRUE;
@@ -591,7 +592,7 @@ BOOL CGXRichEditCtrl::OnKeyDown(UINT nChar, UINT, UINT) {
     }
     default: return FALSE;
   }
-  if (!m_pGrid->ScrollCellInView(m_nRow, m_nCol, 2)) Refresh();
+  if (!m_pGrid->ScrollCellInView(m_nRow, m_nCol, kUpdateNow)) Refresh();
   return TRUE;
 }
 
@@ -781,7 +782,7 @@ BOOL CGXRichEditCtrl::ReplaceText(void* pFindSettings, ROWCOL nRow, ROWCOL nCol)
   if (inWindow) return StoreValue();
   const CString rtf = StreamOutRtf(Aux(2));
   m_auxRtf[1] = rtf;
-  return m_pGrid->SetValueRange(CGXRange(nRow, nCol), rtf, gxOverride, 0, 1);
+  return m_pGrid->SetValueRange(CGXRange(nRow, nCol), rtf, gxOverride, gxStoreCell, kUpdateInvalidate);
 }
 
 BOOL CGXRichEditCtrl::GetSelectedText(CString& sText) {
@@ -866,7 +867,7 @@ void CGXRichEditCtrl::OnWndKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
     m_pGrid->ProcessKeys(this, WM_KEYDOWN, nChar, nRepCnt, nFlags);
     return;
   }
-  m_pGrid->ScrollCellInView(m_nRow, m_nCol, 2);
+  m_pGrid->ScrollCellInView(m_nRow, m_nCol, kUpdateNow);
   const bool ctrl = KeyHeld(VK_CONTROL), shift = KeyHeld(VK_SHIFT);
   CHARRANGE sel;
   GetSel(sel);

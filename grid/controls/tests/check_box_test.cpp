@@ -78,7 +78,7 @@ TEST_F(CheckBoxCell, PastedTextsOutsideTheTwoTextsBecomeIndeterminateOnlyInAThre
   CGXCheckBox* box = Box(2, 2, GX_CONTROL_CHECKBOX, "0", TRUE);
   CGXStyle upper;
   upper.SetUserAttribute(GX_ATTR_CHECKBOX_CHECKED, "true");
-  grid.SetStyleRange(CGXRange(2, 2), &upper, 0);  // merged over the box
+  grid.SetStyleRange(CGXRange(2, 2), &upper, gxOverride);  // merged over the box
   struct Case {
     const char* text;
     BOOL triState;
@@ -87,14 +87,14 @@ TEST_F(CheckBoxCell, PastedTextsOutsideTheTwoTextsBecomeIndeterminateOnlyInAThre
   for (const Case& c : cases) {
     CGXStyle s;
     s.SetTriState(c.triState);
-    grid.SetStyleRange(CGXRange(2, 2), &s, 0);
+    grid.SetStyleRange(CGXRange(2, 2), &s, gxOverride);
     EXPECT_TRUE(box->SetCellText(2, 2, c.text)) << c.text;
     EXPECT_EQ(Stored(2, 2), c.stored) << c.text << " tri " << c.triState;
   }
   // "TRUE" is kept but, compared exactly with "true", is not checked: a three-state box shows it indeterminate.
   CGXStyle s;
   s.SetTriState(TRUE);
-  grid.SetStyleRange(CGXRange(2, 2), &s, 0);
+  grid.SetStyleRange(CGXRange(2, 2), &s, gxOverride);
   box->SetCellText(2, 2, "TRUE");
   EXPECT_EQ(box->GetCheckState(2, 2, grid.GetCellStyle(2, 2)) & (GX_CHECK_CHECKED | GX_CHECK_UNCHECKED), 0);
 }
@@ -222,7 +222,7 @@ TEST_F(CheckBoxCell, ReadOnlyCellsIgnoreClicksAndSpace) {
   CGXCheckBox* box = Box(2, 2, GX_CONTROL_CHECKBOX, "0");
   CGXStyle ro;
   ro.SetReadOnly(TRUE);
-  grid.SetStyleRange(CGXRange(2, 2), &ro, 0);
+  grid.SetStyleRange(CGXRange(2, 2), &ro, gxOverride);
   const CPoint centre = BoxCentre(box, 2, 2);
   ClickAt(centre);
   Key(VK_SPACE);

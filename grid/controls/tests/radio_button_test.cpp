@@ -87,7 +87,7 @@ TEST_F(RadioCell, ReadOnlyCellsIgnoreClicksAndSpace) {
   CGXControl* radio = Radio(2, 2, GX_CONTROL_RADIO, "0");
   CGXStyle ro;
   ro.SetReadOnly(TRUE);
-  grid.SetStyleRange(CGXRange(2, 2), &ro, 0);
+  grid.SetStyleRange(CGXRange(2, 2), &ro, gxOverride);
   ClickAt(ButtonCentre(radio, 2, 2, 2));
   Key(VK_SPACE);
   EXPECT_EQ(Stored(2, 2), "0");
@@ -99,7 +99,7 @@ TEST_F(RadioCell, HorizontalAndTextFirstGroupsAreHitBySlot) {
   EXPECT_FALSE(radio->IsKindOf(&CGXRadioButton::classCGXRadioButton));
   CGXStyle horizontal;
   horizontal.SetUserAttribute(GX_ATTR_RADIO_ORIENTATION, "1");
-  grid.SetStyleRange(CGXRange(2, 1), &horizontal, 0);
+  grid.SetStyleRange(CGXRange(2, 1), &horizontal, gxOverride);
   RECT in;
   radio->GetInteriorRect(in, 2, 1);
   const int y = in.top + LineHeight(2, 1) / 2;
@@ -117,7 +117,7 @@ TEST_F(RadioCell, HorizontalAndTextFirstGroupsAreHitBySlot) {
   Radio(4, 1, GX_CONTROL_RADIO_EX, "0", "Ab\nCde\nF");
   CGXStyle right;
   right.SetUserAttribute(GX_ATTR_RADIO_TEXT_SIDE, "1");
-  grid.SetStyleRange(CGXRange(4, 1), &right, 0);
+  grid.SetStyleRange(CGXRange(4, 1), &right, gxOverride);
   grid.StoreRowHeight(4, 40);
   radio->GetInteriorRect(in, 4, 1);
   const int h = LineHeight(4, 1);
@@ -179,11 +179,11 @@ TEST_F(RadioCell, SnapshotOfVerticalAndHorizontalGroups) {
   ASSERT_TRUE(grid.SetCoveredCellsRowCol(3, 1, 3, 3));
   CGXStyle horizontal;
   horizontal.SetUserAttribute(GX_ATTR_RADIO_ORIENTATION, "1");
-  grid.SetStyleRange(CGXRange(3, 1), &horizontal, 0);
+  grid.SetStyleRange(CGXRange(3, 1), &horizontal, gxOverride);
   Radio(4, 1, GX_CONTROL_RADIO_EX, "1", "Left\nRight");
   CGXStyle right;
   right.SetUserAttribute(GX_ATTR_RADIO_TEXT_SIDE, "1");
-  grid.SetStyleRange(CGXRange(4, 1), &right, 0);
+  grid.SetStyleRange(CGXRange(4, 1), &right, gxOverride);
   grid.StoreRowHeight(4, 40);
   Paint();
   EXPECT_TRUE(platform::headless::SnapshotWindow(grid.m_hWnd, GridSnapshotPath("radio_buttons"), true));

@@ -127,7 +127,8 @@ void BM_GridFullRepaintLegacy(benchmark::State& state) {
 void BM_GridValueChange(benchmark::State& state) {
   GridScene s;
   int n = 0;
-  for (auto _ : state) s.grid.SetValueRange(CGXRange(30, 10), ++n % 2 ? "12:34:56" : "65:43:21", 0, 0, 2);
+  for (auto _ : state)
+    s.grid.SetValueRange(CGXRange(30, 10), ++n % 2 ? "12:34:56" : "65:43:21", gxOverride, gxStoreCell, kUpdateNow);
 }
 
 // One row scrolled: the pixels move up and the row that comes in is painted.
@@ -160,7 +161,8 @@ void BM_ViewFullRepaint(benchmark::State& state) {
 void BM_ViewValueChange(benchmark::State& state) {
   ViewScene s;
   int n = 0;
-  for (auto _ : state) s.view->SetValueRange(CGXRange(30, 10), ++n % 2 ? "12:34:56" : "65:43:21", 0, 0, 2);
+  for (auto _ : state)
+    s.view->SetValueRange(CGXRange(30, 10), ++n % 2 ? "12:34:56" : "65:43:21", gxOverride, gxStoreCell, kUpdateNow);
 }
 
 // The same scroll through the view.

@@ -119,7 +119,7 @@ void CGXControl::HideCaretAndFocus() {}
 
 BOOL CGXControl::NotifyStartEditing() {
   if (!m_bIsActive || !m_pGrid->OnStartEditing(m_nRow, m_nCol)) return FALSE;
-  if (!m_pGrid->GetNoScrollOnEdit()) m_pGrid->ScrollCellInView(m_nRow, m_nCol, 2, TRUE);
+  if (!m_pGrid->GetNoScrollOnEdit()) m_pGrid->ScrollCellInView(m_nRow, m_nCol, kUpdateNow, TRUE);
   return TRUE;
 }
 
@@ -296,7 +296,7 @@ void CGXControl::GetCurrentText(CString& sText) {
 }
 
 void CGXControl::SetValueToGrid(const CString& sText) {
-  if (m_bIsActive) m_pGrid->StoreTextFromControl(m_nRow, m_nCol, sText, 2, GetCachedStyle());
+  if (m_bIsActive) m_pGrid->StoreTextFromControl(m_nRow, m_nCol, sText, gxCopy, GetCachedStyle());
 }
 
 BOOL CGXControl::GetValue(CString& sValue) {
@@ -353,7 +353,7 @@ BOOL CGXControl::StoreStyle(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, in
   }
   const BOOL stored = m_pGrid->StoreStyleRowCol(nRow, nCol, pStyle, mt, nType);
   if (stored && m_pGrid->IsCurrentCell(nRow, nCol)) {
-    if (IsActiveAt(nRow, nCol) && mt != 4) {
+    if (IsActiveAt(nRow, nCol) && mt != gxRemove) {
       FreeCachedStyle(TRUE);
       GetCachedStyle();
       const BOOL modified = GetModify();
@@ -363,7 +363,7 @@ BOOL CGXControl::StoreStyle(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, in
         SetValue(pStyle->GetValue());
       }
       Refresh();
-      SetModify(mt == 2 ? FALSE : modified);
+      SetModify(mt == gxCopy ? FALSE : modified);
     } else {
       SetupForCell(nRow, nCol);
     }
@@ -680,7 +680,7 @@ BOOL CGXControl::FindText(void* pFindSettings, ROWCOL nRow, ROWCOL nCol, BOOL bC
 
 void CGXControl::ReplaceSelection(LPCTSTR pszText) {
   if (m_bIsActive && m_pGrid->IsCurrentCell(m_nRow, m_nCol))
-    m_pGrid->StoreTextFromControl(m_nRow, m_nCol, pszText ? pszText : "", 2, GetCachedStyle());
+    m_pGrid->StoreTextFromControl(m_nRow, m_nCol, pszText ? pszText : "", gxCopy, GetCachedStyle());
 }
 
 BOOL CGXControl::ReplaceText(void* pFindSettings, ROWCOL nRow, ROWCOL nCol) {

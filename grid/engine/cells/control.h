@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "grid/engine/cells/key_target.h"
-#include "grid/engine/drawing/update_flags.h"
+#include "grid/engine/update_flags.h"
 #include "grid/model/base/range.h"
 #include "grid/model/style/style.h"
 #include "platform/base/geometry.h"

@@ -5,11 +5,11 @@
 #include "grid/engine/cells/control.h"
 #include "grid/engine/find_replace/find_replace_state.h"
 #include "grid/engine/grid_core.h"
-#include "grid/engine/library_texts.h"
+#include "grid/engine/resources/library_texts.h"
 #include "grid/model/state/long_operation.h"
 #include "platform/dialogs/find_replace.h"
 #include "platform/object/exceptions.h"
-#include "grid/engine/library_text_ids.h"
+#include "grid/engine/resources/library_text_ids.h"
 
 GX_FINDREPLACE_STATE* GXGetFindReplaceState() {
   static GX_FINDREPLACE_STATE state;
@@ -103,7 +103,7 @@ void CGXGridFindReplaceImp::OnShowFindReplaceDialog(CGXGridCore* pGrid, BOOL bFi
     col = std::min(pGrid->GetLeftCol(), pGrid->GetColCount());
     MakeCellCurrent(pGrid, row, col, 0x2A);
   } else {
-    pGrid->ScrollCellInView(row, col, 2, 0);
+    pGrid->ScrollCellInView(row, col, kUpdateNow, 0);
   }
 
   CString find;
@@ -320,6 +320,6 @@ BOOL CGXGridFindReplaceImp::ReplaceTextInCell(CGXControl* pControl, void* pState
   if (!GxReplaceAllMatches(DisplayedText(pControl, state, nRow, nCol), state->strFindUpper, state->bCase,
                            state->strReplace, result))
     return FALSE;
-  pControl->Grid()->StoreTextFromControl(nRow, nCol, result, 2, state->m_pStyle);
+  pControl->Grid()->StoreTextFromControl(nRow, nCol, result, gxCopy, state->m_pStyle);
   return TRUE;
 }

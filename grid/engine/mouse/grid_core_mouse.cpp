@@ -239,7 +239,7 @@ BOOL HitRowCol(CGXGridCore* grid, const ButtonOps& ops, ROWCOL nHitRow, ROWCOL n
       (grid->*ops.clicked)(nRow, nCol, flags, point);
     }
     if (!grid->m_bMovedAway && grid->IsCurrentCell(nRow, nCol) && inside) {
-      if (grid->ScrollCellInView(nRow, nCol, 2))
+      if (grid->ScrollCellInView(nRow, nCol, kUpdateNow))
         if (CGXControl* control = grid->GetCurrentCellControl()) control->Refresh();
       return TRUE;
     }
@@ -440,7 +440,7 @@ BOOL CGXGridCore::OnGridCancelMode() {
       SetSelection(nullptr);
     } else if (m_pParam && !m_pParam->GetRangeList()->IsEmpty()) {
       m_pParam->GetRangeList()->DeleteAll();
-      RedrawGrid(1, TRUE);
+      RedrawGrid(kUpdateInvalidate, TRUE);
     }
     if (m_pParam && (m_pParam->m_wModeFlags & 3))
       SetCurrentCell(0xFFFFFFFF, 0xFFFFFFFF, kCellScrollThenUpdate | kCellScrollInView);
@@ -452,7 +452,7 @@ BOOL CGXGridCore::OnGridCancelMode() {
   }
   if (m_pParam && m_pParam->m_dwMarker) {
     m_pParam->m_dwMarker = 0;
-    RedrawGrid(1, TRUE);
+    RedrawGrid(kUpdateInvalidate, TRUE);
   }
   SetGridCursor(0);
   if (HoldsCapture(m_pGridWnd)) ::ReleaseCapture();

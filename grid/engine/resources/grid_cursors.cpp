@@ -2,7 +2,7 @@
 // '.' white, anything else transparent.
 #include <vector>
 
-#include "grid/engine/cursor_ids.h"
+#include "grid/engine/resources/cursor_ids.h"
 #include "platform/resources/resource.h"
 #include "platform/window/input/input.h"
 

@@ -1,6 +1,6 @@
 // The grid library's own texts: long-operation status, questions, status texts of long grid operations and the
 // names of undoable actions. Control and attribute names are not here: the grid layout resource carries them.
-#include "grid/engine/library_text_ids.h"
+#include "grid/engine/resources/library_text_ids.h"
 #include "platform/resources/resource.h"
 
 namespace {

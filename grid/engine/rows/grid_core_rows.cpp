@@ -155,7 +155,7 @@ BOOL CGXGridCore::InsertRowsOrCols(const RowColAxis& axis, ROWCOL nAt, ROWCOL nC
   if (!m_pParam || nCount == 0) return FALSE;
   CGXLongOperationScope scope;
   scope.SetStatusText(m_pAppData->m_astrResourceTexts[txtInserting], FALSE);
-  if (!EndEditing(TRUE, 2, TRUE)) return FALSE;
+  if (!EndEditing(TRUE, kUpdateNow, TRUE)) return FALSE;
   CGXSelectionFrameHider hideFrame(this);
   if (ctCmd == kCmdNormal)
     BeginTransaction(m_pAppData->m_astrResourceTexts[axis.rows ? txtInsertRows : txtInsertCols]);
@@ -187,7 +187,7 @@ BOOL CGXGridCore::InsertRowsOrCols(const RowColAxis& axis, ROWCOL nAt, ROWCOL nC
           if (auto* style = static_cast<CGXStyle*>(pCellsArray->GetAt(index))) {
             ROWCOL row = 0, col = 0;
             axis.Cell(nAt + i, j, row, col);
-            StoreStyleRowCol(row, col, style, gxCopy, 0);
+            StoreStyleRowCol(row, col, style, gxCopy, gxStoreCell);
             scope.DoMessages();
           }
         }
@@ -196,7 +196,7 @@ BOOL CGXGridCore::InsertRowsOrCols(const RowColAxis& axis, ROWCOL nAt, ROWCOL nC
         if (auto* style = static_cast<CGXStyle*>(pBaseArray->GetAt((INT_PTR)i))) {
           ROWCOL row = 0, col = 0;
           axis.Cell(nAt + i, 0, row, col);
-          StoreStyleRowCol(row, col, style, gxCopy, -1);
+          StoreStyleRowCol(row, col, style, gxCopy, gxStoreBase);
           scope.DoMessages();
         }
     if (axis.rows) UpdateInsertRows(nAt, nCount, flags, TRUE);
@@ -340,7 +340,7 @@ BOOL CGXGridCore::RemoveRowsOrCols(const RowColAxis& axis, ROWCOL nFrom, ROWCOL 
   if (!m_pParam || nTo < nFrom) return FALSE;
   CGXLongOperationScope scope;
   scope.SetStatusText(m_pAppData->m_astrResourceTexts[txtRemoving], FALSE);
-  if (!EndEditing(TRUE, 2, TRUE)) return FALSE;
+  if (!EndEditing(TRUE, kUpdateNow, TRUE)) return FALSE;
   CGXSelectionFrameHider hideFrame(this);
   if (ctCmd == kCmdNormal)
     BeginTransaction(m_pAppData->m_astrResourceTexts[axis.rows ? txtRemoveRows : txtRemoveCols]);
@@ -366,7 +366,7 @@ BOOL CGXGridCore::RemoveRowsOrCols(const RowColAxis& axis, ROWCOL nFrom, ROWCOL 
       m_pCoveredCellsImp->OnRemoveCols(this, nFrom, nTo, flags, ctCmd != kCmdNormal);
   }
   std::unique_ptr<int[]> sizes;
-  if ((flags == 2 && !m_pParam->m_bLockUpdate && nTo < axis.Count()) || recording) {
+  if ((flags == kUpdateNow && !m_pParam->m_bLockUpdate && nTo < axis.Count()) || recording) {
     sizes.reset(new int[n]);
     axis.GetSizes(nFrom, nTo, sizes.get());
   }
@@ -464,7 +464,7 @@ void CGXGridCore::UpdateRemoved(const RowColAxis& axis, ROWCOL nFrom, ROWCOL nTo
       if (axis.rows) m_pOptimizedUpdateImp->OnRemovedRows(this, nFrom, nTo, anOld, f);
       else m_pOptimizedUpdateImp->OnRemovedCols(this, nFrom, nTo, anOld, f);
     };
-  RedrawAfterCountChange(flags, flags != 0, (flags & kUpdateNow) == 0, optimized);
+  RedrawAfterCountChange(flags, flags != kUpdateNone, (flags & kUpdateNow) == 0, optimized);
 }
 
 void CGXGridCore::UpdateRemoveRows(ROWCOL nFrom, ROWCOL nTo, int* anOldHeights, UINT flags, BOOL bHint) {
@@ -679,8 +679,10 @@ BOOL CGXGridCore::IsCellInSelection(const CGXRangeList& list, ROWCOL nRow, ROWCO
 
 void CGXGridCore::RedrawSelectionHeaders() {
   if (!m_pParam || !m_pParam->GetHeaderMarking()) return;
-  if (GetRowCount() > GetHeaderRows()) RedrawRange(GetHeaderRows() + 1, 0, GetRowCount(), GetHeaderCols(), 2, TRUE);
-  if (GetColCount() > GetHeaderCols()) RedrawRange(0, GetHeaderCols() + 1, GetHeaderRows(), GetColCount(), 2, TRUE);
+  if (GetRowCount() > GetHeaderRows())
+    RedrawRange(GetHeaderRows() + 1, 0, GetRowCount(), GetHeaderCols(), kUpdateNow, TRUE);
+  if (GetColCount() > GetHeaderCols())
+    RedrawRange(0, GetHeaderCols() + 1, GetHeaderRows(), GetColCount(), kUpdateNow, TRUE);
 }
 
 void CGXGridCore::GetCurrentCellText(CString& sText) {

@@ -48,21 +48,21 @@ void UpdateMove(CGXGridCore* g, bool rows, ROWCOL nFrom, ROWCOL nTo, ROWCOL nDes
   const BOOL whole = (flags & kUpdateInvalidate) || nFrom <= frozen || nTo <= frozen || nDest <= frozen ||
                      g->GetFloatCellsMode() || g->GetMergeCellsMode();
   if (whole) {
-    g->RedrawGrid(flags ? flags : 1, FALSE);
+    g->RedrawGrid(flags ? flags : kUpdateInvalidate, FALSE);
     if (flags & kUpdateAny) g->UpdateScrollbars(FALSE, FALSE);
     return;
   }
   CGXRange changed;
   if (rows) changed.SetRows(first, std::max(first, std::max(nTo, nDest + n - 1)));
   else changed.SetCols(first, std::max(first, std::max(nTo, nDest + n - 1)));
-  g->RedrawRangeEx(changed, flags ? flags : 1, FALSE);
+  g->RedrawRangeEx(changed, flags ? flags : kUpdateInvalidate, FALSE);
   if (flags & kUpdateAny) g->UpdateScrollbars(FALSE, FALSE);
 }
 
 BOOL Move(CGXGridCore* g, bool rows, ROWCOL nFrom, ROWCOL nTo, ROWCOL nDest, UINT flags, int ctCmd) {
   CGXGridParam* param = g->GetParam();
   if (!param || nTo < nFrom) return FALSE;
-  if (!g->EndEditing(TRUE, 2, TRUE)) return FALSE;
+  if (!g->EndEditing(TRUE, kUpdateNow, TRUE)) return FALSE;
   const ROWCOL n = nTo - nFrom + 1;
   if (ctCmd == kCmdNormal) {
     g->BeginTransaction(g->m_pAppData->m_astrResourceTexts[rows ? txtMoveRows : txtMoveCols]);
@@ -83,9 +83,9 @@ BOOL Move(CGXGridCore* g, bool rows, ROWCOL nFrom, ROWCOL nTo, ROWCOL nDest, UIN
       if (g->IsRecording(0))
         g->AddCommand(g->m_pUndoImp->CreateSetCoveredCellsCmd(block.top, block.left, block.bottom, block.right),
                       kCmdNormal);
-      g->SetCoveredCellsRowCol(block.top, block.left, block.top, block.left, 0, 1);
+      g->SetCoveredCellsRowCol(block.top, block.left, block.top, block.left, kUpdateNone, 1);
     }
-    if (reset) flags = (flags | 1) & ~6u;
+    if (reset) flags = (flags | kUpdateInvalidate) & ~UINT(kUpdateScrolling);
   }
   const BOOL mode = g->SetDataUndoInfoMode(param->IsUndoEnabled() && ctCmd != kCmdRollback);
   const BOOL stored = rows ? g->StoreMoveRows(nFrom, nTo, nDest, FALSE) : g->StoreMoveCols(nFrom, nTo, nDest, FALSE);

@@ -612,11 +612,11 @@ void CGXGridCore::UpdateScrollbars(BOOL bNoRepaint, BOOL bOnlyWhenCountsChanged)
   }
 
   if ((m_nVScrollMode & kProportionalThumb) && m_nTopRow > firstRow && m_nTopRow > highestRow) {
-    SetTopRow(highestRow, 2, TRUE);
+    SetTopRow(highestRow, kUpdateNow, TRUE);
     m_pGridWnd->UpdateWindow();
   }
   if ((m_nHScrollMode & kProportionalThumb) && m_nLeftCol > firstCol && m_nLeftCol > highestCol) {
-    SetLeftCol(highestCol, 2, TRUE);
+    SetLeftCol(highestCol, kUpdateNow, TRUE);
     m_pGridWnd->UpdateWindow();
   }
 

@@ -8,7 +8,7 @@
 #include "platform/framework/docview/view.h"
 #include "platform/framework/core/window_dc.h"
 #include "platform/object/exceptions.h"
-#include "grid/engine/library_text_ids.h"
+#include "grid/engine/resources/library_text_ids.h"
 
 IMPLEMENT_DYNAMIC(CGXTabInfo, CObject)
 IMPLEMENT_DYNCREATE(CGXTabBeam, CWnd)

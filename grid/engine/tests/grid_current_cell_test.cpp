@@ -83,7 +83,7 @@ TEST_F(CurrentCell, FlagsOfSetCurrentCell) {
       {0x80, 7, 3, false, false, true, true, false},  // the selection stays
   };
   for (const Case& c : cases) {
-    grid.SetTopRow(1, 0, FALSE);
+    grid.SetTopRow(1, kUpdateNone, FALSE);
     other.SetFocus();
     hints.moves.clear();
     param->GetRangeList()->DeleteAll();

@@ -328,20 +328,20 @@ TEST_F(GridGeometry, CachesAndRedrawRequests) {
     return CRect(rc);
   };
   platform::headless::PumpUntilIdle();
-  grid.RedrawRange(1, 1, 2, 2, 0);
+  grid.RedrawRange(1, 1, 2, 2, kUpdateNone);
   EXPECT_EQ(updateRect(), CRect(0, 0, 0, 0));
   grid.GetParam()->m_bLockUpdate = TRUE;
-  grid.RedrawRange(1, 1, 2, 2, 1);
+  grid.RedrawRange(1, 1, 2, 2, kUpdateInvalidate);
   EXPECT_EQ(updateRect(), CRect(0, 0, 0, 0));
   grid.GetParam()->m_bLockUpdate = FALSE;
   grid.ShowWindow(SW_HIDE);
-  grid.RedrawRange(1, 1, 2, 2, 1);
+  grid.RedrawRange(1, 1, 2, 2, kUpdateInvalidate);
   grid.ShowWindow(SW_SHOW);
   platform::headless::PumpUntilIdle();
   // A paint measures the real standard font: pin the 16-pixel test metrics again.
   grid.m_dyHeight = 16;
   grid.m_dxWidth = 8;
-  grid.RedrawRange(1, 1, 2, 2, 1);
+  grid.RedrawRange(1, 1, 2, 2, kUpdateInvalidate);
   EXPECT_EQ(updateRect(), CRect(50, 20, 150, 60));
 }
 

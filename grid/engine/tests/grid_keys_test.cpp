@@ -34,8 +34,8 @@ protected:
     Pump();
   }
   void Start(ROWCOL row, ROWCOL col, ROWCOL top = 0, ROWCOL left = 0) {
-    if (top) grid.SetTopRow(top, 0, FALSE);
-    if (left) grid.SetLeftCol(left, 0, FALSE);
+    if (top) grid.SetTopRow(top, kUpdateNone, FALSE);
+    if (left) grid.SetLeftCol(left, kUpdateNone, FALSE);
     ASSERT_TRUE(grid.SetCurrentCell(row, col, CGXGridCore::kCellKeepFocus));
     grid.SetFocus();
   }
@@ -44,8 +44,8 @@ protected:
 TEST_F(Keys, MovementCodesOverFrozenAndScrolledAreas) {
   param->m_nFrozenRows = 1;
   param->m_nFrozenCols = 1;
-  grid.SetTopRow(2, 0, FALSE);
-  grid.SetLeftCol(2, 0, FALSE);
+  grid.SetTopRow(2, kUpdateNone, FALSE);
+  grid.SetLeftCol(2, kUpdateNone, FALSE);
   Disable(CGXRange(20, 1, 20, 8));
   // The area below the frozen row is 130 pixels: rows 15 to 20 take 120, so 15 is the highest top row.
   struct Case {

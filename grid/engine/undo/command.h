@@ -2,7 +2,7 @@
 // command that reverses it; executing the command calls that operation again with the old state, which records
 // the reverse in turn, so undo and redo alternate without end.
 #pragma once
-#include "grid/engine/undo/command_type.h"
+#include "grid/engine/command_type.h"
 #include "grid/model/base/range.h"
 #include "platform/object/object.h"
 #include "platform/text/cstring.h"

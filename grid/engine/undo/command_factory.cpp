@@ -20,7 +20,7 @@
 #include "platform/menus/menu.h"
 #include "platform/object/exceptions.h"
 #include "platform/text/format_strings.h"
-#include "grid/engine/library_text_ids.h"
+#include "grid/engine/resources/library_text_ids.h"
 
 namespace {
 
@@ -321,7 +321,7 @@ BOOL CGXCommandFactory::Undo(CGXGridCore* pGrid) {
 BOOL CGXCommandFactory::Redo(CGXGridCore* pGrid) {
   CGXGridParam* param = pGrid->GetParam();
   if (!param) return FALSE;
-  if (GxActiveCurrentControl(pGrid) && !pGrid->EndEditing(TRUE, 1, FALSE)) return FALSE;
+  if (GxActiveCurrentControl(pGrid) && !pGrid->EndEditing(TRUE, kUpdateInvalidate, FALSE)) return FALSE;
   CObList& redo = param->GetRedoList();
   if (redo.IsEmpty()) return FALSE;
   auto* cmd = static_cast<CGXCommand*>(redo.RemoveHead());
@@ -393,7 +393,7 @@ void CGXCommandFactory::RestoreCurrentCell(CGXGridCore* pGrid, ROWCOL nRow, ROWC
   }
   if (bMakeCurrent && !pGrid->IsCurrentCell(nRow, nCol))
     pGrid->SetCurrentCell(nRow, nCol, CGXGridCore::kCellScrollThenUpdate | CGXGridCore::kCellScrollInView);
-  else pGrid->ScrollCellInView(nRow, nCol, 2, FALSE);
+  else pGrid->ScrollCellInView(nRow, nCol, kUpdateNow, FALSE);
   if (CWnd* wnd = pGrid->GridWnd())
     if (wnd->GetSafeHwnd()) wnd->UpdateWindow();
 }

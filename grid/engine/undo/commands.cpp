@@ -1,7 +1,7 @@
 #include "grid/engine/undo/commands.h"
 
 #include "grid/engine/grid_core.h"
-#include "grid/engine/library_text_ids.h"
+#include "grid/engine/resources/library_text_ids.h"
 #include "grid/engine/undo/command_factory.h"
 #include "grid/model/state/long_operation.h"
 #include "grid/model/state/library_state.h"
@@ -124,7 +124,7 @@ BOOL CGXBlockCmd::Execute(CGXGridCore* pGrid, int ctCmd) {
   }
   if (count > 1) {
     param->m_nCoreOption = oldRunning;
-    pGrid->RedrawGrid(2, TRUE);
+    pGrid->RedrawGrid(kUpdateNow, TRUE);
   }
   pGrid->m_bBlockCmd = oldBlockCmd;
   if (pGrid->m_bDeferredCell && !pGrid->m_bBlockCmd) {
@@ -301,7 +301,7 @@ CString CGXMoveCellsCmd::GetDescription() { return GxCommandDescription(GX_IDS_M
 
 BOOL CGXSetRangeNameCmd::Execute(CGXGridCore* pGrid, int ctCmd) {
   if (m_bHadRange) return pGrid->SetRangeName(m_sName, m_range, nullptr, kFlags, ctCmd);
-  return pGrid->DeleteRangeName(m_sName, 0, ctCmd);
+  return pGrid->DeleteRangeName(m_sName, kUpdateNone, ctCmd);
 }
 CString CGXSetRangeNameCmd::GetDescription() { return GxCommandDescription(GX_IDS_NAME_RANGE); }
 

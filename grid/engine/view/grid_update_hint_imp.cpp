@@ -374,6 +374,6 @@ void CGXGridUpdateHintImp::HintNameChanged(CGXGridCore* pGrid, DWORD_PTR nValue)
 }
 
 void CGXGridUpdateHintImp::HintScrollSplitter(CGXGridCore* pGrid, int nCode, UINT) {
-  if (nCode == 1 || nCode == 3) HintTopRow(pGrid, pGrid->GetTopRow(), 2);
-  else if (nCode == 2 || nCode == 4) HintLeftCol(pGrid, pGrid->GetLeftCol(), 2);
+  if (nCode == 1 || nCode == 3) HintTopRow(pGrid, pGrid->GetTopRow(), kUpdateNow);
+  else if (nCode == 2 || nCode == 4) HintLeftCol(pGrid, pGrid->GetLeftCol(), kUpdateNow);
 }

@@ -24,11 +24,11 @@ struct ShownRows : GridScene {
 void BM_InsertOneRowPainted(benchmark::State& state) {
   ShownRows s;
   for (auto _ : state) {
-    s.grid.InsertRows(10, 1, nullptr, nullptr, nullptr, 0, 2);
+    s.grid.InsertRows(10, 1, nullptr, nullptr, nullptr, 0, kUpdateNow);
     s.grid.UpdateWindow();
     // Back to the same grid for the next step.
     state.PauseTiming();
-    s.grid.RemoveRows(10, 10, 2);
+    s.grid.RemoveRows(10, 10, kUpdateNow);
     s.grid.UpdateWindow();
     state.ResumeTiming();
   }

@@ -48,7 +48,7 @@ void Change(benchmark::State& state, ROWCOL nRows) {
   SpansGrid s(nRows);
   int n = 0;
   for (auto _ : state) {
-    s.grid.SetValueRange(CGXRange(10, 2), ++n % 2 ? "other" : "same", 0, 0, 0);
+    s.grid.SetValueRange(CGXRange(10, 2), ++n % 2 ? "other" : "same", gxOverride, gxStoreCell, kUpdateNone);
     s.grid.EvalMergeCells(1, 1, 30, 8);
     s.grid.EvalFloatCells(1, 1, 30, 8);
   }

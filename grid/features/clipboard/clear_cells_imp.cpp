@@ -2,7 +2,7 @@
 
 #include "grid/engine/cells/control.h"
 #include "grid/engine/grid_core.h"
-#include "grid/engine/library_text_ids.h"
+#include "grid/engine/resources/library_text_ids.h"
 #include "grid/features/clipboard/clipboard_formats.h"
 #include "grid/model/base/range_list.h"
 #include "grid/model/param/param.h"
@@ -36,7 +36,7 @@ BOOL ClearValue(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol) {
   CGXControl* control = pGrid->GetRegisteredControl(style->GetControlId());
   const BOOL hasText = control ? control->GetStyleValueText(nRow, nCol, 0, *style, text) : TRUE;
   if (!control) text = style->GetValue();
-  if (hasText && !text.IsEmpty()) ok = pGrid->StoreTextFromControl(nRow, nCol, CString(), 1, style);
+  if (hasText && !text.IsEmpty()) ok = pGrid->StoreTextFromControl(nRow, nCol, CString(), gxApplyNew, style);
   pGrid->ReleaseScratchStyle(style);
   return ok;
 }
@@ -83,7 +83,7 @@ BOOL CGXGridClearCellsImp::ClearCells(CGXGridCore* pGrid, const CGXRangeList& li
                 checkCancel();
               }
           } else {
-            if (!pGrid->SetStyleRange(block, nullptr, gxRemove, 0, nullptr, kUpdateNow)) canceled = TRUE;
+            if (!pGrid->SetStyleRange(block, nullptr, gxRemove, gxStoreCell, nullptr, kUpdateNow)) canceled = TRUE;
             done += (ULONGLONG)block.GetHeight() * block.GetWidth();
             checkCancel();
           }
@@ -114,13 +114,13 @@ BOOL CGXGridClearCellsImp::ClearCellsRange(CGXGridCore* pGrid, const CGXRange& r
   if (wholeRows) {
     CGXRange lines;
     lines.SetRows(range.top, range.bottom);
-    pGrid->SetStyleRange(lines, nullptr, gxRemove, 0, nullptr, kUpdateNow);
+    pGrid->SetStyleRange(lines, nullptr, gxRemove, gxStoreCell, nullptr, kUpdateNow);
   } else if (wholeCols) {
     CGXRange lines;
     lines.SetCols(range.left, range.right);
-    pGrid->SetStyleRange(lines, nullptr, gxRemove, 0, nullptr, kUpdateNow);
+    pGrid->SetStyleRange(lines, nullptr, gxRemove, gxStoreCell, nullptr, kUpdateNow);
   } else if (table) {
-    pGrid->SetStyleRange(CGXRange().SetTable(), nullptr, gxRemove, 0, nullptr, kUpdateNow);
+    pGrid->SetStyleRange(CGXRange().SetTable(), nullptr, gxRemove, gxStoreCell, nullptr, kUpdateNow);
   }
   return cleared;
 }

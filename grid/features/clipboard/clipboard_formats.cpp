@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "grid/engine/grid_core.h"
-#include "grid/engine/library_texts.h"
+#include "grid/engine/resources/library_texts.h"
 #include "grid/model/base/range_list.h"
 #include "grid/model/param/data.h"
 #include "grid/model/param/param.h"

@@ -3,7 +3,7 @@
 #pragma once
 #include "grid/model/base/range.h"
 #include "platform/collections/arrays.h"
-#include "grid/engine/library_texts.h"
+#include "grid/engine/resources/library_texts.h"
 #include "platform/text/cstring.h"
 
 class CArchive;

@@ -5,7 +5,7 @@
 
 #include "grid/engine/cells/control.h"
 #include "grid/engine/grid_core.h"
-#include "grid/engine/library_text_ids.h"
+#include "grid/engine/resources/library_text_ids.h"
 #include "grid/features/clipboard/clipboard_formats.h"
 #include "grid/model/base/range_list.h"
 #include "grid/model/param/param.h"
@@ -87,7 +87,7 @@ BOOL CGXGridCutPasteImp::Copy(CGXGridCore* pGrid) {
     CGXGridCore* grid;
     ~DropCut() {
       grid->GetParam()->CutPending() = FALSE;
-      grid->RedrawGrid(2, TRUE);
+      grid->RedrawGrid(kUpdateNow, TRUE);
     }
   } dropCut{pGrid};
 
@@ -189,7 +189,7 @@ BOOL CGXGridCutPasteImp::Cut(CGXGridCore* pGrid) {
     // The cells stay until the next paste moves them.
     pGrid->Copy();
     param->CutPending() = TRUE;
-    pGrid->RedrawGrid(2, TRUE);
+    pGrid->RedrawGrid(kUpdateNow, TRUE);
     return TRUE;
   }
   CGXLongOperationScope scope;
@@ -318,7 +318,8 @@ BOOL CGXGridCutPasteImp::PasteCopiedCells(CGXGridCore* pGrid, const CGXRange& ta
       for (INT_PTR ci = 0; ci < cells.colStart.GetSize() && ok; ci++) {
         const CGXRange source(cells.rowStart[ri], cells.colStart[ci], cells.rowEnd[ri], cells.colEnd[ci]);
         const ROWCOL row = target.top + rowOffset, col = target.left + colOffset;
-        ok = move ? pGrid->MoveCells(source, row, col, nullptr, 2, 0) : pGrid->CopyCells(source, row, col, 2);
+        ok = move ? pGrid->MoveCells(source, row, col, nullptr, kUpdateNow, 0)
+                  : pGrid->CopyCells(source, row, col, kUpdateNow);
         colOffset += source.GetWidth();
       }
       rowOffset += height;
@@ -337,7 +338,7 @@ BOOL CGXGridCutPasteImp::PasteCopiedCells(CGXGridCore* pGrid, const CGXRange& ta
   if (param->m_bLockUpdate != oldLock) {
     param->m_bLockUpdate = oldLock;
     pGrid->UpdateScrollbars();
-    pGrid->RedrawGrid(2, TRUE);
+    pGrid->RedrawGrid(kUpdateNow, TRUE);
   }
   if (hasCurrent && !cells.IsEmpty() && area.IsCellInRange(curRow, curCol)) {
     // The current cell's control shows the new content.

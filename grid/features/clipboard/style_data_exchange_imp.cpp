@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "grid/engine/grid_core.h"
-#include "grid/engine/library_text_ids.h"
+#include "grid/engine/resources/library_text_ids.h"
 #include "grid/engine/undo/commands.h"
 #include "grid/features/clipboard/clipboard_formats.h"
 #include "grid/model/base/range_list.h"
@@ -179,7 +179,7 @@ BOOL CGXGridStyleDataExchangeImp::PasteStylesFromArchive(CGXGridCore* pGrid, CAr
     const CString status = GxLibraryText(GX_IDS_PASTING);
     scope.SetStatusText(status, FALSE);
     longOp->m_bRollbackAllowed = TRUE;
-    pGrid->EndEditing(TRUE, 2, TRUE);
+    pGrid->EndEditing(TRUE, kUpdateNow, TRUE);
 
     CObArray* styles = ReadStyleArray(ar, rows, cols);
     CObArray* kept = nullptr;
@@ -187,10 +187,10 @@ BOOL CGXGridStyleDataExchangeImp::PasteStylesFromArchive(CGXGridCore* pGrid, CAr
       if (styles) {
         const DWORD options = pGrid->m_nClipboardFlags;
         if (block.bottom > pGrid->GetRowCount() &&
-            ((options & 0x200) || !pGrid->SetRowCountEx(block.bottom, 2)))
+            ((options & 0x200) || !pGrid->SetRowCountEx(block.bottom, kUpdateNow)))
           block.bottom = pGrid->GetRowCount();
         const ROWCOL colCount = pGrid->GetColCount();
-        if (block.right > colCount && ((options & 0x400) || !pGrid->SetColCountEx(block.right, 2))) {
+        if (block.right > colCount && ((options & 0x400) || !pGrid->SetColCountEx(block.right, kUpdateNow))) {
           // Keep, row by row, only the entries whose column lies within the grid.
           kept = new CObArray;
           for (DWORD r = 0; r < rows; r++)
@@ -204,7 +204,8 @@ BOOL CGXGridStyleDataExchangeImp::PasteStylesFromArchive(CGXGridCore* pGrid, CAr
         }
         if (block.top <= pGrid->GetRowCount() && block.left <= pGrid->GetColCount() && block.top <= block.bottom &&
             block.left <= block.right)
-          ok = pGrid->SetStyleRange(block, nullptr, gxCopy, pGrid->m_nClipboardStyleType, kept ? kept : styles, 2);
+          ok = pGrid->SetStyleRange(block, nullptr, gxCopy, pGrid->m_nClipboardStyleType, kept ? kept : styles,
+                                    kUpdateNow);
       }
     } catch (CException* e) {
       e->Delete();

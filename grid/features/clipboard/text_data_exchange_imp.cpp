@@ -5,7 +5,7 @@
 
 #include "grid/engine/cells/control.h"
 #include "grid/engine/grid_core.h"
-#include "grid/engine/library_text_ids.h"
+#include "grid/engine/resources/library_text_ids.h"
 #include "grid/features/clipboard/clipboard_formats.h"
 #include "grid/model/base/range_list.h"
 #include "grid/model/param/param.h"
@@ -166,7 +166,7 @@ BOOL CGXGridTextDataExchangeImp::PasteTextFromBuffer(CGXGridCore* pGrid, LPCTSTR
     scope.SetStatusText(status, FALSE);
     longOp->m_bRollbackAllowed = TRUE;
     GxSetLongOperationFeedbackLevel(TRUE);
-    pGrid->EndEditing(TRUE, 2, TRUE);
+    pGrid->EndEditing(TRUE, kUpdateNow, TRUE);
     pGrid->BeginTransaction(GxLibraryText(GX_IDS_PASTE));
     const BOOL oldLock = param->m_bLockUpdate;
     param->m_bLockUpdate = TRUE;
@@ -179,16 +179,16 @@ BOOL CGXGridTextDataExchangeImp::PasteTextFromBuffer(CGXGridCore* pGrid, LPCTSTR
         DWORD i = start;
         while (i < size && psz[i] != '\t' && !IsBreak(psz[i]) && psz[i] != 0) i++;
         // The cell [start, i) ends here.
-        if (row > pGrid->GetRowCount() && ((options & 0x200) || !pGrid->SetRowCountEx(row, 2))) break;
+        if (row > pGrid->GetRowCount() && ((options & 0x200) || !pGrid->SetRowCountEx(row, kUpdateNow))) break;
         BOOL inside = TRUE;
-        if (col > pGrid->GetColCount() && ((options & 0x400) || !pGrid->SetColCountEx(col, 2))) inside = FALSE;
+        if (col > pGrid->GetColCount() && ((options & 0x400) || !pGrid->SetColCountEx(col, kUpdateNow))) inside = FALSE;
         if (inside) {
           CString text(psz + start, (int)(i - start));
           if (options & 0x1000) text = GxUnescapeCellText(text);
           CGXStyle* style = pGrid->TakeScratchStyle();
           style->Free();
           pGrid->ComposeStyleRowCol(row, col, style, TRUE);
-          const BOOL stored = pGrid->PasteTextRowCol(row, col, text, 1, style);
+          const BOOL stored = pGrid->PasteTextRowCol(row, col, text, kUpdateInvalidate, style);
           pGrid->ReleaseScratchStyle(style);
           if (!stored) {
             failed = TRUE;
@@ -228,7 +228,7 @@ BOOL CGXGridTextDataExchangeImp::PasteTextFromBuffer(CGXGridCore* pGrid, LPCTSTR
     else pGrid->CommitTransaction();
     param->m_bLockUpdate = oldLock;
   }
-  pGrid->RedrawRange(target.top, target.left, lastRow, widest, 2, TRUE);
+  pGrid->RedrawRange(target.top, target.left, lastRow, widest, kUpdateNow, TRUE);
   GxRefreshGridData(pGrid, TRUE);
   return !failed;
 }

@@ -1,7 +1,7 @@
 #include "grid/features/copy_move/direct_copy_move_imp.h"
 
 #include "grid/engine/grid_core.h"
-#include "grid/engine/library_text_ids.h"
+#include "grid/engine/resources/library_text_ids.h"
 #include "grid/engine/undo/command_factory.h"
 #include "grid/engine/undo/commands.h"
 #include "grid/features/clipboard/clipboard_formats.h"

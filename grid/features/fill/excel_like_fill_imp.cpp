@@ -72,7 +72,7 @@ BOOL CGXGridExcelLikeFillImp::OnLButtonDown(CGXGridCore* g, UINT, CPoint point, 
   if (nRow < g->GetTopRow() || nCol < g->GetLeftCol() || !source.IsCells()) return FALSE;
   if (!g->CanStartDragFill(source, point)) return FALSE;
   // The edited value is stored before the drag.
-  g->EndEditing(TRUE, 1, TRUE);
+  g->EndEditing(TRUE, kUpdateInvalidate, TRUE);
   g->m_wGridModeFlags |= kFillDrag;
   m_rgSource = source;
   m_rectFrame = RECT{};
@@ -193,12 +193,12 @@ void CGXGridExcelLikeFillImp::FillRange(CGXGridCore* g, const CGXRange& s, const
         const ROWCOL srcCol = vertical ? col : s.left + (col - dest.left) % s.GetWidth();
         if (styles) {
           scratch->Free();
-          g->GetStyleRowCol(srcRow, srcCol, *scratch, gxCopy, 0);
-          g->SetStyleRange(CGXRange(row, col), scratch, gxOverride, 0, nullptr, 2);
+          g->GetStyleRowCol(srcRow, srcCol, *scratch, gxCopy, gxStoreCell);
+          g->SetStyleRange(CGXRange(row, col), scratch, gxOverride, gxStoreCell, nullptr, kUpdateNow);
           scratch->Free();
         } else {
           g->GetExchangeTextRowCol(text, srcRow, srcCol);
-          g->StoreTextFromControl(row, col, text, 2, nullptr);
+          g->StoreTextFromControl(row, col, text, gxCopy, nullptr);
         }
       }
     g->ReleaseScratchStyle(scratch);

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "grid/engine/grid_core.h"
-#include "grid/engine/library_text_ids.h"
-#include "grid/engine/library_texts.h"
+#include "grid/engine/resources/library_text_ids.h"
+#include "grid/engine/resources/library_texts.h"
 #include "grid/model/base/range_list.h"
 #include "grid/model/param/param.h"
 #include "platform/collections/arrays.h"
@@ -42,16 +42,16 @@ void Freeze(CGXGridCore* g, bool rows) {
   const BOOL oldLock = g->LockUpdate(TRUE);
   g->SetSelection(nullptr);
   if (first > h + 1) {
-    if (rows) g->MoveRows(first, last, h + 1, 2);
-    else g->MoveCols(first, last, h + 1, 2);
+    if (rows) g->MoveRows(first, last, h + 1, kUpdateNow);
+    else g->MoveCols(first, last, h + 1, kUpdateNow);
   }
   DWORD* record = rows ? param->m_anFreezeRowsRecord : param->m_anFreezeColsRecord;
   record[0] = h + 1, record[1] = last - first + 1, record[2] = first;
   // Header rows (columns) stay headers; the moved block is frozen after them.
-  if (rows) g->SetFrozenRowsEx(h + record[1], h, 2);
-  else g->SetFrozenColsEx(h + record[1], h, 2);
+  if (rows) g->SetFrozenRowsEx(h + record[1], h, kUpdateNow);
+  else g->SetFrozenColsEx(h + record[1], h, kUpdateNow);
   g->LockUpdate(oldLock);
-  g->RedrawGrid(2, TRUE);
+  g->RedrawGrid(kUpdateNow, TRUE);
   g->CommitTransaction();
 }
 
@@ -63,15 +63,15 @@ void Unfreeze(CGXGridCore* g, bool rows) {
   const DWORD* record = rows ? param->m_anFreezeRowsRecord : param->m_anFreezeColsRecord;
   g->BeginTransaction(GxLibraryText(rows ? GX_IDS_FREEZE_ROWS : GX_IDS_FREEZE_COLS));
   const BOOL oldLock = g->LockUpdate(TRUE);
-  if (rows) g->SetFrozenRowsEx(h, h, 2);
-  else g->SetFrozenColsEx(h, h, 2);
+  if (rows) g->SetFrozenRowsEx(h, h, kUpdateNow);
+  else g->SetFrozenColsEx(h, h, kUpdateNow);
   // The block position .. position + count - 1 goes back to its origin.
   if (record[1] && record[0] != record[2]) {
-    if (rows) g->MoveRows(record[0], record[0] + record[1] - 1, record[2], 2);
-    else g->MoveCols(record[0], record[0] + record[1] - 1, record[2], 2);
+    if (rows) g->MoveRows(record[0], record[0] + record[1] - 1, record[2], kUpdateNow);
+    else g->MoveCols(record[0], record[0] + record[1] - 1, record[2], kUpdateNow);
   }
   g->LockUpdate(oldLock);
-  g->RedrawGrid(2, TRUE);
+  g->RedrawGrid(kUpdateNow, TRUE);
   g->CommitTransaction();
 }
 

@@ -92,7 +92,7 @@ void Inserted(const Axis& a, ROWCOL first, ROWCOL count, UINT& flags) {
 
 void Removed(const Axis& a, ROWCOL from, ROWCOL to, const int* old, UINT& flags) {
   CGXGridCore* g = a.g;
-  if (flags == 1 || a.IsFrozen(from) || a.SpansOn()) {
+  if (flags == kUpdateInvalidate || a.IsFrozen(from) || a.SpansOn()) {
     g->RedrawGrid(flags, FALSE);
     return;
   }

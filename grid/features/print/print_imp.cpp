@@ -133,7 +133,7 @@ CRect PageRect(CDC* pDC) {
 BOOL LineStyle(CGXData* pData, CGXStylesMap* pStylesMap, ROWCOL nLine, ROWCOL nPart, CGXStyle& style,
                CFont*& pFont) {
   pFont = nullptr;
-  if (!pData->GetStyleRowCol(nLine, nPart, style, 2) || !style.GetIncludeValue()) return FALSE;
+  if (!pData->GetStyleRowCol(nLine, nPart, style, gxCopy) || !style.GetIncludeValue()) return FALSE;
   CGXStyle* standard = nullptr;
   if (!pStylesMap || !pStylesMap->LookupStyle(pStylesMap->m_wStyleStandard, standard) || !standard) return FALSE;
   style.MergeStyle(*standard, gxApplyNew);
@@ -310,7 +310,7 @@ void CGXGridPrintImp::OnPrint(CGXGridCore* g, CDC* pDC, CPrintInfo* pInfo) {
     pDC->RestoreDC(saved);
     pInfo->m_bContinuePrinting = !(lastRow == rowCount && lastCol == colCount);
   }
-  if (g->m_bPaintWhilePrinting) g->RedrawGrid(2, FALSE);
+  if (g->m_bPaintWhilePrinting) g->RedrawGrid(kUpdateNow, FALSE);
 }
 
 void CGXGridPrintImp::OnEndPrinting(CGXGridCore* g, CDC*, CPrintInfo*) {

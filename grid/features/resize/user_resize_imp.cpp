@@ -170,15 +170,15 @@ BOOL CGXGridUserResizeCellsImp::OnLButtonDblClk(CGXGridCore* pGrid, CPoint, UINT
   const BOOL nextHidden = next <= line.count() && line.hiddenAt(next);
   if (!line.hidden() && !nextHidden) {
     if (line.index == 0 || !line.inSelection()) {
-      line.setSize(line.index, line.index, -1, 2);  // back to the default size
+      line.setSize(line.index, line.index, -1, kUpdateNow);  // back to the default size
     } else if (!line.tableSelected()) {
       CDWordArray starts, ends;
       line.selectionIntervals(starts, ends);
       for (INT_PTR i = starts.GetSize() - 1; i >= 0; i--) {
         const ROWCOL first = std::max<ROWCOL>(starts[i], 1);
         if (first > ends[i]) continue;
-        if (!line.hiddenAt(first)) line.setSize(first, ends[i], -1, 2);
-        else line.hide(first, ends[i], FALSE, 2);
+        if (!line.hiddenAt(first)) line.setSize(first, ends[i], -1, kUpdateNow);
+        else line.hide(first, ends[i], FALSE, kUpdateNow);
       }
     }
     return TRUE;
@@ -193,7 +193,7 @@ BOOL CGXGridUserResizeCellsImp::OnLButtonDblClk(CGXGridCore* pGrid, CPoint, UINT
     last = next;
     while (last < line.count() && line.hiddenAt(last + 1) && line.resizable(last + 1)) last++;
   }
-  line.hide(first, last, FALSE, 2);
+  line.hide(first, last, FALSE, kUpdateNow);
   return TRUE;
 }
 
@@ -324,7 +324,7 @@ void CGXGridUserResizeCellsImp::OnMoveTracking(CGXGridCore* pGrid, ROWCOL, ROWCO
     line.store(std::max(size2, 0));
     if (s.live) {
       int oldSize = old;
-      line.redraw(&oldSize, 2);
+      line.redraw(&oldSize, kUpdateNow);
     } else {
       // Paint the headers once at the new size, then put everything back.
       CWnd* wnd = pGrid->GridWnd();
@@ -436,7 +436,7 @@ void CGXGridUserResizeCellsImp::OnCancelTracking(CGXGridCore* pGrid) {
   if (s.live) {
     line.restore(s);
     int old = line.size();
-    line.redraw(&old, 2);
+    line.redraw(&old, kUpdateNow);
   } else if (s.preview) {
     line.restore(s);
     if (wnd && wnd->GetSafeHwnd()) {
@@ -444,8 +444,8 @@ void CGXGridUserResizeCellsImp::OnCancelTracking(CGXGridCore* pGrid) {
       pGrid->InvalidateGridRect(&header, FALSE);
     }
   } else if (s.redrawCell) {
-    if (line.cols()) pGrid->RedrawRange(0, s.col, 0, s.col, 2, TRUE);
-    else pGrid->RedrawRange(s.row, 0, s.row, 0, 2, TRUE);
+    if (line.cols()) pGrid->RedrawRange(0, s.col, 0, s.col, kUpdateNow, TRUE);
+    else pGrid->RedrawRange(s.row, 0, s.row, 0, kUpdateNow, TRUE);
   }
 }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "grid/engine/cursor_ids.h"
+#include "grid/engine/resources/cursor_ids.h"
 #include "grid/engine/drag_line_wnd.h"
 #include "grid/engine/grid_core.h"
 #include "grid/model/base/range_list.h"
@@ -176,8 +176,8 @@ void CGXGridUserDragSelectRangeImp::OnEndSelDrag(CGXGridCore* g, ROWCOL nRow, RO
   // Onto the block itself or right after it nothing moves.
   if (target >= first && target <= last + 1) return;
   const ROWCOL dest = target > last ? target - (last - first + 1) : target;
-  if (cols) g->MoveCols(first, last, dest, 2);
-  else g->MoveRows(first, last, dest, 2);
+  if (cols) g->MoveCols(first, last, dest, kUpdateNow);
+  else g->MoveRows(first, last, dest, kUpdateNow);
 }
 
 void CGXGridUserDragSelectRangeImp::OnCancelSelDrag(CGXGridCore* g) {

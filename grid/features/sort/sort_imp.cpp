@@ -7,8 +7,8 @@
 
 #include "grid/engine/cells/control.h"
 #include "grid/engine/grid_core.h"
-#include "grid/engine/library_text_ids.h"
-#include "grid/engine/library_texts.h"
+#include "grid/engine/resources/library_text_ids.h"
+#include "grid/engine/resources/library_texts.h"
 #include "grid/engine/move_codes.h"
 #include "grid/engine/undo/command_factory.h"
 #include "grid/model/param/data.h"
@@ -300,10 +300,10 @@ void CGXGridSortImp::OnHeaderDblClk(CGXGridCore* pGrid, ROWCOL nRow, ROWCOL nCol
   keys[0].sortType = kAuto;
   keys[0].sortOrder = last == (LONG)line && param->LastSortAscending() ? 1 : 0;
   if (colHeader) {
-    pGrid->SortRows(CGXRange().SetTable(), keys, 2);
+    pGrid->SortRows(CGXRange().SetTable(), keys, kUpdateNow);
     pGrid->MoveCurrentCellDefault(GX_MOVE_FIRST_ROW, 1, FALSE);
   } else {
-    pGrid->SortCols(CGXRange().SetTable(), keys, 2);
+    pGrid->SortCols(CGXRange().SetTable(), keys, kUpdateNow);
     pGrid->MoveCurrentCellDefault(GX_MOVE_LEFT, 1, FALSE);
   }
 }

@@ -57,7 +57,7 @@ void CGXGridFloatCellsImp::SetFloatCellsMode(CGXGridCore* g, WORD wMode, BOOL bR
     p->m_apFeaturePools[CGXGridParam::poolFloatDelayed] = state->m_pDelayedRangePoolImp->CreatePool();
     DelayFloatCells(g, CGXRange().SetTable(), kNone);
   }
-  if (bRedraw) g->RedrawGrid(2, TRUE);
+  if (bRedraw) g->RedrawGrid(kUpdateNow, TRUE);
 }
 
 BOOL CGXGridFloatCellsImp::DelayFloatCells(CGXGridCore* g, const CGXRange& range, ROWCOL nMaxCols) {
@@ -177,7 +177,7 @@ BOOL CGXGridFloatCellsImp::EvalFloatCell(CGXGridCore* g, ROWCOL nRow, ROWCOL nCo
     }
   }
   if (s + n == oldEnd) return FALSE;
-  UpdateFloatedCells(g, nRow, s, nRow, s + n, 1);
+  UpdateFloatedCells(g, nRow, s, nRow, s + n, kUpdateInvalidate);
   Widen(pChanged, CGXRange(nRow, s, nRow, std::max(s + n, oldEnd)));
   return TRUE;
 }
@@ -217,7 +217,7 @@ BOOL CGXGridFloatCellsImp::EvalFloatCellsNow(CGXGridCore* g, ROWCOL nTop, ROWCOL
   }
   p->m_bLockUpdate = oldLock;
   if (any && changed.IsValid() && !oldLock && !g->m_bPrintInProgress)
-    g->RedrawRange(changed.top, changed.left, changed.bottom, changed.right, 1, FALSE);
+    g->RedrawRange(changed.top, changed.left, changed.bottom, changed.right, kUpdateInvalidate, FALSE);
   return any;
 }
 
@@ -246,7 +246,7 @@ BOOL CGXGridFloatCellsImp::EvalQueuedFloatCells(CGXGridCore* g, ROWCOL nTop, ROW
   pool->RemoveDoneRanges();
   p->m_bLockUpdate = oldLock;
   if (any && changed.IsValid() && !oldLock && !g->m_bPrintInProgress)
-    g->RedrawRange(changed.top, changed.left, changed.bottom, changed.right, 1, FALSE);
+    g->RedrawRange(changed.top, changed.left, changed.bottom, changed.right, kUpdateInvalidate, FALSE);
   return any;
 }
 

@@ -90,7 +90,7 @@ void CGXGridMergeCellsImp::SetMergeCellsMode(CGXGridCore* g, WORD wMode, BOOL bR
       DelayMergeCells(g, CGXRange().SetTable(), kNone, kNone);
     }
   }
-  if (bRedraw) g->RedrawGrid(2, TRUE);
+  if (bRedraw) g->RedrawGrid(kUpdateNow, TRUE);
 }
 
 BOOL CGXGridMergeCellsImp::DelayMergeCells(CGXGridCore* g, const CGXRange& range, ROWCOL nMaxRow, ROWCOL nMaxCol) {
@@ -148,8 +148,8 @@ BOOL CGXGridMergeCellsImp::EvalMergeCells(CGXGridCore* g, ROWCOL nRow1, ROWCOL n
     }
   }
   p->m_bLockUpdate = oldLock;
-  if (any && changed.IsValid() && !oldLock) g->RedrawRange(changed.top, changed.left, changed.bottom, changed.right, 1,
-                                                          FALSE);
+  if (any && changed.IsValid() && !oldLock)
+    g->RedrawRange(changed.top, changed.left, changed.bottom, changed.right, kUpdateInvalidate, FALSE);
   return any;
 }
 
@@ -223,7 +223,7 @@ BOOL CGXGridMergeCellsImp::JoinOrSplit(CGXGridCore* g, int dir, ROWCOL ra, ROWCO
     if (bSet && start(r) >= end(r)) return;  // single cells are not stored
     if (!bSet) pool->SetSpanCellsRowCol(r.top, r.left, r.bottom, r.right, FALSE);
     Widen(changed, r);
-    g->UpdateMergedCells(dir, r.top, r.left, bSet ? r.bottom : r.top, bSet ? r.right : r.left, 1);
+    g->UpdateMergedCells(dir, r.top, r.left, bSet ? r.bottom : r.top, bSet ? r.right : r.left, kUpdateInvalidate);
   };
   const ROWCOL a = rows ? ra : ca, b = rows ? rb : cb;
   if (join) {

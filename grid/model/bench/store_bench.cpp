@@ -15,7 +15,7 @@ void Fill(CGXData& data, ROWCOL rows, ROWCOL cols) {
     for (ROWCOL c = 1; c <= cols; ++c) {
       CGXStyle s;
       s.SetValue(std::to_string(r * 1000 + c).c_str());
-      data.StoreStyleRowCol(r, c, &s, 0);
+      data.StoreStyleRowCol(r, c, &s, gxOverride);
     }
 }
 
@@ -26,7 +26,7 @@ void BM_GetCellStyle(benchmark::State& state) {
   ROWCOL row = 1;
   for (auto _ : state) {
     style.Free();
-    benchmark::DoNotOptimize(data.GetStyleRowCol(row, 7, style, 1));
+    benchmark::DoNotOptimize(data.GetStyleRowCol(row, 7, style, gxApplyNew));
     row = row % 1000 + 1;
   }
 }

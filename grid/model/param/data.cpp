@@ -141,13 +141,13 @@ BOOL CGXData::StoreStyleRowCol(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle,
   m_nRows = std::max(m_nRows, nRow);
   m_nCols = std::max(m_nCols, nCol);
 
-  if (nType == -1) {
+  if (nType == gxStoreBase) {
     CGXStylePtrArray& bases = nRow != 0 ? m_apRowBaseStyles : m_apColBaseStyles;
     ROWCOL index = nRow != 0 ? nRow : nCol;
     CGXStyle* stored = bases.GetStyle(index);
     if (pStyle) {
       if (stored) stored->MergeStyle(*pStyle, mt);
-      else if (mt != 3) bases.SetAtGrow(index, pStyle->Clone());
+      else if (mt != gxExclude) bases.SetAtGrow(index, pStyle->Clone());
     } else if (stored) {
       delete stored;
       bases.SetAt(index, nullptr);
@@ -177,7 +177,7 @@ BOOL CGXData::StoreStyleRowCol(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle,
 
   // A value typed by the user that reads as a number is stored as a number.
   BOOL isNumber = FALSE;
-  if (m_pAppData->m_pNumberFormattingImp && mt != 3 && nType == 1 && pStyle->GetIncludeValue() &&
+  if (m_pAppData->m_pNumberFormattingImp && mt != gxExclude && nType == gxStoreTyped && pStyle->GetIncludeValue() &&
       pStyle->GetValueType() != 1) {
     double d = 0;
     isNumber = m_pAppData->m_pNumberFormattingImp->ParseNumber(pStyle->GetValue(), d, nullptr, nullptr);
@@ -185,7 +185,7 @@ BOOL CGXData::StoreStyleRowCol(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle,
 
   if (stored) {
     stored->MergeStyle(*pStyle, mt);
-  } else if (mt != 3) {
+  } else if (mt != gxExclude) {
     stored = pStyle->CloneIn(CellStyles());
     row->SetAt(nCol, stored);
   }
@@ -197,13 +197,13 @@ BOOL CGXData::StoreStyleRowCol(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle,
 BOOL CGXData::GetStyleRowCol(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, int mt, int nType) {
   if (nRow > m_nRows || nCol > m_nCols) return FALSE;
   CGXStyle* stored = nullptr;
-  if (nType == -1) {
+  if (nType == gxStoreBase) {
     stored = nRow != 0 ? m_apRowBaseStyles.GetStyle(nRow) : m_apColBaseStyles.GetStyle(nCol);
   } else if (CGXStylePtrArray* row = m_apapCellStyle.GetRow(nRow)) {
     stored = row->GetStyle(nCol);
   }
   if (!stored) return FALSE;
-  if (mt == 2) style.CopyFrom(*stored);
+  if (mt == gxCopy) style.CopyFrom(*stored);
   else style.MergeStyle(*stored, mt);
   return TRUE;
 }

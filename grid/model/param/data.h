@@ -40,8 +40,8 @@ public:
   virtual BOOL MoveCells(const CGXRange& range, ROWCOL nDestRow, ROWCOL nDestCol, CObject*& pUndoInfo,
                          BOOL bCreateUndoInfo, int ctCmd);
   // Merge modes as CGXStyle::MergeStyle: 0 override, 1 only missing, 2 copy, 3 remove.
-  virtual BOOL StoreStyleRowCol(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, int mt, int nType = 0);
-  virtual BOOL GetStyleRowCol(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, int mt = 1, int nType = 0);
+  virtual BOOL StoreStyleRowCol(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, int mt, int nType = gxStoreCell);
+  virtual BOOL GetStyleRowCol(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, int mt = gxApplyNew, int nType = gxStoreCell);
   virtual BOOL ReorderRows(const CGXRange& range, CDWordArray& awOrder);
   virtual BOOL ReorderCols(const CGXRange& range, CDWordArray& awOrder);
 
@@ -71,9 +71,10 @@ public:
   CGXStyle m_styleWork;
   CGXStyle m_styleWork2;
   GX_LIBRARY_STATE* m_pAppData;
-  // The type text a user commits into a cell is stored with when the grid's own default type is 0: 0 here (kept as
-  // it stands); 1 for a store that interprets typed input itself (numbers, formulas, dates).
-  int m_nTypedInputType = 0;
+  // The type text a user commits into a cell is stored with when the grid's own default type is gxStoreCell:
+  // gxStoreCell here (kept as it stands); gxStoreTyped for a store that interprets typed input itself (numbers,
+  // formulas, dates).
+  int m_nTypedInputType = gxStoreCell;
 
 private:
   CGXData(const CGXData&) = delete;

@@ -66,13 +66,13 @@ CGXProperties::CGXProperties() : m_pAppData(GXGetLibraryState()), m_UserProperty
   // Row 1 of each store is one line: columns 1, 2 and 3 are its left, centre and right parts.
   m_dataFooter.StoreRowCount(10);
   m_dataFooter.StoreColCount(3);
-  m_dataFooter.StoreStyleRowCol(1, 1, &CGXStyle().SetValue("$D"), 2);
-  m_dataFooter.StoreStyleRowCol(1, 3, &CGXStyle().SetValue("$P/$N"), 2);
+  m_dataFooter.StoreStyleRowCol(1, 1, &CGXStyle().SetValue("$D"), gxCopy);
+  m_dataFooter.StoreStyleRowCol(1, 3, &CGXStyle().SetValue("$P/$N"), gxCopy);
   m_dataHeader.StoreRowCount(10);
   m_dataHeader.StoreColCount(3);
   CGXStyle title;
-  title.SetValue("$R").SetFont(CGXFont().SetSize(16).SetBold(TRUE), 0);
-  m_dataHeader.StoreStyleRowCol(1, 2, &title, 2);
+  title.SetValue("$R").SetFont(CGXFont().SetSize(16).SetBold(TRUE), gxOverride);
+  m_dataHeader.StoreStyleRowCol(1, 2, &title, gxCopy);
 
   AddDefaultUserProperties();
 }

@@ -6,6 +6,7 @@
 #include "grid/model/base/block_recycler.h"
 #include "grid/model/style/font_state.h"
 #include "grid/model/state/library_state.h"
+#include "grid/model/style/style.h"
 #include "platform/gdi/gdi.h"
 #include "platform/sync/interlocked.h"
 #include "platform/window/window.h"
@@ -203,7 +204,7 @@ CGXFont& CGXFont::SetDefault() {
 }
 
 CGXFont& CGXFont::MergeFont(const CGXFont& other, int nMode) {
-  if (nMode == 2)
+  if (nMode == gxCopy)
     return *this = other;
   ULONGLONG v = m_nValue, o = other.m_nValue;
   for (const CodedField& f : kCoded) {
@@ -211,17 +212,17 @@ CGXFont& CGXFont::MergeFont(const CGXFont& other, int nMode) {
     if (theirs == f.unset)
       continue;
     bool mineSet = Field(v, f.shift, f.mask) != f.unset;
-    if (nMode == 3)
+    if (nMode == gxExclude)
       v = WithField(v, f.shift, f.mask, f.unset);
-    else if (nMode == 0 || !mineSet)
+    else if (nMode == gxOverride || !mineSet)
       v = WithField(v, f.shift, f.mask, theirs);
   }
   for (const FlagField& f : kFlags) {
     if (!HasBit(o, f.setBit))
       continue;
-    if (nMode == 3)
+    if (nMode == gxExclude)
       v = WithBit(WithBit(v, f.setBit, false), f.valueBit, false);
-    else if (nMode == 0 || !HasBit(v, f.setBit))
+    else if (nMode == gxOverride || !HasBit(v, f.setBit))
       v = WithBit(WithBit(v, f.setBit, true), f.valueBit, HasBit(o, f.valueBit));
   }
   if ((v >> 1) != GetFontKey()) {

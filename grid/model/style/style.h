@@ -23,6 +23,11 @@ constexpr int gxCopy = 2;      // make this style a copy of the other
 constexpr int gxExclude = 3;   // remove from this style the attributes the other includes
 constexpr int gxRemove = 4;    // a store operation with no style: the stored style goes
 
+// Store types, the nType of the style stores: which styles an operation addresses and how it takes a value.
+constexpr int gxStoreBase = -1;  // the row, column or table base styles instead of the cells
+constexpr int gxStoreCell = 0;   // the cells; a value is kept as it stands
+constexpr int gxStoreTyped = 1;  // the cells; a value is typed input that a store may read as a number or formula
+
 // Border sides of a style (index into its four pens); -1 stands for all four.
 constexpr int gxBorderLeft = 0, gxBorderRight = 1, gxBorderTop = 2, gxBorderBottom = 3, gxBorderAll = -1;
 

@@ -204,12 +204,12 @@ void CGXStylesMap::CreateStandardBaseStyles() {
   style->SetDefault();
   CGXFont font;
   font.SetDefault().SetSize(8);
-  style->SetFont(font, 0);
+  style->SetFont(font, gxOverride);
   m_wStyleStandard = RegisterBaseStyle(kStandardStyleId, *style, 1);
 
   style->Free();
   if (nullPenHeaders) style->SetBorders(-1, CGXPen().SetStyle(PS_NULL));
-  style->SetFont(CGXFont().SetBold(TRUE), 0);
+  style->SetFont(CGXFont().SetBold(TRUE), gxOverride);
   style->SetInterior(CGXBrush().Set(BS_SOLID, kButtonFaceColor, 0));
   style->SetHorizontalAlignment(DT_CENTER);
   style->SetVerticalAlignment(DT_VCENTER);

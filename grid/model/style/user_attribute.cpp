@@ -9,6 +9,7 @@
 #include "grid/model/base/coll_map.h"
 #include "grid/model/drawing/drawing_formatting.h"
 #include "grid/model/state/library_state.h"
+#include "grid/model/style/style.h"
 #include "platform/framework/core/win_app.h"
 #include "platform/object/archive.h"
 #include "platform/object/exceptions.h"
@@ -372,21 +373,21 @@ void CGXUserAttributeMap::Sort() {
 
 void CGXUserAttributeMap::ChangeMap(const CGXUserAttributeMap* pOther, int nMode) {
   if (pOther == this) {
-    if (nMode == 3)
+    if (nMode == gxExclude)
       DeleteAll();
     return;
   }
-  if (nMode == 2) {
+  if (nMode == gxCopy) {
     DeleteAll();
-    nMode = 0;
+    nMode = gxOverride;
   }
   if (!pOther)
     return;
   for (INT_PTR i = 0; i < pOther->GetSize(); i++) {
     const CGXAbstractUserAttribute* a = pOther->GetAttributeAt(i);
-    if (nMode == 3)
+    if (nMode == gxExclude)
       RemoveAttribute(a->m_nId);
-    else if (nMode == 0 || FindIndex(a->m_nId) < 0)
+    else if (nMode == gxOverride || FindIndex(a->m_nId) < 0)
       SetAttributePtr(a->m_nId, a->Clone());
   }
 }

@@ -603,8 +603,8 @@ TEST_F(GridViewTest, EachRefreshLeavesThePixelsOfANewView) {
       CAcdGridView* fresh = MakePage(page, cx, cy);
       ASSERT_NE(fresh, nullptr);
       Refresh(fresh, *result);
-      fresh->SetTopRow(g->GetTopRow(), 0);
-      fresh->SetLeftCol(g->GetLeftCol(), 0);
+      fresh->SetTopRow(g->GetTopRow(), kUpdateNone);
+      fresh->SetLeftCol(g->GetLeftCol(), kUpdateNone);
       fresh->Invalidate();
       Pump();
       ASSERT_TRUE(platform::headless::SnapshotWindow(fresh->m_hWnd, newPath, true));

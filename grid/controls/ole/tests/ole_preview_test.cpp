@@ -14,7 +14,7 @@
 #include "grid/controls/ole/ole_var_user_attribute.h"
 #include "grid/controls/ole/tests/test_ole_object.h"
 #include "grid/controls/tests/cell_grid_fixture.h"
-#include "grid/engine/library_text_ids.h"
+#include "grid/engine/resources/library_text_ids.h"
 #include "grid/engine/tests/snapshot_path.h"
 #include "grid/model/style/control_ids.h"
 #include "platform/backend/modal_script.h"

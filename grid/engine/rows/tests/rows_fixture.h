@@ -46,7 +46,7 @@ protected:
     if (map && map->LookupStyle(map->m_wStyleStandard, standard)) standard->SetEnabled(TRUE);
     p->GetData()->StoreRowCount(20);
     p->GetData()->StoreColCount(6);
-    for (ROWCOL r = 1; r <= 20; r++) g.SetValueRange(CGXRange(r, 1), Name(r), 0, 0, 0);
+    for (ROWCOL r = 1; r <= 20; r++) g.SetValueRange(CGXRange(r, 1), Name(r), gxOverride, gxStoreCell, kUpdateNone);
     p->EmptyUndoList();
     return p;
   }

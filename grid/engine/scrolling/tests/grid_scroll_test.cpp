@@ -45,7 +45,7 @@ protected:
 
 TEST_F(Scroll, UpToTheFirstRowShiftsByTheRowsPassedThenStops) {
   PaintRowsApart();
-  grid.SetTopRow(3, 0, FALSE);
+  grid.SetTopRow(3, kUpdateNone, FALSE);
   grid.Invalidate();
   Pump();
   grid.paintBoxes.clear();
@@ -62,7 +62,7 @@ TEST_F(Scroll, UpToTheFirstRowShiftsByTheRowsPassedThenStops) {
 TEST_F(Scroll, UpPassesAHiddenRowWithoutCountingIt) {
   grid.hiddenRows = {5};
   PaintRowsApart();
-  grid.SetTopRow(7, 0, FALSE);
+  grid.SetTopRow(7, kUpdateNone, FALSE);
   grid.Invalidate();
   Pump();
   grid.paintBoxes.clear();
@@ -139,7 +139,7 @@ TEST_F(Scroll, DownOverHiddenRowsNeitherLoopsNorPassesTheEnd) {
   };
   for (const Case& c : cases) {
     grid.hiddenRows = c.hidden;
-    grid.SetTopRow(c.top, 0, FALSE);
+    grid.SetTopRow(c.top, kUpdateNone, FALSE);
     grid.DoScroll(3, c.count);
     EXPECT_EQ(grid.GetTopRow(), c.expected) << c.top << "+" << c.count;
     EXPECT_LE(grid.GetTopRow(), grid.GetRowCount());
@@ -184,17 +184,17 @@ TEST_F(Scroll, SetTopRowClampsToTheCountAndTheFrozenRows) {
     UINT flags;
     ROWCOL expected;
   } cases[] = {
-      {0, 0, 0, 0, 1},    // an empty grid keeps row 1
-      {20, 0, 0, 0, 1},   // 0 becomes 1
-      {20, 2, 1, 0, 3},   // inside the frozen rows: the first row after them
-      {20, 0, 25, 0, 20}, // stored: cut to the count
-      {20, 0, 25, 2, 14}, // scrolled: no further than the highest useful top row
-      {20, 0, 5, 4, 5},
+      {0, 0, 0, kUpdateNone, 1},    // an empty grid keeps row 1
+      {20, 0, 0, kUpdateNone, 1},   // 0 becomes 1
+      {20, 2, 1, kUpdateNone, 3},   // inside the frozen rows: the first row after them
+      {20, 0, 25, kUpdateNone, 20}, // stored: cut to the count
+      {20, 0, 25, kUpdateNow, 14},  // scrolled: no further than the highest useful top row
+      {20, 0, 5, kUpdateScroll, 5},
   };
   for (const Case& c : cases) {
     SetRows(c.rows, 8);
     param->m_nFrozenRows = c.frozen;
-    grid.SetTopRow(1, 0, FALSE);
+    grid.SetTopRow(1, kUpdateNone, FALSE);
     grid.SetTopRow(c.row, c.flags, FALSE);
     EXPECT_EQ(grid.GetTopRow(), c.expected) << c.rows << "/" << c.frozen << "/" << c.row << "/" << c.flags;
   }
@@ -210,7 +210,7 @@ TEST_F(Scroll, CellInViewScrollsAsLittleAsNeeded) {
   EXPECT_EQ(grid.GetTopRow(), 2u);
   // A column beyond the right edge comes in at the right; a frozen row never scrolls the rows.
   param->m_nFrozenRows = 1;
-  grid.SetTopRow(5, 0, FALSE);
+  grid.SetTopRow(5, kUpdateNone, FALSE);
   EXPECT_TRUE(grid.ScrollCellInView(1, 7));
   EXPECT_EQ(grid.GetTopRow(), 5u);
   EXPECT_GT(grid.GetLeftCol(), 1u);
@@ -230,7 +230,7 @@ TEST_F(Scroll, ScrollBarsFollowTheirModes) {
   auto shown = [&](DWORD bit) { return (grid.GetStyle() & bit) != 0; };
 
   grid.SetScrollBarMode(1, 1, FALSE);
-  grid.SetTopRow(4, 0, FALSE);
+  grid.SetTopRow(4, kUpdateNone, FALSE);
   grid.UpdateScrollbars();
   EXPECT_TRUE(shown(WS_VSCROLL));
   SCROLLINFO si = info(1);
@@ -247,7 +247,7 @@ TEST_F(Scroll, ScrollBarsFollowTheirModes) {
   EXPECT_EQ(si.nMax, 20);
   EXPECT_EQ(si.nPage, 7u);
   // A top row past the highest useful one scrolls back.
-  grid.SetTopRow(18, 0, FALSE);
+  grid.SetTopRow(18, kUpdateNone, FALSE);
   grid.UpdateScrollbars();
   EXPECT_EQ(grid.GetTopRow(), 14u);
 
@@ -256,7 +256,7 @@ TEST_F(Scroll, ScrollBarsFollowTheirModes) {
   grid.UpdateScrollbars();
   EXPECT_TRUE(shown(WS_VSCROLL));
   SetRows(5, 8);
-  grid.SetTopRow(1, 0, FALSE);
+  grid.SetTopRow(1, kUpdateNone, FALSE);
   grid.paintBoxes.clear();
   grid.m_nClientWidth = grid.m_nClientHeight = 99;
   grid.UpdateScrollbars(FALSE, FALSE);
@@ -272,7 +272,7 @@ TEST_F(Scroll, ScrollBarsFollowTheirModes) {
   // Range only: set and read back, whether the bar shows or not.
   SetRows(40, 8);
   grid.SetScrollBarMode(1, 4, FALSE);
-  grid.SetTopRow(6, 0, FALSE);
+  grid.SetTopRow(6, kUpdateNone, FALSE);
   grid.UpdateScrollbars();
   si = info(1);
   EXPECT_EQ(si.nMin, 1);

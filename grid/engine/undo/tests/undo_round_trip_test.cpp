@@ -34,11 +34,11 @@ struct State {
       s.hiddenRows.push_back(g.IsRowHidden(r));
       for (ROWCOL c = 0; c <= s.cols; c++) {
         auto style = std::make_unique<CGXStyle>();
-        g.GetStyleRowCol(r, c, *style, gxCopy, 0);
+        g.GetStyleRowCol(r, c, *style, gxCopy, gxStoreCell);
         s.styles.push_back(std::move(style));
       }
       auto base = std::make_unique<CGXStyle>();
-      g.GetStyleRowCol(r, 0, *base, gxCopy, -1);
+      g.GetStyleRowCol(r, 0, *base, gxCopy, gxStoreBase);
       s.styles.push_back(std::move(base));
     }
     for (ROWCOL c = 0; c <= s.cols; c++) {

@@ -161,7 +161,7 @@ TEST_F(GridSplitView, TheOtherPaneShowsEveryChangeAsAFreshPaintWould) {
     SCOPED_TRACE(c.name);
     if (c.setUp) c.setUp();
     // Both panes in step before the change.
-    b->OnStylesMapChanged(1, FALSE);
+    b->OnStylesMapChanged(kUpdateInvalidate, FALSE);
     b->UpdateScrollbars(TRUE, FALSE);
     EXPECT_EQ(StalePixels(b), 0u);
     c.change();

@@ -129,21 +129,25 @@ TEST_F(GridUpdateHint, AChangeInOnePaneIsReplayedInTheOtherWithHintsOff) {
     std::function<void(CHintView*)> change;
     std::string replay;
   } cases[] = {
-      {CGXGridHint::kRedrawGrid, [](CHintView* v) { v->RedrawGrid(1, TRUE); }, "RedrawGrid"},
-      {CGXGridHint::kRedrawRange, [](CHintView* v) { v->RedrawRange(2, 3, 4, 5, 1, TRUE); }, "RedrawRange 2,3,4,5"},
-      {CGXGridHint::kRowHeights, [](CHintView* v) { v->UpdateChangedRowHeights(3, 6, nullptr, 1, TRUE); },
-       "RowHeights 3-6"},
-      {CGXGridHint::kColWidths, [](CHintView* v) { v->UpdateChangedColWidths(2, 2, nullptr, 1, TRUE); },
+      {CGXGridHint::kRedrawGrid, [](CHintView* v) { v->RedrawGrid(kUpdateInvalidate, TRUE); }, "RedrawGrid"},
+      {CGXGridHint::kRedrawRange, [](CHintView* v) { v->RedrawRange(2, 3, 4, 5, kUpdateInvalidate, TRUE); },
+       "RedrawRange 2,3,4,5"},
+      {CGXGridHint::kRowHeights,
+       [](CHintView* v) { v->UpdateChangedRowHeights(3, 6, nullptr, kUpdateInvalidate, TRUE); }, "RowHeights 3-6"},
+      {CGXGridHint::kColWidths, [](CHintView* v) { v->UpdateChangedColWidths(2, 2, nullptr, kUpdateInvalidate, TRUE); },
        "ColWidths 2-2"},
-      {CGXGridHint::kRowCount, [](CHintView* v) { v->m_pUpdateHintImp->HintRowCountChanged(v, 100, 1); },
-       "RowCount 100"},
-      {CGXGridHint::kInsertRows, [](CHintView* v) { v->m_pUpdateHintImp->HintRowsInserted(v, 5, 2, 1); },
-       "InsertRows 5+2"},
-      {CGXGridHint::kZoomChanged, [](CHintView* v) { v->OnZoomChanged(150, 1, TRUE); }, "OnZoomChanged 150"},
+      {CGXGridHint::kRowCount,
+       [](CHintView* v) { v->m_pUpdateHintImp->HintRowCountChanged(v, 100, kUpdateInvalidate); }, "RowCount 100"},
+      {CGXGridHint::kInsertRows,
+       [](CHintView* v) { v->m_pUpdateHintImp->HintRowsInserted(v, 5, 2, kUpdateInvalidate); }, "InsertRows 5+2"},
+      {CGXGridHint::kZoomChanged, [](CHintView* v) { v->OnZoomChanged(150, kUpdateInvalidate, TRUE); },
+       "OnZoomChanged 150"},
       {CGXGridHint::kSetZoom, [](CHintView* v) { v->SetZoom(120, TRUE); }, "SetZoom 120"},
-      {CGXGridHint::kRecalc, [](CHintView* v) { v->m_pUpdateHintImp->HintRecalc(v, 1); }, "RedrawGrid"},
-      {CGXGridHint::kStylesMap, [](CHintView* v) { v->OnStylesMapChanged(1, TRUE); }, "OnStylesMapChanged"},
-      {CGXGridHint::kBaseStyle, [](CHintView* v) { v->OnBaseStyleChanged(7, 1, TRUE); }, "OnBaseStyleChanged 7"},
+      {CGXGridHint::kRecalc, [](CHintView* v) { v->m_pUpdateHintImp->HintRecalc(v, kUpdateInvalidate); }, "RedrawGrid"},
+      {CGXGridHint::kStylesMap, [](CHintView* v) { v->OnStylesMapChanged(kUpdateInvalidate, TRUE); },
+       "OnStylesMapChanged"},
+      {CGXGridHint::kBaseStyle, [](CHintView* v) { v->OnBaseStyleChanged(7, kUpdateInvalidate, TRUE); },
+       "OnBaseStyleChanged 7"},
       {CGXGridHint::kNameChanged, [](CHintView* v) { v->OnNameChange(3, TRUE); }, "OnNameChange 3"},
       {CGXGridHint::kStyleRange, [](CHintView* v) { v->SetValueRange(CGXRange(2, 3), "x"); }, "UpdateStyleRange 2,3"},
       {CGXGridHint::kReadOnly, [](CHintView* v) { v->SetReadOnlyEx(TRUE); }, "OnReadOnlyChanged 0"},
@@ -155,9 +159,10 @@ TEST_F(GridUpdateHint, AChangeInOnePaneIsReplayedInTheOtherWithHintsOff) {
          v->m_pUpdateHintImp->HintSelectionRange(v, CGXRange(3, 4), (DWORD_PTR)&old);
        },
        "RedrawSelectionChanges 3,4"},
-      {CGXGridHint::kMergedCells, [](CHintView* v) { v->RedrawMergedCells(2, 3, 4, 5, 1, TRUE); },
+      {CGXGridHint::kMergedCells, [](CHintView* v) { v->RedrawMergedCells(2, 3, 4, 5, kUpdateInvalidate, TRUE); },
        "RedrawRange 2,3,4,5"},
-      {CGXGridHint::kSortCols, [](CHintView* v) { v->m_pUpdateHintImp->HintSortCols(v, CGXRange().SetCols(2), 1); },
+      {CGXGridHint::kSortCols,
+       [](CHintView* v) { v->m_pUpdateHintImp->HintSortCols(v, CGXRange().SetCols(2), kUpdateInvalidate); },
        "RedrawGrid"},
   };
   for (const Case& c : cases) {
@@ -190,34 +195,34 @@ TEST_F(GridUpdateHint, TheSenderWordChoosesTheGridsThatListen) {
     Clear();
     a->m_dwHintGroup = c.sender;
     b->m_dwHintGroup = c.listener;
-    a->RedrawGrid(1, TRUE);
+    a->RedrawGrid(kUpdateInvalidate, TRUE);
     EXPECT_EQ(!b->replays.empty(), c.replayed) << c.sender << " " << c.listener;
   }
   // A grid without the feature object (or with hints off) neither sends nor replays.
   Clear();
   a->m_dwHintGroup = b->m_dwHintGroup = 0;
   a->m_bHintsEnabled = FALSE;
-  a->RedrawGrid(1, TRUE);
+  a->RedrawGrid(kUpdateInvalidate, TRUE);
   EXPECT_TRUE(b->hints.empty());
 }
 
 TEST_F(GridUpdateHint, EndEditingIsTrueOnlyWhenEveryOtherViewEndedIt) {
   CGXAbstractGridUpdateHintImp* imp = a->m_pUpdateHintImp;
-  EXPECT_TRUE(imp->HintEndEditing(a, 0, 1));
+  EXPECT_TRUE(imp->HintEndEditing(a, 0, kUpdateInvalidate));
   b->valid = FALSE;
-  EXPECT_FALSE(imp->HintEndEditing(a, 0, 1));
+  EXPECT_FALSE(imp->HintEndEditing(a, 0, kUpdateInvalidate));
   // Alone on its document, a grid ends editing for nobody else.
   frame->m_wndSplitter.DeleteRow(1);
   platform::headless::PumpUntilIdle();
-  EXPECT_TRUE(imp->HintEndEditing(a, 0, 1));
+  EXPECT_TRUE(imp->HintEndEditing(a, 0, kUpdateInvalidate));
 }
 
 TEST_F(GridUpdateHint, SplitterScrollingTargetsThePaneBesideOrBelowOnly) {
   // One column: no top-row hint; the left column goes to the pane below.
-  a->m_pUpdateHintImp->HintScrollSplitter(a, 1, 0);
-  a->m_pUpdateHintImp->HintScrollSplitter(a, 3, 0);
+  a->m_pUpdateHintImp->HintScrollSplitter(a, 1, kUpdateNone);
+  a->m_pUpdateHintImp->HintScrollSplitter(a, 3, kUpdateNone);
   EXPECT_TRUE(b->hints.empty());
-  a->m_pUpdateHintImp->HintScrollSplitter(a, 2, 0);
+  a->m_pUpdateHintImp->HintScrollSplitter(a, 2, kUpdateNone);
   EXPECT_EQ(b->hints, std::vector<UINT>{CGXGridHint::kLeftCol});
 
   ASSERT_TRUE(frame->m_wndSplitter.SplitColumn(300));
@@ -225,7 +230,7 @@ TEST_F(GridUpdateHint, SplitterScrollingTargetsThePaneBesideOrBelowOnly) {
   ASSERT_NE(beside, nullptr);
   Clear();
   beside->hints.clear();
-  a->m_pUpdateHintImp->HintScrollSplitter(a, 1, 0);
+  a->m_pUpdateHintImp->HintScrollSplitter(a, 1, kUpdateNone);
   // Every pane hears the hint; only the one it names replays it.
   EXPECT_EQ(beside->hints, std::vector<UINT>{CGXGridHint::kTopRow});
   EXPECT_EQ(b->hints, std::vector<UINT>{CGXGridHint::kTopRow});

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "grid/engine/library_text_ids.h"
+#include "grid/engine/resources/library_text_ids.h"
 #include "grid/features/clipboard/clipboard_formats.h"
 #include "grid/features/clipboard/tests/clipboard_fixture.h"
 #include "grid/model/state/long_operation.h"
@@ -11,7 +11,7 @@ namespace {
 
 class ClearAndMove : public ClipboardFixture {
 protected:
-  static CGXStyle Stored(CGXGridCore* g, ROWCOL row, ROWCOL col, int nType = 0) {
+  static CGXStyle Stored(CGXGridCore* g, ROWCOL row, ROWCOL col, int nType = gxStoreCell) {
     CGXStyle s;
     g->GetStyleRowCol(row, col, s, gxCopy, nType);
     return s;
@@ -81,14 +81,14 @@ TEST_F(ClearAndMove, ClearingWholeColumnsResetsOnlyTheirBaseStyles) {
   grid->SetStyleRange(CGXRange().SetCols(1, 3), &right);
   Fill(grid, CGXRange(1, 1, 5, 3), "x");
   EXPECT_TRUE(grid->ClearCellsRange(CGXRange().SetCols(1, 2), TRUE));
-  EXPECT_FALSE(Stored(grid, 0, 1, -1).GetIncludeHorizontalAlignment());
-  EXPECT_FALSE(Stored(grid, 0, 2, -1).GetIncludeHorizontalAlignment());
-  EXPECT_TRUE(Stored(grid, 0, 3, -1).GetIncludeHorizontalAlignment());  // not selected: kept
+  EXPECT_FALSE(Stored(grid, 0, 1, gxStoreBase).GetIncludeHorizontalAlignment());
+  EXPECT_FALSE(Stored(grid, 0, 2, gxStoreBase).GetIncludeHorizontalAlignment());
+  EXPECT_TRUE(Stored(grid, 0, 3, gxStoreBase).GetIncludeHorizontalAlignment());  // not selected: kept
   EXPECT_EQ(Value(grid, 5, 2), "");
   EXPECT_EQ(Value(grid, 5, 3), "x");
   // Values only leave the base styles alone.
   EXPECT_TRUE(grid->ClearCellsRange(CGXRange().SetCols(3), FALSE));
-  EXPECT_TRUE(Stored(grid, 0, 3, -1).GetIncludeHorizontalAlignment());
+  EXPECT_TRUE(Stored(grid, 0, 3, gxStoreBase).GetIncludeHorizontalAlignment());
   EXPECT_EQ(Value(grid, 5, 3), "");
 }
 
@@ -119,7 +119,7 @@ TEST_F(ClearAndMove, RecordedMovesUndoAndRedo) {
   Fill(grid, CGXRange(4, 4), "over");
   const INT_PTR before = UndoSteps(grid);
   // Command type 1 (undo or redo itself) records nothing.
-  EXPECT_TRUE(grid->MoveCells(CGXRange(1, 1), 2, 2, nullptr, 1, 1));
+  EXPECT_TRUE(grid->MoveCells(CGXRange(1, 1), 2, 2, nullptr, kUpdateInvalidate, 1));
   EXPECT_EQ(Value(grid, 2, 2), "a");
   EXPECT_EQ(UndoSteps(grid), before);
   EXPECT_TRUE(grid->MoveCells(CGXRange(2, 2), 4, 4));

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "grid/engine/library_text_ids.h"
+#include "grid/engine/resources/library_text_ids.h"
 #include "grid/engine/tests/navigation_fixture.h"
 #include "grid/engine/tests/snapshot_path.h"
 #include "grid/features/clipboard/clipboard_formats.h"
@@ -111,7 +111,7 @@ TEST_F(CutPaste, CopiedRangesLandNextToEachOther) {
   shown.SetControlId(GX_CONTROL_STATIC);
   g->ChangeStandardStyle(shown);
   g->StoreDefaultColWidth(50);
-  g->SetTopRow(8, 0, FALSE);
+  g->SetTopRow(8, kUpdateNone, FALSE);
   Repaint(*g);
   EXPECT_TRUE(platform::headless::SnapshotWindow(g->m_hWnd, GridSnapshotPath("features-paste-two-ranges")));
 }

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "grid/engine/library_text_ids.h"
+#include "grid/engine/resources/library_text_ids.h"
 #include "grid/features/clipboard/clipboard_formats.h"
 #include "grid/features/clipboard/style_data_exchange_imp.h"
 #include "grid/features/clipboard/tests/clipboard_fixture.h"
@@ -21,7 +21,7 @@ protected:
   // The stored style of a cell (empty when none).
   static CGXStyle Stored(CGXGridCore* g, ROWCOL row, ROWCOL col) {
     CGXStyle s;
-    g->GetStyleRowCol(row, col, s, gxCopy, 0);
+    g->GetStyleRowCol(row, col, s, gxCopy, gxStoreCell);
     return s;
   }
   // A red cell with a value under a right-aligned column.

@@ -29,7 +29,7 @@ protected:
   void Put(ROWCOL r, ROWCOL c, const std::string& v) {
     CGXStyle s;
     s.SetValue(v.c_str());
-    data.StoreStyleRowCol(r, c, &s, 0);
+    data.StoreStyleRowCol(r, c, &s, gxOverride);
   }
   std::string At(ROWCOL r, ROWCOL c) {
     CGXStylePtrArray* line = data.m_apapCellStyle.GetRow((INT_PTR)r);
@@ -110,7 +110,7 @@ TEST_F(DataMoves, OverlappingCopiesReadTheSourceAsItWas) {
   // An empty source cell empties its target.
   data.DeleteContents();
   Fill(2, 2);
-  data.StoreStyleRowCol(1, 1, nullptr, 0);
+  data.StoreStyleRowCol(1, 1, nullptr, gxOverride);
   ASSERT_TRUE(data.CopyCells(CGXRange(1, 1, 1, 1), 2, 2));
   EXPECT_EQ(At(2, 2), "");
 }
@@ -119,7 +119,7 @@ TEST_F(DataMoves, ReorderingRowsAndColumnsFollowsTheOrder) {
   Fill(3, 3);
   CGXStyle base;
   base.SetValue("base3");
-  data.StoreStyleRowCol(3, 0, &base, 0, -1);
+  data.StoreStyleRowCol(3, 0, &base, gxOverride, gxStoreBase);
   CDWordArray order;
   for (DWORD k : {2u, 0u, 1u}) order.Add(k);
   ASSERT_TRUE(data.ReorderRows(CGXRange().SetRows(1, 3), order));

@@ -184,21 +184,21 @@ TEST_F(CoveredCells, RemovingRowsCutsAndRemovesBlocks) {
   grid->SetCoveredCellsRowCol(4, 3, 7, 4);
   grid->SetCoveredCellsRowCol(1, 6, 8, 7);  // spans the removed rows: the list's own removal shrinks it
   grid->SetCoveredCellsRowCol(10, 1, 11, 2);
-  UINT flags = 0;
+  UINT flags = kUpdateNone;
   grid->m_pCoveredCellsImp->OnRemoveRows(grid.get(), 3, 5, flags, FALSE);
-  EXPECT_EQ(1u, flags);
+  EXPECT_EQ(UINT(kUpdateInvalidate), flags);
   EXPECT_EQ("-", Block(2, 1));
   EXPECT_EQ("-", Block(4, 3));
   EXPECT_EQ("1,6-8,7", Block(1, 6));
   EXPECT_EQ("10,1-11,2", Block(10, 1));
   EXPECT_FALSE(param->m_bLockUpdate);
 
-  flags = 0;
+  flags = kUpdateNone;
   grid->m_pCoveredCellsImp->OnRemoveCols(grid.get(), 2, 2, flags, FALSE);
   EXPECT_EQ("10,1-11,1", Block(11, 1));
-  flags = 0;
+  flags = kUpdateNone;
   grid->m_pCoveredCellsImp->OnRemoveCols(grid.get(), 6, 6, flags, TRUE);  // no change asked
-  EXPECT_EQ(0u, flags);
+  EXPECT_EQ(UINT(kUpdateNone), flags);
   EXPECT_EQ("1,6-8,7", Block(1, 6));
 }
 

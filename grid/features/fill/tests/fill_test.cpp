@@ -40,7 +40,7 @@ protected:
   CFillGrid* Grid() { return static_cast<CFillGrid*>(grid.get()); }
   // Column 2 from row 1 on holds the values; everything else of it is cleared, and the block is selected.
   void Prepare(std::vector<const char*> values, const CGXRange& block) {
-    grid->SetStyleRange(CGXRange(1, 2, 10, 2), nullptr, gxExclude, 0, nullptr, 0);
+    grid->SetStyleRange(CGXRange(1, 2, 10, 2), nullptr, gxExclude, gxStoreCell, nullptr, kUpdateNone);
     grid->ClearRange(CGXRange(1, 2, 10, 2), TRUE);
     ROWCOL row = 1;
     for (const char* v : values) grid->SetValueRange(CGXRange(row++, 2), v);

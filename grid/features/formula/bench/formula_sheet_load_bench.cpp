@@ -49,7 +49,7 @@ const std::vector<BYTE>& Archive(bool bFormulaSheet) {
     for (ROWCOL r = 1; r <= kRows; r++)
       for (ROWCOL c = 1; c <= kCols; c++) {
         style.SetValue(ValueAt(r, c));
-        data->StoreStyleRowCol(r, c, &style, 0, bFormulaSheet ? 1 : 0);
+        data->StoreStyleRowCol(r, c, &style, gxOverride, bFormulaSheet ? 1 : 0);
       }
     bytes = Save(data.get());
   }

@@ -91,7 +91,7 @@ void TypeText(CGXFormulaSheet& sheet, ROWCOL r, ROWCOL c, const CString& text) {
 void TypeStyle(CGXFormulaSheet& sheet, ROWCOL r, ROWCOL c, const CString& text) {
   CGXStyle style;
   style.SetValue(text);
-  sheet.StoreStyleRowCol(r, c, &style, gxOverride, 1);
+  sheet.StoreStyleRowCol(r, c, &style, gxOverride, gxStoreTyped);
 }
 
 void StoreThroughWorksheet(benchmark::State& state, DWORD n, bool bRecalcOnly = false) {

@@ -134,7 +134,7 @@ CGXUndoEngineCellsInfo::~CGXUndoEngineCellsInfo() {
 
 CGXFormulaSheet::CGXFormulaSheet() {
   // Text a user commits is typed input: numbers, formulas, dates and texts as SetExpressionRowCol reads them.
-  m_nTypedInputType = 1;
+  m_nTypedInputType = gxStoreTyped;
   m_nWorksheet = GxEngineCreateWorksheet();
   WorksheetEpochs()[m_nWorksheet] = g_nNextEpoch++;
   if (GX_WORKSHEET* pWS = GetWorksheet()) pWS->pSheet = this;
@@ -462,7 +462,7 @@ BOOL CGXFormulaSheet::SetFormatRowCol(ROWCOL nRow, ROWCOL nCol, UINT nFormat, UI
   {
     GXEnginePoolLock lock(pWS);
     if (GX_ENGINE_CELL* pCell = FindOrCreateCell(nRow, nCol)) {
-      if (pCell->pStyle) pCell->pStyle->MergeStyle(*pScratch, 0);
+      if (pCell->pStyle) pCell->pStyle->MergeStyle(*pScratch, gxOverride);
       else pCell->pStyle = pScratch->Clone();
       bOk = TRUE;
     }
@@ -704,7 +704,7 @@ BOOL CGXFormulaSheet::DeleteRangeName(LPCTSTR pszName, CObject*& pUndoInfo, BOOL
 // ---- styles -------------------------------------------------------------------------------------------------------
 
 BOOL CGXFormulaSheet::StoreStyleRowCol(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, int mt, int nType) {
-  if (nType < 0 || nRow == 0 || nCol == 0) return CGXData::StoreStyleRowCol(nRow, nCol, pStyle, mt, nType);
+  if (nType <= gxStoreBase || nRow == 0 || nCol == 0) return CGXData::StoreStyleRowCol(nRow, nCol, pStyle, mt, nType);
   GX_WORKSHEET* pWS = GetWorksheet();
   if (!pWS || !IsValidGridCell(nRow, nCol)) return FALSE;
   const DWORD r = EngineRow(nRow), c = EngineCol(nCol);
@@ -724,12 +724,12 @@ BOOL CGXFormulaSheet::StoreStyleRowCol(ROWCOL nRow, ROWCOL nCol, const CGXStyle*
     GatherUndoInfo(GxMakeCellRef(r, c));
     return TRUE;
   };
-  if (mt == 2 && bEmpty) return removeCell();
-  if (mt == 2 && bValueOnly && pCell && pCell->pStyle) {
+  if (mt == gxCopy && bEmpty) return removeCell();
+  if (mt == gxCopy && bValueOnly && pCell && pCell->pStyle) {
     delete pCell->pStyle;
     pCell->pStyle = nullptr;
   }
-  if (mt == 3) {
+  if (mt == gxExclude) {
     if (!pCell) return TRUE;
     if (pStyle && pStyle->GetIncludeValue()) {
       if (!pCell->pStyle) return removeCell();
@@ -749,15 +749,15 @@ BOOL CGXFormulaSheet::StoreStyleRowCol(ROWCOL nRow, ROWCOL nCol, const CGXStyle*
   // A copied style whose value is what a formula cell shows (the grid keeps such styles to restore removed rows)
   // leaves the formula in place.
   BOOL bShownValue = FALSE;
-  if (mt == 2 && nType == 0 && pStyle && pStyle->GetIncludeValue() && pCell && pCell->pExpression) {
+  if (mt == gxCopy && nType == gxStoreCell && pStyle && pStyle->GetIncludeValue() && pCell && pCell->pExpression) {
     CString sShown;
     GetCellValueText(pCell, sShown);
     bShownValue = sShown == pStyle->GetValue();
   }
-  if (mt != 3 && !bShownValue && pStyle && pStyle->GetIncludeValue()) {
+  if (mt != gxExclude && !bShownValue && pStyle && pStyle->GetIncludeValue()) {
     const CString& sValue = pStyle->GetValue();
     if (pStyle->GetValueType() == 1) bResult = SetNumberRowCol(nRow, nCol, atof(sValue));
-    else if (nType == 1 && !sValue.IsEmpty()) bResult = SetExpressionRowCol(nRow, nCol, sValue);
+    else if (nType == gxStoreTyped && !sValue.IsEmpty()) bResult = SetExpressionRowCol(nRow, nCol, sValue);
     else bResult = SetTextRowCol(nRow, nCol, sValue);
   }
   if (bValueOnly) return bResult;
@@ -772,12 +772,12 @@ BOOL CGXFormulaSheet::StoreStyleRowCol(ROWCOL nRow, ROWCOL nCol, const CGXStyle*
 }
 
 BOOL CGXFormulaSheet::GetStyleRowCol(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, int mt, int nType) {
-  if (nType < 0 || nRow == 0 || nCol == 0) return CGXData::GetStyleRowCol(nRow, nCol, style, mt, nType);
+  if (nType <= gxStoreBase || nRow == 0 || nCol == 0) return CGXData::GetStyleRowCol(nRow, nCol, style, mt, nType);
   GX_ENGINE_CELL* pCell = FindCell(nRow, nCol);
   if (!pCell) return FALSE;
   if (pCell->pStyle) style.MergeStyle(*pCell->pStyle, mt);
   CString sText;
-  if (nType == 1) {
+  if (nType == gxStoreTyped) {
     GetCellExpressionText(pCell, sText);
     style.SetValue(sText);
     style.SetValueType(2);
@@ -805,7 +805,7 @@ BOOL CGXFormulaSheet::GetStyleRowCol(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, 
       }
       m_nConstraintStyleId = wId;
       CGXStyle* pBase = nullptr;
-      if (pMap->LookupStyle(wId, pBase) && pBase) style.MergeStyle(*pBase, 0);
+      if (pMap->LookupStyle(wId, pBase) && pBase) style.MergeStyle(*pBase, gxOverride);
     }
     pCell->dwFlags |= GX_CELL_CHANGED;
   }

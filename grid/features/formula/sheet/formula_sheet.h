@@ -56,8 +56,8 @@ public:
   BOOL CopyCells(const CGXRange& range, ROWCOL nDestRow, ROWCOL nDestCol) override;
   BOOL MoveCells(const CGXRange& range, ROWCOL nDestRow, ROWCOL nDestCol, CObject*& pUndoInfo, BOOL bCreateUndoInfo,
                  int ctCmd) override;
-  BOOL StoreStyleRowCol(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, int mt, int nType = 0) override;
-  BOOL GetStyleRowCol(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, int mt = 1, int nType = 0) override;
+  BOOL StoreStyleRowCol(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle, int mt, int nType = gxStoreCell) override;
+  BOOL GetStyleRowCol(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, int mt = gxApplyNew, int nType = gxStoreCell) override;
   BOOL ReorderRows(const CGXRange& range, CDWordArray& awOrder) override;
   BOOL ReorderCols(const CGXRange& range, CDWordArray& awOrder) override;
 

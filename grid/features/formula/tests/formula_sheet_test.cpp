@@ -35,19 +35,19 @@ class FormulaSheet : public GridWindowFixture {
 protected:
   std::string Display(CGXFormulaSheet& s, ROWCOL r, ROWCOL c) {
     CGXStyle style;
-    if (!s.GetStyleRowCol(r, c, style, 0, 0)) return "-";
+    if (!s.GetStyleRowCol(r, c, style, gxOverride, gxStoreCell)) return "-";
     return std::string(style.GetValue());
   }
   std::string Edit(CGXFormulaSheet& s, ROWCOL r, ROWCOL c) {
     CGXStyle style;
-    if (!s.GetStyleRowCol(r, c, style, 0, 1)) return "-";
+    if (!s.GetStyleRowCol(r, c, style, gxOverride, gxStoreTyped)) return "-";
     return std::string(style.GetValue());
   }
   // Stores as the user types it.
   BOOL Type(CGXFormulaSheet& s, ROWCOL r, ROWCOL c, LPCTSTR text) {
     CGXStyle style;
     style.SetValue(text);
-    return s.StoreStyleRowCol(r, c, &style, 0, 1);
+    return s.StoreStyleRowCol(r, c, &style, gxOverride, gxStoreTyped);
   }
   std::string Message(CGXFormulaSheet& s) {
     CString m;
@@ -69,7 +69,7 @@ TEST_F(FormulaSheet, GridColumnOneIsEngineColumnAAndHeadersStayInTheDataPart) {
   // Row 0 and column 0 are the CGXData part's.
   CGXStyle header;
   header.SetValue("Title");
-  ASSERT_TRUE(s.StoreStyleRowCol(0, 2, &header, 0, 0));
+  ASSERT_TRUE(s.StoreStyleRowCol(0, 2, &header, gxOverride, gxStoreCell));
   EXPECT_EQ(Display(s, 0, 2), "Title");
   EXPECT_EQ(GxEngineFindCell(s.GetWorksheet(), 1, 1), nullptr);
   // Outside the engine's bounds writes fail.
@@ -95,7 +95,7 @@ TEST_F(FormulaSheet, TypedInputIsInterpreted) {
     CGXFormulaSheet s;
     ASSERT_TRUE(Type(s, 1, 1, c.typed));
     CGXStyle style;
-    ASSERT_TRUE(s.GetStyleRowCol(1, 1, style, 0, 0));
+    ASSERT_TRUE(s.GetStyleRowCol(1, 1, style, gxOverride, gxStoreCell));
     EXPECT_EQ(std::string(style.GetValue()), c.display);
     EXPECT_EQ(style.GetValueType(), c.valueType);
     EXPECT_EQ(Edit(s, 1, 1), c.edit);
@@ -214,13 +214,13 @@ TEST_F(FormulaSheet, ATypedSheetRecalculatedAfterEachRunOfStoresShowsWhatAFreshO
         case 0: {
           CGXStyle style;
           style.SetValue(text.c_str());
-          ASSERT_TRUE(s.StoreStyleRowCol(r, c, &style, gxOverride, 1)) << text;
+          ASSERT_TRUE(s.StoreStyleRowCol(r, c, &style, gxOverride, gxStoreTyped)) << text;
           break;
         }
         case 1:
           // A removal; runs of inputs only leave the formulas in place.
           if (bFormulas) {
-            ASSERT_TRUE(s.StoreStyleRowCol(r, c, nullptr, 4, 0));
+            ASSERT_TRUE(s.StoreStyleRowCol(r, c, nullptr, gxRemove, gxStoreCell));
           }
           break;
         case 2: ASSERT_TRUE(s.SetNumberRowCol(r, c, pick(100))); break;
@@ -250,29 +250,29 @@ TEST_F(FormulaSheet, StoreModesRemoveExcludeAndAttachStyles) {
   CGXFormulaSheet s;
   CGXStyle styled;
   styled.SetValue("7").SetInteriorColor(RGB(1, 2, 3));
-  ASSERT_TRUE(s.StoreStyleRowCol(1, 1, &styled, 0, 0));
+  ASSERT_TRUE(s.StoreStyleRowCol(1, 1, &styled, gxOverride, gxStoreCell));
   ASSERT_NE(s.FindCell(1, 1), nullptr);
   ASSERT_NE(s.FindCell(1, 1)->pStyle, nullptr);
   EXPECT_FALSE(s.FindCell(1, 1)->pStyle->GetIncludeValue());
   CGXStyle out;
-  ASSERT_TRUE(s.GetStyleRowCol(1, 1, out, 0, 0));
+  ASSERT_TRUE(s.GetStyleRowCol(1, 1, out, gxOverride, gxStoreCell));
   EXPECT_TRUE(out.GetIncludeInterior());
   EXPECT_EQ(std::string(out.GetValue()), "7");
   // Excluding the value keeps the cell with its style, without value.
   CGXStyle value;
   value.SetValue("");
-  ASSERT_TRUE(s.StoreStyleRowCol(1, 1, &value, 3, 0));
+  ASSERT_TRUE(s.StoreStyleRowCol(1, 1, &value, gxExclude, gxStoreCell));
   ASSERT_NE(s.FindCell(1, 1), nullptr);
   EXPECT_EQ(Display(s, 1, 1), "");
   EXPECT_NE(s.FindCell(1, 1)->pStyle, nullptr);
   // Copying an empty style removes the cell.
   CGXStyle empty;
-  ASSERT_TRUE(s.StoreStyleRowCol(1, 1, &empty, 2, 0));
+  ASSERT_TRUE(s.StoreStyleRowCol(1, 1, &empty, gxCopy, gxStoreCell));
   EXPECT_EQ(s.FindCell(1, 1), nullptr);
   // A value marked numeric is read as a number.
   CGXStyle number;
   number.SetValue("4.5").SetValueType(1);
-  ASSERT_TRUE(s.StoreStyleRowCol(2, 2, &number, 0, 0));
+  ASSERT_TRUE(s.StoreStyleRowCol(2, 2, &number, gxOverride, gxStoreCell));
   double d = 0;
   EXPECT_TRUE(s.GetNumberRowCol(2, 2, d));
   EXPECT_DOUBLE_EQ(d, 4.5);
@@ -377,12 +377,12 @@ TEST_F(FormulaSheet, AssigningAPlainStoreMovesCellValuesIntoTheEngine) {
   data.StoreColCount(3);
   CGXStyle v;
   v.SetValue("2");
-  data.StoreStyleRowCol(1, 1, &v, 0);
+  data.StoreStyleRowCol(1, 1, &v, gxOverride);
   v.SetValue("=A1+1").SetInteriorColor(RGB(9, 9, 9));
-  data.StoreStyleRowCol(1, 2, &v, 0);
+  data.StoreStyleRowCol(1, 2, &v, gxOverride);
   CGXStyle header;
   header.SetValue("H");
-  data.StoreStyleRowCol(0, 1, &header, 0);
+  data.StoreStyleRowCol(0, 1, &header, gxOverride);
   CGXFormulaSheet s;
   s = data;
   EXPECT_EQ(s.GetRowCount(), 3u);
@@ -484,10 +484,10 @@ TEST_F(FormulaSheet, ArchiveRoundTripGivesTheSameBytes) {
   ASSERT_TRUE(s.SetExpressionRowCol(1, 3, longFormula.c_str()));
   CGXStyle styled;
   styled.SetInteriorColor(RGB(10, 20, 30));
-  ASSERT_TRUE(s.StoreStyleRowCol(1, 1, &styled, 0, 0));
+  ASSERT_TRUE(s.StoreStyleRowCol(1, 1, &styled, gxOverride, gxStoreCell));
   CGXStyle header;
   header.SetValue("Head");
-  ASSERT_TRUE(s.StoreStyleRowCol(0, 1, &header, 0, 0));
+  ASSERT_TRUE(s.StoreStyleRowCol(0, 1, &header, gxOverride, gxStoreCell));
   ASSERT_TRUE(s.SetRangeName("FIRST", CGXRange(1, 1, 2, 1), nullptr));
   GxEngineSetIterationLimit(s.GetWorksheet(), 3);
   GxEngineSetBlankIsZero(s.GetWorksheet(), 1);
@@ -609,7 +609,7 @@ namespace {
 // A grid window that notes the cells it is asked to repaint while counting is on.
 class CRedrawCountingGrid : public CGXGridWnd {
 public:
-  void RedrawRange(ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2, ROWCOL nCol2, UINT flags = 1,
+  void RedrawRange(ROWCOL nRow1, ROWCOL nCol1, ROWCOL nRow2, ROWCOL nCol2, UINT flags = kUpdateInvalidate,
                    BOOL bHint = TRUE) override {
     if (counting)
       for (ROWCOL r = nRow1; r <= nRow2; r++)
@@ -642,7 +642,7 @@ protected:
     grid.StoreDefaultRowHeight(20);
     // The cells a direct copy replaces are kept (for undo) as typed input. Text the user commits is typed input
     // on its own: the grid's default type stays 0 and the sheet's applies.
-    grid.m_nClipboardStyleType = 1;
+    grid.m_nClipboardStyleType = gxStoreTyped;
     platform::headless::PumpUntilIdle();
   }
   void TearDown() override {
@@ -657,7 +657,7 @@ protected:
     return std::string(style.GetValue());
   }
   // Input as the user types it (a value of type 1).
-  void Enter(ROWCOL r, ROWCOL c, LPCTSTR text) { grid.SetValueRange(CGXRange(r, c), text, 0, 1); }
+  void Enter(ROWCOL r, ROWCOL c, LPCTSTR text) { grid.SetValueRange(CGXRange(r, c), text, gxOverride, gxStoreTyped); }
   CGXGridParam* param = nullptr;
   CRedrawCountingGrid grid;
 };
@@ -894,7 +894,7 @@ protected:
 };
 
 TEST_F(TypedFormulaGrid, TypedTextIsInterpretedAsTheUserMeantIt) {
-  ASSERT_EQ(grid.m_nDefaultValueType, 0);
+  ASSERT_EQ(grid.m_nDefaultValueType, gxStoreCell);
   ASSERT_TRUE(Sheet().SetFormatRowCol(6, 1, 18, 0));
   struct Case {
     ROWCOL row;
@@ -985,7 +985,7 @@ TEST_F(FormulaSheet, AGridOverAPlainStoreHasNothingToRecalculate) {
   plain.Initialize();
   plain.SetRowCount(3);
   plain.SetColCount(3);
-  plain.SetValueRange(CGXRange(1, 1), "=1+1", 0, 1);
+  plain.SetValueRange(CGXRange(1, 1), "=1+1", gxOverride, gxStoreTyped);
   Repaint(plain);
   const RECT cell = plain.CalcRectFromRowCol(2, 1);
   {
@@ -1146,7 +1146,9 @@ TEST_F(TypedFormulaGrid, CtrlZAndCtrlRTakeAStyleRangeOverFormulaCellsBackAndFort
     const char* what;
     int nType;
     BOOL bInterior;
-  } cases[] = {{"values", 0, FALSE}, {"values and a colour", 0, TRUE}, {"typed input", 1, FALSE}};
+  } cases[] = {{"values", gxStoreCell, FALSE},
+               {"values and a colour", gxStoreCell, TRUE},
+               {"typed input", gxStoreTyped, FALSE}};
   ROWCOL row = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

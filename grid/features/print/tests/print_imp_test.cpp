@@ -32,7 +32,7 @@ public:
     if (m_bPrintInProgress && nRows != 0xFFFFFFFE && grow) {
       const ROWCOL rows = GetRowCount() + grow;
       GetParam()->GetData()->StoreRowCount(rows);
-      GetParam()->GetData()->StoreStyleRowCol(rows, 1, &CGXStyle().SetValue("LastRow"), 2);
+      GetParam()->GetData()->StoreStyleRowCol(rows, 1, &CGXStyle().SetValue("LastRow"), gxCopy);
       grow = 0;
     }
     CTestGridView::PrepareGridExtent(nRows, nCols);
@@ -231,8 +231,8 @@ TEST_F(PrintTest, SelectionWithNothingSelectedPrintsWhatTheWindowShows) {
 
 TEST_F(PrintTest, PageTokensFollowTheStartNumberAndTheDate) {
   OpenSixPages();
-  prop->m_dataHeader.StoreStyleRowCol(2, 1, &CGXStyle().SetValue("Y$D{%Y}"), 2);
-  prop->m_dataHeader.StoreStyleRowCol(3, 1, &CGXStyle().SetValue("$p$n"), 2);
+  prop->m_dataHeader.StoreStyleRowCol(2, 1, &CGXStyle().SetValue("Y$D{%Y}"), gxCopy);
+  prop->m_dataHeader.StoreStyleRowCol(3, 1, &CGXStyle().SetValue("$p$n"), gxCopy);
   prop->m_nFirstPage = 10;
   Print();
   ASSERT_EQ(Pages(), 6);
@@ -250,7 +250,7 @@ TEST_F(PrintTest, AFooterTallerThanTheBottomMarginStartsAtTheDrawingRectangle) {
   view->SetColWidth(1, 3, 60);
   prop->m_nBottomMargin = 40;
   for (ROWCOL line = 2; line <= 10; line++)
-    prop->m_dataFooter.StoreStyleRowCol(line, 1, &CGXStyle().SetValue(("L" + std::to_string(line)).c_str()), 2);
+    prop->m_dataFooter.StoreStyleRowCol(line, 1, &CGXStyle().SetValue(("L" + std::to_string(line)).c_str()), gxCopy);
   Print();
   double y0, y1;
   ASSERT_TRUE(WordBox(1, "1/1", y0, y1));

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "grid/engine/cursor_ids.h"
+#include "grid/engine/resources/cursor_ids.h"
 #include "grid/engine/drag_line_wnd.h"
 #include "grid/features/selection/tests/selection_fixture.h"
 

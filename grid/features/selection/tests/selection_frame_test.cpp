@@ -194,7 +194,7 @@ TEST_F(SelectionFrame, NothingIsDrawnWhileNoWindowHasTheFocus) {
 TEST_F(SelectionFrame, InsertingARowLeavesNoFramePixelsBehind) {
   const CRect box = Client();
   grid->SelectRange(CGXRange(4, 3, 5, 4));
-  ASSERT_TRUE(grid->InsertRows(2, 1, nullptr, nullptr, nullptr, 0, 2));
+  ASSERT_TRUE(grid->InsertRows(2, 1, nullptr, nullptr, nullptr, 0, kUpdateNow));
   Pump();
   EXPECT_EQ(Ranges(), std::vector<CGXRange>{CGXRange(5, 3, 6, 4)});
   EXPECT_EQ(grid->m_rgFrame, CGXRange(5, 3, 6, 4));

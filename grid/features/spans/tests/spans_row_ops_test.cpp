@@ -64,7 +64,7 @@ protected:
     for (ROWCOL r = 1; r <= grid->GetRowCount(); r++)
       for (ROWCOL c = 1; c <= grid->GetColCount(); c++) {
         CGXStyle s;
-        if (grid->GetStyleRowCol(r, c, s, gxCopy, 0) && !s.GetValue().IsEmpty()) cells.push_back({r, c, s});
+        if (grid->GetStyleRowCol(r, c, s, gxCopy, gxStoreCell) && !s.GetValue().IsEmpty()) cells.push_back({r, c, s});
       }
     Modes(0);
     grid->ClearRange(CGXRange().SetTable(), TRUE);

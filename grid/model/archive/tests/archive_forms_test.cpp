@@ -258,7 +258,7 @@ TEST_F(ArchiveForms, CellStoreRoundTripKeepsSizesAndStyles) {
   data.StoreRowCount(20);
   data.StoreColCount(5);
   data.StoreStyleRowCol(3, 4, &CGXStyle().SetValue("x"), gxOverride);
-  data.StoreStyleRowCol(0, 2, &CGXStyle().SetHorizontalAlignment(DT_CENTER), gxOverride, -1);
+  data.StoreStyleRowCol(0, 2, &CGXStyle().SetHorizontalAlignment(DT_CENTER), gxOverride, gxStoreBase);
   auto read = RoundTrip(data);
   EXPECT_EQ(20u, read->m_nRows);
   EXPECT_EQ(5u, read->m_nCols);
@@ -267,7 +267,7 @@ TEST_F(ArchiveForms, CellStoreRoundTripKeepsSizesAndStyles) {
   read->GetStyleRowCol(3, 4, cell);
   EXPECT_STREQ("x", cell.GetValue());
   CGXStyle col;
-  read->GetStyleRowCol(0, 2, col, gxOverride, -1);
+  read->GetStyleRowCol(0, 2, col, gxOverride, gxStoreBase);
   EXPECT_EQ(DT_CENTER, col.GetHorizontalAlignment());
 }
 

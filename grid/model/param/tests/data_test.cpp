@@ -19,7 +19,7 @@ CGXStyle Value(LPCTSTR text) {
 // The cell value at (row, col), "-" when nothing is stored there.
 std::string CellValue(CGXData& data, ROWCOL row, ROWCOL col, int type = 0) {
   CGXStyle s;
-  if (!data.GetStyleRowCol(row, col, s, 2, type)) return "-";
+  if (!data.GetStyleRowCol(row, col, s, gxCopy, type)) return "-";
   return s.GetValue().GetString();
 }
 
@@ -39,23 +39,23 @@ void Fill(CGXData& data, ROWCOL n, ROWCOL m) {
     for (ROWCOL c = 1; c <= m; ++c) {
       std::string v = "r" + std::to_string(r) + "c" + std::to_string(c);
       CGXStyle s = Value(v.c_str());
-      data.StoreStyleRowCol(r, c, &s, 0);
+      data.StoreStyleRowCol(r, c, &s, gxOverride);
     }
 }
 
 TEST(CellStore, StoringRaisesTheCountsEvenWhenNothingIsStored) {
   CGXData data;
-  EXPECT_TRUE(data.StoreStyleRowCol(5, 3, nullptr, 0));
+  EXPECT_TRUE(data.StoreStyleRowCol(5, 3, nullptr, gxOverride));
   EXPECT_EQ(data.GetRowCount(), 5u);
   EXPECT_EQ(data.GetColCount(), 3u);
   EXPECT_EQ(CellValue(data, 5, 3), "-");
 
   CGXStyle s = Value("x");
-  EXPECT_TRUE(data.StoreStyleRowCol(7, 4, &s, 3));  // removing where nothing is stored
+  EXPECT_TRUE(data.StoreStyleRowCol(7, 4, &s, gxExclude));  // removing where nothing is stored
   EXPECT_EQ(data.GetRowCount(), 7u);
   EXPECT_EQ(data.GetColCount(), 4u);
   EXPECT_EQ(CellValue(data, 7, 4), "-");
-  EXPECT_TRUE(data.StoreStyleRowCol(2, 2, &s, 3, -1));
+  EXPECT_TRUE(data.StoreStyleRowCol(2, 2, &s, gxExclude, gxStoreBase));
   EXPECT_EQ(CellValue(data, 2, 0, -1), "-");
 }
 
@@ -63,52 +63,52 @@ TEST(CellStore, StoresAndGetsWithMergeModes) {
   CGXData data;
   CGXStyle a;
   a.SetValue("a").SetHorizontalAlignment(DT_RIGHT);
-  data.StoreStyleRowCol(1, 1, &a, 0);
+  data.StoreStyleRowCol(1, 1, &a, gxOverride);
   CGXStyle b;
   b.SetValue("b").SetWrapText(TRUE);
 
-  data.StoreStyleRowCol(1, 1, &b, 1);  // only missing attributes
+  data.StoreStyleRowCol(1, 1, &b, gxApplyNew);  // only missing attributes
   CGXStyle got;
-  ASSERT_TRUE(data.GetStyleRowCol(1, 1, got, 2));
+  ASSERT_TRUE(data.GetStyleRowCol(1, 1, got, gxCopy));
   EXPECT_EQ(got.GetValue(), "a");
   EXPECT_TRUE(got.GetIncludeWrapText());
   EXPECT_EQ(got.GetHorizontalAlignment(), (UINT)DT_RIGHT);
 
-  data.StoreStyleRowCol(1, 1, &b, 0);  // override
-  ASSERT_TRUE(data.GetStyleRowCol(1, 1, got, 2));
+  data.StoreStyleRowCol(1, 1, &b, gxOverride);  // override
+  ASSERT_TRUE(data.GetStyleRowCol(1, 1, got, gxCopy));
   EXPECT_EQ(got.GetValue(), "b");
 
-  data.StoreStyleRowCol(1, 1, &b, 2);  // copy
-  ASSERT_TRUE(data.GetStyleRowCol(1, 1, got, 2));
+  data.StoreStyleRowCol(1, 1, &b, gxCopy);  // copy
+  ASSERT_TRUE(data.GetStyleRowCol(1, 1, got, gxCopy));
   EXPECT_FALSE(got.GetIncludeHorizontalAlignment());
 
   CGXStyle wrapOnly;
   wrapOnly.SetWrapText(TRUE);
-  data.StoreStyleRowCol(1, 1, &wrapOnly, 3);  // remove
-  ASSERT_TRUE(data.GetStyleRowCol(1, 1, got, 2));
+  data.StoreStyleRowCol(1, 1, &wrapOnly, gxExclude);  // remove
+  ASSERT_TRUE(data.GetStyleRowCol(1, 1, got, gxCopy));
   EXPECT_FALSE(got.GetIncludeWrapText());
   EXPECT_EQ(got.GetValue(), "b");
 
   // Reading with mode 1 keeps what the caller's style has.
   CGXStyle mine = Value("mine");
-  ASSERT_TRUE(data.GetStyleRowCol(1, 1, mine, 1));
+  ASSERT_TRUE(data.GetStyleRowCol(1, 1, mine, gxApplyNew));
   EXPECT_EQ(mine.GetValue(), "mine");
-  ASSERT_TRUE(data.GetStyleRowCol(1, 1, mine, 0));
+  ASSERT_TRUE(data.GetStyleRowCol(1, 1, mine, gxOverride));
   EXPECT_EQ(mine.GetValue(), "b");
 
   // The store keeps a clone, never the caller's style.
   b.SetValue("changed");
   EXPECT_EQ(CellValue(data, 1, 1), "b");
 
-  data.StoreStyleRowCol(1, 1, nullptr, 0);
+  data.StoreStyleRowCol(1, 1, nullptr, gxOverride);
   EXPECT_EQ(CellValue(data, 1, 1), "-");
 }
 
 TEST(CellStore, BaseStylesOfRowsAndColumns) {
   CGXData data;
   CGXStyle r = Value("row3"), c = Value("col2");
-  data.StoreStyleRowCol(3, 0, &r, 0, -1);
-  data.StoreStyleRowCol(0, 2, &c, 0, -1);
+  data.StoreStyleRowCol(3, 0, &r, gxOverride, gxStoreBase);
+  data.StoreStyleRowCol(0, 2, &c, gxOverride, gxStoreBase);
   EXPECT_EQ(data.GetRowCount(), 3u);
   EXPECT_EQ(data.GetColCount(), 2u);
   EXPECT_EQ(CellValue(data, 3, 0, -1), "row3");
@@ -122,7 +122,7 @@ TEST(CellStore, BaseStylesOfRowsAndColumns) {
   EXPECT_EQ(CellValue(data, 3, 0, -1), "-");
   data.m_nRows = 3;
 
-  data.StoreStyleRowCol(3, 0, nullptr, 0, -1);
+  data.StoreStyleRowCol(3, 0, nullptr, gxOverride, gxStoreBase);
   EXPECT_EQ(CellValue(data, 3, 0, -1), "-");
 }
 
@@ -160,7 +160,7 @@ TEST(CellStore, InsertAndCountChanges) {
   CGXData data;
   Fill(data, 3, 3);
   CGXStyle base = Value("base2");
-  data.StoreStyleRowCol(2, 0, &base, 0, -1);
+  data.StoreStyleRowCol(2, 0, &base, gxOverride, gxStoreBase);
   EXPECT_TRUE(data.InsertRows(2, 2));
   EXPECT_EQ(data.GetRowCount(), 5u);
   EXPECT_EQ(CellValue(data, 1, 1), "r1c1");
@@ -188,7 +188,7 @@ TEST(CellStore, InsertAndCountChanges) {
 TEST(CellStore, InsertingColumnsLeavesRowsWithoutCellsAlone) {
   CGXData data;
   CGXStyle s = Value("x");
-  data.StoreStyleRowCol(3, 2, &s, 0);
+  data.StoreStyleRowCol(3, 2, &s, gxOverride);
   EXPECT_EQ(data.m_apapCellStyle.GetRow(1), nullptr);
   EXPECT_TRUE(data.InsertCols(1, 2));
   EXPECT_EQ(data.m_apapCellStyle.GetRow(1), nullptr);
@@ -237,7 +237,7 @@ TEST(CellStore, CopiesDeeplyAndDeletesContents) {
   CGXData data;
   Fill(data, 2, 2);
   CGXStyle base = Value("base");
-  data.StoreStyleRowCol(0, 1, &base, 0, -1);
+  data.StoreStyleRowCol(0, 1, &base, gxOverride, gxStoreBase);
 
   // Through a reference: the self-assignment is what is tested, not a slip.
   const CGXData& self = data;
@@ -250,7 +250,7 @@ TEST(CellStore, CopiesDeeplyAndDeletesContents) {
   EXPECT_EQ(CellValue(copy, 1, 2), "r1c2");
   EXPECT_EQ(CellValue(copy, 0, 1, -1), "base");
   CGXStyle changed = Value("changed");
-  copy.StoreStyleRowCol(1, 2, &changed, 0);
+  copy.StoreStyleRowCol(1, 2, &changed, gxOverride);
   EXPECT_EQ(CellValue(data, 1, 2), "r1c2");
 
   data.DeleteContents();
@@ -268,19 +268,19 @@ TEST(CellStore, CellsFreedAloneOrWithTheStoreAndStylesTakenOutOfIt) {
   {
     CGXData data;
     Fill(data, 400, 5);  // more cells than one slab of the store's memory holds
-    data.StoreStyleRowCol(7, 3, nullptr, 0);
+    data.StoreStyleRowCol(7, 3, nullptr, gxOverride);
     EXPECT_EQ(CellValue(data, 7, 3), "-");
     EXPECT_EQ(CellValue(data, 7, 2), "r7c2");
     EXPECT_EQ(CellValue(data, 7, 4), "r7c4");
     CGXStyle again = Value("again");
-    data.StoreStyleRowCol(7, 3, &again, 0);
+    data.StoreStyleRowCol(7, 3, &again, gxOverride);
     EXPECT_EQ(CellValue(data, 7, 3), "again");
     data.RemoveRows(10, 19);
     EXPECT_EQ(CellValue(data, 10, 1), "r20c1");
     // A long value and a font live outside the style's own memory.
     CGXStyle big = Value(std::string(200, 'x').c_str());
     big.SetFont(CGXFont().SetBold(TRUE));
-    data.StoreStyleRowCol(1, 1, &big, 0);
+    data.StoreStyleRowCol(1, 1, &big, gxOverride);
     taken = data.m_apapCellStyle.GetRow(1)->GetStyle(1);
     data.m_apapCellStyle.GetRow(1)->SetAt(1, nullptr);
     data.DeleteContents();
@@ -301,9 +301,9 @@ TEST(CellStore, TypedNumbersNeedTheNumberFormattingObject) {
   ASSERT_EQ(state->m_pNumberFormattingImp, nullptr);
   CGXData data;
   CGXStyle typed = Value("12");
-  data.StoreStyleRowCol(1, 1, &typed, 0, 1);
+  data.StoreStyleRowCol(1, 1, &typed, gxOverride, gxStoreTyped);
   CGXStyle got;
-  ASSERT_TRUE(data.GetStyleRowCol(1, 1, got, 2));
+  ASSERT_TRUE(data.GetStyleRowCol(1, 1, got, gxCopy));
   EXPECT_EQ(got.GetValueType(), 0u);
 
   CGXNumberFormattingImp imp;
@@ -313,22 +313,24 @@ TEST(CellStore, TypedNumbersNeedTheNumberFormattingObject) {
     int mode, type;
     unsigned expected;
   } cases[] = {
-      {"12", 0, 1, 1}, {"1,234.5", 0, 1, 1}, {"abc", 0, 1, 0}, {"12", 0, 0, 0}, {"12", 2, 1, 1},
+      {"12", gxOverride, gxStoreTyped, 1}, {"1,234.5", gxOverride, gxStoreTyped, 1},
+      {"abc", gxOverride, gxStoreTyped, 0}, {"12", gxOverride, gxStoreCell, 0},
+      {"12", gxCopy, gxStoreTyped, 1},
   };
   for (const Case& c : cases) {
     CGXData d;
     CGXStyle s = Value(c.value);
     d.StoreStyleRowCol(2, 2, &s, c.mode, c.type);
-    ASSERT_TRUE(d.GetStyleRowCol(2, 2, got, 2));
+    ASSERT_TRUE(d.GetStyleRowCol(2, 2, got, gxCopy));
     EXPECT_EQ(got.GetValueType(), c.expected) << c.value;
     EXPECT_EQ(got.GetValue(), c.value);
   }
   // Merge mode 1 keeps a stored text, and with it its type.
   CGXData kept;
   CGXStyle text = Value("abc");
-  kept.StoreStyleRowCol(1, 1, &text, 0, 1);
-  kept.StoreStyleRowCol(1, 1, &typed, 1, 1);
-  ASSERT_TRUE(kept.GetStyleRowCol(1, 1, got, 2));
+  kept.StoreStyleRowCol(1, 1, &text, gxOverride, gxStoreTyped);
+  kept.StoreStyleRowCol(1, 1, &typed, gxApplyNew, gxStoreTyped);
+  ASSERT_TRUE(kept.GetStyleRowCol(1, 1, got, gxCopy));
   EXPECT_EQ(got.GetValue(), "abc");
   EXPECT_EQ(got.GetValueType(), 0u);
   state->m_pNumberFormattingImp = nullptr;

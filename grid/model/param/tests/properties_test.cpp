@@ -90,12 +90,12 @@ TEST(Properties, HeaderAndFooterStores) {
   EXPECT_EQ(p.m_dataHeader.GetRowCount(), 10u);
   EXPECT_EQ(p.m_dataHeader.GetColCount(), 3u);
   CGXStyle s;
-  ASSERT_TRUE(p.m_dataFooter.GetStyleRowCol(1, 1, s, 2));
+  ASSERT_TRUE(p.m_dataFooter.GetStyleRowCol(1, 1, s, gxCopy));
   EXPECT_EQ(s.GetValue(), "$D");
-  ASSERT_TRUE(p.m_dataFooter.GetStyleRowCol(1, 3, s, 2));
+  ASSERT_TRUE(p.m_dataFooter.GetStyleRowCol(1, 3, s, gxCopy));
   EXPECT_EQ(s.GetValue(), "$P/$N");
-  EXPECT_FALSE(p.m_dataFooter.GetStyleRowCol(1, 2, s, 2));
-  ASSERT_TRUE(p.m_dataHeader.GetStyleRowCol(1, 2, s, 2));
+  EXPECT_FALSE(p.m_dataFooter.GetStyleRowCol(1, 2, s, gxCopy));
+  ASSERT_TRUE(p.m_dataHeader.GetStyleRowCol(1, 2, s, gxCopy));
   EXPECT_EQ(s.GetValue(), "$R");
   EXPECT_TRUE(s.GetFont().GetBold());
   EXPECT_DOUBLE_EQ(s.GetFont().GetSize(), 16.0);

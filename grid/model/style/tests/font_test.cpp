@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "grid/model/style/font_state.h"
+#include "grid/model/style/style.h"
 
 namespace {
 
@@ -108,10 +109,10 @@ TEST(Font, MergeModes) {
     bool sizeSet;
     bool orientationSet;
   } cases[] = {
-      {0, 700, true, true, true, true},
-      {1, 400, true, true, true, true},
-      {2, 700, true, false, false, true},
-      {3, -1, false, true, true, false},
+      {gxOverride, 700, true, true, true, true},
+      {gxApplyNew, 400, true, true, true, true},
+      {gxCopy, 700, true, false, false, true},
+      {gxExclude, -1, false, true, true, false},
   };
   for (auto& c : cases) {
     CGXFont f(mine);
@@ -128,7 +129,7 @@ TEST(Font, MergeModes) {
   // Mode 3 with a font that sets only the weight unsets the weight and keeps the rest.
   CGXFont f(mine), weightOnly;
   weightOnly.SetWeight(900);
-  f.MergeFont(weightOnly, 3);
+  f.MergeFont(weightOnly, gxExclude);
   CGXFont expect;
   expect.SetSize(10).SetItalic(FALSE);
   EXPECT_EQ(f.GetFontKey(), expect.GetFontKey());
@@ -141,9 +142,9 @@ TEST(Font, MergeDropsAReferenceWhenTheKeyChanges) {
   EXPECT_EQ(d->m_nRefCount, 1);
   CGXFont same;
   same.SetSize(9);
-  f.MergeFont(same, 0);
+  f.MergeFont(same, gxOverride);
   EXPECT_TRUE(f.HasFontDataReference());
-  f.MergeFont(CGXFont().SetBold(TRUE), 0);
+  f.MergeFont(CGXFont().SetBold(TRUE), gxOverride);
   EXPECT_FALSE(f.HasFontDataReference());
 }
 
@@ -313,7 +314,7 @@ TEST(Font, CopiesFollowTheirKeyToItsRecord) {
     CGXFont copy(source);
     EXPECT_EQ(sourceData->m_nRefCount, 2) << how;
     if (how == 0) copy.SetSize(20);
-    else if (how == 1) copy.MergeFont(CGXFont().SetSize(20), 0);
+    else if (how == 1) copy.MergeFont(CGXFont().SetSize(20), gxOverride);
     else copy = CGXFont(source).SetSize(20);
     EXPECT_EQ(sourceData->m_nRefCount, 1) << how;
     EXPECT_NE(copy.GetFontData(), sourceData) << how;

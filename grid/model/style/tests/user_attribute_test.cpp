@@ -9,6 +9,7 @@
 #include "grid/model/archive/tests/archive_helpers.h"
 #include "grid/model/state/library_state.h"
 #include "grid/model/format/number_formatting.h"
+#include "grid/model/style/style.h"
 #include "platform/framework/core/win_app.h"
 #include "platform/registry/registry_store.h"
 
@@ -229,10 +230,10 @@ TEST(UserAttributeMap, ChangeMapModes) {
     int mode;
     ItemList expect;
   } cases[] = {
-      {0, {{1, "mine 1"}, {2, "other 2"}, {3, "other 3"}}},
-      {1, {{1, "mine 1"}, {2, "mine 2"}, {3, "other 3"}}},
-      {2, {{2, "other 2"}, {3, "other 3"}}},
-      {3, {{1, "mine 1"}}},
+      {gxOverride, {{1, "mine 1"}, {2, "other 2"}, {3, "other 3"}}},
+      {gxApplyNew, {{1, "mine 1"}, {2, "mine 2"}, {3, "other 3"}}},
+      {gxCopy, {{2, "other 2"}, {3, "other 3"}}},
+      {gxExclude, {{1, "mine 1"}}},
   };
   CGXUserAttributeMap other;
   other.SetAttribute(2, CGXUserAttribute("other 2"));

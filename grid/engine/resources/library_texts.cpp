@@ -1,4 +1,4 @@
-#include "grid/engine/library_texts.h"
+#include "grid/engine/resources/library_texts.h"
 
 #include "platform/object/exceptions.h"
 #include "platform/resources/resource.h"

@@ -85,11 +85,6 @@ public:
   // The library's escaping for UTF-8, for texts built without an open session.
   static CString EscapeUtf8(const CString& text);
 
-  // Holds the session for statements that depend on each other (FOUND_ROWS after the statement it counts for), so
-  // that no other thread's statement comes in between. The lock is recursive: Query may run while it is held.
-  void Lock() { EnterCriticalSection(&lock); }
-  void Unlock() { LeaveCriticalSection(&lock); }
-
 private:
   CRITICAL_SECTION lock;
   MYSQL* handle = nullptr;

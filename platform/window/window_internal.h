@@ -12,8 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/window/messages/message_queue.h"
-#include "platform/window/painting/region.h"
+#include "platform/window/message_queue.h"
+#include "platform/window/region.h"
 #include "platform/window/window.h"
 
 namespace platform::wm {

@@ -3,8 +3,8 @@
 
 #include "platform/window/display_backend.h"
 #include "platform/base/errors.h"
-#include "platform/window/input/input.h"
-#include "platform/window/painting/paint.h"
+#include "platform/window/input.h"
+#include "platform/window/paint.h"
 #include "platform/window/window_internal.h"
 
 using namespace platform::wm;

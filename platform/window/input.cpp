@@ -1,5 +1,5 @@
 // Focus, activation, capture, keyboard state, cursors, beeps and the routing of submitted mouse and key input.
-#include "platform/window/input/input.h"
+#include "platform/window/input.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,8 +8,8 @@
 
 #include "platform/window/display_backend.h"
 #include "platform/gdi/gdi.h"
-#include "platform/window/input/caret.h"
-#include "platform/window/messages/hooks.h"
+#include "platform/window/caret.h"
+#include "platform/window/hooks.h"
 #include "platform/window/window_internal.h"
 
 namespace platform::wm {

@@ -11,8 +11,8 @@
 #include "platform/sync/thread.h"
 #include "platform/time/tick_count.h"
 #include "platform/time/virtual_clock.h"
-#include "platform/window/messages/hooks.h"
-#include "platform/window/input/input.h"
+#include "platform/window/hooks.h"
+#include "platform/window/input.h"
 #include "platform/window/window_internal.h"
 
 namespace platform::wm {

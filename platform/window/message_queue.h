@@ -3,7 +3,7 @@
 #pragma once
 #include "platform/base/types.h"
 #include "platform/sync/kernel_object.h"
-#include "platform/window/messages/messages.h"
+#include "platform/window/messages.h"
 #include "platform/window/window_constants.h"
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -18,10 +18,6 @@
 
 namespace platform {
 
-namespace wm {
-bool NextTimerDue(DWORD* due);
-}
-
 struct HeadlessBackend::Impl {
   std::map<HWND, cairo_surface_t*> surfaces;
   std::mutex clipboardLock;

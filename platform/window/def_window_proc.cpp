@@ -9,14 +9,6 @@
 #include "platform/window/scroll_bar.h"
 #include "platform/window/window_internal.h"
 
-namespace platform::wm {
-void DrawNonClient(Window* w, HDC dc);
-void CancelScrollTracking(HWND hwnd);
-bool NcScrollButtonDown(Window* w, int hit, POINT screen);
-void StartSizeMove(Window* w, int hit, POINT screen);
-void CancelSizeMove(HWND hwnd);
-}  // namespace platform::wm
-
 using namespace platform::wm;
 
 namespace {

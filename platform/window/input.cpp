@@ -14,10 +14,6 @@
 
 namespace platform::wm {
 
-bool PostInput(ThreadQueue& q, const MSG& msg);
-void QueueInput(const RawInput& in);
-Window* WindowAt(POINT screen, const std::vector<Window*>* skip);
-
 namespace {
 
 // The user-interface thread's input state.

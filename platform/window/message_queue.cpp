@@ -17,12 +17,6 @@
 
 namespace platform::wm {
 
-POINT CursorPosition();
-void RouteInput(const RawInput& in, std::vector<MSG>& out);
-void OnInputRetrieved(const MSG* msg);
-bool ScrollTrackingMessage(const MSG* msg);
-bool SizeMoveMessage(const MSG* msg);
-
 namespace {
 
 void ThreadEnded(const std::shared_ptr<ThreadQueue>& q);
@@ -747,7 +741,6 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id) {
 }
 
 namespace platform::wm {
-// The earliest due time of the calling thread's timers.
 bool NextTimerDue(DWORD* due) {
   ThreadQueue& q = CurrentQueue();
   std::lock_guard<std::mutex> lock(q.m);

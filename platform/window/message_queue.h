@@ -36,3 +36,8 @@ DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD mill
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc);
 BOOL KillTimer(HWND hwnd, UINT_PTR id);
+
+namespace platform::wm {
+// The earliest due time of the calling thread's timers; false while it has none.
+bool NextTimerDue(DWORD* due);
+}  // namespace platform::wm

@@ -9,12 +9,6 @@
 
 using namespace platform::wm;
 
-namespace platform::wm {
-// Focus and activation follow windows that are hidden or shown (input.cpp).
-void OnShown(Window* w, bool activate);
-void OnHidden(Window* w);
-}  // namespace platform::wm
-
 namespace {
 constexpr UINT kNoClientSize = 0x0800;
 constexpr UINT kNoClientMove = 0x1000;

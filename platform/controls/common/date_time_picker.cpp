@@ -23,8 +23,6 @@
 
 namespace platform::controls {
 
-void RegisterMonthCalendarClass();
-
 namespace {
 
 enum class Kind { Literal, Day, DayName, Month, MonthName, Year, Hour12, Hour24, Minute, Second, AmPm };

@@ -3,7 +3,7 @@
 // window procedure expects; the cell part takes the grid's constructor arguments.
 #pragma once
 #include "grid/engine/cells/control.h"
-#include "platform/window/messages/messages.h"
+#include "platform/window/messages.h"
 
 // The dialog code a cell's window adds to its own: arrows, Tab and characters stay with the cell (the grid moves
 // the current cell with them), not with a dialog around the grid.

@@ -14,7 +14,7 @@
 #include "platform/dialogs/message_box.h"
 #include "platform/framework/core/window_dc.h"
 #include "platform/framework/core/wnd.h"
-#include "platform/window/messages/message_queue.h"
+#include "platform/window/message_queue.h"
 
 namespace {
 

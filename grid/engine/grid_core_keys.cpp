@@ -11,7 +11,7 @@
 #include "grid/model/param/param.h"
 #include "grid/model/base/range_list.h"
 #include "platform/framework/core/wnd.h"
-#include "platform/window/input/input.h"
+#include "platform/window/input.h"
 
 namespace {
 

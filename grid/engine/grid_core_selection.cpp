@@ -1,7 +1,7 @@
 // The core's share of selecting and dragging ranges and of the selection frame: the hooks a derived grid
 // overrides and the forwarders to the feature objects (each answers 0 or does nothing while its object is missing).
 #include "grid/engine/grid_core.h"
-#include "platform/window/input/input.h"
+#include "platform/window/input.h"
 
 namespace {
 bool KeyHeld(int vk) { return (::GetKeyState(vk) & 0x8000) != 0; }

@@ -8,7 +8,7 @@
 #include "platform/framework/frames/frame_wnd.h"
 #include "platform/framework/core/win_app.h"
 #include "platform/time/tick_count.h"
-#include "platform/window/messages/messages.h"
+#include "platform/window/messages.h"
 
 void GxInstallLongOperationImp() {
   GxInstallFeatureImp<CGXLongOperationImp>(GXGetLibraryState()->m_pLongOperationImp);

@@ -38,7 +38,7 @@
 #include <vector>
 
 #include "platform/base/types.h"
-#include "platform/window/messages/automation_query.h"
+#include "platform/window/automation_query.h"
 
 namespace platform {
 

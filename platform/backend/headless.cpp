@@ -1,5 +1,5 @@
 #include "platform/backend/headless.h"
-#include "platform/window/painting/screen_overlay.h"
+#include "platform/window/screen_overlay.h"
 #include "platform/backend/window_surface.h"
 
 #include <chrono>
@@ -12,15 +12,11 @@
 #include "platform/base/color.h"
 #include "platform/time/tick_count.h"
 #include "platform/time/virtual_clock.h"
-#include "platform/window/input/input.h"
-#include "platform/window/messages/message_queue.h"
+#include "platform/window/input.h"
+#include "platform/window/message_queue.h"
 #include "platform/window/window.h"
 
 namespace platform {
-
-namespace wm {
-bool NextTimerDue(DWORD* due);
-}
 
 struct HeadlessBackend::Impl {
   std::map<HWND, cairo_surface_t*> surfaces;

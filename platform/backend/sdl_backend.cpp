@@ -1,5 +1,5 @@
 #include "platform/backend/sdl_backend.h"
-#include "platform/window/painting/screen_overlay.h"
+#include "platform/window/screen_overlay.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -26,8 +26,8 @@
 #include "platform/backend/window_surface.h"
 #include "platform/gdi/gdi.h"
 #include "platform/text/unicode.h"
-#include "platform/window/input/input.h"
-#include "platform/window/messages/message_queue.h"
+#include "platform/window/input.h"
+#include "platform/window/message_queue.h"
 #include "platform/window/window.h"
 
 namespace platform {

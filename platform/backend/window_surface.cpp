@@ -14,7 +14,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "platform/window/painting/region.h"
+#include "platform/window/region.h"
 
 namespace platform {
 

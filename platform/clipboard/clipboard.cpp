@@ -14,7 +14,7 @@
 #include "platform/clipboard/global_memory.h"
 #include "platform/gdi/gdi.h"
 #include "platform/sync/thread.h"
-#include "platform/window/messages/message_queue.h"
+#include "platform/window/message_queue.h"
 #include "platform/window/window.h"
 
 namespace {

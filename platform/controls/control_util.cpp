@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "platform/window/input/input.h"
+#include "platform/window/input.h"
 
 namespace platform::controls {
 

@@ -5,9 +5,9 @@
 
 #include "platform/base/types.h"
 #include "platform/gdi/gdi.h"
-#include "platform/window/messages/message_queue.h"
-#include "platform/window/messages/messages.h"
-#include "platform/window/painting/paint.h"
+#include "platform/window/message_queue.h"
+#include "platform/window/messages.h"
+#include "platform/window/paint.h"
 #include "platform/window/window.h"
 
 namespace platform::controls {

@@ -6,6 +6,8 @@ namespace platform::controls {
 
 void RegisterToolTipClass();
 void RegisterDateTimeClasses();
+// The drop-down calendar's class, which the date-time picker registers with its own (month_calendar.cpp).
+void RegisterMonthCalendarClass();
 // WM_NOTIFY from a control to its parent with the header filled in; answers the parent's result.
 LRESULT NotifyParent(HWND control, UINT code, NMHDR* header);
 

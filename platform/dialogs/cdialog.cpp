@@ -3,8 +3,8 @@
 #include "platform/dialogs/message_box.h"
 #include "platform/framework/core/win_app.h"
 #include "platform/resources/resource.h"
-#include "platform/window/input/input.h"
-#include "platform/window/messages/message_queue.h"
+#include "platform/window/input.h"
+#include "platform/window/message_queue.h"
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
 

@@ -7,7 +7,7 @@
 #include "platform/controls/standard/button.h"
 #include "platform/controls/standard/edit.h"
 #include "platform/framework/core/win_app.h"
-#include "platform/window/messages/message_queue.h"
+#include "platform/window/message_queue.h"
 
 IMPLEMENT_DYNAMIC(CFindReplaceDialog, CDialog)
 

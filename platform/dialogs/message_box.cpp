@@ -9,9 +9,9 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/colors/system_colors.h"
 #include "platform/menus/menu.h"
-#include "platform/window/input/input.h"
-#include "platform/window/messages/message_queue.h"
-#include "platform/window/painting/paint.h"
+#include "platform/window/input.h"
+#include "platform/window/message_queue.h"
+#include "platform/window/paint.h"
 #include "platform/window/window.h"
 
 namespace {

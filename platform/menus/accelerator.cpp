@@ -6,8 +6,8 @@
 #include "platform/base/errors.h"
 #include "platform/menus/menu_internal.h"
 #include "platform/resources/resource.h"
-#include "platform/window/input/input.h"
-#include "platform/window/messages/message_queue.h"
+#include "platform/window/input.h"
+#include "platform/window/message_queue.h"
 #include "platform/window/window.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // messages into WM_COMMAND.
 #pragma once
 #include "platform/base/types.h"
-#include "platform/window/messages/messages.h"
+#include "platform/window/messages.h"
 
 #define FVIRTKEY 0x01
 #define FNOINVERT 0x02

@@ -5,7 +5,7 @@
 #include "platform/base/geometry.h"
 #include "platform/base/types.h"
 #include "platform/gdi/gdi_types.h"
-#include "platform/window/messages/messages.h"
+#include "platform/window/messages.h"
 #include "platform/window/window_constants.h"
 
 // Item flags of the classic functions (AppendMenu, InsertMenu, ModifyMenu, GetMenuState ...).

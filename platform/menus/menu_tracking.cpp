@@ -9,10 +9,10 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/colors/system_colors.h"
 #include "platform/menus/menu_tracking.h"
-#include "platform/window/messages/hooks.h"
-#include "platform/window/input/input.h"
-#include "platform/window/messages/message_queue.h"
-#include "platform/window/painting/paint.h"
+#include "platform/window/hooks.h"
+#include "platform/window/input.h"
+#include "platform/window/message_queue.h"
+#include "platform/window/paint.h"
 #include "platform/window/window.h"
 
 namespace platform::menus {

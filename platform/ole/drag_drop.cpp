@@ -5,8 +5,8 @@
 #include "platform/window/display_backend.h"
 #include "platform/backend/modal_script.h"
 #include "platform/framework/core/wnd.h"
-#include "platform/window/input/input.h"
-#include "platform/window/messages/message_queue.h"
+#include "platform/window/input.h"
+#include "platform/window/message_queue.h"
 #include "platform/window/window.h"
 
 IMPLEMENT_DYNAMIC(COleDataSource, CCmdTarget)

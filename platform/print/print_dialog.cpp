@@ -12,8 +12,8 @@
 #include "platform/controls/standard/static_control.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/message_box.h"
-#include "platform/window/input/input.h"
-#include "platform/window/messages/message_queue.h"
+#include "platform/window/input.h"
+#include "platform/window/message_queue.h"
 
 HDC CreatePrinterDCFromSettings(HGLOBAL hDevNames, HGLOBAL hDevMode, BOOL bInfoOnly) {
   std::string driver, device, output;

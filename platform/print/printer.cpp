@@ -12,7 +12,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/window/painting/screen_overlay.h"
+#include "platform/window/screen_overlay.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/surface_dc.h"
 

@@ -4,7 +4,7 @@
 #include "platform/base/geometry.h"
 #include "platform/base/types.h"
 #include "platform/theme/theme.h"
-#include "platform/window/input/input.h"
+#include "platform/window/input.h"
 
 // The entry points resolved by name, in this order.
 enum { GX_THEME_ENTRY_COUNT = 47 };

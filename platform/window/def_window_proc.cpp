@@ -4,18 +4,10 @@
 
 #include "platform/window/display_backend.h"
 #include "platform/gdi/gdi.h"
-#include "platform/window/input/input.h"
-#include "platform/window/painting/paint.h"
+#include "platform/window/input.h"
+#include "platform/window/paint.h"
 #include "platform/window/scroll_bar.h"
 #include "platform/window/window_internal.h"
-
-namespace platform::wm {
-void DrawNonClient(Window* w, HDC dc);
-void CancelScrollTracking(HWND hwnd);
-bool NcScrollButtonDown(Window* w, int hit, POINT screen);
-void StartSizeMove(Window* w, int hit, POINT screen);
-void CancelSizeMove(HWND hwnd);
-}  // namespace platform::wm
 
 using namespace platform::wm;
 

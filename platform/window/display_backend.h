@@ -1,6 +1,6 @@
 // The display backend: what the window manager needs of a display. One Cairo surface per top-level window,
 // presenting damaged parts, the screen size, the mouse cursor and a way to wait for display events. Input comes
-// back in through the functions of platform/window/input/input.h, so it takes the same paths on every backend.
+// back in through the functions of platform/window/input.h, so it takes the same paths on every backend.
 #pragma once
 #include <cairo.h>
 

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "platform/gdi/gdi.h"
-#include "platform/window/input/input.h"
-#include "platform/window/painting/paint.h"
+#include "platform/window/input.h"
+#include "platform/window/paint.h"
 #include "platform/window/scroll_bar.h"
 #include "platform/window/window_internal.h"
 

@@ -2,7 +2,7 @@
 // SC_SIZE), tracked without a modal loop: the captured mouse messages go to the tracking until the button is up.
 #include <algorithm>
 
-#include "platform/window/input/input.h"
+#include "platform/window/input.h"
 #include "platform/window/window_internal.h"
 
 namespace platform::wm {

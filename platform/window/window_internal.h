@@ -12,8 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/window/messages/message_queue.h"
-#include "platform/window/painting/region.h"
+#include "platform/window/message_queue.h"
+#include "platform/window/region.h"
 #include "platform/window/window.h"
 
 namespace platform::wm {
@@ -193,11 +193,26 @@ void UnlinkFromParent(Window* w);
 void LinkToParent(Window* w, Window* parent, HWND insertAfter);
 void RemoveWindowTimers(ThreadQueue& q, HWND hwnd);
 void WakeQueue(ThreadQueue& q);
+// Posts routed input to a thread's queue, a mouse move replacing an unread one to the same window.
+bool PostInput(ThreadQueue& q, const MSG& msg);
+// Queues submitted input on the calling thread, to be routed when the thread retrieves it.
+void QueueInput(const RawInput& in);
 // The root (top-level) window of a window.
 Window* Root(Window* w);
+// The visible window under a screen point: top-level windows in z-order, then their children. Windows in skip (and
+// what lies inside them) are looked through.
+Window* WindowAt(POINT screen, const std::vector<Window*>* skip);
 
 // Called by other areas of the window manager when a window goes away (focus, capture, caret, active window ...).
 void ForgetInputState(HWND hwnd);
+// Focus and activation follow windows that are shown or hidden.
+void OnShown(Window* w, bool activate);
+void OnHidden(Window* w);
+POINT CursorPosition();
+// Turns one piece of submitted input into the messages it makes, as the thread retrieves it.
+void RouteInput(const RawInput& in, std::vector<MSG>& out);
+// Keeps the key state that GetKeyState tells in step with the input messages the thread takes.
+void OnInputRetrieved(const MSG* msg);
 // Invalidates a rectangle in the window's client coordinates (nullptr: whole client), with its children.
 void InvalidateClient(Window* w, const RECT* rect, bool erase, bool children);
 void InvalidateFrame(Window* w);
@@ -207,5 +222,18 @@ void ReleaseSurface(Window* w);
 // Default handling of the non-client messages and scroll bars.
 LRESULT DefNcHitTest(Window* w, POINT screen);
 void ClampScroll(ScrollBarState& s);
+// Draws the frame, the caption and the scroll bars of a window on its window DC.
+void DrawNonClient(Window* w, HDC dc);
+// A press on a scroll bar of the frame starts tracking it (false: the hit was no scroll bar).
+bool NcScrollButtonDown(Window* w, int hit, POINT screen);
+void CancelScrollTracking(HWND hwnd);
+// Mouse messages of a window whose scroll bar is being tracked go to the tracking instead of the window.
+bool ScrollTrackingMessage(const MSG* msg);
+
+// Moving and sizing a window by its caption or border with the mouse.
+void StartSizeMove(Window* w, int hit, POINT screen);
+void CancelSizeMove(HWND hwnd);
+// The messages of a move or size in progress go to it; true when it took the message.
+bool SizeMoveMessage(const MSG* msg);
 
 }  // namespace platform::wm

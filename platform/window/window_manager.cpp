@@ -5,7 +5,7 @@
 
 #include "platform/base/errors.h"
 #include "platform/controls/controls.h"
-#include "platform/window/messages/hooks.h"
+#include "platform/window/hooks.h"
 #include "platform/sync/thread.h"
 #include "platform/window/window_internal.h"
 

@@ -3,17 +3,11 @@
 
 #include "platform/window/display_backend.h"
 #include "platform/base/errors.h"
-#include "platform/window/input/input.h"
-#include "platform/window/painting/paint.h"
+#include "platform/window/input.h"
+#include "platform/window/paint.h"
 #include "platform/window/window_internal.h"
 
 using namespace platform::wm;
-
-namespace platform::wm {
-// Focus and activation follow windows that are hidden or shown (input.cpp).
-void OnShown(Window* w, bool activate);
-void OnHidden(Window* w);
-}  // namespace platform::wm
 
 namespace {
 constexpr UINT kNoClientSize = 0x0800;

@@ -5,7 +5,7 @@
 #include "platform/framework/core/win_app.h"
 #include "platform/framework/core/wnd.h"
 #include "platform/gdi/colors/system_colors.h"
-#include "platform/window/input/input.h"
+#include "platform/window/input.h"
 
 SECSystemColors::SECSystemColors() {
   m_bWin4 = (GetVersion() & 0xFF) >= 4;

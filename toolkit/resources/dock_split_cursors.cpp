@@ -2,7 +2,7 @@
 // x) and 30981 (the same turned a quarter, for splitters moved across y). Each is a .cur file of one 32 x 32 image
 // with alpha, drawn here from its shape: black strokes with a white rim, hot spot in the middle.
 #include "platform/resources/resource.h"
-#include "platform/window/input/input.h"
+#include "platform/window/input.h"
 #include "toolkit/resources/cursor_file.h"
 #include "toolkit/resources/toolkit_resources.h"
 

@@ -1,7 +1,7 @@
 // The cursor 20691 shown while a tool-bar button is dragged as a copy: an arrow with a small box holding a plus,
 // a .cur file of one 32 x 32 image with alpha drawn here from its shape, hot spot at the arrow's tip.
 #include "platform/resources/resource.h"
-#include "platform/window/input/input.h"
+#include "platform/window/input.h"
 #include "toolkit/resources/cursor_file.h"
 #include "toolkit/resources/toolkit_resources.h"
 

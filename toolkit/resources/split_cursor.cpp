@@ -3,7 +3,7 @@
 #include "toolkit/resources/toolkit_resources.h"
 
 #include "platform/resources/resource.h"
-#include "platform/window/input/input.h"
+#include "platform/window/input.h"
 #include "toolkit/resources/cursor_file.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "platform/registry/registry_store.h"
 #include "platform/sync/thread.h"
 #include "platform/time/tick_count.h"
-#include "platform/window/messages/message_queue.h"
+#include "platform/window/message_queue.h"
 #include "platform/window/window.h"
 
 IMPLEMENT_DYNCREATE(CAcdDoc, CDocument)

@@ -7,7 +7,7 @@
 #include "acdclient/engine/records/query_grid_call_stat_details.h"
 #include "platform/sync/thread.h"
 #include "platform/time/tick_count.h"
-#include "platform/window/messages/message_queue.h"
+#include "platform/window/message_queue.h"
 
 namespace {
 

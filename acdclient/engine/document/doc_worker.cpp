@@ -12,7 +12,7 @@
 #include "acdclient/engine/queries/query_tree.h"
 #include "platform/sync/thread.h"
 #include "platform/time/c_time.h"
-#include "platform/window/messages/message_queue.h"
+#include "platform/window/message_queue.h"
 #include "platform/window/window.h"
 
 namespace {

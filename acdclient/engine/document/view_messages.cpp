@@ -4,7 +4,7 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "platform/window/messages/message_queue.h"
+#include "platform/window/message_queue.h"
 
 namespace {
 

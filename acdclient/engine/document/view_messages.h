@@ -11,7 +11,7 @@
 // copy in the table, freed at exit, instead of a lost heap block.
 #pragma once
 #include "platform/text/cstring.h"
-#include "platform/window/messages/messages.h"
+#include "platform/window/messages.h"
 
 #define WM_ACD_REFRESH (WM_USER + 100)
 #define WM_ACD_REQUEST (WM_USER + 101)

@@ -24,7 +24,7 @@
 #include "acdclient/engine/tests/test_server.h"
 #include "platform/backend/headless.h"
 #include "platform/sync/event.h"
-#include "platform/window/messages/message_queue.h"
+#include "platform/window/message_queue.h"
 #include "platform/window/window.h"
 
 namespace {

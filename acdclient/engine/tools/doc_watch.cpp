@@ -17,7 +17,7 @@
 #include "platform/backend/headless.h"
 #include "platform/sync/event.h"
 #include "platform/time/tick_count.h"
-#include "platform/window/messages/message_queue.h"
+#include "platform/window/message_queue.h"
 #include "platform/window/window.h"
 
 namespace {

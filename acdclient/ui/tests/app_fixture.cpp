@@ -12,7 +12,7 @@
 #include "platform/registry/registry.h"
 #include "platform/sync/event.h"
 #include "platform/sync/kernel_object.h"
-#include "platform/window/messages/message_queue.h"
+#include "platform/window/message_queue.h"
 
 namespace vxatest {
 

@@ -10,8 +10,8 @@
 #include "platform/controls/common/common_controls.h"
 #include "platform/controls/standard/edit.h"
 #include "platform/dialogs/property_sheet.h"
-#include "platform/window/input/caret.h"
-#include "platform/window/input/input.h"
+#include "platform/window/caret.h"
+#include "platform/window/input.h"
 
 using namespace vxatest;
 using platform::headless::ModalEvent;

@@ -17,7 +17,7 @@
 #include "platform/framework/wrappers/scroll_bar_ctrl.h"
 #include "platform/framework/core/win_app.h"
 #include "platform/time/tick_count.h"
-#include "platform/window/messages/message_queue.h"
+#include "platform/window/message_queue.h"
 
 CString AcdDetailsColumnTitles[7] = {"Date/Time",    "Group",           "Caller ID",   "Called ID",
                                      "Time on Hold", "Time on Live Call", "Close Reason"};

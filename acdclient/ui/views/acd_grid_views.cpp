@@ -15,7 +15,7 @@
 #include "grid/model/param/param.h"
 #include "grid/model/base/range_list.h"
 #include "platform/framework/core/app_ending.h"
-#include "platform/window/messages/messages.h"
+#include "platform/window/messages.h"
 
 CString AcdStatusColumnTitles[6] = {"Online", "Offline", "Busy", "Away", "DND", "Calls in Queue"};
 CString AcdStatsColumnTitles[5] = {"Online time\n(hh:mm:ss)", "Offline time\n(hh:mm:ss)", "Busy time\n(hh:mm:ss)",

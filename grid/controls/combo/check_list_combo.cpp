@@ -8,7 +8,7 @@
 #include "grid/engine/grid_core.h"
 #include "grid/model/base/range.h"
 #include "grid/model/style/choice_list.h"
-#include "platform/window/input/input.h"
+#include "platform/window/input.h"
 #include "platform/window/window.h"
 
 IMPLEMENT_DYNAMIC(CGXCheckListComboLBox, CCheckListBox)

@@ -17,7 +17,7 @@
 #include "grid/model/state/library_state.h"
 #include "platform/framework/core/window_dc.h"
 #include "platform/gdi/cdc.h"
-#include "platform/window/input/input.h"
+#include "platform/window/input.h"
 #include "platform/window/window.h"
 
 const GX_CONTROL_CLASS CGXComboBoxWnd::classCGXComboBoxWnd = {"CGXComboBoxWnd", &CGXStatic::classCGXStatic};

@@ -16,7 +16,7 @@
 #include "platform/locale/locale_info.h"
 #include "platform/text/tchar.h"
 #include "platform/theme/theme_library.h"
-#include "platform/window/input/input.h"
+#include "platform/window/input.h"
 
 IMPLEMENT_DYNAMIC(CGXBCalculator, CWnd)
 IMPLEMENT_DYNAMIC(CGXBPopupCalculator, CGXBCalculator)

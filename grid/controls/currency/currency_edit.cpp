@@ -13,8 +13,8 @@
 #include "platform/framework/core/window_dc.h"
 #include "platform/gdi/colors/system_colors.h"
 #include "platform/menus/cmenu.h"
-#include "platform/window/input/caret.h"
-#include "platform/window/input/input.h"
+#include "platform/window/caret.h"
+#include "platform/window/input.h"
 
 IMPLEMENT_DYNAMIC(CGXBCurrencyEdit, CGXBDropEdit)
 

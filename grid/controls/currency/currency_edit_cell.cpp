@@ -15,8 +15,8 @@
 #include "platform/framework/core/window_dc.h"
 #include "platform/locale/locale_info.h"
 #include "platform/object/exceptions.h"
-#include "platform/window/input/caret.h"
-#include "platform/window/input/input.h"
+#include "platform/window/caret.h"
+#include "platform/window/input.h"
 
 IMPLEMENT_DYNAMIC(CGXCaptiveCurEdit, CGXBCurrencyEdit)
 

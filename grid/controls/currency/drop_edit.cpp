@@ -6,7 +6,7 @@
 #include "platform/framework/core/window_dc.h"
 #include "platform/gdi/gdi.h"
 #include "platform/theme/theme_library.h"
-#include "platform/window/input/input.h"
+#include "platform/window/input.h"
 
 IMPLEMENT_DYNAMIC(CGXBDropEdit, CEdit)
 

@@ -9,7 +9,7 @@
 #include "platform/framework/core/window_dc.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/colors/system_colors.h"
-#include "platform/window/input/input.h"
+#include "platform/window/input.h"
 
 IMPLEMENT_DYNCREATE(CGXBCalendar, CWnd)
 IMPLEMENT_DYNCREATE(CGXBPopupCalendar, CGXBCalendar)

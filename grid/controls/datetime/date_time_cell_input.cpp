@@ -14,7 +14,7 @@
 #include "platform/clipboard/global_memory.h"
 #include "platform/gdi/cdc.h"
 #include "platform/theme/theme_library.h"
-#include "platform/window/input/input.h"
+#include "platform/window/input.h"
 #include "platform/window/window.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/gdi/colors/system_colors.h"
 #include "platform/locale/date_format.h"
 #include "platform/locale/locale_info.h"
-#include "platform/window/input/input.h"
+#include "platform/window/input.h"
 
 IMPLEMENT_DYNAMIC(CGXBDateTimeCtrl, CWnd)
 

@@ -8,8 +8,8 @@
 #include "grid/model/drawing/dib.h"
 #include "platform/text/unicode.h"
 #include "platform/theme/theme_library.h"
-#include "platform/window/input/input.h"
-#include "platform/window/messages/message_queue.h"
+#include "platform/window/input.h"
+#include "platform/window/message_queue.h"
 
 IMPLEMENT_DYNAMIC(CGXBDTGadget, CObject)
 IMPLEMENT_DYNAMIC(CGXBDTStaticGadget, CGXBDTGadget)

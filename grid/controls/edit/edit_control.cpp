@@ -18,8 +18,8 @@
 #include "platform/clipboard/clipboard.h"
 #include "platform/framework/core/window_dc.h"
 #include "platform/gdi/cdc.h"
-#include "platform/window/input/input.h"
-#include "platform/window/painting/paint.h"
+#include "platform/window/input.h"
+#include "platform/window/paint.h"
 #include "platform/window/window.h"
 
 BOOL GX_IME_COMPOSING = FALSE;

@@ -10,7 +10,7 @@
 #include "grid/model/param/properties.h"
 #include "platform/framework/core/window_dc.h"
 #include "platform/gdi/cdc.h"
-#include "platform/window/input/input.h"
+#include "platform/window/input.h"
 #include "platform/window/window.h"
 
 const GX_CONTROL_CLASS CGXListBox::classCGXListBox = {"CGXListBox", &CGXControl::classCGXControl};

@@ -14,7 +14,7 @@
 #include "platform/clipboard/global_memory.h"
 #include "platform/framework/core/window_dc.h"
 #include "platform/gdi/cdc.h"
-#include "platform/window/input/input.h"
+#include "platform/window/input.h"
 #include "platform/window/window.h"
 
 const GX_CONTROL_CLASS CGXMaskControl::classCGXMaskControl = {"CGXMaskControl", &CGXStatic::classCGXStatic};

@@ -12,8 +12,8 @@
 #include "grid/model/style/style.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/framework/core/wnd.h"
-#include "platform/window/input/input.h"
-#include "platform/window/messages/message_queue.h"
+#include "platform/window/input.h"
+#include "platform/window/message_queue.h"
 #include "platform/window/window.h"
 
 const GX_CONTROL_CLASS CGXOlePreview::classCGXOlePreview = {"CGXOlePreview", &CGXStatic::classCGXStatic};

@@ -18,7 +18,7 @@
 #include "platform/gdi/cdc.h"
 #include "platform/text/tchar.h"
 #include "platform/text/unicode.h"
-#include "platform/window/input/input.h"
+#include "platform/window/input.h"
 #include "platform/window/window.h"
 
 BOOL GxRichEditBusy = FALSE;

@@ -8,7 +8,7 @@
 #include "platform/backend/headless.h"
 #include "platform/framework/core/wnd.h"
 #include "platform/time/virtual_clock.h"
-#include "platform/window/input/input.h"
+#include "platform/window/input.h"
 #include "platform/window/window.h"
 
 // Records the calendar's messages and the WM_COMMAND notifications of its children.

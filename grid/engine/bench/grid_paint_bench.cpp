@@ -28,7 +28,7 @@
 #include "platform/gdi/bench/grid_screen_scene.h"
 #include "platform/gdi/bench/ratio_reporter.h"
 #include "platform/gdi/bitmaps/snapshot.h"
-#include "platform/window/painting/paint.h"
+#include "platform/window/paint.h"
 #include "platform/window/window.h"
 #include "grid/engine/bench/grid_scene.h"
 

@@ -22,7 +22,7 @@
 #include "platform/clipboard/global_memory.h"
 #include "platform/framework/core/wnd.h"
 #include "platform/gdi/gdi.h"
-#include "platform/window/painting/paint.h"
+#include "platform/window/paint.h"
 #include "platform/gdi/cdc.h"
 #include "platform/object/exceptions.h"
 

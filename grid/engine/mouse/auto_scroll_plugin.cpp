@@ -5,7 +5,7 @@
 
 #include "grid/engine/grid_core.h"
 #include "platform/time/tick_count.h"
-#include "platform/window/input/input.h"
+#include "platform/window/input.h"
 #include "platform/window/window.h"
 
 IMPLEMENT_DYNAMIC(CGXAutoScrollPlugin, CGXPluginComponent)

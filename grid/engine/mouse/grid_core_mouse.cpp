@@ -8,7 +8,7 @@
 #include "grid/model/param/param.h"
 #include "grid/model/base/range_list.h"
 #include "platform/framework/core/wnd.h"
-#include "platform/window/input/input.h"
+#include "platform/window/input.h"
 #include "platform/window/window.h"
 
 namespace {

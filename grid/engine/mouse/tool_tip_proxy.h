@@ -8,7 +8,7 @@
 #include "platform/framework/wrappers/tool_tip_ctrl.h"
 #include "platform/framework/core/wnd.h"
 #include "platform/text/cstring.h"
-#include "platform/window/messages/messages.h"
+#include "platform/window/messages.h"
 
 class CGXGridCore;
 

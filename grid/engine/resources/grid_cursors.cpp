@@ -4,7 +4,7 @@
 
 #include "grid/engine/resources/cursor_ids.h"
 #include "platform/resources/resource.h"
-#include "platform/window/input/input.h"
+#include "platform/window/input.h"
 
 namespace {
 

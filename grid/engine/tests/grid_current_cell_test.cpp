@@ -5,7 +5,7 @@
 #include "grid/model/state/library_state.h"
 #include "grid/model/base/range_list.h"
 #include "platform/dialogs/dialog.h"
-#include "platform/window/messages/message_queue.h"
+#include "platform/window/message_queue.h"
 
 namespace {
 

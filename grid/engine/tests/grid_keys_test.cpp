@@ -3,7 +3,7 @@
 #include <string>
 
 #include "grid/engine/tests/navigation_fixture.h"
-#include "platform/window/input/input.h"
+#include "platform/window/input.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "grid/model/param/param.h"
 #include "platform/framework/core/wnd.h"
 #include "platform/gdi/cdc.h"
-#include "platform/window/input/input.h"
+#include "platform/window/input.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "grid/model/param/param.h"
 #include "grid/model/param/properties.h"
 #include "platform/framework/core/wnd.h"
-#include "platform/window/input/input.h"
+#include "platform/window/input.h"
 
 namespace {
 

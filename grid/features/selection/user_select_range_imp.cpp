@@ -6,7 +6,7 @@
 #include "grid/features/selection/shown_cells.h"
 #include "grid/model/param/param.h"
 #include "platform/framework/core/wnd.h"
-#include "platform/window/input/input.h"
+#include "platform/window/input.h"
 
 namespace {
 

@@ -23,8 +23,8 @@
 #include "platform/ole/variant.h"
 #include "platform/text/unicode.h"
 #include "platform/time/ole_date_time.h"
-#include "platform/window/messages/message_queue.h"
-#include "platform/window/messages/messages.h"
+#include "platform/window/message_queue.h"
+#include "platform/window/messages.h"
 #include "platform/window/window.h"
 
 namespace {

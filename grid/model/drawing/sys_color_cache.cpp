@@ -3,7 +3,7 @@
 #include "grid/model/drawing/dib.h"
 #include "platform/base/process.h"
 #include "platform/gdi/gdi_object.h"
-#include "platform/window/input/input.h"
+#include "platform/window/input.h"
 #include "platform/window/window.h"
 
 GX_SYSCOLOR_CACHE::GX_SYSCOLOR_CACHE() = default;

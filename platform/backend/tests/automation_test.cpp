@@ -13,9 +13,9 @@
 #include "platform/backend/automation_client.h"
 #include "platform/backend/headless.h"
 #include "platform/dialogs/message_box.h"
-#include "platform/window/input/input.h"
-#include "platform/window/messages/message_queue.h"
-#include "platform/window/painting/paint.h"
+#include "platform/window/input.h"
+#include "platform/window/message_queue.h"
+#include "platform/window/paint.h"
 #include "platform/window/window.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include "platform/gdi/bitmaps/snapshot.h"
 #include "platform/print/printer.h"
 #include "platform/time/virtual_clock.h"
-#include "platform/window/messages/message_queue.h"
-#include "platform/window/painting/paint.h"
-#include "platform/window/painting/screen_overlay.h"
+#include "platform/window/message_queue.h"
+#include "platform/window/paint.h"
+#include "platform/window/screen_overlay.h"
 #include "platform/window/window.h"
 
 namespace {

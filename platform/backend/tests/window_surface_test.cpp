@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/window/display_backend.h"
-#include "platform/window/painting/region.h"
+#include "platform/window/region.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "platform/base/errors.h"
 #include "platform/clipboard/clipboard.h"
 #include "platform/clipboard/global_memory.h"
-#include "platform/window/messages/message_queue.h"
+#include "platform/window/message_queue.h"
 #include "platform/window/window.h"
 
 namespace {

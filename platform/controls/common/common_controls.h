@@ -8,7 +8,7 @@
 #include "platform/base/types.h"
 #include "platform/gdi/gdi_types.h"
 #include "platform/time/system_time.h"
-#include "platform/window/messages/messages.h"
+#include "platform/window/messages.h"
 
 struct INITCOMMONCONTROLSEX {
   DWORD dwSize;

@@ -5,7 +5,7 @@
 #include "platform/controls/common/common_controls.h"
 #include "platform/controls/common/image_list_internal.h"
 #include "platform/gdi/gdi.h"
-#include "platform/window/painting/paint.h"
+#include "platform/window/paint.h"
 #include "platform/window/window.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "platform/base/geometry.h"
 #include "platform/base/types.h"
 #include "platform/controls/common/common_controls.h"
-#include "platform/window/messages/messages.h"
+#include "platform/window/messages.h"
 
 // Styles.
 #define LVS_ICON 0x0000

@@ -13,9 +13,9 @@
 #include "platform/locale/date_format.h"
 #include "platform/locale/locale_info.h"
 #include "platform/time/system_time.h"
-#include "platform/window/input/input.h"
-#include "platform/window/messages/message_queue.h"
-#include "platform/window/painting/paint.h"
+#include "platform/window/input.h"
+#include "platform/window/message_queue.h"
+#include "platform/window/paint.h"
 #include "platform/window/window.h"
 
 namespace platform::controls {

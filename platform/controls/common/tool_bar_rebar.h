@@ -2,7 +2,7 @@
 // the toolkit's tool bars answer the tool-bar messages themselves, and a rebar is whatever window answers these.
 #pragma once
 #include "platform/base/types.h"
-#include "platform/window/messages/messages.h"
+#include "platform/window/messages.h"
 
 // ---- tool bar ------------------------------------------------------------------------------------------------------------
 #define TB_ADDBUTTONS (WM_USER + 20)

@@ -4,7 +4,7 @@
 #include "platform/base/geometry.h"
 #include "platform/base/types.h"
 #include "platform/controls/common/common_controls.h"
-#include "platform/window/messages/messages.h"
+#include "platform/window/messages.h"
 
 struct _TREEITEM;
 typedef _TREEITEM* HTREEITEM;

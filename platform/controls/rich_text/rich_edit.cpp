@@ -13,8 +13,8 @@
 #include "platform/controls/controls_internal.h"
 #include "platform/controls/rich_text/rich_text_layout.h"
 #include "platform/controls/rich_text/rtf.h"
-#include "platform/window/input/caret.h"
-#include "platform/window/input/input.h"
+#include "platform/window/caret.h"
+#include "platform/window/input.h"
 #include "platform/window/scroll_bar.h"
 
 namespace platform::controls {

@@ -4,7 +4,7 @@
 #include "platform/base/geometry.h"
 #include "platform/base/types.h"
 #include "platform/controls/standard/edit.h"
-#include "platform/window/messages/messages.h"
+#include "platform/window/messages.h"
 
 #define RICHEDIT_CLASS "RichEdit20A"
 #define RICHEDIT_CLASSA RICHEDIT_CLASS

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/controls/control_util.h"
-#include "platform/window/input/input.h"
-#include "platform/window/painting/paint.h"
+#include "platform/window/input.h"
+#include "platform/window/paint.h"
 
 namespace platform::controls {
 

@@ -1,7 +1,7 @@
 // The "Button" window class: push buttons, check boxes, radio buttons, group boxes and owner-drawn buttons.
 #pragma once
 #include "platform/base/types.h"
-#include "platform/window/messages/messages.h"
+#include "platform/window/messages.h"
 
 #define WC_BUTTON "Button"
 

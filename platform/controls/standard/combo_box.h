@@ -2,7 +2,7 @@
 // ("ComboLBox"), always shown below the field (simple) or dropped down as an owned top-most pop-up.
 #pragma once
 #include "platform/base/types.h"
-#include "platform/window/messages/messages.h"
+#include "platform/window/messages.h"
 
 #define WC_COMBOBOX "ComboBox"
 #define WC_COMBOLBOX "ComboLBox"

@@ -6,7 +6,7 @@
 #include "platform/controls/control_util.h"
 #include "platform/controls/standard/list_box.h"
 #include "platform/controls/standard/list_box_internal.h"
-#include "platform/window/input/input.h"
+#include "platform/window/input.h"
 
 namespace platform::controls {
 

@@ -9,9 +9,9 @@
 #include "platform/clipboard/clipboard.h"
 #include "platform/clipboard/global_memory.h"
 #include "platform/controls/control_util.h"
-#include "platform/window/input/caret.h"
-#include "platform/window/input/input.h"
-#include "platform/window/painting/paint.h"
+#include "platform/window/caret.h"
+#include "platform/window/input.h"
+#include "platform/window/paint.h"
 #include "platform/window/scroll_bar.h"
 
 namespace platform::controls {

@@ -2,7 +2,7 @@
 // never split a character.
 #pragma once
 #include "platform/base/types.h"
-#include "platform/window/messages/messages.h"
+#include "platform/window/messages.h"
 
 #define WC_EDIT "Edit"
 

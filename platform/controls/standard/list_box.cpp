@@ -8,8 +8,8 @@
 
 #include "platform/controls/control_util.h"
 #include "platform/controls/standard/list_box_internal.h"
-#include "platform/window/input/input.h"
-#include "platform/window/messages/automation_query.h"
+#include "platform/window/input.h"
+#include "platform/window/automation_query.h"
 #include "platform/window/scroll_bar.h"
 
 namespace platform::controls {

@@ -2,7 +2,7 @@
 // owner-drawn items, with item data.
 #pragma once
 #include "platform/base/types.h"
-#include "platform/window/messages/messages.h"
+#include "platform/window/messages.h"
 
 #define WC_LISTBOX "ListBox"
 

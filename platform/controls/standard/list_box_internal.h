@@ -1,7 +1,7 @@
 // What the combo box and its list ("ComboLBox") need of the list box beyond its messages.
 #pragma once
 #include "platform/base/types.h"
-#include "platform/window/messages/messages.h"
+#include "platform/window/messages.h"
 
 namespace platform::controls {
 

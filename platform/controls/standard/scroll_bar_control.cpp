@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "platform/controls/control_util.h"
-#include "platform/window/input/input.h"
+#include "platform/window/input.h"
 
 namespace platform::controls {
 

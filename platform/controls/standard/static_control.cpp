@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/controls/control_util.h"
-#include "platform/window/input/input.h"
-#include "platform/window/painting/paint.h"
+#include "platform/window/input.h"
+#include "platform/window/paint.h"
 
 namespace platform::controls {
 

@@ -2,7 +2,7 @@
 #pragma once
 #include "platform/base/types.h"
 #include "platform/gdi/gdi.h"
-#include "platform/window/messages/messages.h"
+#include "platform/window/messages.h"
 
 #define WC_STATIC "Static"
 

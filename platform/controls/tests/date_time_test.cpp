@@ -6,8 +6,8 @@
 #include "platform/backend/headless.h"
 #include "platform/controls/common/common_controls.h"
 #include "platform/framework/wrappers/date_time_ctrl.h"
-#include "platform/window/input/input.h"
-#include "platform/window/messages/message_queue.h"
+#include "platform/window/input.h"
+#include "platform/window/message_queue.h"
 #include "platform/window/window.h"
 #include "snapshot_dir.h"
 

@@ -9,8 +9,8 @@
 #include "platform/gdi/gdi.h"
 #include "platform/object/exceptions.h"
 #include "platform/object/mem_file.h"
-#include "platform/window/messages/message_queue.h"
-#include "platform/window/painting/paint.h"
+#include "platform/window/message_queue.h"
+#include "platform/window/paint.h"
 #include "platform/window/window.h"
 
 namespace {

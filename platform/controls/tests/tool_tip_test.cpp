@@ -12,8 +12,8 @@
 #include "platform/gdi/colors/system_colors.h"
 #include "platform/time/tick_count.h"
 #include "platform/time/virtual_clock.h"
-#include "platform/window/input/input.h"
-#include "platform/window/messages/message_queue.h"
+#include "platform/window/input.h"
+#include "platform/window/message_queue.h"
 #include "platform/window/window.h"
 #include "snapshot_dir.h"
 

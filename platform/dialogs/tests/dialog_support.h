@@ -7,7 +7,7 @@
 
 #include "platform/backend/headless.h"
 #include "platform/backend/modal_script.h"
-#include "platform/window/input/input.h"
+#include "platform/window/input.h"
 #include "platform/window/tests/test_support.h"
 
 namespace dlgtest {

@@ -2,7 +2,7 @@
 
 #include "platform/framework/core/win_app.h"
 #include "platform/framework/core/wnd.h"
-#include "platform/window/input/input.h"
+#include "platform/window/input.h"
 
 IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
 

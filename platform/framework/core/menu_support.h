@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/base/types.h"
-#include "platform/window/messages/message_queue.h"
+#include "platform/window/message_queue.h"
 #include "platform/text/cstring.h"
 
 class CCmdTarget;

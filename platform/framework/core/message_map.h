@@ -8,7 +8,7 @@
 #include "platform/base/geometry.h"
 #include "platform/base/types.h"
 #include "platform/gdi/cdc.h"
-#include "platform/window/messages/messages.h"
+#include "platform/window/messages.h"
 #include "platform/window/window.h"
 
 class CCmdTarget;

@@ -9,7 +9,7 @@
 #include "platform/framework/core/win_app.h"
 #include "platform/object/exceptions.h"
 #include "platform/sync/thread.h"
-#include "platform/window/messages/hooks.h"
+#include "platform/window/hooks.h"
 
 IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
 

@@ -4,10 +4,10 @@
 #pragma once
 #include "platform/framework/core/cmd_target.h"
 #include "platform/gdi/cdc.h"
-#include "platform/window/input/caret.h"
-#include "platform/window/input/input.h"
-#include "platform/window/messages/message_queue.h"
-#include "platform/window/painting/paint.h"
+#include "platform/window/caret.h"
+#include "platform/window/input.h"
+#include "platform/window/message_queue.h"
+#include "platform/window/paint.h"
 #include "platform/window/scroll_bar.h"
 #include "platform/window/window.h"
 

@@ -8,7 +8,7 @@
 #include "platform/framework/docview/view.h"
 #include "platform/framework/core/window_dc.h"
 #include "platform/gdi/gdi.h"
-#include "platform/window/input/input.h"
+#include "platform/window/input.h"
 
 IMPLEMENT_DYNAMIC(CSplitterWnd, CWnd)
 

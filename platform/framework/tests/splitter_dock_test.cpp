@@ -6,7 +6,7 @@
 #include "platform/backend/headless.h"
 #include "platform/menus/menu.h"
 #include "platform/sync/thread.h"
-#include "platform/window/messages/hooks.h"
+#include "platform/window/hooks.h"
 #include "sample_app.h"
 
 using namespace sample;

@@ -20,7 +20,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/bitmaps/snapshot.h"
 #include "platform/gdi/surface_dc.h"
-#include "platform/window/painting/paint.h"
+#include "platform/window/paint.h"
 #include "platform/window/window.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/menus/accelerator.h"
 #include "platform/menus/menu.h"
 #include "platform/sync/thread.h"
-#include "platform/window/messages/hooks.h"
+#include "platform/window/hooks.h"
 #include "platform/window/tests/test_support.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "platform/backend/modal_script.h"
 #include "platform/framework/core/wnd.h"
 #include "platform/ole/drag_drop.h"
-#include "platform/window/input/input.h"
-#include "platform/window/messages/message_queue.h"
+#include "platform/window/input.h"
+#include "platform/window/message_queue.h"
 #include "platform/window/window.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include "platform/backend/headless.h"
 #include "platform/gdi/gdi.h"
-#include "platform/window/messages/message_queue.h"
-#include "platform/window/painting/paint.h"
+#include "platform/window/message_queue.h"
+#include "platform/window/paint.h"
 #include "platform/window/window.h"
 
 namespace {

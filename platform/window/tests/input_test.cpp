@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "platform/window/input/caret.h"
+#include "platform/window/caret.h"
 #include "platform/gdi/gdi.h"
 #include "platform/sync/thread.h"
-#include "platform/window/messages/hooks.h"
+#include "platform/window/hooks.h"
 #include "platform/window/tests/test_support.h"
 
 using namespace wmtest;

@@ -8,7 +8,7 @@
 
 #include "platform/window/display_backend.h"
 #include "platform/gdi/gdi.h"
-#include "platform/window/input/caret.h"
+#include "platform/window/caret.h"
 #include "platform/window/scroll_bar.h"
 #include "platform/window/tests/test_support.h"
 

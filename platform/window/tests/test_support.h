@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "platform/backend/headless.h"
-#include "platform/window/input/input.h"
-#include "platform/window/messages/message_queue.h"
-#include "platform/window/painting/paint.h"
+#include "platform/window/input.h"
+#include "platform/window/message_queue.h"
+#include "platform/window/paint.h"
 #include "platform/window/window.h"
 
 namespace wmtest {

@@ -12,7 +12,7 @@
 #include "platform/object/exceptions.h"
 #include "platform/menus/menu.h"
 #include "platform/time/tick_count.h"
-#include "platform/window/input/input.h"
+#include "platform/window/input.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/base/process.h"
-#include "platform/window/messages/message_queue.h"
+#include "platform/window/message_queue.h"
 #include "toolkit/controls/list/list_tip.h"
 
 IMPLEMENT_DYNCREATE(SECTreeView, SECListView)

@@ -4,7 +4,7 @@
 
 #include "platform/gdi/colors/sys_color_mix.h"
 #include "platform/gdi/colors/system_colors.h"
-#include "platform/window/input/input.h"
+#include "platform/window/input.h"
 #include "platform/window/window.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "platform/backend/modal_script.h"
 #include "platform/gdi/bench/ratio_reporter.h"
 #include "platform/menus/menu.h"
-#include "platform/window/painting/paint.h"
+#include "platform/window/paint.h"
 #include "toolkit/frames/menus/bmp_menu_plugin.h"
 #include "toolkit/frames/toolbars/bmp_mgr.h"
 #include "toolkit/resources/toolkit_resources.h"

@@ -1,6 +1,6 @@
 #include "toolkit/frames/filters/sys_command_ex.h"
 
-#include "platform/window/messages/message_queue.h"
+#include "platform/window/message_queue.h"
 #include "platform/window/window.h"
 
 namespace nsSysCommandEx {

@@ -9,7 +9,7 @@
 #include "platform/menus/menu.h"
 #include "platform/resources/resource.h"
 #include "platform/theme/theme.h"
-#include "platform/window/painting/paint.h"
+#include "platform/window/paint.h"
 #include "platform/window/window.h"
 #include "toolkit/foundation/sec_sys_color_bitmap.h"
 #include "toolkit/frames/base/menu_colors.h"

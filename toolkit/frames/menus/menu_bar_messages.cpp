@@ -7,7 +7,7 @@
 #include "platform/framework/frames/frame_wnd.h"
 #include "platform/framework/frames/mdi_wnd.h"
 #include "platform/menus/menu.h"
-#include "platform/window/messages/hooks.h"
+#include "platform/window/hooks.h"
 #include "toolkit/frames/base/doc_template_utils.h"
 #include "toolkit/frames/base/frame_site.h"
 #include "toolkit/frames/menus/menu_bar.h"

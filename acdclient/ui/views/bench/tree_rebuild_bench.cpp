@@ -14,7 +14,7 @@
 #include "platform/backend/headless.h"
 #include "platform/framework/frames/frame_wnd.h"
 #include "platform/sync/event.h"
-#include "platform/window/messages/message_queue.h"
+#include "platform/window/message_queue.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "grid/controls/combo/tests/combo_fixture.h"
 #include "grid/engine/tests/snapshot_path.h"
-#include "platform/window/input/input.h"
+#include "platform/window/input.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "grid/engine/find_replace/find_replace_state.h"
 #include "grid/engine/tests/snapshot_path.h"
 #include "grid/model/state/library_state.h"
-#include "platform/window/input/input.h"
+#include "platform/window/input.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "grid/engine/view/tests/grid_view_fixture.h"
 #include "grid/model/style/styles_map.h"
 #include "platform/dialogs/find_replace.h"
-#include "platform/window/input/input.h"
+#include "platform/window/input.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "grid/engine/mouse/auto_scroll_plugin.h"
 #include "grid/engine/tests/navigation_fixture.h"
 #include "platform/time/virtual_clock.h"
-#include "platform/window/input/input.h"
+#include "platform/window/input.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "grid/engine/tests/navigation_fixture.h"
 #include "grid/engine/tests/snapshot_path.h"
 #include "platform/framework/frames/frame_wnd.h"
-#include "platform/window/input/input.h"
+#include "platform/window/input.h"
 
 namespace {
 

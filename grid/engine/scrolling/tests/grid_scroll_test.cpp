@@ -4,7 +4,7 @@
 
 #include "grid/engine/tests/navigation_fixture.h"
 #include "grid/engine/tests/snapshot_path.h"
-#include "platform/window/messages/message_queue.h"
+#include "platform/window/message_queue.h"
 #include "platform/window/scroll_bar.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "platform/framework/docview/print_info.h"
 #include "platform/print/printer.h"
 #include "platform/print/tests/pdf_reader.h"
-#include "platform/window/input/input.h"
+#include "platform/window/input.h"
 
 namespace {
 

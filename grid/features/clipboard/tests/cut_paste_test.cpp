@@ -7,7 +7,7 @@
 #include "grid/features/clipboard/tests/clipboard_fixture.h"
 #include "grid/model/style/control_ids.h"
 #include "platform/dialogs/message_box.h"
-#include "platform/window/input/input.h"
+#include "platform/window/input.h"
 
 namespace {
 

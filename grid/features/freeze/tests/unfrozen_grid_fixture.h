@@ -6,7 +6,7 @@
 
 #include "grid/features/selection/tests/selection_fixture.h"
 #include "platform/gdi/gdi.h"
-#include "platform/window/painting/paint.h"
+#include "platform/window/paint.h"
 
 class UnfrozenGrid : public SelectionFixture {
 protected:

@@ -19,7 +19,7 @@
 #include "platform/backend/headless.h"
 #include "platform/gdi/text/font.h"
 #include "platform/time/virtual_clock.h"
-#include "platform/window/input/input.h"
+#include "platform/window/input.h"
 
 // A grid whose selection hooks a test can steer and whose cursor it can read.
 class CSelectionGrid : public CGXGridWnd {

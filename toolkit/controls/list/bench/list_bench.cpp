@@ -14,7 +14,7 @@
 #include "toolkit/controls/list/bench/big_beside_small.h"
 #include "platform/time/tick_count.h"
 #include "platform/time/virtual_clock.h"
-#include "platform/window/input/input.h"
+#include "platform/window/input.h"
 #include "toolkit/controls/list/list_ctrl.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "platform/gdi/colors/system_colors.h"
 #include "platform/theme/theme_library.h"
 #include "platform/time/virtual_clock.h"
-#include "platform/window/input/input.h"
+#include "platform/window/input.h"
 #include "toolkit/controls/list/list_ctrl.h"
 #include "toolkit/controls/list/list_edit.h"
 #include "toolkit/controls/list/list_tip.h"

@@ -6,7 +6,7 @@
 #include "platform/framework/frames/frame_wnd.h"
 #include "platform/framework/frames/splitter_wnd.h"
 #include "platform/gdi/text/font.h"
-#include "platform/window/input/input.h"
+#include "platform/window/input.h"
 #include "test_views.h"
 
 using namespace shortcut_test;

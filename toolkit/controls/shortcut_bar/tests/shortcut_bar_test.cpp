@@ -8,7 +8,7 @@
 #include "platform/gdi/text/font.h"
 #include "platform/gdi/colors/system_colors.h"
 #include "platform/time/virtual_clock.h"
-#include "platform/window/input/input.h"
+#include "platform/window/input.h"
 #include "test_views.h"
 #include "toolkit/controls/tree/tree_view.h"
 

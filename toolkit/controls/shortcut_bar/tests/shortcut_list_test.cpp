@@ -13,7 +13,7 @@
 #include "platform/menus/cmenu.h"
 #include "platform/theme/theme_library.h"
 #include "platform/time/virtual_clock.h"
-#include "platform/window/input/input.h"
+#include "platform/window/input.h"
 #include "toolkit/controls/shortcut_bar/shortcut_bar.h"
 #include "toolkit/controls/shortcut_bar/shortcut_list_ctrl.h"
 #include "toolkit/controls/shortcut_bar/tests/test_views.h"

@@ -10,7 +10,7 @@
 #include "platform/gdi/colors/color_math.h"
 #include "platform/gdi/text/font.h"
 #include "platform/gdi/colors/system_colors.h"
-#include "platform/window/input/input.h"
+#include "platform/window/input.h"
 #include "tab_test_support.h"
 #include "toolkit/controls/tabs/tab_control_3d.h"
 

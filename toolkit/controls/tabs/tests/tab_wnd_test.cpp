@@ -12,7 +12,7 @@
 #include "platform/gdi/text/font.h"
 #include "platform/gdi/colors/startup_colors.h"
 #include "platform/gdi/colors/system_colors.h"
-#include "platform/window/messages/hooks.h"
+#include "platform/window/hooks.h"
 #include "tab_test_support.h"
 #include "toolkit/controls/list/list_ctrl.h"
 #include "toolkit/controls/tabs/tab_wnd.h"

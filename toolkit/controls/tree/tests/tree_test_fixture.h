@@ -13,7 +13,7 @@
 #include "platform/framework/core/window_dc.h"
 #include "platform/gdi/text/font.h"
 #include "platform/time/virtual_clock.h"
-#include "platform/window/input/input.h"
+#include "platform/window/input.h"
 #include "toolkit/controls/tree/tree_view.h"
 
 namespace tree_test {

@@ -6,7 +6,7 @@
 
 #include "bitmap_menu_fixture.h"
 #include "platform/gdi/gdi.h"
-#include "platform/window/painting/paint.h"
+#include "platform/window/paint.h"
 #include "platform/window/window.h"
 #include "toolkit/frames/base/menu_colors.h"
 #include "toolkit/frames/toolbars/bmp_mgr.h"

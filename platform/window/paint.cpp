@@ -4,11 +4,11 @@
 #include <map>
 
 #include "platform/window/display_backend.h"
-#include "platform/window/painting/screen_overlay.h"
+#include "platform/window/screen_overlay.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/surface_dc.h"
-#include "platform/window/input/caret.h"
-#include "platform/window/painting/paint.h"
+#include "platform/window/caret.h"
+#include "platform/window/paint.h"
 #include "platform/window/window_internal.h"
 
 namespace platform::wm {

@@ -1,7 +1,7 @@
 // One registered message number for the query, the same in every module that asks or answers it.
-#include "platform/window/messages/automation_query.h"
+#include "platform/window/automation_query.h"
 
-#include "platform/window/messages/message_queue.h"
+#include "platform/window/message_queue.h"
 
 namespace platform {
 

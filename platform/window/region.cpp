@@ -1,4 +1,4 @@
-#include "platform/window/painting/region.h"
+#include "platform/window/region.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 #pragma once
 #include "platform/base/geometry.h"
 #include "platform/base/types.h"
-#include "platform/window/messages/messages.h"
+#include "platform/window/messages.h"
 #include "platform/window/window_constants.h"
 
 struct MOUSEHOOKSTRUCT {

@@ -1,5 +1,5 @@
 // Hook chains of the current thread: the newest hook runs first and passes on with CallNextHookEx.
-#include "platform/window/messages/hooks.h"
+#include "platform/window/hooks.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "platform/window/painting/screen_overlay.h"
+#include "platform/window/screen_overlay.h"
 
 #include <mutex>
 #include <vector>

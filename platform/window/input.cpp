@@ -1,5 +1,5 @@
 // Focus, activation, capture, keyboard state, cursors, beeps and the routing of submitted mouse and key input.
-#include "platform/window/input/input.h"
+#include "platform/window/input.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,15 +8,11 @@
 
 #include "platform/window/display_backend.h"
 #include "platform/gdi/gdi.h"
-#include "platform/window/input/caret.h"
-#include "platform/window/messages/hooks.h"
+#include "platform/window/caret.h"
+#include "platform/window/hooks.h"
 #include "platform/window/window_internal.h"
 
 namespace platform::wm {
-
-bool PostInput(ThreadQueue& q, const MSG& msg);
-void QueueInput(const RawInput& in);
-Window* WindowAt(POINT screen, const std::vector<Window*>* skip);
 
 namespace {
 

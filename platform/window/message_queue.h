@@ -3,7 +3,7 @@
 #pragma once
 #include "platform/base/types.h"
 #include "platform/sync/kernel_object.h"
-#include "platform/window/messages/messages.h"
+#include "platform/window/messages.h"
 #include "platform/window/window_constants.h"
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -36,3 +36,8 @@ DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD mill
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc);
 BOOL KillTimer(HWND hwnd, UINT_PTR id);
+
+namespace platform::wm {
+// The earliest due time of the calling thread's timers; false while it has none.
+bool NextTimerDue(DWORD* due);
+}  // namespace platform::wm

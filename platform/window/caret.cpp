@@ -1,9 +1,9 @@
 // The caret of the user-interface thread. It is drawn by inverting its rectangle and stays on while shown
 // (no blinking, so that snapshots are reproducible).
-#include "platform/window/input/caret.h"
+#include "platform/window/caret.h"
 
 #include "platform/gdi/gdi.h"
-#include "platform/window/painting/paint.h"
+#include "platform/window/paint.h"
 #include "platform/window/window.h"
 
 namespace {

@@ -11,17 +11,11 @@
 #include "platform/sync/thread.h"
 #include "platform/time/tick_count.h"
 #include "platform/time/virtual_clock.h"
-#include "platform/window/messages/hooks.h"
-#include "platform/window/input/input.h"
+#include "platform/window/hooks.h"
+#include "platform/window/input.h"
 #include "platform/window/window_internal.h"
 
 namespace platform::wm {
-
-POINT CursorPosition();
-void RouteInput(const RawInput& in, std::vector<MSG>& out);
-void OnInputRetrieved(const MSG* msg);
-bool ScrollTrackingMessage(const MSG* msg);
-bool SizeMoveMessage(const MSG* msg);
 
 namespace {
 
@@ -747,7 +741,6 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id) {
 }
 
 namespace platform::wm {
-// The earliest due time of the calling thread's timers.
 bool NextTimerDue(DWORD* due) {
   ThreadQueue& q = CurrentQueue();
   std::lock_guard<std::mutex> lock(q.m);

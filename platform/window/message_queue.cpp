@@ -295,7 +295,7 @@ void RemoveWindowTimers(ThreadQueue& q, HWND hwnd) {
                  q.timers.end());
 }
 
-bool PostTo(ThreadQueue& q, const MSG& msg, bool front) {
+static bool PostTo(ThreadQueue& q, const MSG& msg, bool front) {
   std::lock_guard<std::mutex> lock(q.m);
   if (!q.alive) return false;
   if (front)
@@ -334,7 +334,7 @@ void QueueInput(const RawInput& in) {
   WakeQueue(q);
 }
 
-bool QueueHasInput(ThreadQueue& q, DWORD wakeMask) {
+static bool QueueHasInput(ThreadQueue& q, DWORD wakeMask) {
   {
     std::lock_guard<std::mutex> lock(q.m);
     if ((wakeMask & QS_INPUT) && !q.input.empty()) return true;

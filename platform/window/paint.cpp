@@ -251,18 +251,6 @@ void ReleaseSurface(Window* w) {
   if (w->parent == M().desktop || !w->parent) platform::Backend().ReleaseSurface(w->hwnd);
 }
 
-// The client area of a window as a region in its own client coordinates, clipped as its DC is.
-Region VisibleClient(Window* w) {
-  Region r = Visible(w, true, (w->style & WS_CLIPCHILDREN) != 0);
-  RECT area = InRoot(w, true);
-  r.Offset(-area.left, -area.top);
-  return r;
-}
-
-HDC WindowDC(Window* w) {
-  return MakeDC(w, false, Visible(w, false, (w->style & WS_CLIPCHILDREN) != 0));
-}
-
 }  // namespace platform::wm
 
 using namespace platform::wm;

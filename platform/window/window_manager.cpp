@@ -96,7 +96,7 @@ Window* Get(HWND hwnd) {
   return GetShared(hwnd).get();
 }
 
-std::shared_ptr<WindowClass> FindClass(LPCTSTR name) {
+static std::shared_ptr<WindowClass> FindClass(LPCTSTR name) {
   // The standard controls exist before any class is looked up.
   platform::RegisterStandardControls();
   Manager& m = M();

@@ -288,34 +288,43 @@ void CAcdGridView::TakeRows(const AcdGridResult& result, Layout& out) const {
   out.blocks = blocks;
   out.kinds.resize(rows);
   out.cellCounts.resize(rows);
-  out.names.resize(2 * rows);
-  out.texts.resize(rows * blocks);
+  out.ends.resize(rows * out.Stride());
   out.bars.resize(rows * blocks);
   out.changed.resize(rows * blocks);
+  // Figures and names are short: a guess that most pages' texts fit in saves the buffer's regrowths.
+  out.chars.reserve(out.ends.size() * 8);
+  uint32_t* end = out.ends.data();
+  auto add = [&](const CString& text) {
+    out.chars.append(text.str());
+    *end++ = (uint32_t)out.chars.size();
+  };
   // A run of rows with the same first name shares one column-0 cell.
   ROWCOL runStart = 0, runLength = 0;
-  CString lastFirst;
+  const CString* lastFirst = nullptr;
   auto closeRun = [&] {
     if (!runLength) return;
     out.spans.emplace_back(runStart, 0, runStart + runLength, 0);
-    out.names[2 * (runStart - m_nFirstDataRow)] = lastFirst;
+    const size_t first = runStart - m_nFirstDataRow;
+    if (out.Text(first, 0) != lastFirst->str()) out.runNames.emplace_back(first, *lastFirst);
     runLength = 0;
   };
+  static const CString none, total("ACD");
   for (size_t i = 0; i < rows; ++i) {
     const AcdGridRow& row = result.rows[i];
     const ROWCOL r = m_nFirstDataRow + (ROWCOL)i;
     int kind = KindChild;
     if (!row.first.IsEmpty()) {
-      if (row.first == lastFirst) {
+      if (lastFirst && row.first == *lastFirst) {
         if (!runLength) runStart = r - 1;
         ++runLength;
       }
-      lastFirst = row.first;
-      out.names[2 * i] = row.first;
-      out.names[2 * i + 1] = row.second;
+      lastFirst = &row.first;
+      add(row.first);
+      add(row.second);
     } else {
       kind = row.second.IsEmpty() ? KindTotal : KindTop;
-      out.names[2 * i] = kind == KindTotal ? CString("ACD") : row.second;
+      add(kind == KindTotal ? total : row.second);
+      add(none);
       closeRun();
     }
     out.kinds[i] = (BYTE)kind;
@@ -324,13 +333,14 @@ void CAcdGridView::TakeRows(const AcdGridResult& result, Layout& out) const {
     for (size_t k = 0; k < cells; ++k) {
       const AcdGridCell& cell = row.cells[k];
       const size_t at = i * blocks + k;
-      out.texts[at] = cell.text;
+      add(cell.text);
       out.changed[at] = cell.changed ? 1 : 0;
       if (kind != KindTotal) {
         const float maximum = k < 8 ? result.maxima[kind][k] : 0;
         out.bars[at] = (BYTE)BarLength(cell.record.value, maximum, ChartBarFlag);
       }
     }
+    for (size_t k = cells; k < blocks; ++k) add(none);
   }
   closeRun();
 }
@@ -350,13 +360,15 @@ void CAcdGridView::LayOutRow(const Layout& layout, size_t i, ROWCOL nCols, Shown
     cells[c].written = c < nCols;
     cells[c].styles = (BYTE)(kind + 1);
   }
-  auto write = [&](ROWCOL c, const CString& text) {
-    cells[c].value = text;
+  auto write = [&](ROWCOL c, std::string_view text) {
+    cells[c].value = CString(text);
     cells[c].written = true;
   };
-  write(0, layout.names[2 * i]);
+  const auto run = std::lower_bound(layout.runNames.begin(), layout.runNames.end(), i,
+                                    [](const auto& name, size_t row) { return name.first < row; });
+  write(0, run != layout.runNames.end() && run->first == i ? std::string_view(run->second.str()) : layout.Text(i, 0));
   if (kind == KindChild) {
-    if (nCols >= 1) write(1, layout.names[2 * i + 1]);
+    if (nCols >= 1) write(1, layout.Text(i, 1));
   } else {
     cover(0, 1);
   }
@@ -379,7 +391,7 @@ void CAcdGridView::LayOutRow(const Layout& layout, size_t i, ROWCOL nCols, Shown
     cover(t, e);
     for (ROWCOL c = t; c <= e; ++c) cells[c].styles |= text;
     if (t <= nCols) {
-      write(t, layout.texts[at]);
+      write(t, layout.Text(i, 2 + k));
       if (layout.changed[at])
         for (ROWCOL c = t; c <= e; ++c) cells[c].styles |= StyleChanged;
     }
@@ -568,7 +580,8 @@ CAcdGridView::Repaint CAcdGridView::FillSlice() {
   Layout& next = m_fill->next;
   const auto end = std::chrono::steady_clock::now() + kSliceTime;
   for (size_t cells = 0, rows = 0; m_fill->row < next.Rows() && cells < m_nSliceCells; ++rows) {
-    if ((rows & 7) == 7 && std::chrono::steady_clock::now() >= end) break;
+    // A row of a wide page costs tens of microseconds: the clock is read before each.
+    if (rows && std::chrono::steady_clock::now() >= end) break;
     cells += WriteRow(m_fill->row++, repaint.cells);
   }
   if (m_fill->row < next.Rows()) return repaint;

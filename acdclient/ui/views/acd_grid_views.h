@@ -4,7 +4,11 @@
 #pragma once
 #include <algorithm>
 #include <deque>
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "acdclient/engine/queries/query_grid.h"
@@ -143,17 +147,28 @@ protected:
     CGXRange* Blocks(size_t i);
   };
   // A result as a fill keeps it until each of its rows is laid out and written: per row the kind and the two name
-  // cells' values (runs taken into account), per value block its text, bar length and changed flag.
+  // cells' values, per value block its text, bar length and changed flag. The texts lie end to end in one buffer:
+  // taking a page of many rows copies them in a few large blocks, not a string each, in the message that takes it.
   struct Layout {
     size_t blocks = 0;
     std::vector<BYTE> kinds;
     std::vector<BYTE> cellCounts;
-    std::vector<CString> names;
-    std::vector<CString> texts;
+    std::string chars;
+    // Where each text ends in chars: per row its two names, then one per value block.
+    std::vector<uint32_t> ends;
     std::vector<BYTE> bars;
     std::vector<BYTE> changed;
     std::vector<CGXRange> spans;
+    // The rows, in order, whose column-0 cell a run's name takes in place of the row's own (a run starts there).
+    std::vector<std::pair<size_t, CString>> runNames;
     size_t Rows() const { return kinds.size(); }
+    size_t Stride() const { return 2 + blocks; }
+    // Text k of row i: 0 and 1 the names, 2 + b the text of value block b.
+    std::string_view Text(size_t i, size_t k) const {
+      const size_t at = i * Stride() + k;
+      const size_t from = at ? ends[at - 1] : 0;
+      return std::string_view(chars).substr(from, ends[at] - from);
+    }
   };
   // The layout of a result's rows.
   void TakeRows(const AcdGridResult& result, Layout& layout) const;

@@ -580,8 +580,9 @@ CAcdGridView::Repaint CAcdGridView::FillSlice() {
   Layout& next = m_fill->next;
   const auto end = std::chrono::steady_clock::now() + kSliceTime;
   for (size_t cells = 0, rows = 0; m_fill->row < next.Rows() && cells < m_nSliceCells; ++rows) {
-    // A row of a wide page costs tens of microseconds: the clock is read before each.
-    if (rows && std::chrono::steady_clock::now() >= end) break;
+    // A row of a wide page costs tens of microseconds: the clock is read before each once a few are written, so
+    // that a short page is still written in one message however slow the machine.
+    if (rows >= 7 && std::chrono::steady_clock::now() >= end) break;
     cells += WriteRow(m_fill->row++, repaint.cells);
   }
   if (m_fill->row < next.Rows()) return repaint;

@@ -603,6 +603,8 @@ TEST_F(GridViewTest, EachRefreshLeavesThePixelsOfANewView) {
       CAcdGridView* fresh = MakePage(page, cx, cy);
       ASSERT_NE(fresh, nullptr);
       Refresh(fresh, *result);
+      // A slow machine writes even a short page in more than one slice.
+      FillOut(fresh);
       fresh->SetTopRow(g->GetTopRow(), kUpdateNone);
       fresh->SetLeftCol(g->GetLeftCol(), kUpdateNone);
       fresh->Invalidate();

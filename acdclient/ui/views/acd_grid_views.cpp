@@ -304,8 +304,6 @@ void CAcdGridView::TakeRows(const AcdGridResult& result, Layout& out) const {
   auto closeRun = [&] {
     if (!runLength) return;
     out.spans.emplace_back(runStart, 0, runStart + runLength, 0);
-    const size_t first = runStart - m_nFirstDataRow;
-    if (out.Text(first, 0) != lastFirst->str()) out.runNames.emplace_back(first, *lastFirst);
     runLength = 0;
   };
   static const CString none, total("ACD");
@@ -317,6 +315,9 @@ void CAcdGridView::TakeRows(const AcdGridResult& result, Layout& out) const {
       if (lastFirst && row.first == *lastFirst) {
         if (!runLength) runStart = r - 1;
         ++runLength;
+      } else {
+        // Another first name ends the run before it, even with no top-level row between them.
+        closeRun();
       }
       lastFirst = &row.first;
       add(row.first);
@@ -364,9 +365,7 @@ void CAcdGridView::LayOutRow(const Layout& layout, size_t i, ROWCOL nCols, Shown
     cells[c].value = CString(text);
     cells[c].written = true;
   };
-  const auto run = std::lower_bound(layout.runNames.begin(), layout.runNames.end(), i,
-                                    [](const auto& name, size_t row) { return name.first < row; });
-  write(0, run != layout.runNames.end() && run->first == i ? std::string_view(run->second.str()) : layout.Text(i, 0));
+  write(0, layout.Text(i, 0));
   if (kind == KindChild) {
     if (nCols >= 1) write(1, layout.Text(i, 1));
   } else {

@@ -159,8 +159,6 @@ protected:
     std::vector<BYTE> bars;
     std::vector<BYTE> changed;
     std::vector<CGXRange> spans;
-    // The rows, in order, whose column-0 cell a run's name takes in place of the row's own (a run starts there).
-    std::vector<std::pair<size_t, CString>> runNames;
     size_t Rows() const { return kinds.size(); }
     size_t Stride() const { return 2 + blocks; }
     // Text k of row i: 0 and 1 the names, 2 + b the text of value block b.

@@ -268,6 +268,18 @@ TEST_F(GridViewTest, ARefreshWritesKindsRunsBarsAndChangedValues) {
   Refresh(g, AcdGridResult());
   EXPECT_EQ(g->GetRowCount(), 0u);
   EXPECT_EQ(g->GetStoredValueText(0, 0), CString("Current status"));
+
+  // Two runs of agents with no group row between them keep a cell each, with their own group's name.
+  AcdGridResult runs;
+  for (const char* group : {"GSales", "GSupport"})
+    for (const char* agent : {"AAnn", "ABob"}) runs.rows.push_back(Row(group, agent, {Cell(1, "1")}));
+  Refresh(g, runs);
+  Pump();
+  ASSERT_EQ(g->GetRowCount(), 4u);
+  EXPECT_EQ(Covered(g, 1, 0), CGXRange(1, 0, 2, 0));
+  EXPECT_EQ(g->GetStoredValueText(1, 0), CString("GSales"));
+  EXPECT_EQ(Covered(g, 3, 0), CGXRange(3, 0, 4, 0));
+  EXPECT_EQ(g->GetStoredValueText(3, 0), CString("GSupport"));
 }
 
 TEST_F(GridViewTest, ChartBarsFollowTheFlagAtTheNextRefresh) {

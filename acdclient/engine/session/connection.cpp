@@ -1,5 +1,7 @@
 #include "acdclient/engine/session/connection.h"
 
+#include "acdclient/engine/session/client_options.h"
+
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -104,6 +106,7 @@ void AcdConnection::EndStatement() {
   if (!inStatement || id == 0) return;
   MYSQL* killer = mysql_init(nullptr);
   if (!killer) return;
+  const AcdConnectTarget target = ApplyClientOptions(killer, h);
   // A busy server (or machine) can take over a second to take a new session; an unreachable one costs no more than
   // this at the end.
   unsigned seconds = 3;
@@ -111,7 +114,8 @@ void AcdConnection::EndStatement() {
     mysql_options(killer, option, &seconds);
   CString kill;
   kill.Format("KILL QUERY %lu", id);
-  if (mysql_real_connect(killer, h, u, p, "", 0, nullptr, 0)) mysql_query(killer, kill);
+  if (mysql_real_connect(killer, target.host.c_str(), u, p, "", target.port, target.socket, 0))
+    mysql_query(killer, kill);
   mysql_close(killer);
 }
 
@@ -133,12 +137,17 @@ int AcdConnection::Connect(CString host, CString user, CString password) {
   handle = mysql_init(nullptr);
   if (!handle) return 0;
   mysql_optionsv(handle, MARIADB_OPT_IO_WAIT, (void*)WaitForSocket);
+  // The option files first: the session's own time-outs below win over theirs.
+  const AcdConnectTarget target = ApplyClientOptions(handle, host);
+  tlsAsked = target.tlsAsked;
+  tlsVerified = target.verifies;
   // Without time-outs a call on a server that stops answering never returns, and the worker in it can never end.
   unsigned connectSeconds = connectTimeout, readSeconds = readTimeout, writeSeconds = writeTimeout;
   mysql_options(handle, MYSQL_OPT_CONNECT_TIMEOUT, &connectSeconds);
   mysql_options(handle, MYSQL_OPT_READ_TIMEOUT, &readSeconds);
   mysql_options(handle, MYSQL_OPT_WRITE_TIMEOUT, &writeSeconds);
-  if (!mysql_real_connect(handle, host, user, password, "", 0, nullptr, 0) || mysql_select_db(handle, "acd_db") != 0) {
+  if (!mysql_real_connect(handle, target.host.c_str(), user, password, "", target.port, target.socket, 0) ||
+      mysql_select_db(handle, "acd_db") != 0) {
     // Keep the attempt's text for GetError, then release the handle (no leak per failed attempt).
     failedError = mysql_error(handle);
     failedErrno = mysql_errno(handle);
@@ -166,6 +175,16 @@ int AcdConnection::Connect(CString host, CString user, CString password) {
     mysql_query(handle, limit);
   }
   return 1;
+}
+
+CString AcdConnection::GetTransport() {
+  CriticalSectionLock guard(&lock);
+  return connected ? DescribeTransport(handle, tlsVerified) : CString();
+}
+
+bool AcdConnection::AskedForTls() {
+  CriticalSectionLock guard(&lock);
+  return tlsAsked;
 }
 
 CString AcdConnection::GetHost() {

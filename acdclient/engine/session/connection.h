@@ -26,8 +26,14 @@ public:
   static constexpr unsigned kStatementMargin = 10;
   static constexpr unsigned kWriteTimeout = 60;
 
-  // Connects with the library's default port and socket and selects "acd_db"; 1 when connected, 0 when not.
+  // Connects to the host as typed ("host", "host:port", "[IPv6 address]:port") with the client option files'
+  // settings (ApplyClientOptions) and selects "acd_db"; 1 when connected, 0 when not.
   int Connect(CString host, CString user, CString password);
+  // How the open session travels: "encrypted (TLSv1.3, <cipher>), server certificate verified", or "not
+  // encrypted"; empty when closed.
+  CString GetTransport();
+  // Whether the last Connect asked for TLS (the option files name TLS settings), also after it failed.
+  bool AskedForTls();
   // The time-outs of the next Connect (tools and tests shorten them).
   void SetTimeouts(unsigned connectSeconds, unsigned readSeconds, unsigned writeSeconds);
   // The longest one statement of an open session can take before the library gives up: its write and its read
@@ -96,6 +102,8 @@ private:
   CString failedError;
   unsigned failedErrno = 0;
   CString host;
+  bool tlsAsked = false;
+  bool tlsVerified = false;
   // An event counter that Abort signals: the library's socket waits on this session watch it too.
   int abortFd = -1;
   // For EndStatement, which cannot take the session's lock while a statement holds it: the server's id of the

@@ -167,7 +167,7 @@ void CMainFrame::OnHelpContents() {
                               : ::ShellExecute(m_hWnd, "open", page, nullptr, nullptr, SW_SHOWMAXIMIZED);
   if ((INT_PTR)opened <= 32)
     AfxMessageBox("No program was found to open the help (the desktop's opener, xdg-open). It is in " + page +
-                      ": open it in a web browser.",
+                      (compiled ? "." : ": open it in a web browser."),
                   MB_OK | MB_ICONINFORMATION);
 }
 

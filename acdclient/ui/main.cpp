@@ -46,10 +46,10 @@ int main(int argc, char** argv) {
       return 0;
     }
   }
-  // The window's class names the program whatever its file is called, so that the desktop entry's StartupWMClass
-  // groups its windows.
+  // The window's class names the program whatever its file is called, so that the dock groups its windows with
+  // the desktop entry: by the entry's StartupWMClass on X11, by the entry's name on Wayland.
   setenv("SDL_VIDEO_X11_WMCLASS", "vxa", 0);
-  setenv("SDL_VIDEO_WAYLAND_WMCLASS", "vxa", 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", "org.ostrel.vxa", 0);
   // The program shows nothing without a display: headless runs only when asked for by name.
   const char* forced = std::getenv("VXA_DISPLAY");
   const platform::DisplayChoice& choice = platform::CurrentDisplayChoice();

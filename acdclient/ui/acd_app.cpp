@@ -89,3 +89,13 @@ void CAcdApp::OnAppAbout() {
 }
 
 CAboutDlg::CAboutDlg() : CDialog(IDD_ABOUTBOX) {}
+
+BOOL CAboutDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  for (CWnd* child = GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
+    CString text;
+    child->GetWindowText(text);
+    if (text.Left(8) == "Version ") child->SetWindowText(CString("Version ") + VXA_VERSION);
+  }
+  return TRUE;
+}

@@ -32,6 +32,8 @@ protected:
 class CAboutDlg : public CDialog {
 public:
   CAboutDlg();
+  // The version line shows the program's version.
+  BOOL OnInitDialog() override;
 };
 
 extern CAcdApp theApp;

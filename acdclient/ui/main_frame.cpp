@@ -1,13 +1,17 @@
 #include "acdclient/ui/main_frame.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "acdclient/engine/document/doc.h"
 #include "acdclient/engine/document/view_messages.h"
+#include "acdclient/engine/session/install_layout.h"
 #include "acdclient/ui/acd_doc_menu_handler.h"
 #include "acdclient/ui/resource.h"
 #include "platform/base/module.h"
 #include "platform/base/path.h"
+#include "platform/dialogs/message_box.h"
 #include "platform/framework/docview/doc_template.h"
 #include "platform/framework/core/win_app.h"
 #include "platform/gdi/cdc.h"
@@ -145,13 +149,26 @@ LRESULT CMainFrame::OnDetailsRequest(WPARAM wParam, LPARAM lParam) {
 }
 
 void CMainFrame::OnHelpContents() {
-  char path[260] = {};
-  ::GetModuleFileName(nullptr, path, sizeof path);
-  char drive[_MAX_DRIVE] = {}, dir[_MAX_DIR] = {};
-  _splitpath(path, drive, dir, nullptr, nullptr);
-  CString folder = CString(drive) + dir;
-  // A missing file or opener shows nothing.
-  ::ShellExecute(m_hWnd, "open", "help_vxa.chm", nullptr, folder, SW_SHOWMAXIMIZED);
+  // A compiled help file a site puts beside the program comes first; else the user's guide installed with it.
+  CString folder = ProgramFolder();
+  CString page = folder + "help_vxa.chm";
+  struct stat st;
+  bool compiled = !folder.IsEmpty() && ::stat(page, &st) == 0;
+  if (!compiled) {
+    page = InstalledGuidePage();
+    if (page.IsEmpty() || ::stat(page, &st) != 0) {
+      AfxMessageBox("This copy of VXA has no user's guide beside it (" + page +
+                        "): the guide comes with the installed program.",
+                    MB_OK | MB_ICONINFORMATION);
+      return;
+    }
+  }
+  HINSTANCE opened = compiled ? ::ShellExecute(m_hWnd, "open", "help_vxa.chm", nullptr, folder, SW_SHOWMAXIMIZED)
+                              : ::ShellExecute(m_hWnd, "open", page, nullptr, nullptr, SW_SHOWMAXIMIZED);
+  if ((INT_PTR)opened <= 32)
+    AfxMessageBox("No program was found to open the help (the desktop's opener, xdg-open). It is in " + page +
+                      (compiled ? "." : ": open it in a web browser."),
+                  MB_OK | MB_ICONINFORMATION);
 }
 
 void CMainFrame::OnShowPage(UINT nID) {

@@ -29,6 +29,8 @@ public:
   // WM_ACD_REFRESH: a status text for the pane the code names; WM_ACD_REQUEST: a records request for the document.
   LRESULT OnStatusText(WPARAM wParam, LPARAM lParam);
   LRESULT OnDetailsRequest(WPARAM wParam, LPARAM lParam);
+  // Help > VXA Help and F1: "help_vxa.chm" beside the program when there is one, else the installed user's guide,
+  // through the desktop's opener; a message says where it is when it cannot be opened.
   void OnHelpContents();
   // The keyboard's way to the pages (Ctrl+1, Ctrl+2, Ctrl+3) and the trees (Ctrl+G, Ctrl+A), from any pane: keys that
   // no grid or tree takes for itself.

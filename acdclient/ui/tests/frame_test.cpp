@@ -2,7 +2,9 @@
 // requests sent to it; the start-up show command.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 
 #include "acdclient/engine/session/log.h"
@@ -271,25 +273,39 @@ TEST(StartupShowCommand, DefaultStartOpensMaximisedNotMinimised) {
   StopApp();
 }
 
-TEST_F(FrameTest, HelpOpensTheHelpFileBesideTheProgram) {
-  platform::shell::SetRecordOnly(true);
-  platform::shell::ClearRecordedCalls();
-  Frame()->SendMessage(WM_COMMAND, ID_HELP_CONTENTS);
-  auto calls = platform::shell::RecordedCalls();
-  platform::shell::SetRecordOnly(false);
-  ASSERT_EQ(1u, calls.size());
-  EXPECT_EQ("open", calls[0].verb);
-  EXPECT_EQ("help_vxa.chm", calls[0].file);
-  EXPECT_EQ(SW_SHOWMAXIMIZED, calls[0].show);
+TEST_F(FrameTest, HelpOpensTheHelpFileBesideTheProgramElseSaysWhereTheGuideIs) {
   char path[260] = {};
   ::GetModuleFileName(nullptr, path, sizeof path);
   std::string folder = path;
   folder.erase(folder.rfind('/'));
+  const std::string chm = folder + "/help_vxa.chm";
+  platform::shell::SetRecordOnly(true);
+  platform::shell::SetOpener("/bin/true");  // an opener whatever the machine has
+  // Beside the program: handed to the opener as it is.
+  { std::ofstream(chm) << "help"; }
+  platform::shell::ClearRecordedCalls();
+  size_t boxes = ModalsOfKind("MessageBox").size();
+  Frame()->SendMessage(WM_COMMAND, ID_HELP_CONTENTS);
+  std::remove(chm.c_str());
+  auto calls = platform::shell::RecordedCalls();
+  ASSERT_EQ(1u, calls.size());
+  EXPECT_EQ("open", calls[0].verb);
+  EXPECT_EQ("help_vxa.chm", calls[0].file);
+  EXPECT_EQ(SW_SHOWMAXIMIZED, calls[0].show);
   std::string directory = calls[0].directory;
   if (!directory.empty() && directory.back() == '/') directory.pop_back();
   EXPECT_EQ(folder, directory);
-  // No help file ships: nothing is shown by the frame.
-  EXPECT_TRUE(ModalsOfKind("MessageBox").empty());
+  EXPECT_EQ(boxes, ModalsOfKind("MessageBox").size());
+  // Neither it nor an installed guide (a test program is not installed): nothing is opened, a message says where
+  // an installed copy keeps the guide. (The installed program's tests open the guide itself.)
+  platform::shell::ClearRecordedCalls();
+  Frame()->SendMessage(WM_COMMAND, ID_HELP_CONTENTS);
+  EXPECT_TRUE(platform::shell::RecordedCalls().empty());
+  platform::shell::SetRecordOnly(false);
+  platform::shell::SetOpener("");
+  auto shown = ModalsOfKind("MessageBox");
+  ASSERT_EQ(boxes + 1, shown.size());
+  EXPECT_NE(std::string::npos, shown.back().text.find("/guide/index.html")) << shown.back().text;
 }
 
 TEST_F(FrameTest, AboutBoxShowsTheProductAndItsIcon) {
@@ -312,6 +328,7 @@ TEST_F(FrameTest, AboutBoxShowsTheProductAndItsIcon) {
   EXPECT_EQ(IDOK, dialogs.back().result);
   ASSERT_EQ(4u, texts.size());
   EXPECT_EQ("VXA", texts[0]);
+  EXPECT_EQ(std::string("Version ") + VXA_VERSION, texts[1]);  // the project's version
   EXPECT_EQ("OK", texts[3]);
 }
 

@@ -8,6 +8,7 @@
 
 #include "acdclient/ui/connection_dialog.h"
 #include "acdclient/ui/tests/app_fixture.h"
+#include "acdclient/ui/tests/program_driver.h"
 #include "platform/registry/registry.h"
 
 using namespace vxatest;
@@ -19,25 +20,19 @@ std::string Program(const char* name) {
   return std::string(build ? build : ".") + "/acdclient/ui/" + name;
 }
 
-// Runs a shell command line; answers its exit status and what it wrote (stdout and stderr together).
-int RunCommand(const std::string& command, std::string* output) {
-  FILE* p = popen((command + " 2>&1").c_str(), "r");
-  if (!p) return -1;
-  char buffer[512];
-  output->clear();
-  while (size_t n = fread(buffer, 1, sizeof buffer, p)) output->append(buffer, n);
-  int status = pclose(p);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 }  // namespace
 
-TEST(ProgramTest, HelpPrintsTheFrameworksOptions) {
+TEST(ProgramTest, HelpPrintsTheFrameworksOptionsAndVersionTheProjectsVersion) {
   std::string out;
   EXPECT_EQ(0, RunCommand(Program("vxa") + " --help", &out));
   EXPECT_NE(std::string::npos, out.find("Usage: vxa")) << out;
   EXPECT_NE(std::string::npos, out.find("/p <file>")) << out;
   EXPECT_NE(std::string::npos, out.find("VXA_DISPLAY")) << out;
+  EXPECT_NE(std::string::npos, out.find("--version")) << out;
+  // The version is the project's, and asking for it needs no display.
+  EXPECT_EQ(0, RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY -u VXA_DISPLAY " + Program("vxa") + " --version",
+                          &out));
+  EXPECT_EQ(std::string("vxa ") + VXA_VERSION + "\n", out);
 }
 
 TEST(ProgramTest, WithoutADisplayItSaysSoAndFails) {
@@ -54,7 +49,7 @@ TEST(ProgramTest, WithoutADisplayItSaysSoAndFails) {
 
 TEST(ProgramTest, SaveConnectionNeverOverwritesAUsersConnection) {
   std::string registry = FreshRegistry();
-  std::string tool = "env VXA_REGISTRY_FILE=" + registry + " " + Program("tools/vxa_save_connection");
+  std::string tool = "env VXA_REGISTRY_FILE=" + registry + " " + Program("tools/vxa-save-connection");
   std::string out;
   EXPECT_EQ(0, RunCommand(tool + " demo 127.0.0.1 acd secret", &out)) << out;
   EXPECT_EQ(0, RunCommand(tool + " demo 10.0.0.9 other changed", &out)) << out;

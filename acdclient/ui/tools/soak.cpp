@@ -1002,7 +1002,7 @@ int main(int argc, char** argv) {
   ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
   std::string here = n > 0 ? Folder(std::string(self, (size_t)n)) : ".";
   soak.program = here + "/../vxa";
-  soak.saveTool = here + "/vxa_save_connection";
+  soak.saveTool = here + "/vxa-save-connection";
   const char* envSeed = std::getenv("VXA_SOAK_SEED");
   soak.seed = envSeed && *envSeed ? std::strtoull(envSeed, nullptr, 10)
                                   : (unsigned long long)std::chrono::system_clock::now().time_since_epoch().count() %

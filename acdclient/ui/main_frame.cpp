@@ -12,6 +12,7 @@
 #include "platform/framework/core/win_app.h"
 #include "platform/gdi/cdc.h"
 #include "platform/shell/shell.h"
+#include "platform/window/input.h"
 
 #include "acdclient/ui/views/acd_basic_bar.h"
 #include "acdclient/ui/views/acd_tab_wnd.h"
@@ -25,6 +26,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
   ON_COMMAND(ID_HELP_CONTENTS, &CMainFrame::OnHelpContents)
   ON_COMMAND_RANGE(ID_VIEW_PAGE_STATUS, ID_VIEW_PAGE_CALLS, &CMainFrame::OnShowPage)
   ON_COMMAND_RANGE(ID_VIEW_TREE_GROUPS, ID_VIEW_TREE_AGENTS, &CMainFrame::OnOpenTree)
+  ON_COMMAND_RANGE(ID_VIEW_NEXT_PAGE, ID_VIEW_PREV_PAGE, &CMainFrame::OnStepPage)
 END_MESSAGE_MAP()
 
 namespace {
@@ -102,6 +104,13 @@ BOOL CMainFrame::PreTranslateMessage(MSG* pMsg) {
     HWND under = ::WindowFromPoint(at);
     if (under && under != pMsg->hwnd && ::IsChild(m_hWnd, under) && ::IsWindowEnabled(under)) pMsg->hwnd = under;
   }
+  // Ctrl+A in an edit field selects its text, as in every edit; elsewhere it is the key of "ACD Agents".
+  if (pMsg->message == WM_KEYDOWN && pMsg->wParam == 'A' && ::GetKeyState(VK_CONTROL) < 0 &&
+      ::GetKeyState(VK_MENU) >= 0) {
+    HWND focus = ::GetFocus();
+    if (focus && ::IsChild(m_hWnd, focus) && (::SendMessage(focus, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL))
+      return FALSE;
+  }
   return CFrameWnd::PreTranslateMessage(pMsg);
 }
 
@@ -157,6 +166,11 @@ void CMainFrame::OnHelpContents() {
 void CMainFrame::OnShowPage(UINT nID) {
   if (auto* tabs = dynamic_cast<CAcdTabWnd*>(m_wndSplitter.GetPane(0, 1)))
     tabs->ShowPage((int)(nID - ID_VIEW_PAGE_STATUS));
+}
+
+void CMainFrame::OnStepPage(UINT nID) {
+  if (auto* tabs = dynamic_cast<CAcdTabWnd*>(m_wndSplitter.GetPane(0, 1)))
+    tabs->StepPage(nID == ID_VIEW_NEXT_PAGE ? 1 : -1);
 }
 
 void CMainFrame::OnOpenTree(UINT nID) {

@@ -23,7 +23,8 @@ public:
 
   BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
   void OnUpdateFrameTitle(BOOL bAddToTitle) override;
-  // A wheel notch over one of the frame's panes goes to that pane, also while another one holds the focus.
+  // A wheel notch over one of the frame's panes goes to that pane, also while another one holds the focus; Ctrl+A
+  // is left to an edit field that has the focus.
   BOOL PreTranslateMessage(MSG* pMsg) override;
 
   // WM_ACD_REFRESH: a status text for the pane the code names; WM_ACD_REQUEST: a records request for the document.
@@ -34,6 +35,8 @@ public:
   // no grid or tree takes for itself.
   void OnShowPage(UINT nID);
   void OnOpenTree(UINT nID);
+  // Ctrl+Tab and Ctrl+Shift+Tab where the tab window does not take them first (the trees): the next or previous page.
+  void OnStepPage(UINT nID);
 
   // The document the frame shows (the active view's, else the template's only one).
   CAcdDocMenuHandler* GetAcdDocument();

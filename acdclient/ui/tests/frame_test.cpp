@@ -2,8 +2,11 @@
 // requests sent to it; the start-up show command.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <functional>
+#include <map>
+#include <set>
 
 #include "acdclient/engine/session/log.h"
 #include "acdclient/engine/document/view_messages.h"
@@ -12,9 +15,11 @@
 #include "acdclient/ui/resource.h"
 #include "acdclient/ui/tests/app_fixture.h"
 #include "acdclient/ui/views/acd_basic_bar.h"
+#include "acdclient/ui/views/acd_tab_wnd.h"
 #include "platform/framework/core/window_dc.h"
 #include "platform/base/module.h"
 #include "platform/controls/standard/static_control.h"
+#include "platform/menus/accelerator.h"
 #include "platform/menus/menu.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/registry_store.h"
@@ -99,7 +104,8 @@ TEST_F(FrameTest, MenuHoldsEveryItemOfTheTable) {
       {0, "&Connect", 40004},   {0, "&Disconnect", 40005}, {0, "", 0},
       {0, "Change ACD &server", 40013}, {0, "", 0},        {0, "E&xit", 57665},
       {1, "&Toolbar", 59392},   {1, "&Status Bar", 59393}, {1, "", 0},
-      {1, "&Show Graphics", 40002}, {2, "&Poll Rate", 40003}, {2, "Time&frame", (UINT)-1},
+      {1, "&Show Graphics", 40002}, {1, "", 0},            {1, "&Go to", (UINT)-1},
+      {2, "&Poll Rate", 40003}, {2, "Time&frame", (UINT)-1},
       {3, "VXA Help", 40029},   {3, "", 0},                {3, "&About VXA...", 57664},
   };
   const char* popups[] = {"&File", "&View", "&Options", "&Help"};
@@ -122,6 +128,81 @@ TEST_F(FrameTest, MenuHoldsEveryItemOfTheTable) {
     // The resource marks Weekly.
     EXPECT_EQ(i == 1, (::GetMenuState(frames, i, MF_BYPOSITION) & MF_CHECKED) != 0) << texts[i];
   }
+}
+
+// Every key of the frame's own is named in a menu: the item of its command shows the key after a tab. The edit keys
+// are the grids' and the desktop's.
+TEST_F(FrameTest, EveryKeyOfTheMonitorIsNamedInItsMenu) {
+  std::map<UINT, std::string> keyText;
+  std::function<void(HMENU)> walk = [&](HMENU menu) {
+    for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+      if (HMENU sub = ::GetSubMenu(menu, i)) {
+        walk(sub);
+        continue;
+      }
+      std::string text = MenuText(menu, i);
+      size_t tab = text.find('\t');
+      if (tab != std::string::npos) keyText[::GetMenuItemID(menu, i)] = text.substr(tab + 1);
+    }
+  };
+  walk(::GetMenu(Frame()->m_hWnd));
+  HACCEL table = Frame()->m_hAccelTable;
+  ASSERT_NE(nullptr, table);
+  std::vector<ACCEL> keys(::CopyAcceleratorTable(table, nullptr, 0));
+  ::CopyAcceleratorTable(table, keys.data(), (int)keys.size());
+  const std::set<UINT> editCommands = {ID_EDIT_UNDO, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE};
+  int named = 0;
+  for (const ACCEL& a : keys) {
+    if (editCommands.count(a.cmd)) continue;
+    std::string name = (a.fVirt & FCONTROL) ? "Ctrl+" : "";
+    if (a.fVirt & FSHIFT) name += "Shift+";
+    name += a.key == VK_TAB ? std::string("Tab") : a.key == VK_F6 ? std::string("F6") : std::string(1, (char)a.key);
+    EXPECT_EQ(name, keyText[a.cmd]) << a.cmd;
+    ++named;
+  }
+  EXPECT_EQ(9, named);
+  // The page and tree items lead where their keys do.
+  Frame()->SendMessage(WM_COMMAND, ID_VIEW_PREV_PAGE);
+  PumpApp();
+  auto* tabs = dynamic_cast<CAcdTabWnd*>(Frame()->m_wndSplitter.GetPane(0, 1));
+  ASSERT_NE(nullptr, tabs);
+  int shown = -1;
+  tabs->GetTabWnd().GetTabControl()->GetActiveTab(shown);
+  EXPECT_EQ(2, shown);
+}
+
+// The menus by their letters: Alt+V, S, S still reaches Show Graphics; the new items' letters are their own within
+// their menu and reach them (Alt+V, G, N: the next page).
+TEST_F(FrameTest, MenuLettersReachTheirItems) {
+  auto* doc = Doc();
+  const BOOL bars = doc->IsShowChartBar();
+  // Two items share S: the second S reaches Show Graphics, Enter chooses it.
+  platform::headless::PressChord({VK_MENU, 'V'});
+  for (UINT key : {(UINT)'S', (UINT)'S', (UINT)VK_RETURN}) platform::headless::PressKey(key);
+  PumpApp();
+  EXPECT_NE(bars, doc->IsShowChartBar());
+  HMENU view = ::GetSubMenu(::GetMenu(Frame()->m_hWnd), 1);
+  HMENU goTo = ::GetSubMenu(view, ::GetMenuItemCount(view) - 1);
+  ASSERT_NE(nullptr, goTo);
+  std::set<char> letters;
+  int items = 0;
+  for (int i = 0; i < ::GetMenuItemCount(goTo); ++i) {
+    std::string text = MenuText(goTo, i);
+    if (text.empty()) continue;
+    ++items;
+    size_t amp = text.find('&');
+    ASSERT_NE(std::string::npos, amp) << text;
+    letters.insert((char)std::toupper((unsigned char)text[amp + 1]));
+  }
+  EXPECT_EQ(items, (int)letters.size());
+  auto* tabs = dynamic_cast<CAcdTabWnd*>(Frame()->m_wndSplitter.GetPane(0, 1));
+  ASSERT_NE(nullptr, tabs);
+  platform::headless::PressChord({VK_MENU, 'V'});
+  for (UINT key : {(UINT)'G', (UINT)'N'}) platform::headless::PressKey(key);
+  PumpApp();
+  int shown = -1;
+  tabs->GetTabWnd().GetTabControl()->GetActiveTab(shown);
+  EXPECT_EQ(1, shown);
 }
 
 TEST_F(FrameTest, ToolBarStatusBarAndSplitter) {

@@ -501,14 +501,21 @@ void CAcdGridView::OnPaint() {
 void CAcdGridView::OnDraw(CDC* pDC) {
   if (!m_bDrawRects) {
     CGXGridView::OnDraw(pDC);
-    return;
+  } else {
+    for (const CRect& rect : m_repaintRects) {
+      const int saved = pDC->SaveDC();
+      pDC->IntersectClipRect(&rect);
+      CGXGridView::OnDraw(pDC);
+      pDC->RestoreDC(saved);
+    }
   }
-  for (const CRect& rect : m_repaintRects) {
-    const int saved = pDC->SaveDC();
-    pDC->IntersectClipRect(&rect);
-    CGXGridView::OnDraw(pDC);
-    pDC->RestoreDC(saved);
-  }
+  AcdDrawFocusCue(this, pDC);
+}
+
+LRESULT CAcdGridView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = CGXGridView::WindowProc(message, wParam, lParam);
+  if (message == WM_SETFOCUS || message == WM_KILLFOCUS) AcdInvalidateFocusCue(this);
+  return result;
 }
 
 CAcdGridView::Repaint CAcdGridView::Fill(const AcdGridResult& result) {

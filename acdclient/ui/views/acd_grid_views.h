@@ -31,7 +31,8 @@ public:
   virtual void SetTitles();
 
   void OnInitialUpdate() override;
-  // Draws the blocks the last refresh changed one by one when they are all the window has to repaint.
+  // Draws the blocks the last refresh changed one by one when they are all the window has to repaint; then the
+  // focus cue.
   void OnDraw(CDC* pDC) override;
   // Uncovers every covered range, removes the data rows when asked, sets the titles again and repaints.
   void ClearGrid(BOOL bRemoveRows);
@@ -178,6 +179,8 @@ protected:
   // shown; returns the cells it walked.
   size_t WriteRow(size_t i, std::vector<CGXRange>& dirty);
 
+  // A focus change repaints the focus cue's strip.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnPaint();
   afx_msg LRESULT OnAcdRefresh(WPARAM wParam, LPARAM lParam);

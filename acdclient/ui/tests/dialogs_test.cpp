@@ -38,6 +38,24 @@ void Type(HWND control, const char* text) {
   platform::headless::TypeText(text);
 }
 
+// Scripts the poll rate dialog's first steps: the text replaced by a refused value, Enter, and Enter again on the
+// message box (its OK button has the focus). The edit is noted in `edit`.
+void ScriptRefusedPollRate(const char* refused, HWND& edit) {
+  ScriptModal("Dialog", [refused, &edit](ModalEvent& e, bool& answered) -> LRESULT {
+    answered = false;
+    edit = DialogItem(e, IDC_POLL_RATE);
+    ::SendMessage(edit, EM_SETSEL, 0, -1);
+    Type(edit, refused);
+    platform::headless::PressKey(VK_RETURN);
+    return 0;
+  });
+  ScriptModal("MessageBox", [](ModalEvent&, bool& answered) -> LRESULT {
+    answered = false;
+    platform::headless::PressKey(VK_RETURN);
+    return 0;
+  });
+}
+
 }  // namespace
 
 TEST_F(DialogsTest, PollRateEntries) {
@@ -110,20 +128,7 @@ TEST_F(DialogsTest, AfterTheMessageBoxTheEditHasTheFocusAndTheCaretAgain) {
   dialog.m_nSeconds = 5;
   HWND edit = nullptr, focus = nullptr, caretOwner = nullptr;
   bool caret = false;
-  ScriptModal("Dialog", [&](ModalEvent& e, bool& answered) -> LRESULT {
-    answered = false;
-    edit = DialogItem(e, IDC_POLL_RATE);
-    ::SendMessage(edit, EM_SETSEL, 0, -1);
-    Type(edit, "0");
-    platform::headless::PressKey(VK_RETURN);
-    return 0;
-  });
-  // Enter closes the box, as its OK button has the focus.
-  ScriptModal("MessageBox", [&](ModalEvent&, bool& answered) -> LRESULT {
-    answered = false;
-    platform::headless::PressKey(VK_RETURN);
-    return 0;
-  });
+  ScriptRefusedPollRate("0", edit);
   ScriptModal("Dialog", [&](ModalEvent&, bool& answered) -> LRESULT {
     answered = false;
     focus = ::GetFocus();
@@ -150,19 +155,7 @@ TEST_F(DialogsTest, ARefusedPollRateIsSelectedForRetyping) {
     dialog.m_nSeconds = 5;
     HWND edit = nullptr;
     std::string retyped, again;
-    ScriptModal("Dialog", [&](ModalEvent& e, bool& answered) -> LRESULT {
-      answered = false;
-      edit = DialogItem(e, IDC_POLL_RATE);
-      ::SendMessage(edit, EM_SETSEL, 0, -1);
-      Type(edit, refused);
-      platform::headless::PressKey(VK_RETURN);
-      return 0;
-    });
-    ScriptModal("MessageBox", [&](ModalEvent&, bool& answered) -> LRESULT {
-      answered = false;
-      platform::headless::PressKey(VK_RETURN);
-      return 0;
-    });
+    ScriptRefusedPollRate(refused, edit);
     // Each step's keys are taken before the next step reads the text.
     const std::function<void()> steps[] = {
         [] { platform::headless::TypeText("3"); },

@@ -43,5 +43,14 @@ public:
 
 protected:
   int OnCreate(LPCREATESTRUCT lpcs);
+  // The status panes fit the bar again at a new width.
+  void OnSize(UINT nType, int cx, int cy);
+  // Sets the three status panes to their texts' widths; when they need more than the bar has, the widest give up
+  // room first and their texts are shortened with "...".
+  void FitStatusPanes();
+
+  // The texts last sent to the connection, progress and period panes, whole, and the widths they want.
+  CString m_strStatusText[3];
+  int m_nStatusWidth[3] = {};
   DECLARE_MESSAGE_MAP()
 };

@@ -15,6 +15,7 @@
 #include "acdclient/ui/resource.h"
 #include "acdclient/ui/tests/app_fixture.h"
 #include "acdclient/ui/views/acd_basic_bar.h"
+#include "acdclient/ui/views/acd_host_view.h"
 #include "acdclient/ui/views/acd_tab_wnd.h"
 #include "platform/framework/core/window_dc.h"
 #include "platform/base/module.h"
@@ -275,6 +276,68 @@ TEST_F(FrameTest, StatusTextsGoToTheirPaneSizedToTheText) {
   AcdPostStatusText(Frame()->m_hWnd, ACD_PANE_PROGRESS, "Posted");
   PumpApp();
   EXPECT_EQ("Posted", std::string((LPCTSTR)status.GetPaneText(status.CommandToIndex(43110))));
+}
+
+// In a small window every status text is whole or, where the bar has no room, shortened on purpose with "...",
+// and every pane stays within the bar; grown again, the texts are whole. The call statistics keep their records.
+TEST_F(FrameTest, ASmallWindowKeepsEveryPaneAndShortensStatusTextsOnPurpose) {
+  CStatusBar& status = Frame()->m_wndStatusBar;
+  Frame()->SendMessage(WM_COMMAND, ID_VIEW_PAGE_CALLS);
+  PumpApp();
+  const std::pair<WPARAM, const char*> texts[] = {
+      {ACD_PANE_CONNECTION, "Connected to MySQL database server: 127.0.0.1"},
+      {ACD_PANE_PROGRESS, "Initial update finished"},
+      {ACD_PANE_TIME_WINDOW, "Start time:12/13/2026 10:48:08 AM   End time:12/14/2026 10:48:08 AM"}};
+  const UINT panes[] = {43109, 43110, 43108};
+  for (const auto& t : texts) {
+    CString text = t.second;
+    Frame()->SendMessage(WM_ACD_REFRESH, t.first, (LPARAM)&text);
+  }
+  auto* tabs = dynamic_cast<CAcdTabWnd*>(Frame()->m_wndSplitter.GetPane(0, 1));
+  ASSERT_NE(nullptr, tabs);
+  auto* calls = dynamic_cast<CAcdHostView*>(tabs->GetTabWnd().GetPage(2));
+  ASSERT_NE(nullptr, calls);
+  Frame()->ShowWindow(SW_RESTORE);
+  for (CSize size : {CSize(703, 483), CSize(640, 400), CSize(1200, 800)}) {
+    SCOPED_TRACE(testing::Message() << size.cx << "x" << size.cy);
+    Frame()->SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOMOVE);
+    PumpApp();
+    CRect bar;
+    status.GetClientRect(&bar);
+    bool cut = false;
+    for (int i = 0; i < 3; ++i) {
+      const int index = status.CommandToIndex(panes[i]);
+      const std::string sent = texts[i].second, shown = (LPCTSTR)status.GetPaneText(index);
+      CRect pane;
+      status.GetItemRect(index, &pane);
+      EXPECT_LE(pane.right, bar.right) << sent;
+      if (shown != sent) {
+        cut = true;
+        ASSERT_GE(shown.size(), 3u) << sent;
+        EXPECT_EQ("...", shown.substr(shown.size() - 3)) << sent;
+        EXPECT_EQ(0u, sent.find(shown.substr(0, shown.size() - 3))) << sent;
+      }
+      CDC* dc = status.GetDC();
+      const int needed = dc->GetTextExtent(CString(shown.c_str())).cx;
+      status.ReleaseDC(dc);
+      UINT id = 0, style = 0;
+      int width = 0;
+      status.GetPaneInfo(index, id, style, width);
+      EXPECT_GE(width, needed) << sent;
+    }
+    EXPECT_EQ(size.cx < 1000, cut);
+    // Both panes of the call statistics keep room to show rows.
+    CRect host;
+    calls->GetClientRect(&host);
+    for (int row : {0, 1}) {
+      CRect r;
+      calls->GetPane(row)->GetWindowRect(&r);
+      calls->ScreenToClient(&r);
+      EXPECT_GE(r.Height(), 60) << row;
+      EXPECT_LE(r.bottom, host.bottom) << row;
+      EXPECT_TRUE(calls->GetPane(row)->IsWindowVisible()) << row;
+    }
+  }
 }
 
 // The period's text changes width with its digits at every poll: the panes keep their places; a session's end

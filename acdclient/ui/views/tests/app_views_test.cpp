@@ -782,6 +782,8 @@ TEST_F(AppViewsTest, ThePaneWithTheFocusIsDrawnDifferently) {
       PumpApp();
       ASSERT_TRUE(settled(page));
       for (CWnd* pane : panes) (pane->m_hWnd == ::GetFocus() ? with : without)[pane] = pixels(pane);
+      if (page == 2 && ::GetFocus() == Records()->m_hWnd)
+        EXPECT_TRUE(platform::headless::SnapshotWindow(Frame()->m_hWnd, SnapshotPath("focus_on_records.png")));
     }
     for (CWnd* pane : panes) {
       ASSERT_TRUE(with.count(pane) && without.count(pane)) << pane;

@@ -240,6 +240,7 @@ void CAcdDocMenuHandler::OnChangeServer() {
   if (count >= 2) {
     CSelectServerDlg dialog;
     dialog.SetServerList(names, count);
+    dialog.m_strSelected = GetServerName();
     if (dialog.DoModal() == IDOK) SetServerName(dialog.m_strSelected);
   } else {
     SetServerName(names[0]);

@@ -86,6 +86,11 @@ BOOL CConnectionDialog::OnInitDialog() {
   }
   m_btnSave.EnableWindow(FALSE);
   ShowMembers();
+  // A saved connection shown: the focus starts where Enter connects, on its password when none is saved.
+  if (m_cbConnections.GetCount() > 0 && m_btnConnect.IsWindowEnabled()) {
+    GotoDlgCtrl(m_editPassword.GetWindowTextLength() == 0 ? static_cast<CWnd*>(&m_editPassword) : &m_btnConnect);
+    return FALSE;
+  }
   return TRUE;
 }
 

@@ -23,7 +23,8 @@ public:
 
   BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
   void OnUpdateFrameTitle(BOOL bAddToTitle) override;
-  // A wheel notch over one of the frame's panes goes to that pane, also while another one holds the focus.
+  // A wheel notch over one of the frame's panes goes to that pane, also while another one holds the focus; Ctrl+A
+  // is left to an edit field that has the focus.
   BOOL PreTranslateMessage(MSG* pMsg) override;
 
   // WM_ACD_REFRESH: a status text for the pane the code names; WM_ACD_REQUEST: a records request for the document.
@@ -36,11 +37,22 @@ public:
   // no grid or tree takes for itself.
   void OnShowPage(UINT nID);
   void OnOpenTree(UINT nID);
+  // Ctrl+Tab and Ctrl+Shift+Tab where the tab window does not take them first (the trees): the next or previous page.
+  void OnStepPage(UINT nID);
 
   // The document the frame shows (the active view's, else the template's only one).
   CAcdDocMenuHandler* GetAcdDocument();
 
 protected:
   int OnCreate(LPCREATESTRUCT lpcs);
+  // The status panes fit the bar again at a new width.
+  void OnSize(UINT nType, int cx, int cy);
+  // Sets the three status panes to their texts' widths; when they need more than the bar has, the widest give up
+  // room first and their texts are shortened with "...".
+  void FitStatusPanes();
+
+  // The texts last sent to the connection, progress and period panes, whole, and the widths they want.
+  CString m_strStatusText[3];
+  int m_nStatusWidth[3] = {};
   DECLARE_MESSAGE_MAP()
 };

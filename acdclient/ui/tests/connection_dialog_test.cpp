@@ -142,6 +142,30 @@ TEST_F(ConnectionDialogTest, OpensOnTheLastSavedConnectionWithoutWritingAnything
   EXPECT_EQ(before, File());
 }
 
+// With a saved connection shown, Enter at once connects with it; without a saved password the focus is on the
+// password, and Enter after typing it connects.
+TEST_F(ConnectionDialogTest, EnterConnectsWithTheSavedConnectionShown) {
+  const std::pair<const char*, const char*> cases[] = {{"pb", ""}, {"", "typed"}};
+  for (const auto& c : cases) {
+    const char *saved = c.first, *typed = c.second;
+    platform::headless::ResetModalScript();
+    Seed("beta", "beta.example", "bob", saved);
+    int focused = 0;
+    Step([&](ModalEvent&) {
+      focused = ::GetDlgCtrlID(::GetFocus());
+      platform::headless::TypeText(typed);
+      platform::headless::PressKey(VK_RETURN);
+    });
+    CConnectionDialog dialog(Frame());
+    EXPECT_EQ(IDOK, dialog.DoModal()) << saved;
+    EXPECT_EQ(*saved ? IDC_CONNECT : IDC_PASSWORD, focused) << saved;
+    // No "New Connection" came up.
+    EXPECT_EQ(1u, ModalsOfKind("Dialog").size()) << saved;
+    EXPECT_EQ("beta", std::string((LPCTSTR)dialog.GetConnectionName())) << saved;
+    EXPECT_EQ(std::string(*saved ? saved : typed), std::string((LPCTSTR)dialog.m_strPassword)) << saved;
+  }
+}
+
 TEST_F(ConnectionDialogTest, NewConnectionConnectsAndIsSavedOnlyWhenTheUserSaysYes) {
   for (INT_PTR answer : {IDYES, IDNO}) {
     platform::headless::ResetModalScript();

@@ -2,10 +2,13 @@
 // requests sent to it; the start-up show command.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <set>
 
 #include "acdclient/engine/session/log.h"
 #include "acdclient/engine/document/view_messages.h"
@@ -14,9 +17,12 @@
 #include "acdclient/ui/resource.h"
 #include "acdclient/ui/tests/app_fixture.h"
 #include "acdclient/ui/views/acd_basic_bar.h"
+#include "acdclient/ui/views/acd_host_view.h"
+#include "acdclient/ui/views/acd_tab_wnd.h"
 #include "platform/framework/core/window_dc.h"
 #include "platform/base/module.h"
 #include "platform/controls/standard/static_control.h"
+#include "platform/menus/accelerator.h"
 #include "platform/menus/menu.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/registry_store.h"
@@ -101,7 +107,8 @@ TEST_F(FrameTest, MenuHoldsEveryItemOfTheTable) {
       {0, "&Connect", 40004},   {0, "&Disconnect", 40005}, {0, "", 0},
       {0, "Change ACD &server", 40013}, {0, "", 0},        {0, "E&xit", 57665},
       {1, "&Toolbar", 59392},   {1, "&Status Bar", 59393}, {1, "", 0},
-      {1, "&Show Graphics", 40002}, {2, "&Poll Rate", 40003}, {2, "Time&frame", (UINT)-1},
+      {1, "&Show Graphics", 40002}, {1, "", 0},            {1, "&Go to", (UINT)-1},
+      {2, "&Poll Rate", 40003}, {2, "Time&frame", (UINT)-1},
       {3, "VXA Help", 40029},   {3, "", 0},                {3, "&About VXA...", 57664},
   };
   const char* popups[] = {"&File", "&View", "&Options", "&Help"};
@@ -124,6 +131,89 @@ TEST_F(FrameTest, MenuHoldsEveryItemOfTheTable) {
     // The resource marks Weekly.
     EXPECT_EQ(i == 1, (::GetMenuState(frames, i, MF_BYPOSITION) & MF_CHECKED) != 0) << texts[i];
   }
+}
+
+// Every key of the frame's own is named in a menu: the item of its command shows the key after a tab. The edit keys
+// are the grids' and the desktop's.
+TEST_F(FrameTest, EveryKeyOfTheMonitorIsNamedInItsMenu) {
+  std::map<UINT, std::string> keyText;
+  std::function<void(HMENU)> walk = [&](HMENU menu) {
+    for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+      if (HMENU sub = ::GetSubMenu(menu, i)) {
+        walk(sub);
+        continue;
+      }
+      std::string text = MenuText(menu, i);
+      size_t tab = text.find('\t');
+      if (tab != std::string::npos) keyText[::GetMenuItemID(menu, i)] = text.substr(tab + 1);
+    }
+  };
+  walk(::GetMenu(Frame()->m_hWnd));
+  HACCEL table = Frame()->m_hAccelTable;
+  ASSERT_NE(nullptr, table);
+  std::vector<ACCEL> keys(::CopyAcceleratorTable(table, nullptr, 0));
+  ::CopyAcceleratorTable(table, keys.data(), (int)keys.size());
+  const std::set<UINT> editCommands = {ID_EDIT_UNDO, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE};
+  int named = 0;
+  for (const ACCEL& a : keys) {
+    if (editCommands.count(a.cmd)) continue;
+    std::string name = (a.fVirt & FCONTROL) ? "Ctrl+" : "";
+    if (a.fVirt & FSHIFT) name += "Shift+";
+    if (a.key == VK_F1) {
+      // Help keeps its item's text; the key is named in the prompt the status bar shows for it.
+      CString prompt;
+      ASSERT_TRUE(prompt.LoadString(a.cmd));
+      EXPECT_NE(-1, prompt.Find("(F1)")) << (LPCTSTR)prompt;
+      ++named;
+      continue;
+    }
+    name += a.key == VK_TAB ? std::string("Tab") : a.key == VK_F6 ? std::string("F6") : std::string(1, (char)a.key);
+    EXPECT_EQ(name, keyText[a.cmd]) << a.cmd;
+    ++named;
+  }
+  EXPECT_EQ(10, named);
+  // The page and tree items lead where their keys do.
+  Frame()->SendMessage(WM_COMMAND, ID_VIEW_PREV_PAGE);
+  PumpApp();
+  auto* tabs = dynamic_cast<CAcdTabWnd*>(Frame()->m_wndSplitter.GetPane(0, 1));
+  ASSERT_NE(nullptr, tabs);
+  int shown = -1;
+  tabs->GetTabWnd().GetTabControl()->GetActiveTab(shown);
+  EXPECT_EQ(2, shown);
+}
+
+// The menus by their letters: Alt+V, S, S still reaches Show Graphics; the new items' letters are their own within
+// their menu and reach them (Alt+V, G, N: the next page).
+TEST_F(FrameTest, MenuLettersReachTheirItems) {
+  auto* doc = Doc();
+  const BOOL bars = doc->IsShowChartBar();
+  // Two items share S: the second S reaches Show Graphics, Enter chooses it.
+  platform::headless::PressChord({VK_MENU, 'V'});
+  for (UINT key : {(UINT)'S', (UINT)'S', (UINT)VK_RETURN}) platform::headless::PressKey(key);
+  PumpApp();
+  EXPECT_NE(bars, doc->IsShowChartBar());
+  HMENU view = ::GetSubMenu(::GetMenu(Frame()->m_hWnd), 1);
+  HMENU goTo = ::GetSubMenu(view, ::GetMenuItemCount(view) - 1);
+  ASSERT_NE(nullptr, goTo);
+  std::set<char> letters;
+  int items = 0;
+  for (int i = 0; i < ::GetMenuItemCount(goTo); ++i) {
+    std::string text = MenuText(goTo, i);
+    if (text.empty()) continue;
+    ++items;
+    size_t amp = text.find('&');
+    ASSERT_NE(std::string::npos, amp) << text;
+    letters.insert((char)std::toupper((unsigned char)text[amp + 1]));
+  }
+  EXPECT_EQ(items, (int)letters.size());
+  auto* tabs = dynamic_cast<CAcdTabWnd*>(Frame()->m_wndSplitter.GetPane(0, 1));
+  ASSERT_NE(nullptr, tabs);
+  platform::headless::PressChord({VK_MENU, 'V'});
+  for (UINT key : {(UINT)'G', (UINT)'N'}) platform::headless::PressKey(key);
+  PumpApp();
+  int shown = -1;
+  tabs->GetTabWnd().GetTabControl()->GetActiveTab(shown);
+  EXPECT_EQ(1, shown);
 }
 
 TEST_F(FrameTest, ToolBarStatusBarAndSplitter) {
@@ -196,6 +286,68 @@ TEST_F(FrameTest, StatusTextsGoToTheirPaneSizedToTheText) {
   AcdPostStatusText(Frame()->m_hWnd, ACD_PANE_PROGRESS, "Posted");
   PumpApp();
   EXPECT_EQ("Posted", std::string((LPCTSTR)status.GetPaneText(status.CommandToIndex(43110))));
+}
+
+// In a small window every status text is whole or, where the bar has no room, shortened on purpose with "...",
+// and every pane stays within the bar; grown again, the texts are whole. The call statistics keep their records.
+TEST_F(FrameTest, ASmallWindowKeepsEveryPaneAndShortensStatusTextsOnPurpose) {
+  CStatusBar& status = Frame()->m_wndStatusBar;
+  Frame()->SendMessage(WM_COMMAND, ID_VIEW_PAGE_CALLS);
+  PumpApp();
+  const std::pair<WPARAM, const char*> texts[] = {
+      {ACD_PANE_CONNECTION, "Connected to MySQL database server: 127.0.0.1"},
+      {ACD_PANE_PROGRESS, "Initial update finished"},
+      {ACD_PANE_TIME_WINDOW, "Start time:12/13/2026 10:48:08 AM   End time:12/14/2026 10:48:08 AM"}};
+  const UINT panes[] = {43109, 43110, 43108};
+  for (const auto& t : texts) {
+    CString text = t.second;
+    Frame()->SendMessage(WM_ACD_REFRESH, t.first, (LPARAM)&text);
+  }
+  auto* tabs = dynamic_cast<CAcdTabWnd*>(Frame()->m_wndSplitter.GetPane(0, 1));
+  ASSERT_NE(nullptr, tabs);
+  auto* calls = dynamic_cast<CAcdHostView*>(tabs->GetTabWnd().GetPage(2));
+  ASSERT_NE(nullptr, calls);
+  Frame()->ShowWindow(SW_RESTORE);
+  for (CSize size : {CSize(703, 483), CSize(640, 400), CSize(1200, 800)}) {
+    SCOPED_TRACE(testing::Message() << size.cx << "x" << size.cy);
+    Frame()->SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOMOVE);
+    PumpApp();
+    CRect bar;
+    status.GetClientRect(&bar);
+    bool cut = false;
+    for (int i = 0; i < 3; ++i) {
+      const int index = status.CommandToIndex(panes[i]);
+      const std::string sent = texts[i].second, shown = (LPCTSTR)status.GetPaneText(index);
+      CRect pane;
+      status.GetItemRect(index, &pane);
+      EXPECT_LE(pane.right, bar.right) << sent;
+      if (shown != sent) {
+        cut = true;
+        ASSERT_GE(shown.size(), 3u) << sent;
+        EXPECT_EQ("...", shown.substr(shown.size() - 3)) << sent;
+        EXPECT_EQ(0u, sent.find(shown.substr(0, shown.size() - 3))) << sent;
+      }
+      CDC* dc = status.GetDC();
+      const int needed = dc->GetTextExtent(CString(shown.c_str())).cx;
+      status.ReleaseDC(dc);
+      UINT id = 0, style = 0;
+      int width = 0;
+      status.GetPaneInfo(index, id, style, width);
+      EXPECT_GE(width, needed) << sent;
+    }
+    EXPECT_EQ(size.cx < 1000, cut);
+    // Both panes of the call statistics keep room to show rows.
+    CRect host;
+    calls->GetClientRect(&host);
+    for (int row : {0, 1}) {
+      CRect r;
+      calls->GetPane(row)->GetWindowRect(&r);
+      calls->ScreenToClient(&r);
+      EXPECT_GE(r.Height(), 60) << row;
+      EXPECT_LE(r.bottom, host.bottom) << row;
+      EXPECT_TRUE(calls->GetPane(row)->IsWindowVisible()) << row;
+    }
+  }
 }
 
 // The period's text changes width with its digits at every poll: the panes keep their places; a session's end

@@ -7,6 +7,7 @@
 #include "acdclient/engine/document/doc.h"
 #include "acdclient/engine/document/handshake.h"
 #include "acdclient/engine/document/view_messages.h"
+#include "acdclient/ui/views/acd_view.h"
 #include "acdclient/ui/views/grid_write_guard.h"
 #include "grid/engine/move_codes.h"
 #include "grid/engine/rows/resize_to_fit_imp.h"
@@ -106,7 +107,14 @@ LRESULT CAcdCallStatsDetailsView::WindowProc(UINT message, WPARAM wParam, LPARAM
       return TRUE;
     }
   }
-  return CGXGridView::WindowProc(message, wParam, lParam);
+  LRESULT result = CGXGridView::WindowProc(message, wParam, lParam);
+  if (message == WM_SETFOCUS || message == WM_KILLFOCUS) AcdInvalidateFocusCue(this);
+  return result;
+}
+
+void CAcdCallStatsDetailsView::OnDraw(CDC* pDC) {
+  CGXGridView::OnDraw(pDC);
+  AcdDrawFocusCue(this, pDC);
 }
 
 CAcdDoc* CAcdCallStatsDetailsView::GetAcdDoc() const { return dynamic_cast<CAcdDoc*>(GetDocument()); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <deque>
 #include <iterator>
 #include <tuple>
@@ -11,9 +12,12 @@
 #include "acdclient/engine/document/view_messages.h"
 #include "acdclient/ui/views/acd_view.h"
 #include "acdclient/ui/views/grid_write_guard.h"
+#include "grid/engine/cell_tips/cell_tip.h"
+#include "grid/engine/cells/control.h"
 #include "grid/engine/move_codes.h"
 #include "grid/model/param/param.h"
 #include "grid/model/base/range_list.h"
+#include "platform/controls/common/common_controls.h"
 #include "platform/framework/core/app_ending.h"
 #include "platform/window/messages.h"
 
@@ -115,7 +119,8 @@ void CAcdGridView::OnInitialUpdate() {
   // Without the layout resource the grid starts from a fresh parameter object with the same switches.
   if (!param) param = new CGXGridParam;
   param->EnableUndo(FALSE);
-  param->SetColResizeFlags(0);
+  // The name columns' right border can be dragged in the title rows (CanResizeCol keeps the others fixed).
+  param->SetColResizeFlags(2);
   param->SetSelectionFlags(0);
   AttachParam(param, TRUE);
   // No other view shows this grid's cells: a change tells no one. (The document's other grids would replay every
@@ -195,12 +200,14 @@ void CAcdGridView::SetTitlesOf(const PageLayout& layout) {
   }
   Cover(0, 0, lastHeader, 1);
   SetColWidth(0, 1, m_nNameColWidth, nullptr, kUpdateNow);
+  // The width a drag gave the names stays.
+  if (m_nNameColExtra != 0) SetColWidth(1, 1, m_nNameColWidth + m_nNameColExtra, nullptr, kUpdateNow);
   SetText(0, 0, layout.pageTitle);
 }
 
 void CAcdGridView::FitColumnsOf(int width, int minTextChars) {
   BOOL old = LockUpdate(TRUE);
-  int text = FittedTextWidth(width);
+  int text = FittedTextWidth(width - m_nNameColExtra);
   // Too narrow for the minimum text width: the columns stay and the width is not remembered.
   if (text >= GetFontWidth() * minTextChars) {
     m_nFittedWidth = width;
@@ -501,14 +508,73 @@ void CAcdGridView::OnPaint() {
 void CAcdGridView::OnDraw(CDC* pDC) {
   if (!m_bDrawRects) {
     CGXGridView::OnDraw(pDC);
-    return;
+  } else {
+    for (const CRect& rect : m_repaintRects) {
+      const int saved = pDC->SaveDC();
+      pDC->IntersectClipRect(&rect);
+      CGXGridView::OnDraw(pDC);
+      pDC->RestoreDC(saved);
+    }
   }
-  for (const CRect& rect : m_repaintRects) {
-    const int saved = pDC->SaveDC();
-    pDC->IntersectClipRect(&rect);
-    CGXGridView::OnDraw(pDC);
-    pDC->RestoreDC(saved);
+  AcdDrawFocusCue(this, pDC);
+}
+
+BOOL CAcdGridView::CanResizeCol(ROWCOL nCol) { return nCol == 1 && CGXGridView::CanResizeCol(nCol); }
+
+BOOL CAcdGridView::OnStartTrackColWidth(ROWCOL nCol) {
+  return nCol == 1 && CGXGridView::OnStartTrackColWidth(nCol);
+}
+
+void CAcdGridView::OnEndUserResize(ROWCOL nRow, ROWCOL nCol, int nKind, SIZE* pSize) {
+  CGXGridView::OnEndUserResize(nRow, nCol, nKind, pSize);
+  // Never narrower than a few characters.
+  const int least = GetFontWidth() * 3;
+  if (GetColWidth(1) < least) SetColWidth(1, 1, least, nullptr, kUpdateNow);
+  m_nNameColExtra = GetColWidth(1) - m_nNameColWidth;
+  CRect client;
+  GetClientRect(&client);
+  FitColumns(client.Width());
+}
+
+INT_PTR CAcdGridView::OnToolHitTest(CPoint point, TOOLINFO* pTI) const {
+  // The grid's own tips leave out covered cells: a top-level row's name, over both name columns, has its tip here.
+  auto* self = const_cast<CAcdGridView*>(this);
+  ROWCOL row = 0, col = 0;
+  const int hit = self->HitTest(point, &row, &col);
+  if ((hit != 3 && hit != 4) || col > 1 || row < m_nFirstDataRow || row > self->GetRowCount()) return -1;
+  CGXRange covered;
+  if (!self->GetCoveredCellsRowCol(row, 0, covered) || covered.left != 0 || covered.right != 1) return -1;
+  CGXControl* control = self->GetControl(row, 0);
+  if (!control) return -1;
+  CGXStyle* style = self->CreateStyle();
+  self->ComposeStyleRowCol(row, 0, style);
+  const CString text = GxGetControlCellText(control, row, 0, *style);
+  const RECT cell = self->CalcRectFromRange(row, 0, row, 1);
+  RECT interior{};
+  control->GetInteriorRect(interior, row, 0, &cell, style);
+  LOGFONT lf{};
+  GxCellTipGetFont(control, *style, lf);
+  const SIZE extent = GxCellTipMeasureText(text, lf, *style, 0);
+  self->RecycleStyle(style);
+  if (text.IsEmpty() || extent.cx <= interior.right - interior.left) return -1;
+  if (pTI) {
+    pTI->hwnd = m_hWnd;
+    pTI->uId = (UINT_PTR)row;
+    pTI->rect = cell;
+    pTI->lpszText = ::strdup(text);
   }
+  return (INT_PTR)row;
+}
+
+LRESULT CAcdGridView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if ((message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) || message == WM_MOUSELEAVE) {
+    MSG msg{m_hWnd, message, wParam, lParam, 0, {}};
+    if (const MSG* cur = GetCurrentMessage()) msg = *cur;
+    FilterToolTipMessage(&msg);
+  }
+  LRESULT result = CGXGridView::WindowProc(message, wParam, lParam);
+  if (message == WM_SETFOCUS || message == WM_KILLFOCUS) AcdInvalidateFocusCue(this);
+  return result;
 }
 
 CAcdGridView::Repaint CAcdGridView::Fill(const AcdGridResult& result) {

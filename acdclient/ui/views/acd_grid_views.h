@@ -31,7 +31,8 @@ public:
   virtual void SetTitles();
 
   void OnInitialUpdate() override;
-  // Draws the blocks the last refresh changed one by one when they are all the window has to repaint.
+  // Draws the blocks the last refresh changed one by one when they are all the window has to repaint; then the
+  // focus cue.
   void OnDraw(CDC* pDC) override;
   // Uncovers every covered range, removes the data rows when asked, sets the titles again and repaints.
   void ClearGrid(BOOL bRemoveRows);
@@ -178,6 +179,15 @@ protected:
   // shown; returns the cells it walked.
   size_t WriteRow(size_t i, std::vector<CGXRange>& dirty);
 
+  // A focus change repaints the focus cue's strip; mouse messages go to the tips of covered names too.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // Only the name columns' right border is dragged (in the title rows); the names keep the width the drag gave
+  // them, and the value blocks fit what is left.
+  BOOL CanResizeCol(ROWCOL nCol) override;
+  BOOL OnStartTrackColWidth(ROWCOL nCol) override;
+  void OnEndUserResize(ROWCOL nRow, ROWCOL nCol, int nKind, SIZE* pSize) override;
+  // A top-level row's name that its two covered columns cut: the whole name as a tip over it.
+  INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const override;
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnPaint();
   afx_msg LRESULT OnAcdRefresh(WPARAM wParam, LPARAM lParam);
@@ -194,6 +204,8 @@ protected:
   int m_nBarColWidth = 4;
   int m_nTextColWidth = 80;
   int m_nNameColWidth = 60;
+  // What a drag of the names' border added to the second name column (negative: took away).
+  int m_nNameColExtra = 0;
   int m_nBlocks = 0;
   int m_nFittedWidth = 0;
   // The data rows as the grid shows them, also in the middle of a fill; not valid after ClearGrid.

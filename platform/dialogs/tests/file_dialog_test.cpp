@@ -11,6 +11,11 @@
 #include <fstream>
 #include <sstream>
 
+#include <atomic>
+#include <thread>
+
+#include "platform/backend/automation.h"
+#include "platform/backend/automation_client.h"
 #include "platform/controls/controls.h"
 #include "platform/dialogs/tests/dialog_support.h"
 #include "platform/framework/docview/doc_template.h"
@@ -307,6 +312,60 @@ TEST_F(FileDialogTest, FrameworkClassTakesBarFiltersAndAnswersItsParts) {
   WORD need = 0;
   std::memcpy(&need, file, sizeof need);
   EXPECT_EQ(need, (dir / "long-enough.csv").string().size() + 1);
+}
+
+// Another process drives the dialog as a user would: typed keys complete the name, Enter asks before replacing it.
+TEST_F(FileDialogTest, AnswersThroughTheAutomationChannel) {
+  std::string socket = "/tmp/vxa-filedlg-automation-" + std::to_string(getpid());
+  ASSERT_TRUE(platform::StartAutomation(socket));
+  folder = dir.string();
+  OPENFILENAME ofn = Record(OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
+  std::string typed;
+  std::atomic<bool> done{false};
+  std::thread client([&] {
+    platform::AutomationClient c;
+    ASSERT_TRUE(c.Connect(socket));
+    auto find = [&](std::vector<std::string> words) {
+      std::string found;
+      for (int i = 0; i < 6000 && found.empty(); ++i) {  // a minute at most: only a hang fails
+        found = c.Value(words);
+        if (found.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      return found;
+    };
+    std::string dlg = find({"find", "text=Save As", "visible"});
+    std::string name = c.Value({"find", "in=" + dlg, "id=" + std::to_string(FILEDLG_NAME)});
+    EXPECT_EQ(c.Value({"focus"}), name);
+    EXPECT_EQ(c.Request({"type", "rep"}), std::vector<std::string>{"ok"});
+    EXPECT_EQ(c.Request({"idle"}), std::vector<std::string>{"ok"});
+    std::vector<std::string> text;
+    c.Ok({"text", name}, &text);
+    typed = text.empty() ? "" : text[0];
+    EXPECT_EQ(c.Request({"key", "RETURN"}), std::vector<std::string>{"ok"});
+    std::string yes = find({"find", "text=&Yes", "visible"});
+    EXPECT_FALSE(yes.empty());
+    if (!yes.empty()) {
+      EXPECT_EQ(c.Request({"click", yes, "3", "3"}), std::vector<std::string>{"ok"});
+    } else {
+      // Whatever went wrong above, the dialogs end.
+      c.Request({"key", "ESCAPE"});
+      c.Request({"key", "ESCAPE"});
+    }
+    done = true;
+  });
+  BOOL ok = GetSaveFileName(&ofn);
+  // The channel's requests run on this thread: it serves them until the client is through.
+  while (!done) {
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  client.join();
+  platform::StopAutomation();
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(typed, "report.csv");
+  EXPECT_EQ(std::string(file), (dir / "report.csv").string());
+  EXPECT_EQ(Read(dir / "report.csv"), "figures");
 }
 
 TEST_F(FileDialogTest, TheOpenCommandOpensTheChosenFileThroughTheDocumentManager) {

@@ -396,3 +396,24 @@ BOOL PrintDlg(LPPRINTDLG lppd) {
   }
   return TRUE;
 }
+
+void platform::headless::ScriptPrintDlgChoice(const std::string& printer, const std::string& pdfFile) {
+  ScriptModal("PrintDlg", [printer, pdfFile](ModalEvent& e, bool& answered) -> LRESULT {
+    HWND combo = GetDlgItem(e.hwnd, kPrinter);
+    LRESULT index = SendMessage(combo, CB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)printer.c_str());
+    auto* st = (PrintState*)GetWindowLongPtr(e.hwnd, DWLP_USER);
+    if (index < 0 || !st) {
+      answered = true;
+      return IDCANCEL;
+    }
+    SendMessage(combo, CB_SETCURSEL, (WPARAM)index, 0);
+    SendMessage(e.hwnd, WM_COMMAND, MAKEWPARAM(kPrinter, CBN_SELCHANGE), (LPARAM)combo);
+    if (index == 0 && !pdfFile.empty()) {
+      st->file = pdfFile;
+      ShowChoice(e.hwnd, *st);
+    }
+    SendMessage(e.hwnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(e.hwnd, IDOK));
+    answered = false;
+    return 0;
+  });
+}

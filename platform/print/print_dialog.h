@@ -5,6 +5,8 @@
 // Headless a "PrintDlg" step answers it (1 prints, 2 cancels) or acts on its window; unscripted it prints with the
 // record's settings.
 #pragma once
+#include <string>
+
 #include "platform/print/printer.h"
 #include "platform/window/window.h"
 
@@ -56,3 +58,11 @@ typedef PRINTDLG PRINTDLGA;
 BOOL PrintDlg(LPPRINTDLG lppd);
 // The printer described by a DEVNAMES/DEVMODE pair (null: the default), as a DC.
 HDC CreatePrinterDCFromSettings(HGLOBAL hDevNames, HGLOBAL hDevMode, BOOL bInfoOnly = FALSE);
+
+namespace platform::headless {
+
+// Queues a "PrintDlg" step that chooses a printer as the user would ("PDF" or a desk printer's queue; for "PDF" a
+// non-empty pdfFile names the file) and presses OK; a printer the dialog does not offer cancels it.
+void ScriptPrintDlgChoice(const std::string& printer, const std::string& pdfFile = "");
+
+}  // namespace platform::headless

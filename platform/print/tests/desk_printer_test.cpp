@@ -172,19 +172,22 @@ TEST_F(DeskPrinterTest, AQueueThatRefusesTheJobSaysSoAndLeavesNoFileBehind) {
   fs::create_directories(jobTemp);
   std::string oldTmp = getenv("TMPDIR") ? getenv("TMPDIR") : "";
   setenv("TMPDIR", jobTemp.c_str(), 1);
-  HDC dc = CreateDC(platform::print::kDeskDriver, "closedq", nullptr, nullptr);
-  ASSERT_TRUE(dc);
-  EXPECT_EQ(PrintFigures(dc, "Call statistics"), SP_ERROR);
-  std::string error = platform::print::GetLastJobError(dc).GetString();
+  DeskRecord r(owner);
+  ScriptPrintDlgChoice("closedq");
+  ASSERT_TRUE(PrintDlg(&r.pd));
+  EXPECT_EQ(PrintFigures(r.pd.hDC, "Call statistics"), SP_ERROR);
+  std::string error = platform::print::GetLastJobError(r.pd.hDC).GetString();
   EXPECT_EQ(error.rfind("Cannot print on \"closedq\": ", 0), 0u) << error;
-  EXPECT_EQ(platform::print::GetQueueJobId(dc), 0);
-  DeleteDC(dc);
+  EXPECT_EQ(platform::print::GetQueueJobId(r.pd.hDC), 0);
   if (oldTmp.empty())
     unsetenv("TMPDIR");
   else
     setenv("TMPDIR", oldTmp.c_str(), 1);
   EXPECT_TRUE(fs::is_empty(jobTemp));
-  // A queue the service does not have is no printer.
+  // A queue the service does not have is no printer: not offered, and no DC.
+  DeskRecord gone(owner);
+  ScriptPrintDlgChoice("gone");
+  EXPECT_FALSE(PrintDlg(&gone.pd));
   EXPECT_EQ(CreateDC(platform::print::kDeskDriver, "gone", nullptr, nullptr), nullptr);
 }
 

@@ -176,6 +176,12 @@ TEST_F(FileDialogTest, ReplacesAFileOnlyAfterItsQuestionAndCancelLeavesEverythin
   EXPECT_FALSE(GetOpenFileName(&ofn));
   EXPECT_STREQ(file, "start.csv");
   EXPECT_FALSE(fs::exists(dir / "other.csv"));
+  // A starting folder that is gone opens the dialog elsewhere without a word.
+  ResetModalScript();
+  std::strcpy(file, (dir / "gone" / "start.csv").c_str());
+  EXPECT_FALSE(GetOpenFileName(&ofn));
+  ASSERT_EQ(ModalLog().size(), 1u);
+  EXPECT_EQ(ModalLog()[0].kind, "FileDialog");
 }
 
 // Tests run as root, which may write almost anywhere: the folders below refuse root too. A path through a regular
@@ -186,6 +192,7 @@ TEST_F(FileDialogTest, RefusesFoldersThatCannotTakeTheFileWithAClearMessageAndKe
   } cases[] = {
       {(dir / "a.csv" / "out.csv").string(), "\"" + (dir / "a.csv").string() + "\" is not a folder."},
       {(dir / "missing" / "out.csv").string(), "The folder \"" + (dir / "missing").string() + "\" does not exist."},
+      {"missing/", "The folder \"" + (dir / "missing").string() + "\" does not exist."},
       {"/sys/vxa_out.csv", "The folder \"/sys\" cannot be written: "},
   };
   for (const Case& c : cases) {

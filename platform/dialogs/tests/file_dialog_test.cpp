@@ -19,6 +19,7 @@
 #include "platform/controls/controls.h"
 #include "platform/dialogs/tests/dialog_support.h"
 #include "platform/framework/docview/doc_template.h"
+#include "platform/framework/docview/document.h"
 #include "platform/framework/wrappers/file_dialog_class.h"
 
 namespace {
@@ -375,7 +376,7 @@ TEST_F(FileDialogTest, AnswersThroughTheAutomationChannel) {
   EXPECT_EQ(Read(dir / "report.csv"), "figures");
 }
 
-TEST_F(FileDialogTest, TheOpenCommandOpensTheChosenFileThroughTheDocumentManager) {
+TEST_F(FileDialogTest, TheFrameworksOpenAndSaveAsCommandsAskThroughTheDialog) {
   struct Manager : CDocManager {
     CString opened;
     CDocument* OpenDocumentFile(LPCTSTR name) override {
@@ -396,6 +397,31 @@ TEST_F(FileDialogTest, TheOpenCommandOpensTheChosenFileThroughTheDocumentManager
   manager.opened.Empty();
   manager.OnFileOpen();  // unscripted: cancelled, nothing opens
   EXPECT_TRUE(manager.opened.IsEmpty());
+
+  // Save As asks for the name, from the document's title; cancelled, nothing is saved.
+  struct Document : CDocument {
+    CString saved;
+    BOOL OnSaveDocument(LPCTSTR name) override {
+      saved = name;
+      return TRUE;
+    }
+  } doc;
+  doc.SetTitle("Week 12");
+  std::string name;
+  ScriptModal("FileDialog", [&](ModalEvent& e, bool& answered) -> LRESULT {
+    EXPECT_EQ(e.caption, "Save As");
+    name = Text(e.hwnd, FILEDLG_NAME);
+    SetDlgItemText(e.hwnd, FILEDLG_NAME, (dir / "week12.txt").c_str());
+    answered = true;
+    return IDOK;
+  });
+  EXPECT_TRUE(doc.DoSave(nullptr));
+  EXPECT_EQ(name, "Week 12");
+  EXPECT_EQ(doc.saved, CString((dir / "week12.txt").c_str()));
+  EXPECT_EQ(doc.GetPathName(), doc.saved);
+  doc.saved.Empty();
+  EXPECT_FALSE(doc.DoSave(nullptr));  // unscripted: cancelled
+  EXPECT_TRUE(doc.saved.IsEmpty());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
-// The print dialog of the one printer: page range, copies and the PDF file, a modal dialog of the dialog manager.
-// Headless a "PrintDlg" step answers it (1 prints, 2 cancels) or acts on its window; unscripted it prints.
+// The print dialog: the printer (the PDF file, its name chosen through the file dialog, or one of the desk's
+// printers), page range and copies, a modal dialog of the dialog manager; its set-up form has the printer only.
+// OK writes the printer chosen into the record's DEVNAMES (in place) and DEVMODE. Headless a "PrintDlg" step
+// answers it (1 prints, 2 cancels) or acts on its window; unscripted it prints with the record's settings.
 #pragma once
 #include "platform/print/printer.h"
 #include "platform/window/window.h"

@@ -9,19 +9,11 @@
 namespace {
 
 using namespace platform::headless;
+using dlgtest::ClickItem;
 using dlgtest::DialogTest;
 
 constexpr int kPrinter = 1139, kAll = 1056, kSelection = 1057, kPages = 1058, kFrom = 1152, kTo = 1153,
               kCopies = 1154, kToFile = 1040;
-
-void ClickItem(HWND dlg, int id) {
-  HWND b = GetDlgItem(dlg, id);
-  ASSERT_TRUE(b) << id;
-  RECT r;
-  GetClientRect(b, &r);
-  Click(b, POINT{r.right / 2, r.bottom / 2});
-  PumpUntilIdle();
-}
 
 void TypeInto(HWND dlg, int id, const char* text) {
   HWND e = GetDlgItem(dlg, id);

@@ -74,6 +74,8 @@
 #define ID_VIEW_PAGE_CALLS 40042
 #define ID_VIEW_TREE_GROUPS 40043
 #define ID_VIEW_TREE_AGENTS 40044
+// The page shown to a CSV file (File > Export...).
+#define ID_FILE_EXPORT 40070
 
 // Status-bar indicators.
 #define ID_INDICATOR_TIME_WINDOW 43108

@@ -84,7 +84,8 @@ std::vector<size_t> AcdReportSort::Arrange(const AcdGridResult& result) const {
   const int block = m_nColumn - 1;
   auto textOf = [&](size_t r) -> const CString& {
     const AcdGridRow& row = rows[r];
-    if (block < 0) return row.first.IsEmpty() ? row.second : row.second;
+    // A row's own name: the second (the first is a child's parent).
+    if (block < 0) return row.second;
     return (size_t)block < row.cells.size() ? row.cells[(size_t)block].text : none;
   };
   // Figures when every text of the column that holds one reads as a figure; else texts.

@@ -97,7 +97,9 @@ TEST_F(FrameTest, MenuHoldsEveryItemOfTheTable) {
   };
   const Item items[] = {
       {0, "&Connect", 40004},   {0, "&Disconnect", 40005}, {0, "", 0},
-      {0, "Change ACD &server", 40013}, {0, "", 0},        {0, "E&xit", 57665},
+      {0, "Change ACD &server", 40013}, {0, "", 0},
+      {0, "&Print...", 57607},  {0, "Print Pre&view", 57609}, {0, "Page Set&up...", 57606},
+      {0, "&Export...", 40070}, {0, "", 0},                {0, "E&xit", 57665},
       {1, "&Toolbar", 59392},   {1, "&Status Bar", 59393}, {1, "", 0},
       {1, "&Show Graphics", 40002}, {2, "&Poll Rate", 40003}, {2, "Time&frame", (UINT)-1},
       {3, "VXA Help", 40029},   {3, "", 0},                {3, "&About VXA...", 57664},

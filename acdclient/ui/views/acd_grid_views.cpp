@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "acdclient/engine/document/doc.h"
 #include "acdclient/engine/document/handshake.h"
 #include "acdclient/engine/document/view_messages.h"
 #include "acdclient/ui/views/acd_view.h"
@@ -34,6 +35,8 @@ BEGIN_MESSAGE_MAP(CAcdGridView, CGXGridView)
   ON_WM_SIZE()
   ON_WM_PAINT()
   ON_MESSAGE(WM_ACD_REFRESH, &CAcdGridView::OnAcdRefresh)
+  // The print preview's print button sends the command to the view it shows.
+  ON_COMMAND(ID_FILE_PRINT, &CAcdGridView::OnFilePrintReport)
 END_MESSAGE_MAP()
 
 namespace {
@@ -76,6 +79,12 @@ CAcdGridView::CAcdGridView() : m_nSliceCells(kSliceCells) {
 CAcdGridView::~CAcdGridView() {
   // At the program's end the rows shown are left to the system, as the grid's cells are.
   if (platform::AppEnding()) platform::KeepUntilExit(new ShownRows(std::move(m_shown)));
+  // The printer's settings a print left are blocks of the global heap, which does not go with the cells: they go
+  // here (the view only borrows the device of its parameter object).
+  if (CGXGridParam* param = platform::AppEnding() ? GetParam() : nullptr) {
+    SetPrintDevice(nullptr, FALSE);
+    param->SetPrintDevice(nullptr, FALSE);
+  }
 }
 
 void CAcdGridView::FitColumns(int) {}
@@ -238,6 +247,55 @@ void CAcdGridView::ClickHeader(int column) {
   LockUpdate(old);
   AfterWrite(rows, repaint);
 }
+
+AcdReportTable CAcdGridView::GetShownTable() {
+  AcdReportTable table;
+  std::vector<std::string> header = {AcdOneLine(m_strPageTitle), ""};
+  for (int i = 0; i < m_nBlocks; ++i) header.push_back(AcdOneLine(GetBlockTitle(i)));
+  table.push_back(header);
+  for (ROWCOL r = m_nFirstDataRow; r <= GetRowCount(); ++r) {
+    std::vector<std::string> line = {AcdShownText(*this, r, 0), ""};
+    // A child row has its own name in column 1; a top-level or totals row covers both columns with its name.
+    CGXRange block;
+    if (!(GetCoveredCellsRowCol(r, 1, block) && block.left == 0)) line[1] = AcdShownText(*this, r, 1);
+    for (int i = 0; i < m_nBlocks; ++i) {
+      // The block's text follows its bar: the first cell of the block that holds one.
+      std::string text;
+      const ROWCOL b = BlockColumn(i);
+      for (ROWCOL c = b; c <= b + 10 && c <= GetColCount() && text.empty(); ++c)
+        if (!(GetCoveredCellsRowCol(r, c, block) && block.left != c)) text = GetStoredValueText(r, c).GetString();
+      line.push_back(text);
+    }
+    table.push_back(std::move(line));
+  }
+  return table;
+}
+
+AcdReportHeading CAcdGridView::GetHeading() {
+  AcdReportHeading heading;
+  heading.title = m_strPageTitle;
+  if (auto* doc = dynamic_cast<CAcdDoc*>(GetDocument())) {
+    heading.server = doc->GetServerName();
+    COleDateTime start, end;
+    doc->GetTimeWindow(&start, &end);
+    heading.period =
+        "Start time:" + start.Format(0, LANG_USER_DEFAULT) + "   End time:" + end.Format(0, LANG_USER_DEFAULT);
+  }
+  heading.figuresTime = m_bHaveResult ? m_figuresTime.Format(0, LANG_USER_DEFAULT) : CString("-");
+  return heading;
+}
+
+void CAcdGridView::PrintReport() {
+  AcdSetPrintHeading(*this, GetHeading());
+  OnFilePrint();
+}
+
+void CAcdGridView::PreviewReport() {
+  AcdSetPrintHeading(*this, GetHeading());
+  OnFilePrintPreview();
+}
+
+void CAcdGridView::OnFilePrintReport() { PrintReport(); }
 
 BOOL CAcdGridView::OnLButtonClickedRowCol(ROWCOL nRow, ROWCOL nCol, UINT nFlags, CPoint point) {
   if (nRow < m_nFirstDataRow && m_nBlocks > 0) {
@@ -602,7 +660,10 @@ CAcdGridView::Repaint CAcdGridView::Fill(const AcdGridResult& result) {
     m_nShownCols = nCols;
     repaint.all = true;
   }
-  if (&result != &m_lastResult) m_lastResult = result;
+  if (&result != &m_lastResult) {
+    m_lastResult = result;
+    m_figuresTime = COleDateTime::GetCurrentTime();
+  }
   m_bHaveResult = true;
   auto fill = std::make_unique<PendingFill>();
   TakeRows(result, fill->next, m_sort.Arrange(result));

@@ -12,8 +12,11 @@
 #include <vector>
 
 #include "acdclient/engine/queries/query_grid.h"
+#include "acdclient/ui/reports/report_csv.h"
+#include "acdclient/ui/reports/report_print.h"
 #include "acdclient/ui/reports/report_sort.h"
 #include "grid/engine/view/grid_view.h"
+#include "platform/time/ole_date_time.h"
 
 // Column titles of the value blocks, one table per page.
 extern CString AcdStatusColumnTitles[6];
@@ -81,6 +84,17 @@ public:
   int GetBlockCount() const { return m_nBlocks; }
   // The titles the header shows without the sort mark: the page's, and value block i's.
   const CString& GetPageTitle() const { return m_strPageTitle; }
+  // The page as it shows: its titles, then per row the top-level name (a child's parent, "ACD" for the totals row),
+  // the child's name and each block's text, in the order shown.
+  AcdReportTable GetShownTable();
+  // What the page prints above its grid: title, server, period, time of the figures.
+  AcdReportHeading GetHeading();
+  // Print... and Print Preview of the page, with its heading.
+  void PrintReport();
+  void PreviewReport();
+  // Whether the page shows figures, and when the last of them came.
+  bool HasFigures() const { return m_bHaveResult; }
+  const COleDateTime& GetFiguresTime() const { return m_figuresTime; }
   CString GetBlockTitle(int i) const { return m_pTitles && i >= 0 && i < m_nBlocks ? m_pTitles[i] : CString(); }
   int GetTextColWidth() const { return m_nTextColWidth; }
   int GetFittedWidth() const { return m_nFittedWidth; }
@@ -200,6 +214,7 @@ protected:
 
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnPaint();
+  afx_msg void OnFilePrintReport();
   afx_msg LRESULT OnAcdRefresh(WPARAM wParam, LPARAM lParam);
 
   ROWCOL m_nFirstDataRow = 1;
@@ -223,6 +238,7 @@ protected:
   // The last result shown, sorted again when a header is clicked.
   AcdGridResult m_lastResult;
   bool m_bHaveResult = false;
+  COleDateTime m_figuresTime;
   // The data rows as the grid shows them, also in the middle of a fill; not valid after ClearGrid.
   ShownRows m_shown;
   // A fill under way: the rows it lays out and the next row to write. Written a slice at a time (at most

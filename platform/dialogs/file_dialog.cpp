@@ -204,13 +204,13 @@ void SetName(HWND dlg, FileDialogState& st, const std::string& name) {
   st.typed = name;
 }
 
-// Lists a folder; one that cannot be read is said and the dialog stays where it was.
-bool Show(HWND dlg, FileDialogState& st, const std::string& folder) {
+// Lists a folder; one that cannot be read is said (unless quiet) and the dialog stays where it was.
+bool Show(HWND dlg, FileDialogState& st, const std::string& folder, bool quiet = false) {
   std::vector<Entry> entries;
   int error = 0;
   bool hidden = (st.ofn->Flags & OFN_FORCESHOWHIDDEN) != 0;
   if (!ReadFolder(folder, hidden, &CurrentPatterns(dlg, st), &entries, &error)) {
-    Tell(dlg, st, "Cannot open the folder \"" + folder + "\": " + std::strerror(error) + ".");
+    if (!quiet) Tell(dlg, st, "Cannot open the folder \"" + folder + "\": " + std::strerror(error) + ".");
     return false;
   }
   st.folder = folder;
@@ -281,7 +281,8 @@ bool Commit(HWND dlg, FileDialogState& st) {
     FocusName(dlg);
     return false;
   }
-  std::string folder = Parent(path), name = BaseName(path);
+  // A name ending in a slash names a folder, never a file of that name.
+  std::string folder = typed.back() == '/' ? path : Parent(path), name = BaseName(path);
   if (!IsFolder(folder)) {
     Tell(dlg, st, Exists(folder) ? "\"" + folder + "\" is not a folder.\nCheck the path and try again."
                                  : "The folder \"" + folder + "\" does not exist.\nCheck the path and try again.");
@@ -404,8 +405,9 @@ INT_PTR CALLBACK FileProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) 
         if (index >= st->filters.size()) index = 0;
         SendDlgItemMessage(dlg, FILEDLG_TYPES, CB_SETCURSEL, index, 0);
       }
+      // A starting folder that is gone or unreadable gives way to the home folder.
       std::string start = st->folder;
-      if (!Show(dlg, *st, start) && !Show(dlg, *st, platform::shell::HomeFolder())) Show(dlg, *st, "/");
+      if (!Show(dlg, *st, start, true) && !Show(dlg, *st, platform::shell::HomeFolder(), true)) Show(dlg, *st, "/");
       std::string name = st->ofn->lpstrFile ? BaseName(st->ofn->lpstrFile) : std::string();
       SetName(dlg, *st, name);
       FocusName(dlg);

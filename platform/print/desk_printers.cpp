@@ -3,8 +3,17 @@
 #include <cups/cups.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace platform::print {
+
+void SetDeskService(const std::string& server) {
+  if (server.empty())
+    ::unsetenv("CUPS_SERVER");
+  else
+    ::setenv("CUPS_SERVER", server.c_str(), 1);
+  cupsSetServer(nullptr);  // the client library looks again, whatever it found before
+}
 
 std::vector<DeskPrinter> DeskPrinters() {
   cups_dest_t* dests = nullptr;

@@ -7,6 +7,10 @@
 
 namespace platform::print {
 
+// Where the print service is from now on: a socket path or host[:port], for this process and the commands it
+// starts (empty: where the desktop finds it). Tests that start a scheduler of their own point here.
+void SetDeskService(const std::string& server);
+
 // The DEVNAMES driver of a desk printer (its device is the queue's name).
 constexpr const char* kDeskDriver = "CUPS";
 

@@ -49,7 +49,11 @@ namespace {
 using namespace platform::print;
 
 constexpr int kPrinter = 1139, kOutput = 1140, kBrowse = 1141, kAll = 1056, kSelection = 1057, kPages = 1058,
-              kFrom = 1152, kTo = 1153, kCopies = 1154, kToFile = 1040;
+              kFrom = 1152, kTo = 1153, kCopies = 1154, kToFile = 1040, kPaper = 1137, kPortrait = 1059,
+              kLandscape = 1060;
+
+// The paper sizes the printers take, as the set-up form offers them.
+constexpr std::pair<short, const char*> kPapers[] = {{DMPAPER_A4, "A4"}, {DMPAPER_LETTER, "Letter"}};
 
 struct PrintState {
   LPPRINTDLG pd = nullptr;
@@ -175,11 +179,43 @@ bool ReadNumber(HWND dlg, int id, int lo, int hi, const char* what, int* out) {
   return true;
 }
 
+// The set-up form's page: paper size and orientation, from and into the DEVMODE.
+void ShowPage(HWND dlg, HGLOBAL hDevMode) {
+  short paper = DMPAPER_A4, orientation = DMORIENT_PORTRAIT;
+  if (auto* m = static_cast<DEVMODE*>(hDevMode ? ::GlobalLock(hDevMode) : nullptr)) {
+    if (::GlobalSize(hDevMode) >= sizeof(DEVMODE)) {
+      if (m->dmFields & DM_PAPERSIZE) paper = m->dmPaperSize;
+      if (m->dmFields & DM_ORIENTATION) orientation = m->dmOrientation;
+    }
+    ::GlobalUnlock(hDevMode);
+  }
+  int index = 0;
+  for (size_t i = 0; i < std::size(kPapers); ++i) {
+    SendDlgItemMessage(dlg, kPaper, CB_ADDSTRING, 0, (LPARAM)kPapers[i].second);
+    if (kPapers[i].first == paper) index = (int)i;
+  }
+  SendDlgItemMessage(dlg, kPaper, CB_SETCURSEL, index, 0);
+  CheckRadioButton(dlg, kPortrait, kLandscape, orientation == DMORIENT_LANDSCAPE ? kLandscape : kPortrait);
+}
+
+void StorePage(HWND dlg, HGLOBAL hDevMode) {
+  auto* m = static_cast<DEVMODE*>(hDevMode ? ::GlobalLock(hDevMode) : nullptr);
+  if (!m) return;
+  if (::GlobalSize(hDevMode) >= sizeof(DEVMODE)) {
+    LRESULT index = SendDlgItemMessage(dlg, kPaper, CB_GETCURSEL, 0, 0);
+    if (index >= 0 && (size_t)index < std::size(kPapers)) m->dmPaperSize = kPapers[index].first;
+    m->dmOrientation = IsDlgButtonChecked(dlg, kLandscape) == BST_CHECKED ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+    m->dmFields |= DM_PAPERSIZE | DM_ORIENTATION;
+  }
+  ::GlobalUnlock(hDevMode);
+}
+
 // OK: checks the entries and writes them into the record; false keeps the dialog open.
 bool Commit(HWND dlg, PrintState& st) {
   LPPRINTDLG pd = st.pd;
   if (pd->Flags & PD_PRINTSETUP) {
     StorePrinter(st);
+    StorePage(dlg, pd->hDevMode);
     return st.committed = true;
   }
   int from = pd->nFromPage, to = pd->nToPage, copies = 1;
@@ -221,6 +257,7 @@ INT_PTR CALLBACK PrintProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam)
       for (const auto& p : st->desk) SendDlgItemMessage(dlg, kPrinter, CB_ADDSTRING, 0, (LPARAM)p.name.c_str());
       SendDlgItemMessage(dlg, kPrinter, CB_SETCURSEL, st->chosen, 0);
       ShowChoice(dlg, *st);
+      if (pd->Flags & PD_PRINTSETUP) ShowPage(dlg, pd->hDevMode);
       if (!(pd->Flags & PD_PRINTSETUP)) {
         int check = (pd->Flags & PD_PAGENUMS) && !(pd->Flags & PD_NOPAGENUMS)   ? kPages
                     : (pd->Flags & PD_SELECTION) && !(pd->Flags & PD_NOSELECTION) ? kSelection
@@ -281,7 +318,7 @@ std::vector<BYTE> PrintTemplate(DWORD flags) {
   t.pointSize = 8;
   t.face = "MS Shell Dlg";
   t.cx = 240;
-  t.cy = setup ? 80 : 160;
+  t.cy = setup ? 128 : 160;
   auto add = [&](const char* cls, const char* text, int id, short x, short y, short cx, short cy, DWORD style) {
     t.AddItem(cls, text, id, x, y, cx, cy, style);
   };
@@ -291,8 +328,15 @@ std::vector<BYTE> PrintTemplate(DWORD flags) {
   add("Static", "Output:", IDC_STATIC, 14, 36, 36, 8, SS_LEFT);
   add("Static", "", kOutput, 52, 36, 124, 8, SS_LEFT | SS_PATHELLIPSIS | SS_NOPREFIX);
   add("Button", "&Browse...", kBrowse, 180, 33, 46, 14, BS_PUSHBUTTON | WS_TABSTOP);
-  short y = 58;
-  if (!setup) {
+  short y = 108;
+  if (setup) {
+    add("Button", "Paper", IDC_STATIC, 7, 58, 130, 42, BS_GROUPBOX);
+    add("Static", "Si&ze:", IDC_STATIC, 14, 74, 30, 8, SS_LEFT);
+    add("ComboBox", "", kPaper, 46, 72, 84, 60, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP);
+    add("Button", "Orientation", IDC_STATIC, 143, 58, 90, 42, BS_GROUPBOX);
+    add("Button", "&Portrait", kPortrait, 150, 70, 76, 10, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP);
+    add("Button", "&Landscape", kLandscape, 150, 84, 76, 10, BS_AUTORADIOBUTTON);
+  } else {
     add("Button", "Print range", IDC_STATIC, 7, 58, 130, 70, BS_GROUPBOX);
     add("Button", "&All", kAll, 14, 70, 100, 10, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP);
     add("Button", "P&ages", kPages, 14, 84, 40, 10, BS_AUTORADIOBUTTON);
@@ -351,4 +395,25 @@ BOOL PrintDlg(LPPRINTDLG lppd) {
     if (!lppd->hDC) return FALSE;
   }
   return TRUE;
+}
+
+void platform::headless::ScriptPrintDlgChoice(const std::string& printer, const std::string& pdfFile) {
+  ScriptModal("PrintDlg", [printer, pdfFile](ModalEvent& e, bool& answered) -> LRESULT {
+    HWND combo = GetDlgItem(e.hwnd, kPrinter);
+    LRESULT index = SendMessage(combo, CB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)printer.c_str());
+    auto* st = (PrintState*)GetWindowLongPtr(e.hwnd, DWLP_USER);
+    if (index < 0 || !st) {
+      answered = true;
+      return IDCANCEL;
+    }
+    SendMessage(combo, CB_SETCURSEL, (WPARAM)index, 0);
+    SendMessage(e.hwnd, WM_COMMAND, MAKEWPARAM(kPrinter, CBN_SELCHANGE), (LPARAM)combo);
+    if (index == 0 && !pdfFile.empty()) {
+      st->file = pdfFile;
+      ShowChoice(e.hwnd, *st);
+    }
+    SendMessage(e.hwnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(e.hwnd, IDOK));
+    answered = false;
+    return 0;
+  });
 }

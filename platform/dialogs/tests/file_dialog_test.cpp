@@ -11,9 +11,15 @@
 #include <fstream>
 #include <sstream>
 
+#include <atomic>
+#include <thread>
+
+#include "platform/backend/automation.h"
+#include "platform/backend/automation_client.h"
 #include "platform/controls/controls.h"
 #include "platform/dialogs/tests/dialog_support.h"
 #include "platform/framework/docview/doc_template.h"
+#include "platform/framework/docview/document.h"
 #include "platform/framework/wrappers/file_dialog_class.h"
 
 namespace {
@@ -171,6 +177,12 @@ TEST_F(FileDialogTest, ReplacesAFileOnlyAfterItsQuestionAndCancelLeavesEverythin
   EXPECT_FALSE(GetOpenFileName(&ofn));
   EXPECT_STREQ(file, "start.csv");
   EXPECT_FALSE(fs::exists(dir / "other.csv"));
+  // A starting folder that is gone opens the dialog elsewhere without a word.
+  ResetModalScript();
+  std::strcpy(file, (dir / "gone" / "start.csv").c_str());
+  EXPECT_FALSE(GetOpenFileName(&ofn));
+  ASSERT_EQ(ModalLog().size(), 1u);
+  EXPECT_EQ(ModalLog()[0].kind, "FileDialog");
 }
 
 // Tests run as root, which may write almost anywhere: the folders below refuse root too. A path through a regular
@@ -181,6 +193,7 @@ TEST_F(FileDialogTest, RefusesFoldersThatCannotTakeTheFileWithAClearMessageAndKe
   } cases[] = {
       {(dir / "a.csv" / "out.csv").string(), "\"" + (dir / "a.csv").string() + "\" is not a folder."},
       {(dir / "missing" / "out.csv").string(), "The folder \"" + (dir / "missing").string() + "\" does not exist."},
+      {"missing/", "The folder \"" + (dir / "missing").string() + "\" does not exist."},
       {"/sys/vxa_out.csv", "The folder \"/sys\" cannot be written: "},
   };
   for (const Case& c : cases) {
@@ -309,7 +322,61 @@ TEST_F(FileDialogTest, FrameworkClassTakesBarFiltersAndAnswersItsParts) {
   EXPECT_EQ(need, (dir / "long-enough.csv").string().size() + 1);
 }
 
-TEST_F(FileDialogTest, TheOpenCommandOpensTheChosenFileThroughTheDocumentManager) {
+// Another process drives the dialog as a user would: typed keys complete the name, Enter asks before replacing it.
+TEST_F(FileDialogTest, AnswersThroughTheAutomationChannel) {
+  std::string socket = "/tmp/vxa-filedlg-automation-" + std::to_string(getpid());
+  ASSERT_TRUE(platform::StartAutomation(socket));
+  folder = dir.string();
+  OPENFILENAME ofn = Record(OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
+  std::string typed;
+  std::atomic<bool> done{false};
+  std::thread client([&] {
+    platform::AutomationClient c;
+    ASSERT_TRUE(c.Connect(socket));
+    auto find = [&](std::vector<std::string> words) {
+      std::string found;
+      for (int i = 0; i < 6000 && found.empty(); ++i) {  // a minute at most: only a hang fails
+        found = c.Value(words);
+        if (found.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      return found;
+    };
+    std::string dlg = find({"find", "text=Save As", "visible"});
+    std::string name = c.Value({"find", "in=" + dlg, "id=" + std::to_string(FILEDLG_NAME)});
+    EXPECT_EQ(c.Value({"focus"}), name);
+    EXPECT_EQ(c.Request({"type", "rep"}), std::vector<std::string>{"ok"});
+    EXPECT_EQ(c.Request({"idle"}), std::vector<std::string>{"ok"});
+    std::vector<std::string> text;
+    c.Ok({"text", name}, &text);
+    typed = text.empty() ? "" : text[0];
+    EXPECT_EQ(c.Request({"key", "RETURN"}), std::vector<std::string>{"ok"});
+    std::string yes = find({"find", "text=&Yes", "visible"});
+    EXPECT_FALSE(yes.empty());
+    if (!yes.empty()) {
+      EXPECT_EQ(c.Request({"click", yes, "3", "3"}), std::vector<std::string>{"ok"});
+    } else {
+      // Whatever went wrong above, the dialogs end.
+      c.Request({"key", "ESCAPE"});
+      c.Request({"key", "ESCAPE"});
+    }
+    done = true;
+  });
+  BOOL ok = GetSaveFileName(&ofn);
+  // The channel's requests run on this thread: it serves them until the client is through.
+  while (!done) {
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  client.join();
+  platform::StopAutomation();
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(typed, "report.csv");
+  EXPECT_EQ(std::string(file), (dir / "report.csv").string());
+  EXPECT_EQ(Read(dir / "report.csv"), "figures");
+}
+
+TEST_F(FileDialogTest, TheFrameworksOpenAndSaveAsCommandsAskThroughTheDialog) {
   struct Manager : CDocManager {
     CString opened;
     CDocument* OpenDocumentFile(LPCTSTR name) override {
@@ -330,6 +397,31 @@ TEST_F(FileDialogTest, TheOpenCommandOpensTheChosenFileThroughTheDocumentManager
   manager.opened.Empty();
   manager.OnFileOpen();  // unscripted: cancelled, nothing opens
   EXPECT_TRUE(manager.opened.IsEmpty());
+
+  // Save As asks for the name, from the document's title; cancelled, nothing is saved.
+  struct Document : CDocument {
+    CString saved;
+    BOOL OnSaveDocument(LPCTSTR name) override {
+      saved = name;
+      return TRUE;
+    }
+  } doc;
+  doc.SetTitle("Week 12");
+  std::string name;
+  ScriptModal("FileDialog", [&](ModalEvent& e, bool& answered) -> LRESULT {
+    EXPECT_EQ(e.caption, "Save As");
+    name = Text(e.hwnd, FILEDLG_NAME);
+    SetDlgItemText(e.hwnd, FILEDLG_NAME, (dir / "week12.txt").c_str());
+    answered = true;
+    return IDOK;
+  });
+  EXPECT_TRUE(doc.DoSave(nullptr));
+  EXPECT_EQ(name, "Week 12");
+  EXPECT_EQ(doc.saved, CString((dir / "week12.txt").c_str()));
+  EXPECT_EQ(doc.GetPathName(), doc.saved);
+  doc.saved.Empty();
+  EXPECT_FALSE(doc.DoSave(nullptr));  // unscripted: cancelled
+  EXPECT_TRUE(doc.saved.IsEmpty());
 }
 
 }  // namespace

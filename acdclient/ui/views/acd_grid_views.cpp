@@ -14,9 +14,11 @@
 #include "acdclient/ui/views/grid_write_guard.h"
 #include "grid/engine/move_codes.h"
 #include "grid/model/param/param.h"
+#include "grid/model/param/print_device.h"
 #include "grid/model/param/properties.h"
 #include "grid/model/base/range_list.h"
 #include "platform/framework/core/app_ending.h"
+#include "platform/framework/core/win_app.h"
 #include "platform/window/messages.h"
 
 CString AcdStatusColumnTitles[6] = {"Online", "Offline", "Busy", "Away", "DND", "Calls in Queue"};
@@ -285,13 +287,23 @@ AcdReportHeading CAcdGridView::GetHeading() {
   return heading;
 }
 
+void CAcdGridView::TakeAppPrinter() {
+  // Each grid keeps a printer of its own and hands it to the application before it prints: the printer that Page
+  // Setup or the last print chose (the application's) comes first, so that it holds for every page.
+  PRINTDLG pd{};
+  CWinApp* app = AfxGetApp();
+  if (m_pPD && app && app->GetPrinterDeviceDefaults(&pd)) m_pPD->CopyDeviceHandles(pd.hDevNames, pd.hDevMode);
+}
+
 void CAcdGridView::PrintReport() {
   AcdSetPrintHeading(*this, GetHeading());
+  TakeAppPrinter();
   OnFilePrint();
 }
 
 void CAcdGridView::PreviewReport() {
   AcdSetPrintHeading(*this, GetHeading());
+  TakeAppPrinter();
   OnFilePrintPreview();
 }
 

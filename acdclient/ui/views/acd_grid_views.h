@@ -215,6 +215,8 @@ protected:
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnPaint();
   afx_msg void OnFilePrintReport();
+  // The application's printer (Page Setup's, the last print's) as this grid's.
+  void TakeAppPrinter();
   afx_msg LRESULT OnAcdRefresh(WPARAM wParam, LPARAM lParam);
 
   ROWCOL m_nFirstDataRow = 1;

@@ -1,6 +1,6 @@
-// The File menu's report commands on the Call statistics page of the program: printed to PDF, every figure the grid
-// shows is on the pages, under the page's heading; the preview shows as many pages; exported, the CSV file read back
-// by another language's CSV reader holds the grid's texts, the records after them.
+// The File menu's report commands on the Call statistics page of the program: printed to PDF or to a desk printer,
+// every figure the grid shows is on the pages, under the page's heading; the preview shows as many pages; exported,
+// the CSV file read back by another language's CSV reader holds the grid's texts, the records after them.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -27,6 +27,7 @@
 #include "platform/menus/menu.h"
 #include "platform/print/printer.h"
 #include "platform/print/tests/pdf_reader.h"
+#include "platform/print/tests/print_scheduler.h"
 
 using namespace vxatest;
 namespace fs = std::filesystem;
@@ -51,6 +52,13 @@ AcdGridRow Row(const std::string& first, const std::string& second, int seed) {
     row.cells.push_back(cell);
   }
   return row;
+}
+
+std::set<std::string> Words(const std::string& text) {
+  std::set<std::string> words;
+  std::istringstream in(text);
+  for (std::string w; in >> w;) words.insert(w);
+  return words;
 }
 
 class ReportTest : public ::testing::Test {
@@ -100,18 +108,25 @@ protected:
     fs::remove_all(dir);
   }
 
+  // The text of the printed pages, which must hold every figure the grid shows.
+  std::string ExpectEveryFigure(const std::string& pdf) {
+    const std::string text = Shell("pdftotext -layout '" + pdf + "' - 2>/dev/null");
+    const std::set<std::string> words = Words(text);
+    const AcdReportTable shown = grid->GetShownTable();
+    EXPECT_EQ(shown.size(), result.rows.size() + 1);
+    int figures = 0;
+    for (size_t r = 1; r < shown.size(); ++r)
+      for (size_t c = 2; c < shown[r].size(); ++c, ++figures) EXPECT_TRUE(words.count(shown[r][c])) << shown[r][c];
+    EXPECT_EQ(figures, (int)result.rows.size() * 8);
+    return text;
+  }
+
   CAcdGridView* grid = nullptr;
   CAcdCallStatsDetailsView* records = nullptr;
   AcdGridResult result;
   fs::path dir;
 };
 
-std::set<std::string> Words(const std::string& text) {
-  std::set<std::string> words;
-  std::istringstream in(text);
-  for (std::string w; in >> w;) words.insert(w);
-  return words;
-}
 
 }  // namespace
 
@@ -121,18 +136,11 @@ TEST_F(ReportTest, PrintedPagesHoldEveryFigureShownUnderTheHeadingAndThePreviewS
   Frame()->SendMessage(WM_COMMAND, ID_FILE_PRINT);
   PumpApp();
   ASSERT_TRUE(fs::exists(pdf));
-  const std::string text = Shell("pdftotext -layout '" + pdf + "' - 2>/dev/null");
-  const std::set<std::string> words = Words(text);
-  const AcdReportTable shown = grid->GetShownTable();
-  ASSERT_EQ(shown.size(), result.rows.size() + 1);
-  int figures = 0;
-  for (size_t r = 1; r < shown.size(); ++r)
-    for (size_t c = 2; c < shown[r].size(); ++c, ++figures) EXPECT_TRUE(words.count(shown[r][c])) << shown[r][c];
-  EXPECT_EQ(figures, (int)result.rows.size() * 8);
+  const std::string text = ExpectEveryFigure(pdf);
   EXPECT_NE(text.find("Call statistics"), std::string::npos);
   EXPECT_NE(text.find("Server:"), std::string::npos);
   EXPECT_NE(text.find("Figures of " + std::string(grid->GetFiguresTime().Format(0, LANG_USER_DEFAULT))), std::string::npos);
-  EXPECT_TRUE(words.count("ACD"));
+  EXPECT_TRUE(Words(text).count("ACD"));
   const int pages = std::stoi(Shell("pdfinfo '" + pdf + "' | sed -n 's/^Pages: *//p'"));
   EXPECT_GT(pages, 1) << "down and across";
   EXPECT_NE(text.find("1/" + std::to_string(pages)), std::string::npos);
@@ -149,6 +157,26 @@ TEST_F(ReportTest, PrintedPagesHoldEveryFigureShownUnderTheHeadingAndThePreviewS
   PumpApp();
   EXPECT_TRUE(Frame()->m_wndSplitter.IsWindowVisible());
   EXPECT_EQ(Frame()->GetShownGrid(), grid);
+}
+
+// A desk printer chosen in Page Setup: the print dialog opens on it and the job reaches its queue, in a scheduler of
+// the test's own, whose device file then holds every figure shown.
+TEST_F(ReportTest, ADeskPrinterChosenInPageSetupPrintsThePage) {
+  pdftest::PrintScheduler cups;
+  ASSERT_TRUE(cups.Start()) << cups.error();
+  const std::string out = (cups.dir() / "out" / "desk.pdf").string();
+  ASSERT_TRUE(cups.AddFileQueue("deskq", out, "Desk printer", "Room 2"));
+  platform::headless::ScriptPrintDlgChoice("deskq");
+  Frame()->SendMessage(WM_COMMAND, ID_FILE_PRINT_SETUP);
+  PumpApp();
+  // The print dialog, unanswered, prints on the printer it opens with.
+  Frame()->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+  PumpApp();
+  const std::string last = grid->GetShownTable().back().back();
+  ASSERT_TRUE(pdftest::WaitFor([&] { return Words(Shell("pdftotext '" + out + "' - 2>/dev/null")).count(last) > 0; }))
+      << cups.Log();
+  ExpectEveryFigure(out);
+  EXPECT_NE(cups.Run("lpstat -W completed -o deskq").find("deskq-"), std::string::npos);
 }
 
 TEST_F(ReportTest, ExportWritesTheGridsTextsThatAnotherLanguageReadsBack) {

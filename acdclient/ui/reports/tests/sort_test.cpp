@@ -176,6 +176,9 @@ TEST_F(SortViewTest, HeaderClicksSortEachPageAcrossPolls) {
     ClickHeader(g, last);
     EXPECT_EQ(ShownNames(g), (Names_{"ACD", "GSupport", "ACid", "GSales", "ABob", "AAnn"}));
     EXPECT_EQ(g->GetStoredValueText(0, header), titles[page][last - 1] + " \u25BC");
+    // A clear (the session ends) and the next session's first figures: the order holds.
+    g->SendMessage(WM_ACD_REFRESH, ACD_REFRESH_CLEAR, 0);
+    EXPECT_EQ(g->GetStoredValueText(0, header), titles[page][last - 1] + " \u25BC");
     Refresh(g, first);
     EXPECT_EQ(ShownNames(g), (Names_{"ACD", "GSales", "AAnn", "ABob", "GSupport", "ACid"})) << "the next poll";
 
@@ -202,6 +205,8 @@ TEST_F(SortViewTest, HeaderClicksSortEachPageAcrossPolls) {
     platform::headless::PumpUntil([&] { return !g->IsFilling(); }, 60000);
     EXPECT_EQ(g->GetSort().GetOrder(), AcdReportSort::Descending);
     EXPECT_EQ(ShownNames(g), (Names_{"ACD", "GSales", "AAnn", "ABob", "GSupport", "ACid"}));
+    g->UpdateWindow();
+    EXPECT_TRUE(platform::headless::SnapshotWindow(g->m_hWnd, SnapshotPath("reports_sorted_" + std::to_string(page) + ".png"), true));
     DestroyFrame();
   }
 }

@@ -15,7 +15,6 @@
 #include "grid/engine/move_codes.h"
 #include "grid/model/param/param.h"
 #include "grid/model/param/print_device.h"
-#include "grid/model/param/properties.h"
 #include "grid/model/base/range_list.h"
 #include "platform/framework/core/app_ending.h"
 #include "platform/framework/core/win_app.h"
@@ -229,9 +228,6 @@ bool CAcdGridView::FreezeTotalRow(bool bTotalFirst) {
   // Only with rows below it to scroll (a grid of frozen rows alone draws a line more under them).
   const ROWCOL want = headers + (bTotalFirst && GetRowCount() > m_nFirstDataRow ? 1 : 0);
   if (GetFrozenRows() == want && GetHeaderRows() == headers) return false;
-  // The line under the frozen rows is drawn as the grid lines are, so the row looks as it did scrolling.
-  if (CGXProperties* prop = GetParam() ? GetParam()->GetProperties() : nullptr)
-    if (prop->GetColorCount() > 1) prop->m_adwColors[1] = prop->GetColor(0);
   SetFrozenRowsEx(want, headers, kUpdateNone);
   return true;
 }

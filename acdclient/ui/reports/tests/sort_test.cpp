@@ -186,6 +186,15 @@ TEST_F(SortViewTest, HeaderClicksSortEachPageAcrossPolls) {
     EXPECT_EQ(ShownNames(g), asRead);
     EXPECT_EQ(g->GetStoredValueText(0, header), titles[page][last - 1]);
 
+    // Every block's header: its figures ascending, the mark on it alone.
+    for (int k = 1; k <= last; ++k) {
+      ClickHeader(g, k);
+      EXPECT_EQ(ShownNames(g), (Names_{"ACD", "GSupport", "ACid", "GSales", "ABob", "AAnn"})) << k;
+      for (int i = 0; i < last; ++i)
+        EXPECT_EQ(g->GetStoredValueText(0, CAcdGridView::BlockColumn(i)),
+                  titles[page][i] + (i == k - 1 ? " \u25B2" : ""));
+    }
+
     ClickHeader(g, 0);
     EXPECT_EQ(ShownNames(g), (Names_{"ACD", "GSales", "AAnn", "ABob", "GSupport", "ACid"}));
     // The values move with their rows: Sales' figure beside Sales.

@@ -112,6 +112,7 @@ TEST_F(FileDialogTest, SavesANewNameWithTheTypesExtensionAfterListingTheFolderBy
     SendMessage(e.hwnd, WM_COMMAND, MAKEWPARAM(FILEDLG_TYPES, CBN_SELCHANGE), (LPARAM)types);
     EXPECT_EQ(Listed(e.hwnd, FILEDLG_FILES),
               (std::vector<std::string>{"..", "sub/", "a.csv", "b.txt", "report.csv"}));
+    PumpUntilIdle();
     EXPECT_TRUE(SnapshotScreen(dlgtest::SnapshotPath("file_dialog_save.png")));
     SendMessage(types, CB_SETCURSEL, 0, 0);
     SendMessage(e.hwnd, WM_COMMAND, MAKEWPARAM(FILEDLG_TYPES, CBN_SELCHANGE), (LPARAM)types);

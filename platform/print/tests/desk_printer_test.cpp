@@ -115,6 +115,7 @@ TEST_F(DeskPrinterTest, TheDialogOffersTheDeskPrintersAndAJobReachesTheChosenQue
     Choose(e.hwnd, "deskq");
     output = Text(e.hwnd, kOutputText);
     browse = IsWindowEnabled(GetDlgItem(e.hwnd, kBrowseButton));
+    PumpUntilIdle();
     EXPECT_TRUE(SnapshotScreen(dlgtest::SnapshotPath("print_dialog_desk.png")));
     ClickItem(e.hwnd, IDOK);
     return 0;

@@ -18,10 +18,15 @@
 #include "platform/framework/docview/doc_template.h"
 #include "platform/framework/core/win_app.h"
 #include "platform/gdi/cdc.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/framework/wrappers/file_dialog_class.h"
 #include "platform/shell/shell.h"
 #include "platform/window/input.h"
 
 #include "acdclient/ui/views/acd_basic_bar.h"
+#include "acdclient/ui/views/acd_call_stats_details_view.h"
+#include "acdclient/ui/views/acd_grid_views.h"
+#include "acdclient/ui/views/acd_host_view.h"
 #include "acdclient/ui/views/acd_tab_wnd.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
@@ -35,6 +40,13 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
   ON_COMMAND_RANGE(ID_VIEW_PAGE_STATUS, ID_VIEW_PAGE_CALLS, &CMainFrame::OnShowPage)
   ON_COMMAND_RANGE(ID_VIEW_TREE_GROUPS, ID_VIEW_TREE_AGENTS, &CMainFrame::OnOpenTree)
   ON_COMMAND_RANGE(ID_VIEW_NEXT_PAGE, ID_VIEW_PREV_PAGE, &CMainFrame::OnStepPage)
+  ON_COMMAND(ID_FILE_PRINT, &CMainFrame::OnFilePrint)
+  ON_COMMAND(ID_FILE_PRINT_PREVIEW, &CMainFrame::OnFilePrintPreview)
+  ON_COMMAND(ID_FILE_PRINT_SETUP, &CMainFrame::OnFilePrintSetup)
+  ON_COMMAND(ID_FILE_EXPORT, &CMainFrame::OnFileExport)
+  ON_UPDATE_COMMAND_UI(ID_FILE_PRINT, &CMainFrame::OnUpdateReport)
+  ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_PREVIEW, &CMainFrame::OnUpdateReport)
+  ON_UPDATE_COMMAND_UI(ID_FILE_EXPORT, &CMainFrame::OnUpdateReport)
 END_MESSAGE_MAP()
 
 namespace {
@@ -276,3 +288,64 @@ void CMainFrame::OnOpenTree(UINT nID) {
   if (auto* bar = dynamic_cast<CAcdBasicBar*>(m_wndSplitter.GetPane(0, 0)))
     bar->OpenTree((int)(nID - ID_VIEW_TREE_GROUPS));
 }
+
+BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+  const bool report = nID == ID_FILE_PRINT || nID == ID_FILE_PRINT_PREVIEW || nID == ID_FILE_PRINT_SETUP ||
+                      nID == ID_FILE_EXPORT;
+  if (report && CCmdTarget::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+  return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+CAcdGridView* CMainFrame::GetShownGrid(CAcdCallStatsDetailsView** ppRecords) {
+  if (ppRecords) *ppRecords = nullptr;
+  auto* tabs = dynamic_cast<CAcdTabWnd*>(m_wndSplitter.GetSafeHwnd() ? m_wndSplitter.GetPane(0, 1) : nullptr);
+  if (!tabs || !tabs->GetTabWnd().m_hWnd) return nullptr;
+  for (int i = 0; i < 3; ++i) {
+    LPCTSTR label = nullptr;
+    BOOL selected = FALSE;
+    CWnd* pane = nullptr;
+    void* extra = nullptr;
+    if (!tabs->GetTabWnd().GetTabInfo(i, label, selected, pane, extra) || !selected) continue;
+    auto* host = dynamic_cast<CAcdHostView*>(pane);
+    if (!host) return nullptr;
+    if (ppRecords) *ppRecords = dynamic_cast<CAcdCallStatsDetailsView*>(host->GetPane(1));
+    return dynamic_cast<CAcdGridView*>(host->GetPane(0));
+  }
+  return nullptr;
+}
+
+BOOL CMainFrame::ExportShownPage(const CString& path, CString& error) {
+  CAcdCallStatsDetailsView* records = nullptr;
+  CAcdGridView* grid = GetShownGrid(&records);
+  if (!grid) {
+    error = "There is no page to export.";
+    return FALSE;
+  }
+  std::vector<AcdReportTable> tables = {grid->GetShownTable()};
+  if (records) tables.push_back(AcdRecordsTable(*records));
+  return AcdWriteCsv(path, tables, error);
+}
+
+void CMainFrame::OnFilePrint() {
+  if (CAcdGridView* grid = GetShownGrid()) grid->PrintReport();
+}
+
+void CMainFrame::OnFilePrintPreview() {
+  if (CAcdGridView* grid = GetShownGrid()) grid->PreviewReport();
+}
+
+void CMainFrame::OnFilePrintSetup() {
+  if (CWinApp* app = AfxGetApp()) app->OnFilePrintSetup();
+}
+
+void CMainFrame::OnFileExport() {
+  CAcdGridView* grid = GetShownGrid();
+  if (!grid) return;
+  CFileDialog dialog(FALSE, "csv", grid->GetPageTitle() + ".csv", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                     "CSV files (*.csv)|*.csv|All files (*.*)|*.*||", this);
+  if (dialog.DoModal() != IDOK) return;
+  CString error;
+  if (!ExportShownPage(dialog.GetPathName(), error)) AfxMessageBox(error, MB_OK | MB_ICONWARNING);
+}
+
+void CMainFrame::OnUpdateReport(CCmdUI* pCmdUI) { pCmdUI->Enable(GetShownGrid() != nullptr); }

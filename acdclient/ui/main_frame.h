@@ -7,7 +7,10 @@
 #include "platform/framework/bars/status_bar.h"
 #include "platform/framework/bars/tool_bar.h"
 
+
+class CAcdCallStatsDetailsView;
 class CAcdDocMenuHandler;
+class CAcdGridView;
 
 class CMainFrame : public CFrameWnd {
   DECLARE_DYNCREATE(CMainFrame)
@@ -23,6 +26,8 @@ public:
 
   BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
   void OnUpdateFrameTitle(BOOL bAddToTitle) override;
+  // The File menu's report commands are the shown page's, also while a tree (which prints itself) is active.
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
   // A wheel notch over one of the frame's panes goes to that pane, also while another one holds the focus; Ctrl+A
   // is left to an edit field that has the focus.
   BOOL PreTranslateMessage(MSG* pMsg) override;
@@ -39,6 +44,17 @@ public:
   void OnOpenTree(UINT nID);
   // Ctrl+Tab and Ctrl+Shift+Tab where the tab window does not take them first (the trees): the next or previous page.
   void OnStepPage(UINT nID);
+
+  // The report commands on the page shown: print, preview, page set-up, export to CSV.
+  void OnFilePrint();
+  void OnFilePrintPreview();
+  void OnFilePrintSetup();
+  void OnFileExport();
+  void OnUpdateReport(CCmdUI* pCmdUI);
+  // The page the tab window shows: its grid, and its records on Call statistics (null on the others).
+  CAcdGridView* GetShownGrid(CAcdCallStatsDetailsView** ppRecords = nullptr);
+  // Writes the page shown (and its records) to a CSV file; FALSE with a message for the user.
+  BOOL ExportShownPage(const CString& path, CString& error);
 
   // The document the frame shows (the active view's, else the template's only one).
   CAcdDocMenuHandler* GetAcdDocument();

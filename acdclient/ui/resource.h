@@ -77,6 +77,8 @@
 // The next and the previous page (Ctrl+Tab, Ctrl+Shift+Tab), round from the last to the first.
 #define ID_VIEW_NEXT_PAGE 40050
 #define ID_VIEW_PREV_PAGE 40051
+// The page shown to a CSV file (File > Export...).
+#define ID_FILE_EXPORT 40070
 
 // Status-bar indicators.
 #define ID_INDICATOR_TIME_WINDOW 43108

@@ -105,7 +105,9 @@ TEST_F(FrameTest, MenuHoldsEveryItemOfTheTable) {
   };
   const Item items[] = {
       {0, "&Connect", 40004},   {0, "&Disconnect", 40005}, {0, "", 0},
-      {0, "Change ACD &server", 40013}, {0, "", 0},        {0, "E&xit", 57665},
+      {0, "Change ACD &server", 40013}, {0, "", 0},
+      {0, "&Print...\tCtrl+P", 57607},  {0, "Print Pre&view", 57609}, {0, "Page Set&up...", 57606},
+      {0, "&Export...", 40070}, {0, "", 0},                {0, "E&xit", 57665},
       {1, "&Toolbar", 59392},   {1, "&Status Bar", 59393}, {1, "", 0},
       {1, "&Show Graphics", 40002}, {1, "", 0},            {1, "&Go to", (UINT)-1},
       {2, "&Poll Rate", 40003}, {2, "Time&frame", (UINT)-1},
@@ -171,7 +173,7 @@ TEST_F(FrameTest, EveryKeyOfTheMonitorIsNamedInItsMenu) {
     EXPECT_EQ(name, keyText[a.cmd]) << a.cmd;
     ++named;
   }
-  EXPECT_EQ(10, named);
+  EXPECT_EQ(11, named);
   // The page and tree items lead where their keys do.
   Frame()->SendMessage(WM_COMMAND, ID_VIEW_PREV_PAGE);
   PumpApp();

@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "acdclient/engine/document/doc.h"
 #include "acdclient/engine/document/handshake.h"
 #include "acdclient/engine/document/view_messages.h"
 #include "acdclient/ui/views/acd_view.h"
@@ -16,9 +17,11 @@
 #include "grid/engine/cells/control.h"
 #include "grid/engine/move_codes.h"
 #include "grid/model/param/param.h"
+#include "grid/model/param/print_device.h"
 #include "grid/model/base/range_list.h"
 #include "platform/controls/common/common_controls.h"
 #include "platform/framework/core/app_ending.h"
+#include "platform/framework/core/win_app.h"
 #include "platform/window/messages.h"
 
 CString AcdStatusColumnTitles[6] = {"Online", "Offline", "Busy", "Away", "DND", "Calls in Queue"};
@@ -37,6 +40,8 @@ BEGIN_MESSAGE_MAP(CAcdGridView, CGXGridView)
   ON_WM_SIZE()
   ON_WM_PAINT()
   ON_MESSAGE(WM_ACD_REFRESH, &CAcdGridView::OnAcdRefresh)
+  // The print preview's print button sends the command to the view it shows.
+  ON_COMMAND(ID_FILE_PRINT, &CAcdGridView::OnFilePrintReport)
 END_MESSAGE_MAP()
 
 namespace {
@@ -79,6 +84,12 @@ CAcdGridView::CAcdGridView() : m_nSliceCells(kSliceCells) {
 CAcdGridView::~CAcdGridView() {
   // At the program's end the rows shown are left to the system, as the grid's cells are.
   if (platform::AppEnding()) platform::KeepUntilExit(new ShownRows(std::move(m_shown)));
+  // The printer's settings a print left are blocks of the global heap, which does not go with the cells: they go
+  // here (the view only borrows the device of its parameter object).
+  if (CGXGridParam* param = platform::AppEnding() ? GetParam() : nullptr) {
+    SetPrintDevice(nullptr, FALSE);
+    param->SetPrintDevice(nullptr, FALSE);
+  }
 }
 
 void CAcdGridView::FitColumns(int) {}
@@ -162,6 +173,7 @@ void CAcdGridView::ClearGrid(BOOL bRemoveRows) {
   m_shown = ShownRows();
   m_fill.reset();
   SetTitles();
+  FreezeTotalRow(false);
   Invalidate(TRUE);
 }
 
@@ -176,6 +188,8 @@ void CAcdGridView::SetBlockWidths(UINT flags) {
 
 void CAcdGridView::SetTitlesOf(const PageLayout& layout) {
   m_nBlocks = layout.blocks;
+  m_strPageTitle = layout.pageTitle;
+  m_pTitles = layout.titles;
   SetColCountEx(11 * (ROWCOL)layout.blocks + 1, kUpdateNow);
   if (layout.headerRows == 1) {
     SetFrozenColsEx(1, 1, kUpdateNow);
@@ -196,13 +210,114 @@ void CAcdGridView::SetTitlesOf(const PageLayout& layout) {
   for (int i = 0; i < layout.blocks; ++i) {
     ROWCOL b = BlockColumn(i);
     Cover(0, b, lastHeader, b + m_nBarCols);
-    SetText(0, b, layout.titles[i]);
+    SetText(0, b, MarkedTitle(layout.titles[i], 1 + i));
   }
   Cover(0, 0, lastHeader, 1);
   SetColWidth(0, 1, m_nNameColWidth, nullptr, kUpdateNow);
   // The width a drag gave the names stays.
   if (m_nNameColExtra != 0) SetColWidth(1, 1, m_nNameColWidth + m_nNameColExtra, nullptr, kUpdateNow);
-  SetText(0, 0, layout.pageTitle);
+  SetText(0, 0, MarkedTitle(layout.pageTitle, AcdReportSort::kNames));
+}
+
+CString CAcdGridView::MarkedTitle(const CString& title, int column) const {
+  if (m_sort.GetColumn() != column) return title;
+  return title + (m_sort.GetOrder() == AcdReportSort::Ascending ? " \u25B2" : " \u25BC");
+}
+
+int CAcdGridView::SortColumnOf(ROWCOL nCol) const {
+  if (nCol <= 1) return AcdReportSort::kNames;
+  const ROWCOL block = (nCol - 2) / 11;
+  return block < (ROWCOL)m_nBlocks ? 1 + (int)block : -1;
+}
+
+bool CAcdGridView::FreezeTotalRow(bool bTotalFirst) {
+  const ROWCOL headers = m_nFirstDataRow - 1;
+  // Only with rows below it to scroll (a grid of frozen rows alone draws a line more under them).
+  const ROWCOL want = headers + (bTotalFirst && GetRowCount() > m_nFirstDataRow ? 1 : 0);
+  if (GetFrozenRows() == want && GetHeaderRows() == headers) return false;
+  SetFrozenRowsEx(want, headers, kUpdateNone);
+  return true;
+}
+
+void CAcdGridView::ClickHeader(int column) {
+  if (column < 0 || column > m_nBlocks) return;
+  m_sort.Click(column);
+  BOOL old = LockUpdate(TRUE);
+  SetText(0, 0, MarkedTitle(m_strPageTitle, AcdReportSort::kNames));
+  for (int i = 0; m_pTitles && i < m_nBlocks; ++i) SetText(0, BlockColumn(i), MarkedTitle(m_pTitles[i], 1 + i));
+  const ROWCOL rows = GetRowCount();
+  Repaint repaint;
+  repaint.all = true;
+  if (m_bHaveResult) Fill(m_lastResult);
+  LockUpdate(old);
+  AfterWrite(rows, repaint);
+}
+
+AcdReportTable CAcdGridView::GetShownTable() {
+  AcdReportTable table;
+  std::vector<std::string> header = {AcdOneLine(m_strPageTitle), ""};
+  for (int i = 0; i < m_nBlocks; ++i) header.push_back(AcdOneLine(GetBlockTitle(i)));
+  table.push_back(header);
+  for (ROWCOL r = m_nFirstDataRow; r <= GetRowCount(); ++r) {
+    std::vector<std::string> line = {AcdShownText(*this, r, 0), ""};
+    // A child row has its own name in column 1; a top-level or totals row covers both columns with its name.
+    CGXRange block;
+    if (!(GetCoveredCellsRowCol(r, 1, block) && block.left == 0)) line[1] = AcdShownText(*this, r, 1);
+    for (int i = 0; i < m_nBlocks; ++i) {
+      // The block's text follows its bar: the first cell of the block that holds one.
+      std::string text;
+      const ROWCOL b = BlockColumn(i);
+      for (ROWCOL c = b; c <= b + 10 && c <= GetColCount() && text.empty(); ++c)
+        if (!(GetCoveredCellsRowCol(r, c, block) && block.left != c)) text = GetStoredValueText(r, c).GetString();
+      line.push_back(text);
+    }
+    table.push_back(std::move(line));
+  }
+  return table;
+}
+
+AcdReportHeading CAcdGridView::GetHeading() {
+  AcdReportHeading heading;
+  heading.title = m_strPageTitle;
+  if (auto* doc = dynamic_cast<CAcdDoc*>(GetDocument())) {
+    heading.server = doc->GetServerName();
+    COleDateTime start, end;
+    doc->GetTimeWindow(&start, &end);
+    heading.period =
+        "Start time:" + start.Format(0, LANG_USER_DEFAULT) + "   End time:" + end.Format(0, LANG_USER_DEFAULT);
+  }
+  heading.figuresTime = m_bHaveResult ? m_figuresTime.Format(0, LANG_USER_DEFAULT) : CString("-");
+  return heading;
+}
+
+void CAcdGridView::TakeAppPrinter() {
+  // Each grid keeps a printer of its own and hands it to the application before it prints: the printer that Page
+  // Setup or the last print chose (the application's) comes first, so that it holds for every page.
+  PRINTDLG pd{};
+  CWinApp* app = AfxGetApp();
+  if (m_pPD && app && app->GetPrinterDeviceDefaults(&pd)) m_pPD->CopyDeviceHandles(pd.hDevNames, pd.hDevMode);
+}
+
+void CAcdGridView::PrintReport() {
+  AcdSetPrintHeading(*this, GetHeading());
+  TakeAppPrinter();
+  OnFilePrint();
+}
+
+void CAcdGridView::PreviewReport() {
+  AcdSetPrintHeading(*this, GetHeading());
+  TakeAppPrinter();
+  OnFilePrintPreview();
+}
+
+void CAcdGridView::OnFilePrintReport() { PrintReport(); }
+
+BOOL CAcdGridView::OnLButtonClickedRowCol(ROWCOL nRow, ROWCOL nCol, UINT nFlags, CPoint point) {
+  if (nRow < m_nFirstDataRow && m_nBlocks > 0) {
+    ClickHeader(SortColumnOf(nCol));
+    return TRUE;
+  }
+  return CGXGridView::OnLButtonClickedRowCol(nRow, nCol, nFlags, point);
 }
 
 void CAcdGridView::FitColumnsOf(int width, int minTextChars) {
@@ -219,6 +334,16 @@ void CAcdGridView::FitColumnsOf(int width, int minTextChars) {
 }
 
 BOOL CAcdGridView::ProcessKeys(CWnd* pSender, UINT nMessage, UINT nChar, UINT nRepCnt, UINT flags) {
+  const bool ctrlShift = (::GetKeyState(VK_CONTROL) & 0x8000) && (::GetKeyState(VK_SHIFT) & 0x8000);
+  if (nMessage == WM_KEYDOWN && ctrlShift && m_nBlocks > 0 &&
+      (nChar == VK_RIGHT || nChar == VK_LEFT || nChar == VK_SPACE)) {
+    // Columns 0 (names) to the last block, round; the first key starts at the names or the last block.
+    const int columns = m_nBlocks + 1, at = m_sort.GetColumn();
+    if (nChar == VK_SPACE) ClickHeader(at >= 0 ? at : AcdReportSort::kNames);
+    else if (nChar == VK_RIGHT) ClickHeader(at < 0 ? 0 : (at + 1) % columns);
+    else ClickHeader(at < 0 ? columns - 1 : (at + columns - 1) % columns);
+    return TRUE;
+  }
   if (nMessage == WM_KEYDOWN) {
     if (nChar == VK_DOWN) DoScroll(GX_MOVE_DOWN, 1);
     else if (nChar == VK_UP) DoScroll(GX_MOVE_UP, 1);
@@ -234,6 +359,8 @@ LRESULT CAcdGridView::OnAcdRefresh(WPARAM wParam, LPARAM lParam) {
   switch (AcdRefreshCode(wParam)) {
     case ACD_REFRESH_CLEAR:
       ClearGrid(TRUE);
+      m_bHaveResult = false;
+      m_lastResult.rows.clear();
       break;
     case ACD_REFRESH_CHART_FLAG:
       // Shown at the next refresh.
@@ -246,12 +373,16 @@ LRESULT CAcdGridView::OnAcdRefresh(WPARAM wParam, LPARAM lParam) {
       break;
   }
   LockUpdate(old);
+  AfterWrite(rows, repaint);
+  return 0;
+}
+
+void CAcdGridView::AfterWrite(ROWCOL rowsBefore, const Repaint& repaint) {
   // The scroll bars follow a new row count first: showing or hiding one resizes the window, which must not happen
   // inside the paint of the changed cells.
-  if (GetRowCount() != rows) UpdateScrollbars(TRUE, TRUE);
+  if (GetRowCount() != rowsBefore) UpdateScrollbars(TRUE, TRUE);
   InvalidateRepaint(repaint);
   if (m_fill && !m_bFillTimer) m_bFillTimer = SetTimer(kFillTimer, 0, ::ContinueFill) != 0;
-  return 0;
 }
 
 void CAcdGridView::ContinueFill() {
@@ -290,7 +421,7 @@ CGXRange* CAcdGridView::ShownRows::Blocks(size_t i) {
   return blockChunks[chunk].get() + i % kChunkRows * room;
 }
 
-void CAcdGridView::TakeRows(const AcdGridResult& result, Layout& out) const {
+void CAcdGridView::TakeRows(const AcdGridResult& result, Layout& out, const std::vector<size_t>& order) const {
   const size_t rows = result.rows.size(), blocks = (size_t)std::max(m_nBlocks, 0);
   out.blocks = blocks;
   out.kinds.resize(rows);
@@ -315,7 +446,7 @@ void CAcdGridView::TakeRows(const AcdGridResult& result, Layout& out) const {
   };
   static const CString none, total("ACD");
   for (size_t i = 0; i < rows; ++i) {
-    const AcdGridRow& row = result.rows[i];
+    const AcdGridRow& row = result.rows[order[i]];
     const ROWCOL r = m_nFirstDataRow + (ROWCOL)i;
     int kind = KindChild;
     if (!row.first.IsEmpty()) {
@@ -437,7 +568,13 @@ void CAcdGridView::InvalidateRepaint(const Repaint& repaint) {
   }
   CRect client;
   GetClientRect(&client);
-  auto invalidate = [&](const RECT& rect) {
+  // A frozen totals row is drawn right only from the top of the window down (a paint that starts in it draws its
+  // bottom line one pixel high): what reaches into it is repainted from the top.
+  LONG frozenBottom = client.top;
+  if (GetFrozenRows() >= m_nFirstDataRow) frozenBottom = CalcRectFromRowCol(GetFrozenRows(), 0).bottom;
+  auto invalidate = [&](const RECT& area) {
+    CRect rect(area);
+    if (rect.top < frozenBottom) rect.top = client.top, rect.bottom = std::max(rect.bottom, frozenBottom + 1);
     InvalidateRect(&rect, TRUE);
     m_repaintRects.push_back(rect);
   };
@@ -597,8 +734,13 @@ CAcdGridView::Repaint CAcdGridView::Fill(const AcdGridResult& result) {
     m_nShownCols = nCols;
     repaint.all = true;
   }
+  if (&result != &m_lastResult) {
+    m_lastResult = result;
+    m_figuresTime = COleDateTime::GetCurrentTime();
+  }
+  m_bHaveResult = true;
   auto fill = std::make_unique<PendingFill>();
-  TakeRows(result, fill->next);
+  TakeRows(result, fill->next, m_sort.Arrange(result));
   const Layout& next = fill->next;
 
   // Blocks over several rows that go are uncovered first, so that no new block overlaps an old one; those that
@@ -632,6 +774,8 @@ CAcdGridView::Repaint CAcdGridView::Fill(const AcdGridResult& result) {
   }
   // Rows inserted hold nothing yet.
   m_shown.Resize(next.Rows(), ShownRows::RowInserted);
+  // Rows move between the frozen and the scrolling part: all of them are drawn again.
+  if (FreezeTotalRow(next.Rows() > 0 && next.kinds[0] == KindTotal)) repaint.all = true;
 
   m_fill = std::move(fill);
   Repaint slice = FillSlice();

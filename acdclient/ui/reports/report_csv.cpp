@@ -46,7 +46,9 @@ std::string AcdCsvText(const AcdReportTable& table) {
       if (i) out += ',';
       std::string text = row[i];
       double figure;
-      if (!text.empty() && std::strchr("=+-@", text[0]) && !AcdReportSort::ParseFigure(text.c_str(), figure))
+      // A lone "-" (no figure) is text to a spreadsheet as it stands.
+      if (!text.empty() && text != "-" && std::strchr("=+-@", text[0]) &&
+          !AcdReportSort::ParseFigure(text.c_str(), figure))
         text.insert(0, "'");
       if (text.find_first_of(",\"\r\n") == std::string::npos) {
         out += text;

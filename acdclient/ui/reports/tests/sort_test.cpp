@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "acdclient/engine/document/view_messages.h"
+#include "acdclient/ui/reports/report_csv.h"
 #include "acdclient/ui/reports/report_sort.h"
 #include "acdclient/ui/views/acd_grid_views.h"
 #include "acdclient/ui/views/acd_view.h"
@@ -259,5 +260,21 @@ TEST_F(SortViewTest, TheTotalsRowStaysInViewWhileTheRowsScroll) {
     Refresh(g, r);
     EXPECT_EQ(g->GetFrozenRows(), total - 1);
     DestroyFrame();
+  }
+}
+
+// The CSV text of cells: quoted where RFC 4180 needs it, a formula-like name after a quote, figures and a lone "-"
+// (no figure) as shown.
+TEST(ReportCsv, CellsAreQuotedAsNeededAndFormulasDefused) {
+  const struct {
+    const char* cell;
+    const char* csv;
+  } cases[] = {{"12", "12"},         {"-3", "-3"},           {"-", "-"},
+               {"00:01:05", "00:01:05"}, {"a,b", "\"a,b\""},    {"say \"hi\"", "\"say \"\"hi\"\"\""},
+               {"two\nlines", "\"two\nlines\""}, {"=SUM(A1)", "'=SUM(A1)"}, {"+1x", "'+1x"},
+               {"@name", "'@name"},     {"-x", "'-x"},          {"", ""}};
+  for (const auto& c : cases) {
+    const std::string text = AcdCsvText({{c.cell}});
+    EXPECT_EQ(std::string(c.csv) + "\r\n", text) << c.cell;
   }
 }

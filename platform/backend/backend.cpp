@@ -63,6 +63,14 @@ std::unique_ptr<DisplayBackend> Choose() {
 }
 
 void TakeScreen(DisplayBackend& b) {
+  ScaleSettings settings = EnvironmentScaleSettings();
+  b.ReadScaleSettings(&settings);
+  std::string warning;
+  SetScreenScale(ChooseScreenScale(settings, &warning));
+  if (!warning.empty()) {
+    std::fprintf(stderr, "vxa: %s\n", warning.c_str());
+    std::fflush(stderr);
+  }
   SIZE s = b.ScreenSize();
   SetScreenSize(s.cx, s.cy);
   SetWorkArea(b.WorkArea());

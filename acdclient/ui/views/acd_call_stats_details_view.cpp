@@ -18,6 +18,7 @@
 #include "platform/framework/core/win_app.h"
 #include "platform/time/tick_count.h"
 #include "platform/window/message_queue.h"
+#include "platform/base/screen_scale.h"
 
 CString AcdDetailsColumnTitles[7] = {"Date/Time",    "Group",           "Caller ID",   "Called ID",
                                      "Time on Hold", "Time on Live Call", "Close Reason"};
@@ -153,7 +154,7 @@ void CAcdCallStatsDetailsView::SetTitles() {
   if (GetRowCount() < 2) InsertRows(GetRowCount() + 1, 2 - GetRowCount());
   SetFrozenRowsEx(2, 2);
   for (ROWCOL c = 0; c <= kLastColumn; ++c) {
-    SetColWidth(c, c, 150);
+    SetColWidth(c, c, platform::ScaleToScreen(150));
     SetValueRange(CGXRange(2, c), AcdDetailsColumnTitles[c]);
   }
   SetCoveredCellsRowCol(0, 0, 1, kLastColumn);

@@ -13,6 +13,7 @@
 
 #include "acdclient/engine/queries/query_grid.h"
 #include "grid/engine/view/grid_view.h"
+#include "platform/base/screen_scale.h"
 
 // Column titles of the value blocks, one table per page.
 extern CString AcdStatusColumnTitles[6];
@@ -191,9 +192,10 @@ protected:
   CGXStyle m_styleHeader;
   CGXStyle m_styleChanged;
   int m_nBarCols = 10;
-  int m_nBarColWidth = 4;
-  int m_nTextColWidth = 80;
-  int m_nNameColWidth = 60;
+  // Widths on the classic screen, grown with the screen's scale.
+  int m_nBarColWidth = platform::ScaleToScreen(4);
+  int m_nTextColWidth = platform::ScaleToScreen(80);
+  int m_nNameColWidth = platform::ScaleToScreen(60);
   int m_nBlocks = 0;
   int m_nFittedWidth = 0;
   // The data rows as the grid shows them, also in the middle of a fill; not valid after ClearGrid.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "acdclient/ui/views/acd_host_views.h"
+#include "platform/base/screen_scale.h"
 
 IMPLEMENT_DYNCREATE(CAcdTabWnd, CFrameWnd)
 
@@ -16,7 +17,7 @@ namespace {
 void MakeTabFont(CFont& font, LONG weight) {
   LOGFONT lf;
   std::memset(&lf, 0, sizeof lf);
-  lf.lfHeight = 16;
+  lf.lfHeight = platform::ScaleToScreen(16);
   std::strcpy(lf.lfFaceName, "Times Roman");
   lf.lfWeight = weight;
   font.CreateFontIndirect(&lf);

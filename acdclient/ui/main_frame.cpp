@@ -15,6 +15,7 @@
 
 #include "acdclient/ui/views/acd_basic_bar.h"
 #include "acdclient/ui/views/acd_tab_wnd.h"
+#include "platform/base/screen_scale.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
 
@@ -60,7 +61,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
 
 BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) {
   m_wndSplitter.CreateStatic(this, 1, 2, WS_CHILD | WS_VISIBLE, AFX_IDW_PANE_FIRST);
-  if (!m_wndSplitter.CreateView(0, 0, RUNTIME_CLASS(CAcdBasicBar), CSize(150, 100), pContext) ||
+  if (!m_wndSplitter.CreateView(0, 0, RUNTIME_CLASS(CAcdBasicBar), CSize(platform::ScaleToScreen(150), 100), pContext) ||
       !m_wndSplitter.CreateView(0, 1, RUNTIME_CLASS(CAcdTabWnd), CSize(100, 100), pContext))
     return FALSE;
   m_wndSplitter.RecalcLayout();

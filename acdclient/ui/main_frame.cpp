@@ -6,6 +6,7 @@
 #include "acdclient/engine/document/view_messages.h"
 #include "acdclient/ui/acd_doc_menu_handler.h"
 #include "acdclient/ui/resource.h"
+#include "platform/base/screen_scale.h"
 #include "platform/base/module.h"
 #include "platform/base/path.h"
 #include "platform/framework/docview/doc_template.h"
@@ -15,7 +16,6 @@
 
 #include "acdclient/ui/views/acd_basic_bar.h"
 #include "acdclient/ui/views/acd_tab_wnd.h"
-#include "platform/base/screen_scale.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
 

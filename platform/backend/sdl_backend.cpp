@@ -163,13 +163,14 @@ SDL_SystemCursor SystemCursor(UINT id) {
 
 // An icon or cursor drawn into 32-bit pixels with alpha: drawn once on black and once on white, a pixel that
 // changes with the background is transparent.
+// An icon's or cursor's image at the screen's scale (each of its pixels a block of whole pixels), with its hot spot.
 SDL_Surface* IconImage(HICON icon, POINT* hotspot) {
   ICONINFO info{};
   if (!GetIconInfo(icon, &info)) return nullptr;
   BITMAP bm{};
   GetObject(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bm, &bm);
-  int w = bm.bmWidth, h = info.hbmColor ? bm.bmHeight : bm.bmHeight / 2;
-  if (hotspot) *hotspot = POINT{(LONG)info.xHotspot, (LONG)info.yHotspot};
+  const int w = ScaleToScreen(bm.bmWidth), h = ScaleToScreen(info.hbmColor ? bm.bmHeight : bm.bmHeight / 2);
+  if (hotspot) *hotspot = POINT{(LONG)ScaleToScreen((int)info.xHotspot), (LONG)ScaleToScreen((int)info.yHotspot)};
   if (info.hbmMask) DeleteObject(info.hbmMask);
   if (info.hbmColor) DeleteObject(info.hbmColor);
   if (w <= 0 || h <= 0 || w > 256 || h > 256) return nullptr;

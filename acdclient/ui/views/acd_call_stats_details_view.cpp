@@ -13,12 +13,12 @@
 #include "grid/model/param/param.h"
 #include "grid/model/base/range_list.h"
 #include "grid/model/base/sort_info_array.h"
+#include "platform/base/screen_scale.h"
 #include "platform/backend/automation.h"
 #include "platform/framework/wrappers/scroll_bar_ctrl.h"
 #include "platform/framework/core/win_app.h"
 #include "platform/time/tick_count.h"
 #include "platform/window/message_queue.h"
-#include "platform/base/screen_scale.h"
 
 CString AcdDetailsColumnTitles[7] = {"Date/Time",    "Group",           "Caller ID",   "Called ID",
                                      "Time on Hold", "Time on Live Call", "Close Reason"};

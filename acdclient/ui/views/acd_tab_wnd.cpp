@@ -43,7 +43,7 @@ BOOL CAcdTabWnd::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) {
   m_wndTab.Create(this, WS_CHILD | WS_VISIBLE | 0x0A10, AFX_IDW_PANE_FIRST);
   for (int i = 0; i < 3; ++i) {
     m_wndTab.AddTab(pages[i].viewClass, pages[i].label, pContext, (UINT)-1);
-    m_wndTab.SetTabIcon(i, pages[i].icon, 16, 16);
+    m_wndTab.SetTabIcon(i, pages[i].icon, platform::ScaleToScreen(16), platform::ScaleToScreen(16));
   }
   m_wndTab.SetActiveTabFont(&m_fontSelected, TRUE);
   m_wndTab.SetTabFont(&m_fontNormal, TRUE);

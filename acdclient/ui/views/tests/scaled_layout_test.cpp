@@ -34,7 +34,7 @@
 #include "platform/controls/standard/static_control.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/dialogs/property_sheet.h"
-#include "platform/window/window.h"
+#include "toolkit/controls/tabs/tab_control_3d.h"
 
 using namespace vxatest;
 using platform::headless::ModalEvent;
@@ -174,12 +174,8 @@ protected:
     if (!std::getenv(kChildVariable)) GTEST_SKIP() << "run by ScaledLayout.EveryScale in a process of each scale";
     server = UseTestServer();
     FreshRegistry();
-    ASSERT_TRUE(StartApp());
     // A screen of the tests' size in inches: as many more pixels as the scale asks; the frame fills it.
-    platform::SetScreenSize(platform::ScaleToScreen(1280), platform::ScaleToScreen(800));
-    Frame()->ShowWindow(SW_RESTORE);
-    Frame()->ShowWindow(SW_MAXIMIZE);
-    PumpApp();
+    ASSERT_TRUE(StartApp(SW_SHOWNORMAL, SIZE{platform::ScaleToScreen(1280), platform::ScaleToScreen(800)}));
     doc = Doc();
     bar = dynamic_cast<CAcdBasicBar*>(Frame()->m_wndSplitter.GetPane(0, 0));
     tabs = dynamic_cast<CAcdTabWnd*>(Frame()->m_wndSplitter.GetPane(0, 1));
@@ -299,6 +295,18 @@ TEST_F(ScaledLayoutAtOneScale, DialogsTreesAndPagesHoldTheirTexts) {
     SIZE text = TextExtent(tree->m_hWnd, (LPCTSTR)tree->GetItemText(item));
     EXPECT_LE(text.cx, label.Width()) << (LPCTSTR)tree->GetItemText(item);
     EXPECT_LE(text.cy, label.Height()) << (LPCTSTR)tree->GetItemText(item);
+  }
+  // The pages' tabs lie whole inside their strip.
+  SEC3DTabControl* strip = tabs->GetTabWnd().Get3DTabControl();
+  ASSERT_NE(nullptr, strip);
+  CRect stripClient;
+  strip->GetClientRect(&stripClient);
+  for (int i = 0; i < strip->GetTabCount(); ++i) {
+    RECT r{};
+    ASSERT_NE(nullptr, strip->GetTabRect(i, &r));
+    EXPECT_LE(stripClient.top, r.top) << i;
+    EXPECT_GE(stripClient.bottom, r.bottom) << i;
+    EXPECT_GE(r.bottom - r.top, FontHeight(strip->m_hWnd)) << i;
   }
   double rows = 0;
   for (int page = 0; page < 3; ++page) {

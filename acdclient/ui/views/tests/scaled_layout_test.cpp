@@ -34,6 +34,7 @@
 #include "platform/controls/standard/static_control.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/dialogs/property_sheet.h"
+#include "platform/framework/core/window_dc.h"
 #include "toolkit/controls/tabs/tab_control_3d.h"
 
 using namespace vxatest;
@@ -314,6 +315,28 @@ TEST_F(ScaledLayoutAtOneScale, DialogsTreesAndPagesHoldTheirTexts) {
     CAcdGridView* grid = Grid(page);
     ASSERT_NE(nullptr, grid);
     ASSERT_TRUE(WaitFor([&] { return grid->GetRowCount() > grid->GetFirstDataRow() && doc->activeGrid == page; }));
+    // The title cells (over their covered rows and columns) hold their titles, wrapped where the style wraps.
+    {
+      CClientDC dc(grid);
+      for (ROWCOL c = 0; c <= grid->GetColCount(); ++c) {
+        const CString title = grid->GetStoredValueText(0, c);
+        if (title.IsEmpty()) continue;
+        CGXRange block(0, c);
+        grid->GetCoveredCellsRowCol(0, c, block);
+        CGXStyle style;
+        grid->ComposeStyleRowCol(0, c, &style);
+        HFONT old = grid->SelectFontFromStyle(&dc, style);
+        const int width = grid->CalcSumOfColWidths(block.left, block.right);
+        CRect text(0, 0, width, 0);
+        dc.DrawText(title, &text, DT_CALCRECT | DT_NOPREFIX | (style.GetWrapText() ? DT_WORDBREAK : DT_SINGLELINE));
+        if (old) ::SelectObject(dc.GetSafeHdc(), old);
+        EXPECT_LE(text.Width(), width) << page << " " << (LPCTSTR)title;
+        int height = 0;
+        for (ROWCOL r = block.top; r <= block.bottom; ++r) height += grid->GetRowHeight(r);
+        // The classic layout lets a two-line title's last line's leading overhang its rows by a pixel.
+        EXPECT_LE(text.Height(), height + 1) << page << " " << (LPCTSTR)title;
+      }
+    }
     // The whole rows the page's grid has room for on the screen (of as many more pixels as the scale asks).
     CRect client;
     grid->GetClientRect(&client);

@@ -27,6 +27,7 @@ void PrintUsage() {
       "\n"
       "Environment:\n"
       "  VXA_DISPLAY=sdl|headless   the display backend; unset, the display in DISPLAY or WAYLAND_DISPLAY\n"
+      "  VXA_SCALE=1..4             the screen's scale, over the desktop's own (Xft.dpi, GDK_SCALE ...)\n"
       "  VXA_REGISTRY_FILE          the file of saved connections and settings (default: the user's\n"
       "                             configuration folder)\n"
       "  VXA_USE_POSIX_LOCALE=1     dates, times and numbers in the form of the locale in LC_ALL, LC_TIME or\n"

@@ -12,6 +12,7 @@
 #include "acdclient/engine/session/install_layout.h"
 #include "acdclient/ui/acd_doc_menu_handler.h"
 #include "acdclient/ui/resource.h"
+#include "platform/base/screen_scale.h"
 #include "platform/base/module.h"
 #include "platform/base/path.h"
 #include "platform/dialogs/message_box.h"
@@ -92,7 +93,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
 
 BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) {
   m_wndSplitter.CreateStatic(this, 1, 2, WS_CHILD | WS_VISIBLE, AFX_IDW_PANE_FIRST);
-  if (!m_wndSplitter.CreateView(0, 0, RUNTIME_CLASS(CAcdBasicBar), CSize(150, 100), pContext) ||
+  if (!m_wndSplitter.CreateView(0, 0, RUNTIME_CLASS(CAcdBasicBar), CSize(platform::ScaleToScreen(150), 100), pContext) ||
       !m_wndSplitter.CreateView(0, 1, RUNTIME_CLASS(CAcdTabWnd), CSize(100, 100), pContext))
     return FALSE;
   m_wndSplitter.RecalcLayout();

@@ -14,6 +14,7 @@
 #include "grid/model/param/param.h"
 #include "grid/model/base/range_list.h"
 #include "grid/model/base/sort_info_array.h"
+#include "platform/base/screen_scale.h"
 #include "platform/backend/automation.h"
 #include "platform/framework/wrappers/scroll_bar_ctrl.h"
 #include "platform/framework/core/win_app.h"
@@ -161,7 +162,7 @@ void CAcdCallStatsDetailsView::SetTitles() {
   if (GetRowCount() < 2) InsertRows(GetRowCount() + 1, 2 - GetRowCount());
   SetFrozenRowsEx(2, 2);
   for (ROWCOL c = 0; c <= kLastColumn; ++c) {
-    SetColWidth(c, c, 150);
+    SetColWidth(c, c, platform::ScaleToScreen(150));
     SetValueRange(CGXRange(2, c), AcdDetailsColumnTitles[c]);
   }
   SetCoveredCellsRowCol(0, 0, 1, kLastColumn);

@@ -915,21 +915,21 @@ size_t CAcdGridView::WriteRow(size_t i, std::vector<CGXRange>& dirty) {
 // ---- the three pages ------------------------------------------------------------------------------------------------
 
 CAcdStatusGridView::CAcdStatusGridView() {
-  m_nTextColWidth = 80;
+  m_nTextColWidth = platform::ScaleToScreen(80);
   InstallMouseWheelPlugin();
 }
 void CAcdStatusGridView::SetTitles() { SetTitlesOf({"Current status", 6, AcdStatusColumnTitles, 1, 12}); }
 void CAcdStatusGridView::FitColumns(int width) { FitColumnsOf(width, 12); }
 
 CAcdStatsGridView::CAcdStatsGridView() {
-  m_nTextColWidth = 130;
+  m_nTextColWidth = platform::ScaleToScreen(130);
   InstallMouseWheelPlugin();
 }
 void CAcdStatsGridView::SetTitles() { SetTitlesOf({"Status statistics", 5, AcdStatsColumnTitles, 2, 16}); }
 void CAcdStatsGridView::FitColumns(int width) { FitColumnsOf(width, 16); }
 
 CAcdCallStatsGridView::CAcdCallStatsGridView() {
-  m_nTextColWidth = 80;
+  m_nTextColWidth = platform::ScaleToScreen(80);
   InstallMouseWheelPlugin();
 }
 void CAcdCallStatsGridView::SetTitles() { SetTitlesOf({"Call statistics", 8, AcdCallStatsColumnTitles, 2, 11}); }

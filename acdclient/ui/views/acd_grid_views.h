@@ -16,6 +16,7 @@
 #include "acdclient/ui/reports/report_print.h"
 #include "acdclient/ui/reports/report_sort.h"
 #include "grid/engine/view/grid_view.h"
+#include "platform/base/screen_scale.h"
 #include "platform/time/ole_date_time.h"
 
 // Column titles of the value blocks, one table per page.
@@ -238,9 +239,10 @@ protected:
   CGXStyle m_styleHeader;
   CGXStyle m_styleChanged;
   int m_nBarCols = 10;
-  int m_nBarColWidth = 4;
-  int m_nTextColWidth = 80;
-  int m_nNameColWidth = 60;
+  // Widths on the classic screen, grown with the screen's scale.
+  int m_nBarColWidth = platform::ScaleToScreen(4);
+  int m_nTextColWidth = platform::ScaleToScreen(80);
+  int m_nNameColWidth = platform::ScaleToScreen(60);
   // What a drag of the names' border added to the second name column (negative: took away).
   int m_nNameColExtra = 0;
   int m_nBlocks = 0;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "acdclient/ui/views/acd_host_views.h"
+#include "platform/base/screen_scale.h"
 
 IMPLEMENT_DYNCREATE(CAcdTabWnd, CFrameWnd)
 
@@ -16,7 +17,7 @@ namespace {
 void MakeTabFont(CFont& font, LONG weight) {
   LOGFONT lf;
   std::memset(&lf, 0, sizeof lf);
-  lf.lfHeight = 16;
+  lf.lfHeight = platform::ScaleToScreen(16);
   std::strcpy(lf.lfFaceName, "Times Roman");
   lf.lfWeight = weight;
   font.CreateFontIndirect(&lf);
@@ -43,7 +44,7 @@ BOOL CAcdTabWnd::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) {
   m_wndTab.Create(this, WS_CHILD | WS_VISIBLE | WS_TABSTOP | 0x0A10, AFX_IDW_PANE_FIRST);
   for (int i = 0; i < 3; ++i) {
     m_wndTab.AddTab(pages[i].viewClass, pages[i].label, pContext, (UINT)-1);
-    m_wndTab.SetTabIcon(i, pages[i].icon, 16, 16);
+    m_wndTab.SetTabIcon(i, pages[i].icon, platform::ScaleToScreen(16), platform::ScaleToScreen(16));
   }
   m_wndTab.SetActiveTabFont(&m_fontSelected, TRUE);
   m_wndTab.SetTabFont(&m_fontNormal, TRUE);

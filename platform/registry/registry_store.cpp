@@ -937,7 +937,15 @@ bool RegistryStore::SaveOrRestore() {
 }
 
 RegistryStore::Batch::Batch() { Instance().BeginBatch(); }
-RegistryStore::Batch::~Batch() { Instance().EndBatch(); }
+RegistryStore::Batch::~Batch() {
+  if (!m_ended) Instance().EndBatch();
+}
+
+bool RegistryStore::Batch::End() {
+  if (m_ended) return true;
+  m_ended = true;
+  return Instance().EndBatch();
+}
 
 void RegistryStore::BeginBatch() {
   m_mutex.lock();
@@ -949,14 +957,16 @@ void RegistryStore::BeginBatch() {
   m_batchChanged = false;
 }
 
-void RegistryStore::EndBatch() {
+bool RegistryStore::EndBatch() {
+  bool saved = true;
   if (--m_batchDepth == 0 && m_batchLock >= 0) {
-    if (m_batchChanged) SaveOrRestore();
+    if (m_batchChanged) saved = SaveOrRestore();
     close(m_batchLock);
     m_batchLock = -1;
     m_batchChanged = false;
   }
   m_mutex.unlock();
+  return saved;
 }
 
 void RegistryStore::NoteFailure(const std::string& file, const std::string& reason) {
@@ -973,6 +983,12 @@ bool RegistryStore::TakeWriteFailure(std::string& file, std::string& reason) {
   file = m_failedFile;
   reason = m_failedReason;
   return true;
+}
+
+std::string RegistryStore::TakeLastWriteFailure() {
+  std::lock_guard lock(m_mutex);
+  m_failureNew = false;
+  return m_failedReason;
 }
 
 int64_t RegistryStore::FileTime() {

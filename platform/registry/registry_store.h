@@ -140,6 +140,9 @@ public:
   // The file and the system's reason of a change that could not be saved, once per failure that differs from the
   // one taken before (a program tells its user once, not at every setting).
   bool TakeWriteFailure(std::string& file, std::string& reason);
+  // The reason of the last change that could not be saved, whether told before or not, for a caller that tells its
+  // user of a failure it just met; TakeWriteFailure no longer hands it out.
+  std::string TakeLastWriteFailure();
   // Moves on whenever the tree may have changed (a load, a change). Read it inside Read's callback only, where it
   // tells whether a place kept from an earlier read, such as an enumeration's, still holds.
   uint64_t Generation() const { return m_generation; }
@@ -154,6 +157,11 @@ public:
     ~Batch();
     Batch(const Batch&) = delete;
     Batch& operator=(const Batch&) = delete;
+    // Ends the batch now (its end does nothing more): false when its changes could not be written.
+    bool End();
+
+  private:
+    bool m_ended = false;
   };
 
 private:
@@ -175,7 +183,8 @@ private:
   void NoteFailure(const std::string& file, const std::string& reason);
 
   void BeginBatch();
-  void EndBatch();
+  // False when the outermost batch's changes could not be written.
+  bool EndBatch();
 
   // Recursive: a batch holds it while its thread's changes come in.
   std::recursive_mutex m_mutex;

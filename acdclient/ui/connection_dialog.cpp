@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "acdclient/ui/acd_app.h"
 #include "acdclient/ui/resource.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/registry/registry.h"
@@ -87,6 +88,8 @@ BOOL CConnectionDialog::OnInitDialog() {
   CDialog::OnInitDialog();
   m_bShowingMembers = FALSE;
   LoadConnectionNames();
+  // Saved connections left out of a damaged file: said before the user picks among the others.
+  CAcdApp::ReportSetAsideSettings();
   // The entry shown is selected once the list is whole.
   if (m_cbConnections.GetCount() > 0) {
     LoadConnection(m_strConnectionName);

@@ -570,3 +570,51 @@ TEST_F(ConnectionDialogTest, ASaveThatFailsIsToldAtOnceAndLeavesTheEntryUnsaved)
   std::string file, reason;
   EXPECT_FALSE(platform::RegistryStore::Instance().TakeWriteFailure(file, reason));
 }
+
+// A settings file with a byte-order mark and "\r\n" line ends lists every connection; a damaged one lists all but
+// the damaged connection, and a box tells the user what was left out and where the file as it was is kept.
+TEST_F(ConnectionDialogTest, ADamagedSettingsFileLosesOnlyItsDamagedPartAndTheUserIsTold) {
+  const std::string k = "[HKEY_CURRENT_USER\\Software\\Ostrel\\Connection Name\\";
+  struct Case {
+    std::string text;
+    std::vector<std::string> listed;
+    bool told;
+  };
+  const Case cases[] = {
+      {"\xEF\xBB\xBF" + k + "alpha]\r\n\"HostAddress\"=\"a\"\r\n" + k + "beta]\r\n\"HostAddress\"=\"b\"\r\n",
+       {"alpha", "beta"},
+       false},
+      {k + "alpha]\n\"HostAddress\"=\"a\"\n" + k + "broken]\n\"HostAddress\"=\"unterminated\n" + k +
+           "gamma]\n\"HostAddress\"=\"g\"\n",
+       {"alpha", "gamma"},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::ofstream(registry, std::ios::binary | std::ios::trunc) << c.text;
+    platform::headless::ResetModalScript();
+    ScriptModalAnswer("MessageBox", IDOK);
+    std::vector<std::string> entries;
+    Step([&](ModalEvent& e) {
+      entries = ComboEntries(e.hwnd);
+      ClickItem(DialogItem(e, IDC_CANCEL));
+    });
+    CConnectionDialog dialog(Frame());
+    EXPECT_EQ(IDCANCEL, dialog.DoModal());
+    EXPECT_EQ(c.listed, entries);
+    auto boxes = ModalsOfKind("MessageBox");
+    ASSERT_EQ(c.told ? 1u : 0u, boxes.size());
+    if (!c.told) continue;
+    const std::string& text = boxes[0].text;
+    EXPECT_NE(std::string::npos, text.find("line 4 " + k + "broken]")) << text;
+    const std::string keptAs = "kept unchanged as ";
+    const size_t at = text.find(keptAs), end = text.find(". To get", at);
+    ASSERT_NE(std::string::npos, end) << text;
+    const std::string aside = text.substr(at + keptAs.size(), end - at - keptAs.size());
+    std::ifstream in(aside, std::ios::binary);
+    std::stringstream original;
+    original << in.rdbuf();
+    EXPECT_EQ(c.text, original.str()) << aside;
+    std::remove(aside.c_str());
+  }
+}

@@ -25,6 +25,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -301,7 +302,13 @@ std::string ThreadStacks(pid_t pid) {
   for (size_t at = all.find("\nThread "); at != std::string::npos;) {
     size_t next = all.find("\nThread ", at + 1);
     std::string block = all.substr(at + 1, next == std::string::npos ? std::string::npos : next - at);
-    if (block.find(" main(") != std::string::npos || block.find("automation.cpp") != std::string::npos) kept += block;
+    // The user-interface thread is the process's first, its LWP the pid: a deep stack cut at its 40th frame never
+    // reaches main().
+    const std::string header = block.substr(0, block.find('\n')), lwp = "(LWP " + std::to_string(pid);
+    const size_t lwpAt = header.find(lwp), afterLwp = lwpAt + lwp.size();
+    const bool uiThread =
+        lwpAt != std::string::npos && afterLwp < header.size() && !std::isdigit((unsigned char)header[afterLwp]);
+    if (uiThread || block.find("automation.cpp") != std::string::npos) kept += block;
     at = next;
   }
   return kept.empty() ? "(no stack: gdb is missing or cannot attach)\n" : kept;

@@ -588,11 +588,15 @@ private:
     size_t nameCount = 0;
   };
 
-  // Each answers why the line does not read, or nothing.
-  std::string ReadLine(std::string_view line);
-  std::string ReadKeyLine(std::string_view line);
-  std::string CheckRunLine(std::string_view line);
-  std::string ReadValueLine(std::string_view line);
+  // Each answers false, with the reason in m_why, when the line does not read.
+  bool ReadLine(std::string_view line);
+  bool ReadKeyLine(std::string_view line);
+  bool CheckRunLine(std::string_view line);
+  bool ReadValueLine(std::string_view line);
+  bool Fail(std::string why) {
+    m_why = std::move(why);
+    return false;
+  }
   RegistryKey* WalkKeyPath(std::string_view inner, std::string& why);
   void StartRun(RegistryKey* key);
   // Leaves the run's lines to the key, read now or when asked for.
@@ -607,9 +611,10 @@ private:
   RegistryTree& m_tree;
   // Places in the text are kept in 32 bits.
   const bool m_mayWait;
-  // The start of the next line.
+  // The start of the line after the one being read.
   size_t m_pos = 0;
   RegistryKey* m_key = nullptr;
+  std::string m_why;
   Run m_run;
   // Values read at once (a key's second run of lines, a run that cannot wait) are indexed once all are read: one
   // pass over a key's values, however many it has.
@@ -622,12 +627,13 @@ private:
 bool RegistryFileReader::Read(std::string& error) {
   m_tree.clear();
   // A byte-order mark, as some editors write, marks the UTF-8 the file is in anyway.
-  if (m_text.substr(0, 3) == "\xEF\xBB\xBF") m_pos = 3;
-  for (size_t lineNo = 1; m_pos < m_text.size(); ++lineNo) {
-    const std::string_view line = NextLine(m_text, m_pos);
+  size_t pos = m_text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+  for (size_t lineNo = 1; pos < m_text.size(); ++lineNo) {
+    const std::string_view line = NextLine(m_text, pos);
     if (IsBlankOrComment(line)) continue;
-    if (std::string why = ReadLine(line); !why.empty()) {
-      error = "line " + std::to_string(lineNo) + ": " + why;
+    m_pos = pos;
+    if (!ReadLine(line)) {
+      error = "line " + std::to_string(lineNo) + ": " + m_why;
       m_tree.clear();
       return false;
     }
@@ -637,18 +643,17 @@ bool RegistryFileReader::Read(std::string& error) {
   return true;
 }
 
-std::string RegistryFileReader::ReadLine(std::string_view line) {
+bool RegistryFileReader::ReadLine(std::string_view line) {
   if (line.front() == '[') return ReadKeyLine(line);
-  if (!m_key) return "value outside a key";
+  if (!m_key) return Fail("value outside a key");
   return m_run.key ? CheckRunLine(line) : ReadValueLine(line);
 }
 
-std::string RegistryFileReader::ReadKeyLine(std::string_view line) {
+bool RegistryFileReader::ReadKeyLine(std::string_view line) {
   EndRun(false);
-  if (line.back() != ']' || line.size() < 3) return "bad key line";
-  std::string why;
-  m_key = WalkKeyPath(line.substr(1, line.size() - 2), why);
-  if (!why.empty()) return why;
+  if (line.back() != ']' || line.size() < 3) return Fail("bad key line");
+  m_key = WalkKeyPath(line.substr(1, line.size() - 2), m_why);
+  if (!m_why.empty()) return false;
   if (m_mayWait && !m_key->HasValues()) {
     StartRun(m_key);
   } else if (m_key->HasValues()) {
@@ -656,7 +661,7 @@ std::string RegistryFileReader::ReadKeyLine(std::string_view line) {
     m_key->Values();
     m_keysWithValues.push_back(m_key);
   }
-  return why;
+  return true;
 }
 
 RegistryKey* RegistryFileReader::WalkKeyPath(std::string_view inner, std::string& why) {
@@ -681,15 +686,15 @@ void RegistryFileReader::StartRun(RegistryKey* key) {
   m_run.nameCount = 0;
 }
 
-std::string RegistryFileReader::CheckRunLine(std::string_view line) {
+bool RegistryFileReader::CheckRunLine(std::string_view line) {
   Parser p;
   p.s = line;
-  if (!p.Value(nullptr)) return p.error;
+  if (!p.Value(nullptr)) return Fail(std::move(p.error));
   const size_t at = (size_t)(line.data() - m_text.data()), end = at + line.size();
   m_run.asWritten = m_run.asWritten && p.asWritten && FollowsAsWritten(at, end);
   m_run.to = end;
   if (!KeepsWaiting(p.rawName)) EndRun(true);
-  return std::string();
+  return true;
 }
 
 bool RegistryFileReader::FollowsAsWritten(size_t at, size_t end) {
@@ -709,14 +714,14 @@ bool RegistryFileReader::KeepsWaiting(std::string_view rawName) {
   return wait;
 }
 
-std::string RegistryFileReader::ReadValueLine(std::string_view line) {
+bool RegistryFileReader::ReadValueLine(std::string_view line) {
   Parser p;
   p.s = line;
   RegistryValue v;
-  if (!p.Value(&v)) return p.error;
+  if (!p.Value(&v)) return Fail(std::move(p.error));
   if (!m_key->HasValues()) m_keysWithValues.push_back(m_key);
   m_key->AppendUnindexed(std::move(v));
-  return std::string();
+  return true;
 }
 
 void RegistryFileReader::EndRun(bool readNow) {

@@ -643,6 +643,9 @@ TEST(RegistryFileForm, KeysWhoseValuesAreNotAskedForWriteAsThoseWhoseValuesWere)
       "[HKEY_CURRENT_USER\\K]\n\"d\"=dword:0000000B\n\"e\"=\"\"\n",
       // More names than are compared as they are read.
       many,
+      // "\r\n" after every line of the writer's form, after a byte-order mark; then a run whose ends change.
+      "\xEF\xBB\xBF[HKEY_CURRENT_USER\\K]\r\n\"a\"=\"1\"\r\n\"b\"=\"2\"\r\n[HKEY_CURRENT_USER\\L]\r\n\"c\"=\"3\"\r\n",
+      "[HKEY_CURRENT_USER\\K]\r\n\"a\"=\"1\"\r\n\"b\"=\"2\"\n\"c\"=\"3\"\r\n",
   };
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);
@@ -660,6 +663,7 @@ TEST(RegistryFileForm, KeysWhoseValuesAreNotAskedForWriteAsThoseWhoseValuesWere)
     const std::string written = platform::FormatRegistryFile(read);
     EXPECT_EQ(written, platform::FormatRegistryFile(unread));
     EXPECT_EQ(written, platform::FormatRegistryFile(copy));
+    EXPECT_EQ(std::string::npos, written.find('\r')) << "the writer ends its lines with \"\\n\"";
   }
   // What the first place holds once asked for.
   platform::RegistryTree tree;

@@ -1049,7 +1049,8 @@ bool RegistryStore::Save(std::string& error) {
 void RegistryStore::Read(const std::function<void(RegistryTree&)>& read) {
   std::lock_guard lock(m_mutex);
   Resolve();
-  ReloadIfChanged(false);
+  // Inside a batch the file's lock is held already: a second hold from this process would wait for itself.
+  ReloadIfChanged(m_batchLock >= 0);
   read(m_tree);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "acdclient/ui/connection_dialog.h"
+#include "platform/registry/registry_store.h"
 
 int main(int argc, char** argv) {
   if (argc != 5) {
@@ -14,11 +15,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vxa_save_connection: a name must not be empty or hold \"\\\"\n");
     return 2;
   }
+  // The look and the save under one hold of the file: a connection that another process saves meanwhile is kept.
+  platform::RegistryStore::Batch batch;
   if (CConnectionDialog::ConnectionExists(name)) {
     std::printf("Saved connection \"%s\" kept as it is.\n", argv[1]);
     return 0;
   }
-  if (!CConnectionDialog::WriteConnection(name, argv[2], argv[3], argv[4])) {
+  const BOOL written = CConnectionDialog::WriteConnection(name, argv[2], argv[3], argv[4]);
+  if (!batch.End() || !written) {
     std::fprintf(stderr, "vxa_save_connection: the registry file cannot be written\n");
     return 1;
   }

@@ -424,6 +424,27 @@ TEST_F(Registry, DamagedPartsAloneAreSetAsideAndTheRestKept) {
   }
 }
 
+// A batch that begins with a read of a damaged file: the file is set aside under the batch's own hold of the lock
+// (a second hold from the same process would wait for itself), and what reads whole is there.
+TEST_F(Registry, AReadInsideABatchSetsADamagedFileAside) {
+  fs::create_directories(dir + "/vxa");
+  std::ofstream(file, std::ios::binary) << "[HKEY_CURRENT_USER\\Software\\a]\n\"v\"=\"1\"\n"
+                                           "[HKEY_CURRENT_USER\\Software\\b]\n\"v\"=dword:1\n";
+  platform::RegistryStore::Instance().SetFile(file);
+  testing::internal::CaptureStderr();
+  {
+    platform::RegistryStore::Batch batch;
+    HKEY key = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\a", 0, KEY_READ, &key));
+    EXPECT_EQ("1", GetString(key, "v"));
+    RegCloseKey(key);
+    EXPECT_NE(ERROR_SUCCESS, RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\b", 0, KEY_READ, &key));
+  }
+  EXPECT_NE(std::string::npos, testing::internal::GetCapturedStderr().find("damaged"));
+  platform::RegistryStore::SetAside report;
+  EXPECT_TRUE(platform::RegistryStore::Instance().TakeSetAside(report));
+}
+
 // A process ended between writing its temporary file and renaming it leaves the file behind: the next start
 // removes it, and leaves a living process's alone.
 TEST_F(Registry, TemporaryFilesOfEndedProcessesGoAtTheNextStart) {

@@ -200,7 +200,8 @@ void CAcdDocMenuHandler::AbandonSession() {
 }
 
 void CAcdDocMenuHandler::OnDisconnect() {
-  SetEvent(StopEvent);
+  // The statement under way is given up as at Exit: "Disconnected" at once, and Connect free to start again.
+  StopWorking();
   SetTitle(kNoSession);
 }
 

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -93,30 +94,34 @@ void AcdConnection::Abort() {
 void AcdConnection::EndStatement() {
   // Read before the abort: the call it ends leaves at once, and would take the statement's trace with it.
   const bool inStatement = statementCalls.load() != 0;
-  CString h, u, p;
+  std::string h, u, p;
   unsigned long id;
   {
     std::lock_guard<std::mutex> guard(credentialLock);
     id = serverThreadId;
-    h = host;
-    u = user;
-    p = password;
+    h = (LPCTSTR)host;
+    u = (LPCTSTR)user;
+    p = (LPCTSTR)password;
   }
   Abort();
   if (!inStatement || id == 0) return;
-  MYSQL* killer = mysql_init(nullptr);
-  if (!killer) return;
-  const AcdConnectTarget target = ApplyClientOptions(killer, h);
-  // A busy server (or machine) can take over a second to take a new session; an unreachable one costs no more than
-  // this at the end.
-  unsigned seconds = 3;
-  for (mysql_option option : {MYSQL_OPT_CONNECT_TIMEOUT, MYSQL_OPT_READ_TIMEOUT, MYSQL_OPT_WRITE_TIMEOUT})
-    mysql_options(killer, option, &seconds);
-  CString kill;
-  kill.Format("KILL QUERY %lu", id);
-  if (mysql_real_connect(killer, target.host.c_str(), u, p, "", target.port, target.socket, 0))
-    mysql_query(killer, kill);
-  mysql_close(killer);
+  // The KILL goes from a thread of its own: the caller (the window's thread at Disconnect or Exit) never waits for a
+  // server that may not answer. The thread holds nothing of this session, so the session and the program may end
+  // before it; its time-outs bound it. It reaches the server as the session did (option files, a typed port).
+  std::thread([h = std::move(h), u = std::move(u), p = std::move(p), id] {
+    if (MYSQL* killer = mysql_init(nullptr)) {
+      const AcdConnectTarget target = ApplyClientOptions(killer, CString(h.c_str()));
+      // A busy server (or machine) can take over a second to take a new session.
+      unsigned seconds = 3;
+      for (mysql_option option : {MYSQL_OPT_CONNECT_TIMEOUT, MYSQL_OPT_READ_TIMEOUT, MYSQL_OPT_WRITE_TIMEOUT})
+        mysql_options(killer, option, &seconds);
+      const std::string kill = "KILL QUERY " + std::to_string(id);
+      if (mysql_real_connect(killer, target.host.c_str(), u.c_str(), p.c_str(), "", target.port, target.socket, 0))
+        mysql_query(killer, kill.c_str());
+      mysql_close(killer);
+    }
+    mysql_thread_end();
+  }).detach();
 }
 
 int AcdConnection::Connect(CString host, CString user, CString password) {

@@ -52,9 +52,9 @@ public:
   // connection does (the library's waits on its socket end); so do the session's calls after it, until the next
   // Connect.
   void Abort();
-  // From another thread: the statement in progress, if any, is given up (Abort) and ended on the server too, by a
-  // KILL QUERY from a session of its own (connect and statement limited to three seconds each), so that a heavy
-  // statement no longer runs there for nobody.
+  // From another thread: the statement in progress, if any, is given up (Abort) at once and ended on the server
+  // too, by a KILL QUERY from a session of its own on a thread of its own (connect and statement limited to three
+  // seconds each), so that a heavy statement no longer runs there for nobody; the caller never waits for it.
   void EndStatement();
   // The library's text for the open handle or for the last failed connect, else "Socket is NULL".
   CString GetError();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "acdclient/ui/connection_dialog.h"
+#include "platform/registry/registry_store.h"
 
 int main(int argc, char** argv) {
   if (argc == 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
@@ -30,11 +31,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vxa-save-connection: a name must not be empty or hold \"\\\"\n");
     return 2;
   }
+  // The look and the save under one hold of the file: a connection that another process saves meanwhile is kept.
+  platform::RegistryStore::Batch batch;
   if (CConnectionDialog::ConnectionExists(name)) {
     std::printf("Saved connection \"%s\" kept as it is.\n", argv[1]);
     return 0;
   }
-  if (!CConnectionDialog::WriteConnection(name, argv[2], argv[3], argv[4])) {
+  const BOOL written = CConnectionDialog::WriteConnection(name, argv[2], argv[3], argv[4]);
+  if (!batch.End() || !written) {
     std::fprintf(stderr, "vxa-save-connection: the registry file cannot be written\n");
     return 1;
   }

@@ -658,6 +658,21 @@ void CAcdGridView::OnDraw(CDC* pDC) {
 
 BOOL CAcdGridView::CanResizeCol(ROWCOL nCol) { return nCol == 1 && CGXGridView::CanResizeCol(nCol); }
 
+int CAcdGridView::HitTest(CPoint point, ROWCOL* pRow, ROWCOL* pCol, RECT* pRect) {
+  ROWCOL col = 0;
+  const int code = CGXGridView::HitTest(point, pRow, &col, pRect);
+  CGXGridParam* param = GetParam();
+  if ((code == 1 || code == 7) && param && !CanResizeCol(col)) {
+    const WORD flags = param->m_wAllowColResize;
+    param->m_wAllowColResize = 0;
+    const int cell = CGXGridView::HitTest(point, pRow, pCol, pRect);
+    param->m_wAllowColResize = flags;
+    return cell;
+  }
+  if (pCol) *pCol = col;
+  return code;
+}
+
 BOOL CAcdGridView::OnStartTrackColWidth(ROWCOL nCol) {
   return nCol == 1 && CGXGridView::OnStartTrackColWidth(nCol);
 }

@@ -50,6 +50,9 @@ public:
   // Sorting by a column (0 the names, 1 + i value block i): a click sorts ascending, again descending, a third time
   // as read; the last result is shown again at once, and each refresh keeps the order. The header shows it.
   void ClickHeader(int column);
+  // The sort keys' step (also View > Sort): 1 the next column's header, -1 the previous one's, round from the names
+  // to the last block; 0 the sorted column's header again. The first step starts at the names or the last block.
+  void StepSort(int step);
   const AcdReportSort& GetSort() const { return m_sort; }
   // The sort column of a grid column (-1 for none).
   int SortColumnOf(ROWCOL nCol) const;

@@ -223,6 +223,9 @@ protected:
   // them, and the value blocks fit what is left.
   BOOL CanResizeCol(ROWCOL nCol) override;
   BOOL OnStartTrackColWidth(ROWCOL nCol) override;
+  // Any other border of the title rows is no border to drag but part of the header cell a click sorts by (the
+  // blocks' bars put one every few pixels).
+  int HitTest(CPoint point, ROWCOL* pRow = nullptr, ROWCOL* pCol = nullptr, RECT* pRect = nullptr) override;
   void OnEndUserResize(ROWCOL nRow, ROWCOL nCol, int nKind, SIZE* pSize) override;
   // A top-level row's name that its two covered columns cut: the whole name as a tip over it.
   INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const override;

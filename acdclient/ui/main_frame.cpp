@@ -41,6 +41,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
   ON_COMMAND_RANGE(ID_VIEW_PAGE_STATUS, ID_VIEW_PAGE_CALLS, &CMainFrame::OnShowPage)
   ON_COMMAND_RANGE(ID_VIEW_TREE_GROUPS, ID_VIEW_TREE_AGENTS, &CMainFrame::OnOpenTree)
   ON_COMMAND_RANGE(ID_VIEW_NEXT_PAGE, ID_VIEW_PREV_PAGE, &CMainFrame::OnStepPage)
+  ON_COMMAND_RANGE(ID_VIEW_SORT_NEXT, ID_VIEW_SORT_AGAIN, &CMainFrame::OnSortPage)
+  ON_UPDATE_COMMAND_UI_RANGE(ID_VIEW_SORT_NEXT, ID_VIEW_SORT_AGAIN, &CMainFrame::OnUpdateReport)
   ON_COMMAND(ID_FILE_PRINT, &CMainFrame::OnFilePrint)
   ON_COMMAND(ID_FILE_PRINT_PREVIEW, &CMainFrame::OnFilePrintPreview)
   ON_COMMAND(ID_FILE_PRINT_SETUP, &CMainFrame::OnFilePrintSetup)
@@ -283,6 +285,11 @@ void CMainFrame::OnShowPage(UINT nID) {
 void CMainFrame::OnStepPage(UINT nID) {
   if (auto* tabs = dynamic_cast<CAcdTabWnd*>(m_wndSplitter.GetPane(0, 1)))
     tabs->StepPage(nID == ID_VIEW_NEXT_PAGE ? 1 : -1);
+}
+
+void CMainFrame::OnSortPage(UINT nID) {
+  if (CAcdGridView* grid = GetShownGrid())
+    grid->StepSort(nID == ID_VIEW_SORT_NEXT ? 1 : nID == ID_VIEW_SORT_PREV ? -1 : 0);
 }
 
 void CMainFrame::OnOpenTree(UINT nID) {

@@ -44,6 +44,9 @@ public:
   void OnOpenTree(UINT nID);
   // Ctrl+Tab and Ctrl+Shift+Tab where the tab window does not take them first (the trees): the next or previous page.
   void OnStepPage(UINT nID);
+  // View > Sort: the page shown sorted by the next or previous column, or its sorted column again, as the grid's
+  // Ctrl+Shift+Right, Ctrl+Shift+Left and Ctrl+Shift+Space do; the keys are the grid's own, so a tree keeps them.
+  void OnSortPage(UINT nID);
 
   // The report commands on the page shown: print, preview, page set-up, export to CSV.
   void OnFilePrint();

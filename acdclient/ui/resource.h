@@ -77,6 +77,10 @@
 // The next and the previous page (Ctrl+Tab, Ctrl+Shift+Tab), round from the last to the first.
 #define ID_VIEW_NEXT_PAGE 40050
 #define ID_VIEW_PREV_PAGE 40051
+// View > Sort: the page shown sorted as its grid's keys sort it (Ctrl+Shift+Right, Ctrl+Shift+Left, Ctrl+Shift+Space).
+#define ID_VIEW_SORT_NEXT 40052
+#define ID_VIEW_SORT_PREV 40053
+#define ID_VIEW_SORT_AGAIN 40054
 // The page shown to a CSV file (File > Export...).
 #define ID_FILE_EXPORT 40070
 

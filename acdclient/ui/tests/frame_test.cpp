@@ -17,6 +17,7 @@
 #include "acdclient/ui/resource.h"
 #include "acdclient/ui/tests/app_fixture.h"
 #include "acdclient/ui/views/acd_basic_bar.h"
+#include "acdclient/ui/views/acd_grid_views.h"
 #include "acdclient/ui/views/acd_host_view.h"
 #include "acdclient/ui/views/acd_tab_wnd.h"
 #include "platform/framework/core/window_dc.h"
@@ -110,6 +111,7 @@ TEST_F(FrameTest, MenuHoldsEveryItemOfTheTable) {
       {0, "&Export...", 40070}, {0, "", 0},                {0, "E&xit", 57665},
       {1, "&Toolbar", 59392},   {1, "&Status Bar", 59393}, {1, "", 0},
       {1, "&Show Graphics", 40002}, {1, "", 0},            {1, "&Go to", (UINT)-1},
+      {1, "S&ort", (UINT)-1},
       {2, "&Poll Rate", 40003}, {2, "Time&frame", (UINT)-1},
       {3, "VXA Help", 40029},   {3, "", 0},                {3, "&About VXA...", 57664},
   };
@@ -182,10 +184,54 @@ TEST_F(FrameTest, EveryKeyOfTheMonitorIsNamedInItsMenu) {
   int shown = -1;
   tabs->GetTabWnd().GetTabControl()->GetActiveTab(shown);
   EXPECT_EQ(2, shown);
+
+  // The sort keys are the page grid's own: View > Sort's items name them, and each item sorts the page shown as its
+  // key does. Keys and items taken in turn walk one order: round from the names to the last block and back.
+  CAcdGridView* grid = Frame()->GetShownGrid();
+  ASSERT_NE(nullptr, grid);
+  const int last = grid->GetBlockCount();
+  ASSERT_GT(last, 1);
+  const auto up = AcdReportSort::Ascending, down = AcdReportSort::Descending, none = AcdReportSort::None;
+  struct Step {
+    UINT id;
+    bool byKey;
+    int column;
+    AcdReportSort::Order order;
+  };
+  const Step steps[] = {
+      {ID_VIEW_SORT_NEXT, false, 0, up},      {ID_VIEW_SORT_NEXT, true, 1, up},
+      {ID_VIEW_SORT_AGAIN, false, 1, down},   {ID_VIEW_SORT_AGAIN, true, -1, none},
+      {ID_VIEW_SORT_PREV, false, last, up},   {ID_VIEW_SORT_PREV, true, last - 1, up},
+      {ID_VIEW_SORT_NEXT, false, last, up},   {ID_VIEW_SORT_NEXT, true, 0, up},
+      {ID_VIEW_SORT_PREV, false, last, up},   {ID_VIEW_SORT_AGAIN, true, last, down},
+      {ID_VIEW_SORT_AGAIN, false, -1, none},
+  };
+  const std::map<UINT, std::pair<UINT, std::string>> keyOf = {{ID_VIEW_SORT_NEXT, {VK_RIGHT, "Ctrl+Shift+Right"}},
+                                                              {ID_VIEW_SORT_PREV, {VK_LEFT, "Ctrl+Shift+Left"}},
+                                                              {ID_VIEW_SORT_AGAIN, {VK_SPACE, "Ctrl+Shift+Space"}}};
+  for (const auto& [id, key] : keyOf) EXPECT_EQ(key.second, keyText[id]) << id;
+  for (const Step& step : steps) {
+    if (step.byKey) {
+      grid->SetFocus();
+      platform::headless::PressChord({VK_CONTROL, VK_SHIFT, keyOf.at(step.id).first});
+    } else {
+      // The item as the menu sends it, with the keys elsewhere: the page shown is sorted all the same.
+      CAcdBasicBar::TreeOf(dynamic_cast<CAcdBasicBar*>(Frame()->m_wndSplitter.GetPane(0, 0))->GetBar(0))->SetFocus();
+      Frame()->SendMessage(WM_COMMAND, step.id);
+    }
+    PumpApp();
+    EXPECT_EQ(step.column, grid->GetSort().GetColumn()) << keyOf.at(step.id).second << (step.byKey ? " key" : " item");
+    EXPECT_EQ(step.order, grid->GetSort().GetOrder()) << keyOf.at(step.id).second << (step.byKey ? " key" : " item");
+    // The header shows the order.
+    const CString title = step.column > 0 ? grid->GetBlockTitle(step.column - 1) : grid->GetPageTitle();
+    const ROWCOL col = step.column > 0 ? CAcdGridView::BlockColumn(step.column - 1) : 0;
+    if (step.order != none)
+      EXPECT_EQ(title + (step.order == up ? " \u25B2" : " \u25BC"), grid->GetStoredValueText(0, col));
+  }
 }
 
 // The menus by their letters: Alt+V, S, S still reaches Show Graphics; the new items' letters are their own within
-// their menu and reach them (Alt+V, G, N: the next page).
+// their menu and reach them (Alt+V, G, N: the next page; Alt+V, O, N: the page sorted by its next column).
 TEST_F(FrameTest, MenuLettersReachTheirItems) {
   auto* doc = Doc();
   const BOOL bars = doc->IsShowChartBar();
@@ -194,20 +240,26 @@ TEST_F(FrameTest, MenuLettersReachTheirItems) {
   for (UINT key : {(UINT)'S', (UINT)'S', (UINT)VK_RETURN}) platform::headless::PressKey(key);
   PumpApp();
   EXPECT_NE(bars, doc->IsShowChartBar());
+  // Each item's letter; the View menu's own S is shared by Status Bar and Show Graphics, as it always was.
+  auto letters = [](HMENU menu) {
+    std::multiset<char> found;
+    for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+      std::string text = MenuText(menu, i);
+      if (text.empty()) continue;
+      size_t amp = text.find('&');
+      EXPECT_NE(std::string::npos, amp) << text;
+      if (amp != std::string::npos) found.insert((char)std::toupper((unsigned char)text[amp + 1]));
+    }
+    return found;
+  };
   HMENU view = ::GetSubMenu(::GetMenu(Frame()->m_hWnd), 1);
-  HMENU goTo = ::GetSubMenu(view, ::GetMenuItemCount(view) - 1);
-  ASSERT_NE(nullptr, goTo);
-  std::set<char> letters;
-  int items = 0;
-  for (int i = 0; i < ::GetMenuItemCount(goTo); ++i) {
-    std::string text = MenuText(goTo, i);
-    if (text.empty()) continue;
-    ++items;
-    size_t amp = text.find('&');
-    ASSERT_NE(std::string::npos, amp) << text;
-    letters.insert((char)std::toupper((unsigned char)text[amp + 1]));
+  EXPECT_EQ((std::multiset<char>{'T', 'S', 'S', 'G', 'O'}), letters(view));
+  for (int at : {::GetMenuItemCount(view) - 2, ::GetMenuItemCount(view) - 1}) {
+    HMENU sub = ::GetSubMenu(view, at);
+    ASSERT_NE(nullptr, sub) << MenuText(view, at);
+    const auto found = letters(sub);
+    EXPECT_EQ(found.size(), std::set<char>(found.begin(), found.end()).size()) << MenuText(view, at);
   }
-  EXPECT_EQ(items, (int)letters.size());
   auto* tabs = dynamic_cast<CAcdTabWnd*>(Frame()->m_wndSplitter.GetPane(0, 1));
   ASSERT_NE(nullptr, tabs);
   platform::headless::PressChord({VK_MENU, 'V'});
@@ -216,6 +268,13 @@ TEST_F(FrameTest, MenuLettersReachTheirItems) {
   int shown = -1;
   tabs->GetTabWnd().GetTabControl()->GetActiveTab(shown);
   EXPECT_EQ(1, shown);
+  CAcdGridView* grid = Frame()->GetShownGrid();
+  ASSERT_NE(nullptr, grid);
+  EXPECT_EQ(-1, grid->GetSort().GetColumn());
+  platform::headless::PressChord({VK_MENU, 'V'});
+  for (UINT key : {(UINT)'O', (UINT)'N'}) platform::headless::PressKey(key);
+  PumpApp();
+  EXPECT_EQ(AcdReportSort::kNames, grid->GetSort().GetColumn());
 }
 
 TEST_F(FrameTest, ToolBarStatusBarAndSplitter) {

@@ -253,6 +253,14 @@ void CAcdGridView::ClickHeader(int column) {
   AfterWrite(rows, repaint);
 }
 
+void CAcdGridView::StepSort(int step) {
+  if (m_nBlocks <= 0) return;
+  const int columns = m_nBlocks + 1, at = m_sort.GetColumn();
+  if (step == 0) ClickHeader(at >= 0 ? at : AcdReportSort::kNames);
+  else if (step > 0) ClickHeader(at < 0 ? 0 : (at + 1) % columns);
+  else ClickHeader(at < 0 ? columns - 1 : (at + columns - 1) % columns);
+}
+
 AcdReportTable CAcdGridView::GetShownTable() {
   AcdReportTable table;
   std::vector<std::string> header = {AcdOneLine(m_strPageTitle), ""};
@@ -337,11 +345,7 @@ BOOL CAcdGridView::ProcessKeys(CWnd* pSender, UINT nMessage, UINT nChar, UINT nR
   const bool ctrlShift = (::GetKeyState(VK_CONTROL) & 0x8000) && (::GetKeyState(VK_SHIFT) & 0x8000);
   if (nMessage == WM_KEYDOWN && ctrlShift && m_nBlocks > 0 &&
       (nChar == VK_RIGHT || nChar == VK_LEFT || nChar == VK_SPACE)) {
-    // Columns 0 (names) to the last block, round; the first key starts at the names or the last block.
-    const int columns = m_nBlocks + 1, at = m_sort.GetColumn();
-    if (nChar == VK_SPACE) ClickHeader(at >= 0 ? at : AcdReportSort::kNames);
-    else if (nChar == VK_RIGHT) ClickHeader(at < 0 ? 0 : (at + 1) % columns);
-    else ClickHeader(at < 0 ? columns - 1 : (at + columns - 1) % columns);
+    StepSort(nChar == VK_SPACE ? 0 : nChar == VK_RIGHT ? 1 : -1);
     return TRUE;
   }
   if (nMessage == WM_KEYDOWN) {
@@ -675,6 +679,23 @@ int CAcdGridView::HitTest(CPoint point, ROWCOL* pRow, ROWCOL* pCol, RECT* pRect)
 
 BOOL CAcdGridView::OnStartTrackColWidth(ROWCOL nCol) {
   return nCol == 1 && CGXGridView::OnStartTrackColWidth(nCol);
+}
+
+int CAcdGridView::HitTest(CPoint point, ROWCOL* pRow, ROWCOL* pCol, RECT* pRect) {
+  ROWCOL row = 0, col = 0;
+  int hit = CGXGridView::HitTest(point, &row, &col, pRect);
+  ROWCOL clientRow = 0, clientCol = 0;
+  RECT cell{};
+  if ((hit == 1 || hit == 7) && col != 1 && CalcClientCellFromPt(point, clientRow, clientCol, &cell)) {
+    row = GetRow(clientRow);
+    col = GetCol(clientCol);
+    if (pRect) *pRect = cell;
+    hit = HitTestSelection(row, col, point, cell);
+    if (!hit) hit = row > GetHeaderRows() && col > GetHeaderCols() ? 3 : 4;
+  }
+  if (pRow) *pRow = row;
+  if (pCol) *pCol = col;
+  return hit;
 }
 
 void CAcdGridView::OnEndUserResize(ROWCOL nRow, ROWCOL nCol, int nKind, SIZE* pSize) {

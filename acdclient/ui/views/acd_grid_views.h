@@ -50,6 +50,9 @@ public:
   // Sorting by a column (0 the names, 1 + i value block i): a click sorts ascending, again descending, a third time
   // as read; the last result is shown again at once, and each refresh keeps the order. The header shows it.
   void ClickHeader(int column);
+  // The sort keys' step (also View > Sort): 1 the next column's header, -1 the previous one's, round from the names
+  // to the last block; 0 the sorted column's header again. The first step starts at the names or the last block.
+  void StepSort(int step);
   const AcdReportSort& GetSort() const { return m_sort; }
   // The sort column of a grid column (-1 for none).
   int SortColumnOf(ROWCOL nCol) const;
@@ -223,6 +226,9 @@ protected:
   // title, which sorts, not the start of a resize that the column refuses.
   int HitTest(CPoint point, ROWCOL* pRow = nullptr, ROWCOL* pCol = nullptr, RECT* pRect = nullptr) override;
   BOOL OnStartTrackColWidth(ROWCOL nCol) override;
+  // Any other border of the title rows is no border to drag but part of the header cell a click sorts by (the
+  // blocks' bars put one every few pixels).
+  int HitTest(CPoint point, ROWCOL* pRow = nullptr, ROWCOL* pCol = nullptr, RECT* pRect = nullptr) override;
   void OnEndUserResize(ROWCOL nRow, ROWCOL nCol, int nKind, SIZE* pSize) override;
   // A top-level row's name that its two covered columns cut: the whole name as a tip over it.
   INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const override;

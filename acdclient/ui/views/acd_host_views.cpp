@@ -6,6 +6,7 @@
 #include "acdclient/ui/views/acd_call_stats_details_view.h"
 #include "acdclient/ui/views/acd_grid_views.h"
 #include "acdclient/ui/views/empty_view.h"
+#include "platform/base/screen_scale.h"
 
 IMPLEMENT_DYNCREATE(CAcdStatusView, CAcdHostView)
 IMPLEMENT_DYNCREATE(CAcdStatsView, CAcdHostView)
@@ -62,6 +63,7 @@ void CAcdCallStatsView::SetRowHeights() {
   }
   // The user's split stays while both panes keep room for a few rows; in a smaller window the grid gives way (and
   // keeps half when there is not room for both).
-  const int most = rect.Height() >= 2 * kKeptPaneHeight ? rect.Height() - kKeptPaneHeight : rect.Height() / 2;
+  const int kept = platform::ScaleToScreen(kKeptPaneHeight);
+  const int most = rect.Height() >= 2 * kept ? rect.Height() - kept : rect.Height() / 2;
   if (cur > most) m_wndSplitter.SetRowInfo(0, most, 0);
 }

@@ -3,13 +3,15 @@
 #include "acdclient/engine/document/handshake.h"
 #include "platform/sync/event.h"
 #include "platform/sync/kernel_object.h"
+#include "platform/base/screen_scale.h"
 #include "platform/framework/core/wnd.h"
 #include "platform/gdi/cdc.h"
 #include "platform/gdi/colors/system_colors.h"
 
 namespace {
 
-const int kFocusCueHeight = 3;
+// Three pixels of the classic screen, at the screen's scale (read at start, after static initialisation).
+int FocusCueHeight() { return platform::ScaleToScreen(3); }
 
 }  // namespace
 
@@ -36,13 +38,13 @@ void AcdDrawFocusCue(CWnd* view, CDC* pDC) {
   if (!view || !pDC || ::GetFocus() != view->m_hWnd) return;
   CRect client;
   view->GetClientRect(&client);
-  pDC->FillSolidRect(0, 0, client.Width(), kFocusCueHeight, ::GetSysColor(COLOR_HIGHLIGHT));
+  pDC->FillSolidRect(0, 0, client.Width(), FocusCueHeight(), ::GetSysColor(COLOR_HIGHLIGHT));
 }
 
 void AcdInvalidateFocusCue(CWnd* view) {
   if (!view || !view->m_hWnd) return;
   CRect client;
   view->GetClientRect(&client);
-  CRect strip(0, 0, client.Width(), kFocusCueHeight);
+  CRect strip(0, 0, client.Width(), FocusCueHeight());
   view->InvalidateRect(&strip, FALSE);
 }

@@ -344,6 +344,25 @@ TEST_F(ScaledLayoutAtOneScale, DialogsTreesAndPagesHoldTheirTexts) {
     if (page == 0)
       EXPECT_TRUE(platform::headless::SnapshotWindow(Frame()->m_hWnd, ScaleSnapshot("main_window_" + scale + ".png")));
   }
+  // The monitor's own pixel sizes follow the scale: the bar along the top of the grid with the keys, and the room
+  // the records keep under the Call statistics grid in a small window.
+  CAcdGridView* calls = Grid(2);
+  calls->SetFocus();
+  PumpApp();
+  CRect client;
+  calls->GetClientRect(&client);
+  const int cue = platform::ScaleToScreen(3);
+  const COLORREF highlight = ::GetSysColor(COLOR_HIGHLIGHT);
+  EXPECT_EQ(highlight, platform::headless::GetWindowPixel(calls->m_hWnd, {client.CenterPoint().x, cue - 1}));
+  EXPECT_NE(highlight, platform::headless::GetWindowPixel(calls->m_hWnd, {client.CenterPoint().x, cue}));
+  const int width = platform::ScaleToScreen(703), height = platform::ScaleToScreen(483);
+  Frame()->SetWindowPos(nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOMOVE);
+  PumpApp();
+  auto* host = dynamic_cast<CAcdHostView*>(tabs->GetTabWnd().GetPage(2));
+  ASSERT_NE(nullptr, host);
+  CRect records;
+  host->GetPane(1)->GetWindowRect(&records);
+  EXPECT_GE(records.Height(), platform::ScaleToScreen(60));
   WriteFigures(rows);
 }
 

@@ -681,23 +681,6 @@ BOOL CAcdGridView::OnStartTrackColWidth(ROWCOL nCol) {
   return nCol == 1 && CGXGridView::OnStartTrackColWidth(nCol);
 }
 
-int CAcdGridView::HitTest(CPoint point, ROWCOL* pRow, ROWCOL* pCol, RECT* pRect) {
-  ROWCOL row = 0, col = 0;
-  int hit = CGXGridView::HitTest(point, &row, &col, pRect);
-  ROWCOL clientRow = 0, clientCol = 0;
-  RECT cell{};
-  if ((hit == 1 || hit == 7) && col != 1 && CalcClientCellFromPt(point, clientRow, clientCol, &cell)) {
-    row = GetRow(clientRow);
-    col = GetCol(clientCol);
-    if (pRect) *pRect = cell;
-    hit = HitTestSelection(row, col, point, cell);
-    if (!hit) hit = row > GetHeaderRows() && col > GetHeaderCols() ? 3 : 4;
-  }
-  if (pRow) *pRow = row;
-  if (pCol) *pCol = col;
-  return hit;
-}
-
 void CAcdGridView::OnEndUserResize(ROWCOL nRow, ROWCOL nCol, int nKind, SIZE* pSize) {
   CGXGridView::OnEndUserResize(nRow, nCol, nKind, pSize);
   // Never narrower than a few characters.

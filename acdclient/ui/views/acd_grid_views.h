@@ -222,13 +222,10 @@ protected:
   // Only the name columns' right border is dragged (in the title rows); the names keep the width the drag gave
   // them, and the value blocks fit what is left.
   BOOL CanResizeCol(ROWCOL nCol) override;
-  // A column border that no drag moves (all but the names') is part of its cell: a press there is a click on the
-  // title, which sorts, not the start of a resize that the column refuses.
+  // A column border that no drag moves (all but the names'; the blocks' bars put one every few pixels) is part of
+  // its cell: a press there is a click on the title, which sorts, not the start of a resize the column refuses.
   int HitTest(CPoint point, ROWCOL* pRow = nullptr, ROWCOL* pCol = nullptr, RECT* pRect = nullptr) override;
   BOOL OnStartTrackColWidth(ROWCOL nCol) override;
-  // Any other border of the title rows is no border to drag but part of the header cell a click sorts by (the
-  // blocks' bars put one every few pixels).
-  int HitTest(CPoint point, ROWCOL* pRow = nullptr, ROWCOL* pCol = nullptr, RECT* pRect = nullptr) override;
   void OnEndUserResize(ROWCOL nRow, ROWCOL nCol, int nKind, SIZE* pSize) override;
   // A top-level row's name that its two covered columns cut: the whole name as a tip over it.
   INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const override;

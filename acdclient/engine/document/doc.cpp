@@ -357,17 +357,22 @@ void CAcdDoc::RegisterHostView(HWND view, HANDLE event, int index) {
 
 void CAcdDoc::SetSelection(const std::vector<AcdNamePair>& keys, int tree) {
   if (keys.empty() || tree < 0 || tree > 1) return;
-  CriticalSectionLock lock(&SelectionLock);
-  bool otherTree = tree != activeTree;
-  if (activeGrid == 2) {
-    AcdNamePair oldFirst = selection.empty() ? AcdNamePair() : selection.front();
-    if (otherTree || !(oldFirst == keys.front())) SetEvent(UpdateNowEvent);
-  } else if (otherTree) {
-    SetEvent(UpdateNowEvent);
+  bool changed;
+  {
+    CriticalSectionLock lock(&SelectionLock);
+    bool otherTree = tree != activeTree;
+    if (activeGrid == 2) {
+      AcdNamePair oldFirst = selection.empty() ? AcdNamePair() : selection.front();
+      if (otherTree || !(oldFirst == keys.front())) SetEvent(UpdateNowEvent);
+    } else if (otherTree) {
+      SetEvent(UpdateNowEvent);
+    }
+    changed = otherTree || selection != keys;
+    selection = keys;
+    activeTree = tree;
+    SetEvent(ViewsDirtyEvent);
   }
-  selection = keys;
-  activeTree = tree;
-  SetEvent(ViewsDirtyEvent);
+  if (changed) AnswerChanged(false);
 }
 
 void CAcdDoc::SetActiveGrid(int grid) {
@@ -392,6 +397,50 @@ void CAcdDoc::ReadTreesAgain() {
 void CAcdDoc::Disconnect() {
   SetEvent(StopEvent);
   SetTitle("no session");
+  {
+    CriticalSectionLock lock(&SelectionLock);
+    ++sessions;
+  }
+  AnswerChanged(true);
+}
+
+AcdAnswer CAcdDoc::CurrentAnswerLocked() const {
+  AcdAnswer now;
+  now.session = sessions;
+  now.server = serverName;
+  now.period = periodChanges;
+  now.tree = activeTree;
+  now.page = activeGrid;
+  now.selection = selection;
+  return now;
+}
+
+bool CAcdDoc::ShowsAnswer(const AcdAnswer& answer, int page, bool records) {
+  CriticalSectionLock lock(&SelectionLock);
+  AcdAnswer now = CurrentAnswerLocked();
+  if (!answer.SameRead(now) || answer.page != page || answer.tree != now.tree) return false;
+  // The records list the first selected item's calls: another item after it lists the same.
+  if (records) return DetailsKeyLocked(answer.selection, answer.tree) == DetailsKeyLocked(now.selection, now.tree);
+  return answer.selection == now.selection;
+}
+
+AcdAnswer CAcdDoc::CurrentAnswer() {
+  CriticalSectionLock lock(&SelectionLock);
+  return CurrentAnswerLocked();
+}
+
+bool CAcdDoc::ShowsPeriod(const AcdAnswer& answer) {
+  CriticalSectionLock lock(&SelectionLock);
+  return answer.SameRead(CurrentAnswerLocked());
+}
+
+void CAcdDoc::AnswerChanged(bool readChanged) {
+  for (HWND host : hostWnd)
+    if (host && IsWindow(host)) ::SendMessage(host, WM_ACD_REFRESH, ACD_REFRESH_CHECK, 0);
+  // The times given were another read's; the next answer's come with it.
+  CString none;
+  if (readChanged && mainWnd && IsWindow(mainWnd))
+    ::SendMessage(mainWnd, WM_ACD_REFRESH, ACD_PANE_TIME_WINDOW, (LPARAM)&none);
 }
 
 BOOL CAcdDoc::StartWorker() {
@@ -408,6 +457,11 @@ BOOL CAcdDoc::StartWorker() {
   }
   ResetEvent(StopEvent);
   ResetEvent(UpdateNowEvent);
+  {
+    CriticalSectionLock lock(&SelectionLock);
+    ++sessions;
+  }
+  AnswerChanged(true);
   // Reset here as well as by the worker: a wait that comes before the thread runs must not see the last session's
   // end.
   ResetEvent(WorkerFinishedEvent);
@@ -440,8 +494,12 @@ CString CAcdDoc::GetServerName() {
 }
 
 void CAcdDoc::SetServerName(const CString& name) {
-  CriticalSectionLock lock(&SelectionLock);
-  serverName = name;
+  {
+    CriticalSectionLock lock(&SelectionLock);
+    if (serverName == name) return;
+    serverName = name;
+  }
+  AnswerChanged(true);
 }
 
 void CAcdDoc::GetTimeWindow(COleDateTime* start, COleDateTime* end) {
@@ -452,20 +510,26 @@ void CAcdDoc::GetTimeWindow(COleDateTime* start, COleDateTime* end) {
 
 void CAcdDoc::SetTimeFrame(int frame) {
   if (frame < 0 || frame > 3) return;
-  CriticalSectionLock lock(&SelectionLock);
-  timeFrame = frame;
-  if (frame < 3) windowLength = FrameLength(frame);
-  if (frame == 0) {
-    endTime = COleDateTime::GetCurrentTime();
-    startTime = endTime - windowLength;
+  {
+    CriticalSectionLock lock(&SelectionLock);
+    timeFrame = frame;
+    if (frame < 3) windowLength = FrameLength(frame);
+    if (frame == 0) {
+      endTime = COleDateTime::GetCurrentTime();
+      startTime = endTime - windowLength;
+    }
+    periodChanges++;
   }
-  periodChanges++;
+  AnswerChanged(true);
 }
 
 void CAcdDoc::SetCustomPeriod(const COleDateTime& start, const COleDateTime& end) {
-  CriticalSectionLock lock(&SelectionLock);
-  timeFrame = 3;
-  startTime = start;
-  endTime = end;
-  periodChanges++;
+  {
+    CriticalSectionLock lock(&SelectionLock);
+    timeFrame = 3;
+    startTime = start;
+    endTime = end;
+    periodChanges++;
+  }
+  AnswerChanged(true);
 }

@@ -1015,3 +1015,57 @@ TEST_F(AppViewsTest, EveryChangeShowsOnlyItsOwnAnswerOrNothing) {
   PumpApp();
   EXPECT_TRUE(allEmpty());
 }
+
+// Period > Custom as a user sets it: the start hour typed as one digit ("1", which could still become 10-12) and the
+// dialog ended by Enter. The page reads the period typed: its start, the status bar's times and the records counted.
+TEST_F(AppViewsTest, ACustomPeriodTypedAndEndedByEnterIsThePagesPeriod) {
+  // Call k an hour apart, k hours ago.
+  SeedServer("vxa_typed", 48, 3600);
+  const time_t seeded = time(nullptr);
+  doc->SetTimeFrame(0);
+  ShowSalesRecords("vxa_typed");
+  ASSERT_TRUE(WaitFor([&] { return Records()->GetCaption().Find("records )") > 0; }));
+  COleDateTime now = COleDateTime::GetCurrentTime();
+  COleDateTime yesterday = now - COleDateTimeSpan(1, 0, 0, 0);
+  const COleDateTime typed(yesterday.GetYear(), yesterday.GetMonth(), yesterday.GetDay(), 13, 33, 11);
+  platform::headless::ResetModalScript();
+  platform::headless::ScriptModal("Dialog", [&](platform::headless::ModalEvent& e, bool& answered) -> LRESULT {
+    answered = false;
+    auto set = [&](int id, const COleDateTime& value) {
+      SYSTEMTIME st{};
+      value.GetAsSystemTime(st);
+      ::SendMessage(DialogItem(e, id), DTM_SETSYSTEMTIME, GDT_VALID, (LPARAM)&st);
+    };
+    // The dialog as the user finds it: yesterday at 3:33:11 PM to an hour from now.
+    set(IDC_START_DATE, typed);
+    set(IDC_START_TIME, COleDateTime(2026, 1, 1, 15, 33, 11));
+    set(IDC_END_DATE, now + COleDateTimeSpan(0, 1, 0, 0));
+    set(IDC_END_TIME, now + COleDateTimeSpan(0, 1, 0, 0));
+    ::SetFocus(DialogItem(e, IDC_START_TIME));
+    return 0;
+  });
+  platform::headless::ScriptModal("Dialog", [](platform::headless::ModalEvent&, bool& answered) -> LRESULT {
+    answered = false;
+    platform::headless::TypeText("1");
+    platform::headless::PressKey(VK_RETURN);
+    return 0;
+  });
+  Frame()->SendMessage(WM_COMMAND, ID_TIMEFRAME_CUSTOM);
+  ASSERT_EQ(doc->GetTimeFrame(), 3);
+  COleDateTime start;
+  doc->GetTimeWindow(&start, nullptr);
+  EXPECT_TRUE(start == typed) << (LPCTSTR)start.Format();
+  // Calls k hours ago from the seeding on, the typed start on (both ends of the hour well away from a call).
+  const long from = atol(CAcdDoc::ToUnixTime(typed));
+  int inPeriod = 0;
+  for (int k = 1; k <= 48; ++k) inPeriod += (long)seeded - k * 3600L >= from;
+  CString listed;
+  listed.Format("Call Statistics Detailed Information ( %d records )", inPeriod);
+  CStatusBar& status = Frame()->m_wndStatusBar;
+  const CString period = "Start time:" + typed.Format(0, LANG_USER_DEFAULT);
+  ASSERT_TRUE(WaitFor([&] {
+    return Records()->GetCaption() == listed &&
+           status.GetPaneText(status.CommandToIndex(ID_INDICATOR_TIME_WINDOW)).Find(period) == 0;
+  })) << (LPCTSTR)Records()->GetCaption() << " / "
+      << (LPCTSTR)status.GetPaneText(status.CommandToIndex(ID_INDICATOR_TIME_WINDOW));
+}

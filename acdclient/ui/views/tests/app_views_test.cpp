@@ -900,7 +900,7 @@ TEST_F(AppViewsTest, EveryChangeShowsOnlyItsOwnAnswerOrNothing) {
   };
   // Makes the change and checks every state the window shows until its answer has stood a while; the period may
   // also keep the text from before when the change leaves the period and the server as they were.
-  auto check = [&](const char* what, const std::function<void()>& change, bool periodKept) {
+  auto check = [&](const char* what, const std::function<void()>& change, bool periodKept, bool answered = true) {
     SCOPED_TRACE(what);
     const std::string periodBefore = shoot().period;
     std::vector<Shot> shots;
@@ -914,8 +914,10 @@ TEST_F(AppViewsTest, EveryChangeShowsOnlyItsOwnAnswerOrNothing) {
       return settled && std::chrono::steady_clock::now() - *settled > std::chrono::milliseconds(1500);
     }, 60000));
     const Shot& last = shots.back();
-    ASSERT_FALSE(last.cells.empty()) << "no answer came";
-    ASSERT_FALSE(last.cells[0][2].empty() && last.cells[0][12].empty()) << "the total row is empty";
+    if (answered) {
+      ASSERT_FALSE(last.cells.empty()) << "no answer came";
+      ASSERT_FALSE(last.cells[0][2].empty() && last.cells[0][12].empty()) << "the total row is empty";
+    }
     for (size_t k = 0; k < shots.size(); ++k) {
       const Shot& s = shots[k];
       for (size_t r = 0; r < s.cells.size(); ++r)
@@ -1011,6 +1013,19 @@ TEST_F(AppViewsTest, EveryChangeShowsOnlyItsOwnAnswerOrNothing) {
   };
   Frame()->SendMessage(WM_COMMAND, ID_FILE_DISCONNECT);
   EXPECT_TRUE(allEmpty()) << "at once";
+  ASSERT_TRUE(WaitFor([&] { return WaitForSingleObject(doc->WorkerFinishedEvent, 0) == WAIT_OBJECT_0; }));
+  PumpApp();
+  EXPECT_TRUE(allEmpty());
+
+  // A connect shows nothing of the session before; its server item then shows the new session's answer.
+  check("a connect", [&] { Connect("vxa_two", 600000); }, false, false);
+  ASSERT_TRUE(WaitFor([&] { return (root = groups->GetChildItem(TVI_ROOT)) && groups->ItemHasChildren(root); }));
+  check("the server item after the connect", clickRoot, false);
+  // The server goes away: the session ends and nothing of it stays.
+  ASSERT_EQ(ExecOn(server, "DELETE FROM stock_agents WHERE Serv_Name = 'vxa_two'; "
+                           "DELETE FROM stock_groups WHERE Serv_Name = 'vxa_two'"),
+            "");
+  SetEvent(doc->UpdateNowEvent);
   ASSERT_TRUE(WaitFor([&] { return WaitForSingleObject(doc->WorkerFinishedEvent, 0) == WAIT_OBJECT_0; }));
   PumpApp();
   EXPECT_TRUE(allEmpty());

@@ -415,13 +415,18 @@ AcdAnswer CAcdDoc::CurrentAnswerLocked() const {
   return now;
 }
 
+bool CAcdDoc::ShowsPeriodLocked(const AcdAnswer& answer) const {
+  return answer.session >= 0 && answer.session == sessions && answer.period == periodChanges &&
+         answer.server == serverName;
+}
+
 bool CAcdDoc::ShowsAnswer(const AcdAnswer& answer, int page, bool records) {
+  // Compared in place: a selection of many agents is not copied for every result.
   CriticalSectionLock lock(&SelectionLock);
-  AcdAnswer now = CurrentAnswerLocked();
-  if (!answer.SameRead(now) || answer.page != page || answer.tree != now.tree) return false;
+  if (!ShowsPeriodLocked(answer) || answer.page != page || answer.tree != activeTree) return false;
   // The records list the first selected item's calls: another item after it lists the same.
-  if (records) return DetailsKeyLocked(answer.selection, answer.tree) == DetailsKeyLocked(now.selection, now.tree);
-  return answer.selection == now.selection;
+  if (records) return DetailsKeyLocked(answer.selection, answer.tree) == DetailsKeyLocked(selection, activeTree);
+  return answer.selection == selection;
 }
 
 AcdAnswer CAcdDoc::CurrentAnswer() {
@@ -431,7 +436,7 @@ AcdAnswer CAcdDoc::CurrentAnswer() {
 
 bool CAcdDoc::ShowsPeriod(const AcdAnswer& answer) {
   CriticalSectionLock lock(&SelectionLock);
-  return answer.SameRead(CurrentAnswerLocked());
+  return ShowsPeriodLocked(answer);
 }
 
 void CAcdDoc::AnswerChanged(bool readChanged) {

@@ -201,6 +201,8 @@ protected:
   void AnswerChanged(bool readChanged);
   // What the window shows now; SelectionLock held.
   AcdAnswer CurrentAnswerLocked() const;
+  // The answer was read in this session, from this server, for this period; SelectionLock held.
+  bool ShowsPeriodLocked(const AcdAnswer& answer) const;
   // Counts the sessions started and ended, so that no figure of one is taken for another's. Guarded by
   // SelectionLock.
   int sessions = 0;

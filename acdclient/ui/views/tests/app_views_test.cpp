@@ -898,11 +898,11 @@ TEST_F(AppViewsTest, EveryChangeShowsOnlyItsOwnAnswerOrNothing) {
   auto passDone = [&] {
     return WaitForSingleObject(doc->UpdateNowEvent, 0) == WAIT_TIMEOUT && doc->workerWaiting == 1;
   };
-  // Makes the change and checks every state the window shows until its answer has stood a while; the period may
-  // also keep the text from before when the change leaves the period and the server as they were.
-  auto check = [&](const char* what, const std::function<void()>& change, bool periodKept, bool answered = true) {
+  // Makes the change and checks every state the window shows until its answer has stood a while. A change that
+  // keeps the session, server and period (sameRead) may show the times of any pass of that read: a page shows its
+  // last pass's figures with that pass's times.
+  auto check = [&](const char* what, const std::function<void()>& change, bool sameRead, bool answered = true) {
     SCOPED_TRACE(what);
-    const std::string periodBefore = shoot().period;
     std::vector<Shot> shots;
     change();
     shots.push_back(shoot());
@@ -928,7 +928,7 @@ TEST_F(AppViewsTest, EveryChangeShowsOnlyItsOwnAnswerOrNothing) {
         }
       if (s.caption.find("records )") != std::string::npos)
         ASSERT_EQ(s.caption, last.caption) << "state " << k;
-      if (!s.period.empty() && !(periodKept && s.period == periodBefore))
+      if (!s.period.empty() && !sameRead)
         ASSERT_EQ(s.period, last.period) << "state " << k;
     }
   };

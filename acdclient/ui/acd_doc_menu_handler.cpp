@@ -199,11 +199,7 @@ void CAcdDocMenuHandler::AbandonSession() {
   SendConnectionStatus("Disconnected");
 }
 
-void CAcdDocMenuHandler::OnDisconnect() {
-  // The statement under way is given up as at Exit: "Disconnected" at once, and Connect free to start again.
-  StopWorking();
-  SetTitle(kNoSession);
-}
+void CAcdDocMenuHandler::OnDisconnect() { Disconnect(); }
 
 void CAcdDocMenuHandler::OnChangeServer() {
   CString names[10];
@@ -385,13 +381,18 @@ bool CAcdDocMenuHandler::IsFirstKeyChanged(const std::vector<AcdNamePair>& oldKe
 
 void CAcdDocMenuHandler::SetSelection(const std::vector<AcdNamePair>& keys, int tree) {
   if (keys.empty() || tree < 0 || tree > 1) return;
-  CriticalSectionLock lock(&SelectionLock);
-  bool wake = tree != activeTree;
-  if (activeGrid == 2 && IsFirstKeyChanged(selection, keys)) wake = true;
-  selection = keys;
-  if (wake) SetEvent(UpdateNowEvent);
-  activeTree = tree;
-  SetEvent(ViewsDirtyEvent);
+  bool changed;
+  {
+    CriticalSectionLock lock(&SelectionLock);
+    bool wake = tree != activeTree;
+    if (activeGrid == 2 && IsFirstKeyChanged(selection, keys)) wake = true;
+    changed = tree != activeTree || selection != keys;
+    selection = keys;
+    if (wake) SetEvent(UpdateNowEvent);
+    activeTree = tree;
+    SetEvent(ViewsDirtyEvent);
+  }
+  if (changed) AnswerChanged(false);
 }
 
 // ---- update-UI --------------------------------------------------------------------------------------------------------

@@ -149,8 +149,12 @@ BOOL CMainFrame::PreTranslateMessage(MSG* pMsg) {
 
 LRESULT CMainFrame::OnStatusText(WPARAM wParam, LPARAM lParam) {
   // A posted text is a heap copy that is ours to delete, whatever happens below.
-  CString text = AcdTakeStatusText(wParam, lParam);
+  std::optional<AcdAnswer> answer;
+  CString text = AcdTakeStatusText(wParam, lParam, &answer);
   int code = AcdStatusPane(wParam);
+  // The times of a read the window no longer shows say nothing of the figures it shows.
+  if (answer)
+    if (CAcdDocMenuHandler* doc = GetAcdDocument(); doc && !doc->ShowsPeriod(*answer)) text.Empty();
   if (!m_wndStatusBar.GetSafeHwnd()) return 0;
   CDC* dc = m_wndStatusBar.GetDC();
   if (!dc) return 0;

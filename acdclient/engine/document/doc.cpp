@@ -357,17 +357,22 @@ void CAcdDoc::RegisterHostView(HWND view, HANDLE event, int index) {
 
 void CAcdDoc::SetSelection(const std::vector<AcdNamePair>& keys, int tree) {
   if (keys.empty() || tree < 0 || tree > 1) return;
-  CriticalSectionLock lock(&SelectionLock);
-  bool otherTree = tree != activeTree;
-  if (activeGrid == 2) {
-    AcdNamePair oldFirst = selection.empty() ? AcdNamePair() : selection.front();
-    if (otherTree || !(oldFirst == keys.front())) SetEvent(UpdateNowEvent);
-  } else if (otherTree) {
-    SetEvent(UpdateNowEvent);
+  bool changed;
+  {
+    CriticalSectionLock lock(&SelectionLock);
+    bool otherTree = tree != activeTree;
+    if (activeGrid == 2) {
+      AcdNamePair oldFirst = selection.empty() ? AcdNamePair() : selection.front();
+      if (otherTree || !(oldFirst == keys.front())) SetEvent(UpdateNowEvent);
+    } else if (otherTree) {
+      SetEvent(UpdateNowEvent);
+    }
+    changed = otherTree || selection != keys;
+    selection = keys;
+    activeTree = tree;
+    SetEvent(ViewsDirtyEvent);
   }
-  selection = keys;
-  activeTree = tree;
-  SetEvent(ViewsDirtyEvent);
+  if (changed) AnswerChanged(false);
 }
 
 void CAcdDoc::SetActiveGrid(int grid) {
@@ -393,6 +398,55 @@ void CAcdDoc::Disconnect() {
   // The statement under way is given up as at the end, so a server that stopped answering never holds the session.
   StopWorking();
   SetTitle("no session");
+  {
+    CriticalSectionLock lock(&SelectionLock);
+    ++sessions;
+  }
+  AnswerChanged(true);
+}
+
+AcdAnswer CAcdDoc::CurrentAnswerLocked() const {
+  AcdAnswer now;
+  now.session = sessions;
+  now.server = serverName;
+  now.period = periodChanges;
+  now.tree = activeTree;
+  now.page = activeGrid;
+  now.selection = selection;
+  return now;
+}
+
+bool CAcdDoc::ShowsPeriodLocked(const AcdAnswer& answer) const {
+  return answer.session >= 0 && answer.session == sessions && answer.period == periodChanges &&
+         answer.server == serverName;
+}
+
+bool CAcdDoc::ShowsAnswer(const AcdAnswer& answer, int page, bool records) {
+  // Compared in place: a selection of many agents is not copied for every result.
+  CriticalSectionLock lock(&SelectionLock);
+  if (!ShowsPeriodLocked(answer) || answer.page != page || answer.tree != activeTree) return false;
+  // The records list the first selected item's calls: another item after it lists the same.
+  if (records) return DetailsKeyLocked(answer.selection, answer.tree) == DetailsKeyLocked(selection, activeTree);
+  return answer.selection == selection;
+}
+
+AcdAnswer CAcdDoc::CurrentAnswer() {
+  CriticalSectionLock lock(&SelectionLock);
+  return CurrentAnswerLocked();
+}
+
+bool CAcdDoc::ShowsPeriod(const AcdAnswer& answer) {
+  CriticalSectionLock lock(&SelectionLock);
+  return ShowsPeriodLocked(answer);
+}
+
+void CAcdDoc::AnswerChanged(bool readChanged) {
+  for (HWND host : hostWnd)
+    if (host && IsWindow(host)) ::SendMessage(host, WM_ACD_REFRESH, ACD_REFRESH_CHECK, 0);
+  // The times given were another read's; the next answer's come with it.
+  CString none;
+  if (readChanged && mainWnd && IsWindow(mainWnd))
+    ::SendMessage(mainWnd, WM_ACD_REFRESH, ACD_PANE_TIME_WINDOW, (LPARAM)&none);
 }
 
 BOOL CAcdDoc::StartWorker() {
@@ -409,6 +463,11 @@ BOOL CAcdDoc::StartWorker() {
   }
   ResetEvent(StopEvent);
   ResetEvent(UpdateNowEvent);
+  {
+    CriticalSectionLock lock(&SelectionLock);
+    ++sessions;
+  }
+  AnswerChanged(true);
   // Reset here as well as by the worker: a wait that comes before the thread runs must not see the last session's
   // end.
   ResetEvent(WorkerFinishedEvent);
@@ -441,8 +500,12 @@ CString CAcdDoc::GetServerName() {
 }
 
 void CAcdDoc::SetServerName(const CString& name) {
-  CriticalSectionLock lock(&SelectionLock);
-  serverName = name;
+  {
+    CriticalSectionLock lock(&SelectionLock);
+    if (serverName == name) return;
+    serverName = name;
+  }
+  AnswerChanged(true);
 }
 
 void CAcdDoc::GetTimeWindow(COleDateTime* start, COleDateTime* end) {
@@ -453,20 +516,26 @@ void CAcdDoc::GetTimeWindow(COleDateTime* start, COleDateTime* end) {
 
 void CAcdDoc::SetTimeFrame(int frame) {
   if (frame < 0 || frame > 3) return;
-  CriticalSectionLock lock(&SelectionLock);
-  timeFrame = frame;
-  if (frame < 3) windowLength = FrameLength(frame);
-  if (frame == 0) {
-    endTime = COleDateTime::GetCurrentTime();
-    startTime = endTime - windowLength;
+  {
+    CriticalSectionLock lock(&SelectionLock);
+    timeFrame = frame;
+    if (frame < 3) windowLength = FrameLength(frame);
+    if (frame == 0) {
+      endTime = COleDateTime::GetCurrentTime();
+      startTime = endTime - windowLength;
+    }
+    periodChanges++;
   }
-  periodChanges++;
+  AnswerChanged(true);
 }
 
 void CAcdDoc::SetCustomPeriod(const COleDateTime& start, const COleDateTime& end) {
-  CriticalSectionLock lock(&SelectionLock);
-  timeFrame = 3;
-  startTime = start;
-  endTime = end;
-  periodChanges++;
+  {
+    CriticalSectionLock lock(&SelectionLock);
+    timeFrame = 3;
+    startTime = start;
+    endTime = end;
+    periodChanges++;
+  }
+  AnswerChanged(true);
 }

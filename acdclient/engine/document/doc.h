@@ -105,6 +105,14 @@ public:
   void SetTimeFrame(int frame);
   void SetCustomPeriod(const COleDateTime& start, const COleDateTime& end);
 
+  // Whether a result of this answer is what the window shows on the page now (records: the list of its records). A
+  // view shows nothing until it is. User-interface thread.
+  bool ShowsAnswer(const AcdAnswer& answer, int page, bool records);
+  // What the window shows now (page: the active one).
+  AcdAnswer CurrentAnswer();
+  // Whether a period text of this answer gives the period whose figures the window shows.
+  bool ShowsPeriod(const AcdAnswer& answer);
+
   // Thread bodies.
   void RunWorker();
   int UpdateAll(CString server, CString start, CString end);
@@ -188,6 +196,24 @@ public:
   static std::atomic<int> ParkedPollRate;
 
 protected:
+  // What the window shows changed: the host views drop what no longer answers it, and another read (session,
+  // server or period) empties the period's text at once. User-interface thread.
+  void AnswerChanged(bool readChanged);
+  // What the window shows now; SelectionLock held.
+  AcdAnswer CurrentAnswerLocked() const;
+  // The answer was read in this session, from this server, for this period; SelectionLock held.
+  bool ShowsPeriodLocked(const AcdAnswer& answer) const;
+  // Counts the sessions started and ended, so that no figure of one is taken for another's. Guarded by
+  // SelectionLock.
+  int sessions = 0;
+  // What the worker's pass under way answers: read at its start, before its window and its statements, so that
+  // whatever changes after makes its figures another answer.
+  AcdAnswer passAnswer;
+  void TakePassAnswer();
+  // What each grid query's published index answers (QueryLock), and each tree's records (written under QueryLock and
+  // SelectionLock, so either lock reads them).
+  AcdAnswer gridRead[2][3];
+  AcdAnswer recordsRead[2];
   // Sets StopEvent and ends the statement under way; the worker then ends of itself.
   void StopWorking();
   // Posts a status text to the main frame as a heap copy that the frame deletes.

@@ -46,7 +46,12 @@ void CAcdDoc::RestorePollRate() {
 void CAcdDoc::SendDetailsPage(AcdRecordPage* page) {
   HWND view = hostWnd[2];
   HANDLE event = hostEvent[2];
-  if (!view || !event) return;
+  if (!view || !event || !page) return;
+  {
+    CriticalSectionLock lock(&SelectionLock);
+    page->answer = recordsRead[activeTree];
+    page->answer.page = 2;
+  }
   ResetEvent(event);
   SendMessage(view, WM_ACD_REFRESH, ACD_REFRESH_DETAILS, (LPARAM)page);
   WaitForSingleObject(event, kPageHandshakeMs);

@@ -81,9 +81,15 @@ BOOL CAcdDoc::HandToView(HWND view, HANDLE event, WPARAM code, LPARAM data) {
   }
 }
 
+void CAcdDoc::TakePassAnswer() {
+  CriticalSectionLock lock(&SelectionLock);
+  passAnswer = CurrentAnswerLocked();
+}
+
 void CAcdDoc::RunWorker() {
   ResetEvent(WorkerFinishedEvent);
-  CString server = GetServerName();
+  TakePassAnswer();
+  CString server = passAnswer.server;
   CString startText, endText;
   if (timeFrame < 3) {
     // The window that ends now, as a pass's: the times kept are those of the last session's last pass, whose window
@@ -97,6 +103,7 @@ void CAcdDoc::RunWorker() {
     endText = ToUnixTime(endTime - serverClockOffset);
     startText = ToUnixTime(startTime);
   }
+  GetTimeWindow(&passAnswer.start, &passAnswer.end);
 
   if (UpdateAll(server, startText, endText)) {
     SetEvent(ViewsDirtyEvent);
@@ -129,6 +136,7 @@ int CAcdDoc::UpdateAll(CString server, CString start, CString end) {
       }
       CriticalSectionLock lock(&QueryLock);
       query->PublishIndex();
+      gridRead[tree][grid] = passAnswer;
     }
     AcdQueryGridCallStatDetails* details = detailsQueries[tree];
     details->TakeWindowFacts(static_cast<AcdQueryGridCallStat*>(gridQueries[tree][2])->GetWindowFacts());
@@ -138,9 +146,12 @@ int CAcdDoc::UpdateAll(CString server, CString start, CString end) {
       CriticalSectionLock lock(&SelectionLock);
       whole = DetailsKeyLocked({}, tree);
     }
+    whole.period = passAnswer.period;
     {
       CriticalSectionLock lock(&QueryLock);
       details->GetRecordCache()->SetKey(whole);
+      CriticalSectionLock selectionLock(&SelectionLock);
+      recordsRead[tree] = AcdAnswer();
     }
     int ran = details->Run(server, start, end, nullptr);
     details->GetRecordCache()->EndRun();
@@ -150,6 +161,10 @@ int CAcdDoc::UpdateAll(CString server, CString start, CString end) {
     }
     CriticalSectionLock lock(&QueryLock);
     details->PublishIndex();
+    CriticalSectionLock selectionLock(&SelectionLock);
+    recordsRead[tree] = passAnswer;
+    recordsRead[tree].tree = tree;
+    recordsRead[tree].selection.clear();
   }
   return 1;
 }
@@ -228,9 +243,11 @@ void CAcdDoc::PollLoop() {
     ResetEvent(UpdateNowEvent);
     ResetEvent(DetailsRequestEvent);
 
-    CString server = GetServerName();
+    TakePassAnswer();
+    CString server = passAnswer.server;
     CString start, end;
     ComputeWindow(server, &start, &end);
+    GetTimeWindow(&passAnswer.start, &passAnswer.end);
     if (!UpdateActive(server, start, end)) return;
     SetEvent(ViewsDirtyEvent);
   }
@@ -241,8 +258,13 @@ int CAcdDoc::UpdateActive(CString server, CString start, CString end) {
   int count = 0;
   if (!servListQuery->HasServer(server, &count)) return 0;
   serverCount = count;
-  int tree = activeTree;
-  int grid = activeGrid;
+  // The tree and page of the pass's answer (a pass run without one, as a tool runs it, takes the current ones).
+  if (passAnswer.session < 0 || passAnswer.server != server) {
+    TakePassAnswer();
+    passAnswer.server = server;
+  }
+  int tree = passAnswer.tree;
+  int grid = passAnswer.page;
   // A change seen by the check is owed to both trees: the one on screen takes it now, the other when it is shown
   // (its bar's switch wakes a pass). Another server is owed to both at once: no tree may go on showing the old one.
   bool otherServer = treesAskedAgain.exchange(false);
@@ -262,6 +284,7 @@ int CAcdDoc::UpdateActive(CString server, CString start, CString end) {
   {
     CriticalSectionLock lock(&QueryLock);
     query->PublishIndex();
+    gridRead[tree][grid] = passAnswer;
   }
   AcdQuery* overranRecords = nullptr;
   AcdQueryGridCallStatDetails* details = grid == 2 ? detailsQueries[tree] : nullptr;
@@ -269,12 +292,19 @@ int CAcdDoc::UpdateActive(CString server, CString start, CString end) {
     AcdDetailsKey key;
     {
       CriticalSectionLock lock(&SelectionLock);
-      key = DetailsKeyLocked(selection, tree);
+      key = DetailsKeyLocked(passAnswer.selection, tree);
     }
+    // The period the pass reads, not one chosen since: the cache must not file its records under the new one.
+    key.period = passAnswer.period;
     {
       // Under the query lock: the view updater checks the key and builds the page in one step.
       CriticalSectionLock lock(&QueryLock);
       details->GetRecordCache()->SetKey(key);
+      // Records of another read or list in the cache answer nothing until this run has replaced them.
+      CriticalSectionLock selectionLock(&SelectionLock);
+      AcdAnswer& held = recordsRead[tree];
+      const bool sameList = DetailsKeyLocked(held.selection, tree) == DetailsKeyLocked(passAnswer.selection, tree);
+      if (!held.SameRead(passAnswer) || !sameList) held = AcdAnswer();
     }
     details->TakeWindowFacts(static_cast<AcdQueryGridCallStat*>(query)->GetWindowFacts());
     // The records' statements run outside the query lock, as the grid's do: the user-interface thread takes that
@@ -282,6 +312,8 @@ int CAcdDoc::UpdateActive(CString server, CString start, CString end) {
     if (details->Run(server, start, end, &key)) {
       CriticalSectionLock lock(&QueryLock);
       details->PublishIndex();
+      CriticalSectionLock selectionLock(&SelectionLock);
+      recordsRead[tree] = passAnswer;
     }
     details->GetRecordCache()->EndRun();
     // The records (or their count) ran into the statement limit: the page's figures are shown, its records kept.
@@ -343,9 +375,19 @@ void CAcdDoc::RunViewUpdater() {
     {
       CriticalSectionLock lock(&QueryLock);
       query = gridQueries[tree][grid];
-      if (query) query->Refresh(&viewSelection);
+      if (query) {
+        query->Refresh(&viewSelection);
+        AcdAnswer& answer = query->result.answer;
+        answer = gridRead[tree][grid];
+        answer.tree = tree;
+        answer.page = grid;
+        answer.selection = viewSelection;
+      }
       if (grid == 2 && (details = detailsQueries[tree]) && details->GetRecordCache()->IsPagePending(viewKey)) {
         details->Refresh(&viewSelection);
+        CriticalSectionLock selectionLock(&SelectionLock);
+        details->page.answer = recordsRead[tree];
+        details->page.answer.page = grid;
         pageBuilt = true;
       }
     }
@@ -355,10 +397,16 @@ void CAcdDoc::RunViewUpdater() {
     if (pageBuilt && !HandToView(hostWnd[grid], hostEvent[grid], ACD_REFRESH_DETAILS, (LPARAM)&details->page)) return;
     if (!HandToView(hostWnd[grid], hostEvent[grid], ACD_REFRESH_DATA, (LPARAM)&query->result)) return;
 
-    COleDateTime start, end;
-    GetTimeWindow(&start, &end);
-    PostStatus(ACD_PANE_TIME_WINDOW, "Start time:" + start.Format(0, LANG_USER_DEFAULT) +
-                                         "   End time:" + end.Format(0, LANG_USER_DEFAULT));
+    // The times of the read the page shows, with that read: the frame shows them only while the window shows it.
+    const AcdAnswer& shown = query->result.answer;
+    if (shown.session < 0) continue;
+    CString text = "Start time:" + shown.start.Format(0, LANG_USER_DEFAULT) +
+                   "   End time:" + shown.end.Format(0, LANG_USER_DEFAULT);
+    {
+      CriticalSectionLock lock(&WaitStateLock);
+      statusText = text;
+    }
+    if (mainWnd) AcdPostStatusText(mainWnd, ACD_PANE_TIME_WINDOW, text, &shown);
   }
 }
 
@@ -367,6 +415,11 @@ void CAcdDoc::EndSession() {
   // (after a failure the library answers at once); a server dropped from the list or an SQL error is no loss.
   bool lost = WaitForSingleObject(StopEvent, 0) != WAIT_OBJECT_0 && !connection->Ping();
   SetEvent(StopEvent);
+  {
+    // Nothing read in this session answers what the window shows from now on.
+    CriticalSectionLock lock(&SelectionLock);
+    ++sessions;
+  }
   if (viewUpdaterThread) {
     // It wakes on StopEvent from every wait.
     WaitForSingleObject(viewUpdaterThread, INFINITE);

@@ -12,7 +12,11 @@ namespace {
 struct PostedTexts {
   std::mutex mutex;
   uintptr_t next = 1;
-  std::unordered_map<uintptr_t, CString> texts;
+  struct Text {
+    CString text;
+    std::optional<AcdAnswer> answer;
+  };
+  std::unordered_map<uintptr_t, Text> texts;
 };
 
 PostedTexts& Posted() {
@@ -22,13 +26,15 @@ PostedTexts& Posted() {
 
 }  // namespace
 
-BOOL AcdPostStatusText(HWND frame, int pane, const CString& text) {
+BOOL AcdPostStatusText(HWND frame, int pane, const CString& text, const AcdAnswer* answer) {
   PostedTexts& p = Posted();
   uintptr_t ticket;
   {
     std::lock_guard lock(p.mutex);
     ticket = p.next++;
-    p.texts.emplace(ticket, text);
+    PostedTexts::Text& entry = p.texts[ticket];
+    entry.text = text;
+    if (answer) entry.answer = *answer;
   }
   if (PostMessage(frame, WM_ACD_REFRESH, (WPARAM)(pane | ACD_TEXT_OWNED), (LPARAM)ticket)) return TRUE;
   std::lock_guard lock(p.mutex);
@@ -36,14 +42,16 @@ BOOL AcdPostStatusText(HWND frame, int pane, const CString& text) {
   return FALSE;
 }
 
-CString AcdTakeStatusText(WPARAM wParam, LPARAM lParam) {
+CString AcdTakeStatusText(WPARAM wParam, LPARAM lParam, std::optional<AcdAnswer>* answer) {
+  if (answer) answer->reset();
   if (!lParam) return CString();
   if (!(wParam & ACD_TEXT_OWNED)) return *reinterpret_cast<const CString*>(lParam);
   PostedTexts& p = Posted();
   std::lock_guard lock(p.mutex);
   auto it = p.texts.find((uintptr_t)lParam);
   if (it == p.texts.end()) return CString();
-  CString text = std::move(it->second);
+  CString text = std::move(it->second.text);
+  if (answer) *answer = std::move(it->second.answer);
   p.texts.erase(it);
   return text;
 }

@@ -10,6 +10,9 @@
 // kinds), so no text changes while it is read, and a message never received (the loop stopped first) leaves its
 // copy in the table, freed at exit, instead of a lost heap block.
 #pragma once
+#include <optional>
+
+#include "acdclient/engine/queries/answer.h"
 #include "platform/text/cstring.h"
 #include "platform/window/messages.h"
 
@@ -21,6 +24,8 @@
 #define ACD_REFRESH_CLEAR 1
 #define ACD_REFRESH_DETAILS 2
 #define ACD_REFRESH_CHART_FLAG 5
+// Sent by the user-interface thread when what the window shows changed: a view drops what no longer answers it.
+#define ACD_REFRESH_CHECK 6
 
 // WM_ACD_REFRESH codes to the main frame: the status-bar pane of the text.
 #define ACD_PANE_CONNECTION 2
@@ -39,8 +44,10 @@
 // The pane of a status message (ACD_PANE_...).
 inline int AcdStatusPane(WPARAM wParam) { return (int)(wParam & ~(WPARAM)ACD_TEXT_OWNED); }
 
-// Posts a status text to the frame from any thread; FALSE (and nothing kept) when the window is gone.
-BOOL AcdPostStatusText(HWND frame, int pane, const CString& text);
+// Posts a status text to the frame from any thread; FALSE (and nothing kept) when the window is gone. A period's text
+// carries the answer it gives the times of.
+BOOL AcdPostStatusText(HWND frame, int pane, const CString& text, const AcdAnswer* answer = nullptr);
 
-// The frame's side of a status message: a copy of the text; a posted text is taken out of the table.
-CString AcdTakeStatusText(WPARAM wParam, LPARAM lParam);
+// The frame's side of a status message: a copy of the text; a posted text is taken out of the table, with its
+// answer when it has one.
+CString AcdTakeStatusText(WPARAM wParam, LPARAM lParam, std::optional<AcdAnswer>* answer = nullptr);

@@ -4,6 +4,7 @@
 #pragma once
 #include <vector>
 
+#include "acdclient/engine/queries/answer.h"
 #include "acdclient/engine/queries/index.h"
 #include "acdclient/engine/queries/name_pair.h"
 #include "acdclient/engine/queries/query.h"
@@ -27,6 +28,8 @@ struct AcdGridResult {
   float maxima[2][8] = {};
   // One row per selection key, in the selection's order.
   std::vector<AcdGridRow> rows;
+  // What the rows answer; set by the document as it hands the result on.
+  AcdAnswer answer;
 };
 
 class AcdQueryGrid : public AcdQuery {

@@ -70,6 +70,8 @@ struct AcdRecordPage {
   // One row per call record, in ascending ID: first name empty, second name the record's group (groups tree) or
   // agent (agents tree) as the database gave it, eight cells.
   std::vector<AcdGridRow> rows;
+  // The read the records come from and the key they list; set by the document as it hands the page on.
+  AcdAnswer answer;
 
   // Shows every column and clears the busy byte.
   void Reset() {

@@ -100,6 +100,11 @@ BOOL RecordingView::CreateIn(CWnd* parent, UINT id) {
 
 LRESULT RecordingView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_ACD_REFRESH) {
+    // The document's note that what the window shows changed is counted apart from the data.
+    if (wParam == ACD_REFRESH_CHECK) {
+      ++checks;
+      return 0;
+    }
     refreshes.push_back({wParam, lParam});
     if (order) order->push_back(name);
     SetEvent(m_event);

@@ -43,6 +43,7 @@ public:
     LPARAM data;
   };
   std::vector<Refresh> refreshes;
+  int checks = 0;
   // A name for the order of messages between several views.
   std::string name;
   static std::vector<std::string>* order;

@@ -3,6 +3,7 @@
 #include "acdclient/engine/document/doc.h"
 #include "acdclient/engine/document/handshake.h"
 #include "acdclient/engine/document/view_messages.h"
+#include "acdclient/engine/records/record_page.h"
 
 IMPLEMENT_DYNAMIC(CAcdHostView, CView)
 
@@ -88,11 +89,41 @@ void CAcdHostView::SendToPane(int row, WPARAM wParam, LPARAM lParam) {
 
 void CAcdHostView::PassOnRefresh(WPARAM wParam, LPARAM lParam) { SendToPane(0, wParam, lParam); }
 
+void CAcdHostView::ClearPane(int row) {
+  m_shown[row] = AcdAnswer();
+  SendToPane(row, ACD_REFRESH_CLEAR, 0);
+}
+
+void CAcdHostView::TakeRefresh(CAcdDoc* doc, WPARAM wParam, LPARAM lParam) {
+  const int code = AcdRefreshCode(wParam);
+  if (!doc || (code != ACD_REFRESH_DATA && code != ACD_REFRESH_DETAILS && code != ACD_REFRESH_CHECK)) {
+    if (code == ACD_REFRESH_CLEAR) m_shown[0] = m_shown[1] = AcdAnswer();
+    if (code != ACD_REFRESH_CHECK) PassOnRefresh(wParam, lParam);
+    return;
+  }
+  if (code == ACD_REFRESH_CHECK) {
+    for (int row = 0; row < 2; ++row)
+      if (m_shown[row].session >= 0 && !doc->ShowsAnswer(m_shown[row], m_nPage, row == 1)) ClearPane(row);
+    return;
+  }
+  if (!lParam) return;
+  const int row = code == ACD_REFRESH_DATA ? 0 : 1;
+  const AcdAnswer& answer = row == 0 ? reinterpret_cast<const AcdGridResult*>(lParam)->answer
+                                     : reinterpret_cast<const AcdRecordPage*>(lParam)->answer;
+  // Figures of another session, server, period, tree or selection: the pane shows nothing rather than them.
+  if (!doc->ShowsAnswer(answer, m_nPage, row == 1)) {
+    if (row == 0 || m_shown[1].session >= 0) ClearPane(row);
+    return;
+  }
+  m_shown[row] = answer;
+  PassOnRefresh(wParam, lParam);
+}
+
 LRESULT CAcdHostView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_ACD_REFRESH) {
     // A closing document's worker may already have freed what the message points to.
     CAcdDoc* doc = GetAcdDoc();
-    if (!doc || !doc->IsClosing()) PassOnRefresh(wParam, lParam);
+    if (!doc || !doc->IsClosing()) TakeRefresh(doc, wParam, lParam);
     // Set in every case, also when no pane took the message.
     SignalTaken(wParam);
   }

@@ -3,6 +3,7 @@
 // window and hand-shake event with the document, passes each WM_ACD_REFRESH on to its panes, then signals that it
 // has done so, and tells the document which page is active.
 #pragma once
+#include "acdclient/engine/queries/answer.h"
 #include "acdclient/ui/views/acd_view.h"
 #include "platform/framework/frames/splitter_wnd.h"
 #include "platform/framework/docview/view.h"
@@ -35,6 +36,10 @@ protected:
   virtual void SetRowHeights();
   void SendToPane(int row, WPARAM wParam, LPARAM lParam);
   CAcdDoc* GetAcdDoc() const;
+  // A result or records page is passed on only while it answers what the window shows; otherwise its pane is
+  // emptied. A check (ACD_REFRESH_CHECK) empties the panes whose answer the window no longer shows.
+  void TakeRefresh(CAcdDoc* doc, WPARAM wParam, LPARAM lParam);
+  void ClearPane(int row);
 
   afx_msg int OnCreate(LPCREATESTRUCT lpcs);
   afx_msg void OnSize(UINT nType, int cx, int cy);
@@ -45,6 +50,8 @@ protected:
   CRuntimeClass* m_pLowerClass;
   SIZE m_lowerSize;
   CSplitterWnd m_wndSplitter;
+  // What the grid pane (0) and the records pane (1) show; session -1 when nothing.
+  AcdAnswer m_shown[2];
 
   DECLARE_MESSAGE_MAP()
 };

@@ -591,6 +591,9 @@ LRESULT CALLBACK DateTimeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     case kCalendarCloseUp: CloseUp(hwnd, *p); return 0;
     case DTM_GETSYSTEMTIME:
       if (!lParam) return GDT_ERROR;
+      // A digit still waiting for a second one is part of what the field shows: whoever reads the value (a dialog
+      // ended by Enter reads it with the focus still here) gets it.
+      Commit(hwnd, *p);
       *reinterpret_cast<SYSTEMTIME*>(lParam) = p->st;
       return GDT_VALID;
     case DTM_SETSYSTEMTIME: return OnSetSystemTime(hwnd, *p, wParam, lParam);

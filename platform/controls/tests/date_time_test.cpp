@@ -5,6 +5,7 @@
 
 #include "platform/backend/headless.h"
 #include "platform/controls/common/common_controls.h"
+#include "platform/framework/wrappers/button_ctrl.h"
 #include "platform/framework/wrappers/date_time_ctrl.h"
 #include "platform/window/input.h"
 #include "platform/window/message_queue.h"
@@ -237,4 +238,47 @@ TEST_F(DateTimeTest, MonthCalendarSelectsByKeyAndClickAndRefusesBadDates) {
   // The next-month arrow turns the page without changing the selection.
   MCHITTESTINFO hit{sizeof hit, POINT{need.right - 10, 8}, 0, {}};
   EXPECT_EQ(cal.HitTest(&hit), (DWORD)MCHT_TITLEBTNNEXT);
+}
+
+// A field's first digit may wait for a second one (hour 1 of 10-12, day 1-3, month 1, a year's first digits): what
+// the field shows when its dialog ends is the value read, whether the dialog reads it with the focus still in the
+// picker (Enter), or after the focus went to OK, to the next control (Tab) or anywhere else (a click).
+TEST_F(DateTimeTest, AFirstDigitShownIsTheValueReadHoweverTheDialogEnds) {
+  CButton ok;
+  ASSERT_TRUE(ok.Create("OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, CRect(220, 30, 300, 52), &host, 1));
+  enum End { Enter, OkClick, Tab, ClickElsewhere };
+  struct Case {
+    const char* name;
+    DWORD style;
+    std::vector<UINT> keys;
+    SYSTEMTIME want;  // from 1 Feb 2026 15:33:11
+  } cases[] = {
+      {"hour", DTS_TIMEFORMAT, {'1'}, {2026, 2, 0, 1, 13, 33, 11, 0}},
+      {"minute", DTS_TIMEFORMAT, {VK_RIGHT, '1'}, {2026, 2, 0, 1, 15, 1, 11, 0}},
+      {"second", DTS_TIMEFORMAT, {VK_RIGHT, VK_RIGHT, '1'}, {2026, 2, 0, 1, 15, 33, 1, 0}},
+      {"AM/PM", DTS_TIMEFORMAT, {VK_RIGHT, VK_RIGHT, VK_RIGHT, 'a'}, {2026, 2, 0, 1, 3, 33, 11, 0}},
+      {"month", DTS_SHORTDATEFORMAT, {'1'}, {2026, 1, 0, 1, 15, 33, 11, 0}},
+      {"day", DTS_SHORTDATEFORMAT, {VK_RIGHT, '2'}, {2026, 2, 0, 2, 15, 33, 11, 0}},
+      {"year", DTS_SHORTDATEFORMAT, {VK_RIGHT, VK_RIGHT, '2'}, {2002, 2, 0, 1, 15, 33, 11, 0}},
+  };
+  const char* endNames[] = {"Enter", "OK clicked", "Tab", "a click elsewhere"};
+  for (const Case& c : cases)
+    for (End end : {Enter, OkClick, Tab, ClickElsewhere}) {
+      SCOPED_TRACE(std::string(c.name) + ", " + endNames[end]);
+      MakePicker(c.style, COleDateTime(2026, 2, 1, 15, 33, 11));
+      Keys(c.keys);
+      if (end == OkClick) platform::headless::Click(ok.m_hWnd, CPoint(10, 10));
+      if (end == Tab) ok.SetFocus();
+      if (end == ClickElsewhere) platform::headless::Click(host.m_hWnd, CPoint(5, 200));
+      platform::headless::PumpUntilIdle();
+      SYSTEMTIME read{};
+      ASSERT_EQ(host.picker.SendMessage(DTM_GETSYSTEMTIME, 0, (LPARAM)&read), GDT_VALID);
+      EXPECT_EQ(read.wYear, c.want.wYear);
+      EXPECT_EQ(read.wMonth, c.want.wMonth);
+      EXPECT_EQ(read.wDay, c.want.wDay);
+      EXPECT_EQ(read.wHour, c.want.wHour);
+      EXPECT_EQ(read.wMinute, c.want.wMinute);
+      EXPECT_EQ(read.wSecond, c.want.wSecond);
+      host.picker.DestroyWindow();
+    }
 }

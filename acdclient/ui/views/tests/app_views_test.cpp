@@ -1,11 +1,13 @@
 // The monitor with its real views against a database server of its own: the trees after the connect, a selection
 // filling the pages, the tabs, the agents bar, a status change shown in blue at the next poll, chart bars switched
 // by View > Show Graphics, the detailed records, a disconnect and a connect; snapshots of the main window.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -999,4 +1001,228 @@ TEST_F(AppViewsTest, AfterADisconnectAndAConnectNothingOfTheSessionBeforeIsShown
   for (const CString& figure : figures) EXPECT_EQ(figure, CString("27")) << "calls answered shown";
   for (const CString& caption : captions) EXPECT_NE(caption, listed(20)) << "records caption shown";
   for (const CString& caller : callers) EXPECT_EQ(caller.Left(4), CString("0556")) << (LPCTSTR)caller;
+}
+
+// A supervisor never reads one server's, period's or session's figures under another: after each change the user
+// can make, every cell of the page, the records' caption and the status bar's period are, after every message the
+// window takes, either empty or what the change's own answer shows once it has come.
+TEST_F(AppViewsTest, EveryChangeShowsOnlyItsOwnAnswerOrNothing) {
+  // Two servers whose figures differ everywhere: calls 5 h apart with one set of durations, 2 h apart with another
+  // (each time frame lists another number of them).
+  SeedServer("vxa_one", 40, 5 * 3600);
+  SeedServer("vxa_two", 120, 2 * 3600);
+  ASSERT_EQ(ExecOn(server, "UPDATE stock_cdr SET Queue_Dur = 9, Call_Dur = 170 WHERE Serv_Name = 'vxa_two'"), "");
+  doc->SetTimeFrame(0);
+  // No poll of its own: each answer comes from the pass the change wakes.
+  Connect("vxa_one", 600000);
+  HTREEITEM root = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (root = groups->GetChildItem(TVI_ROOT)) && groups->ItemHasChildren(root); }));
+  ClickTab(2);
+  ClickItem(groups, root);
+  CStatusBar& status = Frame()->m_wndStatusBar;
+  struct Shot {
+    std::vector<std::vector<std::string>> cells;
+    std::string caption, period;
+  };
+  auto shoot = [&] {
+    Shot s;
+    CAcdGridView* g = Grid(doc->activeGrid);
+    for (ROWCOL r = g->GetFirstDataRow(); r <= g->GetRowCount(); ++r) {
+      std::vector<std::string> row;
+      for (ROWCOL c = 0; c <= g->GetColCount(); ++c) row.push_back((LPCTSTR)g->GetStoredValueText(r, c));
+      s.cells.push_back(row);
+    }
+    s.caption = (LPCTSTR)Records()->GetCaption();
+    s.period = (LPCTSTR)status.GetPaneText(status.CommandToIndex(ID_INDICATOR_TIME_WINDOW));
+    return s;
+  };
+  // The change's pass has run (the wake was taken and the worker waits again), then the window takes what follows.
+  auto passDone = [&] {
+    return WaitForSingleObject(doc->UpdateNowEvent, 0) == WAIT_TIMEOUT && doc->workerWaiting == 1;
+  };
+  // Makes the change and checks every state the window shows until its answer has stood a while. A change that
+  // keeps the session, server and period (sameRead) may show the times of any pass of that read: a page shows its
+  // last pass's figures with that pass's times.
+  auto check = [&](const char* what, const std::function<void()>& change, bool sameRead, bool answered = true) {
+    SCOPED_TRACE(what);
+    std::vector<Shot> shots;
+    change();
+    shots.push_back(shoot());
+    // On the wall clock: the window's own clock may run ahead of it while the test pumps.
+    std::optional<std::chrono::steady_clock::time_point> settled;
+    ASSERT_TRUE(WaitForEach([&] {
+      shots.push_back(shoot());
+      if (!settled && passDone()) settled = std::chrono::steady_clock::now();
+      return settled && std::chrono::steady_clock::now() - *settled > std::chrono::milliseconds(1500);
+    }, 60000));
+    const Shot& last = shots.back();
+    if (answered) {
+      ASSERT_FALSE(last.cells.empty()) << "no answer came";
+      ASSERT_FALSE(last.cells[0][2].empty() && last.cells[0][12].empty()) << "the total row is empty";
+    }
+    for (size_t k = 0; k < shots.size(); ++k) {
+      const Shot& s = shots[k];
+      for (size_t r = 0; r < s.cells.size(); ++r)
+        for (size_t c = 0; c < s.cells[r].size(); ++c) {
+          if (s.cells[r][c].empty()) continue;
+          const std::string want = r < last.cells.size() && c < last.cells[r].size() ? last.cells[r][c] : "(none)";
+          ASSERT_EQ(s.cells[r][c], want) << "state " << k << " row " << r << " column " << c;
+        }
+      if (s.caption.find("records )") != std::string::npos)
+        ASSERT_EQ(s.caption, last.caption) << "state " << k;
+      if (!s.period.empty() && !sameRead)
+        ASSERT_EQ(s.period, last.period) << "state " << k;
+    }
+  };
+  // The server list's dialog answered with the server of that name.
+  auto chooseServer = [&](const char* name) {
+    platform::headless::ResetModalScript();
+    platform::headless::ScriptModal("Dialog", [name](platform::headless::ModalEvent& e, bool& answered) -> LRESULT {
+      answered = false;
+      HWND list = DialogItem(e, IDC_SERVER_LIST);
+      const int count = (int)::SendMessage(list, LB_GETCOUNT, 0, 0);
+      int at = -1;
+      for (int i = 0; i < count && at < 0; ++i) {
+        char text[64] = {};
+        ::SendMessage(list, LB_GETTEXT, i, (LPARAM)text);
+        if (std::string(text) == name) at = i;
+      }
+      EXPECT_GE(at, 0) << name << " is not listed";
+      ::SendMessage(list, LB_SETCURSEL, at, 0);
+      ::SendMessage(e.hwnd, WM_COMMAND, MAKEWPARAM(IDC_SERVER_LIST, LBN_SELCHANGE), (LPARAM)list);
+      vxatest::ClickItem(DialogItem(e, IDOK));
+      return 0;
+    });
+    Frame()->SendMessage(WM_COMMAND, ID_FILE_CHANGE_SERVER);
+  };
+  auto command = [&](UINT id) { return [id] { Frame()->SendMessage(WM_COMMAND, id); }; };
+  auto clickRoot = [&] {
+    HTREEITEM r = groups->GetChildItem(TVI_ROOT);
+    if (r) ClickItem(groups, r);
+  };
+  auto clickSales = [&] {
+    HTREEITEM r = groups->GetChildItem(TVI_ROOT);
+    HTREEITEM sales = r ? Find(groups, r, "GSales") : nullptr;
+    ASSERT_TRUE(sales);
+    ClickItem(groups, sales);
+  };
+  ASSERT_TRUE(WaitFor([&] { return Records()->GetCaption().Find("records )") > 0; }));
+  check("first answer", [] {}, true);
+  check("change of server", [&] { chooseServer("vxa_two"); }, false);
+  ASSERT_EQ(doc->GetServerName(), CString("vxa_two"));
+  check("server item", clickRoot, true);
+  check("change back", [&] { chooseServer("vxa_one"); }, false);
+  check("server item again", clickRoot, true);
+  check("weekly", command(ID_TIMEFRAME_WEEKLY), false);
+  check("monthly", command(ID_TIMEFRAME_MONTHLY), false);
+  check("daily", command(ID_TIMEFRAME_DAILY), false);
+  check("a group", clickSales, true);
+  check("the server item", clickRoot, true);
+  check("page 1", [&] { ClickTab(1); }, true);
+  check("page 0", [&] { ClickTab(0); }, true);
+  check("page 2", [&] { ClickTab(2); }, true);
+  // The bar shows the other tree in steps: the window shows it once the tree is the document's.
+  auto showTree = [&](int tree) {
+    RECT label = bar->GetBar(tree)->GetLabelRect();
+    platform::headless::Click(bar->m_hWnd, CRect(label).CenterPoint());
+    ASSERT_TRUE(WaitFor([&] { return doc->activeTree == tree; }, 60000));
+  };
+  check("the agents tree", [&] { showTree(1); }, true);
+  check("the groups tree", [&] { showTree(0); }, true);
+  check("server two again", [&] { chooseServer("vxa_two"); }, false);
+  // A custom period (the dialog's own times, its OK clicked) and a poll rate (its OK clicked).
+  auto answerOk = [&](UINT id) {
+    return [id] {
+      platform::headless::ResetModalScript();
+      platform::headless::ScriptModal("Dialog", [](platform::headless::ModalEvent& e, bool& answered) -> LRESULT {
+        answered = false;
+        vxatest::ClickItem(DialogItem(e, IDOK));
+        return 0;
+      });
+      Frame()->SendMessage(WM_COMMAND, id);
+    };
+  };
+  check("a custom period", answerOk(ID_TIMEFRAME_CUSTOM), false);
+  EXPECT_EQ(doc->GetTimeFrame(), 3);
+  check("the poll rate", answerOk(ID_OPTIONS_POLL_RATE), true);
+
+  // File > Disconnect: every cell, the caption and the period empty.
+  auto allEmpty = [&] {
+    for (int page = 0; page < 3; ++page)
+      if (Grid(page)->GetRowCount() >= Grid(page)->GetFirstDataRow()) return false;
+    return Records()->GetCaption() == "Call Statistics Detailed Information" &&
+           status.GetPaneText(status.CommandToIndex(ID_INDICATOR_TIME_WINDOW)).IsEmpty();
+  };
+  Frame()->SendMessage(WM_COMMAND, ID_FILE_DISCONNECT);
+  EXPECT_TRUE(allEmpty()) << "at once";
+  ASSERT_TRUE(WaitFor([&] { return WaitForSingleObject(doc->WorkerFinishedEvent, 0) == WAIT_OBJECT_0; }));
+  PumpApp();
+  EXPECT_TRUE(allEmpty());
+
+  // A connect shows nothing of the session before; its server item then shows the new session's answer.
+  check("a connect", [&] { Connect("vxa_two", 600000); }, false, false);
+  ASSERT_TRUE(WaitFor([&] { return (root = groups->GetChildItem(TVI_ROOT)) && groups->ItemHasChildren(root); }));
+  check("the server item after the connect", clickRoot, false);
+  // The server goes away: the session ends and nothing of it stays.
+  ASSERT_EQ(ExecOn(server, "DELETE FROM stock_agents WHERE Serv_Name = 'vxa_two'; "
+                           "DELETE FROM stock_groups WHERE Serv_Name = 'vxa_two'"),
+            "");
+  SetEvent(doc->UpdateNowEvent);
+  ASSERT_TRUE(WaitFor([&] { return WaitForSingleObject(doc->WorkerFinishedEvent, 0) == WAIT_OBJECT_0; }));
+  PumpApp();
+  EXPECT_TRUE(allEmpty());
+}
+
+// Period > Custom as a user sets it: the start hour typed as one digit ("1", which could still become 10-12) and the
+// dialog ended by Enter. The page reads the period typed: its start, the status bar's times and the records counted.
+TEST_F(AppViewsTest, ACustomPeriodTypedAndEndedByEnterIsThePagesPeriod) {
+  // Call k an hour apart, k hours ago.
+  SeedServer("vxa_typed", 48, 3600);
+  const time_t seeded = time(nullptr);
+  doc->SetTimeFrame(0);
+  ShowSalesRecords("vxa_typed");
+  ASSERT_TRUE(WaitFor([&] { return Records()->GetCaption().Find("records )") > 0; }));
+  COleDateTime now = COleDateTime::GetCurrentTime();
+  COleDateTime yesterday = now - COleDateTimeSpan(1, 0, 0, 0);
+  const COleDateTime typed(yesterday.GetYear(), yesterday.GetMonth(), yesterday.GetDay(), 13, 33, 11);
+  platform::headless::ResetModalScript();
+  platform::headless::ScriptModal("Dialog", [&](platform::headless::ModalEvent& e, bool& answered) -> LRESULT {
+    answered = false;
+    auto set = [&](int id, const COleDateTime& value) {
+      SYSTEMTIME st{};
+      value.GetAsSystemTime(st);
+      ::SendMessage(DialogItem(e, id), DTM_SETSYSTEMTIME, GDT_VALID, (LPARAM)&st);
+    };
+    // The dialog as the user finds it: yesterday at 3:33:11 PM to an hour from now.
+    set(IDC_START_DATE, typed);
+    set(IDC_START_TIME, COleDateTime(2026, 1, 1, 15, 33, 11));
+    set(IDC_END_DATE, now + COleDateTimeSpan(0, 1, 0, 0));
+    set(IDC_END_TIME, now + COleDateTimeSpan(0, 1, 0, 0));
+    ::SetFocus(DialogItem(e, IDC_START_TIME));
+    return 0;
+  });
+  platform::headless::ScriptModal("Dialog", [](platform::headless::ModalEvent&, bool& answered) -> LRESULT {
+    answered = false;
+    platform::headless::TypeText("1");
+    platform::headless::PressKey(VK_RETURN);
+    return 0;
+  });
+  Frame()->SendMessage(WM_COMMAND, ID_TIMEFRAME_CUSTOM);
+  ASSERT_EQ(doc->GetTimeFrame(), 3);
+  COleDateTime start;
+  doc->GetTimeWindow(&start, nullptr);
+  EXPECT_TRUE(start == typed) << (LPCTSTR)start.Format();
+  // Calls k hours ago from the seeding on, the typed start on (both ends of the hour well away from a call).
+  const long from = atol(CAcdDoc::ToUnixTime(typed));
+  int inPeriod = 0;
+  for (int k = 1; k <= 48; ++k) inPeriod += (long)seeded - k * 3600L >= from;
+  CString listed;
+  listed.Format("Call Statistics Detailed Information ( %d records )", inPeriod);
+  CStatusBar& status = Frame()->m_wndStatusBar;
+  const CString period = "Start time:" + typed.Format(0, LANG_USER_DEFAULT);
+  ASSERT_TRUE(WaitFor([&] {
+    return Records()->GetCaption() == listed &&
+           status.GetPaneText(status.CommandToIndex(ID_INDICATOR_TIME_WINDOW)).Find(period) == 0;
+  })) << (LPCTSTR)Records()->GetCaption() << " / "
+      << (LPCTSTR)status.GetPaneText(status.CommandToIndex(ID_INDICATOR_TIME_WINDOW));
 }

@@ -77,13 +77,21 @@ TEST_F(HostViewTest, EveryCodeGoesToTheGridPaneAndSetsTheEvent) {
   CTestHost* host = MakeHost<CTestHost>();
   ASSERT_NE(host, nullptr);
   int data = 0;
+  // A result and a page that answer what the window shows.
+  AcdGridResult result;
+  AcdRecordPage page;
+  result.answer = page.answer = doc->CurrentAnswer();
+  result.answer.page = page.answer.page = 1;
   for (WPARAM code : {0, 1, 2, 5, 9}) {
     ResetEvent(host->GetEvent());
-    host->SendMessage(WM_ACD_REFRESH, code, (LPARAM)&data);
+    LPARAM sent = code == ACD_REFRESH_DATA      ? (LPARAM)&result
+                  : code == ACD_REFRESH_DETAILS ? (LPARAM)&page
+                                                : (LPARAM)&data;
+    host->SendMessage(WM_ACD_REFRESH, code, sent);
     EXPECT_TRUE(IsSet(host->GetEvent())) << code;
     ASSERT_FALSE(host->Grid()->got.empty());
     EXPECT_EQ(host->Grid()->got.back().code, code);
-    EXPECT_EQ(host->Grid()->got.back().data, (LPARAM)&data);
+    EXPECT_EQ(host->Grid()->got.back().data, sent);
   }
   EXPECT_EQ(host->Grid()->got.size(), 5u);
 }
@@ -122,7 +130,9 @@ TEST_F(HostViewTest, AMessageTheInterfaceSendsItselfDoesNotReleaseAWaitingPoster
     HANDLE event;
     std::atomic<int> done{0};
   } job{doc.get(), host->m_hWnd, host->GetEvent()};
-  static int result = 0;
+  static AcdGridResult result;
+  result.answer = doc->CurrentAnswer();
+  result.answer.page = 1;
   HANDLE thread = CreateThread(
       nullptr, 0,
       [](LPVOID p) -> DWORD {

@@ -111,6 +111,8 @@ TEST_F(TabWndTest, TheCallStatisticsHostPassesCodesOnByItsTableAndSplitsEvenlyUn
   EXPECT_TRUE(IsSet(host->GetEvent()));
   // Code 2 reaches the records pane: an empty page shows the bare caption.
   AcdRecordPage page;
+  page.answer = doc->CurrentAnswer();
+  page.answer.page = 2;
   ResetEvent(host->GetEvent());
   host->SendMessage(WM_ACD_REFRESH, ACD_REFRESH_DETAILS, (LPARAM)&page);
   EXPECT_TRUE(IsSet(host->GetEvent()));

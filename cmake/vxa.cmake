@@ -101,11 +101,11 @@ function(vxa_add_gtest name)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include})
 endfunction()
 
-# vxa_add_db_fixture(<fixture> <data dir> [TIMEOUT <s>] SQL <file> ...)
+# vxa_add_db_fixture(<fixture> <data dir> [TIMEOUT <s>] SQL <file> ... [ARGS <dbserver option> ...])
 # A MariaDB server of the tests' own as a ctest fixture: <fixture>_start makes it fresh in <data dir> and loads the
-# SQL files in order; <fixture>_stop ends it. Tests name <fixture> under FIXTURES.
+# SQL files in order; <fixture>_stop ends it. Tests name <fixture> under FIXTURES. ARGS go to scripts/dbserver start.
 function(vxa_add_db_fixture fixture dir)
-  cmake_parse_arguments(F "" "TIMEOUT" "SQL" ${ARGN})
+  cmake_parse_arguments(F "" "TIMEOUT" "SQL;ARGS" ${ARGN})
   if(NOT F_TIMEOUT)
     set(F_TIMEOUT 120)
   endif()
@@ -113,7 +113,8 @@ function(vxa_add_db_fixture fixture dir)
   foreach(file ${F_SQL})
     list(APPEND load --sql ${file})
   endforeach()
-  add_test(NAME ${fixture}_start COMMAND ${PROJECT_SOURCE_DIR}/scripts/dbserver start ${dir} --fresh ${load})
+  add_test(NAME ${fixture}_start COMMAND ${PROJECT_SOURCE_DIR}/scripts/dbserver start ${dir} --fresh ${load}
+    ${F_ARGS})
   set_tests_properties(${fixture}_start PROPERTIES FIXTURES_SETUP ${fixture} LABELS db TIMEOUT ${F_TIMEOUT})
   add_test(NAME ${fixture}_stop COMMAND ${PROJECT_SOURCE_DIR}/scripts/dbserver stop ${dir})
   set_tests_properties(${fixture}_stop PROPERTIES FIXTURES_CLEANUP ${fixture} LABELS db TIMEOUT 60)

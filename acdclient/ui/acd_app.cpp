@@ -33,7 +33,31 @@ int CAcdApp::ExitInstance() {
   return CWinApp::ExitInstance();
 }
 
+void CAcdApp::ReportSetAsideSettings() {
+  platform::RegistryStore::SetAside setAside;
+  if (!platform::RegistryStore::Instance().TakeSetAside(setAside)) return;
+  CString text = CString("Part of the settings file ") + setAside.file.c_str() +
+                 " is damaged and could not be read; it was left out and everything else kept:\n";
+  // A file damaged all through would make a box taller than the screen.
+  const size_t kShownParts = 8;
+  for (size_t i = 0; i < setAside.parts.size() && i < kShownParts; ++i)
+    text += CString("    ") + setAside.parts[i].c_str() + "\n";
+  if (setAside.parts.size() > kShownParts) {
+    CString more;
+    more.Format("    and %d more\n", (int)(setAside.parts.size() - kShownParts));
+    text += more;
+  }
+  if (setAside.movedTo.empty())
+    text += "The file could not be moved aside, so settings will not be saved until it is corrected or removed.";
+  else
+    text += CString("The file as it was is kept unchanged as ") + setAside.movedTo.c_str() +
+            ". To get those parts back, correct them there and copy it over " + setAside.file.c_str() +
+            " while the program is not running.";
+  AfxMessageBox(text, MB_OK | MB_ICONWARNING);
+}
+
 void CAcdApp::ReportStorageFailures() {
+  ReportSetAsideSettings();
   std::string file, reason;
   if (platform::RegistryStore::Instance().TakeWriteFailure(file, reason))
     AfxMessageBox(CString("Settings could not be saved to ") + file.c_str() + ": " + reason.c_str() + ".",
@@ -89,3 +113,13 @@ void CAcdApp::OnAppAbout() {
 }
 
 CAboutDlg::CAboutDlg() : CDialog(IDD_ABOUTBOX) {}
+
+BOOL CAboutDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  for (CWnd* child = GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
+    CString text;
+    child->GetWindowText(text);
+    if (text.Left(8) == "Version ") child->SetWindowText(CString("Version ") + VXA_VERSION);
+  }
+  return TRUE;
+}

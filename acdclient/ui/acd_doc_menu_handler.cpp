@@ -118,13 +118,16 @@ void CAcdDocMenuHandler::OnConnect() {
     // The server's text is data: logged and shown as it is, never used as a format.
     CString error = connection->GetError();
     theLog.Write(error);
-    AfxMessageBox(ConnectFailureText(dialog.m_strHostAddress, connection->GetErrorNumber(), error), MB_OK);
+    AfxMessageBox(
+        ConnectFailureText(dialog.m_strHostAddress, connection->GetErrorNumber(), error, connection->AskedForTls()),
+        MB_OK);
     SendConnectionStatus("Disconnected");
     return;
   }
   CString title;
   title.Format("session : %s", (LPCTSTR)dialog.GetConnectionName());
   theLog.Write("Connected to %s", (LPCTSTR)dialog.m_strHostAddress);
+  theLog.Write("Session " + connection->GetTransport());
   CreateQueries(connection);
   SetTitle(title);
   SendConnectionStatus("Connected to MySQL database server: " + dialog.m_strHostAddress);
@@ -197,7 +200,8 @@ void CAcdDocMenuHandler::AbandonSession() {
 }
 
 void CAcdDocMenuHandler::OnDisconnect() {
-  SetEvent(StopEvent);
+  // The statement under way is given up as at Exit: "Disconnected" at once, and Connect free to start again.
+  StopWorking();
   SetTitle(kNoSession);
 }
 
@@ -237,6 +241,7 @@ void CAcdDocMenuHandler::OnChangeServer() {
   if (count >= 2) {
     CSelectServerDlg dialog;
     dialog.SetServerList(names, count);
+    dialog.m_strSelected = GetServerName();
     if (dialog.DoModal() == IDOK) SetServerName(dialog.m_strSelected);
   } else {
     SetServerName(names[0]);
@@ -244,7 +249,8 @@ void CAcdDocMenuHandler::OnChangeServer() {
   ReadTreesAgain();
 }
 
-CString CAcdDocMenuHandler::ConnectFailureText(const CString& host, unsigned code, const CString& libraryText) {
+CString CAcdDocMenuHandler::ConnectFailureText(const CString& host, unsigned code, const CString& libraryText,
+                                               bool tlsAsked) {
   // The system's error number closes the library's text of a failed link, as in "... (111)".
   int system = 0;
   std::string text = (LPCTSTR)libraryText;
@@ -255,9 +261,26 @@ CString CAcdDocMenuHandler::ConnectFailureText(const CString& host, unsigned cod
       system = std::atoi(digits.c_str());
   }
   CString cause;
+  // TLS refusals come from the library itself, not from the server.
+  CString answer = "\n\nThe server's answer: ";
   switch (code) {
     case 1044: case 1045: case 1698:
       cause = "The database server at %s did not accept the user name and password.";
+      if (!tlsAsked)
+        cause += " The connection was not encrypted: if the server takes only encrypted connections, its certificate "
+                 "authority (ssl-ca) belongs in the client option files.";
+      break;
+    case 2026:
+      answer = "\n\nThe client library's answer: ";
+      if (libraryText.Find("Validation of SSL server certificate failed") >= 0)
+        cause = "The certificate of the database server at %s is not made out to that host address, so the "
+                "connection was not made: connect by a name or address that the certificate holds.";
+      else if (libraryText.Find("server does not support it") >= 0)
+        cause = "The database server at %s does not offer an encrypted connection, which the client option files "
+                "ask for (they name a certificate authority), so the connection was not made.";
+      else
+        cause = "The certificate of the database server at %s could not be verified with the certificate authority "
+                "of the client option files, so the connection was not made.";
       break;
     case 1049: cause = "The database server at %s holds no ACD database (\"acd_db\")."; break;
     case 1130: cause = "The database server at %s does not accept connections from this computer."; break;
@@ -280,7 +303,7 @@ CString CAcdDocMenuHandler::ConnectFailureText(const CString& host, unsigned cod
   }
   CString message;
   message.Format(cause, host.IsEmpty() ? "(no host address)" : (LPCTSTR)host);
-  return message + "\n\nThe server's answer: " + libraryText;
+  return message + answer + libraryText;
 }
 
 // ---- options ----------------------------------------------------------------------------------------------------------

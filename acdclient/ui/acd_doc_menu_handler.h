@@ -69,8 +69,10 @@ public:
   // 500 ms going down, at least 1.
   static int PollRateSeconds(int ms);
   // What a failed connect tells the user: the cause in plain words for the client library's error number (and the
-  // system's error number at the end of its text), then the library's own text for whoever looks further.
-  static CString ConnectFailureText(const CString& host, unsigned code, const CString& libraryText);
+  // system's error number at the end of its text), then the library's own text for whoever looks further. A refusal
+  // of a link that asked for no TLS (tlsAsked false) adds that the link was not encrypted.
+  static CString ConnectFailureText(const CString& host, unsigned code, const CString& libraryText,
+                                    bool tlsAsked = true);
 
 protected:
   // Sends a status text to the connection pane of the main window and waits until it is shown.

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "acdclient/ui/acd_app.h"
 #include "acdclient/ui/resource.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/registry/registry.h"
+#include "platform/registry/registry_store.h"
 
 namespace {
 
@@ -26,9 +28,18 @@ CString ReadValue(HKEY key, LPCTSTR name) {
   return CString(buffer);
 }
 
-void WriteValue(HKEY key, LPCTSTR name, const CString& value) {
+LONG WriteValue(HKEY key, LPCTSTR name, const CString& value) {
   // The terminating zero counts in the length.
-  RegSetValueEx(key, name, 0, REG_SZ, (const BYTE*)(LPCTSTR)value, (DWORD)value.GetLength() + 1);
+  return RegSetValueEx(key, name, 0, REG_SZ, (const BYTE*)(LPCTSTR)value, (DWORD)value.GetLength() + 1);
+}
+
+// The name of the subkey at the index; false when there is none (or it is longer than any name listed).
+bool NameAt(HKEY key, DWORD index, CString& name) {
+  char buffer[256] = {};
+  DWORD length = sizeof buffer;
+  if (RegEnumKeyEx(key, index, buffer, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) return false;
+  name = buffer;
+  return true;
 }
 
 }  // namespace
@@ -77,20 +88,34 @@ BOOL CConnectionDialog::OnInitDialog() {
   CDialog::OnInitDialog();
   m_bShowingMembers = FALSE;
   LoadConnectionNames();
+  // Saved connections left out of a damaged file: said before the user picks among the others.
+  CAcdApp::ReportSetAsideSettings();
+  // The entry shown is selected once the list is whole.
   if (m_cbConnections.GetCount() > 0) {
     LoadConnection(m_strConnectionName);
-    // The last entry is selected once it is listed.
-    if (!IsLoadingNames()) m_cbConnections.SetCurSel(m_cbConnections.GetCount() - 1);
   } else {
     EnableControls(FALSE);
   }
   m_btnSave.EnableWindow(FALSE);
   ShowMembers();
+  // A saved connection shown: the focus starts where Enter connects, on its password when none is saved.
+  if (m_cbConnections.GetCount() > 0 && m_btnConnect.IsWindowEnabled()) {
+    GotoDlgCtrl(m_editPassword.GetWindowTextLength() == 0 ? static_cast<CWnd*>(&m_editPassword) : &m_btnConnect);
+    return FALSE;
+  }
   return TRUE;
 }
 
 int CConnectionDialog::CurrentEntry() {
-  return m_nListUsed ? m_cbConnections.GetCurSel() : m_cbConnections.GetCount() - 1;
+  if (m_nListUsed) return m_cbConnections.GetCurSel();
+  const int selected = m_cbConnections.GetCurSel();
+  return selected >= 0 ? selected : m_cbConnections.GetCount() - 1;
+}
+
+CString CConnectionDialog::EntryName(int entry) {
+  CString name;
+  if (entry >= 0 && entry < m_cbConnections.GetCount()) m_cbConnections.GetLBText(entry, name);
+  return name;
 }
 
 void CConnectionDialog::SetSavedFlag(int entry, int flag) {
@@ -105,15 +130,11 @@ void CConnectionDialog::LoadConnectionNames() {
   RegQueryInfoKey(key, nullptr, nullptr, nullptr, &count, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                   nullptr);
   // The name shown first is the last one listed: found from the end before the list is filled.
-  for (DWORD i = count; i-- > 0;) {
-    char name[256] = {};
-    DWORD length = sizeof name;
-    if (RegEnumKeyEx(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) continue;
-    m_strConnectionName = name;
-    break;
-  }
+  for (DWORD i = count; i-- > 0;)
+    if (NameAt(key, i, m_strConnectionName)) break;
   RegCloseKey(key);
   m_nNamesTotal = count;
+  m_strLastListed.Empty();
   if (ContinueLoadingNames() && m_hWnd) SetTimer(kNamesTimer, 0, nullptr);
 }
 
@@ -123,22 +144,50 @@ bool CConnectionDialog::ContinueLoadingNames() {
   if (RegOpenKeyEx(HKEY_CURRENT_USER, kConnectionsKeyForReading, 0, KEY_READ, &key) != ERROR_SUCCESS) {
     m_nNamesNext = m_nNamesTotal;  // gone meanwhile: the list keeps what it has
   } else {
+    // Other processes may have saved or deleted connections since the last slice.
+    DWORD count = 0;
+    RegQueryInfoKey(key, nullptr, nullptr, nullptr, &count, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                    nullptr);
+    m_nNamesTotal = count;
+    m_nNamesNext = FindListingPlace(key);
     const DWORD end = std::min(m_nNamesTotal, m_nNamesNext + kNamesPerSlice);
-    for (; m_nNamesNext < end; ++m_nNamesNext) {
-      char name[256] = {};
-      DWORD length = sizeof name;
-      if (RegEnumKeyEx(key, m_nNamesNext, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-        continue;
+    for (CString name; m_nNamesNext < end; ++m_nNamesNext) {
+      if (!NameAt(key, m_nNamesNext, name)) continue;
       m_cbConnections.AddString(name);
-      m_savedFlags.push_back(1);
+      m_savedFlags.push_back(kEntrySaved);
+      m_strLastListed = name;
     }
     RegCloseKey(key);
   }
   if (IsLoadingNames()) return true;
-  // Listed: the last entry is the one shown, unless the user has picked another meanwhile.
-  if (m_cbConnections.GetSafeHwnd() && m_cbConnections.GetCount() > 0 && m_cbConnections.GetCurSel() < 0)
-    m_cbConnections.SetCurSel(m_cbConnections.GetCount() - 1);
+  // Listed: the entry whose details the fields show is selected, unless the user has picked another meanwhile.
+  if (m_cbConnections.GetSafeHwnd() && m_cbConnections.GetCount() > 0 && m_cbConnections.GetCurSel() < 0) {
+    const int shown = m_cbConnections.FindStringExact(-1, m_strConnectionName);
+    if (shown >= 0) {
+      m_cbConnections.SetCurSel(shown);
+    } else {
+      // Deleted by another process meanwhile: the last entry, with its own details.
+      m_cbConnections.SetCurSel(m_cbConnections.GetCount() - 1);
+      m_strConnectionName = EntryName(m_cbConnections.GetCount() - 1);
+      LoadConnection(m_strConnectionName);
+    }
+  }
   return false;
+}
+
+DWORD CConnectionDialog::FindListingPlace(HKEY key) {
+  if (m_nNamesNext == 0 || m_strLastListed.IsEmpty()) return m_nNamesNext;
+  CString name;
+  if (NameAt(key, m_nNamesNext - 1, name) && name == m_strLastListed) return m_nNamesNext;
+  // Names came or went before it: the first name that sorts after it, in the key's order (case-folded).
+  const std::string last = platform::FoldRegistryName((LPCTSTR)m_strLastListed);
+  DWORD low = 0, high = m_nNamesTotal;
+  while (low < high) {
+    const DWORD middle = low + (high - low) / 2;
+    if (NameAt(key, middle, name) && platform::FoldRegistryName((LPCTSTR)name) <= last) low = middle + 1;
+    else high = middle;
+  }
+  return low;
 }
 
 void CConnectionDialog::FinishLoadingNames() {
@@ -167,23 +216,30 @@ void CConnectionDialog::LoadConnection(const CString& name) {
   ShowMembers();
 }
 
-void CConnectionDialog::SaveConnection(const CString& name) {
+BOOL CConnectionDialog::SaveConnection(const CString& name) {
   UpdateData(TRUE);
-  // Failures are not reported: the dialog goes on as if the values were stored.
-  WriteConnection(name, m_strHostAddress, m_strUserName, m_strPassword);
+  if (WriteConnection(name, m_strHostAddress, m_strUserName, m_strPassword)) return TRUE;
+  // Told while the dialog is open: the user can try again or keep the details elsewhere.
+  platform::RegistryStore& store = platform::RegistryStore::Instance();
+  const std::string reason = store.TakeLastWriteFailure();
+  AfxMessageBox("The connection \"" + name + "\" could not be saved to " + store.File().c_str() + ": " +
+                    reason.c_str() + ".",
+                MB_OK | MB_ICONWARNING);
+  return FALSE;
 }
 
 BOOL CConnectionDialog::WriteConnection(const CString& name, const CString& host, const CString& user,
                                         const CString& password) {
+  platform::RegistryStore::Batch batch;
   HKEY key = nullptr;
   if (RegCreateKeyEx(HKEY_CURRENT_USER, ConnectionKey(name), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE,
                      nullptr, &key, nullptr) != ERROR_SUCCESS)
     return FALSE;
-  WriteValue(key, "HostAddress", host);
-  WriteValue(key, "Password", password);
-  WriteValue(key, "UserName", user);
+  LONG rc = WriteValue(key, "HostAddress", host);
+  if (rc == ERROR_SUCCESS) rc = WriteValue(key, "Password", password);
+  if (rc == ERROR_SUCCESS) rc = WriteValue(key, "UserName", user);
   RegCloseKey(key);
-  return TRUE;
+  return batch.End() && rc == ERROR_SUCCESS;
 }
 
 BOOL CConnectionDialog::ConnectionExists(const CString& name) {
@@ -225,7 +281,7 @@ void CConnectionDialog::OnNew() {
   m_cbConnections.AddString(dialog.GetName());
   m_strConnectionName = dialog.GetName();
   m_cbConnections.SetCurSel(m_cbConnections.GetCount() - 1);
-  m_savedFlags.push_back(0);
+  m_savedFlags.push_back(kEntryUnsaved);
   m_strHostAddress = "localhost";
   m_strUserName = "root";
   // The connection shown before keeps its password: a new one starts without it.
@@ -243,7 +299,7 @@ void CConnectionDialog::OnSelChange() {
   if (entry < 0) return;
   m_cbConnections.GetLBText(entry, m_strConnectionName);
   m_btnSave.EnableWindow(TRUE);
-  if (entry < (int)m_savedFlags.size() && m_savedFlags[entry] == 1) {
+  if (entry < (int)m_savedFlags.size() && m_savedFlags[entry] == kEntrySaved) {
     DisableSave();
     LoadConnection(m_strConnectionName);
   } else {
@@ -260,15 +316,17 @@ void CConnectionDialog::OnDetailsChanged() {
   FinishLoadingNames();
   int entry = m_cbConnections.GetCurSel();
   if (entry < 0) return;
-  SetSavedFlag(entry, 0);
+  SetSavedFlag(entry, kEntryUnsaved);
   m_btnSave.EnableWindow(TRUE);
 }
 
 void CConnectionDialog::OnSave() {
   FinishLoadingNames();
-  if (m_cbConnections.GetCurSel() < 0) return;
-  SaveConnection(m_strConnectionName);
-  SetSavedFlag(m_cbConnections.GetCurSel(), 1);
+  const int entry = m_cbConnections.GetCurSel();
+  if (entry < 0) return;
+  // A save that failed leaves the entry unsaved and Save at hand.
+  if (!SaveConnection(EntryName(entry))) return;
+  SetSavedFlag(entry, kEntrySaved);
   DisableSave();
 }
 
@@ -283,9 +341,12 @@ void CConnectionDialog::OnDelete() {
   if (AfxMessageBox("Do you really want to delete connection detail", MB_YESNO) == IDYES) {
     int entry = CurrentEntry();
     if (entry >= 0 && entry < m_cbConnections.GetCount()) {
+      // The connection the user sees goes, by its entry's name.
+      const CString name = EntryName(entry);
       m_cbConnections.DeleteString(entry);
       if (entry < (int)m_savedFlags.size()) m_savedFlags.erase(m_savedFlags.begin() + entry);
-      if (!m_strConnectionName.IsEmpty()) RegDeleteKey(HKEY_CURRENT_USER, ConnectionKey(m_strConnectionName));
+      // An empty name would address the key of every connection.
+      if (!name.IsEmpty()) RegDeleteKey(HKEY_CURRENT_USER, ConnectionKey(name));
       int count = m_cbConnections.GetCount();
       int next = entry == 0 ? count - 1 : entry - 1;
       if (next >= 0) {
@@ -302,11 +363,11 @@ void CConnectionDialog::OnConnect() {
   FinishLoadingNames();
   UpdateData(TRUE);
   int entry = CurrentEntry();
-  if (entry >= 0 && entry < (int)m_savedFlags.size() && m_savedFlags[entry] == 0) {
+  if (entry >= 0 && entry < (int)m_savedFlags.size() && m_savedFlags[entry] == kEntryUnsaved) {
     if (AfxMessageBox("You have changed your connection details. Do you want to save changes?", MB_YESNO) ==
-        IDYES) {
-      SaveConnection(m_strConnectionName);
-      m_savedFlags[entry] = 1;
+            IDYES &&
+        SaveConnection(EntryName(entry))) {
+      m_savedFlags[entry] = kEntrySaved;
       DisableSave();
     }
   }

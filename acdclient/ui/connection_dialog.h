@@ -27,15 +27,19 @@ public:
   CEdit m_editPassword;
   CEdit m_editHostAddress;
   CString m_strConnectionName;
-  // One per combo entry, in the order the entries were added: 1 when the registry holds what the fields show.
+  // One per combo entry, in the order the entries were added: kEntrySaved when the registry holds what the fields
+  // show, kEntryUnsaved for a new or changed entry.
   std::vector<int> m_savedFlags;
+  static constexpr int kEntryUnsaved = 0;
+  static constexpr int kEntrySaved = 1;
   int m_nListUsed = 0;
 
   CString GetConnectionName() const { return m_strConnectionName; }
 
   // The key of a saved connection.
   static CString ConnectionKey(const CString& name);
-  // Writes a saved connection's three values (creating its key); FALSE when the key cannot be made.
+  // Writes a saved connection's key and three values in one write of the settings file, so that no other process
+  // and no end of this one ever finds the connection with some of its values; FALSE when it could not be written.
   static BOOL WriteConnection(const CString& name, const CString& host, const CString& user, const CString& password);
   static BOOL ConnectionExists(const CString& name);
   // Why a name cannot be a saved connection's name (empty, holding "\", or the name of an entry), or empty.
@@ -54,19 +58,24 @@ public:
 
   // Lists the saved connections' names: the first slice now, the rest on a timer between the dialog's other
   // messages (kNamesPerSlice a message), so that many saved connections never hold the window; the last name is
-  // known at once. FinishLoadingNames lists the rest at once (a command acts on the whole list).
+  // known at once. FinishLoadingNames lists the rest at once (a command acts on the whole list). Each slice goes on
+  // after the last name listed, wherever another process's saves and deletes have moved it meanwhile.
   void LoadConnectionNames();
   bool ContinueLoadingNames();
   void FinishLoadingNames();
   BOOL IsLoadingNames() const { return m_nNamesNext < m_nNamesTotal; }
   static constexpr DWORD kNamesPerSlice = 2000;
   void LoadConnection(const CString& name);
-  void SaveConnection(const CString& name);
+  // Saves the fields under the name; a failure is told to the user at once. FALSE when not saved.
+  BOOL SaveConnection(const CString& name);
   void EnableControls(BOOL enable);
 
 protected:
-  // The entry the steps act on: the selection once the user has used the list, else the last entry.
+  // The entry the steps act on: the selection once the user has used the list, else the entry shown (the last one
+  // unless another process added names after it while the list filled).
   int CurrentEntry();
+  // The text of an entry: the name of the connection the user sees (empty for no entry).
+  CString EntryName(int entry);
   // Moves the members into the controls without taking the edits' change notices for the user's.
   void ShowMembers();
   // The saved flag of an entry, when it has one.
@@ -75,9 +84,13 @@ protected:
   void DisableSave();
 
   BOOL m_bShowingMembers = FALSE;
-  // The names still to list: registry indexes m_nNamesNext up to m_nNamesTotal.
+  // The names still to list: registry indexes m_nNamesNext up to m_nNamesTotal, counted again at each slice.
   DWORD m_nNamesNext = 0;
   DWORD m_nNamesTotal = 0;
+  // The last name listed: the next slice starts after it.
+  CString m_strLastListed;
+  // The index of the first name after the last one listed, found again when the key's names have moved.
+  DWORD FindListingPlace(HKEY key);
   afx_msg void OnTimer(UINT_PTR nIDEvent);
 
   DECLARE_MESSAGE_MAP()

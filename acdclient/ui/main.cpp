@@ -8,6 +8,8 @@
 
 namespace {
 
+bool AsksForVersion(const char* arg) { return !std::strcmp(arg, "--version"); }
+
 bool AsksForHelp(const char* arg) {
   return !std::strcmp(arg, "--help") || !std::strcmp(arg, "-h") || !std::strcmp(arg, "-?") || !std::strcmp(arg, "/?");
 }
@@ -20,22 +22,35 @@ void PrintUsage() {
       "Options (the framework's own):\n");
   for (const CString& line : CCommandLineInfo::GetSwitchDescriptions()) std::printf("  %s\n", (LPCTSTR)line);
   std::printf(
+      "  --version               print the program's name and version\n"
       "  --help                  print this text\n"
       "\n"
       "Environment:\n"
       "  VXA_DISPLAY=sdl|headless   the display backend; unset, the display in DISPLAY or WAYLAND_DISPLAY\n"
+      "  VXA_SCALE=1..4             the screen's scale, over the desktop's own (Xft.dpi, GDK_SCALE ...)\n"
       "  VXA_REGISTRY_FILE          the file of saved connections and settings (default: the user's\n"
-      "                             configuration folder)\n");
+      "                             configuration folder)\n"
+      "  VXA_USE_POSIX_LOCALE=1     dates, times and numbers in the form of the locale in LC_ALL, LC_TIME or\n"
+      "                             LANG instead of English (United States)\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i)
+  for (int i = 1; i < argc; ++i) {
     if (AsksForHelp(argv[i])) {
       PrintUsage();
       return 0;
     }
+    if (AsksForVersion(argv[i])) {
+      std::printf("vxa %s\n", VXA_VERSION);
+      return 0;
+    }
+  }
+  // The window's class names the program whatever its file is called, so that the dock groups its windows with
+  // the desktop entry: by the entry's StartupWMClass on X11, by the entry's name on Wayland.
+  setenv("SDL_VIDEO_X11_WMCLASS", "vxa", 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", "org.ostrel.vxa", 0);
   // The program shows nothing without a display: headless runs only when asked for by name.
   const char* forced = std::getenv("VXA_DISPLAY");
   const platform::DisplayChoice& choice = platform::CurrentDisplayChoice();

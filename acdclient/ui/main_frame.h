@@ -7,7 +7,10 @@
 #include "platform/framework/bars/status_bar.h"
 #include "platform/framework/bars/tool_bar.h"
 
+
+class CAcdCallStatsDetailsView;
 class CAcdDocMenuHandler;
+class CAcdGridView;
 
 class CMainFrame : public CFrameWnd {
   DECLARE_DYNCREATE(CMainFrame)
@@ -23,22 +26,49 @@ public:
 
   BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
   void OnUpdateFrameTitle(BOOL bAddToTitle) override;
-  // A wheel notch over one of the frame's panes goes to that pane, also while another one holds the focus.
+  // The File menu's report commands are the shown page's, also while a tree (which prints itself) is active.
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+  // A wheel notch over one of the frame's panes goes to that pane, also while another one holds the focus; Ctrl+A
+  // is left to an edit field that has the focus.
   BOOL PreTranslateMessage(MSG* pMsg) override;
 
   // WM_ACD_REFRESH: a status text for the pane the code names; WM_ACD_REQUEST: a records request for the document.
   LRESULT OnStatusText(WPARAM wParam, LPARAM lParam);
   LRESULT OnDetailsRequest(WPARAM wParam, LPARAM lParam);
+  // Help > VXA Help and F1: "help_vxa.chm" beside the program when there is one, else the installed user's guide,
+  // through the desktop's opener; a message says where it is when it cannot be opened.
   void OnHelpContents();
   // The keyboard's way to the pages (Ctrl+1, Ctrl+2, Ctrl+3) and the trees (Ctrl+G, Ctrl+A), from any pane: keys that
   // no grid or tree takes for itself.
   void OnShowPage(UINT nID);
   void OnOpenTree(UINT nID);
+  // Ctrl+Tab and Ctrl+Shift+Tab where the tab window does not take them first (the trees): the next or previous page.
+  void OnStepPage(UINT nID);
+
+  // The report commands on the page shown: print, preview, page set-up, export to CSV.
+  void OnFilePrint();
+  void OnFilePrintPreview();
+  void OnFilePrintSetup();
+  void OnFileExport();
+  void OnUpdateReport(CCmdUI* pCmdUI);
+  // The page the tab window shows: its grid, and its records on Call statistics (null on the others).
+  CAcdGridView* GetShownGrid(CAcdCallStatsDetailsView** ppRecords = nullptr);
+  // Writes the page shown (and its records) to a CSV file; FALSE with a message for the user.
+  BOOL ExportShownPage(const CString& path, CString& error);
 
   // The document the frame shows (the active view's, else the template's only one).
   CAcdDocMenuHandler* GetAcdDocument();
 
 protected:
   int OnCreate(LPCREATESTRUCT lpcs);
+  // The status panes fit the bar again at a new width.
+  void OnSize(UINT nType, int cx, int cy);
+  // Sets the three status panes to their texts' widths; when they need more than the bar has, the widest give up
+  // room first and their texts are shortened with "...".
+  void FitStatusPanes();
+
+  // The texts last sent to the connection, progress and period panes, whole, and the widths they want.
+  CString m_strStatusText[3];
+  int m_nStatusWidth[3] = {};
   DECLARE_MESSAGE_MAP()
 };

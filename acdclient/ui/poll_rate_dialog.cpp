@@ -21,15 +21,28 @@ BOOL CPollRateDialog::OnInitDialog() {
   return TRUE;
 }
 
+void CPollRateDialog::SelectRefused() {
+  // The refused value is selected, so the next digit typed replaces it.
+  if (CWnd* edit = GetDlgItem(IDC_POLL_RATE)) {
+    GotoDlgCtrl(edit);
+    edit->SendMessage(EM_SETSEL, 0, -1);
+  }
+}
+
 void CPollRateDialog::OnOK() {
   // A text that is no whole number has had the framework's message; the dialog stays for a correction.
-  if (!UpdateData(TRUE)) return;
+  if (!UpdateData(TRUE)) {
+    SelectRefused();
+    return;
+  }
   if (m_nSeconds < 1) {
     AfxMessageBox("Acceptable poll rate value should be greater than 0", MB_OK);
+    SelectRefused();
     return;
   }
   if (m_nSeconds > kMaxSeconds) {
     AfxMessageBox("Acceptable poll rate value should not be greater than 86400", MB_OK);
+    SelectRefused();
     return;
   }
   if (m_nSeconds < 5) AfxMessageBox("It is recommended to select poll rate greater than 5 second.", MB_OK);

@@ -16,5 +16,7 @@ public:
   void OnOK() override;
 
 protected:
+  // Gives the edit the focus with its text selected, after a value was refused.
+  void SelectRefused();
   DECLARE_MESSAGE_MAP()
 };

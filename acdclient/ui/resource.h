@@ -74,6 +74,11 @@
 #define ID_VIEW_PAGE_CALLS 40042
 #define ID_VIEW_TREE_GROUPS 40043
 #define ID_VIEW_TREE_AGENTS 40044
+// The next and the previous page (Ctrl+Tab, Ctrl+Shift+Tab), round from the last to the first.
+#define ID_VIEW_NEXT_PAGE 40050
+#define ID_VIEW_PREV_PAGE 40051
+// The page shown to a CSV file (File > Export...).
+#define ID_FILE_EXPORT 40070
 
 // Status-bar indicators.
 #define ID_INDICATOR_TIME_WINDOW 43108

@@ -23,8 +23,11 @@ void CSelectServerDlg::DoDataExchange(CDataExchange* pDX) {
 BOOL CSelectServerDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   for (int i = 0; i < m_nCount; ++i) m_lbServers.AddString(m_strNames[i]);
-  if (m_strSelected.IsEmpty() && m_lbServers.GetCount() > 0) {
-    m_lbServers.SetCurSel(0);
+  // Opens on the server given (the one being watched); one no longer listed, or none, gives the first.
+  int shown = m_strSelected.IsEmpty() ? LB_ERR : m_lbServers.FindStringExact(-1, m_strSelected);
+  if (shown == LB_ERR) shown = 0;
+  if (m_lbServers.GetCount() > 0) {
+    m_lbServers.SetCurSel(shown);
     OnSelChange();
   }
   return TRUE;

@@ -8,6 +8,7 @@ public:
   explicit CSelectServerDlg(CWnd* pParent = nullptr);
 
   CListBox m_lbServers;
+  // Set before the dialog opens, the server it opens on (when listed); the chosen one after OK.
   CString m_strSelected;
   CString m_strNames[10];
   int m_nCount = 0;

@@ -217,11 +217,14 @@ void CGXCheckBox::DrawCheckBox(CDC* pDC, CRect rect, WORD nState, UINT nAlign, L
   if (!bmi) return;
   const BYTE* bits = reinterpret_cast<const BYTE*>(bmi) + bmi->bmiHeader.biSize +
                      GxDIBNumColors(&bmi->bmiHeader) * sizeof(RGBQUAD);
-  const int s = m_nCheckBoxSize, w = box.Width(), h = box.Height();
+  // The strip holds boxes of the classic screen's size; the box on the screen is that grown with its scale, each
+  // pixel of the strip a block of whole pixels.
+  const int cell = std::abs((int)bmi->bmiHeader.biHeight), s = m_nCheckBoxSize, w = box.Width(), h = box.Height();
+  const int sw = w * cell / s, sh = h * cell / s;
   // The top-left part of the image when the box is cut; a bottom-up strip counts its rows from the bottom.
-  const int ys = bmi->bmiHeader.biHeight > 0 ? s - h : 0;
-  if (w > 0 && h > 0)
-    ::StretchDIBits(pDC->GetSafeHdc(), box.left, box.top, w, h, index * s, ys, w, h, bits, bmi, DIB_RGB_COLORS,
+  const int ys = bmi->bmiHeader.biHeight > 0 ? cell - sh : 0;
+  if (w > 0 && h > 0 && sw > 0 && sh > 0)
+    ::StretchDIBits(pDC->GetSafeHdc(), box.left, box.top, w, h, index * cell, ys, sw, sh, bits, bmi, DIB_RGB_COLORS,
                     SRCCOPY);
   ::GlobalUnlock(dib);
 }

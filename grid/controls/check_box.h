@@ -4,6 +4,7 @@
 // ("1" when empty), the unchecked text 51020 ("0"); a TriState style makes every other value indeterminate.
 #pragma once
 #include "grid/engine/cells/control.h"
+#include "platform/base/screen_scale.h"
 #include "platform/theme/theme_library.h"
 
 class CGXStylesMap;
@@ -65,7 +66,7 @@ public:
   HGLOBAL m_hbmPrint = nullptr;
   UINT m_nBitmapResourceId;
   UINT m_nPrintResourceId;
-  int m_nCheckBoxSize = 13;
+  int m_nCheckBoxSize = platform::ScaleToScreen(13);  // 13 on the classic screen
   BOOL m_bPressed = FALSE;
   CRect m_rectBox;
 

@@ -13,6 +13,7 @@
 #include "grid/model/param/properties.h"
 #include "grid/model/style/control_ids.h"
 #include "grid/model/style/styles_map.h"
+#include "platform/base/screen_scale.h"
 #include "platform/framework/core/window_dc.h"
 #include "platform/gdi/cdc.h"
 #include "platform/gdi/gdi.h"
@@ -24,7 +25,12 @@ const GX_CONTROL_CLASS CGXRadioButtonEx::classCGXRadioButtonEx = {"CGXRadioButto
 
 namespace {
 
-constexpr int kButton = 13, kTextIndent = 18, kButtonIndent = 3, kGap = 2;
+// Sizes of the classic screen, grown with the screen's scale.
+constexpr int kClassicButton = 13;
+int Button() { return platform::ScaleToScreen(kClassicButton); }
+int TextIndent() { return platform::ScaleToScreen(18); }
+int ButtonIndent() { return platform::ScaleToScreen(3); }
+int Gap() { return platform::ScaleToScreen(2); }
 
 // The non-empty lines of the style's choice list.
 std::vector<CString> Choices(const CGXStyle& style) {
@@ -70,17 +76,17 @@ std::vector<GX_RADIO_CHOICE> Lay(CDC* pDC, const CRect& interior, const std::vec
     c.text = choices[i];
     const int top = bHorizontal ? interior.top : interior.top + (int)i * h;
     const int tw = pDC->GetTextExtent(c.text).cx;
-    const int buttonTop = top + (h - kButton) / 2;
+    const int buttonTop = top + (h - Button()) / 2;
     if (bTextFirst) {
-      c.label.SetRect(x + kButtonIndent, top, x + kButtonIndent + tw, top + h);
-      c.button.SetRect(c.label.right + kGap, buttonTop, c.label.right + kGap + kButton, buttonTop + kButton);
+      c.label.SetRect(x + ButtonIndent(), top, x + ButtonIndent() + tw, top + h);
+      c.button.SetRect(c.label.right + Gap(), buttonTop, c.label.right + Gap() + Button(), buttonTop + Button());
     } else {
-      c.button.SetRect(x + kButtonIndent, buttonTop, x + kButtonIndent + kButton, buttonTop + kButton);
-      c.label.SetRect(x + kTextIndent, top, bHorizontal ? x + kTextIndent + tw : interior.right, top + h);
+      c.button.SetRect(x + ButtonIndent(), buttonTop, x + ButtonIndent() + Button(), buttonTop + Button());
+      c.label.SetRect(x + TextIndent(), top, bHorizontal ? x + TextIndent() + tw : interior.right, top + h);
     }
     c.slot.UnionRect(&c.button, &c.label);
     c.slot.top = top, c.slot.bottom = top + h;
-    if (bHorizontal) x = c.slot.right + kGap;
+    if (bHorizontal) x = c.slot.right + Gap();
     out.push_back(c);
   }
   return out;
@@ -133,7 +139,9 @@ void CGXRadioButton::DrawButton(CDC* pDC, const CRect& button, BOOL bSelected, c
   if (!mem.CreateCompatibleDC(pDC)) return;
   CBitmap* old = mem.SelectObject(&m_strip);
   const int index = (bSelected ? 1 : 0) + (m_bDraw3dFrame ? 2 : 0);
-  pDC->BitBlt(button.left, button.top, kButton, kButton, &mem, index * kButton, 0, SRCCOPY);
+  // The strip's buttons are of the classic size: each of their pixels a block of whole pixels.
+  pDC->StretchBlt(button.left, button.top, Button(), Button(), &mem, index * kClassicButton, 0, kClassicButton,
+                  kClassicButton, SRCCOPY);
   mem.SelectObject(old);
 }
 
@@ -173,7 +181,7 @@ SIZE& CGXRadioButton::CalcContentSize(SIZE& size, CDC* pDC, ROWCOL, ROWCOL, cons
   for (const CString& c : choices) width = std::max<int>(width, pDC->GetTextExtent(c).cx);
   const int height = RowHeight(pDC) * (int)choices.size();
   if (oldFont) pDC->SelectObject(CFont::FromHandle(oldFont));
-  return AddBorderToSize(size, width + kTextIndent + 4, height + 4, style);
+  return AddBorderToSize(size, width + TextIndent() + 4, height + 4, style);
 }
 
 BOOL CGXRadioButton::SelectChoice(int nIndex, UINT nStoreFlags) {

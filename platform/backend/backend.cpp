@@ -36,6 +36,12 @@ bool Set(const char* name) {
   std::exit(1);
 }
 
+// A screen without a display: the classic 1920 x 1080 grown with the scale, as a screen of that scale has more pixels
+// for the same inches.
+std::unique_ptr<DisplayBackend> NewHeadless() {
+  return std::make_unique<HeadlessBackend>(SIZE{ScaleToScreen(1920), ScaleToScreen(1080)});
+}
+
 // Picks the backend for this process from VXA_DISPLAY and the display variables.
 std::unique_ptr<DisplayBackend> Choose() {
   const char* forced = std::getenv("VXA_DISPLAY");
@@ -43,14 +49,14 @@ std::unique_ptr<DisplayBackend> Choose() {
   DisplayChoice& c = Choice();
   if (want == "headless") {
     c = DisplayChoice{"headless", false, {}};
-    return std::make_unique<HeadlessBackend>();
+    return NewHeadless();
   }
   if (!want.empty() && want != "sdl")
     Fail("VXA_DISPLAY must be \"sdl\" or \"headless\", not \"" + want + "\"");
   bool announced = Set("DISPLAY") || Set("WAYLAND_DISPLAY");
   if (want.empty() && !announced) {
     c = DisplayChoice{"headless", false, {}};
-    return std::make_unique<HeadlessBackend>();
+    return NewHeadless();
   }
   std::string error;
   if (auto sdl = SdlBackend::Open(&error)) {
@@ -59,10 +65,18 @@ std::unique_ptr<DisplayBackend> Choose() {
   }
   if (want == "sdl") Fail("VXA_DISPLAY=sdl, but no display could be opened: " + error);
   c = DisplayChoice{"headless", true, "no display could be opened (" + error + "); running headless"};
-  return std::make_unique<HeadlessBackend>();
+  return NewHeadless();
 }
 
 void TakeScreen(DisplayBackend& b) {
+  ScaleSettings settings = EnvironmentScaleSettings();
+  b.ReadScaleSettings(&settings);
+  std::string warning;
+  SetScreenScale(ChooseScreenScale(settings, &warning));
+  if (!warning.empty()) {
+    std::fprintf(stderr, "vxa: %s\n", warning.c_str());
+    std::fflush(stderr);
+  }
   SIZE s = b.ScreenSize();
   SetScreenSize(s.cx, s.cy);
   SetWorkArea(b.WorkArea());

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xresource.h>
 #include <X11/Xutil.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -162,13 +163,14 @@ SDL_SystemCursor SystemCursor(UINT id) {
 
 // An icon or cursor drawn into 32-bit pixels with alpha: drawn once on black and once on white, a pixel that
 // changes with the background is transparent.
+// An icon's or cursor's image at the screen's scale (each of its pixels a block of whole pixels), with its hot spot.
 SDL_Surface* IconImage(HICON icon, POINT* hotspot) {
   ICONINFO info{};
   if (!GetIconInfo(icon, &info)) return nullptr;
   BITMAP bm{};
   GetObject(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bm, &bm);
-  int w = bm.bmWidth, h = info.hbmColor ? bm.bmHeight : bm.bmHeight / 2;
-  if (hotspot) *hotspot = POINT{(LONG)info.xHotspot, (LONG)info.yHotspot};
+  const int w = ScaleToScreen(bm.bmWidth), h = ScaleToScreen(info.hbmColor ? bm.bmHeight : bm.bmHeight / 2);
+  if (hotspot) *hotspot = POINT{(LONG)ScaleToScreen((int)info.xHotspot), (LONG)ScaleToScreen((int)info.yHotspot)};
   if (info.hbmMask) DeleteObject(info.hbmMask);
   if (info.hbmColor) DeleteObject(info.hbmColor);
   if (w <= 0 || h <= 0 || w > 256 || h > 256) return nullptr;
@@ -414,6 +416,34 @@ RECT SdlBackend::WorkArea() {
   SDL_Rect r{};
   if (SDL_GetDisplayUsableBounds(0, &r) != 0 || r.w <= 0 || r.h <= 0) return DisplayBackend::WorkArea();
   return RECT{r.x, r.y, r.x + r.w, r.y + r.h};
+}
+
+void SdlBackend::ReadScaleSettings(ScaleSettings* settings) {
+  if (Display* display = m_impl->x11 ? m_impl->x11 : SdlDisplayConnection()) {
+    // The resources the desktop set on the screen when SDL connected (xrdb), as the X toolkits read them.
+    if (const char* text = XResourceManagerString(display)) {
+      XrmInitialize();
+      if (XrmDatabase db = XrmGetStringDatabase(text)) {
+        char* type = nullptr;
+        XrmValue value{};
+        if (XrmGetResource(db, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr) {
+          char* end = nullptr;
+          double dpi = std::strtod(value.addr, &end);
+          if (end != value.addr && dpi > 0) settings->xftDpi = dpi;
+        }
+        XrmDestroyDatabase(db);
+      }
+    }
+    return;
+  }
+  // Elsewhere (Wayland) the output's scale: a window's pixels against its size.
+  SDL_Window* probe = SDL_CreateWindow("", 0, 0, 64, 64, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!probe) return;
+  int w = 0, h = 0, pw = 0, ph = 0;
+  SDL_GetWindowSize(probe, &w, &h);
+  SDL_GetWindowSizeInPixels(probe, &pw, &ph);
+  SDL_DestroyWindow(probe);
+  if (w > 0 && pw > 0) settings->outputScale = double(pw) / w;
 }
 
 cairo_surface_t* SdlBackend::Surface(HWND top, SIZE size) {

@@ -17,6 +17,7 @@ public:
 
   SIZE ScreenSize() override;
   RECT WorkArea() override;
+  void ReadScaleSettings(ScaleSettings* settings) override;
   cairo_surface_t* Surface(HWND top, SIZE size) override;
   cairo_surface_t* ExistingSurface(HWND top) override;
   void ReleaseSurface(HWND top) override;

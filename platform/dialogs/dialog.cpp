@@ -10,6 +10,7 @@
 #include "platform/backend/modal_script.h"
 #include "platform/base/errors.h"
 #include "platform/base/mul_div.h"
+#include "platform/base/screen_scale.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/colors/system_colors.h"
 #include "platform/menus/menu.h"
@@ -168,7 +169,7 @@ bool Headless() { return ModalLoopsEndWhenIdle(); }
 HFONT TemplateFont(const DialogTemplate& t) {
   if (!(t.style & DS_SETFONT)) return nullptr;
   LOGFONT lf{};
-  lf.lfHeight = -MulDiv(t.pointSize, 96, 72);
+  lf.lfHeight = -MulDiv(t.pointSize, platform::ScreenDpi(), 72);
   lf.lfWeight = t.weight ? t.weight : FW_NORMAL;
   lf.lfItalic = t.italic;
   lf.lfCharSet = DEFAULT_CHARSET;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/screen_scale.h"
 #include "platform/framework/core/win_app.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/colors/system_colors.h"
@@ -16,7 +17,8 @@
 
 namespace {
 
-constexpr int kMargin = 11, kIcon = 32, kButtonW = 75, kButtonH = 23, kGap = 6;
+// The box's sizes on the classic screen, grown with the screen's scale.
+int Px(int classic) { return platform::ScaleToScreen(classic); }
 constexpr int kTextId = 0xFFFF;
 
 struct Box {
@@ -49,7 +51,7 @@ void DrawIcon(HDC dc, const RECT& r, UINT icon) {
   SelectObject(dc, ob);
   DeleteObject(b);
   LOGFONT lf{};
-  lf.lfHeight = -20;
+  lf.lfHeight = platform::ScaleToScreen(-20);
   lf.lfWeight = FW_BOLD;
   std::strcpy(lf.lfFaceName, "Arial");
   HFONT f = CreateFontIndirect(&lf);
@@ -72,36 +74,36 @@ void Layout(HWND dlg, Box& box) {
   HGDIOBJ old = SelectObject(dc, font);
   bool icon = (box.type & MB_ICONMASK) != 0;
   int nButtons = (int)box.buttons.size();
-  int buttonsW = nButtons * kButtonW + (nButtons - 1) * kGap;
+  int buttonsW = nButtons * Px(75) + (nButtons - 1) * Px(6);
   RECT frame{0, 0, 0, 0};
   AdjustWindowRectEx(&frame, (DWORD)GetWindowLong(dlg, GWL_STYLE), FALSE, (DWORD)GetWindowLong(dlg, GWL_EXSTYLE));
   int frameW = frame.right - frame.left, frameH = frame.bottom - frame.top;
-  int maxText = std::max(100, (int)(work.right - work.left) * 3 / 4 - frameW - 2 * kMargin - (icon ? kIcon + kMargin : 0));
+  int maxText = std::max(100, (int)(work.right - work.left) * 3 / 4 - frameW - 2 * Px(11) - (icon ? Px(32) + Px(11) : 0));
   RECT tr{0, 0, maxText, 0};
   DrawText(dc, box.text.c_str(), -1, &tr, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
   int textW = std::min((int)tr.right, maxText), textH = tr.bottom;
-  int maxTextH = (int)(work.bottom - work.top) - frameH - 3 * kMargin - kButtonH;
+  int maxTextH = (int)(work.bottom - work.top) - frameH - 3 * Px(11) - Px(23);
   if (textH > maxTextH) textH = std::max(0, maxTextH);
   SelectObject(dc, old);
   ReleaseDC(dlg, dc);
-  int contentW = std::max(buttonsW, (icon ? kIcon + kMargin : 0) + textW);
-  int clientW = contentW + 2 * kMargin;
-  int top = kMargin;
-  int bodyH = std::max(textH, icon ? kIcon : 0);
-  int x = kMargin;
+  int contentW = std::max(buttonsW, (icon ? Px(32) + Px(11) : 0) + textW);
+  int clientW = contentW + 2 * Px(11);
+  int top = Px(11);
+  int bodyH = std::max(textH, icon ? Px(32) : 0);
+  int x = Px(11);
   if (icon) {
-    box.iconRect = RECT{x, top, x + kIcon, top + kIcon};
-    x += kIcon + kMargin;
+    box.iconRect = RECT{x, top, x + Px(32), top + Px(32)};
+    x += Px(32) + Px(11);
   }
   HWND text = GetDlgItem(dlg, kTextId);
   MoveWindow(text, x, top + (bodyH - textH) / 2, textW, textH, FALSE);
-  int by = top + bodyH + kMargin;
+  int by = top + bodyH + Px(11);
   int bx = (clientW - buttonsW) / 2;
   for (auto& [id, label] : box.buttons) {
-    MoveWindow(GetDlgItem(dlg, id), bx, by, kButtonW, kButtonH, FALSE);
-    bx += kButtonW + kGap;
+    MoveWindow(GetDlgItem(dlg, id), bx, by, Px(75), Px(23), FALSE);
+    bx += Px(75) + Px(6);
   }
-  int clientH = by + kButtonH + kMargin;
+  int clientH = by + Px(23) + Px(11);
   int w = clientW + frameW, h = clientH + frameH;
   w = std::min(w, (int)(work.right - work.left));
   h = std::min(h, (int)(work.bottom - work.top));

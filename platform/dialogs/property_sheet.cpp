@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/base/screen_scale.h"
 #include "platform/framework/core/win_app.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/colors/system_colors.h"
@@ -15,7 +16,8 @@ IMPLEMENT_DYNAMIC(CPropertySheet, CWnd)
 
 namespace {
 
-constexpr int kMargin = 7, kButtonW = 75, kButtonH = 23, kGap = 6;
+// The sheet's sizes on the classic screen, grown with the screen's scale.
+int Px(int classic) { return platform::ScaleToScreen(classic); }
 
 INT_PTR CALLBACK SheetDlgProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
@@ -199,7 +201,7 @@ void CPropertySheet::Layout() {
   m_tabHeight = tm.tmHeight + 8;
   SIZE page{0, 0};
   m_tabs.clear();
-  int x = kMargin + 2;
+  int x = Px(7) + 2;
   for (CPropertyPage* p : m_pages) {
     platform::DialogTemplate t;
     if (PageTemplate(p->m_lpszTemplateName, &t)) {
@@ -211,7 +213,7 @@ void CPropertySheet::Layout() {
     SIZE text{};
     CString title = p->m_strCaption;
     ::GetTextExtentPoint32(dc, title, title.GetLength(), &text);
-    m_tabs.push_back(RECT{x, kMargin, x + text.cx + 12, kMargin + m_tabHeight});
+    m_tabs.push_back(RECT{x, Px(7), x + text.cx + 12, Px(7) + m_tabHeight});
     x += text.cx + 12;
   }
   ::SelectObject(dc, old);
@@ -219,19 +221,19 @@ void CPropertySheet::Layout() {
   int buttons = 0;
   for (int id : {IDOK, IDCANCEL, ID_APPLY_NOW, IDHELP})
     if (::GetDlgItem(m_hWnd, id)) ++buttons;
-  int buttonsW = buttons * kButtonW + (buttons - 1) * kGap;
-  int frameW = std::max({(int)page.cx + 4, buttonsW, x - kMargin});
-  m_pageRect = RECT{kMargin + 2, kMargin + m_tabHeight + 2, kMargin + 2 + frameW - 4,
-                    kMargin + m_tabHeight + 2 + (int)page.cy};
-  int clientW = frameW + 2 * kMargin;
-  int by = m_pageRect.bottom + 2 + kMargin;
-  int bx = clientW - kMargin - buttonsW;
+  int buttonsW = buttons * Px(75) + (buttons - 1) * Px(6);
+  int frameW = std::max({(int)page.cx + 4, buttonsW, x - Px(7)});
+  m_pageRect = RECT{Px(7) + 2, Px(7) + m_tabHeight + 2, Px(7) + 2 + frameW - 4,
+                    Px(7) + m_tabHeight + 2 + (int)page.cy};
+  int clientW = frameW + 2 * Px(7);
+  int by = m_pageRect.bottom + 2 + Px(7);
+  int bx = clientW - Px(7) - buttonsW;
   for (int id : {IDOK, IDCANCEL, ID_APPLY_NOW, IDHELP})
     if (HWND b = ::GetDlgItem(m_hWnd, id)) {
-      ::MoveWindow(b, bx, by, kButtonW, kButtonH, FALSE);
-      bx += kButtonW + kGap;
+      ::MoveWindow(b, bx, by, Px(75), Px(23), FALSE);
+      bx += Px(75) + Px(6);
     }
-  RECT r{0, 0, clientW, by + kButtonH + kMargin};
+  RECT r{0, 0, clientW, by + Px(23) + Px(7)};
   ::AdjustWindowRectEx(&r, GetStyle(), FALSE, GetExStyle());
   int w = r.right - r.left, h = r.bottom - r.top;
   RECT work, around;

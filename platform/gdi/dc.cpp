@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/base/screen_scale.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_internal.h"
 #include "platform/gdi/surface_dc.h"
@@ -312,6 +313,7 @@ static DC* NewDC(cairo_surface_t* target, POINT origin, HWND hwnd) {
   dc->origin = origin;
   dc->hwnd = hwnd;
   dc->screen_caps = hwnd != nullptr;
+  if (dc->screen_caps) dc->dpi_x = dc->dpi_y = ScreenDpi();
   InitState(dc->st);
   RegisterDC(dc);
   return dc;
@@ -345,7 +347,10 @@ void DestroySurfaceDC(HDC hdc) { DeleteDC(hdc); }
 
 HDC CreateScreenDC(cairo_surface_t* overlay) {
   HDC hdc = CreateSurfaceDC(overlay, POINT{0, 0}, nullptr, nullptr);
-  if (DC* dc = LookupDC(hdc)) dc->screen_caps = true;
+  if (DC* dc = LookupDC(hdc)) {
+    dc->screen_caps = true;
+    dc->dpi_x = dc->dpi_y = ScreenDpi();
+  }
   return hdc;
 }
 
@@ -384,11 +389,9 @@ HDC CreateCompatibleDC(HDC ref) {
   Bitmap* stock = StockBitmap();
   DC* dc = NewDC(stock->surface, POINT{0, 0}, nullptr);
   DC* r = LookupDC(ref);
-  if (r) {
-    // Compatible with a printer page: the same resolution.
-    dc->dpi_x = r->dpi_x;
-    dc->dpi_y = r->dpi_y;
-  }
+  // Compatible with a printer page: the same resolution; with the screen (no DC given): the screen's.
+  dc->dpi_x = r ? r->dpi_x : platform::ScreenDpi();
+  dc->dpi_y = r ? r->dpi_y : platform::ScreenDpi();
   // Compatible with the screen (no DC given, or a window's or the screen's DC): answers as the screen does.
   dc->screen_caps = !r || r->screen_caps;
   dc->memory = true;

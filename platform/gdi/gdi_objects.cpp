@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "platform/base/screen_scale.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_internal.h"
 
@@ -113,7 +114,7 @@ static Brush* MakeStockBrush(COLORREF c, int style) {
 
 static Font* MakeStockFont(const char* face, int height, int weight, int pitch) {
   auto* f = Make<Font>(OBJ_FONT);
-  f->lf.lfHeight = height;
+  f->lf.lfHeight = platform::ScaleToScreen(height);  // the screen's fonts
   f->lf.lfWeight = weight;
   f->lf.lfCharSet = ANSI_CHARSET;
   f->lf.lfPitchAndFamily = BYTE(pitch);

@@ -1,7 +1,9 @@
 // User interface elements in the classic look: 3-D edges, frame controls (buttons, arrows, caption glyphs,
 // check marks) and the dotted focus rectangle.
 #include <algorithm>
+#include <cmath>
 
+#include "platform/base/screen_scale.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_internal.h"
 #include "platform/gdi/colors/system_colors.h"
@@ -49,11 +51,20 @@ void Arrow(HDC hdc, const RECT& r, int dir, COLORREF c) {
   }
 }
 
-void CheckMark(HDC hdc, int x, int y, COLORREF c) {
-  // A 7x7 tick: columns three pixels tall, down to the third column and up again.
+// Device pixels per classic pixel: the screen's scale on the screen and its memory DCs; 1 elsewhere (a printer
+// keeps its own resolution).
+double GlyphScale(HDC hdc) {
+  DC* dc = LookupDC(hdc);
+  return dc && dc->screen_caps ? platform::ScreenScale() : 1;
+}
+
+int At(double k, int v) { return int(std::lround(v * k)); }
+
+void CheckMark(HDC hdc, int x, int y, COLORREF c, double k) {
+  // A 7x7 tick: columns three pixels tall, down to the third column and up again (whole device pixels at any scale).
   for (int i = 0; i < 7; i++) {
-    int top = i <= 2 ? y + 2 + i : y + 4 - (i - 2);
-    Fill(hdc, x + i, top, x + i + 1, top + 3, c);
+    int top = i <= 2 ? 2 + i : 4 - (i - 2);
+    Fill(hdc, x + At(k, i), y + At(k, top), x + At(k, i + 1), y + At(k, top + 3), c);
   }
 }
 
@@ -110,8 +121,9 @@ BOOL DrawFrameControl(HDC hdc, LPRECT rc, UINT type, UINT state) {
         if (state & DFCS_ADJUSTRECT) *rc = r;
         return TRUE;
       }
-      // Check boxes and radio buttons: a 13x13 box at the left, centred vertically.
-      int size = std::min<int>(13, std::min(r.right - r.left, r.bottom - r.top));
+      // Check boxes and radio buttons: a 13x13 box (at the screen's scale) at the left, centred vertically.
+      const double k = GlyphScale(hdc);
+      int size = std::min<int>(At(k, 13), std::min(r.right - r.left, r.bottom - r.top));
       RECT b{r.left, r.top + (r.bottom - r.top - size) / 2, r.left + size, 0};
       b.bottom = b.top + size;
       COLORREF well = (pushed && !(state & DFCS_CHECKED)) || inactive ? SystemColor(COLOR_3DFACE)
@@ -125,7 +137,7 @@ BOOL DrawFrameControl(HDC hdc, LPRECT rc, UINT type, UINT state) {
           HBRUSH dot = CreateSolidBrush(ink);
           SelectObject(hdc, GetStockObject(NULL_PEN));
           SelectObject(hdc, dot);
-          Ellipse(hdc, b.left + 4, b.top + 4, b.right - 3, b.bottom - 3);
+          Ellipse(hdc, b.left + At(k, 4), b.top + At(k, 4), b.right - At(k, 3), b.bottom - At(k, 3));
           SelectObject(hdc, fill);
           DeleteObject(dot);
         }
@@ -139,7 +151,8 @@ BOOL DrawFrameControl(HDC hdc, LPRECT rc, UINT type, UINT state) {
       DrawEdge(hdc, &e, EDGE_SUNKEN, BF_RECT | BF_ADJUST | ((state & DFCS_FLAT) ? BF_FLAT : 0));
       Fill(hdc, e.left, e.top, e.right, e.bottom, well);
       if (state & DFCS_CHECKED)
-        CheckMark(hdc, e.left + 1, e.top + 1, (kind & DFCS_BUTTON3STATE) ? SystemColor(COLOR_3DSHADOW) : ink);
+        CheckMark(hdc, e.left + At(k, 1), e.top + At(k, 1), (kind & DFCS_BUTTON3STATE) ? SystemColor(COLOR_3DSHADOW) : ink,
+                  k);
       return TRUE;
     }
     case DFC_SCROLL: {
@@ -214,9 +227,12 @@ BOOL DrawFrameControl(HDC hdc, LPRECT rc, UINT type, UINT state) {
       switch (state & 0x1F) {
         case DFCS_MENUARROW: Arrow(hdc, r, 3, c); break;
         case DFCS_MENUARROWRIGHT: Arrow(hdc, r, 2, c); break;
-        case DFCS_MENUCHECK:
-          CheckMark(hdc, r.left + (r.right - r.left - 7) / 2, r.top + (r.bottom - r.top - 7) / 2 - 1, c);
+        case DFCS_MENUCHECK: {
+          const double k = GlyphScale(hdc);
+          CheckMark(hdc, r.left + (r.right - r.left - At(k, 7)) / 2, r.top + (r.bottom - r.top - At(k, 7)) / 2 - At(k, 1),
+                    c, k);
           break;
+        }
         case DFCS_MENUBULLET: {
           int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
           Fill(hdc, cx - 2, cy - 1, cx + 2, cy + 2, c);

@@ -1,5 +1,7 @@
 #include "platform/print/print_dialog.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -11,7 +13,9 @@
 #include "platform/controls/standard/edit.h"
 #include "platform/controls/standard/static_control.h"
 #include "platform/dialogs/dialog.h"
+#include "platform/dialogs/file_dialog.h"
 #include "platform/dialogs/message_box.h"
+#include "platform/print/desk_printers.h"
 #include "platform/window/input.h"
 #include "platform/window/message_queue.h"
 
@@ -44,13 +48,97 @@ namespace {
 
 using namespace platform::print;
 
-constexpr int kPrinter = 1139, kOutput = 1140, kAll = 1056, kSelection = 1057, kPages = 1058, kFrom = 1152,
-              kTo = 1153, kCopies = 1154, kToFile = 1040;
+constexpr int kPrinter = 1139, kOutput = 1140, kBrowse = 1141, kAll = 1056, kSelection = 1057, kPages = 1058,
+              kFrom = 1152, kTo = 1153, kCopies = 1154, kToFile = 1040, kPaper = 1137, kPortrait = 1059,
+              kLandscape = 1060;
+
+// The paper sizes the printers take, as the set-up form offers them.
+constexpr std::pair<short, const char*> kPapers[] = {{DMPAPER_A4, "A4"}, {DMPAPER_LETTER, "Letter"}};
 
 struct PrintState {
-  LPPRINTDLG pd;
+  LPPRINTDLG pd = nullptr;
   bool committed = false;  // OK read the controls into the record
+  std::vector<platform::print::DeskPrinter> desk;  // the combo's items after "PDF"
+  std::string file;                                // the PDF file of the printer "PDF"
+  int chosen = 0;                                  // 0: "PDF", else desk[chosen - 1]
 };
+
+std::string DevNamesPart(HGLOBAL h, int which) {
+  std::string out;
+  auto* p = static_cast<const char*>(h ? ::GlobalLock(h) : nullptr);
+  if (!p) return out;
+  auto* dn = reinterpret_cast<const DEVNAMES*>(p);
+  size_t size = ::GlobalSize(h);
+  WORD off = which == 0 ? dn->wDriverOffset : which == 1 ? dn->wDeviceOffset : dn->wOutputOffset;
+  if (off < size) out.assign(p + off, strnlen(p + off, size - off));
+  ::GlobalUnlock(h);
+  return out;
+}
+
+// The printers offered ("PDF", then the desk's, its default first) and the one the record names.
+void ReadPrinters(PrintState& st) {
+  st.desk = DeskPrinters();
+  std::string device = DevNamesPart(st.pd->hDevNames, 1), output = DevNamesPart(st.pd->hDevNames, 2);
+  for (size_t i = 0; i < st.desk.size(); ++i)
+    if (st.desk[i].name == device) st.chosen = (int)i + 1;
+  // A port that is a path is the PDF file; "PDF" stands for the default one.
+  st.file = output.find('/') != std::string::npos ? output : std::string((LPCTSTR)GetDefaultOutput());
+}
+
+// What the chosen printer makes: the PDF file, or the desk printer's description and place.
+std::string OutputText(const PrintState& st) {
+  if (st.chosen == 0) return st.file;
+  const DeskPrinter& p = st.desk[st.chosen - 1];
+  return p.location.empty() ? p.description : p.description + " (" + p.location + ")";
+}
+
+void ShowChoice(HWND dlg, const PrintState& st) {
+  SetDlgItemText(dlg, kOutput, OutputText(st).c_str());
+  EnableWindow(GetDlgItem(dlg, kBrowse), st.chosen == 0);
+}
+
+// The PDF file's name, chosen through the file dialog.
+void BrowseFile(HWND dlg, PrintState& st) {
+  char path[4096] = "";
+  std::strncpy(path, st.file.c_str(), sizeof path - 1);
+  OPENFILENAME ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = dlg;
+  ofn.lpstrFilter = "PDF files (*.pdf)\0*.pdf\0All files (*.*)\0*.*\0";
+  ofn.lpstrFile = path;
+  ofn.nMaxFile = sizeof path;
+  ofn.lpstrTitle = "Print to PDF File";
+  ofn.lpstrDefExt = "pdf";
+  ofn.Flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST;
+  if (GetSaveFileName(&ofn)) {
+    st.file = path;
+    ShowChoice(dlg, st);
+  }
+}
+
+// Writes the chosen printer into the record (in its own blocks where they can take it).
+void StorePrinter(PrintState& st) {
+  LPPRINTDLG pd = st.pd;
+  std::string driver = st.chosen ? kDeskDriver : kPrinterName;
+  std::string device = st.chosen ? st.desk[st.chosen - 1].name : kPrinterName;
+  std::string output = st.chosen ? kDeskDriver : st.file;
+  if (!SetDevNames(pd->hDevNames, driver.c_str(), device.c_str(), output.c_str())) {
+    HGLOBAL fresh = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DEVNAMES));
+    if (fresh && SetDevNames(fresh, driver.c_str(), device.c_str(), output.c_str())) {
+      if (pd->hDevNames) ::GlobalFree(pd->hDevNames);
+      pd->hDevNames = fresh;
+    } else if (fresh) {
+      ::GlobalFree(fresh);
+    }
+  }
+  if (auto* m = static_cast<DEVMODE*>(pd->hDevMode ? ::GlobalLock(pd->hDevMode) : nullptr)) {
+    if (::GlobalSize(pd->hDevMode) >= sizeof(DEVMODE)) {
+      std::memset(m->dmDeviceName, 0, sizeof m->dmDeviceName);
+      std::strncpy(m->dmDeviceName, device.c_str(), sizeof m->dmDeviceName - 1);
+    }
+    ::GlobalUnlock(pd->hDevMode);
+  }
+}
 
 short DevModeCopies(HGLOBAL hDevMode) {
   short copies = 1;
@@ -91,10 +179,45 @@ bool ReadNumber(HWND dlg, int id, int lo, int hi, const char* what, int* out) {
   return true;
 }
 
+// The set-up form's page: paper size and orientation, from and into the DEVMODE.
+void ShowPage(HWND dlg, HGLOBAL hDevMode) {
+  short paper = DMPAPER_A4, orientation = DMORIENT_PORTRAIT;
+  if (auto* m = static_cast<DEVMODE*>(hDevMode ? ::GlobalLock(hDevMode) : nullptr)) {
+    if (::GlobalSize(hDevMode) >= sizeof(DEVMODE)) {
+      if (m->dmFields & DM_PAPERSIZE) paper = m->dmPaperSize;
+      if (m->dmFields & DM_ORIENTATION) orientation = m->dmOrientation;
+    }
+    ::GlobalUnlock(hDevMode);
+  }
+  int index = 0;
+  for (size_t i = 0; i < std::size(kPapers); ++i) {
+    SendDlgItemMessage(dlg, kPaper, CB_ADDSTRING, 0, (LPARAM)kPapers[i].second);
+    if (kPapers[i].first == paper) index = (int)i;
+  }
+  SendDlgItemMessage(dlg, kPaper, CB_SETCURSEL, index, 0);
+  CheckRadioButton(dlg, kPortrait, kLandscape, orientation == DMORIENT_LANDSCAPE ? kLandscape : kPortrait);
+}
+
+void StorePage(HWND dlg, HGLOBAL hDevMode) {
+  auto* m = static_cast<DEVMODE*>(hDevMode ? ::GlobalLock(hDevMode) : nullptr);
+  if (!m) return;
+  if (::GlobalSize(hDevMode) >= sizeof(DEVMODE)) {
+    LRESULT index = SendDlgItemMessage(dlg, kPaper, CB_GETCURSEL, 0, 0);
+    if (index >= 0 && (size_t)index < std::size(kPapers)) m->dmPaperSize = kPapers[index].first;
+    m->dmOrientation = IsDlgButtonChecked(dlg, kLandscape) == BST_CHECKED ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+    m->dmFields |= DM_PAPERSIZE | DM_ORIENTATION;
+  }
+  ::GlobalUnlock(hDevMode);
+}
+
 // OK: checks the entries and writes them into the record; false keeps the dialog open.
 bool Commit(HWND dlg, PrintState& st) {
   LPPRINTDLG pd = st.pd;
-  if (pd->Flags & PD_PRINTSETUP) return st.committed = true;
+  if (pd->Flags & PD_PRINTSETUP) {
+    StorePrinter(st);
+    StorePage(dlg, pd->hDevMode);
+    return st.committed = true;
+  }
   int from = pd->nFromPage, to = pd->nToPage, copies = 1;
   bool pages = IsDlgButtonChecked(dlg, kPages) == BST_CHECKED;
   bool selection = IsDlgButtonChecked(dlg, kSelection) == BST_CHECKED;
@@ -119,6 +242,7 @@ bool Commit(HWND dlg, PrintState& st) {
   // With PD_USEDEVMODECOPIES the copies travel in the DEVMODE and the record asks for one.
   SetDevModeCopies(pd->hDevMode, (short)copies);
   pd->nCopies = (pd->Flags & PD_USEDEVMODECOPIES) ? 1 : (WORD)copies;
+  StorePrinter(st);
   return st.committed = true;
 }
 
@@ -130,8 +254,10 @@ INT_PTR CALLBACK PrintProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam)
       SetWindowLongPtr(dlg, DWLP_USER, (LONG_PTR)st);
       LPPRINTDLG pd = st->pd;
       SendDlgItemMessage(dlg, kPrinter, CB_ADDSTRING, 0, (LPARAM)kPrinterName);
-      SendDlgItemMessage(dlg, kPrinter, CB_SETCURSEL, 0, 0);
-      SetDlgItemText(dlg, kOutput, (LPCTSTR)GetDefaultOutput());
+      for (const auto& p : st->desk) SendDlgItemMessage(dlg, kPrinter, CB_ADDSTRING, 0, (LPARAM)p.name.c_str());
+      SendDlgItemMessage(dlg, kPrinter, CB_SETCURSEL, st->chosen, 0);
+      ShowChoice(dlg, *st);
+      if (pd->Flags & PD_PRINTSETUP) ShowPage(dlg, pd->hDevMode);
       if (!(pd->Flags & PD_PRINTSETUP)) {
         int check = (pd->Flags & PD_PAGENUMS) && !(pd->Flags & PD_NOPAGENUMS)   ? kPages
                     : (pd->Flags & PD_SELECTION) && !(pd->Flags & PD_NOSELECTION) ? kSelection
@@ -155,7 +281,17 @@ INT_PTR CALLBACK PrintProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND: {
       if (!st) return FALSE;
       int id = LOWORD(wParam);
+      if (id == kPrinter && HIWORD(wParam) == CBN_SELCHANGE) {
+        LRESULT sel = SendDlgItemMessage(dlg, kPrinter, CB_GETCURSEL, 0, 0);
+        st->chosen = sel > 0 && (size_t)sel <= st->desk.size() ? (int)sel : 0;
+        ShowChoice(dlg, *st);
+        return TRUE;
+      }
       if (HIWORD(wParam) != BN_CLICKED) return FALSE;
+      if (id == kBrowse) {
+        BrowseFile(dlg, *st);
+        return TRUE;
+      }
       if (id == kAll || id == kSelection || id == kPages) {
         EnableRange(dlg);
         return TRUE;
@@ -182,7 +318,7 @@ std::vector<BYTE> PrintTemplate(DWORD flags) {
   t.pointSize = 8;
   t.face = "MS Shell Dlg";
   t.cx = 240;
-  t.cy = setup ? 80 : 160;
+  t.cy = setup ? 128 : 160;
   auto add = [&](const char* cls, const char* text, int id, short x, short y, short cx, short cy, DWORD style) {
     t.AddItem(cls, text, id, x, y, cx, cy, style);
   };
@@ -190,9 +326,17 @@ std::vector<BYTE> PrintTemplate(DWORD flags) {
   add("Static", "&Name:", IDC_STATIC, 14, 18, 36, 8, SS_LEFT);
   add("ComboBox", "", kPrinter, 52, 16, 174, 60, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP);
   add("Static", "Output:", IDC_STATIC, 14, 36, 36, 8, SS_LEFT);
-  add("Static", "", kOutput, 52, 36, 174, 8, SS_LEFT | SS_PATHELLIPSIS);
-  short y = 58;
-  if (!setup) {
+  add("Static", "", kOutput, 52, 36, 124, 8, SS_LEFT | SS_PATHELLIPSIS | SS_NOPREFIX);
+  add("Button", "&Browse...", kBrowse, 180, 33, 46, 14, BS_PUSHBUTTON | WS_TABSTOP);
+  short y = 108;
+  if (setup) {
+    add("Button", "Paper", IDC_STATIC, 7, 58, 130, 42, BS_GROUPBOX);
+    add("Static", "Si&ze:", IDC_STATIC, 14, 74, 30, 8, SS_LEFT);
+    add("ComboBox", "", kPaper, 46, 72, 84, 60, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP);
+    add("Button", "Orientation", IDC_STATIC, 143, 58, 90, 42, BS_GROUPBOX);
+    add("Button", "&Portrait", kPortrait, 150, 70, 76, 10, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP);
+    add("Button", "&Landscape", kLandscape, 150, 84, 76, 10, BS_AUTORADIOBUTTON);
+  } else {
     add("Button", "Print range", IDC_STATIC, 7, 58, 130, 70, BS_GROUPBOX);
     add("Button", "&All", kAll, 14, 70, 100, 10, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP);
     add("Button", "P&ages", kPages, 14, 84, 40, 10, BS_AUTORADIOBUTTON);
@@ -220,7 +364,9 @@ BOOL PrintDlg(LPPRINTDLG lppd) {
   if (!lppd->hDevMode) lppd->hDevMode = platform::print::CreateDefaultDevMode();
   if (!lppd->hDevNames) lppd->hDevNames = platform::print::CreateDevNames(nullptr);
   if (!(lppd->Flags & PD_RETURNDEFAULT)) {
-    PrintState st{lppd};
+    PrintState st;
+    st.pd = lppd;
+    ReadPrinters(st);
     std::vector<BYTE> tmpl = PrintTemplate(lppd->Flags);
     HWND owner = lppd->hwndOwner && IsWindow(lppd->hwndOwner) ? GetAncestor(lppd->hwndOwner, GA_ROOT) : nullptr;
     HWND dlg = CreateDialogIndirectParam(nullptr, (LPCDLGTEMPLATE)tmpl.data(), owner, PrintProc, (LPARAM)&st);
@@ -231,7 +377,7 @@ BOOL PrintDlg(LPPRINTDLG lppd) {
     options.idleResult = IDOK;
     options.text = "Print";
     options.flags = lppd->Flags;
-    options.items = {platform::print::kPrinterName, (LPCTSTR)platform::print::GetDefaultOutput()};
+    options.items = {st.chosen ? st.desk[st.chosen - 1].name : platform::print::kPrinterName, OutputText(st)};
     INT_PTR answer = platform::RunModalDialog(dlg, owner, options);
     if (IsWindow(dlg)) DestroyWindow(dlg);
     if (answer != IDOK) return FALSE;
@@ -249,4 +395,25 @@ BOOL PrintDlg(LPPRINTDLG lppd) {
     if (!lppd->hDC) return FALSE;
   }
   return TRUE;
+}
+
+void platform::headless::ScriptPrintDlgChoice(const std::string& printer, const std::string& pdfFile) {
+  ScriptModal("PrintDlg", [printer, pdfFile](ModalEvent& e, bool& answered) -> LRESULT {
+    HWND combo = GetDlgItem(e.hwnd, kPrinter);
+    LRESULT index = SendMessage(combo, CB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)printer.c_str());
+    auto* st = (PrintState*)GetWindowLongPtr(e.hwnd, DWLP_USER);
+    if (index < 0 || !st) {
+      answered = true;
+      return IDCANCEL;
+    }
+    SendMessage(combo, CB_SETCURSEL, (WPARAM)index, 0);
+    SendMessage(e.hwnd, WM_COMMAND, MAKEWPARAM(kPrinter, CBN_SELCHANGE), (LPARAM)combo);
+    if (index == 0 && !pdfFile.empty()) {
+      st->file = pdfFile;
+      ShowChoice(e.hwnd, *st);
+    }
+    SendMessage(e.hwnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(e.hwnd, IDOK));
+    answered = false;
+    return 0;
+  });
 }

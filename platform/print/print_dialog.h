@@ -1,6 +1,12 @@
-// The print dialog of the one printer: page range, copies and the PDF file, a modal dialog of the dialog manager.
-// Headless a "PrintDlg" step answers it (1 prints, 2 cancels) or acts on its window; unscripted it prints.
+// The print dialog: the printer (the PDF file, its name chosen through the file dialog, or one of the desk's
+// printers), page range and copies, a modal dialog of the dialog manager; its set-up form has the printer, the
+// paper size (A4, Letter) and the orientation.
+// OK writes the printer chosen into the record's DEVNAMES (in place) and DEVMODE (with the set-up form's page).
+// Headless a "PrintDlg" step answers it (1 prints, 2 cancels) or acts on its window; unscripted it prints with the
+// record's settings.
 #pragma once
+#include <string>
+
 #include "platform/print/printer.h"
 #include "platform/window/window.h"
 
@@ -52,3 +58,11 @@ typedef PRINTDLG PRINTDLGA;
 BOOL PrintDlg(LPPRINTDLG lppd);
 // The printer described by a DEVNAMES/DEVMODE pair (null: the default), as a DC.
 HDC CreatePrinterDCFromSettings(HGLOBAL hDevNames, HGLOBAL hDevMode, BOOL bInfoOnly = FALSE);
+
+namespace platform::headless {
+
+// Queues a "PrintDlg" step that chooses a printer as the user would ("PDF" or a desk printer's queue; for "PDF" a
+// non-empty pdfFile names the file) and presses OK; a printer the dialog does not offer cancels it.
+void ScriptPrintDlgChoice(const std::string& printer, const std::string& pdfFile = "");
+
+}  // namespace platform::headless

@@ -7,14 +7,16 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
 
-#include "platform/window/screen_overlay.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/surface_dc.h"
+#include "platform/print/desk_printers.h"
+#include "platform/window/screen_overlay.h"
 
 namespace {
 
@@ -26,7 +28,11 @@ struct Job {
   cairo_surface_t* pdf = nullptr;
   FILE* file = nullptr;
   std::string output;               // the file the DC was made for
-  std::string target, temp;
+  std::string queue;                // a desk printer's queue: the job goes there instead of to a file
+  std::string target, temp;         // target empty: the temporary file goes to the queue
+  std::string docName;
+  int copies = 1;
+  int queueJob = 0;                 // the print service's id of the last job handed to the queue
   bool infoOnly = false;
   bool inDoc = false, inPage = false, writeFailed = false;
   int width = 0, height = 0;        // pixels
@@ -76,7 +82,15 @@ void CloseJobFile(Job* job, bool keep) {
     if (std::fclose(job->file) != 0) job->writeFailed = true;
     job->file = nullptr;
   }
-  if (keep && !job->writeFailed) {
+  if (keep && !job->writeFailed && job->target.empty()) {
+    std::string said;
+    job->queueJob = platform::print::SubmitToQueue(job->queue, job->temp, job->docName, job->copies, &said);
+    if (!job->queueJob) {
+      job->writeFailed = true;
+      job->error.Format("Cannot print on \"%s\": %s", job->queue.c_str(), said.c_str());
+    }
+    ::unlink(job->temp.c_str());
+  } else if (keep && !job->writeFailed) {
     if (std::rename(job->temp.c_str(), job->target.c_str()) != 0) {
       job->writeFailed = true;
       job->error.Format("Cannot write \"%s\": %s", job->target.c_str(), std::strerror(errno));
@@ -84,7 +98,8 @@ void CloseJobFile(Job* job, bool keep) {
   }
   if (!keep || job->writeFailed) {
     if (job->error.IsEmpty() && job->writeFailed)
-      job->error.Format("Cannot write \"%s\": the disk refused the data.", job->target.c_str());
+      job->error.Format("Cannot write \"%s\": the disk refused the data.",
+                        (job->target.empty() ? job->temp : job->target).c_str());
     if (!job->temp.empty()) ::unlink(job->temp.c_str());
   }
   job->inDoc = job->inPage = false;
@@ -126,7 +141,12 @@ bool IsOurPrinter(LPCTSTR driver, LPCTSTR device) {
 }
 
 HDC MakeDC(LPCTSTR driver, LPCTSTR device, LPCTSTR output, const DEVMODE* dm, bool infoOnly) {
-  if (!IsOurPrinter(driver, device)) return nullptr;
+  // Any other printer named is one of the desk's, when the print service has its queue.
+  std::string queue;
+  if (!IsOurPrinter(driver, device)) {
+    if (!device || !*device || !platform::print::IsDeskPrinter(device)) return nullptr;
+    queue = device;
+  }
   InstallHook();
   // A4 unless the settings ask for letter; landscape swaps the sides.
   double wPt = 595.28, hPt = 841.89;
@@ -141,7 +161,12 @@ HDC MakeDC(LPCTSTR driver, LPCTSTR device, LPCTSTR output, const DEVMODE* dm, bo
   job->heightPt = hPt;
   job->width = (int)(wPt / 72.0 * platform::print::kPrinterDpi + 0.5);
   job->height = (int)(hPt / 72.0 * platform::print::kPrinterDpi + 0.5);
-  job->output = output && *output && strcasecmp(output, platform::print::kPrinterName) != 0 ? output : "";
+  job->queue = queue;
+  if (dm && (dm->dmFields & DM_COPIES) && dm->dmCopies > 1) job->copies = dm->dmCopies;
+  // A queue's port is the service itself; only a printer "PDF" writes to the file its port names.
+  bool port = output && *output && strcasecmp(output, platform::print::kPrinterName) != 0 &&
+              strcasecmp(output, platform::print::kDeskDriver) != 0;
+  job->output = port && queue.empty() ? output : "";
   job->page = cairo_image_surface_create(CAIRO_FORMAT_RGB24, job->width, job->height);
   if (cairo_surface_status(job->page) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(job->page);
@@ -177,24 +202,44 @@ int StartDoc(HDC hdc, const DOCINFO* lpdi) {
   if (!job || job->infoOnly || job->inDoc) return SP_ERROR;
   job->error.Empty();
   job->writeFailed = false;
+  job->queueJob = 0;
+  job->docName = lpdi && lpdi->lpszDocName ? lpdi->lpszDocName : "";
   if (lpdi && lpdi->lpszOutput && *lpdi->lpszOutput)
     job->target = lpdi->lpszOutput;
+  else if (!job->queue.empty())
+    job->target.clear();
   else if (!job->output.empty())
     job->target = job->output;
   else
     job->target = (LPCTSTR)platform::print::GetDefaultOutput();
-  // Written beside the target, renamed at the end: a failed job leaves nothing behind.
-  job->temp = job->target + ".part" + std::to_string((long)::getpid());
-  job->file = std::fopen(job->temp.c_str(), "wb");
+  if (job->target.empty()) {
+    // For a queue: a private temporary file, handed to the service at the end and then removed.
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/vxa-print-XXXXXX.pdf";
+    int fd = ::mkstemps(pattern.data(), 4);
+    if (fd < 0) {
+      job->error.Format("Cannot print on \"%s\": no temporary file: %s", job->queue.c_str(), std::strerror(errno));
+      return SP_ERROR;
+    }
+    job->temp = pattern;
+    job->file = ::fdopen(fd, "wb");
+    if (!job->file) ::close(fd);
+  } else {
+    // Written beside the target, renamed at the end: a failed job leaves nothing behind.
+    job->temp = job->target + ".part" + std::to_string((long)::getpid());
+    job->file = std::fopen(job->temp.c_str(), "wb");
+  }
   if (!job->file) {
-    job->error.Format("Cannot write \"%s\": %s", job->target.c_str(), std::strerror(errno));
+    job->error.Format("Cannot write \"%s\": %s", (job->target.empty() ? job->temp : job->target).c_str(),
+                      std::strerror(errno));
+    if (job->target.empty()) ::unlink(job->temp.c_str());
     return SP_ERROR;
   }
   job->pdf = cairo_pdf_surface_create_for_stream(WriteToFile, job, job->widthPt, job->heightPt);
   if (cairo_surface_status(job->pdf) != CAIRO_STATUS_SUCCESS) {
     job->inDoc = true;
     CloseJobFile(job, false);
-    job->error.Format("Cannot write \"%s\".", job->target.c_str());
+    job->error.Format("Cannot write \"%s\".", (job->target.empty() ? job->temp : job->target).c_str());
     return SP_ERROR;
   }
   if (lpdi && lpdi->lpszDocName) cairo_pdf_surface_set_metadata(job->pdf, CAIRO_PDF_METADATA_TITLE, lpdi->lpszDocName);
@@ -299,28 +344,41 @@ HGLOBAL CreateDefaultDevMode() {
 
 HGLOBAL CreateDevNames(LPCTSTR lpszOutput) {
   // The port "PDF" stands for the printer's default file, looked up when a job starts.
-  std::string output = lpszOutput ? lpszOutput : kPrinterName;
-  size_t n = std::strlen(kPrinterName);
-  size_t size = sizeof(DEVNAMES) + 2 * (n + 1) + output.size() + 1;
-  HGLOBAL h = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
-  auto* p = static_cast<char*>(::GlobalLock(h));
-  if (!p) return h;
-  auto* dn = reinterpret_cast<DEVNAMES*>(p);
-  size_t at = sizeof(DEVNAMES);
-  dn->wDriverOffset = (WORD)at;
-  std::memcpy(p + at, kPrinterName, n + 1);
-  at += n + 1;
-  dn->wDeviceOffset = (WORD)at;
-  std::memcpy(p + at, kPrinterName, n + 1);
-  at += n + 1;
-  dn->wOutputOffset = (WORD)at;
-  std::memcpy(p + at, output.c_str(), output.size() + 1);
-  dn->wDefault = DN_DEFAULTPRN;
-  ::GlobalUnlock(h);
+  HGLOBAL h = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DEVNAMES));
+  if (h && !SetDevNames(h, kPrinterName, kPrinterName, lpszOutput ? lpszOutput : kPrinterName)) {
+    ::GlobalFree(h);
+    return nullptr;
+  }
   return h;
 }
 
+BOOL SetDevNames(HGLOBAL hDevNames, LPCTSTR lpszDriver, LPCTSTR lpszDevice, LPCTSTR lpszOutput) {
+  std::string names[3] = {lpszDriver ? lpszDriver : "", lpszDevice ? lpszDevice : "", lpszOutput ? lpszOutput : ""};
+  size_t size = sizeof(DEVNAMES);
+  for (const auto& n : names) size += n.size() + 1;
+  // Without GMEM_MOVEABLE a fixed block (whose handle is its address) is never moved to a new handle.
+  if (size > 0xFFFF || !hDevNames || ::GlobalReAlloc(hDevNames, size, GMEM_ZEROINIT) != hDevNames) return FALSE;
+  auto* p = static_cast<char*>(::GlobalLock(hDevNames));
+  if (!p) return FALSE;
+  auto* dn = reinterpret_cast<DEVNAMES*>(p);
+  WORD* offsets[3] = {&dn->wDriverOffset, &dn->wDeviceOffset, &dn->wOutputOffset};
+  size_t at = sizeof(DEVNAMES);
+  for (int i = 0; i < 3; ++i) {
+    *offsets[i] = (WORD)at;
+    std::memcpy(p + at, names[i].c_str(), names[i].size() + 1);
+    at += names[i].size() + 1;
+  }
+  dn->wDefault = strcasecmp(names[1].c_str(), kPrinterName) == 0 ? DN_DEFAULTPRN : 0;
+  ::GlobalUnlock(hDevNames);
+  return TRUE;
+}
+
 BOOL IsPrinterDC(HDC hdc) { return Find(hdc) != nullptr; }
+
+int GetQueueJobId(HDC hdc) {
+  Job* job = Find(hdc);
+  return job ? job->queueJob : 0;
+}
 
 CString GetLastJobError(HDC hdc) {
   Job* job = Find(hdc);

@@ -1,4 +1,5 @@
-// Printing: one printer, "PDF", that writes each print job to a PDF file. A printer DC draws a page as vectors:
+// Printing: the printer "PDF", that writes each print job to a PDF file, and the desk's printers (desk_printers.h),
+// whose jobs are rendered the same way to a temporary PDF that their queue takes at EndDoc. A printer DC draws a page as vectors:
 // fills and straight lines as rectangles, text as text above them; raster operations still work on pixels as on
 // screen (an image at the printer's resolution, made when one needs it), and what they change joins the page as
 // images of just those pixels. EndPage places the page's drawing on the PDF page, the text staying text.
@@ -79,12 +80,13 @@ typedef DOCINFO DOCINFOA;
 #define SP_OUTOFDISK (-4)
 typedef BOOL(CALLBACK* ABORTPROC)(HDC, int);
 
-// A DC for the printer "PDF" (driver and device may be null or "PDF"); lpszOutput names the file. Null for any
-// other printer.
+// A DC for the printer "PDF" (driver and device may be null or "PDF"), lpszOutput naming the file; or for a desk
+// printer (the device names its queue, the driver is "CUPS"). Null for a printer that is neither.
 HDC CreateDC(LPCTSTR lpszDriver, LPCTSTR lpszDevice, LPCTSTR lpszOutput, const DEVMODE* lpInitData);
 // An information context: the printer's capabilities, without a job.
 HDC CreateIC(LPCTSTR lpszDriver, LPCTSTR lpszDevice, LPCTSTR lpszOutput, const DEVMODE* lpInitData);
 // > 0 (the job's id) when the job started; SP_ERROR when its file cannot be written (nothing is left behind).
+// A job given an output file writes the PDF there, on any printer.
 int StartDoc(HDC hdc, const DOCINFO* lpdi);
 int StartPage(HDC hdc);
 int EndPage(HDC hdc);
@@ -104,9 +106,13 @@ CString GetDefaultOutput();
 // given, by default the port "PDF": the default file at the time a job starts).
 HGLOBAL CreateDefaultDevMode();
 HGLOBAL CreateDevNames(LPCTSTR lpszOutput);
+// Rewrites a DEVNAMES block in place (the handle stays the same, so whoever shares it sees the new printer).
+BOOL SetDevNames(HGLOBAL hDevNames, LPCTSTR lpszDriver, LPCTSTR lpszDevice, LPCTSTR lpszOutput);
 // Whether a DC is a printer DC of this area, and the last error of its job as a text for the user.
 BOOL IsPrinterDC(HDC hdc);
 CString GetLastJobError(HDC hdc);
+// The print service's id of the last job a desk printer's DC handed to its queue (0: none).
+int GetQueueJobId(HDC hdc);
 // Releases a printer DC and its job (an unfinished job is aborted).
 BOOL DeletePrinterDC(HDC hdc);
 

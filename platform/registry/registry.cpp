@@ -77,16 +77,16 @@ LONG SplitPath(LPCTSTR subKey, std::vector<std::string>& parts) {
   return ERROR_SUCCESS;
 }
 
-const RegistryKey* Walk(const RegistryTree& tree, const std::string& root, const std::vector<std::string>& path,
-                        size_t count) {
-  static const RegistryKey empty;
+RegistryKey* Walk(RegistryTree& tree, const std::string& root, const std::vector<std::string>& path, size_t count) {
+  // A root not in the file reads as empty (used under the store's lock only, and never given values).
+  static RegistryKey empty;
   auto it = tree.find(root);
-  const RegistryKey* key = it == tree.end() ? &empty : &it->second;
-  for (size_t i = 0; i < count && key; ++i) key = const_cast<RegistryKey*>(key)->FindSubkey(path[i]);
+  RegistryKey* key = it == tree.end() ? &empty : &it->second;
+  for (size_t i = 0; i < count && key; ++i) key = key->FindSubkey(path[i]);
   return key;
 }
 
-const RegistryKey* Walk(const RegistryTree& tree, const OpenKey& k) { return Walk(tree, k.root, k.path, k.path.size()); }
+RegistryKey* Walk(RegistryTree& tree, const OpenKey& k) { return Walk(tree, k.root, k.path, k.path.size()); }
 
 // The key behind an open handle, for a change; null when it was deleted.
 RegistryKey* WalkForChange(RegistryTree& tree, const OpenKey& k) {
@@ -97,13 +97,13 @@ RegistryKey* WalkForChange(RegistryTree& tree, const OpenKey& k) {
   return key;
 }
 
-// Runs `f` on the key behind an open handle (read-only).
-LONG ReadKey(HKEY key, const std::function<LONG(const RegistryKey&)>& f) {
+// Runs `f` on the key behind an open handle, to read it (which may read its values in from the file's text).
+LONG ReadKey(HKEY key, const std::function<LONG(RegistryKey&)>& f) {
   OpenKey k;
   if (LONG rc = Resolve(key, k)) return rc;
   LONG rc = ERROR_SUCCESS;
-  RegistryStore::Instance().Read([&](const RegistryTree& tree) {
-    const RegistryKey* node = Walk(tree, k);
+  RegistryStore::Instance().Read([&](RegistryTree& tree) {
+    RegistryKey* node = Walk(tree, k);
     rc = node ? f(*node) : ERROR_KEY_DELETED;
   });
   return rc;
@@ -191,7 +191,7 @@ LONG RegOpenKeyEx(HKEY key, LPCTSTR subKey, DWORD, REGSAM access, PHKEY result) 
   OpenKey opened{base.root, base.path, access};
   opened.path.insert(opened.path.end(), parts.begin(), parts.end());
   LONG rc = ERROR_SUCCESS;
-  RegistryStore::Instance().Read([&](const RegistryTree& tree) {
+  RegistryStore::Instance().Read([&](RegistryTree& tree) {
     if (!Walk(tree, base))
       rc = ERROR_KEY_DELETED;
     else if (!Walk(tree, opened))
@@ -230,7 +230,7 @@ LONG RegSetValueEx(HKEY key, LPCTSTR valueName, DWORD, DWORD type, const BYTE* d
 }
 
 LONG RegQueryValueEx(HKEY key, LPCTSTR valueName, LPDWORD, LPDWORD type, LPBYTE data, LPDWORD size) {
-  return ReadKey(key, [&](const RegistryKey& node) -> LONG {
+  return ReadKey(key, [&](RegistryKey& node) -> LONG {
     const RegistryValue* v = node.FindValue(valueName ? valueName : "");
     if (!v) return ERROR_FILE_NOT_FOUND;
     if (type) *type = v->type;
@@ -250,7 +250,7 @@ struct EnumCursor {
 LONG RegEnumKeyEx(HKEY key, DWORD index, LPTSTR name, LPDWORD nameLength, LPDWORD, LPTSTR keyClass,
                   LPDWORD classLength, PFILETIME lastWriteTime) {
   static EnumCursor cursor;
-  LONG rc = ReadKey(key, [&](const RegistryKey& node) -> LONG {
+  LONG rc = ReadKey(key, [&](RegistryKey& node) -> LONG {
     if (index >= node.subkeys.size()) return ERROR_NO_MORE_ITEMS;
     const uint64_t generation = RegistryStore::Instance().Generation();
     const DWORD count = (DWORD)node.subkeys.size();
@@ -287,7 +287,7 @@ LONG RegEnumKey(HKEY key, DWORD index, LPTSTR name, DWORD nameLength) {
 
 LONG RegEnumValue(HKEY key, DWORD index, LPTSTR name, LPDWORD nameLength, LPDWORD, LPDWORD type, LPBYTE data,
                   LPDWORD dataSize) {
-  return ReadKey(key, [&](const RegistryKey& node) -> LONG {
+  return ReadKey(key, [&](RegistryKey& node) -> LONG {
     if (index >= node.Values().size()) return ERROR_NO_MORE_ITEMS;
     const RegistryValue& v = node.Values()[index];
     if (LONG rc = CopyName(v.name, name, nameLength)) return rc;
@@ -330,7 +330,7 @@ LONG RegDeleteKey(HKEY key, LPCTSTR subKey) {
 LONG RegQueryInfoKey(HKEY key, LPTSTR keyClass, LPDWORD classLength, LPDWORD, LPDWORD subKeys, LPDWORD maxSubKeyLength,
                      LPDWORD maxClassLength, LPDWORD values, LPDWORD maxValueNameLength, LPDWORD maxValueLength,
                      LPDWORD securityDescriptor, PFILETIME lastWriteTime) {
-  LONG rc = ReadKey(key, [&](const RegistryKey& node) -> LONG {
+  LONG rc = ReadKey(key, [&](RegistryKey& node) -> LONG {
     DWORD maxSub = 0, maxName = 0, maxData = 0;
     // The longest names and data only when asked: the walk over a key of many subkeys takes long.
     if (maxSubKeyLength)

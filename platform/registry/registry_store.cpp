@@ -1,7 +1,9 @@
 #include "platform/registry/registry_store.h"
 
 #include <fcntl.h>
+#include <dirent.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -63,7 +65,7 @@ void RegistryKey::CopyOwn(const RegistryKey& other) {
   m_text = other.m_text;
   m_pendingAt = other.m_pendingAt;
   m_pendingLength = other.m_pendingLength;
-  m_pendingAsWritten = other.m_pendingAsWritten;
+  m_pendingLines = other.m_pendingLines;
   m_values = other.m_values;
   m_slots = other.m_slots;
 }
@@ -127,15 +129,11 @@ void RegistryKey::Reindex(size_t slots) {
   }
 }
 
-const RegistryValue* RegistryKey::FindValue(std::string_view n) const {
+RegistryValue* RegistryKey::FindValue(std::string_view n) {
   if (m_text) ReadPending();
   if (m_slots.empty()) return nullptr;
   uint32_t at = m_slots[Slot(n, FoldedHash(n))].at;
   return at ? &m_values[at - 1] : nullptr;
-}
-
-RegistryValue* RegistryKey::FindValue(std::string_view n) {
-  return const_cast<RegistryValue*>(std::as_const(*this).FindValue(n));
 }
 
 void RegistryKey::SetValue(RegistryValue value) {
@@ -287,12 +285,7 @@ void AppendTree(std::string& out, const std::string& rootName, const RegistryKey
     out += '[';
     out += path;
     out += "]\n";
-    if (const std::string_view lines = key.WrittenLines(); !lines.empty()) {
-      out += lines;
-      out += '\n';
-    } else {
-      key.ForEachValue([&](const RegistryValue& v) { AppendValue(out, v); });
-    }
+    if (!key.AppendWrittenLines(out)) key.ForEachValue([&](const RegistryValue& v) { AppendValue(out, v); });
   };
   appendKey(root, true);
   std::vector<Frame> stack{{&root, root.subkeys.begin(), path.size()}};
@@ -517,14 +510,35 @@ bool ParseKeyPath(std::string_view inner, RegistryTree& tree, RegistryKey*& key,
 
 }  // namespace
 
-void RegistryKey::ReadPending() const {
+void RegistryKey::ReadPending() {
   const std::shared_ptr<const std::string> text = std::move(m_text);
   m_text.reset();
-  RegistryKey& self = const_cast<RegistryKey&>(*this);
   RegistryValue v;
   ReadValueLines(std::string_view(*text).substr(m_pendingAt, m_pendingLength), v,
-                 [&](RegistryValue& read) { self.AppendUnindexed(std::move(read)); });
-  self.IndexValues();
+                 [&](RegistryValue& read) { AppendUnindexed(std::move(read)); });
+  IndexValues();
+}
+
+bool RegistryKey::AppendWrittenLines(std::string& out) const {
+  if (!m_text || m_pendingLines == PendingLines::kOther) return false;
+  const std::string_view lines = std::string_view(*m_text).substr(m_pendingAt, m_pendingLength);
+  if (m_pendingLines == PendingLines::kWritten) {
+    out += lines;
+  } else {
+    // Lines in the writer's form hold no control byte: each "\r\n" is a line's end.
+    for (size_t from = 0;;) {
+      const size_t end = lines.find("\r\n", from);
+      if (end == std::string_view::npos) {
+        out += lines.substr(from);
+        break;
+      }
+      out += lines.substr(from, end - from);
+      out += '\n';
+      from = end + 2;
+    }
+  }
+  out += '\n';
+  return true;
 }
 
 void RegistryKey::ForEachValue(const std::function<void(const RegistryValue&)>& write) const {
@@ -550,116 +564,183 @@ bool ParseRegistryFile(std::string_view text, RegistryTree& tree, std::string& e
   return ParseRegistryFile(std::make_shared<const std::string>(text), tree, error);
 }
 
-bool ParseRegistryFile(std::shared_ptr<const std::string> shared, RegistryTree& tree, std::string& error) {
-  tree.clear();
-  const std::string_view text = *shared;
-  RegistryKey* key = nullptr;
+// One pass over a registry file's text into a tree, a line at a time.
+class RegistryFileReader {
+public:
+  RegistryFileReader(std::shared_ptr<const std::string> shared, RegistryTree& tree)
+      : m_shared(std::move(shared)), m_text(*m_shared), m_tree(tree), m_mayWait(m_text.size() <= UINT32_MAX) {}
+  // False with the reason of the first line that does not read ("line 3: ..."); the tree is empty then.
+  bool Read(std::string& error);
+
+private:
+  // A key's run of value lines, checked and left in the text for later. Once the run names a value twice (or names
+  // one with escapes, or many, where comparing the names would take long), it is read there and the rest of its
+  // lines as they come, as the values of a key met a second time are.
+  struct Run {
+    RegistryKey* key = nullptr;
+    size_t from = 0, to = 0;
+    // Whether its lines follow one another in the writer's form, and the length of their ends ("\n" or "\r\n";
+    // 0 until the first line's end is seen).
+    bool asWritten = true;
+    size_t lineEnd = 0;
+    static constexpr size_t kFewNames = 16;
+    std::string_view names[kFewNames];
+    size_t nameCount = 0;
+  };
+
+  // Each answers false, with the reason in m_why, when the line does not read.
+  bool ReadLine(std::string_view line);
+  bool ReadKeyLine(std::string_view line);
+  bool CheckRunLine(std::string_view line);
+  bool ReadValueLine(std::string_view line);
+  bool Fail(std::string why) {
+    m_why = std::move(why);
+    return false;
+  }
+  RegistryKey* WalkKeyPath(std::string_view inner, std::string& why);
+  void StartRun(RegistryKey* key);
+  // Leaves the run's lines to the key, read now or when asked for.
+  void EndRun(bool readNow);
+  // Whether a run line just checked, ending at `end`, follows the one before as the writer writes them.
+  bool FollowsAsWritten(size_t at, size_t end);
+  // Whether the run may go on waiting after a line naming `rawName`; the name is kept then.
+  bool KeepsWaiting(std::string_view rawName);
+
+  std::shared_ptr<const std::string> m_shared;
+  std::string_view m_text;
+  RegistryTree& m_tree;
+  // Places in the text are kept in 32 bits.
+  const bool m_mayWait;
+  // The start of the line after the one being read.
+  size_t m_pos = 0;
+  RegistryKey* m_key = nullptr;
+  std::string m_why;
+  Run m_run;
   // Values read at once (a key's second run of lines, a run that cannot wait) are indexed once all are read: one
   // pass over a key's values, however many it has.
-  std::vector<RegistryKey*> keysWithValues;
-  // The key's run of value lines, checked and left in the text for later. Once the run names a value twice (or
-  // names one with escapes, or many, where comparing the names would take long), it is read there and the rest of
-  // its lines as they come, as the values of a key met a second time are.
-  RegistryKey* pendingKey = nullptr;
-  size_t pendingFrom = 0, pendingTo = 0;
-  // Whether the run's lines follow one another in the writer's form.
-  bool asWritten = true;
-  constexpr size_t kFewNames = 16;
-  std::string_view names[kFewNames];
-  size_t nameCount = 0;
-  auto endRun = [&](bool readNow) {
-    if (!pendingKey) return;
-    if (pendingTo > pendingFrom) {
-      pendingKey->m_text = shared;
-      pendingKey->m_pendingAt = (uint32_t)pendingFrom;
-      pendingKey->m_pendingLength = (uint32_t)(pendingTo - pendingFrom);
-      pendingKey->m_pendingAsWritten = asWritten;
-      if (readNow) {
-        pendingKey->ReadPending();
-        keysWithValues.push_back(pendingKey);
-      }
-    }
-    pendingKey = nullptr;
-  };
-  // Places in the text are kept in 32 bits.
-  const bool mayWait = text.size() <= UINT32_MAX;
+  std::vector<RegistryKey*> m_keysWithValues;
   // The file lists a key's subkeys one after another: the path of their parent is walked once for all of them.
-  std::string_view lastParentPath;
-  RegistryKey* lastParent = nullptr;
-  size_t lineNo = 0;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    std::string_view line = NextLine(text, pos);
-    ++lineNo;
+  std::string_view m_lastParentPath;
+  RegistryKey* m_lastParent = nullptr;
+};
+
+bool RegistryFileReader::Read(std::string& error) {
+  m_tree.clear();
+  // A byte-order mark, as some editors write, marks the UTF-8 the file is in anyway.
+  size_t pos = m_text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+  for (size_t lineNo = 1; pos < m_text.size(); ++lineNo) {
+    const std::string_view line = NextLine(m_text, pos);
     if (IsBlankOrComment(line)) continue;
-    std::string why;
-    if (line.front() == '[') {
-      endRun(false);
-      if (line.back() != ']' || line.size() < 3) {
-        why = "bad key line";
-      } else {
-        const std::string_view inner = line.substr(1, line.size() - 2);
-        const size_t last = inner.rfind('\\');
-        if (lastParent && last != std::string_view::npos && inner.substr(0, last) == lastParentPath) {
-          RegistryKey* parent = lastParent;
-          ParseKeyPath(inner.substr(last + 1), tree, parent, why, nullptr, true);
-          key = parent;
-        } else {
-          lastParent = nullptr;
-          if (ParseKeyPath(inner, tree, key, why, &lastParent) && lastParent) lastParentPath = inner.substr(0, last);
-          else lastParent = nullptr;
-        }
-        if (why.empty()) {
-          if (mayWait && !key->HasValues()) {
-            pendingKey = key;
-            pendingFrom = pendingTo = pos;
-            nameCount = 0;
-            asWritten = true;
-          } else if (key->HasValues()) {
-            // Met again: what it holds is read, and the new lines join it.
-            key->Values();
-            keysWithValues.push_back(key);
-          }
-        }
-      }
-    } else if (!key) {
-      why = "value outside a key";
-    } else if (pendingKey) {
-      Parser p;
-      p.s = line;
-      if (p.Value(nullptr)) {
-        const size_t at = (size_t)(line.data() - text.data()), end = at + line.size();
-        // Right after the line before (or the key's line), untrimmed and without a blank or comment between.
-        asWritten = asWritten && at == (pendingTo == pendingFrom ? pendingFrom : pendingTo + 1) &&
-                    (end == text.size() || text[end] == '\n') && p.asWritten;
-        pendingTo = end;
-        bool wait = nameCount < kFewNames && p.rawName.find('\\') == std::string_view::npos;
-        for (size_t n = 0; n < nameCount && wait; ++n) wait = !SameFolded(names[n], p.rawName);
-        if (wait) names[nameCount++] = p.rawName;
-        else endRun(true);
-      } else {
-        why = p.error;
-      }
-    } else {
-      Parser p;
-      p.s = line;
-      RegistryValue v;
-      if (p.Value(&v)) {
-        if (!key->HasValues()) keysWithValues.push_back(key);
-        key->AppendUnindexed(std::move(v));
-      } else {
-        why = p.error;
-      }
-    }
-    if (!why.empty()) {
-      error = "line " + std::to_string(lineNo) + ": " + why;
-      tree.clear();
+    m_pos = pos;
+    if (!ReadLine(line)) {
+      error = "line " + std::to_string(lineNo) + ": " + m_why;
+      m_tree.clear();
       return false;
     }
   }
-  endRun(false);
-  for (RegistryKey* k : keysWithValues) k->IndexValues();
+  EndRun(false);
+  for (RegistryKey* k : m_keysWithValues) k->IndexValues();
   return true;
+}
+
+bool RegistryFileReader::ReadLine(std::string_view line) {
+  if (line.front() == '[') return ReadKeyLine(line);
+  if (!m_key) return Fail("value outside a key");
+  return m_run.key ? CheckRunLine(line) : ReadValueLine(line);
+}
+
+bool RegistryFileReader::ReadKeyLine(std::string_view line) {
+  EndRun(false);
+  if (line.back() != ']' || line.size() < 3) return Fail("bad key line");
+  m_key = WalkKeyPath(line.substr(1, line.size() - 2), m_why);
+  if (!m_why.empty()) return false;
+  if (m_mayWait && !m_key->HasValues()) {
+    StartRun(m_key);
+  } else if (m_key->HasValues()) {
+    // Met again: what it holds is read, and the new lines join it.
+    m_key->Values();
+    m_keysWithValues.push_back(m_key);
+  }
+  return true;
+}
+
+RegistryKey* RegistryFileReader::WalkKeyPath(std::string_view inner, std::string& why) {
+  RegistryKey* key = nullptr;
+  const size_t last = inner.rfind('\\');
+  if (m_lastParent && last != std::string_view::npos && inner.substr(0, last) == m_lastParentPath) {
+    key = m_lastParent;
+    ParseKeyPath(inner.substr(last + 1), m_tree, key, why, nullptr, true);
+    return key;
+  }
+  m_lastParent = nullptr;
+  if (ParseKeyPath(inner, m_tree, key, why, &m_lastParent) && m_lastParent) m_lastParentPath = inner.substr(0, last);
+  else m_lastParent = nullptr;
+  return key;
+}
+
+void RegistryFileReader::StartRun(RegistryKey* key) {
+  m_run.key = key;
+  m_run.from = m_run.to = m_pos;
+  m_run.asWritten = true;
+  m_run.lineEnd = 0;
+  m_run.nameCount = 0;
+}
+
+bool RegistryFileReader::CheckRunLine(std::string_view line) {
+  Parser p;
+  p.s = line;
+  if (!p.Value(nullptr)) return Fail(std::move(p.error));
+  const size_t at = (size_t)(line.data() - m_text.data()), end = at + line.size();
+  m_run.asWritten = m_run.asWritten && p.asWritten && FollowsAsWritten(at, end);
+  m_run.to = end;
+  if (!KeepsWaiting(p.rawName)) EndRun(true);
+  return true;
+}
+
+bool RegistryFileReader::FollowsAsWritten(size_t at, size_t end) {
+  // Right after the line before (or the key's line), untrimmed and without a blank or comment between.
+  if (at != (m_run.to == m_run.from ? m_run.from : m_run.to + m_run.lineEnd)) return false;
+  if (end == m_text.size()) return true;
+  // Ended as the run's first line is.
+  const size_t lineEnd = m_text[end] == '\n' ? 1 : m_text.compare(end, 2, "\r\n") == 0 ? 2 : 0;
+  if (m_run.lineEnd == 0) m_run.lineEnd = lineEnd;
+  return lineEnd != 0 && lineEnd == m_run.lineEnd;
+}
+
+bool RegistryFileReader::KeepsWaiting(std::string_view rawName) {
+  bool wait = m_run.nameCount < Run::kFewNames && rawName.find('\\') == std::string_view::npos;
+  for (size_t n = 0; n < m_run.nameCount && wait; ++n) wait = !SameFolded(m_run.names[n], rawName);
+  if (wait) m_run.names[m_run.nameCount++] = rawName;
+  return wait;
+}
+
+bool RegistryFileReader::ReadValueLine(std::string_view line) {
+  Parser p;
+  p.s = line;
+  RegistryValue v;
+  if (!p.Value(&v)) return Fail(std::move(p.error));
+  if (!m_key->HasValues()) m_keysWithValues.push_back(m_key);
+  m_key->AppendUnindexed(std::move(v));
+  return true;
+}
+
+void RegistryFileReader::EndRun(bool readNow) {
+  RegistryKey* key = std::exchange(m_run.key, nullptr);
+  if (!key || m_run.to <= m_run.from) return;
+  key->m_text = m_shared;
+  key->m_pendingAt = (uint32_t)m_run.from;
+  key->m_pendingLength = (uint32_t)(m_run.to - m_run.from);
+  key->m_pendingLines = !m_run.asWritten    ? PendingLines::kOther
+                        : m_run.lineEnd == 2 ? PendingLines::kWrittenCrlf
+                                             : PendingLines::kWritten;
+  if (readNow) {
+    key->ReadPending();
+    m_keysWithValues.push_back(key);
+  }
+}
+
+bool ParseRegistryFile(std::shared_ptr<const std::string> shared, RegistryTree& tree, std::string& error) {
+  return RegistryFileReader(std::move(shared), tree).Read(error);
 }
 
 // ---- the shared file ----
@@ -736,6 +817,64 @@ bool ReadWhole(int fd, std::string& out, size_t expected) {
   }
 }
 
+// The text without the parts that do not read: the lines before the first key when they do not, and each key's
+// section (its line and the lines up to the next key's) that does not read on its own; `parts` gets a line for
+// each part left out.
+std::string KeptSections(std::string_view text, std::vector<std::string>& parts) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  std::string kept;
+  size_t sectionFrom = 0, sectionLine = 1, lineNo = 0;
+  auto endSection = [&](size_t to) {
+    const std::string_view section = text.substr(sectionFrom, to - sectionFrom);
+    RegistryTree scratch;
+    std::string why;
+    if (ParseRegistryFile(section, scratch, why)) {
+      kept += section;
+    } else {
+      size_t from = 0;
+      const std::string_view first = NextLine(section, from);
+      // The reason names the line within the section: it is made the file's.
+      const size_t colon = why.find(':');
+      const size_t within = colon != std::string::npos ? std::strtoul(why.c_str() + 5, nullptr, 10) : 1;
+      parts.push_back("line " + std::to_string(sectionLine + within - 1) +
+                      (first.front() == '[' ? " " + std::string(first) : std::string()) +
+                      (colon != std::string::npos ? why.substr(colon) : ": " + why));
+    }
+    sectionFrom = to;
+    sectionLine = lineNo;
+  };
+  for (size_t pos = 0; pos < text.size();) {
+    const size_t at = pos;
+    ++lineNo;
+    const std::string_view line = NextLine(text, pos);
+    if (!line.empty() && line.front() == '[' && at > sectionFrom) endSection(at);
+  }
+  ++lineNo;
+  endSection(text.size());
+  return kept;
+}
+
+// Removes the temporary files beside the registry file whose process has ended: a process ended between writing
+// and renaming one leaves it (a file as large as the registry's) behind.
+void RemoveDeadTemporaries(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".tmp-";
+  DIR* dir = opendir(DirectoryOf(path).c_str());
+  if (!dir) return;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name.size() <= prefix.size() || name.size() > prefix.size() + 9 || name.substr(0, prefix.size()) != prefix)
+      continue;
+    const std::string_view digits = name.substr(prefix.size());
+    if (digits.find_first_not_of("0123456789") != std::string_view::npos) continue;
+    const pid_t pid = (pid_t)std::strtol(std::string(digits).c_str(), nullptr, 10);
+    // A process alive (or not ours to ask) may be writing it.
+    if (pid <= 0 || kill(pid, 0) == 0 || errno != ESRCH) continue;
+    unlinkat(dirfd(dir), entry->d_name, 0);
+  }
+  closedir(dir);
+}
+
 std::string AsideName(const std::string& path) {
   time_t now = time(nullptr);
   tm t;
@@ -762,6 +901,7 @@ void RegistryStore::SetFile(const std::string& path) {
   m_resolved = true;
   m_loaded = false;
   m_blocked = false;
+  m_tempsSwept = false;
   m_tree.clear();
   ++m_generation;
 }
@@ -798,6 +938,10 @@ void RegistryStore::ReloadIfChanged(bool locked) {
 }
 
 void RegistryStore::Load(bool locked) {
+  if (!m_tempsSwept) {
+    m_tempsSwept = true;
+    RemoveDeadTemporaries(m_path);
+  }
   ++m_generation;
   m_loaded = true;
   m_blocked = false;
@@ -825,7 +969,8 @@ void RegistryStore::Load(bool locked) {
   }
   std::string error;
   // The tree keeps the text of the keys whose values are not asked for yet.
-  if (ParseRegistryFile(std::make_shared<const std::string>(std::move(text)), m_tree, error)) {
+  auto shared = std::make_shared<const std::string>(std::move(text));
+  if (ParseRegistryFile(shared, m_tree, error)) {
     m_stamp.exists = true;
     m_stamp.dev = st.st_dev;
     m_stamp.ino = st.st_ino;
@@ -839,18 +984,32 @@ void RegistryStore::Load(bool locked) {
     Load(true);
     return;
   }
-  std::string aside = AsideName(m_path);
-  if (rename(m_path.c_str(), aside.c_str()) == 0) {
-    std::fprintf(stderr, "vxa: the registry file %s is damaged (%s); it was moved to %s and the registry starts empty\n",
-                 m_path.c_str(), error.c_str(), aside.c_str());
-  } else {
+  SetDamageAside(*shared, error);
+}
+
+void RegistryStore::SetDamageAside(const std::string& text, const std::string& error) {
+  SetAside report{m_path, AsideName(m_path), {}};
+  const std::string kept = KeptSections(text, report.parts);
+  std::string ignored;
+  if (!ParseRegistryFile(kept, m_tree, ignored)) m_tree.clear();
+  if (rename(m_path.c_str(), report.movedTo.c_str()) != 0) {
     std::fprintf(stderr,
-                 "vxa: the registry file %s is damaged (%s) and could not be moved aside (%s); the registry starts "
-                 "empty and will not be saved\n",
+                 "vxa: the registry file %s is damaged (%s) and could not be moved aside (%s); its damaged parts are "
+                 "left out and nothing will be saved\n",
                  m_path.c_str(), error.c_str(), std::strerror(errno));
+    NoteFailure(m_path, std::string("the file is damaged and could not be moved aside: ") + std::strerror(errno));
+    report.movedTo.clear();
     m_blocked = true;
     m_stamp = StampOf();
+  } else {
+    std::fprintf(stderr, "vxa: the registry file %s is damaged (%s); it was moved to %s and its %zu damaged part(s) "
+                 "left out\n", m_path.c_str(), error.c_str(), report.movedTo.c_str(), report.parts.size());
+    // What was kept becomes the file, so that the next start reads it whole.
+    std::string why;
+    if (!Save(why)) NoteFailure(m_path, why);
   }
+  m_setAside = std::move(report);
+  m_setAsideNew = true;
 }
 
 bool RegistryStore::Save(std::string& error) {
@@ -887,10 +1046,11 @@ bool RegistryStore::Save(std::string& error) {
   return true;
 }
 
-void RegistryStore::Read(const std::function<void(const RegistryTree&)>& read) {
+void RegistryStore::Read(const std::function<void(RegistryTree&)>& read) {
   std::lock_guard lock(m_mutex);
   Resolve();
-  ReloadIfChanged(false);
+  // Inside a batch the file's lock is held already: a second hold from this process would wait for itself.
+  ReloadIfChanged(m_batchLock >= 0);
   read(m_tree);
 }
 
@@ -937,7 +1097,15 @@ bool RegistryStore::SaveOrRestore() {
 }
 
 RegistryStore::Batch::Batch() { Instance().BeginBatch(); }
-RegistryStore::Batch::~Batch() { Instance().EndBatch(); }
+RegistryStore::Batch::~Batch() {
+  if (!m_ended) Instance().EndBatch();
+}
+
+bool RegistryStore::Batch::End() {
+  if (m_ended) return true;
+  m_ended = true;
+  return Instance().EndBatch();
+}
 
 void RegistryStore::BeginBatch() {
   m_mutex.lock();
@@ -949,14 +1117,16 @@ void RegistryStore::BeginBatch() {
   m_batchChanged = false;
 }
 
-void RegistryStore::EndBatch() {
+bool RegistryStore::EndBatch() {
+  bool saved = true;
   if (--m_batchDepth == 0 && m_batchLock >= 0) {
-    if (m_batchChanged) SaveOrRestore();
+    if (m_batchChanged) saved = SaveOrRestore();
     close(m_batchLock);
     m_batchLock = -1;
     m_batchChanged = false;
   }
   m_mutex.unlock();
+  return saved;
 }
 
 void RegistryStore::NoteFailure(const std::string& file, const std::string& reason) {
@@ -973,6 +1143,20 @@ bool RegistryStore::TakeWriteFailure(std::string& file, std::string& reason) {
   file = m_failedFile;
   reason = m_failedReason;
   return true;
+}
+
+bool RegistryStore::TakeSetAside(SetAside& setAside) {
+  std::lock_guard lock(m_mutex);
+  if (!m_setAsideNew) return false;
+  m_setAsideNew = false;
+  setAside = m_setAside;
+  return true;
+}
+
+std::string RegistryStore::TakeLastWriteFailure() {
+  std::lock_guard lock(m_mutex);
+  m_failureNew = false;
+  return m_failedReason;
 }
 
 int64_t RegistryStore::FileTime() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/base/geometry.h"
+#include "platform/base/screen_scale.h"
 #include "platform/base/types.h"
 
 namespace platform {
@@ -19,6 +20,8 @@ public:
   virtual SIZE ScreenSize() = 0;
   // The part of the screen that windows may cover (the whole screen unless the desktop keeps panels).
   virtual RECT WorkArea() { return RECT{0, 0, ScreenSize().cx, ScreenSize().cy}; }
+  // The display's own scale settings (Xft.dpi, the output's scale) into *settings; none without a display.
+  virtual void ReadScaleSettings(ScaleSettings*) {}
   // The pixels of a top-level window at the given size: a new surface when the size changed, keeping the old pixels
   // where they overlap. The backend owns the surface until ReleaseSurface.
   virtual cairo_surface_t* Surface(HWND top, SIZE size) = 0;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/base/screen_scale.h"
 #include "platform/gdi/gdi.h"
 #include "platform/window/input.h"
 #include "platform/window/paint.h"
@@ -273,7 +274,7 @@ HFONT CaptionFont() {
   // Never deleted: shared by every caption.
   static HFONT font = [] {
     LOGFONT lf{};
-    lf.lfHeight = -11;
+    lf.lfHeight = platform::ScaleToScreen(-11);
     lf.lfWeight = FW_BOLD;
     std::strcpy(lf.lfFaceName, "MS Shell Dlg");
     return CreateFontIndirect(&lf);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/base/color.h"
+#include "platform/base/screen_scale.h"
 #include "platform/gdi/colors/system_colors.h"
 #include "platform/window/window_internal.h"
 
@@ -53,24 +54,10 @@ void SetWorkArea(const RECT& area) {
 
 }  // namespace platform
 
-int GetSystemMetrics(int index) {
-  SIZE s = platform::GetScreenSize();
+namespace {
+// The sizes of the classic 96-dpi screen; 0 for what is no fixed size.
+int ClassicMetric(int index) {
   switch (index) {
-    case SM_CXSCREEN:
-    case SM_CXVIRTUALSCREEN:
-      return s.cx;
-    case SM_CYSCREEN:
-    case SM_CYVIRTUALSCREEN:
-      return s.cy;
-    case SM_XVIRTUALSCREEN:
-    case SM_YVIRTUALSCREEN:
-      return 0;
-    case SM_CXFULLSCREEN: return s.cx;
-    case SM_CYFULLSCREEN: return s.cy - 19;
-    case SM_CXMAXIMIZED: return s.cx + 8;
-    case SM_CYMAXIMIZED: return s.cy + 8;
-    case SM_CXMAXTRACK: return s.cx + 12;
-    case SM_CYMAXTRACK: return s.cy + 12;
     case SM_CXVSCROLL:
     case SM_CYHSCROLL:
     case SM_CYVSCROLL:
@@ -128,13 +115,37 @@ int GetSystemMetrics(int index) {
     case SM_CXDRAG:
     case SM_CYDRAG:
       return 4;
+    default: return 0;
+  }
+}
+}  // namespace
+
+// Fixed sizes grow with the screen's scale; the screen's own size is in device pixels already.
+int GetSystemMetrics(int index) {
+  SIZE s = platform::GetScreenSize();
+  switch (index) {
+    case SM_CXSCREEN:
+    case SM_CXVIRTUALSCREEN:
+      return s.cx;
+    case SM_CYSCREEN:
+    case SM_CYVIRTUALSCREEN:
+      return s.cy;
+    case SM_XVIRTUALSCREEN:
+    case SM_YVIRTUALSCREEN:
+      return 0;
+    case SM_CXFULLSCREEN: return s.cx;
+    case SM_CYFULLSCREEN: return s.cy - GetSystemMetrics(SM_CYCAPTION);
+    case SM_CXMAXIMIZED: return s.cx + 2 * GetSystemMetrics(SM_CXFRAME);
+    case SM_CYMAXIMIZED: return s.cy + 2 * GetSystemMetrics(SM_CYFRAME);
+    case SM_CXMAXTRACK: return s.cx + 12 * GetSystemMetrics(SM_CXFRAME) / 4;
+    case SM_CYMAXTRACK: return s.cy + 12 * GetSystemMetrics(SM_CYFRAME) / 4;
     case SM_MOUSEPRESENT:
     case SM_MOUSEWHEELPRESENT:
     case SM_CMONITORS:
     case SM_SAMEDISPLAYFORMAT:
       return 1;
     case SM_CMOUSEBUTTONS: return 3;
-    default: return 0;
+    default: return platform::ScaleToScreen(ClassicMetric(index));
   }
 }
 
@@ -162,7 +173,7 @@ HMONITOR ThePrimary() { return (HMONITOR)&g_monitorTag; }
 
 LOGFONT UiFont(bool bold) {
   LOGFONT lf{};
-  lf.lfHeight = -11;
+  lf.lfHeight = platform::ScaleToScreen(-11);
   lf.lfWeight = bold ? FW_BOLD : FW_NORMAL;
   lf.lfCharSet = DEFAULT_CHARSET;
   std::strcpy(lf.lfFaceName, "MS Shell Dlg");
@@ -193,7 +204,7 @@ BOOL SystemParametersInfo(UINT action, UINT uiParam, LPVOID pvParam, UINT) {
     case SPI_GETNONCLIENTMETRICS: {
       auto* m = static_cast<NONCLIENTMETRICS*>(pvParam);
       if (!m) return FALSE;
-      m->iBorderWidth = 1;
+      m->iBorderWidth = GetSystemMetrics(SM_CXBORDER);
       m->iScrollWidth = GetSystemMetrics(SM_CXVSCROLL);
       m->iScrollHeight = GetSystemMetrics(SM_CYHSCROLL);
       m->iCaptionWidth = GetSystemMetrics(SM_CXSIZE);

@@ -390,7 +390,8 @@ void CAcdDoc::ReadTreesAgain() {
 }
 
 void CAcdDoc::Disconnect() {
-  SetEvent(StopEvent);
+  // The statement under way is given up as at the end, so a server that stopped answering never holds the session.
+  StopWorking();
   SetTitle("no session");
 }
 

@@ -1,5 +1,7 @@
 #include "acdclient/engine/session/connection.h"
 
+#include "acdclient/engine/session/client_options.h"
+
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -7,6 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -91,28 +94,34 @@ void AcdConnection::Abort() {
 void AcdConnection::EndStatement() {
   // Read before the abort: the call it ends leaves at once, and would take the statement's trace with it.
   const bool inStatement = statementCalls.load() != 0;
-  CString h, u, p;
+  std::string h, u, p;
   unsigned long id;
   {
     std::lock_guard<std::mutex> guard(credentialLock);
     id = serverThreadId;
-    h = host;
-    u = user;
-    p = password;
+    h = (LPCTSTR)host;
+    u = (LPCTSTR)user;
+    p = (LPCTSTR)password;
   }
   Abort();
   if (!inStatement || id == 0) return;
-  MYSQL* killer = mysql_init(nullptr);
-  if (!killer) return;
-  // A busy server (or machine) can take over a second to take a new session; an unreachable one costs no more than
-  // this at the end.
-  unsigned seconds = 3;
-  for (mysql_option option : {MYSQL_OPT_CONNECT_TIMEOUT, MYSQL_OPT_READ_TIMEOUT, MYSQL_OPT_WRITE_TIMEOUT})
-    mysql_options(killer, option, &seconds);
-  CString kill;
-  kill.Format("KILL QUERY %lu", id);
-  if (mysql_real_connect(killer, h, u, p, "", 0, nullptr, 0)) mysql_query(killer, kill);
-  mysql_close(killer);
+  // The KILL goes from a thread of its own: the caller (the window's thread at Disconnect or Exit) never waits for a
+  // server that may not answer. The thread holds nothing of this session, so the session and the program may end
+  // before it; its time-outs bound it. It reaches the server as the session did (option files, a typed port).
+  std::thread([h = std::move(h), u = std::move(u), p = std::move(p), id] {
+    if (MYSQL* killer = mysql_init(nullptr)) {
+      const AcdConnectTarget target = ApplyClientOptions(killer, CString(h.c_str()));
+      // A busy server (or machine) can take over a second to take a new session.
+      unsigned seconds = 3;
+      for (mysql_option option : {MYSQL_OPT_CONNECT_TIMEOUT, MYSQL_OPT_READ_TIMEOUT, MYSQL_OPT_WRITE_TIMEOUT})
+        mysql_options(killer, option, &seconds);
+      const std::string kill = "KILL QUERY " + std::to_string(id);
+      if (mysql_real_connect(killer, target.host.c_str(), u.c_str(), p.c_str(), "", target.port, target.socket, 0))
+        mysql_query(killer, kill.c_str());
+      mysql_close(killer);
+    }
+    mysql_thread_end();
+  }).detach();
 }
 
 int AcdConnection::Connect(CString host, CString user, CString password) {
@@ -133,12 +142,17 @@ int AcdConnection::Connect(CString host, CString user, CString password) {
   handle = mysql_init(nullptr);
   if (!handle) return 0;
   mysql_optionsv(handle, MARIADB_OPT_IO_WAIT, (void*)WaitForSocket);
+  // The option files first: the session's own time-outs below win over theirs.
+  const AcdConnectTarget target = ApplyClientOptions(handle, host);
+  tlsAsked = target.tlsAsked;
+  tlsVerified = target.verifies;
   // Without time-outs a call on a server that stops answering never returns, and the worker in it can never end.
   unsigned connectSeconds = connectTimeout, readSeconds = readTimeout, writeSeconds = writeTimeout;
   mysql_options(handle, MYSQL_OPT_CONNECT_TIMEOUT, &connectSeconds);
   mysql_options(handle, MYSQL_OPT_READ_TIMEOUT, &readSeconds);
   mysql_options(handle, MYSQL_OPT_WRITE_TIMEOUT, &writeSeconds);
-  if (!mysql_real_connect(handle, host, user, password, "", 0, nullptr, 0) || mysql_select_db(handle, "acd_db") != 0) {
+  if (!mysql_real_connect(handle, target.host.c_str(), user, password, "", target.port, target.socket, 0) ||
+      mysql_select_db(handle, "acd_db") != 0) {
     // Keep the attempt's text for GetError, then release the handle (no leak per failed attempt).
     failedError = mysql_error(handle);
     failedErrno = mysql_errno(handle);
@@ -166,6 +180,16 @@ int AcdConnection::Connect(CString host, CString user, CString password) {
     mysql_query(handle, limit);
   }
   return 1;
+}
+
+CString AcdConnection::GetTransport() {
+  CriticalSectionLock guard(&lock);
+  return connected ? DescribeTransport(handle, tlsVerified) : CString();
+}
+
+bool AcdConnection::AskedForTls() {
+  CriticalSectionLock guard(&lock);
+  return tlsAsked;
 }
 
 CString AcdConnection::GetHost() {

@@ -26,8 +26,14 @@ public:
   static constexpr unsigned kStatementMargin = 10;
   static constexpr unsigned kWriteTimeout = 60;
 
-  // Connects with the library's default port and socket and selects "acd_db"; 1 when connected, 0 when not.
+  // Connects to the host as typed ("host", "host:port", "[IPv6 address]:port") with the client option files'
+  // settings (ApplyClientOptions) and selects "acd_db"; 1 when connected, 0 when not.
   int Connect(CString host, CString user, CString password);
+  // How the open session travels: "encrypted (TLSv1.3, <cipher>), server certificate verified", or "not
+  // encrypted"; empty when closed.
+  CString GetTransport();
+  // Whether the last Connect asked for TLS (the option files name TLS settings), also after it failed.
+  bool AskedForTls();
   // The time-outs of the next Connect (tools and tests shorten them).
   void SetTimeouts(unsigned connectSeconds, unsigned readSeconds, unsigned writeSeconds);
   // The longest one statement of an open session can take before the library gives up: its write and its read
@@ -46,9 +52,9 @@ public:
   // connection does (the library's waits on its socket end); so do the session's calls after it, until the next
   // Connect.
   void Abort();
-  // From another thread: the statement in progress, if any, is given up (Abort) and ended on the server too, by a
-  // KILL QUERY from a session of its own (connect and statement limited to three seconds each), so that a heavy
-  // statement no longer runs there for nobody.
+  // From another thread: the statement in progress, if any, is given up (Abort) at once and ended on the server
+  // too, by a KILL QUERY from a session of its own on a thread of its own (connect and statement limited to three
+  // seconds each), so that a heavy statement no longer runs there for nobody; the caller never waits for it.
   void EndStatement();
   // The library's text for the open handle or for the last failed connect, else "Socket is NULL".
   CString GetError();
@@ -96,6 +102,8 @@ private:
   CString failedError;
   unsigned failedErrno = 0;
   CString host;
+  bool tlsAsked = false;
+  bool tlsVerified = false;
   // An event counter that Abort signals: the library's socket waits on this session watch it too.
   int abortFd = -1;
   // For EndStatement, which cannot take the session's lock while a statement holds it: the server's id of the

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "platform/base/crt_time.h"
+#include "acdclient/engine/session/install_layout.h"
 #include "platform/base/module.h"
 #include "platform/base/path.h"
 #include "platform/base/process.h"
@@ -63,6 +64,8 @@ int AcdLog::Open() {
     folder = joined;
     SetCurrentDirectory(folder);
   }
+  // An installed program's folder is the system's (bin), not a place for its log, even when the user may write it.
+  if (!InstalledDataFolder().IsEmpty()) folder.Empty();
   return OpenIn(folder);
 }
 

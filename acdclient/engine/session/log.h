@@ -15,7 +15,8 @@ public:
   AcdLog& operator=(const AcdLog&) = delete;
 
   // Opens the log in the executable's folder, which becomes the current directory; when that folder is not
-  // writable, in the user's state folder ($XDG_STATE_HOME/vxa, or ~/.local/state/vxa). Non-zero when open.
+  // writable, or when the program runs from its installed place, in the user's state folder ($XDG_STATE_HOME/vxa,
+  // or ~/.local/state/vxa). Non-zero when open.
   int Open();
   // Opens folder/raz_oredad.log, with the same fall-back.
   int OpenIn(const CString& folder);

@@ -1,6 +1,6 @@
-// A database server that stops answering (SIGSTOP) while the worker is in a pass: the session's time-outs end the
-// call the worker is in, so Disconnect ends the session and destroying the document waits for the worker instead
-// of freeing the document under it (ASan and TSan watch the worker). Runs its own server, since the library reads
+// A database server that stops answering (SIGSTOP) while the worker is in a pass: Disconnect and the end of the
+// document give the worker's call up at once, and destroying the document waits for the worker instead of freeing
+// the document under it (ASan and TSan watch the worker). Runs its own server, since the library reads
 // the default port once per process and the server is frozen.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -112,12 +112,15 @@ protected:
   CAcdDoc* doc = nullptr;
 };
 
-TEST_F(FrozenServerTest, DisconnectEndsTheSessionWithinTheTimeOut) {
+// Disconnect gives the statement up as the end of the program does: the caller (the window's thread) is not held
+// by the KILL sent to the frozen server, and the session ends at once, so a connect may start again.
+TEST_F(FrozenServerTest, DisconnectEndsTheSessionAtOnce) {
   FreezeDuringAPass();
   auto start = Clock::now();
   doc->Disconnect();
+  EXPECT_LT(Clock::now() - start, milliseconds(250));
   ASSERT_TRUE(doc->WaitForWorker((2 * kTimeout + kSlack) * 1000));
-  EXPECT_LT(Clock::now() - start, seconds(2 * kTimeout + kSlack));
+  EXPECT_LT(Clock::now() - start, seconds(1));
   EXPECT_EQ(0, doc->connection->IsConnected());
   EXPECT_EQ(0, doc->queriesCreated);
 }
@@ -130,7 +133,8 @@ TEST_F(FrozenServerTest, DestroyingTheDocumentWaitsForTheWorkerInItsCall) {
   delete doc;
   doc = nullptr;
   auto took = Clock::now() - start;
-  EXPECT_LT(took, seconds(2 * kTimeout + kSlack));
+  // The end of the program does not wait for the frozen server: the statement is given up and its KILL sent beside.
+  EXPECT_LT(took, milliseconds(250));
   std::string log = LogSinceStart();
   EXPECT_NE(std::string::npos, log.find("Document destroyed"));
   EXPECT_EQ(std::string::npos, log.find("ERROR! Wait for thread over failed (destructor)"));

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <fstream>
 
 namespace {
 
@@ -60,4 +63,57 @@ bool StartPrivateServer(const std::string& dir, TestServer* server) {
 void StopPrivateServer(const std::string& dir) {
   std::string cmd = EnvOr("VXA_SOURCE_DIR", ".") + "/scripts/dbserver stop '" + dir + "'";
   if (system(cmd.c_str()) != 0) ADD_FAILURE() << "stopping the server in " << dir << " failed";
+}
+
+EnvScope::EnvScope(const char* name, const char* value) : m_name(name) {
+  const char* old = getenv(name);
+  m_had = old != nullptr;
+  if (old) m_old = old;
+  if (value)
+    setenv(name, value, 1);
+  else
+    unsetenv(name);
+}
+
+EnvScope::~EnvScope() {
+  if (m_had)
+    setenv(m_name.c_str(), m_old.c_str(), 1);
+  else
+    unsetenv(m_name.c_str());
+}
+
+namespace {
+
+std::string FreshFolder(const std::string& name) {
+  static int made = 0;
+  std::string dir =
+      EnvOr("VXA_BUILD_DIR", ".") + "/" + name + "." + std::to_string(getpid()) + "." + std::to_string(++made);
+  if (system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str()) != 0) ADD_FAILURE() << "cannot make " << dir;
+  return dir;
+}
+
+}  // namespace
+
+OptionFileHome::OptionFileHome(const std::string& myCnf)
+    : m_dir(FreshFolder("option_home")), m_home("HOME", m_dir.c_str()) {
+  std::ofstream(m_dir + "/.my.cnf") << myCnf;
+}
+
+OptionFileHome::~OptionFileHome() {
+  if (system(("rm -rf '" + m_dir + "'").c_str()) != 0) ADD_FAILURE() << "cannot remove " << m_dir;
+}
+
+std::string MakeStrangerAuthority(const std::string& dir) {
+  std::string cmd = "cd '" + dir +
+                    "' && openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout "
+                    "stranger-key.pem -out stranger-ca.pem -days 30 -subj '/CN=Stranger authority' >/dev/null 2>&1";
+  return system(cmd.c_str()) == 0 ? dir + "/stranger-ca.pem" : std::string();
+}
+
+std::string QueryValue(AcdConnection& conn, const std::string& sql, unsigned column) {
+  MYSQL_RES* r = conn.Query(sql.c_str());
+  MYSQL_ROW row = r && mysql_num_fields(r) > column ? mysql_fetch_row(r) : nullptr;
+  std::string value = row && row[column] ? row[column] : "";
+  if (r) mysql_free_result(r);
+  return value;
 }

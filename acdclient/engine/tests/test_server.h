@@ -20,6 +20,40 @@ std::string ExecOn(const TestServer& server, const std::string& sql);
 bool StartPrivateServer(const std::string& dir, TestServer* server);
 void StopPrivateServer(const std::string& dir);
 
+// Sets an environment variable for its lifetime (unset when value is null), then puts the old value back.
+class EnvScope {
+public:
+  EnvScope(const char* name, const char* value);
+  ~EnvScope();
+  EnvScope(const EnvScope&) = delete;
+  EnvScope& operator=(const EnvScope&) = delete;
+
+private:
+  std::string m_name, m_old;
+  bool m_had;
+};
+
+// A home folder of the test's own (HOME) whose user option file (~/.my.cnf) holds the given text, for the client
+// library's option files; the old HOME comes back at the end.
+class OptionFileHome {
+public:
+  explicit OptionFileHome(const std::string& myCnf);
+  ~OptionFileHome();
+  OptionFileHome(const OptionFileHome&) = delete;
+  OptionFileHome& operator=(const OptionFileHome&) = delete;
+  const std::string& Dir() const { return m_dir; }
+
+private:
+  std::string m_dir;
+  EnvScope m_home;
+};
+
+// The first row's value in the column of what the statement returns on the session; empty when none.
+std::string QueryValue(AcdConnection& conn, const std::string& sql, unsigned column = 0);
+
+// A certificate authority of its own, made with openssl in the folder (ca.pem); answers its path, empty on failure.
+std::string MakeStrangerAuthority(const std::string& dir);
+
 // A test with a session open on the fixture's server over TCP.
 class ConnectedTest : public ::testing::Test {
 protected:

@@ -18,6 +18,8 @@ const platform::ResourceRegistrar kStrings({
     {ID_INDICATOR_CONNECTION, " "},
     {ID_INDICATOR_PROGRESS, " "},
     // The framework's own commands.
+    // The help key has no place in the Help item's own text: its prompt names it.
+    {ID_HELP_CONTENTS, "Open the user's guide (F1)\nHelp"},
     {ID_APP_ABOUT, "Display program information, version number and copyright\nAbout"},
     {ID_APP_EXIT, "Quit the application\nExit"},
     {ID_VIEW_TOOLBAR, "Show or hide the toolbar\nToggle ToolBar"},

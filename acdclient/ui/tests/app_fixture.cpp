@@ -43,8 +43,8 @@ std::string FreshRegistry() {
   return RegistryPath();
 }
 
-bool StartApp(int nCmdShow) {
-  platform::UseHeadlessBackend(1280, 800);
+bool StartApp(int nCmdShow, SIZE screen) {
+  platform::UseHeadlessBackend(screen.cx, screen.cy);
   static std::string line;
   line.clear();
   theApp.m_lpCmdLine = line.data();

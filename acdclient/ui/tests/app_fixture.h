@@ -19,8 +19,9 @@ namespace vxatest {
 
 // A fresh registry file for this process (removed first); answers its path.
 std::string FreshRegistry();
-// Starts the application with the show command; the registry file must be set before (FreshRegistry).
-bool StartApp(int nCmdShow = SW_SHOWNORMAL);
+// Starts the application with the show command on a screen of that size; the registry file must be set before
+// (FreshRegistry).
+bool StartApp(int nCmdShow = SW_SHOWNORMAL, SIZE screen = SIZE{1280, 800});
 void StopApp();
 // Pumps the application's own loop (pre-translation, accelerators) until nothing is queued, then its idle work.
 void PumpApp();

@@ -2,6 +2,7 @@
 // refused names, and the file's contents after each scenario.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "platform/controls/standard/edit.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/registry/registry.h"
+#include "platform/registry/registry_store.h"
 
 using namespace vxatest;
 using platform::headless::ModalEvent;
@@ -140,6 +142,30 @@ TEST_F(ConnectionDialogTest, OpensOnTheLastSavedConnectionWithoutWritingAnything
   EXPECT_EQ("bob", std::string((LPCTSTR)dialog.m_strUserName));
   EXPECT_EQ("pb", std::string((LPCTSTR)dialog.m_strPassword));
   EXPECT_EQ(before, File());
+}
+
+// With a saved connection shown, Enter at once connects with it; without a saved password the focus is on the
+// password, and Enter after typing it connects.
+TEST_F(ConnectionDialogTest, EnterConnectsWithTheSavedConnectionShown) {
+  const std::pair<const char*, const char*> cases[] = {{"pb", ""}, {"", "typed"}};
+  for (const auto& c : cases) {
+    const char *saved = c.first, *typed = c.second;
+    platform::headless::ResetModalScript();
+    Seed("beta", "beta.example", "bob", saved);
+    int focused = 0;
+    Step([&](ModalEvent&) {
+      focused = ::GetDlgCtrlID(::GetFocus());
+      platform::headless::TypeText(typed);
+      platform::headless::PressKey(VK_RETURN);
+    });
+    CConnectionDialog dialog(Frame());
+    EXPECT_EQ(IDOK, dialog.DoModal()) << saved;
+    EXPECT_EQ(*saved ? IDC_CONNECT : IDC_PASSWORD, focused) << saved;
+    // No "New Connection" came up.
+    EXPECT_EQ(1u, ModalsOfKind("Dialog").size()) << saved;
+    EXPECT_EQ("beta", std::string((LPCTSTR)dialog.GetConnectionName())) << saved;
+    EXPECT_EQ(std::string(*saved ? saved : typed), std::string((LPCTSTR)dialog.m_strPassword)) << saved;
+  }
 }
 
 TEST_F(ConnectionDialogTest, NewConnectionConnectsAndIsSavedOnlyWhenTheUserSaysYes) {
@@ -484,5 +510,135 @@ TEST_F(ConnectionDialogTest, ManySavedConnectionsAreListedInSlicesBetweenMessage
     EXPECT_EQ("c" + std::string(6 - std::to_string(total - 1).size(), '0') + std::to_string(total - 1),
               Selected(dialog.m_hWnd));
     dialog.DestroyWindow();
+  }
+}
+
+// Another process saves a connection whose name sorts among those already listed while the dialog fills a long
+// list: the list still ends with the name whose details the fields show, selected, and Delete takes that
+// connection and nothing else from the file.
+TEST_F(ConnectionDialogTest, AConnectionSavedElsewhereWhileTheListFillsMovesNothingDeleteTakes) {
+  std::string text = File();
+  char line[128];
+  const int total = 3 * (int)CConnectionDialog::kNamesPerSlice;
+  std::vector<std::string> names;
+  for (int i = 0; i < total; ++i) {
+    snprintf(line, sizeof line, "c%06d", i);
+    names.push_back(line);
+    text += "[HKEY_CURRENT_USER\\Software\\Ostrel\\Connection Name\\" + names.back() + "]\n\"HostAddress\"=\"h" +
+            std::to_string(i) + "\"\n";
+  }
+  text += "[HKEY_CURRENT_USER\\Software\\Ostrel\\Connection Name\\last]\n\"HostAddress\"=\"the last\"\n";
+  std::ofstream(registry, std::ios::binary | std::ios::trunc) << text;
+  const char* build = std::getenv("VXA_BUILD_DIR");
+  const std::string tool = "env VXA_REGISTRY_FILE=" + registry + " " + (build ? build : ".") +
+                           "/acdclient/ui/tools/vxa-save-connection ";
+
+  CConnectionDialog dialog(Frame());
+  ASSERT_TRUE(dialog.Create(IDD_CONNECTION, Frame()));
+  HWND combo = ::GetDlgItem(dialog.m_hWnd, IDC_SAVED_CONNECTIONS);
+  auto count = [&] { return (int)::SendMessage(combo, CB_GETCOUNT, 0, 0); };
+  ASSERT_LT(count(), total);
+  // Before the names listed so far, and (a second one) after the last name of all.
+  ASSERT_EQ(0, std::system((tool + "c000100x 10.0.0.1 u p >/dev/null").c_str()));
+  ASSERT_EQ(0, std::system((tool + "zulu 10.0.0.2 u p >/dev/null").c_str()));
+  platform::headless::PumpUntil([&] { return !dialog.IsLoadingNames(); }, 300000);
+  std::vector<std::string> entries = ComboEntries(dialog.m_hWnd);
+  // The name before the listed place came too late for the list; the one after it is listed.
+  std::vector<std::string> listed = names;
+  listed.push_back("last");
+  listed.push_back("zulu");
+  EXPECT_EQ(listed, entries);
+  EXPECT_EQ("last", Selected(dialog.m_hWnd));
+  EXPECT_EQ("the last", ItemText(::GetDlgItem(dialog.m_hWnd, IDC_HOST_ADDRESS)));
+
+  dialog.ShowWindow(SW_SHOW);
+  ScriptModalAnswer("MessageBox", IDYES);
+  ClickItem(::GetDlgItem(dialog.m_hWnd, IDC_DELETE));
+  platform::headless::PumpUntil([&] { return count() < (int)entries.size(); }, 20000);
+  listed.erase(listed.end() - 2);
+  EXPECT_EQ(listed, ComboEntries(dialog.m_hWnd));
+  std::vector<std::string> saved = names;
+  saved.insert(saved.begin() + 101, "c000100x");
+  saved.push_back("zulu");
+  EXPECT_EQ(saved, SavedNames());
+  dialog.DestroyWindow();
+}
+
+// A save that cannot be written is told while the dialog is open, and the entry stays unsaved with Save at hand.
+TEST_F(ConnectionDialogTest, ASaveThatFailsIsToldAtOnceAndLeavesTheEntryUnsaved) {
+  Seed("alpha", "a", "u", "p");
+  // A file below a file: neither it nor its lock can be made.
+  platform::RegistryStore::Instance().SetFile(registry + "/below");
+  std::vector<ModalEvent> boxesWhileOpen;
+  bool saveEnabled = false;
+  Step([](ModalEvent& e) { ClickItem(DialogItem(e, IDC_NEW)); });
+  Step([](ModalEvent& e) {
+    SetItemText(DialogItem(e, IDC_NEW_NAME), "beta");
+    ClickItem(DialogItem(e, IDC_NEW_YES));
+  });
+  ScriptModalAnswer("MessageBox", IDOK);
+  Step([](ModalEvent& e) { ClickItem(DialogItem(e, IDC_SAVE)); });
+  Step([&](ModalEvent& e) {
+    boxesWhileOpen = ModalsOfKind("MessageBox");
+    saveEnabled = Enabled(e.hwnd, IDC_SAVE);
+    ClickItem(DialogItem(e, IDC_CANCEL));
+  });
+  CConnectionDialog dialog(Frame());
+  EXPECT_EQ(IDCANCEL, dialog.DoModal());
+  platform::RegistryStore::Instance().SetFile(registry);
+  ASSERT_EQ(1u, boxesWhileOpen.size());
+  EXPECT_NE(std::string::npos, boxesWhileOpen[0].text.find("\"beta\" could not be saved to " + registry + "/below"))
+      << boxesWhileOpen[0].text;
+  EXPECT_TRUE(saveEnabled);
+  // Told once: the program's own report after the dialog has nothing more to say.
+  std::string file, reason;
+  EXPECT_FALSE(platform::RegistryStore::Instance().TakeWriteFailure(file, reason));
+}
+
+// A settings file with a byte-order mark and "\r\n" line ends lists every connection; a damaged one lists all but
+// the damaged connection, and a box tells the user what was left out and where the file as it was is kept.
+TEST_F(ConnectionDialogTest, ADamagedSettingsFileLosesOnlyItsDamagedPartAndTheUserIsTold) {
+  const std::string k = "[HKEY_CURRENT_USER\\Software\\Ostrel\\Connection Name\\";
+  struct Case {
+    std::string text;
+    std::vector<std::string> listed;
+    bool told;
+  };
+  const Case cases[] = {
+      {"\xEF\xBB\xBF" + k + "alpha]\r\n\"HostAddress\"=\"a\"\r\n" + k + "beta]\r\n\"HostAddress\"=\"b\"\r\n",
+       {"alpha", "beta"},
+       false},
+      {k + "alpha]\n\"HostAddress\"=\"a\"\n" + k + "broken]\n\"HostAddress\"=\"unterminated\n" + k +
+           "gamma]\n\"HostAddress\"=\"g\"\n",
+       {"alpha", "gamma"},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::ofstream(registry, std::ios::binary | std::ios::trunc) << c.text;
+    platform::headless::ResetModalScript();
+    ScriptModalAnswer("MessageBox", IDOK);
+    std::vector<std::string> entries;
+    Step([&](ModalEvent& e) {
+      entries = ComboEntries(e.hwnd);
+      ClickItem(DialogItem(e, IDC_CANCEL));
+    });
+    CConnectionDialog dialog(Frame());
+    EXPECT_EQ(IDCANCEL, dialog.DoModal());
+    EXPECT_EQ(c.listed, entries);
+    auto boxes = ModalsOfKind("MessageBox");
+    ASSERT_EQ(c.told ? 1u : 0u, boxes.size());
+    if (!c.told) continue;
+    const std::string& text = boxes[0].text;
+    EXPECT_NE(std::string::npos, text.find("line 4 " + k + "broken]")) << text;
+    const std::string keptAs = "kept unchanged as ";
+    const size_t at = text.find(keptAs), end = text.find(". To get", at);
+    ASSERT_NE(std::string::npos, end) << text;
+    const std::string aside = text.substr(at + keptAs.size(), end - at - keptAs.size());
+    std::ifstream in(aside, std::ios::binary);
+    std::stringstream original;
+    original << in.rdbuf();
+    EXPECT_EQ(c.text, original.str()) << aside;
+    std::remove(aside.c_str());
   }
 }

@@ -1,6 +1,8 @@
 // The four small dialogs driven by injected keys and clicks: poll rate, server choice, custom period, settings.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "acdclient/ui/custom_date_dialog.h"
 #include "acdclient/ui/poll_rate_dialog.h"
 #include "acdclient/ui/resource.h"
@@ -34,6 +36,24 @@ protected:
 void Type(HWND control, const char* text) {
   ::SetFocus(control);
   platform::headless::TypeText(text);
+}
+
+// Scripts the poll rate dialog's first steps: the text replaced by a refused value, Enter, and Enter again on the
+// message box (its OK button has the focus). The edit is noted in `edit`.
+void ScriptRefusedPollRate(const char* refused, HWND& edit) {
+  ScriptModal("Dialog", [refused, &edit](ModalEvent& e, bool& answered) -> LRESULT {
+    answered = false;
+    edit = DialogItem(e, IDC_POLL_RATE);
+    ::SendMessage(edit, EM_SETSEL, 0, -1);
+    Type(edit, refused);
+    platform::headless::PressKey(VK_RETURN);
+    return 0;
+  });
+  ScriptModal("MessageBox", [](ModalEvent&, bool& answered) -> LRESULT {
+    answered = false;
+    platform::headless::PressKey(VK_RETURN);
+    return 0;
+  });
 }
 
 }  // namespace
@@ -108,20 +128,7 @@ TEST_F(DialogsTest, AfterTheMessageBoxTheEditHasTheFocusAndTheCaretAgain) {
   dialog.m_nSeconds = 5;
   HWND edit = nullptr, focus = nullptr, caretOwner = nullptr;
   bool caret = false;
-  ScriptModal("Dialog", [&](ModalEvent& e, bool& answered) -> LRESULT {
-    answered = false;
-    edit = DialogItem(e, IDC_POLL_RATE);
-    ::SendMessage(edit, EM_SETSEL, 0, -1);
-    Type(edit, "0");
-    platform::headless::PressKey(VK_RETURN);
-    return 0;
-  });
-  // Enter closes the box, as its OK button has the focus.
-  ScriptModal("MessageBox", [&](ModalEvent&, bool& answered) -> LRESULT {
-    answered = false;
-    platform::headless::PressKey(VK_RETURN);
-    return 0;
-  });
+  ScriptRefusedPollRate("0", edit);
   ScriptModal("Dialog", [&](ModalEvent&, bool& answered) -> LRESULT {
     answered = false;
     focus = ::GetFocus();
@@ -138,6 +145,40 @@ TEST_F(DialogsTest, AfterTheMessageBoxTheEditHasTheFocusAndTheCaretAgain) {
   EXPECT_TRUE(caret);
   EXPECT_EQ(edit, caretOwner);
   EXPECT_EQ(7, dialog.m_nSeconds);
+}
+
+// After a refusal the value is selected, so the digit typed next replaces it; Ctrl+A selects it again.
+TEST_F(DialogsTest, ARefusedPollRateIsSelectedForRetyping) {
+  for (const char* refused : {"0", "9999999"}) {
+    platform::headless::ResetModalScript();
+    CPollRateDialog dialog(Frame());
+    dialog.m_nSeconds = 5;
+    HWND edit = nullptr;
+    std::string retyped, again;
+    ScriptRefusedPollRate(refused, edit);
+    // Each step's keys are taken before the next step reads the text.
+    const std::function<void()> steps[] = {
+        [] { platform::headless::TypeText("3"); },
+        [&] {
+          retyped = ItemText(edit);
+          platform::headless::PressChord({VK_CONTROL, 'A'});
+          platform::headless::TypeText("8");
+        },
+        [&] {
+          again = ItemText(edit);
+          platform::headless::PressKey(VK_RETURN);
+        }};
+    for (const auto& step : steps)
+      ScriptModal("Dialog", [&step](ModalEvent&, bool& answered) -> LRESULT {
+        answered = false;
+        step();
+        return 0;
+      });
+    EXPECT_EQ(IDOK, dialog.DoModal()) << refused;
+    EXPECT_EQ("3", retyped) << refused;
+    EXPECT_EQ("8", again) << refused;
+    EXPECT_EQ(8, dialog.m_nSeconds) << refused;
+  }
 }
 
 TEST_F(DialogsTest, TenServersAreListedSortedWithTheFirstActive) {
@@ -187,6 +228,36 @@ TEST_F(DialogsTest, TenServersAreListedSortedWithTheFirstActive) {
             listed);
   EXPECT_EQ("alpha", active);
   EXPECT_EQ("srv2", std::string((LPCTSTR)dialog.m_strSelected));
+}
+
+// The dialog opens on the server given (the one being watched): highlighted, shown as active, and OK keeps it; a
+// name no longer listed gives the first.
+TEST_F(DialogsTest, TheServerListOpensOnTheServerBeingWatched) {
+  CString names[3] = {"ACD-Main", "ACD-Branch", "ACD-Depot"};
+  const std::pair<const char*, const char*> cases[] = {
+      {"ACD-Main", "ACD-Main"}, {"ACD-Depot", "ACD-Depot"}, {"ACD-Gone", "ACD-Branch"}, {"", "ACD-Branch"}};
+  for (const auto& c : cases) {
+    const char *watched = c.first, *opened = c.second;
+    platform::headless::ResetModalScript();
+    CSelectServerDlg dialog;
+    dialog.SetServerList(names, 3);
+    dialog.m_strSelected = watched;
+    std::string highlighted, active;
+    ScriptModal("Dialog", [&](ModalEvent& e, bool& answered) -> LRESULT {
+      answered = false;
+      HWND list = DialogItem(e, IDC_SERVER_LIST);
+      char text[64] = {};
+      ::SendMessage(list, LB_GETTEXT, ::SendMessage(list, LB_GETCURSEL, 0, 0), (LPARAM)text);
+      highlighted = text;
+      active = ItemText(DialogItem(e, IDC_ACTIVE_SERVER));
+      platform::headless::PressKey(VK_RETURN);
+      return 0;
+    });
+    EXPECT_EQ(IDOK, dialog.DoModal()) << watched;
+    EXPECT_EQ(opened, highlighted) << watched;
+    EXPECT_EQ(opened, active) << watched;
+    EXPECT_EQ(opened, std::string((LPCTSTR)dialog.m_strSelected)) << watched;
+  }
 }
 
 TEST(SelectServer, MoreThanTenNamesCopyNothing) {

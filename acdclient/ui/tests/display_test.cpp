@@ -2,7 +2,7 @@
 // the SDL backend by itself, shows the connection dialog and the maximised main window, opens its menu by a click
 // that xdotool makes, and ends by its menu's Exit with status 0 and nothing on its error output from the sanitizers.
 // Started from a folder that cannot hold its log, with a saved connection to a server that is not there, it shows
-// the client library's text and writes its log to the user's state folder.
+// the client library's text and writes its log to the user's state folder. Its window's class is the desktop entry's.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -170,6 +170,14 @@ TEST_F(VxaDisplayTest, OpensOnTheDisplayShowsItsMenuAndExitsCleanly) {
   ASSERT_TRUE(WaitSettled());
   Geometry titled;
   EXPECT_TRUE(FindWindow("^VXA - no session$", &titled, 1 << 30, 20));
+  // Its class is the one the desktop entry names, so that the dock groups the window with the entry.
+  std::string entry = xtest::ReadFile(VXA_DESKTOP_ENTRY), wmClass, windows;
+  std::istringstream entryLines(entry);
+  for (std::string line; std::getline(entryLines, line);)
+    if (line.rfind("StartupWMClass=", 0) == 0) wmClass = line.substr(15);
+  ASSERT_FALSE(wmClass.empty()) << entry;
+  xtest::Run("xdotool search --onlyvisible --class '^" + wmClass + "$'", &windows);
+  EXPECT_FALSE(windows.empty()) << "no window of the class " << wmClass;
   const int captionColor = CountColor(shot, caption, GetSysColor(COLOR_ACTIVECAPTION)) +
                            CountColor(shot, caption, GetSysColor(COLOR_INACTIVECAPTION));
   EXPECT_GT(captionColor, shot.width * (caption.bottom - caption.top) / 2) << "no caption";

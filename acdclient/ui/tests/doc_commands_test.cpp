@@ -194,6 +194,34 @@ TEST(ConnectFailureText, NamesTheCauseAndKeepsTheServersWords) {
   }
 }
 
+// TLS: the library refuses (its own words follow), or a server that takes only encrypted links refuses a plain one.
+TEST(ConnectFailureText, SaysWhyAnEncryptedLinkWasNotMade) {
+  struct Case {
+    unsigned code;
+    const char* library;
+    bool tlsAsked;
+    const char* expected;
+  } cases[] = {
+      {2026, "TLS/SSL error: Validation of SSL server certificate failed", true,
+       "The certificate of the database server at db1 is not made out to that host address, so the connection was "
+       "not made: connect by a name or address that the certificate holds.\n\nThe client library's answer: "},
+      {2026, "TLS/SSL error: self-signed certificate in certificate chain", true,
+       "The certificate of the database server at db1 could not be verified with the certificate authority of the "
+       "client option files, so the connection was not made.\n\nThe client library's answer: "},
+      {2026, "TLS/SSL error: SSL is required, but the server does not support it", true,
+       "The database server at db1 does not offer an encrypted connection, which the client option files ask for "
+       "(they name a certificate authority), so the connection was not made.\n\nThe client library's answer: "},
+      {1045, "Access denied for user 'acd'@'10.0.0.1' (using password: YES)", false,
+       "The database server at db1 did not accept the user name and password. The connection was not encrypted: if "
+       "the server takes only encrypted connections, its certificate authority (ssl-ca) belongs in the client "
+       "option files.\n\nThe server's answer: "},
+  };
+  for (const Case& c : cases) {
+    std::string text = (LPCTSTR)CAcdDocMenuHandler::ConnectFailureText("db1", c.code, c.library, c.tlsAsked);
+    EXPECT_EQ(std::string(c.expected) + c.library, text);
+  }
+}
+
 TEST(PollRateSeconds, RoundsToTheNearestSecondWithHalfGoingDown) {
   const int cases[][2] = {{5500, 5}, {5501, 6}, {800, 1}, {0, 1}, {1000, 1}, {1499, 1}, {1501, 2}, {86400000, 86400}};
   for (auto& c : cases) EXPECT_EQ(c[1], CAcdDocMenuHandler::PollRateSeconds(c[0])) << c[0];

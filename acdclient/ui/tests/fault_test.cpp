@@ -69,9 +69,10 @@ bool RestartServer(int port) {
 }
 
 // Holds a write lock on a table from a session of its own (and says so in *locked), so that the program's next
-// statement on it waits in the server, and kills the server once the process list shows that statement waiting
-// (or after 10 s). Answers whether it saw the statement.
-bool KillInStatement(pid_t pid, const char* table, std::atomic<bool>* killed, std::atomic<bool>* locked = nullptr) {
+// statement on it waits in the server, and kills the server (or sends it another signal, such as SIGSTOP) once the
+// process list shows that statement waiting (or after 10 s). Answers whether it saw the statement.
+bool KillInStatement(pid_t pid, const char* table, std::atomic<bool>* killed, std::atomic<bool>* locked = nullptr,
+                     int signal = SIGKILL) {
   const TestServer& server = UseTestServer();
   MYSQL* m = mysql_init(nullptr);
   bool seen = false;
@@ -92,7 +93,7 @@ bool KillInStatement(pid_t pid, const char* table, std::atomic<bool>* killed, st
     }
   }
   *killed = true;
-  kill(pid, SIGKILL);
+  kill(pid, signal);
   if (m) mysql_close(m);
   mysql_thread_end();
   return seen;
@@ -157,8 +158,9 @@ protected:
       doc->WaitForWorker(20000);
       PumpApp();
     }
+    // Whatever happened, the next test program finds the server running (a stopped one going on).
+    kill(ServerPid(), SIGCONT);
     StopApp();
-    // Whatever happened, the next test program finds the server running.
     if (Gone(ServerPid())) RestartServer(server.port);
   }
 
@@ -354,4 +356,32 @@ TEST_F(FaultTest, ServerKilledWhileConnectedSaysDisconnectedAndConnectWorksOnceI
   Connect();
   EXPECT_TRUE(ModalsOfKind("MessageBox").empty());
   ASSERT_TRUE(WaitFor([&] { return doc->IsRunning() != 0; }));
+}
+
+// A server that stops answering (SIGSTOP) while a statement of a pass waits in it: File > Disconnect gives the
+// statement up at once, as the end of the program does, so the window's thread is not held, "Disconnected" shows
+// within a second and Connect is free; once the server answers again, Connect works.
+TEST_F(FaultTest, DisconnectFromAServerStoppedMidStatementEndsTheSessionAtOnce) {
+  Connect();
+  ASSERT_EQ("VXA - session : faults", FrameCaption());
+  ASSERT_TRUE(WaitFor([&] { return groups->GetChildItem(TVI_ROOT) != nullptr; }));
+  const pid_t pid = ServerPid();
+  std::atomic<bool> stopped{false};
+  bool inStatement = false;
+  // The program runs on (its views take the pass's data) while the statement comes to wait.
+  std::thread stopper([&] { inStatement = KillInStatement(pid, "stock_time", &stopped, nullptr, SIGSTOP); });
+  EXPECT_TRUE(WaitFor([&] { return stopped.load(); }, 60000));
+  stopper.join();
+  EXPECT_TRUE(inStatement);
+  const auto start = std::chrono::steady_clock::now();
+  Frame()->SendMessage(WM_COMMAND, ID_FILE_DISCONNECT);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
+  EXPECT_TRUE(WaitFor(Ended, 1000)) << ConnectionPane();
+  EXPECT_EQ("VXA - no session", FrameCaption());
+  EXPECT_TRUE(ConnectEnabled());
+  ASSERT_EQ(0, kill(pid, SIGCONT));
+  Connect();
+  EXPECT_TRUE(ModalsOfKind("MessageBox").empty());
+  EXPECT_EQ("VXA - session : faults", FrameCaption());
+  EXPECT_TRUE(WaitFor([&] { return doc->IsRunning() != 0; }));
 }

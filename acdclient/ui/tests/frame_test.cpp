@@ -2,8 +2,13 @@
 // requests sent to it; the start-up show command.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <set>
 
 #include "acdclient/engine/session/log.h"
 #include "acdclient/engine/document/view_messages.h"
@@ -12,9 +17,12 @@
 #include "acdclient/ui/resource.h"
 #include "acdclient/ui/tests/app_fixture.h"
 #include "acdclient/ui/views/acd_basic_bar.h"
+#include "acdclient/ui/views/acd_host_view.h"
+#include "acdclient/ui/views/acd_tab_wnd.h"
 #include "platform/framework/core/window_dc.h"
 #include "platform/base/module.h"
 #include "platform/controls/standard/static_control.h"
+#include "platform/menus/accelerator.h"
 #include "platform/menus/menu.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/registry_store.h"
@@ -97,9 +105,12 @@ TEST_F(FrameTest, MenuHoldsEveryItemOfTheTable) {
   };
   const Item items[] = {
       {0, "&Connect", 40004},   {0, "&Disconnect", 40005}, {0, "", 0},
-      {0, "Change ACD &server", 40013}, {0, "", 0},        {0, "E&xit", 57665},
+      {0, "Change ACD &server", 40013}, {0, "", 0},
+      {0, "&Print...\tCtrl+P", 57607},  {0, "Print Pre&view", 57609}, {0, "Page Set&up...", 57606},
+      {0, "&Export...", 40070}, {0, "", 0},                {0, "E&xit", 57665},
       {1, "&Toolbar", 59392},   {1, "&Status Bar", 59393}, {1, "", 0},
-      {1, "&Show Graphics", 40002}, {2, "&Poll Rate", 40003}, {2, "Time&frame", (UINT)-1},
+      {1, "&Show Graphics", 40002}, {1, "", 0},            {1, "&Go to", (UINT)-1},
+      {2, "&Poll Rate", 40003}, {2, "Time&frame", (UINT)-1},
       {3, "VXA Help", 40029},   {3, "", 0},                {3, "&About VXA...", 57664},
   };
   const char* popups[] = {"&File", "&View", "&Options", "&Help"};
@@ -122,6 +133,89 @@ TEST_F(FrameTest, MenuHoldsEveryItemOfTheTable) {
     // The resource marks Weekly.
     EXPECT_EQ(i == 1, (::GetMenuState(frames, i, MF_BYPOSITION) & MF_CHECKED) != 0) << texts[i];
   }
+}
+
+// Every key of the frame's own is named in a menu: the item of its command shows the key after a tab. The edit keys
+// are the grids' and the desktop's.
+TEST_F(FrameTest, EveryKeyOfTheMonitorIsNamedInItsMenu) {
+  std::map<UINT, std::string> keyText;
+  std::function<void(HMENU)> walk = [&](HMENU menu) {
+    for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+      if (HMENU sub = ::GetSubMenu(menu, i)) {
+        walk(sub);
+        continue;
+      }
+      std::string text = MenuText(menu, i);
+      size_t tab = text.find('\t');
+      if (tab != std::string::npos) keyText[::GetMenuItemID(menu, i)] = text.substr(tab + 1);
+    }
+  };
+  walk(::GetMenu(Frame()->m_hWnd));
+  HACCEL table = Frame()->m_hAccelTable;
+  ASSERT_NE(nullptr, table);
+  std::vector<ACCEL> keys(::CopyAcceleratorTable(table, nullptr, 0));
+  ::CopyAcceleratorTable(table, keys.data(), (int)keys.size());
+  const std::set<UINT> editCommands = {ID_EDIT_UNDO, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE};
+  int named = 0;
+  for (const ACCEL& a : keys) {
+    if (editCommands.count(a.cmd)) continue;
+    std::string name = (a.fVirt & FCONTROL) ? "Ctrl+" : "";
+    if (a.fVirt & FSHIFT) name += "Shift+";
+    if (a.key == VK_F1) {
+      // Help keeps its item's text; the key is named in the prompt the status bar shows for it.
+      CString prompt;
+      ASSERT_TRUE(prompt.LoadString(a.cmd));
+      EXPECT_NE(-1, prompt.Find("(F1)")) << (LPCTSTR)prompt;
+      ++named;
+      continue;
+    }
+    name += a.key == VK_TAB ? std::string("Tab") : a.key == VK_F6 ? std::string("F6") : std::string(1, (char)a.key);
+    EXPECT_EQ(name, keyText[a.cmd]) << a.cmd;
+    ++named;
+  }
+  EXPECT_EQ(11, named);
+  // The page and tree items lead where their keys do.
+  Frame()->SendMessage(WM_COMMAND, ID_VIEW_PREV_PAGE);
+  PumpApp();
+  auto* tabs = dynamic_cast<CAcdTabWnd*>(Frame()->m_wndSplitter.GetPane(0, 1));
+  ASSERT_NE(nullptr, tabs);
+  int shown = -1;
+  tabs->GetTabWnd().GetTabControl()->GetActiveTab(shown);
+  EXPECT_EQ(2, shown);
+}
+
+// The menus by their letters: Alt+V, S, S still reaches Show Graphics; the new items' letters are their own within
+// their menu and reach them (Alt+V, G, N: the next page).
+TEST_F(FrameTest, MenuLettersReachTheirItems) {
+  auto* doc = Doc();
+  const BOOL bars = doc->IsShowChartBar();
+  // Two items share S: the second S reaches Show Graphics, Enter chooses it.
+  platform::headless::PressChord({VK_MENU, 'V'});
+  for (UINT key : {(UINT)'S', (UINT)'S', (UINT)VK_RETURN}) platform::headless::PressKey(key);
+  PumpApp();
+  EXPECT_NE(bars, doc->IsShowChartBar());
+  HMENU view = ::GetSubMenu(::GetMenu(Frame()->m_hWnd), 1);
+  HMENU goTo = ::GetSubMenu(view, ::GetMenuItemCount(view) - 1);
+  ASSERT_NE(nullptr, goTo);
+  std::set<char> letters;
+  int items = 0;
+  for (int i = 0; i < ::GetMenuItemCount(goTo); ++i) {
+    std::string text = MenuText(goTo, i);
+    if (text.empty()) continue;
+    ++items;
+    size_t amp = text.find('&');
+    ASSERT_NE(std::string::npos, amp) << text;
+    letters.insert((char)std::toupper((unsigned char)text[amp + 1]));
+  }
+  EXPECT_EQ(items, (int)letters.size());
+  auto* tabs = dynamic_cast<CAcdTabWnd*>(Frame()->m_wndSplitter.GetPane(0, 1));
+  ASSERT_NE(nullptr, tabs);
+  platform::headless::PressChord({VK_MENU, 'V'});
+  for (UINT key : {(UINT)'G', (UINT)'N'}) platform::headless::PressKey(key);
+  PumpApp();
+  int shown = -1;
+  tabs->GetTabWnd().GetTabControl()->GetActiveTab(shown);
+  EXPECT_EQ(1, shown);
 }
 
 TEST_F(FrameTest, ToolBarStatusBarAndSplitter) {
@@ -194,6 +288,68 @@ TEST_F(FrameTest, StatusTextsGoToTheirPaneSizedToTheText) {
   AcdPostStatusText(Frame()->m_hWnd, ACD_PANE_PROGRESS, "Posted");
   PumpApp();
   EXPECT_EQ("Posted", std::string((LPCTSTR)status.GetPaneText(status.CommandToIndex(43110))));
+}
+
+// In a small window every status text is whole or, where the bar has no room, shortened on purpose with "...",
+// and every pane stays within the bar; grown again, the texts are whole. The call statistics keep their records.
+TEST_F(FrameTest, ASmallWindowKeepsEveryPaneAndShortensStatusTextsOnPurpose) {
+  CStatusBar& status = Frame()->m_wndStatusBar;
+  Frame()->SendMessage(WM_COMMAND, ID_VIEW_PAGE_CALLS);
+  PumpApp();
+  const std::pair<WPARAM, const char*> texts[] = {
+      {ACD_PANE_CONNECTION, "Connected to MySQL database server: 127.0.0.1"},
+      {ACD_PANE_PROGRESS, "Initial update finished"},
+      {ACD_PANE_TIME_WINDOW, "Start time:12/13/2026 10:48:08 AM   End time:12/14/2026 10:48:08 AM"}};
+  const UINT panes[] = {43109, 43110, 43108};
+  for (const auto& t : texts) {
+    CString text = t.second;
+    Frame()->SendMessage(WM_ACD_REFRESH, t.first, (LPARAM)&text);
+  }
+  auto* tabs = dynamic_cast<CAcdTabWnd*>(Frame()->m_wndSplitter.GetPane(0, 1));
+  ASSERT_NE(nullptr, tabs);
+  auto* calls = dynamic_cast<CAcdHostView*>(tabs->GetTabWnd().GetPage(2));
+  ASSERT_NE(nullptr, calls);
+  Frame()->ShowWindow(SW_RESTORE);
+  for (CSize size : {CSize(703, 483), CSize(640, 400), CSize(1200, 800)}) {
+    SCOPED_TRACE(testing::Message() << size.cx << "x" << size.cy);
+    Frame()->SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOMOVE);
+    PumpApp();
+    CRect bar;
+    status.GetClientRect(&bar);
+    bool cut = false;
+    for (int i = 0; i < 3; ++i) {
+      const int index = status.CommandToIndex(panes[i]);
+      const std::string sent = texts[i].second, shown = (LPCTSTR)status.GetPaneText(index);
+      CRect pane;
+      status.GetItemRect(index, &pane);
+      EXPECT_LE(pane.right, bar.right) << sent;
+      if (shown != sent) {
+        cut = true;
+        ASSERT_GE(shown.size(), 3u) << sent;
+        EXPECT_EQ("...", shown.substr(shown.size() - 3)) << sent;
+        EXPECT_EQ(0u, sent.find(shown.substr(0, shown.size() - 3))) << sent;
+      }
+      CDC* dc = status.GetDC();
+      const int needed = dc->GetTextExtent(CString(shown.c_str())).cx;
+      status.ReleaseDC(dc);
+      UINT id = 0, style = 0;
+      int width = 0;
+      status.GetPaneInfo(index, id, style, width);
+      EXPECT_GE(width, needed) << sent;
+    }
+    EXPECT_EQ(size.cx < 1000, cut);
+    // Both panes of the call statistics keep room to show rows.
+    CRect host;
+    calls->GetClientRect(&host);
+    for (int row : {0, 1}) {
+      CRect r;
+      calls->GetPane(row)->GetWindowRect(&r);
+      calls->ScreenToClient(&r);
+      EXPECT_GE(r.Height(), 60) << row;
+      EXPECT_LE(r.bottom, host.bottom) << row;
+      EXPECT_TRUE(calls->GetPane(row)->IsWindowVisible()) << row;
+    }
+  }
 }
 
 // The period's text changes width with its digits at every poll: the panes keep their places; a session's end
@@ -271,25 +427,39 @@ TEST(StartupShowCommand, DefaultStartOpensMaximisedNotMinimised) {
   StopApp();
 }
 
-TEST_F(FrameTest, HelpOpensTheHelpFileBesideTheProgram) {
-  platform::shell::SetRecordOnly(true);
-  platform::shell::ClearRecordedCalls();
-  Frame()->SendMessage(WM_COMMAND, ID_HELP_CONTENTS);
-  auto calls = platform::shell::RecordedCalls();
-  platform::shell::SetRecordOnly(false);
-  ASSERT_EQ(1u, calls.size());
-  EXPECT_EQ("open", calls[0].verb);
-  EXPECT_EQ("help_vxa.chm", calls[0].file);
-  EXPECT_EQ(SW_SHOWMAXIMIZED, calls[0].show);
+TEST_F(FrameTest, HelpOpensTheHelpFileBesideTheProgramElseSaysWhereTheGuideIs) {
   char path[260] = {};
   ::GetModuleFileName(nullptr, path, sizeof path);
   std::string folder = path;
   folder.erase(folder.rfind('/'));
+  const std::string chm = folder + "/help_vxa.chm";
+  platform::shell::SetRecordOnly(true);
+  platform::shell::SetOpener("/bin/true");  // an opener whatever the machine has
+  // Beside the program: handed to the opener as it is.
+  { std::ofstream(chm) << "help"; }
+  platform::shell::ClearRecordedCalls();
+  size_t boxes = ModalsOfKind("MessageBox").size();
+  Frame()->SendMessage(WM_COMMAND, ID_HELP_CONTENTS);
+  std::remove(chm.c_str());
+  auto calls = platform::shell::RecordedCalls();
+  ASSERT_EQ(1u, calls.size());
+  EXPECT_EQ("open", calls[0].verb);
+  EXPECT_EQ("help_vxa.chm", calls[0].file);
+  EXPECT_EQ(SW_SHOWMAXIMIZED, calls[0].show);
   std::string directory = calls[0].directory;
   if (!directory.empty() && directory.back() == '/') directory.pop_back();
   EXPECT_EQ(folder, directory);
-  // No help file ships: nothing is shown by the frame.
-  EXPECT_TRUE(ModalsOfKind("MessageBox").empty());
+  EXPECT_EQ(boxes, ModalsOfKind("MessageBox").size());
+  // Neither it nor an installed guide (a test program is not installed): nothing is opened, a message says where
+  // an installed copy keeps the guide. (The installed program's tests open the guide itself.)
+  platform::shell::ClearRecordedCalls();
+  Frame()->SendMessage(WM_COMMAND, ID_HELP_CONTENTS);
+  EXPECT_TRUE(platform::shell::RecordedCalls().empty());
+  platform::shell::SetRecordOnly(false);
+  platform::shell::SetOpener("");
+  auto shown = ModalsOfKind("MessageBox");
+  ASSERT_EQ(boxes + 1, shown.size());
+  EXPECT_NE(std::string::npos, shown.back().text.find("/guide/index.html")) << shown.back().text;
 }
 
 TEST_F(FrameTest, AboutBoxShowsTheProductAndItsIcon) {
@@ -312,6 +482,7 @@ TEST_F(FrameTest, AboutBoxShowsTheProductAndItsIcon) {
   EXPECT_EQ(IDOK, dialogs.back().result);
   ASSERT_EQ(4u, texts.size());
   EXPECT_EQ("VXA", texts[0]);
+  EXPECT_EQ(std::string("Version ") + VXA_VERSION, texts[1]);  // the project's version
   EXPECT_EQ("OK", texts[3]);
 }
 

@@ -1,5 +1,6 @@
-// Faults the monitor meets at start-up: a damaged registry file is moved aside whole, the program says so and starts
-// with no saved connections, both in its own process and through InitInstance here.
+// Faults the monitor meets at start-up: a damaged registry file is moved aside whole, the program says so, tells the
+// user in a box and starts with the saved connections that read whole, both in its own process and through
+// InitInstance here.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -56,7 +57,7 @@ std::string WriteDamaged() {
 
 }  // namespace
 
-TEST(StartFaultsTest, ADamagedRegistryIsMovedAsideAndTheProgramStartsWithoutSavedConnections) {
+TEST(StartFaultsTest, ADamagedRegistryIsMovedAsideAndTheProgramStartsWithTheConnectionsThatReadWhole) {
   {
     SCOPED_TRACE("the program in its own process");
     std::string registry = WriteDamaged();
@@ -101,14 +102,16 @@ TEST(StartFaultsTest, ADamagedRegistryIsMovedAsideAndTheProgramStartsWithoutSave
     auto aside = AsideFiles(registry);
     ASSERT_EQ(1u, aside.size());
     EXPECT_NE(std::string::npos, out.find("the registry file " + registry + " is damaged")) << out;
-    EXPECT_NE(std::string::npos, out.find("moved to " + aside[0].string() + " and the registry starts empty")) << out;
+    EXPECT_NE(std::string::npos, out.find("moved to " + aside[0].string() + " and its 1 damaged part(s) left out"))
+        << out;
     EXPECT_EQ(kDamaged, ReadWhole(aside[0]));
     std::filesystem::remove(aside[0]);
   }
   {
-    SCOPED_TRACE("through InitInstance: the connection dialog has no saved connection");
+    SCOPED_TRACE("through InitInstance: the connection dialog has the connection that reads whole");
     std::string registry = WriteDamaged();
     platform::headless::ResetModalScript();
+    platform::headless::ScriptModalAnswer("MessageBox", IDOK);
     int saved = -1;
     std::string host = "?";
     ScriptModal("Dialog", [&](ModalEvent& e, bool& answered) -> LRESULT {
@@ -120,11 +123,15 @@ TEST(StartFaultsTest, ADamagedRegistryIsMovedAsideAndTheProgramStartsWithoutSave
     testing::internal::CaptureStderr();
     ASSERT_TRUE(StartApp());
     std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(0, saved);
-    EXPECT_EQ("", host);
+    EXPECT_EQ(1, saved);
+    EXPECT_EQ("10.1.2.3", host);
     EXPECT_NE(std::string::npos, err.find("is damaged")) << err;
     auto aside = AsideFiles(registry);
     ASSERT_EQ(1u, aside.size());
+    auto boxes = ModalsOfKind("MessageBox");
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_NE(std::string::npos, boxes[0].text.find("line 3 [HKEY_CURRENT_USER")) << boxes[0].text;
+    EXPECT_NE(std::string::npos, boxes[0].text.find(aside[0].string())) << boxes[0].text;
     EXPECT_EQ(kDamaged, ReadWhole(aside[0]));
     StopApp();
     std::filesystem::remove(aside[0]);

@@ -25,6 +25,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -301,7 +302,13 @@ std::string ThreadStacks(pid_t pid) {
   for (size_t at = all.find("\nThread "); at != std::string::npos;) {
     size_t next = all.find("\nThread ", at + 1);
     std::string block = all.substr(at + 1, next == std::string::npos ? std::string::npos : next - at);
-    if (block.find(" main(") != std::string::npos || block.find("automation.cpp") != std::string::npos) kept += block;
+    // The user-interface thread is the process's first, its LWP the pid: a deep stack cut at its 40th frame never
+    // reaches main().
+    const std::string header = block.substr(0, block.find('\n')), lwp = "(LWP " + std::to_string(pid);
+    const size_t lwpAt = header.find(lwp), afterLwp = lwpAt + lwp.size();
+    const bool uiThread =
+        lwpAt != std::string::npos && afterLwp < header.size() && !std::isdigit((unsigned char)header[afterLwp]);
+    if (uiThread || block.find("automation.cpp") != std::string::npos) kept += block;
     at = next;
   }
   return kept.empty() ? "(no stack: gdb is missing or cannot attach)\n" : kept;
@@ -797,8 +804,13 @@ void Soak::CheckPages() {
     std::string grid = Value({"find", std::string("kind=") + page.kind});
     if (grid.empty()) continue;
     Words shown;
-    for (const std::string& text : Query(grid, {"row", "0"}))
+    for (std::string text : Query(grid, {"row", "0"})) {
+      // A sorted column's title ends in its order's mark.
+      for (const char* mark : {" \u25B2", " \u25BC"})
+        if (text.size() > std::strlen(mark) && text.compare(text.size() - std::strlen(mark), std::string::npos, mark) == 0)
+          text.resize(text.size() - std::strlen(mark));
       if (!text.empty()) shown.push_back(text);
+    }
     if (shown != page.titles) Fail(std::string("the page ") + page.kind + " shows the titles \"" + Join(shown) + "\"");
   }
 }
@@ -1002,7 +1014,7 @@ int main(int argc, char** argv) {
   ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
   std::string here = n > 0 ? Folder(std::string(self, (size_t)n)) : ".";
   soak.program = here + "/../vxa";
-  soak.saveTool = here + "/vxa_save_connection";
+  soak.saveTool = here + "/vxa-save-connection";
   const char* envSeed = std::getenv("VXA_SOAK_SEED");
   soak.seed = envSeed && *envSeed ? std::strtoull(envSeed, nullptr, 10)
                                   : (unsigned long long)std::chrono::system_clock::now().time_since_epoch().count() %

@@ -7,12 +7,14 @@
 #include "acdclient/engine/document/doc.h"
 #include "acdclient/engine/document/handshake.h"
 #include "acdclient/engine/document/view_messages.h"
+#include "acdclient/ui/views/acd_view.h"
 #include "acdclient/ui/views/grid_write_guard.h"
 #include "grid/engine/move_codes.h"
 #include "grid/engine/rows/resize_to_fit_imp.h"
 #include "grid/model/param/param.h"
 #include "grid/model/base/range_list.h"
 #include "grid/model/base/sort_info_array.h"
+#include "platform/base/screen_scale.h"
 #include "platform/backend/automation.h"
 #include "platform/framework/wrappers/scroll_bar_ctrl.h"
 #include "platform/framework/core/win_app.h"
@@ -106,7 +108,14 @@ LRESULT CAcdCallStatsDetailsView::WindowProc(UINT message, WPARAM wParam, LPARAM
       return TRUE;
     }
   }
-  return CGXGridView::WindowProc(message, wParam, lParam);
+  LRESULT result = CGXGridView::WindowProc(message, wParam, lParam);
+  if (message == WM_SETFOCUS || message == WM_KILLFOCUS) AcdInvalidateFocusCue(this);
+  return result;
+}
+
+void CAcdCallStatsDetailsView::OnDraw(CDC* pDC) {
+  CGXGridView::OnDraw(pDC);
+  AcdDrawFocusCue(this, pDC);
 }
 
 CAcdDoc* CAcdCallStatsDetailsView::GetAcdDoc() const { return dynamic_cast<CAcdDoc*>(GetDocument()); }
@@ -153,7 +162,7 @@ void CAcdCallStatsDetailsView::SetTitles() {
   if (GetRowCount() < 2) InsertRows(GetRowCount() + 1, 2 - GetRowCount());
   SetFrozenRowsEx(2, 2);
   for (ROWCOL c = 0; c <= kLastColumn; ++c) {
-    SetColWidth(c, c, 150);
+    SetColWidth(c, c, platform::ScaleToScreen(150));
     SetValueRange(CGXRange(2, c), AcdDetailsColumnTitles[c]);
   }
   SetCoveredCellsRowCol(0, 0, 1, kLastColumn);

@@ -26,6 +26,8 @@ public:
   static const UINT_PTR FetchPollTimerId = 778;
 
   void OnInitialUpdate() override;
+  // The grid, then the focus cue.
+  void OnDraw(CDC* pDC) override;
   // Gives the view's own scroll information to the vertical bar and repaints.
   void ApplyScrollInfo();
   // Uncovers every block, removes the record rows when asked, sets the titles again; always kills the timer.
@@ -61,7 +63,8 @@ public:
 
 protected:
   // Answers the automation query "records": position, maximum, the record in the top row (-1 when not known) and
-  // the thumb of the vertical bar (left, top, right, bottom in client coordinates); the grid's queries otherwise.
+  // the thumb of the vertical bar (left, top, right, bottom in client coordinates); the grid's queries otherwise. A
+  // focus change repaints the focus cue's strip.
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   CAcdDoc* GetAcdDoc() const;
   void SetCaption(LPCTSTR text);

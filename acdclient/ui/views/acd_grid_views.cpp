@@ -2,19 +2,26 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <deque>
 #include <iterator>
 #include <tuple>
 #include <vector>
 
+#include "acdclient/engine/document/doc.h"
 #include "acdclient/engine/document/handshake.h"
 #include "acdclient/engine/document/view_messages.h"
 #include "acdclient/ui/views/acd_view.h"
 #include "acdclient/ui/views/grid_write_guard.h"
+#include "grid/engine/cell_tips/cell_tip.h"
+#include "grid/engine/cells/control.h"
 #include "grid/engine/move_codes.h"
 #include "grid/model/param/param.h"
+#include "grid/model/param/print_device.h"
 #include "grid/model/base/range_list.h"
+#include "platform/controls/common/common_controls.h"
 #include "platform/framework/core/app_ending.h"
+#include "platform/framework/core/win_app.h"
 #include "platform/window/messages.h"
 
 CString AcdStatusColumnTitles[6] = {"Online", "Offline", "Busy", "Away", "DND", "Calls in Queue"};
@@ -33,6 +40,8 @@ BEGIN_MESSAGE_MAP(CAcdGridView, CGXGridView)
   ON_WM_SIZE()
   ON_WM_PAINT()
   ON_MESSAGE(WM_ACD_REFRESH, &CAcdGridView::OnAcdRefresh)
+  // The print preview's print button sends the command to the view it shows.
+  ON_COMMAND(ID_FILE_PRINT, &CAcdGridView::OnFilePrintReport)
 END_MESSAGE_MAP()
 
 namespace {
@@ -75,6 +84,12 @@ CAcdGridView::CAcdGridView() : m_nSliceCells(kSliceCells) {
 CAcdGridView::~CAcdGridView() {
   // At the program's end the rows shown are left to the system, as the grid's cells are.
   if (platform::AppEnding()) platform::KeepUntilExit(new ShownRows(std::move(m_shown)));
+  // The printer's settings a print left are blocks of the global heap, which does not go with the cells: they go
+  // here (the view only borrows the device of its parameter object).
+  if (CGXGridParam* param = platform::AppEnding() ? GetParam() : nullptr) {
+    SetPrintDevice(nullptr, FALSE);
+    param->SetPrintDevice(nullptr, FALSE);
+  }
 }
 
 void CAcdGridView::FitColumns(int) {}
@@ -115,7 +130,8 @@ void CAcdGridView::OnInitialUpdate() {
   // Without the layout resource the grid starts from a fresh parameter object with the same switches.
   if (!param) param = new CGXGridParam;
   param->EnableUndo(FALSE);
-  param->SetColResizeFlags(0);
+  // The name columns' right border can be dragged in the title rows (CanResizeCol keeps the others fixed).
+  param->SetColResizeFlags(2);
   param->SetSelectionFlags(0);
   AttachParam(param, TRUE);
   // No other view shows this grid's cells: a change tells no one. (The document's other grids would replay every
@@ -157,6 +173,7 @@ void CAcdGridView::ClearGrid(BOOL bRemoveRows) {
   m_shown = ShownRows();
   m_fill.reset();
   SetTitles();
+  FreezeTotalRow(false);
   Invalidate(TRUE);
 }
 
@@ -171,6 +188,8 @@ void CAcdGridView::SetBlockWidths(UINT flags) {
 
 void CAcdGridView::SetTitlesOf(const PageLayout& layout) {
   m_nBlocks = layout.blocks;
+  m_strPageTitle = layout.pageTitle;
+  m_pTitles = layout.titles;
   SetColCountEx(11 * (ROWCOL)layout.blocks + 1, kUpdateNow);
   if (layout.headerRows == 1) {
     SetFrozenColsEx(1, 1, kUpdateNow);
@@ -191,16 +210,119 @@ void CAcdGridView::SetTitlesOf(const PageLayout& layout) {
   for (int i = 0; i < layout.blocks; ++i) {
     ROWCOL b = BlockColumn(i);
     Cover(0, b, lastHeader, b + m_nBarCols);
-    SetText(0, b, layout.titles[i]);
+    SetText(0, b, MarkedTitle(layout.titles[i], 1 + i));
   }
   Cover(0, 0, lastHeader, 1);
   SetColWidth(0, 1, m_nNameColWidth, nullptr, kUpdateNow);
-  SetText(0, 0, layout.pageTitle);
+  // The width a drag gave the names stays.
+  if (m_nNameColExtra != 0) SetColWidth(1, 1, m_nNameColWidth + m_nNameColExtra, nullptr, kUpdateNow);
+  SetText(0, 0, MarkedTitle(layout.pageTitle, AcdReportSort::kNames));
+}
+
+CString CAcdGridView::MarkedTitle(const CString& title, int column) const {
+  if (m_sort.GetColumn() != column) return title;
+  return title + (m_sort.GetOrder() == AcdReportSort::Ascending ? " \u25B2" : " \u25BC");
+}
+
+int CAcdGridView::SortColumnOf(ROWCOL nCol) const {
+  if (nCol <= 1) return AcdReportSort::kNames;
+  const ROWCOL block = (nCol - 2) / 11;
+  return block < (ROWCOL)m_nBlocks ? 1 + (int)block : -1;
+}
+
+bool CAcdGridView::FreezeTotalRow(bool bTotalFirst) {
+  const ROWCOL headers = m_nFirstDataRow - 1;
+  // Only with rows below it to scroll (a grid of frozen rows alone draws a line more under them).
+  const ROWCOL want = headers + (bTotalFirst && GetRowCount() > m_nFirstDataRow ? 1 : 0);
+  if (GetFrozenRows() == want && GetHeaderRows() == headers) return false;
+  SetFrozenRowsEx(want, headers, kUpdateNone);
+  return true;
+}
+
+void CAcdGridView::ClickHeader(int column) {
+  if (column < 0 || column > m_nBlocks) return;
+  m_sort.Click(column);
+  BOOL old = LockUpdate(TRUE);
+  SetText(0, 0, MarkedTitle(m_strPageTitle, AcdReportSort::kNames));
+  for (int i = 0; m_pTitles && i < m_nBlocks; ++i) SetText(0, BlockColumn(i), MarkedTitle(m_pTitles[i], 1 + i));
+  const ROWCOL rows = GetRowCount();
+  Repaint repaint;
+  repaint.all = true;
+  if (m_bHaveResult) Fill(m_lastResult);
+  LockUpdate(old);
+  AfterWrite(rows, repaint);
+}
+
+AcdReportTable CAcdGridView::GetShownTable() {
+  AcdReportTable table;
+  std::vector<std::string> header = {AcdOneLine(m_strPageTitle), ""};
+  for (int i = 0; i < m_nBlocks; ++i) header.push_back(AcdOneLine(GetBlockTitle(i)));
+  table.push_back(header);
+  for (ROWCOL r = m_nFirstDataRow; r <= GetRowCount(); ++r) {
+    std::vector<std::string> line = {AcdShownText(*this, r, 0), ""};
+    // A child row has its own name in column 1; a top-level or totals row covers both columns with its name.
+    CGXRange block;
+    if (!(GetCoveredCellsRowCol(r, 1, block) && block.left == 0)) line[1] = AcdShownText(*this, r, 1);
+    for (int i = 0; i < m_nBlocks; ++i) {
+      // The block's text follows its bar: the first cell of the block that holds one.
+      std::string text;
+      const ROWCOL b = BlockColumn(i);
+      for (ROWCOL c = b; c <= b + 10 && c <= GetColCount() && text.empty(); ++c)
+        if (!(GetCoveredCellsRowCol(r, c, block) && block.left != c)) text = GetStoredValueText(r, c).GetString();
+      line.push_back(text);
+    }
+    table.push_back(std::move(line));
+  }
+  return table;
+}
+
+AcdReportHeading CAcdGridView::GetHeading() {
+  AcdReportHeading heading;
+  heading.title = m_strPageTitle;
+  if (auto* doc = dynamic_cast<CAcdDoc*>(GetDocument())) {
+    heading.server = doc->GetServerName();
+    COleDateTime start, end;
+    doc->GetTimeWindow(&start, &end);
+    heading.period =
+        "Start time:" + start.Format(0, LANG_USER_DEFAULT) + "   End time:" + end.Format(0, LANG_USER_DEFAULT);
+  }
+  heading.figuresTime = m_bHaveResult ? m_figuresTime.Format(0, LANG_USER_DEFAULT) : CString("-");
+  return heading;
+}
+
+void CAcdGridView::TakeAppPrinter() {
+  // Each grid keeps a printer of its own and hands it to the application before it prints: the printer that Page
+  // Setup or the last print chose (the application's) comes first, so that it holds for every page.
+  PRINTDLG pd{};
+  CWinApp* app = AfxGetApp();
+  if (m_pPD && app && app->GetPrinterDeviceDefaults(&pd)) m_pPD->CopyDeviceHandles(pd.hDevNames, pd.hDevMode);
+}
+
+void CAcdGridView::PrintReport() {
+  AcdSetPrintHeading(*this, GetHeading());
+  TakeAppPrinter();
+  OnFilePrint();
+}
+
+void CAcdGridView::PreviewReport() {
+  AcdSetPrintHeading(*this, GetHeading());
+  TakeAppPrinter();
+  OnFilePrintPreview();
+}
+
+void CAcdGridView::OnFilePrintReport() { PrintReport(); }
+
+BOOL CAcdGridView::OnLButtonClickedRowCol(ROWCOL nRow, ROWCOL nCol, UINT nFlags, CPoint point) {
+  if (nRow < m_nFirstDataRow && m_nBlocks > 0) {
+    ClickHeader(SortColumnOf(nCol));
+    return TRUE;
+  }
+  return CGXGridView::OnLButtonClickedRowCol(nRow, nCol, nFlags, point);
 }
 
 void CAcdGridView::FitColumnsOf(int width, int minTextChars) {
   BOOL old = LockUpdate(TRUE);
-  int text = FittedTextWidth(width);
+  int text = FittedTextWidth(width - m_nNameColExtra);
   // Too narrow for the minimum text width: the columns stay and the width is not remembered.
   if (text >= GetFontWidth() * minTextChars) {
     m_nFittedWidth = width;
@@ -212,6 +334,16 @@ void CAcdGridView::FitColumnsOf(int width, int minTextChars) {
 }
 
 BOOL CAcdGridView::ProcessKeys(CWnd* pSender, UINT nMessage, UINT nChar, UINT nRepCnt, UINT flags) {
+  const bool ctrlShift = (::GetKeyState(VK_CONTROL) & 0x8000) && (::GetKeyState(VK_SHIFT) & 0x8000);
+  if (nMessage == WM_KEYDOWN && ctrlShift && m_nBlocks > 0 &&
+      (nChar == VK_RIGHT || nChar == VK_LEFT || nChar == VK_SPACE)) {
+    // Columns 0 (names) to the last block, round; the first key starts at the names or the last block.
+    const int columns = m_nBlocks + 1, at = m_sort.GetColumn();
+    if (nChar == VK_SPACE) ClickHeader(at >= 0 ? at : AcdReportSort::kNames);
+    else if (nChar == VK_RIGHT) ClickHeader(at < 0 ? 0 : (at + 1) % columns);
+    else ClickHeader(at < 0 ? columns - 1 : (at + columns - 1) % columns);
+    return TRUE;
+  }
   if (nMessage == WM_KEYDOWN) {
     if (nChar == VK_DOWN) DoScroll(GX_MOVE_DOWN, 1);
     else if (nChar == VK_UP) DoScroll(GX_MOVE_UP, 1);
@@ -227,6 +359,8 @@ LRESULT CAcdGridView::OnAcdRefresh(WPARAM wParam, LPARAM lParam) {
   switch (AcdRefreshCode(wParam)) {
     case ACD_REFRESH_CLEAR:
       ClearGrid(TRUE);
+      m_bHaveResult = false;
+      m_lastResult.rows.clear();
       break;
     case ACD_REFRESH_CHART_FLAG:
       // Shown at the next refresh.
@@ -239,12 +373,16 @@ LRESULT CAcdGridView::OnAcdRefresh(WPARAM wParam, LPARAM lParam) {
       break;
   }
   LockUpdate(old);
+  AfterWrite(rows, repaint);
+  return 0;
+}
+
+void CAcdGridView::AfterWrite(ROWCOL rowsBefore, const Repaint& repaint) {
   // The scroll bars follow a new row count first: showing or hiding one resizes the window, which must not happen
   // inside the paint of the changed cells.
-  if (GetRowCount() != rows) UpdateScrollbars(TRUE, TRUE);
+  if (GetRowCount() != rowsBefore) UpdateScrollbars(TRUE, TRUE);
   InvalidateRepaint(repaint);
   if (m_fill && !m_bFillTimer) m_bFillTimer = SetTimer(kFillTimer, 0, ::ContinueFill) != 0;
-  return 0;
 }
 
 void CAcdGridView::ContinueFill() {
@@ -283,7 +421,7 @@ CGXRange* CAcdGridView::ShownRows::Blocks(size_t i) {
   return blockChunks[chunk].get() + i % kChunkRows * room;
 }
 
-void CAcdGridView::TakeRows(const AcdGridResult& result, Layout& out) const {
+void CAcdGridView::TakeRows(const AcdGridResult& result, Layout& out, const std::vector<size_t>& order) const {
   const size_t rows = result.rows.size(), blocks = (size_t)std::max(m_nBlocks, 0);
   out.blocks = blocks;
   out.kinds.resize(rows);
@@ -308,7 +446,7 @@ void CAcdGridView::TakeRows(const AcdGridResult& result, Layout& out) const {
   };
   static const CString none, total("ACD");
   for (size_t i = 0; i < rows; ++i) {
-    const AcdGridRow& row = result.rows[i];
+    const AcdGridRow& row = result.rows[order[i]];
     const ROWCOL r = m_nFirstDataRow + (ROWCOL)i;
     int kind = KindChild;
     if (!row.first.IsEmpty()) {
@@ -430,7 +568,13 @@ void CAcdGridView::InvalidateRepaint(const Repaint& repaint) {
   }
   CRect client;
   GetClientRect(&client);
-  auto invalidate = [&](const RECT& rect) {
+  // A frozen totals row is drawn right only from the top of the window down (a paint that starts in it draws its
+  // bottom line one pixel high): what reaches into it is repainted from the top.
+  LONG frozenBottom = client.top;
+  if (GetFrozenRows() >= m_nFirstDataRow) frozenBottom = CalcRectFromRowCol(GetFrozenRows(), 0).bottom;
+  auto invalidate = [&](const RECT& area) {
+    CRect rect(area);
+    if (rect.top < frozenBottom) rect.top = client.top, rect.bottom = std::max(rect.bottom, frozenBottom + 1);
     InvalidateRect(&rect, TRUE);
     m_repaintRects.push_back(rect);
   };
@@ -501,14 +645,88 @@ void CAcdGridView::OnPaint() {
 void CAcdGridView::OnDraw(CDC* pDC) {
   if (!m_bDrawRects) {
     CGXGridView::OnDraw(pDC);
-    return;
+  } else {
+    for (const CRect& rect : m_repaintRects) {
+      const int saved = pDC->SaveDC();
+      pDC->IntersectClipRect(&rect);
+      CGXGridView::OnDraw(pDC);
+      pDC->RestoreDC(saved);
+    }
   }
-  for (const CRect& rect : m_repaintRects) {
-    const int saved = pDC->SaveDC();
-    pDC->IntersectClipRect(&rect);
-    CGXGridView::OnDraw(pDC);
-    pDC->RestoreDC(saved);
+  AcdDrawFocusCue(this, pDC);
+}
+
+BOOL CAcdGridView::CanResizeCol(ROWCOL nCol) { return nCol == 1 && CGXGridView::CanResizeCol(nCol); }
+
+int CAcdGridView::HitTest(CPoint point, ROWCOL* pRow, ROWCOL* pCol, RECT* pRect) {
+  ROWCOL col = 0;
+  const int code = CGXGridView::HitTest(point, pRow, &col, pRect);
+  CGXGridParam* param = GetParam();
+  if ((code == 1 || code == 7) && param && !CanResizeCol(col)) {
+    const WORD flags = param->m_wAllowColResize;
+    param->m_wAllowColResize = 0;
+    const int cell = CGXGridView::HitTest(point, pRow, pCol, pRect);
+    param->m_wAllowColResize = flags;
+    return cell;
   }
+  if (pCol) *pCol = col;
+  return code;
+}
+
+BOOL CAcdGridView::OnStartTrackColWidth(ROWCOL nCol) {
+  return nCol == 1 && CGXGridView::OnStartTrackColWidth(nCol);
+}
+
+void CAcdGridView::OnEndUserResize(ROWCOL nRow, ROWCOL nCol, int nKind, SIZE* pSize) {
+  CGXGridView::OnEndUserResize(nRow, nCol, nKind, pSize);
+  // Never narrower than a few characters.
+  const int least = GetFontWidth() * 3;
+  if (GetColWidth(1) < least) SetColWidth(1, 1, least, nullptr, kUpdateNow);
+  m_nNameColExtra = GetColWidth(1) - m_nNameColWidth;
+  CRect client;
+  GetClientRect(&client);
+  FitColumns(client.Width());
+}
+
+INT_PTR CAcdGridView::OnToolHitTest(CPoint point, TOOLINFO* pTI) const {
+  // The grid's own tips leave out covered cells: a top-level row's name, over both name columns, has its tip here.
+  auto* self = const_cast<CAcdGridView*>(this);
+  ROWCOL row = 0, col = 0;
+  const int hit = self->HitTest(point, &row, &col);
+  if ((hit != 3 && hit != 4) || col > 1 || row < m_nFirstDataRow || row > self->GetRowCount()) return -1;
+  CGXRange covered;
+  if (!self->GetCoveredCellsRowCol(row, 0, covered) || covered.left != 0 || covered.right != 1) return -1;
+  CGXControl* control = self->GetControl(row, 0);
+  if (!control) return -1;
+  CGXStyle* style = self->CreateStyle();
+  self->ComposeStyleRowCol(row, 0, style);
+  const CString text = GxGetControlCellText(control, row, 0, *style);
+  const RECT cell = self->CalcRectFromRange(row, 0, row, 1);
+  RECT interior{};
+  control->GetInteriorRect(interior, row, 0, &cell, style);
+  LOGFONT lf{};
+  GxCellTipGetFont(control, *style, lf);
+  const SIZE extent = GxCellTipMeasureText(text, lf, *style, 0);
+  self->RecycleStyle(style);
+  if (text.IsEmpty() || extent.cx <= interior.right - interior.left) return -1;
+  if (pTI) {
+    pTI->hwnd = m_hWnd;
+    pTI->uId = (UINT_PTR)row;
+    pTI->rect = cell;
+    pTI->lpszText = ::strdup(text);
+  }
+  return (INT_PTR)row;
+}
+
+LRESULT CAcdGridView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if ((message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) || message == WM_MOUSELEAVE) {
+    MSG msg{m_hWnd, message, wParam, lParam, 0, {}};
+    if (const MSG* cur = GetCurrentMessage()) msg = *cur;
+    FilterToolTipMessage(&msg);
+  }
+  LRESULT result = CGXGridView::WindowProc(message, wParam, lParam);
+  if (message == WM_SETFOCUS || message == WM_KILLFOCUS) AcdInvalidateFocusCue(this);
+  return result;
 }
 
 CAcdGridView::Repaint CAcdGridView::Fill(const AcdGridResult& result) {
@@ -531,8 +749,13 @@ CAcdGridView::Repaint CAcdGridView::Fill(const AcdGridResult& result) {
     m_nShownCols = nCols;
     repaint.all = true;
   }
+  if (&result != &m_lastResult) {
+    m_lastResult = result;
+    m_figuresTime = COleDateTime::GetCurrentTime();
+  }
+  m_bHaveResult = true;
   auto fill = std::make_unique<PendingFill>();
-  TakeRows(result, fill->next);
+  TakeRows(result, fill->next, m_sort.Arrange(result));
   const Layout& next = fill->next;
 
   // Blocks over several rows that go are uncovered first, so that no new block overlaps an old one; those that
@@ -566,6 +789,8 @@ CAcdGridView::Repaint CAcdGridView::Fill(const AcdGridResult& result) {
   }
   // Rows inserted hold nothing yet.
   m_shown.Resize(next.Rows(), ShownRows::RowInserted);
+  // Rows move between the frozen and the scrolling part: all of them are drawn again.
+  if (FreezeTotalRow(next.Rows() > 0 && next.kinds[0] == KindTotal)) repaint.all = true;
 
   m_fill = std::move(fill);
   Repaint slice = FillSlice();
@@ -705,21 +930,21 @@ size_t CAcdGridView::WriteRow(size_t i, std::vector<CGXRange>& dirty) {
 // ---- the three pages ------------------------------------------------------------------------------------------------
 
 CAcdStatusGridView::CAcdStatusGridView() {
-  m_nTextColWidth = 80;
+  m_nTextColWidth = platform::ScaleToScreen(80);
   InstallMouseWheelPlugin();
 }
 void CAcdStatusGridView::SetTitles() { SetTitlesOf({"Current status", 6, AcdStatusColumnTitles, 1, 12}); }
 void CAcdStatusGridView::FitColumns(int width) { FitColumnsOf(width, 12); }
 
 CAcdStatsGridView::CAcdStatsGridView() {
-  m_nTextColWidth = 130;
+  m_nTextColWidth = platform::ScaleToScreen(130);
   InstallMouseWheelPlugin();
 }
 void CAcdStatsGridView::SetTitles() { SetTitlesOf({"Status statistics", 5, AcdStatsColumnTitles, 2, 16}); }
 void CAcdStatsGridView::FitColumns(int width) { FitColumnsOf(width, 16); }
 
 CAcdCallStatsGridView::CAcdCallStatsGridView() {
-  m_nTextColWidth = 80;
+  m_nTextColWidth = platform::ScaleToScreen(80);
   InstallMouseWheelPlugin();
 }
 void CAcdCallStatsGridView::SetTitles() { SetTitlesOf({"Call statistics", 8, AcdCallStatsColumnTitles, 2, 11}); }

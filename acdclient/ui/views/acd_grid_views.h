@@ -12,7 +12,12 @@
 #include <vector>
 
 #include "acdclient/engine/queries/query_grid.h"
+#include "acdclient/ui/reports/report_csv.h"
+#include "acdclient/ui/reports/report_print.h"
+#include "acdclient/ui/reports/report_sort.h"
 #include "grid/engine/view/grid_view.h"
+#include "platform/base/screen_scale.h"
+#include "platform/time/ole_date_time.h"
 
 // Column titles of the value blocks, one table per page.
 extern CString AcdStatusColumnTitles[6];
@@ -31,12 +36,23 @@ public:
   virtual void SetTitles();
 
   void OnInitialUpdate() override;
-  // Draws the blocks the last refresh changed one by one when they are all the window has to repaint.
+  // Draws the blocks the last refresh changed one by one when they are all the window has to repaint; then the
+  // focus cue.
   void OnDraw(CDC* pDC) override;
   // Uncovers every covered range, removes the data rows when asked, sets the titles again and repaints.
   void ClearGrid(BOOL bRemoveRows);
-  // The arrow keys scroll the grid by one row first; then the engine handles the key as usual.
+  // The arrow keys scroll the grid by one row first; then the engine handles the key as usual. Ctrl+Shift+Right and
+  // Ctrl+Shift+Left click the next and the previous column's header, Ctrl+Shift+Space the sorted one's again.
   BOOL ProcessKeys(CWnd* pSender, UINT nMessage, UINT nChar, UINT nRepCnt = 1, UINT flags = 0) override;
+  // A click on a header cell sorts the rows by its column (see ClickHeader).
+  BOOL OnLButtonClickedRowCol(ROWCOL nRow, ROWCOL nCol, UINT nFlags, CPoint point) override;
+
+  // Sorting by a column (0 the names, 1 + i value block i): a click sorts ascending, again descending, a third time
+  // as read; the last result is shown again at once, and each refresh keeps the order. The header shows it.
+  void ClickHeader(int column);
+  const AcdReportSort& GetSort() const { return m_sort; }
+  // The sort column of a grid column (-1 for none).
+  int SortColumnOf(ROWCOL nCol) const;
 
   // Row kinds: 0 a top-level item, 1 a child item, 2 the total row of the server.
   enum { KindTop = 0, KindChild = 1, KindTotal = 2 };
@@ -68,6 +84,20 @@ public:
   size_t GetUpdatesHeard() const { return m_nUpdatesHeard; }
   void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
   int GetBlockCount() const { return m_nBlocks; }
+  // The titles the header shows without the sort mark: the page's, and value block i's.
+  const CString& GetPageTitle() const { return m_strPageTitle; }
+  // The page as it shows: its titles, then per row the top-level name (a child's parent, "ACD" for the totals row),
+  // the child's name and each block's text, in the order shown.
+  AcdReportTable GetShownTable();
+  // What the page prints above its grid: title, server, period, time of the figures.
+  AcdReportHeading GetHeading();
+  // Print... and Print Preview of the page, with its heading.
+  void PrintReport();
+  void PreviewReport();
+  // Whether the page shows figures, and when the last of them came.
+  bool HasFigures() const { return m_bHaveResult; }
+  const COleDateTime& GetFiguresTime() const { return m_figuresTime; }
+  CString GetBlockTitle(int i) const { return m_pTitles && i >= 0 && i < m_nBlocks ? m_pTitles[i] : CString(); }
   int GetTextColWidth() const { return m_nTextColWidth; }
   int GetFittedWidth() const { return m_nFittedWidth; }
   // First column of value block i.
@@ -100,6 +130,12 @@ protected:
   Repaint FillSlice();
   void InvalidateRepaint(const Repaint& repaint);
   void SetText(ROWCOL nRow, ROWCOL nCol, const CString& text);
+  // A column's title with the mark of its order when the rows are sorted by it.
+  CString MarkedTitle(const CString& title, int column) const;
+  // The totals row, when it is the first data row, stays in view with the header rows; true when that changed.
+  bool FreezeTotalRow(bool bTotalFirst);
+  // After a refresh wrote its first slice: scroll bars, repaint, the timer of the slices that follow.
+  void AfterWrite(ROWCOL rowsBefore, const Repaint& repaint);
   void Cover(ROWCOL nRow, ROWCOL nCol, ROWCOL nToRow, ROWCOL nToCol);
 
   // What a refresh leaves in one cell of a data row: its value and the styles laid over it, in order (a code of
@@ -169,7 +205,7 @@ protected:
     }
   };
   // The layout of a result's rows.
-  void TakeRows(const AcdGridResult& result, Layout& layout) const;
+  void TakeRows(const AcdGridResult& result, Layout& layout, const std::vector<size_t>& order) const;
   // The cells and covered blocks of data row i, as the refresh lays them out.
   void LayOutRow(const Layout& layout, size_t i, ROWCOL nCols, ShownCell* cells, CGXRange* blocks, size_t& count) const;
   // Lays the styles of a code over the range in one step (their composition, made once per code).
@@ -178,8 +214,23 @@ protected:
   // shown; returns the cells it walked.
   size_t WriteRow(size_t i, std::vector<CGXRange>& dirty);
 
+  // A focus change repaints the focus cue's strip; mouse messages go to the tips of covered names too.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // Only the name columns' right border is dragged (in the title rows); the names keep the width the drag gave
+  // them, and the value blocks fit what is left.
+  BOOL CanResizeCol(ROWCOL nCol) override;
+  // A column border that no drag moves (all but the names') is part of its cell: a press there is a click on the
+  // title, which sorts, not the start of a resize that the column refuses.
+  int HitTest(CPoint point, ROWCOL* pRow = nullptr, ROWCOL* pCol = nullptr, RECT* pRect = nullptr) override;
+  BOOL OnStartTrackColWidth(ROWCOL nCol) override;
+  void OnEndUserResize(ROWCOL nRow, ROWCOL nCol, int nKind, SIZE* pSize) override;
+  // A top-level row's name that its two covered columns cut: the whole name as a tip over it.
+  INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const override;
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnPaint();
+  afx_msg void OnFilePrintReport();
+  // The application's printer (Page Setup's, the last print's) as this grid's.
+  void TakeAppPrinter();
   afx_msg LRESULT OnAcdRefresh(WPARAM wParam, LPARAM lParam);
 
   ROWCOL m_nFirstDataRow = 1;
@@ -191,11 +242,22 @@ protected:
   CGXStyle m_styleHeader;
   CGXStyle m_styleChanged;
   int m_nBarCols = 10;
-  int m_nBarColWidth = 4;
-  int m_nTextColWidth = 80;
-  int m_nNameColWidth = 60;
+  // Widths on the classic screen, grown with the screen's scale.
+  int m_nBarColWidth = platform::ScaleToScreen(4);
+  int m_nTextColWidth = platform::ScaleToScreen(80);
+  int m_nNameColWidth = platform::ScaleToScreen(60);
+  // What a drag of the names' border added to the second name column (negative: took away).
+  int m_nNameColExtra = 0;
   int m_nBlocks = 0;
   int m_nFittedWidth = 0;
+  // The titles the header shows: the page's and each block's.
+  CString m_strPageTitle;
+  const CString* m_pTitles = nullptr;
+  AcdReportSort m_sort;
+  // The last result shown, sorted again when a header is clicked.
+  AcdGridResult m_lastResult;
+  bool m_bHaveResult = false;
+  COleDateTime m_figuresTime;
   // The data rows as the grid shows them, also in the middle of a fill; not valid after ClearGrid.
   ShownRows m_shown;
   // A fill under way: the rows it lays out and the next row to write. Written a slice at a time (at most

@@ -51,11 +51,17 @@ void CAcdCallStatsView::PassOnRefresh(WPARAM wParam, LPARAM lParam) {
 }
 
 void CAcdCallStatsView::SetRowHeights() {
-  if (!m_bSplitEvenly) return;
   CRect rect;
   GetWindowRect(&rect);
   int cur = 0, min = 0;
   m_wndSplitter.GetRowInfo(0, cur, min);
-  m_wndSplitter.SetRowInfo(0, rect.Height() / 2, 0);
-  if (m_bActivatedOnce) m_bSplitEvenly = false;
+  if (m_bSplitEvenly) {
+    m_wndSplitter.SetRowInfo(0, rect.Height() / 2, 0);
+    if (m_bActivatedOnce) m_bSplitEvenly = false;
+    return;
+  }
+  // The user's split stays while both panes keep room for a few rows; in a smaller window the grid gives way (and
+  // keeps half when there is not room for both).
+  const int most = rect.Height() >= 2 * kKeptPaneHeight ? rect.Height() - kKeptPaneHeight : rect.Height() / 2;
+  if (cur > most) m_wndSplitter.SetRowInfo(0, most, 0);
 }

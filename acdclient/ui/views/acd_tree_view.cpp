@@ -5,6 +5,7 @@
 #include "acdclient/engine/document/doc.h"
 #include "acdclient/engine/document/handshake.h"
 #include "acdclient/engine/document/view_messages.h"
+#include "platform/base/screen_scale.h"
 #include "platform/controls/common/common_controls.h"
 #include "platform/gdi/cdc.h"
 #include "platform/gdi/gdi.h"
@@ -85,10 +86,12 @@ int CAcdTreeView::OnCreate(LPCREATESTRUCT lpcs) {
   if (SECTreeView::OnCreate(lpcs) == -1) return -1;
   // Made by the shortcut bar through the framework's creation, the tree has not had its item column yet.
   if (GetColumnCount() == 0) InsertColumn(0, "", LVCFMT_CENTER, 0, 0, -1, FALSE);
-  m_imageList.Create(16, 16, ILC_COLOR32 | ILC_MASK, 0, 4);
+  // The pictures at the screen's scale, each taken from the icon's nearest image once.
+  const int side = platform::ScaleToScreen(16);
+  m_imageList.Create(side, side, ILC_COLOR32 | ILC_MASK, 0, 4);
   m_imageList.SetBkColor(CLR_NONE);
   for (UINT id : kItemIcons)
-    m_imageList.Add((HICON)::LoadImage(AfxGetResourceHandle(), MAKEINTRESOURCE(id), IMAGE_ICON, 16, 16, 0));
+    m_imageList.Add((HICON)::LoadImage(AfxGetResourceHandle(), MAKEINTRESOURCE(id), IMAGE_ICON, side, side, 0));
   SetImageList(&m_imageList, kNormalImages);
   return 0;
 }

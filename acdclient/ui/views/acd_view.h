@@ -3,6 +3,9 @@
 #pragma once
 #include "platform/base/types.h"
 
+class CDC;
+class CWnd;
+
 class IAcdView {
 public:
   // A manual-reset event, unsignalled and unnamed; its view acknowledges each WM_ACD_REFRESH it takes.
@@ -23,3 +26,9 @@ protected:
 // Draw chart bars in the value blocks of the grid views. Starts true; a host view copies the document's setting into
 // it when it is created, and the refresh code ACD_REFRESH_CHART_FLAG overwrites it.
 extern BYTE ChartBarFlag;
+
+// The cue of the grid pane that takes the keys: a bar in the highlight colour along the top edge, over the title
+// rows, which scrolling leaves in place. Drawn after the grid while the window has the focus; a focus change
+// repaints its strip.
+void AcdDrawFocusCue(CWnd* view, CDC* pDC);
+void AcdInvalidateFocusCue(CWnd* view);

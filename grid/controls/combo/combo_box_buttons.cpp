@@ -9,6 +9,7 @@
 #include "grid/model/drawing/dc_theme.h"
 #include "grid/model/drawing/fill_helpers.h"
 #include "grid/model/style/style.h"
+#include "platform/base/screen_scale.h"
 #include "platform/gdi/cdc.h"
 #include "platform/gdi/gdi_object.h"
 #include "platform/gdi/colors/system_colors.h"
@@ -37,14 +38,19 @@ void DrawDropDown(CDC* pDC, const CRect& rect, BOOL bPushed, int nThemeState, BO
   bitmap->GetBitmap(&bm);
   CRect r(rect.left, rect.top + 2, rect.right, rect.bottom - 2);
   const int w = r.Width(), h = r.Height();
-  int x = r.left + std::max(0, (w - (int)bm.bmWidth) / 2), y = r.top + std::max(0, (h - (int)bm.bmHeight) / 2);
+  // The arrow of the classic screen grown with the screen's scale, each pixel a block of whole pixels.
+  const int aw = platform::ScaleToScreen(bm.bmWidth), ah = platform::ScaleToScreen(bm.bmHeight);
+  int x = r.left + std::max(0, (w - aw) / 2), y = r.top + std::max(0, (h - ah) / 2);
   if (bPushed) x++, y++;
-  const int cx = std::min<int>(bm.bmWidth, w - 1), cy = std::min<int>(bm.bmHeight, h - 1);
+  const int cx = std::min<int>(aw, w - 1), cy = std::min<int>(ah, h - 1);
   if (cx <= 0 || cy <= 0) return;
   CDC mem;
   if (!mem.CreateCompatibleDC(pDC)) return;
   CBitmap* old = mem.SelectObject(bitmap);
-  pDC->BitBlt(x, y, cx, cy, &mem, 0, 0, SRCCOPY);
+  if (aw == bm.bmWidth && ah == bm.bmHeight)
+    pDC->BitBlt(x, y, cx, cy, &mem, 0, 0, SRCCOPY);
+  else
+    pDC->StretchBlt(x, y, cx, cy, &mem, 0, 0, cx * bm.bmWidth / aw, cy * bm.bmHeight / ah, SRCCOPY);
   mem.SelectObject(old);
 }
 

@@ -8,6 +8,7 @@
 #include "grid/model/drawing/drawing_formatting.h"
 #include "grid/model/state/library_state.h"
 #include "grid/model/style/control_ids.h"
+#include "platform/base/screen_scale.h"
 #include "platform/clipboard/global_memory.h"
 #include "platform/gdi/colors/system_colors.h"
 #include "platform/resources/resource.h"
@@ -294,6 +295,38 @@ TEST_F(CheckBoxCell, BitmapColoursMapToTheWindowColoursAndTheLibraryOverrides) {
   box->OnGridSysColorChange();
   EXPECT_NE(box->m_hbmScreen, nullptr);
   EXPECT_NE(box->m_hbmPrint, nullptr);
+}
+
+// The box grows with the screen's scale, drawn from the strip in whole-pixel blocks: only the strip's own colours.
+TEST_F(CheckBoxCell, TheBoxGrowsWithTheScreensScaleInWholePixels) {
+  CGXCheckBox* box = Box(2, 2, GX_CONTROL_CHECKBOX, "1");
+  const int classic = box->m_nCheckBoxSize;
+  int classicInk = 0;
+  for (double scale : {1.0, 1.5, 2.0}) {
+    platform::SetScreenScale(scale);
+    box->m_nCheckBoxSize = platform::ScaleToScreen(classic);
+    ScratchDC img(&grid, 60, 60, RGB(0, 0, 200));
+    box->DrawCheckBox(&img.dc, CRect(0, 0, 60, 60), GX_CHECK_CHECKED, 0, "");
+    CRect drawn(60, 60, -1, -1);
+    int ink = 0;
+    for (int y = 0; y < 60; y++)
+      for (int x = 0; x < 60; x++) {
+        const COLORREF c = img.dc.GetPixel(x, y);
+        if (c == RGB(0, 0, 200)) continue;
+        drawn = CRect(std::min<int>(drawn.left, x), std::min<int>(drawn.top, y), std::max<int>(drawn.right, x + 1),
+                      std::max<int>(drawn.bottom, y + 1));
+        ink += c == ::GetSysColor(COLOR_WINDOWTEXT);
+        EXPECT_TRUE(c == ::GetSysColor(COLOR_WINDOWTEXT) || c == ::GetSysColor(COLOR_WINDOW) ||
+                    c == ::GetSysColor(COLOR_WINDOWFRAME) || c == ::GetSysColor(COLOR_BTNFACE) || c == RGB(128, 128, 128))
+            << scale << ": " << std::hex << c;
+      }
+    EXPECT_EQ(drawn.Width(), platform::ScaleToScreen(classic)) << scale;
+    EXPECT_EQ(drawn.Height(), platform::ScaleToScreen(classic)) << scale;
+    if (scale == 1.0) classicInk = ink;
+    if (scale == 2.0) EXPECT_EQ(4 * classicInk, ink);
+  }
+  platform::SetScreenScale(1);
+  box->m_nCheckBoxSize = classic;
 }
 
 TEST_F(CheckBoxCell, SnapshotOfTheFiveStatesWithLabelsAndAlignments) {

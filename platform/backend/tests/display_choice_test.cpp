@@ -2,6 +2,9 @@
 // under the X server and driven only by xdotool.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <sstream>
@@ -96,3 +99,46 @@ TEST_F(DisplayProgramTest, SampleApplicationPicksSdlOpensItsMenuAndExitsByKeys) 
 }
 
 }  // namespace
+
+// The scale a program reads from an X server of the test's own whose resources set Xft.dpi, and from VXA_SCALE over
+// it (the server keeps its resources between clients: -noreset): its screen DCs' dots per inch and system metrics follow.
+TEST_F(DisplayProgramTest, ScaleComesFromXftDpiUnlessVxaScaleSetsIt) {
+  const std::string number = "/tmp/vxa-scale-display-" + std::to_string(getpid());
+  std::string pid;
+  ASSERT_EQ(0, xtest::Run("Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset 3>" + number +
+                              " >/dev/null 2>&1 & echo $!", &pid));
+  std::string display;
+  for (int i = 0; i < 200 && display.empty(); ++i) {
+    display = xtest::ReadFile(number);
+    while (!display.empty() && display.back() == '\n') display.pop_back();
+    if (display.empty()) xtest::Run("sleep 0.05");
+  }
+  ASSERT_FALSE(display.empty()) << "no X server of the test's own";
+  struct Row {
+    const char* resources;  // "" for none
+    const char* env;
+    const char* out;  // scale, dots per inch, caption height
+  } rows[] = {
+      {"", "", "1 96 19\n"},
+      {"Xft.dpi:\t192\n", "", "2 192 38\n"},
+      {"Xft.dpi:\t144\nXft.antialias:\t1\n", "", "1.5 144 29\n"},
+      {"Xft.dpi:\t192\n", "VXA_SCALE=1", "1 96 19\n"},
+      {"Xft.dpi:\t96\n", "VXA_SCALE=2", "2 192 38\n"},
+      {"Xft.dpi:\t192\n", "QT_SCALE_FACTOR=1.25", "1.25 120 24\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.resources) + " " + row.env);
+    std::string set = *row.resources ? "xprop -display :" + display + " -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER '" +
+                                           row.resources + "'"
+                                     : "xprop -display :" + display + " -root -remove RESOURCE_MANAGER";
+    ASSERT_EQ(0, xtest::Run(set));
+    std::string out;
+    EXPECT_EQ(0, xtest::Run("env -u VXA_SCALE -u GDK_SCALE -u GDK_DPI_SCALE -u QT_SCALE_FACTOR -u VXA_DISPLAY "
+                            "-u WAYLAND_DISPLAY DISPLAY=:" + display + " " + row.env + " " + VXA_PRINT_BACKEND_APP +
+                                " scale",
+                            &out));
+    EXPECT_EQ(row.out, out);
+  }
+  xtest::Run("kill " + pid);
+  std::remove(number.c_str());
+}

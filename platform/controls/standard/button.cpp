@@ -156,7 +156,7 @@ void PaintPush(Button* b, HDC dc, const RECT& client) {
 void PaintCheck(Button* b, HDC dc, const RECT& client) {
   HBRUSH bg = ParentBrush(b->hwnd, dc, WM_CTLCOLORSTATIC);
   FillRect(dc, &client, bg);
-  constexpr int kBox = 13;
+  const int kBox = GetSystemMetrics(SM_CXMENUCHECK);  // 13 on the classic screen
   bool leftText = (b->Style() & BS_LEFTTEXT) != 0;
   int top = client.top + (client.bottom - client.top - kBox) / 2;
   RECT box{leftText ? client.right - kBox : client.left, top, 0, top + kBox};
@@ -168,8 +168,9 @@ void PaintCheck(Button* b, HDC dc, const RECT& client) {
   if (!IsWindowEnabled(b->hwnd)) state |= DFCS_INACTIVE;
   DrawFrameControl(dc, &box, DFC_BUTTON, state);
   RECT t = client;
-  if (leftText) t.right = box.left - 4;
-  else t.left = box.right + 4;
+  const int gap = GetSystemMetrics(SM_CXEDGE) * 2;  // 4 on the classic screen
+  if (leftText) t.right = box.left - gap;
+  else t.left = box.right + gap;
   RECT used = DrawLabel(b, dc, t, TextFormat(b, DT_LEFT));
   if (b->focused && !WindowText(b->hwnd).empty()) DrawFocus(dc, used);
 }

@@ -641,6 +641,10 @@ void Backspace(Edit* e) {
 void Char(Edit* e, WPARAM ch) {
   BYTE b = (BYTE)ch;
   switch (b) {
+    case 1:  // Ctrl+A selects the whole text, the caret at its end.
+      SetSelection(e, 0, e->text.size());
+      ScrollCaretIntoView(e);
+      return;
     case 3: Copy(e); return;
     case 0x16: Paste(e); return;
     case 0x18:

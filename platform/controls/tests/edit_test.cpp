@@ -26,7 +26,7 @@ protected:
     SendMessage(e, EM_GETSEL, (WPARAM)&a, (LPARAM)&b);
     return {a, b};
   }
-  // Runs a script: text is typed; "<BS>", "<^Z>", "<^C>", "<^V>", "<^X>", "<LEFT>", "<S-HOME>", "<RET>", "<DEL>".
+  // Runs a script: text is typed; "<BS>", "<^A>", "<^Z>", "<^C>", "<^V>", "<^X>", "<LEFT>", "<S-HOME>", "<RET>", "<DEL>".
   static void Play(const std::string& script) {
     for (size_t i = 0; i < script.size();) {
       if (script[i] == '<') {
@@ -34,6 +34,7 @@ protected:
         std::string key = script.substr(i + 1, end - i - 1);
         if (key == "BS") hl::PressKey(VK_BACK);
         else if (key == "^Z") hl::PressChord({VK_CONTROL, 'Z'});
+        else if (key == "^A") hl::PressChord({VK_CONTROL, 'A'});
         else if (key == "^C") hl::PressChord({VK_CONTROL, 'C'});
         else if (key == "^V") hl::PressChord({VK_CONTROL, 'V'});
         else if (key == "^X") hl::PressChord({VK_CONTROL, 'X'});
@@ -265,6 +266,22 @@ TEST_F(EditTest, ClipboardRoundTripsRespectPasswordsAndLimits) {
   SetWindowText(l, "");
   SendMessage(l, WM_PASTE, 0, 0);
   EXPECT_EQ(Text(l), "xy\xC3\xA9zw");
+}
+
+// Ctrl+A selects the whole text in one line and in many, so the next key typed replaces it.
+TEST_F(EditTest, ControlASelectsTheWholeText) {
+  const std::pair<DWORD, const char*> cases[] = {{ES_AUTOHSCROLL, "03"},
+                                                 {ES_MULTILINE | ES_AUTOVSCROLL, "one\r\ntwo"}};
+  int y = 10;
+  for (auto [style, text] : cases) {
+    HWND e = MakeEdit(style, RECT{10, y, 210, y + 50}, text);
+    y += 60;
+    Play("<LEFT><^A>");
+    const auto all = DWORD(std::strlen(text));
+    EXPECT_EQ(Sel(e), std::make_pair(DWORD(0), all)) << text;
+    Play("4");
+    EXPECT_EQ(Text(e), "4") << text;
+  }
 }
 
 TEST_F(EditTest, MouseFocusAndPixels) {

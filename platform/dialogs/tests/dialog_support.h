@@ -19,6 +19,16 @@ inline std::string SnapshotPath(const char* name) {
   return (dir / name).string();
 }
 
+// Clicks a dialog's control in its middle and lets what follows run.
+inline void ClickItem(HWND dlg, int id) {
+  HWND b = GetDlgItem(dlg, id);
+  ASSERT_TRUE(b) << id;
+  RECT r;
+  GetClientRect(b, &r);
+  platform::headless::Click(b, POINT{r.right / 2, r.bottom / 2});
+  platform::headless::PumpUntilIdle();
+}
+
 class DialogTest : public wmtest::WindowTest {
 protected:
   void SetUp() override {

@@ -1,7 +1,9 @@
 #include "platform/framework/bars/tool_bar.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "platform/base/screen_scale.h"
 #include "platform/framework/frames/frame_wnd.h"
 #include "platform/framework/core/window_dc.h"
 #include "platform/gdi/gdi.h"
@@ -189,14 +191,16 @@ CString CToolBar::GetButtonText(int nIndex) const {
 CSize CToolBar::LayoutButtons(BOOL bHorz, std::vector<CRect>* pRects) const {
   CRect inside(0, 0, 0, 0);
   CalcInsideRect(inside, bHorz);
-  int pos = 0, thickness = bHorz ? m_sizeButton.cy : m_sizeButton.cx;
+  // The sizes are the classic screen's: the buttons grow with the screen's scale.
+  const CSize button(platform::ScaleToScreen(m_sizeButton.cx), platform::ScaleToScreen(m_sizeButton.cy));
+  int pos = 0, thickness = bHorz ? button.cy : button.cx;
   if (pRects) pRects->assign(m_buttons.size(), CRect(0, 0, 0, 0));
   for (size_t i = 0; i < m_buttons.size(); ++i) {
     const Button& b = m_buttons[i];
     if (b.nStyle & TBBS_HIDDEN) continue;
-    int len = (b.nStyle & TBBS_SEPARATOR) ? std::max(0, b.iImage) : (bHorz ? m_sizeButton.cx : m_sizeButton.cy);
+    int len = (b.nStyle & TBBS_SEPARATOR) ? platform::ScaleToScreen(std::max(0, b.iImage)) : (bHorz ? button.cx : button.cy);
     if (pRects) {
-      CRect r = bHorz ? CRect(pos, 0, pos + len, m_sizeButton.cy) : CRect(0, pos, m_sizeButton.cx, pos + len);
+      CRect r = bHorz ? CRect(pos, 0, pos + len, button.cy) : CRect(0, pos, button.cx, pos + len);
       r.OffsetRect(inside.left, inside.top);
       (*pRects)[i] = r;
     }
@@ -283,16 +287,20 @@ void CToolBar::DrawButton(CDC* pDC, const Button& b, const CRect& rect) {
   else if (!(m_dwCtrlStyle & TBSTYLE_FLAT))
     pDC->Draw3dRect(&rect, hilite, shadow);
   if (!m_hbmImageWell) return;
-  int x = rect.left + (rect.Width() - m_sizeImage.cx) / 2 + (down ? 1 : 0);
-  int y = rect.top + (rect.Height() - m_sizeImage.cy) / 2 + (down ? 1 : 0);
+  // The picture at the screen's scale: each of its pixels a block of whole device pixels (no blur).
+  const int k4 = int(std::lround(platform::ScreenScale() * 4));
+  auto at = [k4](int v) { return v * k4 / 4; };
+  const CSize image(at(m_sizeImage.cx), at(m_sizeImage.cy));
+  int x = rect.left + (rect.Width() - image.cx) / 2 + (down ? 1 : 0);
+  int y = rect.top + (rect.Height() - image.cy) / 2 + (down ? 1 : 0);
   HDC mem = ::CreateCompatibleDC(pDC->m_hDC);
   HGDIOBJ old = ::SelectObject(mem, m_hbmImageWell);
   int sx = b.iImage * m_sizeImage.cx;
   if (!disabled) {
-    ::TransparentBlt(pDC->m_hDC, x, y, m_sizeImage.cx, m_sizeImage.cy, mem, sx, 0, m_sizeImage.cx, m_sizeImage.cy,
-                     kTransparent);
+    ::TransparentBlt(pDC->m_hDC, x, y, image.cx, image.cy, mem, sx, 0, m_sizeImage.cx, m_sizeImage.cy, kTransparent);
   } else {
     // Embossed: the image's shape in the highlight colour, then offset in the shadow colour.
+    const int lift = std::max(1, at(1));
     for (int pass = 0; pass < 2; ++pass)
       for (int j = 0; j < m_sizeImage.cy; ++j)
         for (int i = 0; i < m_sizeImage.cx; ++i) {
@@ -300,10 +308,12 @@ void CToolBar::DrawButton(CDC* pDC, const Button& b, const CRect& rect) {
           if (c == CLR_INVALID || c == kTransparent) continue;
           int lum = (GetRValue(c) * 3 + GetGValue(c) * 6 + GetBValue(c)) / 10;
           if (lum > 200) continue;
-          if (pass == 0)
-            ::SetPixel(pDC->m_hDC, x + i + 1, y + j + 1, hilite);
+          const int off = pass == 0 ? lift : 0;
+          CRect cell(x + at(i) + off, y + at(j) + off, x + at(i + 1) + off, y + at(j + 1) + off);
+          if (cell.Width() == 1 && cell.Height() == 1)
+            ::SetPixel(pDC->m_hDC, cell.left, cell.top, pass == 0 ? hilite : shadow);
           else
-            ::SetPixel(pDC->m_hDC, x + i, y + j, shadow);
+            pDC->FillSolidRect(&cell, pass == 0 ? hilite : shadow);
         }
   }
   ::SelectObject(mem, old);

@@ -273,8 +273,7 @@ void CWinApp::OnFileNew() {
 }
 
 void CWinApp::OnFileOpen() {
-  // Choosing a file needs the file dialog, which nothing here provides; a file comes from the command line or
-  // the recent-file list.
+  if (m_pDocManager) m_pDocManager->OnFileOpen();
 }
 
 void CWinApp::OnAppExit() {

@@ -5,6 +5,7 @@
 #include "platform/framework/core/menu_support.h"
 #include "platform/framework/docview/view.h"
 #include "platform/framework/core/win_app.h"
+#include "platform/framework/wrappers/file_dialog_class.h"
 
 IMPLEMENT_DYNAMIC(CDocTemplate, CCmdTarget)
 IMPLEMENT_DYNAMIC(CSingleDocTemplate, CDocTemplate)
@@ -334,6 +335,36 @@ BOOL CDocManager::SaveAllModified() {
 void CDocManager::CloseAllDocuments(BOOL bEndSession) {
   POSITION pos = GetFirstDocTemplatePosition();
   while (pos) GetNextDocTemplate(pos)->CloseAllDocuments(bEndSession);
+}
+
+BOOL CDocManager::DoPromptFileName(CString& fileName, LPCTSTR lpszTitle, DWORD lFlags, BOOL bOpenFileDialog,
+                                   CDocTemplate* pTemplate) {
+  CString filter, defExt;
+  auto addTemplate = [&](CDocTemplate* t) {
+    CString name, ext;
+    if (!t->GetDocString(name, CDocTemplate::filterName) || !t->GetDocString(ext, CDocTemplate::filterExt)) return;
+    if (ext[0] == '.') ext = "*" + ext;
+    filter += name + "|" + ext + "|";
+    if (defExt.IsEmpty()) defExt = ext.Mid(2);
+  };
+  if (pTemplate) {
+    addTemplate(pTemplate);
+  } else {
+    POSITION pos = GetFirstDocTemplatePosition();
+    while (pos) addTemplate(GetNextDocTemplate(pos));
+  }
+  filter += "All Files (*.*)|*.*||";
+  CFileDialog dialog(bOpenFileDialog, defExt.IsEmpty() ? nullptr : (LPCTSTR)defExt, fileName, lFlags, filter);
+  if (lpszTitle) dialog.m_ofn.lpstrTitle = lpszTitle;
+  if (dialog.DoModal() != IDOK) return FALSE;
+  fileName = dialog.GetPathName();
+  return TRUE;
+}
+
+void CDocManager::OnFileOpen() {
+  CString path;
+  if (!DoPromptFileName(path, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, TRUE, nullptr)) return;
+  OpenDocumentFile(path);
 }
 
 void CDocManager::OnFileNew() {

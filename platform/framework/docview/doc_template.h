@@ -107,6 +107,12 @@ public:
   virtual BOOL SaveAllModified();
   virtual void CloseAllDocuments(BOOL bEndSession);
   virtual void OnFileNew();
+  // Asks for a file through the file dialog, typed by the templates' filters (or only pTemplate's) beside "All
+  // Files (*.*)"; TRUE with the path in fileName. A null title is the dialog's own ("Open" or "Save As").
+  virtual BOOL DoPromptFileName(CString& fileName, LPCTSTR lpszTitle, DWORD lFlags, BOOL bOpenFileDialog,
+                                CDocTemplate* pTemplate);
+  // The open command: a file chosen in the file dialog opens.
+  virtual void OnFileOpen();
 
 protected:
   CPtrList m_templateList;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "platform/dialogs/file_dialog.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/framework/docview/doc_template.h"
 #include "platform/framework/frames/frame_wnd.h"
@@ -211,8 +212,15 @@ BOOL CDocument::SaveModified() {
 
 BOOL CDocument::DoSave(LPCTSTR lpszPathName, BOOL bReplace) {
   CString path = lpszPathName ? lpszPathName : "";
-  // Save As asks for a name through the file dialog; without one (or a name) there is nothing to save to.
-  if (path.IsEmpty()) return FALSE;
+  if (path.IsEmpty()) {
+    // Save As: a name through the file dialog, starting from the document's own; cancelled, nothing is saved.
+    path = m_strPathName.IsEmpty() ? m_strTitle : m_strPathName;
+    CWinApp* app = AfxGetApp();
+    CDocManager local;
+    CDocManager* manager = app && app->m_pDocManager ? app->m_pDocManager : &local;
+    if (!manager->DoPromptFileName(path, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, FALSE, m_pDocTemplate))
+      return FALSE;
+  }
   if (!OnSaveDocument(path)) return FALSE;
   if (bReplace) SetPathName(path);
   return TRUE;

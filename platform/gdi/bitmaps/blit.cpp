@@ -10,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/base/screen_scale.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_internal.h"
 
@@ -512,8 +513,10 @@ BOOL DrawIconEx(HDC hdc, int x, int y, HICON h, int w, int hh, UINT, HBRUSH flic
   DC* dc = LookupDC(hdc);
   Icon* icon = AsIcon(h);
   if (!dc || !icon) return FALSE;
-  if (w == 0) w = (flags & DI_DEFAULTSIZE) ? 32 : icon->width;
-  if (hh == 0) hh = (flags & DI_DEFAULTSIZE) ? 32 : icon->height;
+  // The default size is the screen's icon size on the screen (32 grown with its scale).
+  const int standard = dc->screen_caps ? platform::ScaleToScreen(32) : 32;
+  if (w == 0) w = (flags & DI_DEFAULTSIZE) ? standard : icon->width;
+  if (hh == 0) hh = (flags & DI_DEFAULTSIZE) ? standard : icon->height;
   if ((flags & DI_NORMAL) == 0) flags |= DI_NORMAL;
   if (flicker_free) {
     RECT r{x, y, x + w, y + hh};

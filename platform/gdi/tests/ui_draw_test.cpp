@@ -1,4 +1,8 @@
 // Edges, frame controls and focus rectangles.
+#include <algorithm>
+#include <string>
+
+#include "platform/base/screen_scale.h"
 #include "platform/gdi/colors/system_colors.h"
 #include "platform/gdi/tests/gdi_fixture.h"
 
@@ -50,4 +54,48 @@ TEST_F(SurfaceTest, FrameControls) {
   RECT bad{0, 0, 10, 10};
   EXPECT_FALSE(DrawFrameControl(nullptr, &bad, DFC_BUTTON, DFCS_BUTTONPUSH));
   EXPECT_FALSE(DrawEdge(hdc, nullptr, EDGE_RAISED, BF_RECT));
+}
+
+// On the screen (and its memory DCs) a check box and its tick grow with the screen's scale in whole pixels, with no
+// colour but the box's own (no blur); a printer's page keeps the classic size and its own resolution.
+TEST_F(SurfaceTest, CheckBoxesGrowWithTheScreensScaleOnly) {
+  struct Row {
+    double scale;
+    bool screen;
+    int side, dpi;
+  } rows[] = {{1, true, 13, 96}, {1.5, true, 20, 144}, {2, true, 26, 192}, {2, false, 13, 600}};
+  const COLORREF ink = SystemColor(COLOR_BTNTEXT);
+  const COLORREF own[] = {kRed, SystemColor(COLOR_3DSHADOW), SystemColor(COLOR_3DDKSHADOW), SystemColor(COLOR_3DHILIGHT),
+                          SystemColor(COLOR_3DLIGHT), SystemColor(COLOR_WINDOW), ink};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.scale) + (row.screen ? " screen" : " printer"));
+    platform::SetScreenScale(row.scale);
+    Make(64, 64, nullptr);
+    if (row.screen) {
+      platform::DestroySurfaceDC(hdc);
+      hdc = platform::CreateScreenDC(surface);
+    } else {
+      platform::SetDCResolution(hdc, 600, 600, true);
+    }
+    EXPECT_EQ(row.dpi, GetDeviceCaps(hdc, LOGPIXELSY));
+    RECT r{0, 0, 64, 64};
+    HBRUSH back = CreateSolidBrush(kRed);  // no colour of the box's
+    FillRect(hdc, &r, back);
+    DeleteObject(back);
+    DrawFrameControl(hdc, &r, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_CHECKED);
+    RECT box{1 << 20, 1 << 20, -1, -1};
+    for (int y = 0; y < 64; y++)
+      for (int x = 0; x < 64; x++) {
+        COLORREF c = At(x, y);
+        EXPECT_NE(std::end(own), std::find(std::begin(own), std::end(own), c)) << x << "," << y;
+        if (c == kRed) continue;
+        box = RECT{std::min<LONG>(box.left, x), std::min<LONG>(box.top, y), std::max<LONG>(box.right, x + 1),
+                   std::max<LONG>(box.bottom, y + 1)};
+      }
+    EXPECT_EQ(row.side, box.right - box.left);
+    EXPECT_EQ(row.side, box.bottom - box.top);
+    // The tick: 7 columns of 3 pixels, each pixel a block of the scale's whole pixels.
+    if (row.scale != 1.5) EXPECT_EQ(21 * (row.side / 13) * (row.side / 13), Count(ink));
+  }
+  platform::SetScreenScale(1);
 }

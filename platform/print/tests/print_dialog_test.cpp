@@ -9,19 +9,11 @@
 namespace {
 
 using namespace platform::headless;
+using dlgtest::ClickItem;
 using dlgtest::DialogTest;
 
 constexpr int kPrinter = 1139, kAll = 1056, kSelection = 1057, kPages = 1058, kFrom = 1152, kTo = 1153,
-              kCopies = 1154, kToFile = 1040;
-
-void ClickItem(HWND dlg, int id) {
-  HWND b = GetDlgItem(dlg, id);
-  ASSERT_TRUE(b) << id;
-  RECT r;
-  GetClientRect(b, &r);
-  Click(b, POINT{r.right / 2, r.bottom / 2});
-  PumpUntilIdle();
-}
+              kCopies = 1154, kToFile = 1040, kPaper = 1137, kPortrait = 1059, kLandscape = 1060;
 
 void TypeInto(HWND dlg, int id, const char* text) {
   HWND e = GetDlgItem(dlg, id);
@@ -112,7 +104,7 @@ TEST_F(DialogTest, CancelSetUpFormAndDefaultsWithoutAWindow) {
     EXPECT_EQ(r.pd.nFromPage, 0);
   }
   {
-    // The set-up form has the printer only.
+    // The set-up form has the printer and the page: a letter page turned on its side makes a wide printer DC.
     Record r(PD_PRINTSETUP, 1, 5);
     char caption[32] = "";
     ScriptModal("PrintDlg", [&](ModalEvent& e, bool& answered) -> LRESULT {
@@ -121,11 +113,23 @@ TEST_F(DialogTest, CancelSetUpFormAndDefaultsWithoutAWindow) {
       EXPECT_TRUE(GetDlgItem(e.hwnd, kPrinter));
       EXPECT_FALSE(GetDlgItem(e.hwnd, kPages));
       EXPECT_FALSE(GetDlgItem(e.hwnd, kCopies));
+      EXPECT_EQ(IsDlgButtonChecked(e.hwnd, kPortrait), (UINT)BST_CHECKED);
+      ClickItem(e.hwnd, kLandscape);
+      SendDlgItemMessage(e.hwnd, kPaper, CB_SETCURSEL, 1, 0);
       ClickItem(e.hwnd, IDOK);
       return 0;
     });
     EXPECT_TRUE(PrintDlg(&r.pd));
     EXPECT_STREQ(caption, "Print Setup");
+    auto* m = static_cast<DEVMODE*>(GlobalLock(r.pd.hDevMode));
+    EXPECT_EQ(m->dmOrientation, DMORIENT_LANDSCAPE);
+    EXPECT_EQ(m->dmPaperSize, DMPAPER_LETTER);
+    GlobalUnlock(r.pd.hDevMode);
+    HDC dc = CreatePrinterDCFromSettings(r.pd.hDevNames, r.pd.hDevMode, TRUE);
+    ASSERT_TRUE(dc);
+    EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 11 * platform::print::kPrinterDpi);
+    EXPECT_EQ(GetDeviceCaps(dc, VERTRES), 17 * platform::print::kPrinterDpi / 2);
+    DeleteDC(dc);
   }
   {
     ResetModalScript();

@@ -84,6 +84,36 @@ void BM_ParseSavedConnections(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseSavedConnections)->Arg(9500)->Arg(95000)->Unit(benchmark::kMillisecond);
 
+// Saving one connection (its key and three values in one write) into a file of 95 000 saved connections written
+// with "\n" (state.range(0) 0) or "\r\n" line ends (1), as an editor may leave it: after the first save the two
+// cost the same, the lines of the keys not changed being copied rather than read and formatted again.
+void BM_SaveConnectionAmongMany(benchmark::State& state) {
+  TempRegistry registry;
+  const std::string end = state.range(0) ? "\r\n" : "\n";
+  std::string text;
+  for (int i = 0; i < 95000; ++i) {
+    const std::string n = std::to_string(i);
+    text += "[HKEY_CURRENT_USER\\Software\\Ostrel\\Connection Name\\c" + n + "]" + end + "\"HostAddress\"=\"host" +
+            n + "\"" + end + "\"Password\"=\"secret\"" + end + "\"UserName\"=\"user" + n + "\"" + end;
+  }
+  FILE* f = fopen(platform::RegistryStore::Instance().File().c_str(), "w");
+  fwrite(text.data(), 1, text.size(), f);
+  fclose(f);
+  platform::RegistryStore::Instance().SetFile(platform::RegistryStore::Instance().File());
+  int n = 0;
+  for (auto _ : state) {
+    platform::RegistryStore::Batch batch;
+    HKEY key = nullptr;
+    RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Ostrel\\Connection Name\\saved", 0, nullptr, 0, KEY_WRITE, nullptr,
+                   &key, nullptr);
+    const std::string host = "host" + std::to_string(n++);
+    for (const char* value : {"HostAddress", "Password", "UserName"})
+      RegSetValueEx(key, value, 0, REG_SZ, (const BYTE*)host.c_str(), (DWORD)host.size() + 1);
+    RegCloseKey(key);
+  }
+}
+BENCHMARK(BM_SaveConnectionAmongMany)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Listing every subkey of a key by index, as the connection dialog lists the saved connections (10 000 the
 // reference for 100 000: a ratio near 10 is linear).
 void BM_EnumerateSubkeys(benchmark::State& state) {

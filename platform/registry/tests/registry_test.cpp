@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -324,7 +325,7 @@ TEST_F(Registry, DamagedFileIsMovedAsideAndTheTreeStartsEmpty) {
     ASSERT_EQ(1u, aside.size()) << content;
     EXPECT_EQ(content, ReadFile(aside[0])) << "the damaged file is kept as it was";
     EXPECT_NE(std::string::npos, err.find(aside[0].string())) << err;
-    EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(std::string::npos, ReadFile(file).find('[')) << "nothing read whole, nothing kept";
 
     key = Create("Software\\Fresh");
     EXPECT_EQ(ERROR_SUCCESS, SetString(key, "ok", "yes"));
@@ -357,7 +358,109 @@ TEST_F(Registry, DeeplyNestedKeysLoadSaveAndFreeWithoutRecursionOrAreSetAsideWhe
   EXPECT_EQ("<missing>", GetString(HKEY_CURRENT_USER, "top"));
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(std::string::npos, err.find("is damaged (line 2: ")) << err;
-  EXPECT_FALSE(fs::exists(file));
+  EXPECT_EQ(std::string::npos, ReadFile(file).find('[')) << "nothing read whole, nothing kept";
+}
+
+// A file that starts with a byte-order mark or ends its lines with "\r\n", as editors may leave it, reads whole; in
+// a damaged one each key that reads whole is kept and written back, the file as it was is kept beside, and the
+// program is told what was left out and where the original is.
+TEST_F(Registry, DamagedPartsAloneAreSetAsideAndTheRestKept) {
+  const std::string k = "[HKEY_CURRENT_USER\\Software\\";
+  struct Case {
+    std::string text;
+    std::vector<std::string> kept;  // the keys under Software that read
+    std::vector<std::string> partsLeftOut;  // the start of each report line, in order
+  };
+  const Case cases[] = {
+      {"\xEF\xBB\xBF" + k + "a]\n\"v\"=\"1\"\n" + k + "b]\n\"v\"=\"2\"\n", {"a", "b"}, {}},
+      {"\xEF\xBB\xBF" + k + "a]\r\n\"v\"=\"1\"\r\n" + k + "b]\r\n\"v\"=\"2\"\r\n", {"a", "b"}, {}},
+      {k + "a]\n\"v\"=\"1\"\n" + k + "b]\n\"v\"=\"2\"\n\"w\"=hex:0g\n" + k + "c]\n\"v\"=\"3\"\n",
+       {"a", "c"},
+       {"line 5 " + k + "b]: bad hex byte"}},
+      {"\"stray\"=\"1\"\n" + k + "a]\n\"v\"=\"1\"\n[HKEY_SOMEWHERE\\x]\n\"v\"=\"2\"\n" + k + "c]\n\"v\"=\"3\"\n",
+       {"a", "c"},
+       {"line 1: value outside a key", "line 4 [HKEY_SOMEWHERE\\x]: unknown root key"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    fs::remove_all(dir + "/vxa");
+    fs::create_directories(dir + "/vxa");
+    std::ofstream(file, std::ios::binary) << c.text;
+    platform::RegistryStore::SetAside report;
+    platform::RegistryStore::Instance().TakeSetAside(report);  // an earlier test's
+    platform::RegistryStore::Instance().SetFile(file);
+    testing::internal::CaptureStderr();
+    std::vector<std::string> kept;
+    for (const char* name : {"a", "b", "c"}) {
+      HKEY key = nullptr;
+      if (RegOpenKeyEx(HKEY_CURRENT_USER, (std::string("Software\\") + name).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        continue;
+      if (GetString(key, "v") != "<missing>") kept.push_back(name);
+      RegCloseKey(key);
+    }
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(c.kept, kept);
+    std::vector<fs::path> aside;
+    for (const auto& entry : fs::directory_iterator(dir + "/vxa"))
+      if (entry.path().filename().string().find("registry.damaged-") == 0) aside.push_back(entry.path());
+    if (c.partsLeftOut.empty()) {
+      EXPECT_FALSE(platform::RegistryStore::Instance().TakeSetAside(report));
+      EXPECT_TRUE(aside.empty());
+      EXPECT_EQ(c.text, ReadFile(file)) << "a file read whole is not written";
+      continue;
+    }
+    ASSERT_TRUE(platform::RegistryStore::Instance().TakeSetAside(report));
+    EXPECT_FALSE(platform::RegistryStore::Instance().TakeSetAside(report)) << "told once";
+    ASSERT_EQ(1u, aside.size());
+    EXPECT_EQ(c.text, ReadFile(aside[0])) << "the original is kept beside as it was";
+    EXPECT_EQ(file, report.file);
+    EXPECT_EQ(aside[0].string(), report.movedTo);
+    ASSERT_EQ(c.partsLeftOut.size(), report.parts.size());
+    for (size_t i = 0; i < report.parts.size(); ++i) EXPECT_EQ(0u, report.parts[i].find(c.partsLeftOut[i])) << report.parts[i];
+    // What was kept is the file now: the next start reads it whole.
+    platform::RegistryTree tree;
+    std::string error;
+    EXPECT_TRUE(platform::ParseRegistryFile(ReadFile(file), tree, error)) << error;
+  }
+}
+
+// A batch that begins with a read of a damaged file: the file is set aside under the batch's own hold of the lock
+// (a second hold from the same process would wait for itself), and what reads whole is there.
+TEST_F(Registry, AReadInsideABatchSetsADamagedFileAside) {
+  fs::create_directories(dir + "/vxa");
+  std::ofstream(file, std::ios::binary) << "[HKEY_CURRENT_USER\\Software\\a]\n\"v\"=\"1\"\n"
+                                           "[HKEY_CURRENT_USER\\Software\\b]\n\"v\"=dword:1\n";
+  platform::RegistryStore::Instance().SetFile(file);
+  testing::internal::CaptureStderr();
+  {
+    platform::RegistryStore::Batch batch;
+    HKEY key = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\a", 0, KEY_READ, &key));
+    EXPECT_EQ("1", GetString(key, "v"));
+    RegCloseKey(key);
+    EXPECT_NE(ERROR_SUCCESS, RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\b", 0, KEY_READ, &key));
+  }
+  EXPECT_NE(std::string::npos, testing::internal::GetCapturedStderr().find("damaged"));
+  platform::RegistryStore::SetAside report;
+  EXPECT_TRUE(platform::RegistryStore::Instance().TakeSetAside(report));
+}
+
+// A process ended between writing its temporary file and renaming it leaves the file behind: the next start
+// removes it, and leaves a living process's alone.
+TEST_F(Registry, TemporaryFilesOfEndedProcessesGoAtTheNextStart) {
+  fs::create_directories(dir + "/vxa");
+  pid_t ended = fork();
+  if (ended == 0) _exit(0);
+  ASSERT_GT(ended, 0);
+  waitpid(ended, nullptr, 0);
+  const std::string dead = file + ".tmp-" + std::to_string(ended), living = file + ".tmp-" + std::to_string(getpid());
+  std::ofstream(dead) << "[HKEY_CURRENT_USER\\half]\n";
+  std::ofstream(living) << "[HKEY_CURRENT_USER\\busy]\n";
+  platform::RegistryStore::Instance().SetFile(file);
+  EXPECT_EQ("<missing>", GetString(HKEY_CURRENT_USER, "top"));
+  EXPECT_FALSE(fs::exists(dead));
+  EXPECT_TRUE(fs::exists(living));
+  fs::remove(living);
 }
 
 // A file of one key nested very deep (a key a level) is read whole, damaged at its end or sound: the damage is found
@@ -378,7 +481,7 @@ TEST(RegistryFileForm, DeepFilesAreReadWhole) {
       const bool sound = last[0] == '"';
       EXPECT_EQ(sound, platform::ParseRegistryFile(text, tree, error)) << error;
       if (!sound) continue;
-      const platform::RegistryKey* key = &tree["HKEY_CURRENT_USER"];
+      platform::RegistryKey* key = &tree["HKEY_CURRENT_USER"];
       int depth = 0;
       for (auto it = key->subkeys.find("k"); it != key->subkeys.end(); it = key->subkeys.find("k"))
         key = &it->second, ++depth;
@@ -561,6 +664,9 @@ TEST(RegistryFileForm, KeysWhoseValuesAreNotAskedForWriteAsThoseWhoseValuesWere)
       "[HKEY_CURRENT_USER\\K]\n\"d\"=dword:0000000B\n\"e\"=\"\"\n",
       // More names than are compared as they are read.
       many,
+      // "\r\n" after every line of the writer's form, after a byte-order mark; then a run whose ends change.
+      "\xEF\xBB\xBF[HKEY_CURRENT_USER\\K]\r\n\"a\"=\"1\"\r\n\"b\"=\"2\"\r\n[HKEY_CURRENT_USER\\L]\r\n\"c\"=\"3\"\r\n",
+      "[HKEY_CURRENT_USER\\K]\r\n\"a\"=\"1\"\r\n\"b\"=\"2\"\n\"c\"=\"3\"\r\n",
   };
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);
@@ -578,12 +684,13 @@ TEST(RegistryFileForm, KeysWhoseValuesAreNotAskedForWriteAsThoseWhoseValuesWere)
     const std::string written = platform::FormatRegistryFile(read);
     EXPECT_EQ(written, platform::FormatRegistryFile(unread));
     EXPECT_EQ(written, platform::FormatRegistryFile(copy));
+    EXPECT_EQ(std::string::npos, written.find('\r')) << "the writer ends its lines with \"\\n\"";
   }
   // What the first place holds once asked for.
   platform::RegistryTree tree;
   std::string error;
   ASSERT_TRUE(platform::ParseRegistryFile(texts[2], tree, error));
-  const platform::RegistryKey& k = tree["HKEY_CURRENT_USER"].subkeys["k"];
+  platform::RegistryKey& k = tree["HKEY_CURRENT_USER"].subkeys["k"];
   ASSERT_EQ(2u, k.Values().size());
   EXPECT_EQ("a", k.Values()[0].name);
   EXPECT_EQ('2', k.FindValue("A")->data.at(0));
@@ -604,7 +711,7 @@ TEST(RegistryFileForm, ValuesAreFoundByFoldedNameAndKeepTheirOrderThroughDeletes
   for (const platform::RegistryValue& v : key.Values()) names.push_back(v.name);
   EXPECT_EQ(expected, names);
   for (int i = 1; i < 1000; ++i) {
-    const platform::RegistryValue* v = std::as_const(key).FindValue("value" + std::to_string(i));
+    const platform::RegistryValue* v = key.FindValue("value" + std::to_string(i));
     if (i % 3 == 0) {
       EXPECT_EQ(nullptr, v) << i;
     } else {
@@ -616,7 +723,7 @@ TEST(RegistryFileForm, ValuesAreFoundByFoldedNameAndKeepTheirOrderThroughDeletes
   platform::RegistryTree tree;
   std::string error;
   ASSERT_TRUE(platform::ParseRegistryFile("[HKEY_CURRENT_USER\\K]\n\"a\"=\"1\"\n\"b\"=\"2\"\n\"A\"=\"3\"\n", tree, error));
-  const platform::RegistryKey& read = tree["HKEY_CURRENT_USER"].subkeys["k"];
+  platform::RegistryKey& read = tree["HKEY_CURRENT_USER"].subkeys["k"];
   ASSERT_EQ(2u, read.Values().size());
   EXPECT_EQ("A", read.Values()[0].name);
   EXPECT_EQ('3', read.FindValue("a")->data.at(0));

@@ -3,6 +3,7 @@
 #pragma once
 #include <functional>
 
+#include "platform/base/screen_scale.h"
 #include "platform/collections/carray.h"
 #include "platform/framework/docview/view.h"
 #include "platform/framework/core/wnd.h"
@@ -83,7 +84,7 @@ public:
   int m_nPressedBar = -1;
   int m_nOpenBar = -1;
   int m_nInitialOpenExtent = 25;
-  int m_nLabelFontHeight = 15;
+  int m_nLabelFontHeight = platform::ScaleToScreen(15);  // 15 on the classic screen
   int m_nStepDelay = 7;
   int m_nStepCount = 8;
   BOOL m_bOpen = FALSE;

@@ -337,8 +337,8 @@ void SEC3DTabControl::FitLabels(int nTotal, int nIconsOnly, int nAvail) {
 void SEC3DTabControl::LayoutTab(int nIndex, int x, int y, DWORD dwStyle) {
   SEC3DTab* pTab = Get3DTab(nIndex);
   if (!pTab) return;
-  int extent = pTab->m_hIcon ? 25 : 6;
-  if (m_bLabelsShown) extent += GetTabTextWidth(nIndex, FALSE) + 6;
+  int extent = platform::ScaleToScreen(pTab->m_hIcon ? 25 : 6);
+  if (m_bLabelsShown) extent += GetTabTextWidth(nIndex, FALSE) + platform::ScaleToScreen(6);
   if (IsHorizontal(dwStyle)) {
     pTab->m_nWidth = extent;
     pTab->m_nHeight = m_nHorzThickness;

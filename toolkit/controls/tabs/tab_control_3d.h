@@ -3,6 +3,7 @@
 #pragma once
 #include <vector>
 
+#include "platform/base/screen_scale.h"
 #include "platform/gdi/cdc.h"
 #include "platform/gdi/gdi_object.h"
 #include "toolkit/controls/tabs/tab_control_base.h"
@@ -86,8 +87,8 @@ public:
   CFont* GetTabFont(int nWhich) { return &m_fonts[nWhich ? 1 : 0]; }
 
   BOOL m_bAutoFit = TRUE;
-  int m_nHorzThickness = 22;
-  int m_nVertThickness = 22;
+  int m_nHorzThickness = platform::ScaleToScreen(22);  // 22 on the classic screen
+  int m_nVertThickness = platform::ScaleToScreen(22);
   int m_nHorzLead = 7;
   int m_nVertLead = 7;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "platform/base/screen_scale.h"
 #include "platform/framework/core/window_dc.h"
 #include "platform/gdi/colors/color_math.h"
 #include "toolkit/foundation/sec_system_colors.h"
@@ -177,18 +178,21 @@ void SEC3DTabControl::DrawTabFace(CDC* pDC, SEC3DTab* pTab, DWORD dwFlags) {
 
   // Label origin; side strips run the text upwards (left) or downwards.
   CPoint text, icon;
+  // Offsets and the icon's size of the classic screen, grown with the screen's scale.
+  const int m6 = platform::ScaleToScreen(6), i8 = platform::ScaleToScreen(8), i16 = platform::ScaleToScreen(16),
+            m19 = platform::ScaleToScreen(19), m22 = platform::ScaleToScreen(22);
   if (horz) {
-    text = CPoint(rc.left + 6, rc.top + h / 2 - size.cy / 2);
-    icon = CPoint(rc.left + 6, rc.top + h / 2 - 8);
-    if (pTab->m_hIcon) text.x += 19;
+    text = CPoint(rc.left + m6, rc.top + h / 2 - size.cy / 2);
+    icon = CPoint(rc.left + m6, rc.top + h / 2 - i8);
+    if (pTab->m_hIcon) text.x += m19;
   } else if (left) {
-    text = CPoint(rc.left + w / 2 - size.cx / 2, rc.bottom - 6);
-    icon = CPoint(rc.left + w / 2 - 8, rc.bottom - 22);
-    if (pTab->m_hIcon) text.y -= 19;
+    text = CPoint(rc.left + w / 2 - size.cx / 2, rc.bottom - m6);
+    icon = CPoint(rc.left + w / 2 - i8, rc.bottom - m22);
+    if (pTab->m_hIcon) text.y -= m19;
   } else {
-    text = CPoint(rc.left + w / 2 + size.cx / 2, rc.top + 6);
-    icon = CPoint(rc.left + w / 2 - 8, rc.top + 6);
-    if (pTab->m_hIcon) text.y += 19;
+    text = CPoint(rc.left + w / 2 + size.cx / 2, rc.top + m6);
+    icon = CPoint(rc.left + w / 2 - i8, rc.top + m6);
+    if (pTab->m_hIcon) text.y += m19;
   }
 
   if (!pTab->m_bEnabled) {
@@ -203,9 +207,9 @@ void SEC3DTabControl::DrawTabFace(CDC* pDC, SEC3DTab* pTab, DWORD dwFlags) {
     CBitmap* pOldBmp = mem.SelectObject(&bmp);
     FillSolidRect(&mem, 0, 0, cx, cy, Sys(COLOR_BTNFACE));
     if (pTab->m_hIcon) {
-      ::DrawIconEx(mem, icon.x + shift.x, icon.y + shift.y, pTab->m_hIcon, 16, 16, 0, nullptr, DI_NORMAL);
+      ::DrawIconEx(mem, icon.x + shift.x, icon.y + shift.y, pTab->m_hIcon, i16, i16, 0, nullptr, DI_NORMAL);
       DrawDisabledImage(&mem, cx, cy);
-      pDC->BitBlt(icon.x, icon.y, 17, 17, &mem, icon.x + shift.x, icon.y + shift.y, SRCCOPY);
+      pDC->BitBlt(icon.x, icon.y, i16 + 1, i16 + 1, &mem, icon.x + shift.x, icon.y + shift.y, SRCCOPY);
       FillSolidRect(&mem, 0, 0, cx, cy, Sys(COLOR_BTNFACE));
     }
     if (size.cx && size.cy) {
@@ -242,7 +246,7 @@ void SEC3DTabControl::DrawTabFace(CDC* pDC, SEC3DTab* pTab, DWORD dwFlags) {
   HWND parent = ::GetParent(m_hWnd);
   if (pTab->m_bSelected && ::GetFocus() == m_hWnd && parent && (::GetWindowLong(parent, GWL_STYLE) & WS_TABSTOP))
     pDC->DrawFocusRect(&inner);
-  if (pTab->m_hIcon) ::DrawIconEx(*pDC, icon.x, icon.y, pTab->m_hIcon, 16, 16, 0, nullptr, DI_NORMAL);
+  if (pTab->m_hIcon) ::DrawIconEx(*pDC, icon.x, icon.y, pTab->m_hIcon, i16, i16, 0, nullptr, DI_NORMAL);
   const COLORREF oldText = pDC->GetTextColor();
   if (!pTab->m_bSelected) {
     WORD hue = 0, lum = 0, sat = 0;

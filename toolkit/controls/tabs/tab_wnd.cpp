@@ -1,5 +1,6 @@
 #include "toolkit/controls/tabs/tab_wnd.h"
 
+#include "platform/base/screen_scale.h"
 #include "platform/framework/frames/frame_wnd.h"
 #include "platform/framework/core/window_dc.h"
 #include "platform/gdi/colors/startup_colors.h"
@@ -345,11 +346,11 @@ void SEC3DTabWnd::RecalcLayout() {
   if (!m_hWnd || !m_pTabCtrl || !m_pTabCtrl->m_hWnd) return;
   const DWORD s = m_dwTabStyle;
   if (s & (TAB3D_TOP | TAB3D_BOTTOM)) {
-    m_nHorzStripSize = 30;
+    m_nHorzStripSize = platform::ScaleToScreen(30);  // 30 on the classic screen
     m_nVertStripSize = 0;
   } else {
     m_nHorzStripSize = 0;
-    m_nVertStripSize = 30;
+    m_nVertStripSize = platform::ScaleToScreen(30);
   }
   CRect P, K;
   GetPageRect(&P);

@@ -149,7 +149,7 @@ protected:
     output = dir + "/vxa.out";
     // The connection is saved as the run command saves the demo's: by the tool, in the program's registry file.
     std::string save = "env VXA_REGISTRY_FILE=" + registry + " " + build +
-                       "/acdclient/ui/tools/vxa_save_connection e2e 127.0.0.1 " + server.user + " " +
+                       "/acdclient/ui/tools/vxa-save-connection e2e 127.0.0.1 " + server.user + " " +
                        server.password + " >/dev/null";
     ASSERT_EQ(0, std::system(save.c_str()));
   }

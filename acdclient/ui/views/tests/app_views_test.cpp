@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "acdclient/ui/views/acd_tab_wnd.h"
 #include "acdclient/ui/views/acd_tree_view.h"
 #include "acdclient/ui/views/acd_view.h"
+#include "platform/controls/standard/edit.h"
 #include "platform/controls/standard/list_box.h"
 #include "platform/time/tick_count.h"
 #include "platform/window/scroll_bar.h"
@@ -661,6 +663,144 @@ TEST_F(AppViewsTest, TheKeyboardReachesEveryPageBothTreesAndEveryPane) {
   }
 }
 
+// The keys of tabbed programs: Ctrl+Tab and Ctrl+Shift+Tab step the pages, round, from the tree, a grid and the
+// records, the page's grid then focused; after a click on a tab the strip holds the focus, and the arrows (stopping
+// at the ends), Ctrl+PageDown, Ctrl+PageUp and Ctrl+Tab step the pages with the focus staying on it. Held, then
+// pressed and released before the program takes them.
+TEST_F(AppViewsTest, TheKeysOfTabbedProgramsStepThePages) {
+  Connect("vxa1", 60000);
+  HTREEITEM root = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (root = groups->GetChildItem(TVI_ROOT)) && groups->ItemHasChildren(root); }));
+  CWnd* strip = tabs->GetTabWnd().GetTabControl();
+  auto shownPage = [&] {
+    int i = -1;
+    tabs->GetTabWnd().GetTabControl()->GetActiveTab(i);
+    return i;
+  };
+  struct Step {
+    std::function<void()> from;  // null: the focus stays where the step before left it
+    std::vector<UINT> keys;
+    int page;
+    std::function<CWnd*()> focus;
+  };
+  auto focusOn = [&](std::function<CWnd*()> w) { return [w] { ::SetFocus(w()->m_hWnd); }; };
+  auto grid = [&](int page) { return std::function<CWnd*()>([this, page] { return Grid(page); }); };
+  const std::function<CWnd*()> tree = [&] { return groups; }, records = [&] { return Records(); },
+                               onStrip = [&] { return strip; };
+  const Step steps[] = {
+      {focusOn(tree), {VK_CONTROL, VK_TAB}, 1, grid(1)},
+      {nullptr, {VK_CONTROL, VK_TAB}, 2, grid(2)},
+      {focusOn(records), {VK_CONTROL, VK_TAB}, 0, grid(0)},
+      {nullptr, {VK_CONTROL, VK_SHIFT, VK_TAB}, 2, grid(2)},
+      {focusOn(records), {VK_CONTROL, VK_SHIFT, VK_TAB}, 1, grid(1)},
+      {focusOn(tree), {VK_CONTROL, VK_SHIFT, VK_TAB}, 0, grid(0)},
+      {[&] { ClickTab(1); }, {VK_RIGHT}, 2, onStrip},
+      {nullptr, {VK_RIGHT}, 2, onStrip},  // the last page stays
+      {nullptr, {VK_LEFT}, 1, onStrip},
+      {nullptr, {VK_CONTROL, VK_NEXT}, 2, onStrip},
+      {nullptr, {VK_CONTROL, VK_NEXT}, 0, onStrip},
+      {nullptr, {VK_CONTROL, VK_PRIOR}, 2, onStrip},
+      {nullptr, {VK_CONTROL, VK_TAB}, 0, onStrip},
+      {nullptr, {VK_CONTROL, VK_SHIFT, VK_TAB}, 2, onStrip},
+      {[&] { ClickTab(0); }, {VK_CONTROL, VK_NEXT}, 1, onStrip},
+      {nullptr, {VK_LEFT}, 0, onStrip},
+  };
+  for (bool queued : {false, true}) {
+    int n = 0;
+    for (const Step& step : steps) {
+      SCOPED_TRACE(testing::Message() << (queued ? "queued" : "held") << " step " << n++);
+      if (step.from) {
+        step.from();
+        PumpApp();
+      }
+      for (UINT vk : step.keys) platform::headless::KeyDown(vk);
+      if (!queued) PumpApp();
+      for (auto it = step.keys.rbegin(); it != step.keys.rend(); ++it) platform::headless::KeyUp(*it);
+      PumpApp();
+      EXPECT_EQ(shownPage(), step.page);
+      EXPECT_EQ(doc->activeGrid, step.page);
+      EXPECT_EQ(::GetFocus(), step.focus()->m_hWnd);
+    }
+  }
+}
+
+// Ctrl+A selects the text of an edit field in the main window; with the focus elsewhere it opens "ACD Agents".
+TEST_F(AppViewsTest, ControlASelectsAllInAnEditAndOpensTheAgentsElsewhere) {
+  HWND edit = ::CreateWindowEx(0, "Edit", "poll", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 10, 10, 120, 24,
+                               Frame()->m_hWnd, nullptr, nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+  ::SetFocus(edit);
+  PumpApp();
+  platform::headless::PressKey(VK_END);
+  platform::headless::PressChord({VK_CONTROL, 'A'});
+  platform::headless::TypeText("7");
+  PumpApp();
+  char text[32] = {};
+  ::GetWindowText(edit, text, sizeof text);
+  EXPECT_STREQ(text, "7");
+  EXPECT_EQ(bar->GetOpenBar(), 0);
+  ::DestroyWindow(edit);
+  ::SetFocus(groups->m_hWnd);
+  PumpApp();
+  platform::headless::PressChord({VK_CONTROL, 'A'});
+  PumpApp();
+  EXPECT_EQ(bar->GetOpenBar(), 1);
+  EXPECT_EQ(::GetFocus(), agents->m_hWnd);
+}
+
+// The pane that takes the keys shows it: each pane that F6 reaches (the open tree, the page's grid, the records), and
+// the tab strip after a click on a tab, is drawn differently with the focus than without it.
+TEST_F(AppViewsTest, ThePaneWithTheFocusIsDrawnDifferently) {
+  Connect("vxa1", 60000);
+  HTREEITEM root = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (root = groups->GetChildItem(TVI_ROOT)) && groups->ItemHasChildren(root); }));
+  ClickItem(groups, root);
+  auto pixels = [](CWnd* w) {
+    CRect r;
+    w->GetClientRect(&r);
+    std::vector<COLORREF> all;
+    for (int y = 0; y < r.Height(); ++y)
+      for (int x = 0; x < r.Width(); ++x) all.push_back(platform::headless::GetWindowPixel(w->m_hWnd, POINT{x, y}));
+    return all;
+  };
+  auto settled = [&](int page) {
+    return WaitFor([&] {
+      return doc->activeGrid == page && !Grid(page)->IsFilling() && !Records()->IsFetchPending() &&
+             !Records()->IsWaitingForPage();
+    });
+  };
+  for (int page : {0, 1, 2}) {
+    SCOPED_TRACE(page);
+    platform::headless::PressChord({VK_CONTROL, UINT('1' + page)});
+    ASSERT_TRUE(settled(page));
+    std::vector<CWnd*> panes = {groups, Grid(page)};
+    if (page == 2) panes.push_back(Records());
+    std::map<CWnd*, std::vector<COLORREF>> with, without;
+    // Round the panes twice by F6: each is drawn once with the focus and, on the second round, without it.
+    for (size_t n = 0; n < 2 * panes.size(); ++n) {
+      platform::headless::PressKey(VK_F6);
+      PumpApp();
+      ASSERT_TRUE(settled(page));
+      for (CWnd* pane : panes) (pane->m_hWnd == ::GetFocus() ? with : without)[pane] = pixels(pane);
+      if (page == 2 && ::GetFocus() == Records()->m_hWnd)
+        EXPECT_TRUE(platform::headless::SnapshotWindow(Frame()->m_hWnd, SnapshotPath("focus_on_records.png")));
+    }
+    for (CWnd* pane : panes) {
+      ASSERT_TRUE(with.count(pane) && without.count(pane)) << pane;
+      EXPECT_NE(with[pane], without[pane]) << pane;
+    }
+  }
+  // The strip: focused by a click on a tab, and after Ctrl+G moved the focus to the tree.
+  CWnd* strip = tabs->GetTabWnd().GetTabControl();
+  ClickTab(2);
+  ASSERT_TRUE(settled(2));
+  ASSERT_EQ(::GetFocus(), strip->m_hWnd);
+  std::vector<COLORREF> focused = pixels(strip);
+  platform::headless::PressChord({VK_CONTROL, 'G'});
+  PumpApp();
+  EXPECT_NE(pixels(strip), focused);
+}
+
 // Ctrl+PageDown and Ctrl+PageUp in a page's grid are the grid's own keys (Page Down and Page Up with any modifier):
 // they page the grid while polls refresh it, and the page stays; held or pressed and released before the program
 // takes them.
@@ -831,7 +971,9 @@ TEST_F(AppViewsTest, AfterADisconnectAndAConnectNothingOfTheSessionBeforeIsShown
       if (std::string(text) == "vxa_again") at = i;
     }
     EXPECT_GE(at, 0) << "the server is not listed";
+    // The list opens on the server watched last: from the first entry down to it.
     ::SetFocus(list);
+    platform::headless::PressKey(VK_HOME);
     for (int i = 0; i < at; ++i) platform::headless::PressKey(VK_DOWN);
     return 0;
   });

@@ -15,8 +15,10 @@
 #include "grid/factory/control_factory.h"
 #include "grid/model/param/param.h"
 #include "grid/model/state/long_operation.h"
+#include "platform/controls/common/common_controls.h"
 #include "platform/framework/core/win_app.h"
 #include "platform/gdi/bitmaps/snapshot.h"
+#include "platform/time/virtual_clock.h"
 #include "platform/window/window_constants.h"
 #include "large_page.h"
 #include "views_test_support.h"
@@ -794,6 +796,79 @@ TEST_F(GridViewTest, AWindowClosedDuringARefreshGoesAfterOneSlice) {
   EXPECT_LE(slices, 1);
   frame = nullptr;
   Pump();
+}
+
+// A top-level row's name (an agent of the agents tree's pages) spans both name columns: cut, it shows whole in a tip
+// under the mouse; one that fits shows none.
+TEST_F(GridViewTest, ACutTopLevelNameShowsItsTipUnderTheMouse) {
+  CAcdStatusGridView* g = MakeGrid<CAcdStatusGridView>();
+  ASSERT_NE(g, nullptr);
+  const char* kLong = "A2099 Alexandra Montgomery-Fitzwilliam of the Evening Shift";
+  AcdGridResult result = Groups(3);
+  result.rows[1].second = kLong;
+  Refresh(g, result);
+  FillOut(g);
+  g->UpdateWindow();
+  ROWCOL cut = 0, fits = 0;
+  for (ROWCOL r = g->GetFirstDataRow(); r <= g->GetRowCount(); ++r) {
+    if (g->GetStoredValueText(r, 0) == kLong) cut = r;
+    if (g->GetStoredValueText(r, 0) == "G2") fits = r;
+  }
+  ASSERT_TRUE(cut && fits);
+  ASSERT_EQ(Covered(g, cut, 0).right, 1u);
+  auto tipText = [] {
+    HWND tip = ::FindWindow(TOOLTIPS_CLASS, nullptr);
+    if (!tip || !::IsWindowVisible(tip)) return std::string();
+    TOOLINFO ti{};
+    ti.cbSize = sizeof ti;
+    if (!::SendMessage(tip, TTM_GETCURRENTTOOL, 0, (LPARAM)&ti)) return std::string();
+    char text[128] = "";
+    ti.lpszText = text;
+    ::SendMessage(tip, TTM_GETTEXT, sizeof text, (LPARAM)&ti);
+    return std::string(text);
+  };
+  platform::EnableVirtualClock(1000);
+  const std::pair<ROWCOL, std::string> cases[] = {{cut, kLong}, {fits, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    const CPoint at = CRect(g->CalcRectFromRange(c.first, 0, c.first, 1)).CenterPoint();
+    platform::headless::MoveMouse(g->m_hWnd, at);
+    Pump();
+    platform::headless::MoveMouse(g->m_hWnd, at + CSize(1, 0));
+    Pump();
+    platform::headless::PumpFor(700);
+    EXPECT_EQ(tipText(), c.second);
+  }
+  platform::DisableVirtualClock();
+}
+
+// The border right of the names, in the title rows, widens (and narrows) them by a drag; the width stays through
+// refreshes. The value columns' borders stay fixed.
+TEST_F(GridViewTest, DraggingTheNamesBorderWidensTheNames) {
+  CAcdStatusGridView* g = MakeGrid<CAcdStatusGridView>();
+  ASSERT_NE(g, nullptr);
+  Refresh(g, GroupWithTwoAgents());
+  FillOut(g);
+  g->UpdateWindow();
+  const int name0 = g->GetColWidth(0), name1 = g->GetColWidth(1);
+  auto dragBorder = [&](ROWCOL col, int by) {
+    const CRect cell(g->CalcRectFromRange(0, col, 0, col));
+    const CPoint from(cell.right - 1, cell.CenterPoint().y);
+    platform::headless::Drag(g->m_hWnd, from, from + CSize(by, 0));
+    Pump();
+  };
+  dragBorder(1, 60);
+  EXPECT_NEAR(g->GetColWidth(1), name1 + 60, 2);
+  EXPECT_EQ(g->GetColWidth(0), name0);
+  Refresh(g, GroupWithTwoAgents());
+  FillOut(g);
+  EXPECT_NEAR(g->GetColWidth(1), name1 + 60, 2);
+  dragBorder(1, -30);
+  EXPECT_NEAR(g->GetColWidth(1), name1 + 30, 2);
+  const ROWCOL valueText = CAcdGridView::BlockColumn(0) + 10;
+  const int before = g->GetColWidth(valueText);
+  dragBorder(valueText, 40);
+  EXPECT_EQ(g->GetColWidth(valueText), before);
 }
 
 // A supervisor resting the mouse on an agent whose name the column cuts sees the whole name in a tip; a name that

@@ -149,13 +149,13 @@ TEST_F(TabWndTest, TheCallStatisticsHostPassesCodesOnByItsTableAndSplitsEvenlyUn
 }
 
 // Ctrl+PageDown and Ctrl+PageUp in a page's grid page the grid, whose key table takes Page Down and Page Up with any
-// modifier: the tab window, which has no tab stop, leaves them to it and the page stays. The keys are held while the
-// loop takes them, each offered to the windows' translation first as the program's loop does.
+// modifier: the tab window steps pages by them only while its strip has the focus, leaves them to the grid, and the
+// page stays. The keys are held while the loop takes them, each offered to the windows' translation first as the
+// program's loop does.
 TEST_F(TabWndTest, ControlPageKeysInAPagesGridPageTheGrid) {
   CAcdTabWnd* tabs = MakeTabs(900, 500);
   ASSERT_NE(tabs, nullptr);
   SEC3DTabWnd& w = tabs->GetTabWnd();
-  EXPECT_FALSE(w.GetStyle() & WS_TABSTOP);
   w.ActivateTab(2);
   auto* grid = dynamic_cast<CAcdGridView*>(Page(tabs, 2)->GetPane(0));
   ASSERT_NE(grid, nullptr);

@@ -13,7 +13,7 @@
 #include "platform/framework/core/afx_ids.h"
 #include "platform/framework/docview/doc_template.h"
 #include "platform/framework/docview/document.h"
-#include "platform/clipboard/global_memory.h"
+#include "platform/base/global_memory.h"
 #include "platform/gdi/cdc.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/object/exceptions.h"

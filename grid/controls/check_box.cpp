@@ -13,7 +13,7 @@
 #include "grid/model/state/library_state.h"
 #include "grid/model/style/control_ids.h"
 #include "grid/model/style/styles_map.h"
-#include "platform/clipboard/global_memory.h"
+#include "platform/base/global_memory.h"
 #include "platform/framework/core/window_dc.h"
 #include "platform/framework/core/wnd.h"
 #include "platform/gdi/cdc.h"

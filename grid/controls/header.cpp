@@ -10,7 +10,7 @@
 #include "grid/model/base/range_list.h"
 #include "grid/model/style/style.h"
 #include "platform/gdi/cdc.h"
-#include "platform/gdi/colors/sys_color_mix.h"
+#include "platform/theme/sys_color_mix.h"
 #include "platform/gdi/colors/system_colors.h"
 #include "platform/window/window.h"
 #include "platform/theme/theme_library.h"

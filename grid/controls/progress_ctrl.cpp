@@ -175,7 +175,7 @@ BOOL CGXProgressCtrl::StoreStyle(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyl
   CGXStyle* copy = pStyle->Clone();
   CString number;
   number.Format("%ld", value < lower ? lower : upper);
-  copy->SetValue(number).SetValueType(1);
+  copy->SetValue(number).SetValueType(gxValueNumber);
   const BOOL stored = CGXControl::StoreStyle(nRow, nCol, copy, mt, nType, pOldStyle);
   m_pGrid->RecycleStyle(copy);
   return stored;

@@ -7,7 +7,7 @@
 #include "grid/model/drawing/drawing_formatting.h"
 #include "platform/window/window.h"
 #include "grid/model/style/control_ids.h"
-#include "platform/clipboard/global_memory.h"
+#include "platform/base/global_memory.h"
 
 const GX_CONTROL_CLASS CGXStatic::classCGXStatic = {"CGXStatic", &CGXControl::classCGXControl};
 const GX_CONTROL_CLASS CGXDaoBitmap::classCGXDaoBitmap = {"CGXDaoBitmap", &CGXStatic::classCGXStatic};

@@ -11,7 +11,7 @@
 
 #include "platform/window/display_backend.h"
 #include "platform/base/errors.h"
-#include "platform/clipboard/global_memory.h"
+#include "platform/base/global_memory.h"
 #include "platform/gdi/gdi.h"
 #include "platform/sync/thread.h"
 #include "platform/window/message_queue.h"

@@ -1,8 +1,8 @@
 // GetDateFormat and GetTimeFormat: SYSTEMTIME values through the locale's pictures ("M/d/yyyy", "h:mm:ss tt").
 #pragma once
+#include "platform/base/calendar.h"
 #include "platform/base/types.h"
 #include "platform/locale/locale_info.h"
-#include "platform/time/system_time.h"
 
 #define DATE_SHORTDATE 0x00000001
 #define DATE_LONGDATE 0x00000002

@@ -1,6 +1,6 @@
 #include "platform/object/mem_file.h"
 
-#include "platform/clipboard/global_memory.h"
+#include "platform/base/global_memory.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -9,7 +9,7 @@
 
 #include "platform/base/geometry.h"
 #include "platform/clipboard/clipboard.h"
-#include "platform/clipboard/global_memory.h"
+#include "platform/base/global_memory.h"
 #include "platform/ole/com.h"
 #include "platform/framework/core/cmd_target.h"
 

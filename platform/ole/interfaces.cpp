@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/clipboard/global_memory.h"
+#include "platform/base/global_memory.h"
 
 #define VXA_OLE_IID(name, n) const IID name = {n, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}}
 VXA_OLE_IID(IID_IUnknown, 0x00000000);

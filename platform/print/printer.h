@@ -7,7 +7,7 @@
 // no partial file.
 #pragma once
 #include "platform/base/types.h"
-#include "platform/clipboard/global_memory.h"
+#include "platform/base/global_memory.h"
 #include "platform/text/cstring.h"
 
 #define CCHDEVICENAME 32

@@ -1,26 +1,10 @@
-// Calendar time records of the platform: SYSTEMTIME (broken-down) and FILETIME (100 ns ticks since 1601, UTC).
+// The clock and conversions between the calendar records (platform/base/calendar.h) and the local time zone.
 #pragma once
+#include "platform/base/calendar.h"
 #include "platform/base/types.h"
 
-typedef struct _SYSTEMTIME {
-  WORD wYear;
-  WORD wMonth;
-  WORD wDayOfWeek;  // 0 = Sunday
-  WORD wDay;
-  WORD wHour;
-  WORD wMinute;
-  WORD wSecond;
-  WORD wMilliseconds;
-} SYSTEMTIME, *PSYSTEMTIME, *LPSYSTEMTIME;
-
-typedef struct _FILETIME {
-  DWORD dwLowDateTime;
-  DWORD dwHighDateTime;
-} FILETIME, *PFILETIME, *LPFILETIME;
-
-// Wall-clock time now, in the local time zone and in UTC.
-void GetLocalTime(LPSYSTEMTIME st);
-void GetSystemTime(LPSYSTEMTIME st);
+// Wall-clock time now as file time (UTC); as calendar records, GetLocalTime and GetSystemTime
+// (platform/base/calendar.h).
 void GetSystemTimeAsFileTime(LPFILETIME ft);
 
 // FALSE (ERROR_INVALID_PARAMETER) for fields out of range; the day of the week is recomputed, not read.
@@ -31,17 +15,3 @@ BOOL FileTimeToLocalFileTime(const FILETIME* utc, LPFILETIME local);
 BOOL LocalFileTimeToFileTime(const FILETIME* local, LPFILETIME utc);
 // -1, 0 or 1.
 LONG CompareFileTime(const FILETIME* a, const FILETIME* b);
-
-struct tm;
-
-namespace platform {
-// SYSTEMTIME of a broken-down C time (a leap second becomes 59).
-SYSTEMTIME SystemTimeFromTm(const struct tm& t, WORD milliseconds = 0);
-// Days from 1 January 1970 to a proleptic Gregorian date, and back.
-int64_t DaysFromCivil(int64_t year, unsigned month, unsigned day);
-void CivilFromDays(int64_t days, int64_t& year, unsigned& month, unsigned& day);
-bool IsLeapYear(int64_t year);
-int DaysInMonth(int64_t year, int month);
-// 0 = Sunday.
-int DayOfWeekFromDays(int64_t days);
-}  // namespace platform

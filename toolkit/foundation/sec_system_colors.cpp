@@ -1,6 +1,6 @@
 #include "toolkit/foundation/sec_system_colors.h"
 
-#include "platform/gdi/colors/sys_color_mix.h"
+#include "platform/theme/sys_color_mix.h"
 #include "platform/base/process.h"
 #include "platform/framework/core/win_app.h"
 #include "platform/framework/core/wnd.h"

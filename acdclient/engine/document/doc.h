@@ -158,8 +158,13 @@ public:
   HANDLE DetailsTimerEvent = nullptr;
   HANDLE detailsTickThread = nullptr;
   HANDLE detailsWaiterThread = nullptr;
+  // Where two are held they nest QueryLock, then SelectionLock, then WaitStateLock, never the other way.
+  // The user's choice: the server, tree, item, page, time window and the records pages asked for.
   CRITICAL_SECTION SelectionLock;
+  // The query objects and their published indexes.
   CRITICAL_SECTION QueryLock;
+  // The polling's wait state (the worker waiting, the poll rate and its parking, a records page pending) and the
+  // last status text.
   CRITICAL_SECTION WaitStateLock;
   // The time window (local wall time), its length for the time frames 0..2, and the seconds by which the server's
   // clock trails the local one. Guarded by SelectionLock.

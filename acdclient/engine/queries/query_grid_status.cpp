@@ -36,11 +36,11 @@ void AcdQueryGridStatus::PublishIndex() {
 
 int AcdQueryGridStatus::ReadRows(const CString& sql, const CString& end, bool groupForm) {
   workingReferenceTime = (DWORD)(strtoul(end, nullptr, 10) + 1);
-  const int count = groupForm ? 6 : 5;
+  const int count = groupForm ? kGroupRecords : kStatuses;
   // Top-level names in the order they first appear; a name met again later adds to its first entry. Counts as
   // integers: a float rounds them above 2^24.
   struct Entry {
-    long long counts[6] = {};
+    long long counts[kGroupRecords] = {};
     CString prefix;  // the index's key prefix of the name's children
   };
   std::unordered_map<std::string, Entry> entries;
@@ -63,15 +63,15 @@ int AcdQueryGridStatus::ReadRows(const CString& sql, const CString& end, bool gr
         CString name(row[0]);
         last->prefix = AcdIndex::ChildPrefix(name);
         order.emplace_back(name, last);
-        if (groupForm && row[4]) last->counts[5] = ClampFigure(strtod(row[4], nullptr));
+        if (groupForm && row[4]) last->counts[kStatuses] = ClampFigure(strtod(row[4], nullptr));
       }
     }
     Entry& entry = *last;
     // A membership without a time stamp still has its status: counted, its time in the status unknown.
     if (!row[1] || !row[2]) return;
     int status = atoi(row[2]);
-    auto* child = workingIndex.NewRecords(5);
-    if (status >= 0 && status < 5) {
+    auto* child = workingIndex.NewRecords(kStatuses);
+    if (status >= 0 && status < kStatuses) {
       (*child)[status].value = 1.0f;
       if (row[3])
         (*child)[status].number = (int)(DWORD)strtoul(row[3], nullptr, 10);
@@ -83,7 +83,7 @@ int AcdQueryGridStatus::ReadRows(const CString& sql, const CString& end, bool gr
     // its last row, which is the one the member shows: the vector its earlier row filed says what to take back.
     std::unique_ptr<AcdRecordVector> earlier(workingIndex.ExchangeChildRecords(entry.prefix, row[1], child));
     if (earlier) {
-      for (int i = 0; i < 5; ++i) {
+      for (int i = 0; i < kStatuses; ++i) {
         if ((*earlier)[i].value != 0) {
           entry.counts[i] -= 1;
           break;
@@ -95,7 +95,7 @@ int AcdQueryGridStatus::ReadRows(const CString& sql, const CString& end, bool gr
   // A statement or a read that fails leaves the published rows as they were.
   if (!ExecuteRows(sql, take, [this] { workingIndex.RecycleAllRecords(); })) return 0;
 
-  long long totals[6] = {};
+  long long totals[kGroupRecords] = {};
   for (const auto& [name, entry] : order) {
     auto* records = workingIndex.NewRecords(count);
     for (int i = 0; i < count; ++i) {

@@ -19,6 +19,10 @@ public:
   // A child record's number2 when the membership has no time stamp: its time in the status is shown as "x".
   static constexpr int kStartUnknown = 1;
 
+  // The five statuses (a status's code is its record's place); a group's records add its calls in queue.
+  static constexpr int kStatuses = 5;
+  static constexpr int kGroupRecords = kStatuses + 1;
+
   // Publishes the reference time with the index, so that the cells are formatted against the pass they show.
   void PublishIndex() override;
 

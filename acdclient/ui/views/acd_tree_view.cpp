@@ -155,7 +155,10 @@ bool CAcdTreeView::ContinueRebuild() {
   if (!m_bRebuilding) return false;
   const auto end = std::chrono::steady_clock::now() + m_rebuildSlice;
   size_t n = 0;
-  auto sliceOver = [&] { return (++n & 63) == 0 && std::chrono::steady_clock::now() >= end && (m_bSliced = true); };
+  auto sliceOver = [&] {
+    return (++n & 63) == 0 && (n >= m_rebuildSliceItems || std::chrono::steady_clock::now() >= end) &&
+           (m_bSliced = true);
+  };
   if (!m_bCleared) {
     // The old items go leaves first, a few at a time. Collapsed first, they have no rows to take out one by one.
     for (HTREEITEM item = GetChildItem(TVI_ROOT); item; item = GetNextSiblingItem(item))

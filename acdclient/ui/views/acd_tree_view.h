@@ -61,8 +61,10 @@ public:
   // expands the server item, reports the keys and sets the event.
   bool ContinueRebuild();
   // How long one slice of a rebuild inserts or deletes items before the window's other messages come (checked every
-  // 64 items, so zero gives slices of 63 items).
+  // 64 items, so zero gives slices of 63 items), and how many items it takes at most however fast the machine is, so
+  // that a large tree comes in several messages everywhere while a tree of ordinary size still takes one.
   std::chrono::milliseconds m_rebuildSlice{30};
+  size_t m_rebuildSliceItems = 16384;
 
 protected:
   // Ends a rebuild under way: acknowledges its message and sets the event (the tree keeps what it has).

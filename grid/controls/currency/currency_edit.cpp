@@ -8,7 +8,7 @@
 #include "grid/controls/popup_lock.h"
 #include "grid/model/state/library_state.h"
 #include "platform/clipboard/clipboard.h"
-#include "platform/clipboard/global_memory.h"
+#include "platform/base/global_memory.h"
 #include "platform/framework/core/afx_ids.h"
 #include "platform/framework/core/window_dc.h"
 #include "platform/gdi/colors/system_colors.h"

@@ -11,7 +11,7 @@
 #include "grid/model/state/library_state.h"
 #include "grid/model/style/user_attribute.h"
 #include "platform/clipboard/clipboard.h"
-#include "platform/clipboard/global_memory.h"
+#include "platform/base/global_memory.h"
 #include "platform/gdi/cdc.h"
 #include "platform/theme/theme_library.h"
 #include "platform/window/input.h"

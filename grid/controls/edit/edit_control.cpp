@@ -468,7 +468,7 @@ BOOL CGXEditControl::StoreValue() {
   if (NormalizeNumberText(text, style)) {
     CGXStyle number;
     number.SetValue(text);
-    number.SetValueType(1);
+    number.SetValueType(gxValueNumber);
     result = m_pGrid->SetStyleRange(CGXRange(m_nRow, m_nCol), &number, gxOverride);
   } else {
     result = m_pGrid->SetCellValue(m_nRow, m_nCol, text, kUpdateInvalidate);
@@ -500,7 +500,7 @@ BOOL CGXEditControl::SetCellText(ROWCOL nRow, ROWCOL nCol, const CString& sText,
     } else if (NormalizeNumberText(text, pStyle)) {
       CGXStyle number;
       number.SetValue(text);
-      number.SetValueType(1);
+      number.SetValueType(gxValueNumber);
       result = m_pGrid->SetStyleRange(CGXRange(nRow, nCol), &number, gxOverride);
     } else {
       result = m_pGrid->SetCellValue(nRow, nCol, text, flags);

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "grid/controls/ole/dib_from_variant.h"
-#include "platform/clipboard/global_memory.h"
+#include "platform/base/global_memory.h"
 #include "platform/gdi/cdc.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

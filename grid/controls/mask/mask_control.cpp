@@ -11,7 +11,7 @@
 #include "grid/model/state/library_state.h"
 #include "grid/model/style/styles_map.h"
 #include "platform/clipboard/clipboard.h"
-#include "platform/clipboard/global_memory.h"
+#include "platform/base/global_memory.h"
 #include "platform/framework/core/window_dc.h"
 #include "platform/gdi/cdc.h"
 #include "platform/window/input.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "grid/model/drawing/dib.h"
-#include "platform/clipboard/global_memory.h"
+#include "platform/base/global_memory.h"
 #include "platform/gdi/gdi_types.h"
 
 namespace {

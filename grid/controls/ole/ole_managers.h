@@ -4,7 +4,7 @@
 #include <functional>
 #include <map>
 
-#include "platform/clipboard/global_memory.h"
+#include "platform/base/global_memory.h"
 #include "platform/ole/interfaces.h"
 
 // Key -> node, made on first request by the factory given at construction; owns the nodes.

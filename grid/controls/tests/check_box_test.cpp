@@ -9,7 +9,7 @@
 #include "grid/model/state/library_state.h"
 #include "grid/model/style/control_ids.h"
 #include "platform/base/screen_scale.h"
-#include "platform/clipboard/global_memory.h"
+#include "platform/base/global_memory.h"
 #include "platform/gdi/colors/system_colors.h"
 #include "platform/resources/resource.h"
 #include "platform/window/window_constants.h"

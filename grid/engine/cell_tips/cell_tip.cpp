@@ -8,7 +8,7 @@
 #include "grid/engine/grid_core.h"
 #include "grid/model/drawing/dib.h"
 #include "grid/model/style/style.h"
-#include "platform/clipboard/global_memory.h"
+#include "platform/base/global_memory.h"
 #include "platform/framework/wrappers/edit_ctrl.h"
 #include "platform/framework/core/window_dc.h"
 

@@ -19,7 +19,7 @@
 #include "grid/model/style/styles_map.h"
 #include "grid/model/drawing/sys_color_cache.h"
 #include "platform/clipboard/clipboard.h"
-#include "platform/clipboard/global_memory.h"
+#include "platform/base/global_memory.h"
 #include "platform/framework/core/wnd.h"
 #include "platform/gdi/gdi.h"
 #include "platform/window/paint.h"

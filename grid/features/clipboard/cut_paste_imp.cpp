@@ -12,7 +12,7 @@
 #include "grid/model/state/library_state.h"
 #include "grid/model/state/long_operation.h"
 #include "platform/clipboard/clipboard.h"
-#include "platform/clipboard/global_memory.h"
+#include "platform/base/global_memory.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/framework/core/wnd.h"
 #include "platform/object/archive.h"

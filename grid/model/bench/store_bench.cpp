@@ -35,7 +35,7 @@ BENCHMARK(BM_GetCellStyle);
 void BM_FormatNumber(benchmark::State& state) {
   CGXNumberFormattingImp imp;
   CGXStyle style;
-  style.SetValue("-1234567.891").SetValueType(1).SetFormat((UINT)state.range(0)).SetPlaces(2);
+  style.SetValue("-1234567.891").SetValueType(gxValueNumber).SetFormat((UINT)state.range(0)).SetPlaces(2);
   CString text;
   for (auto _ : state) benchmark::DoNotOptimize(imp.FormatNumber(text, &style));
 }

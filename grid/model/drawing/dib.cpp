@@ -9,7 +9,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "platform/clipboard/global_memory.h"
+#include "platform/base/global_memory.h"
 #include "platform/gdi/cdc.h"
 #include "platform/gdi/colors/system_colors.h"
 #include "platform/resources/resource.h"

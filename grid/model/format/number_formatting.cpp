@@ -203,7 +203,7 @@ CString& CGXNumberFormattingImp::FormatNumber(CString& strResult, const CGXStyle
     strResult.Empty();
     return strResult;
   }
-  if (type != 1) {
+  if (type != gxValueNumber) {
     strResult = value;
     return strResult;
   }

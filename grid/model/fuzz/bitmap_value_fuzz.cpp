@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "grid/model/drawing/dib.h"
-#include "platform/clipboard/global_memory.h"
+#include "platform/base/global_memory.h"
 #include "platform/gdi/cdc.h"
 #include "platform/resources/resource.h"
 

@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!(d == d) || d - d != 0) std::abort();  // only finite numbers are numbers
   }
   CGXStyle style;
-  style.SetValue(text.c_str()).SetValueType(1).SetFormat(choice % 30).SetPlaces(choice / 30 % 16);
+  style.SetValue(text.c_str()).SetValueType(gxValueNumber).SetFormat(choice % 30).SetPlaces(choice / 30 % 16);
   CString shown;
   numbers.FormatNumber(shown, &style);
 

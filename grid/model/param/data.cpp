@@ -178,7 +178,7 @@ BOOL CGXData::StoreStyleRowCol(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle,
   // A value typed by the user that reads as a number is stored as a number.
   BOOL isNumber = FALSE;
   if (m_pAppData->m_pNumberFormattingImp && mt != gxExclude && nType == gxStoreTyped && pStyle->GetIncludeValue() &&
-      pStyle->GetValueType() != 1) {
+      pStyle->GetValueType() != gxValueNumber) {
     double d = 0;
     isNumber = m_pAppData->m_pNumberFormattingImp->ParseNumber(pStyle->GetValue(), d, nullptr, nullptr);
   }
@@ -190,7 +190,7 @@ BOOL CGXData::StoreStyleRowCol(ROWCOL nRow, ROWCOL nCol, const CGXStyle* pStyle,
     row->SetAt(nCol, stored);
   }
   // Only the typed text becomes a number: a value kept by merge mode 1 keeps its own type.
-  if (isNumber && stored && stored->GetValue() == pStyle->GetValue()) stored->SetValueType(1);
+  if (isNumber && stored && stored->GetValue() == pStyle->GetValue()) stored->SetValueType(gxValueNumber);
   return TRUE;
 }
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "grid/model/state/library_state.h"
-#include "platform/clipboard/global_memory.h"
+#include "platform/base/global_memory.h"
 #include "platform/framework/core/win_app.h"
 #include "platform/framework/docview/print_info.h"
 #include "platform/gdi/gdi.h"

@@ -342,7 +342,7 @@ CGXStyle& CGXStyle::SetValueType(UINT n) {
 CGXStyle& CGXStyle::SetValueFromULong(ULONG n) {
   CString text;
   text.Format("%lu", (unsigned long)n);
-  return SetValue(text).SetValueType(1);
+  return SetValue(text).SetValueType(gxValueNumber);
 }
 
 CGXStyle& CGXStyle::SetIncludeValue(BOOL b) {

@@ -28,6 +28,12 @@ constexpr int gxStoreBase = -1;  // the row, column or table base styles instead
 constexpr int gxStoreCell = 0;   // the cells; a value is kept as it stands
 constexpr int gxStoreTyped = 1;  // the cells; a value is typed input that a store may read as a number or formula
 
+// Value kinds of a style's value text (its ValueType).
+constexpr UINT gxValueText = 0;      // text as it stands
+constexpr UINT gxValueNumber = 1;    // a number in decimal
+constexpr UINT gxValueFormula = 2;   // a formula's expression text
+constexpr UINT gxValueComputed = 3;  // another computed result (an error's text)
+
 // Border sides of a style (index into its four pens); -1 stands for all four.
 constexpr int gxBorderLeft = 0, gxBorderRight = 1, gxBorderTop = 2, gxBorderBottom = 3, gxBorderAll = -1;
 

@@ -14,7 +14,7 @@
 #include "platform/backend/sdl_backend.h"
 #include "platform/backend/tests/x_display.h"
 #include "platform/clipboard/clipboard.h"
-#include "platform/clipboard/global_memory.h"
+#include "platform/base/global_memory.h"
 #include "platform/controls/standard/combo_box.h"
 #include "platform/controls/common/common_controls.h"
 #include "platform/controls/controls.h"

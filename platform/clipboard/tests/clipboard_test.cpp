@@ -7,7 +7,7 @@
 #include "platform/backend/headless.h"
 #include "platform/base/errors.h"
 #include "platform/clipboard/clipboard.h"
-#include "platform/clipboard/global_memory.h"
+#include "platform/base/global_memory.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/window.h"
 

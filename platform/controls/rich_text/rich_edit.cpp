@@ -8,7 +8,7 @@
 
 #include "platform/base/mul_div.h"
 #include "platform/clipboard/clipboard.h"
-#include "platform/clipboard/global_memory.h"
+#include "platform/base/global_memory.h"
 #include "platform/controls/control_util.h"
 #include "platform/controls/controls_internal.h"
 #include "platform/controls/rich_text/rich_text_layout.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/clipboard/clipboard.h"
-#include "platform/clipboard/global_memory.h"
+#include "platform/base/global_memory.h"
 #include "platform/controls/control_util.h"
 #include "platform/window/caret.h"
 #include "platform/window/input.h"

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "platform/clipboard/clipboard.h"
-#include "platform/clipboard/global_memory.h"
+#include "platform/base/global_memory.h"
 #include "platform/controls/tests/controls_fixture.h"
 #include "platform/text/tchar.h"
 #include "platform/window/scroll_bar.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/clipboard/clipboard.h"
-#include "platform/clipboard/global_memory.h"
+#include "platform/base/global_memory.h"
 #include "platform/controls/tests/rich_edit_fixture.h"
 #include "platform/framework/wrappers/rich_edit_ctrl.h"
 #include "platform/window/scroll_bar.h"

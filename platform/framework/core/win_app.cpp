@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <string>
 #include <strings.h>
@@ -12,8 +13,7 @@
 #include "platform/framework/core/afx_ids.h"
 #include "platform/framework/docview/doc_template.h"
 #include "platform/framework/docview/document.h"
-#include "platform/framework/wrappers/tool_tip_ctrl.h"
-#include "platform/clipboard/global_memory.h"
+#include "platform/base/global_memory.h"
 #include "platform/gdi/cdc.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/object/exceptions.h"
@@ -54,9 +54,15 @@ BOOL CWinThread::DispatchThreadMessageEx(MSG* pMsg) {
   return e->pfn(this, call);
 }
 
+namespace {
+std::atomic<void (*)(MSG*)> g_toolTipFilter{nullptr};
+}  // namespace
+
+void platform::SetToolTipFilter(void (*filter)(MSG* pMsg)) { g_toolTipFilter.store(filter, std::memory_order_release); }
+
 BOOL CWinThread::PreTranslateMessage(MSG* pMsg) {
   if (!pMsg->hwnd && DispatchThreadMessageEx(pMsg)) return TRUE;
-  platform::FilterToolTips(pMsg);
+  if (auto filter = g_toolTipFilter.load(std::memory_order_acquire)) filter(pMsg);
   CWnd* main = GetMainWnd();
   if (CWnd::WalkPreTranslateTree(platform::SafeHwnd(main), pMsg)) return TRUE;
   // A message for a window outside the main window (a modeless dialog) gets the main window's chance last.

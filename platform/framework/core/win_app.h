@@ -175,4 +175,7 @@ int AFXAPI AfxWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmd
 namespace platform {
 // Runs the application object from main's arguments (the command line joined as the framework expects it).
 int RunApplication(int argc, char** argv);
+// The tool tips' look at every message before it is translated; set by the first window that enables tool tips,
+// so the message loop knows nothing of the tip controls.
+void SetToolTipFilter(void (*filter)(MSG* pMsg));
 }  // namespace platform

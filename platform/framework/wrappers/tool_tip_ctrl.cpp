@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/framework/core/win_app.h"
 #include "platform/resources/resource.h"
 
 IMPLEMENT_DYNAMIC(CToolTipCtrl, CWnd)
@@ -142,6 +143,7 @@ void DropTool(ThreadTips& s) {
 BOOL CWnd::EnableToolTips(BOOL bEnable) {
   if (bEnable) {
     m_nFlags |= WF_TOOLTIPS;
+    platform::SetToolTipFilter(&platform::FilterToolTips);
     return TRUE;
   }
   m_nFlags &= ~WF_TOOLTIPS;

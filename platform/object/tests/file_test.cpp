@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "platform/base/errors.h"
-#include "platform/clipboard/global_memory.h"
+#include "platform/base/global_memory.h"
 #include "platform/object/file.h"
 #include "platform/object/mem_file.h"
 

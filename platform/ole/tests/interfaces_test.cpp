@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/clipboard/global_memory.h"
+#include "platform/base/global_memory.h"
 #include "platform/ole/error_text.h"
 #include "platform/ole/ole_dialogs.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gdi/colors/color_math.h"
-#include "platform/gdi/colors/sys_color_mix.h"
+#include "platform/theme/sys_color_mix.h"
 #include "platform/theme/theme_library.h"
 #include "platform/gdi/colors/system_colors.h"
 

@@ -1,7 +1,7 @@
 #include "toolkit/controls/shortcut_bar/sec_bar.h"
 
 #include "platform/gdi/colors/color_math.h"
-#include "platform/gdi/colors/sys_color_mix.h"
+#include "platform/theme/sys_color_mix.h"
 #include "platform/gdi/colors/system_colors.h"
 #include "platform/theme/theme_library.h"
 

@@ -7,7 +7,7 @@
 
 #include "platform/framework/frames/frame_wnd.h"
 #include "platform/framework/core/window_dc.h"
-#include "platform/gdi/colors/sys_color_mix.h"
+#include "platform/theme/sys_color_mix.h"
 #include "platform/gdi/colors/system_colors.h"
 #include "platform/object/exceptions.h"
 #include "platform/menus/menu.h"

@@ -6,7 +6,7 @@
 
 #include "platform/framework/core/window_dc.h"
 #include "platform/gdi/colors/color_math.h"
-#include "platform/gdi/colors/sys_color_mix.h"
+#include "platform/theme/sys_color_mix.h"
 #include "platform/gdi/colors/system_colors.h"
 #include "platform/menus/cmenu.h"
 #include "platform/menus/menu.h"

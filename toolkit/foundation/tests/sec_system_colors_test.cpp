@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/gdi/colors/sys_color_mix.h"
+#include "platform/theme/sys_color_mix.h"
 #include "platform/gdi/colors/system_colors.h"
 #include "platform/window/input.h"
 #include "platform/window/window.h"

@@ -6,7 +6,7 @@
 
 #include "platform/framework/core/window_dc.h"
 #include "platform/framework/frames/frame_wnd.h"
-#include "platform/gdi/colors/sys_color_mix.h"
+#include "platform/theme/sys_color_mix.h"
 #include "toolkit/frames/bars/control_bar_info.h"
 #include "toolkit/frames/bars/dock_context.h"
 

@@ -297,7 +297,7 @@ TEST_F(TreeViewTest, OneGroupOfAHundredThousandAgentsFillsBetweenOtherMessages) 
 
 // At Connect the agents tree gets every agent at the top, below the server item, which it shows expanded: with
 // 100 000 agents no one message of the window may do more than a small part of the build. Counted in work, not time
-// (the times are in tree_rebuild_bench): with slices of 10 ms no message inserts or deletes a fifth of the items, even
+// (the times are in tree_rebuild_bench): with slices of 10 ms and at most 16 384 items no message inserts or deletes a fifth of the items, even
 // on a fast machine, and none measures more than a share of labels (two when a paint's share meets a timer's) and
 // the rows of a page. A busy machine only makes the slices smaller.
 TEST_F(TreeViewTest, AHundredThousandAgentsAtTheTopComeInMessagesOfASmallPartEach) {

@@ -10,7 +10,7 @@
 #include "grid/model/state/library_state.h"
 #include "platform/backend/modal_script.h"
 #include "platform/clipboard/clipboard.h"
-#include "platform/clipboard/global_memory.h"
+#include "platform/base/global_memory.h"
 #include "platform/framework/core/afx_ids.h"
 #include "platform/menus/cmenu.h"
 

@@ -2,7 +2,7 @@
 #include "grid/engine/tests/snapshot_path.h"
 #include "grid/model/drawing/sys_color_cache.h"
 #include "platform/clipboard/clipboard.h"
-#include "platform/clipboard/global_memory.h"
+#include "platform/base/global_memory.h"
 
 #include <cstring>
 

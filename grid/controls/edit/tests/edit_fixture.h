@@ -7,7 +7,7 @@
 #include "grid/controls/tests/cell_grid_fixture.h"
 #include "grid/engine/grid_core.h"
 #include "platform/clipboard/clipboard.h"
-#include "platform/clipboard/global_memory.h"
+#include "platform/base/global_memory.h"
 
 class EditGridFixture : public CellGridFixture {
 protected:

@@ -10,7 +10,7 @@
 #include "grid/engine/tests/snapshot_path.h"
 #include "grid/engine/cells/control.h"
 #include "grid/model/style/control_ids.h"
-#include "platform/clipboard/global_memory.h"
+#include "platform/base/global_memory.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "grid/model/style/style.h"
 #include "platform/backend/modal_script.h"
 #include "grid/controls/ole/tests/test_ole_object.h"
-#include "platform/clipboard/global_memory.h"
+#include "platform/base/global_memory.h"
 
 TEST(GenericViewer, CloseReleasesTheObjectOnceAndShowsAFailedClose) {
   platform::headless::ResetModalScript();

@@ -10,7 +10,7 @@
 #include "grid/model/param/param.h"
 #include "grid/model/style/styles_map.h"
 #include "platform/backend/headless.h"
-#include "platform/clipboard/global_memory.h"
+#include "platform/base/global_memory.h"
 #include "platform/framework/wrappers/edit_ctrl.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "grid/model/state/library_state.h"
 #include "grid/model/param/properties.h"
 #include "platform/clipboard/clipboard.h"
-#include "platform/clipboard/global_memory.h"
+#include "platform/base/global_memory.h"
 #include "platform/framework/core/window_dc.h"
 #include "platform/gdi/text/font.h"
 #include "platform/object/exceptions.h"

@@ -17,7 +17,7 @@
 #include "platform/backend/headless.h"
 #include "platform/backend/modal_script.h"
 #include "platform/clipboard/clipboard.h"
-#include "platform/clipboard/global_memory.h"
+#include "platform/base/global_memory.h"
 
 class ClipboardFixture : public GridWindowFixture {
 protected:

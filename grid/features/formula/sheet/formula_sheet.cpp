@@ -101,9 +101,9 @@ UINT StyleValueType(DWORD nType) {
     case GX_VALUE_NONE:
     case GX_VALUE_NA:
     case GX_VALUE_HEAP_TEXT:
-    case GX_VALUE_INLINE_TEXT: return 0;
-    case GX_VALUE_NUMBER: return 1;
-    default: return 3;
+    case GX_VALUE_INLINE_TEXT: return gxValueText;
+    case GX_VALUE_NUMBER: return gxValueNumber;
+    default: return gxValueComputed;
   }
 }
 
@@ -756,7 +756,7 @@ BOOL CGXFormulaSheet::StoreStyleRowCol(ROWCOL nRow, ROWCOL nCol, const CGXStyle*
   }
   if (mt != gxExclude && !bShownValue && pStyle && pStyle->GetIncludeValue()) {
     const CString& sValue = pStyle->GetValue();
-    if (pStyle->GetValueType() == 1) bResult = SetNumberRowCol(nRow, nCol, atof(sValue));
+    if (pStyle->GetValueType() == gxValueNumber) bResult = SetNumberRowCol(nRow, nCol, atof(sValue));
     else if (nType == gxStoreTyped && !sValue.IsEmpty()) bResult = SetExpressionRowCol(nRow, nCol, sValue);
     else bResult = SetTextRowCol(nRow, nCol, sValue);
   }
@@ -780,7 +780,7 @@ BOOL CGXFormulaSheet::GetStyleRowCol(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, 
   if (nType == gxStoreTyped) {
     GetCellExpressionText(pCell, sText);
     style.SetValue(sText);
-    style.SetValueType(2);
+    style.SetValueType(gxValueFormula);
   } else {
     GetCellValueText(pCell, sText);
     style.SetValue(sText);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "grid/model/drawing/tests/memory_dc_fixture.h"
-#include "platform/clipboard/global_memory.h"
+#include "platform/base/global_memory.h"
 #include "platform/gdi/colors/system_colors.h"
 #include "platform/resources/resource.h"
 

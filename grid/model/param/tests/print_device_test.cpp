@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "grid/model/state/library_state.h"
-#include "platform/clipboard/global_memory.h"
+#include "platform/base/global_memory.h"
 #include "platform/gdi/gdi.h"
 #include "platform/object/archive.h"
 #include "platform/object/exceptions.h"

@@ -8,7 +8,7 @@
 #include "platform/backend/headless.h"
 #include "platform/backend/modal_script.h"
 #include "platform/gdi/text/font.h"
-#include "platform/gdi/colors/sys_color_mix.h"
+#include "platform/theme/sys_color_mix.h"
 #include "platform/gdi/colors/system_colors.h"
 #include "platform/menus/cmenu.h"
 #include "platform/theme/theme_library.h"

@@ -13,7 +13,7 @@
 #include "platform/framework/core/window_dc.h"
 #include "platform/framework/frames/frame_wnd.h"
 #include "platform/gdi/tests/solid_icon.h"
-#include "platform/gdi/colors/sys_color_mix.h"
+#include "platform/theme/sys_color_mix.h"
 #include "platform/time/virtual_clock.h"
 #include "toolkit/frames/bars/dock_bar.h"
 #include "toolkit/frames/bars/dock_context.h"

@@ -1,4 +1,4 @@
-#include "platform/gdi/colors/sys_color_mix.h"
+#include "platform/theme/sys_color_mix.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "platform/clipboard/global_memory.h"
+#include "platform/base/global_memory.h"
 
 #include <cstdlib>
 #include <cstring>

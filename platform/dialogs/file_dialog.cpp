@@ -23,6 +23,8 @@
 #include "platform/dialogs/message_box.h"
 #include "platform/shell/known_folders.h"
 #include "platform/window/input.h"
+#include "platform/window/message_queue.h"
+#include "platform/window/paint.h"
 
 namespace {
 

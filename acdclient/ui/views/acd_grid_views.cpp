@@ -22,6 +22,7 @@
 #include "platform/controls/common/common_controls.h"
 #include "platform/framework/core/app_ending.h"
 #include "platform/framework/core/win_app.h"
+#include "platform/print/print_dialog.h"
 #include "platform/window/messages.h"
 
 CString AcdStatusColumnTitles[6] = {"Online", "Offline", "Busy", "Away", "DND", "Calls in Queue"};

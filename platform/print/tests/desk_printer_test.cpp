@@ -1,9 +1,11 @@
 // Printing to the desk's printers against a real print scheduler started here with a private configuration: its
 // own socket, spool and state, and queues whose device is a file, so that what a queue printed can be read back.
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/controls/controls.h"
+#include "platform/dialogs/dialog.h"
 #include "platform/dialogs/file_dialog.h"
 #include "platform/dialogs/tests/dialog_support.h"
 #include "platform/print/desk_printers.h"

@@ -415,15 +415,6 @@ cairo_surface_t* MoveOrigin(cairo_surface_t* s, int dx, int dy, const std::vecto
 
 }  // namespace
 
-cairo_surface_t* NewScrollingSurface(int w, int h, int stride) {
-  const size_t viewBytes = (size_t)stride * h;
-  if (w <= 0 || h <= 0 || stride < w * 4 || viewBytes < kMinViewBytes) return nullptr;
-  std::shared_ptr<Buffer> buf = TakeBuffer(viewBytes * (1 + kRoomViews), viewBytes + (size_t)(h / 2) * stride);
-  if (!buf || !buf->ring) return nullptr;
-  ViewMoved(buf.get(), 0, viewBytes);
-  return ViewOver(buf, buf->data, CAIRO_FORMAT_RGB24, w, h, stride);
-}
-
 cairo_surface_t* ScrollSurfacePixels(cairo_surface_t* s, int dx, int dy, const std::vector<RECT>& moved,
                                      bool mayReplace, const std::vector<RECT>& repainted) {
   if (!s || moved.empty() || (!dx && !dy)) return s;

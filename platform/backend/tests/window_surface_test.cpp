@@ -212,19 +212,24 @@ TEST(WindowSurfaceTest, LargeSurfaceRowsStartAnOddNumberOfCacheLinesApart) {
   }
 }
 
-// A window's surface is made as a view into memory that is all in place: its first scrolls, one row at a time as a
-// list scrolls, fault in no page and copy no view; a surface of the same size made after it is freed takes the same
-// memory again.
-TEST(WindowSurfaceTest, FirstScrollsOfANewSurfaceTouchNoNewMemory) {
+// A window's surface maps no ring until it scrolls (a window that never does pays for none). Its first scroll, one row
+// as a list scrolls, makes the ring with all its memory in place: the scrolls after it fault in no page and copy no
+// view; a surface of the same size made after it is freed takes the same memory again at its first scroll.
+TEST(WindowSurfaceTest, ScrollsAfterTheFirstTouchNoNewMemory) {
   const SIZE size{1920, 1080};
   const RECT all{0, 0, size.cx, size.cy}, none{0, 0, 0, 0};
+  const long noRing = SharedKilobytes();
   cairo_surface_t* s = platform::ResizeSurface(nullptr, size);
   ASSERT_EQ(cairo_surface_status(s), CAIRO_STATUS_SUCCESS);
-  unsigned char* first = cairo_image_surface_get_data(s);
   const int stride = cairo_image_surface_get_stride(s);
+  const long viewKilobytes = (long)(size_t(stride) * size.cy / 1024);
+  EXPECT_LT(SharedKilobytes(), noRing + viewKilobytes / 2) << "a window that has not scrolled holds a ring";
   std::vector<RECT> moved = Moved(all, 0, -18, none);
   platform::Region left(all);
   for (const RECT& r : moved) left.Subtract(r);
+  // The first scroll: the view lies a row into the new ring.
+  s = platform::ScrollSurfacePixels(s, 0, -18, moved, true, left.Rects());
+  unsigned char* first = cairo_image_surface_get_data(s) - (size_t)18 * stride;
   // What 50 surface objects over the same pixels cost the allocator alone (new heap memory; under the address
   // sanitizer a page of it every scroll or so) is counted first: the scrolls may cost that, not their pixels.
   rusage before{}, after{};
@@ -241,7 +246,7 @@ TEST(WindowSurfaceTest, FirstScrollsOfANewSurfaceTouchNoNewMemory) {
   const long allocatorFaults = after.ru_minflt - before.ru_minflt;
   // The moves' rectangles are made before the count: only the scrolls are counted.
   getrusage(RUSAGE_SELF, &before);
-  for (int n = 0; n < 50; ++n) {
+  for (int n = 1; n <= 50; ++n) {
     cairo_surface_t* was = s;
     s = platform::ScrollSurfacePixels(s, 0, -18, moved, true, left.Rects());
     ASSERT_NE(s, was) << "scroll " << n << " moved the pixels instead of the view";
@@ -252,13 +257,13 @@ TEST(WindowSurfaceTest, FirstScrollsOfANewSurfaceTouchNoNewMemory) {
   // objects of the scrolls take about as many as those above, give or take a few pages.
   EXPECT_LT(after.ru_minflt - before.ru_minflt, allocatorFaults + 40) << allocatorFaults << " for the objects alone";
   // Given up, the ring keeps its place for the next window but none of its pages; taken again, they are all in place
-  // again: its first scrolls fault no more than a new ring's.
+  // again: its scrolls after the first fault no more than a new ring's.
   const long heldBefore = SharedKilobytes();
   cairo_surface_destroy(s);
-  const long ringKilobytes = (long)(size_t(stride) * size.cy / 1024);
-  EXPECT_LT(SharedKilobytes(), heldBefore - ringKilobytes) << "an idle ring kept its pages";
-  cairo_surface_t* again = platform::ResizeSurface(nullptr, size);
-  EXPECT_EQ(cairo_image_surface_get_data(again), first);
+  EXPECT_LT(SharedKilobytes(), heldBefore - viewKilobytes) << "an idle ring kept its pages";
+  cairo_surface_t* again = platform::ScrollSurfacePixels(platform::ResizeSurface(nullptr, size), 0, -18, moved, true,
+                                                         left.Rects());
+  EXPECT_EQ(cairo_image_surface_get_data(again), first + (size_t)18 * stride);
   getrusage(RUSAGE_SELF, &before);
   for (int n = 0; n < 50; ++n) again = platform::ScrollSurfacePixels(again, 0, -18, moved, true, left.Rects());
   getrusage(RUSAGE_SELF, &after);

@@ -114,12 +114,15 @@ std::string ProgramDriver::Connect() {
   const std::string connected = "Connected to MySQL database server: ";
   std::string frame = Find({"kind=CMainFrame"});
   // Connected, the program asks for the server when there are several: the first of the list, OK. Done when the
-  // main window takes the keys again.
+  // main window takes the keys again and the groups tree shows the server chosen (on a busy machine the question can
+  // come after the status says connected, so the status alone does not tell that it was answered).
   bool done = WaitFor(
       [&] {
         std::string choice = ui.Value({"find", "text=Select ACD server from the list", "visible"});
         if (!choice.empty()) ClickMiddle(ui.Value({"find", "in=" + choice, "id=1"}));
-        return StatusPane(1).rfind(connected, 0) == 0 && ui.Value({"active"}) == frame;
+        if (StatusPane(1).rfind(connected, 0) != 0 || ui.Value({"active"}) != frame) return false;
+        std::string tree = ui.Value({"find", "kind=CAcdGroupsTreeView", "visible"});
+        return !tree.empty() && !Query(tree, {"items"}).empty();
       },
       60000);
   return done ? "" : "not connected: " + StatusPane(1);

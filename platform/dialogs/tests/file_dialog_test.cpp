@@ -332,6 +332,11 @@ TEST_F(FileDialogTest, AnswersThroughTheAutomationChannel) {
   std::string typed;
   std::atomic<bool> done{false};
   std::thread client([&] {
+    // Set however the client ends (a failed assertion returns early), so the loop below never waits for ever.
+    struct Done {
+      std::atomic<bool>& flag;
+      ~Done() { flag = true; }
+    } finished{done};
     platform::AutomationClient c;
     ASSERT_TRUE(c.Connect(socket));
     auto find = [&](std::vector<std::string> words) {
@@ -360,7 +365,6 @@ TEST_F(FileDialogTest, AnswersThroughTheAutomationChannel) {
       c.Request({"key", "ESCAPE"});
       c.Request({"key", "ESCAPE"});
     }
-    done = true;
   });
   BOOL ok = GetSaveFileName(&ofn);
   // The channel's requests run on this thread: it serves them until the client is through.

@@ -121,7 +121,7 @@ protected:
 };
 
 // Logical units are display pixels (96 per inch); the PDF pages are A4, 1240 x 1754 pixels at 150 per inch.
-constexpr int kPageHeightDevice = 1754, kPageWidthDevice = 1240;
+constexpr int kPageWidthDevice = 1240;
 
 TEST_F(PrintTest, TheDefaultsCentreASmallFramedGridBelowTheTopMarginWithHeaderAndFooter) {
   OpenGrid(3, 3);

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr UINT kCmdSave = 500;
 constexpr UINT kCmdLocked = 501;
 
 class CMainWnd : public CWnd {

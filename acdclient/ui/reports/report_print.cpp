@@ -1,47 +1,159 @@
 #include "acdclient/ui/reports/report_print.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "grid/engine/grid_core.h"
 #include "grid/model/param/param.h"
 #include "grid/model/param/properties.h"
+#include "grid/model/style/font.h"
+#include "platform/framework/docview/print_info.h"
+#include "platform/gdi/cdc.h"
+#include "platform/gdi/gdi_object.h"
+#include "platform/time/ole_date_time.h"
 
 namespace {
 
-// A "$" starts a token in a header text: one of the heading's own stands apart from the letter after it, so that a
-// server called "$P" prints as it is named.
-CString Literal(const CString& text) {
-  CString out;
-  for (int i = 0; i < text.GetLength(); ++i) {
-    out += text.GetAt(i);
-    if (text.GetAt(i) == '$') out += "\xE2\x80\x8C";  // a zero-width non-joiner
-  }
-  return out;
-}
+constexpr int kTitlePoints = 14, kTextPoints = 10;
+// Room between the heading's last line and the cells, and between two texts on one line (logical units on paper).
+constexpr int kGap = 12;
 
-void Line(CGXData& block, ROWCOL line, ROWCOL part, const CString& text, bool bold = false) {
-  CGXStyle style;
-  style.SetValue(text);
-  if (bold) style.SetFont(CGXFont().SetSize(14).SetBold(TRUE), gxOverride);
-  block.StoreStyleRowCol(line, part, &style, gxCopy);
+// The page's printable area in the DC's logical units.
+CRect PageRect(CDC* pDC) {
+  CRect page(0, 0, pDC->GetDeviceCaps(HORZRES), pDC->GetDeviceCaps(VERTRES));
+  pDC->DPtoLP(&page);
+  return page;
 }
 
 }  // namespace
 
-void AcdSetPrintHeading(CGXGridCore& grid, const AcdReportHeading& heading) {
+void AcdReportPrint::MakeFont(CGXGridCore& grid, bool title, CFont& font) const {
+  LOGFONT lf = grid.GetStandardBaseStyle().GetFont().GetLogFont();
+  // A point is 96/72 logical units on paper; the scale shrinks the units, not the heading.
+  lf.lfHeight = -(LONG)std::lround((title ? kTitlePoints : kTextPoints) * 96.0 / 72.0 / m_scale);
+  lf.lfWidth = 0;
+  lf.lfWeight = title ? FW_BOLD : FW_NORMAL;
+  lf.lfItalic = lf.lfUnderline = lf.lfStrikeOut = 0;
+  lf.lfEscapement = lf.lfOrientation = 0;
+  font.CreateFontIndirect(&lf);
+}
+
+int AcdReportPrint::LineHeight(CGXGridCore& grid, CDC* pDC, bool title) const {
+  CFont font;
+  MakeFont(grid, title, font);
+  CFont* old = pDC->SelectObject(&font);
+  const int height = pDC->GetTextExtent("Xg").cy;
+  pDC->SelectObject(old);
+  return height;
+}
+
+std::vector<AcdReportPrint::Line> AcdReportPrint::HeadingLines(CGXGridCore& grid, CDC* pDC, int width) const {
+  std::vector<Line> lines;
+  lines.push_back({CString(), m_heading.title, CString(), true});
+  const CString server = "Server: " + m_heading.server, figures = "Figures of " + m_heading.figuresTime;
+  CFont font;
+  MakeFont(grid, false, font);
+  CFont* old = pDC->SelectObject(&font);
+  const int both = pDC->GetTextExtent(server).cx + pDC->GetTextExtent(figures).cx + (int)(kGap / m_scale);
+  pDC->SelectObject(old);
+  if (both <= width) {
+    lines.push_back({server, CString(), figures, false});
+  } else {
+    lines.push_back({server, CString(), CString(), false});
+    lines.push_back({CString(), CString(), figures, false});
+  }
+  if (!m_heading.period.IsEmpty()) lines.push_back({m_heading.period, CString(), CString(), false});
+  return lines;
+}
+
+void AcdReportPrint::Begin(CGXGridCore& grid, CDC* pDC, CPrintInfo* pInfo, const std::vector<ROWCOL>& groupStarts) {
   CGXGridParam* param = grid.GetParam();
   CGXProperties* prop = param ? param->GetProperties() : nullptr;
-  if (!prop) return;
-  CGXData& header = prop->m_dataHeader;
-  CGXData& footer = prop->m_dataFooter;
-  for (CGXData* block : {&header, &footer}) {
-    block->DeleteContents();
-    block->StoreRowCount(10);
-    block->StoreColCount(3);
+  if (!pDC || !prop) return;
+  m_scale = 1.0;
+  // The grid's own mapping: logical units are display pixels on paper.
+  grid.CGXGridCore::PrepareDC(pDC, pInfo);
+  const CRect page = PageRect(pDC);
+  const int left = prop->m_nLeftMargin, right = prop->m_nRightMargin, bottom = prop->m_nBottomMargin;
+  const int headerAt = prop->m_nDistHeader, footerAt = prop->m_nDistFooter;
+
+  long long needed = 0;
+  for (ROWCOL c = 0; c <= grid.GetColCount(); ++c) needed += grid.GetColWidth(c);
+  const int room = std::max(1, (int)page.Width() - left - right);
+  m_scale = needed > room ? std::max(kLeastScale, (double)room / (double)needed) : 1.0;
+
+  // The heading's height on paper, for the width it has there.
+  int heading = 0;
+  const double scale = m_scale;
+  m_scale = 1.0;
+  for (const Line& line : HeadingLines(grid, pDC, room)) heading += LineHeight(grid, pDC, line.title);
+  m_scale = scale;
+  const int top = std::max(prop->m_nTopMargin, headerAt + heading + kGap);
+
+  // Margins and distances keep their size on paper: in the scaled DC's units they grow.
+  auto scaled = [&](int v) { return (int)std::lround(v / m_scale); };
+  prop->m_nLeftMargin = scaled(left);
+  prop->m_nRightMargin = scaled(right);
+  prop->m_nTopMargin = scaled(top);
+  prop->m_nBottomMargin = scaled(bottom);
+  prop->m_nDistHeader = scaled(headerAt);
+  prop->m_nDistFooter = scaled(footerAt);
+
+  // Page breaks between whole groups: the columns before the first group (the names) start every page.
+  prop->m_adwArray1.RemoveAll();
+  const double width = room / m_scale;
+  long long names = 0;
+  const ROWCOL firstGroup = groupStarts.empty() ? grid.GetColCount() + 1 : groupStarts.front();
+  for (ROWCOL c = 0; c < firstGroup && c <= grid.GetColCount(); ++c) names += grid.GetColWidth(c);
+  long long at = names;
+  for (size_t g = 0; g < groupStarts.size(); ++g) {
+    const ROWCOL from = groupStarts[g], to = g + 1 < groupStarts.size() ? groupStarts[g + 1] : grid.GetColCount() + 1;
+    long long size = 0;
+    for (ROWCOL c = from; c < to && c <= grid.GetColCount(); ++c) size += grid.GetColWidth(c);
+    if (at + size > width && at > names) {
+      prop->m_adwArray1.Add(from);
+      at = names;
+    }
+    at += size;
   }
-  // Left, centre and right parts of each line.
-  Line(header, 1, 2, Literal(heading.title), true);
-  Line(header, 2, 1, "Server: " + Literal(heading.server));
-  Line(header, 2, 3, "Figures of " + Literal(heading.figuresTime));
-  Line(header, 3, 1, Literal(heading.period));
-  Line(footer, 1, 1, "Printed $D");
-  Line(footer, 1, 3, "$P/$N");
+}
+
+void AcdReportPrint::ScaleDC(CDC* pDC) const {
+  if (!pDC || m_scale >= 1.0) return;
+  const CSize ext = pDC->GetWindowExt();
+  pDC->SetWindowExt((int)std::lround(ext.cx / m_scale), (int)std::lround(ext.cy / m_scale));
+}
+
+void AcdReportPrint::DrawHeading(CGXGridCore& grid, CDC* pDC, CPrintInfo* pInfo) const {
+  CGXGridParam* param = grid.GetParam();
+  CGXProperties* prop = param ? param->GetProperties() : nullptr;
+  if (!pDC || !pInfo || !prop) return;
+  const CRect page = PageRect(pDC);
+  const int left = page.left + prop->m_nLeftMargin, right = page.right - prop->m_nRightMargin;
+  const int saved = pDC->SaveDC();
+  pDC->SetBkMode(TRANSPARENT);
+  pDC->SetTextColor(RGB(0, 0, 0));
+  const UINT flags = DT_SINGLELINE | DT_NOPREFIX | DT_TOP | DT_END_ELLIPSIS;
+  auto draw = [&](bool title, int y, const CString& l, const CString& c, const CString& r) {
+    CFont font;
+    MakeFont(grid, title, font);
+    CFont* old = pDC->SelectObject(&font);
+    const int height = pDC->GetTextExtent("Xg").cy;
+    CRect line(left, y, right, y + height);
+    if (!c.IsEmpty()) pDC->DrawText(c, &line, flags | DT_CENTER);
+    if (!l.IsEmpty()) pDC->DrawText(l, &line, flags | DT_LEFT);
+    if (!r.IsEmpty()) pDC->DrawText(r, &line, flags | DT_RIGHT);
+    pDC->SelectObject(old);
+    return height;
+  };
+  int y = page.top + prop->m_nDistHeader;
+  for (const Line& line : HeadingLines(grid, pDC, right - left))
+    y += draw(line.title, y, line.left, line.centre, line.right);
+
+  CString number;
+  number.Format("%u/%u", pInfo->m_nCurPage, pInfo->GetMaxPage());
+  const int footer = LineHeight(grid, pDC, false);
+  draw(false, page.bottom - prop->m_nDistFooter - footer,
+       "Printed " + COleDateTime::GetCurrentTime().Format(0, LANG_USER_DEFAULT), CString(), number);
+  pDC->RestoreDC(saved);
 }

@@ -1,9 +1,16 @@
-// The header and footer a page prints with: the page's title, the server, the period and the time of the figures
-// above the grid; the time of printing and the page number below it.
+// How a page's report lies on paper: the heading above the cells of each page (the page's title, the server, the
+// period and the time of the figures) and the footer below them (the time of printing, the page number); the
+// columns scaled to the paper's width, never below a scale at which the 10-point text prints at 7 points, and split
+// between whole blocks of columns when they still do not fit (the names print on every page).
 #pragma once
+#include <vector>
+
+#include "grid/model/base/range.h"
 #include "platform/text/cstring.h"
 
+class CDC;
 class CGXGridCore;
+class CPrintInfo;
 
 struct AcdReportHeading {
   CString title;
@@ -12,5 +19,37 @@ struct AcdReportHeading {
   CString figuresTime;
 };
 
-// Sets the grid's print header and footer to the heading (its texts printed as they are).
-void AcdSetPrintHeading(CGXGridCore& grid, const AcdReportHeading& heading);
+class AcdReportPrint {
+public:
+  explicit AcdReportPrint(const AcdReportHeading& heading) : m_heading(heading) {}
+
+  // The least scale: 10-point text prints at 7 points.
+  static constexpr double kLeastScale = 0.7;
+
+  // Before the grid computes its pages, with its columns at the widths their texts need: the scale that fits them
+  // in the paper's width, margins that keep their size on paper and leave room for the heading, and page breaks
+  // at the first column of a group (groupStarts, ascending) where the next group no longer fits on the page.
+  void Begin(CGXGridCore& grid, CDC* pDC, CPrintInfo* pInfo, const std::vector<ROWCOL>& groupStarts);
+  // Scales a device context the grid mapped for printing.
+  void ScaleDC(CDC* pDC) const;
+  // The heading and the footer of the page being printed, at their size on paper whatever the scale.
+  void DrawHeading(CGXGridCore& grid, CDC* pDC, CPrintInfo* pInfo) const;
+
+  double GetScale() const { return m_scale; }
+  const AcdReportHeading& GetHeading() const { return m_heading; }
+
+private:
+  struct Line {
+    CString left, centre, right;
+    bool title = false;
+  };
+  // The heading's lines for a width (logical units of the scaled DC): the server and the time share a line when
+  // both fit on it.
+  std::vector<Line> HeadingLines(CGXGridCore& grid, CDC* pDC, int width) const;
+  int LineHeight(CGXGridCore& grid, CDC* pDC, bool title) const;
+  // The standard font of the grid at a size in points on paper (bold for the title).
+  void MakeFont(CGXGridCore& grid, bool title, class CFont& font) const;
+
+  AcdReportHeading m_heading;
+  double m_scale = 1.0;
+};

@@ -18,6 +18,11 @@
 #include "grid/engine/move_codes.h"
 #include "grid/model/param/param.h"
 #include "grid/model/param/print_device.h"
+#include "grid/model/param/properties.h"
+#include "grid/model/style/font.h"
+#include "platform/framework/frames/frame_wnd.h"
+#include "platform/gdi/cdc.h"
+#include "platform/gdi/gdi_object.h"
 #include "grid/model/base/range_list.h"
 #include "platform/controls/common/common_controls.h"
 #include "platform/framework/core/app_ending.h"
@@ -191,6 +196,10 @@ void CAcdGridView::SetTitlesOf(const PageLayout& layout) {
   m_nBlocks = layout.blocks;
   m_strPageTitle = layout.pageTitle;
   m_pTitles = layout.titles;
+  if (!m_bSortLoaded) {
+    m_bSortLoaded = true;
+    m_sort = AcdReportSort::Load(m_strPageTitle, std::vector<CString>(layout.titles, layout.titles + layout.blocks));
+  }
   SetColCountEx(11 * (ROWCOL)layout.blocks + 1, kUpdateNow);
   if (layout.headerRows == 1) {
     SetFrozenColsEx(1, 1, kUpdateNow);
@@ -243,6 +252,7 @@ bool CAcdGridView::FreezeTotalRow(bool bTotalFirst) {
 void CAcdGridView::ClickHeader(int column) {
   if (column < 0 || column > m_nBlocks) return;
   m_sort.Click(column);
+  if (!m_pReportSource) m_sort.Save(m_strPageTitle, std::vector<CString>(m_pTitles, m_pTitles + m_nBlocks));
   BOOL old = LockUpdate(TRUE);
   SetText(0, 0, MarkedTitle(m_strPageTitle, AcdReportSort::kNames));
   for (int i = 0; m_pTitles && i < m_nBlocks; ++i) SetText(0, BlockColumn(i), MarkedTitle(m_pTitles[i], 1 + i));
@@ -262,41 +272,17 @@ void CAcdGridView::StepSort(int step) {
   else ClickHeader(at < 0 ? columns - 1 : (at + columns - 1) % columns);
 }
 
-AcdReportTable CAcdGridView::GetShownTable() {
-  AcdReportTable table;
-  std::vector<std::string> header = {AcdOneLine(m_strPageTitle), ""};
-  for (int i = 0; i < m_nBlocks; ++i) header.push_back(AcdOneLine(GetBlockTitle(i)));
-  table.push_back(header);
-  for (ROWCOL r = m_nFirstDataRow; r <= GetRowCount(); ++r) {
-    std::vector<std::string> line = {AcdShownText(*this, r, 0), ""};
-    // A child row has its own name in column 1; a top-level or totals row covers both columns with its name.
-    CGXRange block;
-    if (!(GetCoveredCellsRowCol(r, 1, block) && block.left == 0)) line[1] = AcdShownText(*this, r, 1);
-    for (int i = 0; i < m_nBlocks; ++i) {
-      // The block's text follows its bar: the first cell of the block that holds one.
-      std::string text;
-      const ROWCOL b = BlockColumn(i);
-      for (ROWCOL c = b; c <= b + 10 && c <= GetColCount() && text.empty(); ++c)
-        if (!(GetCoveredCellsRowCol(r, c, block) && block.left != c)) text = GetStoredValueText(r, c).GetString();
-      line.push_back(text);
-    }
-    table.push_back(std::move(line));
+AcdPageReport CAcdGridView::GetReport() const {
+  AcdPageReport report;
+  report.pageTitle = m_strPageTitle;
+  for (int i = 0; i < m_nBlocks; ++i) report.blockTitles.push_back(GetBlockTitle(i));
+  report.hasFigures = m_bHaveResult;
+  if (m_bHaveResult) {
+    report.result = m_lastResult;
+    report.order = m_sort.Arrange(m_lastResult);
+    report.figuresTime = m_figuresTime;
   }
-  return table;
-}
-
-AcdReportHeading CAcdGridView::GetHeading() {
-  AcdReportHeading heading;
-  heading.title = m_strPageTitle;
-  if (auto* doc = dynamic_cast<CAcdDoc*>(GetDocument())) {
-    heading.server = doc->GetServerName();
-    COleDateTime start, end;
-    doc->GetTimeWindow(&start, &end);
-    heading.period =
-        "Start time:" + start.Format(0, LANG_USER_DEFAULT) + "   End time:" + end.Format(0, LANG_USER_DEFAULT);
-  }
-  heading.figuresTime = m_bHaveResult ? m_figuresTime.Format(0, LANG_USER_DEFAULT) : CString("-");
-  return heading;
+  return report;
 }
 
 void CAcdGridView::TakeAppPrinter() {
@@ -307,16 +293,121 @@ void CAcdGridView::TakeAppPrinter() {
   if (m_pPD && app && app->GetPrinterDeviceDefaults(&pd)) m_pPD->CopyDeviceHandles(pd.hDevNames, pd.hDevMode);
 }
 
+CAcdGridView* CAcdGridView::MakeReportPrinter() {
+  // A job under way keeps its grid (a preview open, a print not ended): the next one makes its own.
+  CFrameWnd* frame = GetParentFrame();
+  if (frame) frame = frame->GetTopLevelFrame();
+  auto* printer = dynamic_cast<CAcdGridView*>(GetRuntimeClass()->CreateObject());
+  if (!frame || !printer) {
+    delete printer;
+    return nullptr;
+  }
+  printer->m_pReportSource = this;
+  printer->m_bSortLoaded = true;
+  // Hidden, beside the frame's panes (id 0 is none of theirs); the window deletes the object when it goes.
+  if (!printer->Create(nullptr, nullptr, WS_CHILD, CRect(0, 0, 1000, 600), frame, 0, nullptr)) return nullptr;
+  printer->OnInitialUpdate();
+  printer->TakeAppPrinter();
+  m_pReportPrinter = printer;
+  return printer;
+}
+
 void CAcdGridView::PrintReport() {
-  AcdSetPrintHeading(*this, GetHeading());
-  TakeAppPrinter();
-  OnFilePrint();
+  if (CAcdGridView* printer = MakeReportPrinter()) {
+    printer->OnFilePrint();
+    // A job that never began (the dialog cancelled) leaves the grid unused.
+    if (!printer->m_print) printer->DestroyWindow();
+  }
 }
 
 void CAcdGridView::PreviewReport() {
-  AcdSetPrintHeading(*this, GetHeading());
-  TakeAppPrinter();
-  OnFilePrintPreview();
+  if (CAcdGridView* printer = MakeReportPrinter()) {
+    printer->OnFilePrintPreview();
+    if (!printer->m_print) printer->DestroyWindow();
+  }
+}
+
+void CAcdGridView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) {
+  if (m_pReportSource) {
+    // The answer the page shows now, in its order, written whole before the pages are counted.
+    const AcdPageReport report = m_pReportSource->GetReport();
+    m_print = std::make_unique<AcdReportPrint>(report.Heading());
+    m_sort = m_pReportSource->m_sort;
+    ClearGrid(TRUE);
+    if (report.hasFigures) {
+      Fill(report.result);
+      while (IsFilling()) ContinueFill();
+    }
+    SetPaperWidths(pDC, pInfo, report);
+    std::vector<ROWCOL> blocks;
+    for (int i = 0; i < m_nBlocks; ++i) blocks.push_back(BlockColumn(i));
+    CGXGridParam* param = GetParam();
+    // The bars print in their colours, as the screen draws them.
+    if (param && param->GetProperties()) param->GetProperties()->m_bBlackWhite = FALSE;
+    m_print->Begin(*this, pDC, pInfo, blocks);
+  }
+  CGXGridView::OnBeginPrinting(pDC, pInfo);
+}
+
+void CAcdGridView::OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) {
+  CGXGridView::OnEndPrinting(pDC, pInfo);
+  if (!m_pReportSource) return;
+  if (m_pReportSource->m_pReportPrinter == this) m_pReportSource->m_pReportPrinter = nullptr;
+  // The job's loop still holds this grid: it goes once the loop has let it go.
+  PostMessage(WM_CLOSE);
+}
+
+void CAcdGridView::PrepareDC(CDC* pDC, CPrintInfo* pInfo) {
+  CGXGridView::PrepareDC(pDC, pInfo);
+  if (pInfo && m_print) m_print->ScaleDC(pDC);
+}
+
+void CAcdGridView::OnPrintHeaderAndFooter(CDC* pDC, CPrintInfo* pInfo) {
+  if (m_print) m_print->DrawHeading(*this, pDC, pInfo);
+  else CGXGridView::OnPrintHeaderAndFooter(pDC, pInfo);
+}
+
+void CAcdGridView::SetPaperWidths(CDC* pDC, CPrintInfo* pInfo, const AcdPageReport& report) {
+  // Measured in the grid's standard font, bold as the names and totals are, on the printer's DC as the grid maps it:
+  // display pixels on paper. The names keep the screen's widths at least and take no more than a few times them.
+  const int saved = pDC->SaveDC();
+  CGXGridCore::PrepareDC(pDC, pInfo);
+  LOGFONT lf = GetStandardBaseStyle().GetFont().GetLogFont();
+  lf.lfWeight = FW_BOLD;
+  CFont font;
+  font.CreateFontIndirect(&lf);
+  pDC->SelectObject(&font);
+  const int pad = 2 * GetFontWidth();
+  auto width = [&](const CString& text) { return (int)pDC->GetTextExtent(text).cx + pad; };
+  auto lines = [&](const CString& title) {
+    int widest = 0;
+    CString rest = title;
+    for (int at; (at = rest.Find('\n')) >= 0; rest = rest.Mid(at + 1)) widest = std::max(widest, width(rest.Left(at)));
+    return std::max(widest, width(rest));
+  };
+  const int least = m_nNameColWidth, most = 3 * m_nNameColWidth;
+  int parent = least, child = least, top = lines(m_strPageTitle);
+  const size_t blocks = (size_t)std::max(m_nBlocks, 0);
+  std::vector<int> texts(blocks, 0);
+  for (size_t b = 0; b < blocks; ++b) texts[b] = lines(GetBlockTitle((int)b)) - m_nBarCols * m_nBarColWidth;
+  for (const AcdGridRow& row : report.result.rows) {
+    if (!row.first.IsEmpty()) {
+      parent = std::max(parent, width(row.first));
+      child = std::max(child, width(row.second));
+    } else {
+      top = std::max(top, width(row.second.IsEmpty() ? CString("ACD") : row.second));
+    }
+    for (size_t b = 0; b < blocks && b < row.cells.size(); ++b) texts[b] = std::max(texts[b], width(row.cells[b].text));
+  }
+  parent = std::min(parent, most);
+  child = std::min(std::max(child, top - parent), most);
+  SetColWidth(0, 0, parent, nullptr, kUpdateNone);
+  SetColWidth(1, 1, child, nullptr, kUpdateNone);
+  for (size_t b = 0; b < blocks; ++b) {
+    const ROWCOL text = BlockColumn((int)b) + (ROWCOL)m_nBarCols;
+    if (text <= GetColCount()) SetColWidth(text, text, std::max(texts[b], m_nBarCols * m_nBarColWidth), nullptr, kUpdateNone);
+  }
+  pDC->RestoreDC(saved);
 }
 
 void CAcdGridView::OnFilePrintReport() { PrintReport(); }

@@ -54,6 +54,39 @@ AcdGridRow Row(const std::string& first, const std::string& second, int seed) {
   return row;
 }
 
+// Tables as a reader of the file gives them: each cell on a line of its own, its characters as code points, a row
+// ended by an empty line, an empty row between two tables. A spreadsheet's rows end at their last cell that holds
+// something, and show a line break where the text has a carriage return (lastFilled).
+std::string Encode(const std::vector<AcdReportTable>& tables, bool lastFilled = false) {
+  std::string out;
+  for (size_t t = 0; t < tables.size(); ++t) {
+    if (t) out += "\n";  // the empty line between the tables reads as an empty row
+    for (std::vector<std::string> row : tables[t]) {
+      while (lastFilled && !row.empty() && row.back().empty()) row.pop_back();
+      for (std::string cell : row) {
+        if (lastFilled) {
+          for (size_t at; (at = cell.find("\r\n")) != std::string::npos;) cell.erase(at, 1);
+          for (char& c : cell)
+            if (c == '\r') c = '\n';
+        }
+        std::string codes;
+        // The grid's texts are UTF-8: decode to code points as Python does.
+        for (size_t i = 0; i < cell.size();) {
+          unsigned c = (unsigned char)cell[i];
+          int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+          unsigned cp = n == 1 ? c : c & (0xFF >> (n + 1));
+          for (int k = 1; k < n; ++k) cp = (cp << 6) | ((unsigned char)cell[i + k] & 0x3F);
+          codes += (codes.empty() ? "" : " ") + std::to_string(cp);
+          i += n;
+        }
+        out += codes + ".\n";
+      }
+      out += "\n";
+    }
+  }
+  return out;
+}
+
 std::set<std::string> Words(const std::string& text) {
   std::set<std::string> words;
   std::istringstream in(text);
@@ -84,12 +117,20 @@ protected:
     result.rows.push_back(Row("", "=SUM(A1)", seed++));
     grid->SendMessage(WM_ACD_REFRESH, ACD_REFRESH_DATA, (LPARAM)&result);
     ASSERT_TRUE(PumpAppUntil([&] { return !grid->IsFilling(); }, 60000));
+    std::vector<std::vector<std::string>> recs;
+    for (int n = 0; n < 3; ++n)
+      recs.push_back({"2026-12-16 10:0" + std::to_string(n) + ":00", "GSales, North", "0555 12" + std::to_string(n),
+                       "AAnn", "00:00:0" + std::to_string(n), "00:01:00", "Caller hung up", "id"});
+    ShowRecords(recs);
+    dir = fs::temp_directory_path() / ("vxa_reports_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+  }
+  // A records page of these rows' texts.
+  void ShowRecords(const std::vector<std::vector<std::string>>& rows) {
     AcdRecordPage page;
-    page.total = 3;
-    for (int n = 0; n < 3; ++n) {
+    page.total = (DWORD)rows.size();
+    for (const std::vector<std::string>& texts : rows) {
       AcdGridRow r;
-      const std::string texts[8] = {"2026-12-16 10:0" + std::to_string(n) + ":00", "GSales, North", "0555 12" + std::to_string(n),
-                                    "AAnn", "00:00:0" + std::to_string(n), "00:01:00", "Caller hung up", "id"};
       for (const std::string& t : texts) {
         AcdGridCell cell;
         cell.text = t.c_str();
@@ -99,8 +140,6 @@ protected:
     }
     records->SendMessage(WM_ACD_REFRESH, ACD_REFRESH_DETAILS, (LPARAM)&page);
     PumpApp();
-    dir = fs::temp_directory_path() / ("vxa_reports_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
   }
   void TearDown() override {
     platform::print::SetDefaultOutput(nullptr);
@@ -185,44 +224,20 @@ TEST_F(ReportTest, ExportWritesTheGridsTextsThatAnotherLanguageReadsBack) {
   Frame()->SendMessage(WM_COMMAND, ID_FILE_EXPORT);
   PumpApp();
   ASSERT_TRUE(fs::exists(csv));
-  // Python's reader; each cell on a line of its own, its characters as code points, a row ended by an empty line.
+  // Python's reader; each cell on a line of its own, its characters as code points (the word joiner that keeps a
+  // text from being read as a number or a formula left out), a row ended by an empty line.
   const std::string script = "import csv,sys\n"
                              "for row in csv.reader(open(sys.argv[1], newline='', encoding='utf-8-sig')):\n"
-                             "  for cell in row: print(' '.join(str(ord(c)) for c in cell) + '.')\n"
+                             "  for cell in row: print(' '.join(str(ord(c)) for c in cell.removeprefix(chr(0x2060))) + '.')\n"
                              "  print('')\n";
   const std::string read = Shell("python3 -c \"" + script + "\" '" + csv + "'");
-  auto encode = [](const std::vector<AcdReportTable>& tables) {
-    std::string out;
-    for (size_t t = 0; t < tables.size(); ++t) {
-      if (t) out += "\n";  // the empty line between the tables reads as an empty row
-      for (const std::vector<std::string>& row : tables[t]) {
-        for (const std::string& cell : row) {
-          std::string codes;
-          // The grid's texts are UTF-8: decode to code points as Python does.
-          for (size_t i = 0; i < cell.size();) {
-            unsigned c = (unsigned char)cell[i];
-            int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-            unsigned cp = n == 1 ? c : c & (0xFF >> (n + 1));
-            for (int k = 1; k < n; ++k) cp = (cp << 6) | ((unsigned char)cell[i + k] & 0x3F);
-            codes += (codes.empty() ? "" : " ") + std::to_string(cp);
-            i += n;
-          }
-          out += codes + ".\n";
-        }
-        out += "\n";
-      }
-    }
-    return out;
-  };
   AcdReportTable page = grid->GetShownTable(), recs = AcdRecordsTable(*records);
   ASSERT_EQ(page.size(), result.rows.size() + 1);
   ASSERT_EQ(recs.size(), 4u);
   EXPECT_EQ(page[0][2], "Calls Answered");
   EXPECT_EQ(recs[0][0], "Date/Time");
-  // A name a spreadsheet would take for a formula is written after a quote.
   EXPECT_EQ(page.back()[0], "=SUM(A1)");
-  page.back()[0] = "'=SUM(A1)";
-  EXPECT_EQ(read, encode({page, recs}));
+  EXPECT_EQ(read, Encode({page, recs}));
 
   // A folder that cannot be written: a clear message, the file there stays as it was.
   const fs::path locked = dir / "locked";
@@ -243,6 +258,76 @@ TEST_F(ReportTest, ExportWritesTheGridsTextsThatAnotherLanguageReadsBack) {
       if (e.path().filename().string().find(".part") != std::string::npos) left.push_back(e.path().string());
     return left;
   }()) << "no partial file left";
+}
+
+// The exported file opened in a spreadsheet (LibreOffice, as a double-click opens it, with special numbers detected
+// and formulas evaluated): every cell shows the screen's text, and none holds a formula. One file holds every case:
+// caller IDs, phone numbers and signed figures that must stay as shown, cells that would run, ordinary names.
+TEST_F(ReportTest, ASpreadsheetShowsTheExportAsTheScreenAndRunsNoCell) {
+  const std::vector<std::string> cells = {
+      "+49306509671", "+1 (555) 0100", "-5", "0555 120", "0555", "00:01:05", "100:00:00 (12.5%)", "1/2", "true",
+      "Dec 16", "1e5", "12.50", "5%", "(5)", "GSales, North", "say \"hi\"", "Zo\xC3\xAB", "=1+1",
+      "=HYPERLINK(\"http://x\",\"y\")", "+1+1", "-1+2", "@SUM(1)", "\t=1+1", "\r=1+1", "=cmd|' /C calc'!A0", "-",
+      "1234567890123456"};
+  AcdGridResult hostile;
+  hostile.rows.push_back(Row("", "", 0));
+  for (size_t i = 0; i < cells.size(); ++i) {
+    hostile.rows.push_back(Row("", cells[i], (int)i));
+    hostile.rows.back().cells[0].text = cells[i].c_str();
+  }
+  grid->SendMessage(WM_ACD_REFRESH, ACD_REFRESH_DATA, (LPARAM)&hostile);
+  ASSERT_TRUE(PumpAppUntil([&] { return !grid->IsFilling(); }, 60000));
+  std::vector<std::vector<std::string>> recs;
+  for (const std::string& c : cells) recs.push_back({"Dec 16 10:00:00", c, c, "AAnn"});
+  ShowRecords(recs);
+
+  const std::string csv = (dir / "cells.csv").string();
+  platform::headless::ScriptFileDialogName(csv);
+  Frame()->SendMessage(WM_COMMAND, ID_FILE_EXPORT);
+  PumpApp();
+  ASSERT_TRUE(fs::exists(csv));
+  // One conversion: the import filter's options are comma, quote, UTF-8, from line 1, no column formats, US English,
+  // quoted fields not taken as text, special numbers detected, ..., formulas evaluated.
+  const std::string converted = Shell(
+      "cd '" + dir.string() + "' && HOME='" + dir.string() + "' soffice -env:UserInstallation=file://" + dir.string() +
+      "/profile --headless --infilter='CSV:44,34,76,1,,1033,false,true,false,false,false,,true' --convert-to fods "
+      "--outdir '" + dir.string() + "' cells.csv 2>&1");
+  const std::string fods = (dir / "cells.fods").string();
+  ASSERT_TRUE(fs::exists(fods)) << converted;
+  // Each shown cell's text (the word joiner that keeps a text as written left out), "FORMULA" for a cell that
+  // holds one; rows as Encode writes them, ending at the last row that holds something.
+  const std::string script = R"(import sys, xml.etree.ElementTree as ET
+T = '{urn:oasis:names:tc:opendocument:xmlns:table:1.0}'
+X = '{urn:oasis:names:tc:opendocument:xmlns:text:1.0}'
+def text(e):
+  out = e.text or ''
+  for k in e:
+    if k.tag == X + 's': out += ' ' * int(k.get(X + 'c', '1'))
+    elif k.tag == X + 'tab': out += '\t'
+    elif k.tag == X + 'line-break': out += '\n'
+    else: out += text(k)
+    out += k.tail or ''
+  return out
+rows = []
+for row in ET.parse(sys.argv[1]).getroot().iter(T + 'table-row'):
+  cells = []
+  for c in row:
+    shown = '\n'.join(text(p) for p in c.findall(X + 'p')).removeprefix(chr(0x2060))
+    if c.get(T + 'formula'): shown = 'FORMULA'
+    cells += [shown] * int(c.get(T + 'number-columns-repeated', '1'))
+  while cells and cells[-1] == '': cells.pop()
+  rows += [cells] * int(row.get(T + 'number-rows-repeated', '1'))
+while rows and not rows[-1]: rows.pop()
+for cells in rows:
+  for cell in cells: print(' '.join(str(ord(ch)) for ch in cell) + '.')
+  print('')
+)";
+  std::ofstream(dir / "shown.py") << script;
+  const std::string shown = Shell("python3 '" + (dir / "shown.py").string() + "' '" + fods + "'");
+  AcdReportTable pageTable = grid->GetShownTable(), recsTable = AcdRecordsTable(*records);
+  ASSERT_EQ(pageTable.size(), hostile.rows.size() + 1);
+  EXPECT_EQ(pageTable.back()[0], cells.back());
+  EXPECT_EQ(shown, Encode({pageTable, recsTable}, true));
 }
 
 // The File menu: the report items between the server's and Exit, every mnemonic once; Alt+F then X still exits.

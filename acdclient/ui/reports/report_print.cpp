@@ -17,6 +17,8 @@ namespace {
 constexpr int kTitlePoints = 14, kTextPoints = 10;
 // Room between the heading's last line and the cells, and between two texts on one line (logical units on paper).
 constexpr int kGap = 12;
+// The paper's edge beside the cells: half an inch.
+constexpr int kSideMargin = 48;
 
 // The page's printable area in the DC's logical units.
 CRect PageRect(CDC* pDC) {
@@ -66,6 +68,22 @@ std::vector<AcdReportPrint::Line> AcdReportPrint::HeadingLines(CGXGridCore& grid
   return lines;
 }
 
+void AcdReportPrint::InPrintMetrics(CGXGridCore& grid, CDC* pDC, CPrintInfo* pInfo,
+                                    const std::function<void()>& body) const {
+  const int saved = pDC->SaveDC();
+  grid.PrepareDC(pDC, pInfo);
+  grid.SetPrintMode(TRUE);
+  grid.FreeObjectCache();
+  grid.ReleaseGridDC();
+  const HFONT old = grid.SelectFontFromStyle(pDC, grid.GetStandardBaseStyle());
+  grid.UpdatePrintFontMetrics(pDC);
+  body();
+  if (old) pDC->SelectObject((HGDIOBJ)old);
+  grid.SetPrintMode(FALSE);
+  grid.FreeObjectCache();
+  pDC->RestoreDC(saved);
+}
+
 void AcdReportPrint::Begin(CGXGridCore& grid, CDC* pDC, CPrintInfo* pInfo, const std::vector<ROWCOL>& groupStarts) {
   CGXGridParam* param = grid.GetParam();
   CGXProperties* prop = param ? param->GetProperties() : nullptr;
@@ -74,13 +92,28 @@ void AcdReportPrint::Begin(CGXGridCore& grid, CDC* pDC, CPrintInfo* pInfo, const
   // The grid's own mapping: logical units are display pixels on paper.
   grid.CGXGridCore::PrepareDC(pDC, pInfo);
   const CRect page = PageRect(pDC);
-  const int left = prop->m_nLeftMargin, right = prop->m_nRightMargin, bottom = prop->m_nBottomMargin;
+  // The report's own margins: half an inch beside the cells, above them the heading, below them the footer.
+  const int left = kSideMargin, right = kSideMargin;
   const int headerAt = prop->m_nDistHeader, footerAt = prop->m_nDistFooter;
 
-  long long needed = 0;
-  for (ROWCOL c = 0; c <= grid.GetColCount(); ++c) needed += grid.GetColWidth(c);
+  // The columns' widths as they print at a scale, which the printer's hinting of the font moves a little: the scale
+  // is found again at the one found until it holds (a little room spare for the rounding of the scaled units).
   const int room = std::max(1, (int)page.Width() - left - right);
-  m_scale = needed > room ? std::max(kLeastScale, (double)room / (double)needed) : 1.0;
+  std::vector<int> widths(grid.GetColCount() + 1);
+  auto measure = [&] {
+    InPrintMetrics(grid, pDC, pInfo, [&] {
+      for (ROWCOL c = 0; c <= grid.GetColCount(); ++c) widths[c] = grid.GetColWidth(c);
+    });
+    long long sum = 0;
+    for (int w : widths) sum += w;
+    return sum + sum / 100 + 2;
+  };
+  for (int step = 0; step < 4; ++step) {
+    const double onPaper = measure() * m_scale;
+    if (onPaper <= room || m_scale <= kLeastScale) break;
+    m_scale = std::max(kLeastScale, m_scale * room / onPaper);
+  }
+  if (m_scale <= kLeastScale) measure();
 
   // The heading's height on paper, for the width it has there.
   int heading = 0;
@@ -88,7 +121,7 @@ void AcdReportPrint::Begin(CGXGridCore& grid, CDC* pDC, CPrintInfo* pInfo, const
   m_scale = 1.0;
   for (const Line& line : HeadingLines(grid, pDC, room)) heading += LineHeight(grid, pDC, line.title);
   m_scale = scale;
-  const int top = std::max(prop->m_nTopMargin, headerAt + heading + kGap);
+  const int top = headerAt + heading + kGap, bottom = footerAt + LineHeight(grid, pDC, false) + kGap;
 
   // Margins and distances keep their size on paper: in the scaled DC's units they grow.
   auto scaled = [&](int v) { return (int)std::lround(v / m_scale); };
@@ -104,12 +137,12 @@ void AcdReportPrint::Begin(CGXGridCore& grid, CDC* pDC, CPrintInfo* pInfo, const
   const double width = room / m_scale;
   long long names = 0;
   const ROWCOL firstGroup = groupStarts.empty() ? grid.GetColCount() + 1 : groupStarts.front();
-  for (ROWCOL c = 0; c < firstGroup && c <= grid.GetColCount(); ++c) names += grid.GetColWidth(c);
+  for (ROWCOL c = 0; c < firstGroup && c <= grid.GetColCount(); ++c) names += widths[c];
   long long at = names;
   for (size_t g = 0; g < groupStarts.size(); ++g) {
     const ROWCOL from = groupStarts[g], to = g + 1 < groupStarts.size() ? groupStarts[g + 1] : grid.GetColCount() + 1;
     long long size = 0;
-    for (ROWCOL c = from; c < to && c <= grid.GetColCount(); ++c) size += grid.GetColWidth(c);
+    for (ROWCOL c = from; c < to && c <= grid.GetColCount(); ++c) size += widths[c];
     if (at + size > width && at > names) {
       prop->m_adwArray1.Add(from);
       at = names;

@@ -3,6 +3,7 @@
 // columns scaled to the paper's width, never below a scale at which the 10-point text prints at 7 points, and split
 // between whole blocks of columns when they still do not fit (the names print on every page).
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "grid/model/base/range.h"
@@ -27,13 +28,18 @@ public:
   static constexpr double kLeastScale = 0.7;
 
   // Before the grid computes its pages, with its columns at the widths their texts need: the scale that fits them
-  // in the paper's width, margins that keep their size on paper and leave room for the heading, and page breaks
+  // in the paper's width between margins of half an inch, margins above and below that keep their size on paper and
+  // leave room for the heading and the footer, and page breaks
   // at the first column of a group (groupStarts, ascending) where the next group no longer fits on the page.
   void Begin(CGXGridCore& grid, CDC* pDC, CPrintInfo* pInfo, const std::vector<ROWCOL>& groupStarts);
   // Scales a device context the grid mapped for printing.
   void ScaleDC(CDC* pDC) const;
   // The heading and the footer of the page being printed, at their size on paper whatever the scale.
   void DrawHeading(CGXGridCore& grid, CDC* pDC, CPrintInfo* pInfo) const;
+
+  // Runs body with the grid as it prints on the DC at the present scale: in print mode, its column widths in the
+  // standard font's metrics measured on that DC (they differ from the screen's by the printer's hinting).
+  void InPrintMetrics(CGXGridCore& grid, CDC* pDC, CPrintInfo* pInfo, const std::function<void()>& body) const;
 
   double GetScale() const { return m_scale; }
   const AcdReportHeading& GetHeading() const { return m_heading; }

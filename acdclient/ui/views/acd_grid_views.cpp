@@ -368,28 +368,49 @@ void CAcdGridView::OnPrintHeaderAndFooter(CDC* pDC, CPrintInfo* pInfo) {
 }
 
 void CAcdGridView::SetPaperWidths(CDC* pDC, CPrintInfo* pInfo, const AcdPageReport& report) {
-  // Measured in the grid's standard font, bold as the names and totals are, on the printer's DC as the grid maps it:
-  // display pixels on paper. The names keep the screen's widths at least and take no more than a few times them.
+  // Measured on the printer's DC as the grid maps it (display pixels on paper): the figures in the standard font,
+  // the names and the titles in their cells' fonts, all bold as the totals are. The names keep the screen's widths
+  // at least and take no more than a few times them.
   const int saved = pDC->SaveDC();
   CGXGridCore::PrepareDC(pDC, pInfo);
   LOGFONT lf = GetStandardBaseStyle().GetFont().GetLogFont();
   lf.lfWeight = FW_BOLD;
-  CFont font;
-  font.CreateFontIndirect(&lf);
-  pDC->SelectObject(&font);
+  CFont figureFont, nameFont;
+  figureFont.CreateFontIndirect(&lf);
+  // The font a cell draws with, bold.
+  auto fontOf = [&](ROWCOL row, ROWCOL col, CFont& font) {
+    CGXStyle* style = CreateStyle();
+    ComposeStyleRowCol(row, col, style);
+    LOGFONT cell = style->GetFont().GetLogFont();
+    RecycleStyle(style);
+    cell.lfWeight = FW_BOLD;
+    font.CreateFontIndirect(&cell);
+  };
+  fontOf(std::min(m_nFirstDataRow, GetRowCount()), 1, nameFont);
   const int pad = 2 * GetFontWidth();
   auto width = [&](const CString& text) { return (int)pDC->GetTextExtent(text).cx + pad; };
+  // A title's widest line.
   auto lines = [&](const CString& title) {
     int widest = 0;
     CString rest = title;
     for (int at; (at = rest.Find('\n')) >= 0; rest = rest.Mid(at + 1)) widest = std::max(widest, width(rest.Left(at)));
     return std::max(widest, width(rest));
   };
-  const int least = m_nNameColWidth, most = 3 * m_nNameColWidth;
-  int parent = least, child = least, top = lines(m_strPageTitle);
   const size_t blocks = (size_t)std::max(m_nBlocks, 0);
+  const int least = m_nNameColWidth, most = 3 * m_nNameColWidth, bars = m_nBarCols * m_nBarColWidth;
   std::vector<int> texts(blocks, 0);
-  for (size_t b = 0; b < blocks; ++b) texts[b] = lines(GetBlockTitle((int)b)) - m_nBarCols * m_nBarColWidth;
+  for (size_t b = 0; b < blocks; ++b) {
+    CFont titleFont;
+    fontOf(0, BlockColumn((int)b), titleFont);
+    CFont* old = pDC->SelectObject(&titleFont);
+    texts[b] = lines(GetBlockTitle((int)b)) - bars;
+    pDC->SelectObject(old);
+  }
+  CFont pageFont;
+  fontOf(0, 0, pageFont);
+  pDC->SelectObject(&pageFont);
+  int parent = least, child = least, top = lines(m_strPageTitle);
+  pDC->SelectObject(&nameFont);
   for (const AcdGridRow& row : report.result.rows) {
     if (!row.first.IsEmpty()) {
       parent = std::max(parent, width(row.first));
@@ -397,17 +418,24 @@ void CAcdGridView::SetPaperWidths(CDC* pDC, CPrintInfo* pInfo, const AcdPageRepo
     } else {
       top = std::max(top, width(row.second.IsEmpty() ? CString("ACD") : row.second));
     }
-    for (size_t b = 0; b < blocks && b < row.cells.size(); ++b) texts[b] = std::max(texts[b], width(row.cells[b].text));
   }
+  pDC->SelectObject(&figureFont);
+  for (const AcdGridRow& row : report.result.rows)
+    for (size_t b = 0; b < blocks && b < row.cells.size(); ++b) texts[b] = std::max(texts[b], width(row.cells[b].text));
+  pDC->RestoreDC(saved);
   parent = std::min(parent, most);
   child = std::min(std::max(child, top - parent), most);
-  SetColWidth(0, 0, parent, nullptr, kUpdateNone);
-  SetColWidth(1, 1, child, nullptr, kUpdateNone);
-  for (size_t b = 0; b < blocks; ++b) {
-    const ROWCOL text = BlockColumn((int)b) + (ROWCOL)m_nBarCols;
-    if (text <= GetColCount()) SetColWidth(text, text, std::max(texts[b], m_nBarCols * m_nBarColWidth), nullptr, kUpdateNone);
-  }
-  pDC->RestoreDC(saved);
+  // Stored in the metrics they print with.
+  m_print->InPrintMetrics(*this, pDC, pInfo, [&] {
+    SetColWidth(0, 0, parent, nullptr, kUpdateNone);
+    SetColWidth(1, 1, child, nullptr, kUpdateNone);
+    for (ROWCOL c = 2; c <= GetColCount(); ++c) {
+      const ROWCOL at = (c - 2) % 11;
+      const size_t b = (c - 2) / 11;
+      if (b >= blocks) break;
+      SetColWidth(c, c, at < (ROWCOL)m_nBarCols ? m_nBarColWidth : std::max(texts[b], bars), nullptr, kUpdateNone);
+    }
+  });
 }
 
 void CAcdGridView::OnFilePrintReport() { PrintReport(); }

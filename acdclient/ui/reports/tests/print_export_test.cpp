@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +24,7 @@
 #include "acdclient/ui/views/acd_call_stats_details_view.h"
 #include "acdclient/ui/views/acd_grid_views.h"
 #include "platform/dialogs/file_dialog.h"
+#include "platform/gdi/bitmaps/snapshot.h"
 #include "platform/framework/docview/print_info.h"
 #include "platform/menus/menu.h"
 #include "platform/print/printer.h"
@@ -49,6 +51,7 @@ AcdGridRow Row(const std::string& first, const std::string& second, int seed) {
     else std::snprintf(text, sizeof text, "%d", v);
     cell.text = text;
     cell.record.value = (float)v;
+    cell.figure = v;
     row.cells.push_back(cell);
   }
   return row;
@@ -198,6 +201,129 @@ TEST_F(ReportTest, PrintedPagesHoldEveryFigureShownUnderTheHeadingAndThePreviewS
   EXPECT_EQ(Frame()->GetShownGrid(), grid);
 }
 
+// The print dialog held open while a poll brings other figures of another read: the pages show the answer shown
+// when OK is pressed, heading and figures alike; a "$" in the heading prints as it is.
+TEST_F(ReportTest, APrintHeldOpenAcrossAPollShowsOneAnswerUnderItsOwnHeading) {
+  auto answer = [](const char* server, int day) {
+    AcdAnswer a;
+    a.session = 1;
+    a.server = server;
+    a.period = day;
+    a.start = COleDateTime(2026, 12, day, 8, 0, 0);
+    a.end = COleDateTime(2026, 12, day, 17, 30, 0);
+    return a;
+  };
+  result.answer = answer("acd-early", 1);
+  grid->SendMessage(WM_ACD_REFRESH, ACD_REFRESH_DATA, (LPARAM)&result);
+  ASSERT_TRUE(PumpAppUntil([&] { return !grid->IsFilling(); }, 60000));
+  const AcdReportTable before = grid->GetShownTable();
+  // The next read: the same rows, every figure another.
+  AcdGridResult later = result;
+  for (size_t i = 0; i < later.rows.size(); ++i)
+    later.rows[i] = Row(later.rows[i].first.str(), later.rows[i].second.str(), (int)i + 100);
+  later.answer = answer("acd-$P $D", 2);
+  platform::headless::ScriptModal("PrintDlg", [&](platform::headless::ModalEvent&, bool& answered) -> LRESULT {
+    grid->SendMessage(WM_ACD_REFRESH, ACD_REFRESH_DATA, (LPARAM)&later);
+    PumpAppUntil([&] { return !grid->IsFilling(); }, 60000);
+    answered = true;
+    return IDOK;
+  });
+  const std::string pdf = (dir / "held.pdf").string();
+  platform::print::SetDefaultOutput(pdf.c_str());
+  Frame()->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+  PumpApp();
+  ASSERT_TRUE(fs::exists(pdf));
+  const std::string text = ExpectEveryFigure(pdf);
+  ASSERT_NE(grid->GetShownTable(), before);
+  EXPECT_NE(text.find("Server: acd-$P $D"), std::string::npos) << text;
+  EXPECT_EQ(text.find("\xE2\x80\x8C"), std::string::npos);
+  EXPECT_EQ(text.find("acd-early"), std::string::npos);
+  EXPECT_NE(text.find("Start time:" + std::string(later.answer.start.Format(0, LANG_USER_DEFAULT))), std::string::npos);
+  EXPECT_NE(text.find("Figures of " + std::string(grid->GetFiguresTime().Format(0, LANG_USER_DEFAULT))),
+            std::string::npos);
+  // None of the figures shown while the dialog opened.
+  const std::set<std::string> printed = Words(text);
+  for (size_t r = 1; r < before.size(); ++r)
+    for (size_t c = 2; c < before[r].size(); ++c) EXPECT_FALSE(printed.count(before[r][c])) << before[r][c];
+}
+
+// A screen of Call statistics on A4 and Letter: one page in landscape, at most two in portrait; every figure printed,
+// no two words over each other, the bars in their colours.
+TEST_F(ReportTest, AScreenOfCallStatisticsFitsThePaperWithoutOverlappingText) {
+  AcdGridResult screen;
+  screen.rows.assign(result.rows.begin(), result.rows.begin() + 27);
+  screen.rows[0].cells.resize(8);
+  screen.maxima[0][0] = screen.maxima[1][0] = 2000;
+  grid->SendMessage(WM_ACD_REFRESH, ACD_REFRESH_DATA, (LPARAM)&screen);
+  ASSERT_TRUE(PumpAppUntil([&] { return !grid->IsFilling(); }, 60000));
+  result = screen;
+  // At least as many rows as the page shows on the screen.
+  CRect client;
+  grid->GetClientRect(&client);
+  ASSERT_LE(client.Height() / grid->GetRowHeight(grid->GetFirstDataRow()), (int)screen.rows.size());
+  struct Paper {
+    short size, orientation;
+    int most;
+  } papers[] = {{DMPAPER_A4, DMORIENT_LANDSCAPE, 1},
+                {DMPAPER_A4, DMORIENT_PORTRAIT, 2},
+                {DMPAPER_LETTER, DMORIENT_LANDSCAPE, 1},
+                {DMPAPER_LETTER, DMORIENT_PORTRAIT, 2}};
+  for (const Paper& paper : papers) {
+    SCOPED_TRACE(std::to_string(paper.size) + (paper.orientation == DMORIENT_LANDSCAPE ? " landscape" : " portrait"));
+    PRINTDLG pd{};
+    ASSERT_TRUE(AfxGetApp()->GetPrinterDeviceDefaults(&pd));
+    auto* mode = static_cast<DEVMODE*>(::GlobalLock(pd.hDevMode));
+    mode->dmPaperSize = paper.size;
+    mode->dmOrientation = paper.orientation;
+    mode->dmFields |= DM_PAPERSIZE | DM_ORIENTATION;
+    ::GlobalUnlock(pd.hDevMode);
+    const std::string pdf = (dir / ("screen_" + std::to_string(paper.size) + "_" + std::to_string(paper.orientation) + ".pdf")).string();
+    platform::print::SetDefaultOutput(pdf.c_str());
+    Frame()->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+    PumpApp();
+    ASSERT_TRUE(fs::exists(pdf));
+    ExpectEveryFigure(pdf);
+    const int pages = std::stoi(Shell("pdfinfo '" + pdf + "' | sed -n 's/^Pages: *//p'"));
+    EXPECT_LE(pages, paper.most);
+    // The words' boxes, page by page: none lies over another.
+    const std::string boxes = Shell("pdftotext -bbox '" + pdf + "' - 2>/dev/null");
+    struct Box {
+      double x0, y0, x1, y1;
+      std::string word;
+    };
+    std::vector<std::vector<Box>> byPage;
+    std::istringstream in(boxes);
+    for (std::string line; std::getline(in, line);) {
+      if (line.find("<page ") != std::string::npos) byPage.emplace_back();
+      Box b;
+      char word[256] = {};
+      if (!byPage.empty() && std::sscanf(line.c_str(), " <word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">%255[^<]",
+                                         &b.x0, &b.y0, &b.x1, &b.y1, word) == 5) {
+        b.word = word;
+        byPage.back().push_back(b);
+      }
+    }
+    ASSERT_EQ((int)byPage.size(), pages);
+    for (const std::vector<Box>& page : byPage)
+      for (size_t i = 0; i < page.size(); ++i)
+        for (size_t j = i + 1; j < page.size(); ++j) {
+          const Box &a = page[i], &b = page[j];
+          const double w = std::min(a.x1, b.x1) - std::max(a.x0, b.x0), h = std::min(a.y1, b.y1) - std::max(a.y0, b.y0);
+          EXPECT_FALSE(w > 0.5 && h > 0.5) << a.word << " over " << b.word;
+        }
+    // The bars of the first block in the colour of the top-level rows' bars.
+    const std::string shot = SnapshotPath(("reports_print_" + fs::path(pdf).stem().string() + ".png").c_str());
+    pdftest::RenderPage(pdf, 1, shot);
+    platform::PngPixels png(shot);
+    ASSERT_TRUE(png.IsLoaded());
+    int bar = 0;
+    for (int y = 0; y < png.Height(); y += 2)
+      for (int x = 0; x < png.Width(); x += 2)
+        if (png.Pixel(x, y) == RGB(100, 150, 180)) ++bar;
+    EXPECT_GT(bar, 100);
+  }
+}
+
 // A desk printer chosen in Page Setup: the print dialog opens on it and the job reaches its queue, in a scheduler of
 // the test's own, whose device file then holds every figure shown.
 TEST_F(ReportTest, ADeskPrinterChosenInPageSetupPrintsThePage) {
@@ -328,6 +454,29 @@ for cells in rows:
   ASSERT_EQ(pageTable.size(), hostile.rows.size() + 1);
   EXPECT_EQ(pageTable.back()[0], cells.back());
   EXPECT_EQ(shown, Encode({pageTable, recsTable}, true));
+}
+
+// The order a user chose comes back at the next start, and the next figures show in it.
+TEST_F(ReportTest, ARestartShowsThePageInTheOrderTheUserChose) {
+  grid->ClickHeader(3);
+  grid->ClickHeader(3);
+  ASSERT_EQ(grid->GetSort().GetOrder(), AcdReportSort::Descending);
+  const AcdReportTable sorted = grid->GetShownTable();
+  StopApp();
+  ASSERT_TRUE(StartApp());
+  auto* tabs = dynamic_cast<CAcdTabWnd*>(Frame()->m_wndSplitter.GetPane(0, 1));
+  ASSERT_NE(tabs, nullptr);
+  ClickTab(tabs, 2);
+  grid = Frame()->GetShownGrid(&records);
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid->GetSort().GetColumn(), 3);
+  EXPECT_EQ(grid->GetSort().GetOrder(), AcdReportSort::Descending);
+  EXPECT_EQ(grid->GetStoredValueText(0, CAcdGridView::BlockColumn(2)), AcdCallStatsColumnTitles[2] + " \u25BC");
+  grid->SendMessage(WM_ACD_REFRESH, ACD_REFRESH_DATA, (LPARAM)&result);
+  ASSERT_TRUE(PumpAppUntil([&] { return !grid->IsFilling(); }, 60000));
+  EXPECT_EQ(grid->GetShownTable(), sorted);
+  // The rows as the grid shows them: the greatest queue wait first after the totals.
+  EXPECT_EQ(grid->GetStoredValueText(grid->GetFirstDataRow() + 1, 0), CString(result.rows.back().second));
 }
 
 // The File menu: the report items between the server's and Exit, every mnemonic once; Alt+F then X still exits.

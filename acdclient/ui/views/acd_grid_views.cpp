@@ -88,6 +88,9 @@ CAcdGridView::CAcdGridView() : m_nSliceCells(kSliceCells) {
 }
 
 CAcdGridView::~CAcdGridView() {
+  // A page and its printing grid go in either order (the frame's windows at the program's end).
+  if (m_pReportPrinter) m_pReportPrinter->m_pReportSource = nullptr;
+  if (m_pReportSource && m_pReportSource->m_pReportPrinter == this) m_pReportSource->m_pReportPrinter = nullptr;
   // At the program's end the rows shown are left to the system, as the grid's cells are.
   if (platform::AppEnding()) platform::KeepUntilExit(new ShownRows(std::move(m_shown)));
   // The printer's settings a print left are blocks of the global heap, which does not go with the cells: they go
@@ -252,7 +255,7 @@ bool CAcdGridView::FreezeTotalRow(bool bTotalFirst) {
 void CAcdGridView::ClickHeader(int column) {
   if (column < 0 || column > m_nBlocks) return;
   m_sort.Click(column);
-  if (!m_pReportSource) m_sort.Save(m_strPageTitle, std::vector<CString>(m_pTitles, m_pTitles + m_nBlocks));
+  if (!m_bPrinter) m_sort.Save(m_strPageTitle, std::vector<CString>(m_pTitles, m_pTitles + m_nBlocks));
   BOOL old = LockUpdate(TRUE);
   SetText(0, 0, MarkedTitle(m_strPageTitle, AcdReportSort::kNames));
   for (int i = 0; m_pTitles && i < m_nBlocks; ++i) SetText(0, BlockColumn(i), MarkedTitle(m_pTitles[i], 1 + i));
@@ -303,6 +306,7 @@ CAcdGridView* CAcdGridView::MakeReportPrinter() {
     return nullptr;
   }
   printer->m_pReportSource = this;
+  printer->m_bPrinter = true;
   printer->m_bSortLoaded = true;
   // Hidden, beside the frame's panes (id 0 is none of theirs); the window deletes the object when it goes.
   if (!printer->Create(nullptr, nullptr, WS_CHILD, CRect(0, 0, 1000, 600), frame, 0, nullptr)) return nullptr;
@@ -328,11 +332,11 @@ void CAcdGridView::PreviewReport() {
 }
 
 void CAcdGridView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) {
-  if (m_pReportSource) {
+  if (m_bPrinter) {
     // The answer the page shows now, in its order, written whole before the pages are counted.
-    const AcdPageReport report = m_pReportSource->GetReport();
+    const AcdPageReport report = m_pReportSource ? m_pReportSource->GetReport() : GetReport();
     m_print = std::make_unique<AcdReportPrint>(report.Heading());
-    m_sort = m_pReportSource->m_sort;
+    if (m_pReportSource) m_sort = m_pReportSource->m_sort;
     ClearGrid(TRUE);
     if (report.hasFigures) {
       Fill(report.result);
@@ -351,8 +355,8 @@ void CAcdGridView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) {
 
 void CAcdGridView::OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) {
   CGXGridView::OnEndPrinting(pDC, pInfo);
-  if (!m_pReportSource) return;
-  if (m_pReportSource->m_pReportPrinter == this) m_pReportSource->m_pReportPrinter = nullptr;
+  if (!m_bPrinter) return;
+  if (m_pReportSource && m_pReportSource->m_pReportPrinter == this) m_pReportSource->m_pReportPrinter = nullptr;
   // The job's loop still holds this grid: it goes once the loop has let it go.
   PostMessage(WM_CLOSE);
 }

@@ -103,10 +103,6 @@ public:
   // out for the paper, while the page goes on with the polls.
   void PrintReport();
   void PreviewReport();
-  // The grid that prints this page's report, while a job has it; null otherwise.
-  CAcdGridView* GetReportPrinter() const { return m_pReportPrinter; }
-  // The report a printing grid prints (null in a page).
-  const AcdReportPrint* GetReportPrint() const { return m_print.get(); }
   // Whether the page shows figures, and when the last of them came.
   bool HasFigures() const { return m_bHaveResult; }
   const COleDateTime& GetFiguresTime() const { return m_figuresTime; }
@@ -277,7 +273,8 @@ protected:
   AcdReportSort m_sort;
   // The order the settings keep was read (at the first titles).
   bool m_bSortLoaded = false;
-  // A printing grid's page, and the report it prints; a page's printing grid.
+  // A printing grid: its page (null once the page is gone), and the report it prints; a page's printing grid.
+  bool m_bPrinter = false;
   CAcdGridView* m_pReportSource = nullptr;
   std::unique_ptr<AcdReportPrint> m_print;
   CAcdGridView* m_pReportPrinter = nullptr;

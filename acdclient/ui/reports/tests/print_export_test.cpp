@@ -101,14 +101,7 @@ class ReportTest : public ::testing::Test {
 protected:
   void SetUp() override {
     FreshRegistry();
-    ASSERT_TRUE(StartApp());
-    auto* tabs = dynamic_cast<CAcdTabWnd*>(Frame()->m_wndSplitter.GetPane(0, 1));
-    ASSERT_NE(tabs, nullptr);
-    ClickTab(tabs, 2);
-    grid = Frame()->GetShownGrid(&records);
-    ASSERT_NE(grid, nullptr);
-    ASSERT_NE(records, nullptr);
-    ASSERT_EQ(grid->GetPageTitle(), CString("Call statistics"));
+    ASSERT_NO_FATAL_FAILURE(StartOnCallStatistics());
     // The totals, three groups of agents with names a CSV file must quote, enough rows for pages down and across.
     result.rows.push_back(Row("", "", 0));
     const char* groups[] = {"GSales, North", "GSupport \"24/7\"", "GZo\xC3\xAB \xC3\x85ngstr\xC3\xB6m"};
@@ -127,6 +120,17 @@ protected:
     ShowRecords(recs);
     dir = fs::temp_directory_path() / ("vxa_reports_" + std::to_string(::getpid()));
     fs::create_directories(dir);
+  }
+  // The program started, its Call statistics page shown.
+  void StartOnCallStatistics() {
+    ASSERT_TRUE(StartApp());
+    auto* tabs = dynamic_cast<CAcdTabWnd*>(Frame()->m_wndSplitter.GetPane(0, 1));
+    ASSERT_NE(tabs, nullptr);
+    ClickTab(tabs, 2);
+    grid = Frame()->GetShownGrid(&records);
+    ASSERT_NE(grid, nullptr);
+    ASSERT_NE(records, nullptr);
+    ASSERT_EQ(grid->GetPageTitle(), CString("Call statistics"));
   }
   // A records page of these rows' texts.
   void ShowRecords(const std::vector<std::vector<std::string>>& rows) {
@@ -463,12 +467,7 @@ TEST_F(ReportTest, ARestartShowsThePageInTheOrderTheUserChose) {
   ASSERT_EQ(grid->GetSort().GetOrder(), AcdReportSort::Descending);
   const AcdReportTable sorted = grid->GetShownTable();
   StopApp();
-  ASSERT_TRUE(StartApp());
-  auto* tabs = dynamic_cast<CAcdTabWnd*>(Frame()->m_wndSplitter.GetPane(0, 1));
-  ASSERT_NE(tabs, nullptr);
-  ClickTab(tabs, 2);
-  grid = Frame()->GetShownGrid(&records);
-  ASSERT_NE(grid, nullptr);
+  ASSERT_NO_FATAL_FAILURE(StartOnCallStatistics());
   EXPECT_EQ(grid->GetSort().GetColumn(), 3);
   EXPECT_EQ(grid->GetSort().GetOrder(), AcdReportSort::Descending);
   EXPECT_EQ(grid->GetStoredValueText(0, CAcdGridView::BlockColumn(2)), AcdCallStatsColumnTitles[2] + " \u25BC");

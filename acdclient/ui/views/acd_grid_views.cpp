@@ -4,7 +4,9 @@
 #include <chrono>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <iterator>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -89,8 +91,8 @@ CAcdGridView::CAcdGridView() : m_nSliceCells(kSliceCells) {
 
 CAcdGridView::~CAcdGridView() {
   // A page and its printing grid go in either order (the frame's windows at the program's end).
-  if (m_pReportPrinter) m_pReportPrinter->m_pReportSource = nullptr;
-  if (m_pReportSource && m_pReportSource->m_pReportPrinter == this) m_pReportSource->m_pReportPrinter = nullptr;
+  for (CAcdGridView* printer : m_printers) printer->m_pReportSource = nullptr;
+  if (m_pReportSource) std::erase(m_pReportSource->m_printers, this);
   // At the program's end the rows shown are left to the system, as the grid's cells are.
   if (platform::AppEnding()) platform::KeepUntilExit(new ShownRows(std::move(m_shown)));
   // The printer's settings a print left are blocks of the global heap, which does not go with the cells: they go
@@ -312,7 +314,7 @@ CAcdGridView* CAcdGridView::MakeReportPrinter() {
   if (!printer->Create(nullptr, nullptr, WS_CHILD, CRect(0, 0, 1000, 600), frame, 0, nullptr)) return nullptr;
   printer->OnInitialUpdate();
   printer->TakeAppPrinter();
-  m_pReportPrinter = printer;
+  m_printers.push_back(printer);
   return printer;
 }
 
@@ -356,7 +358,6 @@ void CAcdGridView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) {
 void CAcdGridView::OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) {
   CGXGridView::OnEndPrinting(pDC, pInfo);
   if (!m_bPrinter) return;
-  if (m_pReportSource && m_pReportSource->m_pReportPrinter == this) m_pReportSource->m_pReportPrinter = nullptr;
   // The job's loop still holds this grid: it goes once the loop has let it go.
   PostMessage(WM_CLOSE);
 }
@@ -414,18 +415,44 @@ void CAcdGridView::SetPaperWidths(CDC* pDC, CPrintInfo* pInfo, const AcdPageRepo
   fontOf(0, 0, pageFont);
   pDC->SelectObject(&pageFont);
   int parent = least, child = least, top = lines(m_strPageTitle);
-  pDC->SelectObject(&nameFont);
+  // Of a column's texts only the longest can be the widest (figures and names run about as wide as they are long):
+  // a page of many thousand rows measures a few of them.
+  struct Longest {
+    size_t length = 0;
+    std::set<std::string> texts;
+    void Take(const CString& text) {
+      const size_t n = (size_t)text.GetLength();
+      if (n > length) {
+        length = n;
+        std::erase_if(texts, [&](const std::string& t) { return t.size() + 2 < n; });
+      } else if (n + 2 < length || texts.size() >= 64) {
+        return;
+      }
+      texts.insert(text.str());
+    }
+    int Widest(const std::function<int(const CString&)>& width) const {
+      int widest = 0;
+      for (const std::string& t : texts) widest = std::max(widest, width(CString(t.c_str())));
+      return widest;
+    }
+  };
+  Longest parents, children, tops;
+  std::vector<Longest> figures(blocks);
   for (const AcdGridRow& row : report.result.rows) {
     if (!row.first.IsEmpty()) {
-      parent = std::max(parent, width(row.first));
-      child = std::max(child, width(row.second));
+      parents.Take(row.first);
+      children.Take(row.second);
     } else {
-      top = std::max(top, width(row.second.IsEmpty() ? CString("ACD") : row.second));
+      tops.Take(row.second.IsEmpty() ? CString("ACD") : row.second);
     }
+    for (size_t b = 0; b < blocks && b < row.cells.size(); ++b) figures[b].Take(row.cells[b].text);
   }
+  pDC->SelectObject(&nameFont);
+  parent = std::max(parent, parents.Widest(width));
+  child = std::max(child, children.Widest(width));
+  top = std::max(top, tops.Widest(width));
   pDC->SelectObject(&figureFont);
-  for (const AcdGridRow& row : report.result.rows)
-    for (size_t b = 0; b < blocks && b < row.cells.size(); ++b) texts[b] = std::max(texts[b], width(row.cells[b].text));
+  for (size_t b = 0; b < blocks; ++b) texts[b] = std::max(texts[b], figures[b].Widest(width));
   pDC->RestoreDC(saved);
   parent = std::min(parent, most);
   child = std::min(std::max(child, top - parent), most);

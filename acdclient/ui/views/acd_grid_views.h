@@ -273,11 +273,12 @@ protected:
   AcdReportSort m_sort;
   // The order the settings keep was read (at the first titles).
   bool m_bSortLoaded = false;
-  // A printing grid: its page (null once the page is gone), and the report it prints; a page's printing grid.
+  // A printing grid: its page (null once the page is gone), and the report it prints; a page's printing grids that
+  // are still there (each goes after its job).
   bool m_bPrinter = false;
   CAcdGridView* m_pReportSource = nullptr;
   std::unique_ptr<AcdReportPrint> m_print;
-  CAcdGridView* m_pReportPrinter = nullptr;
+  std::vector<CAcdGridView*> m_printers;
   // The last result shown, sorted again when a header is clicked.
   AcdGridResult m_lastResult;
   bool m_bHaveResult = false;

@@ -328,6 +328,17 @@ TEST_F(ReportTest, AScreenOfCallStatisticsFitsThePaperWithoutOverlappingText) {
   }
 }
 
+// The program closed (at the test's end) right after a print and with a preview open, before the grids that
+// printed them have gone: the page and its printing grids go in whatever order the frame destroys them (the
+// sanitizers check every access).
+TEST_F(ReportTest, TheProgramClosedRightAfterAPrintEndsCleanly) {
+  platform::print::SetDefaultOutput((dir / "closed.pdf").string().c_str());
+  Frame()->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+  Frame()->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+  EXPECT_TRUE(fs::exists(dir / "closed.pdf"));
+  EXPECT_NE(dynamic_cast<CPreviewView*>(Frame()->GetActiveView()), nullptr);
+}
+
 // A desk printer chosen in Page Setup: the print dialog opens on it and the job reaches its queue, in a scheduler of
 // the test's own, whose device file then holds every figure shown.
 TEST_F(ReportTest, ADeskPrinterChosenInPageSetupPrintsThePage) {

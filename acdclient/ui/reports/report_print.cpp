@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <set>
+#include <string>
 
+#include "acdclient/ui/reports/page_report.h"
 #include "grid/engine/grid_core.h"
+#include "grid/engine/update_flags.h"
 #include "grid/model/param/param.h"
 #include "grid/model/param/properties.h"
 #include "grid/model/style/font.h"
@@ -123,6 +128,8 @@ void AcdReportPrint::Begin(CGXGridCore& grid, CDC* pDC, CPrintInfo* pInfo, const
   m_scale = scale;
   const int top = headerAt + heading + kGap, bottom = footerAt + LineHeight(grid, pDC, false) + kGap;
 
+  // The cells print in their colours, the bars among them, as the screen draws them.
+  prop->m_bBlackWhite = FALSE;
   // Margins and distances keep their size on paper: in the scaled DC's units they grow.
   auto scaled = [&](int v) { return (int)std::lround(v / m_scale); };
   prop->m_nLeftMargin = scaled(left);
@@ -149,6 +156,104 @@ void AcdReportPrint::Begin(CGXGridCore& grid, CDC* pDC, CPrintInfo* pInfo, const
     }
     at += size;
   }
+}
+
+void AcdReportPrint::FitColumns(CGXGridCore& grid, CDC* pDC, CPrintInfo* pInfo, const AcdPageReport& report,
+                                const AcdPaperColumns& columns) const {
+  // Measured on the printer's DC as the grid maps it (display pixels on paper): the figures in the standard font,
+  // the names and the titles in their cells' fonts, all bold as the totals are. The names keep the screen's widths
+  // at least and take no more than a few times them.
+  const int saved = pDC->SaveDC();
+  grid.CGXGridCore::PrepareDC(pDC, pInfo);
+  LOGFONT lf = grid.GetStandardBaseStyle().GetFont().GetLogFont();
+  lf.lfWeight = FW_BOLD;
+  CFont figureFont, nameFont;
+  figureFont.CreateFontIndirect(&lf);
+  // The font a cell draws with, bold.
+  auto fontOf = [&](ROWCOL row, ROWCOL col, CFont& font) {
+    CGXStyle* style = grid.CreateStyle();
+    grid.ComposeStyleRowCol(row, col, style);
+    LOGFONT cell = style->GetFont().GetLogFont();
+    grid.RecycleStyle(style);
+    cell.lfWeight = FW_BOLD;
+    font.CreateFontIndirect(&cell);
+  };
+  fontOf(std::min(columns.firstDataRow, grid.GetRowCount()), 1, nameFont);
+  const int pad = 2 * grid.GetFontWidth();
+  auto width = [&](const CString& text) { return (int)pDC->GetTextExtent(text).cx + pad; };
+  // A title's widest line.
+  auto lines = [&](const CString& title) {
+    int widest = 0;
+    CString rest = title;
+    for (int at; (at = rest.Find('\n')) >= 0; rest = rest.Mid(at + 1)) widest = std::max(widest, width(rest.Left(at)));
+    return std::max(widest, width(rest));
+  };
+  const size_t blocks = columns.blocks.size();
+  const int least = columns.nameColWidth, most = 3 * columns.nameColWidth, bars = columns.barCols * columns.barColWidth;
+  std::vector<int> texts(blocks, 0);
+  for (size_t b = 0; b < blocks; ++b) {
+    CFont titleFont;
+    fontOf(0, columns.blocks[b], titleFont);
+    CFont* old = pDC->SelectObject(&titleFont);
+    texts[b] = lines(b < report.blockTitles.size() ? report.blockTitles[b] : CString()) - bars;
+    pDC->SelectObject(old);
+  }
+  CFont pageFont;
+  fontOf(0, 0, pageFont);
+  pDC->SelectObject(&pageFont);
+  int parent = least, child = least, top = lines(report.pageTitle);
+  // Of a column's texts only the longest can be the widest (figures and names run about as wide as they are long):
+  // a page of many thousand rows measures a few of them.
+  struct Longest {
+    size_t length = 0;
+    std::set<std::string> texts;
+    void Take(const CString& text) {
+      const size_t n = (size_t)text.GetLength();
+      if (n > length) {
+        length = n;
+        std::erase_if(texts, [&](const std::string& t) { return t.size() + 2 < n; });
+      } else if (n + 2 < length || texts.size() >= 64) {
+        return;
+      }
+      texts.insert(text.str());
+    }
+    int Widest(const std::function<int(const CString&)>& width) const {
+      int widest = 0;
+      for (const std::string& t : texts) widest = std::max(widest, width(CString(t.c_str())));
+      return widest;
+    }
+  };
+  Longest parents, children, tops;
+  std::vector<Longest> figures(blocks);
+  for (const AcdGridRow& row : report.result.rows) {
+    if (!row.first.IsEmpty()) {
+      parents.Take(row.first);
+      children.Take(row.second);
+    } else {
+      tops.Take(row.second.IsEmpty() ? CString("ACD") : row.second);
+    }
+    for (size_t b = 0; b < blocks && b < row.cells.size(); ++b) figures[b].Take(row.cells[b].text);
+  }
+  pDC->SelectObject(&nameFont);
+  parent = std::max(parent, parents.Widest(width));
+  child = std::max(child, children.Widest(width));
+  top = std::max(top, tops.Widest(width));
+  pDC->SelectObject(&figureFont);
+  for (size_t b = 0; b < blocks; ++b) texts[b] = std::max(texts[b], figures[b].Widest(width));
+  pDC->RestoreDC(saved);
+  parent = std::min(parent, most);
+  child = std::min(std::max(child, top - parent), most);
+  // Stored in the metrics they print with.
+  InPrintMetrics(grid, pDC, pInfo, [&] {
+    grid.SetColWidth(0, 0, parent, nullptr, kUpdateNone);
+    grid.SetColWidth(1, 1, child, nullptr, kUpdateNone);
+    for (size_t b = 0; b < blocks; ++b) {
+      const ROWCOL first = columns.blocks[b], text = first + (ROWCOL)columns.barCols;
+      if (text > grid.GetColCount()) break;
+      if (columns.barCols > 0) grid.SetColWidth(first, text - 1, columns.barColWidth, nullptr, kUpdateNone);
+      grid.SetColWidth(text, text, std::max(texts[b], bars), nullptr, kUpdateNone);
+    }
+  });
 }
 
 void AcdReportPrint::ScaleDC(CDC* pDC) const {

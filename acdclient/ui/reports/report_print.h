@@ -12,12 +12,25 @@
 class CDC;
 class CGXGridCore;
 class CPrintInfo;
+struct AcdPageReport;
 
 struct AcdReportHeading {
   CString title;
   CString server;
   CString period;
   CString figuresTime;
+};
+
+// A page's columns as FitColumns lays them out: the names in columns 0 and 1, then per block its bar columns and
+// its text column.
+struct AcdPaperColumns {
+  ROWCOL firstDataRow = 1;
+  int barCols = 10;
+  int barColWidth = 4;
+  // The names' width on the screen: the least they take on paper.
+  int nameColWidth = 60;
+  // The first column of each block.
+  std::vector<ROWCOL> blocks;
 };
 
 class AcdReportPrint {
@@ -27,7 +40,13 @@ public:
   // The least scale: 10-point text prints at 7 points.
   static constexpr double kLeastScale = 0.7;
 
-  // Before the grid computes its pages, with its columns at the widths their texts need: the scale that fits them
+  // The widths the report's texts need on paper, measured on the printer's DC as the grid maps it (display pixels on
+  // paper) in the fonts their cells draw with: a block's text column as wide as its widest figure or title line
+  // (beside its bars), the names as wide as the widest name, between the screen's width and three times it.
+  void FitColumns(CGXGridCore& grid, CDC* pDC, CPrintInfo* pInfo, const AcdPageReport& report,
+                  const AcdPaperColumns& columns) const;
+  // Before the grid computes its pages, with its columns at the widths their texts need: the cells in their colours
+  // (as the screen draws them, bars and all), the scale that fits them
   // in the paper's width between margins of half an inch, margins above and below that keep their size on paper and
   // leave room for the heading and the footer, and page breaks
   // at the first column of a group (groupStarts, ascending) where the next group no longer fits on the page.

@@ -4,9 +4,7 @@
 #include <chrono>
 #include <cstring>
 #include <deque>
-#include <functional>
 #include <iterator>
-#include <set>
 #include <tuple>
 #include <vector>
 
@@ -344,13 +342,14 @@ void CAcdGridView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) {
       Fill(report.result);
       while (IsFilling()) ContinueFill();
     }
-    SetPaperWidths(pDC, pInfo, report);
-    std::vector<ROWCOL> blocks;
-    for (int i = 0; i < m_nBlocks; ++i) blocks.push_back(BlockColumn(i));
-    CGXGridParam* param = GetParam();
-    // The bars print in their colours, as the screen draws them.
-    if (param && param->GetProperties()) param->GetProperties()->m_bBlackWhite = FALSE;
-    m_print->Begin(*this, pDC, pInfo, blocks);
+    AcdPaperColumns columns;
+    columns.firstDataRow = m_nFirstDataRow;
+    columns.barCols = m_nBarCols;
+    columns.barColWidth = m_nBarColWidth;
+    columns.nameColWidth = m_nNameColWidth;
+    for (int i = 0; i < m_nBlocks; ++i) columns.blocks.push_back(BlockColumn(i));
+    m_print->FitColumns(*this, pDC, pInfo, report, columns);
+    m_print->Begin(*this, pDC, pInfo, columns.blocks);
   }
   CGXGridView::OnBeginPrinting(pDC, pInfo);
 }
@@ -370,103 +369,6 @@ void CAcdGridView::PrepareDC(CDC* pDC, CPrintInfo* pInfo) {
 void CAcdGridView::OnPrintHeaderAndFooter(CDC* pDC, CPrintInfo* pInfo) {
   if (m_print) m_print->DrawHeading(*this, pDC, pInfo);
   else CGXGridView::OnPrintHeaderAndFooter(pDC, pInfo);
-}
-
-void CAcdGridView::SetPaperWidths(CDC* pDC, CPrintInfo* pInfo, const AcdPageReport& report) {
-  // Measured on the printer's DC as the grid maps it (display pixels on paper): the figures in the standard font,
-  // the names and the titles in their cells' fonts, all bold as the totals are. The names keep the screen's widths
-  // at least and take no more than a few times them.
-  const int saved = pDC->SaveDC();
-  CGXGridCore::PrepareDC(pDC, pInfo);
-  LOGFONT lf = GetStandardBaseStyle().GetFont().GetLogFont();
-  lf.lfWeight = FW_BOLD;
-  CFont figureFont, nameFont;
-  figureFont.CreateFontIndirect(&lf);
-  // The font a cell draws with, bold.
-  auto fontOf = [&](ROWCOL row, ROWCOL col, CFont& font) {
-    CGXStyle* style = CreateStyle();
-    ComposeStyleRowCol(row, col, style);
-    LOGFONT cell = style->GetFont().GetLogFont();
-    RecycleStyle(style);
-    cell.lfWeight = FW_BOLD;
-    font.CreateFontIndirect(&cell);
-  };
-  fontOf(std::min(m_nFirstDataRow, GetRowCount()), 1, nameFont);
-  const int pad = 2 * GetFontWidth();
-  auto width = [&](const CString& text) { return (int)pDC->GetTextExtent(text).cx + pad; };
-  // A title's widest line.
-  auto lines = [&](const CString& title) {
-    int widest = 0;
-    CString rest = title;
-    for (int at; (at = rest.Find('\n')) >= 0; rest = rest.Mid(at + 1)) widest = std::max(widest, width(rest.Left(at)));
-    return std::max(widest, width(rest));
-  };
-  const size_t blocks = (size_t)std::max(m_nBlocks, 0);
-  const int least = m_nNameColWidth, most = 3 * m_nNameColWidth, bars = m_nBarCols * m_nBarColWidth;
-  std::vector<int> texts(blocks, 0);
-  for (size_t b = 0; b < blocks; ++b) {
-    CFont titleFont;
-    fontOf(0, BlockColumn((int)b), titleFont);
-    CFont* old = pDC->SelectObject(&titleFont);
-    texts[b] = lines(GetBlockTitle((int)b)) - bars;
-    pDC->SelectObject(old);
-  }
-  CFont pageFont;
-  fontOf(0, 0, pageFont);
-  pDC->SelectObject(&pageFont);
-  int parent = least, child = least, top = lines(m_strPageTitle);
-  // Of a column's texts only the longest can be the widest (figures and names run about as wide as they are long):
-  // a page of many thousand rows measures a few of them.
-  struct Longest {
-    size_t length = 0;
-    std::set<std::string> texts;
-    void Take(const CString& text) {
-      const size_t n = (size_t)text.GetLength();
-      if (n > length) {
-        length = n;
-        std::erase_if(texts, [&](const std::string& t) { return t.size() + 2 < n; });
-      } else if (n + 2 < length || texts.size() >= 64) {
-        return;
-      }
-      texts.insert(text.str());
-    }
-    int Widest(const std::function<int(const CString&)>& width) const {
-      int widest = 0;
-      for (const std::string& t : texts) widest = std::max(widest, width(CString(t.c_str())));
-      return widest;
-    }
-  };
-  Longest parents, children, tops;
-  std::vector<Longest> figures(blocks);
-  for (const AcdGridRow& row : report.result.rows) {
-    if (!row.first.IsEmpty()) {
-      parents.Take(row.first);
-      children.Take(row.second);
-    } else {
-      tops.Take(row.second.IsEmpty() ? CString("ACD") : row.second);
-    }
-    for (size_t b = 0; b < blocks && b < row.cells.size(); ++b) figures[b].Take(row.cells[b].text);
-  }
-  pDC->SelectObject(&nameFont);
-  parent = std::max(parent, parents.Widest(width));
-  child = std::max(child, children.Widest(width));
-  top = std::max(top, tops.Widest(width));
-  pDC->SelectObject(&figureFont);
-  for (size_t b = 0; b < blocks; ++b) texts[b] = std::max(texts[b], figures[b].Widest(width));
-  pDC->RestoreDC(saved);
-  parent = std::min(parent, most);
-  child = std::min(std::max(child, top - parent), most);
-  // Stored in the metrics they print with.
-  m_print->InPrintMetrics(*this, pDC, pInfo, [&] {
-    SetColWidth(0, 0, parent, nullptr, kUpdateNone);
-    SetColWidth(1, 1, child, nullptr, kUpdateNone);
-    for (ROWCOL c = 2; c <= GetColCount(); ++c) {
-      const ROWCOL at = (c - 2) % 11;
-      const size_t b = (c - 2) / 11;
-      if (b >= blocks) break;
-      SetColWidth(c, c, at < (ROWCOL)m_nBarCols ? m_nBarColWidth : std::max(texts[b], bars), nullptr, kUpdateNone);
-    }
-  });
 }
 
 void CAcdGridView::OnFilePrintReport() { PrintReport(); }

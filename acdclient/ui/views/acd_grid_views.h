@@ -244,8 +244,6 @@ protected:
   void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
   void PrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr) override;
   void OnPrintHeaderAndFooter(CDC* pDC, CPrintInfo* pInfo) override;
-  // The text columns and the names as wide as the report's texts need on paper.
-  void SetPaperWidths(CDC* pDC, CPrintInfo* pInfo, const AcdPageReport& report);
   // The application's printer (Page Setup's, the last print's) as this grid's.
   void TakeAppPrinter();
   afx_msg LRESULT OnAcdRefresh(WPARAM wParam, LPARAM lParam);

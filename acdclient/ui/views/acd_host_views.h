@@ -30,6 +30,7 @@ public:
 protected:
   // Code 0 to the grid, 1 to the grid and then the records, 2 to the records, others to nobody.
   void PassOnRefresh(WPARAM wParam, LPARAM lParam) override;
+  bool HasRecords() const override { return true; }
   // Half and half until the page was first activated and sized once more; then the user's split stays, the grid
   // giving way where the records would keep less than kKeptPaneHeight (with the splitter bar; pixels of the classic
   // screen, at the screen's scale).

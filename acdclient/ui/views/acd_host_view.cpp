@@ -1,5 +1,7 @@
 #include "acdclient/ui/views/acd_host_view.h"
 
+#include <algorithm>
+
 #include "acdclient/engine/document/doc.h"
 #include "acdclient/engine/document/handshake.h"
 #include "acdclient/engine/document/view_messages.h"
@@ -13,6 +15,12 @@ BEGIN_MESSAGE_MAP(CAcdHostView, CView)
   ON_WM_SIZE()
   ON_WM_SETFOCUS()
 END_MESSAGE_MAP()
+
+void CAcdPaneSplitter::StopTracking(BOOL bAccept) {
+  const bool dragged = m_bTracking && bAccept;
+  CSplitterWnd::StopTracking(bAccept);
+  if (dragged && m_pRowInfo && m_nRows > 1) m_nUserHeight = std::max(m_pRowInfo[0].nIdealSize, 1);
+}
 
 CAcdHostView::CAcdHostView(int nPage, CRuntimeClass* pUpper, CRuntimeClass* pLower, SIZE lowerSize)
     : m_nPage(nPage), m_pUpperClass(pUpper), m_pLowerClass(pLower), m_lowerSize(lowerSize) {}
@@ -171,7 +179,7 @@ void CAcdHostView::TakeRefresh(CAcdDoc* doc, WPARAM wParam, LPARAM lParam) {
     UpdateReading(doc);
     return;
   }
-  if (row == 1 && m_shown[0].session < 0) {
+  if (row == 1 && HasRecords() && m_shown[0].session < 0) {
     // The grid's figures of this answer follow in the next message: the records wait for them (a copy, as the
     // page is the document's again once this message is taken).
     m_heldRecords = std::make_unique<AcdRecordPage>(*reinterpret_cast<const AcdRecordPage*>(lParam));

@@ -13,6 +13,23 @@
 class CAcdDoc;
 struct AcdRecordPage;
 
+// The splitter of a page's two panes. It remembers the height the user gave the upper pane by dragging the bar, so
+// that a window made too small for it gives it back when it grows again.
+class CAcdPaneSplitter : public CSplitterWnd {
+public:
+  // The upper pane's height the user's last drag chose; 0 when none since the last call.
+  int TakeUserHeight() {
+    const int height = m_nUserHeight;
+    m_nUserHeight = 0;
+    return height;
+  }
+  int GetBarHeight() const { return m_cySplitterGap; }
+
+protected:
+  void StopTracking(BOOL bAccept) override;
+  int m_nUserHeight = 0;
+};
+
 class CAcdHostView : public CView, public IAcdView {
   DECLARE_DYNAMIC(CAcdHostView)
 public:
@@ -64,7 +81,7 @@ protected:
   CRuntimeClass* m_pUpperClass;
   CRuntimeClass* m_pLowerClass;
   SIZE m_lowerSize;
-  CSplitterWnd m_wndSplitter;
+  CAcdPaneSplitter m_wndSplitter;
   // What the grid pane (0) and the records pane (1) show; session -1 when nothing.
   AcdAnswer m_shown[2];
   bool m_bReading = false;

@@ -1,7 +1,5 @@
 #include "acdclient/ui/views/acd_host_view.h"
 
-#include <algorithm>
-
 #include "acdclient/engine/document/doc.h"
 #include "acdclient/engine/document/handshake.h"
 #include "acdclient/engine/document/view_messages.h"
@@ -15,12 +13,6 @@ BEGIN_MESSAGE_MAP(CAcdHostView, CView)
   ON_WM_SIZE()
   ON_WM_SETFOCUS()
 END_MESSAGE_MAP()
-
-void CAcdPaneSplitter::StopTracking(BOOL bAccept) {
-  const bool dragged = m_bTracking && bAccept;
-  CSplitterWnd::StopTracking(bAccept);
-  if (dragged && m_pRowInfo && m_nRows > 1) m_nUserHeight = std::max(m_pRowInfo[0].nIdealSize, 1);
-}
 
 CAcdHostView::CAcdHostView(int nPage, CRuntimeClass* pUpper, CRuntimeClass* pLower, SIZE lowerSize)
     : m_nPage(nPage), m_pUpperClass(pUpper), m_pLowerClass(pLower), m_lowerSize(lowerSize) {}

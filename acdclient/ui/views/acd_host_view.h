@@ -13,21 +13,14 @@
 class CAcdDoc;
 struct AcdRecordPage;
 
-// The splitter of a page's two panes. It remembers the height the user gave the upper pane by dragging the bar, so
-// that a window made too small for it gives it back when it grows again.
+// The splitter of a page's two panes, which tells the height a row is to have (the user's drag sets it), beside
+// the height the layout gave it.
 class CAcdPaneSplitter : public CSplitterWnd {
 public:
-  // The upper pane's height the user's last drag chose; 0 when none since the last call.
-  int TakeUserHeight() {
-    const int height = m_nUserHeight;
-    m_nUserHeight = 0;
-    return height;
+  int GetIdealHeight(int row) const {
+    return m_pRowInfo && row >= 0 && row < m_nRows ? m_pRowInfo[row].nIdealSize : 0;
   }
   int GetBarHeight() const { return m_cySplitterGap; }
-
-protected:
-  void StopTracking(BOOL bAccept) override;
-  int m_nUserHeight = 0;
 };
 
 class CAcdHostView : public CView, public IAcdView {

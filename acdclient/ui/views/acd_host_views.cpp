@@ -56,15 +56,16 @@ void CAcdCallStatsView::SetRowHeights() {
   CRect rect;
   GetWindowRect(&rect);
   if (m_bSplitEvenly) {
-    m_nSplit = rect.Height() / 2;
+    m_nSplit = m_nGiven = rect.Height() / 2;
     m_wndSplitter.SetRowInfo(0, m_nSplit, 0);
     if (m_bActivatedOnce) m_bSplitEvenly = false;
     return;
   }
-  if (const int dragged = m_wndSplitter.TakeUserHeight()) m_nSplit = dragged;
+  if (const int ideal = m_wndSplitter.GetIdealHeight(0); ideal != m_nGiven) m_nSplit = ideal;
   // The records' caption, titles and a few record rows under the splitter bar.
   auto* records = dynamic_cast<CAcdCallStatsDetailsView*>(GetPane(1));
   const int kept = (records ? records->HeightForRecords(kKeptRecords) : 0) + m_wndSplitter.GetBarHeight();
   const int most = rect.Height() >= 2 * kept ? rect.Height() - kept : rect.Height() / 2;
-  m_wndSplitter.SetRowInfo(0, std::min(m_nSplit, most), 0);
+  m_nGiven = std::min(m_nSplit, most);
+  m_wndSplitter.SetRowInfo(0, m_nGiven, 0);
 }

@@ -41,6 +41,8 @@ protected:
 
   bool m_bSplitEvenly = true;
   bool m_bActivatedOnce = false;
-  // The grid's height as the split chose it: even, or the user's drag.
+  // The grid's height as the split chose it (even, or the user's drag), and the height last given to the splitter
+  // for it: an ideal height that differs from it was set since, by the user.
   int m_nSplit = 0;
+  int m_nGiven = 0;
 };

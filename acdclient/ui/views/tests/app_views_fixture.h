@@ -27,6 +27,8 @@ protected:
   void SetUp() override {
     server = UseTestServer();
     FreshRegistry();
+    // No dialog step that an earlier test scripted and never met answers this test's dialogs.
+    platform::headless::ResetModalScript();
     ASSERT_TRUE(StartApp());
     doc = Doc();
     ASSERT_NE(doc, nullptr);

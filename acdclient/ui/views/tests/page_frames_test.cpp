@@ -253,10 +253,8 @@ int ChangesOfEachKind() {
 }  // namespace
 
 TEST_F(PageFramesTest, EveryFrameShowsTheNewAnswerOrThatThePageIsReading) {
-  // Two servers of one group whose figures differ; Ann answered every call, A0001 none.
-  SeedServer("vxa_f1", 40, 19800, 1);
-  SeedServer("vxa_f2", 90, 7200, 1);
-  ASSERT_EQ(ExecOn(server, "UPDATE stock_cdr SET Queue_Dur = 9, Call_Dur = 170 WHERE Serv_Name = 'vxa_f2'"), "");
+  // The demo's two servers, whose figures differ (the server list shows ten servers at most: no test adds one).
+  const char* servers[2] = {"ACD-Main", "ACD-Branch"};
   const int n = ChangesOfEachKind();
   Watch(nullptr);
   ClickTab(2);
@@ -265,37 +263,33 @@ TEST_F(PageFramesTest, EveryFrameShowsTheNewAnswerOrThatThePageIsReading) {
   ASSERT_GT(plainCaptionInk, 0);
   doc->SetTimeFrame(0);
   // No poll of its own: each answer comes from the pass its change wakes.
-  Connect("vxa_f1", 600000);
+  Connect(servers[0], 600000);
   HTREEITEM root = nullptr;
   ASSERT_TRUE(WaitFor([&] { return (root = groups->GetChildItem(TVI_ROOT)) && groups->ItemHasChildren(root); }));
   ClickItem(groups, root);
   ASSERT_TRUE(WaitFor([&] { return Records()->GetCaption().Find("records )") > 0; }));
-  const char* servers[2] = {"vxa_f1", "vxa_f2"};
-  auto clickGroup = [&](const char* name) {
-    return [this, name] {
-      HTREEITEM r = groups->GetChildItem(TVI_ROOT);
-      HTREEITEM item = r && *name ? Find(groups, r, name) : r;
+  // The server item of a tree, or its first or second item.
+  auto clickItem = [&](CAcdTreeView* tree, int which) {
+    return [this, tree, which] {
+      HTREEITEM item = tree->GetChildItem(TVI_ROOT);
       ASSERT_TRUE(item);
-      ClickItem(groups, item);
+      if (which > 0) item = tree->GetChildItem(item);
+      if (which > 1 && item) item = tree->GetNextSiblingItem(item);
+      ASSERT_TRUE(item);
+      ClickItem(tree, item);
     };
   };
   for (int i = 0; i < n; ++i) {
     Check("server", [&] { ChooseServer(servers[(i + 1) % 2]); }, false);
-    // A new server's tree: the group's item on it.
-    Check("server item", clickGroup(""), true);
+    // A new server's tree: the server item on it.
+    Check("server item", clickItem(groups, 0), true);
   }
-  for (int i = 0; i < n; ++i) Check("group", clickGroup(i % 2 ? "" : "GSales"), true);
-  // The agents: the other bar, then one agent and the other.
+  for (int i = 0; i < n; ++i) Check("group", clickItem(groups, 1 + i % 2), true);
+  // The agents: the other bar, then one agent and another.
   RECT label = bar->GetBar(1)->GetLabelRect();
   Check("agents tree", [&] { platform::headless::Click(bar->m_hWnd, CRect(label).CenterPoint()); }, true);
   ASSERT_TRUE(WaitFor([&] { return doc->activeTree == 1 && agents->GetChildItem(TVI_ROOT); }));
-  for (int i = 0; i < n; ++i)
-    Check("agent", [&] {
-      HTREEITEM r = agents->GetChildItem(TVI_ROOT);
-      HTREEITEM item = r ? Find(agents, r, i % 2 ? "AA0001" : "AAnn") : nullptr;
-      ASSERT_TRUE(item);
-      ClickItem(agents, item);
-    }, true);
+  for (int i = 0; i < n; ++i) Check("agent", clickItem(agents, 1 + i % 2), true);
   for (int i = 0; i < 3 * n; ++i) Check("page", [&] { ClickTab(i % 3); }, true);
   const UINT frames[3] = {ID_TIMEFRAME_WEEKLY, ID_TIMEFRAME_MONTHLY, ID_TIMEFRAME_DAILY};
   for (int i = 0; i < 3 * n; ++i) Check("timeframe", [&] { Frame()->SendMessage(WM_COMMAND, frames[i % 3]); }, false);

@@ -24,8 +24,8 @@ protected:
 }  // namespace
 
 TEST_F(SmallWindowTest, TheRecordsShowThreeRowsInAWindowSixHundredHigh) {
-  SeedServer("vxa_small", 10, 600);
-  ShowSalesRecords("vxa_small");
+  // The views' server, whose group Sales lists many records (no test adds a server: the server list shows ten).
+  ShowSalesRecords("vxa1");
   CAcdCallStatsDetailsView* records = Records();
   ASSERT_TRUE(WaitFor([&] { return records->GetRowCount() >= 8; }));
   for (SIZE size : {SIZE{800, 600}, SIZE{1024, 600}, SIZE{1280, 800}}) {

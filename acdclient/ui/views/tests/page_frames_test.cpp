@@ -220,8 +220,16 @@ protected:
       const bool sameRows =
           Same(s.tabs, final.tabs, w, l.header) && Same(s.tabs, final.tabs, w, l.names) &&
           (page != 2 || (Same(s.tabs, final.tabs, w, l.caption) && Same(s.tabs, final.tabs, w, l.records)));
+      // A page of many rows is written in slices: rows written are the answer's, the others not yet written.
+      const auto figure = [](uint32_t p) { return kFigureColours.count(p) != 0; };
+      bool partial = Same(s.tabs, final.tabs, w, l.header) &&
+                     (page != 2 || (Same(s.tabs, final.tabs, w, l.caption) && Same(s.tabs, final.tabs, w, l.records)));
+      for (LONG y = l.figures.top; partial && y < l.figures.bottom; ++y) {
+        const RECT line{l.figures.left, y, l.figures.right, y + 1};
+        partial = Same(s.tabs, final.tabs, w, line) || !Count(s.tabs, w, line, figure);
+      }
       // The period pane goes with what the page shows: a period of its read.
-      if (answer || sameRows) {
+      if (answer || sameRows || partial) {
         if (!OfRead(s.period, final.period, sameRead ? COleDateTime() : changed))
           return fail("the period is not the figures' own");
         continue;
@@ -229,7 +237,6 @@ protected:
       // Otherwise the page is reading: its titles, no row of figures, no records and their plain caption, a line
       // saying so; the period pane keeps its room, empty or (the same read) as it was.
       if (!Same(s.tabs, final.tabs, w, l.header)) return fail("the titles are not the page's");
-      const auto figure = [](uint32_t p) { return kFigureColours.count(p) != 0; };
       if (Count(s.tabs, w, l.figures, figure)) return fail("figures of another answer");
       if (!Count(s.tabs, w, l.reading, Dark)) return fail("a blank page that does not say it is reading");
       if (page == 2) {

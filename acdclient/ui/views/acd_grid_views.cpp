@@ -27,6 +27,9 @@
 #include "platform/controls/common/common_controls.h"
 #include "platform/framework/core/app_ending.h"
 #include "platform/framework/core/win_app.h"
+#include "platform/gdi/colors/system_colors.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/text/font.h"
 #include "platform/print/print_dialog.h"
 #include "platform/window/messages.h"
 
@@ -710,7 +713,35 @@ void CAcdGridView::OnDraw(CDC* pDC) {
       pDC->RestoreDC(saved);
     }
   }
+  if (!m_strReading.IsEmpty() && GetRowCount() < m_nFirstDataRow) {
+    // On the empty area under the titles, where the rows come.
+    CRect line = ReadingRect();
+    const int saved = pDC->SaveDC();
+    pDC->SelectObject(CFont::FromHandle((HFONT)::GetStockObject(DEFAULT_GUI_FONT)));
+    pDC->SetBkMode(TRANSPARENT);
+    pDC->SetTextColor(::GetSysColor(COLOR_WINDOWTEXT));
+    pDC->DrawText(m_strReading, &line, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+    pDC->RestoreDC(saved);
+  }
   AcdDrawFocusCue(this, pDC);
+}
+
+CRect CAcdGridView::ReadingRect() {
+  CRect client;
+  GetClientRect(&client);
+  const int top = m_nFirstDataRow >= 1 && GetRowCount() >= m_nFirstDataRow - 1
+                      ? CalcRectFromRowCol(m_nFirstDataRow - 1, 0).bottom
+                      : 0;
+  const int margin = platform::ScaleToScreen(6);
+  return CRect(client.left + margin, top, client.right - margin, top + platform::ScaleToScreen(28));
+}
+
+void CAcdGridView::SetReadingLine(const CString& line) {
+  if (line == m_strReading) return;
+  m_strReading = line;
+  if (!m_hWnd) return;
+  CRect band = ReadingRect();
+  InvalidateRect(&band, TRUE);
 }
 
 BOOL CAcdGridView::CanResizeCol(ROWCOL nCol) { return nCol == 1 && CGXGridView::CanResizeCol(nCol); }

@@ -103,6 +103,9 @@ public:
   // out for the paper, while the page goes on with the polls.
   void PrintReport();
   void PreviewReport();
+  // The line the page shows under its titles while it has no rows: that it reads the figures (empty: none).
+  void SetReadingLine(const CString& line);
+  const CString& GetReadingLine() const { return m_strReading; }
   // Whether the page shows figures, and when the last of them came.
   bool HasFigures() const { return m_bHaveResult; }
   const COleDateTime& GetFiguresTime() const { return m_figuresTime; }
@@ -309,6 +312,9 @@ protected:
   // The blocks refreshes invalidated since the last paint, and whether this paint draws them one by one.
   std::vector<CRect> m_repaintRects;
   bool m_bDrawRects = false;
+  CString m_strReading;
+  // Where the reading line is drawn: under the titles, a few rows high.
+  CRect ReadingRect();
 
   DECLARE_MESSAGE_MAP()
 };

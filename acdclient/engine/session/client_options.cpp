@@ -87,11 +87,16 @@ size_t FindOption(const std::string& name) {
   return kOptionCount;
 }
 
+std::string LowerText(const std::string& text) {
+  std::string lower;
+  for (char c : text) lower += (char)std::tolower((unsigned char)c);
+  return lower;
+}
+
 // "on", "true", "1" or a name alone: 1; "off", "false", "0": 0; else -1.
 int FlagValue(const AcdOptionSetting& setting) {
   if (!setting.hasValue) return 1;
-  std::string v;
-  for (char c : setting.value) v += (char)std::tolower((unsigned char)c);
+  const std::string v = LowerText(setting.value);
   if (v == "1" || v == "on" || v == "true") return 1;
   if (v == "0" || v == "off" || v == "false") return 0;
   return -1;
@@ -115,8 +120,7 @@ bool SizeValue(const std::string& text, unsigned long long limit, unsigned long 
 }
 
 int ProtocolValue(const std::string& text) {
-  std::string v;
-  for (char c : text) v += (char)std::tolower((unsigned char)c);
+  const std::string v = LowerText(text);
   if (v == "tcp") return MYSQL_PROTOCOL_TCP;
   if (v == "socket") return MYSQL_PROTOCOL_SOCKET;
   if (v == "pipe") return MYSQL_PROTOCOL_PIPE;
@@ -139,12 +143,11 @@ bool ApplyOne(MYSQL* handle, const LibraryOption& option, const InEffect& effect
       mysql_optionsv(handle, option.option, s.value.empty() ? nullptr : s.value.c_str());
       return true;
     case ValueKind::Number: {
-      unsigned long long n;
-      if (!SizeValue(s.value, 0xFFFFFFFFull, &n) || s.value.find_first_not_of("0123456789") != std::string::npos) {
+      if (s.value.empty() || s.value.size() > 9 || s.value.find_first_not_of("0123456789") != std::string::npos) {
         *why = "not a number";
         return false;
       }
-      unsigned value = (unsigned)n;
+      unsigned value = (unsigned)std::strtoul(s.value.c_str(), nullptr, 10);
       mysql_optionsv(handle, option.option, &value);
       return true;
     }

@@ -67,6 +67,28 @@ private:
   std::atomic<int>& m_calls;
 };
 
+// The cause of a failed connect that its error code tells, with the first wait of its socket (whether the system
+// gave up at once), the way it went (a local socket) and the server's greeting (whether it offers TLS). A TLS
+// failure of a server that offers TLS is TlsFailed here: the files and the certificate tell more.
+AcdConnectCause CauseOf(unsigned code, FirstWait wait, bool local, unsigned long capabilities) {
+  switch (code) {
+    case ER_ACCESS_DENIED_ERROR: case ER_ACCESS_DENIED_NO_PASSWORD_ERROR: return AcdConnectCause::AccessDenied;
+    case ER_DBACCESS_DENIED_ERROR: return AcdConnectCause::DatabaseDenied;
+    case ER_BAD_DB_ERROR: return AcdConnectCause::NoDatabase;
+    case ER_HOST_NOT_PRIVILEGED: return AcdConnectCause::HostNotAllowed;
+    case CR_UNKNOWN_HOST: return AcdConnectCause::UnknownHost;
+    case CR_SERVER_GONE_ERROR: case CR_SERVER_LOST: return AcdConnectCause::LinkLost;
+    case CR_CONNECTION_ERROR: case CR_CONN_HOST_ERROR:
+      // Over TCP the system gives up at once only when it has no way to the host's network; a local socket that is
+      // not there is a server that does not run.
+      return wait == FirstWait::None && !local ? AcdConnectCause::Unreachable : AcdConnectCause::NoAnswer;
+    case CR_SSL_CONNECTION_ERROR:
+      return capabilities != 0 && !(capabilities & CLIENT_SSL) ? AcdConnectCause::TlsNotOffered
+                                                               : AcdConnectCause::TlsFailed;
+    default: return AcdConnectCause::Other;
+  }
+}
+
 }  // namespace
 
 // A backslash before the bytes that could end or bend a quoted SQL string; UTF-8 sequences never contain them.
@@ -182,42 +204,19 @@ int AcdConnection::Connect(CString host, CString user, CString password) {
     failure.text = failedError;
     failure.tlsAsked = target.tlsAsked;
     failure.authority = target.authority;
-    switch (failedErrno) {
-      case ER_ACCESS_DENIED_ERROR: case ER_ACCESS_DENIED_NO_PASSWORD_ERROR:
-        failure.cause = AcdConnectCause::AccessDenied;
-        break;
-      case ER_DBACCESS_DENIED_ERROR: failure.cause = AcdConnectCause::DatabaseDenied; break;
-      case ER_BAD_DB_ERROR: failure.cause = AcdConnectCause::NoDatabase; break;
-      case ER_HOST_NOT_PRIVILEGED: failure.cause = AcdConnectCause::HostNotAllowed; break;
-      case CR_UNKNOWN_HOST: failure.cause = AcdConnectCause::UnknownHost; break;
-      case CR_SERVER_GONE_ERROR: case CR_SERVER_LOST: failure.cause = AcdConnectCause::LinkLost; break;
-      case CR_CONNECTION_ERROR: case CR_CONN_HOST_ERROR:
-        // Over TCP the system gives up at once only when it has no way to the host's network; a local socket that
-        // is not there is a server that does not run.
-        failure.cause = wait == FirstWait::None && !target.local ? AcdConnectCause::Unreachable
-                                                                 : AcdConnectCause::NoAnswer;
-        break;
-      case CR_SSL_CONNECTION_ERROR: {
-        failure.cause = AcdConnectCause::TlsFailed;
-        for (const AcdOptionSetting& file : target.tlsFiles) {
-          if (access(file.value.c_str(), R_OK) != 0) {
-            failure.cause = AcdConnectCause::TlsFileUnreadable;
-            failure.unreadable = file;
-            failure.reason = strerror(errno);
-            break;
-          }
+    failure.cause = CauseOf(failedErrno, wait, target.local, capabilities);
+    if (failure.cause == AcdConnectCause::TlsFailed) {
+      for (const AcdOptionSetting& file : target.tlsFiles) {
+        if (access(file.value.c_str(), R_OK) != 0) {
+          failure.cause = AcdConnectCause::TlsFileUnreadable;
+          failure.unreadable = file;
+          failure.reason = strerror(errno);
+          break;
         }
-        if (failure.cause != AcdConnectCause::TlsFailed) break;
-        // The server's greeting says whether it offers TLS.
-        if (capabilities != 0 && !(capabilities & CLIENT_SSL)) {
-          failure.cause = AcdConnectCause::TlsNotOffered;
-        } else if (!target.authority.name.empty()) {
-          failure.cause = target.verifies && ChainHolds(host, user, password, files) ? AcdConnectCause::TlsOtherHost
-                                                                                    : AcdConnectCause::TlsUntrusted;
-        }
-        break;
       }
-      default: failure.cause = AcdConnectCause::Other;
+      if (failure.cause == AcdConnectCause::TlsFailed && !target.authority.name.empty())
+        failure.cause = target.verifies && ChainHolds(host, user, password, files) ? AcdConnectCause::TlsOtherHost
+                                                                                  : AcdConnectCause::TlsUntrusted;
     }
     return 0;
   }
@@ -258,10 +257,10 @@ bool AcdConnection::ChainHolds(const CString& host, const CString& user, const C
   mysql_options(probe, MYSQL_OPT_READ_TIMEOUT, &seconds);
   seconds = writeTimeout;
   mysql_options(probe, MYSQL_OPT_WRITE_TIMEOUT, &seconds);
-  // Any answer past the handshake (a session, or a refusal of the account) means that the chain held.
+  // A session, or an answer of the server past the handshake (a refusal of the account), means that the chain held.
   const bool holds = mysql_real_connect(probe, target.host.c_str(), user, password, "", target.port, target.socket,
                                         0) != nullptr ||
-                     mysql_errno(probe) != CR_SSL_CONNECTION_ERROR;
+                     mysql_errno(probe) < CR_MIN_ERROR;
   mysql_close(probe);
   return holds;
 }

@@ -59,7 +59,7 @@ TEST(ClientOptionsTest, TheFilesSettingsReachTheLibraryButNotTheSessionsOwn) {
   OptionFileHome home("[client]\n"
                       "port = eighty\n"
                       "protocol = TCP\n"
-                      "tls_ca = \"/etc/site ca.pem\"\n"
+                      "ssl-ca = /etc/first.pem\n"
                       "ssl-verify-server-cert = off\n"
                       "max_allowed_packet = 16M\n"
                       "default-character-set = latin1\n"
@@ -69,7 +69,8 @@ TEST(ClientOptionsTest, TheFilesSettingsReachTheLibraryButNotTheSessionsOwn) {
                       "pager = less\n"
                       "[vxa]\n"
                       "net-buffer-length = 64K\n"
-                      "skip-secure-auth\n");
+                      "skip-secure-auth\n"
+                      "tls_ca = \"/etc/site ca.pem\"\n");
   const std::string file = home.Dir() + "/.my.cnf";
   MYSQL* handle = mysql_init(nullptr);
   ASSERT_NE(nullptr, handle);
@@ -93,7 +94,8 @@ TEST(ClientOptionsTest, TheFilesSettingsReachTheLibraryButNotTheSessionsOwn) {
   EXPECT_EQ((unsigned)MYSQL_PROTOCOL_TCP, protocol);
   EXPECT_STREQ("/etc/site ca.pem", ca);
   EXPECT_EQ("tls-ca", target.authority.name);
-  EXPECT_EQ(file + ", line 4", target.authority.Place());
+  // The last setting wins, under either name.
+  EXPECT_EQ(file + ", line 15", target.authority.Place());
   // The files' "off" does not keep a link over the network from being checked against the authority.
   EXPECT_TRUE(target.verifies);
   EXPECT_EQ(1, verify);

@@ -64,6 +64,8 @@ TEST(SystemOptionFilesTest, TheAuthorityInMariadbConfDVerifiesTheServerAndAWrong
                              "!includedir /etc/mysql/mariadb.conf.d/\n");
   WriteFile(etc + "/conf.d/mysql.cnf", "[mysql]\n");
   WriteFile(etc + "/mariadb.conf.d/50-client.cnf", kClientBlock);
+  // Lines the clients would stop at are passed over, with what follows a broken group header, and the log says so.
+  WriteFile(etc + "/mariadb.conf.d/60-broken.cnf", "port = 1\n[client\nssl-ca = /nonexistent.pem\n");
   WriteFile(run + "/empty.cnf", "");
   const std::string stranger = MakeStrangerAuthority(run);
   ASSERT_FALSE(stranger.empty());
@@ -82,7 +84,13 @@ TEST(SystemOptionFilesTest, TheAuthorityInMariadbConfDVerifiesTheServerAndAWrong
     ASSERT_TRUE(vxa.Start(InPrivateEtc(etc, run + "/empty.cnf"), env, run + "/automation", run + "/vxa.out"))
         << ReadFile(run + "/vxa.out");
     EXPECT_EQ("", vxa.Connect()) << ReadFile(run + "/vxa.out") << ReadFile(log);
-    EXPECT_NE(std::string::npos, ReadFile(log).find(", server certificate verified")) << ReadFile(log);
+    const std::string lines = ReadFile(log);
+    EXPECT_NE(std::string::npos, lines.find(", server certificate verified")) << lines;
+    for (const char* note : {"Option files: /etc/mysql/mariadb.conf.d/60-broken.cnf, line 1: an option outside any "
+                             "group, passed over",
+                             "Option files: /etc/mysql/mariadb.conf.d/60-broken.cnf, line 2: a group header without "
+                             "its ']'"})
+      EXPECT_NE(std::string::npos, lines.find(note)) << lines;
   }
   // One that did not sign the server's certificate: a box names the file and line that set it.
   WriteFile(etc + "/acd-ca.pem", ReadFile(stranger));

@@ -20,14 +20,14 @@ namespace {
 // The README's TLS block for the client option files, as an administrator writes it.
 const char kClientBlock[] = "[client]\nssl-ca = /etc/mysql/acd-ca.pem\n";
 
-std::string ReadFile(const std::string& path) {
+std::string Contents(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
   std::stringstream s;
   s << f.rdbuf();
   return s.str();
 }
 
-void WriteFile(const std::string& path, const std::string& text) {
+void PutFile(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
@@ -60,31 +60,31 @@ TEST(SystemOptionFilesTest, TheAuthorityInMariadbConfDVerifiesTheServerAndAWrong
   const std::string run = tmpl, etc = run + "/etc-mysql";
   ASSERT_EQ(0, std::system(("mkdir -p '" + etc + "/conf.d' '" + etc + "/mariadb.conf.d' '" + run + "/home'").c_str()));
   // Debian's own my.cnf and conf.d, and the site's file beside the package's.
-  WriteFile(etc + "/my.cnf", "[client-server]\nsocket = /run/mysqld/mysqld.sock\n\n!includedir /etc/mysql/conf.d/\n"
+  PutFile(etc + "/my.cnf", "[client-server]\nsocket = /run/mysqld/mysqld.sock\n\n!includedir /etc/mysql/conf.d/\n"
                              "!includedir /etc/mysql/mariadb.conf.d/\n");
-  WriteFile(etc + "/conf.d/mysql.cnf", "[mysql]\n");
-  WriteFile(etc + "/mariadb.conf.d/50-client.cnf", kClientBlock);
+  PutFile(etc + "/conf.d/mysql.cnf", "[mysql]\n");
+  PutFile(etc + "/mariadb.conf.d/50-client.cnf", kClientBlock);
   // Lines the clients would stop at are passed over, with what follows a broken group header, and the log says so.
-  WriteFile(etc + "/mariadb.conf.d/60-broken.cnf", "port = 1\n[client\nssl-ca = /nonexistent.pem\n");
-  WriteFile(run + "/empty.cnf", "");
+  PutFile(etc + "/mariadb.conf.d/60-broken.cnf", "port = 1\n[client\nssl-ca = /nonexistent.pem\n");
+  PutFile(run + "/empty.cnf", "");
   const std::string stranger = MakeStrangerAuthority(run);
   ASSERT_FALSE(stranger.empty());
 
   const std::string registry = FreshRegistry();
   SaveConnection("site", "127.0.0.1", server.user, server.password);
-  const std::string saved = ReadFile(registry);
+  const std::string saved = Contents(registry);
   ASSERT_FALSE(saved.empty());
   const Words env = {"HOME=" + run + "/home", "XDG_STATE_HOME=" + run + "/state", "VXA_REGISTRY_FILE=" + registry};
   const std::string log = run + "/state/vxa/raz_oredad.log";
 
   // The server's own authority: the session is encrypted and the server's certificate verified.
-  WriteFile(etc + "/acd-ca.pem", ReadFile(FixtureFolder() + "/tls/ca.pem"));
+  PutFile(etc + "/acd-ca.pem", Contents(FixtureFolder() + "/tls/ca.pem"));
   {
     ProgramDriver vxa;
     ASSERT_TRUE(vxa.Start(InPrivateEtc(etc, run + "/empty.cnf"), env, run + "/automation", run + "/vxa.out"))
-        << ReadFile(run + "/vxa.out");
-    EXPECT_EQ("", vxa.Connect()) << ReadFile(run + "/vxa.out") << ReadFile(log);
-    const std::string lines = ReadFile(log);
+        << Contents(run + "/vxa.out");
+    EXPECT_EQ("", vxa.Connect()) << Contents(run + "/vxa.out") << Contents(log);
+    const std::string lines = Contents(log);
     EXPECT_NE(std::string::npos, lines.find(", server certificate verified")) << lines;
     for (const char* note : {"Option files: /etc/mysql/mariadb.conf.d/60-broken.cnf, line 1: an option outside any "
                              "group, passed over",
@@ -93,11 +93,11 @@ TEST(SystemOptionFilesTest, TheAuthorityInMariadbConfDVerifiesTheServerAndAWrong
       EXPECT_NE(std::string::npos, lines.find(note)) << lines;
   }
   // One that did not sign the server's certificate: a box names the file and line that set it.
-  WriteFile(etc + "/acd-ca.pem", ReadFile(stranger));
+  PutFile(etc + "/acd-ca.pem", Contents(stranger));
   {
     ProgramDriver vxa;
     ASSERT_TRUE(vxa.Start(InPrivateEtc(etc, run + "/empty.cnf"), env, run + "/automation2", run + "/vxa2.out"))
-        << ReadFile(run + "/vxa2.out");
+        << Contents(run + "/vxa2.out");
     std::string dialog = vxa.Find({"kind=CConnectionDialog", "visible"});
     ASSERT_FALSE(dialog.empty());
     vxa.Idle();
@@ -111,13 +111,13 @@ TEST(SystemOptionFilesTest, TheAuthorityInMariadbConfDVerifiesTheServerAndAWrong
       return text.rfind(expected, 0) == 0;
     })) << text;
   }
-  EXPECT_EQ(saved, ReadFile(registry));
+  EXPECT_EQ(saved, Contents(registry));
   ASSERT_EQ(0, std::system(("rm -rf '" + run + "'").c_str()));
 }
 
 // The block this test writes is the README's, as it stands there.
 TEST(SystemOptionFilesTest, TheReadmeShowsTheBlockTheTestWrites) {
-  const std::string readme = ReadFile(std::string(getenv("VXA_SOURCE_DIR")) + "/README.md");
+  const std::string readme = Contents(std::string(getenv("VXA_SOURCE_DIR")) + "/README.md");
   std::string indented;
   std::istringstream lines(kClientBlock);
   for (std::string line; std::getline(lines, line);) indented += "    " + line + "\n";

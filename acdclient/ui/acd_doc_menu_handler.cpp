@@ -114,7 +114,12 @@ void CAcdDocMenuHandler::OnConnect() {
     SendConnectionStatus("Disconnected");
     return;
   }
-  // What an administrator needs to mend the option files, once per connect.
+  // What an administrator needs to find or mend in the option files, once per connect: which file set each option
+  // (never its value: a password may be among them) and the lines passed over.
+  std::string taken;
+  for (const AcdOptionSetting& s : connection->GetOptionSettings())
+    taken += (taken.empty() ? "" : ", ") + s.name + " (" + s.Place() + ")";
+  if (!taken.empty()) theLog.Write(CString("Option files set: " + taken));
   for (const std::string& note : connection->GetOptionNotes()) theLog.Write(CString("Option files: " + note));
   if (!connected) {
     // The server's text is data: logged and shown as it is, never used as a format.

@@ -247,6 +247,8 @@ AcdConnectTarget ApplyClientOptions(MYSQL* handle, const CString& typedHost, con
       target.notes.push_back(effect[i].setting->Place() + ": " + effect[i].setting->name + " " + why +
                              ", passed over");
       effect[i] = {};
+    } else if (kOptions[i].kind != ValueKind::SessionOwn) {
+      target.applied.push_back(*effect[i].setting);
     }
   }
   auto textOf = [&](mysql_option option) -> const AcdOptionSetting* {

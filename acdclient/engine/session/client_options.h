@@ -29,6 +29,8 @@ struct AcdConnectTarget {
   // A certificate authority is set and the link goes over the network: the server's certificate and host name
   // are checked against it.
   bool verifies = false;
+  // The settings of the option files in effect, one for each option the library took, in the library's order.
+  std::vector<AcdOptionSetting> applied;
   // The setting of the certificate authority (ssl-ca, else ssl-capath); no name when none is set.
   AcdOptionSetting authority;
   // The settings of the TLS options in effect that name a file or folder (authority, client certificate and key,

@@ -181,6 +181,7 @@ int AcdConnection::Connect(CString host, CString user, CString password) {
   const AcdOptionFiles files = AcdOptionFiles::ReadDefault();
   const AcdConnectTarget target = ApplyClientOptions(handle, host, files);
   optionNotes = target.notes;
+  optionSettings = target.applied;
   tlsAsked = target.tlsAsked;
   tlsVerified = target.verifies;
   // Without time-outs a call on a server that stops answering never returns, and the worker in it can never end.
@@ -326,6 +327,11 @@ AcdConnectFailure AcdConnection::GetFailure() {
 std::vector<std::string> AcdConnection::GetOptionNotes() {
   CriticalSectionLock guard(&lock);
   return optionNotes;
+}
+
+std::vector<AcdOptionSetting> AcdConnection::GetOptionSettings() {
+  CriticalSectionLock guard(&lock);
+  return optionSettings;
 }
 
 unsigned AcdConnection::GetErrorNumber() {

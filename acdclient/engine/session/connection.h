@@ -100,6 +100,8 @@ public:
   AcdConnectFailure GetFailure();
   // What the option files of the last Connect passed over, one "<file>, line <n>: <why>" each.
   std::vector<std::string> GetOptionNotes();
+  // The settings of the option files that the last Connect took, each with its file and line.
+  std::vector<AcdOptionSetting> GetOptionSettings();
   int IsConnected() const { return connected.load(); }
   // The host of the last successful connect (the log names it when the session is lost).
   CString GetHost();
@@ -147,6 +149,7 @@ private:
   unsigned failedErrno = 0;
   AcdConnectFailure failure;
   std::vector<std::string> optionNotes;
+  std::vector<AcdOptionSetting> optionSettings;
   CString host;
   bool tlsAsked = false;
   bool tlsVerified = false;

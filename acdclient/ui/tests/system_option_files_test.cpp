@@ -86,7 +86,9 @@ TEST(SystemOptionFilesTest, TheAuthorityInMariadbConfDVerifiesTheServerAndAWrong
     EXPECT_EQ("", vxa.Connect()) << Contents(run + "/vxa.out") << Contents(log);
     const std::string lines = Contents(log);
     EXPECT_NE(std::string::npos, lines.find(", server certificate verified")) << lines;
-    for (const char* note : {"Option files: /etc/mysql/mariadb.conf.d/60-broken.cnf, line 1: an option outside any "
+    for (const char* note : {"Option files set: socket (/etc/mysql/my.cnf, line 2), ssl-ca "
+                             "(/etc/mysql/mariadb.conf.d/50-client.cnf, line 2)",
+                             "Option files: /etc/mysql/mariadb.conf.d/60-broken.cnf, line 1: an option outside any "
                              "group, passed over",
                              "Option files: /etc/mysql/mariadb.conf.d/60-broken.cnf, line 2: a group header without "
                              "its ']'"})

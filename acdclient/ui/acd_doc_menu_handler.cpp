@@ -114,13 +114,18 @@ void CAcdDocMenuHandler::OnConnect() {
     SendConnectionStatus("Disconnected");
     return;
   }
+  // What an administrator needs to find or mend in the option files, once per connect: which file set each option
+  // (never its value: a password may be among them) and the lines passed over.
+  std::string taken;
+  for (const AcdOptionSetting& s : connection->GetOptionSettings())
+    taken += (taken.empty() ? "" : ", ") + s.name + " (" + s.Place() + ")";
+  if (!taken.empty()) theLog.Write(CString("Option files set: " + taken));
+  for (const std::string& note : connection->GetOptionNotes()) theLog.Write(CString("Option files: " + note));
   if (!connected) {
     // The server's text is data: logged and shown as it is, never used as a format.
     CString error = connection->GetError();
     theLog.Write(error);
-    AfxMessageBox(
-        ConnectFailureText(dialog.m_strHostAddress, connection->GetErrorNumber(), error, connection->AskedForTls()),
-        MB_OK);
+    AfxMessageBox(ConnectFailureText(dialog.m_strHostAddress, connection->GetFailure()), MB_OK);
     SendConnectionStatus("Disconnected");
     return;
   }
@@ -245,61 +250,79 @@ void CAcdDocMenuHandler::OnChangeServer() {
   ReadTreesAgain();
 }
 
-CString CAcdDocMenuHandler::ConnectFailureText(const CString& host, unsigned code, const CString& libraryText,
-                                               bool tlsAsked) {
-  // The system's error number closes the library's text of a failed link, as in "... (111)".
-  int system = 0;
-  std::string text = (LPCTSTR)libraryText;
-  size_t open = text.rfind('(');
-  if (open != std::string::npos && !text.empty() && text.back() == ')') {
-    std::string digits = text.substr(open + 1, text.size() - open - 2);
-    if (!digits.empty() && digits.size() < 6 && digits.find_first_not_of("0123456789") == std::string::npos)
-      system = std::atoi(digits.c_str());
-  }
-  CString cause;
+CString CAcdDocMenuHandler::ConnectFailureText(const CString& host, const AcdConnectFailure& failure) {
+  const std::string at = host.IsEmpty() ? "(no host address)" : (LPCTSTR)host;
+  // "<file> (line <n>)": where an option was set.
+  auto where = [](const AcdOptionSetting& s) { return s.file + " (line " + std::to_string(s.line) + ")"; };
+  // The authority the server's certificate was checked against: "ssl-ca names in <file> (line <n>)".
+  const std::string authority =
+      failure.authority.name.empty() ? "" : failure.authority.name + " names in " + where(failure.authority);
+  std::string cause;
   // TLS refusals come from the library itself, not from the server.
-  CString answer = "\n\nThe server's answer: ";
-  switch (code) {
-    case 1044: case 1045: case 1698:
-      cause = "The database server at %s did not accept the user name and password.";
-      if (!tlsAsked)
+  bool library = false;
+  switch (failure.cause) {
+    case AcdConnectCause::AccessDenied:
+      cause = "The database server at " + at + " did not accept the user name and password.";
+      if (!failure.tlsAsked)
         cause += " The connection was not encrypted: if the server takes only encrypted connections, its certificate "
                  "authority (ssl-ca) belongs in the client option files.";
       break;
-    case 2026:
-      answer = "\n\nThe client library's answer: ";
-      if (libraryText.Find("Validation of SSL server certificate failed") >= 0)
-        cause = "The certificate of the database server at %s is not made out to that host address, so the "
-                "connection was not made: connect by a name or address that the certificate holds.";
-      else if (libraryText.Find("server does not support it") >= 0)
-        cause = "The database server at %s does not offer an encrypted connection, which the client option files "
-                "ask for (they name a certificate authority), so the connection was not made.";
-      else
-        cause = "The certificate of the database server at %s could not be verified with the certificate authority "
-                "of the client option files, so the connection was not made.";
+    case AcdConnectCause::DatabaseDenied:
+      cause = "The database server at " + at + " accepted the user name and password, but that user may not read "
+              "the ACD database (\"acd_db\").";
       break;
-    case 1049: cause = "The database server at %s holds no ACD database (\"acd_db\")."; break;
-    case 1130: cause = "The database server at %s does not accept connections from this computer."; break;
-    case 2005: cause = "The host name %s is not known: check the host address."; break;
-    case 2006: case 2013: cause = "The database server at %s ended the connection while it was being made."; break;
-    case 2002: case 2003:
-      // The library waits for its socket itself: a refusal and a time-out both end with 115 (in progress).
-      switch (system) {
-        case 110: case 111: case 115:
-          cause = "No database server answers at %s: it is not running there, its port is closed, or the network "
-                  "does not reach it.";
-          break;
-        case 101: case 113:
-          cause = "%s cannot be reached from this computer: check the host address and the network.";
-          break;
-        default: cause = "The database server at %s cannot be reached."; break;
-      }
+    case AcdConnectCause::NoDatabase:
+      cause = "The database server at " + at + " holds no ACD database (\"acd_db\").";
       break;
-    default: cause = "The connection to the database server at %s failed."; break;
+    case AcdConnectCause::HostNotAllowed:
+      cause = "The database server at " + at + " does not accept connections from this computer.";
+      break;
+    case AcdConnectCause::UnknownHost: cause = "The host name " + at + " is not known: check the host address."; break;
+    case AcdConnectCause::NoAnswer:
+      cause = "No database server answers at " + at + ": it is not running there, its port is closed, or the "
+              "network does not reach it.";
+      break;
+    case AcdConnectCause::Unreachable:
+      cause = at + " cannot be reached from this computer: check the host address and the network.";
+      break;
+    case AcdConnectCause::LinkLost:
+      cause = "The database server at " + at + " ended the connection while it was being made.";
+      break;
+    case AcdConnectCause::TlsFileUnreadable:
+      library = true;
+      cause = "The file " + failure.unreadable.value + " that " + failure.unreadable.name + " names in " +
+              where(failure.unreadable) + " cannot be read (" + (LPCTSTR)failure.reason +
+              "), so no encrypted connection was made to the database server at " + at + ".";
+      break;
+    case AcdConnectCause::TlsNotOffered:
+      library = true;
+      cause = "The database server at " + at + " does not offer an encrypted connection, which " +
+              (authority.empty() ? std::string("the client option files ask for")
+                                 : failure.authority.name + " in " + where(failure.authority) + " asks for") +
+              ", so the connection was not made.";
+      break;
+    case AcdConnectCause::TlsUntrusted:
+      library = true;
+      cause = "The certificate of the database server at " + at +
+              " could not be verified with the certificate authority that " + authority +
+              ", so the connection was not made.";
+      break;
+    case AcdConnectCause::TlsOtherHost:
+      library = true;
+      cause = "The certificate of the database server at " + at + " is signed by the certificate authority that " +
+              authority + ", but it is not made out to that host address, so the connection was not made: connect "
+              "by a name or address that the certificate holds.";
+      break;
+    case AcdConnectCause::TlsFailed:
+      library = true;
+      cause = "The encrypted connection to the database server at " + at +
+              " could not be made with the TLS settings of the client option files.";
+      break;
+    case AcdConnectCause::None:
+    case AcdConnectCause::Other: cause = "The connection to the database server at " + at + " failed."; break;
   }
-  CString message;
-  message.Format(cause, host.IsEmpty() ? "(no host address)" : (LPCTSTR)host);
-  return message + answer + libraryText;
+  return CString(cause + (library ? "\n\nThe client library's answer: " : "\n\nThe server's answer: ")) +
+         failure.text;
 }
 
 // ---- options ----------------------------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "acdclient/engine/document/doc.h"
+#include "acdclient/engine/session/connection.h"
 
 class CCmdUI;
 
@@ -68,11 +69,10 @@ public:
   // The poll-rate dialog's seconds for an interval in milliseconds: to the nearest second, a remainder of exactly
   // 500 ms going down, at least 1.
   static int PollRateSeconds(int ms);
-  // What a failed connect tells the user: the cause in plain words for the client library's error number (and the
-  // system's error number at the end of its text), then the library's own text for whoever looks further. A refusal
-  // of a link that asked for no TLS (tlsAsked false) adds that the link was not encrypted.
-  static CString ConnectFailureText(const CString& host, unsigned code, const CString& libraryText,
-                                    bool tlsAsked = true);
+  // What a failed connect tells the user: its cause in plain words, naming the option file and line that set what
+  // a TLS refusal comes from, then the library's own text for whoever looks further. A refusal of a link that asked
+  // for no TLS adds that the link was not encrypted.
+  static CString ConnectFailureText(const CString& host, const AcdConnectFailure& failure);
 
 protected:
   // Sends a status text to the connection pane of the main window and waits until it is shown.

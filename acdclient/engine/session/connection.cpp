@@ -2,12 +2,15 @@
 
 #include "acdclient/engine/session/client_options.h"
 
+#include <errmsg.h>
+#include <mysqld_error.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -15,6 +18,11 @@ namespace {
 
 // The abort counter of the session whose call runs on this thread (-1: none), for the library's socket waits.
 thread_local int t_abortFd = -1;
+
+// How the first socket wait of a connect on this thread ended: a connect over TCP waits first for its socket to
+// take the link, which a refusal ends with an error and a silent host with the time-out.
+enum class FirstWait { None, Ready, Failed, TimedOut };
+thread_local FirstWait t_firstWait = FirstWait::None;
 
 class AbortScope {
 public:
@@ -36,6 +44,10 @@ int WaitForSocket(my_socket socket, my_bool isRead, int timeout) {
   do {
     r = poll(fds, count, timeout);
   } while (r < 0 && errno == EINTR);
+  if (t_firstWait == FirstWait::None)
+    t_firstWait = r == 0 ? FirstWait::TimedOut
+                  : r > 0 && (fds[0].revents & (POLLERR | POLLHUP)) ? FirstWait::Failed
+                                                                    : FirstWait::Ready;
   if (r > 0 && count == 2 && (fds[1].revents & POLLIN)) {
     errno = ECANCELED;
     return -1;
@@ -54,6 +66,28 @@ public:
 private:
   std::atomic<int>& m_calls;
 };
+
+// The cause of a failed connect that its error code tells, with the first wait of its socket (whether the system
+// gave up at once), the way it went (a local socket) and the server's greeting (whether it offers TLS). A TLS
+// failure of a server that offers TLS is TlsFailed here: the files and the certificate tell more.
+AcdConnectCause CauseOf(unsigned code, FirstWait wait, bool local, unsigned long capabilities) {
+  switch (code) {
+    case ER_ACCESS_DENIED_ERROR: case ER_ACCESS_DENIED_NO_PASSWORD_ERROR: return AcdConnectCause::AccessDenied;
+    case ER_DBACCESS_DENIED_ERROR: return AcdConnectCause::DatabaseDenied;
+    case ER_BAD_DB_ERROR: return AcdConnectCause::NoDatabase;
+    case ER_HOST_NOT_PRIVILEGED: return AcdConnectCause::HostNotAllowed;
+    case CR_UNKNOWN_HOST: return AcdConnectCause::UnknownHost;
+    case CR_SERVER_GONE_ERROR: case CR_SERVER_LOST: return AcdConnectCause::LinkLost;
+    case CR_CONNECTION_ERROR: case CR_CONN_HOST_ERROR:
+      // Over TCP the system gives up at once only when it has no way to the host's network; a local socket that is
+      // not there is a server that does not run.
+      return wait == FirstWait::None && !local ? AcdConnectCause::Unreachable : AcdConnectCause::NoAnswer;
+    case CR_SSL_CONNECTION_ERROR:
+      return capabilities != 0 && !(capabilities & CLIENT_SSL) ? AcdConnectCause::TlsNotOffered
+                                                               : AcdConnectCause::TlsFailed;
+    default: return AcdConnectCause::Other;
+  }
+}
 
 }  // namespace
 
@@ -133,6 +167,7 @@ int AcdConnection::Connect(CString host, CString user, CString password) {
   }
   failedError.Empty();
   failedErrno = 0;
+  failure = AcdConnectFailure();
   // A new attempt starts without the abort of the last one.
   uint64_t drained;
   while (abortFd >= 0 && read(abortFd, &drained, sizeof drained) > 0) {
@@ -143,7 +178,10 @@ int AcdConnection::Connect(CString host, CString user, CString password) {
   if (!handle) return 0;
   mysql_optionsv(handle, MARIADB_OPT_IO_WAIT, (void*)WaitForSocket);
   // The option files first: the session's own time-outs below win over theirs.
-  const AcdConnectTarget target = ApplyClientOptions(handle, host);
+  const AcdOptionFiles files = AcdOptionFiles::ReadDefault();
+  const AcdConnectTarget target = ApplyClientOptions(handle, host, files);
+  optionNotes = target.notes;
+  optionSettings = target.applied;
   tlsAsked = target.tlsAsked;
   tlsVerified = target.verifies;
   // Without time-outs a call on a server that stops answering never returns, and the worker in it can never end.
@@ -151,14 +189,36 @@ int AcdConnection::Connect(CString host, CString user, CString password) {
   mysql_options(handle, MYSQL_OPT_CONNECT_TIMEOUT, &connectSeconds);
   mysql_options(handle, MYSQL_OPT_READ_TIMEOUT, &readSeconds);
   mysql_options(handle, MYSQL_OPT_WRITE_TIMEOUT, &writeSeconds);
+  t_firstWait = FirstWait::None;
   if (!mysql_real_connect(handle, target.host.c_str(), user, password, "", target.port, target.socket, 0) ||
       mysql_select_db(handle, "acd_db") != 0) {
     // Keep the attempt's text for GetError, then release the handle (no leak per failed attempt).
     failedError = mysql_error(handle);
     failedErrno = mysql_errno(handle);
     if (failedError.IsEmpty()) failedError = "Connection failed";
+    const FirstWait wait = t_firstWait;
+    unsigned long capabilities = 0;
+    mariadb_get_infov(handle, MARIADB_CONNECTION_SERVER_CAPABILITIES, &capabilities);
     mysql_close(handle);
     handle = nullptr;
+    failure.code = failedErrno;
+    failure.text = failedError;
+    failure.tlsAsked = target.tlsAsked;
+    failure.authority = target.authority;
+    failure.cause = CauseOf(failedErrno, wait, target.local, capabilities);
+    if (failure.cause == AcdConnectCause::TlsFailed) {
+      for (const AcdOptionSetting& file : target.tlsFiles) {
+        if (access(file.value.c_str(), R_OK) != 0) {
+          failure.cause = AcdConnectCause::TlsFileUnreadable;
+          failure.unreadable = file;
+          failure.reason = strerror(errno);
+          break;
+        }
+      }
+      if (failure.cause == AcdConnectCause::TlsFailed && !target.authority.name.empty())
+        failure.cause = target.verifies && ChainHolds(host, user, password, files) ? AcdConnectCause::TlsOtherHost
+                                                                                  : AcdConnectCause::TlsUntrusted;
+    }
     return 0;
   }
   connected = 1;
@@ -180,6 +240,30 @@ int AcdConnection::Connect(CString host, CString user, CString password) {
     mysql_query(handle, limit);
   }
   return 1;
+}
+
+bool AcdConnection::ChainHolds(const CString& host, const CString& user, const CString& password,
+                               const AcdOptionFiles& files) {
+  MYSQL* probe = mysql_init(nullptr);
+  if (!probe) return false;
+  mysql_optionsv(probe, MARIADB_OPT_IO_WAIT, (void*)WaitForSocket);
+  const AcdConnectTarget target = ApplyClientOptions(probe, host, files);
+  // With an authority the library checks the chain of the server's certificate in any case; the option adds the
+  // check of the host name.
+  my_bool off = 0;
+  mysql_optionsv(probe, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &off);
+  unsigned seconds = connectTimeout;
+  mysql_options(probe, MYSQL_OPT_CONNECT_TIMEOUT, &seconds);
+  seconds = readTimeout;
+  mysql_options(probe, MYSQL_OPT_READ_TIMEOUT, &seconds);
+  seconds = writeTimeout;
+  mysql_options(probe, MYSQL_OPT_WRITE_TIMEOUT, &seconds);
+  // A session, or an answer of the server past the handshake (a refusal of the account), means that the chain held.
+  const bool holds = mysql_real_connect(probe, target.host.c_str(), user, password, "", target.port, target.socket,
+                                        0) != nullptr ||
+                     mysql_errno(probe) < CR_MIN_ERROR;
+  mysql_close(probe);
+  return holds;
 }
 
 CString AcdConnection::GetTransport() {
@@ -211,8 +295,9 @@ DWORD AcdConnection::GetStatementLimitMs() const {
 }
 
 bool AcdConnection::IsStatementLimitError(unsigned code) {
-  // ER_STATEMENT_TIMEOUT (MariaDB), ER_QUERY_TIMEOUT (MySQL).
-  return code == 1969 || code == 3024;
+  // MySQL's ER_QUERY_TIMEOUT, which MariaDB's headers do not name.
+  constexpr unsigned kMysqlQueryTimeout = 3024;
+  return code == ER_STATEMENT_TIMEOUT || code == kMysqlQueryTimeout;
 }
 
 MYSQL* AcdConnection::Ping() {
@@ -232,6 +317,21 @@ void AcdConnection::Close() {
     handle = nullptr;
     connected = 0;
   }
+}
+
+AcdConnectFailure AcdConnection::GetFailure() {
+  CriticalSectionLock guard(&lock);
+  return failure;
+}
+
+std::vector<std::string> AcdConnection::GetOptionNotes() {
+  CriticalSectionLock guard(&lock);
+  return optionNotes;
+}
+
+std::vector<AcdOptionSetting> AcdConnection::GetOptionSettings() {
+  CriticalSectionLock guard(&lock);
+  return optionSettings;
 }
 
 unsigned AcdConnection::GetErrorNumber() {

@@ -5,10 +5,46 @@
 
 #include <atomic>
 #include <functional>
+#include <string>
 #include <vector>
 
+#include "acdclient/engine/session/option_files.h"
 #include "platform/sync/critical_section.h"
 #include "platform/text/cstring.h"
+
+// Why a Connect failed, told from the client library's error code, the server's greeting and what the session saw of
+// its link, never from the library's words.
+enum class AcdConnectCause {
+  None,
+  AccessDenied,       // the user name and password were refused
+  DatabaseDenied,     // the user may not use acd_db
+  NoDatabase,         // the server holds no acd_db
+  HostNotAllowed,     // the server takes no connection from this computer
+  UnknownHost,        // the host name does not resolve
+  NoAnswer,           // the connect was refused or timed out, or the local socket is not there
+  Unreachable,        // the system gave up at once: no route to the host's network
+  LinkLost,           // the server ended the link while it was being made
+  TlsFileUnreadable,  // a file that a TLS option names cannot be read
+  TlsNotOffered,      // the server offers no TLS, which the options ask for
+  TlsUntrusted,       // the server's certificate is not signed by the authority
+  TlsOtherHost,       // signed by the authority, but made out to another host
+  TlsFailed,          // any other TLS failure (a client certificate, the versions or ciphers)
+  Other,
+};
+
+struct AcdConnectFailure {
+  AcdConnectCause cause = AcdConnectCause::None;
+  // The library's error number and text.
+  unsigned code = 0;
+  CString text;
+  // The option files asked for TLS.
+  bool tlsAsked = false;
+  // Where the certificate authority was set (ssl-ca, else ssl-capath); no name when it was not.
+  AcdOptionSetting authority;
+  // For TlsFileUnreadable: the setting that names the file, and the system's reason.
+  AcdOptionSetting unreadable;
+  CString reason;
+};
 
 class AcdConnection {
 public:
@@ -60,6 +96,12 @@ public:
   CString GetError();
   // The library's error number beside that text (0 when none).
   unsigned GetErrorNumber();
+  // Why the last Connect failed (cause None after one that succeeded).
+  AcdConnectFailure GetFailure();
+  // What the option files of the last Connect passed over, one "<file>, line <n>: <why>" each.
+  std::vector<std::string> GetOptionNotes();
+  // The settings of the option files that the last Connect took, each with its file and line.
+  std::vector<AcdOptionSetting> GetOptionSettings();
   int IsConnected() const { return connected.load(); }
   // The host of the last successful connect (the log names it when the session is lost).
   CString GetHost();
@@ -92,6 +134,10 @@ public:
   static CString EscapeUtf8(const CString& text);
 
 private:
+  // After a refusal of TLS with the host name checked: whether a handshake without that check (the chain of the
+  // certificate alone) gets through, which tells a certificate of another host from one of another authority.
+  bool ChainHolds(const CString& host, const CString& user, const CString& password, const AcdOptionFiles& files);
+
   CRITICAL_SECTION lock;
   MYSQL* handle = nullptr;
   std::atomic<int> connected{0};
@@ -101,6 +147,9 @@ private:
   // Error text of the last failed connect, whose handle has been released.
   CString failedError;
   unsigned failedErrno = 0;
+  AcdConnectFailure failure;
+  std::vector<std::string> optionNotes;
+  std::vector<AcdOptionSetting> optionSettings;
   CString host;
   bool tlsAsked = false;
   bool tlsVerified = false;

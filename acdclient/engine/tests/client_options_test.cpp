@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "acdclient/engine/session/client_options.h"
 #include "acdclient/engine/session/connection.h"
@@ -28,7 +29,8 @@ TEST(HostAddressTest, APortFollowsTheLastColonOrTheBrackets) {
 }
 
 // The environment names this process's server; a system's option files (Debian's name a socket in [client-server])
-// do not move it elsewhere. Without it the files' port is taken, and their character set.
+// do not move it elsewhere. Without it the files' port is taken, but never their character set: the session's texts
+// are UTF-8.
 TEST(ClientOptionsTest, TheEnvironmentWinsOverTheFilesWhichWinOverTheLibrary) {
   const TestServer& server = UseTestServer();
   {
@@ -45,8 +47,68 @@ TEST(ClientOptionsTest, TheEnvironmentWinsOverTheFilesWhichWinOverTheLibrary) {
                       "\ndefault-character-set=latin1\n[vxa]\ndefault-character-set=cp1250\n");
   AcdConnection conn;
   ASSERT_EQ(1, conn.Connect("127.0.0.1", server.user.c_str(), server.password.c_str())) << (LPCTSTR)conn.GetError();
-  // The program's own group comes after the others.
-  EXPECT_EQ("cp1250", QueryValue(conn, "select @@character_set_client"));
+  EXPECT_EQ("utf8mb4", QueryValue(conn, "select @@character_set_client"));
+  // A UTF-8 text of the server reaches the monitor as it is, not in the files' character set.
+  EXPECT_EQ("S\xC3\xBC" "d-Ost", QueryValue(conn, "select _utf8mb4 X'53C3BC642D4F7374'"));
+}
+
+// Each setting of the files reaches the library as the option it names, with its value read as the clients read
+// it; the session's own settings stay whatever the files say, and a value that fits no option is passed over with a
+// note.
+TEST(ClientOptionsTest, TheFilesSettingsReachTheLibraryButNotTheSessionsOwn) {
+  OptionFileHome home("[client]\n"
+                      "port = eighty\n"
+                      "protocol = TCP\n"
+                      "ssl-ca = /etc/first.pem\n"
+                      "ssl-verify-server-cert = off\n"
+                      "max_allowed_packet = 16M\n"
+                      "default-character-set = latin1\n"
+                      "database = other\n"
+                      "local-infile = 1\n"
+                      "reconnect\n"
+                      "pager = less\n"
+                      "[vxa]\n"
+                      "net-buffer-length = 64K\n"
+                      "skip-secure-auth\n"
+                      "tls_ca = \"/etc/site ca.pem\"\n");
+  const std::string file = home.Dir() + "/.my.cnf";
+  MYSQL* handle = mysql_init(nullptr);
+  ASSERT_NE(nullptr, handle);
+  const AcdConnectTarget target =
+      ApplyClientOptions(handle, "db.example", AcdOptionFiles::Read({file}));
+  unsigned protocol = 0, localFiles = 1;
+  unsigned long packet = 0, buffer = 0;
+  my_bool verify = 0, reconnect = 1, secureAuth = 1;
+  const char *ca = nullptr, *charset = nullptr, *schema = nullptr;
+  mysql_get_optionv(handle, MYSQL_OPT_PROTOCOL, &protocol);
+  mysql_get_optionv(handle, MYSQL_OPT_SSL_CA, &ca);
+  mysql_get_optionv(handle, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &verify);
+  mysql_get_optionv(handle, MYSQL_OPT_MAX_ALLOWED_PACKET, &packet);
+  mysql_get_optionv(handle, MYSQL_OPT_NET_BUFFER_LENGTH, &buffer);
+  mysql_get_optionv(handle, MYSQL_SET_CHARSET_NAME, &charset);
+  mysql_get_optionv(handle, MARIADB_OPT_SCHEMA, &schema);
+  mysql_get_optionv(handle, MYSQL_OPT_LOCAL_INFILE, &localFiles);
+  mysql_get_optionv(handle, MYSQL_OPT_RECONNECT, &reconnect);
+  mysql_get_optionv(handle, MYSQL_SECURE_AUTH, &secureAuth);
+  EXPECT_EQ(0u, handle->options.port);
+  EXPECT_EQ((unsigned)MYSQL_PROTOCOL_TCP, protocol);
+  EXPECT_STREQ("/etc/site ca.pem", ca);
+  EXPECT_EQ("tls-ca", target.authority.name);
+  // The last setting wins, under either name.
+  EXPECT_EQ(file + ", line 15", target.authority.Place());
+  // The files' "off" does not keep a link over the network from being checked against the authority.
+  EXPECT_TRUE(target.verifies);
+  EXPECT_EQ(1, verify);
+  EXPECT_TRUE(target.tlsAsked);
+  EXPECT_EQ(16ul << 20, packet);
+  EXPECT_EQ(64ul << 10, buffer);
+  EXPECT_EQ(0, secureAuth);
+  EXPECT_STREQ("utf8mb4", charset);
+  EXPECT_EQ(nullptr, schema);
+  EXPECT_EQ(0u, localFiles);
+  EXPECT_EQ(0, reconnect);
+  EXPECT_EQ(std::vector<std::string>{file + ", line 2: port not a number, passed over"}, target.notes);
+  mysql_close(handle);
 }
 
 TEST(ClientOptionsTest, ABracketedAddressTakesItsPort) {
@@ -74,4 +136,7 @@ TEST(ClientOptionsTest, AServerWithoutTlsIsRefusedWhenAnAuthorityIsSet) {
   EXPECT_EQ(2026u, conn.GetErrorNumber());
   EXPECT_NE(std::string::npos, std::string((LPCTSTR)conn.GetError()).find("server does not support it"))
       << (LPCTSTR)conn.GetError();
+  const AcdConnectFailure failure = conn.GetFailure();
+  EXPECT_EQ((int)AcdConnectCause::TlsNotOffered, (int)failure.cause);
+  EXPECT_EQ(home.Dir() + "/.my.cnf, line 2", failure.authority.Place());
 }

@@ -55,17 +55,20 @@ TEST_F(SessionTest, GetErrorBeforeAnyConnectAndExecuteOnANeverOpenedSession) {
   EXPECT_EQ(nullptr, query.Execute("select 1"));
 }
 
-TEST_F(SessionTest, FailedConnectsReportTheLibraryText) {
+TEST_F(SessionTest, FailedConnectsReportTheLibraryTextAndTheirCause) {
   struct Case {
     const char* host;
     std::string user, password;
     const char* expected;
+    AcdConnectCause cause;
   } cases[] = {
-      {"127.0.0.1", server.user, "wrong", "Access denied for user"},
-      {"localhost", server.user, "wrong", "Access denied for user"},
-      {"nonexistent.invalid", server.user, server.password, "nonexistent.invalid"},
+      {"127.0.0.1", server.user, "wrong", "Access denied for user", AcdConnectCause::AccessDenied},
+      {"localhost", server.user, "wrong", "Access denied for user", AcdConnectCause::AccessDenied},
+      {"nonexistent.invalid", server.user, server.password, "nonexistent.invalid", AcdConnectCause::UnknownHost},
       // Logs in but may not use the database: mysql_select_db fails.
-      {"127.0.0.1", "nogrant", "nogrant-pw", "acd_db"},
+      {"127.0.0.1", "nogrant", "nogrant-pw", "acd_db", AcdConnectCause::DatabaseDenied},
+      // Nothing listens on port 1: the system refuses the link.
+      {"127.0.0.1:1", server.user, server.password, "127.0.0.1", AcdConnectCause::NoAnswer},
   };
   AcdConnection conn;
   for (const Case& c : cases) {
@@ -76,10 +79,21 @@ TEST_F(SessionTest, FailedConnectsReportTheLibraryText) {
     CString error = conn.GetError();
     EXPECT_NE(std::string::npos, error.str().find(c.expected)) << (LPCTSTR)error;
     EXPECT_EQ(nullptr, conn.Ping());
+    const AcdConnectFailure failure = conn.GetFailure();
+    EXPECT_EQ((int)c.cause, (int)failure.cause) << (LPCTSTR)failure.text;
+    EXPECT_EQ(conn.GetErrorNumber(), failure.code);
+    EXPECT_STREQ(error, failure.text);
+  }
+  {
+    // A local socket that is not there: no server runs on this computer.
+    EnvScope socket("MYSQL_UNIX_PORT", "/nonexistent/mysqld.sock");
+    EXPECT_EQ(0, conn.Connect("localhost", server.user.c_str(), server.password.c_str()));
+    EXPECT_EQ((int)AcdConnectCause::NoAnswer, (int)conn.GetFailure().cause) << (LPCTSTR)conn.GetError();
   }
   // A later success forgets the failed attempt's text.
   ASSERT_EQ(1, conn.Connect("127.0.0.1", server.user.c_str(), server.password.c_str()));
   EXPECT_STREQ("", conn.GetError());
+  EXPECT_EQ((int)AcdConnectCause::None, (int)conn.GetFailure().cause);
   conn.Close();
   EXPECT_STREQ("Socket is NULL", conn.GetError());
 }

@@ -50,11 +50,12 @@ TEST(TlsSessionTest, AHostTypedWithItsPortReachesThatPort) {
   EXPECT_EQ(typed, std::string((LPCTSTR)conn.GetHost()));
 }
 
-TEST(TlsSessionTest, WhatCannotBeTrustedIsRefused) {
+TEST(TlsSessionTest, WhatCannotBeTrustedIsRefusedForItsCause) {
   const TestServer& server = UseTestServer();
   OptionFileHome strangers("");
   const std::string stranger = MakeStrangerAuthority(strangers.Dir());
   ASSERT_FALSE(stranger.empty());
+  const std::string missing = strangers.Dir() + "/missing-ca.pem";
   struct Case {
     const char* name;
     std::string options;
@@ -62,13 +63,17 @@ TEST(TlsSessionTest, WhatCannotBeTrustedIsRefused) {
     unsigned code;
     const char* text;
     bool asked;
+    AcdConnectCause cause;
   };
   const Case cases[] = {
       {"an authority that did not sign the certificate", "[client]\nssl-ca=" + stranger + "\n", "127.0.0.1", 2026,
-       "certificate", true},
+       "certificate", true, AcdConnectCause::TlsUntrusted},
       {"a host name the certificate does not hold", "[client]\nssl-ca=" + Authority() + "\n", "127.0.0.2", 2026,
-       "Validation of SSL server certificate failed", true},
-      {"no authority: not encrypted", "[client]\n", "127.0.0.1", 1045, "Access denied", false},
+       "Validation of SSL server certificate failed", true, AcdConnectCause::TlsOtherHost},
+      {"an authority file that is not there", "[client]\nssl-ca=" + missing + "\n", "127.0.0.1", 2026, "TLS/SSL",
+       true, AcdConnectCause::TlsFileUnreadable},
+      {"no authority: not encrypted", "[client]\n", "127.0.0.1", 1045, "Access denied", false,
+       AcdConnectCause::AccessDenied},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -79,5 +84,13 @@ TEST(TlsSessionTest, WhatCannotBeTrustedIsRefused) {
     EXPECT_NE(std::string::npos, std::string((LPCTSTR)conn.GetError()).find(c.text)) << (LPCTSTR)conn.GetError();
     EXPECT_EQ(c.asked, conn.AskedForTls());
     EXPECT_EQ(0, conn.IsConnected());
+    const AcdConnectFailure failure = conn.GetFailure();
+    EXPECT_EQ((int)c.cause, (int)failure.cause);
+    // The refusal knows where the authority was set.
+    EXPECT_EQ(c.asked ? home.Dir() + "/.my.cnf, line 2" : "", failure.authority.Place());
+    if (c.cause == AcdConnectCause::TlsFileUnreadable) {
+      EXPECT_EQ(missing, failure.unreadable.value);
+      EXPECT_STREQ("No such file or directory", failure.reason);
+    }
   }
 }

@@ -170,54 +170,94 @@ TEST(ConnectFailureText, NamesTheCauseAndKeepsTheServersWords) {
   const char* kNoAnswer = "No database server answers at 10.1.2.3: it is not running there, its port is closed, or "
                           "the network does not reach it.";
   struct Case {
-    unsigned code;
+    AcdConnectCause cause;
     const char* library;
-    const char* cause;
+    const char* expected;
   } cases[] = {
-      {2002, "Can't connect to server on '10.1.2.3' (115)", kNoAnswer},
-      {2002, "Can't connect to server on '10.1.2.3' (110)", kNoAnswer},
-      {2002, "Can't connect to server on '10.1.2.3' (111)", kNoAnswer},
-      {2002, "Can't connect to server on '10.1.2.3' (113)",
+      {AcdConnectCause::NoAnswer, "Can't connect to server on '10.1.2.3' (115)", kNoAnswer},
+      {AcdConnectCause::Unreachable, "Can't connect to server on '10.1.2.3' (113)",
        "10.1.2.3 cannot be reached from this computer: check the host address and the network."},
-      {2003, "Can't connect to MySQL server on '10.1.2.3' (99)", "The database server at 10.1.2.3 cannot be reached."},
-      {1045, "Access denied for user 'root'@'10.0.0.1' (using password: YES)",
+      {AcdConnectCause::AccessDenied, "Access denied for user 'root'@'10.0.0.1' (using password: YES)",
        "The database server at 10.1.2.3 did not accept the user name and password."},
-      {1049, "Unknown database 'acd_db'", "The database server at 10.1.2.3 holds no ACD database (\"acd_db\")."},
-      {2005, "Unknown server host '10.1.2.3' (-2)", "The host name 10.1.2.3 is not known: check the host address."},
-      {2013, "Lost connection to server at 'handshake: reading initial communication packet', system error: 0",
+      {AcdConnectCause::DatabaseDenied, "Access denied for user 'acd'@'%' to database 'acd_db'",
+       "The database server at 10.1.2.3 accepted the user name and password, but that user may not read the ACD "
+       "database (\"acd_db\")."},
+      {AcdConnectCause::NoDatabase, "Unknown database 'acd_db'",
+       "The database server at 10.1.2.3 holds no ACD database (\"acd_db\")."},
+      {AcdConnectCause::HostNotAllowed, "Host '10.0.0.1' is not allowed to connect to this MariaDB server",
+       "The database server at 10.1.2.3 does not accept connections from this computer."},
+      {AcdConnectCause::UnknownHost, "Unknown server host '10.1.2.3' (-2)",
+       "The host name 10.1.2.3 is not known: check the host address."},
+      {AcdConnectCause::LinkLost,
+       "Lost connection to server at 'handshake: reading initial communication packet', system error: 0",
        "The database server at 10.1.2.3 ended the connection while it was being made."},
-      {4242, "Something new %s %d (7)", "The connection to the database server at 10.1.2.3 failed."},
+      {AcdConnectCause::Other, "Something new %s %d (7)", "The connection to the database server at 10.1.2.3 failed."},
   };
   for (const Case& c : cases) {
-    std::string text = (LPCTSTR)CAcdDocMenuHandler::ConnectFailureText("10.1.2.3", c.code, c.library);
-    EXPECT_EQ(std::string(c.cause) + "\n\nThe server's answer: " + c.library, text);
+    AcdConnectFailure failure;
+    failure.cause = c.cause;
+    failure.text = c.library;
+    failure.tlsAsked = true;
+    std::string text = (LPCTSTR)CAcdDocMenuHandler::ConnectFailureText("10.1.2.3", failure);
+    EXPECT_EQ(std::string(c.expected) + "\n\nThe server's answer: " + c.library, text);
   }
 }
 
-// TLS: the library refuses (its own words follow), or a server that takes only encrypted links refuses a plain one.
-TEST(ConnectFailureText, SaysWhyAnEncryptedLinkWasNotMade) {
+// TLS: the library refuses (its own words follow) and the box names the file and line that set the authority, or
+// a server that takes only encrypted links refuses a plain one.
+TEST(ConnectFailureText, SaysWhyAnEncryptedLinkWasNotMadeAndWhereItWasAskedFor) {
+  AcdOptionSetting authority;
+  authority.name = "ssl-ca";
+  authority.value = "/etc/mysql/acd-ca.pem";
+  authority.file = "/etc/mysql/mariadb.conf.d/50-client.cnf";
+  authority.line = 3;
+  AcdOptionSetting key = authority;
+  key.name = "ssl-key";
+  key.value = "/etc/mysql/client-key.pem";
+  key.line = 5;
   struct Case {
-    unsigned code;
+    AcdConnectCause cause;
+    bool withAuthority;
     const char* library;
-    bool tlsAsked;
     const char* expected;
   } cases[] = {
-      {2026, "TLS/SSL error: Validation of SSL server certificate failed", true,
-       "The certificate of the database server at db1 is not made out to that host address, so the connection was "
-       "not made: connect by a name or address that the certificate holds.\n\nThe client library's answer: "},
-      {2026, "TLS/SSL error: self-signed certificate in certificate chain", true,
-       "The certificate of the database server at db1 could not be verified with the certificate authority of the "
-       "client option files, so the connection was not made.\n\nThe client library's answer: "},
-      {2026, "TLS/SSL error: SSL is required, but the server does not support it", true,
-       "The database server at db1 does not offer an encrypted connection, which the client option files ask for "
-       "(they name a certificate authority), so the connection was not made.\n\nThe client library's answer: "},
-      {1045, "Access denied for user 'acd'@'10.0.0.1' (using password: YES)", false,
+      {AcdConnectCause::TlsOtherHost, true, "TLS/SSL error: Validation of SSL server certificate failed",
+       "The certificate of the database server at db1 is signed by the certificate authority that ssl-ca names in "
+       "/etc/mysql/mariadb.conf.d/50-client.cnf (line 3), but it is not made out to that host address, so the "
+       "connection was not made: connect by a name or address that the certificate holds.\n\nThe client library's "
+       "answer: "},
+      {AcdConnectCause::TlsUntrusted, true, "TLS/SSL error: self-signed certificate in certificate chain",
+       "The certificate of the database server at db1 could not be verified with the certificate authority that "
+       "ssl-ca names in /etc/mysql/mariadb.conf.d/50-client.cnf (line 3), so the connection was not made.\n\nThe "
+       "client library's answer: "},
+      {AcdConnectCause::TlsNotOffered, true, "TLS/SSL error: SSL is required, but the server does not support it",
+       "The database server at db1 does not offer an encrypted connection, which ssl-ca in "
+       "/etc/mysql/mariadb.conf.d/50-client.cnf (line 3) asks for, so the connection was not made.\n\nThe client "
+       "library's answer: "},
+      {AcdConnectCause::TlsNotOffered, false, "TLS/SSL error: SSL is required, but the server does not support it",
+       "The database server at db1 does not offer an encrypted connection, which the client option files ask for, so "
+       "the connection was not made.\n\nThe client library's answer: "},
+      {AcdConnectCause::TlsFileUnreadable, true, "TLS/SSL error: No such file or directory (2)",
+       "The file /etc/mysql/client-key.pem that ssl-key names in /etc/mysql/mariadb.conf.d/50-client.cnf (line 5) "
+       "cannot be read (No such file or directory), so no encrypted connection was made to the database server at "
+       "db1.\n\nThe client library's answer: "},
+      {AcdConnectCause::TlsFailed, false, "TLS/SSL error: wrong version number",
+       "The encrypted connection to the database server at db1 could not be made with the TLS settings of the "
+       "client option files.\n\nThe client library's answer: "},
+      {AcdConnectCause::AccessDenied, false, "Access denied for user 'acd'@'10.0.0.1' (using password: YES)",
        "The database server at db1 did not accept the user name and password. The connection was not encrypted: if "
        "the server takes only encrypted connections, its certificate authority (ssl-ca) belongs in the client "
        "option files.\n\nThe server's answer: "},
   };
   for (const Case& c : cases) {
-    std::string text = (LPCTSTR)CAcdDocMenuHandler::ConnectFailureText("db1", c.code, c.library, c.tlsAsked);
+    AcdConnectFailure failure;
+    failure.cause = c.cause;
+    failure.text = c.library;
+    failure.tlsAsked = c.withAuthority;
+    if (c.withAuthority) failure.authority = authority;
+    failure.unreadable = key;
+    failure.reason = "No such file or directory";
+    std::string text = (LPCTSTR)CAcdDocMenuHandler::ConnectFailureText("db1", failure);
     EXPECT_EQ(std::string(c.expected) + c.library, text);
   }
 }

@@ -74,16 +74,19 @@ TEST(AppTlsSessionTest, EncryptsWithTheAuthorityOfTheOptionFilesAndSaysWhyItRefu
   struct Case {
     std::string options;
     const char* host;
-    const char* cause;
+    std::string cause;
   };
+  // {file}: the option file that set the authority, which the box names.
   const Case cases[] = {
       {"[client]\nssl-ca=" + stranger + "\n", "127.0.0.1",
-       "The certificate of the database server at 127.0.0.1 could not be verified with the certificate authority of "
-       "the client option files, so the connection was not made.\n\nThe client library's answer: TLS/SSL error: "},
+       "The certificate of the database server at 127.0.0.1 could not be verified with the certificate authority that "
+       "ssl-ca names in {file} (line 2), so the connection was not made.\n\nThe client library's answer: TLS/SSL "
+       "error: "},
       {"[client]\nssl-ca=" + Authority() + "\n", "127.0.0.2",
-       "The certificate of the database server at 127.0.0.2 is not made out to that host address, so the connection "
-       "was not made: connect by a name or address that the certificate holds.\n\nThe client library's answer: "
-       "TLS/SSL error: Validation of SSL server certificate failed"},
+       "The certificate of the database server at 127.0.0.2 is signed by the certificate authority that ssl-ca names "
+       "in {file} (line 2), but it is not made out to that host address, so the connection was not made: connect by "
+       "a name or address that the certificate holds.\n\nThe client library's answer: TLS/SSL error: Validation of "
+       "SSL server certificate failed"},
       {"", "127.0.0.1",
        "The database server at 127.0.0.1 did not accept the user name and password. The connection was not "
        "encrypted: if the server takes only encrypted connections, its certificate authority (ssl-ca) belongs in the "
@@ -92,6 +95,9 @@ TEST(AppTlsSessionTest, EncryptsWithTheAuthorityOfTheOptionFilesAndSaysWhyItRefu
   for (const Case& c : cases) {
     SCOPED_TRACE(c.host + (": " + c.options));
     OptionFileHome home(c.options);
+    std::string cause = c.cause;
+    const size_t file = cause.find("{file}");
+    if (file != std::string::npos) cause.replace(file, 6, home.Dir() + "/.my.cnf");
     SaveConnection("tls", c.host, server.user, server.password);
     const std::string saved = ReadFile(registry);
     ScriptConnect();
@@ -99,7 +105,7 @@ TEST(AppTlsSessionTest, EncryptsWithTheAuthorityOfTheOptionFilesAndSaysWhyItRefu
     Frame()->SendMessage(WM_COMMAND, ID_FILE_CONNECT);
     auto boxes = ModalsOfKind("MessageBox");
     ASSERT_EQ(1u, boxes.size());
-    EXPECT_EQ(0u, boxes[0].text.find(c.cause)) << boxes[0].text;
+    EXPECT_EQ(0u, boxes[0].text.find(cause)) << boxes[0].text;
     EXPECT_EQ("Disconnected", ConnectionPane());
     EXPECT_EQ(0, Doc()->connection->IsConnected());
     EXPECT_EQ(saved, ReadFile(registry));

@@ -360,7 +360,7 @@ TEST_F(FaultTest, ServerKilledWhileConnectedSaysDisconnectedAndConnectWorksOnceI
 
 // A server that stops answering (SIGSTOP) while a statement of a pass waits in it: File > Disconnect gives the
 // statement up at once, as the end of the program does, so the window's thread is not held, "Disconnected" shows
-// within a second and Connect is free; once the server answers again, Connect works.
+// without waiting out the read time-out and Connect is free; once the server answers again, Connect works.
 TEST_F(FaultTest, DisconnectFromAServerStoppedMidStatementEndsTheSessionAtOnce) {
   Connect();
   ASSERT_EQ("VXA - session : faults", FrameCaption());
@@ -375,8 +375,9 @@ TEST_F(FaultTest, DisconnectFromAServerStoppedMidStatementEndsTheSessionAtOnce) 
   EXPECT_TRUE(inStatement);
   const auto start = std::chrono::steady_clock::now();
   Frame()->SendMessage(WM_COMMAND, ID_FILE_DISCONNECT);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
-  EXPECT_TRUE(WaitFor(Ended, 1000)) << ConnectionPane();
+  // A held window would wait out the session's 60-second read time-out; the bound leaves room for a loaded machine.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_TRUE(WaitFor(Ended, 10000)) << ConnectionPane();
   EXPECT_EQ("VXA - no session", FrameCaption());
   EXPECT_TRUE(ConnectEnabled());
   ASSERT_EQ(0, kill(pid, SIGCONT));

@@ -16,6 +16,11 @@
 
 CAcdApp theApp;
 
+namespace {
+// A start that failed ends the program with status 1, not as a normal end.
+bool g_startFailed = false;
+}  // namespace
+
 BEGIN_MESSAGE_MAP(CAcdApp, CWinApp)
   ON_COMMAND(ID_APP_ABOUT, &CAcdApp::OnAppAbout)
 END_MESSAGE_MAP()
@@ -31,7 +36,8 @@ BOOL CAcdApp::OnIdle(LONG lCount) {
 
 int CAcdApp::ExitInstance() {
   ReportStorageFailures();
-  return CWinApp::ExitInstance();
+  const int code = CWinApp::ExitInstance();
+  return g_startFailed ? 1 : code;
 }
 
 void CAcdApp::ReportStorageFailures() {
@@ -82,7 +88,8 @@ BOOL CAcdApp::InitInstance() {
 
   CCommandLineInfo cmdInfo;
   ParseCommandLine(cmdInfo);
-  return ProcessShellCommand(cmdInfo) ? TRUE : FALSE;
+  g_startFailed = !ProcessShellCommand(cmdInfo);
+  return g_startFailed ? FALSE : TRUE;
 }
 
 void CAcdApp::OnAppAbout() {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdarg>
 #include <cstdlib>
@@ -19,7 +20,7 @@ namespace {
 const char kLogName[] = "raz_oredad.log";
 const int kMessageLimit = 1000;
 
-// The user's state folder for the program, created when missing; empty when there is none.
+// The user's state folder for the program (made with the log's first entry); empty when there is none.
 CString StateFolder() {
   CString base;
   const char* xdg = getenv("XDG_STATE_HOME");
@@ -30,12 +31,31 @@ CString StateFolder() {
     if (!home || !*home) return CString();
     base = CString(home) + "/.local/state";
   }
-  // Create each missing level (mode 0700, as the XDG folders are private).
-  CString folder = base + "/vxa";
-  for (int i = 1; i <= folder.GetLength(); ++i) {
-    if (i == folder.GetLength() || folder[i] == '/') mkdir(folder.Left(i), 0700);
+  return base + "/vxa";
+}
+
+// Whether a file can be made at the path: its nearest folder that exists is one the user may write. The reason
+// goes to *reason when not.
+bool CanMake(const CString& path, CString* reason) {
+  CString folder = path.Left(path.ReverseFind('/'));
+  for (;;) {
+    struct stat st;
+    if (stat(folder.IsEmpty() ? "/" : (LPCTSTR)folder, &st) == 0) {
+      if (!S_ISDIR(st.st_mode)) errno = ENOTDIR;
+      else if (access(folder.IsEmpty() ? "/" : (LPCTSTR)folder, W_OK | X_OK) == 0) return true;
+      break;
+    }
+    if (errno != ENOENT || folder.IsEmpty()) break;
+    folder = folder.Left(folder.ReverseFind('/'));
   }
-  return folder;
+  *reason = strerror(errno);
+  return false;
+}
+
+// Makes each missing folder of the path (mode 0700, as the XDG folders are private).
+void MakeFolders(const CString& path) {
+  for (int i = 1; i < path.GetLength(); ++i)
+    if (path[i] == '/') mkdir(path.Left(i), 0700);
 }
 
 // Cuts a text to at most limit bytes without splitting a UTF-8 sequence.
@@ -82,6 +102,21 @@ int AcdLog::OpenIn(const CString& folder) {
 }
 
 int AcdLog::OpenFile(const CString& name) {
+  struct stat st;
+  if (stat(name, &st) != 0) {
+    // A new log is made with its first entry: a run that writes none (vxa --version) leaves nothing on disk.
+    CString reason;
+    std::lock_guard<std::mutex> guard(lock);
+    if (!CanMake(name, &reason)) {
+      openFailure = name;
+      openReason = reason;
+      return 0;
+    }
+    toMake = true;
+    path = name;
+    lastDate.Empty();
+    return 1;
+  }
   FILE* f = fopen(name, "a+");
   if (!f) {
     // Named only when no place could be opened: the last place tried, the fall-back, is the one that counts.
@@ -103,6 +138,7 @@ void AcdLog::Close() {
     fclose(file);
     file = nullptr;
   }
+  toMake = false;
   path.Empty();
 }
 
@@ -130,6 +166,12 @@ void AcdLog::WriteNow(const CString& message) {
 
 void AcdLog::WriteEntry(const CString& date, const CString& time, const CString& message) {
   std::lock_guard<std::mutex> guard(lock);
+  if (!file && toMake) {
+    toMake = false;
+    MakeFolders(path);
+    file = fopen(path, "a+");
+    if (!file) NoteFailure(path, strerror(errno));
+  }
   if (!file) return;
   if (date != lastDate) {
     lastDate = date;

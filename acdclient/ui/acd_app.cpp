@@ -4,6 +4,7 @@
 #include "acdclient/ui/acd_doc_menu_handler.h"
 #include "acdclient/ui/main_frame.h"
 #include "acdclient/ui/resource.h"
+#include "acdclient/ui/settings_report.h"
 #include "grid/factory/control_factory.h"
 #include "platform/controls/common/common_controls.h"
 #include "platform/framework/docview/doc_template.h"
@@ -14,6 +15,11 @@
 #include "acdclient/ui/views/empty_view.h"
 
 CAcdApp theApp;
+
+namespace {
+// A start that failed ends the program with status 1, not as a normal end.
+bool g_startFailed = false;
+}  // namespace
 
 BEGIN_MESSAGE_MAP(CAcdApp, CWinApp)
   ON_COMMAND(ID_APP_ABOUT, &CAcdApp::OnAppAbout)
@@ -30,30 +36,8 @@ BOOL CAcdApp::OnIdle(LONG lCount) {
 
 int CAcdApp::ExitInstance() {
   ReportStorageFailures();
-  return CWinApp::ExitInstance();
-}
-
-void CAcdApp::ReportSetAsideSettings() {
-  platform::RegistryStore::SetAside setAside;
-  if (!platform::RegistryStore::Instance().TakeSetAside(setAside)) return;
-  CString text = CString("Part of the settings file ") + setAside.file.c_str() +
-                 " is damaged and could not be read; it was left out and everything else kept:\n";
-  // A file damaged all through would make a box taller than the screen.
-  const size_t kShownParts = 8;
-  for (size_t i = 0; i < setAside.parts.size() && i < kShownParts; ++i)
-    text += CString("    ") + setAside.parts[i].c_str() + "\n";
-  if (setAside.parts.size() > kShownParts) {
-    CString more;
-    more.Format("    and %d more\n", (int)(setAside.parts.size() - kShownParts));
-    text += more;
-  }
-  if (setAside.movedTo.empty())
-    text += "The file could not be moved aside, so settings will not be saved until it is corrected or removed.";
-  else
-    text += CString("The file as it was is kept unchanged as ") + setAside.movedTo.c_str() +
-            ". To get those parts back, correct them there and copy it over " + setAside.file.c_str() +
-            " while the program is not running.";
-  AfxMessageBox(text, MB_OK | MB_ICONWARNING);
+  const int code = CWinApp::ExitInstance();
+  return g_startFailed ? 1 : code;
 }
 
 void CAcdApp::ReportStorageFailures() {
@@ -104,7 +88,8 @@ BOOL CAcdApp::InitInstance() {
 
   CCommandLineInfo cmdInfo;
   ParseCommandLine(cmdInfo);
-  return ProcessShellCommand(cmdInfo) ? TRUE : FALSE;
+  g_startFailed = !ProcessShellCommand(cmdInfo);
+  return g_startFailed ? FALSE : TRUE;
 }
 
 void CAcdApp::OnAppAbout() {

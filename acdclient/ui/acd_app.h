@@ -20,9 +20,6 @@ public:
   // Tells the user, in a message box, once per failure, that settings could not be saved or the log cannot be
   // written, with the file's name and the system's reason.
   static void ReportStorageFailures();
-  // Tells the user, once, what a damaged settings file's reading left out, where the file as it was is kept and
-  // how to get the parts back (the connection dialog tells it too, as the first connect may open before idle).
-  static void ReportSetAsideSettings();
 
   // The show command of the first frame for the one the program was started with: maximised, unless a hidden or
   // minimised start was asked for.

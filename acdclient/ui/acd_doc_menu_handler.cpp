@@ -17,6 +17,7 @@
 #include "acdclient/ui/poll_rate_dialog.h"
 #include "acdclient/ui/resource.h"
 #include "acdclient/ui/select_server_dlg.h"
+#include "acdclient/ui/settings_report.h"
 #include "acdclient/ui/settings_sheet.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/framework/core/win_app.h"
@@ -95,7 +96,7 @@ void CAcdDocMenuHandler::OnConnect() {
   serverCount = 0;
   running = 0;
 
-  CConnectionDialog dialog;
+  CConnectionDialog dialog(nullptr, ReportSetAsideSettings);
   if (dialog.DoModal() != IDOK) return;
 
   SendConnectionStatus("Connecting, please wait...");

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <utility>
 
-#include "acdclient/ui/acd_app.h"
 #include "acdclient/ui/resource.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/registry/registry.h"
@@ -57,7 +57,8 @@ BEGIN_MESSAGE_MAP(CConnectionDialog, CDialog)
   ON_WM_TIMER()
 END_MESSAGE_MAP()
 
-CConnectionDialog::CConnectionDialog(CWnd* pParent) : CDialog(IDD_CONNECTION, pParent) {}
+CConnectionDialog::CConnectionDialog(CWnd* pParent, std::function<void()> reportSettings)
+    : CDialog(IDD_CONNECTION, pParent), m_reportSettings(std::move(reportSettings)) {}
 
 CString CConnectionDialog::ConnectionKey(const CString& name) { return CString(kConnectionsKey) + "\\" + name; }
 
@@ -89,7 +90,7 @@ BOOL CConnectionDialog::OnInitDialog() {
   m_bShowingMembers = FALSE;
   LoadConnectionNames();
   // Saved connections left out of a damaged file: said before the user picks among the others.
-  CAcdApp::ReportSetAsideSettings();
+  if (m_reportSettings) m_reportSettings();
   // The entry shown is selected once the list is whole.
   if (m_cbConnections.GetCount() > 0) {
     LoadConnection(m_strConnectionName);

@@ -3,6 +3,7 @@
 // in the registry under HKEY_CURRENT_USER\Software\Ostrel\Connection Name, one key per name holding the REG_SZ
 // values HostAddress, Password and UserName (written in that order).
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "platform/dialogs/cdialog.h"
@@ -12,7 +13,9 @@
 
 class CConnectionDialog : public CDialog {
 public:
-  explicit CConnectionDialog(CWnd* pParent = nullptr);
+  // reportSettings, when given, tells the user what the settings file's reading left out, as the dialog opens and
+  // before the user picks among the saved connections that were kept.
+  explicit CConnectionDialog(CWnd* pParent = nullptr, std::function<void()> reportSettings = {});
 
   CString m_strHostAddress;
   CString m_strUserName;
@@ -83,6 +86,7 @@ protected:
   // Save disabled, the focus moved off it first.
   void DisableSave();
 
+  std::function<void()> m_reportSettings;
   BOOL m_bShowingMembers = FALSE;
   // The names still to list: registry indexes m_nNamesNext up to m_nNamesTotal, counted again at each slice.
   DWORD m_nNamesNext = 0;

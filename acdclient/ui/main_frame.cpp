@@ -284,12 +284,26 @@ void CMainFrame::OnHelpContents() {
       return;
     }
   }
-  HINSTANCE opened = compiled ? ::ShellExecute(m_hWnd, "open", "help_vxa.chm", nullptr, folder, SW_SHOWMAXIMIZED)
-                              : ::ShellExecute(m_hWnd, "open", page, nullptr, nullptr, SW_SHOWMAXIMIZED);
-  if ((INT_PTR)opened <= 32)
-    AfxMessageBox("No program was found to open the help (the desktop's opener, xdg-open). It is in " + page +
-                      (compiled ? "." : ": open it in a web browser."),
+  INT_PTR opened;
+  {
+    // The opener's answer is waited for (briefly: it hands the file on and ends).
+    CWaitCursor waiting;
+    opened = (INT_PTR)(compiled ? ::ShellExecute(m_hWnd, "open", "help_vxa.chm", nullptr, folder, SW_SHOWMAXIMIZED)
+                                : ::ShellExecute(m_hWnd, "open", page, nullptr, nullptr, SW_SHOWMAXIMIZED));
+  }
+  if (opened > 32) return;
+  const CString where = "It is in " + page + (compiled ? "." : ": open it in a web browser.");
+  CString words = platform::shell::OpenerWords().c_str();
+  words.Trim();
+  if (words.IsEmpty() && opened == SE_ERR_NOASSOC) {
+    AfxMessageBox("No program was found to open the help (the desktop's opener, xdg-open). " + where,
                   MB_OK | MB_ICONINFORMATION);
+    return;
+  }
+  // The opener's own words say why (no browser, a broken association ...).
+  CString text = "The desktop's opener (xdg-open) could not open the help";
+  text += words.IsEmpty() ? CString(". ") : ":\n" + words + "\n";
+  AfxMessageBox(text + where, MB_OK | MB_ICONINFORMATION);
 }
 
 void CMainFrame::OnShowPage(UINT nID) {

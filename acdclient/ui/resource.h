@@ -55,7 +55,13 @@
 #define IDC_SHOW_AGENT_CALLER 1076
 #define IDC_SHOW_HOLD_TIME 1077
 
-// Commands.
+// Commands, in ranges by what they reach (a new command takes the next free id of its range; the ids between the
+// ranges are kept free so that each can grow):
+//   40002-40039  the menu's commands of the first release (show graphics, poll rate, connect, time frames, help ...)
+//   40040-40049  the pages and trees by key
+//   40050-40069  stepping and sorting the page shown
+//   40070-40099  what a page is written to (export)
+//   43108-43110  the status bar's indicators
 #define ID_VIEW_SHOW_GRAPHICS 40002
 #define ID_OPTIONS_POLL_RATE 40003
 #define ID_FILE_CONNECT 40004

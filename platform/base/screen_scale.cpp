@@ -43,8 +43,12 @@ double ChooseScreenScale(const ScaleSettings& s, std::string* warning) {
     if (warning) *warning = std::string("VXA_SCALE=\"") + s.vxaScale + "\" is not a number; ignored";
   }
   if (Set(s.gdkScale) || Set(s.gdkDpiScale)) {
+    // As GTK sizes text: the pixel factor times the text factor times the dots per inch the desktop gives fonts,
+    // so that GDK_SCALE=2 GDK_DPI_SCALE=0.5 beside Xft.dpi 192 (double pixels, text as before) is 2, not 1.
     double whole = Set(s.gdkScale) ? Number(s.gdkScale) : 1, text = Set(s.gdkDpiScale) ? Number(s.gdkDpiScale) : 1;
-    if (whole > 0 && text > 0) return Step(whole * text, "GDK_SCALE x GDK_DPI_SCALE", warning);
+    double fonts = s.xftDpi > 0 ? s.xftDpi / 96 : 1;
+    const char* source = s.xftDpi > 0 ? "GDK_SCALE x GDK_DPI_SCALE x Xft.dpi / 96" : "GDK_SCALE x GDK_DPI_SCALE";
+    if (whole > 0 && text > 0) return Step(whole * text * fonts, source, warning);
   }
   if (double v = Number(s.qtScaleFactor)) return Step(v, "QT_SCALE_FACTOR", warning);
   if (s.xftDpi > 0) return Step(s.xftDpi / 96, "Xft.dpi / 96", warning);

@@ -9,7 +9,8 @@ namespace platform {
 struct ScaleSettings {
   const char* vxaScale = nullptr;     // VXA_SCALE: overrides every other
   const char* gdkScale = nullptr;     // GDK_SCALE (whole factor) ...
-  const char* gdkDpiScale = nullptr;  // ... times GDK_DPI_SCALE (text factor)
+  const char* gdkDpiScale = nullptr;  // ... times GDK_DPI_SCALE (text factor), times xftDpi / 96 where that is set:
+                                      // the size GTK gives text
   const char* qtScaleFactor = nullptr;  // QT_SCALE_FACTOR
   double xftDpi = 0;                  // the X resource Xft.dpi
   double outputScale = 0;             // the display's own output scale (Wayland)

@@ -169,8 +169,11 @@ HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name);
 #define LR_CREATEDIBSECTION 0x2000
 #define LR_SHARED 0x8000
 // Icon resources (RT_GROUP_ICON or RT_ICON) hold .ico files; the entry nearest the size is taken and scaled to it.
+// A bitmap asked at a size (cx and cy not 0) is resampled to it, from its drawing for larger screens when the
+// resource has one ("<name>@2x" ...).
 HANDLE LoadImage(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UINT flags);
 #define LoadImageA LoadImage
+// An icon at the system's icon size (32 pixels on the classic screen, grown with the screen's scale).
 HICON LoadIcon(HINSTANCE instance, LPCSTR name);
 #define LoadIconA LoadIcon
 HICON CreateIconIndirect(PICONINFO info);

@@ -2,7 +2,8 @@
 // dialog templates and custom types such as "GXLAYOUT") is compiled in from sources of the repository and
 // registered at start-up by static ResourceRegistrar objects (cmake: vxa_add_binary_resource). Types and names are
 // ids (MAKEINTRESOURCE) or texts; texts ignore case and "#123" means id 123. There is one module, the executable,
-// so every module handle finds the same table.
+// so every module handle finds the same table. A bitmap may come drawn for larger screens too, n times its size, as
+// the bitmap "<name>@<n>x" (n 2 to 4; an id's name is its number: "139@2x"); LoadImage takes it for a larger size.
 #pragma once
 #include <cstddef>
 #include <initializer_list>

@@ -3,6 +3,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdarg>
 #include <cstdlib>
 
@@ -18,12 +21,30 @@ namespace {
 const char kLogName[] = "raz_oredad.log";
 const int kMessageLimit = 1000;
 
-// The user's state folder for the program, created when missing. One that cannot be made is still answered: the
-// log's open then names the reason it fails there.
-CString StateFolder() {
-  const std::string folder = platform::shell::StateHome() + "/vxa";
-  platform::shell::MakeUserFolder(folder);
-  return CString(folder.c_str());
+// The user's state folder for the program (made with the log's first entry).
+CString StateFolder() { return CString(platform::shell::StateHome() + "/vxa"); }
+
+// Whether a file can be made at the path: its nearest folder that exists is one the user may write. The reason
+// goes to *reason when not.
+bool CanMake(const CString& path, CString* reason) {
+  CString folder = path.Left(path.ReverseFind('/'));
+  for (;;) {
+    struct stat st;
+    if (stat(folder.IsEmpty() ? "/" : (LPCTSTR)folder, &st) == 0) {
+      if (!S_ISDIR(st.st_mode)) errno = ENOTDIR;
+      else if (access(folder.IsEmpty() ? "/" : (LPCTSTR)folder, W_OK | X_OK) == 0) return true;
+      break;
+    }
+    if (errno != ENOENT || folder.IsEmpty()) break;
+    folder = folder.Left(folder.ReverseFind('/'));
+  }
+  *reason = strerror(errno);
+  return false;
+}
+
+// Makes each missing folder of the path (mode 0700, as the XDG folders are private).
+void MakeFolders(const CString& path) {
+  platform::shell::MakeUserFolder(path.Left(path.ReverseFind('/')).str());
 }
 
 // Cuts a text to at most limit bytes without splitting a UTF-8 sequence.
@@ -70,6 +91,21 @@ int AcdLog::OpenIn(const CString& folder) {
 }
 
 int AcdLog::OpenFile(const CString& name) {
+  struct stat st;
+  if (stat(name, &st) != 0) {
+    // A new log is made with its first entry: a run that writes none (vxa --version) leaves nothing on disk.
+    CString reason;
+    std::lock_guard<std::mutex> guard(lock);
+    if (!CanMake(name, &reason)) {
+      openFailure = name;
+      openReason = reason;
+      return 0;
+    }
+    toMake = true;
+    path = name;
+    lastDate.Empty();
+    return 1;
+  }
   FILE* f = fopen(name, "a+");
   if (!f) {
     // Named only when no place could be opened: the last place tried, the fall-back, is the one that counts.
@@ -91,6 +127,7 @@ void AcdLog::Close() {
     fclose(file);
     file = nullptr;
   }
+  toMake = false;
   path.Empty();
 }
 
@@ -118,6 +155,12 @@ void AcdLog::WriteNow(const CString& message) {
 
 void AcdLog::WriteEntry(const CString& date, const CString& time, const CString& message) {
   std::lock_guard<std::mutex> guard(lock);
+  if (!file && toMake) {
+    toMake = false;
+    MakeFolders(path);
+    file = fopen(path, "a+");
+    if (!file) NoteFailure(path, strerror(errno));
+  }
   if (!file) return;
   if (date != lastDate) {
     lastDate = date;

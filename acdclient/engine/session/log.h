@@ -16,7 +16,8 @@ public:
 
   // Opens the log in the executable's folder, which becomes the current directory; when that folder is not
   // writable, or when the program runs from its installed place, in the user's state folder ($XDG_STATE_HOME/vxa,
-  // or ~/.local/state/vxa). Non-zero when open.
+  // or ~/.local/state/vxa). Non-zero when open. A log that does not exist yet is made (with its folders) at the
+  // first entry, so that a run that writes no entry leaves nothing on disk.
   int Open();
   // Opens folder/raz_oredad.log, with the same fall-back.
   int OpenIn(const CString& folder);
@@ -46,6 +47,8 @@ private:
   mutable std::mutex lock;
   FILE* file = nullptr;
   CString path;
+  // The file at path is still to be made, at the first entry.
+  bool toMake = false;
   // The date text of the last date line written.
   CString lastDate;
   // The last file that could not be opened, and why.

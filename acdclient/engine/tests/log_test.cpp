@@ -186,6 +186,39 @@ TEST_F(LogTest, AFolderThatCannotHoldTheLogFallsBackToTheStateFolder) {
   if (old) setenv("XDG_STATE_HOME", saved.c_str(), 1); else unsetenv("XDG_STATE_HOME");
 }
 
+// A log that does not exist yet is made, with its folders, at the first entry: a run that writes none (vxa
+// --version) leaves nothing on disk. One that exists is appended to.
+TEST_F(LogTest, ANewLogIsMadeAtItsFirstEntry) {
+  const std::string state = dir + "/state", folder = state + "/vxa";
+  const char* old = getenv("XDG_STATE_HOME");
+  const std::string saved = old ? old : "";
+  setenv("XDG_STATE_HOME", state.c_str(), 1);
+  struct stat st;
+  {
+    AcdLog unused;
+    ASSERT_TRUE(unused.OpenIn(""));
+    EXPECT_EQ(CString(folder.c_str()) + "/raz_oredad.log", unused.GetPath());
+  }
+  EXPECT_NE(0, stat(state.c_str(), &st)) << "a log that wrote nothing made its folder";
+  {
+    AcdLog used;
+    ASSERT_TRUE(used.OpenIn(""));
+    used.Write("Connect started to %s", "db1");
+  }
+  {
+    AcdLog again;
+    ASSERT_TRUE(again.OpenIn(""));
+    again.Write("Connected to %s", "db1");
+  }
+  if (old) setenv("XDG_STATE_HOME", saved.c_str(), 1); else unsetenv("XDG_STATE_HOME");
+  ASSERT_EQ(0, stat(folder.c_str(), &st));
+  EXPECT_EQ(0700u, st.st_mode & 0777);
+  std::vector<std::string> lines = Lines(Slurp((folder + "/raz_oredad.log").c_str()));
+  ASSERT_EQ(4u, lines.size());
+  EXPECT_NE(std::string::npos, lines[1].find(": Connect started to db1"));
+  EXPECT_NE(std::string::npos, lines[3].find(": Connected to db1"));
+}
+
 TEST(GlobalLogTest, TheGlobalLogLivesBesideTheExecutableWhichIsTheCurrentFolder) {
   char exe[MAX_PATH + 1] = {0};
   ASSERT_GT(GetModuleFileName(nullptr, exe, MAX_PATH), 0u);

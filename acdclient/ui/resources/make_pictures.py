@@ -248,38 +248,42 @@ def app_icon(size):
     return c
 
 
-def connection_bitmap():
-    w, h = 120, 172
+def connection_bitmap(k=1):
+    """The connection dialog's picture; k times its size for larger screens, every length k times as long."""
+    w, h = 120 * k, 172 * k
     c = Canvas(w, h)
     for y in range(h):
         t = y / (h - 1)
         col = (int(30 + 60 * t), int(70 + 90 * t), int(150 + 80 * t))
         for x in range(w):
             c.px[y][x] = col
-    # A database drum.
-    for y in range(40, 100):
-        c.rect(30, y, 89, y, LIGHT)
-    for cy, col in ((40, WHITE), (60, LIGHT), (80, LIGHT), (100, LIGHT)):
-        for x in range(30, 90):
-            dy = 8 * math.sqrt(max(0.0, 1 - ((x + 0.5 - 60) / 30) ** 2))
-            c.put(x, round(cy + dy), DARK)
-            if cy == 40:
+    # A database drum: its side, the rims of its three bands and its top.
+    c.rect(30 * k, 40 * k, 90 * k - 1, 100 * k - 1, LIGHT)
+    cx, rx, ry = 60 * k, 30 * k, 8 * k
+    for cy, top in ((40, True), (60, False), (80, False), (100, False)):
+        cy *= k
+        for x in range(30 * k, 90 * k):
+            dy = ry * math.sqrt(max(0.0, 1 - ((x + 0.5 - cx) / rx) ** 2))
+            if top:
                 for y in range(round(cy - dy), round(cy + dy)):
-                    c.put(x, y, col)
-                c.put(x, round(cy - dy), DARK)
-    c.line(30, 40, 30, 100, DARK)
-    c.line(89, 40, 89, 100, DARK)
+                    c.put(x, y, WHITE)
+                c.rect(x, round(cy - dy), x, round(cy - dy) + k - 1, DARK)
+            c.rect(x, round(cy + dy), x, round(cy + dy) + k - 1, DARK)
+    c.rect(30 * k, 40 * k, 31 * k - 1, 101 * k - 1, DARK)
+    c.rect(89 * k, 40 * k, 90 * k - 1, 101 * k - 1, DARK)
     # A cable down to a plug.
-    c.rect(59, 109, 60, 135, DARK)
-    c.rect(52, 135, 67, 150, LGREEN)
-    c.frame(52, 135, 67, 150, DARK)
-    c.rect(55, 151, 56, 158, DARK)
-    c.rect(63, 151, 64, 158, DARK)
+    c.rect(59 * k, 109 * k, 61 * k - 1, 136 * k - 1, DARK)
+    c.rect(52 * k, 135 * k, 68 * k - 1, 151 * k - 1, LGREEN)
+    for i in range(k):
+        c.frame(52 * k + i, 135 * k + i, 68 * k - 1 - i, 151 * k - 1 - i, DARK)
+    c.rect(55 * k, 151 * k, 57 * k - 1, 159 * k - 1, DARK)
+    c.rect(63 * k, 151 * k, 65 * k - 1, 159 * k - 1, DARK)
     return c
 
 
 def main():
-    write_ico('vxa.ico', [app_icon(32), app_icon(16)])
+    # The sizes of the program's icon: the classic 32 and 16, and those of larger screens and the desktop's menus.
+    write_ico('vxa.ico', [app_icon(n) for n in (32, 16, 24, 48, 64, 96, 128)])
     icons = {
         143: server(LGREEN), 144: server(RED), 145: server(LGREEN, True),
         146: folder(group()), 147: folder(agent()), 148: agent(True), 149: group(True),
@@ -293,6 +297,7 @@ def main():
         strip.paste(image, 16 * i, 0)
     write_dib('toolbar.bmp', strip, FACE)
     write_dib('connection.bmp', connection_bitmap(), FACE)
+    write_dib('connection_2x.bmp', connection_bitmap(2), FACE)
 
 
 if __name__ == '__main__':

@@ -9,3 +9,5 @@ foreach(icon 143 144 145 146 147 148 149 150 151 164 165 166)
 endforeach()
 vxa_add_binary_resource(acdclient_ui TYPE RT_BITMAP NAME 128 FILE ${vxa_res}/toolbar.bmp)
 vxa_add_binary_resource(acdclient_ui TYPE RT_BITMAP NAME 139 FILE ${vxa_res}/connection.bmp)
+# The connection picture drawn at twice its size, for screens of a larger scale.
+vxa_add_binary_resource(acdclient_ui TYPE RT_BITMAP NAME 139@2x FILE ${vxa_res}/connection_2x.bmp)

@@ -12,6 +12,7 @@
 
 #include "acdclient/ui/connection_dialog.h"
 #include "acdclient/ui/resource.h"
+#include "acdclient/ui/settings_report.h"
 #include "acdclient/ui/tests/app_fixture.h"
 #include "platform/controls/standard/edit.h"
 #include "platform/dialogs/message_box.h"
@@ -530,8 +531,8 @@ TEST_F(ConnectionDialogTest, AConnectionSavedElsewhereWhileTheListFillsMovesNoth
   text += "[HKEY_CURRENT_USER\\Software\\Ostrel\\Connection Name\\last]\n\"HostAddress\"=\"the last\"\n";
   std::ofstream(registry, std::ios::binary | std::ios::trunc) << text;
   const char* build = std::getenv("VXA_BUILD_DIR");
-  const std::string tool = "env VXA_REGISTRY_FILE=" + registry + " " + (build ? build : ".") +
-                           "/acdclient/ui/tools/vxa-save-connection ";
+  const std::string tool = "echo p | env VXA_REGISTRY_FILE=" + registry + " " + (build ? build : ".") +
+                           "/acdclient/ui/tools/vxa-save-connection --password-stdin ";
 
   CConnectionDialog dialog(Frame());
   ASSERT_TRUE(dialog.Create(IDD_CONNECTION, Frame()));
@@ -539,8 +540,8 @@ TEST_F(ConnectionDialogTest, AConnectionSavedElsewhereWhileTheListFillsMovesNoth
   auto count = [&] { return (int)::SendMessage(combo, CB_GETCOUNT, 0, 0); };
   ASSERT_LT(count(), total);
   // Before the names listed so far, and (a second one) after the last name of all.
-  ASSERT_EQ(0, std::system((tool + "c000100x 10.0.0.1 u p >/dev/null").c_str()));
-  ASSERT_EQ(0, std::system((tool + "zulu 10.0.0.2 u p >/dev/null").c_str()));
+  ASSERT_EQ(0, std::system((tool + "c000100x 10.0.0.1 u >/dev/null").c_str()));
+  ASSERT_EQ(0, std::system((tool + "zulu 10.0.0.2 u >/dev/null").c_str()));
   platform::headless::PumpUntil([&] { return !dialog.IsLoadingNames(); }, 300000);
   std::vector<std::string> entries = ComboEntries(dialog.m_hWnd);
   // The name before the listed place came too late for the list; the one after it is listed.
@@ -623,7 +624,7 @@ TEST_F(ConnectionDialogTest, ADamagedSettingsFileLosesOnlyItsDamagedPartAndTheUs
       entries = ComboEntries(e.hwnd);
       ClickItem(DialogItem(e, IDC_CANCEL));
     });
-    CConnectionDialog dialog(Frame());
+    CConnectionDialog dialog(Frame(), ReportSetAsideSettings);
     EXPECT_EQ(IDCANCEL, dialog.DoModal());
     EXPECT_EQ(c.listed, entries);
     auto boxes = ModalsOfKind("MessageBox");

@@ -232,7 +232,8 @@ TEST_F(VxaDisplayTest, UnreachableServerIsReportedAndTheLogGoesToTheStateFolder)
     }
   } cleanup{work, bin};
   // A saved connection to a port where nothing listens.
-  ASSERT_EQ(0, xtest::Run("VXA_REGISTRY_FILE=" + registry + " " + VXA_SAVE_CONNECTION + " down 127.0.0.1 acd pw"));
+  ASSERT_EQ(0, xtest::Run("echo pw | VXA_REGISTRY_FILE=" + registry + " " + VXA_SAVE_CONNECTION +
+                          " --password-stdin down 127.0.0.1 acd"));
   ASSERT_TRUE(xtest::Start({(bin / "vxa").string()}, {"VXA_DISPLAY", "VXA_REGISTRY_FILE=" + registry,
                                                       "XDG_STATE_HOME=" + state.string(), "MYSQL_TCP_PORT=1"},
                            &app));

@@ -1,6 +1,8 @@
 // The main frame after start-up: caption, menu, tool bar, status panes, splitter; status texts and records
 // requests sent to it; the start-up show command.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstdio>
@@ -486,11 +488,18 @@ TEST(StartupShowCommand, DefaultStartOpensMaximisedNotMinimised) {
   StopApp();
 }
 
-TEST_F(FrameTest, HelpOpensTheHelpFileBesideTheProgramElseSaysWhereTheGuideIs) {
+namespace {
+// The test program's folder, where a help_vxa.chm is opened from.
+std::string ProgramFolderOfTests() {
   char path[260] = {};
   ::GetModuleFileName(nullptr, path, sizeof path);
   std::string folder = path;
-  folder.erase(folder.rfind('/'));
+  return folder.erase(folder.rfind('/'));
+}
+}  // namespace
+
+TEST_F(FrameTest, HelpOpensTheHelpFileBesideTheProgramElseSaysWhereTheGuideIs) {
+  const std::string folder = ProgramFolderOfTests();
   const std::string chm = folder + "/help_vxa.chm";
   platform::shell::SetRecordOnly(true);
   platform::shell::SetOpener("/bin/true");  // an opener whatever the machine has
@@ -519,6 +528,49 @@ TEST_F(FrameTest, HelpOpensTheHelpFileBesideTheProgramElseSaysWhereTheGuideIs) {
   auto shown = ModalsOfKind("MessageBox");
   ASSERT_EQ(boxes + 1, shown.size());
   EXPECT_NE(std::string::npos, shown.back().text.find("/guide/index.html")) << shown.back().text;
+}
+
+// The desktop's opener is on PATH and fails (xdg-open with no browser): its exit status is read, and a box says
+// where the help is with what the opener said; an opener that opens it shows nothing more.
+TEST_F(FrameTest, HelpWhoseOpenerFailsSaysWhereTheHelpIsAndWhatTheOpenerSaid) {
+  const std::string chm = ProgramFolderOfTests() + "/help_vxa.chm";
+  { std::ofstream(chm) << "help"; }
+  char tmpl[] = "/tmp/vxa-openers-XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(tmpl));
+  const std::string openers = tmpl;
+  const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", (openers + ":/usr/bin:/bin").c_str(), 1);
+  platform::shell::SetOpener("");
+  struct Case {
+    std::string script;  // the stand-in opener's body
+    std::string said;    // a part of the box's text; empty: no box
+  } cases[] = {
+      {"echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3",
+       ":\nxdg-open: no method available for opening '" + chm + "'\nIt is in " + chm + "."},
+      {"exit 4", "The desktop's opener (xdg-open) could not open the help. It is in " + chm + "."},
+      {"exit 0", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    {
+      std::ofstream script(openers + "/xdg-open");
+      script << "#!/bin/sh\n" << c.script << "\n";
+    }
+    ASSERT_EQ(0, chmod((openers + "/xdg-open").c_str(), 0700));
+    const size_t boxes = ModalsOfKind("MessageBox").size();
+    Frame()->SendMessage(WM_COMMAND, ID_HELP_CONTENTS);
+    auto shown = ModalsOfKind("MessageBox");
+    if (c.said.empty()) {
+      EXPECT_EQ(boxes, shown.size());
+      continue;
+    }
+    ASSERT_EQ(boxes + 1, shown.size());
+    EXPECT_NE(std::string::npos, shown.back().text.find(c.said)) << shown.back().text;
+  }
+  setenv("PATH", oldPath.c_str(), 1);
+  std::remove(chm.c_str());
+  std::remove((openers + "/xdg-open").c_str());
+  ::rmdir(openers.c_str());
 }
 
 TEST_F(FrameTest, AboutBoxShowsTheProductAndItsIcon) {

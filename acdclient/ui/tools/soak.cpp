@@ -86,11 +86,23 @@ double ResidentMb(pid_t pid) {
 class Child {
 public:
   ~Child() { Kill(); }
-  bool Start(const Words& argv, const Words& env, const std::string& output) {
+  // input, when given, is the child's standard input (written whole before it starts: a line or two).
+  bool Start(const Words& argv, const Words& env, const std::string& output, const std::string& input = "") {
+    int in[2] = {-1, -1};
+    if (!input.empty()) {
+      if (pipe(in) != 0) return false;
+      const bool written = write(in[1], input.data(), input.size()) == (ssize_t)input.size();
+      close(in[1]);
+      if (!written) {
+        close(in[0]);
+        return false;
+      }
+    }
     m_pid = fork();
     if (m_pid < 0) return false;
     if (m_pid == 0) {
       setpgid(0, 0);
+      if (in[0] >= 0) dup2(in[0], 0);
       // Ended with the soak, also when the soak itself is killed (a test's time-out).
       prctl(PR_SET_PDEATHSIG, SIGKILL);
       if (!output.empty() && std::freopen(output.c_str(), "w", stderr)) dup2(fileno(stderr), 1);
@@ -101,6 +113,7 @@ public:
       execv(args[0], args.data());
       _exit(127);
     }
+    if (in[0] >= 0) close(in[0]);
     setpgid(m_pid, m_pid);
     return true;
   }
@@ -880,8 +893,8 @@ int Soak::Run() {
   std::remove(m_socket.c_str());
   Child save;
   int status = 0;
-  if (!save.Start({saveTool, "soak", "127.0.0.1", user, password}, {"VXA_REGISTRY_FILE=" + registry},
-                  work + "/save.out") ||
+  if (!save.Start({saveTool, "--password-stdin", "soak", "127.0.0.1", user}, {"VXA_REGISTRY_FILE=" + registry},
+                  work + "/save.out", password + "\n") ||
       !save.Wait(60000, &status) || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     std::fprintf(stderr, "soak: %s could not save the connection\n", saveTool.c_str());
     return 2;

@@ -5,6 +5,7 @@
 
 #include "grid/model/base/range.h"
 #include "grid/model/state/feature_imp.h"
+#include "grid/model/style/value_kinds.h"
 #include "platform/base/geometry.h"
 #include "platform/base/types.h"
 #include "platform/text/cstring.h"
@@ -42,7 +43,7 @@ public:
   // The number-formatting object's text for the value (the style's own value when pszValue is null); without that
   // object the value text as it stands.
   virtual CString& FormatNumber(CString& sResult, const CGXStyle* pStyle, LPCTSTR pszValue = nullptr,
-                                unsigned nValueType = 0);
+                                unsigned nValueType = gxValueText);
   // The number-formatting object's parse; FALSE when it is not installed.
   virtual BOOL ParseNumber(LPCTSTR pszText, double& d, unsigned* pnFormat = nullptr, unsigned* pnPlaces = nullptr);
   // nWidth rings of 1-pixel strips: top and left in one colour, bottom and right in the other.

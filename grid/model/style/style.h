@@ -10,6 +10,7 @@
 #include "grid/model/style/font.h"
 #include "grid/model/style/style_include.h"
 #include "grid/model/style/user_attribute.h"
+#include "grid/model/style/value_kinds.h"
 #include "platform/object/object.h"
 #include "platform/text/cstring.h"
 
@@ -28,11 +29,6 @@ constexpr int gxStoreBase = -1;  // the row, column or table base styles instead
 constexpr int gxStoreCell = 0;   // the cells; a value is kept as it stands
 constexpr int gxStoreTyped = 1;  // the cells; a value is typed input that a store may read as a number or formula
 
-// Value kinds of a style's value text (its ValueType).
-constexpr UINT gxValueText = 0;      // text as it stands
-constexpr UINT gxValueNumber = 1;    // a number in decimal
-constexpr UINT gxValueFormula = 2;   // a formula's expression text
-constexpr UINT gxValueComputed = 3;  // another computed result (an error's text)
 
 // Border sides of a style (index into its four pens); -1 stands for all four.
 constexpr int gxBorderLeft = 0, gxBorderRight = 1, gxBorderTop = 2, gxBorderBottom = 3, gxBorderAll = -1;
@@ -148,7 +144,8 @@ public:
   CGXStyle& SetInteriorColor(COLORREF color);
   const CGXBrush& GetInterior() const { return m_interior; }
 
-  // Value text with its kind (0 text, 1 number, 3 other computed results); every text setter stores kind 0.
+  // Value text with its kind (gxValueText, gxValueNumber, gxValueFormula, gxValueComputed); every text setter stores
+  // gxValueText.
   CGXStyle& SetValue(const CString& s);
   CGXStyle& SetValue(LPCTSTR psz);
   CGXStyle& SetValueType(UINT n);

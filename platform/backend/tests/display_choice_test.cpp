@@ -125,6 +125,9 @@ TEST_F(DisplayProgramTest, ScaleComesFromXftDpiUnlessVxaScaleSetsIt) {
       {"Xft.dpi:\t192\n", "VXA_SCALE=1", "1 96 19\n"},
       {"Xft.dpi:\t96\n", "VXA_SCALE=2", "2 192 38\n"},
       {"Xft.dpi:\t192\n", "QT_SCALE_FACTOR=1.25", "1.25 120 24\n"},
+      // GTK's pair for double pixels with text as before, beside a desktop's 192 dpi: text as GTK sizes it.
+      {"Xft.dpi:\t192\n", "GDK_SCALE=2 GDK_DPI_SCALE=0.5", "2 192 38\n"},
+      {"", "GDK_SCALE=2 GDK_DPI_SCALE=0.5", "1 96 19\n"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.resources) + " " + row.env);

@@ -23,6 +23,11 @@ TEST(ScreenScale, ChosenFromTheDesktopsSettingsInOrder) {
       {{.gdkScale = "2", .qtScaleFactor = "1.5"}, 2, ""},
       {{.gdkScale = "2", .gdkDpiScale = "0.75"}, 1.5, ""},
       {{.gdkDpiScale = "1.25"}, 1.25, ""},
+      // GTK's text size: Xft.dpi counts with the pair (double pixels, text as before, on a 192-dpi desktop).
+      {{.gdkScale = "2", .gdkDpiScale = "0.5", .xftDpi = 192}, 2, ""},
+      {{.gdkScale = "2", .gdkDpiScale = "0.5"}, 1, ""},
+      {{.gdkScale = "1", .gdkDpiScale = "1.5", .xftDpi = 96}, 1.5, ""},
+      {{.gdkScale = "2", .xftDpi = 192}, 4, ""},
       {{.vxaScale = "1", .gdkScale = "2", .xftDpi = 192}, 1, ""},
       {{.vxaScale = "2.5", .xftDpi = 96}, 2.5, ""},
       {{.vxaScale = "2.6"}, 2.5, ""},

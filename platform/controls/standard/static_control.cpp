@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/base/screen_scale.h"
 #include "platform/controls/control_util.h"
 #include "platform/window/input.h"
 #include "platform/window/paint.h"
@@ -198,6 +199,16 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       } else if (s->Type() == SS_BITMAP && name) {
         s->imageType = IMAGE_BITMAP;
         s->image = LoadBitmap(cs->hInstance, name);
+        // A picture of the program grows with the screen's scale, from the resource's drawing for larger screens
+        // where it has one (an icon comes at the system's icon size already).
+        SIZE natural = ImageSize(s->image, IMAGE_BITMAP);
+        if (s->image && platform::ScreenScale() != 1 && natural.cx > 0) {
+          if (HANDLE scaled = LoadImage(cs->hInstance, name, IMAGE_BITMAP, platform::ScaleToScreen(natural.cx),
+                                        platform::ScaleToScreen(natural.cy), 0)) {
+            DeleteObject(s->image);
+            s->image = scaled;
+          }
+        }
       }
       s->loaded = s->image;
       if (s->Type() == SS_ICON || s->Type() == SS_BITMAP) {

@@ -209,3 +209,51 @@ TEST(ShellTest, OpenRecordsOneArgumentAndFailsClearly) {
   EXPECT_EQ(line, "1|" + dir + "/" + name + "|" + dir);
   platform::shell::SetOpener("");
 }
+
+// The opener's exit status is its answer: a failure comes back as a result of 32 or less with what the opener said
+// on its standard error, and an opener still running after the wait is taking the file (it opened it itself).
+TEST(ShellTest, TheOpenersExitStatusAndWordsAreItsAnswer) {
+  char tmpl[] = "/tmp/vxa-opener-XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(tmpl));
+  const std::string dir = tmpl, file = dir + "/guide.html", script = dir + "/opener";
+  std::ofstream(file) << "<html></html>";
+  platform::shell::SetRecordOnly(false);
+  platform::shell::SetOpener(script);
+  struct Case {
+    const char* body;
+    INT_PTR result;  // 0: opened (> 32)
+    const char* words;
+  } cases[] = {
+      {"exit 0", 0, ""},
+      {"echo \"xdg-open: no method available for opening '$1'\" >&2; exit 3", SE_ERR_NOASSOC,
+       "xdg-open: no method available for opening '"},
+      {"echo 'gone' >&2; exit 2", SE_ERR_FNF, "gone\n"},
+      {"exit 4", SE_ERR_ASSOCINCOMPLETE, ""},
+      {"kill -9 $$", SE_ERR_ASSOCINCOMPLETE, ""},
+      // A program it leaves behind holding the pipe does not hold the answer.
+      {"sleep 5 & echo 'failed' >&2; exit 1", SE_ERR_ASSOCINCOMPLETE, "failed\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    std::ofstream(script) << "#!/bin/sh\n" << c.body << "\n";
+    ASSERT_EQ(0, ::chmod(script.c_str(), 0700));
+    INT_PTR r = (INT_PTR)ShellExecute(nullptr, "open", file.c_str(), nullptr, nullptr, SW_SHOW);
+    if (c.result)
+      EXPECT_EQ(c.result, r);
+    else
+      EXPECT_GT(r, 32);
+    EXPECT_EQ(0u, platform::shell::OpenerWords().find(c.words)) << platform::shell::OpenerWords();
+    if (!*c.words) EXPECT_EQ("", platform::shell::OpenerWords());
+  }
+  // Still running when the wait ends (a browser the opener started in the foreground): opened.
+  platform::shell::SetOpenerWait(300);
+  const std::string hold = dir + "/hold";
+  std::ofstream(hold) << "";
+  std::ofstream(script) << "#!/bin/sh\necho 'starting' >&2\nwhile [ -e '" << hold << "' ]; do sleep 0.05; done\nexit 1\n";
+  EXPECT_GT((INT_PTR)ShellExecute(nullptr, "open", file.c_str(), nullptr, nullptr, SW_SHOW), 32);
+  EXPECT_EQ("", platform::shell::OpenerWords());
+  std::remove(hold.c_str());
+  platform::shell::SetOpenerWait(platform::shell::kOpenerWaitMs);
+  platform::shell::SetOpener("");
+  std::system(("rm -rf '" + dir + "'").c_str());
+}

@@ -3,8 +3,10 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 #include "platform/base/errors.h"
+#include "platform/base/screen_scale.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_internal.h"
 #include "platform/resources/resource.h"
@@ -139,7 +141,9 @@ HICON IconFromIco(const BYTE* data, size_t size, int cx, int cy) {
   for (int i = 0; i < count; i++) {
     const BYTE* e = data + 6 + i * 16;
     int w = e[0] ? e[0] : 256, h = e[1] ? e[1] : 256, bits = cursor ? 32 : Word(e + 6);
-    long score = (cx ? std::abs(w - cx) : 0) + (cy ? std::abs(h - cy) : 0);
+    // A larger image is the better source for a size no image has (drawn smaller it keeps its detail).
+    auto off = [](int have, int want) { return !want ? 0 : have >= want ? have - want : 2 * (want - have); };
+    long score = off(w, cx) + off(h, cy);
     score = score * 64 - bits;  // nearer sizes first, then more colours
     if (best < 0 || score < best_score) best = i, best_score = score;
     if (!cx && !cy) break;
@@ -153,25 +157,107 @@ HICON IconFromIco(const BYTE* data, size_t size, int cx, int cy) {
   return IconFromDib(img, len, cursor, hx, hy);
 }
 
-// A copy of the icon at another size (nearest pixel).
+// A copy of the icon at another size: grown pixel for pixel (each pixel a block, so that the drawing stays sharp),
+// made smaller by resampling (every pixel of the drawing counts), the shape's edge where half a pixel is covered.
 HICON Resized(HICON h, int cx, int cy) {
   Icon* icon = AsIcon(h);
   if (!icon || (icon->width == cx && icon->height == cy) || cx <= 0 || cy <= 0) return h;
-  Bitmap* mask = NewBitmap(cx, cy, 1);
-  Bitmap* color = NewBitmap(cx, cy, 32);
-  PixelView sm = SurfacePixels(icon->mask->surface), dm = SurfacePixels(mask->surface);
-  PixelView sc = SurfacePixels(icon->color->surface), dcv = SurfacePixels(color->surface);
+  if (cx >= icon->width && cy >= icon->height) {
+    Bitmap* mask = NewBitmap(cx, cy, 1);
+    Bitmap* color = NewBitmap(cx, cy, 32);
+    PixelView sm = SurfacePixels(icon->mask->surface), dm = SurfacePixels(mask->surface);
+    PixelView sc = SurfacePixels(icon->color->surface), dcv = SurfacePixels(color->surface);
+    for (int y = 0; y < cy; y++)
+      for (int x = 0; x < cx; x++) {
+        int sx = x * icon->width / cx, sy = y * icon->height / cy;
+        dm.Row(y)[x] = sm.Row(sy)[sx];
+        dcv.Row(y)[x] = sc.Row(sy)[sx];
+      }
+    cairo_surface_mark_dirty(mask->surface);
+    cairo_surface_mark_dirty(color->surface);
+    HICON out = NewIcon(mask, color, icon->info);
+    DestroyIcon(h);
+    return out;
+  }
+  // The shape as straight alpha over the colours, resampled as one picture.
+  PixelView sm = SurfacePixels(icon->mask->surface), sc = SurfacePixels(icon->color->surface);
+  cairo_surface_t* source = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, icon->width, icon->height);
+  PixelView src = SurfacePixels(source);
+  for (int y = 0; y < icon->height; y++)
+    for (int x = 0; x < icon->width; x++)
+      src.Row(y)[x] = (sm.Row(y)[x] & 0xFFFFFF) ? 0 : 0xFF000000u | (sc.Row(y)[x] & 0xFFFFFF);
+  cairo_surface_mark_dirty(source);
+  cairo_surface_t* sized = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cx, cy);
+  cairo_t* cr = cairo_create(sized);
+  cairo_scale(cr, double(cx) / icon->width, double(cy) / icon->height);
+  cairo_set_source_surface(cr, source, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(sized);
+  PixelView out = SurfacePixels(sized);
+  std::vector<uint32_t> argb(size_t(cx) * cy);
   for (int y = 0; y < cy; y++)
     for (int x = 0; x < cx; x++) {
-      int sx = x * icon->width / cx, sy = y * icon->height / cy;
-      dm.Row(y)[x] = sm.Row(sy)[sx];
-      dcv.Row(y)[x] = sc.Row(sy)[sx];
+      uint32_t p = out.Row(y)[x], a = p >> 24;
+      auto un = [&](uint32_t ch) { return a ? std::min<uint32_t>(255, (ch * 255 + a / 2) / a) : 0; };
+      argb[size_t(y) * cx + x] = (a << 24) | (un((p >> 16) & 0xFF) << 16) | (un((p >> 8) & 0xFF) << 8) | un(p & 0xFF);
     }
-  cairo_surface_mark_dirty(mask->surface);
-  cairo_surface_mark_dirty(color->surface);
-  HICON out = NewIcon(mask, color, icon->info);
+  cairo_surface_destroy(sized);
+  cairo_surface_destroy(source);
+  const bool cursor = !icon->info.fIcon;
+  HICON resampled = IconFromArgb(argb, cx, cy, cursor, int(icon->info.xHotspot) * cx / icon->width,
+                                 int(icon->info.yHotspot) * cy / icon->height);
   DestroyIcon(h);
-  return out;
+  return resampled;
+}
+
+// The resource's name as the text its larger drawings are named after ("139" for an id).
+std::string NameText(LPCSTR name) {
+  if (IS_INTRESOURCE(name)) return std::to_string((ULONG_PTR)name);
+  return name[0] == '#' ? name + 1 : name;
+}
+
+// A copy of the bitmap at cx x cy: a size it has is taken as it is, others resampled (monochrome ones pixel for
+// pixel, so that they stay black and white).
+HBITMAP ResizedBitmap(HBITMAP h, int cx, int cy) {
+  Bitmap* b = As<Bitmap>(reinterpret_cast<HGDIOBJ>(h), OBJ_BITMAP);
+  if (!b || (b->width == cx && b->height == cy)) return h;
+  Bitmap* sized = NewBitmap(cx, cy, b->bpp);
+  cairo_t* cr = cairo_create(sized->surface);
+  cairo_scale(cr, double(cx) / b->width, double(cy) / b->height);
+  cairo_set_source_surface(cr, b->surface, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), b->bpp == 1 ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(sized->surface);
+  DeleteObject(h);
+  return reinterpret_cast<HBITMAP>(static_cast<Object*>(sized));
+}
+
+// A bitmap resource at cx x cy, from the drawing of it that suits the size best: the resource itself, or one
+// drawn for larger screens under "<name>@2x", "<name>@3x", "<name>@4x" (the smallest that is at least the size,
+// else the largest).
+HBITMAP LoadBitmapAtSize(HINSTANCE instance, LPCSTR name, int cx, int cy) {
+  HBITMAP best = LoadBitmap(instance, name);
+  auto size = [](HBITMAP h) {
+    Bitmap* b = As<Bitmap>(reinterpret_cast<HGDIOBJ>(h), OBJ_BITMAP);
+    return b ? SIZE{b->width, b->height} : SIZE{0, 0};
+  };
+  if (!best) return nullptr;
+  const std::string text = NameText(name);
+  for (int times = 2; times <= 4; times++) {
+    const SIZE have = size(best);
+    if (have.cx >= cx && have.cy >= cy) break;
+    HBITMAP larger = LoadBitmap(instance, (text + "@" + std::to_string(times) + "x").c_str());
+    if (!larger) continue;
+    DeleteObject(best);
+    best = larger;
+  }
+  return ResizedBitmap(best, cx, cy);
 }
 
 bool ReadFile(const char* path, std::vector<BYTE>* out) {
@@ -205,8 +291,9 @@ HANDLE LoadImage(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UIN
     size = file.size();
   }
   if (type == IMAGE_BITMAP) {
-    if (!data) return LoadBitmap(instance, name);
-    return BitmapFromDibData(data, size);
+    if (!data) return cx && cy ? LoadBitmapAtSize(instance, name, cx, cy) : LoadBitmap(instance, name);
+    HBITMAP bitmap = BitmapFromDibData(data, size);
+    return bitmap && cx && cy ? ResizedBitmap(bitmap, cx, cy) : bitmap;
   }
   if (type != IMAGE_ICON && type != IMAGE_CURSOR) return nullptr;
   if (!data) {
@@ -232,5 +319,7 @@ HANDLE LoadImage(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UIN
 HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
   // There are no system icon images: a null instance finds nothing.
   if (!instance && IS_INTRESOURCE(name)) return nullptr;
-  return static_cast<HICON>(LoadImage(instance, name, IMAGE_ICON, 32, 32, 0));
+  // The system's icon size, which grows with the screen's scale.
+  const int size = platform::ScaleToScreen(32);
+  return static_cast<HICON>(LoadImage(instance, name, IMAGE_ICON, size, size, 0));
 }

@@ -391,3 +391,98 @@ TEST_F(SurfaceTest, IconsLoadFromIcoResources) {
   EXPECT_EQ(LoadImage(AfxGetInstanceHandle(), "NO_SUCH_ICON", IMAGE_ICON, 16, 16, 0), nullptr);
   EXPECT_EQ(LoadImage(nullptr, "/no/such/file.ico", IMAGE_ICON, 16, 16, LR_LOADFROMFILE), nullptr);
 }
+
+namespace {
+// A packed 24-bit DIB of the pixels (top row first), as bitmap resources hold them.
+std::vector<BYTE> PackedDib(int w, int h, const std::vector<COLORREF>& pixels) {
+  const int stride = (w * 3 + 3) & ~3;
+  std::vector<BYTE> dib(sizeof(BITMAPINFOHEADER) + size_t(stride * h));
+  BITMAPINFOHEADER head{sizeof(BITMAPINFOHEADER), w, h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  memcpy(dib.data(), &head, sizeof head);
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++) {
+      BYTE* p = dib.data() + sizeof head + size_t((h - 1 - y) * stride + 3 * x);
+      const COLORREF c = pixels[size_t(y * w + x)];
+      p[0] = GetBValue(c), p[1] = GetGValue(c), p[2] = GetRValue(c);
+    }
+  return dib;
+}
+// A 2x2 picture of one colour, and its drawing for larger screens: 4x4 with a detail the small one cannot show.
+const std::vector<BYTE> kPicture = PackedDib(2, 2, std::vector<COLORREF>(4, RGB(0, 0, 255)));
+const std::vector<BYTE> kPicture2x = PackedDib(4, 4, {RGB(0, 0, 255), RGB(255, 0, 0), RGB(0, 0, 255), RGB(0, 0, 255),
+                                                      RGB(0, 0, 255), RGB(0, 0, 255), RGB(0, 0, 255), RGB(0, 0, 255),
+                                                      RGB(0, 0, 255), RGB(0, 0, 255), RGB(0, 0, 255), RGB(0, 0, 255),
+                                                      RGB(0, 0, 255), RGB(0, 0, 255), RGB(0, 0, 255), RGB(0, 0, 255)});
+const platform::ResourceRegistrar kPictureResource(RT_BITMAP, "GDI_TEST_PICTURE", kPicture.data(), kPicture.size());
+const platform::ResourceRegistrar kPicture2xResource(RT_BITMAP, "GDI_TEST_PICTURE@2x", kPicture2x.data(),
+                                                     kPicture2x.size());
+}  // namespace
+
+// A bitmap asked at a size comes from the drawing that suits it: its own at its size, the one for larger screens at
+// twice the size (pixel for pixel), resampled to sizes neither has.
+TEST_F(SurfaceTest, BitmapsAtASizeComeFromTheirDrawingForThatSize) {
+  auto pixels = [&](HANDLE bitmap) {
+    BITMAP bm{};
+    GetObject(bitmap, sizeof bm, &bm);
+    HDC mem = CreateCompatibleDC(hdc);
+    HGDIOBJ old = SelectObject(mem, bitmap);
+    std::vector<COLORREF> out;
+    for (int y = 0; y < bm.bmHeight; y++)
+      for (int x = 0; x < bm.bmWidth; x++) out.push_back(GetPixel(mem, x, y));
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    DeleteObject(bitmap);
+    return out;
+  };
+  const COLORREF b = RGB(0, 0, 255), r = RGB(255, 0, 0);
+  EXPECT_EQ(std::vector<COLORREF>(4, b), pixels(LoadImage(AfxGetInstanceHandle(), "GDI_TEST_PICTURE", IMAGE_BITMAP, 0, 0, 0)));
+  EXPECT_EQ(std::vector<COLORREF>(4, b), pixels(LoadImage(AfxGetInstanceHandle(), "GDI_TEST_PICTURE", IMAGE_BITMAP, 2, 2, 0)));
+  EXPECT_EQ((std::vector<COLORREF>{b, r, b, b, b, b, b, b, b, b, b, b, b, b, b, b}),
+            pixels(LoadImage(AfxGetInstanceHandle(), "GDI_TEST_PICTURE", IMAGE_BITMAP, 4, 4, 0)));
+  // Three times: from the larger drawing, its detail kept.
+  std::vector<COLORREF> thrice = pixels(LoadImage(AfxGetInstanceHandle(), "GDI_TEST_PICTURE", IMAGE_BITMAP, 6, 6, 0));
+  ASSERT_EQ(36u, thrice.size());
+  EXPECT_GT(GetRValue(thrice[2]), 128) << std::hex << thrice[2];
+  EXPECT_EQ(b, thrice[35]);
+  EXPECT_EQ(nullptr, LoadImage(AfxGetInstanceHandle(), "NO_SUCH_PICTURE", IMAGE_BITMAP, 4, 4, 0));
+}
+
+namespace {
+// An .ico file with one 4x4 32-bit entry: the left half blue with a red line across its second row, the right half
+// transparent.
+struct LineIco {
+  BYTE bytes[6 + 16 + 40 + 64 + 16];
+};
+LineIco MakeLineIco() {
+  LineIco f{};
+  const BYTE dir[6] = {0, 0, 1, 0, 1, 0};
+  memcpy(f.bytes, dir, 6);
+  const BYTE entry[16] = {4, 4, 0, 0, 1, 0, 32, 0, 40 + 64 + 16, 0, 0, 0, 22, 0, 0, 0};
+  memcpy(f.bytes + 6, entry, 16);
+  BITMAPINFOHEADER h{sizeof(BITMAPINFOHEADER), 4, 8, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  memcpy(f.bytes + 22, &h, 40);
+  uint32_t px[16];
+  for (int row = 0; row < 4; row++)  // stored bottom row first: row 2 is the second from the top
+    for (int x = 0; x < 4; x++) px[row * 4 + x] = x >= 2 ? 0x00000000 : row == 2 ? 0xFFFF0000 : 0xFF0000FF;
+  memcpy(f.bytes + 62, px, 64);
+  return f;
+}
+const LineIco kLineIco = MakeLineIco();
+const platform::ResourceRegistrar kLineIcoResource(RT_GROUP_ICON, "GDI_TEST_LINE_ICON", &kLineIco, sizeof kLineIco);
+}  // namespace
+
+// An icon made smaller keeps every line of its drawing (mixed into the pixel it falls in, not dropped) and its
+// shape (the transparent half stays transparent).
+TEST_F(SurfaceTest, AnIconMadeSmallerKeepsItsDrawingAndShape) {
+  HICON small = static_cast<HICON>(LoadImage(AfxGetInstanceHandle(), "GDI_TEST_LINE_ICON", IMAGE_ICON, 2, 2, 0));
+  ASSERT_NE(nullptr, small);
+  RECT r{0, 0, 8, 8};
+  FillRect(hdc, &r, (HBRUSH)GetStockObject(GRAY_BRUSH));
+  DrawIconEx(hdc, 0, 0, small, 0, 0, 0, nullptr, DI_NORMAL);
+  EXPECT_GT(GetRValue(At(0, 0)), 64) << std::hex << At(0, 0);
+  EXPECT_GT(GetBValue(At(0, 0)), 64) << std::hex << At(0, 0);
+  EXPECT_EQ(kBlue, At(0, 1));
+  EXPECT_EQ(RGB(128, 128, 128), At(1, 0));
+  EXPECT_EQ(RGB(128, 128, 128), At(1, 1));
+  DestroyIcon(small);
+}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/base/screen_scale.h"
 #include "platform/framework/core/win_app.h"
 #include "platform/framework/core/window_dc.h"
 #include "platform/gdi/colors/system_colors.h"
@@ -419,6 +420,11 @@ void SECTreeBaseV::DrawVertDottedLine(CDC* pDC, BOOL /*bSelected*/, int x, int y
   }
 }
 
+namespace {
+// The width of the classic expander's strokes on the screen: 1 pixel, grown with the screen's scale.
+int ButtonStroke() { return platform::ScaleToScreen(1); }
+}  // namespace
+
 void SECTreeBaseV::GetButtonRect(CRect& rect, int nItem, const CRect& rcItem) {
   rect.SetRectEmpty();
   _Node* node = NodeOfRow(nItem);
@@ -427,23 +433,28 @@ void SECTreeBaseV::GetButtonRect(CRect& rect, int nItem, const CRect& rcItem) {
   int level = node->GetLevel();
   int y = rcItem.top + rcItem.Height() / 2;
   int x, s;
+  // The sizes of the classic screen grow with the screen's scale (the pictures they follow do).
+  const int most = platform::ScaleToScreen(15);
   if (!row->m_rcIcon.IsRectEmpty()) {
     x = row->m_rcIcon.Width() / 2 + (level - 2) * m_nIndent + rcItem.left;
-    s = std::min(15, (int)(row->m_rcIcon.Height() / 1.65));
+    s = std::min(most, (int)(row->m_rcIcon.Height() / 1.65));
   } else if (!row->m_rcExtra.IsRectEmpty()) {
     x = row->m_rcExtra.Width() / 2 + (level - 2) * m_nIndent + rcItem.left;
-    s = std::min(15, (int)(row->m_rcExtra.Height() / 1.65));
+    s = std::min(most, (int)(row->m_rcExtra.Height() / 1.65));
   } else {
-    x = (level - 2) * m_nIndent + rcItem.left + 8;
-    s = 8;
+    x = (level - 2) * m_nIndent + rcItem.left + platform::ScaleToScreen(8);
+    s = platform::ScaleToScreen(8);
   }
   if ((y - m_nVertOrigin) & 1) ++y;
   if ((x + m_nHorzOffset) & 1) ++x;
   x += RootIndent();
   rect.SetRect(x - s / 2, y - s / 2, x - s / 2 + s, y - s / 2 + s);
-  if (rect.Width() % 2 == 0) ++rect.right;
-  if (rect.Height() % 2 == 0) ++rect.bottom;
+  // The strokes have a middle: an odd size for 1-pixel strokes, an even one for 2-pixel strokes.
+  const int stroke = ButtonStroke();
+  if ((rect.Width() - stroke) % 2) ++rect.right;
+  if ((rect.Height() - stroke) % 2) ++rect.bottom;
 }
+
 
 void SECTreeBaseV::DrawLines(SECTreePaintContext* pCtx) {
   _Node* node = pCtx->pNode;
@@ -456,7 +467,7 @@ void SECTreeBaseV::DrawLines(SECTreePaintContext* pCtx) {
   bool hasState = !row->m_rcExtra.IsRectEmpty();
   int y = rc.top + rc.Height() / 2;
   int x = hasIcon ? rc.left + row->m_rcIcon.Width() / 2 + (level - 2) * m_nIndent
-                  : rc.left + (level - 2) * m_nIndent + 8;
+                  : rc.left + (level - 2) * m_nIndent + platform::ScaleToScreen(8);
   if ((y - m_nVertOrigin) & 1) ++y;
   if ((x + m_nHorzOffset) & 1) ++x;
   bool atRoot = RootIndent() != 0;
@@ -498,6 +509,22 @@ void SECTreeBaseV::DrawButton(SECTreePaintContext* pCtx) {
     }
   }
   bool enabled = !GetListWnd() || m_pHost->IsWindowEnabled();
+  const int stroke = pDC->IsPrinting() ? 1 : ButtonStroke();
+  if (stroke > 1) {
+    const COLORREF oldBk = pDC->GetBkColor();
+    // On a screen of a larger scale the classic button's strokes are as many pixels wide as the scale asks, the
+    // frame inside the rectangle and each arm centred on the rectangle's middle.
+    const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW), text = GetSysColor(COLOR_WINDOWTEXT);
+    const int w = button.Width(), h = button.Height(), a = w / 3;
+    pDC->FillSolidRect(button, shadow);
+    pDC->FillSolidRect(button.left + stroke, button.top + stroke, w - 2 * stroke, h - 2 * stroke,
+                       enabled ? RGB(255, 255, 255) : GetBkColor());
+    const int mx = button.left + w / 2 - stroke / 2, my = button.top + h / 2 - stroke / 2;
+    pDC->FillSolidRect(mx - (a - 1), my, 2 * (a - 1) + stroke, stroke, text);
+    if (!expanded) pDC->FillSolidRect(mx, my - (a - 1), stroke, 2 * (a - 1) + stroke, text);
+    pDC->SetBkColor(oldBk);
+    return;
+  }
   CBrush fill(enabled ? RGB(255, 255, 255) : GetBkColor());
   CPen* pOldPen = pDC->SelectObject(&ShadowPen());
   CBrush* pOldBrush = pDC->SelectObject(&fill);

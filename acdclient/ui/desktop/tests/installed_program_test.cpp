@@ -5,11 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "acdclient/engine/tests/test_server.h"
 #include "acdclient/ui/tests/program_driver.h"
@@ -45,11 +47,52 @@ Words Hidden(const Words& argv, const std::string& programPath = "/usr/bin:/bin"
   return w;
 }
 
-// Runs argv hidden; answers its exit status and what it wrote.
-int RunHidden(const Words& argv, std::string* output) {
+// Runs argv hidden; answers its exit status and what it wrote. input, when given, is its standard input.
+int RunHidden(const Words& argv, std::string* output, const std::string& input = "") {
   std::string command;
   for (const std::string& a : Hidden(argv)) command += "'" + a + "' ";
+  if (!input.empty()) command = "printf '%s\\n' '" + input + "' | " + command;
+  else command += "</dev/null";
   return vxatest::RunCommand(command, output);
+}
+
+// The lines of a text.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The names a usage text lists in one of its sections ("Options:", "Environment:"): the first word of each item.
+std::vector<std::string> Listed(const std::string& usage, const std::string& section) {
+  std::vector<std::string> names;
+  bool in = false;
+  for (const std::string& line : Lines(usage)) {
+    if (line.empty() || line[0] != ' ') {
+      in = line == section;
+      continue;
+    }
+    if (in && line.size() > 2 && line[2] != ' ') {
+      std::string name = line.substr(2, line.find_first_of(" =,", 2) - 2);
+      names.push_back(name);
+    }
+  }
+  return names;
+}
+
+// A section of a manual page as man shows it: the lines after its heading, up to the next heading.
+std::string ManualSection(const std::string& shown, const std::string& heading) {
+  std::string text;
+  bool in = false;
+  for (const std::string& line : Lines(shown)) {
+    if (!line.empty() && line[0] != ' ') {
+      in = line == heading;
+      continue;
+    }
+    if (in) text += line + "\n";
+  }
+  return text;
 }
 
 class InstalledProgramTest : public ::testing::Test {
@@ -115,8 +158,8 @@ TEST_F(InstalledProgramTest, RunsToAConnectedPageAndOpensItsGuideWithTheTreesOut
   const TestServer& server = UseTestServer();
   ASSERT_GT(server.port, 0);
   ASSERT_EQ(0, RunHidden({"env", "VXA_REGISTRY_FILE=" + run + "/registry", Prefix() + "/bin/vxa-save-connection",
-                          "installed", "127.0.0.1", server.user, server.password},
-                         &out))
+                          "--password-stdin", "installed", "127.0.0.1", server.user},
+                         &out, server.password))
       << out;
 
   // The desktop's opener, standing in for xdg-open on the program's PATH, notes what it was asked to open.
@@ -167,4 +210,94 @@ TEST_F(InstalledProgramTest, RunsToAConnectedPageAndOpensItsGuideWithTheTreesOut
                               Prefix() + "/share/vxa/guide/index.html: open it in a web browser.",
                           "visible"})
                    .empty());
+}
+
+// The manual pages as man shows them hold the sections an administrator looks for, each option and environment
+// variable the program's --help lists, and nothing man warns of.
+TEST_F(InstalledProgramTest, ManualPagesTellOptionsFilesEnvironmentAndExitStatus) {
+  struct Page {
+    std::string program;
+    std::vector<std::string> sections;
+    std::vector<std::string> told;  // texts the page's sections hold: files, the TLS set-up ...
+  } pages[] = {
+      {"vxa",
+       {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "FILES", "ENVIRONMENT", "TLS", "EXIT STATUS", "SEE ALSO"},
+       {"~/.config/vxa/registry", "raz_oredad.log", "~/.local/state/vxa/", "/etc/mysql/my.cnf", "~/.my.cnf", "[vxa]",
+        "/vxa/guide/index.html", "help_vxa.chm", "ssl-ca = ", "require_secure_transport", "XDG_STATE_HOME",
+        "GDK_DPI_SCALE", "Xft.dpi"}},
+      {"vxa-save-connection",
+       {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "FILES", "ENVIRONMENT", "EXIT STATUS", "SEE ALSO"},
+       {"process list", "~/.config/vxa/registry", "--password-stdin"}},
+  };
+  for (const Page& page : pages) {
+    SCOPED_TRACE(page.program);
+    std::string shown, usage;
+    const std::string manual = Prefix() + "/share/man/man1/" + page.program + ".1";
+    // Warnings (an unknown request, a line too long to fit) go to the error output, which is kept apart.
+    ASSERT_EQ(0, vxatest::RunCommand("MANWIDTH=100 man --warnings -l '" + manual + "' 2>" + run + "/man.err", &shown));
+    EXPECT_EQ("", ReadFile(run + "/man.err"));
+    std::vector<std::string> headings;
+    for (const std::string& line : Lines(shown))
+      if (!line.empty() && line[0] != ' ') headings.push_back(line);
+    // The header and footer lines name the page and its version.
+    ASSERT_GE(headings.size(), 2u) << shown;
+    EXPECT_EQ(page.sections, std::vector<std::string>(headings.begin() + 1, headings.end() - 1)) << shown;
+    // The texts as read, whatever line they are wrapped over.
+    std::string read;
+    for (char c : shown)
+      if (!std::isspace((unsigned char)c)) read += c;
+      else if (!read.empty() && read.back() != ' ') read += ' ';
+    for (const std::string& text : page.told) EXPECT_NE(std::string::npos, read.find(text)) << text;
+    ASSERT_EQ(0, RunHidden({Prefix() + "/bin/" + page.program, "--help"}, &usage)) << usage;
+    const std::string options = ManualSection(shown, "OPTIONS"), environment = ManualSection(shown, "ENVIRONMENT");
+    EXPECT_FALSE(Listed(usage, "Options:").empty()) << usage;
+    for (const std::string& option : Listed(usage, "Options:"))
+      EXPECT_NE(std::string::npos, options.find("       " + option)) << option << "\n" << options;
+    for (const std::string& variable : Listed(usage, "Environment:"))
+      EXPECT_NE(std::string::npos, environment.find(variable)) << variable << "\n" << environment;
+  }
+}
+
+// Each option the programs' --help lists does what it says; vxa --version and --help leave the user's home as it
+// was; what vxa does not take is refused with a word, not started.
+TEST_F(InstalledProgramTest, EveryListedOptionWorksAndAskingLeavesTheHomeAsItWas) {
+  const std::string home = run + "/home";
+  ASSERT_EQ(0, mkdir(home.c_str(), 0700));
+  const Words env = {"env", "-u", "XDG_STATE_HOME", "-u", "XDG_CONFIG_HOME", "-u", "VXA_REGISTRY_FILE", "HOME=" + home};
+  auto vxa = [&](const std::string& arg) {
+    Words argv = env;
+    argv.push_back(Prefix() + "/bin/vxa");
+    argv.push_back(arg);
+    return argv;
+  };
+  std::string out;
+  EXPECT_EQ(0, RunHidden(vxa("--version"), &out)) << out;
+  EXPECT_EQ(std::string("vxa ") + VXA_VERSION + "\n", out);
+  EXPECT_EQ(0, RunHidden(vxa("--help"), &out)) << out;
+  EXPECT_EQ(0u, out.find("Usage: vxa [--version | --help]\n")) << out;
+  std::string left;
+  vxatest::RunCommand("find '" + home + "' -mindepth 1", &left);
+  EXPECT_EQ("", left) << "vxa --version and --help wrote to the home folder";
+  // Not options of vxa: refused before anything starts (no display is asked for).
+  for (const char* refused : {"/p", "/pt", "/Register", "/Embedding", "--print", "-x"}) {
+    EXPECT_EQ(2, RunHidden(vxa(refused), &out)) << refused << ": " << out;
+    EXPECT_NE(std::string::npos, out.find(std::string("vxa: ") + refused + " is not an option of vxa")) << out;
+  }
+
+  // The save tool's options, each in use: --help, --password-stdin, and -- before a name that starts with "-".
+  const std::string registry = run + "/registry";
+  Words tool = {"env", "VXA_REGISTRY_FILE=" + registry, Prefix() + "/bin/vxa-save-connection"};
+  auto with = [&](Words args) {
+    Words argv = tool;
+    argv.insert(argv.end(), args.begin(), args.end());
+    return argv;
+  };
+  EXPECT_EQ(0, RunHidden(with({"--help"}), &out)) << out;
+  EXPECT_EQ(0u, out.find("Usage: vxa-save-connection")) << out;
+  EXPECT_EQ(0, RunHidden(with({"--password-stdin", "plain", "db1", "monitor"}), &out, "s3cret")) << out;
+  EXPECT_EQ(0, RunHidden(with({"--password-stdin", "--", "-dashed", "db2", "monitor"}), &out, "other")) << out;
+  const std::string saved = ReadFile(registry);
+  EXPECT_NE(std::string::npos, saved.find("Connection Name\\plain]")) << saved;
+  EXPECT_NE(std::string::npos, saved.find("\"Password\"=\"s3cret\"")) << saved;
+  EXPECT_NE(std::string::npos, saved.find("Connection Name\\-dashed]")) << saved;
 }

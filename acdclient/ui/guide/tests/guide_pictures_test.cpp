@@ -26,8 +26,8 @@ TEST(GuidePictures, AreSnapshotsOfTheRunningProgram) {
   ASSERT_NE(mkdtemp(tmpl), nullptr);
   std::string run = tmpl;
   std::string registry = run + "/registry";
-  std::string save = "env VXA_REGISTRY_FILE=" + registry + " " VXA_SAVE_CONNECTION " demo 127.0.0.1 " +
-                     server.user + " " + server.password + " >/dev/null";
+  std::string save = "echo '" + server.password + "' | env VXA_REGISTRY_FILE=" + registry +
+                     " " VXA_SAVE_CONNECTION " --password-stdin demo 127.0.0.1 " + server.user + " >/dev/null";
   ASSERT_EQ(0, std::system(save.c_str()));
 
   ProgramDriver vxa;

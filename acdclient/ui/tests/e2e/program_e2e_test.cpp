@@ -148,9 +148,9 @@ protected:
     socket = dir + "/automation";
     output = dir + "/vxa.out";
     // The connection is saved as the run command saves the demo's: by the tool, in the program's registry file.
-    std::string save = "env VXA_REGISTRY_FILE=" + registry + " " + build +
-                       "/acdclient/ui/tools/vxa-save-connection e2e 127.0.0.1 " + server.user + " " +
-                       server.password + " >/dev/null";
+    std::string save = "echo '" + server.password + "' | env VXA_REGISTRY_FILE=" + registry + " " + build +
+                       "/acdclient/ui/tools/vxa-save-connection --password-stdin e2e 127.0.0.1 " + server.user +
+                       " >/dev/null";
     ASSERT_EQ(0, std::system(save.c_str()));
   }
   void TearDown() override {

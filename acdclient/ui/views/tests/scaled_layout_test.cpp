@@ -1,10 +1,13 @@
 // The monitor at the screen scales of today's desks (1, 1.5 and 2), each in a process of its own: every dialog's
 // controls hold their texts and overlap no other, the trees' items hold theirs, and a page's grid shows as many rows
-// per screen as at scale 1; snapshots of the main window on a page and of the connection dialog at each scale.
+// per screen as at scale 1, and the pictures (the connection dialog's, the About icon, the trees' buttons) are
+// drawn at the scale; snapshots of the main window on a page, the connection dialog, the About box and the groups
+// tree at each scale.
 #include <gtest/gtest.h>
 #include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -172,7 +175,6 @@ std::string ScaleName() {
 class ScaledLayoutAtOneScale : public ::testing::Test {
 protected:
   void SetUp() override {
-    if (!std::getenv(kChildVariable)) GTEST_SKIP() << "run by ScaledLayout.EveryScale in a process of each scale";
     server = UseTestServer();
     FreshRegistry();
     // A screen of the tests' size in inches: as many more pixels as the scale asks; the frame fills it.
@@ -202,9 +204,85 @@ protected:
   CAcdTabWnd* tabs = nullptr;
 };
 
+// The pixels of a window's client area, row by row, as the screen shows them.
+std::vector<COLORREF> ClientPixels(HWND h) {
+  RECT r{};
+  ::GetClientRect(h, &r);
+  std::vector<COLORREF> pixels;
+  for (int y = 0; y < r.bottom; ++y)
+    for (int x = 0; x < r.right; ++x) pixels.push_back(platform::headless::GetWindowPixel(h, POINT{x, y}));
+  return pixels;
+}
+
+// The pixels of a bitmap resource as it is, row by row.
+std::vector<COLORREF> BitmapPixels(LPCTSTR name) {
+  CBitmap bitmap;
+  if (!bitmap.Attach(::LoadBitmap(AfxGetResourceHandle(), name))) return {};
+  BITMAP bm{};
+  bitmap.GetBitmap(&bm);
+  CClientDC screen(nullptr);
+  CDC mem;
+  mem.CreateCompatibleDC(&screen);
+  CBitmap* old = mem.SelectObject(&bitmap);
+  std::vector<COLORREF> pixels;
+  for (int y = 0; y < bm.bmHeight; ++y)
+    for (int x = 0; x < bm.bmWidth; ++x) pixels.push_back(mem.GetPixel(x, y));
+  mem.SelectObject(old);
+  return pixels;
+}
+
+// The connection dialog's picture is drawn at the scale from its drawing for the scale: at twice the size, the
+// drawing made at twice the size, pixel for pixel.
+void CheckConnectionPicture(HWND connection) {
+  const double scale = platform::ScreenScale();
+  HWND picture = ::GetDlgItem(connection, IDC_PICTURE);
+  ASSERT_NE(nullptr, picture);
+  ::RedrawWindow(connection, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  CRect shown;
+  ::GetClientRect(picture, &shown);
+  EXPECT_EQ(platform::ScaleToScreen(120), shown.Width());
+  EXPECT_EQ(platform::ScaleToScreen(172), shown.Height());
+  if (scale != 1 && scale != 2) return;
+  const std::vector<COLORREF> drawn = BitmapPixels(scale == 1 ? MAKEINTRESOURCE(IDB_CONNECTION) : "139@2x");
+  ASSERT_EQ(size_t(shown.Width() * shown.Height()), drawn.size());
+  const std::vector<COLORREF> seen = ClientPixels(picture);
+  size_t differ = 0;
+  for (size_t i = 0; i < seen.size(); ++i) differ += seen[i] != drawn[i];
+  EXPECT_EQ(0u, differ) << "pixels of the picture that are not its drawing's";
+}
+
+// The About box's icon is the scale's icon size, in the few colours of its drawing (drawn, not blurred).
+void CheckAboutIcon(HWND about) {
+  HWND icon = nullptr;
+  for (HWND c = ::GetWindow(about, GW_CHILD); c && !icon; c = ::GetWindow(c, GW_HWNDNEXT))
+    if (Is(c, "Static") && (::GetWindowLong(c, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) icon = c;
+  ASSERT_NE(nullptr, icon);
+  ::RedrawWindow(about, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  CRect side;
+  ::GetClientRect(icon, &side);
+  EXPECT_EQ(platform::ScaleToScreen(32), side.Width());
+  EXPECT_EQ(platform::ScaleToScreen(32), side.Height());
+  std::vector<COLORREF> colours = ClientPixels(icon);
+  std::sort(colours.begin(), colours.end());
+  colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
+  EXPECT_LE(colours.size(), 8u) << "the icon drawn blurred";
+}
+
 }  // namespace
 
-TEST_F(ScaledLayoutAtOneScale, DialogsTreesAndPagesHoldTheirTexts) {
+// Registered only in the processes ScaledLayout.EveryScale starts, one for each scale (the scale is the process's):
+// listed in the parent, it would be a test that runs nothing.
+class DialogsTreesAndPagesHoldTheirTexts : public ScaledLayoutAtOneScale {
+public:
+  void TestBody() override;
+};
+[[maybe_unused]] const bool kRegisteredInChildren =
+    std::getenv(kChildVariable) &&
+    ::testing::RegisterTest("ScaledLayoutAtOneScale", "DialogsTreesAndPagesHoldTheirTexts", nullptr, nullptr,
+                            __FILE__, __LINE__,
+                            []() -> ScaledLayoutAtOneScale* { return new DialogsTreesAndPagesHoldTheirTexts; });
+
+void DialogsTreesAndPagesHoldTheirTexts::TestBody() {
   const std::string scale = ScaleName();
   // The dialogs, each as the monitor opens it.
   CheckModal("connection", [] {
@@ -212,6 +290,7 @@ TEST_F(ScaledLayoutAtOneScale, DialogsTreesAndPagesHoldTheirTexts) {
     dialog.DoModal();
   }, [&](HWND dlg) {
     EXPECT_TRUE(platform::headless::SnapshotWindow(dlg, ScaleSnapshot("connection_dialog_" + scale + ".png")));
+    CheckConnectionPicture(dlg);
   });
   CheckModal("new connection", [] {
     CNewConnection dialog(Frame());
@@ -237,6 +316,9 @@ TEST_F(ScaledLayoutAtOneScale, DialogsTreesAndPagesHoldTheirTexts) {
   CheckModal("about", [] {
     CAboutDlg dialog;
     dialog.DoModal();
+  }, [&](HWND dlg) {
+    EXPECT_TRUE(platform::headless::SnapshotWindow(dlg, ScaleSnapshot("about_box_" + scale + ".png")));
+    CheckAboutIcon(dlg);
   });
   // The settings sheet: each page shown in turn.
   CSettingsSheet sheet("Configuration Settings", nullptr, 0);
@@ -279,6 +361,18 @@ TEST_F(ScaledLayoutAtOneScale, DialogsTreesAndPagesHoldTheirTexts) {
   trees[0]->Expand(root, TVE_EXPAND);
   ClickTreeItem(trees[0], root);
   PumpApp();
+  // The expand buttons grow with the trees' images (16 pixels on the classic screen): 16 / 1.65 made odd for
+  // 1-pixel strokes, even for wider ones.
+  {
+    const int row = trees[0]->RowOf(trees[0]->NodeOf(root));
+    CRect bounds, button;
+    trees[0]->GetSubItemRect(row, 0, &bounds, LVIR_BOUNDS);
+    trees[0]->GetButtonRect(button, row, bounds);
+    const int stroke = platform::ScaleToScreen(1), side = (int)(platform::ScaleToScreen(16) / 1.65);
+    EXPECT_EQ(side + (side - stroke) % 2, button.Width());
+    EXPECT_EQ(button.Width(), button.Height());
+    EXPECT_TRUE(platform::headless::SnapshotWindow(trees[0]->m_hWnd, ScaleSnapshot("groups_tree_" + scale + ".png")));
+  }
   // Each tree's first item: its label (where a click hits it) holds its text.
   for (CAcdTreeView* tree : trees) {
     HTREEITEM item = tree->GetChildItem(TVI_ROOT);

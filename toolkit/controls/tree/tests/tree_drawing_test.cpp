@@ -1,5 +1,6 @@
 // Column 0 of the tree on pixels, with the test font: buttons, dotted lines and their phase, labels, the themed
 // button through recording entry points, and snapshots for people.
+#include "platform/base/screen_scale.h"
 #include "platform/gdi/colors/system_colors.h"
 #include "platform/theme/tests/theme_recorder.h"
 #include "platform/theme/theme_library.h"
@@ -75,6 +76,60 @@ TEST_F(TreeDrawingTest, ButtonsAreOddWhiteWhenEnabledAndBackgroundWhenDisabled) 
   Paint();
   EXPECT_EQ(ButtonRect(top).Width(), 15);
   EXPECT_EQ(ButtonRect(top).Height(), 15);
+}
+
+// On a screen of a larger scale the button grows with the images it follows, up to 15 pixels of the classic screen
+// grown with the scale, its frame and arms as many pixels wide as the scale asks, the arms centred.
+TEST_F(TreeDrawingTest, TheButtonGrowsWithTheScreensScale) {
+  struct Row {
+    double scale;
+    int image;   // the images' side
+    int button;  // the button's side
+    int stroke;  // its frame's and arms' width
+  } rows[] = {
+      {1, 16, 9, 1}, {1, 32, 15, 1}, {1.5, 24, 14, 2}, {2, 32, 20, 2}, {2, 64, 30, 2},
+  };
+  struct ScaleBack {
+    ~ScaleBack() { platform::SetScreenScale(1); }
+  } back;
+  const COLORREF ink = GetSysColor(COLOR_WINDOWTEXT), white = RGB(255, 255, 255);
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "scale " << r.scale << ", images of " << r.image);
+    platform::SetScreenScale(r.scale);
+    MakeView(TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT, CRect(0, 0, 400, 300));
+    CImageList list;
+    list.Create(r.image, r.image, ILC_COLOR32 | ILC_MASK, 0, 1);
+    CClientDC screen(nullptr);
+    CBitmap bm;
+    bm.CreateCompatibleBitmap(&screen, r.image, r.image);
+    list.Add(&bm, RGB(255, 0, 255));
+    view->SetImageList(&list, TVSIL_NORMAL);
+    HTREEITEM top = view->InsertItem("Top", 0, 0);
+    view->InsertItem("Child", 0, 0, top);
+    Paint();
+    const CRect b = ButtonRect(top);
+    EXPECT_EQ(r.button, b.Width());
+    EXPECT_EQ(r.button, b.Height());
+    // The frame, stroke pixels wide, then the white inside.
+    const int midY = b.top + b.Height() / 2 - r.stroke / 2, midX = b.left + b.Width() / 2 - r.stroke / 2;
+    for (int i = 0; i < r.stroke; ++i) {
+      EXPECT_EQ(shadow, Pixel(b.left + i, b.top + 1 + r.stroke)) << i;
+      EXPECT_EQ(shadow, Pixel(b.right - 1 - i, b.top + 1 + r.stroke)) << i;
+    }
+    EXPECT_EQ(white, Pixel(b.left + r.stroke, b.top + r.stroke));
+    // The arms: stroke pixels across, as long on each side of the middle.
+    std::vector<int> across;
+    for (int y = b.top + r.stroke; y < b.bottom - r.stroke; ++y)
+      if (Pixel(midX - 1 - b.Width() / 3 / 2, y) == ink) across.push_back(y);
+    EXPECT_EQ(r.stroke, (int)across.size());
+    if (!across.empty()) EXPECT_EQ(midY, across.front());
+    const std::vector<int> arm = Columns(midY, b.left + r.stroke, b.right - r.stroke, ink);
+    ASSERT_FALSE(arm.empty());
+    EXPECT_EQ(arm.front() - b.left, b.right - 1 - arm.back());
+    EXPECT_EQ(ink, Pixel(midX, b.top + r.stroke + 1 + (b.Height() - 2 * r.stroke) / 4));  // collapsed: a plus
+    view->DestroyWindow();  // the view deletes itself
+    view = nullptr;
+  }
 }
 
 TEST_F(TreeDrawingTest, NoTopLevelStubWithoutLinesAtRootAndEverythingMovesOneIndentWithIt) {

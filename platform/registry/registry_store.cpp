@@ -1,8 +1,6 @@
 #include "platform/registry/registry_store.h"
 
 #include <fcntl.h>
-#include <dirent.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -17,6 +15,7 @@
 #include <utility>
 
 #include "platform/base/errors.h"
+#include "platform/base/whole_file_writer.h"
 #include "platform/shell/known_folders.h"
 
 namespace platform {
@@ -764,7 +763,8 @@ class FileLock {
 public:
   explicit FileLock(const std::string& path) {
     if (!shell::MakeUserFolder(DirectoryOf(path))) return;
-    m_fd = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // Never through a link planted there: opening one would make the file it names.
+    m_fd = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (m_fd < 0) return;
     while (flock(m_fd, LOCK_EX) != 0) {
       if (errno != EINTR) {
@@ -837,27 +837,6 @@ std::string KeptSections(std::string_view text, std::vector<std::string>& parts)
   return kept;
 }
 
-// Removes the temporary files beside the registry file whose process has ended: a process ended between writing
-// and renaming one leaves it (a file as large as the registry's) behind.
-void RemoveDeadTemporaries(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".tmp-";
-  DIR* dir = opendir(DirectoryOf(path).c_str());
-  if (!dir) return;
-  while (const dirent* entry = readdir(dir)) {
-    const std::string_view name = entry->d_name;
-    if (name.size() <= prefix.size() || name.size() > prefix.size() + 9 || name.substr(0, prefix.size()) != prefix)
-      continue;
-    const std::string_view digits = name.substr(prefix.size());
-    if (digits.find_first_not_of("0123456789") != std::string_view::npos) continue;
-    const pid_t pid = (pid_t)std::strtol(std::string(digits).c_str(), nullptr, 10);
-    // A process alive (or not ours to ask) may be writing it.
-    if (pid <= 0 || kill(pid, 0) == 0 || errno != ESRCH) continue;
-    unlinkat(dirfd(dir), entry->d_name, 0);
-  }
-  closedir(dir);
-}
-
 std::string AsideName(const std::string& path) {
   time_t now = time(nullptr);
   tm t;
@@ -923,7 +902,7 @@ void RegistryStore::ReloadIfChanged(bool locked) {
 void RegistryStore::Load(bool locked) {
   if (!m_tempsSwept) {
     m_tempsSwept = true;
-    RemoveDeadTemporaries(m_path);
+    WholeFileWriter::RemoveAbandoned(m_path);
   }
   ++m_generation;
   m_loaded = true;
@@ -996,35 +975,7 @@ void RegistryStore::SetDamageAside(const std::string& text, const std::string& e
 }
 
 bool RegistryStore::Save(std::string& error) {
-  std::string text = FormatRegistryFile(m_tree);
-  std::string temp = m_path + ".tmp-" + std::to_string(getpid());
-  unlink(temp.c_str());
-  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return false;
-  }
-  bool ok = fchmod(fd, 0600) == 0;
-  for (size_t done = 0; ok && done < text.size();) {
-    ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += (size_t)n;
-  }
-  if (ok) ok = fsync(fd) == 0;
-  if (!ok) error = std::strerror(errno);
-  if (close(fd) != 0 && ok) {
-    ok = false;
-    error = std::strerror(errno);
-  }
-  if (ok && rename(temp.c_str(), m_path.c_str()) != 0) {
-    ok = false;
-    error = std::strerror(errno);
-  }
-  if (!ok) {
-    unlink(temp.c_str());
-    return false;
-  }
+  if (!WholeFileWriter::WriteWhole(m_path, FormatRegistryFile(m_tree), {0600, true, false}, &error)) return false;
   m_stamp = StampOf();
   return true;
 }

@@ -1,5 +1,5 @@
 // The registry's tree of keys and typed values, kept in one text file that every process of the user shares.
-// Each change is written at once (temporary file, then rename; mode 0600) under an exclusive lock on
+// Each change is written at once (the file replaced whole by WholeFileWriter; mode 0600) under an exclusive lock on
 // "<file>.lock", after re-reading the file when another process changed it; the changes made while a
 // RegistryStore::Batch lives are written together at its end. A damaged file is moved aside, unchanged, to
 // "<file>.damaged-<time>"; the keys that read whole are kept and written back to the file, and what was left out is

@@ -21,6 +21,6 @@ AcdReportTable AcdRecordsTable(CGXGridCore& grid);
 // One CSV record per row. A text a spreadsheet would take for a formula (starting with =, +, - or @, and not a
 // figure) is written after a single quote.
 std::string AcdCsvText(const AcdReportTable& table);
-// Writes the tables one after the other, an empty line between them, beside the file and then in its place, so
-// that a failure leaves what was there; false with a message for the user.
+// Writes the tables one after the other, an empty line between them, replacing the file whole, so that a failure
+// leaves what was there; a name that is a symbolic link is refused. False with a message for the user.
 bool AcdWriteCsv(const CString& path, const std::vector<AcdReportTable>& tables, CString& error);

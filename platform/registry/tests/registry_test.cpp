@@ -454,11 +454,14 @@ TEST_F(Registry, TemporaryFilesOfEndedProcessesGoAtTheNextStart) {
   ASSERT_GT(ended, 0);
   waitpid(ended, nullptr, 0);
   const std::string dead = file + ".tmp-" + std::to_string(ended), living = file + ".tmp-" + std::to_string(getpid());
+  const std::string deadNamedAnew = dead + "-Xq3ZrT0aPb7L";
   std::ofstream(dead) << "[HKEY_CURRENT_USER\\half]\n";
+  std::ofstream(deadNamedAnew) << "[HKEY_CURRENT_USER\\half]\n";
   std::ofstream(living) << "[HKEY_CURRENT_USER\\busy]\n";
   platform::RegistryStore::Instance().SetFile(file);
   EXPECT_EQ("<missing>", GetString(HKEY_CURRENT_USER, "top"));
   EXPECT_FALSE(fs::exists(dead));
+  EXPECT_FALSE(fs::exists(deadNamedAnew));
   EXPECT_TRUE(fs::exists(living));
   fs::remove(living);
 }

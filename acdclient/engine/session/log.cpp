@@ -1,5 +1,8 @@
 #include "acdclient/engine/session/log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -70,8 +73,13 @@ int AcdLog::OpenIn(const CString& folder) {
 }
 
 int AcdLog::OpenFile(const CString& name) {
-  FILE* f = fopen(name, "a+");
+  // Never through a link planted at the name, which would append the log to the file it names.
+  const int fd = open(name, O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+  FILE* f = fd >= 0 ? fdopen(fd, "a+") : nullptr;
   if (!f) {
+    const int error = errno;
+    if (fd >= 0) close(fd);
+    errno = error;
     // Named only when no place could be opened: the last place tried, the fall-back, is the one that counts.
     std::lock_guard<std::mutex> guard(lock);
     openFailure = name;

@@ -10,6 +10,7 @@
 
 #include "platform/registry/app_profile.h"
 #include "platform/registry/registry.h"
+#include "platform/registry/registry_file_form.h"
 #include "platform/registry/registry_store.h"
 
 namespace {

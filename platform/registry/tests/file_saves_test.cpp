@@ -14,6 +14,7 @@
 #include "platform/base/tests/save_checks.h"
 #include "platform/registry/ini_file.h"
 #include "platform/registry/registry.h"
+#include "platform/registry/registry_file_form.h"
 #include "platform/registry/registry_store.h"
 
 namespace fs = std::filesystem;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/registry/registry.h"
+#include "platform/registry/registry_file_form.h"
 #include "platform/registry/registry_store.h"
 
 namespace fs = std::filesystem;

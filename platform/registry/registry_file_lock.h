@@ -1,0 +1,24 @@
+// The exclusive lock on "<file>.lock" that orders the writes of every process to the settings file.
+#pragma once
+#include <string>
+
+namespace platform {
+
+class RegistryFileLock {
+public:
+  // Waits for the lock, making the file's folder first (mode 0700). Not held (Held false, errno set) when the folder
+  // or the lock file cannot be made, or a link stands at the lock file's name.
+  explicit RegistryFileLock(const std::string& file);
+  ~RegistryFileLock();
+  RegistryFileLock(const RegistryFileLock&) = delete;
+  RegistryFileLock& operator=(const RegistryFileLock&) = delete;
+
+  bool Held() const { return m_fd >= 0; }
+  // Hands the held lock's descriptor to the caller, who closes it to unlock.
+  int Release();
+
+private:
+  int m_fd = -1;
+};
+
+}  // namespace platform

@@ -17,8 +17,8 @@ public:
   int ExitInstance() override;
   void OnAppAbout();
 
-  // Tells the user, in a message box, once per failure, that settings could not be saved or the log cannot be
-  // written, with the file's name and the system's reason.
+  // Tells the user, in a message box, once per failure, that the settings file cannot be read, settings could not
+  // be saved (naming the folder when it refuses) or the log cannot be written, with the system's reason.
   static void ReportStorageFailures();
   // Tells the user, once, what a damaged settings file's reading left out, where the file as it was is kept and
   // how to get the parts back (the connection dialog tells it too, as the first connect may open before idle).

@@ -69,6 +69,7 @@ bool WholeFileWriter::CheckTarget(mode_t* mode) {
 bool WholeFileWriter::Open(const std::string& target, const Options& options) {
   Abandon();
   m_failed = false;
+  m_folderRefused = false;
   m_error = 0;
   m_reason.clear();
   m_target = target;
@@ -89,7 +90,10 @@ bool WholeFileWriter::Open(const std::string& target, const Options& options) {
       m_temp = std::move(temp);
       break;
     }
-    if (errno != EEXIST) return Fail(errno);
+    if (errno != EEXIST) {
+      m_folderRefused = true;
+      return Fail(errno);
+    }
   }
   return m_fd >= 0 || Fail(EEXIST);
 }
@@ -125,7 +129,10 @@ bool WholeFileWriter::Commit() {
   // Looked at again just before the rename, which in any case replaces a link planted meanwhile and never follows
   // it.
   if (ok) ok = CheckTarget(nullptr);
-  if (ok && rename(m_temp.c_str(), m_target.c_str()) != 0) ok = Fail(errno);
+  if (ok && rename(m_temp.c_str(), m_target.c_str()) != 0) {
+    m_folderRefused = true;
+    ok = Fail(errno);
+  }
   if (!ok) {
     Abandon();
     return false;
@@ -146,10 +153,11 @@ void WholeFileWriter::Abandon() {
 }
 
 bool WholeFileWriter::WriteWhole(const std::string& target, std::string_view text, const Options& options,
-                                 std::string* reason) {
+                                 std::string* reason, bool* folderRefused) {
   WholeFileWriter writer;
   if (writer.Open(target, options) && writer.Write(text.data(), text.size()) && writer.Commit()) return true;
   if (reason) *reason = writer.Reason();
+  if (folderRefused) *folderRefused = writer.FolderRefused();
   return false;
 }
 

@@ -43,11 +43,15 @@ public:
   // number beside it (ELOOP for a link, EINVAL for a target that is not a regular file).
   const std::string& Reason() const { return m_reason; }
   int Error() const { return m_error; }
+  // Whether the step that failed needed the folder written (making the new file there, or the rename): the folder
+  // is then what refuses, a read-only one say, rather than the file or the disk.
+  bool FolderRefused() const { return m_folderRefused; }
+  const std::string& Folder() const { return m_folder; }
   const std::string& TemporaryPath() const { return m_temp; }
 
-  // Open, Write and Commit of one text: false with the reason when a step fails.
+  // Open, Write and Commit of one text: false with the reason (and whether the folder refused) when a step fails.
   static bool WriteWhole(const std::string& target, std::string_view text, const Options& options,
-                         std::string* reason);
+                         std::string* reason, bool* folderRefused = nullptr);
   // Removes the temporary files beside the target that a process killed before its rename left behind (only
   // those of processes that have ended).
   static void RemoveAbandoned(const std::string& target);
@@ -63,6 +67,7 @@ private:
   // The bits set before the rename; -1: the ones the file was made with.
   mode_t m_mode = (mode_t)-1;
   bool m_failed = false;
+  bool m_folderRefused = false;
   std::string m_reason;
   int m_error = 0;
 };

@@ -29,6 +29,11 @@ std::string DefaultRegistryFile() {
 
 namespace {
 
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
 bool ReadWhole(int fd, std::string& out, size_t expected) {
   // The size known beforehand: one block for the whole text instead of one per doubling, each touched afresh.
   out.reserve(expected + 1);
@@ -119,22 +124,17 @@ void RegistryStore::Load(bool locked) {
   m_stamp = Stamp();
   int fd = open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    if (errno != ENOENT) {
-      std::fprintf(stderr, "vxa: cannot read the registry file %s (%s); settings will not be saved\n",
-                   m_path.c_str(), std::strerror(errno));
-      m_blocked = true;
-      m_stamp = StampOf();
-    }
+    // No file, or a file in place of a folder above it: nothing to read, and a save says what refuses.
+    if (errno != ENOENT && errno != ENOTDIR) BlockUnreadable(errno);
     return;
   }
   std::string text;
   struct stat st;
   bool ok = fstat(fd, &st) == 0 && ReadWhole(fd, text, st.st_size > 0 ? (size_t)st.st_size : 0);
+  const int readError = errno;
   close(fd);
   if (!ok) {
-    std::fprintf(stderr, "vxa: cannot read the registry file %s; settings will not be saved\n", m_path.c_str());
-    m_blocked = true;
-    m_stamp = StampOf();
+    BlockUnreadable(readError);
     return;
   }
   std::string error;
@@ -167,7 +167,8 @@ void RegistryStore::SetDamageAside(const std::string& text, const std::string& e
                  "vxa: the registry file %s is damaged (%s) and could not be moved aside (%s); its damaged parts are "
                  "left out and nothing will be saved\n",
                  m_path.c_str(), error.c_str(), std::strerror(errno));
-    NoteFailure(m_path, std::string("the file is damaged and could not be moved aside: ") + std::strerror(errno));
+    m_blockedBy = {m_path, "", std::string("the file is damaged and could not be moved aside: ") + std::strerror(errno)};
+    NoteFailure(m_blockedBy);
     report.movedTo.clear();
     m_blocked = true;
     m_stamp = StampOf();
@@ -175,15 +176,31 @@ void RegistryStore::SetDamageAside(const std::string& text, const std::string& e
     std::fprintf(stderr, "vxa: the registry file %s is damaged (%s); it was moved to %s and its %zu damaged part(s) "
                  "left out\n", m_path.c_str(), error.c_str(), report.movedTo.c_str(), report.parts.size());
     // What was kept becomes the file, so that the next start reads it whole.
-    std::string why;
-    if (!Save(why)) NoteFailure(m_path, why);
+    WriteFailure failure;
+    if (!Save(failure)) NoteFailure(failure);
   }
   m_setAside = std::move(report);
   m_setAsideNew = true;
 }
 
-bool RegistryStore::Save(std::string& error) {
-  if (!WholeFileWriter::WriteWhole(m_path, FormatRegistryFile(m_tree), {0600, true, false}, &error)) return false;
+void RegistryStore::BlockUnreadable(int error) {
+  std::fprintf(stderr, "vxa: cannot read the registry file %s (%s); settings will not be saved\n", m_path.c_str(),
+               std::strerror(error));
+  m_blockedBy = {m_path, "", std::strerror(error), true};
+  // Told at the start, where it is met, rather than at the first save.
+  NoteFailure(m_blockedBy);
+  m_blocked = true;
+  m_stamp = StampOf();
+}
+
+bool RegistryStore::Save(WriteFailure& failure) {
+  bool folderRefused = false;
+  failure = {m_path, "", "", false};
+  if (!WholeFileWriter::WriteWhole(m_path, FormatRegistryFile(m_tree), {0600, true, false}, &failure.reason,
+                                   &folderRefused)) {
+    if (folderRefused) failure.folder = FolderOf(m_path);
+    return false;
+  }
   m_stamp = StampOf();
   return true;
 }
@@ -205,15 +222,16 @@ LONG RegistryStore::Write(const std::function<LONG(RegistryTree&, bool& changed)
   if (!batched) {
     fileLock.emplace(m_path);
     if (!fileLock->Held()) {
-      std::fprintf(stderr, "vxa: cannot lock the registry file %s.lock (%s)\n", m_path.c_str(), std::strerror(errno));
-      // The user knows the settings file, not its lock: the file is named, with the lock's reason.
-      NoteFailure(m_path, std::strerror(errno));
+      const char* reason = std::strerror(fileLock->Error());
+      std::fprintf(stderr, "vxa: cannot lock the registry file %s.lock (%s)\n", m_path.c_str(), reason);
+      // The user knows the settings file and its folder, not its lock: they are named, with the lock's reason.
+      NoteFailure({m_path, fileLock->FolderRefused() ? FolderOf(m_path) : "", reason});
       return ERROR_CANTWRITE;
     }
   }
   ReloadIfChanged(true);
   if (m_blocked) {
-    NoteFailure(m_path, "the file could not be read, so it is not overwritten");
+    NoteFailure(m_blockedBy);
     return ERROR_CANTWRITE;
   }
   bool changed = false;
@@ -228,10 +246,10 @@ LONG RegistryStore::Write(const std::function<LONG(RegistryTree&, bool& changed)
 }
 
 bool RegistryStore::SaveOrRestore() {
-  std::string error;
-  if (Save(error)) return true;
-  std::fprintf(stderr, "vxa: cannot write the registry file %s (%s)\n", m_path.c_str(), error.c_str());
-  NoteFailure(m_path, error);
+  WriteFailure failure;
+  if (Save(failure)) return true;
+  std::fprintf(stderr, "vxa: cannot write the registry file %s (%s)\n", m_path.c_str(), failure.reason.c_str());
+  NoteFailure(failure);
   // The changes are dropped: the file, still locked and unchanged, is what the tree held before them. Read again
   // rather than copied before each change, which cost a whole copy of a large tree per value written.
   Load(true);
@@ -271,19 +289,25 @@ bool RegistryStore::EndBatch() {
   return saved;
 }
 
-void RegistryStore::NoteFailure(const std::string& file, const std::string& reason) {
-  if (file == m_failedFile && reason == m_failedReason) return;
-  m_failedFile = file;
-  m_failedReason = reason;
+void RegistryStore::NoteFailure(const WriteFailure& failure) {
+  if (failure == m_failure) return;
+  m_failure = failure;
   m_failureNew = true;
 }
 
-bool RegistryStore::TakeWriteFailure(std::string& file, std::string& reason) {
+bool RegistryStore::TakeWriteFailure(WriteFailure& failure) {
   std::lock_guard lock(m_mutex);
   if (!m_failureNew) return false;
   m_failureNew = false;
-  file = m_failedFile;
-  reason = m_failedReason;
+  failure = m_failure;
+  return true;
+}
+
+bool RegistryStore::TakeWriteFailure(std::string& file, std::string& reason) {
+  WriteFailure failure;
+  if (!TakeWriteFailure(failure)) return false;
+  file = failure.file;
+  reason = failure.reason;
   return true;
 }
 
@@ -295,10 +319,10 @@ bool RegistryStore::TakeSetAside(SetAside& setAside) {
   return true;
 }
 
-std::string RegistryStore::TakeLastWriteFailure() {
+RegistryStore::WriteFailure RegistryStore::TakeLastWriteFailure() {
   std::lock_guard lock(m_mutex);
   m_failureNew = false;
-  return m_failedReason;
+  return m_failure;
 }
 
 int64_t RegistryStore::FileTime() {

@@ -44,12 +44,24 @@ public:
   LONG Write(const std::function<LONG(RegistryTree&, bool& changed)>& change);
   // Last write time of the file as seconds since 1970 (0 when there is none).
   int64_t FileTime();
-  // The file and the system's reason of a change that could not be saved, once per failure that differs from the
-  // one taken before (a program tells its user once, not at every setting).
+  // A change that could not be saved: the settings file; the folder when it is what refuses (it cannot be made, or
+  // a file cannot be made or renamed in it: a read-only folder, say), else empty; the system's reason; and whether
+  // the file could not be read, which is told when it is met at the start (it is then never written over).
+  struct WriteFailure {
+    std::string file;
+    std::string folder;
+    std::string reason;
+    bool unreadable = false;
+    bool operator==(const WriteFailure&) const = default;
+  };
+  // The last failure, once per failure that differs from the one taken before (a program tells its user once, not
+  // at every setting).
+  bool TakeWriteFailure(WriteFailure& failure);
+  // The same, its file and reason.
   bool TakeWriteFailure(std::string& file, std::string& reason);
-  // The reason of the last change that could not be saved, whether told before or not, for a caller that tells its
-  // user of a failure it just met; TakeWriteFailure no longer hands it out.
-  std::string TakeLastWriteFailure();
+  // The last failure, whether told before or not, for a caller that tells its user of a failure it just met;
+  // TakeWriteFailure no longer hands it out.
+  WriteFailure TakeLastWriteFailure();
   // What a damaged file's reading left out, once after it happened: the file, where it was moved unchanged (empty
   // when it could not be), and a line for each part left out ("line 7 [key]: reason").
   struct SetAside {
@@ -94,10 +106,12 @@ private:
   void Load(bool locked);
   // Keeps of a damaged file the keys that read whole: moves the file aside, writes them back, notes what was left.
   void SetDamageAside(const std::string& text, const std::string& error);
-  bool Save(std::string& error);
+  // Notes a file that cannot be read: it is never written over.
+  void BlockUnreadable(int error);
+  bool Save(WriteFailure& failure);
   // Saves the tree; when that fails, reports it and reads the file back, dropping the unsaved changes.
   bool SaveOrRestore();
-  void NoteFailure(const std::string& file, const std::string& reason);
+  void NoteFailure(const WriteFailure& failure);
 
   void BeginBatch();
   // False when the outermost batch's changes could not be written.
@@ -114,11 +128,11 @@ private:
   RegistryTree m_tree;
   Stamp m_stamp;
   bool m_loaded = false;
-  // Set when the file could neither be read nor moved aside: never overwrite it then.
+  // Set when the file could neither be read nor moved aside: never overwrite it then; m_blockedBy says why.
   bool m_blocked = false;
+  WriteFailure m_blockedBy;
   uint64_t m_generation = 0;
-  std::string m_failedFile;
-  std::string m_failedReason;
+  WriteFailure m_failure;
   bool m_failureNew = false;
   SetAside m_setAside;
   bool m_setAsideNew = false;

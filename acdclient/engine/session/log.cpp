@@ -21,13 +21,6 @@ namespace {
 const char kLogName[] = "raz_oredad.log";
 const int kMessageLimit = 1000;
 
-// The user's state folder for the program, created when missing. One that cannot be made is still answered: the
-// log's open then names the reason it fails there.
-CString StateFolder() {
-  const std::string folder = platform::shell::StateHome() + "/vxa";
-  platform::shell::MakeUserFolder(folder);
-  return CString(folder.c_str());
-}
 
 // Cuts a text to at most limit bytes without splitting a UTF-8 sequence.
 CString CutText(const CString& text, int limit) {
@@ -65,8 +58,17 @@ int AcdLog::OpenIn(const CString& folder) {
   CString dir = folder;
   if (!dir.IsEmpty() && dir[dir.GetLength() - 1] != '/') dir += '/';
   if (!dir.IsEmpty() && OpenFile(dir + kLogName)) return 1;
-  CString state = StateFolder();
-  if (!state.IsEmpty() && OpenFile(state + "/" + kLogName)) return 1;
+  // The user's state folder for the program, made when missing. One that cannot be made is named with the reason,
+  // a read-only home say, rather than the missing log file's.
+  const std::string state = platform::shell::StateHome() + "/vxa";
+  if (platform::shell::MakeUserFolder(state)) {
+    if (OpenFile(CString(state.c_str()) + "/" + kLogName)) return 1;
+  } else {
+    const int error = errno;
+    std::lock_guard<std::mutex> guard(lock);
+    openFailure = state.c_str();
+    openReason = strerror(error);
+  }
   std::lock_guard<std::mutex> guard(lock);
   if (!openFailure.IsEmpty()) NoteFailure(openFailure, openReason);
   return 0;

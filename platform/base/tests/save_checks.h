@@ -4,11 +4,15 @@
 // - ReadBytes, Folder: a file's bytes, and a folder of the test's own.
 // - TraceSave: the child's calls of fsync and rename during one save, as strace reports them; SyncedBeforeRename
 //   reads them.
+// - MakeFolderReadOnlyHere: in a forked child, a folder read-only for that process alone.
 // The test process must have one thread when it forks (the child runs the save on a copy of it).
 #pragma once
 #include <dirent.h>
+#include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -198,6 +202,31 @@ inline std::string SyncedBeforeRename(const std::vector<std::string>& calls, con
   if (!fileSynced) return "the new file " + temp + " is not synced before its rename" + trace;
   if (!folderSynced) return "the folder " + folder + " is not synced after the rename" + trace;
   return "";
+}
+
+// For a forked child of one thread: makes `folder` read-only for this process and its children alone, by a
+// read-only bind mount in a mount namespace of its own, which stops root as it stops a user (a folder's mode does
+// not). False when the system gives the process no namespace of its own.
+inline bool MakeFolderReadOnlyHere(const std::string& folder) {
+  const uid_t uid = getuid();
+  const gid_t gid = getgid();
+  if (unshare(CLONE_NEWNS) != 0) {
+    // Without the right to mount here, in a user namespace of its own, as its root.
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+    auto put = [](const char* file, const std::string& text) {
+      const int fd = open(file, O_WRONLY | O_CLOEXEC);
+      const bool ok = fd >= 0 && write(fd, text.data(), text.size()) == (ssize_t)text.size();
+      if (fd >= 0) close(fd);
+      return ok;
+    };
+    if (!put("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") || !put("/proc/self/setgroups", "deny") ||
+        !put("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
+      return false;
+  }
+  // Nothing done here reaches the other processes' mounts.
+  return mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+         mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
 }
 
 }  // namespace savecheck

@@ -1,6 +1,7 @@
 // The settings file and INI files are replaced whole: a save killed at any moment leaves the old or the new file,
 // a link planted at a name the save writes is never written through, and the new file is synced before its rename.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -155,6 +156,83 @@ TEST_F(FileSaves, EachSaveSyncsTheNewFileBeforeItsRenameAndTheFolderAfter) {
     });
     EXPECT_EQ("", savecheck::SyncedBeforeRename(calls, path));
   }
+}
+
+// Answers what `act` answers, run in a forked child; nullopt when the child could not run it (no namespace).
+std::optional<std::string> InChild(const std::function<std::optional<std::string>()>& act) {
+  EXPECT_EQ(1, savecheck::ThreadCount());
+  int fds[2];
+  if (pipe(fds) != 0) return std::nullopt;
+  const pid_t child = fork();
+  if (child == 0) {
+    close(fds[0]);
+    const std::optional<std::string> answer = act();
+    if (!answer) _exit(77);
+    const bool written = write(fds[1], answer->data(), answer->size()) == (ssize_t)answer->size();
+    _exit(written ? 0 : 3);
+  }
+  close(fds[1]);
+  std::string answer;
+  char buf[512];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) answer.append(buf, (size_t)n);
+  close(fds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 77) return std::nullopt;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  return answer;
+}
+
+// A settings file that cannot be written tells why, naming the folder when the folder is what refuses: one that is
+// read-only (which stops root too), or a file where it should be; a file that cannot be read is told when it is met
+// and is never written over.
+TEST_F(FileSaves, AFailureNamesTheFolderThatRefusesAndTheRealCause) {
+  struct Case {
+    const char* what;
+    std::string file;
+    bool readOnly;  // the folder `ro` read-only for the save
+    platform::RegistryStore::WriteFailure want;
+  };
+  const std::string ro = (m_dir / "ro").string(), plain = (m_dir / "plain").string();
+  fs::create_directories(ro + "/config/vxa");
+  fs::create_directories(m_dir / "folder-named-registry" / "registry");
+  std::ofstream(plain) << "a file";
+  const Case cases[] = {
+      {"a read-only folder", ro + "/config/vxa/registry", true,
+       {ro + "/config/vxa/registry", ro + "/config/vxa", "Read-only file system"}},
+      {"a read-only folder to be made", ro + "/config/new/registry", true,
+       {ro + "/config/new/registry", ro + "/config/new", "Read-only file system"}},
+      {"a file where the folder should be", plain + "/vxa/registry", false,
+       {plain + "/vxa/registry", plain + "/vxa", "Not a directory"}},
+      {"a file that cannot be read", (m_dir / "folder-named-registry" / "registry").string(), false,
+       {(m_dir / "folder-named-registry" / "registry").string(), "", "Is a directory", true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::optional<std::string> told = InChild([&]() -> std::optional<std::string> {
+      if (c.readOnly && !savecheck::MakeFolderReadOnlyHere(ro)) return std::nullopt;
+      platform::RegistryStore& store = platform::RegistryStore::Instance();
+      platform::RegistryStore::WriteFailure first, again;
+      store.TakeWriteFailure(first);  // an earlier test's
+      store.SetFile(c.file);
+      // The first read tells a file that cannot be read; the first failed save tells the rest.
+      HKEY key = nullptr;
+      RegOpenKeyEx(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &key);
+      if (c.want.unreadable != store.TakeWriteFailure(first)) return "told " + first.reason + " before any save";
+      if (SetSetting("poll_rate", "5000") != ERROR_CANTWRITE) return std::string("saved");
+      if (!c.want.unreadable && !store.TakeWriteFailure(first)) return std::string("not told");
+      SetSetting("poll_rate", "6000");
+      if (store.TakeWriteFailure(again)) return std::string("told twice");
+      return first.file + "|" + first.folder + "|" + first.reason + "|" + (first.unreadable ? "unreadable" : "");
+    });
+    if (!told) {
+      GTEST_SKIP() << "no mount namespace of its own for a read-only folder";
+    }
+    EXPECT_EQ(c.want.file + "|" + c.want.folder + "|" + c.want.reason + "|" + (c.want.unreadable ? "unreadable" : ""),
+              *told);
+  }
+  EXPECT_FALSE(fs::exists(ro + "/config/new"));
+  EXPECT_TRUE(fs::is_directory(m_dir / "folder-named-registry" / "registry"));
 }
 
 }  // namespace

@@ -79,7 +79,8 @@ bool WholeFileWriter::Open(const std::string& target, const Options& options) {
   m_folder = FolderOf(target);
   mode_t existing = (mode_t)-1;
   if (!CheckTarget(options.keepExisting ? &existing : nullptr)) return false;
-  const std::string prefix = (m_folder == "/" ? "" : m_folder) + "/" + name + kTempMark + std::to_string(getpid()) + "-";
+  const std::string prefix =
+      (m_folder == "/" ? "" : m_folder) + "/" + name + kTempMark + std::to_string(getpid()) + "-";
   // A file whose bits are set exactly stays private while it is written and takes them before the rename.
   const bool later = existing != (mode_t)-1 || options.exact;
   m_mode = !later ? (mode_t)-1 : existing != (mode_t)-1 ? existing : options.mode;

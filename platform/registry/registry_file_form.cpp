@@ -1,5 +1,7 @@
 #include "platform/registry/registry_file_form.h"
 
+#include "platform/registry/registry_file_lines.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -9,8 +11,6 @@ namespace platform {
 namespace {
 
 
-constexpr DWORD kRegSz = 1, kRegExpandSz = 2, kRegBinary = 3, kRegDword = 4;
-const char* const kRoots[] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE"};
 const char kHex[] = "0123456789abcdef";
 
 void AppendQuoted(std::string& out, std::string_view text) {
@@ -58,16 +58,16 @@ bool IsPlainText(const std::vector<BYTE>& data) {
 void AppendValue(std::string& out, const RegistryValue& v) {
   AppendQuoted(out, v.name);
   out += '=';
-  if ((v.type == kRegSz || v.type == kRegExpandSz) && IsPlainText(v.data)) {
-    if (v.type == kRegExpandSz) out += "expand:";
+  if ((v.type == registry_lines::kRegSz || v.type == registry_lines::kRegExpandSz) && IsPlainText(v.data)) {
+    if (v.type == registry_lines::kRegExpandSz) out += "expand:";
     AppendQuoted(out, std::string_view(reinterpret_cast<const char*>(v.data.data()), v.data.size() - 1));
-  } else if (v.type == kRegDword && v.data.size() == 4) {
+  } else if (v.type == registry_lines::kRegDword && v.data.size() == 4) {
     char buf[16];
     DWORD d = (DWORD)v.data[0] | (DWORD)v.data[1] << 8 | (DWORD)v.data[2] << 16 | (DWORD)v.data[3] << 24;
     std::snprintf(buf, sizeof buf, "dword:%08x", d);
     out += buf;
   } else {
-    if (v.type == kRegBinary) {
+    if (v.type == registry_lines::kRegBinary) {
       out += "hex:";
     } else {
       out += "hex(" + std::to_string(v.type) + "):";
@@ -113,204 +113,13 @@ void AppendTree(std::string& out, const std::string& rootName, const RegistryKey
   }
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-struct Parser {
-  std::string_view s;
-  size_t i = 0;
-  std::string error;
-  // The value's name as it stands in the line, escapes and all.
-  std::string_view rawName;
-  // Whether the line stands as the writer writes its value: "name"="text", "name"=expand:"text" or
-  // "name"=dword:xxxxxxxx in small hex digits, with no escape and no control byte in the texts.
-  bool asWritten = true;
-
-  bool Fail(const char* why) {
-    if (error.empty()) error = why;
-    return false;
-  }
-  bool Eat(std::string_view word) {
-    if (s.substr(i, word.size()) != word) return false;
-    i += word.size();
-    return true;
-  }
-  // Without `out` (or `bytes`, `v` below) the text is only checked.
-  bool Quoted(std::string* out) {
-    if (!Eat("\"")) return Fail("expected '\"'");
-    while (i < s.size()) {
-      char c = s[i++];
-      if (c == '"') return true;
-      if (c != '\\') {
-        if ((unsigned char)c < 0x20 || c == 0x7f) asWritten = false;
-        if (out) *out += c;
-        continue;
-      }
-      asWritten = false;
-      if (i >= s.size()) break;
-      char e = s[i++];
-      char plain;
-      switch (e) {
-        case '\\': plain = '\\'; break;
-        case '"': plain = '"'; break;
-        case 'n': plain = '\n'; break;
-        case 'r': plain = '\r'; break;
-        case 't': plain = '\t'; break;
-        case 'x': {
-          int hi = i < s.size() ? HexDigit(s[i]) : -1, lo = i + 1 < s.size() ? HexDigit(s[i + 1]) : -1;
-          if (hi < 0 || lo < 0) return Fail("bad \\x escape");
-          plain = (char)(hi * 16 + lo);
-          i += 2;
-          break;
-        }
-        default: return Fail("unknown escape");
-      }
-      if (out) *out += plain;
-    }
-    return Fail("unterminated text");
-  }
-  bool HexBytes(std::vector<BYTE>* out) {
-    while (i < s.size()) {
-      int hi = HexDigit(s[i]), lo = i + 1 < s.size() ? HexDigit(s[i + 1]) : -1;
-      if (hi < 0 || lo < 0) return Fail("bad hex byte");
-      if (out) out->push_back((BYTE)(hi * 16 + lo));
-      i += 2;
-      if (i < s.size() && !Eat(",")) return Fail("expected ','");
-      if (i == s.size() && s.back() == ',') return Fail("bad hex byte");
-    }
-    return true;
-  }
-  // A text value's data: the text and its terminating zero.
-  bool Text(RegistryValue* v, DWORD type) {
-    std::string text;
-    if (!Quoted(v ? &text : nullptr)) return false;
-    if (!v) return true;
-    v->type = type;
-    v->data.reserve(text.size() + 1);
-    v->data.assign(text.begin(), text.end());
-    v->data.push_back(0);
-    return true;
-  }
-  bool Value(RegistryValue* v) {
-    if (v) {
-      v->name.clear();
-      v->data.clear();
-    }
-    const size_t nameFrom = i + 1;
-    if (!Quoted(v ? &v->name : nullptr) || !Eat("=")) return Fail("expected '='");
-    rawName = s.substr(nameFrom, i - 2 - nameFrom);
-    if (i < s.size() && s[i] == '"') {
-      if (!Text(v, kRegSz)) return false;
-    } else if (Eat("expand:")) {
-      if (!Text(v, kRegExpandSz)) return false;
-    } else if (Eat("dword:")) {
-      if (s.size() - i != 8) return Fail("a dword takes eight hex digits");
-      DWORD d = 0;
-      for (; i < s.size(); ++i) {
-        int h = HexDigit(s[i]);
-        if (h < 0) return Fail("bad dword");
-        if (s[i] >= 'A' && s[i] <= 'F') asWritten = false;
-        d = d << 4 | (DWORD)h;
-      }
-      if (v) {
-        v->type = kRegDword;
-        v->data = {(BYTE)d, (BYTE)(d >> 8), (BYTE)(d >> 16), (BYTE)(d >> 24)};
-      }
-    } else if (Eat("hex:")) {
-      asWritten = false;
-      if (v) v->type = kRegBinary;
-      if (!HexBytes(v ? &v->data : nullptr)) return false;
-    } else if (Eat("hex(")) {
-      asWritten = false;
-      size_t close = s.find("):", i);
-      if (close == std::string_view::npos || close == i || close - i > 9) return Fail("bad value type");
-      unsigned long long type = 0;
-      for (; i < close; ++i) {
-        if (s[i] < '0' || s[i] > '9') return Fail("bad value type");
-        type = type * 10 + (unsigned)(s[i] - '0');
-      }
-      if (type > 0xffffffffULL) return Fail("bad value type");
-      i += 2;
-      if (v) v->type = (DWORD)type;
-      if (!HexBytes(v ? &v->data : nullptr)) return false;
-    } else {
-      return Fail("unknown value form");
-    }
-    if (i != s.size()) return Fail("unexpected text after the value");
-    return true;
-  }
-};
-
-// The line at pos without the blanks around it; pos moves to the next line.
-std::string_view NextLine(std::string_view text, size_t& pos) {
-  size_t nl = text.find('\n', pos);
-  std::string_view line = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
-  pos = nl == std::string_view::npos ? text.size() : nl + 1;
-  while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
-  while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-  return line;
-}
-
-bool IsBlankOrComment(std::string_view line) { return line.empty() || line[0] == '#' || line[0] == ';'; }
-
-// Walks the path's names as it reads them, creating each key on the way: no list of the names is kept, so a path
-// of any depth costs one pass over its text. With `below` the path starts at `key` rather than at a root; parent,
-// when given, receives the last key's parent.
-bool ParseKeyPath(std::string_view inner, RegistryTree& tree, RegistryKey*& key, std::string& error,
-                  RegistryKey** parent = nullptr, bool below = false) {
-  std::string part;
-  size_t start = 0;
-  for (bool first = !below;; first = false) {
-    size_t end = inner.find('\\', start);
-    std::string_view raw = inner.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-    part.clear();
-    for (size_t i = 0; i < raw.size(); ++i) {
-      if (raw[i] == '%') {
-        int hi = i + 1 < raw.size() ? HexDigit(raw[i + 1]) : -1, lo = i + 2 < raw.size() ? HexDigit(raw[i + 2]) : -1;
-        if (hi < 0 || lo < 0) {
-          error = "bad %-escape in a key name";
-          return false;
-        }
-        part += (char)(hi * 16 + lo);
-        i += 2;
-      } else {
-        part += raw[i];
-      }
-    }
-    if (first) {
-      std::string root;
-      for (const char* r : kRoots)
-        if (SameRegistryName(part, r)) root = r;
-      if (root.empty()) {
-        error = "unknown root key";
-        return false;
-      }
-      key = &tree[root];
-      key->name = root;
-    } else if (part.empty()) {
-      error = "empty key name";
-      return false;
-    } else {
-      if (parent && end == std::string_view::npos) *parent = key;
-      key = &key->CreateSubkey(part);
-    }
-    if (end == std::string_view::npos) break;
-    start = end + 1;
-  }
-  return true;
-}
-
 }  // namespace
 
 void ReadValueLines(std::string_view lines, RegistryValue& v, const std::function<void(RegistryValue&)>& use) {
   for (size_t pos = 0; pos < lines.size();) {
-    std::string_view line = NextLine(lines, pos);
-    if (IsBlankOrComment(line)) continue;
-    Parser p;
+    std::string_view line = registry_lines::NextLine(lines, pos);
+    if (registry_lines::IsBlankOrComment(line)) continue;
+    registry_lines::Parser p;
     p.s = line;
     // Checked when the file was read.
     if (p.Value(&v)) use(v);
@@ -381,12 +190,14 @@ private:
   RegistryKey* m_key = nullptr;
   std::string m_why;
   Run m_run;
-  // Values read at once (a key's second run of lines, a run that cannot stay unread) are indexed once all are read: one
-  // pass over a key's values, however many it has.
+  // Values read at once (a key's second run of lines, a run that cannot stay unread) are indexed once all are read:
+  // one pass over a key's values, however many it has.
   std::vector<RegistryKey*> m_keysWithValues;
-  // The file lists a key's subkeys one after another: the path of their parent is walked once for all of them.
+  // The file lists a key's subkeys one after another: the path of their parent is walked once for all of them, and
+  // each is made near the one before.
   std::string_view m_lastParentPath;
   RegistryKey* m_lastParent = nullptr;
+  std::map<std::string, RegistryKey>::iterator m_lastChild;
 };
 
 bool RegistryFileReader::Read(std::string& error) {
@@ -394,8 +205,8 @@ bool RegistryFileReader::Read(std::string& error) {
   // A byte-order mark, as some editors write, marks the UTF-8 the file is in anyway.
   size_t pos = m_text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
   for (size_t lineNo = 1; pos < m_text.size(); ++lineNo) {
-    const std::string_view line = NextLine(m_text, pos);
-    if (IsBlankOrComment(line)) continue;
+    const std::string_view line = registry_lines::NextLine(m_text, pos);
+    if (registry_lines::IsBlankOrComment(line)) continue;
     m_pos = pos;
     if (!ReadLine(line)) {
       error = "line " + std::to_string(lineNo) + ": " + m_why;
@@ -433,13 +244,21 @@ RegistryKey* RegistryFileReader::WalkKeyPath(std::string_view inner, std::string
   RegistryKey* key = nullptr;
   const size_t last = inner.rfind('\\');
   if (m_lastParent && last != std::string_view::npos && inner.substr(0, last) == m_lastParentPath) {
+    const std::string_view name = inner.substr(last + 1);
+    // A name without escapes is its own text: no copy to decode it into, and it goes near its sibling before.
+    if (!name.empty() && name.find('%') == std::string_view::npos)
+      return &m_lastParent->CreateSubkeyNear(name, m_lastChild);
     key = m_lastParent;
-    ParseKeyPath(inner.substr(last + 1), m_tree, key, why, nullptr, true);
+    registry_lines::ParseKeyPath(name, m_tree, key, why, nullptr, true);
     return key;
   }
   m_lastParent = nullptr;
-  if (ParseKeyPath(inner, m_tree, key, why, &m_lastParent) && m_lastParent) m_lastParentPath = inner.substr(0, last);
-  else m_lastParent = nullptr;
+  if (registry_lines::ParseKeyPath(inner, m_tree, key, why, &m_lastParent) && m_lastParent) {
+    m_lastParentPath = inner.substr(0, last);
+    m_lastChild = m_lastParent->subkeys.end();
+  } else {
+    m_lastParent = nullptr;
+  }
   return key;
 }
 
@@ -452,7 +271,7 @@ void RegistryFileReader::StartRun(RegistryKey* key) {
 }
 
 bool RegistryFileReader::CheckRunLine(std::string_view line) {
-  Parser p;
+  registry_lines::Parser p;
   p.s = line;
   if (!p.Value(nullptr)) return Fail(std::move(p.error));
   const size_t at = (size_t)(line.data() - m_text.data()), end = at + line.size();
@@ -480,7 +299,7 @@ bool RegistryFileReader::StaysUnread(std::string_view rawName) {
 }
 
 bool RegistryFileReader::ReadValueLine(std::string_view line) {
-  Parser p;
+  registry_lines::Parser p;
   p.s = line;
   RegistryValue v;
   if (!p.Value(&v)) return Fail(std::move(p.error));
@@ -506,8 +325,6 @@ bool ParseRegistryFile(std::shared_ptr<const std::string> shared, RegistryTree& 
   return RegistryFileReader(std::move(shared), tree).Read(error);
 }
 
-// section (its line and the lines up to the next key's) that does not read on its own; `parts` gets a line for
-// each part left out.
 std::string KeptRegistrySections(std::string_view text, std::vector<std::string>& parts) {
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   std::string kept;
@@ -520,7 +337,7 @@ std::string KeptRegistrySections(std::string_view text, std::vector<std::string>
       kept += section;
     } else {
       size_t from = 0;
-      const std::string_view first = NextLine(section, from);
+      const std::string_view first = registry_lines::NextLine(section, from);
       // The reason names the line within the section: it is made the file's.
       const size_t colon = why.find(':');
       const size_t within = colon != std::string::npos ? std::strtoul(why.c_str() + 5, nullptr, 10) : 1;
@@ -534,7 +351,7 @@ std::string KeptRegistrySections(std::string_view text, std::vector<std::string>
   for (size_t pos = 0; pos < text.size();) {
     const size_t at = pos;
     ++lineNo;
-    const std::string_view line = NextLine(text, pos);
+    const std::string_view line = registry_lines::NextLine(text, pos);
     if (!line.empty() && line.front() == '[' && at > sectionFrom) endSection(at);
   }
   ++lineNo;

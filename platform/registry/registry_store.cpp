@@ -163,11 +163,12 @@ void RegistryStore::SetDamageAside(const std::string& text, const std::string& e
   std::string ignored;
   if (!ParseRegistryFile(kept, m_tree, ignored)) m_tree.clear();
   if (rename(m_path.c_str(), report.movedTo.c_str()) != 0) {
+    const std::string why = std::strerror(errno);
     std::fprintf(stderr,
                  "vxa: the registry file %s is damaged (%s) and could not be moved aside (%s); its damaged parts are "
                  "left out and nothing will be saved\n",
-                 m_path.c_str(), error.c_str(), std::strerror(errno));
-    m_blockedBy = {m_path, "", std::string("the file is damaged and could not be moved aside: ") + std::strerror(errno)};
+                 m_path.c_str(), error.c_str(), why.c_str());
+    m_blockedBy = {m_path, "", "the file is damaged and could not be moved aside: " + why};
     NoteFailure(m_blockedBy);
     report.movedTo.clear();
     m_blocked = true;

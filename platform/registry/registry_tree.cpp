@@ -1,6 +1,8 @@
 #include "platform/registry/registry_tree.h"
 
 #include <algorithm>
+#include <iterator>
+#include <tuple>
 #include <utility>
 
 #include "platform/registry/registry_file_form.h"
@@ -74,6 +76,21 @@ RegistryKey& RegistryKey::CreateSubkey(std::string_view n, bool* created) {
   if (isNew) it->second.name = std::string(n);
   if (created) *created = isNew;
   return it->second;
+}
+
+RegistryKey& RegistryKey::CreateSubkeyNear(std::string_view n,
+                                           std::map<std::string, RegistryKey>::iterator& place) {
+  std::string folded = FoldRegistryName(n);
+  const auto next = place == subkeys.end() ? subkeys.begin() : std::next(place);
+  if ((place == subkeys.end() || place->first < folded) && (next == subkeys.end() || folded < next->first)) {
+    place = subkeys.emplace_hint(next, std::move(folded), RegistryKey());
+    place->second.name = std::string(n);
+    return place->second;
+  }
+  bool isNew = false;
+  std::tie(place, isNew) = subkeys.try_emplace(std::move(folded));
+  if (isNew) place->second.name = std::string(n);
+  return place->second;
 }
 
 namespace {

@@ -45,6 +45,10 @@ struct RegistryKey {
 
   RegistryKey* FindSubkey(std::string_view name);
   RegistryKey& CreateSubkey(std::string_view name, bool* created = nullptr);
+  // The same for a reader of many subkeys in a row: `place` is where the subkey it made before stands
+  // (subkeys.end() for none) and becomes this one's. A name that sorts right after it goes there without a search,
+  // as the names of a file the writer wrote do, and most of those numbered in the order they were made.
+  RegistryKey& CreateSubkeyNear(std::string_view name, std::map<std::string, RegistryKey>::iterator& place);
   // Not const, as Values.
   RegistryValue* FindValue(std::string_view name);
   // Replaces the value of the same name in its place, else appends it.

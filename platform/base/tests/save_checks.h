@@ -83,9 +83,9 @@ inline bool WaitFor(const std::function<bool()>& done, std::chrono::seconds boun
   return true;
 }
 
-// Forks a child that calls save(0), save(1) ... and writes a byte to a pipe after each. `rounds` times: after a random
-// number of saves (1 to 3), and a random part of the time one save takes later, the child is killed (SIGKILL) and
-// check(round) runs.
+// Forks a child that calls save(0), save(1) ... and writes a byte to a pipe after each. `rounds` times: after a
+// random number of saves (1 to 3), and a random part of the time one save takes later, the child is killed
+// (SIGKILL) and check(round) runs.
 inline void KillDuringSaves(int rounds, const std::function<void(int)>& save, const std::function<void(int)>& check,
                             unsigned seed = std::random_device()()) {
   SCOPED_TRACE("seed " + std::to_string(seed));

@@ -5,6 +5,7 @@
 #include "acdclient/ui/main_frame.h"
 #include "acdclient/ui/resource.h"
 #include "acdclient/ui/settings_report.h"
+#include "acdclient/ui/settings_failure.h"
 #include "grid/factory/control_factory.h"
 #include "platform/controls/common/common_controls.h"
 #include "platform/framework/docview/doc_template.h"
@@ -42,10 +43,9 @@ int CAcdApp::ExitInstance() {
 
 void CAcdApp::ReportStorageFailures() {
   ReportSetAsideSettings();
-  std::string file, reason;
-  if (platform::RegistryStore::Instance().TakeWriteFailure(file, reason))
-    AfxMessageBox(CString("Settings could not be saved to ") + file.c_str() + ": " + reason.c_str() + ".",
-                  MB_OK | MB_ICONWARNING);
+  platform::RegistryStore::WriteFailure failure;
+  if (platform::RegistryStore::Instance().TakeWriteFailure(failure))
+    AfxMessageBox(AcdSettingsFailureMessage(failure), MB_OK | MB_ICONWARNING);
   CString logFile, logReason;
   if (theLog.TakeFailure(&logFile, &logReason))
     AfxMessageBox("The log cannot be written to " + logFile + ": " + logReason + ".", MB_OK | MB_ICONWARNING);

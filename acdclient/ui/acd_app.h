@@ -17,8 +17,8 @@ public:
   int ExitInstance() override;
   void OnAppAbout();
 
-  // Tells the user, in a message box, once per failure, that settings could not be saved or the log cannot be
-  // written, with the file's name and the system's reason.
+  // Tells the user, in a message box, once per failure, that the settings file cannot be read, settings could not
+  // be saved (naming the folder when it refuses) or the log cannot be written, with the system's reason.
   static void ReportStorageFailures();
 
   // The show command of the first frame for the one the program was started with: maximised, unless a hidden or

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "acdclient/ui/resource.h"
+#include "acdclient/ui/settings_failure.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/registry_store.h"
@@ -222,9 +223,9 @@ BOOL CConnectionDialog::SaveConnection(const CString& name) {
   if (WriteConnection(name, m_strHostAddress, m_strUserName, m_strPassword)) return TRUE;
   // Told while the dialog is open: the user can try again or keep the details elsewhere.
   platform::RegistryStore& store = platform::RegistryStore::Instance();
-  const std::string reason = store.TakeLastWriteFailure();
+  const platform::RegistryStore::WriteFailure failure = store.TakeLastWriteFailure();
   AfxMessageBox("The connection \"" + name + "\" could not be saved to " + store.File().c_str() + ": " +
-                    reason.c_str() + ".",
+                    AcdSettingsFailureCause(failure) + ".",
                 MB_OK | MB_ICONWARNING);
   return FALSE;
 }

@@ -10,9 +10,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 
+#include "platform/base/whole_file_writer.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/surface_dc.h"
 #include "platform/print/desk_printers.h"
@@ -27,10 +29,11 @@ struct Job {
   cairo_surface_t* graphics = nullptr;  // the page's drawing as vectors (and images of what only pixels hold)
   cairo_surface_t* text = nullptr;      // the page's text, kept as text
   cairo_surface_t* pdf = nullptr;
-  FILE* file = nullptr;
+  FILE* file = nullptr;                               // a queue's job: the temporary file handed to the service
+  std::unique_ptr<platform::WholeFileWriter> writer;  // a file's job: the file, replaced whole at the end
   std::string output;               // the file the DC was made for
   std::string queue;                // a desk printer's queue: the job goes there instead of to a file
-  std::string target, temp;         // target empty: the temporary file goes to the queue
+  std::string target, temp;         // target empty: the temporary file (temp) goes to the queue
   std::string docName;
   int copies = 1;
   int queueJob = 0;                 // the print service's id of the last job handed to the queue
@@ -64,7 +67,9 @@ Job* Find(HDC hdc) {
 
 cairo_status_t WriteToFile(void* closure, const unsigned char* data, unsigned int length) {
   auto* job = static_cast<Job*>(closure);
-  if (!job->file || std::fwrite(data, 1, length, job->file) != length) {
+  const bool written = job->writer ? job->writer->Write(data, length)
+                                   : job->file && std::fwrite(data, 1, length, job->file) == length;
+  if (!written) {
     job->writeFailed = true;
     return CAIRO_STATUS_WRITE_ERROR;
   }
@@ -91,18 +96,20 @@ void CloseJobFile(Job* job, bool keep) {
       job->error.Format("Cannot print on \"%s\": %s", job->queue.c_str(), said.c_str());
     }
     ::unlink(job->temp.c_str());
-  } else if (keep && !job->writeFailed) {
-    if (std::rename(job->temp.c_str(), job->target.c_str()) != 0) {
-      job->writeFailed = true;
-      job->error.Format("Cannot write \"%s\": %s", job->target.c_str(), std::strerror(errno));
-    }
+  } else if (keep && !job->writeFailed && job->writer && !job->writer->Commit()) {
+    job->writeFailed = true;
   }
   if (!keep || job->writeFailed) {
-    if (job->error.IsEmpty() && job->writeFailed)
+    if (job->error.IsEmpty() && job->writeFailed && job->writer && !job->writer->Reason().empty())
+      job->error.Format("Cannot write \"%s\": %s", job->target.c_str(), job->writer->Reason().c_str());
+    else if (job->error.IsEmpty() && job->writeFailed)
       job->error.Format("Cannot write \"%s\": the disk refused the data.",
                         (job->target.empty() ? job->temp : job->target).c_str());
+    if (job->writer) job->writer->Abandon();
     if (!job->temp.empty()) ::unlink(job->temp.c_str());
   }
+  job->writer.reset();
+  job->temp.clear();
   job->inDoc = job->inPage = false;
   if (job->text) {
     platform::SetDCTextTarget(job->hdc, nullptr);
@@ -224,23 +231,28 @@ int StartDoc(HDC hdc, const DOCINFO* lpdi) {
     }
     job->temp = pattern;
     job->file = ::fdopen(fd, "wb");
-    if (!job->file) ::close(fd);
+    if (!job->file) {
+      job->error.Format("Cannot print on \"%s\": %s", job->queue.c_str(), std::strerror(errno));
+      ::close(fd);
+      ::unlink(job->temp.c_str());
+      job->temp.clear();
+      return SP_ERROR;
+    }
   } else {
-    // Written beside the target, renamed at the end: a failed job leaves nothing behind.
-    job->temp = job->target + ".part" + std::to_string((long)::getpid());
-    job->file = std::fopen(job->temp.c_str(), "wb");
-  }
-  if (!job->file) {
-    job->error.Format("Cannot write \"%s\": %s", (job->target.empty() ? job->temp : job->target).c_str(),
-                      std::strerror(errno));
-    if (job->target.empty()) ::unlink(job->temp.c_str());
-    return SP_ERROR;
+    // Replaced whole at the end: a failed job leaves the file as it was.
+    job->writer = std::make_unique<platform::WholeFileWriter>();
+    if (!job->writer->Open(job->target, {})) {
+      job->error.Format("Cannot write \"%s\": %s", job->target.c_str(), job->writer->Reason().c_str());
+      job->writer.reset();
+      return SP_ERROR;
+    }
   }
   job->pdf = cairo_pdf_surface_create_for_stream(WriteToFile, job, job->widthPt, job->heightPt);
   if (cairo_surface_status(job->pdf) != CAIRO_STATUS_SUCCESS) {
+    const std::string name = job->target.empty() ? job->temp : job->target;
     job->inDoc = true;
     CloseJobFile(job, false);
-    job->error.Format("Cannot write \"%s\".", (job->target.empty() ? job->temp : job->target).c_str());
+    job->error.Format("Cannot write \"%s\".", name.c_str());
     return SP_ERROR;
   }
   if (lpdi && lpdi->lpszDocName) cairo_pdf_surface_set_metadata(job->pdf, CAIRO_PDF_METADATA_TITLE, lpdi->lpszDocName);

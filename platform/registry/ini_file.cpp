@@ -1,7 +1,6 @@
 #include "platform/registry/ini_file.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "platform/base/errors.h"
+#include "platform/base/whole_file_writer.h"
 #include "platform/registry/registry_store.h"
 
 namespace {
@@ -112,22 +112,8 @@ bool Writable(const std::string* section, const std::string* key, LPCTSTR value)
 bool Store(const char* file, const IniLines& ini) {
   std::string text;
   for (const std::string& line : ini.lines) text += line + "\n";
-  std::string temp = std::string(file) + ".tmp-" + std::to_string(getpid());
-  struct stat st;
-  mode_t mode = stat(file, &st) == 0 ? (st.st_mode & 07777) : 0600;
-  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-  if (fd < 0) return false;
-  bool ok = fchmod(fd, mode) == 0;
-  for (size_t done = 0; ok && done < text.size();) {
-    ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += (size_t)n;
-  }
-  ok = close(fd) == 0 && ok;
-  if (ok) ok = rename(temp.c_str(), file) == 0;
-  if (!ok) unlink(temp.c_str());
-  return ok;
+  // A new file is private; one replaced keeps its permission bits.
+  return platform::WholeFileWriter::WriteWhole(file, text, {0600, true, true}, nullptr);
 }
 
 std::string Unquote(std::string v) {

@@ -1,10 +1,11 @@
 #include "acdclient/engine/session/log.h"
 
-#include <cerrno>
-#include <cstring>
-
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <cstdarg>
 #include <cstdlib>
@@ -24,9 +25,9 @@ const int kMessageLimit = 1000;
 // The user's state folder for the program (made with the log's first entry).
 CString StateFolder() { return CString(platform::shell::StateHome() + "/vxa"); }
 
-// Whether a file can be made at the path: its nearest folder that exists is one the user may write. The reason
-// goes to *reason when not.
-bool CanMake(const CString& path, CString* reason) {
+// Whether a file can be made at the path: its nearest folder that exists is one the user may write. When not, the
+// folder that refuses (a read-only home, say) goes to *where and the reason to *reason.
+bool CanMake(const CString& path, CString* where, CString* reason) {
   CString folder = path.Left(path.ReverseFind('/'));
   for (;;) {
     struct stat st;
@@ -38,6 +39,7 @@ bool CanMake(const CString& path, CString* reason) {
     if (errno != ENOENT || folder.IsEmpty()) break;
     folder = folder.Left(folder.ReverseFind('/'));
   }
+  *where = folder.IsEmpty() ? CString("/") : folder;
   *reason = strerror(errno);
   return false;
 }
@@ -83,21 +85,23 @@ int AcdLog::OpenIn(const CString& folder) {
   CString dir = folder;
   if (!dir.IsEmpty() && dir[dir.GetLength() - 1] != '/') dir += '/';
   if (!dir.IsEmpty() && OpenFile(dir + kLogName)) return 1;
-  CString state = StateFolder();
-  if (!state.IsEmpty() && OpenFile(state + "/" + kLogName)) return 1;
+  // Then the user's state folder for the program, made with the log's first entry.
+  if (OpenFile(StateFolder() + "/" + kLogName)) return 1;
   std::lock_guard<std::mutex> guard(lock);
   if (!openFailure.IsEmpty()) NoteFailure(openFailure, openReason);
   return 0;
 }
 
 int AcdLog::OpenFile(const CString& name) {
+  // Never through a link planted at the name, which would append the log to the file it names.
+  const int fd = open(name, O_RDWR | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
   struct stat st;
-  if (stat(name, &st) != 0) {
+  if (fd < 0 && errno == ENOENT && lstat(name, &st) != 0) {
     // A new log is made with its first entry: a run that writes none (vxa --version) leaves nothing on disk.
-    CString reason;
+    CString where, reason;
     std::lock_guard<std::mutex> guard(lock);
-    if (!CanMake(name, &reason)) {
-      openFailure = name;
+    if (!CanMake(name, &where, &reason)) {
+      openFailure = where;
       openReason = reason;
       return 0;
     }
@@ -106,8 +110,11 @@ int AcdLog::OpenFile(const CString& name) {
     lastDate.Empty();
     return 1;
   }
-  FILE* f = fopen(name, "a+");
+  FILE* f = fd >= 0 ? fdopen(fd, "a+") : nullptr;
   if (!f) {
+    const int error = errno;
+    if (fd >= 0) close(fd);
+    errno = error;
     // Named only when no place could be opened: the last place tried, the fall-back, is the one that counts.
     std::lock_guard<std::mutex> guard(lock);
     openFailure = name;
@@ -158,8 +165,13 @@ void AcdLog::WriteEntry(const CString& date, const CString& time, const CString&
   if (!file && toMake) {
     toMake = false;
     MakeFolders(path);
-    file = fopen(path, "a+");
-    if (!file) NoteFailure(path, strerror(errno));
+    const int fd = open(path, O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    file = fd >= 0 ? fdopen(fd, "a+") : nullptr;
+    if (!file) {
+      const int error = errno;
+      if (fd >= 0) close(fd);
+      NoteFailure(path, strerror(error));
+    }
   }
   if (!file) return;
   if (date != lastDate) {

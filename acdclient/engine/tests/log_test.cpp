@@ -219,6 +219,24 @@ TEST_F(LogTest, ANewLogIsMadeAtItsFirstEntry) {
   EXPECT_NE(std::string::npos, lines[3].find(": Connected to db1"));
 }
 
+TEST_F(LogTest, ALinkAtTheLogsNameIsNotWrittenThrough) {
+  const std::string victim = dir + "/victim", folder = dir + "/shared", state = dir + "/state";
+  std::ofstream(victim) << "not a log\n";
+  mkdir(folder.c_str(), 0700);
+  ASSERT_EQ(0, symlink(victim.c_str(), (folder + "/raz_oredad.log").c_str()));
+  const char* old = getenv("XDG_STATE_HOME");
+  const std::string saved = old ? old : "";
+  setenv("XDG_STATE_HOME", state.c_str(), 1);
+  {
+    AcdLog log;
+    ASSERT_TRUE(log.OpenIn(folder.c_str()));
+    EXPECT_EQ(CString(state.c_str()) + "/vxa/raz_oredad.log", log.GetPath());
+    log.Write("Connected to %s", "x");
+  }
+  if (old) setenv("XDG_STATE_HOME", saved.c_str(), 1); else unsetenv("XDG_STATE_HOME");
+  EXPECT_EQ("not a log\n", Slurp(victim.c_str()));
+}
+
 TEST(GlobalLogTest, TheGlobalLogLivesBesideTheExecutableWhichIsTheCurrentFolder) {
   char exe[MAX_PATH + 1] = {0};
   ASSERT_GT(GetModuleFileName(nullptr, exe, MAX_PATH), 0u);

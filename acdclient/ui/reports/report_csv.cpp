@@ -1,12 +1,11 @@
 #include "acdclient/ui/reports/report_csv.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <strings.h>
 #include <unistd.h>
 
 #include "grid/engine/grid_core.h"
+#include "platform/base/whole_file_writer.h"
 
 namespace {
 
@@ -111,17 +110,8 @@ bool AcdWriteCsv(const CString& path, const std::vector<AcdReportTable>& tables,
     if (i) text += "\r\n";
     text += AcdCsvText(tables[i]);
   }
-  const std::string target = path.GetString(), temp = target + ".part" + std::to_string((long)::getpid());
-  FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) {
-    error.Format("Cannot write \"%s\": %s", target.c_str(), std::strerror(errno));
-    return false;
-  }
-  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  const int saved = errno;
-  ok = std::fclose(f) == 0 && ok;
-  if (ok && std::rename(temp.c_str(), target.c_str()) == 0) return true;
-  error.Format("Cannot write \"%s\": %s", target.c_str(), std::strerror(ok ? errno : saved));
-  std::remove(temp.c_str());
+  std::string reason;
+  if (platform::WholeFileWriter::WriteWhole(path.GetString(), text, {}, &reason)) return true;
+  error.Format("Cannot write \"%s\": %s", path.GetString(), reason.c_str());
   return false;
 }

@@ -26,6 +26,6 @@ AcdReportTable AcdRecordsTable(CGXGridCore& grid);
 std::string AcdCsvText(const AcdReportTable& table);
 // One cell as AcdCsvText writes it, before RFC 4180 quoting.
 std::string AcdCsvCell(const std::string& text);
-// Writes the tables one after the other, an empty line between them, beside the file and then in its place, so
-// that a failure leaves what was there; false with a message for the user.
+// Writes the tables one after the other, an empty line between them, replacing the file whole, so that a failure
+// leaves what was there; a name that is a symbolic link is refused. False with a message for the user.
 bool AcdWriteCsv(const CString& path, const std::vector<AcdReportTable>& tables, CString& error);

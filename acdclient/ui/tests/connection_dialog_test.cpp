@@ -590,6 +590,8 @@ TEST_F(ConnectionDialogTest, ASaveThatFailsIsToldAtOnceAndLeavesTheEntryUnsaved)
   ASSERT_EQ(1u, boxesWhileOpen.size());
   EXPECT_NE(std::string::npos, boxesWhileOpen[0].text.find("\"beta\" could not be saved to " + registry + "/below"))
       << boxesWhileOpen[0].text;
+  EXPECT_NE(std::string::npos, boxesWhileOpen[0].text.find("the folder " + registry + " cannot be written (Not a"))
+      << boxesWhileOpen[0].text;
   EXPECT_TRUE(saveEnabled);
   // Told once: the program's own report after the dialog has nothing more to say.
   std::string file, reason;

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -623,17 +624,30 @@ TEST_F(FrameTest, StorageThatCannotBeWrittenIsToldOnceWithTheFileAndTheReason) {
   const char* state = getenv("XDG_STATE_HOME");
   std::string oldState = state ? state : "";
   setenv("XDG_STATE_HOME", "/dev/null/state", 1);
+  // A folder at the settings file's name cannot be read, whoever runs the test.
+  const std::string registryFolder = registry + ".folder";
+  std::filesystem::create_directories(registryFolder);
   struct Case {
     const char* what;
     std::function<void()> act;
-    const char* told;  // the message box's text, or null for none
+    std::string told;  // the message box's text, or empty for none
   } cases[] = {
       {"a setting", [] { theApp.WriteProfileString("Settings", "poll_rate", "7000"); },
-       "Settings could not be saved to /dev/null/vxa/registry: Not a directory."},
+       "Settings could not be saved to /dev/null/vxa/registry: the folder /dev/null/vxa cannot be written (Not a "
+       "directory). Changes to the settings and saved connections are lost until the folder can be written."},
       {"another setting, the same failure", [] { theApp.WriteProfileString("Settings", "time_frame", "1"); },
-       nullptr},
+       ""},
       {"the log", [] { theLog.OpenIn("/dev/null/logs"); },
-       "The log cannot be written to /dev/null/state/vxa/raz_oredad.log: Not a directory."},
+       "The log cannot be written to /dev/null/state/vxa: Not a directory."},
+      {"a settings file that cannot be read, told when it is read",
+       [&] {
+         platform::RegistryStore::Instance().SetFile(registryFolder);
+         theApp.GetProfileString("Settings", "poll_rate");
+       },
+       "The settings file " + registryFolder + " cannot be read (Is a directory). The program runs without the "
+       "settings and saved connections it holds, and does not write over it."},
+      {"a setting saved over it, the same failure", [] { theApp.WriteProfileString("Settings", "poll_rate", "1"); },
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -641,13 +655,14 @@ TEST_F(FrameTest, StorageThatCannotBeWrittenIsToldOnceWithTheFileAndTheReason) {
     c.act();
     PumpApp();
     std::vector<platform::headless::ModalEvent> boxes = ModalsOfKind("MessageBox");
-    if (!c.told) {
+    if (c.told.empty()) {
       EXPECT_EQ(before, boxes.size());
       continue;
     }
     ASSERT_EQ(before + 1, boxes.size());
     EXPECT_EQ(c.told, boxes.back().text);
   }
+  std::filesystem::remove_all(registryFolder);
   if (oldState.empty())
     unsetenv("XDG_STATE_HOME");
   else

@@ -17,6 +17,7 @@
 
 #include "acdclient/ui/resource.h"
 #include "acdclient/ui/tests/app_fixture.h"
+#include "acdclient/ui/tests/program_driver.h"
 #include "platform/backend/automation_client.h"
 #include "platform/controls/standard/combo_box.h"
 
@@ -136,4 +137,47 @@ TEST(StartFaultsTest, ADamagedRegistryIsMovedAsideAndTheProgramStartsWithTheConn
     StopApp();
     std::filesystem::remove(aside[0]);
   }
+}
+
+// A settings folder that cannot be written: the program, in a process of its own that sees the folder read-only (a
+// read-only mount, which stops root as it stops a user), saves its settings as it ends and tells it in a box naming
+// the folder and the cause; nothing is made in the folder.
+TEST(StartFaultsTest, SettingsThatCannotBeSavedAreToldNamingTheFolder) {
+  namespace fs = std::filesystem;
+  std::string said;
+  if (vxatest::RunCommand("unshare --map-root-user --mount true", &said) != 0)
+    GTEST_SKIP() << "no mount namespace of its own for a read-only folder: " << said;
+  const fs::path work = fs::path(testing::TempDir()) / ("vxa-read-only-" + std::to_string(getpid()));
+  fs::remove_all(work);
+  const fs::path ro = work / "ro";
+  fs::create_directories(ro / "config");
+  const char* build = std::getenv("VXA_BUILD_DIR");
+  const std::string program = std::string(build ? build : ".") + "/acdclient/ui/vxa";
+  // The folder read-only for the program alone, then the program in its place.
+  const std::string script = "mount --bind \"$0\" \"$0\" && mount -o remount,bind,ro \"$0\" && exec \"$1\"";
+  vxatest::ProgramDriver vxa;
+  ASSERT_TRUE(vxa.Start({"unshare", "--map-root-user", "--mount", "--propagation", "private", "sh", "-c", script,
+                         ro.string(), program},
+                        {"XDG_CONFIG_HOME=" + (ro / "config").string(), "VXA_REGISTRY_FILE="},
+                        (work / "automation").string(), (work / "out").string()))
+      << ReadWhole(work / "out");
+  const std::string dialog = vxa.Find({"text=Connect to MySQL Server"});
+  ASSERT_FALSE(dialog.empty());
+  ASSERT_TRUE(vxa.Idle());
+  EXPECT_EQ("", vxa.Find({"class=#32770", "text=VXA"}, 0)) << "no box before a save";
+  ASSERT_TRUE(vxa.ui.Ok({"key", "ESCAPE"}));
+  const std::string frame = vxa.Find({"kind=CMainFrame"});
+  ASSERT_TRUE(vxa.ui.Ok({"post", frame, std::to_string(WM_CLOSE), "0", "0"}));
+  const std::string box = vxa.Find({"class=#32770", "text=VXA"});
+  ASSERT_FALSE(box.empty()) << "no box at the save: " << ReadWhole(work / "out");
+  const std::string folder = (ro / "config" / "vxa").string();
+  EXPECT_EQ("Settings could not be saved to " + folder + "/registry: the folder " + folder +
+                " cannot be written (Read-only file system). Changes to the settings and saved connections are lost "
+                "until the folder can be written.",
+            vxa.Text(vxa.Find({"in=" + box, "class=Static"})));
+  ASSERT_TRUE(vxa.ui.Ok({"key", "RETURN"}));
+  int status = 0;
+  EXPECT_TRUE(vxa.Wait(30000, &status) && WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_FALSE(fs::exists(ro / "config" / "vxa"));
+  fs::remove_all(work);
 }

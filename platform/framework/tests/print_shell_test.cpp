@@ -88,7 +88,7 @@ TEST(PrintTest, FailedJobsEndAndLeaveNoFile) {
   EXPECT_ANY_THROW(view->OnFilePrint());
   EXPECT_FALSE(Exists(pdf));
   std::string dir = ::testing::TempDir();
-  EXPECT_EQ(RunCommand("ls '" + dir + "' | grep -c '" + part + ".part'"), "0\n");
+  EXPECT_EQ(RunCommand("ls '" + dir + "' | grep -c -e '" + part + ".part' -e '" + part + ".tmp-'"), "0\n");
   view->throwOnPage2 = FALSE;
   Frame(app)->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
   EXPECT_TRUE(Exists(pdf));

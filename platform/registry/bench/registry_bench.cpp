@@ -1,15 +1,20 @@
 // Costs of profile reads (a check of the file, then a lookup) and writes (a locked, synced rewrite of the file), and
 // of reading and writing the registry file's text for one key of many values (the 10 000-value run is the reference
-// for the 100 000-value one: linear costs keep their ratio near 10), of listing a key's subkeys, and of reading a file
-// of one key nested very deep.
+// for the 100 000-value one: linear costs keep their ratio near 10), of reading many saved connections (beside the
+// reader as one loop, in the same run), of listing a key's subkeys, and of reading a file of one key nested very
+// deep.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "platform/registry/app_profile.h"
+#include "platform/registry/bench/one_loop_reader.h"
 #include "platform/registry/registry.h"
+#include "platform/registry/registry_file_form.h"
 #include "platform/registry/registry_store.h"
 
 namespace {
@@ -65,15 +70,20 @@ void BM_ParseAndFormatKeyOfManyValues(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseAndFormatKeyOfManyValues)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// Reading a file of many saved connections (a key each, with their three values), as a program's first registry
-// read does at its start.
-void BM_ParseSavedConnections(benchmark::State& state) {
+// A file of that many saved connections (a key each, with their three values).
+std::string SavedConnections(int64_t count) {
   std::string text;
-  for (int64_t i = 0; i < state.range(0); ++i) {
+  for (int64_t i = 0; i < count; ++i) {
     const std::string n = std::to_string(i);
     text += "[HKEY_CURRENT_USER\\Software\\Ostrel\\Connection Name\\c" + n + "]\n\"HostAddress\"=\"host" + n +
             "\"\n\"Password\"=\"secret\"\n\"UserName\"=\"user" + n + "\"\n";
   }
+  return text;
+}
+
+// Reading a file of many saved connections, as a program's first registry read does at its start.
+void BM_ParseSavedConnections(benchmark::State& state) {
+  const std::string text = SavedConnections(state.range(0));
   for (auto _ : state) {
     platform::RegistryTree tree;
     std::string error;
@@ -83,6 +93,45 @@ void BM_ParseSavedConnections(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 BENCHMARK(BM_ParseSavedConnections)->Arg(9500)->Arg(95000)->Unit(benchmark::kMillisecond);
+
+// The same read beside the reader as one loop (bench/one_loop_reader.h), each iteration one read of each, in turns
+// first: the time is the reader's, "ratio" its total over the one loop's (1 or less: no slower).
+void BM_ParseSavedConnectionsBesideOneLoop(benchmark::State& state) {
+  const auto text = std::make_shared<const std::string>(SavedConnections(state.range(0)));
+  using Clock = std::chrono::steady_clock;
+  double reader = 0, oneLoop = 0;
+  bool readerFirst = true;
+  auto time = [&](bool current) {
+    platform::RegistryTree tree;
+    std::string error;
+    const auto t0 = Clock::now();
+    const bool ok = current ? platform::ParseRegistryFile(text, tree, error)
+                            : ParseRegistryFileInOneLoop(text, tree, error);
+    const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    if (!ok) state.SkipWithError(error.c_str());
+    // The tree is freed outside the time, as the reader's part is what is compared.
+    benchmark::DoNotOptimize(tree);
+    return seconds;
+  };
+  // The first read of a run grows the heap and is much the slowest: it is left out, for both.
+  time(true);
+  time(false);
+  for (auto _ : state) {
+    double mine = 0;
+    if (readerFirst) {
+      mine = time(true);
+      oneLoop += time(false);
+    } else {
+      oneLoop += time(false);
+      mine = time(true);
+    }
+    readerFirst = !readerFirst;
+    reader += mine;
+    state.SetIterationTime(mine);
+  }
+  state.counters["ratio"] = oneLoop > 0 ? reader / oneLoop : 0;
+}
+BENCHMARK(BM_ParseSavedConnectionsBesideOneLoop)->Arg(95000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Saving one connection (its key and three values in one write) into a file of 95 000 saved connections written
 // with "\n" (state.range(0) 0) or "\r\n" line ends (1), as an editor may leave it: after the first save the two

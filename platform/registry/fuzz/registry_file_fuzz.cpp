@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/registry/registry_store.h"
+#include "platform/registry/registry_file_form.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -12,6 +12,7 @@
 #include <random>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "platform/registry/registry.h"
+#include "platform/registry/registry_file_form.h"
 #include "platform/registry/registry_store.h"
 
 namespace fs = std::filesystem;
@@ -454,11 +456,14 @@ TEST_F(Registry, TemporaryFilesOfEndedProcessesGoAtTheNextStart) {
   ASSERT_GT(ended, 0);
   waitpid(ended, nullptr, 0);
   const std::string dead = file + ".tmp-" + std::to_string(ended), living = file + ".tmp-" + std::to_string(getpid());
+  const std::string deadNamedAnew = dead + "-Xq3ZrT0aPb7L";
   std::ofstream(dead) << "[HKEY_CURRENT_USER\\half]\n";
+  std::ofstream(deadNamedAnew) << "[HKEY_CURRENT_USER\\half]\n";
   std::ofstream(living) << "[HKEY_CURRENT_USER\\busy]\n";
   platform::RegistryStore::Instance().SetFile(file);
   EXPECT_EQ("<missing>", GetString(HKEY_CURRENT_USER, "top"));
   EXPECT_FALSE(fs::exists(dead));
+  EXPECT_FALSE(fs::exists(deadNamedAnew));
   EXPECT_TRUE(fs::exists(living));
   fs::remove(living);
 }
@@ -641,6 +646,43 @@ TEST(RegistryFileForm, SiblingKeysLandUnderTheirParentWhateverComesBetween) {
   EXPECT_EQ('1', a.subkeys["b"].FindValue("v")->data.at(0));
   // An empty name is refused also below a parent walked before.
   EXPECT_FALSE(platform::ParseRegistryFile("[HKEY_CURRENT_USER\\A\\B]\n[HKEY_CURRENT_USER\\A\\]\n", tree, error));
+}
+
+// Siblings are made near the one before: in whatever order a file lists them (sorted, numbered, reversed, met again
+// in other capitals, escaped), each is there once, with the name it was first given, and they list sorted.
+TEST(RegistryFileForm, SiblingsInAnyOrderStandOnceAndSorted) {
+  std::vector<std::string> numbered, sorted, reversed;
+  for (int i = 0; i < 120; ++i) numbered.push_back("c" + std::to_string(i));
+  sorted = numbered;
+  std::sort(sorted.begin(), sorted.end());
+  reversed.assign(sorted.rbegin(), sorted.rend());
+  std::vector<std::string> again = {"b", "a", "B", "c", "A", "b%5Cx", "c", "d", "B"};
+  for (const std::vector<std::string>* order : {&numbered, &sorted, &reversed, &again}) {
+    std::string text;
+    std::set<std::string> want;
+    for (const std::string& name : *order) {
+      text += "[HKEY_CURRENT_USER\\Software\\" + name + "]\n\"n\"=\"" + name + "\"\n";
+      std::string folded = platform::FoldRegistryName(name);
+      if (size_t escape = folded.find("%5c"); escape != std::string::npos) folded.replace(escape, 3, "\\");
+      want.insert(folded);
+    }
+    SCOPED_TRACE(text.substr(0, 200));
+    platform::RegistryTree tree;
+    std::string error;
+    ASSERT_TRUE(platform::ParseRegistryFile(text, tree, error)) << error;
+    platform::RegistryKey& software = tree["HKEY_CURRENT_USER"].subkeys["software"];
+    std::vector<std::string> listed;
+    for (auto& [folded, key] : software.subkeys) listed.push_back(folded);
+    EXPECT_EQ(std::vector<std::string>(want.begin(), want.end()), listed);
+  }
+  platform::RegistryTree tree;
+  std::string error;
+  ASSERT_TRUE(platform::ParseRegistryFile("[HKEY_CURRENT_USER\\S\\b]\n[HKEY_CURRENT_USER\\S\\a]\n"
+                                          "[HKEY_CURRENT_USER\\S\\B]\n\"v\"=\"2\"\n",
+                                          tree, error));
+  platform::RegistryKey& b = tree["HKEY_CURRENT_USER"].subkeys["s"].subkeys["b"];
+  EXPECT_EQ("b", b.name) << "the name it was first given";
+  EXPECT_NE(nullptr, b.FindValue("v"));
 }
 
 // A key read from a file keeps its value lines unread until a value is asked for: the file it writes is the same

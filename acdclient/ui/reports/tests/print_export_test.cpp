@@ -396,7 +396,7 @@ TEST_F(ReportTest, ExportWritesTheGridsTextsThatAnotherLanguageReadsBack) {
   EXPECT_EQ(std::vector<std::string>(), [&] {
     std::vector<std::string> left;
     for (const auto& e : fs::directory_iterator(dir))
-      if (e.path().filename().string().find(".part") != std::string::npos) left.push_back(e.path().string());
+      if (e.path().filename().string().find(".tmp-") != std::string::npos) left.push_back(e.path().string());
     return left;
   }()) << "no partial file left";
 }

@@ -52,7 +52,7 @@ bool ParseLine(const std::string& line, const std::string& home, std::string* ke
 
 std::vector<Place> UserPlaces() {
   std::string home = HomeFolder();
-  std::vector<Place> places{{"Home", home}};
+  std::vector<Place> places{{"Home", home, ""}};
   std::string config;
   if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/')
     config = xdg;
@@ -70,7 +70,7 @@ std::vector<Place> UserPlaces() {
     auto it = dirs.find(k);
     // The desktop sets a folder it does not use to the home folder itself. A place is named as its folder is.
     if (it != dirs.end() && it->second != home && IsFolder(it->second))
-      places.push_back({it->second.substr(it->second.rfind('/') + 1), it->second});
+      places.push_back({it->second.substr(it->second.rfind('/') + 1), it->second, k});
   }
   return places;
 }

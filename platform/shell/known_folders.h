@@ -9,6 +9,7 @@ namespace platform::shell {
 struct Place {
   std::string name;  // "Home", else the folder's own name ("Desktop", "Documents" ...)
   std::string path;
+  std::string key;   // the desktop's name of a user folder ("XDG_DOCUMENTS_DIR" ...); empty for home
 };
 
 // The home folder ($HOME), then each user folder that exists and is not the home folder itself, in the

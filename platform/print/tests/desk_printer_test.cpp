@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/controls/controls.h"
+#include "platform/dialogs/common_dialog.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/file_dialog.h"
 #include "platform/dialogs/tests/dialog_support.h"
@@ -17,8 +18,6 @@ namespace {
 using namespace platform::headless;
 using dlgtest::ClickItem;
 namespace fs = std::filesystem;
-
-constexpr int kPrinterCombo = 1139, kOutputText = 1140, kBrowseButton = 1141;
 
 // The scheduler, started once for the tests below.
 class DeskPrinterTest : public dlgtest::DialogTest {
@@ -101,9 +100,9 @@ std::string Text(HWND dlg, int id) {
 }
 
 void Choose(HWND dlg, const char* printer) {
-  HWND combo = GetDlgItem(dlg, kPrinterCombo);
+  HWND combo = GetDlgItem(dlg, PRINTDLG_PRINTER);
   SendMessage(combo, CB_SELECTSTRING, (WPARAM)-1, (LPARAM)printer);
-  SendMessage(dlg, WM_COMMAND, MAKEWPARAM(kPrinterCombo, CBN_SELCHANGE), (LPARAM)combo);
+  SendMessage(dlg, WM_COMMAND, MAKEWPARAM(PRINTDLG_PRINTER, CBN_SELCHANGE), (LPARAM)combo);
 }
 
 TEST_F(DeskPrinterTest, TheDialogOffersTheDeskPrintersAndAJobReachesTheChosenQueue) {
@@ -113,10 +112,10 @@ TEST_F(DeskPrinterTest, TheDialogOffersTheDeskPrintersAndAJobReachesTheChosenQue
   bool browse = true;
   ScriptModal("PrintDlg", [&](ModalEvent& e, bool& answered) -> LRESULT {
     answered = false;
-    printers = ComboItems(e.hwnd, kPrinterCombo);
+    printers = ComboItems(e.hwnd, PRINTDLG_PRINTER);
     Choose(e.hwnd, "deskq");
-    output = Text(e.hwnd, kOutputText);
-    browse = IsWindowEnabled(GetDlgItem(e.hwnd, kBrowseButton));
+    output = Text(e.hwnd, PRINTDLG_OUTPUT);
+    browse = IsWindowEnabled(GetDlgItem(e.hwnd, PRINTDLG_BROWSE));
     PumpUntilIdle();
     EXPECT_TRUE(SnapshotScreen(dlgtest::SnapshotPath("print_dialog_desk.png")));
     ClickItem(e.hwnd, IDOK);
@@ -140,7 +139,7 @@ TEST_F(DeskPrinterTest, TheDialogOffersTheDeskPrintersAndAJobReachesTheChosenQue
   // The same record opens the dialog on the queue it chose.
   std::string again;
   ScriptModal("PrintDlg", [&](ModalEvent& e, bool& answered) -> LRESULT {
-    again = Text(e.hwnd, kPrinterCombo);
+    again = Text(e.hwnd, PRINTDLG_PRINTER);
     answered = true;
     return IDCANCEL;
   });
@@ -153,10 +152,10 @@ TEST_F(DeskPrinterTest, APdfFileIsNamedThroughTheFileDialog) {
   std::string shown;
   ScriptModal("PrintDlg", [&](ModalEvent& e, bool& answered) -> LRESULT {
     answered = false;
-    EXPECT_EQ(Text(e.hwnd, kPrinterCombo), "PDF");
-    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(e.hwnd, kBrowseButton)));
-    ClickItem(e.hwnd, kBrowseButton);  // the file dialog takes the step queued below
-    shown = Text(e.hwnd, kOutputText);
+    EXPECT_EQ(Text(e.hwnd, PRINTDLG_PRINTER), "PDF");
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(e.hwnd, PRINTDLG_BROWSE)));
+    ClickItem(e.hwnd, PRINTDLG_BROWSE);  // the file dialog takes the step queued below
+    shown = Text(e.hwnd, PRINTDLG_OUTPUT);
     ClickItem(e.hwnd, IDOK);
     return 0;
   });

@@ -3,6 +3,7 @@
 #include "platform/print/print_dialog.h"
 
 #include "platform/controls/controls.h"
+#include "platform/dialogs/common_dialog.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/tests/dialog_support.h"
 
@@ -11,9 +12,6 @@ namespace {
 using namespace platform::headless;
 using dlgtest::ClickItem;
 using dlgtest::DialogTest;
-
-constexpr int kPrinter = 1139, kAll = 1056, kSelection = 1057, kPages = 1058, kFrom = 1152, kTo = 1153,
-              kCopies = 1154, kToFile = 1040, kPaper = 1137, kPortrait = 1059, kLandscape = 1060;
 
 void TypeInto(HWND dlg, int id, const char* text) {
   HWND e = GetDlgItem(dlg, id);
@@ -52,23 +50,23 @@ TEST_F(DialogTest, TypedPageRangeIsRefusedOutOfRangeThenReturnedInTheRecord) {
   char printer[32] = "";
   ScriptModal("PrintDlg", [&](ModalEvent& e, bool& answered) -> LRESULT {
     answered = false;
-    GetDlgItemText(e.hwnd, kPrinter, printer, sizeof printer);
-    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(e.hwnd, kSelection)));
-    EXPECT_EQ(IsDlgButtonChecked(e.hwnd, kAll), (UINT)BST_CHECKED);
-    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(e.hwnd, kFrom)));
-    ClickItem(e.hwnd, kPages);
-    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(e.hwnd, kFrom)));
-    TypeInto(e.hwnd, kFrom, "2");
-    TypeInto(e.hwnd, kTo, "12");  // past nMaxPage: refused with a message
-    TypeInto(e.hwnd, kCopies, "3");
+    GetDlgItemText(e.hwnd, PRINTDLG_PRINTER, printer, sizeof printer);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(e.hwnd, PRINTDLG_SELECTION)));
+    EXPECT_EQ(IsDlgButtonChecked(e.hwnd, PRINTDLG_ALL), (UINT)BST_CHECKED);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(e.hwnd, PRINTDLG_FROM)));
+    ClickItem(e.hwnd, PRINTDLG_PAGES);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(e.hwnd, PRINTDLG_FROM)));
+    TypeInto(e.hwnd, PRINTDLG_FROM, "2");
+    TypeInto(e.hwnd, PRINTDLG_TO, "12");  // past nMaxPage: refused with a message
+    TypeInto(e.hwnd, PRINTDLG_COPIES, "3");
     ClickItem(e.hwnd, IDOK);
     return 0;
   });
   ScriptModal("PrintDlg", [&](ModalEvent& e, bool& answered) -> LRESULT {
     answered = false;
     stillOpen = IsWindow(e.hwnd) && !platform::DialogEnded(e.hwnd);
-    EXPECT_EQ(GetDlgCtrlID(GetFocus()), kTo);
-    TypeInto(e.hwnd, kTo, "4");
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), PRINTDLG_TO);
+    TypeInto(e.hwnd, PRINTDLG_TO, "4");
     ClickItem(e.hwnd, IDOK);
     return 0;
   });
@@ -94,8 +92,8 @@ TEST_F(DialogTest, CancelSetUpFormAndDefaultsWithoutAWindow) {
     Record r(PD_HIDEPRINTTOFILE, 1, 5);
     ScriptModal("PrintDlg", [&](ModalEvent& e, bool& answered) -> LRESULT {
       answered = false;
-      EXPECT_FALSE(GetDlgItem(e.hwnd, kToFile));
-      TypeInto(e.hwnd, kCopies, "7");
+      EXPECT_FALSE(GetDlgItem(e.hwnd, PRINTDLG_TOFILE));
+      TypeInto(e.hwnd, PRINTDLG_COPIES, "7");
       ClickItem(e.hwnd, IDCANCEL);
       return 0;
     });
@@ -110,12 +108,12 @@ TEST_F(DialogTest, CancelSetUpFormAndDefaultsWithoutAWindow) {
     ScriptModal("PrintDlg", [&](ModalEvent& e, bool& answered) -> LRESULT {
       answered = false;
       GetWindowText(e.hwnd, caption, sizeof caption);
-      EXPECT_TRUE(GetDlgItem(e.hwnd, kPrinter));
-      EXPECT_FALSE(GetDlgItem(e.hwnd, kPages));
-      EXPECT_FALSE(GetDlgItem(e.hwnd, kCopies));
-      EXPECT_EQ(IsDlgButtonChecked(e.hwnd, kPortrait), (UINT)BST_CHECKED);
-      ClickItem(e.hwnd, kLandscape);
-      SendDlgItemMessage(e.hwnd, kPaper, CB_SETCURSEL, 1, 0);
+      EXPECT_TRUE(GetDlgItem(e.hwnd, PRINTDLG_PRINTER));
+      EXPECT_FALSE(GetDlgItem(e.hwnd, PRINTDLG_PAGES));
+      EXPECT_FALSE(GetDlgItem(e.hwnd, PRINTDLG_COPIES));
+      EXPECT_EQ(IsDlgButtonChecked(e.hwnd, PRINTDLG_PORTRAIT), (UINT)BST_CHECKED);
+      ClickItem(e.hwnd, PRINTDLG_LANDSCAPE);
+      SendDlgItemMessage(e.hwnd, PRINTDLG_PAPER, CB_SETCURSEL, 1, 0);
       ClickItem(e.hwnd, IDOK);
       return 0;
     });
@@ -148,8 +146,8 @@ TEST_F(DialogTest, SnapshotOfThePrintDialog) {
   ScriptModal("PrintDlg", [](ModalEvent& e, bool& answered) -> LRESULT {
     answered = true;
     PumpUntilIdle();
-    EXPECT_EQ(IsDlgButtonChecked(e.hwnd, kPages), (UINT)BST_CHECKED);
-    EXPECT_EQ(GetDlgItemInt(e.hwnd, kFrom, nullptr, FALSE), 3u);
+    EXPECT_EQ(IsDlgButtonChecked(e.hwnd, PRINTDLG_PAGES), (UINT)BST_CHECKED);
+    EXPECT_EQ(GetDlgItemInt(e.hwnd, PRINTDLG_FROM, nullptr, FALSE), 3u);
     EXPECT_TRUE(SnapshotScreen(dlgtest::SnapshotPath("print_dialog.png")));
     return IDOK;
   });

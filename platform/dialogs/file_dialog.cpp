@@ -571,7 +571,8 @@ platform::DialogTemplate FileTemplate(const FileDialogState& st) {
   return t;
 }
 
-// Where each dialog's folder is kept: the application's profile; without an application, for this run only.
+// Where the file last chosen in each dialog is kept (the dialog opens in its folder next time): the application's
+// profile; without an application, for this run only.
 constexpr char kFolderSection[] = "File Dialogs";
 
 std::mutex& FolderLock() {
@@ -583,25 +584,29 @@ std::map<std::string, std::string>& Folders() {
   return *folders;
 }
 
-std::string RememberedFolder(const std::string& key) {
+std::string RememberedFile(const std::string& key) {
   if (CWinApp* app = AfxGetApp()) return (LPCTSTR)app->GetProfileString(kFolderSection, key.c_str(), "");
   std::lock_guard<std::mutex> g(FolderLock());
   return Folders()[key];
 }
 
-void RememberFolder(const std::string& key, const std::string& folder) {
+void RememberFile(const std::string& key, const std::string& path) {
   if (CWinApp* app = AfxGetApp()) {
-    app->WriteProfileString(kFolderSection, key.c_str(), folder.c_str());
+    app->WriteProfileString(kFolderSection, key.c_str(), path.c_str());
     return;
   }
   std::lock_guard<std::mutex> g(FolderLock());
-  Folders()[key] = folder;
+  Folders()[key] = path;
+}
+
+std::string Caption(const OPENFILENAME& ofn, bool save) {
+  return ofn.lpstrTitle && *ofn.lpstrTitle ? ofn.lpstrTitle : save ? "Save As" : "Open";
 }
 
 // A dialog's name in the profile: its caption and its first type, in characters every profile form keeps.
-std::string FolderKey(const FileDialogState& st) {
-  std::string key = st.caption;
-  if (!st.filters.empty() && !st.filters[0].patterns.empty()) key += " (" + st.filters[0].patterns[0] + ")";
+std::string FolderKey(const std::string& caption, const std::vector<Filter>& filters) {
+  std::string key = caption;
+  if (!filters.empty() && !filters[0].patterns.empty()) key += " (" + filters[0].patterns[0] + ")";
   for (char& c : key)
     if (c == '=' || c == '[' || c == ']' || c == '\\' || c == ';' || (unsigned char)c < ' ') c = '_';
   return key;
@@ -610,8 +615,8 @@ std::string FolderKey(const FileDialogState& st) {
 // The folder a dialog opens in without one from its caller: where the user last chose a file in it, else the
 // desktop's documents folder, else home (each while it is a folder).
 std::string StartFolder(const FileDialogState& st) {
-  std::string remembered = RememberedFolder(st.key);
-  if (!remembered.empty() && remembered[0] == '/' && IsFolder(remembered)) return remembered;
+  std::string remembered = RememberedFile(st.key);
+  if (!remembered.empty() && remembered[0] == '/' && IsFolder(Parent(remembered))) return Parent(remembered);
   for (const auto& place : st.places)
     if (place.key == "XDG_DOCUMENTS_DIR" && IsFolder(place.path)) return place.path;
   return platform::shell::HomeFolder();
@@ -630,10 +635,10 @@ BOOL RunFileDialog(LPOPENFILENAME ofn, bool save) {
   FileDialogState st;
   st.ofn = ofn;
   st.save = save;
-  st.caption = ofn->lpstrTitle && *ofn->lpstrTitle ? ofn->lpstrTitle : save ? "Save As" : "Open";
+  st.caption = Caption(*ofn, save);
   st.places = platform::shell::UserPlaces();
   st.filters = ParseFilters(ofn->lpstrFilter);
-  st.key = FolderKey(st);
+  st.key = FolderKey(st.caption, st.filters);
   // The folder: the one the starting name holds, else the caller's, else the dialog's own start; a relative one is
   // in that start, never in the program's working folder.
   st.own = StartFolder(st);
@@ -676,11 +681,15 @@ BOOL RunFileDialog(LPOPENFILENAME ofn, bool save) {
     std::memcpy(ofn->lpstrFileTitle, name.data(), n);
     ofn->lpstrFileTitle[n] = '\0';
   }
-  RememberFolder(st.key, Parent(st.result));
+  RememberFile(st.key, st.result);
   return TRUE;
 }
 
 }  // namespace
+
+std::string platform::FileDialogLastChoice(const OPENFILENAME& ofn, bool save) {
+  return RememberedFile(FolderKey(Caption(ofn, save), ParseFilters(ofn.lpstrFilter)));
+}
 
 BOOL GetOpenFileName(LPOPENFILENAME lpofn) { return RunFileDialog(lpofn, false); }
 BOOL GetSaveFileName(LPOPENFILENAME lpofn) { return RunFileDialog(lpofn, true); }

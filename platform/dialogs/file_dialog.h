@@ -5,8 +5,8 @@
 // that must exist, a file to be replaced (asked first), a name that is no regular file (a pipe, a device) and a
 // folder that cannot be written (said, and the dialog stays open with what was typed).
 // Without a folder from its caller it opens where the user last chose a file in the same dialog (its caption and
-// first type; kept in the application's profile, section "File Dialogs"), else in the desktop's documents folder,
-// else in the home folder; never in the program's working folder.
+// first type; the file is kept in the application's profile, section "File Dialogs"), else in the desktop's documents
+// folder, else in the home folder; never in the program's working folder.
 // Headless a "FileDialog" step answers it or acts on its window; an answer of IDOK takes the name as typed through
 // the same checks; unscripted it cancels.
 #pragma once
@@ -71,6 +71,13 @@ typedef OPENFILENAME OPENFILENAMEA;
 // two bytes).
 BOOL GetOpenFileName(LPOPENFILENAME lpofn);
 BOOL GetSaveFileName(LPOPENFILENAME lpofn);
+
+namespace platform {
+
+// The path last chosen in a save (or open) dialog of this record's caption and first type, or empty.
+std::string FileDialogLastChoice(const OPENFILENAME& ofn, bool save = true);
+
+}  // namespace platform
 
 namespace platform::headless {
 

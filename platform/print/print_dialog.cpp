@@ -1,12 +1,14 @@
 #include "platform/print/print_dialog.h"
 
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/backend/headless.h"
 #include "platform/backend/modal_script.h"
 #include "platform/controls/standard/button.h"
 #include "platform/controls/standard/combo_box.h"
@@ -56,9 +58,19 @@ struct PrintState {
   LPPRINTDLG pd = nullptr;
   bool committed = false;  // OK read the controls into the record
   std::vector<platform::print::DeskPrinter> desk;  // the combo's items after "PDF"
-  std::string file;                                // the PDF file of the printer "PDF"
-  int chosen = 0;                                  // 0: "PDF", else desk[chosen - 1]
+  bool listed = false;     // desk holds the service's answer (not only the queue the record names)
+  std::string deskLine;    // why the desk's printers are not listed
+  bool awaiting = false;   // for the listing under way
+  std::string file;        // the PDF file of the printer "PDF"
+  bool fileChosen = false; // by the user (else the printer's default file)
+  std::string confirmed;   // a file the file dialog asked about replacing
+  int chosen = 0;          // 0: "PDF", else desk[chosen - 1]
 };
+
+// The dialog's message that the desk's printers are listed.
+constexpr UINT kPrintersListed = WM_APP + 0x1F2;
+// How long the window waits for the service's listing before it shows the dialog without it.
+constexpr DWORD kListingWaitMs = 100;
 
 std::string DevNamesPart(HGLOBAL h, int which) {
   std::string out;
@@ -72,14 +84,48 @@ std::string DevNamesPart(HGLOBAL h, int which) {
   return out;
 }
 
-// The printers offered ("PDF", then the desk's, its default first) and the one the record names.
+// The file dialog that names the PDF file, over a caller's buffer.
+OPENFILENAME PdfFileRecord(HWND owner, char* path, DWORD size) {
+  OPENFILENAME ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = owner;
+  ofn.lpstrFilter = "PDF files (*.pdf)\0*.pdf\0All files (*.*)\0*.*\0";
+  ofn.lpstrFile = path;
+  ofn.nMaxFile = size;
+  ofn.lpstrTitle = "Print to PDF File";
+  ofn.lpstrDefExt = "pdf";
+  ofn.Flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST;
+  return ofn;
+}
+
+// The desk's printers as the last listing found them; `device` (the queue the record names) stays offered
+// while no listing has answered.
+void TakeListing(PrintState& st, const std::string& device) {
+  const bool running = !WaitForDeskPrinters(0);
+  DeskPrinterList list = LastDeskPrinters();
+  st.listed = list.listed && !running;
+  st.desk = st.listed ? list.printers : std::vector<DeskPrinter>();
+  if (!st.listed && !device.empty()) st.desk.push_back({device, device, "", false});
+  st.deskLine.clear();
+  if (!st.listed)
+    st.deskLine = "The desk's printers could not be listed: " +
+                  (running ? std::string("the print service has not answered yet") : list.error) + ".";
+}
+
+// The printers offered ("PDF", then the desk's, its default first), the one the record names and the PDF file: the
+// record's, else the one the user chose last, else the printer's default.
 void ReadPrinters(PrintState& st) {
-  st.desk = DeskPrinters();
-  std::string device = DevNamesPart(st.pd->hDevNames, 1), output = DevNamesPart(st.pd->hDevNames, 2);
+  RequestDeskPrinters();
+  WaitForDeskPrinters(kListingWaitMs);
+  std::string driver = DevNamesPart(st.pd->hDevNames, 0), device = DevNamesPart(st.pd->hDevNames, 1),
+              output = DevNamesPart(st.pd->hDevNames, 2);
+  TakeListing(st, driver == kDeskDriver ? device : std::string());
   for (size_t i = 0; i < st.desk.size(); ++i)
     if (st.desk[i].name == device) st.chosen = (int)i + 1;
-  // A port that is a path is the PDF file; "PDF" stands for the default one.
-  st.file = output.find('/') != std::string::npos ? output : std::string((LPCTSTR)GetDefaultOutput());
+  char none[1] = "";
+  std::string last = platform::FileDialogLastChoice(PdfFileRecord(nullptr, none, sizeof none));
+  st.fileChosen = output.find('/') != std::string::npos || !last.empty();
+  st.file = output.find('/') != std::string::npos ? output : !last.empty() ? last : std::string(GetDefaultOutput());
 }
 
 // What the chosen printer makes: the PDF file, or the desk printer's description and place.
@@ -94,21 +140,36 @@ void ShowChoice(HWND dlg, const PrintState& st) {
   EnableWindow(GetDlgItem(dlg, PRINTDLG_BROWSE), st.chosen == 0);
 }
 
-// The PDF file's name, chosen through the file dialog.
+void ShowPrinters(HWND dlg, const PrintState& st) {
+  HWND combo = GetDlgItem(dlg, PRINTDLG_PRINTER);
+  SendMessage(combo, CB_RESETCONTENT, 0, 0);
+  SendMessage(combo, CB_ADDSTRING, 0, (LPARAM)kPrinterName);
+  for (const auto& p : st.desk) SendMessage(combo, CB_ADDSTRING, 0, (LPARAM)p.name.c_str());
+  SendMessage(combo, CB_SETCURSEL, st.chosen, 0);
+  SetDlgItemText(dlg, PRINTDLG_DESK, st.deskLine.c_str());
+  ShowChoice(dlg, st);
+}
+
+// The listing came after the dialog opened: the printers offered follow it, the one chosen staying chosen.
+void Relist(HWND dlg, PrintState& st) {
+  std::string chosen = st.chosen ? st.desk[st.chosen - 1].name : std::string();
+  TakeListing(st, chosen);
+  st.chosen = 0;
+  for (size_t i = 0; i < st.desk.size(); ++i)
+    if (st.desk[i].name == chosen) st.chosen = (int)i + 1;
+  ShowPrinters(dlg, st);
+}
+
+// The PDF file's name, chosen through the file dialog; it opens where such a file was last chosen, or in the
+// documents folder, unless the user chose one already.
 void BrowseFile(HWND dlg, PrintState& st) {
   char path[4096] = "";
-  std::strncpy(path, st.file.c_str(), sizeof path - 1);
-  OPENFILENAME ofn{};
-  ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = dlg;
-  ofn.lpstrFilter = "PDF files (*.pdf)\0*.pdf\0All files (*.*)\0*.*\0";
-  ofn.lpstrFile = path;
-  ofn.nMaxFile = sizeof path;
-  ofn.lpstrTitle = "Print to PDF File";
-  ofn.lpstrDefExt = "pdf";
-  ofn.Flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST;
+  std::string start = st.fileChosen ? st.file : st.file.substr(st.file.rfind('/') + 1);
+  std::strncpy(path, start.c_str(), sizeof path - 1);
+  OPENFILENAME ofn = PdfFileRecord(dlg, path, sizeof path);
   if (GetSaveFileName(&ofn)) {
-    st.file = path;
+    st.file = st.confirmed = path;
+    st.fileChosen = true;
     ShowChoice(dlg, st);
   }
 }
@@ -236,6 +297,14 @@ bool Commit(HWND dlg, PrintState& st) {
     pd->nFromPage = pd->nMinPage;
     pd->nToPage = pd->nMaxPage;
   }
+  // A PDF file is written over only once the user said so, here or in the file dialog that named it.
+  struct stat existing {};
+  if (st.chosen == 0 && st.file != st.confirmed && ::stat(st.file.c_str(), &existing) == 0) {
+    std::string question = st.file + " already exists.\nDo you want to replace it?";
+    if (MessageBox(dlg, question.c_str(), "Print", MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
+      return false;
+    st.confirmed = st.file;
+  }
   // With PD_USEDEVMODECOPIES the copies travel in the DEVMODE and the record asks for one.
   SetDevModeCopies(pd->hDevMode, (short)copies);
   pd->nCopies = (pd->Flags & PD_USEDEVMODECOPIES) ? 1 : (WORD)copies;
@@ -248,10 +317,16 @@ INT_PTR CALLBACK PrintProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam)
   switch (message) {
     case WM_INITDIALOG: {
       LPPRINTDLG pd = st->pd;
-      SendDlgItemMessage(dlg, PRINTDLG_PRINTER, CB_ADDSTRING, 0, (LPARAM)kPrinterName);
-      for (const auto& p : st->desk) SendDlgItemMessage(dlg, PRINTDLG_PRINTER, CB_ADDSTRING, 0, (LPARAM)p.name.c_str());
-      SendDlgItemMessage(dlg, PRINTDLG_PRINTER, CB_SETCURSEL, st->chosen, 0);
-      ShowChoice(dlg, *st);
+      ShowPrinters(dlg, *st);
+      // The printers come when the service answers (a listing that ended meanwhile is taken now).
+      if (!st->listed) {
+        if (WaitForDeskPrinters(0)) {
+          Relist(dlg, *st);
+        } else {
+          st->awaiting = true;
+          RequestDeskPrinters(dlg, kPrintersListed);
+        }
+      }
       if (pd->Flags & PD_PRINTSETUP) ShowPage(dlg, pd->hDevMode);
       if (!(pd->Flags & PD_PRINTSETUP)) {
         int check = (pd->Flags & PD_PAGENUMS) && !(pd->Flags & PD_NOPAGENUMS)   ? PRINTDLG_PAGES
@@ -273,6 +348,15 @@ INT_PTR CALLBACK PrintProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam)
       }
       return TRUE;
     }
+    case kPrintersListed:
+      if (st) {
+        st->awaiting = false;
+        Relist(dlg, *st);
+      }
+      return TRUE;
+    case WM_DESTROY:
+      ForgetDeskPrintersNotice(dlg);
+      return FALSE;
     case WM_COMMAND: {
       if (!st) return FALSE;
       int id = LOWORD(wParam);
@@ -307,39 +391,42 @@ INT_PTR CALLBACK PrintProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam)
 
 platform::DialogTemplate PrintTemplate(DWORD flags) {
   bool setup = (flags & PD_PRINTSETUP) != 0;
-  platform::DialogTemplate t = platform::CommonDialogTemplate(setup ? "Print Setup" : "Print", 240, setup ? 128 : 160);
+  platform::DialogTemplate t = platform::CommonDialogTemplate(setup ? "Print Setup" : "Print", 240, setup ? 148 : 180);
   auto add = [&](const char* cls, const char* text, int id, short x, short y, short cx, short cy, DWORD style) {
     t.AddItem(cls, text, id, x, y, cx, cy, style);
   };
-  add("Button", "Printer", IDC_STATIC, 7, 4, 226, 48, BS_GROUPBOX);
+  add("Button", "Printer", IDC_STATIC, 7, 4, 226, 68, BS_GROUPBOX);
   add("Static", "&Name:", IDC_STATIC, 14, 18, 36, 8, SS_LEFT);
   add("ComboBox", "", PRINTDLG_PRINTER, 52, 16, 174, 60, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP);
   add("Static", "Output:", IDC_STATIC, 14, 36, 36, 8, SS_LEFT);
   add("Static", "", PRINTDLG_OUTPUT, 52, 36, 124, 8, SS_LEFT | SS_PATHELLIPSIS | SS_NOPREFIX);
   add("Button", "&Browse...", PRINTDLG_BROWSE, 180, 33, 46, 14, BS_PUSHBUTTON | WS_TABSTOP);
-  short y = 108;
+  add("Static", "", PRINTDLG_DESK, 14, 50, 212, 16, SS_LEFT | SS_NOPREFIX);
+  // Below the printer, everything moves down by the lines that say whether the desk's printers are listed.
+  const short dy = 20;
+  short y = 108 + dy;
   if (setup) {
-    add("Button", "Paper", IDC_STATIC, 7, 58, 130, 42, BS_GROUPBOX);
-    add("Static", "Si&ze:", IDC_STATIC, 14, 74, 30, 8, SS_LEFT);
-    add("ComboBox", "", PRINTDLG_PAPER, 46, 72, 84, 60, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP);
-    add("Button", "Orientation", IDC_STATIC, 143, 58, 90, 42, BS_GROUPBOX);
-    add("Button", "&Portrait", PRINTDLG_PORTRAIT, 150, 70, 76, 10, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP);
-    add("Button", "&Landscape", PRINTDLG_LANDSCAPE, 150, 84, 76, 10, BS_AUTORADIOBUTTON);
+    add("Button", "Paper", IDC_STATIC, 7, 58 + dy, 130, 42, BS_GROUPBOX);
+    add("Static", "Si&ze:", IDC_STATIC, 14, 74 + dy, 30, 8, SS_LEFT);
+    add("ComboBox", "", PRINTDLG_PAPER, 46, 72 + dy, 84, 60, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP);
+    add("Button", "Orientation", IDC_STATIC, 143, 58 + dy, 90, 42, BS_GROUPBOX);
+    add("Button", "&Portrait", PRINTDLG_PORTRAIT, 150, 70 + dy, 76, 10, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP);
+    add("Button", "&Landscape", PRINTDLG_LANDSCAPE, 150, 84 + dy, 76, 10, BS_AUTORADIOBUTTON);
   } else {
-    add("Button", "Print range", IDC_STATIC, 7, 58, 130, 70, BS_GROUPBOX);
-    add("Button", "&All", PRINTDLG_ALL, 14, 70, 100, 10, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP);
-    add("Button", "P&ages", PRINTDLG_PAGES, 14, 84, 40, 10, BS_AUTORADIOBUTTON);
-    add("Button", "&Selection", PRINTDLG_SELECTION, 14, 112, 100, 10, BS_AUTORADIOBUTTON);
-    add("Static", "&from:", IDC_STATIC, 24, 99, 20, 8, SS_LEFT);
-    add("Edit", "", PRINTDLG_FROM, 44, 97, 28, 12, ES_NUMBER | ES_AUTOHSCROLL | WS_BORDER | WS_GROUP | WS_TABSTOP);
-    add("Static", "&to:", IDC_STATIC, 78, 99, 14, 8, SS_LEFT);
-    add("Edit", "", PRINTDLG_TO, 94, 97, 28, 12, ES_NUMBER | ES_AUTOHSCROLL | WS_BORDER | WS_GROUP | WS_TABSTOP);
-    add("Button", "Copies", IDC_STATIC, 143, 58, 90, 70, BS_GROUPBOX);
-    add("Static", "Number of &copies:", IDC_STATIC, 150, 72, 76, 8, SS_LEFT);
-    add("Edit", "1", PRINTDLG_COPIES, 150, 84, 40, 12, ES_NUMBER | ES_AUTOHSCROLL | WS_BORDER | WS_GROUP | WS_TABSTOP);
+    add("Button", "Print range", IDC_STATIC, 7, 58 + dy, 130, 70, BS_GROUPBOX);
+    add("Button", "&All", PRINTDLG_ALL, 14, 70 + dy, 100, 10, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP);
+    add("Button", "P&ages", PRINTDLG_PAGES, 14, 84 + dy, 40, 10, BS_AUTORADIOBUTTON);
+    add("Button", "&Selection", PRINTDLG_SELECTION, 14, 112 + dy, 100, 10, BS_AUTORADIOBUTTON);
+    add("Static", "&from:", IDC_STATIC, 24, 99 + dy, 20, 8, SS_LEFT);
+    add("Edit", "", PRINTDLG_FROM, 44, 97 + dy, 28, 12, ES_NUMBER | ES_AUTOHSCROLL | WS_BORDER | WS_GROUP | WS_TABSTOP);
+    add("Static", "&to:", IDC_STATIC, 78, 99 + dy, 14, 8, SS_LEFT);
+    add("Edit", "", PRINTDLG_TO, 94, 97 + dy, 28, 12, ES_NUMBER | ES_AUTOHSCROLL | WS_BORDER | WS_GROUP | WS_TABSTOP);
+    add("Button", "Copies", IDC_STATIC, 143, 58 + dy, 90, 70, BS_GROUPBOX);
+    add("Static", "Number of &copies:", IDC_STATIC, 150, 72 + dy, 76, 8, SS_LEFT);
+    add("Edit", "1", PRINTDLG_COPIES, 150, 84 + dy, 40, 12, ES_NUMBER | ES_AUTOHSCROLL | WS_BORDER | WS_GROUP | WS_TABSTOP);
     if (!(flags & PD_HIDEPRINTTOFILE))
-      add("Button", "Print to fi&le", PRINTDLG_TOFILE, 150, 104, 76, 10, BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP);
-    y = 138;
+      add("Button", "Print to fi&le", PRINTDLG_TOFILE, 150, 104 + dy, 76, 10, BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP);
+    y = 138 + dy;
   }
   add("Button", "OK", IDOK, 124, y, 50, 14, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP);
   add("Button", "Cancel", IDCANCEL, 183, y, 50, 14, BS_PUSHBUTTON | WS_TABSTOP);
@@ -388,6 +475,8 @@ BOOL PrintDlg(LPPRINTDLG lppd) {
 
 void platform::headless::ScriptPrintDlgChoice(const std::string& printer, const std::string& pdfFile) {
   ScriptModal("PrintDlg", [printer, pdfFile](ModalEvent& e, bool& answered) -> LRESULT {
+    // As a user would, once the desk's printers are listed (or could not be).
+    PumpUntil([&] { return PrintDlgListed(e.hwnd); }, 60000);
     HWND combo = GetDlgItem(e.hwnd, PRINTDLG_PRINTER);
     LRESULT index = SendMessage(combo, CB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)printer.c_str());
     auto* st = (PrintState*)GetWindowLongPtr(e.hwnd, DWLP_USER);
@@ -398,11 +487,17 @@ void platform::headless::ScriptPrintDlgChoice(const std::string& printer, const 
     SendMessage(combo, CB_SETCURSEL, (WPARAM)index, 0);
     SendMessage(e.hwnd, WM_COMMAND, MAKEWPARAM(PRINTDLG_PRINTER, CBN_SELCHANGE), (LPARAM)combo);
     if (index == 0 && !pdfFile.empty()) {
-      st->file = pdfFile;
+      st->file = st->confirmed = pdfFile;
+      st->fileChosen = true;
       ShowChoice(e.hwnd, *st);
     }
     SendMessage(e.hwnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(e.hwnd, IDOK));
     answered = false;
     return 0;
   });
+}
+
+bool platform::headless::PrintDlgListed(HWND dialog) {
+  auto* st = (PrintState*)GetWindowLongPtr(dialog, DWLP_USER);
+  return st && !st->awaiting;
 }

@@ -1,5 +1,7 @@
 // Printing to the desk's printers against a real print scheduler started here with a private configuration: its
 // own socket, spool and state, and queues whose device is a file, so that what a queue printed can be read back.
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include "platform/print/desk_printers.h"
 #include "platform/print/print_dialog.h"
 #include "platform/print/tests/print_scheduler.h"
+#include "platform/window/tests/answer_probe.h"
 
 namespace {
 
@@ -112,6 +115,7 @@ TEST_F(DeskPrinterTest, TheDialogOffersTheDeskPrintersAndAJobReachesTheChosenQue
   bool browse = true;
   ScriptModal("PrintDlg", [&](ModalEvent& e, bool& answered) -> LRESULT {
     answered = false;
+    EXPECT_TRUE(PumpUntil([&] { return PrintDlgListed(e.hwnd); }, 60000));
     printers = ComboItems(e.hwnd, PRINTDLG_PRINTER);
     Choose(e.hwnd, "deskq");
     output = Text(e.hwnd, PRINTDLG_OUTPUT);
@@ -139,6 +143,7 @@ TEST_F(DeskPrinterTest, TheDialogOffersTheDeskPrintersAndAJobReachesTheChosenQue
   // The same record opens the dialog on the queue it chose.
   std::string again;
   ScriptModal("PrintDlg", [&](ModalEvent& e, bool& answered) -> LRESULT {
+    EXPECT_TRUE(PumpUntil([&] { return PrintDlgListed(e.hwnd); }, 60000));
     again = Text(e.hwnd, PRINTDLG_PRINTER);
     answered = true;
     return IDCANCEL;
@@ -191,6 +196,47 @@ TEST_F(DeskPrinterTest, AQueueThatRefusesTheJobSaysSoAndLeavesNoFileBehind) {
   ScriptPrintDlgChoice("gone");
   EXPECT_FALSE(PrintDlg(&gone.pd));
   EXPECT_EQ(CreateDC(platform::print::kDeskDriver, "gone", nullptr, nullptr), nullptr);
+}
+
+// A scheduler that does not answer never holds the window: the dialog opens at once with "PDF" and says the desk's
+// printers could not be listed; they come into the open dialog once the scheduler answers again.
+TEST_F(DeskPrinterTest, AStoppedSchedulerGivesTheDialogAtOnceAndItsPrintersComeWhenItAnswers) {
+  DeskRecord r(owner);
+  std::vector<std::string> before, after;
+  std::string lineBefore, lineAfter, chosen;
+  double openedAfter = 0, longest = 0;
+  scheduler->Pause();
+  {
+    wmtest::AnswerProbe probe(owner);
+    const auto start = std::chrono::steady_clock::now();
+    ScriptModal("PrintDlg", [&](ModalEvent& e, bool& answered) -> LRESULT {
+      openedAfter = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      before = ComboItems(e.hwnd, PRINTDLG_PRINTER);
+      chosen = Text(e.hwnd, PRINTDLG_PRINTER);
+      lineBefore = Text(e.hwnd, PRINTDLG_DESK);
+      // The window answers while the dialog waits for the scheduler.
+      EXPECT_TRUE(PumpUntil([&] { return probe.Answered() > 20; }, 60000));
+      longest = probe.LongestMs();
+      scheduler->Resume();
+      EXPECT_TRUE(PumpUntil([&] { return PrintDlgListed(e.hwnd); }, 60000));
+      after = ComboItems(e.hwnd, PRINTDLG_PRINTER);
+      lineAfter = Text(e.hwnd, PRINTDLG_DESK);
+      answered = true;
+      return IDCANCEL;
+    });
+    EXPECT_FALSE(PrintDlg(&r.pd));
+  }
+  scheduler->Resume();
+  EXPECT_EQ(before, std::vector<std::string>{"PDF"});
+  EXPECT_EQ(chosen, "PDF");
+  EXPECT_EQ(lineBefore.rfind("The desk's printers could not be listed: ", 0), 0u) << lineBefore;
+  EXPECT_EQ(after, (std::vector<std::string>{"PDF", "closedq", "deskq"}));
+  EXPECT_EQ(lineAfter, "");
+  // Generous bounds for a loaded machine: before, the dialog and the window waited two minutes for the scheduler.
+  EXPECT_LT(openedAfter, 2000);
+  EXPECT_LT(longest, 2000);
+  std::printf("stopped scheduler: the dialog opened after %.0f ms, the window waited at most %.0f ms\n", openedAfter,
+              longest);
 }
 
 }  // namespace

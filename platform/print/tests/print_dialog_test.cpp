@@ -2,9 +2,16 @@
 // form, the defaults without a window, and a snapshot.
 #include "platform/print/print_dialog.h"
 
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "platform/controls/controls.h"
 #include "platform/dialogs/common_dialog.h"
 #include "platform/dialogs/dialog.h"
+#include "platform/dialogs/file_dialog.h"
 #include "platform/dialogs/tests/dialog_support.h"
 
 namespace {
@@ -154,6 +161,81 @@ TEST_F(DialogTest, SnapshotOfThePrintDialog) {
   EXPECT_TRUE(PrintDlg(&r.pd));
   EXPECT_EQ(r.pd.nFromPage, 3);
   EXPECT_EQ(r.pd.nToPage, 5);
+}
+
+// The PDF file the user named is kept for the next print (not the printer's default again), and a file that exists
+// is written over only after a question; one the file dialog asked about is not asked about again.
+TEST_F(DialogTest, APdfFileNamedOnceIsKeptAndAnExistingOneIsReplacedOnlyAfterAQuestion) {
+  char tmpl[] = "/tmp/vxa_printdlg_XXXXXX";
+  ASSERT_TRUE(mkdtemp(tmpl));
+  const std::string pdf = std::string(tmpl) + "/week.pdf";
+  std::string output;
+  auto record = [&] {
+    auto r = std::make_unique<Record>(PD_USEDEVMODECOPIES | PD_NOSELECTION, 1, 1);
+    r->pd.hwndOwner = owner;
+    return r;
+  };
+  auto device = [](const Record& r, int which) {
+    auto* p = static_cast<const char*>(GlobalLock(r.pd.hDevNames));
+    auto* dn = reinterpret_cast<const DEVNAMES*>(p);
+    std::string s = p + (which == 1 ? dn->wDeviceOffset : dn->wOutputOffset);
+    GlobalUnlock(r.pd.hDevNames);
+    return s;
+  };
+  // Browse names the file (the file dialog takes the step queued after this one), then OK.
+  auto browseAndPrint = [&] {
+    ScriptModal("PrintDlg", [&](ModalEvent& e, bool& answered) -> LRESULT {
+      answered = false;
+      ClickItem(e.hwnd, PRINTDLG_BROWSE);
+      ClickItem(e.hwnd, IDOK);
+      return 0;
+    });
+    ScriptFileDialogName(pdf);
+  };
+  // Named through Browse: the record's output.
+  auto first = record();
+  browseAndPrint();
+  ASSERT_TRUE(PrintDlg(&first->pd));
+  EXPECT_EQ(device(*first, 2), pdf);
+  // A new print starts with it; now that it exists, OK asks, No keeps the dialog open, Yes prints.
+  std::ofstream(pdf) << "last week";
+  auto second = record();
+  bool stillOpen = false;
+  ScriptModal("PrintDlg", [&](ModalEvent& e, bool& answered) -> LRESULT {
+    answered = false;
+    char shown[512] = "";
+    GetDlgItemText(e.hwnd, PRINTDLG_OUTPUT, shown, sizeof shown);
+    output = shown;
+    ClickItem(e.hwnd, IDOK);
+    return 0;
+  });
+  ScriptModalAnswer("MessageBox", IDNO);
+  ScriptModal("PrintDlg", [&](ModalEvent& e, bool& answered) -> LRESULT {
+    answered = false;
+    stillOpen = !platform::DialogEnded(e.hwnd);
+    ClickItem(e.hwnd, IDOK);
+    return 0;
+  });
+  ScriptModalAnswer("MessageBox", IDYES);
+  ASSERT_TRUE(PrintDlg(&second->pd));
+  EXPECT_EQ(output, pdf);
+  EXPECT_TRUE(stillOpen);
+  EXPECT_EQ(device(*second, 1), "PDF");
+  EXPECT_EQ(device(*second, 2), pdf);
+  std::vector<std::string> asked;
+  for (const ModalEvent& e : ModalLog())
+    if (e.kind == "MessageBox") asked.push_back(e.text);
+  EXPECT_EQ(asked, std::vector<std::string>(2, pdf + " already exists.\nDo you want to replace it?"));
+  // Named again through Browse, where the file dialog asks: the print dialog does not ask twice.
+  ResetModalScript();
+  auto third = record();
+  browseAndPrint();
+  ScriptModalAnswer("MessageBox", IDYES);
+  ASSERT_TRUE(PrintDlg(&third->pd));
+  int questions = 0;
+  for (const ModalEvent& e : ModalLog()) questions += e.kind == "MessageBox";
+  EXPECT_EQ(questions, 1);
+  std::filesystem::remove_all(tmpl);
 }
 
 }  // namespace

@@ -321,6 +321,22 @@ void CAcdGridView::PreviewReport() {
 
 void CAcdGridView::OnFilePrintReport() { PrintReport(); }
 
+void CAcdGridView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) {
+  while (m_fill) ContinueFill();
+  m_bPrintJob = true;
+  CGXGridView::OnBeginPrinting(pDC, pInfo);
+}
+
+void CAcdGridView::OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) {
+  CGXGridView::OnEndPrinting(pDC, pInfo);
+  m_bPrintJob = false;
+  if (m_bHeldClear) {
+    m_bHeldClear = false;
+    OnAcdRefresh(ACD_REFRESH_CLEAR, 0);
+  }
+  if (std::unique_ptr<AcdGridResult> held = std::move(m_heldResult)) OnAcdRefresh(ACD_REFRESH_DATA, (LPARAM)held.get());
+}
+
 BOOL CAcdGridView::OnLButtonClickedRowCol(ROWCOL nRow, ROWCOL nCol, UINT nFlags, CPoint point) {
   if (nRow < m_nFirstDataRow && m_nBlocks > 0) {
     ClickHeader(SortColumnOf(nCol));
@@ -357,6 +373,19 @@ BOOL CAcdGridView::ProcessKeys(CWnd* pSender, UINT nMessage, UINT nChar, UINT nR
 }
 
 LRESULT CAcdGridView::OnAcdRefresh(WPARAM wParam, LPARAM lParam) {
+  if (m_bPrintJob) {
+    switch (AcdRefreshCode(wParam)) {
+      case ACD_REFRESH_CLEAR:
+        m_bHeldClear = true;
+        m_heldResult.reset();
+        return 0;
+      case ACD_REFRESH_DATA:
+        if (lParam) m_heldResult = std::make_unique<AcdGridResult>(*reinterpret_cast<const AcdGridResult*>(lParam));
+        return 0;
+      default:
+        break;  // the chart flag shows at the next refresh anyway
+    }
+  }
   NoLongOperationFeedback writing;
   const ROWCOL rows = GetRowCount();
   Repaint repaint;

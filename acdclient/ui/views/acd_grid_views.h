@@ -232,6 +232,10 @@ protected:
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnPaint();
   afx_msg void OnFilePrintReport();
+  // A print job (or a preview) prints the page whole and as one answer: a fill under way is finished before it, and
+  // what comes while it runs (the window's messages go on between pages) waits for its end.
+  void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+  void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
   // The application's printer (Page Setup's, the last print's) as this grid's.
   void TakeAppPrinter();
   afx_msg LRESULT OnAcdRefresh(WPARAM wParam, LPARAM lParam);
@@ -279,6 +283,11 @@ protected:
     std::vector<CGXRange> gone, added;
   };
   std::unique_ptr<PendingFill> m_fill;
+  // While a print job runs: the last result that came (a copy: its sender goes on once the view took it) and
+  // whether a clear came after it.
+  bool m_bPrintJob = false;
+  std::unique_ptr<AcdGridResult> m_heldResult;
+  bool m_bHeldClear = false;
   FillWork m_work;
   size_t m_nUpdatesHeard = 0;
   bool m_bFillTimer = false;

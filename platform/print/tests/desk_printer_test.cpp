@@ -239,4 +239,33 @@ TEST_F(DeskPrinterTest, AStoppedSchedulerGivesTheDialogAtOnceAndItsPrintersComeW
               longest);
 }
 
+// A queue's service that stops answering while it takes a job does not hold the window: the job's abort procedure
+// runs (the print loop's lets the window's messages through) until the service answers again and takes the job.
+TEST_F(DeskPrinterTest, HandingAJobToAStoppedSchedulerLetsTheAbortProcedureRunUntilItAnswers) {
+  static int calls;
+  static pdftest::PrintScheduler* paused;
+  calls = 0;
+  paused = scheduler;
+  HDC dc = CreateDC(platform::print::kDeskDriver, "deskq", nullptr, nullptr);
+  ASSERT_TRUE(dc);
+  SetAbortProc(dc, [](HDC, int) -> BOOL {
+    if (++calls == 10) paused->Resume();
+    return TRUE;
+  });
+  DOCINFO di{};
+  di.cbSize = sizeof di;
+  di.lpszDocName = "Handed over";
+  ASSERT_GT(StartDoc(dc, &di), 0);
+  ASSERT_GT(StartPage(dc), 0);
+  TextOut(dc, 150, 150, "Calls offered 128", 17);
+  EndPage(dc);
+  const int afterPages = calls;
+  scheduler->Pause();
+  EXPECT_GT(EndDoc(dc), 0) << platform::print::GetLastJobError(dc).GetString();
+  scheduler->Resume();
+  EXPECT_GE(calls - afterPages, 9) << "the procedure ran while the scheduler was stopped";
+  EXPECT_GT(platform::print::GetQueueJobId(dc), 0);
+  DeleteDC(dc);
+}
+
 }  // namespace

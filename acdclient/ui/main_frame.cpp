@@ -93,6 +93,11 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   return 0;
 }
 
+BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
+  cs.dwExStyle |= WS_EX_COMPOSITED;
+  return CFrameWnd::PreCreateWindow(cs);
+}
+
 BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) {
   m_wndSplitter.CreateStatic(this, 1, 2, WS_CHILD | WS_VISIBLE, AFX_IDW_PANE_FIRST);
   if (!m_wndSplitter.CreateView(0, 0, RUNTIME_CLASS(CAcdBasicBar), CSize(platform::ScaleToScreen(150), 100), pContext) ||
@@ -163,8 +168,14 @@ LRESULT CMainFrame::OnStatusText(WPARAM wParam, LPARAM lParam) {
   const int slot = code == ACD_PANE_CONNECTION ? 0 : code == ACD_PANE_TIME_WINDOW ? 2 : 1;
   int width = size.cx;
   // The period's digits change its width at every poll: its pane keeps the widest, so the panes beside it stay
-  // put; an empty text (no session) gives the room back.
-  if (slot == 2 && !text.IsEmpty()) width = std::max(width, m_nStatusWidth[2]);
+  // put; so does an empty pane while the next period's figures are read. Only the end of the session gives the room
+  // back.
+  if (slot == 2) {
+    CAcdDocMenuHandler* doc = GetAcdDocument();
+    if (!text.IsEmpty() || (doc && doc->HasOpenSession())) width = std::max(width, m_nStatusWidth[2]);
+  }
+  // The period again with its figures (a page hands it over before the thread that read them posts it).
+  if (slot == 2 && text == m_strStatusText[slot] && width == m_nStatusWidth[slot]) return 0;
   m_strStatusText[slot] = text;
   m_nStatusWidth[slot] = width;
   FitStatusPanes();

@@ -24,6 +24,9 @@ public:
   CToolBar m_wndToolBar;
   int m_nFirstTitleUpdate = 0;
 
+  // Composed (WS_EX_COMPOSITED): what one change repaints in several panes, a page's figures, its records and the
+  // status bar, reaches the screen as one frame, never one pane ahead of the others.
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
   void OnUpdateFrameTitle(BOOL bAddToTitle) override;
   // The File menu's report commands are the shown page's, also while a tree (which prints itself) is active.

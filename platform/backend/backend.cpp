@@ -143,6 +143,10 @@ void DisplayBackend::ScrollPixels(HWND top, int dx, int dy, const std::vector<RE
   ScrollSurfacePixels(ExistingSurface(top), dx, dy, moved, false, repainted);
 }
 
+void DisplayBackend::PresentFrame(HWND top, const std::vector<RECT>& damaged) {
+  for (const RECT& r : damaged) Present(top, r);
+}
+
 DisplayBackend& Backend() {
   auto& s = Slot();
   if (!s) {

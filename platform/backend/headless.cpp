@@ -24,12 +24,44 @@ struct HeadlessBackend::Impl {
   std::string clipboard;
   bool hasClipboard = false;
   std::map<HWND, std::pair<RECT, bool>> tops;
+  // What the screen shows of the recorded top-level windows, and who is told of each frame.
+  struct Recording {
+    cairo_surface_t* shown = nullptr;
+    FrameObserver onFrame;
+  };
+  std::map<HWND, Recording> recordings;
+
+  static void Copy(cairo_surface_t* from, cairo_surface_t* to, const RECT& r) {
+    cairo_t* c = cairo_create(to);
+    cairo_rectangle(c, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    cairo_clip(c);
+    cairo_set_source_surface(c, from, 0, 0);
+    cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(c);
+    cairo_destroy(c);
+  }
+  // A copy of the surface as it is (the screen of a window whose every drawing was presented so far).
+  static cairo_surface_t* Snapshot(cairo_surface_t* surface) {
+    cairo_surface_flush(surface);
+    const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    Copy(surface, copy, RECT{0, 0, w, h});
+    return copy;
+  }
+  void Forget(HWND top) {
+    auto it = recordings.find(top);
+    if (it == recordings.end()) return;
+    if (it->second.shown) cairo_surface_destroy(it->second.shown);
+    recordings.erase(it);
+  }
 };
 
 HeadlessBackend::HeadlessBackend(SIZE screen) : m_impl(new Impl), m_screen(screen) {}
 
 HeadlessBackend::~HeadlessBackend() {
   for (auto& [h, s] : m_impl->surfaces) cairo_surface_destroy(s);
+  for (auto& [h, r] : m_impl->recordings)
+    if (r.shown) cairo_surface_destroy(r.shown);
   delete m_impl;
 }
 
@@ -54,6 +86,7 @@ void HeadlessBackend::ScrollPixels(HWND top, int dx, int dy, const std::vector<R
 
 void HeadlessBackend::ReleaseSurface(HWND top) {
   m_impl->tops.erase(top);
+  m_impl->Forget(top);
   auto it = m_impl->surfaces.find(top);
   if (it == m_impl->surfaces.end()) return;
   cairo_surface_destroy(it->second);
@@ -71,7 +104,47 @@ bool HeadlessBackend::TopLevelState(HWND top, RECT* screenRect, bool* visible) c
   if (visible) *visible = it->second.second;
   return true;
 }
-void HeadlessBackend::Present(HWND, const RECT&) { ++m_presents; }
+void HeadlessBackend::Present(HWND top, const RECT& damaged) { PresentFrame(top, {damaged}); }
+
+void HeadlessBackend::PresentFrame(HWND top, const std::vector<RECT>& damaged) {
+  m_presents += (int)damaged.size();
+  auto it = m_impl->recordings.find(top);
+  cairo_surface_t* surface = ExistingSurface(top);
+  if (it == m_impl->recordings.end() || !surface) return;
+  Impl::Recording& rec = it->second;
+  cairo_surface_flush(surface);
+  const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+  if (!rec.shown || cairo_image_surface_get_width(rec.shown) != w || cairo_image_surface_get_height(rec.shown) != h) {
+    // A new size: the screen keeps what it showed where the sizes overlap.
+    cairo_surface_t* resized = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    if (rec.shown) {
+      Impl::Copy(rec.shown, resized, RECT{0, 0, w, h});
+      cairo_surface_destroy(rec.shown);
+    }
+    rec.shown = resized;
+  }
+  for (const RECT& r : damaged) Impl::Copy(surface, rec.shown, r);
+  cairo_surface_flush(rec.shown);
+  // Copied: the observer may stop the recording.
+  FrameObserver onFrame = rec.onFrame;
+  if (onFrame) onFrame(top, damaged);
+}
+
+void HeadlessBackend::RecordPresented(HWND top, FrameObserver onFrame) {
+  if (!onFrame) {
+    m_impl->Forget(top);
+    return;
+  }
+  Impl::Recording& rec = m_impl->recordings[top];
+  rec.onFrame = std::move(onFrame);
+  if (!rec.shown)
+    if (cairo_surface_t* surface = ExistingSurface(top)) rec.shown = Impl::Snapshot(surface);
+}
+
+cairo_surface_t* HeadlessBackend::PresentedSurface(HWND top) const {
+  auto it = m_impl->recordings.find(top);
+  return it == m_impl->recordings.end() ? nullptr : it->second.shown;
+}
 void HeadlessBackend::SetCursorShape(HCURSOR cursor) { m_cursor = cursor; }
 
 void HeadlessBackend::SetClipboardText(const std::string& text) {
@@ -222,11 +295,12 @@ bool SnapshotScreen(const std::string& pngPath) {
   return ok;
 }
 
-bool SnapshotWindow(HWND hwnd, const std::string& pngPath, bool clientOnly) {
-  HWND root = GetAncestor(hwnd, GA_ROOT);
-  if (!root) return false;
-  cairo_surface_t* s = Backend().ExistingSurface(root);
-  if (!s) return false;
+namespace {
+
+HeadlessBackend* Headless() { return dynamic_cast<HeadlessBackend*>(&Backend()); }
+
+// A window's area (its client area, or with its frame) on its top-level window's surface.
+RECT AreaOnRoot(HWND hwnd, HWND root, bool clientOnly) {
   RECT rootRect, rect;
   GetWindowRect(root, &rootRect);
   if (clientOnly) {
@@ -236,8 +310,13 @@ bool SnapshotWindow(HWND hwnd, const std::string& pngPath, bool clientOnly) {
     GetWindowRect(hwnd, &rect);
   }
   OffsetRect(&rect, -rootRect.left, -rootRect.top);
+  return rect;
+}
+
+// Writes an area of a surface to a PNG file.
+bool WriteArea(cairo_surface_t* s, const RECT& rect, const std::string& pngPath) {
   int w = rect.right - rect.left, h = rect.bottom - rect.top;
-  if (w <= 0 || h <= 0) return false;
+  if (!s || w <= 0 || h <= 0) return false;
   cairo_surface_flush(s);
   cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
   cairo_t* c = cairo_create(out);
@@ -248,6 +327,59 @@ bool SnapshotWindow(HWND hwnd, const std::string& pngPath, bool clientOnly) {
   bool ok = cairo_surface_write_to_png(out, pngPath.c_str()) == CAIRO_STATUS_SUCCESS;
   cairo_surface_destroy(out);
   return ok;
+}
+
+// The presented surface of a window's top-level window (null when it is not recorded).
+cairo_surface_t* PresentedOf(HWND hwnd, HWND* root) {
+  HeadlessBackend* headless = Headless();
+  *root = GetAncestor(hwnd, GA_ROOT);
+  return headless && *root ? headless->PresentedSurface(*root) : nullptr;
+}
+
+}  // namespace
+
+bool SnapshotWindow(HWND hwnd, const std::string& pngPath, bool clientOnly) {
+  HWND root = GetAncestor(hwnd, GA_ROOT);
+  if (!root) return false;
+  return WriteArea(Backend().ExistingSurface(root), AreaOnRoot(hwnd, root, clientOnly), pngPath);
+}
+
+void RecordPresented(HWND hwnd, HeadlessBackend::FrameObserver onFrame) {
+  HeadlessBackend* headless = Headless();
+  HWND root = GetAncestor(hwnd, GA_ROOT);
+  if (headless && root) headless->RecordPresented(root, std::move(onFrame));
+}
+
+std::vector<uint32_t> PresentedPixels(HWND hwnd, const RECT& client) {
+  HWND root;
+  cairo_surface_t* shown = PresentedOf(hwnd, &root);
+  if (!shown) return {};
+  const RECT area = AreaOnRoot(hwnd, root, true);
+  const int x0 = area.left + client.left, y0 = area.top + client.top;
+  const int w = client.right - client.left, h = client.bottom - client.top;
+  if (w <= 0 || h <= 0 || x0 < 0 || y0 < 0 || x0 + w > cairo_image_surface_get_width(shown) ||
+      y0 + h > cairo_image_surface_get_height(shown))
+    return {};
+  std::vector<uint32_t> out((size_t)w * h);
+  const unsigned char* data = cairo_image_surface_get_data(shown);
+  const int stride = cairo_image_surface_get_stride(shown);
+  for (int y = 0; y < h; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(data + (size_t)(y0 + y) * stride) + x0;
+    for (int x = 0; x < w; ++x) out[(size_t)y * w + x] = row[x] & 0xFFFFFF;
+  }
+  return out;
+}
+
+COLORREF GetPresentedPixel(HWND hwnd, POINT client) {
+  std::vector<uint32_t> px = PresentedPixels(hwnd, RECT{client.x, client.y, client.x + 1, client.y + 1});
+  if (px.empty()) return CLR_INVALID;
+  return RGB((px[0] >> 16) & 0xFF, (px[0] >> 8) & 0xFF, px[0] & 0xFF);
+}
+
+bool SnapshotPresented(HWND hwnd, const std::string& pngPath, bool clientOnly) {
+  HWND root;
+  cairo_surface_t* shown = PresentedOf(hwnd, &root);
+  return shown && WriteArea(shown, AreaOnRoot(hwnd, root, clientOnly), pngPath);
 }
 
 COLORREF GetWindowPixel(HWND hwnd, POINT client) {

@@ -2,9 +2,11 @@
 // windows, input injection through the same paths as real input, pumping until idle or until a condition holds,
 // and PNG snapshots and pixel reads of any window.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "platform/window/display_backend.h"
 #include "platform/base/geometry.h"
@@ -23,6 +25,7 @@ public:
   void ScrollPixels(HWND top, int dx, int dy, const std::vector<RECT>& moved, const std::vector<RECT>& repainted) override;
   void TopLevelChanged(HWND top, const RECT& screenRect, bool visible) override;
   void Present(HWND top, const RECT& damaged) override;
+  void PresentFrame(HWND top, const std::vector<RECT>& damaged) override;
   void SetCursorShape(HCURSOR cursor) override;
   // The clipboard of the headless screen lives in memory.
   void SetClipboardText(const std::string& text) override;
@@ -35,6 +38,14 @@ public:
   bool TopLevelState(HWND top, RECT* screenRect, bool* visible) const;
   // Presented rectangles so far (surface coordinates of their top-level window), for tests of damage.
   int PresentCount() const { return m_presents; }
+
+  // What a screen shows of a top-level window, kept from now on: the surface's pixels as they are, then at each
+  // frame the rectangles presented, as a display copies them. onFrame runs after each frame (one Present, or one
+  // PresentFrame of a composed window) with its rectangles, on the thread that presented. Null stops keeping it.
+  using FrameObserver = std::function<void(HWND top, const std::vector<RECT>& damaged)>;
+  void RecordPresented(HWND top, FrameObserver onFrame);
+  // The screen's pixels of a recorded top-level window (null when it is not recorded); owned by the backend.
+  cairo_surface_t* PresentedSurface(HWND top) const;
 
 private:
   struct Impl;
@@ -86,6 +97,16 @@ bool SnapshotWindow(HWND hwnd, const std::string& pngPath, bool clientOnly = fal
 bool SnapshotScreen(const std::string& pngPath);
 // Colour of a pixel at a client point of a window, CLR_INVALID outside the surface.
 COLORREF GetWindowPixel(HWND hwnd, POINT client);
+
+// The screen as presented (HeadlessBackend::RecordPresented) rather than the surface as drawn: what a user sees of
+// a window between frames. Recording follows the window's top-level window; onFrame null stops it.
+void RecordPresented(HWND hwnd, HeadlessBackend::FrameObserver onFrame);
+// The presented pixels of a client rectangle of a recorded window, row by row as 0x00RRGGBB; empty when the window is
+// not recorded or the rectangle leaves its surface.
+std::vector<uint32_t> PresentedPixels(HWND hwnd, const RECT& client);
+COLORREF GetPresentedPixel(HWND hwnd, POINT client);
+// Writes the presented pixels of a window (its client area, or with its frame) to a PNG file.
+bool SnapshotPresented(HWND hwnd, const std::string& pngPath, bool clientOnly = false);
 
 }  // namespace headless
 }  // namespace platform

@@ -545,7 +545,9 @@ void SdlBackend::TopLevelChanged(HWND top, const RECT& screenRect, bool visible)
   }
 }
 
-void SdlBackend::Present(HWND top, const RECT& damaged) {
+void SdlBackend::Present(HWND top, const RECT& damaged) { PresentFrame(top, {damaged}); }
+
+void SdlBackend::PresentFrame(HWND top, const std::vector<RECT>& damaged) {
   if (!m_impl->OnUiThread()) return;
   auto it = m_impl->tops.find(top);
   if (it == m_impl->tops.end()) return;
@@ -554,33 +556,35 @@ void SdlBackend::Present(HWND top, const RECT& damaged) {
   SDL_Surface* ws = SDL_GetWindowSurface(t.win);
   if (!ws) return;
   int sw = cairo_image_surface_get_width(t.surface), sh = cairo_image_surface_get_height(t.surface);
-  int x0 = std::max<int>(0, damaged.left), y0 = std::max<int>(0, damaged.top);
-  int x1 = std::min({(int)damaged.right, sw, ws->w}), y1 = std::min({(int)damaged.bottom, sh, ws->h});
-  if (x1 <= x0 || y1 <= y0) return;
   cairo_surface_flush(t.surface);
-  const int stride = cairo_image_surface_get_stride(t.surface);
-  const unsigned char* src = cairo_image_surface_get_data(t.surface) + (size_t)y0 * stride + (size_t)x0 * 4;
+  std::vector<SDL_Rect> shown;
   if (SDL_MUSTLOCK(ws)) SDL_LockSurface(ws);
-  unsigned char* dst = (unsigned char*)ws->pixels + (size_t)y0 * ws->pitch + (size_t)x0 * ws->format->BytesPerPixel;
-  // The screen's overlay goes on top of the window's own pixels.
-  cairo_surface_t* over = cairo_image_surface_create(CAIRO_FORMAT_RGB24, x1 - x0, y1 - y0);
-  cairo_t* oc = cairo_create(over);
-  cairo_set_source_surface(oc, t.surface, -x0, -y0);
-  cairo_set_operator(oc, CAIRO_OPERATOR_SOURCE);
-  cairo_paint(oc);
-  cairo_destroy(oc);
-  ApplyScreenOverlay(over, POINT{t.rect.left + x0, t.rect.top + y0});
-  cairo_surface_flush(over);
-  src = cairo_image_surface_get_data(over);
-  // Cairo's RGB24 is SDL's XRGB8888 (RGB888) in native byte order.
-  SDL_ConvertPixels(x1 - x0, y1 - y0, SDL_PIXELFORMAT_RGB888, src, cairo_image_surface_get_stride(over),
-                    ws->format->format, dst, ws->pitch);
-  cairo_surface_destroy(over);
+  for (const RECT& part : damaged) {
+    int x0 = std::max<int>(0, part.left), y0 = std::max<int>(0, part.top);
+    int x1 = std::min({(int)part.right, sw, ws->w}), y1 = std::min({(int)part.bottom, sh, ws->h});
+    if (x1 <= x0 || y1 <= y0) continue;
+    unsigned char* dst = (unsigned char*)ws->pixels + (size_t)y0 * ws->pitch + (size_t)x0 * ws->format->BytesPerPixel;
+    // The screen's overlay goes on top of the window's own pixels.
+    cairo_surface_t* over = cairo_image_surface_create(CAIRO_FORMAT_RGB24, x1 - x0, y1 - y0);
+    cairo_t* oc = cairo_create(over);
+    cairo_set_source_surface(oc, t.surface, -x0, -y0);
+    cairo_set_operator(oc, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(oc);
+    cairo_destroy(oc);
+    ApplyScreenOverlay(over, POINT{t.rect.left + x0, t.rect.top + y0});
+    cairo_surface_flush(over);
+    // Cairo's RGB24 is SDL's XRGB8888 (RGB888) in native byte order.
+    SDL_ConvertPixels(x1 - x0, y1 - y0, SDL_PIXELFORMAT_RGB888, cairo_image_surface_get_data(over),
+                      cairo_image_surface_get_stride(over), ws->format->format, dst, ws->pitch);
+    cairo_surface_destroy(over);
+    shown.push_back(SDL_Rect{x0, y0, x1 - x0, y1 - y0});
+    m_presentedPixels += (long long)(x1 - x0) * (y1 - y0);
+  }
   if (SDL_MUSTLOCK(ws)) SDL_UnlockSurface(ws);
-  SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
-  SDL_UpdateWindowSurfaceRects(t.win, &r, 1);
-  ++m_presentedRects;
-  m_presentedPixels += (long long)r.w * r.h;
+  if (shown.empty()) return;
+  // One update of the window for all the frame's parts.
+  SDL_UpdateWindowSurfaceRects(t.win, shown.data(), (int)shown.size());
+  m_presentedRects += (int)shown.size();
 }
 
 void SdlBackend::ScreenDrawn() {

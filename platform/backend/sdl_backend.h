@@ -24,6 +24,7 @@ public:
   void ScrollPixels(HWND top, int dx, int dy, const std::vector<RECT>& moved, const std::vector<RECT>& repainted) override;
   void TopLevelChanged(HWND top, const RECT& screenRect, bool visible) override;
   void Present(HWND top, const RECT& damaged) override;
+  void PresentFrame(HWND top, const std::vector<RECT>& damaged) override;
   void ScreenDrawn() override;
   void SetCursorShape(HCURSOR cursor) override;
   void WarpCursor(POINT screen) override;

@@ -617,9 +617,8 @@ std::string FolderKey(const std::string& caption, const std::vector<Filter>& fil
 std::string StartFolder(const FileDialogState& st) {
   std::string remembered = RememberedFile(st.key);
   if (!remembered.empty() && remembered[0] == '/' && IsFolder(Parent(remembered))) return Parent(remembered);
-  for (const auto& place : st.places)
-    if (place.key == "XDG_DOCUMENTS_DIR" && IsFolder(place.path)) return place.path;
-  return platform::shell::HomeFolder();
+  std::string documents = platform::shell::DocumentsFolder();
+  return !documents.empty() ? documents : platform::shell::HomeFolder();
 }
 
 BOOL RunFileDialog(LPOPENFILENAME ofn, bool save) {

@@ -19,6 +19,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/surface_dc.h"
 #include "platform/print/desk_printers.h"
+#include "platform/shell/known_folders.h"
 #include "platform/window/screen_overlay.h"
 
 namespace {
@@ -353,9 +354,8 @@ CString GetDefaultOutput() {
     std::lock_guard<std::mutex> g(Lock());
     if (!DefaultOutput().empty()) return CString(DefaultOutput().c_str());
   }
-  const char* home = std::getenv("HOME");
-  std::string path = std::string(home && *home ? home : ".") + "/print.pdf";
-  return CString(path.c_str());
+  const std::string home = platform::shell::HomeFolder();
+  return CString((home == "/" ? std::string() : home).c_str()) + "/print.pdf";
 }
 
 HGLOBAL CreateDefaultDevMode() {

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <dirent.h>
-#include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -18,6 +17,7 @@
 #include <utility>
 
 #include "platform/base/errors.h"
+#include "platform/shell/known_folders.h"
 
 namespace platform {
 
@@ -745,16 +745,7 @@ bool ParseRegistryFile(std::shared_ptr<const std::string> shared, RegistryTree& 
 
 // ---- the shared file ----
 
-std::string UserConfigDirectory() {
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') return std::string(xdg) + "/vxa";
-  std::string home;
-  if (const char* h = std::getenv("HOME"); h && *h) {
-    home = h;
-  } else if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) {
-    home = pw->pw_dir;
-  }
-  return home + "/.config/vxa";
-}
+std::string UserConfigDirectory() { return shell::ConfigHome() + "/vxa"; }
 
 std::string DefaultRegistryFile() {
   if (const char* file = std::getenv("VXA_REGISTRY_FILE"); file && *file) return file;
@@ -768,19 +759,11 @@ std::string DirectoryOf(const std::string& path) {
   return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-bool MakeDirectories(const std::string& dir) {
-  struct stat st;
-  if (stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
-  std::string parent = DirectoryOf(dir);
-  if (parent != dir && !MakeDirectories(parent)) return false;
-  return mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
-}
-
 // Holds the exclusive lock that orders the writes of all processes.
 class FileLock {
 public:
   explicit FileLock(const std::string& path) {
-    if (!MakeDirectories(DirectoryOf(path))) return;
+    if (!shell::MakeUserFolder(DirectoryOf(path))) return;
     m_fd = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (m_fd < 0) return;
     while (flock(m_fd, LOCK_EX) != 0) {

@@ -4,19 +4,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 
 namespace platform::shell {
 
-std::string HomeFolder() {
-  if (const char* home = std::getenv("HOME"); home && *home == '/') return home;
-  if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir == '/') return pw->pw_dir;
-  return "/";
-}
-
 namespace {
+
+// The variable's value when it is an absolute path (the XDG rules ignore a relative one), else empty.
+std::string AbsoluteFromEnvironment(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value == '/' ? std::string(value) : std::string();
+}
 
 bool IsFolder(const std::string& path) {
   struct stat st {};
@@ -48,29 +49,78 @@ bool ParseLine(const std::string& line, const std::string& home, std::string* ke
   return true;
 }
 
-}  // namespace
-
-std::vector<Place> UserPlaces() {
-  std::string home = HomeFolder();
-  std::vector<Place> places{{"Home", home, ""}};
-  std::string config;
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/')
-    config = xdg;
-  else
-    config = home + "/.config";
+// The folders user-dirs.dirs names, by their keys (XDG_DOCUMENTS_DIR ...).
+std::map<std::string, std::string> UserDirs(const std::string& home) {
   std::map<std::string, std::string> dirs;
-  std::ifstream in(config + "/user-dirs.dirs");
+  std::ifstream in(ConfigHome() + "/user-dirs.dirs");
   std::string line, key, path;
   while (std::getline(in, line))
     if (ParseLine(line, home, &key, &path)) dirs[key] = path;
+  return dirs;
+}
+
+// A folder below the home folder, which may be "/".
+std::string BelowHome(const char* relative) {
+  const std::string home = HomeFolder();
+  return (home == "/" ? std::string() : home) + "/" + relative;
+}
+
+// The desktop sets a folder it does not use to the home folder itself.
+bool IsUserFolder(const std::string& path, const std::string& home) { return path != home && IsFolder(path); }
+
+}  // namespace
+
+std::string HomeFolder() {
+  if (std::string home = AbsoluteFromEnvironment("HOME"); !home.empty()) return home;
+  if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir == '/') return pw->pw_dir;
+  return "/";
+}
+
+std::string ConfigHome() {
+  std::string xdg = AbsoluteFromEnvironment("XDG_CONFIG_HOME");
+  return xdg.empty() ? BelowHome(".config") : xdg;
+}
+
+std::string StateHome() {
+  std::string xdg = AbsoluteFromEnvironment("XDG_STATE_HOME");
+  return xdg.empty() ? BelowHome(".local/state") : xdg;
+}
+
+std::string DocumentsFolder() {
+  const std::string home = HomeFolder();
+  const auto dirs = UserDirs(home);
+  auto it = dirs.find("XDG_DOCUMENTS_DIR");
+  return it != dirs.end() && IsUserFolder(it->second, home) ? it->second : std::string();
+}
+
+bool MakeUserFolder(const std::string& path) {
+  if (path.empty()) {
+    errno = ENOENT;
+    return false;
+  }
+  if (IsFolder(path)) return true;
+  for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+    const std::string level = path.substr(0, slash);
+    if (::mkdir(level.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    if (slash == std::string::npos) break;
+  }
+  if (IsFolder(path)) return true;
+  errno = ENOTDIR;
+  return false;
+}
+
+std::vector<Place> UserPlaces() {
+  const std::string home = HomeFolder();
+  std::vector<Place> places{{"Home", home}};
+  const auto dirs = UserDirs(home);
   static const char* const kOrder[] = {"XDG_DESKTOP_DIR",   "XDG_DOCUMENTS_DIR", "XDG_DOWNLOAD_DIR",
                                        "XDG_MUSIC_DIR",     "XDG_PICTURES_DIR",  "XDG_VIDEOS_DIR",
                                        "XDG_TEMPLATES_DIR", "XDG_PUBLICSHARE_DIR"};
   for (const char* k : kOrder) {
     auto it = dirs.find(k);
-    // The desktop sets a folder it does not use to the home folder itself. A place is named as its folder is.
-    if (it != dirs.end() && it->second != home && IsFolder(it->second))
-      places.push_back({it->second.substr(it->second.rfind('/') + 1), it->second, k});
+    // A place is named as its folder is.
+    if (it != dirs.end() && IsUserFolder(it->second, home))
+      places.push_back({it->second.substr(it->second.rfind('/') + 1), it->second});
   }
   return places;
 }

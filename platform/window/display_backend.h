@@ -36,6 +36,9 @@ public:
   virtual void TopLevelChanged(HWND top, const RECT& screenRect, bool visible) = 0;
   // Part of a top-level window's surface (surface coordinates) was drawn and may be shown.
   virtual void Present(HWND top, const RECT& damaged) = 0;
+  // Several parts shown as one frame (a composed window's, WS_EX_COMPOSITED): none of them reaches the screen
+  // before the others. By default one Present each.
+  virtual void PresentFrame(HWND top, const std::vector<RECT>& damaged);
   // The screen's overlay was drawn on (a screen DC was released): show it where the display needs telling.
   virtual void ScreenDrawn() {}
   virtual void SetCursorShape(HCURSOR cursor) = 0;

@@ -141,6 +141,8 @@ bool RouteNextInput(ThreadQueue& q) {
 
 // One pass over the queue in the platform's order: posted messages (input included), quit, paint, timers.
 bool TryFetch(ThreadQueue& q, MSG* out, HWND hwnd, UINT lo, UINT hi, bool remove) {
+  // What the messages taken so far drew is shown before the next one is looked for.
+  PresentComposedFrames(q);
   for (;;) {
     {
       std::unique_lock<std::mutex> lock(q.m);
@@ -536,6 +538,7 @@ BOOL GetMessage(LPMSG msg, HWND hwnd, UINT lo, UINT hi) {
 
 BOOL WaitMessage() {
   ThreadQueue& q = CurrentQueue();
+  PresentComposedFrames(q);
   if (QueueHasInput(q, QS_ALLINPUT)) return TRUE;
   unsigned long long seq;
   {
@@ -619,6 +622,7 @@ DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD mill
     SetLastError(ERROR_INVALID_PARAMETER);
     return WAIT_FAILED;
   }
+  PresentComposedFrames(q);
   if (!waitAll && QueueHasInput(q, wakeMask)) return WAIT_OBJECT_0 + count;
   // Queue input wakes the wait through an event that the queue sets.
   platform::Event wake(true, false);

@@ -218,9 +218,26 @@ HDC MakeDC(Window* w, bool client, const Region& given) {
   return dc;
 }
 
+// At most this many rectangles wait for a composed frame; beyond, they are shown as their bounds.
+const size_t kFrameRects = 32;
+
 void Present(Window* w, const RECT& rootRect) {
   Window* root = Root(w);
-  platform::Backend().Present(root->hwnd, rootRect);
+  if (!(root->exStyle & WS_EX_COMPOSITED) || root == M().desktop) {
+    platform::Backend().Present(root->hwnd, rootRect);
+    return;
+  }
+  // Shown with the rest of its frame.
+  std::vector<RECT>& damage = root->frameDamage;
+  RECT merged;
+  for (const RECT& r : damage)
+    if (UnionRect(&merged, &r, &rootRect) && EqualRect(&merged, &r)) return;
+  damage.push_back(rootRect);
+  if (damage.size() > kFrameRects) {
+    RECT bounds = damage.front();
+    for (const RECT& r : damage) UnionRect(&bounds, &bounds, &r);
+    damage.assign(1, bounds);
+  }
 }
 
 }  // namespace
@@ -249,6 +266,18 @@ Window* FindPaintWindow(ThreadQueue& q, HWND filter) {
 
 void ReleaseSurface(Window* w) {
   if (w->parent == M().desktop || !w->parent) platform::Backend().ReleaseSurface(w->hwnd);
+  w->frameDamage.clear();
+}
+
+void PresentComposedFrames(ThreadQueue& q) {
+  std::vector<std::pair<HWND, std::vector<RECT>>> frames;
+  for (Window* top : M().desktop->children)
+    if (top->queue.get() == &q && !top->frameDamage.empty()) frames.emplace_back(top->hwnd, std::vector<RECT>());
+  if (frames.empty() || FindPaintWindow(q, nullptr)) return;
+  for (auto& [hwnd, rects] : frames)
+    if (Window* top = Get(hwnd)) rects.swap(top->frameDamage);
+  for (auto& [hwnd, rects] : frames)
+    if (!rects.empty()) platform::Backend().PresentFrame(hwnd, rects);
 }
 
 }  // namespace platform::wm

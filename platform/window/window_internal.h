@@ -82,6 +82,8 @@ struct Window : std::enable_shared_from_this<Window> {
   bool internalPaint = false;
   bool painting = false;
   bool redrawOff = false;
+  // Of a composed top-level window: what was drawn and is not shown yet (surface coordinates).
+  std::vector<RECT> frameDamage;
   ScrollBarState scroll[2];
   bool lastActivePopupSet = false;
   HWND lastActivePopup = nullptr;
@@ -219,6 +221,10 @@ void InvalidateFrame(Window* w);
 // The first window of this thread (parent before child) that needs WM_PAINT.
 Window* FindPaintWindow(ThreadQueue& q, HWND filter);
 void ReleaseSurface(Window* w);
+// Shows the frames of the thread's composed top-level windows (WS_EX_COMPOSITED) once none of its windows waits to
+// be painted: what one change drew in several windows reaches the screen at once. Called as the thread looks for
+// its next message and before it waits.
+void PresentComposedFrames(ThreadQueue& q);
 // Default handling of the non-client messages and scroll bars.
 LRESULT DefNcHitTest(Window* w, POINT screen);
 void ClampScroll(ScrollBarState& s);

@@ -440,6 +440,10 @@ bool CAcdDoc::ShowsPeriod(const AcdAnswer& answer) {
   return ShowsPeriodLocked(answer);
 }
 
+bool CAcdDoc::HasOpenSession() const {
+  return connection && connection->IsConnected() > 0 && StopEvent && WaitForSingleObject(StopEvent, 0) == WAIT_TIMEOUT;
+}
+
 void CAcdDoc::AnswerChanged(bool readChanged) {
   for (HWND host : hostWnd)
     if (host && IsWindow(host)) ::SendMessage(host, WM_ACD_REFRESH, ACD_REFRESH_CHECK, 0);

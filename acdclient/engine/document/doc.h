@@ -112,6 +112,8 @@ public:
   AcdAnswer CurrentAnswer();
   // Whether a period text of this answer gives the period whose figures the window shows.
   bool ShowsPeriod(const AcdAnswer& answer);
+  // A session is open and not asked to end: the figures of what the window shows are coming.
+  bool HasOpenSession() const;
 
   // Thread bodies.
   void RunWorker();

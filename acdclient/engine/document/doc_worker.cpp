@@ -379,6 +379,8 @@ void CAcdDoc::RunViewUpdater() {
         query->Refresh(&viewSelection);
         AcdAnswer& answer = query->result.answer;
         answer = gridRead[tree][grid];
+        // Whether the pass that read these figures read the records of the selection's list too.
+        answer.listRead = DetailsKeyLocked(answer.selection, tree) == viewKey;
         answer.tree = tree;
         answer.page = grid;
         answer.selection = viewSelection;
@@ -400,8 +402,7 @@ void CAcdDoc::RunViewUpdater() {
     // The times of the read the page shows, with that read: the frame shows them only while the window shows it.
     const AcdAnswer& shown = query->result.answer;
     if (shown.session < 0) continue;
-    CString text = "Start time:" + shown.start.Format(0, LANG_USER_DEFAULT) +
-                   "   End time:" + shown.end.Format(0, LANG_USER_DEFAULT);
+    CString text = AcdPeriodText(shown);
     {
       CriticalSectionLock lock(&WaitStateLock);
       statusText = text;

@@ -26,6 +26,11 @@ PostedTexts& Posted() {
 
 }  // namespace
 
+CString AcdPeriodText(const AcdAnswer& answer) {
+  return "Start time:" + answer.start.Format(0, LANG_USER_DEFAULT) +
+         "   End time:" + answer.end.Format(0, LANG_USER_DEFAULT);
+}
+
 BOOL AcdPostStatusText(HWND frame, int pane, const CString& text, const AcdAnswer* answer) {
   PostedTexts& p = Posted();
   uintptr_t ticket;

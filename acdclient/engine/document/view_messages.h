@@ -41,6 +41,9 @@
 #define ACD_REQUEST_RESEND 23
 #define ACD_REQUEST_SUSPEND 24
 
+// The period pane's text for the times of an answer: "Start time:..." and "   End time:...".
+CString AcdPeriodText(const AcdAnswer& answer);
+
 // The pane of a status message (ACD_PANE_...).
 inline int AcdStatusPane(WPARAM wParam) { return (int)(wParam & ~(WPARAM)ACD_TEXT_OWNED); }
 

@@ -18,6 +18,9 @@ struct AcdAnswer {
   int tree = -1;
   int page = -1;
   std::vector<AcdNamePair> selection;
+  // Of a page's figures: the pass that read them was for the records list of this selection (a page may first show
+  // figures of the same read that a pass for another selection left).
+  bool listRead = false;
 
   // Read in the same session, from the same server, for the same period.
   bool SameRead(const AcdAnswer& other) const {

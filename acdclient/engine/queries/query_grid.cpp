@@ -27,6 +27,7 @@ void AcdQueryGrid::Fetch(const std::vector<AcdNamePair>* selection, AcdGridResul
       for (const AcdStatusRecord& record : *records) {
         AcdGridCell cell;
         cell.text = FormatCell(column, key.first.IsEmpty(), record);
+        cell.figure = CellFigure(column, key.first.IsEmpty(), record);
         cell.record = record;
         row.cells.push_back(cell);
         if (column < 8 && kind >= 0 && record.value > out->maxima[kind][column]) out->maxima[kind][column] = record.value;
@@ -51,6 +52,7 @@ bool AcdQueryGrid::UpdateRows(std::vector<AcdGridRow>& held, const std::vector<A
     for (size_t c = 0; c < update.size(); ++c) {
       cells[c].changed = cells[c].record.value == update[c].record.value ? 0 : 1;
       cells[c].text = update[c].text;
+      cells[c].figure = update[c].figure;
       cells[c].record = update[c].record;
     }
   }
@@ -90,7 +92,10 @@ int AcdQueryGrid::Refresh(const std::vector<AcdNamePair>* selection) {
       AcdGridCell& cell = row.cells[c];
       cell.changed = cell.record.value == record.value ? 0 : 1;
       bool moved = memcmp(&cell.record, &record, sizeof record) != 0;
-      if (moved || TextFollowsPass(topLevel, record)) cell.text = FormatCell((int)c, topLevel, record);
+      if (moved || TextFollowsPass(topLevel, record)) {
+        cell.text = FormatCell((int)c, topLevel, record);
+        cell.figure = CellFigure((int)c, topLevel, record);
+      }
       cell.record = record;
       if (c < 8 && kind >= 0 && record.value > result.maxima[kind][c]) result.maxima[kind][c] = record.value;
     }
@@ -101,6 +106,10 @@ int AcdQueryGrid::Refresh(const std::vector<AcdNamePair>* selection) {
 bool AcdQueryGrid::TextFollowsPass(BOOL, const AcdStatusRecord&) const { return false; }
 
 CString AcdQueryGrid::FormatCell(int, BOOL, AcdStatusRecord) { return CString("-"); }
+
+double AcdQueryGrid::CellFigure(int, BOOL, const AcdStatusRecord&) const {
+  return std::numeric_limits<double>::quiet_NaN();
+}
 
 int AcdQueryGrid::ClampFigure(double value) {
   if (!(value > 0)) return 0;  // NaN included

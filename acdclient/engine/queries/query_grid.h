@@ -2,6 +2,7 @@
 // PublishIndex moves it into the published index (under the document's QueryLock), and Refresh builds the held
 // result that the grid view shows from the published index for the names selected in the tree.
 #pragma once
+#include <limits>
 #include <vector>
 
 #include "acdclient/engine/queries/answer.h"
@@ -14,6 +15,9 @@ struct AcdGridCell {
   AcdStatusRecord record;
   // 1 when the value differs from the one the view was last given.
   BYTE changed = 0;
+  // The figure the text shows, in its unit (a count, whole seconds), for a report to order by without reading the
+  // text back; NaN where the text shows none ("x", an empty cell).
+  double figure = std::numeric_limits<double>::quiet_NaN();
 };
 
 struct AcdGridRow {
@@ -48,12 +52,14 @@ public:
   virtual void Fetch(const std::vector<AcdNamePair>* selection, AcdGridResult* result);
   // The display text of one cell; topLevel is true when the row's first name is empty. The base shows "-".
   virtual CString FormatCell(int column, BOOL topLevel, AcdStatusRecord record);
+  // The figure that FormatCell's text shows, formatted with it. The base shows none (NaN).
+  virtual double CellFigure(int column, BOOL topLevel, const AcdStatusRecord& record) const;
   // True when a cell's text may change from pass to pass with its record unchanged (a time since the record's
   // stamp); Refresh formats the other cells again only when their record moved.
   virtual bool TextFollowsPass(BOOL topLevel, const AcdStatusRecord& record) const;
 
   // Updates held rows from fresh ones in place when both have the same layout (as many rows, row by row the same
-  // names and as many cells): each cell takes the fresh text and record and is marked changed when its value moved.
+  // names and as many cells): each cell takes the fresh text, figure and record and is marked changed when its value moved.
   // False, and nothing changed, when the layout differs.
   static bool UpdateRows(std::vector<AcdGridRow>& held, const std::vector<AcdGridRow>& fresh);
   // A count or a number of seconds read as a real number, rounded to the nearest whole one and held within

@@ -110,6 +110,11 @@ void AcdQueryGridCallStat::FileTotals(TopLevelSums& top, std::initializer_list<i
   workingIndex.SetTotals(total);
 }
 
+double AcdQueryGridCallStat::CellFigure(int column, BOOL, const AcdStatusRecord& record) const {
+  const bool duration = column == 1 || column == 2 || column == 7;
+  return duration && record.number < 0 ? 0 : record.number;
+}
+
 CString AcdQueryGridCallStat::FormatCell(int column, BOOL, AcdStatusRecord record) {
   CString text;
   if (column == 1 || column == 2 || column == 7) {

@@ -17,6 +17,8 @@ public:
   // Columns 1, 2 and 7 are mean durations shown as hh:mm:ss, the others counts; each from the record's number,
   // the figure rounded to the second and held within 0 .. INT_MAX when it was read.
   CString FormatCell(int column, BOOL topLevel, AcdStatusRecord record) override;
+  // The count, or the whole seconds of a duration, that the text shows.
+  double CellFigure(int column, BOOL topLevel, const AcdStatusRecord& record) const override;
 
 protected:
   // "Serv_Name=<server> and Timestamp >= <start> and Timestamp <= <end>".

@@ -146,6 +146,10 @@ AcdStatusRecord AcdQueryGridStat::Seconds(double seconds, double share) {
   return record;
 }
 
+double AcdQueryGridStat::CellFigure(int, BOOL, const AcdStatusRecord& record) const {
+  return record.number < 0 ? 0 : record.number;
+}
+
 CString AcdQueryGridStat::FormatCell(int, BOOL, AcdStatusRecord record) {
   int v = record.number < 0 ? 0 : record.number;
   int h = v / 3600;

@@ -12,6 +12,8 @@ public:
   int Run(CString server, CString start, CString end, void* extra) override;
   // "hh:mm:ss (p.p%)" of the whole seconds (number) and the share (value2), hours not wrapped.
   CString FormatCell(int column, BOOL topLevel, AcdStatusRecord record) override;
+  // The whole seconds the text shows.
+  double CellFigure(int column, BOOL topLevel, const AcdStatusRecord& record) const override;
   // The record of a time in seconds and its share in percent.
   static AcdStatusRecord Seconds(double seconds, double share);
 

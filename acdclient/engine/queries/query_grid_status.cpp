@@ -1,5 +1,6 @@
 #include "acdclient/engine/queries/query_grid_status.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -23,6 +24,13 @@ CString AcdQueryGridStatus::FormatCell(int, BOOL topLevel, AcdStatusRecord recor
   DWORD seconds = d - hours * 3600 - minutes * 60;
   text.Format("%02u:%02u:%02u", hours, minutes, seconds);
   return text;
+}
+
+double AcdQueryGridStatus::CellFigure(int, BOOL topLevel, const AcdStatusRecord& record) const {
+  if (topLevel) return record.number;
+  const DWORD stamp = (DWORD)record.number;
+  if (record.value == 0 || record.number2 == kStartUnknown || referenceTime < stamp) return NAN;
+  return referenceTime - stamp;
 }
 
 bool AcdQueryGridStatus::TextFollowsPass(BOOL topLevel, const AcdStatusRecord& record) const {

@@ -13,6 +13,8 @@ public:
   // Top-level rows: the count (number); child rows: the time in the present status as hh:mm:ss (hours not
   // wrapped), "x" when its start lies after the reference time or is unknown, empty for the other statuses.
   CString FormatCell(int column, BOOL topLevel, AcdStatusRecord record) override;
+  // The count, or the seconds in the present status up to the reference time (none where the text shows none).
+  double CellFigure(int column, BOOL topLevel, const AcdStatusRecord& record) const override;
   // A child's present-status cell shows the time up to the reference time, which moves with every pass.
   bool TextFollowsPass(BOOL topLevel, const AcdStatusRecord& record) const override;
 

@@ -3,8 +3,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include <sys/stat.h>
-
 #include <cstdarg>
 #include <cstdlib>
 
@@ -13,29 +11,19 @@
 #include "platform/base/module.h"
 #include "platform/base/path.h"
 #include "platform/base/process.h"
+#include "platform/shell/known_folders.h"
 
 namespace {
 
 const char kLogName[] = "raz_oredad.log";
 const int kMessageLimit = 1000;
 
-// The user's state folder for the program, created when missing; empty when there is none.
+// The user's state folder for the program, created when missing. One that cannot be made is still answered: the
+// log's open then names the reason it fails there.
 CString StateFolder() {
-  CString base;
-  const char* xdg = getenv("XDG_STATE_HOME");
-  if (xdg && *xdg == '/') {
-    base = xdg;
-  } else {
-    const char* home = getenv("HOME");
-    if (!home || !*home) return CString();
-    base = CString(home) + "/.local/state";
-  }
-  // Create each missing level (mode 0700, as the XDG folders are private).
-  CString folder = base + "/vxa";
-  for (int i = 1; i <= folder.GetLength(); ++i) {
-    if (i == folder.GetLength() || folder[i] == '/') mkdir(folder.Left(i), 0700);
-  }
-  return folder;
+  const std::string folder = platform::shell::StateHome() + "/vxa";
+  platform::shell::MakeUserFolder(folder);
+  return CString(folder.c_str());
 }
 
 // Cuts a text to at most limit bytes without splitting a UTF-8 sequence.

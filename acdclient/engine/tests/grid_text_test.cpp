@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -141,6 +142,25 @@ TEST(GridCellTextTest, CallStatistics) {
     EXPECT_STREQ(c.text, q.FormatCell(c.column, FALSE, AcdQueryGrid::FigureRecord(c.value))) << c.text;
 }
 
+// Beside its text each cell keeps the figure the text shows: the whole seconds of a time, the count; none where the
+// text shows none. A report orders by it.
+TEST(GridCellTextTest, EachCellKeepsTheFigureItsTextShows) {
+  AcdQueryGridCallStat calls(nullptr);
+  EXPECT_EQ(calls.CellFigure(1, FALSE, AcdQueryGrid::FigureRecord(3600000)), 3600000);
+  EXPECT_EQ(calls.CellFigure(1, FALSE, AcdQueryGrid::FigureRecord(59.5)), 60);
+  EXPECT_EQ(calls.CellFigure(4, TRUE, AcdQueryGrid::FigureRecord(7.9)), 8);
+  AcdQueryGridStatGroup stat(nullptr);
+  EXPECT_EQ(stat.CellFigure(0, FALSE, AcdQueryGridStat::Seconds(360000.9, 12.5)), 360000);
+  AcdQueryGridStatusGroup status(nullptr);
+  status.referenceTime = 1000;
+  EXPECT_EQ(status.CellFigure(0, TRUE, Figure(7)), 7);
+  EXPECT_TRUE(std::isnan(status.CellFigure(0, FALSE, Record(0))));
+  EXPECT_TRUE(std::isnan(status.CellFigure(0, FALSE, Record(1, 0, 1001))));  // "x": a start after the reference
+  AcdStatusRecord unknown = Record(1, 0, 10);
+  unknown.number2 = AcdQueryGridStatus::kStartUnknown;
+  EXPECT_TRUE(std::isnan(status.CellFigure(0, FALSE, unknown)));
+}
+
 // The present status's time is counted to each pass's reference time, so its text moves with an unchanged record.
 TEST(GridCellTextTest, CurrentStatusTimesFollowEachPass) {
   AcdQueryGridStatusGroup q(nullptr);
@@ -150,9 +170,11 @@ TEST(GridCellTextTest, CurrentStatusTimesFollowEachPass) {
   q.referenceTime = 160;
   q.Refresh(&keys);
   EXPECT_STREQ("00:01:00", q.result.rows[0].cells[1].text);
+  EXPECT_EQ(60, q.result.rows[0].cells[1].figure);
   q.referenceTime = 220;
   EXPECT_EQ(1, q.Refresh(&keys));
   EXPECT_STREQ("00:02:00", q.result.rows[0].cells[1].text);
+  EXPECT_EQ(120, q.result.rows[0].cells[1].figure);
   EXPECT_STREQ("", q.result.rows[0].cells[0].text);
 }
 

@@ -290,6 +290,21 @@ void CAcdCallStatsDetailsView::ReadFailure() {
 
 // ---- receiving a page -------------------------------------------------------------------------------------------
 
+int CAcdCallStatsDetailsView::HeightForRecords(int records) {
+  if (!m_hWnd) return 0;
+  // The rows the grid does not have yet take the standard height.
+  auto rowHeight = [&](ROWCOL row) { return row <= GetRowCount() ? GetRowHeight(row) : GetDefaultRowHeight(); };
+  int height = 0;
+  for (ROWCOL row = 0; row < kFirstRecordRow; ++row) height += rowHeight(row);
+  height += records * rowHeight(kFirstRecordRow);
+  CRect window, client;
+  GetWindowRect(&window);
+  GetClientRect(&client);
+  // The frame, and the horizontal scroll bar that the record columns' width needs, shown or not yet.
+  const bool bar = (GetStyle() & WS_HSCROLL) != 0;
+  return height + window.Height() - client.Height() + (bar ? 0 : ::GetSystemMetrics(SM_CYHSCROLL));
+}
+
 LRESULT CAcdCallStatsDetailsView::OnAcdRefresh(WPARAM wParam, LPARAM lParam) {
   NoLongOperationFeedback writing;
   DWORD oldScrollLock = LockScrollbarUpdate(TRUE);

@@ -35,6 +35,9 @@ public:
   void SetTitles();
   // Kills the timer and lets the document resume polling.
   void StopDetailsTimer();
+  // The height of the view's window that shows the caption, the titles and this many record rows above the
+  // horizontal scroll bar.
+  int HeightForRecords(int records);
 
   BOOL ProcessKeys(CWnd* pSender, UINT nMessage, UINT nChar, UINT nRepCnt = 1, UINT flags = 0) override;
   // The current cell never moves: the arrow keys scroll the records.

@@ -18,10 +18,18 @@
 #include "grid/engine/move_codes.h"
 #include "grid/model/param/param.h"
 #include "grid/model/param/print_device.h"
+#include "grid/model/param/properties.h"
+#include "grid/model/style/font.h"
+#include "platform/framework/frames/frame_wnd.h"
+#include "platform/gdi/cdc.h"
+#include "platform/gdi/gdi_object.h"
 #include "grid/model/base/range_list.h"
 #include "platform/controls/common/common_controls.h"
 #include "platform/framework/core/app_ending.h"
 #include "platform/framework/core/win_app.h"
+#include "platform/gdi/colors/system_colors.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/text/font.h"
 #include "platform/print/print_dialog.h"
 #include "platform/window/messages.h"
 
@@ -83,6 +91,9 @@ CAcdGridView::CAcdGridView() : m_nSliceCells(kSliceCells) {
 }
 
 CAcdGridView::~CAcdGridView() {
+  // A page and its printing grid go in either order (the frame's windows at the program's end).
+  for (CAcdGridView* printer : m_printers) printer->m_pReportSource = nullptr;
+  if (m_pReportSource) std::erase(m_pReportSource->m_printers, this);
   // At the program's end the rows shown are left to the system, as the grid's cells are.
   if (platform::AppEnding()) platform::KeepUntilExit(new ShownRows(std::move(m_shown)));
   // The printer's settings a print left are blocks of the global heap, which does not go with the cells: they go
@@ -191,6 +202,10 @@ void CAcdGridView::SetTitlesOf(const PageLayout& layout) {
   m_nBlocks = layout.blocks;
   m_strPageTitle = layout.pageTitle;
   m_pTitles = layout.titles;
+  if (!m_bSortLoaded) {
+    m_bSortLoaded = true;
+    m_sort = AcdReportSort::Load(m_strPageTitle, std::vector<CString>(layout.titles, layout.titles + layout.blocks));
+  }
   SetColCountEx(11 * (ROWCOL)layout.blocks + 1, kUpdateNow);
   if (layout.headerRows == 1) {
     SetFrozenColsEx(1, 1, kUpdateNow);
@@ -243,6 +258,7 @@ bool CAcdGridView::FreezeTotalRow(bool bTotalFirst) {
 void CAcdGridView::ClickHeader(int column) {
   if (column < 0 || column > m_nBlocks) return;
   m_sort.Click(column);
+  if (!m_bPrinter) m_sort.Save(m_strPageTitle, std::vector<CString>(m_pTitles, m_pTitles + m_nBlocks));
   BOOL old = LockUpdate(TRUE);
   SetText(0, 0, MarkedTitle(m_strPageTitle, AcdReportSort::kNames));
   for (int i = 0; m_pTitles && i < m_nBlocks; ++i) SetText(0, BlockColumn(i), MarkedTitle(m_pTitles[i], 1 + i));
@@ -262,41 +278,17 @@ void CAcdGridView::StepSort(int step) {
   else ClickHeader(at < 0 ? columns - 1 : (at + columns - 1) % columns);
 }
 
-AcdReportTable CAcdGridView::GetShownTable() {
-  AcdReportTable table;
-  std::vector<std::string> header = {AcdOneLine(m_strPageTitle), ""};
-  for (int i = 0; i < m_nBlocks; ++i) header.push_back(AcdOneLine(GetBlockTitle(i)));
-  table.push_back(header);
-  for (ROWCOL r = m_nFirstDataRow; r <= GetRowCount(); ++r) {
-    std::vector<std::string> line = {AcdShownText(*this, r, 0), ""};
-    // A child row has its own name in column 1; a top-level or totals row covers both columns with its name.
-    CGXRange block;
-    if (!(GetCoveredCellsRowCol(r, 1, block) && block.left == 0)) line[1] = AcdShownText(*this, r, 1);
-    for (int i = 0; i < m_nBlocks; ++i) {
-      // The block's text follows its bar: the first cell of the block that holds one.
-      std::string text;
-      const ROWCOL b = BlockColumn(i);
-      for (ROWCOL c = b; c <= b + 10 && c <= GetColCount() && text.empty(); ++c)
-        if (!(GetCoveredCellsRowCol(r, c, block) && block.left != c)) text = GetStoredValueText(r, c).GetString();
-      line.push_back(text);
-    }
-    table.push_back(std::move(line));
+AcdPageReport CAcdGridView::GetReport() const {
+  AcdPageReport report;
+  report.pageTitle = m_strPageTitle;
+  for (int i = 0; i < m_nBlocks; ++i) report.blockTitles.push_back(GetBlockTitle(i));
+  report.hasFigures = m_bHaveResult;
+  if (m_bHaveResult) {
+    report.result = m_lastResult;
+    report.order = m_sort.Arrange(m_lastResult);
+    report.figuresTime = m_figuresTime;
   }
-  return table;
-}
-
-AcdReportHeading CAcdGridView::GetHeading() {
-  AcdReportHeading heading;
-  heading.title = m_strPageTitle;
-  if (auto* doc = dynamic_cast<CAcdDoc*>(GetDocument())) {
-    heading.server = doc->GetServerName();
-    COleDateTime start, end;
-    doc->GetTimeWindow(&start, &end);
-    heading.period =
-        "Start time:" + start.Format(0, LANG_USER_DEFAULT) + "   End time:" + end.Format(0, LANG_USER_DEFAULT);
-  }
-  heading.figuresTime = m_bHaveResult ? m_figuresTime.Format(0, LANG_USER_DEFAULT) : CString("-");
-  return heading;
+  return report;
 }
 
 void CAcdGridView::TakeAppPrinter() {
@@ -307,35 +299,82 @@ void CAcdGridView::TakeAppPrinter() {
   if (m_pPD && app && app->GetPrinterDeviceDefaults(&pd)) m_pPD->CopyDeviceHandles(pd.hDevNames, pd.hDevMode);
 }
 
+CAcdGridView* CAcdGridView::MakeReportPrinter() {
+  // A job under way keeps its grid (a preview open, a print not ended): the next one makes its own.
+  CFrameWnd* frame = GetParentFrame();
+  if (frame) frame = frame->GetTopLevelFrame();
+  auto* printer = dynamic_cast<CAcdGridView*>(GetRuntimeClass()->CreateObject());
+  if (!frame || !printer) {
+    delete printer;
+    return nullptr;
+  }
+  printer->m_pReportSource = this;
+  printer->m_bPrinter = true;
+  printer->m_bSortLoaded = true;
+  // Hidden, beside the frame's panes (id 0 is none of theirs); the window deletes the object when it goes.
+  if (!printer->Create(nullptr, nullptr, WS_CHILD, CRect(0, 0, 1000, 600), frame, 0, nullptr)) return nullptr;
+  printer->OnInitialUpdate();
+  printer->TakeAppPrinter();
+  m_printers.push_back(printer);
+  return printer;
+}
+
 void CAcdGridView::PrintReport() {
-  AcdSetPrintHeading(*this, GetHeading());
-  TakeAppPrinter();
-  OnFilePrint();
+  if (CAcdGridView* printer = MakeReportPrinter()) {
+    printer->OnFilePrint();
+    // A job that never began (the dialog cancelled) leaves the grid unused.
+    if (!printer->m_print) printer->DestroyWindow();
+  }
 }
 
 void CAcdGridView::PreviewReport() {
-  AcdSetPrintHeading(*this, GetHeading());
-  TakeAppPrinter();
-  OnFilePrintPreview();
+  if (CAcdGridView* printer = MakeReportPrinter()) {
+    printer->OnFilePrintPreview();
+    if (!printer->m_print) printer->DestroyWindow();
+  }
 }
 
-void CAcdGridView::OnFilePrintReport() { PrintReport(); }
-
 void CAcdGridView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) {
-  while (m_fill) ContinueFill();
-  m_bPrintJob = true;
+  if (m_bPrinter) {
+    // The answer the page shows now, in its order, written whole before the pages are counted.
+    const AcdPageReport report = m_pReportSource ? m_pReportSource->GetReport() : GetReport();
+    m_print = std::make_unique<AcdReportPrint>(report.Heading());
+    if (m_pReportSource) m_sort = m_pReportSource->m_sort;
+    ClearGrid(TRUE);
+    if (report.hasFigures) {
+      Fill(report.result);
+      while (IsFilling()) ContinueFill();
+    }
+    AcdPaperColumns columns;
+    columns.firstDataRow = m_nFirstDataRow;
+    columns.barCols = m_nBarCols;
+    columns.barColWidth = m_nBarColWidth;
+    columns.nameColWidth = m_nNameColWidth;
+    for (int i = 0; i < m_nBlocks; ++i) columns.blocks.push_back(BlockColumn(i));
+    m_print->FitColumns(*this, pDC, pInfo, report, columns);
+    m_print->Begin(*this, pDC, pInfo, columns.blocks);
+  }
   CGXGridView::OnBeginPrinting(pDC, pInfo);
 }
 
 void CAcdGridView::OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) {
   CGXGridView::OnEndPrinting(pDC, pInfo);
-  m_bPrintJob = false;
-  if (m_bHeldClear) {
-    m_bHeldClear = false;
-    OnAcdRefresh(ACD_REFRESH_CLEAR, 0);
-  }
-  if (std::unique_ptr<AcdGridResult> held = std::move(m_heldResult)) OnAcdRefresh(ACD_REFRESH_DATA, (LPARAM)held.get());
+  if (!m_bPrinter) return;
+  // The job's loop still holds this grid: it goes once the loop has let it go.
+  PostMessage(WM_CLOSE);
 }
+
+void CAcdGridView::PrepareDC(CDC* pDC, CPrintInfo* pInfo) {
+  CGXGridView::PrepareDC(pDC, pInfo);
+  if (pInfo && m_print) m_print->ScaleDC(pDC);
+}
+
+void CAcdGridView::OnPrintHeaderAndFooter(CDC* pDC, CPrintInfo* pInfo) {
+  if (m_print) m_print->DrawHeading(*this, pDC, pInfo);
+  else CGXGridView::OnPrintHeaderAndFooter(pDC, pInfo);
+}
+
+void CAcdGridView::OnFilePrintReport() { PrintReport(); }
 
 BOOL CAcdGridView::OnLButtonClickedRowCol(ROWCOL nRow, ROWCOL nCol, UINT nFlags, CPoint point) {
   if (nRow < m_nFirstDataRow && m_nBlocks > 0) {
@@ -373,19 +412,6 @@ BOOL CAcdGridView::ProcessKeys(CWnd* pSender, UINT nMessage, UINT nChar, UINT nR
 }
 
 LRESULT CAcdGridView::OnAcdRefresh(WPARAM wParam, LPARAM lParam) {
-  if (m_bPrintJob) {
-    switch (AcdRefreshCode(wParam)) {
-      case ACD_REFRESH_CLEAR:
-        m_bHeldClear = true;
-        m_heldResult.reset();
-        return 0;
-      case ACD_REFRESH_DATA:
-        if (lParam) m_heldResult = std::make_unique<AcdGridResult>(*reinterpret_cast<const AcdGridResult*>(lParam));
-        return 0;
-      default:
-        break;  // the chart flag shows at the next refresh anyway
-    }
-  }
   NoLongOperationFeedback writing;
   const ROWCOL rows = GetRowCount();
   Repaint repaint;
@@ -687,7 +713,35 @@ void CAcdGridView::OnDraw(CDC* pDC) {
       pDC->RestoreDC(saved);
     }
   }
+  if (!m_strReading.IsEmpty() && GetRowCount() < m_nFirstDataRow) {
+    // On the empty area under the titles, where the rows come.
+    CRect line = ReadingRect();
+    const int saved = pDC->SaveDC();
+    pDC->SelectObject(CFont::FromHandle((HFONT)::GetStockObject(DEFAULT_GUI_FONT)));
+    pDC->SetBkMode(TRANSPARENT);
+    pDC->SetTextColor(::GetSysColor(COLOR_WINDOWTEXT));
+    pDC->DrawText(m_strReading, &line, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+    pDC->RestoreDC(saved);
+  }
   AcdDrawFocusCue(this, pDC);
+}
+
+CRect CAcdGridView::ReadingRect() {
+  CRect client;
+  GetClientRect(&client);
+  const int top = m_nFirstDataRow >= 1 && GetRowCount() >= m_nFirstDataRow - 1
+                      ? CalcRectFromRowCol(m_nFirstDataRow - 1, 0).bottom
+                      : 0;
+  const int margin = platform::ScaleToScreen(6);
+  return CRect(client.left + margin, top, client.right - margin, top + platform::ScaleToScreen(28));
+}
+
+void CAcdGridView::SetReadingLine(const CString& line) {
+  if (line == m_strReading) return;
+  m_strReading = line;
+  if (!m_hWnd) return;
+  CRect band = ReadingRect();
+  InvalidateRect(&band, TRUE);
 }
 
 BOOL CAcdGridView::CanResizeCol(ROWCOL nCol) { return nCol == 1 && CGXGridView::CanResizeCol(nCol); }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "acdclient/engine/queries/query_grid.h"
+#include "acdclient/ui/reports/page_report.h"
 #include "acdclient/ui/reports/report_csv.h"
 #include "acdclient/ui/reports/report_print.h"
 #include "acdclient/ui/reports/report_sort.h"
@@ -48,7 +49,8 @@ public:
   BOOL OnLButtonClickedRowCol(ROWCOL nRow, ROWCOL nCol, UINT nFlags, CPoint point) override;
 
   // Sorting by a column (0 the names, 1 + i value block i): a click sorts ascending, again descending, a third time
-  // as read; the last result is shown again at once, and each refresh keeps the order. The header shows it.
+  // as read; the last result is shown again at once, and each refresh keeps the order. The header shows it, and the
+  // settings keep it for the page's next start.
   void ClickHeader(int column);
   // The sort keys' step (also View > Sort): 1 the next column's header, -1 the previous one's, round from the names
   // to the last block; 0 the sorted column's header again. The first step starts at the names or the last block.
@@ -89,14 +91,21 @@ public:
   int GetBlockCount() const { return m_nBlocks; }
   // The titles the header shows without the sort mark: the page's, and value block i's.
   const CString& GetPageTitle() const { return m_strPageTitle; }
+  // The answer the page shows, in the order shown, taken whole now.
+  AcdPageReport GetReport() const;
   // The page as it shows: its titles, then per row the top-level name (a child's parent, "ACD" for the totals row),
-  // the child's name and each block's text, in the order shown.
-  AcdReportTable GetShownTable();
+  // the child's name and each block's text, in the order shown (of the result, not read back from the cells).
+  AcdReportTable GetShownTable() const { return GetReport().Table(); }
   // What the page prints above its grid: title, server, period, time of the figures.
-  AcdReportHeading GetHeading();
-  // Print... and Print Preview of the page, with its heading.
+  AcdReportHeading GetHeading() const { return GetReport().Heading(); }
+  // Print... and Print Preview of the page, with its heading. A hidden grid of the page's class prints it: it takes
+  // the answer the page shows when the job starts (after the print dialog's OK) and keeps it to the job's end, laid
+  // out for the paper, while the page goes on with the polls.
   void PrintReport();
   void PreviewReport();
+  // The line the page shows under its titles while it has no rows: that it reads the figures (empty: none).
+  void SetReadingLine(const CString& line);
+  const CString& GetReadingLine() const { return m_strReading; }
   // Whether the page shows figures, and when the last of them came.
   bool HasFigures() const { return m_bHaveResult; }
   const COleDateTime& GetFiguresTime() const { return m_figuresTime; }
@@ -232,10 +241,12 @@ protected:
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnPaint();
   afx_msg void OnFilePrintReport();
-  // A print job (or a preview) prints the page whole and as one answer: a fill under way is finished before it, and
-  // what comes while it runs (the window's messages go on between pages) waits for its end.
+  // A printing grid: takes its page's report, lays it out for the paper and prints the heading; then goes.
+  CAcdGridView* MakeReportPrinter();
   void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
   void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+  void PrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr) override;
+  void OnPrintHeaderAndFooter(CDC* pDC, CPrintInfo* pInfo) override;
   // The application's printer (Page Setup's, the last print's) as this grid's.
   void TakeAppPrinter();
   afx_msg LRESULT OnAcdRefresh(WPARAM wParam, LPARAM lParam);
@@ -261,6 +272,14 @@ protected:
   CString m_strPageTitle;
   const CString* m_pTitles = nullptr;
   AcdReportSort m_sort;
+  // The order the settings keep was read (at the first titles).
+  bool m_bSortLoaded = false;
+  // A printing grid: its page (null once the page is gone), and the report it prints; a page's printing grids that
+  // are still there (each goes after its job).
+  bool m_bPrinter = false;
+  CAcdGridView* m_pReportSource = nullptr;
+  std::unique_ptr<AcdReportPrint> m_print;
+  std::vector<CAcdGridView*> m_printers;
   // The last result shown, sorted again when a header is clicked.
   AcdGridResult m_lastResult;
   bool m_bHaveResult = false;
@@ -283,11 +302,6 @@ protected:
     std::vector<CGXRange> gone, added;
   };
   std::unique_ptr<PendingFill> m_fill;
-  // While a print job runs: the last result that came (a copy: its sender goes on once the view took it) and
-  // whether a clear came after it.
-  bool m_bPrintJob = false;
-  std::unique_ptr<AcdGridResult> m_heldResult;
-  bool m_bHeldClear = false;
   FillWork m_work;
   size_t m_nUpdatesHeard = 0;
   bool m_bFillTimer = false;
@@ -298,6 +312,9 @@ protected:
   // The blocks refreshes invalidated since the last paint, and whether this paint draws them one by one.
   std::vector<CRect> m_repaintRects;
   bool m_bDrawRects = false;
+  CString m_strReading;
+  // Where the reading line is drawn: under the titles, a few rows high.
+  CRect ReadingRect();
 
   DECLARE_MESSAGE_MAP()
 };

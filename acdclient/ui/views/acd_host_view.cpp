@@ -4,6 +4,7 @@
 #include "acdclient/engine/document/handshake.h"
 #include "acdclient/engine/document/view_messages.h"
 #include "acdclient/engine/records/record_page.h"
+#include "acdclient/ui/views/acd_grid_views.h"
 
 IMPLEMENT_DYNAMIC(CAcdHostView, CView)
 
@@ -75,7 +76,10 @@ void CAcdHostView::OnInitialUpdate() {
 }
 
 void CAcdHostView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {
-  if (CAcdDoc* doc = GetAcdDoc()) doc->SetActiveGrid(m_nPage);
+  if (CAcdDoc* doc = GetAcdDoc()) {
+    doc->SetActiveGrid(m_nPage);
+    ShowPeriodOf(doc, m_shown[0]);
+  }
   CView::OnActivateView(bActivate, pActivateView, pDeactiveView);
 }
 
@@ -91,19 +95,60 @@ void CAcdHostView::PassOnRefresh(WPARAM wParam, LPARAM lParam) { SendToPane(0, w
 
 void CAcdHostView::ClearPane(int row) {
   m_shown[row] = AcdAnswer();
+  if (row == 1) m_heldRecords.reset();
   SendToPane(row, ACD_REFRESH_CLEAR, 0);
+}
+
+void CAcdHostView::PassHeldRecords() {
+  if (!m_heldRecords) return;
+  std::unique_ptr<AcdRecordPage> page = std::move(m_heldRecords);
+  m_shown[1] = page->answer;
+  PassOnRefresh(ACD_REFRESH_DETAILS, (LPARAM)page.get());
+}
+
+void CAcdHostView::UpdateReading(CAcdDoc* doc) {
+  m_bReading = doc && doc->HasOpenSession() && m_shown[0].session < 0;
+  CString line;
+  if (m_bReading) {
+    CString period;
+    switch (doc->GetTimeFrame()) {
+      case 0: period = "the last day"; break;
+      case 1: period = "the last 7 days"; break;
+      case 2: period = "the last 30 days"; break;
+      default: {
+        COleDateTime start, end;
+        doc->GetTimeWindow(&start, &end);
+        period = start.Format(0, LANG_USER_DEFAULT) + " to " + end.Format(0, LANG_USER_DEFAULT);
+      }
+    }
+    line = "Reading the figures for " + period + "...";
+  }
+  if (auto* grid = dynamic_cast<CAcdGridView*>(GetPane(0))) grid->SetReadingLine(line);
+}
+
+void CAcdHostView::ShowPeriodOf(CAcdDoc* doc, const AcdAnswer& answer) {
+  if (!doc || answer.session < 0 || doc->activeGrid != m_nPage || !doc->mainWnd || !::IsWindow(doc->mainWnd)) return;
+  // The same text the view updater posts after the hand-over: the pane changes with the figures, not a frame later.
+  CString text = AcdPeriodText(answer);
+  ::SendMessage(doc->mainWnd, WM_ACD_REFRESH, ACD_PANE_TIME_WINDOW, (LPARAM)&text);
 }
 
 void CAcdHostView::TakeRefresh(CAcdDoc* doc, WPARAM wParam, LPARAM lParam) {
   const int code = AcdRefreshCode(wParam);
   if (!doc || (code != ACD_REFRESH_DATA && code != ACD_REFRESH_DETAILS && code != ACD_REFRESH_CHECK)) {
-    if (code == ACD_REFRESH_CLEAR) m_shown[0] = m_shown[1] = AcdAnswer();
+    if (code == ACD_REFRESH_CLEAR) {
+      m_shown[0] = m_shown[1] = AcdAnswer();
+      m_heldRecords.reset();
+    }
     if (code != ACD_REFRESH_CHECK) PassOnRefresh(wParam, lParam);
+    if (code == ACD_REFRESH_CLEAR) UpdateReading(doc);
     return;
   }
   if (code == ACD_REFRESH_CHECK) {
+    if (m_heldRecords && !doc->ShowsAnswer(m_heldRecords->answer, m_nPage, true)) m_heldRecords.reset();
     for (int row = 0; row < 2; ++row)
       if (m_shown[row].session >= 0 && !doc->ShowsAnswer(m_shown[row], m_nPage, row == 1)) ClearPane(row);
+    UpdateReading(doc);
     return;
   }
   if (!lParam) return;
@@ -113,10 +158,32 @@ void CAcdHostView::TakeRefresh(CAcdDoc* doc, WPARAM wParam, LPARAM lParam) {
   // Figures of another session, server, period, tree or selection: the pane shows nothing rather than them.
   if (!doc->ShowsAnswer(answer, m_nPage, row == 1)) {
     if (row == 0 || m_shown[1].session >= 0) ClearPane(row);
+    if (row == 0) {
+      PassHeldRecords();
+      UpdateReading(doc);
+    }
+    return;
+  }
+  if (row == 0 && HasRecords() && !answer.listRead && !m_heldRecords &&
+      !(m_shown[1].session >= 0 && doc->ShowsAnswer(m_shown[1], m_nPage, true))) {
+    // Figures that a pass for another selection left: the records of this one are still being read, and both come
+    // with its pass.
+    UpdateReading(doc);
+    return;
+  }
+  if (row == 1 && HasRecords() && m_shown[0].session < 0) {
+    // The grid's figures of this answer follow in the next message: the records wait for them (a copy, as the
+    // page is the document's again once this message is taken).
+    m_heldRecords = std::make_unique<AcdRecordPage>(*reinterpret_cast<const AcdRecordPage*>(lParam));
     return;
   }
   m_shown[row] = answer;
   PassOnRefresh(wParam, lParam);
+  if (row == 0) {
+    PassHeldRecords();
+    UpdateReading(doc);
+    ShowPeriodOf(doc, answer);
+  }
 }
 
 LRESULT CAcdHostView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -1,12 +1,13 @@
 #include "acdclient/ui/views/acd_host_views.h"
 
+#include <algorithm>
+
 #include "acdclient/engine/document/doc.h"
 #include "acdclient/engine/document/handshake.h"
 #include "acdclient/engine/document/view_messages.h"
 #include "acdclient/ui/views/acd_call_stats_details_view.h"
 #include "acdclient/ui/views/acd_grid_views.h"
 #include "acdclient/ui/views/empty_view.h"
-#include "platform/base/screen_scale.h"
 
 IMPLEMENT_DYNCREATE(CAcdStatusView, CAcdHostView)
 IMPLEMENT_DYNCREATE(CAcdStatsView, CAcdHostView)
@@ -54,16 +55,17 @@ void CAcdCallStatsView::PassOnRefresh(WPARAM wParam, LPARAM lParam) {
 void CAcdCallStatsView::SetRowHeights() {
   CRect rect;
   GetWindowRect(&rect);
-  int cur = 0, min = 0;
-  m_wndSplitter.GetRowInfo(0, cur, min);
   if (m_bSplitEvenly) {
-    m_wndSplitter.SetRowInfo(0, rect.Height() / 2, 0);
+    m_nSplit = m_nGiven = rect.Height() / 2;
+    m_wndSplitter.SetRowInfo(0, m_nSplit, 0);
     if (m_bActivatedOnce) m_bSplitEvenly = false;
     return;
   }
-  // The user's split stays while both panes keep room for a few rows; in a smaller window the grid gives way (and
-  // keeps half when there is not room for both).
-  const int kept = platform::ScaleToScreen(kKeptPaneHeight);
+  if (const int ideal = m_wndSplitter.GetIdealHeight(0); ideal != m_nGiven) m_nSplit = ideal;
+  // The records' caption, titles and a few record rows under the splitter bar.
+  auto* records = dynamic_cast<CAcdCallStatsDetailsView*>(GetPane(1));
+  const int kept = (records ? records->HeightForRecords(kKeptRecords) : 0) + m_wndSplitter.GetBarHeight();
   const int most = rect.Height() >= 2 * kept ? rect.Height() - kept : rect.Height() / 2;
-  if (cur > most) m_wndSplitter.SetRowInfo(0, most, 0);
+  m_nGiven = std::min(m_nSplit, most);
+  m_wndSplitter.SetRowInfo(0, m_nGiven, 0);
 }

@@ -509,3 +509,56 @@ TEST_F(PaintTest, NonClientPaintingKeepsToTheRegionItIsGiven) {
   EXPECT_NE(pixel(width / 2, height - 2), marker);
   EXPECT_NE(pixel(width / 2, 10), marker);
 }
+
+// Two windows that one change repaints: a plain top-level window shows each paint as it ends, so the screen shows
+// one new and one old window in between; a composed one (WS_EX_COMPOSITED) shows both in one frame, and what is
+// drawn outside a paint once the thread looks for its next message.
+TEST_F(PaintTest, AComposedWindowShowsWhatOneChangeRepaintsAsOneFrame) {
+  for (bool composed : {false, true}) {
+    SCOPED_TRACE(composed ? "composed" : "plain");
+    HWND frame = CreateWindowEx(composed ? WS_EX_COMPOSITED : 0, "VxaTest", "frame", WS_POPUP | WS_VISIBLE, 500, 50,
+                                200, 100, nullptr, nullptr, nullptr, nullptr);
+    HWND a = Child(frame, 1, RECT{0, 0, 100, 100}), b = Child(frame, 2, RECT{100, 0, 200, 100});
+    fill[a] = RGB(255, 0, 0);
+    fill[b] = RGB(0, 0, 255);
+    PumpUntilIdle();
+    // Per frame: the colours the screen shows of the two windows.
+    std::vector<std::pair<COLORREF, COLORREF>> frames;
+    platform::headless::RecordPresented(frame, [&](HWND, const std::vector<RECT>&) {
+      frames.emplace_back(platform::headless::GetPresentedPixel(a, POINT{50, 50}),
+                          platform::headless::GetPresentedPixel(b, POINT{50, 50}));
+    });
+    fill[a] = RGB(0, 255, 0);
+    fill[b] = RGB(255, 255, 0);
+    InvalidateRect(b, nullptr, TRUE);
+    // Painted at once, as a handler's UpdateWindow does, before the rest is painted.
+    InvalidateRect(a, nullptr, TRUE);
+    UpdateWindow(a);
+    EXPECT_EQ(GetWindowPixel(a, POINT{50, 50}), RGB(0, 255, 0));
+    EXPECT_EQ(platform::headless::GetPresentedPixel(a, POINT{50, 50}),
+              composed ? RGB(255, 0, 0) : RGB(0, 255, 0));
+    PumpUntilIdle();
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames.back(), std::make_pair(RGB(0, 255, 0), RGB(255, 255, 0)));
+    if (composed)
+      EXPECT_EQ(frames.size(), 1u);
+    else
+      EXPECT_EQ(frames.front(), std::make_pair(RGB(0, 255, 0), RGB(0, 0, 255)));
+
+    // Drawn with nothing waiting to be painted (a drag's line): shown as the thread looks for its next message.
+    frames.clear();
+    HDC dc = GetDC(b);
+    RECT all{0, 0, 100, 100};
+    HBRUSH brush = CreateSolidBrush(RGB(0, 0, 0));
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+    ReleaseDC(b, dc);
+    EXPECT_EQ(frames.size(), composed ? 0u : 1u);
+    MSG msg;
+    PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].second, RGB(0, 0, 0));
+    platform::headless::RecordPresented(frame, nullptr);
+    DestroyWindow(frame);
+  }
+}

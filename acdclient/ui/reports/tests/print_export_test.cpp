@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +24,7 @@
 #include "acdclient/ui/views/acd_call_stats_details_view.h"
 #include "acdclient/ui/views/acd_grid_views.h"
 #include "platform/dialogs/file_dialog.h"
+#include "platform/gdi/bitmaps/snapshot.h"
 #include "platform/framework/docview/print_info.h"
 #include "platform/menus/menu.h"
 #include "platform/print/printer.h"
@@ -49,9 +51,43 @@ AcdGridRow Row(const std::string& first, const std::string& second, int seed) {
     else std::snprintf(text, sizeof text, "%d", v);
     cell.text = text;
     cell.record.value = (float)v;
+    cell.figure = v;
     row.cells.push_back(cell);
   }
   return row;
+}
+
+// Tables as a reader of the file gives them: each cell on a line of its own, its characters as code points, a row
+// ended by an empty line, an empty row between two tables. A spreadsheet's rows end at their last cell that holds
+// something, and show a line break where the text has a carriage return (lastFilled).
+std::string Encode(const std::vector<AcdReportTable>& tables, bool lastFilled = false) {
+  std::string out;
+  for (size_t t = 0; t < tables.size(); ++t) {
+    if (t) out += "\n";  // the empty line between the tables reads as an empty row
+    for (std::vector<std::string> row : tables[t]) {
+      while (lastFilled && !row.empty() && row.back().empty()) row.pop_back();
+      for (std::string cell : row) {
+        if (lastFilled) {
+          for (size_t at; (at = cell.find("\r\n")) != std::string::npos;) cell.erase(at, 1);
+          for (char& c : cell)
+            if (c == '\r') c = '\n';
+        }
+        std::string codes;
+        // The grid's texts are UTF-8: decode to code points as Python does.
+        for (size_t i = 0; i < cell.size();) {
+          unsigned c = (unsigned char)cell[i];
+          int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+          unsigned cp = n == 1 ? c : c & (0xFF >> (n + 1));
+          for (int k = 1; k < n; ++k) cp = (cp << 6) | ((unsigned char)cell[i + k] & 0x3F);
+          codes += (codes.empty() ? "" : " ") + std::to_string(cp);
+          i += n;
+        }
+        out += codes + ".\n";
+      }
+      out += "\n";
+    }
+  }
+  return out;
 }
 
 std::set<std::string> Words(const std::string& text) {
@@ -65,14 +101,7 @@ class ReportTest : public ::testing::Test {
 protected:
   void SetUp() override {
     FreshRegistry();
-    ASSERT_TRUE(StartApp());
-    auto* tabs = dynamic_cast<CAcdTabWnd*>(Frame()->m_wndSplitter.GetPane(0, 1));
-    ASSERT_NE(tabs, nullptr);
-    ClickTab(tabs, 2);
-    grid = Frame()->GetShownGrid(&records);
-    ASSERT_NE(grid, nullptr);
-    ASSERT_NE(records, nullptr);
-    ASSERT_EQ(grid->GetPageTitle(), CString("Call statistics"));
+    ASSERT_NO_FATAL_FAILURE(StartOnCallStatistics());
     // The totals, three groups of agents with names a CSV file must quote, enough rows for pages down and across.
     result.rows.push_back(Row("", "", 0));
     const char* groups[] = {"GSales, North", "GSupport \"24/7\"", "GZo\xC3\xAB \xC3\x85ngstr\xC3\xB6m"};
@@ -84,12 +113,31 @@ protected:
     result.rows.push_back(Row("", "=SUM(A1)", seed++));
     grid->SendMessage(WM_ACD_REFRESH, ACD_REFRESH_DATA, (LPARAM)&result);
     ASSERT_TRUE(PumpAppUntil([&] { return !grid->IsFilling(); }, 60000));
+    std::vector<std::vector<std::string>> recs;
+    for (int n = 0; n < 3; ++n)
+      recs.push_back({"2026-12-16 10:0" + std::to_string(n) + ":00", "GSales, North", "0555 12" + std::to_string(n),
+                       "AAnn", "00:00:0" + std::to_string(n), "00:01:00", "Caller hung up", "id"});
+    ShowRecords(recs);
+    dir = fs::temp_directory_path() / ("vxa_reports_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+  }
+  // The program started, its Call statistics page shown.
+  void StartOnCallStatistics() {
+    ASSERT_TRUE(StartApp());
+    auto* tabs = dynamic_cast<CAcdTabWnd*>(Frame()->m_wndSplitter.GetPane(0, 1));
+    ASSERT_NE(tabs, nullptr);
+    ClickTab(tabs, 2);
+    grid = Frame()->GetShownGrid(&records);
+    ASSERT_NE(grid, nullptr);
+    ASSERT_NE(records, nullptr);
+    ASSERT_EQ(grid->GetPageTitle(), CString("Call statistics"));
+  }
+  // A records page of these rows' texts.
+  void ShowRecords(const std::vector<std::vector<std::string>>& rows) {
     AcdRecordPage page;
-    page.total = 3;
-    for (int n = 0; n < 3; ++n) {
+    page.total = (DWORD)rows.size();
+    for (const std::vector<std::string>& texts : rows) {
       AcdGridRow r;
-      const std::string texts[8] = {"2026-12-16 10:0" + std::to_string(n) + ":00", "GSales, North", "0555 12" + std::to_string(n),
-                                    "AAnn", "00:00:0" + std::to_string(n), "00:01:00", "Caller hung up", "id"};
       for (const std::string& t : texts) {
         AcdGridCell cell;
         cell.text = t.c_str();
@@ -99,8 +147,6 @@ protected:
     }
     records->SendMessage(WM_ACD_REFRESH, ACD_REFRESH_DETAILS, (LPARAM)&page);
     PumpApp();
-    dir = fs::temp_directory_path() / ("vxa_reports_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
   }
   void TearDown() override {
     platform::print::SetDefaultOutput(nullptr);
@@ -159,6 +205,140 @@ TEST_F(ReportTest, PrintedPagesHoldEveryFigureShownUnderTheHeadingAndThePreviewS
   EXPECT_EQ(Frame()->GetShownGrid(), grid);
 }
 
+// The print dialog held open while a poll brings other figures of another read: the pages show the answer shown
+// when OK is pressed, heading and figures alike; a "$" in the heading prints as it is.
+TEST_F(ReportTest, APrintHeldOpenAcrossAPollShowsOneAnswerUnderItsOwnHeading) {
+  auto answer = [](const char* server, int day) {
+    AcdAnswer a;
+    a.session = 1;
+    a.server = server;
+    a.period = day;
+    a.start = COleDateTime(2026, 12, day, 8, 0, 0);
+    a.end = COleDateTime(2026, 12, day, 17, 30, 0);
+    return a;
+  };
+  result.answer = answer("acd-early", 1);
+  grid->SendMessage(WM_ACD_REFRESH, ACD_REFRESH_DATA, (LPARAM)&result);
+  ASSERT_TRUE(PumpAppUntil([&] { return !grid->IsFilling(); }, 60000));
+  const AcdReportTable before = grid->GetShownTable();
+  // The next read: the same rows, every figure another.
+  AcdGridResult later = result;
+  for (size_t i = 0; i < later.rows.size(); ++i)
+    later.rows[i] = Row(later.rows[i].first.str(), later.rows[i].second.str(), (int)i + 100);
+  later.answer = answer("acd-$P $D", 2);
+  platform::headless::ScriptModal("PrintDlg", [&](platform::headless::ModalEvent&, bool& answered) -> LRESULT {
+    grid->SendMessage(WM_ACD_REFRESH, ACD_REFRESH_DATA, (LPARAM)&later);
+    PumpAppUntil([&] { return !grid->IsFilling(); }, 60000);
+    answered = true;
+    return IDOK;
+  });
+  const std::string pdf = (dir / "held.pdf").string();
+  platform::print::SetDefaultOutput(pdf.c_str());
+  Frame()->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+  PumpApp();
+  ASSERT_TRUE(fs::exists(pdf));
+  const std::string text = ExpectEveryFigure(pdf);
+  ASSERT_NE(grid->GetShownTable(), before);
+  EXPECT_NE(text.find("Server: acd-$P $D"), std::string::npos) << text;
+  EXPECT_EQ(text.find("\xE2\x80\x8C"), std::string::npos);
+  EXPECT_EQ(text.find("acd-early"), std::string::npos);
+  EXPECT_NE(text.find("Start time:" + std::string(later.answer.start.Format(0, LANG_USER_DEFAULT))), std::string::npos);
+  EXPECT_NE(text.find("Figures of " + std::string(grid->GetFiguresTime().Format(0, LANG_USER_DEFAULT))),
+            std::string::npos);
+  // None of the figures shown while the dialog opened.
+  const std::set<std::string> printed = Words(text);
+  for (size_t r = 1; r < before.size(); ++r)
+    for (size_t c = 2; c < before[r].size(); ++c) EXPECT_FALSE(printed.count(before[r][c])) << before[r][c];
+}
+
+// A screen of Call statistics on A4 and Letter: one page in landscape, at most two in portrait; every figure printed,
+// no two words over each other, the bars in their colours.
+TEST_F(ReportTest, AScreenOfCallStatisticsFitsThePaperWithoutOverlappingText) {
+  AcdGridResult screen;
+  screen.rows.assign(result.rows.begin(), result.rows.begin() + 27);
+  screen.rows[0].cells.resize(8);
+  screen.maxima[0][0] = screen.maxima[1][0] = 2000;
+  grid->SendMessage(WM_ACD_REFRESH, ACD_REFRESH_DATA, (LPARAM)&screen);
+  ASSERT_TRUE(PumpAppUntil([&] { return !grid->IsFilling(); }, 60000));
+  result = screen;
+  // At least as many rows as the page shows on the screen.
+  CRect client;
+  grid->GetClientRect(&client);
+  ASSERT_LE(client.Height() / grid->GetRowHeight(grid->GetFirstDataRow()), (int)screen.rows.size());
+  struct Paper {
+    short size, orientation;
+    int most;
+  } papers[] = {{DMPAPER_A4, DMORIENT_LANDSCAPE, 1},
+                {DMPAPER_A4, DMORIENT_PORTRAIT, 2},
+                {DMPAPER_LETTER, DMORIENT_LANDSCAPE, 1},
+                {DMPAPER_LETTER, DMORIENT_PORTRAIT, 2}};
+  for (const Paper& paper : papers) {
+    SCOPED_TRACE(std::to_string(paper.size) + (paper.orientation == DMORIENT_LANDSCAPE ? " landscape" : " portrait"));
+    PRINTDLG pd{};
+    ASSERT_TRUE(AfxGetApp()->GetPrinterDeviceDefaults(&pd));
+    auto* mode = static_cast<DEVMODE*>(::GlobalLock(pd.hDevMode));
+    mode->dmPaperSize = paper.size;
+    mode->dmOrientation = paper.orientation;
+    mode->dmFields |= DM_PAPERSIZE | DM_ORIENTATION;
+    ::GlobalUnlock(pd.hDevMode);
+    const std::string pdf = (dir / ("screen_" + std::to_string(paper.size) + "_" + std::to_string(paper.orientation) + ".pdf")).string();
+    platform::print::SetDefaultOutput(pdf.c_str());
+    Frame()->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+    PumpApp();
+    ASSERT_TRUE(fs::exists(pdf));
+    ExpectEveryFigure(pdf);
+    const int pages = std::stoi(Shell("pdfinfo '" + pdf + "' | sed -n 's/^Pages: *//p'"));
+    EXPECT_LE(pages, paper.most);
+    // The words' boxes, page by page: none lies over another.
+    const std::string boxes = Shell("pdftotext -bbox '" + pdf + "' - 2>/dev/null");
+    struct Box {
+      double x0, y0, x1, y1;
+      std::string word;
+    };
+    std::vector<std::vector<Box>> byPage;
+    std::istringstream in(boxes);
+    for (std::string line; std::getline(in, line);) {
+      if (line.find("<page ") != std::string::npos) byPage.emplace_back();
+      Box b;
+      char word[256] = {};
+      if (!byPage.empty() && std::sscanf(line.c_str(), " <word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">%255[^<]",
+                                         &b.x0, &b.y0, &b.x1, &b.y1, word) == 5) {
+        b.word = word;
+        byPage.back().push_back(b);
+      }
+    }
+    ASSERT_EQ((int)byPage.size(), pages);
+    for (const std::vector<Box>& page : byPage)
+      for (size_t i = 0; i < page.size(); ++i)
+        for (size_t j = i + 1; j < page.size(); ++j) {
+          const Box &a = page[i], &b = page[j];
+          const double w = std::min(a.x1, b.x1) - std::max(a.x0, b.x0), h = std::min(a.y1, b.y1) - std::max(a.y0, b.y0);
+          EXPECT_FALSE(w > 0.5 && h > 0.5) << a.word << " over " << b.word;
+        }
+    // The bars of the first block in the colour of the top-level rows' bars.
+    const std::string shot = SnapshotPath(("reports_print_" + fs::path(pdf).stem().string() + ".png").c_str());
+    pdftest::RenderPage(pdf, 1, shot);
+    platform::PngPixels png(shot);
+    ASSERT_TRUE(png.IsLoaded());
+    int bar = 0;
+    for (int y = 0; y < png.Height(); y += 2)
+      for (int x = 0; x < png.Width(); x += 2)
+        if (png.Pixel(x, y) == RGB(100, 150, 180)) ++bar;
+    EXPECT_GT(bar, 100);
+  }
+}
+
+// The program closed (at the test's end) right after a print and with a preview open, before the grids that
+// printed them have gone: the page and its printing grids go in whatever order the frame destroys them (the
+// sanitizers check every access).
+TEST_F(ReportTest, TheProgramClosedRightAfterAPrintEndsCleanly) {
+  platform::print::SetDefaultOutput((dir / "closed.pdf").string().c_str());
+  Frame()->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+  Frame()->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+  EXPECT_TRUE(fs::exists(dir / "closed.pdf"));
+  EXPECT_NE(dynamic_cast<CPreviewView*>(Frame()->GetActiveView()), nullptr);
+}
+
 // A desk printer chosen in Page Setup: the print dialog opens on it and the job reaches its queue, in a scheduler of
 // the test's own, whose device file then holds every figure shown.
 TEST_F(ReportTest, ADeskPrinterChosenInPageSetupPrintsThePage) {
@@ -185,44 +365,20 @@ TEST_F(ReportTest, ExportWritesTheGridsTextsThatAnotherLanguageReadsBack) {
   Frame()->SendMessage(WM_COMMAND, ID_FILE_EXPORT);
   PumpApp();
   ASSERT_TRUE(fs::exists(csv));
-  // Python's reader; each cell on a line of its own, its characters as code points, a row ended by an empty line.
+  // Python's reader; each cell on a line of its own, its characters as code points (the word joiner that keeps a
+  // text from being read as a number or a formula left out), a row ended by an empty line.
   const std::string script = "import csv,sys\n"
                              "for row in csv.reader(open(sys.argv[1], newline='', encoding='utf-8-sig')):\n"
-                             "  for cell in row: print(' '.join(str(ord(c)) for c in cell) + '.')\n"
+                             "  for cell in row: print(' '.join(str(ord(c)) for c in cell.removeprefix(chr(0x2060))) + '.')\n"
                              "  print('')\n";
   const std::string read = Shell("python3 -c \"" + script + "\" '" + csv + "'");
-  auto encode = [](const std::vector<AcdReportTable>& tables) {
-    std::string out;
-    for (size_t t = 0; t < tables.size(); ++t) {
-      if (t) out += "\n";  // the empty line between the tables reads as an empty row
-      for (const std::vector<std::string>& row : tables[t]) {
-        for (const std::string& cell : row) {
-          std::string codes;
-          // The grid's texts are UTF-8: decode to code points as Python does.
-          for (size_t i = 0; i < cell.size();) {
-            unsigned c = (unsigned char)cell[i];
-            int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-            unsigned cp = n == 1 ? c : c & (0xFF >> (n + 1));
-            for (int k = 1; k < n; ++k) cp = (cp << 6) | ((unsigned char)cell[i + k] & 0x3F);
-            codes += (codes.empty() ? "" : " ") + std::to_string(cp);
-            i += n;
-          }
-          out += codes + ".\n";
-        }
-        out += "\n";
-      }
-    }
-    return out;
-  };
   AcdReportTable page = grid->GetShownTable(), recs = AcdRecordsTable(*records);
   ASSERT_EQ(page.size(), result.rows.size() + 1);
   ASSERT_EQ(recs.size(), 4u);
   EXPECT_EQ(page[0][2], "Calls Answered");
   EXPECT_EQ(recs[0][0], "Date/Time");
-  // A name a spreadsheet would take for a formula is written after a quote.
   EXPECT_EQ(page.back()[0], "=SUM(A1)");
-  page.back()[0] = "'=SUM(A1)";
-  EXPECT_EQ(read, encode({page, recs}));
+  EXPECT_EQ(read, Encode({page, recs}));
 
   // A folder that cannot be written: a clear message, the file there stays as it was.
   const fs::path locked = dir / "locked";
@@ -243,6 +399,94 @@ TEST_F(ReportTest, ExportWritesTheGridsTextsThatAnotherLanguageReadsBack) {
       if (e.path().filename().string().find(".part") != std::string::npos) left.push_back(e.path().string());
     return left;
   }()) << "no partial file left";
+}
+
+// The exported file opened in a spreadsheet (LibreOffice, as a double-click opens it, with special numbers detected
+// and formulas evaluated): every cell shows the screen's text, and none holds a formula. One file holds every case:
+// caller IDs, phone numbers and signed figures that must stay as shown, cells that would run, ordinary names.
+TEST_F(ReportTest, ASpreadsheetShowsTheExportAsTheScreenAndRunsNoCell) {
+  const std::vector<std::string> cells = {
+      "+49306509671", "+1 (555) 0100", "-5", "0555 120", "0555", "00:01:05", "100:00:00 (12.5%)", "1/2", "true",
+      "Dec 16", "1e5", "12.50", "5%", "(5)", "GSales, North", "say \"hi\"", "Zo\xC3\xAB", "=1+1",
+      "=HYPERLINK(\"http://x\",\"y\")", "+1+1", "-1+2", "@SUM(1)", "\t=1+1", "\r=1+1", "=cmd|' /C calc'!A0", "-",
+      "1234567890123456"};
+  AcdGridResult hostile;
+  hostile.rows.push_back(Row("", "", 0));
+  for (size_t i = 0; i < cells.size(); ++i) {
+    hostile.rows.push_back(Row("", cells[i], (int)i));
+    hostile.rows.back().cells[0].text = cells[i].c_str();
+  }
+  grid->SendMessage(WM_ACD_REFRESH, ACD_REFRESH_DATA, (LPARAM)&hostile);
+  ASSERT_TRUE(PumpAppUntil([&] { return !grid->IsFilling(); }, 60000));
+  std::vector<std::vector<std::string>> recs;
+  for (const std::string& c : cells) recs.push_back({"Dec 16 10:00:00", c, c, "AAnn"});
+  ShowRecords(recs);
+
+  const std::string csv = (dir / "cells.csv").string();
+  platform::headless::ScriptFileDialogName(csv);
+  Frame()->SendMessage(WM_COMMAND, ID_FILE_EXPORT);
+  PumpApp();
+  ASSERT_TRUE(fs::exists(csv));
+  // One conversion: the import filter's options are comma, quote, UTF-8, from line 1, no column formats, US English,
+  // quoted fields not taken as text, special numbers detected, ..., formulas evaluated.
+  const std::string converted = Shell(
+      "cd '" + dir.string() + "' && HOME='" + dir.string() + "' soffice -env:UserInstallation=file://" + dir.string() +
+      "/profile --headless --infilter='CSV:44,34,76,1,,1033,false,true,false,false,false,,true' --convert-to fods "
+      "--outdir '" + dir.string() + "' cells.csv 2>&1");
+  const std::string fods = (dir / "cells.fods").string();
+  ASSERT_TRUE(fs::exists(fods)) << converted;
+  // Each shown cell's text (the word joiner that keeps a text as written left out), "FORMULA" for a cell that
+  // holds one; rows as Encode writes them, ending at the last row that holds something.
+  const std::string script = R"(import sys, xml.etree.ElementTree as ET
+T = '{urn:oasis:names:tc:opendocument:xmlns:table:1.0}'
+X = '{urn:oasis:names:tc:opendocument:xmlns:text:1.0}'
+def text(e):
+  out = e.text or ''
+  for k in e:
+    if k.tag == X + 's': out += ' ' * int(k.get(X + 'c', '1'))
+    elif k.tag == X + 'tab': out += '\t'
+    elif k.tag == X + 'line-break': out += '\n'
+    else: out += text(k)
+    out += k.tail or ''
+  return out
+rows = []
+for row in ET.parse(sys.argv[1]).getroot().iter(T + 'table-row'):
+  cells = []
+  for c in row:
+    shown = '\n'.join(text(p) for p in c.findall(X + 'p')).removeprefix(chr(0x2060))
+    if c.get(T + 'formula'): shown = 'FORMULA'
+    cells += [shown] * int(c.get(T + 'number-columns-repeated', '1'))
+  while cells and cells[-1] == '': cells.pop()
+  rows += [cells] * int(row.get(T + 'number-rows-repeated', '1'))
+while rows and not rows[-1]: rows.pop()
+for cells in rows:
+  for cell in cells: print(' '.join(str(ord(ch)) for ch in cell) + '.')
+  print('')
+)";
+  std::ofstream(dir / "shown.py") << script;
+  const std::string shown = Shell("python3 '" + (dir / "shown.py").string() + "' '" + fods + "'");
+  AcdReportTable pageTable = grid->GetShownTable(), recsTable = AcdRecordsTable(*records);
+  ASSERT_EQ(pageTable.size(), hostile.rows.size() + 1);
+  EXPECT_EQ(pageTable.back()[0], cells.back());
+  EXPECT_EQ(shown, Encode({pageTable, recsTable}, true));
+}
+
+// The order a user chose comes back at the next start, and the next figures show in it.
+TEST_F(ReportTest, ARestartShowsThePageInTheOrderTheUserChose) {
+  grid->ClickHeader(3);
+  grid->ClickHeader(3);
+  ASSERT_EQ(grid->GetSort().GetOrder(), AcdReportSort::Descending);
+  const AcdReportTable sorted = grid->GetShownTable();
+  StopApp();
+  ASSERT_NO_FATAL_FAILURE(StartOnCallStatistics());
+  EXPECT_EQ(grid->GetSort().GetColumn(), 3);
+  EXPECT_EQ(grid->GetSort().GetOrder(), AcdReportSort::Descending);
+  EXPECT_EQ(grid->GetStoredValueText(0, CAcdGridView::BlockColumn(2)), AcdCallStatsColumnTitles[2] + " \u25BC");
+  grid->SendMessage(WM_ACD_REFRESH, ACD_REFRESH_DATA, (LPARAM)&result);
+  ASSERT_TRUE(PumpAppUntil([&] { return !grid->IsFilling(); }, 60000));
+  EXPECT_EQ(grid->GetShownTable(), sorted);
+  // The rows as the grid shows them: the greatest queue wait first after the totals.
+  EXPECT_EQ(grid->GetStoredValueText(grid->GetFirstDataRow() + 1, 0), CString(result.rows.back().second));
 }
 
 // The File menu: the report items between the server's and Exit, every mnemonic once; Alt+F then X still exits.

@@ -91,6 +91,8 @@ bool PrintingProgress::Pump() {
   return !m_cancelled;
 }
 
-BOOL CALLBACK PrintingProgress::AbortProc(HDC, int) { return t_progress ? t_progress->Pump() : TRUE; }
+BOOL CALLBACK PrintingProgress::AbortProc(HDC, int) { return LetMessagesThrough(); }
+
+bool PrintingProgress::LetMessagesThrough() { return t_progress ? t_progress->Pump() : true; }
 
 }  // namespace platform

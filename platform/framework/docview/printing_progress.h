@@ -1,8 +1,8 @@
 // The progress of a print job, as the print loop shows it: a modeless dialog "Printing" with the document, the
 // printer, the page under way and Cancel, over the owner's frame, which takes no input while the job runs. The
 // job's abort procedure lets the window's messages through between pages (and while a printer's service takes the
-// job), so the window keeps answering; Cancel, Esc or the close box end the job at the next page, as does the
-// program's end.
+// job), and a view's long preparation can do the same, so the window keeps answering; Cancel, Esc or the close box
+// end the job at the next page, as does the program's end.
 #pragma once
 #include "platform/base/types.h"
 #include "platform/text/cstring.h"
@@ -25,6 +25,9 @@ public:
   bool Pump();
   // For SetAbortProc: pumps for the progress shown on this thread; FALSE ends the job.
   static BOOL CALLBACK AbortProc(HDC hdc, int code);
+  // For a view whose print job takes long to prepare (OnBeginPrinting): pumps as between pages while a job shows
+  // its progress on this thread (nothing otherwise, as in a preview); false once the user cancelled the job.
+  static bool LetMessagesThrough();
 
 private:
   HWND m_owner = nullptr;

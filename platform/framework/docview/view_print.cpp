@@ -164,14 +164,21 @@ void CView::OnFilePrint() {
   di.lpszDocName = title;
   bool failed = false, cancelled = false;
   CString error;
-  OnBeginPrinting(&dc, &info);
   const HWND self = m_hWnd;
   {
-    // The job shows its progress; between pages the window's messages go on, and Cancel ends the job.
+    // The job shows its progress from its start: a view that takes long to prepare lets the window's messages
+    // through (PrintingProgress::LetMessagesThrough), as the loop does between pages; Cancel ends the job.
     platform::PrintingProgress progress(self, title, info.m_pPD->GetDeviceName());
     ::SetAbortProc(hdc, &platform::PrintingProgress::AbortProc);
+    OnBeginPrinting(&dc, &info);
+    if (!::IsWindow(self)) {
+      dc.Detach();
+      return;
+    }
     try {
-      if (::StartDoc(hdc, &di) <= 0) {
+      if (progress.Cancelled()) {
+        cancelled = true;
+      } else if (::StartDoc(hdc, &di) <= 0) {
         failed = true;
         error = platform::print::GetLastJobError(hdc);
       } else {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,12 +11,14 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/print/tests/pdf_reader.h"
 #include "platform/backend/headless.h"
 #include "platform/backend/modal_script.h"
 #include "platform/dialogs/common_dialog.h"
+#include "platform/framework/docview/printing_progress.h"
 #include "platform/window/tests/answer_probe.h"
 #include "platform/shell/shell.h"
 #include "sample_app.h"
@@ -159,6 +162,33 @@ TEST(PrintTest, ALongJobShowsItsProgressWhileTheWindowAnswersAndCancelLeavesNoFi
   EXPECT_EQ(RunCommand("ls -A '" + dir + "'"), "cancelled.pdf\nwhole.pdf\n");
   EXPECT_TRUE(platform::headless::ModalLog().empty()) << "a cancel is no failure to tell";
   EXPECT_TRUE(IsWindowEnabled(frame));
+
+  // A view that takes long to prepare lets the window's messages through as it goes; Cancel then ends the job
+  // before its first page.
+  const std::string unprepared = dir + "/unprepared.pdf";
+  platform::print::SetDefaultOutput(unprepared.c_str());
+  seen.clear();
+  int answeredWhilePreparing = 0;
+  view->onBegin = [&] {
+    HWND progress = FindWindow(DIALOG_CLASS, "Printing");
+    ASSERT_TRUE(progress);
+    HWND cancel = GetDlgItem(progress, IDCANCEL);
+    RECT r;
+    GetClientRect(cancel, &r);
+    const int before = probe.Answered();
+    for (int step = 0; step < 10000 && probe.Answered() < before + 3; ++step) {
+      platform::PrintingProgress::LetMessagesThrough();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));  // a step of the preparation
+    }
+    answeredWhilePreparing = probe.Answered() - before;
+    platform::headless::Click(cancel, POINT{r.right / 2, r.bottom / 2});
+    EXPECT_FALSE(platform::PrintingProgress::LetMessagesThrough());
+  };
+  Frame(app)->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
+  view->onBegin = nullptr;
+  EXPECT_GE(answeredWhilePreparing, 3);
+  EXPECT_TRUE(seen.empty());
+  EXPECT_FALSE(Exists(unprepared));
   std::printf("the window waited at most %.0f ms while 200 pages printed\n", probe.LongestMs());
   view->onPage = nullptr;
   std::filesystem::remove_all(dir);

@@ -179,6 +179,11 @@ BOOL CSampleView::OnPreparePrinting(CPrintInfo* pInfo) {
   return DoPreparePrinting(pInfo);
 }
 
+void CSampleView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) {
+  CView::OnBeginPrinting(pDC, pInfo);
+  if (onBegin) onBegin();
+}
+
 void CSampleView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   if (throwOnPage2 && pInfo->m_nCurPage == 2) throw std::runtime_error("page 2 failed");
   if (onPage) onPage(pInfo->m_nCurPage);

@@ -54,11 +54,14 @@ public:
   int activations = 0;
   void OnInitialUpdate() override;
   void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
-  // Printing: three pages (or as many as asked), each headed "Page n"; a test's hook sees each page first.
+  // Printing: three pages (or as many as asked), each headed "Page n"; a test's hooks see the job's start and each
+  // page first.
   BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
   void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+  void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
   BOOL throwOnPage2 = FALSE;
   UINT pages = 3;
+  std::function<void()> onBegin;
   std::function<void(UINT page)> onPage;
   BOOL OnRoute(UINT);
   void OnUpdateChecked(CCmdUI* pCmdUI) { pCmdUI->SetCheck(1); }

@@ -8,6 +8,7 @@
 #include "platform/base/geometry.h"
 #include "platform/base/types.h"
 #include "platform/window/messages.h"
+#include "platform/window/window.h"
 #include "platform/window/window_constants.h"
 
 // Dialog styles.
@@ -144,6 +145,13 @@ INT_PTR RunModalDialog(HWND dialog, HWND owner, const ModalDialogOptions& option
 // Makes a dialog from template bytes of a known size (CreateDialogIndirectParam with a bound).
 HWND CreateDialogFromTemplate(HINSTANCE instance, const void* bytes, size_t size, HWND parent, DLGPROC proc,
                               LPARAM initParam);
+// A dialog procedure's state kept beside its window: WM_INITDIALOG's parameter is stored, every other message reads
+// it back (null before WM_INITDIALOG).
+template <class State>
+State* DialogUserState(HWND dialog, UINT message, LPARAM lParam) {
+  if (message == WM_INITDIALOG) SetWindowLongPtr(dialog, DWLP_USER, (LONG_PTR)lParam);
+  return reinterpret_cast<State*>(GetWindowLongPtr(dialog, DWLP_USER));
+}
 // Whether EndDialog was called for a dialog, and with what.
 bool DialogEnded(HWND dialog, INT_PTR* result = nullptr);
 // The font a dialog's template set (null for the system font).

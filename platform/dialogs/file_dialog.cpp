@@ -8,9 +8,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/backend/modal_script.h"
@@ -21,6 +27,7 @@
 #include "platform/controls/standard/static_control.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/message_box.h"
+#include "platform/framework/core/win_app.h"
 #include "platform/shell/known_folders.h"
 #include "platform/window/input.h"
 #include "platform/window/message_queue.h"
@@ -28,17 +35,8 @@
 
 namespace {
 
-thread_local DWORD t_lastError = 0;
-
-std::mutex& FolderLock() {
-  static std::mutex m;
-  return m;
-}
-// The folder of the last name chosen, where the next dialog without one of its own starts.
-std::string& LastFolder() {
-  static std::string folder;
-  return folder;
-}
+namespace fs = std::filesystem;
+using platform::SetCommDlgError;
 
 struct Entry {
   std::string name;
@@ -50,12 +48,29 @@ struct Filter {
   std::vector<std::string> patterns;
 };
 
+// A folder read on a thread of its own: the rest of a large folder, filtered and sorted there. The thread keeps it
+// alive; the dialog drops it (cancelled) when it shows another folder or closes.
+struct Listing {
+  DIR* dir = nullptr;
+  std::string folder;
+  bool hidden = false;
+  std::vector<std::string> patterns;
+  std::vector<Entry> entries;  // those read before the thread took over, then all
+  std::atomic<bool> cancelled{false};
+  std::atomic<bool> done{false};
+};
+
 struct FileDialogState {
   LPOPENFILENAME ofn = nullptr;
   bool save = false;
   std::string caption;
+  std::string key;  // the dialog's name in the profile: its caption and first type
+  std::string own;  // where it opens without a folder from its caller
   std::string folder;
   std::vector<Entry> entries;  // as listed, ".." first when there is a parent
+  size_t shown = 0;            // how many of them the list holds so far
+  std::shared_ptr<Listing> listing;  // the folder being read, while it is
+  UINT generation = 0;               // of the folder shown: a message about an earlier one is stale
   std::vector<platform::shell::Place> places;
   std::vector<Filter> filters;
   std::vector<std::string> typedPatterns;  // a pattern typed as the name overrides the type's
@@ -64,6 +79,14 @@ struct FileDialogState {
   bool settingName = false;
   std::string typed;  // the name as typed, without what completion added
 };
+
+// The dialog's own messages: a folder's listing is done (wParam: its generation); the next step of filling the list.
+constexpr UINT kListedMessage = WM_APP + 0x1F0;
+constexpr UINT kFillMessage = WM_APP + 0x1F1;
+// A folder of up to this many entries is listed at once; the rest of a larger one is read on a thread of its own.
+constexpr size_t kEntriesAtOnce = 2048;
+// How long one step of filling the list may take before the window's other messages come.
+constexpr auto kFillStep = std::chrono::milliseconds(15);
 
 bool Stat(const std::string& path, struct stat* st) { return ::stat(path.c_str(), st) == 0; }
 bool IsFolder(const std::string& path) {
@@ -85,36 +108,20 @@ std::string ItemText(HWND dlg, int id) {
 }
 
 std::string Parent(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos || slash == 0) return "/";
-  return path.substr(0, slash);
+  std::string parent = fs::path(path).parent_path().string();
+  return parent.empty() ? "/" : parent;
 }
-std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
-std::string Join(const std::string& folder, const std::string& name) {
-  return folder == "/" ? "/" + name : folder + "/" + name;
-}
+std::string BaseName(const std::string& path) { return fs::path(path).filename().string(); }
+std::string Join(const std::string& folder, const std::string& name) { return (fs::path(folder) / name).string(); }
 
-// An absolute path without "." or ".." parts and doubled slashes; "~" is the home folder, a relative name is in
-// `base`.
+// An absolute path without "." or ".." parts, doubled or trailing slashes; "~" is the home folder, a relative name
+// is in `base`.
 std::string Absolute(const std::string& typed, const std::string& base) {
   std::string path = typed;
   if (path == "~" || path.rfind("~/", 0) == 0) path = platform::shell::HomeFolder() + path.substr(1);
-  if (path.empty() || path[0] != '/') path = Join(base, path);
-  std::vector<std::string> parts;
-  size_t start = 1;
-  while (start <= path.size()) {
-    size_t end = path.find('/', start);
-    if (end == std::string::npos) end = path.size();
-    std::string part = path.substr(start, end - start);
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!part.empty() && part != ".") {
-      parts.push_back(part);
-    }
-    start = end + 1;
-  }
-  std::string out;
-  for (const auto& p : parts) out += "/" + p;
+  fs::path normal = (fs::path(base) / path).lexically_normal();
+  std::string out = normal.string();
+  while (out.size() > 1 && out.back() == '/') out.pop_back();
   return out.empty() ? "/" : out;
 }
 
@@ -156,37 +163,34 @@ const std::vector<std::string>& CurrentPatterns(HWND dlg, const FileDialogState&
   return sel >= 0 && (size_t)sel < st.filters.size() ? st.filters[sel].patterns : none;
 }
 
-// The folder's entries the dialog shows: folders, then the files the patterns let through, each by name.
-bool ReadFolder(const std::string& folder, bool hidden, const std::vector<std::string>* patterns,
-                std::vector<Entry>* out, int* error) {
-  DIR* d = ::opendir(folder.c_str());
-  if (!d) {
-    *error = errno;
-    return false;
-  }
-  std::vector<Entry> folders, files;
-  while (dirent* e = ::readdir(d)) {
+// Reads up to `most` more entries of an open folder into the listing (unsorted): folders, and the files its patterns
+// let through; "." and ".." are left out, and names starting with a dot unless hidden ones are shown. True at the
+// folder's end; false when there is more, or when the listing was cancelled.
+bool ReadEntries(DIR* d, Listing& listing, size_t most) {
+  for (size_t read = 0; read < most; ++read) {
+    if (listing.cancelled.load(std::memory_order_relaxed)) return false;
+    errno = 0;
+    const dirent* e = ::readdir(d);
+    if (!e) return true;
     std::string name = e->d_name;
-    if (name == "." || name == "..") continue;
-    if (!hidden && name[0] == '.') continue;
-    bool isFolder = IsFolder(Join(folder, name));
-    if (isFolder)
-      folders.push_back({name, true});
-    else if (!patterns || Matches(name, *patterns))
-      files.push_back({name, false});
+    if (name == "." || name == ".." || (!listing.hidden && name[0] == '.')) continue;
+    // The entry's own type spares a look at it; a link is what it leads to.
+    bool folder = e->d_type == DT_DIR;
+    if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) folder = IsFolder(Join(listing.folder, name));
+    if (folder || Matches(name, listing.patterns)) listing.entries.push_back({std::move(name), folder});
   }
-  ::closedir(d);
-  auto byName = [](const Entry& a, const Entry& b) {
+  return false;
+}
+
+// The entries as the dialog shows them: ".." first (but in the root), folders, then files, each by name.
+void SortEntries(Listing& listing) {
+  auto order = [](const Entry& a, const Entry& b) {
+    if (a.folder != b.folder) return a.folder;
     int c = strcasecmp(a.name.c_str(), b.name.c_str());
     return c ? c < 0 : a.name < b.name;
   };
-  std::sort(folders.begin(), folders.end(), byName);
-  std::sort(files.begin(), files.end(), byName);
-  out->clear();
-  if (folder != "/") out->push_back({"..", true});
-  out->insert(out->end(), folders.begin(), folders.end());
-  out->insert(out->end(), files.begin(), files.end());
-  return true;
+  std::sort(listing.entries.begin(), listing.entries.end(), order);
+  if (listing.folder != "/") listing.entries.insert(listing.entries.begin(), Entry{"..", true});
 }
 
 int Tell(HWND dlg, const FileDialogState& st, const std::string& text, UINT type = MB_OK | MB_ICONEXCLAMATION) {
@@ -206,28 +210,89 @@ void SetName(HWND dlg, FileDialogState& st, const std::string& name) {
   st.typed = name;
 }
 
-// Lists a folder; one that cannot be read is said (unless quiet) and the dialog stays where it was.
-bool Show(HWND dlg, FileDialogState& st, const std::string& folder, bool quiet = false) {
-  std::vector<Entry> entries;
-  int error = 0;
-  bool hidden = (st.ofn->Flags & OFN_FORCESHOWHIDDEN) != 0;
-  if (!ReadFolder(folder, hidden, &CurrentPatterns(dlg, st), &entries, &error)) {
-    if (!quiet) Tell(dlg, st, "Cannot open the folder \"" + folder + "\": " + std::strerror(error) + ".");
-    return false;
-  }
-  st.folder = folder;
-  st.entries = std::move(entries);
+// Each folder shown gets a number of its own, so that a message about an earlier one (also one of a dialog gone,
+// whose window handle another took) is known as stale.
+UINT NextGeneration() {
+  static std::atomic<UINT> generation{0};
+  return ++generation;
+}
+
+// Stops reading the folder under way, if one is.
+void DropListing(FileDialogState& st) {
+  if (st.listing) st.listing->cancelled = true;
+  st.listing.reset();
+}
+
+// Adds the next entries to the list: at least a small folder's worth at once, then for a short while; what is left
+// comes with the next step, after the window's other messages.
+void FillStep(HWND dlg, FileDialogState& st) {
   HWND list = GetDlgItem(dlg, FILEDLG_FILES);
+  const auto until = std::chrono::steady_clock::now() + kFillStep;
   SendMessage(list, WM_SETREDRAW, FALSE, 0);
-  SendMessage(list, LB_RESETCONTENT, 0, 0);
-  for (const auto& e : st.entries) {
+  for (size_t n = 0; st.shown < st.entries.size(); ++n) {
+    if (n >= kEntriesAtOnce && (n & 255) == 0 && std::chrono::steady_clock::now() >= until) break;
+    const Entry& e = st.entries[st.shown++];
     std::string text = e.folder && e.name != ".." ? e.name + "/" : e.name;
     SendMessage(list, LB_ADDSTRING, 0, (LPARAM)text.c_str());
   }
   SendMessage(list, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(list, nullptr, TRUE);
+  if (st.shown < st.entries.size()) PostMessage(dlg, kFillMessage, st.generation, 0);
+}
+
+void ShowEntries(HWND dlg, FileDialogState& st, std::vector<Entry> entries) {
+  st.entries = std::move(entries);
+  st.shown = 0;
+  SendDlgItemMessage(dlg, FILEDLG_FILES, LB_RESETCONTENT, 0, 0);
+  FillStep(dlg, st);
+}
+
+// Lists a folder; one that cannot be read is said (unless quiet) and the dialog stays where it was. A small folder
+// is listed at once; the rest of a large one is read on a thread of its own, and the list fills when it is done.
+bool Show(HWND dlg, FileDialogState& st, const std::string& folder, bool quiet = false) {
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) {
+    int error = errno;
+    if (!quiet) Tell(dlg, st, "Cannot open the folder \"" + folder + "\": " + std::strerror(error) + ".");
+    return false;
+  }
+  DropListing(st);
+  auto listing = std::make_shared<Listing>();
+  listing->folder = folder;
+  listing->hidden = (st.ofn->Flags & OFN_FORCESHOWHIDDEN) != 0;
+  listing->patterns = CurrentPatterns(dlg, st);
+  st.folder = folder;
+  st.generation = NextGeneration();
   SetDlgItemText(dlg, FILEDLG_FOLDER, folder.c_str());
+  if (ReadEntries(d, *listing, kEntriesAtOnce)) {
+    ::closedir(d);
+    SortEntries(*listing);
+    ShowEntries(dlg, st, std::move(listing->entries));
+    return true;
+  }
+  // Meanwhile the list offers the way up.
+  std::vector<Entry> up;
+  if (folder != "/") up.push_back({"..", true});
+  ShowEntries(dlg, st, std::move(up));
+  listing->dir = d;
+  st.listing = listing;
+  std::thread([listing, dlg, generation = st.generation] {
+    ReadEntries(listing->dir, *listing, SIZE_MAX);
+    ::closedir(listing->dir);
+    listing->dir = nullptr;
+    if (listing->cancelled) return;
+    SortEntries(*listing);
+    listing->done.store(true, std::memory_order_release);
+    PostMessage(dlg, kListedMessage, generation, 0);
+  }).detach();
   return true;
+}
+
+// The listing of the folder shown is done: the list fills with it.
+void Listed(HWND dlg, FileDialogState& st, UINT generation) {
+  if (generation != st.generation || !st.listing || !st.listing->done.load(std::memory_order_acquire)) return;
+  std::shared_ptr<Listing> listing = std::move(st.listing);
+  ShowEntries(dlg, st, std::move(listing->entries));
 }
 
 bool HasExtension(const std::string& name) {
@@ -252,8 +317,8 @@ std::string DefaultExtension(HWND dlg, const FileDialogState& st) {
 // Whether a file can be written there, tried without changing anything: an existing file is opened for writing
 // (not truncated); a new one is made and removed again. Empty when it can; else what the system said.
 std::string WriteRefusal(const std::string& path, bool exists) {
-  int fd = exists ? ::open(path.c_str(), O_WRONLY | O_CLOEXEC)
-                  : ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  int fd = exists ? ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)
+                  : ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) return std::strerror(errno);
   ::close(fd);
   if (!exists) ::unlink(path.c_str());
@@ -304,6 +369,13 @@ bool Commit(HWND dlg, FileDialogState& st) {
       return false;
     }
   } else {
+    // A pipe, a socket or a device at the name takes no file (and opening a pipe would wait for its reader).
+    struct stat target {};
+    if (exists && Stat(path, &target) && !S_ISREG(target.st_mode)) {
+      Tell(dlg, st, path + "\nis not a regular file.\nChoose another name.");
+      FocusName(dlg);
+      return false;
+    }
     if (exists && (st.ofn->Flags & OFN_OVERWRITEPROMPT) &&
         Tell(dlg, st, path + " already exists.\nDo you want to replace it?",
              MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES) {
@@ -350,14 +422,20 @@ void Complete(HWND dlg, FileDialogState& st) {
   std::string dirPart = slash == std::string::npos ? std::string() : text.substr(0, slash + 1);
   std::string prefix = text.substr(dirPart.size());
   if (prefix.empty()) return;
-  std::vector<Entry> entries;
-  int error = 0;
-  if (dirPart.empty()) {
-    entries = st.entries;
-  } else if (!ReadFolder(Absolute(dirPart, st.folder), (st.ofn->Flags & OFN_FORCESHOWHIDDEN) != 0,
-                         &CurrentPatterns(dlg, st), &entries, &error)) {
-    return;
+  // Another folder typed is read here only when it is small: completion never holds the window.
+  Listing other;
+  if (!dirPart.empty()) {
+    other.folder = Absolute(dirPart, st.folder);
+    other.hidden = (st.ofn->Flags & OFN_FORCESHOWHIDDEN) != 0;
+    other.patterns = CurrentPatterns(dlg, st);
+    DIR* d = ::opendir(other.folder.c_str());
+    if (!d) return;
+    bool whole = ReadEntries(d, other, kEntriesAtOnce);
+    ::closedir(d);
+    if (!whole) return;
+    SortEntries(other);
   }
+  const std::vector<Entry>& entries = dirPart.empty() ? st.entries : other.entries;
   const Entry* found = nullptr;
   for (int pass = 0; pass < 2 && !found; ++pass)
     for (const auto& e : entries) {
@@ -393,11 +471,9 @@ void Activate(HWND dlg, FileDialogState& st, int index) {
 }
 
 INT_PTR CALLBACK FileProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* st = (FileDialogState*)GetWindowLongPtr(dlg, DWLP_USER);
+  auto* st = platform::DialogUserState<FileDialogState>(dlg, message, lParam);
   switch (message) {
     case WM_INITDIALOG: {
-      st = (FileDialogState*)lParam;
-      SetWindowLongPtr(dlg, DWLP_USER, (LONG_PTR)st);
       for (const auto& p : st->places)
         SendDlgItemMessage(dlg, FILEDLG_PLACES, LB_ADDSTRING, 0, (LPARAM)p.name.c_str());
       for (const auto& f : st->filters)
@@ -407,14 +483,25 @@ INT_PTR CALLBACK FileProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) 
         if (index >= st->filters.size()) index = 0;
         SendDlgItemMessage(dlg, FILEDLG_TYPES, CB_SETCURSEL, index, 0);
       }
-      // A starting folder that is gone or unreadable gives way to the home folder.
-      std::string start = st->folder;
-      if (!Show(dlg, *st, start, true) && !Show(dlg, *st, platform::shell::HomeFolder(), true)) Show(dlg, *st, "/");
+      // A starting folder that is gone or unreadable gives way to the dialog's own, then to home.
+      const std::string start = st->folder;
+      if (!Show(dlg, *st, start, true) && !Show(dlg, *st, st->own, true) &&
+          !Show(dlg, *st, platform::shell::HomeFolder(), true))
+        Show(dlg, *st, "/");
       std::string name = st->ofn->lpstrFile ? BaseName(st->ofn->lpstrFile) : std::string();
       SetName(dlg, *st, name);
       FocusName(dlg);
       return FALSE;
     }
+    case kListedMessage:
+      if (st) Listed(dlg, *st, (UINT)wParam);
+      return TRUE;
+    case kFillMessage:
+      if (st && (UINT)wParam == st->generation) FillStep(dlg, *st);
+      return TRUE;
+    case WM_DESTROY:
+      if (st) DropListing(*st);
+      return FALSE;
     case WM_COMMAND: {
       if (!st) return FALSE;
       int id = LOWORD(wParam), code = HIWORD(wParam);
@@ -464,14 +551,8 @@ INT_PTR CALLBACK FileProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) 
   return FALSE;
 }
 
-std::vector<BYTE> FileTemplate(const FileDialogState& st) {
-  platform::DialogTemplate t;
-  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_3DLOOK | DS_CENTER;
-  t.caption = st.caption;
-  t.pointSize = 8;
-  t.face = "MS Shell Dlg";
-  t.cx = 300;
-  t.cy = 184;
+platform::DialogTemplate FileTemplate(const FileDialogState& st) {
+  platform::DialogTemplate t = platform::CommonDialogTemplate(st.caption, 300, 184);
   auto add = [&](const char* cls, const char* text, int id, short x, short y, short cx, short cy, DWORD style) {
     t.AddItem(cls, text, id, x, y, cx, cy, style);
   };
@@ -487,56 +568,101 @@ std::vector<BYTE> FileTemplate(const FileDialogState& st) {
       LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP | WS_GROUP);
   add("ListBox", "", FILEDLG_FILES, 82, 22, 211, 118,
       LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP | WS_GROUP);
-  return platform::BuildDialogTemplate(t);
+  return t;
+}
+
+// Where the file last chosen in each dialog is kept (the dialog opens in its folder next time): the application's
+// profile; without an application, for this run only.
+constexpr char kFolderSection[] = "File Dialogs";
+
+std::mutex& FolderLock() {
+  static std::mutex m;
+  return m;
+}
+std::map<std::string, std::string>& Folders() {
+  static auto* folders = new std::map<std::string, std::string>;
+  return *folders;
+}
+
+std::string RememberedFile(const std::string& key) {
+  if (CWinApp* app = AfxGetApp()) return (LPCTSTR)app->GetProfileString(kFolderSection, key.c_str(), "");
+  std::lock_guard<std::mutex> g(FolderLock());
+  return Folders()[key];
+}
+
+void RememberFile(const std::string& key, const std::string& path) {
+  if (CWinApp* app = AfxGetApp()) {
+    app->WriteProfileString(kFolderSection, key.c_str(), path.c_str());
+    return;
+  }
+  std::lock_guard<std::mutex> g(FolderLock());
+  Folders()[key] = path;
+}
+
+std::string Caption(const OPENFILENAME& ofn, bool save) {
+  return ofn.lpstrTitle && *ofn.lpstrTitle ? ofn.lpstrTitle : save ? "Save As" : "Open";
+}
+
+// A dialog's name in the profile: its caption and its first type, in characters every profile form keeps.
+std::string FolderKey(const std::string& caption, const std::vector<Filter>& filters) {
+  std::string key = caption;
+  if (!filters.empty() && !filters[0].patterns.empty()) key += " (" + filters[0].patterns[0] + ")";
+  for (char& c : key)
+    if (c == '=' || c == '[' || c == ']' || c == '\\' || c == ';' || (unsigned char)c < ' ') c = '_';
+  return key;
+}
+
+// The folder a dialog opens in without one from its caller: where the user last chose a file in it, else the
+// desktop's documents folder, else home (each while it is a folder).
+std::string StartFolder(const FileDialogState& st) {
+  std::string remembered = RememberedFile(st.key);
+  if (!remembered.empty() && remembered[0] == '/' && IsFolder(Parent(remembered))) return Parent(remembered);
+  std::string documents = platform::shell::DocumentsFolder();
+  return !documents.empty() ? documents : platform::shell::HomeFolder();
 }
 
 BOOL RunFileDialog(LPOPENFILENAME ofn, bool save) {
-  t_lastError = 0;
+  SetCommDlgError(0);
   if (!ofn || ofn->lStructSize < sizeof(OPENFILENAME) - sizeof(void*) - 2 * sizeof(DWORD)) {
-    t_lastError = CDERR_STRUCTSIZE;
+    SetCommDlgError(CDERR_STRUCTSIZE);
     return FALSE;
   }
   if (!ofn->lpstrFile || ofn->nMaxFile == 0) {
-    t_lastError = FNERR_INVALIDFILENAME;
+    SetCommDlgError(FNERR_INVALIDFILENAME);
     return FALSE;
   }
   FileDialogState st;
   st.ofn = ofn;
   st.save = save;
-  st.caption = ofn->lpstrTitle && *ofn->lpstrTitle ? ofn->lpstrTitle : save ? "Save As" : "Open";
+  st.caption = Caption(*ofn, save);
   st.places = platform::shell::UserPlaces();
   st.filters = ParseFilters(ofn->lpstrFilter);
-  // The folder: the one the starting name holds, else the caller's, else the last one chosen, else the current one.
-  char cwd[4096];
-  std::string current = ::getcwd(cwd, sizeof cwd) ? cwd : platform::shell::HomeFolder();
+  st.key = FolderKey(st.caption, st.filters);
+  // The folder: the one the starting name holds, else the caller's, else the dialog's own start; a relative one is
+  // in that start, never in the program's working folder.
+  st.own = StartFolder(st);
   std::string start = ofn->lpstrFile[0] ? std::string(ofn->lpstrFile) : std::string();
-  if (start.find('/') != std::string::npos) {
-    st.folder = Parent(Absolute(start, current));
-  } else if (ofn->lpstrInitialDir && *ofn->lpstrInitialDir) {
-    st.folder = Absolute(ofn->lpstrInitialDir, current);
-  } else {
-    std::lock_guard<std::mutex> g(FolderLock());
-    st.folder = LastFolder().empty() ? current : LastFolder();
-  }
-  std::vector<BYTE> tmpl = FileTemplate(st);
-  HWND owner = ofn->hwndOwner && IsWindow(ofn->hwndOwner) ? GetAncestor(ofn->hwndOwner, GA_ROOT) : nullptr;
-  HWND dlg = CreateDialogIndirectParam(nullptr, (LPCDLGTEMPLATE)tmpl.data(), owner, FileProc, (LPARAM)&st);
-  if (!dlg) {
-    t_lastError = CDERR_INITIALIZATION;
-    return FALSE;
-  }
+  if (start.find('/') != std::string::npos)
+    st.folder = Parent(Absolute(start, st.own));
+  else if (ofn->lpstrInitialDir && *ofn->lpstrInitialDir)
+    st.folder = Absolute(ofn->lpstrInitialDir, st.own);
+  else
+    st.folder = st.own;
+  platform::CommonDialog dialog(FileTemplate(st), ofn->hwndOwner, FileProc, &st);
+  HWND dlg = dialog.hwnd();
+  if (!dlg) return FALSE;
   platform::ModalDialogOptions options;
   options.kind = "FileDialog";
   options.idleResult = IDCANCEL;
   options.flags = ofn->Flags;
   options.items = {st.folder, ItemText(dlg, FILEDLG_NAME)};
-  INT_PTR answer = platform::RunModalDialog(dlg, owner, options);
+  INT_PTR answer = dialog.RunModal(options);
   // Answered IDOK by a script without OK: the name as typed, through the same checks.
   if (answer == IDOK && !st.committed && IsWindow(dlg) && !Commit(dlg, st)) answer = IDCANCEL;
-  if (IsWindow(dlg)) DestroyWindow(dlg);
+  DropListing(st);
   if (answer != IDOK || !st.committed) return FALSE;
   if (st.result.size() + 1 > ofn->nMaxFile) {
-    t_lastError = FNERR_BUFFERTOOSMALL;
+    SetCommDlgError(FNERR_BUFFERTOOSMALL);
     if (ofn->nMaxFile >= 2) {
       WORD need = (WORD)std::min<size_t>(st.result.size() + 1, 0xFFFF);
       std::memcpy(ofn->lpstrFile, &need, sizeof need);
@@ -554,16 +680,18 @@ BOOL RunFileDialog(LPOPENFILENAME ofn, bool save) {
     std::memcpy(ofn->lpstrFileTitle, name.data(), n);
     ofn->lpstrFileTitle[n] = '\0';
   }
-  std::lock_guard<std::mutex> g(FolderLock());
-  LastFolder() = Parent(st.result);
+  RememberFile(st.key, st.result);
   return TRUE;
 }
 
 }  // namespace
 
+std::string platform::FileDialogLastChoice(const OPENFILENAME& ofn, bool save) {
+  return RememberedFile(FolderKey(Caption(ofn, save), ParseFilters(ofn.lpstrFilter)));
+}
+
 BOOL GetOpenFileName(LPOPENFILENAME lpofn) { return RunFileDialog(lpofn, false); }
 BOOL GetSaveFileName(LPOPENFILENAME lpofn) { return RunFileDialog(lpofn, true); }
-DWORD CommDlgExtendedError() { return t_lastError; }
 
 void platform::headless::ScriptFileDialogName(const std::string& name) {
   ScriptModal("FileDialog", [name](ModalEvent& e, bool& answered) -> LRESULT {

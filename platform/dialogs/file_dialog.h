@@ -1,13 +1,19 @@
 // The common file dialog: GetOpenFileName and GetSaveFileName over an OPENFILENAME record, a modal dialog of the
-// dialog manager. It lists a folder's folders and the files its type filter lets through, offers the desktop's
-// usual places, completes a typed name from the folder, and checks the name before it answers: a file that must
-// exist, a folder that must exist, a file to be replaced (asked first) and a folder that cannot be written (said,
-// and the dialog stays open with what was typed). Headless a "FileDialog" step answers it or acts on its window;
-// an answer of IDOK takes the name as typed through the same checks; unscripted it cancels.
+// dialog manager. It lists a folder's folders and the files its type filter lets through (a large folder is read on
+// a thread of its own and shown in steps, so the window keeps answering), offers the desktop's usual places,
+// completes a typed name from the folder, and checks the name before it answers: a file that must exist, a folder
+// that must exist, a file to be replaced (asked first), a name that is no regular file (a pipe, a device) and a
+// folder that cannot be written (said, and the dialog stays open with what was typed).
+// Without a folder from its caller it opens where the user last chose a file in the same dialog (its caption and
+// first type; the file is kept in the application's profile, section "File Dialogs"), else in the desktop's documents
+// folder, else in the home folder; never in the program's working folder.
+// Headless a "FileDialog" step answers it or acts on its window; an answer of IDOK takes the name as typed through
+// the same checks; unscripted it cancels.
 #pragma once
 #include <string>
 
 #include "platform/base/types.h"
+#include "platform/dialogs/common_dialog.h"
 #include "platform/window/window.h"
 
 #define OFN_READONLY 0x00000001
@@ -29,19 +35,6 @@
 #define OFN_ENABLESIZING 0x00800000
 #define OFN_DONTADDTORECENT 0x02000000
 #define OFN_FORCESHOWHIDDEN 0x10000000
-
-// CommDlgExtendedError's answers.
-#define CDERR_STRUCTSIZE 0x0001
-#define CDERR_INITIALIZATION 0x0002
-#define FNERR_INVALIDFILENAME 0x3002
-#define FNERR_BUFFERTOOSMALL 0x3003
-
-// The dialog's controls (scripts and the automation channel find them by id).
-#define FILEDLG_FOLDER 1088   // the folder shown (static)
-#define FILEDLG_FILES 1120    // the folder's entries: "..", folders with a trailing "/", then files
-#define FILEDLG_PLACES 1121   // home and the desktop's user folders
-#define FILEDLG_TYPES 1136    // the type filter
-#define FILEDLG_NAME 1152     // the file name typed
 
 typedef UINT_PTR(CALLBACK* LPOFNHOOKPROC)(HWND, UINT, WPARAM, LPARAM);
 
@@ -78,7 +71,13 @@ typedef OPENFILENAME OPENFILENAMEA;
 // two bytes).
 BOOL GetOpenFileName(LPOPENFILENAME lpofn);
 BOOL GetSaveFileName(LPOPENFILENAME lpofn);
-DWORD CommDlgExtendedError();
+
+namespace platform {
+
+// The path last chosen in a save (or open) dialog of this record's caption and first type, or empty.
+std::string FileDialogLastChoice(const OPENFILENAME& ofn, bool save = true);
+
+}  // namespace platform
 
 namespace platform::headless {
 

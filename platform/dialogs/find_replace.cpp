@@ -6,15 +6,13 @@
 
 #include "platform/controls/standard/button.h"
 #include "platform/controls/standard/edit.h"
+#include "platform/dialogs/common_dialog.h"
 #include "platform/framework/core/win_app.h"
 #include "platform/window/message_queue.h"
 
 IMPLEMENT_DYNAMIC(CFindReplaceDialog, CDialog)
 
 namespace {
-
-constexpr int kFindEdit = 1152, kReplaceEdit = 1153, kWholeWord = 1040, kMatchCase = 1041, kUp = 1056, kDown = 1057,
-              kDirection = 1072, kReplace = 1024, kReplaceAll = 1025;
 
 // Copies a control's text into a buffer of `size` bytes with its terminator, cut at a whole character.
 void CopyText(HWND dlg, int id, LPTSTR buffer, WORD size) {
@@ -29,42 +27,40 @@ void CopyText(HWND dlg, int id, LPTSTR buffer, WORD size) {
 }
 
 void EnableButtons(HWND dlg) {
-  bool any = GetWindowTextLength(GetDlgItem(dlg, kFindEdit)) > 0;
-  for (int id : {IDOK, kReplace, kReplaceAll})
+  bool any = GetWindowTextLength(GetDlgItem(dlg, FINDDLG_WHAT)) > 0;
+  for (int id : {IDOK, FINDDLG_REPLACE, FINDDLG_REPLACE_ALL})
     if (HWND b = GetDlgItem(dlg, id)) EnableWindow(b, any);
 }
 
 void Notify(HWND dlg, FINDREPLACE* fr, DWORD what) {
-  CopyText(dlg, kFindEdit, fr->lpstrFindWhat, fr->wFindWhatLen);
-  if (GetDlgItem(dlg, kReplaceEdit)) CopyText(dlg, kReplaceEdit, fr->lpstrReplaceWith, fr->wReplaceWithLen);
+  CopyText(dlg, FINDDLG_WHAT, fr->lpstrFindWhat, fr->wFindWhatLen);
+  if (GetDlgItem(dlg, FINDDLG_REPLACE_WITH)) CopyText(dlg, FINDDLG_REPLACE_WITH, fr->lpstrReplaceWith, fr->wReplaceWithLen);
   DWORD flags = fr->Flags & ~(FR_FINDNEXT | FR_REPLACE | FR_REPLACEALL | FR_DIALOGTERM);
-  if (GetDlgItem(dlg, kMatchCase))
-    flags = (flags & ~FR_MATCHCASE) | (IsDlgButtonChecked(dlg, kMatchCase) == BST_CHECKED ? FR_MATCHCASE : 0);
-  if (GetDlgItem(dlg, kWholeWord))
-    flags = (flags & ~FR_WHOLEWORD) | (IsDlgButtonChecked(dlg, kWholeWord) == BST_CHECKED ? FR_WHOLEWORD : 0);
-  if (GetDlgItem(dlg, kDown))
-    flags = (flags & ~FR_DOWN) | (IsDlgButtonChecked(dlg, kDown) == BST_CHECKED ? FR_DOWN : 0);
+  if (GetDlgItem(dlg, FINDDLG_MATCH_CASE))
+    flags = (flags & ~FR_MATCHCASE) | (IsDlgButtonChecked(dlg, FINDDLG_MATCH_CASE) == BST_CHECKED ? FR_MATCHCASE : 0);
+  if (GetDlgItem(dlg, FINDDLG_WHOLE_WORD))
+    flags = (flags & ~FR_WHOLEWORD) | (IsDlgButtonChecked(dlg, FINDDLG_WHOLE_WORD) == BST_CHECKED ? FR_WHOLEWORD : 0);
+  if (GetDlgItem(dlg, FINDDLG_DOWN))
+    flags = (flags & ~FR_DOWN) | (IsDlgButtonChecked(dlg, FINDDLG_DOWN) == BST_CHECKED ? FR_DOWN : 0);
   fr->Flags = flags | what;
   static const UINT message = RegisterWindowMessage(FINDMSGSTRING);
   if (IsWindow(fr->hwndOwner)) SendMessage(fr->hwndOwner, message, 0, (LPARAM)fr);
 }
 
 INT_PTR CALLBACK FindProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* fr = (FINDREPLACE*)GetWindowLongPtr(dlg, DWLP_USER);
+  auto* fr = platform::DialogUserState<FINDREPLACE>(dlg, message, lParam);
   switch (message) {
     case WM_INITDIALOG: {
-      fr = (FINDREPLACE*)lParam;
-      SetWindowLongPtr(dlg, DWLP_USER, (LONG_PTR)fr);
-      SetDlgItemText(dlg, kFindEdit, fr->lpstrFindWhat);
-      if (GetDlgItem(dlg, kReplaceEdit)) SetDlgItemText(dlg, kReplaceEdit, fr->lpstrReplaceWith);
-      SendDlgItemMessage(dlg, kFindEdit, EM_LIMITTEXT, fr->wFindWhatLen ? fr->wFindWhatLen - 1u : 0, 0);
-      if (GetDlgItem(dlg, kReplaceEdit))
-        SendDlgItemMessage(dlg, kReplaceEdit, EM_LIMITTEXT, fr->wReplaceWithLen ? fr->wReplaceWithLen - 1u : 0, 0);
-      CheckDlgButton(dlg, kMatchCase, (fr->Flags & FR_MATCHCASE) ? BST_CHECKED : BST_UNCHECKED);
-      CheckDlgButton(dlg, kWholeWord, (fr->Flags & FR_WHOLEWORD) ? BST_CHECKED : BST_UNCHECKED);
-      CheckRadioButton(dlg, kUp, kDown, (fr->Flags & FR_DOWN) ? kDown : kUp);
-      for (auto [flag, id] : {std::pair{FR_NOMATCHCASE, kMatchCase}, {FR_NOWHOLEWORD, kWholeWord}, {FR_NOUPDOWN, kUp},
-                              {FR_NOUPDOWN, kDown}})
+      SetDlgItemText(dlg, FINDDLG_WHAT, fr->lpstrFindWhat);
+      if (GetDlgItem(dlg, FINDDLG_REPLACE_WITH)) SetDlgItemText(dlg, FINDDLG_REPLACE_WITH, fr->lpstrReplaceWith);
+      SendDlgItemMessage(dlg, FINDDLG_WHAT, EM_LIMITTEXT, fr->wFindWhatLen ? fr->wFindWhatLen - 1u : 0, 0);
+      if (GetDlgItem(dlg, FINDDLG_REPLACE_WITH))
+        SendDlgItemMessage(dlg, FINDDLG_REPLACE_WITH, EM_LIMITTEXT, fr->wReplaceWithLen ? fr->wReplaceWithLen - 1u : 0, 0);
+      CheckDlgButton(dlg, FINDDLG_MATCH_CASE, (fr->Flags & FR_MATCHCASE) ? BST_CHECKED : BST_UNCHECKED);
+      CheckDlgButton(dlg, FINDDLG_WHOLE_WORD, (fr->Flags & FR_WHOLEWORD) ? BST_CHECKED : BST_UNCHECKED);
+      CheckRadioButton(dlg, FINDDLG_UP, FINDDLG_DOWN, (fr->Flags & FR_DOWN) ? FINDDLG_DOWN : FINDDLG_UP);
+      for (auto [flag, id] : {std::pair{FR_NOMATCHCASE, FINDDLG_MATCH_CASE}, {FR_NOWHOLEWORD, FINDDLG_WHOLE_WORD}, {FR_NOUPDOWN, FINDDLG_UP},
+                              {FR_NOUPDOWN, FINDDLG_DOWN}})
         if ((fr->Flags & flag) && GetDlgItem(dlg, id)) EnableWindow(GetDlgItem(dlg, id), FALSE);
       EnableButtons(dlg);
       return TRUE;
@@ -72,15 +68,15 @@ INT_PTR CALLBACK FindProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_COMMAND: {
       if (!fr) return FALSE;
       int id = LOWORD(wParam);
-      if (id == kFindEdit && HIWORD(wParam) == EN_CHANGE) {
+      if (id == FINDDLG_WHAT && HIWORD(wParam) == EN_CHANGE) {
         EnableButtons(dlg);
         return TRUE;
       }
       if (HIWORD(wParam) != BN_CLICKED) return FALSE;
       switch (id) {
         case IDOK: Notify(dlg, fr, FR_FINDNEXT); return TRUE;
-        case kReplace: Notify(dlg, fr, FR_REPLACE); return TRUE;
-        case kReplaceAll: Notify(dlg, fr, FR_REPLACEALL); return TRUE;
+        case FINDDLG_REPLACE: Notify(dlg, fr, FR_REPLACE); return TRUE;
+        case FINDDLG_REPLACE_ALL: Notify(dlg, fr, FR_REPLACEALL); return TRUE;
         case IDCANCEL:
           Notify(dlg, fr, FR_DIALOGTERM);
           DestroyWindow(dlg);
@@ -98,13 +94,9 @@ HWND Make(LPFINDREPLACE fr, bool replace) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  platform::DialogTemplate t;
-  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_3DLOOK;
-  t.caption = replace ? "Replace" : "Find";
-  t.pointSize = 8;
-  t.face = "MS Shell Dlg";
-  t.cx = replace ? 230 : 236;
-  t.cy = replace ? 94 : 62;
+  // Modeless, it keeps the place the window manager gives it.
+  platform::DialogTemplate t =
+      platform::CommonDialogTemplate(replace ? "Replace" : "Find", replace ? 230 : 236, replace ? 94 : 62, false);
   auto add = [&](const char* cls, const char* text, int id, short x, short y, short cx, short cy, DWORD style) {
     t.AddItem(cls, text, id, x, y, cx, cy, style);
   };
@@ -112,26 +104,26 @@ HWND Make(LPFINDREPLACE fr, bool replace) {
   const DWORD check = BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP;
   if (!replace) {
     add("Static", "Fi&nd what:", -1, 6, 8, 42, 8, 0);
-    add("Edit", "", kFindEdit, 52, 7, 114, 12, editStyle);
-    if (!(fr->Flags & FR_HIDEWHOLEWORD)) add("Button", "Match &whole word only", kWholeWord, 6, 26, 100, 12, check);
-    if (!(fr->Flags & FR_HIDEMATCHCASE)) add("Button", "Match &case", kMatchCase, 6, 42, 64, 12, check);
+    add("Edit", "", FINDDLG_WHAT, 52, 7, 114, 12, editStyle);
+    if (!(fr->Flags & FR_HIDEWHOLEWORD)) add("Button", "Match &whole word only", FINDDLG_WHOLE_WORD, 6, 26, 100, 12, check);
+    if (!(fr->Flags & FR_HIDEMATCHCASE)) add("Button", "Match &case", FINDDLG_MATCH_CASE, 6, 42, 64, 12, check);
     if (!(fr->Flags & FR_HIDEUPDOWN)) {
-      add("Button", "Direction", kDirection, 107, 26, 59, 28, BS_GROUPBOX | WS_GROUP);
-      add("Button", "&Up", kUp, 111, 38, 20, 12, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP);
-      add("Button", "&Down", kDown, 138, 38, 26, 12, BS_AUTORADIOBUTTON);
+      add("Button", "Direction", FINDDLG_DIRECTION, 107, 26, 59, 28, BS_GROUPBOX | WS_GROUP);
+      add("Button", "&Up", FINDDLG_UP, 111, 38, 20, 12, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP);
+      add("Button", "&Down", FINDDLG_DOWN, 138, 38, 26, 12, BS_AUTORADIOBUTTON);
     }
     add("Button", "&Find Next", IDOK, 174, 5, 56, 14, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP);
     add("Button", "Cancel", IDCANCEL, 174, 23, 56, 14, WS_TABSTOP);
   } else {
     add("Static", "Fi&nd what:", -1, 6, 9, 48, 8, 0);
-    add("Edit", "", kFindEdit, 54, 7, 114, 12, editStyle);
+    add("Edit", "", FINDDLG_WHAT, 54, 7, 114, 12, editStyle);
     add("Static", "Re&place with:", -1, 6, 26, 48, 8, 0);
-    add("Edit", "", kReplaceEdit, 54, 24, 114, 12, editStyle);
-    if (!(fr->Flags & FR_HIDEWHOLEWORD)) add("Button", "Match &whole word only", kWholeWord, 5, 46, 104, 12, check);
-    if (!(fr->Flags & FR_HIDEMATCHCASE)) add("Button", "Match &case", kMatchCase, 5, 62, 59, 12, check);
+    add("Edit", "", FINDDLG_REPLACE_WITH, 54, 24, 114, 12, editStyle);
+    if (!(fr->Flags & FR_HIDEWHOLEWORD)) add("Button", "Match &whole word only", FINDDLG_WHOLE_WORD, 5, 46, 104, 12, check);
+    if (!(fr->Flags & FR_HIDEMATCHCASE)) add("Button", "Match &case", FINDDLG_MATCH_CASE, 5, 62, 59, 12, check);
     add("Button", "&Find Next", IDOK, 174, 4, 50, 14, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP);
-    add("Button", "&Replace", kReplace, 174, 21, 50, 14, WS_TABSTOP);
-    add("Button", "Replace &All", kReplaceAll, 174, 38, 50, 14, WS_TABSTOP);
+    add("Button", "&Replace", FINDDLG_REPLACE, 174, 21, 50, 14, WS_TABSTOP);
+    add("Button", "Replace &All", FINDDLG_REPLACE_ALL, 174, 38, 50, 14, WS_TABSTOP);
     add("Button", "Cancel", IDCANCEL, 174, 55, 50, 14, WS_TABSTOP);
   }
   std::vector<BYTE> bytes = platform::BuildDialogTemplate(t);

@@ -119,11 +119,9 @@ void Layout(HWND dlg, Box& box) {
 }
 
 INT_PTR CALLBACK BoxProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
-  Box* box = (Box*)GetWindowLongPtr(dlg, DWLP_USER);
+  Box* box = platform::DialogUserState<Box>(dlg, message, lParam);
   switch (message) {
     case WM_INITDIALOG: {
-      box = (Box*)lParam;
-      SetWindowLongPtr(dlg, DWLP_USER, (LONG_PTR)box);
       SetDlgItemText(dlg, kTextId, box->text.c_str());
       Layout(dlg, *box);
       // Without a Cancel button the close box is off (an OK box closes with OK).

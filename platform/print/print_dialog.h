@@ -1,6 +1,9 @@
 // The print dialog: the printer (the PDF file, its name chosen through the file dialog, or one of the desk's
 // printers), page range and copies, a modal dialog of the dialog manager; its set-up form has the printer, the
-// paper size (A4, Letter) and the orientation.
+// paper size (A4, Letter) and the orientation. The desk's printers are listed off the window's thread: the dialog
+// opens at once with what the service said within a moment, else with "PDF" and a line that the desk's printers
+// could not be listed, and takes them when they come. The PDF file the user chose is kept (the file dialog's
+// memory) until the user chooses another; an existing one is written over only after a question.
 // OK writes the printer chosen into the record's DEVNAMES (in place) and DEVMODE (with the set-up form's page).
 // Headless a "PrintDlg" step answers it (1 prints, 2 cancels) or acts on its window; unscripted it prints with the
 // record's settings.
@@ -64,5 +67,8 @@ namespace platform::headless {
 // Queues a "PrintDlg" step that chooses a printer as the user would ("PDF" or a desk printer's queue; for "PDF" a
 // non-empty pdfFile names the file) and presses OK; a printer the dialog does not offer cancels it.
 void ScriptPrintDlgChoice(const std::string& printer, const std::string& pdfFile = "");
+// Whether a print dialog shows the end of the desk's listing (its printers, or the line that they could not be
+// listed), as a user waits for it.
+bool PrintDlgListed(HWND dialog);
 
 }  // namespace platform::headless

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "platform/base/whole_file_writer.h"
 #include "platform/gdi/gdi.h"
@@ -76,6 +79,35 @@ cairo_status_t WriteToFile(void* closure, const unsigned char* data, unsigned in
   return CAIRO_STATUS_SUCCESS;
 }
 
+// Hands the job's file to its queue. With an abort procedure the service takes it on a thread of its own while the
+// procedure runs here (the window's messages go on however long the service takes); the job is handed over whole
+// whatever the procedure answers.
+int HandOver(Job* job, std::string* said) {
+  if (!job->abortProc) return platform::print::SubmitToQueue(job->queue, job->temp, job->docName, job->copies, said);
+  std::mutex lock;
+  std::condition_variable ended;
+  bool done = false;
+  int id = 0;
+  std::thread service([&] {
+    std::string answer;
+    int taken = platform::print::SubmitToQueue(job->queue, job->temp, job->docName, job->copies, &answer);
+    std::lock_guard<std::mutex> g(lock);
+    id = taken;
+    *said = answer;
+    done = true;
+    ended.notify_all();
+  });
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> g(lock);
+      if (ended.wait_for(g, std::chrono::milliseconds(20), [&] { return done; })) break;
+    }
+    job->abortProc(job->hdc, 0);
+  }
+  service.join();
+  return id;
+}
+
 void CloseJobFile(Job* job, bool keep) {
   if (job->pdf) {
     cairo_surface_finish(job->pdf);
@@ -90,7 +122,7 @@ void CloseJobFile(Job* job, bool keep) {
   }
   if (keep && !job->writeFailed && job->target.empty()) {
     std::string said;
-    job->queueJob = platform::print::SubmitToQueue(job->queue, job->temp, job->docName, job->copies, &said);
+    job->queueJob = HandOver(job, &said);
     if (!job->queueJob) {
       job->writeFailed = true;
       job->error.Format("Cannot print on \"%s\": %s", job->queue.c_str(), said.c_str());

@@ -4,7 +4,8 @@
 // screen (an image at the printer's resolution, made when one needs it), and what they change joins the page as
 // images of just those pixels. EndPage places the page's drawing on the PDF page, the text staying text.
 // A job writes to a temporary file beside its target and renames it at EndDoc: a failed or aborted job leaves
-// no partial file.
+// no partial file. The job's abort procedure runs after each page and, while a desk printer's service takes the
+// job at EndDoc, again and again until it has taken it.
 #pragma once
 #include "platform/base/types.h"
 #include "platform/base/global_memory.h"

@@ -27,6 +27,7 @@
 #include "platform/controls/common/common_controls.h"
 #include "platform/framework/core/app_ending.h"
 #include "platform/framework/core/win_app.h"
+#include "platform/framework/docview/printing_progress.h"
 #include "platform/gdi/colors/system_colors.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/text/font.h"
@@ -341,9 +342,10 @@ void CAcdGridView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) {
     m_print = std::make_unique<AcdReportPrint>(report.Heading());
     if (m_pReportSource) m_sort = m_pReportSource->m_sort;
     ClearGrid(TRUE);
-    if (report.hasFigures) {
+    // A large page takes a while to write: the window's messages go on between its steps, as between pages.
+    if (report.hasFigures && platform::PrintingProgress::LetMessagesThrough()) {
       Fill(report.result);
-      while (IsFilling()) ContinueFill();
+      while (IsFilling() && platform::PrintingProgress::LetMessagesThrough()) ContinueFill();
     }
     AcdPaperColumns columns;
     columns.firstDataRow = m_nFirstDataRow;

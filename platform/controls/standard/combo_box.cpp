@@ -203,6 +203,16 @@ void KeyDown(Combo* c, UINT vk) {
   }
 }
 
+// While the list is dropped, Enter and Esc close it (choosing or not): the dialog's default and Cancel buttons do
+// not see them.
+LRESULT DlgCode(Combo* c, const MSG* msg) {
+  LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
+  if (c->dropped && msg && (msg->message == WM_KEYDOWN || msg->message == WM_CHAR) &&
+      (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE))
+    code |= DLGC_WANTMESSAGE;
+  return code;
+}
+
 void PaintField(Combo* c, HDC dc) {
   RECT f = FieldRect(c);
   HBRUSH bg = ParentBrush(c->hwnd, dc, WM_CTLCOLOREDIT);
@@ -612,7 +622,7 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_ENABLE: return OnWindowState(c, msg, wParam, lParam);
     case WM_SETFONT: SetFont(c, (HFONT)wParam, LOWORD(lParam)); return 0;
     case WM_GETFONT: return (LRESULT)c->font;
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_GETDLGCODE: return DlgCode(c, (const MSG*)lParam);
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: Paint(c); return 0;
     case WM_SETTEXT:

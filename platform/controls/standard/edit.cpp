@@ -865,6 +865,8 @@ LRESULT OnWindowText(Edit* e, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 LRESULT OnGetDlgCode(Edit* e, LPARAM lParam) {
   LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+  // The field of a combo box wants what its combo box wants (Enter and Esc while its list is dropped).
+  if (e->inComboBox) code |= SendMessage(GetParent(e->hwnd), WM_GETDLGCODE, 0, lParam) & DLGC_WANTMESSAGE;
   if (e->Multi()) {
     const MSG* m = (const MSG*)lParam;
     bool key = m && m->message == WM_KEYDOWN;

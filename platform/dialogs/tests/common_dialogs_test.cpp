@@ -1,5 +1,6 @@
 // Property sheets, the find and replace dialogs and dialog init data, driven headless.
 #include "platform/controls/controls.h"
+#include "platform/dialogs/common_dialog.h"
 #include "platform/dialogs/find_replace.h"
 #include "platform/dialogs/property_sheet.h"
 #include "platform/dialogs/tests/dialog_support.h"
@@ -148,9 +149,9 @@ TEST_F(DialogTest, FindNextSendsFindNextWithDownAndCloseTerminates) {
   HWND h = dlg->m_hWnd;
   PumpUntilIdle();
   EXPECT_TRUE(IsWindowVisible(h));
-  EXPECT_EQ(GetDlgItem(h, 1040), nullptr);  // no whole-word box
+  EXPECT_EQ(GetDlgItem(h, FINDDLG_WHOLE_WORD), nullptr);  // no whole-word box
   char text[16];
-  GetDlgItemText(h, 1152, text, sizeof text);
+  GetDlgItemText(h, FINDDLG_WHAT, text, sizeof text);
   EXPECT_STREQ(text, "abc");
   auto clickId = [&](int id) {
     HWND b = GetDlgItem(h, id);
@@ -165,15 +166,15 @@ TEST_F(DialogTest, FindNextSendsFindNextWithDownAndCloseTerminates) {
   EXPECT_EQ(notices[0].find, "abc");
   EXPECT_EQ(notices[0].notifier, dlg);
   // Up and match case, then another search.
-  clickId(1056);
-  clickId(1041);
+  clickId(FINDDLG_UP);
+  clickId(FINDDLG_MATCH_CASE);
   clickId(IDOK);
   ASSERT_EQ(notices.size(), 2u);
   EXPECT_EQ(notices[1].flags & (FR_FINDNEXT | FR_DOWN | FR_MATCHCASE), (DWORD)(FR_FINDNEXT | FR_MATCHCASE));
   // An empty text disables Find Next.
-  SetDlgItemText(h, 1152, "");
+  SetDlgItemText(h, FINDDLG_WHAT, "");
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(h, IDOK)));
-  SetDlgItemText(h, 1152, "xyz");
+  SetDlgItemText(h, FINDDLG_WHAT, "xyz");
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(h, IDOK)));
   // Closing ends with FR_DIALOGTERM; the window and its object go.
   SendMessage(h, WM_CLOSE, 0, 0);
@@ -199,9 +200,9 @@ TEST_F(DialogTest, ReplaceDialogAndTheRecordsCounts) {
   FINDREPLACE fr{sizeof fr, owner, nullptr, FR_DOWN, find, repl, sizeof find, sizeof repl, 0, nullptr, nullptr};
   HWND h = ReplaceText(&fr);
   ASSERT_NE(h, nullptr);
-  SetDlgItemText(h, 1152, "abcdef");
-  SetDlgItemText(h, 1153, "x\xC3\xA9y");  // x, e-acute (2 bytes), y
-  for (int id : {1024, 1025}) {
+  SetDlgItemText(h, FINDDLG_WHAT, "abcdef");
+  SetDlgItemText(h, FINDDLG_REPLACE_WITH, "x\xC3\xA9y");  // x, e-acute (2 bytes), y
+  for (int id : {FINDDLG_REPLACE, FINDDLG_REPLACE_ALL}) {
     HWND b = GetDlgItem(h, id);
     RECT r;
     GetClientRect(b, &r);

@@ -339,6 +339,71 @@ TEST_F(TemplateDialogTest, DialogBoxParamRunsAProcedureAndSendsEnterIdle) {
   EXPECT_TRUE(IsWindowEnabled(owner));
 }
 
+INT_PTR CALLBACK ButtonsProc(HWND dlg, UINT message, WPARAM wParam, LPARAM) {
+  if (message == WM_INITDIALOG) return TRUE;
+  if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+    EndDialog(dlg, LOWORD(wParam));
+    return TRUE;
+  }
+  return FALSE;
+}
+
+// Enter and Esc in a dropped list close the list only (Enter choosing, Esc going back); with the list closed they
+// are the default button's and Cancel's again.
+TEST_F(TemplateDialogTest, EnterAndEscInAnOpenDropDownListCloseTheListOnly) {
+  struct Case {
+    DWORD style;
+    UINT key;
+    int chosen;
+    INT_PTR ended;
+  } cases[] = {{CBS_DROPDOWNLIST, VK_RETURN, 1, IDOK},
+               {CBS_DROPDOWNLIST, VK_ESCAPE, 0, IDCANCEL},
+               {CBS_DROPDOWN, VK_RETURN, 1, IDOK},
+               {CBS_DROPDOWN, VK_ESCAPE, 0, IDCANCEL}};
+  for (const Case& c : cases) {
+    platform::DialogTemplate t;
+    t.style = WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_SETFONT;
+    t.face = "MS Shell Dlg";
+    t.pointSize = 8;
+    t.cx = 160;
+    t.cy = 60;
+    t.AddItem("ComboBox", "", 1010, 7, 7, 100, 60, c.style | WS_VSCROLL | WS_TABSTOP);
+    t.AddItem("Button", "OK", IDOK, 50, 40, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP);
+    t.AddItem("Button", "Cancel", IDCANCEL, 105, 40, 50, 14, WS_TABSTOP);
+    std::vector<BYTE> bytes = platform::BuildDialogTemplate(t);
+    bool dropped = false, open = false;
+    int chosen = -1;
+    // Each step's keys go through the dialog's own loop once the step returns.
+    ScriptModal("Dialog", [&](ModalEvent& e, bool& answered) -> LRESULT {
+      answered = false;
+      HWND combo = GetDlgItem(e.hwnd, 1010);
+      for (const char* printer : {"PDF", "deskq", "closedq"}) SendMessage(combo, CB_ADDSTRING, 0, (LPARAM)printer);
+      SendMessage(combo, CB_SETCURSEL, 0, 0);
+      SetFocus(combo);
+      PressKey(VK_F4);
+      PressKey(VK_DOWN);
+      return 0;
+    });
+    ScriptModal("Dialog", [&](ModalEvent& e, bool& answered) -> LRESULT {
+      answered = false;
+      dropped = SendDlgItemMessage(e.hwnd, 1010, CB_GETDROPPEDSTATE, 0, 0) != 0;
+      PressKey(c.key);
+      return 0;
+    });
+    ScriptModal("Dialog", [&](ModalEvent& e, bool& answered) -> LRESULT {
+      answered = false;
+      open = !platform::DialogEnded(e.hwnd) && SendDlgItemMessage(e.hwnd, 1010, CB_GETDROPPEDSTATE, 0, 0) == 0;
+      chosen = (int)SendDlgItemMessage(e.hwnd, 1010, CB_GETCURSEL, 0, 0);
+      PressKey(c.key);
+      return 0;
+    });
+    EXPECT_EQ(DialogBoxIndirectParam(nullptr, (LPCDLGTEMPLATE)bytes.data(), owner, ButtonsProc, 0), c.ended);
+    EXPECT_TRUE(dropped);
+    EXPECT_TRUE(open) << "the key closed the dialog with the list";
+    EXPECT_EQ(chosen, c.chosen);
+  }
+}
+
 TEST_F(TemplateDialogTest, SnapshotOfADialog) {
   CountDialog dlg(CWnd::FromHandle(owner));
   dlg.m_name = "Alpha";

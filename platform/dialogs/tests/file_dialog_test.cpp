@@ -3,8 +3,11 @@
 // and the framework's class over it.
 #include "platform/dialogs/file_dialog.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +15,7 @@
 #include <sstream>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 #include "platform/backend/automation.h"
@@ -19,8 +23,10 @@
 #include "platform/controls/controls.h"
 #include "platform/dialogs/tests/dialog_support.h"
 #include "platform/framework/docview/doc_template.h"
+#include "platform/framework/core/win_app.h"
 #include "platform/framework/docview/document.h"
 #include "platform/framework/wrappers/file_dialog_class.h"
+#include "platform/window/tests/answer_probe.h"
 
 namespace {
 
@@ -427,6 +433,141 @@ TEST_F(FileDialogTest, TheFrameworksOpenAndSaveAsCommandsAskThroughTheDialog) {
   doc.saved.Empty();
   EXPECT_FALSE(doc.DoSave(nullptr));  // unscripted: cancelled
   EXPECT_TRUE(doc.saved.IsEmpty());
+}
+
+// Without a folder from its caller a dialog opens where the user last chose a file in it (kept in the application's
+// profile, so also in the next run), else in the desktop's documents folder, else at home; never in the working
+// folder the program started in.
+TEST_F(FileDialogTest, OpensWhereTheUserLastChoseAFileElseInTheDocumentsFolderNeverInTheWorkingFolder) {
+  fs::create_directories(dir / "home" / "Documents");
+  fs::create_directories(dir / "program");
+  fs::create_directories(dir / "config" / "vxa");  // where the application's profile file goes
+  auto desk = [&](const std::string& userDirs) { Write(dir / "config" / "user-dirs.dirs", userDirs); };
+  const char* config = getenv("XDG_CONFIG_HOME");
+  const std::string oldHome = getenv("HOME") ? getenv("HOME") : "", oldConfig = config ? config : "";
+  const fs::path oldCwd = fs::current_path();
+  setenv("HOME", (dir / "home").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+  fs::current_path(dir / "program");
+  auto app = std::make_unique<CWinApp>("File dialog folders");
+  // A dialog of that caption and types with no folder of the caller's.
+  auto save = [&](const char* caption, const char* filter) {
+    file[0] = 0;
+    OPENFILENAME ofn = Record(OFN_HIDEREADONLY);
+    ofn.lpstrInitialDir = nullptr;
+    ofn.lpstrTitle = caption;
+    ofn.lpstrFilter = filter;
+    return GetSaveFileName(&ofn);
+  };
+  // The folder it opens in, then cancelled; or the path chosen in it.
+  auto opensIn = [&](const char* caption, const char* filter) {
+    std::string shown;
+    ScriptModal("FileDialog", [&](ModalEvent& e, bool& answered) -> LRESULT {
+      shown = Text(e.hwnd, FILEDLG_FOLDER);
+      answered = true;
+      return IDCANCEL;
+    });
+    EXPECT_FALSE(save(caption, filter));
+    return shown;
+  };
+  auto choose = [&](const char* caption, const char* filter, const fs::path& path) {
+    ScriptFileDialogName(path.string());
+    EXPECT_TRUE(save(caption, filter));
+  };
+  const char kPdf[] = "PDF files (*.pdf)\0*.pdf\0";
+  const std::string home = (dir / "home").string(), documents = (dir / "home" / "Documents").string();
+  fs::create_directories(dir / "week");
+
+  desk("XDG_DOCUMENTS_DIR=\"$HOME/Missing\"\n");
+  EXPECT_EQ(opensIn(nullptr, kFilter), home);
+  desk("XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n");
+  EXPECT_EQ(opensIn(nullptr, kFilter), documents);
+  choose(nullptr, kFilter, dir / "week" / "calls.csv");
+  EXPECT_EQ(opensIn(nullptr, kFilter), (dir / "week").string());
+  EXPECT_EQ(opensIn("Print to PDF File", kPdf), documents) << "another dialog keeps its own";
+  // The next run of the program reads its profile again.
+  app.reset();
+  app = std::make_unique<CWinApp>("File dialog folders");
+  EXPECT_EQ(opensIn(nullptr, kFilter), (dir / "week").string());
+  fs::remove_all(dir / "week");
+  EXPECT_EQ(opensIn(nullptr, kFilter), documents) << "a folder gone gives way";
+
+  app.reset();
+  fs::current_path(oldCwd);
+  setenv("HOME", oldHome.c_str(), 1);
+  if (oldConfig.empty())
+    unsetenv("XDG_CONFIG_HOME");
+  else
+    setenv("XDG_CONFIG_HOME", oldConfig.c_str(), 1);
+}
+
+// A folder of 100 000 files is read on a thread of its own and shown in steps: the window keeps answering, and the
+// list comes whole, in the dialog's order.
+TEST_F(FileDialogTest, AHugeFolderListsWhileTheWindowKeepsAnswering) {
+  const fs::path huge = dir / "huge";
+  fs::create_directories(huge / "zz folder");
+  constexpr int kFiles = 100000;
+  for (int i = 0; i < kFiles; ++i) {
+    int fd = ::open((huge / ("f" + std::to_string(i) + ".csv")).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+  }
+  folder = huge.string();
+  OPENFILENAME ofn = Record(OFN_HIDEREADONLY);
+  std::vector<std::string> listed;
+  double longest = 0;
+  {
+    wmtest::AnswerProbe probe(owner);
+    ScriptModal("FileDialog", [&](ModalEvent& e, bool& answered) -> LRESULT {
+      HWND list = GetDlgItem(e.hwnd, FILEDLG_FILES);
+      EXPECT_TRUE(PumpUntil([&] { return SendMessage(list, LB_GETCOUNT, 0, 0) == kFiles + 2; }, 120000));
+      longest = probe.LongestMs();
+      listed = Listed(e.hwnd, FILEDLG_FILES);
+      answered = true;
+      return IDCANCEL;
+    });
+    EXPECT_FALSE(GetSaveFileName(&ofn));
+    EXPECT_GT(probe.Answered(), 0);
+  }
+  ASSERT_EQ(listed.size(), (size_t)kFiles + 2);
+  EXPECT_EQ(std::vector<std::string>(listed.begin(), listed.begin() + 5),
+            (std::vector<std::string>{"..", "zz folder/", "f0.csv", "f1.csv", "f10.csv"}));
+  EXPECT_EQ(listed.back(), "f99999.csv");
+  // Generous for a loaded machine: listing the folder at once held the window for seconds.
+  EXPECT_LT(longest, 1000) << "the window waited " << longest << " ms";
+  std::printf("longest wait of the window while 100 000 files listed: %.0f ms\n", longest);
+}
+
+// A named pipe at the chosen name is no file: said at once, where opening it for writing would have waited for a
+// reader that never comes.
+TEST_F(FileDialogTest, APipeAtTheChosenNameIsRefusedWithoutWaiting) {
+  const fs::path pipe = dir / "pipe.csv";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  folder = dir.string();
+  std::atomic<bool> over{false};
+  // Should the dialog wait all the same, a reader comes after a while and the probe shows the wait.
+  std::thread reader([&] {
+    for (int i = 0; i < 1500 && !over; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!over) ::close(::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  });
+  double longest = 0;
+  {
+    wmtest::AnswerProbe probe(owner);
+    for (DWORD flags : {OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, OFN_HIDEREADONLY}) {
+      OPENFILENAME ofn = Record(flags);
+      ScriptFileDialogName("pipe");
+      EXPECT_FALSE(GetSaveFileName(&ofn));
+    }
+    longest = probe.LongestMs();
+  }
+  over = true;
+  reader.join();
+  std::vector<std::string> said;
+  for (const ModalEvent& e : ModalLog())
+    if (e.kind == "MessageBox") said.push_back(e.text);
+  const std::string refusal = pipe.string() + "\nis not a regular file.\nChoose another name.";
+  EXPECT_EQ(said, (std::vector<std::string>{refusal, refusal}));
+  EXPECT_LT(longest, 5000) << "the window waited " << longest << " ms";
 }
 
 }  // namespace

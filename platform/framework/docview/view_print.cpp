@@ -5,6 +5,7 @@
 #include "platform/framework/docview/document.h"
 #include "platform/framework/frames/frame_wnd.h"
 #include "platform/framework/docview/print_info.h"
+#include "platform/framework/docview/printing_progress.h"
 #include "platform/framework/core/win_app.h"
 #include "platform/framework/core/window_dc.h"
 #include "platform/gdi/gdi.h"
@@ -161,48 +162,79 @@ void CView::OnFilePrint() {
   DOCINFO di{};
   di.cbSize = sizeof di;
   di.lpszDocName = title;
-  bool failed = false;
+  bool failed = false, cancelled = false;
   CString error;
-  OnBeginPrinting(&dc, &info);
-  try {
-    if (::StartDoc(hdc, &di) <= 0) {
-      failed = true;
-      error = platform::print::GetLastJobError(hdc);
-    } else {
-      UINT first = std::max(info.GetFromPage(), info.GetMinPage());
-      // The last page is read again for every page: a view may find more pages while it prints.
-      for (info.m_nCurPage = first; info.m_nCurPage <= std::min(info.GetToPage(), info.GetMaxPage());
-           ++info.m_nCurPage) {
-        OnPrepareDC(&dc, &info);
-        if (!info.m_bContinuePrinting) break;
-        if (::StartPage(hdc) < 0) {
-          failed = true;
-          break;
-        }
-        // The page's printable area, in the view's logical units.
-        info.m_rectDraw.SetRect(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
-        dc.DPtoLP(&info.m_rectDraw);
-        OnPrint(&dc, &info);
-        if (::EndPage(hdc) < 0) {
-          failed = true;
-          break;
-        }
-        if (info.m_nCurPage == 0xFFFF) break;
-      }
-      if (failed) {
-        error = platform::print::GetLastJobError(hdc);
-        ::AbortDoc(hdc);
-      } else if (::EndDoc(hdc) <= 0) {
+  const HWND self = m_hWnd;
+  {
+    // The job shows its progress from its start: a view that takes long to prepare lets the window's messages
+    // through (PrintingProgress::LetMessagesThrough), as the loop does between pages; Cancel ends the job.
+    platform::PrintingProgress progress(self, title, info.m_pPD->GetDeviceName());
+    ::SetAbortProc(hdc, &platform::PrintingProgress::AbortProc);
+    OnBeginPrinting(&dc, &info);
+    if (!::IsWindow(self)) {
+      dc.Detach();
+      return;
+    }
+    try {
+      if (progress.Cancelled()) {
+        cancelled = true;
+      } else if (::StartDoc(hdc, &di) <= 0) {
         failed = true;
         error = platform::print::GetLastJobError(hdc);
+      } else {
+        UINT first = std::max(info.GetFromPage(), info.GetMinPage());
+        // The last page is read again for every page: a view may find more pages while it prints.
+        for (info.m_nCurPage = first; info.m_nCurPage <= std::min(info.GetToPage(), info.GetMaxPage());
+             ++info.m_nCurPage) {
+          progress.ShowPage(info.m_nCurPage, info.GetMaxPage());
+          OnPrepareDC(&dc, &info);
+          if (!info.m_bContinuePrinting) break;
+          if (::StartPage(hdc) < 0) {
+            failed = true;
+            break;
+          }
+          // The page's printable area, in the view's logical units.
+          info.m_rectDraw.SetRect(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
+          dc.DPtoLP(&info.m_rectDraw);
+          OnPrint(&dc, &info);
+          // The page ends with the window's messages (the abort procedure).
+          const int ended = ::EndPage(hdc);
+          if (!::IsWindow(self)) {
+            // The view went while the messages ran: the job goes with it, and nothing of the view is touched.
+            ::AbortDoc(hdc);
+            dc.Detach();
+            return;
+          }
+          if (ended == SP_APPABORT || progress.Cancelled()) {
+            cancelled = true;
+            break;
+          }
+          if (ended < 0) {
+            failed = true;
+            break;
+          }
+          if (info.m_nCurPage == 0xFFFF) break;
+        }
+        if (failed || cancelled) {
+          if (failed) error = platform::print::GetLastJobError(hdc);
+          // Nothing of the job stays: no partial file, nothing handed to a printer.
+          ::AbortDoc(hdc);
+        } else if (::EndDoc(hdc) <= 0) {
+          failed = true;
+          error = platform::print::GetLastJobError(hdc);
+        }
       }
+    } catch (...) {
+      // A handler that throws still ends the job and lets the view clean up.
+      ::AbortDoc(hdc);
+      OnEndPrinting(&dc, &info);
+      dc.Detach();
+      throw;
     }
-  } catch (...) {
-    // A handler that throws still ends the job and lets the view clean up.
-    ::AbortDoc(hdc);
-    OnEndPrinting(&dc, &info);
+  }
+  if (!::IsWindow(self)) {
     dc.Detach();
-    throw;
+    return;
   }
   OnEndPrinting(&dc, &info);
   dc.Detach();  // the print info releases the DC

@@ -3,16 +3,23 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/print/tests/pdf_reader.h"
 #include "platform/backend/headless.h"
 #include "platform/backend/modal_script.h"
+#include "platform/dialogs/common_dialog.h"
+#include "platform/framework/docview/printing_progress.h"
+#include "platform/window/tests/answer_probe.h"
 #include "platform/shell/shell.h"
 #include "sample_app.h"
 
@@ -92,6 +99,99 @@ TEST(PrintTest, FailedJobsEndAndLeaveNoFile) {
   view->throwOnPage2 = FALSE;
   Frame(app)->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
   EXPECT_TRUE(Exists(pdf));
+  Stop(app);
+}
+
+// A long job shows its progress and lets the window's messages through between pages; Cancel stops it at the next
+// page, and the file it would have written is not there (a file of that name already there stays as it was).
+TEST(PrintTest, ALongJobShowsItsProgressWhileTheWindowAnswersAndCancelLeavesNoFile) {
+  CSampleApp app;
+  ASSERT_TRUE(Start(app));
+  platform::headless::ResetModalScript();
+  const std::string dir = ::testing::TempDir() + "vxa_sample_job_" + std::to_string(getpid());
+  std::filesystem::create_directories(dir);
+  CSampleView* view = Pane(app, 0);
+  view->pages = 200;
+  HWND frame = Frame(app)->m_hWnd;
+  wmtest::AnswerProbe probe(frame);
+  // What each page saw: the progress dialog's page line, the frame's state and how many messages it answered.
+  struct Seen {
+    std::string page;
+    bool frameEnabled = true;
+    int answered = 0;
+  };
+  std::vector<Seen> seen;
+  UINT cancelAt = 0;
+  view->onPage = [&](UINT page) {
+    HWND progress = FindWindow(DIALOG_CLASS, "Printing");
+    char text[64] = "";
+    if (progress) GetDlgItemText(progress, PRINTINGDLG_PAGE, text, sizeof text);
+    seen.push_back({text, IsWindowEnabled(frame) != FALSE, probe.Answered()});
+    // The user clicks Cancel: the click is taken with the window's messages after this page.
+    if (page == cancelAt && progress) {
+      HWND cancel = GetDlgItem(progress, IDCANCEL);
+      RECT r;
+      GetClientRect(cancel, &r);
+      platform::headless::Click(cancel, POINT{r.right / 2, r.bottom / 2});
+    }
+  };
+
+  const std::string whole = dir + "/whole.pdf";
+  platform::print::SetDefaultOutput(whole.c_str());
+  Frame(app)->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
+  ASSERT_EQ(seen.size(), 200u);
+  EXPECT_EQ(seen[0].page, "Page 1 of 200");
+  EXPECT_EQ(seen[149].page, "Page 150 of 200");
+  EXPECT_FALSE(seen[10].frameEnabled);
+  // Answered between the pages, not only once the job was done.
+  EXPECT_GT(seen[199].answered, seen[10].answered);
+  EXPECT_TRUE(IsWindowEnabled(frame));
+  EXPECT_EQ(FindWindow(DIALOG_CLASS, "Printing"), nullptr);
+  std::string info = RunCommand("pdfinfo '" + whole + "'");
+  EXPECT_NE(info.find("Pages:           200"), std::string::npos) << info;
+
+  const std::string cancelled = dir + "/cancelled.pdf";
+  std::ofstream(cancelled) << "the last week's figures";
+  platform::print::SetDefaultOutput(cancelled.c_str());
+  seen.clear();
+  cancelAt = 20;
+  Frame(app)->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
+  EXPECT_EQ(seen.size(), 20u) << "the job stops at the page after the click";
+  std::ifstream in(cancelled);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the last week's figures");
+  EXPECT_EQ(RunCommand("ls -A '" + dir + "'"), "cancelled.pdf\nwhole.pdf\n");
+  EXPECT_TRUE(platform::headless::ModalLog().empty()) << "a cancel is no failure to tell";
+  EXPECT_TRUE(IsWindowEnabled(frame));
+
+  // A view that takes long to prepare lets the window's messages through as it goes; Cancel then ends the job
+  // before its first page.
+  const std::string unprepared = dir + "/unprepared.pdf";
+  platform::print::SetDefaultOutput(unprepared.c_str());
+  seen.clear();
+  int answeredWhilePreparing = 0;
+  view->onBegin = [&] {
+    HWND progress = FindWindow(DIALOG_CLASS, "Printing");
+    ASSERT_TRUE(progress);
+    HWND cancel = GetDlgItem(progress, IDCANCEL);
+    RECT r;
+    GetClientRect(cancel, &r);
+    const int before = probe.Answered();
+    for (int step = 0; step < 10000 && probe.Answered() < before + 3; ++step) {
+      platform::PrintingProgress::LetMessagesThrough();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));  // a step of the preparation
+    }
+    answeredWhilePreparing = probe.Answered() - before;
+    platform::headless::Click(cancel, POINT{r.right / 2, r.bottom / 2});
+    EXPECT_FALSE(platform::PrintingProgress::LetMessagesThrough());
+  };
+  Frame(app)->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
+  view->onBegin = nullptr;
+  EXPECT_GE(answeredWhilePreparing, 3);
+  EXPECT_TRUE(seen.empty());
+  EXPECT_FALSE(Exists(unprepared));
+  std::printf("the window waited at most %.0f ms while 200 pages printed\n", probe.LongestMs());
+  view->onPage = nullptr;
+  std::filesystem::remove_all(dir);
   Stop(app);
 }
 

@@ -175,12 +175,18 @@ void CSampleView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pD
 }
 
 BOOL CSampleView::OnPreparePrinting(CPrintInfo* pInfo) {
-  pInfo->SetMaxPage(3);
+  pInfo->SetMaxPage(pages);
   return DoPreparePrinting(pInfo);
+}
+
+void CSampleView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) {
+  CView::OnBeginPrinting(pDC, pInfo);
+  if (onBegin) onBegin();
 }
 
 void CSampleView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
   if (throwOnPage2 && pInfo->m_nCurPage == 2) throw std::runtime_error("page 2 failed");
+  if (onPage) onPage(pInfo->m_nCurPage);
   CFont font;
   // 14 points on the printer.
   font.CreatePointFont(140, "DejaVu Sans", pDC);

@@ -2,6 +2,7 @@
 // status bar with three indicators and a 1 x 2 static splitter of two views, started through InitInstance and
 // ProcessShellCommand as a real program starts.
 #pragma once
+#include <functional>
 #include <string>
 
 #include "platform/backend/headless.h"
@@ -53,10 +54,15 @@ public:
   int activations = 0;
   void OnInitialUpdate() override;
   void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
-  // Printing: three pages, each headed "Page n".
+  // Printing: three pages (or as many as asked), each headed "Page n"; a test's hooks see the job's start and each
+  // page first.
   BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
   void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+  void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
   BOOL throwOnPage2 = FALSE;
+  UINT pages = 3;
+  std::function<void()> onBegin;
+  std::function<void(UINT page)> onPage;
   BOOL OnRoute(UINT);
   void OnUpdateChecked(CCmdUI* pCmdUI) { pCmdUI->SetCheck(1); }
   void OnUpdateDisabled(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }

@@ -1,24 +1,26 @@
 // Printing to the desk's printers against a real print scheduler started here with a private configuration: its
 // own socket, spool and state, and queues whose device is a file, so that what a queue printed can be read back.
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
 #include "platform/controls/controls.h"
+#include "platform/dialogs/common_dialog.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/file_dialog.h"
 #include "platform/dialogs/tests/dialog_support.h"
 #include "platform/print/desk_printers.h"
 #include "platform/print/print_dialog.h"
 #include "platform/print/tests/print_scheduler.h"
+#include "platform/window/tests/answer_probe.h"
 
 namespace {
 
 using namespace platform::headless;
 using dlgtest::ClickItem;
 namespace fs = std::filesystem;
-
-constexpr int kPrinterCombo = 1139, kOutputText = 1140, kBrowseButton = 1141;
 
 // The scheduler, started once for the tests below.
 class DeskPrinterTest : public dlgtest::DialogTest {
@@ -101,9 +103,9 @@ std::string Text(HWND dlg, int id) {
 }
 
 void Choose(HWND dlg, const char* printer) {
-  HWND combo = GetDlgItem(dlg, kPrinterCombo);
+  HWND combo = GetDlgItem(dlg, PRINTDLG_PRINTER);
   SendMessage(combo, CB_SELECTSTRING, (WPARAM)-1, (LPARAM)printer);
-  SendMessage(dlg, WM_COMMAND, MAKEWPARAM(kPrinterCombo, CBN_SELCHANGE), (LPARAM)combo);
+  SendMessage(dlg, WM_COMMAND, MAKEWPARAM(PRINTDLG_PRINTER, CBN_SELCHANGE), (LPARAM)combo);
 }
 
 TEST_F(DeskPrinterTest, TheDialogOffersTheDeskPrintersAndAJobReachesTheChosenQueue) {
@@ -113,10 +115,11 @@ TEST_F(DeskPrinterTest, TheDialogOffersTheDeskPrintersAndAJobReachesTheChosenQue
   bool browse = true;
   ScriptModal("PrintDlg", [&](ModalEvent& e, bool& answered) -> LRESULT {
     answered = false;
-    printers = ComboItems(e.hwnd, kPrinterCombo);
+    EXPECT_TRUE(PumpUntil([&] { return PrintDlgListed(e.hwnd); }, 60000));
+    printers = ComboItems(e.hwnd, PRINTDLG_PRINTER);
     Choose(e.hwnd, "deskq");
-    output = Text(e.hwnd, kOutputText);
-    browse = IsWindowEnabled(GetDlgItem(e.hwnd, kBrowseButton));
+    output = Text(e.hwnd, PRINTDLG_OUTPUT);
+    browse = IsWindowEnabled(GetDlgItem(e.hwnd, PRINTDLG_BROWSE));
     PumpUntilIdle();
     EXPECT_TRUE(SnapshotScreen(dlgtest::SnapshotPath("print_dialog_desk.png")));
     ClickItem(e.hwnd, IDOK);
@@ -140,7 +143,8 @@ TEST_F(DeskPrinterTest, TheDialogOffersTheDeskPrintersAndAJobReachesTheChosenQue
   // The same record opens the dialog on the queue it chose.
   std::string again;
   ScriptModal("PrintDlg", [&](ModalEvent& e, bool& answered) -> LRESULT {
-    again = Text(e.hwnd, kPrinterCombo);
+    EXPECT_TRUE(PumpUntil([&] { return PrintDlgListed(e.hwnd); }, 60000));
+    again = Text(e.hwnd, PRINTDLG_PRINTER);
     answered = true;
     return IDCANCEL;
   });
@@ -153,10 +157,10 @@ TEST_F(DeskPrinterTest, APdfFileIsNamedThroughTheFileDialog) {
   std::string shown;
   ScriptModal("PrintDlg", [&](ModalEvent& e, bool& answered) -> LRESULT {
     answered = false;
-    EXPECT_EQ(Text(e.hwnd, kPrinterCombo), "PDF");
-    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(e.hwnd, kBrowseButton)));
-    ClickItem(e.hwnd, kBrowseButton);  // the file dialog takes the step queued below
-    shown = Text(e.hwnd, kOutputText);
+    EXPECT_EQ(Text(e.hwnd, PRINTDLG_PRINTER), "PDF");
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(e.hwnd, PRINTDLG_BROWSE)));
+    ClickItem(e.hwnd, PRINTDLG_BROWSE);  // the file dialog takes the step queued below
+    shown = Text(e.hwnd, PRINTDLG_OUTPUT);
     ClickItem(e.hwnd, IDOK);
     return 0;
   });
@@ -192,6 +196,76 @@ TEST_F(DeskPrinterTest, AQueueThatRefusesTheJobSaysSoAndLeavesNoFileBehind) {
   ScriptPrintDlgChoice("gone");
   EXPECT_FALSE(PrintDlg(&gone.pd));
   EXPECT_EQ(CreateDC(platform::print::kDeskDriver, "gone", nullptr, nullptr), nullptr);
+}
+
+// A scheduler that does not answer never holds the window: the dialog opens at once with "PDF" and says the desk's
+// printers could not be listed; they come into the open dialog once the scheduler answers again.
+TEST_F(DeskPrinterTest, AStoppedSchedulerGivesTheDialogAtOnceAndItsPrintersComeWhenItAnswers) {
+  DeskRecord r(owner);
+  std::vector<std::string> before, after;
+  std::string lineBefore, lineAfter, chosen;
+  double openedAfter = 0, longest = 0;
+  scheduler->Pause();
+  {
+    wmtest::AnswerProbe probe(owner);
+    const auto start = std::chrono::steady_clock::now();
+    ScriptModal("PrintDlg", [&](ModalEvent& e, bool& answered) -> LRESULT {
+      openedAfter = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      before = ComboItems(e.hwnd, PRINTDLG_PRINTER);
+      chosen = Text(e.hwnd, PRINTDLG_PRINTER);
+      lineBefore = Text(e.hwnd, PRINTDLG_DESK);
+      // The window answers while the dialog waits for the scheduler.
+      EXPECT_TRUE(PumpUntil([&] { return probe.Answered() > 20; }, 60000));
+      longest = probe.LongestMs();
+      scheduler->Resume();
+      EXPECT_TRUE(PumpUntil([&] { return PrintDlgListed(e.hwnd); }, 60000));
+      after = ComboItems(e.hwnd, PRINTDLG_PRINTER);
+      lineAfter = Text(e.hwnd, PRINTDLG_DESK);
+      answered = true;
+      return IDCANCEL;
+    });
+    EXPECT_FALSE(PrintDlg(&r.pd));
+  }
+  scheduler->Resume();
+  EXPECT_EQ(before, std::vector<std::string>{"PDF"});
+  EXPECT_EQ(chosen, "PDF");
+  EXPECT_EQ(lineBefore.rfind("The desk's printers could not be listed: ", 0), 0u) << lineBefore;
+  EXPECT_EQ(after, (std::vector<std::string>{"PDF", "closedq", "deskq"}));
+  EXPECT_EQ(lineAfter, "");
+  // Generous bounds for a loaded machine: before, the dialog and the window waited two minutes for the scheduler.
+  EXPECT_LT(openedAfter, 2000);
+  EXPECT_LT(longest, 2000);
+  std::printf("stopped scheduler: the dialog opened after %.0f ms, the window waited at most %.0f ms\n", openedAfter,
+              longest);
+}
+
+// A queue's service that stops answering while it takes a job does not hold the window: the job's abort procedure
+// runs (the print loop's lets the window's messages through) until the service answers again and takes the job.
+TEST_F(DeskPrinterTest, HandingAJobToAStoppedSchedulerLetsTheAbortProcedureRunUntilItAnswers) {
+  static int calls;
+  static pdftest::PrintScheduler* paused;
+  calls = 0;
+  paused = scheduler;
+  HDC dc = CreateDC(platform::print::kDeskDriver, "deskq", nullptr, nullptr);
+  ASSERT_TRUE(dc);
+  SetAbortProc(dc, [](HDC, int) -> BOOL {
+    if (++calls == 10) paused->Resume();
+    return TRUE;
+  });
+  DOCINFO di{};
+  di.cbSize = sizeof di;
+  di.lpszDocName = "Handed over";
+  ASSERT_GT(StartDoc(dc, &di), 0);
+  ASSERT_GT(StartPage(dc), 0);
+  TextOut(dc, 150, 150, "Calls offered 128", 17);
+  EndPage(dc);
+  const int afterPages = calls;
+  scheduler->Pause();
+  EXPECT_GT(EndDoc(dc), 0) << platform::print::GetLastJobError(dc).GetString();
+  scheduler->Resume();
+  EXPECT_GE(calls - afterPages, 9) << "the procedure ran while the scheduler was stopped";
+  EXPECT_GT(platform::print::GetQueueJobId(dc), 0);
+  DeleteDC(dc);
 }
 
 }  // namespace

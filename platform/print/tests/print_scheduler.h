@@ -90,8 +90,12 @@ public:
     return Run("lpstat -W completed -o '" + queue + "'").find(queue + "-" + std::to_string(job) + " ") !=
            std::string::npos;
   }
+  // The scheduler stops answering (as a hung one would) and answers again.
+  void Pause() { ::kill(m_pid, SIGSTOP); }
+  void Resume() { ::kill(m_pid, SIGCONT); }
   void Stop() {
     if (m_pid > 0) {
+      Resume();
       ::kill(m_pid, SIGTERM);
       ::waitpid(m_pid, nullptr, 0);
       m_pid = 0;

@@ -13,6 +13,7 @@
 #include "grid/engine/view/tests/grid_view_fixture.h"
 #include "grid/model/base/sort_info_array.h"
 #include "grid/model/param/properties.h"
+#include "platform/dialogs/common_dialog.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/framework/core/win_app.h"
 #include "platform/framework/docview/print_info.h"
@@ -76,8 +77,8 @@ protected:
     platform::headless::ResetModalScript();
     platform::headless::ScriptModal("PrintDlg", [bSelection](platform::headless::ModalEvent& e, bool& answered) {
       if (bSelection) {
-        ::CheckDlgButton(e.hwnd, 1056, BST_UNCHECKED);
-        ::CheckDlgButton(e.hwnd, 1057, BST_CHECKED);
+        ::CheckDlgButton(e.hwnd, PRINTDLG_ALL, BST_UNCHECKED);
+        ::CheckDlgButton(e.hwnd, PRINTDLG_SELECTION, BST_CHECKED);
       }
       ::SendMessage(e.hwnd, WM_COMMAND, IDOK, 0);
       answered = false;

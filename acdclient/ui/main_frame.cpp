@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "acdclient/engine/document/doc.h"
@@ -15,7 +16,6 @@
 #include "platform/base/screen_scale.h"
 #include "platform/base/module.h"
 #include "platform/base/path.h"
-#include "platform/dialogs/message_box.h"
 #include "platform/framework/docview/doc_template.h"
 #include "platform/framework/core/win_app.h"
 #include "platform/gdi/cdc.h"
@@ -38,6 +38,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
   ON_MESSAGE(WM_ACD_REFRESH, &CMainFrame::OnStatusText)
   ON_MESSAGE(WM_ACD_REQUEST, &CMainFrame::OnDetailsRequest)
   ON_COMMAND(ID_HELP_CONTENTS, &CMainFrame::OnHelpContents)
+  ON_MESSAGE(WM_ACD_HELP_ANSWER, &CMainFrame::OnHelpAnswer)
   ON_COMMAND_RANGE(ID_VIEW_PAGE_STATUS, ID_VIEW_PAGE_CALLS, &CMainFrame::OnShowPage)
   ON_COMMAND_RANGE(ID_VIEW_TREE_GROUPS, ID_VIEW_TREE_AGENTS, &CMainFrame::OnOpenTree)
   ON_COMMAND_RANGE(ID_VIEW_NEXT_PAGE, ID_VIEW_PREV_PAGE, &CMainFrame::OnStepPage)
@@ -57,6 +58,14 @@ namespace {
 // The panes that show the document's texts: connection, progress, period.
 const UINT kTextPanes[3] = {ID_INDICATOR_CONNECTION, ID_INDICATOR_PROGRESS, ID_INDICATOR_TIME_WINDOW};
 
+// Help's request and its opener's answer.
+struct HelpAnswer {
+  INT_PTR opened;
+  std::string words;
+  std::string page, folder;
+  bool compiled;
+};
+
 const UINT kIndicators[] = {
     ID_SEPARATOR,
     ID_INDICATOR_CONNECTION,
@@ -67,7 +76,10 @@ const UINT kIndicators[] = {
 }  // namespace
 
 CMainFrame::CMainFrame() = default;
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame() {
+  // Its answer finds no window and is dropped.
+  if (m_helpOpener.joinable()) m_helpOpener.join();
+}
 
 int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   if (CFrameWnd::OnCreate(lpcs) == -1) return -1;
@@ -284,26 +296,38 @@ void CMainFrame::OnHelpContents() {
       return;
     }
   }
-  INT_PTR opened;
-  {
-    // The opener's answer is waited for (briefly: it hands the file on and ends).
-    CWaitCursor waiting;
-    opened = (INT_PTR)(compiled ? ::ShellExecute(m_hWnd, "open", "help_vxa.chm", nullptr, folder, SW_SHOWMAXIMIZED)
-                                : ::ShellExecute(m_hWnd, "open", page, nullptr, nullptr, SW_SHOWMAXIMIZED));
-  }
-  if (opened > 32) return;
-  const CString where = "It is in " + page + (compiled ? "." : ": open it in a web browser.");
-  CString words = platform::shell::OpenerWords().c_str();
+  if (m_bHelpOpening.exchange(true)) return;
+  if (m_helpOpener.joinable()) m_helpOpener.join();  // it has posted its answer, which was handled
+  auto* answer = new HelpAnswer{0, {}, page.GetString(), folder.GetString(), compiled};
+  m_helpOpener = std::thread([hwnd = m_hWnd, answer] {
+    answer->opened = (INT_PTR)(answer->compiled
+                                   ? ::ShellExecute(hwnd, "open", "help_vxa.chm", nullptr, answer->folder.c_str(),
+                                                    SW_SHOWMAXIMIZED)
+                                   : ::ShellExecute(hwnd, "open", answer->page.c_str(), nullptr, nullptr,
+                                                    SW_SHOWMAXIMIZED));
+    if (answer->opened <= 32) answer->words = platform::shell::OpenerWords();
+    if (!::PostMessage(hwnd, WM_ACD_HELP_ANSWER, 0, reinterpret_cast<LPARAM>(answer))) delete answer;
+  });
+}
+
+LRESULT CMainFrame::OnHelpAnswer(WPARAM, LPARAM lParam) {
+  std::unique_ptr<HelpAnswer> answer(reinterpret_cast<HelpAnswer*>(lParam));
+  m_bHelpOpening = false;
+  if (!answer || answer->opened > 32) return 0;
+  const CString page = answer->page.c_str();
+  const CString where = "It is in " + page + (answer->compiled ? "." : ": open it in a web browser.");
+  CString words = answer->words.c_str();
   words.Trim();
-  if (words.IsEmpty() && opened == SE_ERR_NOASSOC) {
+  if (words.IsEmpty() && answer->opened == SE_ERR_NOASSOC) {
     AfxMessageBox("No program was found to open the help (the desktop's opener, xdg-open). " + where,
                   MB_OK | MB_ICONINFORMATION);
-    return;
+    return 0;
   }
   // The opener's own words say why (no browser, a broken association ...).
   CString text = "The desktop's opener (xdg-open) could not open the help";
   text += words.IsEmpty() ? CString(". ") : ":\n" + words + "\n";
   AfxMessageBox(text + where, MB_OK | MB_ICONINFORMATION);
+  return 0;
 }
 
 void CMainFrame::OnShowPage(UINT nID) {

@@ -2,11 +2,17 @@
 // area split into the shortcut bar of trees (left) and the tab window of grid pages (right). Worker threads send it
 // status texts; the records view asks it for record pages; its first title update starts the first connect.
 #pragma once
+#include <atomic>
+#include <thread>
+
 #include "platform/framework/frames/frame_wnd.h"
 #include "platform/framework/frames/splitter_wnd.h"
 #include "platform/framework/bars/status_bar.h"
 #include "platform/framework/bars/tool_bar.h"
 
+
+// The answer of Help's opener, posted to the frame by the thread that waited for it.
+#define WM_ACD_HELP_ANSWER (WM_APP + 100)
 
 class CAcdCallStatsDetailsView;
 class CAcdDocMenuHandler;
@@ -39,8 +45,12 @@ public:
   LRESULT OnStatusText(WPARAM wParam, LPARAM lParam);
   LRESULT OnDetailsRequest(WPARAM wParam, LPARAM lParam);
   // Help > VXA Help and F1: "help_vxa.chm" beside the program when there is one, else the installed user's guide,
-  // through the desktop's opener; a message says where it is when it cannot be opened.
+  // through the desktop's opener; a message says where it is when it cannot be opened. The opener is waited for on
+  // a thread of its own (it may take seconds to answer), which posts WM_ACD_HELP_ANSWER; the window answers meanwhile.
   void OnHelpContents();
+  LRESULT OnHelpAnswer(WPARAM wParam, LPARAM lParam);
+  // True from Help until its opener's answer has been handled.
+  bool IsHelpOpening() const { return m_bHelpOpening; }
   // The keyboard's way to the pages (Ctrl+1, Ctrl+2, Ctrl+3) and the trees (Ctrl+G, Ctrl+A), from any pane: keys that
   // no grid or tree takes for itself.
   void OnShowPage(UINT nID);
@@ -76,5 +86,8 @@ protected:
   // The texts last sent to the connection, progress and period panes, whole, and the widths they want.
   CString m_strStatusText[3];
   int m_nStatusWidth[3] = {};
+  // The thread waiting for Help's opener; a second Help while it waits asks nothing more.
+  std::thread m_helpOpener;
+  std::atomic<bool> m_bHelpOpening{false};
   DECLARE_MESSAGE_MAP()
 };

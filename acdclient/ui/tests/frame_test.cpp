@@ -509,6 +509,7 @@ TEST_F(FrameTest, HelpOpensTheHelpFileBesideTheProgramElseSaysWhereTheGuideIs) {
   platform::shell::ClearRecordedCalls();
   size_t boxes = ModalsOfKind("MessageBox").size();
   Frame()->SendMessage(WM_COMMAND, ID_HELP_CONTENTS);
+  ASSERT_TRUE(PumpAppUntil([] { return !Frame()->IsHelpOpening(); }, 20000));
   std::remove(chm.c_str());
   auto calls = platform::shell::RecordedCalls();
   ASSERT_EQ(1u, calls.size());
@@ -560,6 +561,7 @@ TEST_F(FrameTest, HelpWhoseOpenerFailsSaysWhereTheHelpIsAndWhatTheOpenerSaid) {
     ASSERT_EQ(0, chmod((openers + "/xdg-open").c_str(), 0700));
     const size_t boxes = ModalsOfKind("MessageBox").size();
     Frame()->SendMessage(WM_COMMAND, ID_HELP_CONTENTS);
+    ASSERT_TRUE(PumpAppUntil([] { return !Frame()->IsHelpOpening(); }, 20000));
     auto shown = ModalsOfKind("MessageBox");
     if (c.said.empty()) {
       EXPECT_EQ(boxes, shown.size());
@@ -572,6 +574,53 @@ TEST_F(FrameTest, HelpWhoseOpenerFailsSaysWhereTheHelpIsAndWhatTheOpenerSaid) {
   std::remove(chm.c_str());
   std::remove((openers + "/xdg-open").c_str());
   ::rmdir(openers.c_str());
+}
+
+// An opener that takes its time (a browser being started) does not hold the window: Help returns at once, a second
+// Help while it waits starts no second opener, and its answer is told when it comes.
+TEST_F(FrameTest, HelpDoesNotHoldTheWindowWhileTheOpenerAnswers) {
+  const std::string chm = ProgramFolderOfTests() + "/help_vxa.chm";
+  { std::ofstream(chm) << "help"; }
+  char tmpl[] = "/tmp/vxa-openers-XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(tmpl));
+  const std::string openers = tmpl, starts = openers + "/starts", gate = openers + "/gate";
+  ASSERT_EQ(0, mkfifo(gate.c_str(), 0600));
+  {
+    std::ofstream script(openers + "/xdg-open");
+    script << "#!/bin/sh\necho started >> " << starts << "\nread go < " << gate
+           << "\necho 'no browser answered' >&2\nexit 3\n";
+  }
+  ASSERT_EQ(0, chmod((openers + "/xdg-open").c_str(), 0700));
+  platform::shell::SetOpener(openers + "/xdg-open");
+  platform::shell::SetOpenerWait(600000);  // the gate, not the wait, ends the opener
+  const size_t boxes = ModalsOfKind("MessageBox").size();
+  Frame()->SendMessage(WM_COMMAND, ID_HELP_CONTENTS);  // returns while the opener waits at its gate
+  EXPECT_TRUE(Frame()->IsHelpOpening());
+  auto lines = [&] {
+    std::ifstream in(starts);
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line)) ++n;
+    return n;
+  };
+  ASSERT_TRUE(PumpAppUntil([&] { return lines() == 1; }, 20000));
+  Frame()->SendMessage(WM_COMMAND, ID_HELP_CONTENTS);
+  PumpApp();
+  EXPECT_EQ(boxes, ModalsOfKind("MessageBox").size());
+  {
+    std::ofstream open(gate);  // blocks until the opener reads its gate
+    open << "go\n";
+  }
+  ASSERT_TRUE(PumpAppUntil([] { return !Frame()->IsHelpOpening(); }, 20000));
+  EXPECT_EQ(1, lines());
+  auto shown = ModalsOfKind("MessageBox");
+  ASSERT_EQ(boxes + 1, shown.size());
+  EXPECT_NE(std::string::npos, shown.back().text.find(":\nno browser answered\nIt is in " + chm + "."))
+      << shown.back().text;
+  platform::shell::SetOpenerWait(platform::shell::kOpenerWaitMs);
+  platform::shell::SetOpener("");
+  std::filesystem::remove_all(openers);
+  std::remove(chm.c_str());
 }
 
 TEST_F(FrameTest, AboutBoxShowsTheProductAndItsIcon) {

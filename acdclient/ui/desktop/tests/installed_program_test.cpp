@@ -206,10 +206,13 @@ TEST_F(InstalledProgramTest, RunsToAConnectedPageAndOpensItsGuideWithTheTreesOut
   std::string bareFrame = bare.Find({"kind=CMainFrame"});
   EXPECT_TRUE(bare.WaitFor([&] { return bare.ui.Value({"active"}) == bareFrame; }));
   EXPECT_EQ(bare.ui.Request({"key", "F1"}), Words{"ok"});
-  EXPECT_FALSE(bare.Find({"text=No program was found to open the help (the desktop's opener, xdg-open). It is in " +
-                              Prefix() + "/share/vxa/guide/index.html: open it in a web browser.",
-                          "visible"})
-                   .empty());
+  // The opener is asked off the window's thread: its answer comes as a box a moment later.
+  EXPECT_TRUE(bare.WaitFor([&] {
+    return !bare.Find({"text=No program was found to open the help (the desktop's opener, xdg-open). It is in " +
+                           Prefix() + "/share/vxa/guide/index.html: open it in a web browser.",
+                       "visible"})
+                .empty();
+  }));
 }
 
 // The manual pages as man shows them hold the sections an administrator looks for, each option and environment

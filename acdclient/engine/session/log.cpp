@@ -96,7 +96,7 @@ int AcdLog::OpenFile(const CString& name) {
   // Never through a link planted at the name, which would append the log to the file it names.
   const int fd = open(name, O_RDWR | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
   struct stat st;
-  if (fd < 0 && errno == ENOENT && lstat(name, &st) != 0) {
+  if (fd < 0 && (errno == ENOENT || errno == ENOTDIR) && lstat(name, &st) != 0) {
     // A new log is made with its first entry: a run that writes none (vxa --version) leaves nothing on disk.
     CString where, reason;
     std::lock_guard<std::mutex> guard(lock);

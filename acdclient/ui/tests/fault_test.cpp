@@ -207,7 +207,11 @@ TEST_F(FaultTest, ALostSessionClearsTheProgressPaneAndIsLoggedOnceAndADisconnect
     for (const std::string& line : lines) n += line.find(text) != std::string::npos;
     return n;
   };
-  auto logSize = [&] { return (std::streamoff)std::ifstream(logPath, std::ios::binary | std::ios::ate).tellg(); };
+  // The log is made with its first entry: before that it has no lines.
+  auto logSize = [&] {
+    std::ifstream f(logPath, std::ios::binary | std::ios::ate);
+    return f ? (std::streamoff)f.tellg() : std::streamoff(0);
+  };
 
   std::streamoff start = logSize();
   Connect();

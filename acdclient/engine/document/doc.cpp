@@ -219,6 +219,9 @@ void CAcdDoc::CreateQueries(AcdConnection* on) {
     gridQueries[1][0] = new AcdQueryGridStatusAgent(on);
     gridQueries[1][1] = new AcdQueryGridStatAgent(on);
     gridQueries[1][2] = new AcdQueryGridCallStatAgent(on);
+    // The call statistics keep the window's whole hours: a pass reads the open hour, the window's edges and what
+    // changed, not the whole period again.
+    for (int tree = 0; tree < 2; ++tree) static_cast<AcdQueryGridCallStat*>(gridQueries[tree][2])->KeepHours(true);
     detailsQueries[0] = new AcdQueryGridDetailedCallStatGroup(on);
     detailsQueries[1] = new AcdQueryGridDetailedCallStatAgent(on);
   } catch (const std::bad_alloc&) {

@@ -222,6 +222,7 @@ bool AcdQueryGridCallStat::IsLongWindow(const CString& server, const CString& st
 }
 
 int AcdQueryGridCallStatGroup::Run(CString server, CString start, CString end, void*) {
+  if (hours && RunHours(server, start, end)) return 1;
   bool longWindow = IsLongWindow(server, start, end);
   int ran = longWindow ? RunLongForm(server, start, end)
                        : RunTopLevel(server, start, end, BuildTopSql(server, start, end), {1, 2, 7}, 8);
@@ -274,6 +275,7 @@ CString AcdQueryGridCallStatAgent::BuildSql(CString server, CString start, CStri
 }
 
 int AcdQueryGridCallStatAgent::Run(CString server, CString start, CString end, void*) {
+  if (hours && RunHours(server, start, end)) return 1;
   int ran = RunTopLevel(server, start, end, CString(), {1, 2}, 0);
   // The named agents' subtotals count every answered call record of theirs in the window.
   if (ran) windowFacts.records = subtotalFirstSum;

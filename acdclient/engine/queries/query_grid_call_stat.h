@@ -2,8 +2,10 @@
 // mean queue wait, received, rejected for overflow and for time-out, abandoned and their mean wait; per agent, and
 // per agent within a group (group within an agent): the answered calls with their mean talk time and queue wait.
 #pragma once
+#include <memory>
 #include <vector>
 
+#include "acdclient/engine/queries/call_stat_hours.h"
 #include "acdclient/engine/queries/query_grid.h"
 
 // Its records (FigureRecord), one per figure: value the figure as read (a mean keeps its fraction for the bars),
@@ -59,8 +61,21 @@ public:
   };
   const WindowFacts& GetWindowFacts() const { return windowFacts; }
 
+  // Keeps the window's whole hours between passes, so that a pass reads only the window's edges and what changed
+  // (checked against the hours' checksums every checkEvery passes); off, every pass reads the whole window.
+  void KeepHours(bool on, int checkEvery = 10);
+  AcdCallStatHours* GetHours() const { return hours.get(); }
+
 protected:
   WindowFacts windowFacts;
+  std::unique_ptr<AcdCallStatHours> hours;
+  // The window's figures from the kept hours and the edges, with the working index emptied for them; false when
+  // they cannot be had so (bounds that are not whole seconds, a window too long to keep, a failed statement), and
+  // the whole window is read instead.
+  bool ReadHours(const CString& server, const CString& start, const CString& end,
+                 AcdCallStatHours::Figures* figures);
+  // A mean as the server gives it for whole numbers: four decimals, rounded half away from zero. count > 0.
+  static CString MeanText(long long sum, long long count);
   // The first figures of the last run's subtotal rows, but the empty name's (see ReadRows).
   long long subtotalFirstSum = 0;
 
@@ -96,6 +111,8 @@ public:
 protected:
   // Both levels from the long form's one statement.
   int RunLongForm(const CString& server, const CString& start, const CString& end);
+  // Both levels from the kept hours; 0 when they cannot be had.
+  int RunHours(const CString& server, const CString& start, const CString& end);
 };
 
 // The agents' rolled-up figures; their run also finds the window's answered calls of named agents.
@@ -104,4 +121,8 @@ public:
   using AcdQueryGridCallStat::AcdQueryGridCallStat;
   int Run(CString server, CString start, CString end, void* extra) override;
   CString BuildSql(CString server, CString start, CString end) override;
+
+protected:
+  // Both levels from the kept hours; 0 when they cannot be had.
+  int RunHours(const CString& server, const CString& start, const CString& end);
 };

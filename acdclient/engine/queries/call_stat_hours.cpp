@@ -1,0 +1,331 @@
+#include "acdclient/engine/queries/call_stat_hours.h"
+
+#include <mysql.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "acdclient/engine/queries/query.h"
+
+namespace {
+
+const long long kHour = 3600;
+
+long long FloorDiv(long long a, long long b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+// The checksum of one record: every column a figure or its hour depends on.
+const char* kRecordChecksum =
+    "crc32(concat_ws(char(31), ID, Timestamp, Call_GUID, Group_Name, Agent_Name, Call_State, Close_Reason, "
+    "Queue_Dur, Call_Dur))";
+
+int HexDigit(char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; }
+
+// A collation weight (hex text) as the bytes it stands for; weights whose every other byte is zero (the Latin
+// letters and digits of call ids) keep only the others, behind a marker that keeps the two forms apart.
+std::string PackedWeight(const char* hex) {
+  std::string bytes;
+  for (const char* p = hex; p[0] && p[1]; p += 2) bytes.push_back((char)(HexDigit(p[0]) * 16 + HexDigit(p[1])));
+  bool narrow = bytes.size() % 2 == 0;
+  for (size_t i = 0; narrow && i < bytes.size(); i += 2) narrow = bytes[i] == 0;
+  if (!narrow) return "W" + bytes;
+  std::string packed = "N";
+  for (size_t i = 1; i < bytes.size(); i += 2) packed.push_back(bytes[i]);
+  return packed;
+}
+
+uint64_t Mix(uint64_t x) {
+  x ^= x >> 33;
+  x *= 0xff51afd7ed558ccdULL;
+  x ^= x >> 33;
+  x *= 0xc4ceb9fe1a85ec53ULL;
+  x ^= x >> 33;
+  return x;
+}
+
+std::string Weight(const char* hex) {
+  std::string bytes;
+  for (const char* p = hex; p && p[0] && p[1]; p += 2) bytes.push_back((char)(HexDigit(p[0]) * 16 + HexDigit(p[1])));
+  return bytes;
+}
+
+CString Number(long long v) {
+  CString text;
+  text.Format("%lld", v);
+  return text;
+}
+
+}  // namespace
+
+AcdCallStatHours::CallKey AcdCallStatHours::CallKey::Of(const std::string& weights) {
+  unsigned char bytes[16] = {};
+  if (weights.size() <= 15) {
+    memcpy(bytes, weights.data(), weights.size());
+    bytes[15] = (unsigned char)weights.size();
+  } else {
+    // Two lanes over the 8-byte words, each word mixed in with its own constants, then the length.
+    uint64_t a = 0x243f6a8885a308d3ULL, b = 0x13198a2e03707344ULL;
+    for (size_t i = 0; i < weights.size(); i += 8) {
+      uint64_t word = 0;
+      memcpy(&word, weights.data() + i, std::min<size_t>(8, weights.size() - i));
+      a = Mix(a ^ word) * 0x9e3779b97f4a7c15ULL;
+      b = Mix(b + word * 0xc2b2ae3d27d4eb4fULL) ^ (b >> 29);
+    }
+    a = Mix(a ^ weights.size());
+    b = Mix(b ^ a ^ (weights.size() << 32));
+    memcpy(bytes, &a, 8);
+    memcpy(bytes + 8, &b, 8);
+    bytes[15] = 255;
+  }
+  CallKey key;
+  memcpy(&key.low, bytes, 8);
+  memcpy(&key.high, bytes + 8, 8);
+  return key;
+}
+
+void AcdCallStatHours::Sums::Add(const Sums& o, int sign) {
+  records += sign * o.records;
+  queue += sign * o.queue;
+  answered += sign * o.answered;
+  callDur += sign * o.callDur;
+  answeredQueue += sign * o.answeredQueue;
+  overflow += sign * o.overflow;
+  timeout += sign * o.timeout;
+  abandonedRecords += sign * o.abandonedRecords;
+  abandonedQueue += sign * o.abandonedQueue;
+}
+
+bool AcdCallStatHours::ReadRecords(AcdQuery* query, Server& s, const CString& serverCondition,
+                                   const CString& timeCondition, bool byHour, std::map<long long, Part>* parts) {
+  // The collation pads with blanks: trailing ones make no other weight.
+  CString sql = "select ID, Timestamp, hex(weight_string(trim(trailing ' ' from Group_Name))), Group_Name, "
+                "hex(weight_string(trim(trailing ' ' from Agent_Name))), Agent_Name, Call_State, Close_Reason, "
+                "Queue_Dur, Call_Dur";
+  sql += callIds ? ", hex(weight_string(trim(trailing ' ' from Call_GUID)))" : ", null";
+  sql += byHour ? CString(", ") + kRecordChecksum : CString(", 0");
+  sql += " from stock_cdr where " + serverCondition + " and " + timeCondition;
+  Part* last = nullptr;
+  long long lastHour = 0;
+  bool ok = query->ExecuteRows(sql, [&](MYSQL_ROW row) {
+    unsigned long long id = strtoull(row[0], nullptr, 10);
+    long long hour = byHour ? FloorDiv(strtoll(row[1], nullptr, 10), kHour) : 0;
+    if (!last || hour != lastHour) {
+      last = &(*parts)[hour];
+      lastHour = hour;
+    }
+    Part& part = *last;
+    std::string group = Weight(row[2]), agent = Weight(row[4]);
+    if (s.groupNames.find(group) == s.groupNames.end()) s.groupNames.emplace(group, row[3]);
+    if (s.agentNames.find(agent) == s.agentNames.end()) s.agentNames.emplace(agent, row[5]);
+    int state = atoi(row[6]), reason = atoi(row[7]);
+    long long queue = strtoll(row[8], nullptr, 10), call = strtoll(row[9], nullptr, 10);
+    Sums& sums = part.pairs[{group, agent}];
+    ++sums.records;
+    sums.queue += queue;
+    if (state == 0) {
+      ++sums.answered;
+      sums.callDur += call;
+      sums.answeredQueue += queue;
+    } else if (state == 1) {
+      ++sums.abandonedRecords;
+      sums.abandonedQueue += queue;
+    } else if (state == 2) {
+      if (reason == 4) ++sums.overflow;
+      if (reason == 2) ++sums.timeout;
+    }
+    if (callIds && row[10]) {
+      CallKey call = CallKey::Of(PackedWeight(row[10]));
+      if (state == 1) part.abandonedCalls[group].push_back(call);
+      part.calls[group].push_back(call);
+    }
+    ++part.count;
+    part.maxId = std::max(part.maxId, id);
+    part.checksum ^= (uint32_t)strtoul(row[11], nullptr, 10);
+  });
+  if (!ok) return false;
+  for (auto& [hour, part] : *parts)
+    for (auto* calls : {&part.calls, &part.abandonedCalls})
+      for (auto& [group, ids] : *calls) {
+        std::sort(ids.begin(), ids.end());
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+      }
+  return true;
+}
+
+void AcdCallStatHours::Keep(Server& s, long long hour, Part&& part) {
+  for (auto& [pair, sums] : part.pairs) s.sums[pair].Add(sums, 1);
+  for (auto& [group, ids] : part.calls)
+    for (const CallKey& id : ids) ++s.calls[group][id];
+  for (auto& [group, ids] : part.abandonedCalls)
+    for (const CallKey& id : ids) ++s.abandonedCalls[group][id];
+  s.hours[hour] = std::move(part);
+}
+
+void AcdCallStatHours::Drop(Server& s, std::map<long long, Part>::iterator it) {
+  Part& part = it->second;
+  for (auto& [pair, sums] : part.pairs) {
+    auto kept = s.sums.find(pair);
+    kept->second.Add(sums, -1);
+    if (kept->second.records == 0) s.sums.erase(kept);
+  }
+  for (auto [calls, kept] : {std::make_pair(&part.calls, &s.calls), std::make_pair(&part.abandonedCalls,
+                                                                                     &s.abandonedCalls)})
+    for (auto& [group, ids] : *calls) {
+      auto& counts = (*kept)[group];
+      for (const CallKey& id : ids) {
+        auto found = counts.find(id);
+        if (--found->second == 0) counts.erase(found);
+      }
+      if (counts.empty()) kept->erase(group);
+    }
+  s.hours.erase(it);
+}
+
+void AcdCallStatHours::DropHour(Server& s, long long hour) {
+  auto it = s.hours.find(hour);
+  if (it != s.hours.end()) Drop(s, it);
+}
+
+bool AcdCallStatHours::DropAdded(AcdQuery* query, Server& s, const CString& serverCondition) {
+  // The highest record number first: a record added while the hours are read is then found again next pass.
+  MYSQL_RES* res = query->Execute("select max(ID) from stock_cdr");
+  if (!res) return false;
+  MYSQL_ROW row = mysql_fetch_row(res);
+  unsigned long long top = row && row[0] ? strtoull(row[0], nullptr, 10) : 0;
+  mysql_free_result(res);
+  if (s.seen && top > s.lastId && !s.hours.empty()) {
+    std::vector<long long> added;
+    bool ok = query->ExecuteRows("select distinct floor(Timestamp/3600) from stock_cdr where ID > " +
+                                     Number((long long)s.lastId) + " and ID <= " + Number((long long)top) + " and " +
+                                     serverCondition,
+                                 [&](MYSQL_ROW r) { added.push_back(strtoll(r[0], nullptr, 10)); });
+    if (!ok) return false;
+    for (long long hour : added) DropHour(s, hour);
+  }
+  s.seen = true;
+  s.lastId = std::max(s.lastId, top);
+  return true;
+}
+
+bool AcdCallStatHours::DropChanged(AcdQuery* query, Server& s, const CString& serverCondition) {
+  if (s.hours.empty()) return true;
+  long long first = s.hours.begin()->first, last = s.hours.rbegin()->first;
+  struct Check {
+    long long count;
+    unsigned long long maxId;
+    uint32_t checksum;
+  };
+  std::map<long long, Check> read;
+  bool ok = query->ExecuteRows(
+      "select floor(Timestamp/3600), count(*), max(ID), bit_xor(" + CString(kRecordChecksum) +
+          ") from stock_cdr where " + serverCondition + " and Timestamp >= " + Number(first * kHour) +
+          " and Timestamp <= " + Number((last + 1) * kHour - 1) + " group by 1",
+      [&](MYSQL_ROW r) {
+        read[strtoll(r[0], nullptr, 10)] = Check{strtoll(r[1], nullptr, 10), strtoull(r[2], nullptr, 10),
+                                                 (uint32_t)strtoull(r[3], nullptr, 10)};
+      });
+  if (!ok) return false;
+  for (auto it = s.hours.begin(); it != s.hours.end();) {
+    auto next = std::next(it);
+    auto found = read.find(it->first);
+    const Part& part = it->second;
+    bool same = found == read.end() ? part.count == 0
+                                    : found->second.count == part.count && found->second.maxId == part.maxId &&
+                                          found->second.checksum == part.checksum;
+    if (!same) Drop(s, it);
+    it = next;
+  }
+  return true;
+}
+
+bool AcdCallStatHours::Update(AcdQuery* query, const CString& server, const CString& serverCondition,
+                              long long start, long long end, Figures* figures) {
+  hoursRead = hoursKept = 0;
+  figures->groups.clear();
+  figures->pairs.clear();
+  // The whole hours of the window: kept; the parts of hours at its edges: read every pass.
+  long long firstWhole = FloorDiv(start + kHour - 1, kHour), lastWhole = FloorDiv(end + 1, kHour) - 1;
+  if (end >= start && lastWhole - firstWhole + 1 > kMaxHours) return false;
+  Server& s = servers[server.str()];
+  for (auto it = s.hours.begin(); it != s.hours.end();) {
+    auto next = std::next(it);
+    if (it->first < firstWhole || it->first > lastWhole) Drop(s, it);
+    it = next;
+  }
+  if (!DropAdded(query, s, serverCondition)) return false;
+  if (++s.passesSinceCheck >= checkEvery) {
+    if (!DropChanged(query, s, serverCondition)) return false;
+    s.passesSinceCheck = 0;
+  }
+  hoursKept = (int)s.hours.size();
+  if (end < start) return true;
+  // The missing whole hours, a run of them a statement.
+  for (long long hour = firstWhole; hour <= lastWhole;) {
+    if (s.hours.count(hour)) {
+      ++hour;
+      continue;
+    }
+    long long runEnd = hour;
+    while (runEnd + 1 <= lastWhole && !s.hours.count(runEnd + 1)) ++runEnd;
+    std::map<long long, Part> parts;
+    if (!ReadRecords(query, s, serverCondition,
+                     "Timestamp >= " + Number(hour * kHour) + " and Timestamp <= " + Number((runEnd + 1) * kHour - 1),
+                     true, &parts))
+      return false;
+    for (long long h = hour; h <= runEnd; ++h) {
+      auto found = parts.find(h);
+      Keep(s, h, found != parts.end() ? std::move(found->second) : Part());
+      ++hoursRead;
+    }
+    hour = runEnd + 1;
+  }
+  // The edges, live.
+  CString edges;
+  if (firstWhole > lastWhole) {
+    edges = "Timestamp >= " + Number(start) + " and Timestamp <= " + Number(end);
+  } else {
+    if (start < firstWhole * kHour)
+      edges = "Timestamp >= " + Number(start) + " and Timestamp <= " + Number(firstWhole * kHour - 1);
+    if ((lastWhole + 1) * kHour <= end) {
+      CString later = "Timestamp >= " + Number((lastWhole + 1) * kHour) + " and Timestamp <= " + Number(end);
+      edges = edges.IsEmpty() ? later : "(" + edges + " or " + later + ")";
+    }
+  }
+  std::map<long long, Part> live;
+  if (!edges.IsEmpty() && !ReadRecords(query, s, serverCondition, edges, false, &live)) return false;
+  // The kept hours and the edges together.
+  auto addPair = [&](const std::pair<std::string, std::string>& key, const Sums& sums) {
+    Pair& pair = figures->pairs[key];
+    if (pair.group.empty() && pair.agent.empty()) {
+      pair.group = s.groupNames[key.first];
+      pair.agent = s.agentNames[key.second];
+    }
+    pair.sums.Add(sums, 1);
+    Group& group = figures->groups[key.first];
+    group.name = s.groupNames[key.first];
+    group.sums.Add(sums, 1);
+  };
+  for (const auto& [key, sums] : s.sums) addPair(key, sums);
+  const Part* edge = live.empty() ? nullptr : &live.begin()->second;
+  if (edge)
+    for (const auto& [key, sums] : edge->pairs) addPair(key, sums);
+  if (callIds) {
+    auto distinct = [&](const std::string& group, const auto& kept, const auto& fresh) {
+      auto keptIds = kept.find(group);
+      long long n = keptIds == kept.end() ? 0 : (long long)keptIds->second.size();
+      if (edge) {
+        auto freshIds = fresh.find(group);
+        if (freshIds != fresh.end())
+          for (const CallKey& id : freshIds->second)
+            if (keptIds == kept.end() || !keptIds->second.count(id)) ++n;
+      }
+      return n;
+    };
+    static const std::unordered_map<std::string, std::vector<CallKey>> none;
+    for (auto& [key, group] : figures->groups) {
+      group.received = distinct(key, s.calls, edge ? edge->calls : none);
+      group.abandoned = distinct(key, s.abandonedCalls, edge ? edge->abandonedCalls : none);
+    }
+  }
+  return true;
+}

@@ -1,0 +1,129 @@
+// The call records of a window read once for its whole hours. Per server, each whole hour of the window is folded
+// into sums per group and agent and the call ids per group, and kept between passes; a pass reads only the window's
+// partial hours at its edges (the open hour among them) and the hours that changed since they were read.
+//
+// Changes to kept hours are found two ways: every pass reads the hours of the records added since the highest
+// record number seen (a look-up on the primary key); every few passes (SetCheckEvery) a checksum per kept hour
+// (count, highest record number and the exclusive or of a checksum of each record's columns) is compared with the
+// one made when the hour was read, which finds records changed, removed or moved between hours.
+//
+// Names and call ids are grouped by the column's collation weights, as the server groups them, so that ids that
+// differ only in case or by trailing blanks are one call. A call id is kept in 16 bytes: as it is when it is short,
+// else as a 120-bit digest of its weights (two different ids of one window share one with odds of about n^2 / 2^121).
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/text/cstring.h"
+
+class AcdQuery;
+
+class AcdCallStatHours {
+public:
+  // The additive figures of a set of call records.
+  struct Sums {
+    long long records = 0;
+    long long queue = 0;           // Queue_Dur of all
+    long long answered = 0;        // Call_State 0
+    long long callDur = 0;         // Call_Dur of the answered
+    long long answeredQueue = 0;   // Queue_Dur of the answered
+    long long overflow = 0;        // state 2, reason 4
+    long long timeout = 0;         // state 2, reason 2
+    long long abandonedRecords = 0;
+    long long abandonedQueue = 0;  // Queue_Dur of state 1
+    void Add(const Sums& other, int sign);
+  };
+  // A group's figures in the window: its sums and its distinct calls, all and abandoned.
+  struct Group {
+    std::string name;
+    Sums sums;
+    long long received = 0;
+    long long abandoned = 0;
+  };
+  struct Pair {
+    std::string group, agent;
+    Sums sums;
+  };
+  // The window's figures, keyed by collation weights (so ordered as the server orders the names).
+  struct Figures {
+    std::map<std::string, Group> groups;
+    std::map<std::pair<std::string, std::string>, Pair> pairs;  // (group, agent)
+  };
+
+  // callIds: whether the distinct calls are counted (the agents' figures need none).
+  explicit AcdCallStatHours(bool callIds) : callIds(callIds) {}
+
+  // The kept hours are checked against their checksums every `passes` passes (1: every pass).
+  void SetCheckEvery(int passes) { checkEvery = passes < 1 ? 1 : passes; }
+  int GetCheckEvery() const { return checkEvery; }
+
+  // Reads what the window [start, end] (unix seconds, both included) needs on query's session; serverCondition is
+  // the condition that selects the server's records. False when a statement failed: the figures are not complete.
+  bool Update(AcdQuery* query, const CString& server, const CString& serverCondition, long long start,
+              long long end, Figures* figures);
+
+  // What the last Update read (for the tests and the benchmark): whole hours read and hours kept from before.
+  int HoursRead() const { return hoursRead; }
+  int HoursKept() const { return hoursKept; }
+
+  // The most whole hours a window may keep; a longer window is read whole every pass (Update answers false).
+  static const long long kMaxHours = 24 * 62;
+
+  // A call id's weights (the packed form of PackedWeight) in 16 bytes: up to 15 bytes as they are, with their
+  // length in the last byte; longer ones as a digest, with 255 there.
+  struct CallKey {
+    uint64_t low = 0, high = 0;
+    static CallKey Of(const std::string& weights);
+    friend bool operator==(const CallKey& a, const CallKey& b) { return a.low == b.low && a.high == b.high; }
+    friend bool operator<(const CallKey& a, const CallKey& b) {
+      return a.high != b.high ? a.high < b.high : a.low < b.low;
+    }
+  };
+  struct CallKeyHash {
+    size_t operator()(const CallKey& k) const { return (size_t)(k.low ^ (k.high * 0x9e3779b97f4a7c15ULL)); }
+  };
+
+private:
+  // The records of one stretch of time.
+  struct Part {
+    std::map<std::pair<std::string, std::string>, Sums> pairs;
+    // Per group: the distinct call ids, all and of the abandoned records.
+    std::unordered_map<std::string, std::vector<CallKey>> calls, abandonedCalls;
+    long long count = 0;
+    unsigned long long maxId = 0;
+    uint32_t checksum = 0;
+  };
+  struct Server {
+    std::map<long long, Part> hours;
+    // Over the kept hours: the sums per pair, and per group how many kept hours hold each call id.
+    std::map<std::pair<std::string, std::string>, Sums> sums;
+    std::unordered_map<std::string, std::unordered_map<CallKey, int, CallKeyHash>> calls, abandonedCalls;
+    std::unordered_map<std::string, std::string> groupNames, agentNames;
+    unsigned long long lastId = 0;
+    bool seen = false;
+    int passesSinceCheck = 0;
+  };
+
+  // Reads the server's records that meet timeCondition into parts by hour (whole hours, with their checksums) or
+  // into one part (hour 0).
+  bool ReadRecords(AcdQuery* query, Server& s, const CString& serverCondition, const CString& timeCondition,
+                   bool byHour, std::map<long long, Part>* parts);
+  void Keep(Server& s, long long hour, Part&& part);
+  void Drop(Server& s, std::map<long long, Part>::iterator hour);
+  void DropHour(Server& s, long long hour);
+  // Drops the kept hours that records added since the last pass fall in.
+  bool DropAdded(AcdQuery* query, Server& s, const CString& serverCondition);
+  // Drops the kept hours whose checksum moved.
+  bool DropChanged(AcdQuery* query, Server& s, const CString& serverCondition);
+
+  bool callIds;
+  int checkEvery = 10;
+  int hoursRead = 0;
+  int hoursKept = 0;
+  std::map<std::string, Server> servers;
+};

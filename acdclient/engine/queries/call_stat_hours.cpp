@@ -137,18 +137,22 @@ bool AcdCallStatHours::ReadRecords(AcdQuery* query, Server& s, const CString& se
       CallKey call = CallKey::Of(PackedWeight(row[10]));
       if (state == 1) part.abandonedCalls[group].push_back(call);
       part.calls[group].push_back(call);
+      if (!group.empty()) part.namedCalls.push_back(call);
     }
     ++part.count;
     part.maxId = std::max(part.maxId, id);
     part.checksum ^= (uint32_t)strtoul(row[11], nullptr, 10);
   });
   if (!ok) return false;
-  for (auto& [hour, part] : *parts)
+  auto distinct = [](std::vector<CallKey>& ids) {
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  };
+  for (auto& [hour, part] : *parts) {
     for (auto* calls : {&part.calls, &part.abandonedCalls})
-      for (auto& [group, ids] : *calls) {
-        std::sort(ids.begin(), ids.end());
-        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-      }
+      for (auto& [group, ids] : *calls) distinct(ids);
+    distinct(part.namedCalls);
+  }
   return true;
 }
 
@@ -158,6 +162,7 @@ void AcdCallStatHours::Keep(Server& s, long long hour, Part&& part) {
     for (const CallKey& id : ids) ++s.calls[group][id];
   for (auto& [group, ids] : part.abandonedCalls)
     for (const CallKey& id : ids) ++s.abandonedCalls[group][id];
+  for (const CallKey& id : part.namedCalls) ++s.namedCalls[id];
   s.hours[hour] = std::move(part);
 }
 
@@ -178,6 +183,10 @@ void AcdCallStatHours::Drop(Server& s, std::map<long long, Part>::iterator it) {
       }
       if (counts.empty()) kept->erase(group);
     }
+  for (const CallKey& id : part.namedCalls) {
+    auto found = s.namedCalls.find(id);
+    if (--found->second == 0) s.namedCalls.erase(found);
+  }
   s.hours.erase(it);
 }
 
@@ -326,6 +335,9 @@ bool AcdCallStatHours::Update(AcdQuery* query, const CString& server, const CStr
       group.received = distinct(key, s.calls, edge ? edge->calls : none);
       group.abandoned = distinct(key, s.abandonedCalls, edge ? edge->abandonedCalls : none);
     }
+    figures->namedCalls = (long long)s.namedCalls.size();
+    if (edge)
+      for (const CallKey& id : edge->namedCalls) figures->namedCalls += !s.namedCalls.count(id);
   }
   return true;
 }

@@ -53,6 +53,8 @@ public:
   struct Figures {
     std::map<std::string, Group> groups;
     std::map<std::pair<std::string, std::string>, Pair> pairs;  // (group, agent)
+    // The distinct calls of the records with a group (with call ids counted; else -1).
+    long long namedCalls = -1;
   };
 
   // callIds: whether the distinct calls are counted (the agents' figures need none).
@@ -94,6 +96,8 @@ private:
     std::map<std::pair<std::string, std::string>, Sums> pairs;
     // Per group: the distinct call ids, all and of the abandoned records.
     std::unordered_map<std::string, std::vector<CallKey>> calls, abandonedCalls;
+    // The distinct call ids of the records with a group.
+    std::vector<CallKey> namedCalls;
     long long count = 0;
     unsigned long long maxId = 0;
     uint32_t checksum = 0;
@@ -103,6 +107,7 @@ private:
     // Over the kept hours: the sums per pair, and per group how many kept hours hold each call id.
     std::map<std::pair<std::string, std::string>, Sums> sums;
     std::unordered_map<std::string, std::unordered_map<CallKey, int, CallKeyHash>> calls, abandonedCalls;
+    std::unordered_map<CallKey, int, CallKeyHash> namedCalls;
     std::unordered_map<std::string, std::string> groupNames, agentNames;
     unsigned long long lastId = 0;
     bool seen = false;

@@ -105,6 +105,8 @@ int AcdQueryGridCallStatGroup::RunHours(const CString& server, const CString& st
     AddTopRow(row.Row(), 1, 9, &top);
   }
   FileTotals(top, {1, 2, 7}, 8);
+  // The calls of the named groups, which the detailed records list without a key.
+  windowFacts.records = figures.namedCalls;
   return 1;
 }
 

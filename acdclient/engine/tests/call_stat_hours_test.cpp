@@ -184,7 +184,13 @@ TEST_F(CallStatHoursTest, RandomWorkloadMatchesWholeRead) {
         std::vector<std::string> fromHours = Page(*kept[q], start, end, form == 0, &keptRecords);
         std::vector<std::string> read = Page(*whole[q], start, end, form == 0, &wholeRecords);
         ASSERT_EQ(read, fromHours);
+        // The calls (groups) or answered records (agents) the detailed records list without a key.
         if (form == 1) ASSERT_EQ(wholeRecords, keptRecords);
+        if (form == 0)
+          ASSERT_EQ(QueryValue(conn, std::string("select count(DISTINCT Call_GUID) from stock_cdr where Serv_Name='") +
+                                         kServer + "' and Timestamp >= " + start.str() + " and Timestamp <= " +
+                                         end.str() + " and Group_Name != ''"),
+                    std::to_string(keptRecords));
         hoursRead += kept[q]->GetHours()->HoursRead();
         hoursKept += kept[q]->GetHours()->HoursKept();
       }

@@ -103,7 +103,7 @@ bool AcdCallStatHours::ReadRecords(AcdQuery* query, Server& s, const CString& se
                 "Queue_Dur, Call_Dur";
   sql += callIds ? ", hex(weight_string(trim(trailing ' ' from Call_GUID)))" : ", null";
   sql += byHour ? CString(", ") + kRecordChecksum : CString(", 0");
-  sql += " from stock_cdr where " + serverCondition + " and " + timeCondition;
+  sql += " from stock_cdr where " + Records() + serverCondition + " and " + timeCondition;
   Part* last = nullptr;
   long long lastHour = 0;
   bool ok = query->ExecuteRows(sql, [&](MYSQL_ROW row) {
@@ -227,7 +227,7 @@ bool AcdCallStatHours::DropChanged(AcdQuery* query, Server& s, const CString& se
   std::map<long long, Check> read;
   bool ok = query->ExecuteRows(
       "select floor(Timestamp/3600), count(*), max(ID), bit_xor(" + CString(kRecordChecksum) +
-          ") from stock_cdr where " + serverCondition + " and Timestamp >= " + Number(first * kHour) +
+          ") from stock_cdr where " + Records() + serverCondition + " and Timestamp >= " + Number(first * kHour) +
           " and Timestamp <= " + Number((last + 1) * kHour - 1) + " group by 1",
       [&](MYSQL_ROW r) {
         read[strtoll(r[0], nullptr, 10)] = Check{strtoll(r[1], nullptr, 10), strtoull(r[2], nullptr, 10),

@@ -57,7 +57,8 @@ public:
     long long namedCalls = -1;
   };
 
-  // callIds: whether the distinct calls are counted (the agents' figures need none).
+  // callIds: whether the distinct calls are counted; without them (the agents' figures) only the answered records
+  // are read and kept.
   explicit AcdCallStatHours(bool callIds) : callIds(callIds) {}
 
   // The kept hours are checked against their checksums every `passes` passes (1: every pass).
@@ -125,6 +126,9 @@ private:
   bool DropAdded(AcdQuery* query, Server& s, const CString& serverCondition);
   // Drops the kept hours whose checksum moved.
   bool DropChanged(AcdQuery* query, Server& s, const CString& serverCondition);
+
+  // The condition on the records read and checked, with its "and".
+  CString Records() const { return callIds ? "" : "Call_State=0 and "; }
 
   bool callIds;
   int checkEvery = 10;

@@ -218,23 +218,48 @@ bool AcdCallStatHours::DropAdded(AcdQuery* query, Server& s, const CString& serv
 
 bool AcdCallStatHours::DropChanged(AcdQuery* query, Server& s, const CString& serverCondition) {
   if (s.hours.empty()) return true;
-  long long first = s.hours.begin()->first, last = s.hours.rbegin()->first;
+  // A share of the kept hours a pass, in turn from where the last pass stopped and round to the first again, so that
+  // each is checked once in checkEvery passes and no pass carries the whole check.
+  size_t share = (s.hours.size() + checkEvery - 1) / checkEvery;
+  auto from = s.hours.lower_bound(s.checkFrom);
+  if (from == s.hours.end()) from = s.hours.begin();
+  size_t tail = (size_t)std::distance(from, s.hours.end());
+  long long first = from->first;
+  long long last = std::next(from, (long)std::min(share, tail) - 1)->first;
+  if (!CheckHours(query, s, serverCondition, first, last)) return false;
+  s.checkFrom = last + 1;
+  if (share > tail && first != s.hours.begin()->first) {
+    auto wrap = std::next(s.hours.begin(), (long)std::min(share - tail, s.hours.size()) - 1);
+    last = std::min(wrap->first, first - 1);
+    if (!CheckHours(query, s, serverCondition, s.hours.begin()->first, last)) return false;
+    s.checkFrom = last + 1;
+  }
+  return true;
+}
+
+bool AcdCallStatHours::CheckHours(AcdQuery* query, Server& s, const CString& serverCondition, long long first,
+                                  long long last) {
   struct Check {
     long long count;
     unsigned long long maxId;
     uint32_t checksum;
   };
   std::map<long long, Check> read;
+  // Bounded by the hours' record numbers: a share of the window is read in place, where the server would otherwise
+  // read the whole table rather than look each record up through the time index.
+  // (The bounds from the time index alone, which holds the record numbers.)
+  CString hours = serverCondition + " and Timestamp >= " + Number(first * kHour) + " and Timestamp <= " +
+                  Number((last + 1) * kHour - 1);
   bool ok = query->ExecuteRows(
       "select floor(Timestamp/3600), count(*), max(ID), bit_xor(" + CString(kRecordChecksum) +
-          ") from stock_cdr where " + Records() + serverCondition + " and Timestamp >= " + Number(first * kHour) +
-          " and Timestamp <= " + Number((last + 1) * kHour - 1) + " group by 1",
+          ") from stock_cdr where ID between (select min(ID) from stock_cdr where " + hours +
+          ") and (select max(ID) from stock_cdr where " + hours + ") and " + Records() + hours + " group by 1",
       [&](MYSQL_ROW r) {
         read[strtoll(r[0], nullptr, 10)] = Check{strtoll(r[1], nullptr, 10), strtoull(r[2], nullptr, 10),
                                                  (uint32_t)strtoull(r[3], nullptr, 10)};
       });
   if (!ok) return false;
-  for (auto it = s.hours.begin(); it != s.hours.end();) {
+  for (auto it = s.hours.lower_bound(first); it != s.hours.end() && it->first <= last;) {
     auto next = std::next(it);
     auto found = read.find(it->first);
     const Part& part = it->second;
@@ -262,10 +287,7 @@ bool AcdCallStatHours::Update(AcdQuery* query, const CString& server, const CStr
     it = next;
   }
   if (!DropAdded(query, s, serverCondition)) return false;
-  if (++s.passesSinceCheck >= checkEvery) {
-    if (!DropChanged(query, s, serverCondition)) return false;
-    s.passesSinceCheck = 0;
-  }
+  if (!DropChanged(query, s, serverCondition)) return false;
   hoursKept = (int)s.hours.size();
   if (end < start) return true;
   // The missing whole hours, a run of them a statement.

@@ -3,9 +3,10 @@
 // partial hours at its edges (the open hour among them) and the hours that changed since they were read.
 //
 // Changes to kept hours are found two ways: every pass reads the hours of the records added since the highest
-// record number seen (a look-up on the primary key); every few passes (SetCheckEvery) a checksum per kept hour
-// (count, highest record number and the exclusive or of a checksum of each record's columns) is compared with the
-// one made when the hour was read, which finds records changed, removed or moved between hours.
+// record number seen (a look-up on the primary key); every pass also checks a share of the kept hours, in turn, so
+// that each is checked once in SetCheckEvery passes: a checksum per hour (count, highest record number and the
+// exclusive or of a checksum of each record's columns) is compared with the one made when the hour was read, which
+// finds records changed, removed or moved between hours.
 //
 // Names and call ids are grouped by the column's collation weights, as the server groups them, so that ids that
 // differ only in case or by trailing blanks are one call. A call id is kept in 16 bytes: as it is when it is short,
@@ -61,7 +62,7 @@ public:
   // are read and kept.
   explicit AcdCallStatHours(bool callIds) : callIds(callIds) {}
 
-  // The kept hours are checked against their checksums every `passes` passes (1: every pass).
+  // Each kept hour is checked against its checksum once in `passes` passes (1: every pass).
   void SetCheckEvery(int passes) { checkEvery = passes < 1 ? 1 : passes; }
   int GetCheckEvery() const { return checkEvery; }
 
@@ -112,7 +113,8 @@ private:
     std::unordered_map<std::string, std::string> groupNames, agentNames;
     unsigned long long lastId = 0;
     bool seen = false;
-    int passesSinceCheck = 0;
+    // The hour the next pass's check starts from.
+    long long checkFrom = 0;
   };
 
   // Reads the server's records that meet timeCondition into parts by hour (whole hours, with their checksums) or
@@ -124,14 +126,16 @@ private:
   void DropHour(Server& s, long long hour);
   // Drops the kept hours that records added since the last pass fall in.
   bool DropAdded(AcdQuery* query, Server& s, const CString& serverCondition);
-  // Drops the kept hours whose checksum moved.
+  // Drops the kept hours whose checksum moved, of the share this pass checks.
   bool DropChanged(AcdQuery* query, Server& s, const CString& serverCondition);
+  // Checks the kept hours from first to last (hours), dropping those whose checksum moved.
+  bool CheckHours(AcdQuery* query, Server& s, const CString& serverCondition, long long first, long long last);
 
   // The condition on the records read and checked, with its "and".
   CString Records() const { return callIds ? "" : "Call_State=0 and "; }
 
   bool callIds;
-  int checkEvery = 10;
+  int checkEvery = 30;
   int hoursRead = 0;
   int hoursKept = 0;
   std::map<std::string, Server> servers;

@@ -62,8 +62,8 @@ public:
   const WindowFacts& GetWindowFacts() const { return windowFacts; }
 
   // Keeps the window's whole hours between passes, so that a pass reads only the window's edges and what changed
-  // (checked against the hours' checksums every checkEvery passes); off, every pass reads the whole window.
-  void KeepHours(bool on, int checkEvery = 10);
+  // (each kept hour checked against its checksum once in checkEvery passes); off, every pass reads the whole window.
+  void KeepHours(bool on, int checkEvery = 30);
   AcdCallStatHours* GetHours() const { return hours.get(); }
 
 protected:

@@ -202,34 +202,35 @@ TEST_F(CallStatHoursTest, RandomWorkloadMatchesWholeRead) {
   EXPECT_GT(hoursKept, 5 * hoursRead);
 }
 
-// Between two checks of the kept hours, an added record is found by its record number; a changed one by the check.
+// Between two checks of a kept hour, an added record is found by its record number; a changed or removed one by the
+// hour's check, which comes once in the checks' rhythm; only the hour that changed is read again.
 TEST_F(CallStatHoursTest, ChangesFoundBetweenAndAtChecks) {
   const long long now = kMonthEnd + 5 * 3600 + 99;
   std::vector<std::string> seed;
   for (int i = 0; i < 300; ++i) seed.push_back(Values(now - Pick(kDay), CallId()));
   Insert(seed);
+  const int checkEvery = 3;
   AcdQueryGridCallStatGroup kept(&conn), whole(&conn);
-  kept.KeepHours(true, 3);
+  kept.KeepHours(true, checkEvery);
   CString start, end;
   start.Format("%lld", now - kDay);
   end.Format("%lld", now);
   long long records = 0;
   ASSERT_EQ(Page(whole, start, end, true, &records), Page(kept, start, end, true, &records));
   EXPECT_GT(kept.GetHours()->HoursRead(), 20);
-  // Kept hours of the window: from 19 hours before the month's end.
+  // Records of kept hours: the window keeps the hours from 19 hours before the month's end.
   struct Case {
     const char* sql;
-    int passesToCheck;  // passes until (and with) the next check
     bool foundAtOnce;
   };
   const Case cases[] = {
       {"insert into stock_cdr (Serv_Name, Call_GUID, Timestamp, Group_Name, Call_State) values "
        "('inc', 'late', 1769904000 - 7200, 'g1', 1)",
-       2, true},
+       true},
       {"update stock_cdr set Queue_Dur=Queue_Dur + 1000 where Serv_Name='inc' and Timestamp >= 1769904000 - 36000 "
        "and Timestamp < 1769904000 - 3600 order by ID limit 1",
-       3, false},
-      {"delete from stock_cdr where Serv_Name='inc' and Call_GUID='late'", 3, false},
+       false},
+      {"delete from stock_cdr where Serv_Name='inc' and Call_GUID='late'", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sql);
@@ -237,12 +238,16 @@ TEST_F(CallStatHoursTest, ChangesFoundBetweenAndAtChecks) {
     ASSERT_EQ("", ExecOn(server, c.sql));
     std::vector<std::string> after = Page(whole, start, end, true, &records);
     ASSERT_NE(before, after);
-    const int found = c.foundAtOnce ? 1 : c.passesToCheck;
-    for (int pass = 1; pass <= c.passesToCheck; ++pass) {
-      EXPECT_EQ(pass >= found ? after : before, Page(kept, start, end, true, &records)) << "pass " << pass;
-      // Only the hour that changed is read again.
-      EXPECT_EQ(pass == found ? 1 : 0, kept.GetHours()->HoursRead()) << "pass " << pass;
+    int foundAt = 0, read = 0;
+    for (int pass = 1; pass <= checkEvery; ++pass) {
+      std::vector<std::string> page = Page(kept, start, end, true, &records);
+      read += kept.GetHours()->HoursRead();
+      if (!foundAt && page == after) foundAt = pass;
+      EXPECT_EQ(foundAt ? after : before, page) << "pass " << pass;
     }
+    EXPECT_EQ(c.foundAtOnce ? 1 : foundAt, foundAt) << "found within the checks' rhythm";
+    EXPECT_NE(0, foundAt);
+    EXPECT_EQ(1, read) << "only the hour that changed is read again";
   }
 }
 

@@ -14,6 +14,7 @@
 // The server's buffer pool is set to $VXA_SCALE_POOL_MB (default 1536) so that the large tables are read from memory
 // as on a service's server; 0 keeps the test servers' 64 MB.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -227,6 +228,51 @@ void CallStatPage(benchmark::State& state) {
   state.counters["pass_per_server_large"] = large.pass / large.server;
 }
 
+// The call statistics with the window's whole hours kept, on the large site, beside the whole window's read in the
+// same run: the first pass (it reads every hour) and ten polls after it (the open hour, the window's edges, the
+// records added since and the check of a thirtieth of the kept hours each, as the monitor polls). Server seconds: the whole read the best of three,
+// the polls' mean and slowest; each poll's over the whole read's.
+template <class Query>
+void CallStatKeptHours(benchmark::State& state) {
+  AcdConnection* conn = ScaleSession();
+  const char* serverName = "ACD-Main";
+  long long now = Now(conn, serverName);
+  CString start = Number(now - state.range(0) * 86400LL), end = Number(now);
+  double full = 0, first = 0, pollMean = 0, pollMax = 0;
+  for (auto _ : state) {
+    ServerClock clock(conn);
+    Query whole(conn), kept(conn);
+    whole.Run(serverName, start, end, nullptr);  // the records' pages into the server's memory
+    clock.Take();
+    for (int round = 0; round < 3; ++round) {
+      whole.Run(serverName, start, end, nullptr);
+      double t = clock.Take();
+      if (round == 0 || t < full) full = t;
+    }
+    const int polls = 10;
+    kept.KeepHours(true);
+    kept.Run(serverName, start, end, nullptr);
+    first = clock.Take();
+    for (int poll = 0; poll < polls; ++poll) {
+      kept.Run(serverName, start, end, nullptr);
+      double t = clock.Take();
+      pollMean += t / polls;
+      pollMax = std::max(pollMax, t);
+      if (kept.GetHours()->HoursRead() != 0) fprintf(stderr, "a poll read hours again\n");
+    }
+  }
+  state.counters["full_s"] = full;
+  state.counters["first_s"] = first;
+  state.counters["poll_mean_s"] = pollMean;
+  state.counters["poll_max_s"] = pollMax;
+  state.counters["poll_mean_over_full"] = pollMean / full;
+  state.counters["poll_max_over_full"] = pollMax / full;
+  // The process's peak, with both forms' kept hours (the whole read's result is small).
+  struct rusage usage;
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak_rss_mb"] = usage.ru_maxrss / 1024.0;
+}
+
 // The tree's pass: one statement per top-level item after one ping. The statement profile holds only the last 100
 // statements, so the server's time is their mean times the statements sent.
 template <class Tree>
@@ -357,6 +403,8 @@ BENCHMARK_TEMPLATE(CallStatPage, AcdQueryGridCallStatGroup, AcdQueryGridDetailed
     ->Arg(1)->Arg(30)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(CallStatPage, AcdQueryGridCallStatAgent, AcdQueryGridDetailedCallStatAgent)
     ->Arg(1)->Arg(30)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(CallStatKeptHours, AcdQueryGridCallStatGroup)->Arg(30)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(CallStatKeptHours, AcdQueryGridCallStatAgent)->Arg(30)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(TreePass, AcdQueryTreeGroup)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(TreePass, AcdQueryTreeAgent)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Monitors)->Args({10, 30})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

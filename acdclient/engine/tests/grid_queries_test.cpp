@@ -2,7 +2,6 @@
 // listed in the fixture's comments.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -148,27 +147,17 @@ TEST_F(GridQueryTest, AStatementWithoutAResultSetKeepsThePreviousRows) {
 // A status page's pass is its statement alone: one round trip to the server, counted by the session's own
 // counters (statements and pings). A second one, such as a check before the read, fails it.
 TEST_F(GridQueryTest, AStatusPagePassMakesOneRoundTrip) {
-  AcdQuery probe(&conn);
-  auto trips = [&] {
-    long n = 0;
-    MYSQL_RES* res =
-        probe.Execute("show session status where Variable_name in ('Questions', 'Com_admin_commands')");
-    while (MYSQL_ROW row = res ? mysql_fetch_row(res) : nullptr) n += row[1] ? atol(row[1]) : 0;
-    if (res) mysql_free_result(res);
-    return n;
-  };
-  // The probe's own cost: its ping and its statement.
-  const long first = trips();
-  const long probeTrips = trips() - first;
+  const long first = RoundTrips(conn);
+  const long probeTrips = RoundTrips(conn) - first;
   ASSERT_EQ(2, probeTrips);
   AcdQueryGridStatusGroup statusGroup(&conn);
   AcdQueryGridStatusAgent statusAgent(&conn);
   AcdQueryGridStatGroup statGroup(&conn);
   AcdQueryGridStatAgent statAgent(&conn);
   for (AcdQueryGrid* q : std::initializer_list<AcdQueryGrid*>{&statusGroup, &statusAgent, &statGroup, &statAgent}) {
-    const long before = trips();
+    const long before = RoundTrips(conn);
     ASSERT_EQ(1, q->Run("acd1", "1700000000", "1700001000", nullptr)) << (LPCTSTR)conn.GetError();
-    EXPECT_EQ(1, trips() - before - probeTrips) << typeid(*q).name();
+    EXPECT_EQ(1, RoundTrips(conn) - before - probeTrips) << typeid(*q).name();
     q->PublishIndex();
     std::vector<AcdNamePair> totals = {{"", ""}};
     AcdGridResult r;

@@ -215,6 +215,9 @@ void CAcdGridView::SetTitlesOf(const PageLayout& layout) {
     m_nFirstDataRow = 2;
     if (GetRowCount() < 2) InsertRows(1, 1, nullptr, nullptr, nullptr, 0, kUpdateNow);
   }
+  // The titles look the same before the first figures come (while the page says it reads them) as after.
+  SetStyleRange(CGXRange(0, 0, layout.headerRows - 1, GetColCount()), &m_styleHeader, gxOverride, gxStoreCell, nullptr,
+                kUpdateNow);
   CGXStyle standard;
   standard.SetFont(CGXFont().SetSize(10)).SetWrapText(FALSE).SetAutoSize(TRUE);
   ChangeStandardStyle(standard, gxOverride, kUpdateNow);

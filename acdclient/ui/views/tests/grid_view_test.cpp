@@ -170,6 +170,9 @@ TEST_F(GridViewTest, EachPageLaysOutItsBlocksTitlesAndHeaders) {
     EXPECT_EQ(g->GetColWidth(1), 60);
     EXPECT_EQ(g->GetStoredValueText(0, 0), CString(c.pageTitle));
     EXPECT_EQ(Covered(g, 0, 0), CGXRange(0, 0, c.headerRows - 1, 1));
+    // Before any figures (the page reads them) as after.
+    EXPECT_EQ(Interior(g, 0, 0), RGB(170, 180, 170));
+    EXPECT_EQ(Interior(g, 0, CAcdGridView::BlockColumn(c.blocks - 1)), RGB(170, 180, 170));
     for (int i = 0; i < c.blocks; ++i) {
       ROWCOL b = CAcdGridView::BlockColumn(i);
       EXPECT_EQ(g->GetStoredValueText(0, b), c.titles[i]) << i;

@@ -38,13 +38,17 @@ void CollectSourceFolders(const fs::path& root, const fs::path& dir, std::set<fs
   }
 }
 
-// The first cell of each table row, bold marks removed; the header and its rule are not rows.
+// The first cell of each row of the table headed "folder", bold marks removed; the header and its rule are not rows.
+// The page's other tables (the knots) are not read.
 std::vector<std::string> LayoutRows(const fs::path& file) {
   std::ifstream in(file);
   std::vector<std::string> rows;
   std::string line;
+  bool inTable = false;
   while (std::getline(in, line)) {
-    if (line.rfind("| ", 0) != 0) continue;
+    if (line.rfind("| folder |", 0) == 0) inTable = true;
+    if (line.rfind("|", 0) != 0) inTable = false;
+    if (!inTable || line.rfind("| ", 0) != 0) continue;
     const size_t end = line.find(" |", 1);
     std::string cell = line.substr(2, end == std::string::npos ? std::string::npos : end - 2);
     if (cell.size() > 4 && cell.rfind("**", 0) == 0 && cell.compare(cell.size() - 2, 2, "**") == 0)

@@ -84,11 +84,12 @@ void TakeScreen(DisplayBackend& b) {
 }  // namespace
 
 namespace {
-// A window's surface is plain memory: its scroll ring (window_surface.h) is made at its first scroll, so that a window
-// that never scrolls (a dialog, a frame laid out at one size and then maximised, each step of a resize) neither maps
-// nor fills one; at a scale of 2 a start's windows have four times the pixels. A large one lives in memory the
-// kernel may back with huge pages: a paint that walks a column (grid lines, frames) visits one row a page otherwise,
-// and pays a TLB miss a row.
+// A window's surface is the view into a scroll ring (window_surface.h) from the start, so that its first scroll moves
+// the view as every later one does; the thread that makes it puts only the view's pages in place, as a plain block's
+// first paint would, and the ring's other pages go in place on the ring's own thread once the surface has lived a
+// moment (a step of a resize does not). A large surface that gets no ring lives in memory the kernel may back with
+// huge pages: a paint that walks a column (grid lines, frames) visits one row a page otherwise, and pays a TLB miss a
+// row.
 constexpr size_t kHugePage = size_t(2) << 20;
 const cairo_user_data_key_t kOwnPixels{};
 
@@ -105,6 +106,8 @@ int LargeSurfaceStride(int w) {
 cairo_surface_t* NewWindowSurface(int w, int h) {
   const int stride = LargeSurfaceStride(w);
   const size_t bytes = size_t(stride) * size_t(h);
+  const int ringStride = bytes < kHugePage ? cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, w) : stride;
+  if (cairo_surface_t* s = NewScrollingSurface(w, h, ringStride)) return s;
   if (stride <= 0 || bytes < kHugePage) return cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
   const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
   void* px = std::aligned_alloc(kHugePage, rounded);

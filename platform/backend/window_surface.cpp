@@ -23,8 +23,9 @@ namespace {
 // The memory under view surfaces, freed with the last view over it. Where it can, a ring: `ring` bytes mapped twice,
 // the second copy right after the first, so that a view running off the end of the first goes on in the second over
 // the same pixels and a scroll never copies the whole view to make room. Otherwise a plain block, whose view is
-// copied back to one end when it runs out of room. A ring's pages are all put in place when it is made: a scroll
-// that walks its view into pages never touched would pay a page fault for each (about 0.5 ms a row of a full-screen
+// copied back to one end when it runs out of room. A ring is mapped with none of its pages in place: its maker puts
+// in place what it uses first (a new window's view) and the rest goes in place in bulk (see kAheadPiece), as a scroll
+// that walked its view into pages never touched would pay a page fault for each (about 0.5 ms a row of a full-screen
 // window).
 struct Buffer {
   Buffer(size_t plainBytes, size_t ringBytes) {
@@ -37,7 +38,7 @@ struct Buffer {
                        : MAP_FAILED;
       if (base != MAP_FAILED) {
         auto* b = static_cast<unsigned char*>(base);
-        const int flags = MAP_SHARED | MAP_FIXED | MAP_POPULATE;
+        const int flags = MAP_SHARED | MAP_FIXED;
         if (mmap(b, n, PROT_READ | PROT_WRITE, flags, fd, 0) == b &&
             mmap(b + n, n, PROT_READ | PROT_WRITE, flags, fd, 0) == b + n) {
           data = b, ring = n;
@@ -62,6 +63,9 @@ struct Buffer {
   size_t view = 0, viewBytes = 0;
   std::chrono::steady_clock::time_point moved{};
   bool single = false;
+  bool ahead = false;  // the watcher is to put the pages out of place in place (kAheadPiece)
+  bool released = true;  // while idle: its pages went back to the system
+  std::chrono::steady_clock::time_point idleSince{};
   size_t outFirst = 0, keptSecond = 0;  // while single: bytes out of place at the first mapping's start, in place
                                         // at the second's
   size_t holeAt = 0, holeBytes = 0;     // while single: the pages outside the view given back to the system
@@ -69,12 +73,15 @@ struct Buffer {
 };
 
 // Rings given up by their last view wait here for the next window of about their size (a window closed and opened
-// again, a resize back), so that a new window does not map new memory. One only. An idle ring holds no pages: they go
-// back to the system when it is given up (else a window resized once would keep its old pixels and a half for the
-// rest of the run) and are put in place again, all at once, when a window takes it.
+// again, each step of a resize), so that a new window does not map new memory. One only. An idle ring keeps its pages
+// for kQuiet, so that the next step of a resize draws into pages in place, then gives them back to the system (else
+// a window resized once would keep its old pixels and a half for the rest of the run); a window that takes it finds
+// it as a new ring.
 constexpr size_t kIdleRings = 1;
 
 void ReleasePages(Buffer* b) { madvise(b->data, b->ring, MADV_REMOVE); }
+
+size_t PageBytes() { return (size_t)sysconf(_SC_PAGESIZE); }
 
 // The pages of [at, at + bytes) in place, keeping what they hold.
 void PopulateRange(unsigned char* at, size_t bytes) {
@@ -83,9 +90,6 @@ void PopulateRange(unsigned char* at, size_t bytes) {
   auto* p = reinterpret_cast<volatile unsigned char*>(at);
   for (size_t i = 0; page > 0 && i < bytes; i += (size_t)page) p[i] = p[i];
 }
-
-// Both mappings' pages in place, as a new ring's are.
-void PopulatePages(Buffer* b) { PopulateRange(b->data, 2 * b->ring); }
 
 // Rings in use. Scrolling wants each ring's pages in place in both mappings: a view that runs into a page out of
 // place pays a fault for it (150 us or more on some machines), and a scroll brings a new row of pages into the view
@@ -97,11 +101,21 @@ void PopulatePages(Buffer* b) { PopulateRange(b->data, 2 * b->ring); }
 // page.
 constexpr auto kQuiet = std::chrono::seconds(1);
 
+// A new window's ring holds only its view, in the first mapping, when its maker gets it. The watcher puts the rest in
+// place at once, on its own thread, the pages a scroll meets first first, so that the window's first scrolls find
+// them in place (a list scrolled right after it shows) and no thread that draws waits for them all at once. A scroll
+// before they are all in place faults in what it meets. The watcher also reads each such page once (TouchPages).
+// It goes this many bytes at a time, letting go of its lock between pieces (a ring given up, as at each step of a
+// resize, waits for the piece under way).
+constexpr size_t kAheadPiece = size_t(256) << 10;
+
 struct RingWatch {
   std::mutex lock;
   std::condition_variable changed;
+  std::condition_variable pieceDone;  // the watcher no longer puts in place pages of `filling`
   std::vector<Buffer*> rings;
-  pid_t watcher = 0;  // the process whose watcher runs (a forked child has none)
+  Buffer* filling = nullptr;  // the ring whose pages the watcher puts in place, its lock let go
+  pid_t watcher = 0;          // the process whose watcher runs (a forked child has none)
 };
 
 RingWatch& Watch() {
@@ -113,7 +127,7 @@ RingWatch& Watch() {
 // past the view's end and those of the first under the view's part in the second. The whole pages of the room
 // between the view's end and its start, one ring further on, go back to the system: a scroll reads only the view.
 void KeepOneMapping(Buffer* b) {
-  const size_t page = (size_t)sysconf(_SC_PAGESIZE), end = b->view + b->viewBytes;
+  const size_t page = PageBytes(), end = b->view + b->viewBytes;
   const size_t over = end > b->ring ? end - b->ring : 0, kept = (over + page - 1) / page * page;
   b->keptSecond = std::min(kept, b->ring), b->outFirst = over / page * page;
   madvise(b->data + b->ring + b->keptSecond, b->ring - b->keptSecond, MADV_DONTNEED);
@@ -125,68 +139,69 @@ void KeepOneMapping(Buffer* b) {
   b->single = true;
 }
 
-// The pages of ring offsets [at, at + bytes) (within the ring) in place in both mappings.
-void PopulateBoth(Buffer* b, size_t at, size_t bytes) {
-  PopulateRange(b->data + at, bytes);
-  PopulateRange(b->data + b->ring + at, bytes);
+// A ring as a new window finds it: its view at the first mapping's start, only the view's pages in place there, the
+// rest of the ring a room with no pages.
+void KeepNewView(Buffer* b, size_t viewBytes) {
+  const size_t page = PageBytes();
+  b->view = 0, b->viewBytes = viewBytes;
+  b->outFirst = 0, b->keptSecond = 0;
+  b->holeAt = std::min((viewBytes + page - 1) / page * page, b->ring), b->holeBytes = b->ring - b->holeAt;
+  b->single = true;
 }
 
-void WatchRings() {
-  RingWatch& watch = Watch();
-  std::unique_lock<std::mutex> hold(watch.lock);
-  for (;;) {
-    const auto now = std::chrono::steady_clock::now();
-    auto next = std::chrono::steady_clock::time_point::max();
-    for (Buffer* b : watch.rings) {
-      if (b->single) continue;
-      if (b->moved + kQuiet <= now) KeepOneMapping(b);
-      else next = std::min(next, b->moved + kQuiet);
+struct Span {
+  unsigned char* at;
+  size_t bytes;
+};
+
+// The pages of a single ring out of place in either mapping, those a scroll meets first first: the room given back
+// (fresh pages when put in place) in the first mapping, wherever it wrapped past its end, then the second mapping,
+// where the view goes on past the first's end (and where a scroll back reads the view from).
+std::vector<Span> OutOfPlace(const Buffer* b) {
+  const size_t at = b->holeAt % b->ring, first = std::min(b->holeBytes, b->ring - at);
+  std::vector<Span> out{{b->data + at, first}, {b->data, b->holeBytes - first}};
+  out.push_back({b->data + b->ring + b->keptSecond, b->ring - b->keptSecond});
+  out.push_back({b->data, b->outFirst});
+  out.push_back({b->data + b->ring + at, first});
+  out.push_back({b->data + b->ring, b->holeBytes - first});
+  return out;
+}
+
+// Reads a byte of each page of [at, at + bytes), in place. Where the first access to a page through an address costs
+// far more than the page itself (a virtual machine that builds its own page tables as the process meets its pages:
+// tens of microseconds a page), the access is paid here instead of by the first scroll that writes there. A read
+// changes no pixel, so it may meet pages another thread draws on through the other mapping.
+void TouchPages(const unsigned char* at, size_t bytes) {
+  const size_t page = PageBytes();
+  auto* p = reinterpret_cast<const volatile unsigned char*>(at);
+  for (size_t i = 0; i < bytes; i += page) (void)p[i];
+}
+
+bool Registered(const RingWatch& watch, const Buffer* b) {
+  return std::find(watch.rings.begin(), watch.rings.end(), b) != watch.rings.end();
+}
+
+// Puts in place, a piece at a time with the lock let go, the pages of a new window's ring b that its view does not
+// use, while its view may move (a move faults in what it meets meanwhile); stops when the ring is given up. Called
+// with hold locked.
+void PutInPlaceAhead(RingWatch& watch, std::unique_lock<std::mutex>& hold, Buffer* b) {
+  for (const Span& span : OutOfPlace(b))
+    for (size_t done = 0; done < span.bytes; done += kAheadPiece) {
+      if (!Registered(watch, b)) return;
+      watch.filling = b;
+      hold.unlock();
+      // Never PopulateRange's writes: the view may be drawn on meanwhile, through either mapping. Where the call is
+      // missing, the reads put the pages in place.
+      const size_t piece = std::min(kAheadPiece, span.bytes - done);
+      madvise(span.at + done, piece, MADV_POPULATE_WRITE);
+      TouchPages(span.at + done, piece);
+      hold.lock();
+      watch.filling = nullptr;
+      watch.pieceDone.notify_all();
     }
-    if (next == std::chrono::steady_clock::time_point::max()) watch.changed.wait(hold);
-    else watch.changed.wait_until(hold, next);
-  }
-}
-
-// The view of ring b is about to lie at `view` (first mapping offset), new or moved: all its pages in place in both
-// mappings again before the move reads or writes either.
-void ViewMoved(Buffer* b, size_t view, size_t viewBytes) {
-  RingWatch& watch = Watch();
-  std::lock_guard<std::mutex> hold(watch.lock);
-  if (b->single) {
-    PopulateRange(b->data, b->outFirst);
-    PopulateRange(b->data + b->ring + b->keptSecond, b->ring - b->keptSecond);
-    // The room given back, fresh pages now, wherever it wrapped past the first mapping's end.
-    const size_t at = b->holeAt % b->ring, first = std::min(b->holeBytes, b->ring - at);
-    PopulateBoth(b, at, first);
-    PopulateBoth(b, 0, b->holeBytes - first);
-    b->single = false;
-    watch.changed.notify_one();  // the watcher may be waiting for no ring at all
-  }
-  b->view = view, b->viewBytes = viewBytes;
-  b->moved = std::chrono::steady_clock::now();
-}
-
-void Register(Buffer* b) {
-  RingWatch& watch = Watch();
-  std::lock_guard<std::mutex> hold(watch.lock);
-  b->single = false;
-  b->moved = std::chrono::steady_clock::now();
-  watch.rings.push_back(b);
-  watch.changed.notify_one();
-  if (watch.watcher != getpid()) {
-    try {
-      std::thread(WatchRings).detach();
-      watch.watcher = getpid();
-    } catch (const std::system_error&) {
-      // No thread to spare: the rings keep both mappings in place, as they would while scrolling.
-    }
-  }
-}
-
-void Unregister(Buffer* b) {
-  RingWatch& watch = Watch();
-  std::lock_guard<std::mutex> hold(watch.lock);
-  watch.rings.erase(std::remove(watch.rings.begin(), watch.rings.end(), b), watch.rings.end());
+  if (!Registered(watch, b)) return;
+  b->single = b->ahead = false;
+  b->moved = std::chrono::steady_clock::now();  // whole now: held so for kQuiet, as after a scroll
 }
 
 struct IdleRings {
@@ -202,23 +217,127 @@ IdleRings& Idle() {
   return *idle;
 }
 
+// Gives back the pages of the idle rings that waited kQuiet; answers when the next one is due.
+std::chrono::steady_clock::time_point ReleaseIdlePages(std::chrono::steady_clock::time_point now) {
+  IdleRings& idle = Idle();
+  std::lock_guard<std::mutex> hold(idle.lock);
+  auto next = std::chrono::steady_clock::time_point::max();
+  for (Buffer* b : idle.rings) {
+    if (b->released) continue;
+    if (b->idleSince + kQuiet <= now) {
+      ReleasePages(b);
+      b->released = true;
+    } else {
+      next = std::min(next, b->idleSince + kQuiet);
+    }
+  }
+  return next;
+}
+
+void WatchRings() {
+  RingWatch& watch = Watch();
+  std::unique_lock<std::mutex> hold(watch.lock);
+  for (;;) {
+    const auto now = std::chrono::steady_clock::now();
+    auto next = std::chrono::steady_clock::time_point::max();
+    Buffer* due = nullptr;
+    for (Buffer* b : watch.rings) {
+      if (b->ahead) {
+        due = due ? due : b;
+      } else if (b->single) {
+        continue;
+      } else if (b->moved + kQuiet <= now) {
+        KeepOneMapping(b);
+      } else {
+        next = std::min(next, b->moved + kQuiet);
+      }
+    }
+    if (due) {
+      PutInPlaceAhead(watch, hold, due);
+      continue;
+    }
+    next = std::min(next, ReleaseIdlePages(now));
+    if (next == std::chrono::steady_clock::time_point::max()) watch.changed.wait(hold);
+    else watch.changed.wait_until(hold, next);
+  }
+}
+
+// The view of ring b is about to lie at `view` (first mapping offset), new or moved: all its pages in place in both
+// mappings again before the move reads or writes either, unless the watcher is about to put them there (a new
+// window's ring) or is doing so.
+void ViewMoved(Buffer* b, size_t view, size_t viewBytes) {
+  RingWatch& watch = Watch();
+  std::lock_guard<std::mutex> hold(watch.lock);
+  if (b->single && !b->ahead) {
+    for (const Span& span : OutOfPlace(b)) PopulateRange(span.at, span.bytes);
+    b->single = false;
+    watch.changed.notify_one();  // the watcher may be waiting for no ring at all
+  }
+  b->view = view, b->viewBytes = viewBytes;
+  b->moved = std::chrono::steady_clock::now();
+}
+
+// Watches ring b, new to a window whose view of viewBytes lies at its start; `ahead`: the watcher puts the rest of
+// its pages in place (kAheadPiece).
+void Register(Buffer* b, size_t viewBytes, bool ahead) {
+  RingWatch& watch = Watch();
+  std::lock_guard<std::mutex> hold(watch.lock);
+  KeepNewView(b, viewBytes);
+  b->ahead = ahead;
+  b->moved = std::chrono::steady_clock::now();
+  watch.rings.push_back(b);
+  watch.changed.notify_one();
+  if (watch.watcher != getpid()) {
+    try {
+      std::thread(WatchRings).detach();
+      watch.watcher = getpid();
+    } catch (const std::system_error&) {
+      // No thread to spare: the rings keep both mappings in place, as they would while scrolling.
+    }
+  }
+  if (watch.watcher != getpid()) b->ahead = false;  // no one to put the pages in place but the first scroll
+}
+
+void Unregister(Buffer* b) {
+  RingWatch& watch = Watch();
+  std::unique_lock<std::mutex> hold(watch.lock);
+  watch.pieceDone.wait(hold, [&] { return watch.filling != b; });  // its pages are about to go
+  watch.rings.erase(std::remove(watch.rings.begin(), watch.rings.end(), b), watch.rings.end());
+}
+
 void GiveBack(Buffer* b) {
   if (b->ring) {
     Unregister(b);
-    IdleRings& idle = Idle();
-    std::lock_guard<std::mutex> hold(idle.lock);
-    if (idle.rings.size() < kIdleRings) {
-      ReleasePages(b);
-      idle.rings.push_back(b);
+    RingWatch& watch = Watch();
+    bool watched = false, kept = false;
+    {
+      std::lock_guard<std::mutex> hold(watch.lock);  // never under the idle rings' lock: the watcher takes it second
+      watched = watch.watcher == getpid();
+    }
+    {
+      IdleRings& idle = Idle();
+      std::lock_guard<std::mutex> hold(idle.lock);
+      if (idle.rings.size() < kIdleRings) {
+        // Without a watcher to give them back later, the pages go now.
+        b->released = !watched;
+        if (b->released) ReleasePages(b);
+        b->idleSince = std::chrono::steady_clock::now();
+        idle.rings.push_back(b);
+        kept = true;
+      }
+    }
+    if (kept) {
+      watch.changed.notify_one();
       return;
     }
   }
   delete b;
 }
 
-// A buffer for a view of viewBytes that may move up to `middle` bytes at a scroll: an idle ring of at least that
-// size and at most twice it, else a new one.
-std::shared_ptr<Buffer> TakeBuffer(size_t plainBytes, size_t ringBytes) {
+// A buffer for a view of viewBytes that may move up to `middle` bytes at a scroll (ringBytes: both): an idle ring of
+// at least that size and at most twice it, else a new one. A ring's view lies at its start with its pages in place
+// (as a plain block's are not); `ahead` as for Register.
+std::shared_ptr<Buffer> TakeBuffer(size_t plainBytes, size_t ringBytes, size_t viewBytes, bool ahead) {
   Buffer* found = nullptr;
   {
     IdleRings& idle = Idle();
@@ -230,13 +349,16 @@ std::shared_ptr<Buffer> TakeBuffer(size_t plainBytes, size_t ringBytes) {
         break;
       }
   }
-  if (found) PopulatePages(found);
-  else found = new Buffer(plainBytes, ringBytes);
+  if (!found) found = new Buffer(plainBytes, ringBytes);
+  found->released = true;
   if (!found->data) {
     delete found;
     return nullptr;
   }
-  if (found->ring) Register(found);
+  if (found->ring) {
+    PopulateRange(found->data, viewBytes);
+    Register(found, viewBytes, ahead);
+  }
   return std::shared_ptr<Buffer>(found, GiveBack);
 }
 
@@ -384,7 +506,7 @@ cairo_surface_t* MoveOrigin(cairo_surface_t* s, int dx, int dy, const std::vecto
   unsigned char* view = cairo_image_surface_get_data(s);
   std::shared_ptr<Buffer> buf = BufferOf(s);
   const bool fresh = !buf;
-  if (fresh && !(buf = TakeBuffer(viewBytes + room, viewBytes + middle))) return nullptr;
+  if (fresh && !(buf = TakeBuffer(viewBytes + room, viewBytes + middle, viewBytes, false))) return nullptr;
   ptrdiff_t origin = fresh ? 0 : view - buf->data;
   bool relocate = fresh;
   if (buf->ring) {
@@ -414,6 +536,15 @@ cairo_surface_t* MoveOrigin(cairo_surface_t* s, int dx, int dy, const std::vecto
 }
 
 }  // namespace
+
+cairo_surface_t* NewScrollingSurface(int w, int h, int stride) {
+  const size_t viewBytes = (size_t)stride * h;
+  if (w <= 0 || h <= 0 || stride < w * 4 || viewBytes < kMinViewBytes) return nullptr;
+  std::shared_ptr<Buffer> buf = TakeBuffer(viewBytes * (1 + kRoomViews), viewBytes + (size_t)(h / 2) * stride,
+                                           viewBytes, true);
+  if (!buf || !buf->ring) return nullptr;
+  return ViewOver(buf, buf->data, CAIRO_FORMAT_RGB24, w, h, stride);
+}
 
 cairo_surface_t* ScrollSurfacePixels(cairo_surface_t* s, int dx, int dy, const std::vector<RECT>& moved,
                                      bool mayReplace, const std::vector<RECT>& repainted) {

@@ -9,6 +9,12 @@
 
 namespace platform {
 
+// A new w x h RGB24 surface with rows `stride` bytes apart for a top-level window, already the view into a ring
+// buffer that its scrolls move through (ScrollSurfacePixels with mayReplace). Only the view's memory is in place when
+// it is made; the ring's other pages go in place on another thread soon after, so that its first scroll finds them.
+// Null when the surface is too small for that to pay or no ring can be mapped; its pixels are undefined.
+cairo_surface_t* NewScrollingSurface(int w, int h, int stride);
+
 // Moves the pixels of the rectangles `moved` (disjoint, surface pixels, where the pixels go; each one moved back by
 // (dx, dy) lies on the surface too) by (dx, dy); every other pixel of the surface keeps its value. When mayReplace is
 // true and nothing else holds a reference on s, it may answer a new surface over the same pixels, its origin moved in

@@ -9,7 +9,7 @@ MYSQL_RES* AcdQuery::Execute(CString sql) {
   return connection->Query(sql, &lastErrorCode, &lastErrorText);
 }
 
-MYSQL_RES* AcdQuery::ExecuteNext(CString sql) {
+MYSQL_RES* AcdQuery::ExecuteInOneTrip(CString sql) {
   if (!connection) return nullptr;
   return connection->Query(sql, &lastErrorCode, &lastErrorText, false);
 }

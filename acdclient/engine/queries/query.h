@@ -21,10 +21,11 @@ public:
   // Pings the session and runs the statement; the stored result set (the caller frees it with mysql_free_result)
   // or null when the session is closed, the ping fails or the statement fails.
   MYSQL_RES* Execute(CString sql);
-  // The same without the ping, for the statements that follow one of the same pass.
-  MYSQL_RES* ExecuteNext(CString sql);
-  // Pings the session and runs the statement, handing each row to take as it arrives; meanwhile runs while the
-  // server works on the statement. True when every row came.
+  // The same in one round trip: no ping before the statement, whose own failure tells a lost session (closed then,
+  // as by Execute's ping).
+  MYSQL_RES* ExecuteInOneTrip(CString sql);
+  // Runs the statement in one round trip (as ExecuteInOneTrip), handing each row to take as it arrives; meanwhile
+  // runs while the server works on the statement. True when every row came.
   bool ExecuteRows(const CString& sql, const std::function<void(MYSQL_ROW)>& take,
                    const std::function<void()>& meanwhile = nullptr);
 

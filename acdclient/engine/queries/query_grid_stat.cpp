@@ -43,7 +43,8 @@ CString AcdQueryGridStatAgent::BuildSql(CString server, CString start, CString e
 
 int AcdQueryGridStat::Run(CString server, CString start, CString end, void*) {
   workingIndex.RemoveAllRecords();
-  MYSQL_RES* res = Execute(BuildSql(server, start, end));
+  // The statement is the pass's one round trip: a ping before it would add one to every poll.
+  MYSQL_RES* res = ExecuteInOneTrip(BuildSql(server, start, end));
   if (!res) return 0;
 
   // Seconds per status of every (top-level, child) pair, gathered wherever the pair's rows stand in the result, and

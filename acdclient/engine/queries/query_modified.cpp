@@ -17,7 +17,8 @@ CString AcdQueryModified::BuildSql(CString server, CString, CString) {
 
 int AcdQueryModified::Check(CString server) {
   int result = 1;
-  MYSQL_RES* res = Execute(BuildSql(server, CString(), CString()));
+  // A pass's check: one round trip, no ping before it.
+  MYSQL_RES* res = ExecuteInOneTrip(BuildSql(server, CString(), CString()));
   if (!res) return result;
   {
     CriticalSectionLock hold(&lock);

@@ -28,7 +28,8 @@ int AcdQueryServList::FetchServerNames(CString names[10]) {
 
 bool AcdQueryServList::HasServer(CString server, int* rowCount) {
   CriticalSectionLock hold(&lock);
-  MYSQL_RES* res = Execute(BuildSql(CString(), CString(), CString()));
+  // A pass's check: one round trip, no ping before it.
+  MYSQL_RES* res = ExecuteInOneTrip(BuildSql(CString(), CString(), CString()));
   if (!res) return false;
   if (rowCount) *rowCount = (int)(mysql_num_rows(res) & 0xFFFFFFFFu);
   bool found = false;

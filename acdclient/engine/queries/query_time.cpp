@@ -14,7 +14,8 @@ CString AcdQueryTime::BuildSql(CString server, CString, CString end) {
 
 int AcdQueryTime::FetchOffset(CString server, CString localTime) {
   int offset = 0;
-  MYSQL_RES* res = Execute(BuildSql(server, CString(), localTime));
+  // A pass's check: one round trip, no ping before it.
+  MYSQL_RES* res = ExecuteInOneTrip(BuildSql(server, CString(), localTime));
   if (res) {
     MYSQL_ROW row = mysql_fetch_row(res);
     if (row && row[0] && row[1]) {

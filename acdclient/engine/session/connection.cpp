@@ -356,6 +356,7 @@ MYSQL_RES* AcdConnection::Query(const CString& sql, unsigned* errorCode, CString
   if (!conn) return nullptr;
   MYSQL_RES* res = nullptr;
   if (mysql_query(conn, sql) == 0) res = mysql_store_result(conn);
+  if (!res && !ping && LostAfterFailure(mysql_errno(conn))) return nullptr;
   if (!res && mysql_errno(conn) != 0) {
     if (errorCode) *errorCode = mysql_errno(conn);
     if (errorText) *errorText = mysql_error(conn);
@@ -370,7 +371,7 @@ bool AcdConnection::QueryRows(const CString& sql, const std::function<void(MYSQL
   CallScope call(statementCalls);
   if (errorCode) *errorCode = 0;
   if (errorText) errorText->Empty();
-  MYSQL* conn = Ping();
+  MYSQL* conn = connected ? handle : nullptr;
   if (!conn) return false;
   const std::string& text = sql.str();
   const bool sent = mysql_send_query(conn, text.data(), (unsigned long)text.size()) == 0;
@@ -386,7 +387,17 @@ bool AcdConnection::QueryRows(const CString& sql, const std::function<void(MYSQL
     if (errorText) *errorText = mysql_error(conn);
   }
   if (res) mysql_free_result(res);
+  if (error != 0 && LostAfterFailure(error)) {
+    if (errorCode) *errorCode = 0;
+    if (errorText) errorText->Empty();
+  }
   return res && error == 0;
+}
+
+bool AcdConnection::LostAfterFailure(unsigned error) {
+  // The server's own errors (a wrong statement, the statement limit) leave the link as it was.
+  if (error < CR_MIN_ERROR || error > CR_MAX_ERROR) return false;
+  return Ping() == nullptr;
 }
 
 bool AcdConnection::QueryBatch(const std::vector<CString>& sqls,

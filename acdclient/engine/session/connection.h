@@ -109,8 +109,9 @@ public:
   // Ping, statement and stored result as one step under the session's lock, so that statements from two threads
   // never interleave on the handle. Null when the session is closed, the ping fails or the statement fails; a
   // failed statement leaves the server's error code and text in errorCode and errorText when given (0 and empty
-  // when the session was closed or lost). Without the ping (ping false) for statements that follow one of the same
-  // pass, which has already found the session alive.
+  // when the session was closed or lost). Without the ping (ping false) the statement is the call's one round trip:
+  // a statement that fails in the client library (the link) is followed by the ping, so that a lost session is
+  // closed and told as the ping before it would have told it.
   MYSQL_RES* Query(const CString& sql, unsigned* errorCode = nullptr, CString* errorText = nullptr, bool ping = true);
   // Sends the statements in batches (a round trip for many instead of one each) and hands each one's stored
   // result, in order, to take, which frees it; stops at the first statement that fails. Without a ping: the batch
@@ -120,10 +121,11 @@ public:
   // A batch goes in texts of at most this many bytes (a packet within the server's default 16 kB network buffer);
   // one round trip each.
   static constexpr size_t kBatchTextBytes = 16000;
-  // Pings the session, sends the statement, runs meanwhile (when given) while the server works on it, and hands each
-  // row to take as it arrives, all under the session's lock: the client's work on a row overlaps the server's on the
-  // next. True when the statement ran and every row arrived; a statement or a read that fails half-way leaves
-  // errorCode and errorText as Query does.
+  // Sends the statement, runs meanwhile (when given) while the server works on it, and hands each row to take as it
+  // arrives, all under the session's lock: the client's work on a row overlaps the server's on the next. One round
+  // trip: no ping before it, a lost session is found and closed as Query without the ping finds it. True when the
+  // statement ran and every row arrived; a statement or a read that fails half-way leaves errorCode and errorText as
+  // Query does.
   bool QueryRows(const CString& sql, const std::function<void(MYSQL_ROW)>& take,
                  const std::function<void()>& meanwhile = nullptr, unsigned* errorCode = nullptr,
                  CString* errorText = nullptr);
@@ -137,6 +139,9 @@ private:
   // After a refusal of TLS with the host name checked: whether a handshake without that check (the chain of the
   // certificate alone) gets through, which tells a certificate of another host from one of another authority.
   bool ChainHolds(const CString& host, const CString& user, const CString& password, const AcdOptionFiles& files);
+  // After a statement sent without a ping has failed with the error: one of the client library's may be a lost link,
+  // which the ping then tells, closing the session (the handle is gone then). True when the session is closed.
+  bool LostAfterFailure(unsigned error);
 
   CRITICAL_SECTION lock;
   MYSQL* handle = nullptr;

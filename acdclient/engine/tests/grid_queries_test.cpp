@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "acdclient/engine/session/connection.h"
@@ -139,6 +140,28 @@ TEST_F(GridQueryTest, AStatementWithoutAResultSetKeepsThePreviousRows) {
     // Not published: the page keeps its figures.
     AcdGridResult r;
     it.q->Fetch(&keys, &r);
+    EXPECT_FALSE(r.rows[0].cells.empty());
+  }
+}
+
+// A status page's pass is its statement alone: one round trip to the server, counted by the session's own
+// counters (statements and pings). A second one, such as a check before the read, fails it.
+TEST_F(GridQueryTest, AStatusPagePassMakesOneRoundTrip) {
+  const long first = RoundTrips(conn);
+  const long probeTrips = RoundTrips(conn) - first;
+  ASSERT_EQ(2, probeTrips);
+  AcdQueryGridStatusGroup statusGroup(&conn);
+  AcdQueryGridStatusAgent statusAgent(&conn);
+  AcdQueryGridStatGroup statGroup(&conn);
+  AcdQueryGridStatAgent statAgent(&conn);
+  for (AcdQueryGrid* q : std::initializer_list<AcdQueryGrid*>{&statusGroup, &statusAgent, &statGroup, &statAgent}) {
+    const long before = RoundTrips(conn);
+    ASSERT_EQ(1, q->Run("acd1", "1700000000", "1700001000", nullptr)) << (LPCTSTR)conn.GetError();
+    EXPECT_EQ(1, RoundTrips(conn) - before - probeTrips) << typeid(*q).name();
+    q->PublishIndex();
+    std::vector<AcdNamePair> totals = {{"", ""}};
+    AcdGridResult r;
+    q->Fetch(&totals, &r);
     EXPECT_FALSE(r.rows[0].cells.empty());
   }
 }

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -107,6 +109,43 @@ TEST_F(QueryTest, ChangeCheckOnAClosedSessionReportsAChange) {
   // The failed statement did not forget the total.
   ASSERT_EQ(1, conn.Connect("127.0.0.1", server.user.c_str(), server.password.c_str()));
   EXPECT_EQ(0, q.Check("acd1"));
+}
+
+// The checks of a pass beside its read (the server still listed, the clock, the change check) cost one round trip
+// each; a session the server has ended is closed by the check that finds it, and the check answers as on a closed one.
+TEST_F(QueryTest, APassChecksInOneRoundTripEachAndALostSessionIsClosed) {
+  AcdQueryServList list(&conn);
+  AcdQueryTime clock(&conn);
+  AcdQueryModified modified(&conn);
+  CString now;
+  now.Format("%lld", (long long)time(nullptr));
+  struct Check {
+    const char* name;
+    std::function<int()> run;
+    int alive, lost;  // the answer on a live session and on a lost one
+  } checks[] = {
+      {"server listed", [&] { return list.HasServer("acd1", nullptr) ? 1 : 0; }, 1, 0},
+      {"clock", [&] { return std::abs(clock.FetchOffset("srv\"quote", now) - 100) <= 2 ? 1 : 0; }, 1, 0},
+      {"change", [&] { return modified.Check("acd1"); }, 0, 1},
+  };
+  modified.Check("acd1");
+  const long first = RoundTrips(conn);
+  const long probeTrips = RoundTrips(conn) - first;
+  for (const Check& c : checks) {
+    SCOPED_TRACE(c.name);
+    const long before = RoundTrips(conn);
+    EXPECT_EQ(c.alive, c.run());
+    EXPECT_EQ(1, RoundTrips(conn) - before - probeTrips);
+  }
+  for (const Check& c : checks) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(1, conn.Connect("127.0.0.1", server.user.c_str(), server.password.c_str()));
+    modified.Check("acd1");
+    // The server ends the session's connection, as it does when it shuts down.
+    ASSERT_EQ("", ExecOn(server, "kill connection " + QueryValue(conn, "select connection_id()")));
+    EXPECT_EQ(c.lost, c.run());
+    EXPECT_EQ(0, conn.IsConnected());
+  }
 }
 
 TEST_F(QueryTest, ClockOffsetIsTheTimeDiffForNowAndZeroWithoutAClockRow) {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -234,17 +235,36 @@ TEST_F(SessionTest, ABatchOfManyStatementsKeepsItsOrderAndLaterRowsStillComeWhil
   EXPECT_EQ("1", runningAtFirstRow);
 }
 
+// Whether the statement pings first or is sent at once, a lost link closes the session and is no server's error.
 TEST_F(SessionTest, ALostConnectionClosesTheSessionAtTheNextExecute) {
-  AcdConnection conn;
-  ASSERT_EQ(1, conn.Connect("127.0.0.1", server.user.c_str(), server.password.c_str()));
-  AcdQuery query(&conn);
-  std::string id = FirstValue(query, "select connection_id()");
-  // The server ends this session's connection, as it does when it shuts down.
-  ASSERT_EQ("", ExecOn(server, "kill connection " + id));
-  EXPECT_EQ(nullptr, query.Execute("select 1"));
-  EXPECT_EQ(0, conn.IsConnected());
-  EXPECT_EQ(nullptr, query.Execute("select 1"));
-  EXPECT_STREQ("Socket is NULL", conn.GetError());
+  struct Way {
+    const char* name;
+    std::function<bool(AcdQuery&)> run;  // true when the statement gave its result
+  } ways[] = {
+      {"pinged", [](AcdQuery& q) { return FirstValue(q, "select 1") == "1"; }},
+      {"one trip",
+       [](AcdQuery& q) {
+         MYSQL_RES* res = q.ExecuteInOneTrip("select 1");
+         if (res) mysql_free_result(res);
+         return res != nullptr;
+       }},
+      {"rows", [](AcdQuery& q) { return q.ExecuteRows("select 1", [](MYSQL_ROW) {}); }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    AcdConnection conn;
+    ASSERT_EQ(1, conn.Connect("127.0.0.1", server.user.c_str(), server.password.c_str()));
+    AcdQuery query(&conn);
+    ASSERT_TRUE(way.run(query));
+    std::string id = FirstValue(query, "select connection_id()");
+    // The server ends this session's connection, as it does when it shuts down.
+    ASSERT_EQ("", ExecOn(server, "kill connection " + id));
+    EXPECT_FALSE(way.run(query));
+    EXPECT_EQ(0, conn.IsConnected());
+    EXPECT_EQ("", query.GetLastErrorText().str());
+    EXPECT_FALSE(way.run(query));
+    EXPECT_STREQ("Socket is NULL", conn.GetError());
+  }
 }
 
 TEST_F(SessionTest, StatementsFromTwoThreadsNeverInterleaveOnTheHandle) {

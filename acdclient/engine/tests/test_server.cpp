@@ -117,3 +117,12 @@ std::string QueryValue(AcdConnection& conn, const std::string& sql, unsigned col
   if (r) mysql_free_result(r);
   return value;
 }
+
+long RoundTrips(AcdConnection& conn) {
+  // Questions counts the statements, Com_admin_commands the pings.
+  MYSQL_RES* r = conn.Query("show session status where Variable_name in ('Questions', 'Com_admin_commands')");
+  long n = 0;
+  while (MYSQL_ROW row = r ? mysql_fetch_row(r) : nullptr) n += row[1] ? atol(row[1]) : 0;
+  if (r) mysql_free_result(r);
+  return n;
+}

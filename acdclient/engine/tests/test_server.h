@@ -51,6 +51,10 @@ private:
 // The first row's value in the column of what the statement returns on the session; empty when none.
 std::string QueryValue(AcdConnection& conn, const std::string& sql, unsigned column = 0);
 
+// The round trips the session has made so far (its statements and pings, from the server's counters of the
+// session), read on the session itself: each read adds two, its ping and its statement.
+long RoundTrips(AcdConnection& conn);
+
 // A certificate authority of its own, made with openssl in the folder (ca.pem); answers its path, empty on failure.
 std::string MakeStrangerAuthority(const std::string& dir);
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <deque>
 #include <iterator>
 #include <tuple>
 #include <vector>
@@ -216,6 +215,9 @@ void CAcdGridView::SetTitlesOf(const PageLayout& layout) {
     m_nFirstDataRow = 2;
     if (GetRowCount() < 2) InsertRows(1, 1, nullptr, nullptr, nullptr, 0, kUpdateNow);
   }
+  // The titles look the same before the first figures come (while the page says it reads them) as after.
+  SetStyleRange(CGXRange(0, 0, layout.headerRows - 1, GetColCount()), &m_styleHeader, gxOverride, gxStoreCell, nullptr,
+                kUpdateNow);
   CGXStyle standard;
   standard.SetFont(CGXFont().SetSize(10)).SetWrapText(FALSE).SetAutoSize(TRUE);
   ChangeStandardStyle(standard, gxOverride, kUpdateNow);
@@ -465,22 +467,62 @@ void CAcdGridView::ShownRows::Resize(size_t rows, BYTE newState) {
   state.resize(rows, newState);
   blockCount.resize(rows, 0);
   const size_t chunks = (rows + kChunkRows - 1) / kChunkRows;
-  if (cellChunks.size() > chunks) cellChunks.resize(chunks);
+  if (codeChunks.size() > chunks) codeChunks.resize(chunks);
+  if (slotChunks.size() > chunks) slotChunks.resize(chunks);
+  if (textChunks.size() > chunks) textChunks.resize(chunks);
   if (blockChunks.size() > chunks) blockChunks.resize(chunks);
 }
 
-CAcdGridView::ShownCell* CAcdGridView::ShownRows::Row(size_t i) {
+namespace {
+// Row i's part of its chunk, the chunk made (zeroed) when there is none yet.
+template <class T>
+T* ChunkRow(std::vector<std::unique_ptr<T[]>>& chunks, size_t i, size_t rowSize, size_t chunkRows) {
+  const size_t chunk = i / chunkRows;
+  if (chunks.size() <= chunk) chunks.resize(chunk + 1);
+  if (!chunks[chunk]) chunks[chunk] = std::make_unique<T[]>(chunkRows * rowSize);
+  return chunks[chunk].get() + i % chunkRows * rowSize;
+}
+}  // namespace
+
+BYTE* CAcdGridView::ShownRows::Codes(size_t i) { return ChunkRow(codeChunks, i, width, kChunkRows); }
+BYTE* CAcdGridView::ShownRows::Slots(size_t i) { return ChunkRow(slotChunks, i, width, kChunkRows); }
+CString* CAcdGridView::ShownRows::Texts(size_t i) { return ChunkRow(textChunks, i, texts, kChunkRows); }
+CGXRange* CAcdGridView::ShownRows::Blocks(size_t i) { return ChunkRow(blockChunks, i, room, kChunkRows); }
+
+const CGXRange* CAcdGridView::ShownRows::FindBlocks(size_t i) const {
   const size_t chunk = i / kChunkRows;
-  if (cellChunks.size() <= chunk) cellChunks.resize(chunk + 1);
-  if (!cellChunks[chunk]) cellChunks[chunk] = std::make_unique<ShownCell[]>(kChunkRows * width);
-  return cellChunks[chunk].get() + i % kChunkRows * width;
+  if (chunk >= blockChunks.size() || !blockChunks[chunk] || !blockCount[i]) return nullptr;
+  return blockChunks[chunk].get() + i % kChunkRows * room;
 }
 
-CGXRange* CAcdGridView::ShownRows::Blocks(size_t i) {
-  const size_t chunk = i / kChunkRows;
-  if (blockChunks.size() <= chunk) blockChunks.resize(chunk + 1);
-  if (!blockChunks[chunk]) blockChunks[chunk] = std::make_unique<CGXRange[]>(kChunkRows * room);
-  return blockChunks[chunk].get() + i % kChunkRows * room;
+const CString& CAcdGridView::ShownRows::Value(size_t i, ROWCOL c) const {
+  static const CString none;
+  const size_t chunk = i / kChunkRows, at = i % kChunkRows;
+  if (c >= width || chunk >= slotChunks.size() || !slotChunks[chunk]) return none;
+  const BYTE slot = slotChunks[chunk][at * width + c];
+  return slot ? textChunks[chunk][at * texts + slot - 1] : none;
+}
+
+void CAcdGridView::ShownRows::Store(size_t i, ShownCell* cells, const CGXRange* blocks, size_t count) {
+  BYTE* codes = Codes(i);
+  BYTE* slots = Slots(i);
+  CString* rowTexts = Texts(i);
+  size_t used = 0;
+  for (size_t c = 0; c < width; ++c) {
+    codes[c] = cells[c].styles;
+    // Moved, not copied: the next row's layout empties the scratch cells anyway.
+    if (!cells[c].value.IsEmpty() && used < texts) {
+      rowTexts[used] = std::move(cells[c].value);
+      slots[c] = (BYTE)++used;
+    } else {
+      slots[c] = 0;
+    }
+  }
+  // Texts a row held before and holds no more go.
+  for (size_t k = used; k < texts && !rowTexts[k].IsEmpty(); ++k) rowTexts[k].Empty();
+  std::copy(blocks, blocks + count, Blocks(i));
+  blockCount[i] = (BYTE)count;
+  state[i] = RowKnown;
 }
 
 void CAcdGridView::TakeRows(const AcdGridResult& result, Layout& out, const std::vector<size_t>& order) const {
@@ -600,26 +642,6 @@ void CAcdGridView::LayOutRow(const Layout& layout, size_t i, ROWCOL nCols, Shown
   // The name columns take the header style.
   for (ROWCOL c = 0; c <= std::min<ROWCOL>(1, nCols); ++c) cells[c].styles |= StyleHeader;
   std::sort(blocks, blocks + count, RangeLess);
-}
-
-void CAcdGridView::ApplyStyles(const CGXRange& range, BYTE styles) {
-  std::unique_ptr<CGXStyle>& composed = m_composed[styles & 0x7F];
-  if (!composed) {
-    // Laid over a cell in one step, the composition leaves what the styles leave laid over it one after another.
-    composed = std::make_unique<CGXStyle>();
-    const int kind = (styles & StyleChildKind) ? 1 : 0;
-    composed->MergeStyle(m_styleRow[(styles & StyleRowMask) - 1], gxOverride);
-    if (styles & StyleBar) composed->MergeStyle(m_styleBar[kind], gxOverride);
-    if (styles & StyleValueText) composed->MergeStyle(m_styleValueText[kind], gxOverride);
-    if (styles & StyleChanged) composed->MergeStyle(m_styleChanged, gxOverride);
-    if (styles & StyleHeader) {
-      composed->MergeStyle(m_styleHeader, gxOverride);
-      // A name keeps to its one line: cut, it ends in "..." and shows whole in a tip under the mouse.
-      composed->SetWrapText(FALSE);
-    }
-  }
-  SetStyleRange(range, composed.get(), gxOverride, gxStoreCell, nullptr, kUpdateNone);
-  ++m_work.writes;
 }
 
 void CAcdGridView::InvalidateRepaint(const Repaint& repaint) {
@@ -858,10 +880,8 @@ CAcdGridView::Repaint CAcdGridView::Fill(const AcdGridResult& result) {
                       std::back_inserter(gone), RangeLess);
   std::set_intersection(m_shown.spans.begin(), m_shown.spans.end(), next.spans.begin(), next.spans.end(),
                         std::back_inserter(kept), RangeLess);
-  for (const CGXRange& g : gone) {
-    SetCoveredCellsRowCol(g.top, g.left, g.top, g.left, kUpdateNone);
+  for (const CGXRange& g : gone)
     if (g.bottom < m_nFirstDataRow + next.Rows()) dirty.push_back(g);
-  }
   m_work.writes += gone.size();
   m_shown.spans = std::move(kept);
 
@@ -899,15 +919,14 @@ CAcdGridView::Repaint CAcdGridView::FillSlice() {
     if (rows >= 7 && std::chrono::steady_clock::now() >= end) break;
     cells += WriteRow(m_fill->row++, repaint.cells);
   }
+  // The grid composes a cell's style from the rows shown: what it composed before this slice is stale.
+  FreeObjectCache();
   if (m_fill->row < next.Rows()) return repaint;
   // Every row is written: the blocks over several rows come.
   std::vector<CGXRange> added;
   std::set_difference(next.spans.begin(), next.spans.end(), m_shown.spans.begin(), m_shown.spans.end(),
                       std::back_inserter(added), RangeLess);
-  for (const CGXRange& a : added) {
-    SetCoveredCellsRowCol(a.top, a.left, a.bottom, a.right, kUpdateNone);
-    repaint.cells.push_back(a);
-  }
+  repaint.cells.insert(repaint.cells.end(), added.begin(), added.end());
   m_work.writes += added.size();
   m_shown.spans = std::move(next.spans);
   m_fill.reset();
@@ -924,97 +943,146 @@ size_t CAcdGridView::WriteRow(size_t i, std::vector<CGXRange>& dirty) {
   const CGXRange* blocks = fill.blocks.data();
   size_t count = 0;
   LayOutRow(fill.next, i, nCols, fill.cells.data(), fill.blocks.data(), count);
-  const BYTE state = m_shown.state[i];
-  // Only a known row has cells of its own.
-  ShownCell* old = state == ShownRows::RowKnown ? m_shown.Row(i) : nullptr;
-  const CGXRange* oldBlocks = state == ShownRows::RowKnown ? m_shown.Blocks(i) : blocks;
-  const size_t oldCount = state == ShownRows::RowKnown ? m_shown.blockCount[i] : 0;
+  // Only a known row has cells of its own; the others show none.
+  const bool known = m_shown.state[i] == ShownRows::RowKnown;
+  const BYTE* oldCodes = known ? m_shown.Codes(i) : nullptr;
+  const CGXRange* oldBlocks = known ? m_shown.Blocks(i) : blocks;
+  const size_t oldCount = known ? m_shown.blockCount[i] : 0;
   std::vector<CGXRange>& gone = m_fill->gone;
   std::vector<CGXRange>& added = m_fill->added;
   gone.clear();
   added.clear();
   std::set_difference(oldBlocks, oldBlocks + oldCount, blocks, blocks + count, std::back_inserter(gone), RangeLess);
   std::set_difference(blocks, blocks + count, oldBlocks, oldBlocks + oldCount, std::back_inserter(added), RangeLess);
-  for (const CGXRange& g : gone) {
-    SetCoveredCellsRowCol(g.top, g.left, g.top, g.left, kUpdateNone);
-    dirty.push_back(g);
-  }
+  dirty.insert(dirty.end(), gone.begin(), gone.end());
   m_work.writes += gone.size();
 
-  // A new cell: no value, no style. A row that is there but not known has its values cleared as one range, the last
-  // column's kept.
-  static const ShownCell blank, keptLast{CString(), false, 0};
-  if (state == ShownRows::RowUnknown && nCols >= 1) {
-    SetValueRange(CGXRange(r, 0, r, nCols - 1), "", gxOverride, gxStoreCell, kUpdateNone);
-    ++m_work.writes;
-  }
-  auto was = [&](ROWCOL c) -> const ShownCell& {
-    if (state == ShownRows::RowKnown) return old[c];
-    return state == ShownRows::RowUnknown && c == nCols ? keptLast : blank;
-  };
-  auto restyle = [&](ROWCOL c) { return was(c).styles != cells[c].styles; };
-  for (ROWCOL c = 0; c <= nCols; ++c) {
-    if (!restyle(c)) continue;
-    // One style range for a run of cells that all take the same new styles.
-    ROWCOL end = c;
-    while (end < nCols && restyle(end + 1) && cells[end + 1].styles == cells[c].styles) ++end;
-    ApplyStyles(CGXRange(r, c, r, end), cells[c].styles);
-    c = end;
-  }
-  std::deque<CGXStyle>& valueStyles = m_fill->valueStyles;
-  CObArray& values = m_fill->values;
-  bool inRun = false;
+  static const CString none;
+  auto oldValue = [&](ROWCOL c) -> const CString& { return known ? m_shown.Value(i, c) : none; };
+  auto oldStyles = [&](ROWCOL c) -> BYTE { return known ? oldCodes[c] : 0; };
+  // What differs is counted as the grid writes it would take: a style range per run of cells that take the same new
+  // styles, a value range per run of adjacent cells whose values change.
+  bool inRun = false, inValues = false;
   ROWCOL runFrom = 0;
-  // The row's new values go in as one range per run of adjacent cells that changed.
-  ROWCOL valuesFrom = 0;
-  values.RemoveAll();
-  auto writeValues = [&](ROWCOL end) {
-    if (values.GetSize() == 0) return;
-    SetStyleRange(CGXRange(r, valuesFrom, r, end - 1), nullptr, gxOverride, gxStoreCell, &values, kUpdateNone);
-    ++m_work.writes;
-    values.RemoveAll();
-  };
   for (ROWCOL c = 0; c <= nCols + 1; ++c) {
-    bool changed = false;
-    bool newValue = false;
+    bool changed = false, newValue = false;
     if (c <= nCols) {
       ShownCell& cell = cells[c];
-      const ShownCell& prior = was(c);
-      if (cell.written && (!prior.written || prior.value != cell.value)) {
-        if (values.GetSize() == 0) valuesFrom = c;
-        valueStyles.resize(std::max(valueStyles.size(), (size_t)values.GetSize() + 1));
-        valueStyles[values.GetSize()].SetValue(cell.value);
-        values.Add(&valueStyles[values.GetSize()]);
+      const CString& prior = oldValue(c);
+      if (cell.written && prior != cell.value) {
         changed = newValue = true;
-      } else if (!cell.written && prior.written) {
-        cell.value = prior.value;
+      } else if (!cell.written) {
+        // The last column keeps its value unless a value text starts there.
+        cell.value = prior;
         cell.written = true;
       }
-      changed |= prior.styles != cell.styles;
+      const bool restyle = oldStyles(c) != cell.styles;
+      if (restyle && (c == 0 || oldStyles(c - 1) == cells[c - 1].styles || cells[c - 1].styles != cell.styles))
+        ++m_work.writes;
+      changed |= restyle;
     }
-    if (!newValue) writeValues(c);
+    if (newValue && !inValues) ++m_work.writes;
+    inValues = newValue;
     if (changed && !inRun) runFrom = c, inRun = true;
     if (!changed && inRun) {
       dirty.emplace_back(r, runFrom, r, c - 1);
       inRun = false;
     }
   }
-
-  for (const CGXRange& a : added) {
-    SetCoveredCellsRowCol(a.top, a.left, a.bottom, a.right, kUpdateNone);
-    dirty.push_back(a);
-  }
+  dirty.insert(dirty.end(), added.begin(), added.end());
   m_work.writes += added.size();
-  // The row as the grid shows it now: moved, not swapped (the next row's layout empties the scratch cells anyway),
-  // one string move a cell instead of three.
-  std::move(cells, cells + nCols + 1, m_shown.Row(i));
-  std::copy(blocks, blocks + count, m_shown.Blocks(i));
-  m_shown.blockCount[i] = (BYTE)count;
-  m_shown.state[i] = ShownRows::RowKnown;
+  m_shown.Store(i, cells, blocks, count);
   const size_t walked = nCols + 1 + gone.size() + added.size();
   ++m_work.rows;
   m_work.cells += walked;
   return walked;
+}
+
+const CGXStyle& CAcdGridView::ComposedStyle(BYTE styles) {
+  std::unique_ptr<CGXStyle>& composed = m_composed[styles & 0x7F];
+  if (!composed) {
+    // One style for the cells of a code: what the styles leave laid over a cell one after another.
+    composed = std::make_unique<CGXStyle>();
+    const int kind = (styles & StyleChildKind) ? 1 : 0;
+    if (styles & StyleRowMask) composed->MergeStyle(m_styleRow[(styles & StyleRowMask) - 1], gxOverride);
+    if (styles & StyleBar) composed->MergeStyle(m_styleBar[kind], gxOverride);
+    if (styles & StyleValueText) composed->MergeStyle(m_styleValueText[kind], gxOverride);
+    if (styles & StyleChanged) composed->MergeStyle(m_styleChanged, gxOverride);
+    if (styles & StyleHeader) {
+      composed->MergeStyle(m_styleHeader, gxOverride);
+      // A name keeps to its one line: cut, it ends in "..." and shows whole in a tip under the mouse.
+      composed->SetWrapText(FALSE);
+    }
+  }
+  return *composed;
+}
+
+BOOL CAcdGridView::GetStyleRowCol(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, int mt, int nType) {
+  if (nType != gxStoreCell || nRow < m_nFirstDataRow || !m_bShownValid)
+    return CGXGridView::GetStyleRowCol(nRow, nCol, style, mt, nType);
+  const size_t i = nRow - m_nFirstDataRow;
+  if (i >= m_shown.Rows() || nCol >= m_shown.width || m_shown.state[i] != ShownRows::RowKnown) return FALSE;
+  const BYTE code = m_shown.Codes(i)[nCol];
+  if (!code) return FALSE;
+  const CGXStyle& composed = ComposedStyle(code);
+  if (mt == gxCopy) style.CopyFrom(composed);
+  else style.MergeStyle(composed, mt);
+  // A name cell always holds its value (empty or not): the grid numbers a row header that holds none.
+  const CString& value = m_shown.Value(i, nCol);
+  if ((!value.IsEmpty() || nCol == 0) && (mt != gxApplyNew || !style.GetIncludeValue())) style.SetValue(value);
+  return TRUE;
+}
+
+BOOL CAcdGridView::GetCoveredCellsRowCol(ROWCOL nRow, ROWCOL nCol, CGXRange& range) {
+  if (nRow < m_nFirstDataRow || !m_bShownValid) return CGXGridView::GetCoveredCellsRowCol(nRow, nCol, range);
+  if (nCol == 0 && !m_shown.spans.empty()) {
+    // The spans lie one under another: the first that ends at or below the row.
+    auto span = std::lower_bound(m_shown.spans.begin(), m_shown.spans.end(), nRow,
+                                 [](const CGXRange& s, ROWCOL row) { return s.bottom < row; });
+    if (span != m_shown.spans.end() && span->top <= nRow) {
+      range = *span;
+      return TRUE;
+    }
+  }
+  const size_t i = nRow - m_nFirstDataRow;
+  if (i >= m_shown.Rows() || m_shown.state[i] != ShownRows::RowKnown) return FALSE;
+  const CGXRange* blocks = m_shown.FindBlocks(i);
+  const size_t count = blocks ? m_shown.blockCount[i] : 0;
+  // Sorted by their left column, side by side.
+  const CGXRange* block = std::lower_bound(blocks, blocks + count, nCol,
+                                           [](const CGXRange& b, ROWCOL col) { return b.right < col; });
+  if (block == blocks + count || block->left > nCol) return FALSE;
+  range = *block;
+  return TRUE;
+}
+
+void CAcdGridView::ExpandRangeToCoveredCells(CGXRange& range) {
+  CGXGridView::ExpandRangeToCoveredCells(range);
+  if (!m_bShownValid || !range.IsValid() || !range.IsCells() || range.bottom < m_nFirstDataRow) return;
+  // A row's blocks lie within the row, a span within column 0: the rows grow only by spans, the columns only by
+  // blocks. So the columns first, then the rows, then the columns of the rows the spans brought.
+  auto takeIn = [&range](const CGXRange& b) {
+    range.SetCells(std::min(range.top, b.top), std::min(range.left, b.left), std::max(range.bottom, b.bottom),
+                   std::max(range.right, b.right));
+  };
+  auto blocksOf = [&](ROWCOL from, ROWCOL to) {
+    for (ROWCOL r = std::max(from, m_nFirstDataRow); r <= to; ++r) {
+      const size_t i = r - m_nFirstDataRow;
+      if (i >= m_shown.Rows()) break;
+      const CGXRange* blocks = m_shown.state[i] == ShownRows::RowKnown ? m_shown.FindBlocks(i) : nullptr;
+      for (size_t k = 0; blocks && k < m_shown.blockCount[i]; ++k)
+        if (blocks[k].left <= range.right && blocks[k].right >= range.left) takeIn(blocks[k]);
+    }
+  };
+  const ROWCOL top = range.top, bottom = range.bottom;
+  blocksOf(top, bottom);
+  if (range.left == 0) {
+    auto span = std::lower_bound(m_shown.spans.begin(), m_shown.spans.end(), range.top,
+                                 [](const CGXRange& s, ROWCOL row) { return s.bottom < row; });
+    for (; span != m_shown.spans.end() && span->top <= range.bottom; ++span) takeIn(*span);
+  }
+  if (range.top < top) blocksOf(range.top, top - 1);
+  if (range.bottom > bottom) blocksOf(bottom + 1, range.bottom);
 }
 
 // ---- the three pages ------------------------------------------------------------------------------------------------

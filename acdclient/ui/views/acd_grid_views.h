@@ -3,7 +3,6 @@
 // coloured cells, then the value's text), a total row "ACD", and changed values in blue.
 #pragma once
 #include <algorithm>
-#include <deque>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -78,9 +77,9 @@ public:
   void ContinueFill();
   // The most cells one message writes (a test runs small pages in several slices).
   void SetSliceCells(size_t cells) { m_nSliceCells = std::max<size_t>(cells, 1); }
-  // The work of the fills since the view was made: data rows written, the cells those rows walked, and the grid
-  // writes they made (style and value ranges, blocks covered and uncovered). Counted, it tells what a refresh costs
-  // however busy the machine is.
+  // The work of the fills since the view was made: data rows written, the cells those rows walked, and the changes
+  // they made to the rows shown (style and value ranges, blocks covered and uncovered). Counted, it tells what a
+  // refresh costs however busy the machine is.
   struct FillWork {
     size_t rows = 0, cells = 0, writes = 0;
   };
@@ -114,6 +113,10 @@ public:
   int GetFittedWidth() const { return m_nFittedWidth; }
   // First column of value block i.
   static ROWCOL BlockColumn(int i) { return 2 + 11 * (ROWCOL)i; }
+  // The data rows' cells and blocks come from the rows shown, the header rows' from the grid's store.
+  BOOL GetStyleRowCol(ROWCOL nRow, ROWCOL nCol, CGXStyle& style, int mt = gxApplyNew, int nType = gxStoreCell) override;
+  BOOL GetCoveredCellsRowCol(ROWCOL nRow, ROWCOL nCol, CGXRange& range) override;
+  void ExpandRangeToCoveredCells(CGXRange& range) override;
 
 protected:
   // What tells the three pages apart.
@@ -151,8 +154,8 @@ protected:
   void Cover(ROWCOL nRow, ROWCOL nCol, ROWCOL nToRow, ROWCOL nToCol);
 
   // What a refresh leaves in one cell of a data row: its value and the styles laid over it, in order (a code of
-  // the Style... bits; 0 when not known). A refresh compares its cells with those the grid shows and writes and
-  // repaints only the cells that differ.
+  // the Style... bits; 0 when not known). A refresh compares its cells with those the grid shows and repaints only
+  // the cells that differ.
   enum : BYTE {
     StyleRowMask = 0x03,  // row style of kind (value - 1)
     StyleBar = 0x04,
@@ -170,29 +173,44 @@ protected:
   };
   // The data rows as the grid shows them, stored by chunks of rows that come as rows are written: a heap block a
   // row leaves the allocator, on a page of many rows, so many free blocks that each new one costs more, and one
-  // block for all rows makes the first message of a fill pay for every row.
+  // block for all rows makes the first message of a fill pay for every row. The grid stores nothing of its own for
+  // these rows: it takes their cells from here as it draws (GetStyleRowCol, GetCoveredCellsRowCol). A cell is its
+  // style code and, when it shows a value, the number of the row's text that holds it: a page's styles are the few
+  // compositions of its codes, and a row shows a handful of texts across dozens of cells.
   struct ShownRows {
-    // Known; there but not known (its values are cleared before it is written); inserted and not written since (no
-    // value, no style).
+    // Known; there but not known; inserted and not written since. The last two show no value and no style.
     enum : BYTE { RowKnown, RowUnknown, RowInserted };
     static constexpr size_t kChunkRows = 64;
     size_t width = 0;  // cells a row
     size_t room = 0;   // blocks a row holds at most
+    size_t texts = 0;  // texts a row holds at most: its names, a value a block and one left in the last column
     std::vector<BYTE> state;
     std::vector<BYTE> blockCount;
-    // Each row's cells, and its blocks within the row, sorted, at the start of its room.
-    std::vector<std::unique_ptr<ShownCell[]>> cellChunks;
+    // Each row's style codes and text numbers (0 none, k the row's text k - 1), its texts, and its blocks within the
+    // row, sorted, at the start of its room.
+    std::vector<std::unique_ptr<BYTE[]>> codeChunks;
+    std::vector<std::unique_ptr<BYTE[]>> slotChunks;
+    std::vector<std::unique_ptr<CString[]>> textChunks;
     std::vector<std::unique_ptr<CGXRange[]>> blockChunks;
     // The blocks over several rows (the name cell of a run), sorted.
     std::vector<CGXRange> spans;
 
     ShownRows() = default;
-    ShownRows(ROWCOL nCols, int nBlocks) : width(nCols + 1), room(1 + 2 * (size_t)std::max(nBlocks, 0)) {}
+    ShownRows(ROWCOL nCols, int nBlocks)
+        : width(nCols + 1), room(1 + 2 * (size_t)std::max(nBlocks, 0)), texts(3 + (size_t)std::max(nBlocks, 0)) {}
     size_t Rows() const { return state.size(); }
     void Resize(size_t rows, BYTE newState);
-    // Row i's cells and blocks, its chunk made when it has none yet.
-    ShownCell* Row(size_t i);
+    // Row i's codes, text numbers, texts and blocks, its chunk made when it has none yet.
+    BYTE* Codes(size_t i);
+    BYTE* Slots(size_t i);
+    CString* Texts(size_t i);
     CGXRange* Blocks(size_t i);
+    // Row i's blocks, null when it has none.
+    const CGXRange* FindBlocks(size_t i) const;
+    // The value cell c of known row i shows (empty when none).
+    const CString& Value(size_t i, ROWCOL c) const;
+    // Row i as laid out in cells (values moved out of them).
+    void Store(size_t i, ShownCell* cells, const CGXRange* blocks, size_t count);
   };
   // A result as a fill keeps it until each of its rows is laid out and written: per row the kind and the two name
   // cells' values, per value block its text, bar length and changed flag. The texts lie end to end in one buffer:
@@ -220,11 +238,12 @@ protected:
   void TakeRows(const AcdGridResult& result, Layout& layout, const std::vector<size_t>& order) const;
   // The cells and covered blocks of data row i, as the refresh lays them out.
   void LayOutRow(const Layout& layout, size_t i, ROWCOL nCols, ShownCell* cells, CGXRange* blocks, size_t& count) const;
-  // Lays the styles of a code over the range in one step (their composition, made once per code).
-  void ApplyStyles(const CGXRange& range, BYTE styles);
   // Writes data row i of the fill under way (cells, values and blocks that differ from those shown) and records it as
   // shown; returns the cells it walked.
   size_t WriteRow(size_t i, std::vector<CGXRange>& dirty);
+
+  // The composition of a code's styles, made once.
+  const CGXStyle& ComposedStyle(BYTE styles);
 
   // A focus change repaints the focus cue's strip; mouse messages go to the tips of covered names too.
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -295,9 +314,6 @@ protected:
     // Row i as laid out.
     std::vector<ShownCell> cells;
     std::vector<CGXRange> blocks;
-    // Value-only styles of a run of cells, kept for the next run (only the value is set, it overrides the cell's).
-    std::deque<CGXStyle> valueStyles;
-    CObArray values;
     // A row's blocks that go and come.
     std::vector<CGXRange> gone, added;
   };

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -41,15 +42,6 @@ std::vector<uint32_t> Pixels(cairo_surface_t* s) {
 }
 
 // What a scroll of area by (dx, dy) moves: the part of area that stays inside it, less what covers it.
-// The process's resident shared memory (where the window surfaces' rings live), in kilobytes.
-long SharedKilobytes() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("RssShmem:", 0) == 0) return std::atol(line.c_str() + 9);
-  return -1;
-}
-
 std::vector<RECT> Moved(RECT area, int dx, int dy, RECT hole) {
   platform::Region r(area);
   OffsetRect(&area, dx, dy);
@@ -212,24 +204,61 @@ TEST(WindowSurfaceTest, LargeSurfaceRowsStartAnOddNumberOfCacheLinesApart) {
   }
 }
 
-// A window's surface maps no ring until it scrolls (a window that never does pays for none). Its first scroll, one row
-// as a list scrolls, makes the ring with all its memory in place: the scrolls after it fault in no page and copy no
-// view; a surface of the same size made after it is freed takes the same memory again at its first scroll.
-TEST(WindowSurfaceTest, ScrollsAfterTheFirstTouchNoNewMemory) {
+namespace {
+
+// The resident kilobytes of the ring whose first mapping holds `at` (both its mappings, whatever other rings hold).
+long RingKilobytes(const unsigned char* at) {
+  std::ifstream smaps("/proc/self/smaps");
+  std::string line;
+  uintptr_t secondFrom = 0;
+  long kilobytes = 0;
+  bool counting = false;
+  while (std::getline(smaps, line)) {
+    uintptr_t from = 0, to = 0;
+    if (std::sscanf(line.c_str(), "%lx-%lx ", &from, &to) == 2) {  // a mapping's first line
+      const auto p = reinterpret_cast<uintptr_t>(at);
+      counting = (from <= p && p < to) || (secondFrom && from == secondFrom);
+      if (from <= p && p < to) secondFrom = to;
+    } else if (counting && line.rfind("Rss:", 0) == 0) {
+      kilobytes += std::atol(line.c_str() + 4);
+    }
+  }
+  return kilobytes;
+}
+
+// RingKilobytes(at) once `done` answers true for it, or after 30 s.
+template <class Done>
+long RingKilobytesOnce(const unsigned char* at, Done done) {
+  long now = RingKilobytes(at);
+  for (int waited = 0; waited < 30000 && !done(now); waited += 5) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    now = RingKilobytes(at);
+  }
+  return now;
+}
+
+}  // namespace
+
+// A window's surface is made as a view into a ring of which its maker puts only the view in place, as much memory as
+// a plain surface; the ring's other pages go in place soon after, off the maker's thread, so that from its first
+// scroll on, one row at a time as a list scrolls, the window faults in no page and copies no view. A surface of the
+// same size made after it is freed takes the same memory again.
+TEST(WindowSurfaceTest, ScrollsFromTheFirstTouchNoNewMemory) {
   const SIZE size{1920, 1080};
   const RECT all{0, 0, size.cx, size.cy}, none{0, 0, 0, 0};
-  const long noRing = SharedKilobytes();
   cairo_surface_t* s = platform::ResizeSurface(nullptr, size);
   ASSERT_EQ(cairo_surface_status(s), CAIRO_STATUS_SUCCESS);
+  unsigned char* first = cairo_image_surface_get_data(s);
   const int stride = cairo_image_surface_get_stride(s);
   const long viewKilobytes = (long)(size_t(stride) * size.cy / 1024);
-  EXPECT_LT(SharedKilobytes(), noRing + viewKilobytes / 2) << "a window that has not scrolled holds a ring";
+  const long ringKilobytes = (long)(size_t(stride) * (size.cy + size.cy / 2) / 1024);
+  EXPECT_GE(RingKilobytes(first), viewKilobytes) << "the view is not in the ring";
+  // Both mappings of the whole ring in place, by the ring's own thread (which is done then: its faults would count).
+  auto whole = [&](long kilobytes) { return kilobytes >= 2 * ringKilobytes; };
+  EXPECT_TRUE(whole(RingKilobytesOnce(first, whole))) << "the ring's pages did not go in place";
   std::vector<RECT> moved = Moved(all, 0, -18, none);
   platform::Region left(all);
   for (const RECT& r : moved) left.Subtract(r);
-  // The first scroll: the view lies a row into the new ring.
-  s = platform::ScrollSurfacePixels(s, 0, -18, moved, true, left.Rects());
-  unsigned char* first = cairo_image_surface_get_data(s) - (size_t)18 * stride;
   // What 50 surface objects over the same pixels cost the allocator alone (new heap memory; under the address
   // sanitizer a page of it every scroll or so) is counted first: the scrolls may cost that, not their pixels.
   rusage before{}, after{};
@@ -250,25 +279,26 @@ TEST(WindowSurfaceTest, ScrollsAfterTheFirstTouchNoNewMemory) {
     cairo_surface_t* was = s;
     s = platform::ScrollSurfacePixels(s, 0, -18, moved, true, left.Rects());
     ASSERT_NE(s, was) << "scroll " << n << " moved the pixels instead of the view";
-    ASSERT_EQ(cairo_image_surface_get_data(s), first + (size_t)(n + 1) * 18 * stride) << "scroll " << n;
+    ASSERT_EQ(cairo_image_surface_get_data(s), first + (size_t)n * 18 * stride) << "scroll " << n;
   }
   getrusage(RUSAGE_SELF, &after);
   // 50 rows of 18 pixels walk 1.7 MB into the ring: about 400 pages, each a fault if they were not in place; the
   // objects of the scrolls take about as many as those above, give or take a few pages.
   EXPECT_LT(after.ru_minflt - before.ru_minflt, allocatorFaults + 40) << allocatorFaults << " for the objects alone";
-  // Given up, the ring keeps its place for the next window but none of its pages; taken again, they are all in place
-  // again: its scrolls after the first fault no more than a new ring's.
-  const long heldBefore = SharedKilobytes();
+  // Given up, the ring keeps its place for the next window, and soon none of its pages; taken again, they go in place
+  // again: its scrolls fault no more than a new ring's.
   cairo_surface_destroy(s);
-  EXPECT_LT(SharedKilobytes(), heldBefore - viewKilobytes) << "an idle ring kept its pages";
-  cairo_surface_t* again = platform::ScrollSurfacePixels(platform::ResizeSurface(nullptr, size), 0, -18, moved, true,
-                                                         left.Rects());
-  EXPECT_EQ(cairo_image_surface_get_data(again), first + (size_t)18 * stride);
+  auto empty = [](long kilobytes) { return kilobytes == 0; };
+  EXPECT_EQ(RingKilobytesOnce(first, empty), 0) << "an idle ring kept its pages";
+  cairo_surface_t* again = platform::ResizeSurface(nullptr, size);
+  EXPECT_EQ(cairo_image_surface_get_data(again), first);
+  EXPECT_TRUE(whole(RingKilobytesOnce(first, whole))) << "the ring taken again";
   getrusage(RUSAGE_SELF, &before);
   for (int n = 0; n < 50; ++n) again = platform::ScrollSurfacePixels(again, 0, -18, moved, true, left.Rects());
   getrusage(RUSAGE_SELF, &after);
   EXPECT_LT(after.ru_minflt - before.ru_minflt, allocatorFaults + 40) << "scrolls of a ring taken again";
   cairo_surface_destroy(again);
+  EXPECT_EQ(RingKilobytesOnce(first, empty), 0) << "the ring taken again, idle";
 }
 
 // A ring whose view stands still keeps only its view's pages, each in place once, so its pixels count once in the
@@ -277,9 +307,9 @@ TEST(WindowSurfaceTest, ScrollsAfterTheFirstTouchNoNewMemory) {
 TEST(WindowSurfaceTest, AStillRingCountsItsViewOnceAndScrollsOnWithItsPixels) {
   const SIZE size{1920, 1080};
   const RECT all{0, 0, size.cx, size.cy}, none{0, 0, 0, 0};
-  const long base = SharedKilobytes();
   cairo_surface_t* s = platform::ResizeSurface(nullptr, size);
   ASSERT_EQ(cairo_surface_status(s), CAIRO_STATUS_SUCCESS);
+  const unsigned char* ringStart = cairo_image_surface_get_data(s);
   const int stride = cairo_image_surface_get_stride(s);
   // Row y of the view shows line top + y of the content; each scroll moves it up a strip and draws the strip below.
   int top = 0;
@@ -319,13 +349,13 @@ TEST(WindowSurfaceTest, AStillRingCountsItsViewOnceAndScrollsOnWithItsPixels) {
   for (int stop : {40, 117}) {
     for (; strips < stop; ++strips) scroll();
     ASSERT_EQ(linesShown(), -1) << "after " << stop << " strips";
-    const long twice = SharedKilobytes() - base;
+    const long twice = RingKilobytesOnce(ringStart, [&](long kilobytes) { return kilobytes > ring * 19 / 10; });
     EXPECT_GT(twice, ring * 19 / 10) << "a scrolling ring has its pages in place in both mappings, " << stop;
     // Left alone, the ring soon holds its view once (the wait ends as soon as it does).
     long still = twice;
     for (int waited = 0; waited < 30000 && still > view + 64; waited += 10) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      still = SharedKilobytes() - base;
+      still = RingKilobytes(ringStart);
     }
     EXPECT_LE(still, view + 64) << "kilobytes of a still ring of " << ring << " with a view of " << view << ", "
                                 << stop;
@@ -335,7 +365,7 @@ TEST(WindowSurfaceTest, AStillRingCountsItsViewOnceAndScrollsOnWithItsPixels) {
     EXPECT_EQ(linesShown(), -1) << "first wrong row after the next scroll, " << stop;
     // The scroll put the pages back in both mappings, so the scrolls after it walk into no page out of place (the
     // resident size, not a count of faults: a sanitizer's shadow memory faults for the strips drawn too).
-    EXPECT_GT(SharedKilobytes() - base, ring * 19 / 10)
+    EXPECT_GT(RingKilobytes(ringStart), ring * 19 / 10)
         << "kilobytes of a ring of " << ring << " scrolling again, " << stop;
   }
   for (int n = 0; n < 20; ++n) scroll();

@@ -66,6 +66,13 @@ double ResidentBytes() {
   return double(resident) * double(sysconf(_SC_PAGESIZE));
 }
 
+// What the process holds once a window given up before has let its ring's pages go (a second after), so that they
+// do not count in the figures of the next window.
+double ResidentWithoutIdleRings() {
+  usleep(1500000);
+  return ResidentBytes();
+}
+
 // The bytes of a full-screen window's view, and of its scroll ring: a view and a half.
 constexpr double kViewBytes = 1920 * 4 * 1080, kRingBytes = 1.5 * kViewBytes;
 
@@ -86,7 +93,7 @@ double WaitUntilStill(double before) {
 void BM_ResidentOfAScrolledWindow(benchmark::State& state) {
   double scrolling = 0, still = 0;
   for (auto _ : state) {
-    const double before = ResidentBytes();
+    const double before = ResidentWithoutIdleRings();
     HWND hwnd = FullScreenWindow();
     for (int i = 0; i < 300; ++i) {
       ScrollWindowEx(hwnd, 0, i < 200 ? -20 : 20, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE);
@@ -106,7 +113,7 @@ BENCHMARK(BM_ResidentOfAScrolledWindow)->Iterations(1);
 // The first one-row scroll of a window that stood still long enough for its ring to count once (its pages go back
 // in place), against BM_ScrollOneRow.
 void BM_ScrollOneRowAfterStandingStill(benchmark::State& state) {
-  const double before = ResidentBytes();
+  const double before = ResidentWithoutIdleRings();
   HWND hwnd = FullScreenWindow();
   for (auto _ : state) {
     state.PauseTiming();

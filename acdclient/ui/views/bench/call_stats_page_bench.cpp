@@ -19,11 +19,10 @@
 #include "acdclient/engine/records/record_page.h"
 #include "acdclient/ui/views/acd_grid_views.h"
 #include "acdclient/ui/views/acd_host_views.h"
+#include "acdclient/ui/views/bench/bench_document.h"
 #include "acdclient/ui/views/tests/large_page.h"
-#include "grid/factory/control_factory.h"
 #include "platform/backend/headless.h"
 #include "platform/framework/frames/frame_wnd.h"
-#include "platform/registry/app_profile.h"
 
 namespace {
 
@@ -61,7 +60,12 @@ std::pair<double, double> Refresh(CWnd* grid, const AcdGridResult& result) {
   grid->SendMessage(WM_ACD_REFRESH, ACD_REFRESH_DATA, (LPARAM)&result);
   double longest = Seconds(start);
   MSG msg;
-  while (view->IsFilling() && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  // The slices come on a timer: the loop waits for the next one between them.
+  while (view->IsFilling()) {
+    if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      WaitMessage();
+      continue;
+    }
     const auto t = Clock::now();
     DispatchMessage(&msg);
     longest = std::max(longest, Seconds(t));
@@ -108,21 +112,11 @@ Costs Measure(CAcdDoc* doc, int agents, int refreshes) {
 }
 
 void BM_CallStatsPage(benchmark::State& state) {
-  platform::UseHeadlessBackend(1280, 900);
-  GxInit(0, 0);
-  // The document's settings in a file of the run's own.
-  const std::string ini = "/tmp/vxa_call_stats_bench_" + std::to_string(getpid()) + ".ini";
-  platform::AppProfile profile;
-  profile.SetAppName("VXA");
-  profile.UseIniFile(ini.c_str());
-  CAcdDoc::SetSettingsProfile(&profile);
-  {
-    CAcdDoc doc;
-    doc.m_bAutoDelete = FALSE;
+  viewbench::WithDocument("call_stats_bench", [&](CAcdDoc* doc) {
     Costs big, small;
     for (auto _ : state) {
-      big = Measure(&doc, 20000, 3);
-      small = Measure(&doc, 2000, 3);
+      big = Measure(doc, 20000, 3);
+      small = Measure(doc, 2000, 3);
       state.SetIterationTime(big.message);
     }
     auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
@@ -137,9 +131,7 @@ void BM_CallStatsPage(benchmark::State& state) {
     state.counters["records_ratio_20k_over_2k"] = ratio(big.records, small.records);
     state.counters["clear_20k_ms"] = big.clear * 1000;
     state.counters["destroy_20k_ms"] = big.destroy * 1000;
-  }
-  CAcdDoc::SetSettingsProfile(nullptr);
-  std::remove(ini.c_str());
+  });
 }
 BENCHMARK(BM_CallStatsPage)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -13,6 +13,8 @@
 #include "acdclient/ui/views/acd_view.h"
 #include "grid/engine/cell_tips/cell_tip.h"
 #include "grid/factory/control_factory.h"
+#include "grid/model/base/range_list.h"
+#include "grid/model/param/data.h"
 #include "grid/model/param/param.h"
 #include "grid/model/state/long_operation.h"
 #include "platform/controls/common/common_controls.h"
@@ -168,6 +170,9 @@ TEST_F(GridViewTest, EachPageLaysOutItsBlocksTitlesAndHeaders) {
     EXPECT_EQ(g->GetColWidth(1), 60);
     EXPECT_EQ(g->GetStoredValueText(0, 0), CString(c.pageTitle));
     EXPECT_EQ(Covered(g, 0, 0), CGXRange(0, 0, c.headerRows - 1, 1));
+    // Before any figures (the page reads them) as after.
+    EXPECT_EQ(Interior(g, 0, 0), RGB(170, 180, 170));
+    EXPECT_EQ(Interior(g, 0, CAcdGridView::BlockColumn(c.blocks - 1)), RGB(170, 180, 170));
     for (int i = 0; i < c.blocks; ++i) {
       ROWCOL b = CAcdGridView::BlockColumn(i);
       EXPECT_EQ(g->GetStoredValueText(0, b), c.titles[i]) << i;
@@ -258,6 +263,29 @@ TEST_F(GridViewTest, ARefreshWritesKindsRunsBarsAndChangedValues) {
   // Support has three cells: the other blocks are one empty cell each.
   const ROWCOL b5 = CAcdGridView::BlockColumn(5);
   EXPECT_EQ(Covered(g, 5, b5), CGXRange(5, b5, 5, b5 + 10));
+  // A range grows by every block it reaches, and by those the grown range reaches.
+  struct Grow {
+    CGXRange from, to;
+  } grows[] = {
+      {CGXRange(4, 0), CGXRange(3, 0, 4, 0)},
+      {CGXRange(4, b0 + 2, 4, b0 + 6), CGXRange(4, b0, 4, b0 + 10)},
+      {CGXRange(4, 0, 5, 1), CGXRange(3, 0, 5, 1)},
+      {CGXRange(2, b0 + 10, 3, b0 + 10), CGXRange(2, b0 + 10, 3, b0 + 10)},
+  };
+  for (const Grow& grow : grows) {
+    CGXRange range = grow.from;
+    g->ExpandRangeToCoveredCells(range);
+    EXPECT_EQ(range, grow.to) << testing::PrintToString(grow.from);
+  }
+  // The grid keeps the titles alone: a data row's cells and blocks are made from the rows the page shows.
+  CGXData* data = g->GetParam()->GetData();
+  for (ROWCOL r = g->GetFirstDataRow(); r <= g->GetRowCount(); ++r)
+    for (ROWCOL c = 0; c <= g->GetColCount(); ++c) {
+      CGXStyle stored;
+      EXPECT_FALSE(data->GetStyleRowCol(r, c, stored, gxCopy, gxStoreCell)) << "row " << r << " column " << c;
+    }
+  CGXRangeList* blocks = g->GetParam()->GetCoveredCellsList();
+  for (POSITION pos = blocks->GetHeadPosition(); pos;) EXPECT_LT(blocks->GetNext(pos)->top, g->GetFirstDataRow());
   Pump();
   EXPECT_TRUE(platform::headless::SnapshotWindow(frame->m_hWnd, SnapshotPath("grid_view_status_bars.png")));
 

@@ -220,9 +220,11 @@ protected:
       const bool sameRows =
           Same(s.tabs, final.tabs, w, l.header) && Same(s.tabs, final.tabs, w, l.names) &&
           (page != 2 || (Same(s.tabs, final.tabs, w, l.caption) && Same(s.tabs, final.tabs, w, l.records)));
-      // A page of many rows is written in slices: rows written are the answer's, the others not yet written.
+      // A page of many rows is written in slices: rows written are the answer's, the others not yet written. The
+      // first slice holds the top rows, so a page that still says it is reading there is not one being written (an
+      // answer of empty figures and no records would otherwise pass for it).
       const auto figure = [](uint32_t p) { return kFigureColours.count(p) != 0; };
-      bool partial = Same(s.tabs, final.tabs, w, l.header) &&
+      bool partial = Same(s.tabs, final.tabs, w, l.header) && Same(s.tabs, final.tabs, w, l.reading) &&
                      (page != 2 || (Same(s.tabs, final.tabs, w, l.caption) && Same(s.tabs, final.tabs, w, l.records)));
       for (LONG y = l.figures.top; partial && y < l.figures.bottom; ++y) {
         const RECT line{l.figures.left, y, l.figures.right, y + 1};

@@ -238,7 +238,17 @@ void CallStatKeptHours(benchmark::State& state) {
   const char* serverName = "ACD-Main";
   long long now = Now(conn, serverName);
   CString start = Number(now - state.range(0) * 86400LL), end = Number(now);
-  double full = 0, first = 0, pollMean = 0, pollMax = 0;
+  double full = 0, first = 0, pollMean = 0, pollMax = 0, residentBefore = 0, residentKept = 0;
+  size_t keptIds = 0, keptBytes = 0;
+  // The process's resident megabytes now.
+  auto resident = [] {
+    long pages = 0, rss = 0;
+    if (FILE* f = fopen("/proc/self/statm", "r")) {
+      if (fscanf(f, "%ld %ld", &pages, &rss) != 2) rss = 0;
+      fclose(f);
+    }
+    return rss * 4096.0 / (1 << 20);
+  };
   for (auto _ : state) {
     ServerClock clock(conn);
     Query whole(conn), kept(conn);
@@ -250,6 +260,7 @@ void CallStatKeptHours(benchmark::State& state) {
       if (round == 0 || t < full) full = t;
     }
     const int polls = 10;
+    residentBefore = resident();
     kept.KeepHours(true);
     kept.Run(serverName, start, end, nullptr);
     first = clock.Take();
@@ -260,6 +271,9 @@ void CallStatKeptHours(benchmark::State& state) {
       pollMax = std::max(pollMax, t);
       if (kept.GetHours()->HoursRead() != 0) fprintf(stderr, "a poll read hours again\n");
     }
+    residentKept = resident();
+    keptIds = kept.GetHours()->KeptIds();
+    keptBytes = kept.GetHours()->KeptIdBytes();
   }
   state.counters["full_s"] = full;
   state.counters["first_s"] = first;
@@ -271,6 +285,11 @@ void CallStatKeptHours(benchmark::State& state) {
   struct rusage usage;
   getrusage(RUSAGE_SELF, &usage);
   state.counters["peak_rss_mb"] = usage.ru_maxrss / 1024.0;
+  // What the kept hours hold after the polls: the resident growth, and the call ids (an id of a group's family in
+  // an hour each) with their bytes.
+  state.counters["kept_rss_mb"] = residentKept - residentBefore;
+  state.counters["kept_ids_m"] = keptIds / 1e6;
+  state.counters["kept_id_bytes"] = keptIds ? (double)keptBytes / (double)keptIds : 0;
 }
 
 // The tree's pass: one statement per top-level item after one ping. The statement profile holds only the last 100

@@ -1,5 +1,6 @@
 #include "acdclient/engine/queries/call_stat_hours.h"
 
+#include <malloc.h>
 #include <mysql.h>
 
 #include <algorithm>
@@ -95,8 +96,99 @@ void AcdCallStatHours::Sums::Add(const Sums& o, int sign) {
   abandonedQueue += sign * o.abandonedQueue;
 }
 
+bool AcdCallStatHours::Ids::Holds(const CallKey& key) const {
+  auto found = std::lower_bound(ids.begin(), ids.end(), key,
+                                [](const HourId& id, const CallKey& k) { return id.Key() < k; });
+  return found != ids.end() && found->Key() == key;
+}
+
+size_t AcdCallStatHours::CallIds::Count() const {
+  size_t n = named.ids.size();
+  for (auto* families : {&calls, &abandonedCalls})
+    for (const auto& [group, family] : *families) n += family.ids.size();
+  return n;
+}
+
+size_t AcdCallStatHours::KeptIdBytes() const {
+  size_t bytes = 0;
+  for (const auto& [name, s] : servers) {
+    bytes += s.ids.named.ids.capacity() * sizeof(HourId);
+    for (auto* families : {&s.ids.calls, &s.ids.abandonedCalls})
+      for (const auto& [group, family] : *families)
+        bytes += family.ids.capacity() * sizeof(HourId) + sizeof(family) + group.capacity() + 2 * sizeof(void*);
+  }
+  return bytes;
+}
+
+size_t AcdCallStatHours::KeptIds() const {
+  size_t n = 0;
+  for (const auto& [name, s] : servers) n += s.ids.Count();
+  return n;
+}
+
+void AcdCallStatHours::Merge(CallIds& kept, CallIds&& read) {
+  auto merge = [](Ids& into, Ids& from) {
+    std::sort(from.ids.begin(), from.ids.end());
+    from.ids.erase(std::unique(from.ids.begin(), from.ids.end()), from.ids.end());
+    std::vector<HourId> merged;
+    merged.reserve(into.ids.size() + from.ids.size());
+    long long distinct = 0;
+    auto put = [&](const HourId& id) {
+      if (!merged.empty() && merged.back() == id) return;
+      distinct += merged.empty() || !(merged.back().Key() == id.Key());
+      merged.push_back(id);
+    };
+    auto a = into.ids.begin(), b = from.ids.begin();
+    while (a != into.ids.end() && b != from.ids.end()) put(*b < *a ? *b++ : *a++);
+    for (; a != into.ids.end(); ++a) put(*a);
+    for (; b != from.ids.end(); ++b) put(*b);
+    // Near exact, so that little slack stays kept (an id read twice for one hour only across a read's merges).
+    if (merged.size() + merged.size() / 16 < merged.capacity()) merged.shrink_to_fit();
+    into.ids.swap(merged);
+    into.distinct = distinct;
+    std::vector<HourId>().swap(from.ids);
+  };
+  for (auto [into, from] : {std::make_pair(&kept.calls, &read.calls),
+                            std::make_pair(&kept.abandonedCalls, &read.abandonedCalls)})
+    for (auto& [group, ids] : *from) merge((*into)[group], ids);
+  merge(kept.named, read.named);
+  read = CallIds();
+}
+
+void AcdCallStatHours::TakeOut(Server& s) {
+  if (s.dropped.empty()) return;
+  if (s.hours.empty()) {
+    s.ids = CallIds();
+    s.dropped.clear();
+    return;
+  }
+  std::vector<int32_t> hours;
+  for (long long hour : s.dropped) hours.push_back((int32_t)hour);
+  std::sort(hours.begin(), hours.end());
+  s.dropped.clear();
+  auto filter = [&](Ids& family) {
+    long long distinct = 0;
+    auto out = family.ids.begin();
+    for (auto in = family.ids.begin(); in != family.ids.end(); ++in) {
+      if (std::binary_search(hours.begin(), hours.end(), in->hour)) continue;
+      distinct += out == family.ids.begin() || !(std::prev(out)->Key() == in->Key());
+      *out++ = *in;
+    }
+    family.ids.erase(out, family.ids.end());
+    if (family.ids.size() + family.ids.size() / 16 < family.ids.capacity()) family.ids.shrink_to_fit();
+    family.distinct = distinct;
+  };
+  for (auto* families : {&s.ids.calls, &s.ids.abandonedCalls})
+    for (auto it = families->begin(); it != families->end();) {
+      filter(it->second);
+      it = it->second.ids.empty() ? families->erase(it) : std::next(it);
+    }
+  filter(s.ids.named);
+}
+
 bool AcdCallStatHours::ReadRecords(AcdQuery* query, Server& s, const CString& serverCondition,
-                                   const CString& timeCondition, bool byHour, std::map<long long, Part>* parts) {
+                                   const CString& timeCondition, bool byHour, std::map<long long, Part>* parts,
+                                   CallIds* ids) {
   // The collation pads with blanks: trailing ones make no other weight.
   CString sql = "select ID, Timestamp, hex(weight_string(trim(trailing ' ' from Group_Name))), Group_Name, "
                 "hex(weight_string(trim(trailing ' ' from Agent_Name))), Agent_Name, Call_State, Close_Reason, "
@@ -106,6 +198,10 @@ bool AcdCallStatHours::ReadRecords(AcdQuery* query, Server& s, const CString& se
   sql += " from stock_cdr where " + Records() + serverCondition + " and " + timeCondition;
   Part* last = nullptr;
   long long lastHour = 0;
+  // The ids read go to `into` every so many: a long read holds no more than that many twice.
+  const size_t kReadIds = 1 << 20;
+  CallIds read;
+  size_t readIds = 0;
   bool ok = query->ExecuteRows(sql, [&](MYSQL_ROW row) {
     unsigned long long id = strtoull(row[0], nullptr, 10);
     long long hour = byHour ? FloorDiv(strtoll(row[1], nullptr, 10), kHour) : 0;
@@ -134,35 +230,31 @@ bool AcdCallStatHours::ReadRecords(AcdQuery* query, Server& s, const CString& se
       if (reason == 2) ++sums.timeout;
     }
     if (callIds && row[10]) {
-      CallKey call = CallKey::Of(PackedWeight(row[10]));
-      if (state == 1) part.abandonedCalls[group].push_back(call);
-      part.calls[group].push_back(call);
-      if (!group.empty()) part.namedCalls.push_back(call);
+      HourId call = HourId::Of(CallKey::Of(PackedWeight(row[10])), hour);
+      if (state == 1) read.abandonedCalls[group].ids.push_back(call), ++readIds;
+      read.calls[group].ids.push_back(call), ++readIds;
+      if (!group.empty()) read.named.ids.push_back(call), ++readIds;
+      if (readIds >= kReadIds) {
+        Merge(*ids, std::move(read));
+        readIds = 0;
+      }
     }
     ++part.count;
     part.maxId = std::max(part.maxId, id);
     part.checksum ^= (uint32_t)strtoul(row[11], nullptr, 10);
   });
-  if (!ok) return false;
-  auto distinct = [](std::vector<CallKey>& ids) {
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-  };
-  for (auto& [hour, part] : *parts) {
-    for (auto* calls : {&part.calls, &part.abandonedCalls})
-      for (auto& [group, ids] : *calls) distinct(ids);
-    distinct(part.namedCalls);
+  if (!ok) {
+    // The hours whose ids went to the kept ones are not kept: their ids go out again before the next read.
+    if (ids == &s.ids)
+      for (const auto& [hour, part] : *parts) s.dropped.push_back(hour);
+    return false;
   }
+  Merge(*ids, std::move(read));
   return true;
 }
 
 void AcdCallStatHours::Keep(Server& s, long long hour, Part&& part) {
   for (auto& [pair, sums] : part.pairs) s.sums[pair].Add(sums, 1);
-  for (auto& [group, ids] : part.calls)
-    for (const CallKey& id : ids) ++s.calls[group][id];
-  for (auto& [group, ids] : part.abandonedCalls)
-    for (const CallKey& id : ids) ++s.abandonedCalls[group][id];
-  for (const CallKey& id : part.namedCalls) ++s.namedCalls[id];
   s.hours[hour] = std::move(part);
 }
 
@@ -173,20 +265,7 @@ void AcdCallStatHours::Drop(Server& s, std::map<long long, Part>::iterator it) {
     kept->second.Add(sums, -1);
     if (kept->second.records == 0) s.sums.erase(kept);
   }
-  for (auto [calls, kept] : {std::make_pair(&part.calls, &s.calls), std::make_pair(&part.abandonedCalls,
-                                                                                     &s.abandonedCalls)})
-    for (auto& [group, ids] : *calls) {
-      auto& counts = (*kept)[group];
-      for (const CallKey& id : ids) {
-        auto found = counts.find(id);
-        if (--found->second == 0) counts.erase(found);
-      }
-      if (counts.empty()) kept->erase(group);
-    }
-  for (const CallKey& id : part.namedCalls) {
-    auto found = s.namedCalls.find(id);
-    if (--found->second == 0) s.namedCalls.erase(found);
-  }
+  s.dropped.push_back(it->first);
   s.hours.erase(it);
 }
 
@@ -289,6 +368,7 @@ bool AcdCallStatHours::Update(AcdQuery* query, const CString& server, const CStr
   if (!DropAdded(query, s, serverCondition)) return false;
   if (!DropChanged(query, s, serverCondition)) return false;
   hoursKept = (int)s.hours.size();
+  TakeOut(s);
   if (end < start) return true;
   // The missing whole hours, a run of them a statement.
   for (long long hour = firstWhole; hour <= lastWhole;) {
@@ -301,7 +381,7 @@ bool AcdCallStatHours::Update(AcdQuery* query, const CString& server, const CStr
     std::map<long long, Part> parts;
     if (!ReadRecords(query, s, serverCondition,
                      "Timestamp >= " + Number(hour * kHour) + " and Timestamp <= " + Number((runEnd + 1) * kHour - 1),
-                     true, &parts))
+                     true, &parts, &s.ids))
       return false;
     for (long long h = hour; h <= runEnd; ++h) {
       auto found = parts.find(h);
@@ -310,6 +390,8 @@ bool AcdCallStatHours::Update(AcdQuery* query, const CString& server, const CStr
     }
     hour = runEnd + 1;
   }
+  // A read of many hours grew the ids' vectors step by step: the heap's pages their earlier sizes held go back.
+  if (hoursRead > 24) malloc_trim(0);
   // The edges, live.
   CString edges;
   if (firstWhole > lastWhole) {
@@ -323,7 +405,8 @@ bool AcdCallStatHours::Update(AcdQuery* query, const CString& server, const CStr
     }
   }
   std::map<long long, Part> live;
-  if (!edges.IsEmpty() && !ReadRecords(query, s, serverCondition, edges, false, &live)) return false;
+  CallIds edgeIds;
+  if (!edges.IsEmpty() && !ReadRecords(query, s, serverCondition, edges, false, &live, &edgeIds)) return false;
   // The kept hours and the edges together.
   auto addPair = [&](const std::pair<std::string, std::string>& key, const Sums& sums) {
     Pair& pair = figures->pairs[key];
@@ -341,25 +424,22 @@ bool AcdCallStatHours::Update(AcdQuery* query, const CString& server, const CStr
   if (edge)
     for (const auto& [key, sums] : edge->pairs) addPair(key, sums);
   if (callIds) {
-    auto distinct = [&](const std::string& group, const auto& kept, const auto& fresh) {
-      auto keptIds = kept.find(group);
-      long long n = keptIds == kept.end() ? 0 : (long long)keptIds->second.size();
-      if (edge) {
-        auto freshIds = fresh.find(group);
-        if (freshIds != fresh.end())
-          for (const CallKey& id : freshIds->second)
-            if (keptIds == kept.end() || !keptIds->second.count(id)) ++n;
-      }
+    // The kept distinct ids, and those of the edges (one hour each, so distinct) that no kept hour holds.
+    auto distinct = [](const Ids* kept, const Ids* fresh) {
+      long long n = kept ? kept->distinct : 0;
+      if (fresh)
+        for (const HourId& id : fresh->ids) n += !kept || !kept->Holds(id.Key());
       return n;
     };
-    static const std::unordered_map<std::string, std::vector<CallKey>> none;
+    auto family = [](const std::unordered_map<std::string, Ids>& families, const std::string& group) -> const Ids* {
+      auto found = families.find(group);
+      return found == families.end() ? nullptr : &found->second;
+    };
     for (auto& [key, group] : figures->groups) {
-      group.received = distinct(key, s.calls, edge ? edge->calls : none);
-      group.abandoned = distinct(key, s.abandonedCalls, edge ? edge->abandonedCalls : none);
+      group.received = distinct(family(s.ids.calls, key), family(edgeIds.calls, key));
+      group.abandoned = distinct(family(s.ids.abandonedCalls, key), family(edgeIds.abandonedCalls, key));
     }
-    figures->namedCalls = (long long)s.namedCalls.size();
-    if (edge)
-      for (const CallKey& id : edge->namedCalls) figures->namedCalls += !s.namedCalls.count(id);
+    figures->namedCalls = distinct(&s.ids.named, &edgeIds.named);
   }
   return true;
 }

@@ -13,6 +13,7 @@
 // else as a 120-bit digest of its weights (two different ids of one window share one with odds of about n^2 / 2^121).
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -92,24 +93,59 @@ public:
     size_t operator()(const CallKey& k) const { return (size_t)(k.low ^ (k.high * 0x9e3779b97f4a7c15ULL)); }
   };
 
+  // The kept call ids, in bytes and entries (an entry is one id of one group's family in one hour).
+  size_t KeptIdBytes() const;
+  size_t KeptIds() const;
+
 private:
-  // The records of one stretch of time.
+  // A call id in an hour, in 20 bytes: the key's words, unaligned, and the hour.
+  struct HourId {
+    uint32_t key[4];
+    int32_t hour;
+    CallKey Key() const {
+      CallKey k;
+      memcpy(&k, key, sizeof key);
+      return k;
+    }
+    static HourId Of(const CallKey& k, long long hour) {
+      HourId id;
+      memcpy(id.key, &k, sizeof id.key);
+      id.hour = (int32_t)hour;
+      return id;
+    }
+    friend bool operator<(const HourId& a, const HourId& b) {
+      CallKey ka = a.Key(), kb = b.Key();
+      return ka == kb ? a.hour < b.hour : ka < kb;
+    }
+    friend bool operator==(const HourId& a, const HourId& b) { return a.Key() == b.Key() && a.hour == b.hour; }
+  };
+  // The ids of a family, sorted by key then hour with no pair twice, and how many distinct keys they hold. Kept flat:
+  // a hash entry per id would cost three times the id.
+  struct Ids {
+    std::vector<HourId> ids;
+    long long distinct = 0;
+    bool Holds(const CallKey& key) const;
+  };
+  // The call ids per group (all, and of the abandoned records) and of the records with a group.
+  struct CallIds {
+    std::unordered_map<std::string, Ids> calls, abandonedCalls;
+    Ids named;
+    size_t Count() const;
+  };
+  // The records of one stretch of time (their ids go to a CallIds).
   struct Part {
     std::map<std::pair<std::string, std::string>, Sums> pairs;
-    // Per group: the distinct call ids, all and of the abandoned records.
-    std::unordered_map<std::string, std::vector<CallKey>> calls, abandonedCalls;
-    // The distinct call ids of the records with a group.
-    std::vector<CallKey> namedCalls;
     long long count = 0;
     unsigned long long maxId = 0;
     uint32_t checksum = 0;
   };
   struct Server {
     std::map<long long, Part> hours;
-    // Over the kept hours: the sums per pair, and per group how many kept hours hold each call id.
+    // Over the kept hours: the sums per pair, and the call ids with their hours.
     std::map<std::pair<std::string, std::string>, Sums> sums;
-    std::unordered_map<std::string, std::unordered_map<CallKey, int, CallKeyHash>> calls, abandonedCalls;
-    std::unordered_map<CallKey, int, CallKeyHash> namedCalls;
+    CallIds ids;
+    // Hours dropped whose ids are still to be taken out (in one pass over the ids, before hours are read).
+    std::vector<long long> dropped;
     std::unordered_map<std::string, std::string> groupNames, agentNames;
     unsigned long long lastId = 0;
     bool seen = false;
@@ -119,8 +155,14 @@ private:
 
   // Reads the server's records that meet timeCondition into parts by hour (whole hours, with their checksums) or
   // into one part (hour 0).
+  // The ids go to ids; by hour, they are merged into the server's kept ones every so many, so that a long read does
+  // not hold them all twice (a failed read's hours are then dropped again).
   bool ReadRecords(AcdQuery* query, Server& s, const CString& serverCondition, const CString& timeCondition,
-                   bool byHour, std::map<long long, Part>* parts);
+                   bool byHour, std::map<long long, Part>* parts, CallIds* ids);
+  // Sorts the read ids and merges them into the kept ones, in one pass per family.
+  static void Merge(CallIds& kept, CallIds&& read);
+  // Takes the ids of the dropped hours out, in one pass per family.
+  static void TakeOut(Server& s);
   void Keep(Server& s, long long hour, Part&& part);
   void Drop(Server& s, std::map<long long, Part>::iterator hour);
   void DropHour(Server& s, long long hour);

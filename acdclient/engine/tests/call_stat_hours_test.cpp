@@ -200,6 +200,14 @@ TEST_F(CallStatHoursTest, RandomWorkloadMatchesWholeRead) {
   EXPECT_GT(now, kMonthEnd + 3600) << "the clock crossed the month's end";
   // Most hours were kept from pass to pass, not read again.
   EXPECT_GT(hoursKept, 5 * hoursRead);
+  // The kept call ids cost what they need: 20 bytes an id in an hour, beside a little slack and the groups' entries.
+  size_t ids = 0, bytes = 0;
+  for (int k = 0; k < kinds; ++k) {
+    ids += kept[2 * k]->GetHours()->KeptIds();
+    bytes += kept[2 * k]->GetHours()->KeptIdBytes();
+  }
+  EXPECT_GT(ids, 1000u);
+  EXPECT_LE(bytes, 24 * ids);
 }
 
 // Between two checks of a kept hour, an added record is found by its record number; a changed or removed one by the

@@ -1,11 +1,13 @@
 #include "acdclient/engine/queries/call_stat_hours.h"
 
-#include <malloc.h>
 #include <mysql.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "acdclient/engine/queries/query.h"
 
@@ -96,6 +98,60 @@ void AcdCallStatHours::Sums::Add(const Sums& o, int sign) {
   abandonedQueue += sign * o.abandonedQueue;
 }
 
+namespace {
+
+// From this size on the ids have pages of their own; below it they are few and the heap holds them exactly.
+const size_t kPaged = 64 << 10;
+
+void Release(void* data, size_t bytes) {
+  if (bytes >= kPaged)
+    munmap(data, bytes);
+  else
+    free(data);
+}
+
+}  // namespace
+
+AcdCallStatHours::HourIds::~HourIds() {
+  if (data) Release(data, bytes);
+}
+
+void AcdCallStatHours::HourIds::Map(size_t newBytes) {
+  static const size_t page = (size_t)sysconf(_SC_PAGESIZE);
+  if (newBytes >= kPaged) newBytes = (newBytes + page - 1) / page * page;
+  if (newBytes == bytes) return;
+  void* moved = nullptr;
+  if (newBytes == 0) {
+    Release(data, bytes);
+  } else if (newBytes < kPaged && bytes < kPaged) {
+    moved = realloc(data, newBytes);
+  } else if (newBytes >= kPaged && bytes >= kPaged) {
+    moved = mremap(data, bytes, newBytes, MREMAP_MAYMOVE);
+    if (moved == MAP_FAILED) moved = nullptr;
+  } else {
+    moved = newBytes >= kPaged ? mmap(nullptr, newBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                               : malloc(newBytes);
+    if (moved == MAP_FAILED) moved = nullptr;
+    if (moved) {
+      if (data) memcpy(moved, data, std::min(count * sizeof(HourId), newBytes));
+      Release(data, bytes);
+    }
+  }
+  if (newBytes && !moved) throw std::bad_alloc();
+  data = (HourId*)moved;
+  bytes = newBytes;
+}
+
+void AcdCallStatHours::HourIds::Resize(size_t n) {
+  Map(n * sizeof(HourId));
+  count = n;
+}
+
+void AcdCallStatHours::HourIds::PushBack(const HourId& id) {
+  if ((count + 1) * sizeof(HourId) > bytes) Map(std::max<size_t>(2 * bytes, 16 * sizeof(HourId)));
+  data[count++] = id;
+}
+
 bool AcdCallStatHours::Ids::Holds(const CallKey& key) const {
   auto found = std::lower_bound(ids.begin(), ids.end(), key,
                                 [](const HourId& id, const CallKey& k) { return id.Key() < k; });
@@ -112,10 +168,10 @@ size_t AcdCallStatHours::CallIds::Count() const {
 size_t AcdCallStatHours::KeptIdBytes() const {
   size_t bytes = 0;
   for (const auto& [name, s] : servers) {
-    bytes += s.ids.named.ids.capacity() * sizeof(HourId);
+    bytes += s.ids.named.ids.Bytes();
     for (auto* families : {&s.ids.calls, &s.ids.abandonedCalls})
       for (const auto& [group, family] : *families)
-        bytes += family.ids.capacity() * sizeof(HourId) + sizeof(family) + group.capacity() + 2 * sizeof(void*);
+        bytes += family.ids.Bytes() + sizeof(family) + group.capacity() + 2 * sizeof(void*);
   }
   return bytes;
 }
@@ -129,24 +185,29 @@ size_t AcdCallStatHours::KeptIds() const {
 void AcdCallStatHours::Merge(CallIds& kept, CallIds&& read) {
   auto merge = [](Ids& into, Ids& from) {
     std::sort(from.ids.begin(), from.ids.end());
-    from.ids.erase(std::unique(from.ids.begin(), from.ids.end()), from.ids.end());
-    std::vector<HourId> merged;
-    merged.reserve(into.ids.size() + from.ids.size());
-    long long distinct = 0;
+    from.ids.Resize((size_t)(std::unique(from.ids.begin(), from.ids.end()) - from.ids.begin()));
+    // In place from the top down, the larger first: the kept ids' pages grow under them, and a pair that is in both
+    // (one hour read across merges) is written once, the gap it leaves closed after.
+    size_t n = into.ids.size(), m = from.ids.size();
+    into.ids.Resize(n + m);
+    HourId* d = into.ids.begin();
+    const HourId* f = from.ids.begin();
+    size_t top = n + m, i = n, j = m;
     auto put = [&](const HourId& id) {
-      if (!merged.empty() && merged.back() == id) return;
-      distinct += merged.empty() || !(merged.back().Key() == id.Key());
-      merged.push_back(id);
+      if (top == n + m || !(d[top] == id)) d[--top] = id;
     };
-    auto a = into.ids.begin(), b = from.ids.begin();
-    while (a != into.ids.end() && b != from.ids.end()) put(*b < *a ? *b++ : *a++);
-    for (; a != into.ids.end(); ++a) put(*a);
-    for (; b != from.ids.end(); ++b) put(*b);
-    // Near exact, so that little slack stays kept (an id read twice for one hour only across a read's merges).
-    if (merged.size() + merged.size() / 16 < merged.capacity()) merged.shrink_to_fit();
-    into.ids.swap(merged);
+    while (j > 0) put(i > 0 && f[j - 1] < d[i - 1] ? d[--i] : f[--j]);
+    // The kept ones below are in place once they meet the written ones, unless the lowest written is their top.
+    while (i > 0 && (top != i || (top < n + m && d[i - 1] == d[top]))) put(d[--i]);
+    if (top > i) {
+      memmove(d + i, d + top, (n + m - top) * sizeof(HourId));
+      into.ids.Resize(i + n + m - top);
+    }
+    long long distinct = 0;
+    for (const HourId* id = into.ids.begin(); id != into.ids.end(); ++id)
+      distinct += id == into.ids.begin() || !(id[-1].Key() == id->Key());
     into.distinct = distinct;
-    std::vector<HourId>().swap(from.ids);
+    from.ids = HourIds();
   };
   for (auto [into, from] : {std::make_pair(&kept.calls, &read.calls),
                             std::make_pair(&kept.abandonedCalls, &read.abandonedCalls)})
@@ -174,8 +235,7 @@ void AcdCallStatHours::TakeOut(Server& s) {
       distinct += out == family.ids.begin() || !(std::prev(out)->Key() == in->Key());
       *out++ = *in;
     }
-    family.ids.erase(out, family.ids.end());
-    if (family.ids.size() + family.ids.size() / 16 < family.ids.capacity()) family.ids.shrink_to_fit();
+    family.ids.Resize((size_t)(out - family.ids.begin()));
     family.distinct = distinct;
   };
   for (auto* families : {&s.ids.calls, &s.ids.abandonedCalls})
@@ -198,8 +258,6 @@ bool AcdCallStatHours::ReadRecords(AcdQuery* query, Server& s, const CString& se
   sql += " from stock_cdr where " + Records() + serverCondition + " and " + timeCondition;
   Part* last = nullptr;
   long long lastHour = 0;
-  // The ids read go to `into` every so many: a long read holds no more than that many twice.
-  const size_t kReadIds = 1 << 20;
   CallIds read;
   size_t readIds = 0;
   bool ok = query->ExecuteRows(sql, [&](MYSQL_ROW row) {
@@ -231,10 +289,10 @@ bool AcdCallStatHours::ReadRecords(AcdQuery* query, Server& s, const CString& se
     }
     if (callIds && row[10]) {
       HourId call = HourId::Of(CallKey::Of(PackedWeight(row[10])), hour);
-      if (state == 1) read.abandonedCalls[group].ids.push_back(call), ++readIds;
-      read.calls[group].ids.push_back(call), ++readIds;
-      if (!group.empty()) read.named.ids.push_back(call), ++readIds;
-      if (readIds >= kReadIds) {
+      if (state == 1) read.abandonedCalls[group].ids.PushBack(call), ++readIds;
+      read.calls[group].ids.PushBack(call), ++readIds;
+      if (!group.empty()) read.named.ids.PushBack(call), ++readIds;
+      if (readIds >= mergeEvery) {
         Merge(*ids, std::move(read));
         readIds = 0;
       }
@@ -390,8 +448,6 @@ bool AcdCallStatHours::Update(AcdQuery* query, const CString& server, const CStr
     }
     hour = runEnd + 1;
   }
-  // A read of many hours grew the ids' vectors step by step: the heap's pages their earlier sizes held go back.
-  if (hoursRead > 24) malloc_trim(0);
   // The edges, live.
   CString edges;
   if (firstWhole > lastWhole) {

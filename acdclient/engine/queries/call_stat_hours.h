@@ -11,6 +11,8 @@
 // Names and call ids are grouped by the column's collation weights, as the server groups them, so that ids that
 // differ only in case or by trailing blanks are one call. A call id is kept in 16 bytes: as it is when it is short,
 // else as a 120-bit digest of its weights (two different ids of one window share one with odds of about n^2 / 2^121).
+// The kept ids are one sorted array per group and family, an id with its hour in 20 bytes: an hour read is merged in
+// and an hour dropped is taken out in one pass over the array, and an id of the window's edges is looked up in it.
 #pragma once
 #include <cstdint>
 #include <cstring>
@@ -66,6 +68,8 @@ public:
   // Each kept hour is checked against its checksum once in `passes` passes (1: every pass).
   void SetCheckEvery(int passes) { checkEvery = passes < 1 ? 1 : passes; }
   int GetCheckEvery() const { return checkEvery; }
+  // How many call ids a read of hours gathers before they go into the kept ones: what a long read holds twice.
+  void SetMergeEvery(size_t ids) { mergeEvery = ids < 1 ? 1 : ids; }
 
   // Reads what the window [start, end] (unix seconds, both included) needs on query's session; serverCondition is
   // the condition that selects the server's records. False when a statement failed: the figures are not complete.
@@ -119,10 +123,42 @@ private:
     }
     friend bool operator==(const HourId& a, const HourId& b) { return a.Key() == b.Key() && a.hour == b.hour; }
   };
+  // Ids in one array, in pages of their own once they are many: a large array is resized by moving its pages rather
+  // than copying it, so that it grows without a second copy beside it and leaves the heap no holes.
+  class HourIds {
+  public:
+    HourIds() = default;
+    HourIds(HourIds&& other) noexcept { Swap(other); }
+    HourIds& operator=(HourIds&& other) noexcept {
+      HourIds gone(std::move(other));
+      Swap(gone);
+      return *this;
+    }
+    ~HourIds();
+    HourId* begin() const { return data; }
+    HourId* end() const { return data + count; }
+    size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    size_t Bytes() const { return bytes; }
+    // To n ids (the first ones kept), in the pages they need.
+    void Resize(size_t n);
+    // One more id, in pages that double as they fill.
+    void PushBack(const HourId& id);
+
+  private:
+    void Map(size_t newBytes);
+    void Swap(HourIds& other) {
+      std::swap(data, other.data);
+      std::swap(count, other.count);
+      std::swap(bytes, other.bytes);
+    }
+    HourId* data = nullptr;
+    size_t count = 0, bytes = 0;
+  };
   // The ids of a family, sorted by key then hour with no pair twice, and how many distinct keys they hold. Kept flat:
   // a hash entry per id would cost three times the id.
   struct Ids {
-    std::vector<HourId> ids;
+    HourIds ids;
     long long distinct = 0;
     bool Holds(const CallKey& key) const;
   };
@@ -155,8 +191,8 @@ private:
 
   // Reads the server's records that meet timeCondition into parts by hour (whole hours, with their checksums) or
   // into one part (hour 0).
-  // The ids go to ids; by hour, they are merged into the server's kept ones every so many, so that a long read does
-  // not hold them all twice (a failed read's hours are then dropped again).
+  // The ids are merged into ids every mergeEvery of them; into the kept ones, a failed read's hours are then
+  // dropped again.
   bool ReadRecords(AcdQuery* query, Server& s, const CString& serverCondition, const CString& timeCondition,
                    bool byHour, std::map<long long, Part>* parts, CallIds* ids);
   // Sorts the read ids and merges them into the kept ones, in one pass per family.
@@ -178,6 +214,7 @@ private:
 
   bool callIds;
   int checkEvery = 30;
+  size_t mergeEvery = 1 << 20;
   int hoursRead = 0;
   int hoursKept = 0;
   std::map<std::string, Server> servers;

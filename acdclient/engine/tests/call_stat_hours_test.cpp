@@ -166,6 +166,8 @@ TEST_F(CallStatHoursTest, RandomWorkloadMatchesWholeRead) {
           list->push_back(std::make_unique<AcdQueryGridCallStatAgent>(&conn));
       }
       kept.back()->KeepHours(true, 1);
+      // Some merge the ids of a read into the kept ones every few, an hour's ids then split across merges.
+      if (k % 2) kept.back()->GetHours()->SetMergeEvery(5);
     }
   long long hoursRead = 0, hoursKept = 0;
   for (int step = 0; step < steps; ++step) {

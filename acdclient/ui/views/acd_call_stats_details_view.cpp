@@ -690,6 +690,9 @@ void CAcdCallStatsDetailsView::OnEndUserResize(ROWCOL nFirst, ROWCOL nLast, int 
 void CAcdCallStatsDetailsView::OnTimer(UINT_PTR nIDEvent) {
   if (nIDEvent == FetchPollTimerId) {
     PollFetch();
+    // A step taken while the fetch was on its way could not ask for the page around its position: the rows follow
+    // the position now (or that page is asked for).
+    if (!m_bFetchPending && !m_bWaitingForPage) AlignTopRow();
     return;
   }
   // Only the page wait's own timer ends the wait; the grid's timers (auto-scroll while the thumb is dragged) are the

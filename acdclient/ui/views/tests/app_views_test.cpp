@@ -276,7 +276,13 @@ TEST_F(AppViewsTest, AGroupsRecordsPageDownAndBackUpByTheArrowKeys) {
     ASSERT_EQ(records->GetScrollInfoRecord().nPos, i);
     ASSERT_EQ(records->GetCaption(), listed) << i;
   }
-  EXPECT_EQ(records->GetStoredValueText(3, 2), CString("05550001"));
+  // The last step may have moved onto rows whose page is still on its way: the newest records come with it.
+  EXPECT_TRUE(WaitFor([&] {
+    return !records->IsFetchPending() && !records->IsWaitingForPage() && TopCall() == 1 &&
+           records->GetStoredValueText(3, 2) == "05550001";
+  })) << (LPCTSTR)records->GetStoredValueText(3, 2) << " at " << records->GetScrollInfoRecord().nPos << " top call "
+      << TopCall() << " top row " << records->GetTopRow() << " rows " << records->GetRowCount() << " fetch "
+      << records->IsFetchPending() << " waiting " << records->IsWaitingForPage();
 }
 
 TEST_F(AppViewsTest, TwoHundredThousandRecordsFollowThePositionThroughDragsKeysAndTheWheel) {

@@ -243,6 +243,8 @@ TEST(ProgramTest, SaveConnectionKeepsThePasswordOutOfTheProcessList) {
   EXPECT_EQ(std::string::npos, ProcessArguments(child).find(secret));
   ASSERT_EQ((ssize_t)secret.size() + 1, write(terminal, (secret + "\n").c_str(), secret.size() + 1));
   shown += ReadUntil(terminal, "Saved connection \"typed\"");
+  // A tool still waiting for the password a minute on has lost it: it fails here instead of holding the test.
+  if (shown.find("Saved connection \"typed\"") == std::string::npos) kill(child, SIGKILL);
   waitpid(child, &status, 0);
   close(terminal);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << ": " << shown;

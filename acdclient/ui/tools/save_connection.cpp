@@ -71,13 +71,15 @@ void OnSignal(int signal) {
 // Asks for the password on the terminal, not echoing what is typed; false when it cannot be asked.
 bool PromptPassword(const std::string& user, const std::string& host, std::string* password) {
   if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &g_saved) != 0) return false;
-  std::fprintf(stderr, "Password for %s at %s: ", user.c_str(), host.c_str());
-  std::fflush(stderr);
   for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(s, OnSignal);
   termios quiet = g_saved;
   quiet.c_lflag &= ~(tcflag_t)ECHO;
   quiet.c_lflag |= ECHONL;
+  // Echo goes off before the prompt shows: switching flushes what waits to be read, which must not be what was
+  // typed after the prompt.
   g_echoOff = tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) == 0;
+  std::fprintf(stderr, "Password for %s at %s: ", user.c_str(), host.c_str());
+  std::fflush(stderr);
   const bool read = ReadLine(stdin, password);
   RestoreEcho();
   if (!read) std::fputc('\n', stderr);

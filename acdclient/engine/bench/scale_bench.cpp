@@ -29,7 +29,7 @@
 #include "acdclient/engine/session/connection.h"
 #include "acdclient/engine/queries/query_grid_call_stat.h"
 #include "acdclient/engine/records/query_grid_call_stat_details.h"
-#include "acdclient/engine/queries/query_grid_stat.h"
+#include "acdclient/engine/statistics/query_grid_stat.h"
 #include "acdclient/engine/queries/query_grid_status.h"
 #include "acdclient/engine/queries/query_tree.h"
 #include "acdclient/engine/bench/demo_session.h"
@@ -292,6 +292,55 @@ void CallStatKeptHours(benchmark::State& state) {
   state.counters["kept_id_bytes"] = keptIds ? (double)keptBytes / (double)keptIds : 0;
 }
 
+// The status statistics with the window's whole hours kept, on the large site, beside the whole window's read in the
+// same run: the first pass and ten polls after it (the present statuses, the window's edges, the periods added
+// since and the check of a thirtieth of the kept hours each). Server seconds as for the call statistics, with what
+// the kept parts hold.
+template <class Query>
+void StatKeptHours(benchmark::State& state) {
+  AcdConnection* conn = ScaleSession();
+  const char* serverName = "ACD-Main";
+  long long now = Now(conn, serverName);
+  CString start = Number(now - state.range(0) * 86400LL), end = Number(now);
+  double full = 0, first = 0, pollMean = 0, pollMax = 0;
+  size_t parts = 0, entries = 0, bytes = 0;
+  for (auto _ : state) {
+    ServerClock clock(conn);
+    Query whole(conn), kept(conn);
+    whole.Run(serverName, start, end, nullptr);
+    clock.Take();
+    for (int round = 0; round < 3; ++round) {
+      whole.Run(serverName, start, end, nullptr);
+      double t = clock.Take();
+      if (round == 0 || t < full) full = t;
+    }
+    const int polls = 10;
+    kept.KeepHours(true);
+    kept.Run(serverName, start, end, nullptr);
+    first = clock.Take();
+    for (int poll = 0; poll < polls; ++poll) {
+      kept.Run(serverName, start, end, nullptr);
+      double t = clock.Take();
+      pollMean += t / polls;
+      pollMax = std::max(pollMax, t);
+      if (kept.GetHours()->HoursRead() != 0) fprintf(stderr, "a poll read hours again\n");
+    }
+    parts = kept.GetHours()->PartsKept();
+    entries = kept.GetHours()->KeptEntries();
+    bytes = kept.GetHours()->KeptBytes();
+  }
+  state.counters["full_s"] = full;
+  state.counters["first_s"] = first;
+  state.counters["first_over_full"] = first / full;
+  state.counters["poll_mean_s"] = pollMean;
+  state.counters["poll_max_s"] = pollMax;
+  state.counters["poll_mean_over_full"] = pollMean / full;
+  state.counters["poll_max_over_full"] = pollMax / full;
+  state.counters["kept_parts"] = (double)parts;
+  state.counters["kept_entries"] = (double)entries;
+  state.counters["kept_mb"] = bytes / 1048576.0;
+}
+
 // The tree's pass: one statement per top-level item after one ping. The statement profile holds only the last 100
 // statements, so the server's time is their mean times the statements sent.
 template <class Tree>
@@ -424,6 +473,8 @@ BENCHMARK_TEMPLATE(CallStatPage, AcdQueryGridCallStatAgent, AcdQueryGridDetailed
     ->Arg(1)->Arg(30)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(CallStatKeptHours, AcdQueryGridCallStatGroup)->Arg(30)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(CallStatKeptHours, AcdQueryGridCallStatAgent)->Arg(30)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(StatKeptHours, AcdQueryGridStatGroup)->Arg(30)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(StatKeptHours, AcdQueryGridStatAgent)->Arg(30)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(TreePass, AcdQueryTreeGroup)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(TreePass, AcdQueryTreeAgent)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Monitors)->Args({10, 30})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

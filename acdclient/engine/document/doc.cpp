@@ -10,7 +10,7 @@
 #include "acdclient/engine/document/view_messages.h"
 #include "acdclient/engine/queries/query_grid_call_stat.h"
 #include "acdclient/engine/records/query_grid_call_stat_details.h"
-#include "acdclient/engine/queries/query_grid_stat.h"
+#include "acdclient/engine/statistics/query_grid_stat.h"
 #include "acdclient/engine/queries/query_grid_status.h"
 #include "acdclient/engine/queries/query_modified.h"
 #include "acdclient/engine/queries/query_serv_list.h"
@@ -219,9 +219,12 @@ void CAcdDoc::CreateQueries(AcdConnection* on) {
     gridQueries[1][0] = new AcdQueryGridStatusAgent(on);
     gridQueries[1][1] = new AcdQueryGridStatAgent(on);
     gridQueries[1][2] = new AcdQueryGridCallStatAgent(on);
-    // The call statistics keep the window's whole hours: a pass reads the open hour, the window's edges and what
+    // The statistics pages keep the window's whole hours: a pass reads the open hour, the window's edges and what
     // changed, not the whole period again.
-    for (int tree = 0; tree < 2; ++tree) static_cast<AcdQueryGridCallStat*>(gridQueries[tree][2])->KeepHours(true);
+    for (int tree = 0; tree < 2; ++tree) {
+      static_cast<AcdQueryGridStat*>(gridQueries[tree][1])->KeepHours(true);
+      static_cast<AcdQueryGridCallStat*>(gridQueries[tree][2])->KeepHours(true);
+    }
     detailsQueries[0] = new AcdQueryGridDetailedCallStatGroup(on);
     detailsQueries[1] = new AcdQueryGridDetailedCallStatAgent(on);
   } catch (const std::bad_alloc&) {

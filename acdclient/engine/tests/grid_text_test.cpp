@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "acdclient/engine/queries/query_grid_call_stat.h"
-#include "acdclient/engine/queries/query_grid_stat.h"
+#include "acdclient/engine/statistics/query_grid_stat.h"
 #include "acdclient/engine/queries/query_grid_status.h"
 
 namespace {
@@ -49,7 +49,8 @@ TEST(GridSqlTextTest, StatusStatisticsClipPeriodsToTheWindow) {
   AcdConnection conn;
   AcdQueryGridStatGroup groups(&conn);
   // Present statuses count from their start or the window's start, one period per pair and status, with that start;
-  // finished periods in one pass, each clipped to the window by the condition it meets.
+  // finished periods in one pass, each clipped to the window by the condition it meets; one that ends before it
+  // starts counts nothing.
   const char* q = "Serv_Name>=\"acd1\" and Serv_Name<=\"acd1\"";
   CString expected =
       CString("select Group_Name, Agent_Name, Status, sum(Duration) as TotDuration, max(Since) as Since from (") +
@@ -58,8 +59,8 @@ TEST(GridSqlTextTest, StatusStatisticsClipPeriodsToTheWindow) {
       " union all select Group_Name, Agent_Name, Status, sum(case when TimeEnd > 200 then 200-greatest(TimeStart, "
       "100) when TimeStart >= 100 then TimeEnd-TimeStart else TimeEnd-100 end) as Duration, NULL as Since from "
       "stock_status where " +
-      q + " and (TimeStart < 200 and TimeEnd > 200 or TimeStart >= 100 and TimeEnd <= 200 or TimeStart < 100 and "
-      "TimeEnd > 100 and TimeEnd <= 200) group by Group_Name, Agent_Name, Status" +
+      q + " and (TimeStart < 200 and TimeEnd > 200 or TimeStart >= 100 and TimeEnd <= 200 and TimeEnd >= TimeStart or "
+      "TimeStart < 100 and TimeEnd > 100 and TimeEnd <= 200) group by Group_Name, Agent_Name, Status" +
       ") as tempTb group by Group_Name, Agent_Name, Status";
   EXPECT_EQ(expected, groups.BuildSql("acd1", "100", "200"));
   AcdQueryGridStatAgent agents(&conn);

@@ -4,7 +4,7 @@
 
 #include "acdclient/engine/session/connection.h"
 #include "acdclient/engine/queries/query_grid_call_stat.h"
-#include "acdclient/engine/queries/query_grid_stat.h"
+#include "acdclient/engine/statistics/query_grid_stat.h"
 #include "acdclient/engine/records/record_cache.h"
 
 namespace {
@@ -36,8 +36,9 @@ CString ReferenceStatSql(const char* names, const CString& server, const CString
                     e + " and Timestamp >= " + s + " and " + q;
   CString select3 = "select " + n + ", Status, " + e + "-greatest(TimeStart, " + s +
                     ") as Duration from stock_status where TimeStart < " + e + " and TimeEnd > " + e + " and " + q;
+  // A period that ends before it starts counts nothing rather than taking time away from the pair's others.
   CString select4 = "select " + n + ", Status, sum(TimeEnd-TimeStart) as Duration from stock_status where " + w +
-                    " group by " + n + ", Status";
+                    " and TimeEnd >= TimeStart group by " + n + ", Status";
   CString select5 = "select " + n + ", Status, TimeEnd-" + s + " as Duration from stock_status where TimeStart < " + s +
                     " and TimeEnd > " + s + " and TimeEnd <= " + e + " and " + q;
   return "select " + n + ", Status, sum(Duration) as TotDuration from (" + select1 + " union all " + select2 +

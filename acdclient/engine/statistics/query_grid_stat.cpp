@@ -1,10 +1,12 @@
-#include "acdclient/engine/queries/query_grid_stat.h"
+#include "acdclient/engine/statistics/query_grid_stat.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
 #include <vector>
+
+#include "acdclient/engine/statistics/hour_figures.h"
 
 CString AcdQueryGridStat::BuildStatSql(LPCTSTR names, const CString& server, const CString& start,
                                        const CString& end) const {
@@ -20,10 +22,11 @@ CString AcdQueryGridStat::BuildStatSql(LPCTSTR names, const CString& server, con
                     " group by " + n + ", Status";
   // Finished periods, in one pass and pre-summed per pair and status: those still running at the end count from
   // their start (or the window's start) to the end, those wholly within the window their length, those that began
-  // before the window and ended within it from the window's start. The three conditions exclude each other, and
-  // each one's ranges on TimeStart and TimeEnd let the server read only the window's rows.
+  // before the window and ended within it from the window's start. A period that ends before it starts counts
+  // nothing: it would take time away from the pair's real ones. The three conditions exclude each other, and each
+  // one's ranges on TimeStart and TimeEnd let the server read only the window's rows.
   CString running = "TimeStart < " + e + " and TimeEnd > " + e;
-  CString within = "TimeStart >= " + s + " and TimeEnd <= " + e;
+  CString within = "TimeStart >= " + s + " and TimeEnd <= " + e + " and TimeEnd >= TimeStart";
   CString before = "TimeStart < " + s + " and TimeEnd > " + s + " and TimeEnd <= " + e;
   CString finished = "select " + n + ", Status, sum(case when TimeEnd > " + e + " then " + e + "-greatest(TimeStart, " +
                      s + ") when TimeStart >= " + s + " then TimeEnd-TimeStart else TimeEnd-" + s +
@@ -41,11 +44,20 @@ CString AcdQueryGridStatAgent::BuildSql(CString server, CString start, CString e
   return BuildStatSql("Agent_Name, Group_Name", server, start, end);
 }
 
+void AcdQueryGridStat::KeepHours(bool on, int checkEvery) {
+  if (!on) {
+    hours.reset();
+    return;
+  }
+  const bool groups = dynamic_cast<AcdQueryGridStatGroup*>(this) != nullptr;
+  if (!hours)
+    hours = std::make_unique<AcdStatHours>(groups ? "Group_Name" : "Agent_Name", groups ? "Agent_Name" : "Group_Name");
+  hours->SetCheckEvery(checkEvery);
+}
+
+
 int AcdQueryGridStat::Run(CString server, CString start, CString end, void*) {
   workingIndex.RemoveAllRecords();
-  // The statement is the pass's one round trip: a ping before it would add one to every poll.
-  MYSQL_RES* res = ExecuteInOneTrip(BuildSql(server, start, end));
-  if (!res) return 0;
 
   // Seconds per status of every (top-level, child) pair, gathered wherever the pair's rows stand in the result, and
   // the start of the present status counted in each (when the statement gives it).
@@ -61,31 +73,53 @@ int AcdQueryGridStat::Run(CString server, CString start, CString end, void*) {
     std::vector<CString> order;
     std::map<CString, Child> children;
   };
-  const bool withSince = mysql_num_fields(res) >= 5;
   std::vector<CString> order;
   std::map<CString, Top> tops;
-  MYSQL_ROW row;
-  while ((row = mysql_fetch_row(res)) != nullptr) {
-    CString name(row[0] ? row[0] : "");
-    CString childName(row[1] ? row[1] : "");
+  // One row of the statement: names, status, seconds and the present status's start (null when absent).
+  auto take = [&](const char* first, const char* second, const char* statusText, const char* secondsText,
+                  bool withSince, const char* sinceText) {
+    CString name(first ? first : "");
+    CString childName(second ? second : "");
     auto [topIt, newTop] = tops.try_emplace(name);
     if (newTop) order.push_back(name);
     auto [childIt, newChild] = topIt->second.children.try_emplace(childName);
     if (newChild) topIt->second.order.push_back(childName);
-    if (!row[2] || !row[3]) continue;
+    if (!statusText || !secondsText) return;
     Child& child = childIt->second;
-    const int status = atoi(row[2]);
-    if (withSince && row[4]) {
-      const double since = strtod(row[4], nullptr);
+    const int status = atoi(statusText);
+    if (withSince && sinceText) {
+      const double since = strtod(sinceText, nullptr);
       if (child.kept < 0 || since > child.keptSince || (since == child.keptSince && status > child.kept))
         child.kept = status, child.keptSince = since;
       if (status >= 0 && status <= 4) child.present[status] = true, child.since[status] = since;
     }
-    // A period that ends before it starts adds no time rather than taking some away.
-    double seconds = strtod(row[3], nullptr);
+    // A time that is not positive adds none.
+    double seconds = strtod(secondsText, nullptr);
     if (status >= 0 && status <= 4 && seconds > 0) child.seconds[status] += seconds;
+  };
+
+  long long from = 0, to = 0;
+  std::vector<AcdStatHours::Row> kept;
+  if (hours && acd_hours::WholeSeconds(start, &from) && acd_hours::WholeSeconds(end, &to) &&
+      hours->Update(this, server, ServerRange(server), from, to, &kept)) {
+    for (const AcdStatHours::Row& row : kept) {
+      CString status, seconds, since;
+      status.Format("%d", row.status);
+      seconds.Format("%lld", row.seconds);
+      since.Format("%lld", row.since);
+      take(row.first.c_str(), row.second.c_str(), row.hasStatus ? status.GetString() : nullptr,
+           row.hasSeconds ? seconds.GetString() : nullptr, true, row.hasSince ? since.GetString() : nullptr);
+    }
+  } else {
+    // The statement is the pass's one round trip: a ping before it would add one to every poll.
+    MYSQL_RES* res = ExecuteInOneTrip(BuildSql(server, start, end));
+    if (!res) return 0;
+    const bool withSince = mysql_num_fields(res) >= 5;
+    MYSQL_ROW row;
+    while ((row = mysql_fetch_row(res)) != nullptr)
+      take(row[0], row[1], row[2], row[3], withSince, withSince ? row[4] : nullptr);
+    mysql_free_result(res);
   }
-  mysql_free_result(res);
 
   // A member is in one status at a time: a membership listed with several present statuses counts the present time
   // of the one that began last only.

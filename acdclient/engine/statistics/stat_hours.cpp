@@ -330,6 +330,7 @@ bool AcdStatHours::Update(AcdQuery* query, const CString& server, const CString&
                           long long end, std::vector<Row>* rows) {
   using acd_hours::FloorDiv;
   using acd_hours::Number;
+  using acd_hours::Weight;
   using acd_hours::WeightOf;
   using acd_hours::kHour;
   hoursRead = hoursKept = 0;
@@ -410,54 +411,57 @@ bool AcdStatHours::Update(AcdQuery* query, const CString& server, const CString&
   CString sql = "select " + WeightOf(firstColumn.c_str()) + ", " + f + ", " + WeightOf(secondColumn.c_str()) + ", " +
                 g + ", Status, sum(Duration), max(Since) from (" + present + " union all " + finished +
                 ") as tempTb group by " + n + ", Status";
-  // The live rows and the kept sums together, by pair and status.
+  // The live rows and the kept sums together, in the server's order: by the names' weights, then status (none
+  // first). The live rows' pairs are not kept: only those of the kept periods are.
+  using Key = std::tuple<std::string, std::string, bool, int>;
   struct Sum {
     Row row;
-    bool live = false;
+    const PairNames* kept = nullptr;  // the names a pair met only in the kept sums was kept under
   };
-  std::map<uint64_t, Sum> sums;
-  std::unordered_map<uint32_t, std::pair<std::string, std::string>> liveNames;
+  std::map<Key, Sum> sums;
   bool ok = query->ExecuteRows(sql, [&](MYSQL_ROW r) {
-    uint32_t pair = PairOf(s, r[0], r[1], r[2], r[3]);
-    liveNames.try_emplace(pair, r[1] ? r[1] : "", r[3] ? r[3] : "");
-    Sum& sum = sums[TotalKey(pair, r[4] ? (int32_t)atoi(r[4]) : kNoStatus)];
-    sum.live = true;
-    sum.row.hasStatus = r[4] != nullptr;
-    sum.row.status = r[4] ? atoi(r[4]) : 0;
-    sum.row.hasSeconds = r[5] != nullptr;
-    sum.row.seconds = r[5] ? strtoll(r[5], nullptr, 10) : 0;
-    sum.row.hasSince = r[6] != nullptr;
-    sum.row.since = r[6] ? strtoll(r[6], nullptr, 10) : 0;
+    Row& row = sums[Key(Weight(r[0]), Weight(r[2]), r[4] != nullptr, r[4] ? atoi(r[4]) : 0)].row;
+    row.first = r[1] ? r[1] : "";
+    row.second = r[3] ? r[3] : "";
+    row.hasStatus = r[4] != nullptr;
+    row.status = r[4] ? atoi(r[4]) : 0;
+    row.hasSeconds = r[5] != nullptr;
+    row.seconds = r[5] ? strtoll(r[5], nullptr, 10) : 0;
+    row.hasSince = r[6] != nullptr;
+    row.since = r[6] ? strtoll(r[6], nullptr, 10) : 0;
   });
   if (!ok) return false;
   for (const auto& [key, total] : s.totals) {
-    Sum& sum = sums[key];
-    if (!sum.live) {
-      sum.row.hasStatus = total.status != kNoStatus;
-      sum.row.status = total.status == kNoStatus ? 0 : total.status;
+    const PairNames& names = s.pairs[total.pair];
+    const bool hasStatus = total.status != kNoStatus;
+    auto [it, added] =
+        sums.try_emplace(Key(names.firstWeight, names.secondWeight, hasStatus, hasStatus ? total.status : 0));
+    Sum& sum = it->second;
+    if (added) {
+      sum.kept = &names;
+      sum.row.hasStatus = hasStatus;
+      sum.row.status = std::get<3>(it->first);
     }
     sum.row.hasSeconds = true;
     sum.row.seconds += total.seconds;
   }
-  // In the server's order: by the names' weights, then status (none first).
-  std::vector<std::pair<std::tuple<const std::string*, const std::string*, bool, int>, Row*>> order;
-  order.reserve(sums.size());
-  for (auto& [key, sum] : sums) {
-    const uint32_t pair = (uint32_t)(key >> 32);
-    const PairNames& names = s.pairs[pair];
-    auto live = liveNames.find(pair);
-    sum.row.first = live != liveNames.end() ? live->second.first : names.first;
-    sum.row.second = live != liveNames.end() ? live->second.second : names.second;
-    order.push_back({{&names.firstWeight, &names.secondWeight, sum.row.hasStatus, sum.row.status}, &sum.row});
+  // A pair's rows stand together: those only kept take the names a live row of the pair gave this pass, if any.
+  rows->reserve(sums.size());
+  for (auto pair = sums.begin(); pair != sums.end();) {
+    auto end = pair;
+    const Row* live = nullptr;
+    for (; end != sums.end() && std::get<0>(end->first) == std::get<0>(pair->first) &&
+           std::get<1>(end->first) == std::get<1>(pair->first);
+         ++end)
+      if (!end->second.kept && !live) live = &end->second.row;
+    for (auto it = pair; it != end; ++it) {
+      Sum& sum = it->second;
+      if (sum.kept) {
+        sum.row.first = live ? live->first : sum.kept->first;
+        sum.row.second = live ? live->second : sum.kept->second;
+      }
+    }
+    for (; pair != end; ++pair) rows->push_back(std::move(pair->second.row));
   }
-  std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
-    const auto& [a1, a2, as, av] = a.first;
-    const auto& [b1, b2, bs, bv] = b.first;
-    if (*a1 != *b1) return *a1 < *b1;
-    if (*a2 != *b2) return *a2 < *b2;
-    return std::tie(as, av) < std::tie(bs, bv);
-  });
-  rows->reserve(order.size());
-  for (const auto& [key, row] : order) rows->push_back(std::move(*row));
   return true;
 }

@@ -228,8 +228,9 @@ TEST_F(FrameTest, EveryKeyOfTheMonitorIsNamedInItsMenu) {
     // The header shows the order.
     const CString title = step.column > 0 ? grid->GetBlockTitle(step.column - 1) : grid->GetPageTitle();
     const ROWCOL col = step.column > 0 ? CAcdGridView::BlockColumn(step.column - 1) : 0;
-    if (step.order != none)
+    if (step.order != none) {
       EXPECT_EQ(title + (step.order == up ? " \u25B2" : " \u25BC"), grid->GetStoredValueText(0, col));
+    }
   }
 }
 

@@ -763,6 +763,9 @@ void SdlBackend::Impl::OnMouseWheel(const SDL_MouseWheelEvent& e) {
   if (e.x) SubmitMouseWheel(e.x * 120 * flip, at, true);
 }
 
+// How long after a keyboard focus gain SDL's restated presses of held modifiers may come.
+const Uint32 kRestatedWithinMs = 250;
+
 void SdlBackend::Impl::OnKey(const SDL_KeyboardEvent& e) {
   UINT vk = VirtualKeyFromScancode(e.keysym.scancode, (e.keysym.mod & KMOD_NUM) != 0);
   if (!vk) return;
@@ -775,8 +778,11 @@ void SdlBackend::Impl::OnKey(const SDL_KeyboardEvent& e) {
   HWND to = nullptr;
   FindTop(e.windowID, &to);
   const bool down = e.type == SDL_KEYDOWN;
-  // A press of the key typed just then comes after its restating, marked as a repeat: it is passed on.
-  const bool restated = restating && down && !e.repeat && IsModifierVirtualKey(vk) && e.timestamp - gainedAt <= 1;
+  // A press of the key typed just then comes after its restating, marked as a repeat: it is passed on. SDL asks the
+  // display server for the held keys between the gain and their presses, a round trip that a busy machine stretches
+  // to many milliseconds.
+  const bool restated =
+      restating && down && !e.repeat && IsModifierVirtualKey(vk) && e.timestamp - gainedAt <= kRestatedWithinMs;
   if (restated || (to && !TakesActivation(to))) {
     keepRestating = restated;
     return;

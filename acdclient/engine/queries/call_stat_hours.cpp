@@ -1,5 +1,6 @@
 #include "acdclient/engine/queries/call_stat_hours.h"
 
+#include <malloc.h>
 #include <mysql.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 namespace {
 
 const long long kHour = 3600;
+const long long kDayHours = 24;
 
 long long FloorDiv(long long a, long long b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
@@ -483,20 +485,60 @@ void AcdCallStatHours::Keep(Server& s, long long hour, Part&& part) {
   s.hours[hour] = std::move(part);
 }
 
-void AcdCallStatHours::Drop(Server& s, std::map<long long, Part>::iterator it) {
-  Part& part = it->second;
-  for (auto& [pair, sums] : part.pairs) {
+void AcdCallStatHours::Subtract(Server& s, const std::map<std::pair<std::string, std::string>, Sums>& pairs) {
+  for (const auto& [pair, sums] : pairs) {
     auto kept = s.sums.find(pair);
     kept->second.Add(sums, -1);
     if (kept->second.records == 0) s.sums.erase(kept);
   }
-  s.dropped.push_back(it->first);
-  s.hours.erase(it);
+}
+
+std::map<long long, AcdCallStatHours::Part>::iterator AcdCallStatHours::Drop(Server& s,
+                                                                           std::map<long long, Part>::iterator it) {
+  auto day = s.days.find(FloorDiv(it->first, kDayHours));
+  if (day == s.days.end()) {
+    Subtract(s, it->second.pairs);
+    s.dropped.push_back(it->first);
+    return s.hours.erase(it);
+  }
+  // An hour of a folded day takes the day with it: its hours are read again, as hours.
+  Subtract(s, day->second);
+  auto first = s.hours.lower_bound(day->first * kDayHours), end = s.hours.lower_bound((day->first + 1) * kDayHours);
+  for (auto hour = first; hour != end; ++hour) s.dropped.push_back(hour->first);
+  s.days.erase(day);
+  return s.hours.erase(first, end);
 }
 
 void AcdCallStatHours::DropHour(Server& s, long long hour) {
   auto it = s.hours.find(hour);
   if (it != s.hours.end()) Drop(s, it);
+}
+
+bool AcdCallStatHours::Fold(Server& s) {
+  bool folded = false;
+  for (auto it = s.hours.begin(); it != s.hours.end();) {
+    long long day = FloorDiv(it->first, kDayHours);
+    auto end = s.hours.lower_bound((day + 1) * kDayHours);
+    if (it->first == day * kDayHours && !s.days.count(day) && std::distance(it, end) == kDayHours) {
+      auto& sums = s.days[day];
+      for (; it != end; ++it) {
+        for (const auto& [pair, hourSums] : it->second.pairs) sums[pair].Add(hourSums, 1);
+        it->second.pairs.clear();
+      }
+      folded = true;
+    }
+    it = end;
+  }
+  return folded;
+}
+
+size_t AcdCallStatHours::KeptSums() const {
+  size_t n = 0;
+  for (const auto& [name, s] : servers) {
+    for (const auto& [hour, part] : s.hours) n += part.pairs.size();
+    for (const auto& [day, sums] : s.days) n += sums.size();
+  }
+  return n;
 }
 
 bool AcdCallStatHours::DropAdded(AcdQuery* query, Server& s, const CString& serverCondition) {
@@ -594,13 +636,11 @@ bool AcdCallStatHours::CheckHours(AcdQuery* query, Server& s, const CString& ser
       return false;
   }
   for (auto it = s.hours.lower_bound(first); it != s.hours.end() && it->first <= last;) {
-    auto following = std::next(it);
     auto found = read.find(it->first);
     const Part& part = it->second;
     bool same = found == read.end() ? part.count == 0
                                     : found->second == Check{part.count, part.maxId, part.checksum};
-    if (!same) Drop(s, it);
-    it = following;
+    it = same ? std::next(it) : Drop(s, it);
   }
   return true;
 }
@@ -614,11 +654,8 @@ bool AcdCallStatHours::Update(AcdQuery* query, const CString& server, const CStr
   long long firstWhole = FloorDiv(start + kHour - 1, kHour), lastWhole = FloorDiv(end + 1, kHour) - 1;
   if (end >= start && lastWhole - firstWhole + 1 > kMaxHours) return false;
   Server& s = servers[server.str()];
-  for (auto it = s.hours.begin(); it != s.hours.end();) {
-    auto next = std::next(it);
-    if (it->first < firstWhole || it->first > lastWhole) Drop(s, it);
-    it = next;
-  }
+  for (auto it = s.hours.begin(); it != s.hours.end();)
+    it = it->first < firstWhole || it->first > lastWhole ? Drop(s, it) : std::next(it);
   if (!DropAdded(query, s, serverCondition)) return false;
   if (!DropChanged(query, s, serverCondition)) return false;
   hoursKept = (int)s.hours.size();
@@ -644,6 +681,8 @@ bool AcdCallStatHours::Update(AcdQuery* query, const CString& server, const CStr
     }
     hour = runEnd + 1;
   }
+  // The hours' sums a fold frees go back to the system, not to a heap that the session may not fill again.
+  if (Fold(s)) malloc_trim(0);
   // The edges, live.
   CString edges;
   if (firstWhole > lastWhole) {

@@ -102,6 +102,8 @@ public:
     size_t operator()(const CallKey& k) const { return (size_t)(k.low ^ (k.high * 0x9e3779b97f4a7c15ULL)); }
   };
 
+  // The sums kept, one per pair in an hour or a folded day.
+  size_t KeptSums() const;
   // The kept call ids, in bytes and entries (an entry is one id of one group's family in one hour).
   size_t KeptIdBytes() const;
   size_t KeptIds() const;
@@ -181,7 +183,11 @@ private:
     uint32_t checksum = 0;
   };
   struct Server {
+    // The kept hours, with their checks; an hour of a folded day holds no sums of its own.
     std::map<long long, Part> hours;
+    // The sums of the days whose every hour is kept, by day (hours since the epoch / 24): a day holds each pair once
+    // where its hours would hold it up to 24 times.
+    std::map<long long, std::map<std::pair<std::string, std::string>, Sums>> days;
     // Over the kept hours: the sums per pair, and the call ids with their hours.
     std::map<std::pair<std::string, std::string>, Sums> sums;
     CallIds ids;
@@ -213,8 +219,13 @@ private:
   // Takes the ids of the dropped hours out, in one pass per family.
   static void TakeOut(Server& s);
   void Keep(Server& s, long long hour, Part&& part);
-  void Drop(Server& s, std::map<long long, Part>::iterator hour);
+  // Takes pairs' sums out of the kept ones.
+  static void Subtract(Server& s, const std::map<std::pair<std::string, std::string>, Sums>& pairs);
+  // Drops a kept hour, and with it the rest of its day when the day is folded; the hour after those dropped.
+  std::map<long long, Part>::iterator Drop(Server& s, std::map<long long, Part>::iterator hour);
   void DropHour(Server& s, long long hour);
+  // Folds the sums of each day whose 24 hours are all kept into one part of the day; whether it folded any.
+  static bool Fold(Server& s);
   // Drops the kept hours that records added since the last pass fall in.
   bool DropAdded(AcdQuery* query, Server& s, const CString& serverCondition);
   // Drops the kept hours whose checksum moved, of the share this pass checks.

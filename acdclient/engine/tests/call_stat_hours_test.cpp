@@ -202,6 +202,22 @@ TEST_F(CallStatHoursTest, RandomWorkloadMatchesWholeRead) {
   EXPECT_GT(now, kMonthEnd + 3600) << "the clock crossed the month's end";
   // Most hours were kept from pass to pass, not read again.
   EXPECT_GT(hoursKept, 5 * hoursRead);
+  // The week's closed days are folded: their pairs are kept once a day, not once an hour.
+  for (bool groups : {true, false}) {
+    AcdQueryGridCallStat& week = *kept[2 * 3 + (groups ? 0 : 1)];
+    long long s, e;
+    window(3, &s, &e);
+    std::string range = std::string(" from stock_cdr where Serv_Name='") + kServer + "' and Timestamp >= " +
+                        std::to_string(s) + " and Timestamp <= " + std::to_string(e) +
+                        (groups ? "" : " and Call_State=0");
+    size_t perHour = std::stoul(QueryValue(
+        conn, "select count(*) from (select distinct floor(Timestamp/3600), Group_Name, Agent_Name" + range + ") t"));
+    size_t perDay = std::stoul(QueryValue(
+        conn, "select count(*) from (select distinct floor(Timestamp/86400), Group_Name, Agent_Name" + range + ") t"));
+    ASSERT_LT(perDay * 2, perHour);
+    // The partial days at its ends keep hours.
+    EXPECT_LE(week.GetHours()->KeptSums(), perDay + perHour / 2) << (groups ? "groups" : "agents");
+  }
   // The kept call ids cost what they need: 20 bytes an id in an hour, beside a little slack and the groups' entries.
   size_t ids = 0, bytes = 0;
   for (int k = 0; k < kinds; ++k) {

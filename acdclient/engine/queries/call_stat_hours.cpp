@@ -36,8 +36,8 @@ void PackWeight(const char* hex, std::string* packed) {
     packed->push_back((char)(HexDigit(hex[2 * i]) * 16 + HexDigit(hex[2 * i + 1])));
 }
 
-// The server's CRC32() (the polynomial of zlib): eight bytes a step through eight tables, where a byte a step
-// would cost a record's read as much as the rest of it.
+// The server's CRC32() (the polynomial of zlib), eight bytes a step through eight tables: a first pass takes it of
+// every record while the server waits for the monitor to take the rows.
 struct Crc32Tables {
   uint32_t entries[8][256];
   Crc32Tables() {
@@ -324,6 +324,7 @@ struct AcdCallStatHours::ReadState {
   };
   Names groups, agents;
   std::map<long long, HourPart> parts;
+  std::map<long long, std::unordered_map<uint64_t, Sums>> days;
   // The call ids by group number: gathered since the last sort, and sorted.
   std::vector<Ids> calls, abandonedCalls, sortedCalls, sortedAbandoned;
   size_t gathered = 0;
@@ -378,7 +379,8 @@ bool AcdCallStatHours::Weigh(AcdQuery* query, const char* column, const std::vec
 
 bool AcdCallStatHours::ReadRecords(AcdQuery* query, Server& s, const CString& serverCondition,
                                    const CString& timeCondition, bool byHour, std::map<long long, Part>* parts,
-                                   CallIds* ids) {
+                                   CallIds* ids, std::map<long long, PairSums>* days, long long first,
+                                   long long last) {
   // The names as they are, weighed after; the call ids' weights, which are nearly as many as the records, from the
   // server. The collation pads with blanks: trailing ones make no other weight.
   CString sql = CString("select ") + Columns();
@@ -388,21 +390,24 @@ bool AcdCallStatHours::ReadRecords(AcdQuery* query, Server& s, const CString& se
   const int groupAt = callIds ? 3 : 2, agentAt = groupAt + 1, queueAt = callIds ? 7 : 4, callAt = queueAt + 1;
   const int checksummed = callIds ? 9 : 6;
   ReadState read;
-  ReadState::HourPart* last = nullptr;
+  ReadState::HourPart* part = nullptr;
+  std::unordered_map<uint64_t, Sums>* pairs = nullptr;
   long long lastHour = 0;
   std::string packed, joined;
   bool ok = query->ExecuteRows(sql, [&](MYSQL_ROW row) {
     unsigned long long id = strtoull(row[0], nullptr, 10);
     long long hour = byHour ? FloorDiv(strtoll(row[1], nullptr, 10), kHour) : 0;
-    if (!last || hour != lastHour) {
-      last = &read.parts[hour];
+    if (!part || hour != lastHour) {
+      part = &read.parts[hour];
       lastHour = hour;
+      long long day = FloorDiv(hour, kDayHours);
+      bool folded = days && day * kDayHours >= first && (day + 1) * kDayHours - 1 <= last;
+      pairs = folded ? &read.days[day] : &part->pairs;
     }
-    ReadState::HourPart& part = *last;
     uint32_t group = read.groups.Of(row[groupAt]), agent = read.agents.Of(row[agentAt]);
     int state = callIds ? atoi(row[5]) : 0, reason = callIds ? atoi(row[6]) : 0;
     long long queue = strtoll(row[queueAt], nullptr, 10), call = strtoll(row[callAt], nullptr, 10);
-    Sums& sums = part.pairs[(uint64_t)group << 32 | agent];
+    Sums& sums = (*pairs)[(uint64_t)group << 32 | agent];
     ++sums.records;
     sums.queue += queue;
     if (state == 0) {
@@ -423,8 +428,8 @@ bool AcdCallStatHours::ReadRecords(AcdQuery* query, Server& s, const CString& se
       ReadState::At(read.calls, group).ids.PushBack(id), ++read.gathered;
       if (read.gathered >= mergeEvery) read.Sort();
     }
-    ++part.count;
-    part.maxId = std::max(part.maxId, id);
+    ++part->count;
+    part->maxId = std::max(part->maxId, id);
     if (byHour) {
       // The columns joined as concat_ws(char(31), ...) joins them: a NULL with no separator.
       joined.clear();
@@ -433,7 +438,7 @@ bool AcdCallStatHours::ReadRecords(AcdQuery* query, Server& s, const CString& se
         if (!joined.empty()) joined.push_back('\x1f');
         joined.append(row[c]);
       }
-      part.checksum ^= Crc32(joined.data(), joined.size());
+      part->checksum ^= Crc32(joined.data(), joined.size());
     }
   });
   if (!ok) return false;
@@ -456,14 +461,18 @@ bool AcdCallStatHours::ReadRecords(AcdQuery* query, Server& s, const CString& se
     agents.push_back(&s.agentWeights[name]);
     s.agentNames.emplace(*agents.back(), name);
   }
+  auto convert = [&](std::unordered_map<uint64_t, Sums>& from, PairSums& into) {
+    for (const auto& [pair, sums] : from) into[{*groups[pair >> 32], *agents[pair & 0xffffffffu]}].Add(sums, 1);
+    from = {};
+  };
   for (auto& [hour, raw] : read.parts) {
-    Part& part = (*parts)[hour];
-    for (const auto& [pair, sums] : raw.pairs) part.pairs[{*groups[pair >> 32], *agents[pair & 0xffffffffu]}].Add(sums, 1);
-    part.count += raw.count;
-    part.maxId = std::max(part.maxId, raw.maxId);
-    part.checksum ^= raw.checksum;
-    raw.pairs = {};
+    Part& into = (*parts)[hour];
+    convert(raw.pairs, into.pairs);
+    into.count += raw.count;
+    into.maxId = std::max(into.maxId, raw.maxId);
+    into.checksum ^= raw.checksum;
   }
+  for (auto& [day, raw] : read.days) convert(raw, (*days)[day]);
   if (callIds) {
     // The calls of the named groups, then each group's under its weight.
     Ids named;
@@ -485,7 +494,7 @@ void AcdCallStatHours::Keep(Server& s, long long hour, Part&& part) {
   s.hours[hour] = std::move(part);
 }
 
-void AcdCallStatHours::Subtract(Server& s, const std::map<std::pair<std::string, std::string>, Sums>& pairs) {
+void AcdCallStatHours::Subtract(Server& s, const PairSums& pairs) {
   for (const auto& [pair, sums] : pairs) {
     auto kept = s.sums.find(pair);
     kept->second.Add(sums, -1);
@@ -669,15 +678,21 @@ bool AcdCallStatHours::Update(AcdQuery* query, const CString& server, const CStr
     }
     long long runEnd = hour;
     while (runEnd + 1 <= lastWhole && !s.hours.count(runEnd + 1)) ++runEnd;
+    // The run's whole days come folded: a long first pass never holds their sums by hour.
     std::map<long long, Part> parts;
+    std::map<long long, PairSums> days;
     if (!ReadRecords(query, s, serverCondition,
                      "Timestamp >= " + Number(hour * kHour) + " and Timestamp <= " + Number((runEnd + 1) * kHour - 1),
-                     true, &parts, &s.ids))
+                     true, &parts, &s.ids, &days, hour, runEnd))
       return false;
     for (long long h = hour; h <= runEnd; ++h) {
       auto found = parts.find(h);
       Keep(s, h, found != parts.end() ? std::move(found->second) : Part());
       ++hoursRead;
+    }
+    for (auto& [day, sums] : days) {
+      for (const auto& [pair, daySums] : sums) s.sums[pair].Add(daySums, 1);
+      s.days[day] = std::move(sums);
     }
     hour = runEnd + 1;
   }

@@ -175,9 +175,10 @@ private:
     Ids named;
     size_t Count() const;
   };
+  using PairSums = std::map<std::pair<std::string, std::string>, Sums>;
   // The records of one stretch of time (their ids go to a CallIds).
   struct Part {
-    std::map<std::pair<std::string, std::string>, Sums> pairs;
+    PairSums pairs;
     long long count = 0;
     unsigned long long maxId = 0;
     uint32_t checksum = 0;
@@ -187,9 +188,9 @@ private:
     std::map<long long, Part> hours;
     // The sums of the days whose every hour is kept, by day (hours since the epoch / 24): a day holds each pair once
     // where its hours would hold it up to 24 times.
-    std::map<long long, std::map<std::pair<std::string, std::string>, Sums>> days;
+    std::map<long long, PairSums> days;
     // Over the kept hours: the sums per pair, and the call ids with their hours.
-    std::map<std::pair<std::string, std::string>, Sums> sums;
+    PairSums sums;
     CallIds ids;
     // Hours dropped whose ids are still to be taken out (in one pass over the ids, before hours are read).
     std::vector<long long> dropped;
@@ -207,10 +208,13 @@ private:
 
   struct ReadState;
   // Reads the server's records that meet timeCondition into parts by hour (whole hours, with their checksums) or
-  // into one part (hour 0), and their call ids into ids. The ids are gathered by name as read and sorted into
-  // arrays every mergeEvery of them; they go into ids, under the names' weights, once the read is whole.
+  // into one part (hour 0), and their call ids into ids. With days, the sums of each day whose every hour lies
+  // within the hours [first, last] go there, folded, and its hours' parts hold only their checks. The ids are
+  // gathered by name as read and sorted into arrays every mergeEvery of them; they go into ids, under the names'
+  // weights, once the read is whole.
   bool ReadRecords(AcdQuery* query, Server& s, const CString& serverCondition, const CString& timeCondition,
-                   bool byHour, std::map<long long, Part>* parts, CallIds* ids);
+                   bool byHour, std::map<long long, Part>* parts, CallIds* ids,
+                   std::map<long long, PairSums>* days = nullptr, long long first = 0, long long last = -1);
   // Asks the server for the weights of the names it has not given yet, the column's collation first.
   static bool Weigh(AcdQuery* query, const char* column, const std::vector<std::string>& names,
                     std::string* collation, std::unordered_map<std::string, std::string>* weights);
@@ -220,7 +224,7 @@ private:
   static void TakeOut(Server& s);
   void Keep(Server& s, long long hour, Part&& part);
   // Takes pairs' sums out of the kept ones.
-  static void Subtract(Server& s, const std::map<std::pair<std::string, std::string>, Sums>& pairs);
+  static void Subtract(Server& s, const PairSums& pairs);
   // Drops a kept hour, and with it the rest of its day when the day is folded; the hour after those dropped.
   std::map<long long, Part>::iterator Drop(Server& s, std::map<long long, Part>::iterator hour);
   void DropHour(Server& s, long long hour);

@@ -90,6 +90,14 @@ std::string Weight(const char* hex) {
   return bytes;
 }
 
+// A column's whole number as the server writes it, without strtoll's locale and base.
+long long WholeNumber(const char* text) {
+  bool negative = *text == '-';
+  unsigned long long value = 0;
+  for (const char* p = text + negative; *p >= '0' && *p <= '9'; ++p) value = value * 10 + (unsigned)(*p - '0');
+  return negative ? -(long long)value : (long long)value;
+}
+
 std::string HexOf(const std::string& bytes) {
   static const char digits[] = "0123456789abcdef";
   std::string hex;
@@ -304,16 +312,30 @@ const char* AcdCallStatHours::ChecksumSql() const {
 
 // What a read gathers before the names' weights are known: sums and ids by the names as read.
 struct AcdCallStatHours::ReadState {
-  // Names by number, in the order first read.
+  // Names by number, in the order first read; a name of less than eight bytes is looked up by its bytes and length
+  // in one word, as most are.
   struct Names {
+    std::unordered_map<uint64_t, uint32_t> shortNumbers;
     std::unordered_map<std::string, uint32_t, TextHash, std::equal_to<>> numbers;
     std::vector<std::string> texts;
     uint32_t Of(const char* text) {
-      auto found = numbers.find(std::string_view(text));
-      if (found != numbers.end()) return found->second;
-      texts.emplace_back(text);
-      numbers.emplace(texts.back(), (uint32_t)(texts.size() - 1));
-      return (uint32_t)(texts.size() - 1);
+      size_t n = strlen(text);
+      uint64_t word = n;
+      if (n < 8) {
+        memcpy(reinterpret_cast<char*>(&word) + 1, text, n);
+        auto found = shortNumbers.find(word);
+        if (found != shortNumbers.end()) return found->second;
+      } else {
+        auto found = numbers.find(std::string_view(text, n));
+        if (found != numbers.end()) return found->second;
+      }
+      texts.emplace_back(text, n);
+      uint32_t number = (uint32_t)(texts.size() - 1);
+      if (n < 8)
+        shortNumbers.emplace(word, number);
+      else
+        numbers.emplace(texts.back(), number);
+      return number;
     }
   };
   struct HourPart {
@@ -395,8 +417,8 @@ bool AcdCallStatHours::ReadRecords(AcdQuery* query, Server& s, const CString& se
   long long lastHour = 0;
   std::string packed, joined;
   bool ok = query->ExecuteRows(sql, [&](MYSQL_ROW row) {
-    unsigned long long id = strtoull(row[0], nullptr, 10);
-    long long hour = byHour ? FloorDiv(strtoll(row[1], nullptr, 10), kHour) : 0;
+    unsigned long long id = (unsigned long long)WholeNumber(row[0]);
+    long long hour = byHour ? FloorDiv(WholeNumber(row[1]), kHour) : 0;
     if (!part || hour != lastHour) {
       part = &read.parts[hour];
       lastHour = hour;
@@ -405,8 +427,8 @@ bool AcdCallStatHours::ReadRecords(AcdQuery* query, Server& s, const CString& se
       pairs = folded ? &read.days[day] : &part->pairs;
     }
     uint32_t group = read.groups.Of(row[groupAt]), agent = read.agents.Of(row[agentAt]);
-    int state = callIds ? atoi(row[5]) : 0, reason = callIds ? atoi(row[6]) : 0;
-    long long queue = strtoll(row[queueAt], nullptr, 10), call = strtoll(row[callAt], nullptr, 10);
+    int state = callIds ? (int)WholeNumber(row[5]) : 0, reason = callIds ? (int)WholeNumber(row[6]) : 0;
+    long long queue = WholeNumber(row[queueAt]), call = WholeNumber(row[callAt]);
     Sums& sums = (*pairs)[(uint64_t)group << 32 | agent];
     ++sums.records;
     sums.queue += queue;

@@ -191,6 +191,12 @@ void AcdCallStatHours::HourIds::Map(size_t newBytes) {
     }
   }
   if (newBytes && !moved) throw std::bad_alloc();
+  // The pages grown are made at once rather than one fault each at their first write: a read's ids are written
+  // while the server waits for the monitor to take its rows. (A kernel without it makes them at the writes.)
+  if (newBytes >= kPaged && newBytes > bytes) {
+    size_t from = bytes >= kPaged ? bytes : 0;
+    madvise((char*)moved + from, newBytes - from, MADV_POPULATE_WRITE);
+  }
   data = (HourId*)moved;
   bytes = newBytes;
 }
@@ -201,7 +207,9 @@ void AcdCallStatHours::HourIds::Resize(size_t n) {
 }
 
 void AcdCallStatHours::HourIds::PushBack(const HourId& id) {
-  if ((count + 1) * sizeof(HourId) > bytes) Map(std::max<size_t>(2 * bytes, 16 * sizeof(HourId)));
+  // Paged, an array grows by a quarter: moving its pages costs no copy, and its grown pages are made at once.
+  if ((count + 1) * sizeof(HourId) > bytes)
+    Map(bytes >= kPaged ? bytes + bytes / 4 : std::max<size_t>(2 * bytes, 16 * sizeof(HourId)));
   data[count++] = id;
 }
 

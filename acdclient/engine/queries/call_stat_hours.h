@@ -1,6 +1,8 @@
 // The call records of a window read once for its whole hours. Per server, each whole hour of the window is folded
 // into sums per group and agent and the call ids per group, and kept between passes; a pass reads only the window's
-// partial hours at its edges (the open hour among them) and the hours that changed since they were read.
+// partial hours at its edges (the open hour among them) and the hours that changed since they were read. The sums
+// of a day whose 24 hours are all kept are folded into one set for the day (its hours keep their checks and ids), so
+// that a pair costs once a day rather than once an hour; a change to one of its hours drops the whole day.
 //
 // Changes to kept hours are found two ways: every pass reads the hours of the records added since the highest
 // record number seen (a look-up on the primary key); every pass also checks a share of the kept hours, in turn, so

@@ -14,6 +14,7 @@
 // The server's buffer pool is set to $VXA_SCALE_POOL_MB (default 1536) so that the large tables are read from memory
 // as on a service's server; 0 keeps the test servers' 64 MB.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -240,8 +241,9 @@ void CallStatKeptHours(benchmark::State& state) {
   CString start = Number(now - state.range(0) * 86400LL), end = Number(now);
   double full = 0, first = 0, pollMean = 0, pollMax = 0, residentBefore = 0, residentKept = 0;
   size_t keptIds = 0, keptBytes = 0;
-  // The process's resident megabytes now.
+  // The process's resident megabytes now, the heap's free memory given back first so that it counts what is held.
   auto resident = [] {
+    malloc_trim(0);
     long pages = 0, rss = 0;
     if (FILE* f = fopen("/proc/self/statm", "r")) {
       if (fscanf(f, "%ld %ld", &pages, &rss) != 2) rss = 0;

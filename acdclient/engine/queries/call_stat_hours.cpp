@@ -1,41 +1,79 @@
 #include "acdclient/engine/queries/call_stat_hours.h"
 
+#include <malloc.h>
 #include <mysql.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string_view>
 
 #include "acdclient/engine/queries/query.h"
 
 namespace {
 
 const long long kHour = 3600;
+const long long kDayHours = 24;
 
 long long FloorDiv(long long a, long long b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-
-// The checksum of one record: every column a figure or its hour depends on.
-const char* kRecordChecksum =
-    "crc32(concat_ws(char(31), ID, Timestamp, Call_GUID, Group_Name, Agent_Name, Call_State, Close_Reason, "
-    "Queue_Dur, Call_Dur))";
 
 int HexDigit(char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; }
 
 // A collation weight (hex text) as the bytes it stands for; weights whose every other byte is zero (the Latin
-// letters and digits of call ids) keep only the others, behind a marker that keeps the two forms apart.
-std::string PackedWeight(const char* hex) {
-  std::string bytes;
-  for (const char* p = hex; p[0] && p[1]; p += 2) bytes.push_back((char)(HexDigit(p[0]) * 16 + HexDigit(p[1])));
-  bool narrow = bytes.size() % 2 == 0;
-  for (size_t i = 0; narrow && i < bytes.size(); i += 2) narrow = bytes[i] == 0;
-  if (!narrow) return "W" + bytes;
-  std::string packed = "N";
-  for (size_t i = 1; i < bytes.size(); i += 2) packed.push_back(bytes[i]);
-  return packed;
+// letters and digits of call ids) keep only the others, behind a marker that keeps the two forms apart. Into packed,
+// whose room is kept from row to row.
+void PackWeight(const char* hex, std::string* packed) {
+  size_t n = strlen(hex) / 2;
+  bool narrow = n % 2 == 0;
+  for (size_t i = 0; narrow && i < n; i += 2) narrow = hex[2 * i] == '0' && hex[2 * i + 1] == '0';
+  packed->assign(1, narrow ? 'N' : 'W');
+  for (size_t i = narrow ? 1 : 0; i < n; i += narrow ? 2 : 1)
+    packed->push_back((char)(HexDigit(hex[2 * i]) * 16 + HexDigit(hex[2 * i + 1])));
 }
+
+// The server's CRC32() (the polynomial of zlib), eight bytes a step through eight tables: a first pass takes it of
+// every record while the server waits for the monitor to take the rows.
+struct Crc32Tables {
+  uint32_t entries[8][256];
+  Crc32Tables() {
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320u ^ (c >> 1) : c >> 1;
+      entries[0][i] = c;
+    }
+    for (int t = 1; t < 8; ++t)
+      for (int i = 0; i < 256; ++i) entries[t][i] = (entries[t - 1][i] >> 8) ^ entries[0][entries[t - 1][i] & 0xff];
+  }
+};
+
+uint32_t Crc32(const char* bytes, size_t n) {
+  static const Crc32Tables tables;
+  const auto& t = tables.entries;
+  uint32_t crc = ~0u;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; n >= 8; bytes += 8, n -= 8) {
+      uint32_t low, high;
+      memcpy(&low, bytes, 4);
+      memcpy(&high, bytes + 4, 4);
+      low ^= crc;
+      crc = t[7][low & 0xff] ^ t[6][(low >> 8) & 0xff] ^ t[5][(low >> 16) & 0xff] ^ t[4][low >> 24] ^
+            t[3][high & 0xff] ^ t[2][(high >> 8) & 0xff] ^ t[1][(high >> 16) & 0xff] ^ t[0][high >> 24];
+    }
+  }
+  for (; n > 0; ++bytes, --n) crc = t[0][(crc ^ (unsigned char)*bytes) & 0xff] ^ (crc >> 8);
+  return ~crc;
+}
+
+// Names hashed as texts, so that a row's name is looked up without making a string of it.
+struct TextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
 
 uint64_t Mix(uint64_t x) {
   x ^= x >> 33;
@@ -50,6 +88,21 @@ std::string Weight(const char* hex) {
   std::string bytes;
   for (const char* p = hex; p && p[0] && p[1]; p += 2) bytes.push_back((char)(HexDigit(p[0]) * 16 + HexDigit(p[1])));
   return bytes;
+}
+
+// A column's whole number as the server writes it, without strtoll's locale and base.
+long long WholeNumber(const char* text) {
+  bool negative = *text == '-';
+  unsigned long long value = 0;
+  for (const char* p = text + negative; *p >= '0' && *p <= '9'; ++p) value = value * 10 + (unsigned)(*p - '0');
+  return negative ? -(long long)value : (long long)value;
+}
+
+std::string HexOf(const std::string& bytes) {
+  static const char digits[] = "0123456789abcdef";
+  std::string hex;
+  for (unsigned char c : bytes) hex.append({digits[c >> 4], digits[c & 15]});
+  return hex;
 }
 
 CString Number(long long v) {
@@ -138,6 +191,12 @@ void AcdCallStatHours::HourIds::Map(size_t newBytes) {
     }
   }
   if (newBytes && !moved) throw std::bad_alloc();
+  // The pages grown are made at once rather than one fault each at their first write: a read's ids are written
+  // while the server waits for the monitor to take its rows. (A kernel without it makes them at the writes.)
+  if (newBytes >= kPaged && newBytes > bytes) {
+    size_t from = bytes >= kPaged ? bytes : 0;
+    madvise((char*)moved + from, newBytes - from, MADV_POPULATE_WRITE);
+  }
   data = (HourId*)moved;
   bytes = newBytes;
 }
@@ -148,7 +207,9 @@ void AcdCallStatHours::HourIds::Resize(size_t n) {
 }
 
 void AcdCallStatHours::HourIds::PushBack(const HourId& id) {
-  if ((count + 1) * sizeof(HourId) > bytes) Map(std::max<size_t>(2 * bytes, 16 * sizeof(HourId)));
+  // Paged, an array grows by a quarter: moving its pages costs no copy, and its grown pages are made at once.
+  if ((count + 1) * sizeof(HourId) > bytes)
+    Map(bytes >= kPaged ? bytes + bytes / 4 : std::max<size_t>(2 * bytes, 16 * sizeof(HourId)));
   data[count++] = id;
 }
 
@@ -182,10 +243,12 @@ size_t AcdCallStatHours::KeptIds() const {
   return n;
 }
 
-void AcdCallStatHours::Merge(CallIds& kept, CallIds&& read) {
-  auto merge = [](Ids& into, Ids& from) {
-    std::sort(from.ids.begin(), from.ids.end());
-    from.ids.Resize((size_t)(std::unique(from.ids.begin(), from.ids.end()) - from.ids.begin()));
+void AcdCallStatHours::MergeIds(Ids& into, Ids& from) {
+  if (!std::is_sorted(from.ids.begin(), from.ids.end())) std::sort(from.ids.begin(), from.ids.end());
+  from.ids.Resize((size_t)(std::unique(from.ids.begin(), from.ids.end()) - from.ids.begin()));
+  if (into.ids.empty()) {
+    std::swap(into.ids, from.ids);
+  } else {
     // In place from the top down, the larger first: the kept ids' pages grow under them, and a pair that is in both
     // (one hour read across merges) is written once, the gap it leaves closed after.
     size_t n = into.ids.size(), m = from.ids.size();
@@ -203,17 +266,12 @@ void AcdCallStatHours::Merge(CallIds& kept, CallIds&& read) {
       memmove(d + i, d + top, (n + m - top) * sizeof(HourId));
       into.ids.Resize(i + n + m - top);
     }
-    long long distinct = 0;
-    for (const HourId* id = into.ids.begin(); id != into.ids.end(); ++id)
-      distinct += id == into.ids.begin() || !(id[-1].Key() == id->Key());
-    into.distinct = distinct;
-    from.ids = HourIds();
-  };
-  for (auto [into, from] : {std::make_pair(&kept.calls, &read.calls),
-                            std::make_pair(&kept.abandonedCalls, &read.abandonedCalls)})
-    for (auto& [group, ids] : *from) merge((*into)[group], ids);
-  merge(kept.named, read.named);
-  read = CallIds();
+  }
+  long long distinct = 0;
+  for (const HourId* id = into.ids.begin(); id != into.ids.end(); ++id)
+    distinct += id == into.ids.begin() || !(id[-1].Key() == id->Key());
+  into.distinct = distinct;
+  from.ids = HourIds();
 }
 
 void AcdCallStatHours::TakeOut(Server& s) {
@@ -246,34 +304,140 @@ void AcdCallStatHours::TakeOut(Server& s) {
   filter(s.ids.named);
 }
 
+const char* AcdCallStatHours::Columns() const {
+  return callIds ? "ID, Timestamp, Call_GUID, Group_Name, Agent_Name, Call_State, Close_Reason, Queue_Dur, Call_Dur"
+                 : "ID, Timestamp, Group_Name, Agent_Name, Queue_Dur, Call_Dur";
+}
+
+const char* AcdCallStatHours::ChecksumSql() const {
+  // The names as the session reads them (utf8mb4), so that a read's checksum of the texts it got is the same.
+  return callIds ? "crc32(concat_ws(char(31), ID, Timestamp, convert(Call_GUID using utf8mb4), "
+                   "convert(Group_Name using utf8mb4), convert(Agent_Name using utf8mb4), Call_State, Close_Reason, "
+                   "Queue_Dur, Call_Dur))"
+                 : "crc32(concat_ws(char(31), ID, Timestamp, convert(Group_Name using utf8mb4), "
+                   "convert(Agent_Name using utf8mb4), Queue_Dur, Call_Dur))";
+}
+
+// What a read gathers before the names' weights are known: sums and ids by the names as read.
+struct AcdCallStatHours::ReadState {
+  // Names by number, in the order first read; a name of less than eight bytes is looked up by its bytes and length
+  // in one word, as most are.
+  struct Names {
+    std::unordered_map<uint64_t, uint32_t> shortNumbers;
+    std::unordered_map<std::string, uint32_t, TextHash, std::equal_to<>> numbers;
+    std::vector<std::string> texts;
+    uint32_t Of(const char* text) {
+      size_t n = strlen(text);
+      uint64_t word = n;
+      if (n < 8) {
+        memcpy(reinterpret_cast<char*>(&word) + 1, text, n);
+        auto found = shortNumbers.find(word);
+        if (found != shortNumbers.end()) return found->second;
+      } else {
+        auto found = numbers.find(std::string_view(text, n));
+        if (found != numbers.end()) return found->second;
+      }
+      texts.emplace_back(text, n);
+      uint32_t number = (uint32_t)(texts.size() - 1);
+      if (n < 8)
+        shortNumbers.emplace(word, number);
+      else
+        numbers.emplace(texts.back(), number);
+      return number;
+    }
+  };
+  struct HourPart {
+    std::unordered_map<uint64_t, Sums> pairs;  // (group << 32 | agent)
+    long long count = 0;
+    unsigned long long maxId = 0;
+    uint32_t checksum = 0;
+  };
+  Names groups, agents;
+  std::map<long long, HourPart> parts;
+  std::map<long long, std::unordered_map<uint64_t, Sums>> days;
+  // The call ids by group number: gathered since the last sort, and sorted.
+  std::vector<Ids> calls, abandonedCalls, sortedCalls, sortedAbandoned;
+  size_t gathered = 0;
+
+  static Ids& At(std::vector<Ids>& families, uint32_t group) {
+    if (families.size() <= group) families.resize(group + 1);
+    return families[group];
+  }
+  void Sort() {
+    for (auto [from, into] : {std::make_pair(&calls, &sortedCalls), std::make_pair(&abandonedCalls, &sortedAbandoned)})
+      for (size_t g = 0; g < from->size(); ++g)
+        if (!(*from)[g].ids.empty()) MergeIds(At(*into, (uint32_t)g), (*from)[g]);
+    gathered = 0;
+  }
+};
+
+bool AcdCallStatHours::Weigh(AcdQuery* query, const char* column, const std::vector<std::string>& names,
+                             std::string* collation, std::unordered_map<std::string, std::string>* weights) {
+  if (names.empty()) return true;
+  if (collation->empty()) {
+    std::string charset, name;
+    if (!query->ExecuteRows(CString("select charset(") + column + "), collation(" + column + ") from stock_cdr limit 1",
+                            [&](MYSQL_ROW r) {
+                              charset = r[0] ? r[0] : "";
+                              name = r[1] ? r[1] : "";
+                            }))
+      return false;
+    auto word = [](const std::string& w) {
+      return !w.empty() && std::all_of(w.begin(), w.end(), [](char c) { return isalnum((unsigned char)c) || c == '_'; });
+    };
+    if (!word(charset) || !word(name)) return false;
+    *collation = " using " + charset + ") collate " + name;
+  }
+  // A row of weights a statement, each statement within the server's usual network buffer. The collation pads with
+  // blanks: trailing ones make no other weight.
+  for (size_t i = 0; i < names.size();) {
+    size_t first = i;
+    std::string sql = "select ";
+    for (; i < names.size() && (i == first || sql.size() + 2 * names[i].size() + 120 < 12000); ++i)
+      sql += std::string(i > first ? ", " : "") + "hex(weight_string(trim(trailing ' ' from convert(_utf8mb4 x'" +
+             HexOf(names[i]) + "'" + *collation + ")))";
+    bool got = false;
+    if (!query->ExecuteRows(sql.c_str(), [&](MYSQL_ROW r) {
+          got = true;
+          for (size_t k = first; k < i; ++k) (*weights)[names[k]] = Weight(r[k - first]);
+        }))
+      return false;
+    if (!got) return false;
+  }
+  return true;
+}
+
 bool AcdCallStatHours::ReadRecords(AcdQuery* query, Server& s, const CString& serverCondition,
                                    const CString& timeCondition, bool byHour, std::map<long long, Part>* parts,
-                                   CallIds* ids) {
-  // The collation pads with blanks: trailing ones make no other weight.
-  CString sql = "select ID, Timestamp, hex(weight_string(trim(trailing ' ' from Group_Name))), Group_Name, "
-                "hex(weight_string(trim(trailing ' ' from Agent_Name))), Agent_Name, Call_State, Close_Reason, "
-                "Queue_Dur, Call_Dur";
-  sql += callIds ? ", hex(weight_string(trim(trailing ' ' from Call_GUID)))" : ", null";
-  sql += byHour ? CString(", ") + kRecordChecksum : CString(", 0");
+                                   CallIds* ids, std::map<long long, PairSums>* days, long long first,
+                                   long long last) {
+  // The names as they are, weighed after; the call ids' weights, which are nearly as many as the records, from the
+  // server. The collation pads with blanks: trailing ones make no other weight.
+  CString sql = CString("select ") + Columns();
+  if (callIds) sql += ", hex(weight_string(trim(trailing ' ' from Call_GUID)))";
   sql += " from stock_cdr where " + Records() + serverCondition + " and " + timeCondition;
-  Part* last = nullptr;
+  // Where the columns are in a row, and how many of them the checksum joins.
+  const int groupAt = callIds ? 3 : 2, agentAt = groupAt + 1, queueAt = callIds ? 7 : 4, callAt = queueAt + 1;
+  const int checksummed = callIds ? 9 : 6;
+  ReadState read;
+  ReadState::HourPart* part = nullptr;
+  std::unordered_map<uint64_t, Sums>* pairs = nullptr;
   long long lastHour = 0;
-  CallIds read;
-  size_t readIds = 0;
+  std::string packed, joined;
   bool ok = query->ExecuteRows(sql, [&](MYSQL_ROW row) {
-    unsigned long long id = strtoull(row[0], nullptr, 10);
-    long long hour = byHour ? FloorDiv(strtoll(row[1], nullptr, 10), kHour) : 0;
-    if (!last || hour != lastHour) {
-      last = &(*parts)[hour];
+    unsigned long long id = (unsigned long long)WholeNumber(row[0]);
+    long long hour = byHour ? FloorDiv(WholeNumber(row[1]), kHour) : 0;
+    if (!part || hour != lastHour) {
+      part = &read.parts[hour];
       lastHour = hour;
+      long long day = FloorDiv(hour, kDayHours);
+      bool folded = days && day * kDayHours >= first && (day + 1) * kDayHours - 1 <= last;
+      pairs = folded ? &read.days[day] : &part->pairs;
     }
-    Part& part = *last;
-    std::string group = Weight(row[2]), agent = Weight(row[4]);
-    if (s.groupNames.find(group) == s.groupNames.end()) s.groupNames.emplace(group, row[3]);
-    if (s.agentNames.find(agent) == s.agentNames.end()) s.agentNames.emplace(agent, row[5]);
-    int state = atoi(row[6]), reason = atoi(row[7]);
-    long long queue = strtoll(row[8], nullptr, 10), call = strtoll(row[9], nullptr, 10);
-    Sums& sums = part.pairs[{group, agent}];
+    uint32_t group = read.groups.Of(row[groupAt]), agent = read.agents.Of(row[agentAt]);
+    int state = callIds ? (int)WholeNumber(row[5]) : 0, reason = callIds ? (int)WholeNumber(row[6]) : 0;
+    long long queue = WholeNumber(row[queueAt]), call = WholeNumber(row[callAt]);
+    Sums& sums = (*pairs)[(uint64_t)group << 32 | agent];
     ++sums.records;
     sums.queue += queue;
     if (state == 0) {
@@ -287,27 +451,71 @@ bool AcdCallStatHours::ReadRecords(AcdQuery* query, Server& s, const CString& se
       if (reason == 4) ++sums.overflow;
       if (reason == 2) ++sums.timeout;
     }
-    if (callIds && row[10]) {
-      HourId call = HourId::Of(CallKey::Of(PackedWeight(row[10])), hour);
-      if (state == 1) read.abandonedCalls[group].ids.PushBack(call), ++readIds;
-      read.calls[group].ids.PushBack(call), ++readIds;
-      if (!group.empty()) read.named.ids.PushBack(call), ++readIds;
-      if (readIds >= mergeEvery) {
-        Merge(*ids, std::move(read));
-        readIds = 0;
-      }
+    if (callIds && row[checksummed]) {
+      PackWeight(row[checksummed], &packed);
+      HourId id = HourId::Of(CallKey::Of(packed), hour);
+      if (state == 1) ReadState::At(read.abandonedCalls, group).ids.PushBack(id), ++read.gathered;
+      ReadState::At(read.calls, group).ids.PushBack(id), ++read.gathered;
+      if (read.gathered >= mergeEvery) read.Sort();
     }
-    ++part.count;
-    part.maxId = std::max(part.maxId, id);
-    part.checksum ^= (uint32_t)strtoul(row[11], nullptr, 10);
+    ++part->count;
+    part->maxId = std::max(part->maxId, id);
+    if (byHour) {
+      // The columns joined as concat_ws(char(31), ...) joins them: a NULL with no separator.
+      joined.clear();
+      for (int c = 0; c < checksummed; ++c) {
+        if (!row[c]) continue;
+        if (!joined.empty()) joined.push_back('\x1f');
+        joined.append(row[c]);
+      }
+      part->checksum ^= Crc32(joined.data(), joined.size());
+    }
   });
-  if (!ok) {
-    // The hours whose ids went to the kept ones are not kept: their ids go out again before the next read.
-    if (ids == &s.ids)
-      for (const auto& [hour, part] : *parts) s.dropped.push_back(hour);
+  if (!ok) return false;
+  read.Sort();
+  // The weights of the names not seen before.
+  std::vector<std::string> newGroups, newAgents;
+  for (const std::string& name : read.groups.texts)
+    if (!s.groupWeights.count(name)) newGroups.push_back(name);
+  for (const std::string& name : read.agents.texts)
+    if (!s.agentWeights.count(name)) newAgents.push_back(name);
+  if (!Weigh(query, "Group_Name", newGroups, &s.groupCollation, &s.groupWeights) ||
+      !Weigh(query, "Agent_Name", newAgents, &s.agentCollation, &s.agentWeights))
     return false;
+  std::vector<const std::string*> groups, agents;
+  for (const std::string& name : read.groups.texts) {
+    groups.push_back(&s.groupWeights[name]);
+    s.groupNames.emplace(*groups.back(), name);
   }
-  Merge(*ids, std::move(read));
+  for (const std::string& name : read.agents.texts) {
+    agents.push_back(&s.agentWeights[name]);
+    s.agentNames.emplace(*agents.back(), name);
+  }
+  auto convert = [&](std::unordered_map<uint64_t, Sums>& from, PairSums& into) {
+    for (const auto& [pair, sums] : from) into[{*groups[pair >> 32], *agents[pair & 0xffffffffu]}].Add(sums, 1);
+    from = {};
+  };
+  for (auto& [hour, raw] : read.parts) {
+    Part& into = (*parts)[hour];
+    convert(raw.pairs, into.pairs);
+    into.count += raw.count;
+    into.maxId = std::max(into.maxId, raw.maxId);
+    into.checksum ^= raw.checksum;
+  }
+  for (auto& [day, raw] : read.days) convert(raw, (*days)[day]);
+  if (callIds) {
+    // The calls of the named groups, then each group's under its weight.
+    Ids named;
+    for (size_t g = 0; g < read.sortedCalls.size(); ++g) {
+      if (groups[g]->empty()) continue;
+      for (const HourId& id : read.sortedCalls[g].ids) named.ids.PushBack(id);
+    }
+    MergeIds(ids->named, named);
+    for (size_t g = 0; g < read.sortedCalls.size(); ++g)
+      if (!read.sortedCalls[g].ids.empty()) MergeIds(ids->calls[*groups[g]], read.sortedCalls[g]);
+    for (size_t g = 0; g < read.sortedAbandoned.size(); ++g)
+      if (!read.sortedAbandoned[g].ids.empty()) MergeIds(ids->abandonedCalls[*groups[g]], read.sortedAbandoned[g]);
+  }
   return true;
 }
 
@@ -316,20 +524,60 @@ void AcdCallStatHours::Keep(Server& s, long long hour, Part&& part) {
   s.hours[hour] = std::move(part);
 }
 
-void AcdCallStatHours::Drop(Server& s, std::map<long long, Part>::iterator it) {
-  Part& part = it->second;
-  for (auto& [pair, sums] : part.pairs) {
+void AcdCallStatHours::Subtract(Server& s, const PairSums& pairs) {
+  for (const auto& [pair, sums] : pairs) {
     auto kept = s.sums.find(pair);
     kept->second.Add(sums, -1);
     if (kept->second.records == 0) s.sums.erase(kept);
   }
-  s.dropped.push_back(it->first);
-  s.hours.erase(it);
+}
+
+std::map<long long, AcdCallStatHours::Part>::iterator AcdCallStatHours::Drop(Server& s,
+                                                                           std::map<long long, Part>::iterator it) {
+  auto day = s.days.find(FloorDiv(it->first, kDayHours));
+  if (day == s.days.end()) {
+    Subtract(s, it->second.pairs);
+    s.dropped.push_back(it->first);
+    return s.hours.erase(it);
+  }
+  // An hour of a folded day takes the day with it: its hours are read again, as hours.
+  Subtract(s, day->second);
+  auto first = s.hours.lower_bound(day->first * kDayHours), end = s.hours.lower_bound((day->first + 1) * kDayHours);
+  for (auto hour = first; hour != end; ++hour) s.dropped.push_back(hour->first);
+  s.days.erase(day);
+  return s.hours.erase(first, end);
 }
 
 void AcdCallStatHours::DropHour(Server& s, long long hour) {
   auto it = s.hours.find(hour);
   if (it != s.hours.end()) Drop(s, it);
+}
+
+bool AcdCallStatHours::Fold(Server& s) {
+  bool folded = false;
+  for (auto it = s.hours.begin(); it != s.hours.end();) {
+    long long day = FloorDiv(it->first, kDayHours);
+    auto end = s.hours.lower_bound((day + 1) * kDayHours);
+    if (it->first == day * kDayHours && !s.days.count(day) && std::distance(it, end) == kDayHours) {
+      auto& sums = s.days[day];
+      for (; it != end; ++it) {
+        for (const auto& [pair, hourSums] : it->second.pairs) sums[pair].Add(hourSums, 1);
+        it->second.pairs.clear();
+      }
+      folded = true;
+    }
+    it = end;
+  }
+  return folded;
+}
+
+size_t AcdCallStatHours::KeptSums() const {
+  size_t n = 0;
+  for (const auto& [name, s] : servers) {
+    for (const auto& [hour, part] : s.hours) n += part.pairs.size();
+    for (const auto& [day, sums] : s.days) n += sums.size();
+  }
+  return n;
 }
 
 bool AcdCallStatHours::DropAdded(AcdQuery* query, Server& s, const CString& serverCondition) {
@@ -376,35 +624,62 @@ bool AcdCallStatHours::DropChanged(AcdQuery* query, Server& s, const CString& se
 
 bool AcdCallStatHours::CheckHours(AcdQuery* query, Server& s, const CString& serverCondition, long long first,
                                   long long last) {
-  struct Check {
-    long long count;
-    unsigned long long maxId;
-    uint32_t checksum;
-  };
-  std::map<long long, Check> read;
-  // Bounded by the hours' record numbers: a share of the window is read in place, where the server would otherwise
-  // read the whole table rather than look each record up through the time index.
-  // (The bounds from the time index alone, which holds the record numbers.)
   CString hours = serverCondition + " and Timestamp >= " + Number(first * kHour) + " and Timestamp <= " +
                   Number((last + 1) * kHour - 1);
-  bool ok = query->ExecuteRows(
-      "select floor(Timestamp/3600), count(*), max(ID), bit_xor(" + CString(kRecordChecksum) +
-          ") from stock_cdr where ID between (select min(ID) from stock_cdr where " + hours +
-          ") and (select max(ID) from stock_cdr where " + hours + ") and " + Records() + hours + " group by 1",
-      [&](MYSQL_ROW r) {
-        read[strtoll(r[0], nullptr, 10)] = Check{strtoll(r[1], nullptr, 10), strtoull(r[2], nullptr, 10),
-                                                 (uint32_t)strtoull(r[3], nullptr, 10)};
-      });
-  if (!ok) return false;
+  // The hours' first and last record numbers, in one read of the time index (which holds them), bound the check:
+  // the share is then read in place, where the server would otherwise read the whole table rather than look each
+  // record up through the time index.
+  CString low, high;
+  if (!query->ExecuteRows("select min(ID), max(ID) from stock_cdr where " + hours, [&](MYSQL_ROW r) {
+        low = r[0] ? r[0] : "";
+        high = r[1] ? r[1] : "";
+      }))
+    return false;
+  struct Check {
+    long long count = 0;
+    unsigned long long maxId = 0;
+    uint32_t checksum = 0;
+    bool operator==(const Check& o) const { return count == o.count && maxId == o.maxId && checksum == o.checksum; }
+  };
+  // The kept hours' checks together, when the share holds every hour from first to last.
+  Check kept;
+  long long next = first;
+  for (auto it = s.hours.lower_bound(first); it != s.hours.end() && it->first <= last; ++it, ++next) {
+    if (it->first != next) break;
+    kept.count += it->second.count;
+    kept.maxId = std::max(kept.maxId, it->second.maxId);
+    kept.checksum ^= it->second.checksum;
+  }
+  bool whole = next == last + 1;
+  std::map<long long, Check> read;
+  if (!low.IsEmpty()) {
+    CString from = " from stock_cdr where ID between " + low + " and " + high + " and " + Records() + hours;
+    // Most shares have not changed: one sum over the share, no grouping, tells so.
+    if (whole) {
+      Check all;
+      if (!query->ExecuteRows("select count(*), max(ID), bit_xor(" + CString(ChecksumSql()) + ")" + from,
+                              [&](MYSQL_ROW r) {
+                                all = Check{strtoll(r[0], nullptr, 10), r[1] ? strtoull(r[1], nullptr, 10) : 0,
+                                            (uint32_t)strtoull(r[2], nullptr, 10)};
+                              }))
+        return false;
+      if (all == kept) return true;
+    }
+    if (!query->ExecuteRows("select floor(Timestamp/3600), count(*), max(ID), bit_xor(" + CString(ChecksumSql()) +
+                                ")" + from + " group by 1",
+                            [&](MYSQL_ROW r) {
+                              read[strtoll(r[0], nullptr, 10)] =
+                                  Check{strtoll(r[1], nullptr, 10), strtoull(r[2], nullptr, 10),
+                                        (uint32_t)strtoull(r[3], nullptr, 10)};
+                            }))
+      return false;
+  }
   for (auto it = s.hours.lower_bound(first); it != s.hours.end() && it->first <= last;) {
-    auto next = std::next(it);
     auto found = read.find(it->first);
     const Part& part = it->second;
     bool same = found == read.end() ? part.count == 0
-                                    : found->second.count == part.count && found->second.maxId == part.maxId &&
-                                          found->second.checksum == part.checksum;
-    if (!same) Drop(s, it);
-    it = next;
+                                    : found->second == Check{part.count, part.maxId, part.checksum};
+    it = same ? std::next(it) : Drop(s, it);
   }
   return true;
 }
@@ -418,11 +693,8 @@ bool AcdCallStatHours::Update(AcdQuery* query, const CString& server, const CStr
   long long firstWhole = FloorDiv(start + kHour - 1, kHour), lastWhole = FloorDiv(end + 1, kHour) - 1;
   if (end >= start && lastWhole - firstWhole + 1 > kMaxHours) return false;
   Server& s = servers[server.str()];
-  for (auto it = s.hours.begin(); it != s.hours.end();) {
-    auto next = std::next(it);
-    if (it->first < firstWhole || it->first > lastWhole) Drop(s, it);
-    it = next;
-  }
+  for (auto it = s.hours.begin(); it != s.hours.end();)
+    it = it->first < firstWhole || it->first > lastWhole ? Drop(s, it) : std::next(it);
   if (!DropAdded(query, s, serverCondition)) return false;
   if (!DropChanged(query, s, serverCondition)) return false;
   hoursKept = (int)s.hours.size();
@@ -436,18 +708,26 @@ bool AcdCallStatHours::Update(AcdQuery* query, const CString& server, const CStr
     }
     long long runEnd = hour;
     while (runEnd + 1 <= lastWhole && !s.hours.count(runEnd + 1)) ++runEnd;
+    // The run's whole days come folded: a long first pass never holds their sums by hour.
     std::map<long long, Part> parts;
+    std::map<long long, PairSums> days;
     if (!ReadRecords(query, s, serverCondition,
                      "Timestamp >= " + Number(hour * kHour) + " and Timestamp <= " + Number((runEnd + 1) * kHour - 1),
-                     true, &parts, &s.ids))
+                     true, &parts, &s.ids, &days, hour, runEnd))
       return false;
     for (long long h = hour; h <= runEnd; ++h) {
       auto found = parts.find(h);
       Keep(s, h, found != parts.end() ? std::move(found->second) : Part());
       ++hoursRead;
     }
+    for (auto& [day, sums] : days) {
+      for (const auto& [pair, daySums] : sums) s.sums[pair].Add(daySums, 1);
+      s.days[day] = std::move(sums);
+    }
     hour = runEnd + 1;
   }
+  // The hours' sums a fold frees go back to the system, not to a heap that the session may not fill again.
+  if (Fold(s)) malloc_trim(0);
   // The edges, live.
   CString edges;
   if (firstWhole > lastWhole) {

@@ -1,18 +1,24 @@
 // The call records of a window read once for its whole hours. Per server, each whole hour of the window is folded
 // into sums per group and agent and the call ids per group, and kept between passes; a pass reads only the window's
-// partial hours at its edges (the open hour among them) and the hours that changed since they were read.
+// partial hours at its edges (the open hour among them) and the hours that changed since they were read. The sums
+// of a day whose 24 hours are all kept are folded into one set for the day (its hours keep their checks and ids), so
+// that a pair costs once a day rather than once an hour; a change to one of its hours drops the whole day.
 //
 // Changes to kept hours are found two ways: every pass reads the hours of the records added since the highest
 // record number seen (a look-up on the primary key); every pass also checks a share of the kept hours, in turn, so
-// that each is checked once in SetCheckEvery passes: a checksum per hour (count, highest record number and the
-// exclusive or of a checksum of each record's columns) is compared with the one made when the hour was read, which
-// finds records changed, removed or moved between hours.
+// that each is checked once in SetCheckEvery passes: a checksum (count, highest record number and the exclusive or
+// of a checksum of each record's columns) is compared with the one made when the hours were read, first over the
+// whole share at once and, when that differs, per hour; which finds records changed, removed or moved between hours.
+// A read takes each record's checksum itself from the columns it reads, so that the server computes it only in the
+// check.
 //
 // Names and call ids are grouped by the column's collation weights, as the server groups them, so that ids that
-// differ only in case or by trailing blanks are one call. A call id is kept in 16 bytes: as it is when it is short,
-// else as a 120-bit digest of its weights (two different ids of one window share one with odds of about n^2 / 2^121).
-// The kept ids are one sorted array per group and family, an id with its hour in 20 bytes: an hour read is merged in
-// and an hour dropped is taken out in one pass over the array, and an id of the window's edges is looked up in it.
+// differ only in case or by trailing blanks are one call. A read takes the names as they are and asks the server for
+// the weights of the names it has not seen before, once each. A call id is kept in 16 bytes: as it is when it is
+// short, else as a 120-bit digest of its weights (two different ids of one window share one with odds of about
+// n^2 / 2^121). The kept ids are one sorted array per group and family, an id with its hour in 20 bytes: an hour read
+// is merged in and an hour dropped is taken out in one pass over the array, and an id of the window's edges is
+// looked up in it.
 #pragma once
 #include <cstdint>
 #include <cstring>
@@ -68,7 +74,8 @@ public:
   // Each kept hour is checked against its checksum once in `passes` passes (1: every pass).
   void SetCheckEvery(int passes) { checkEvery = passes < 1 ? 1 : passes; }
   int GetCheckEvery() const { return checkEvery; }
-  // How many call ids a read of hours gathers before they go into the kept ones: what a long read holds twice.
+  // How many call ids a read gathers before it sorts them into its arrays; by default all of them, once the
+  // server has sent the last record, so that no sort holds up its sending (the ids are held once either way).
   void SetMergeEvery(size_t ids) { mergeEvery = ids < 1 ? 1 : ids; }
 
   // Reads what the window [start, end] (unix seconds, both included) needs on query's session; serverCondition is
@@ -97,6 +104,8 @@ public:
     size_t operator()(const CallKey& k) const { return (size_t)(k.low ^ (k.high * 0x9e3779b97f4a7c15ULL)); }
   };
 
+  // The sums kept, one per pair in an hour or a folded day.
+  size_t KeptSums() const;
   // The kept call ids, in bytes and entries (an entry is one id of one group's family in one hour).
   size_t KeptIdBytes() const;
   size_t KeptIds() const;
@@ -168,40 +177,61 @@ private:
     Ids named;
     size_t Count() const;
   };
+  using PairSums = std::map<std::pair<std::string, std::string>, Sums>;
   // The records of one stretch of time (their ids go to a CallIds).
   struct Part {
-    std::map<std::pair<std::string, std::string>, Sums> pairs;
+    PairSums pairs;
     long long count = 0;
     unsigned long long maxId = 0;
     uint32_t checksum = 0;
   };
   struct Server {
+    // The kept hours, with their checks; an hour of a folded day holds no sums of its own.
     std::map<long long, Part> hours;
+    // The sums of the days whose every hour is kept, by day (hours since the epoch / 24): a day holds each pair once
+    // where its hours would hold it up to 24 times.
+    std::map<long long, PairSums> days;
     // Over the kept hours: the sums per pair, and the call ids with their hours.
-    std::map<std::pair<std::string, std::string>, Sums> sums;
+    PairSums sums;
     CallIds ids;
     // Hours dropped whose ids are still to be taken out (in one pass over the ids, before hours are read).
     std::vector<long long> dropped;
     std::unordered_map<std::string, std::string> groupNames, agentNames;
+    // The weights of the names as read (group and agent names, each column by its own collation), and the end of
+    // the convert() that gives a name's literal its column's collation (" using <charset>) collate <collation>",
+    // empty until asked).
+    std::unordered_map<std::string, std::string> groupWeights, agentWeights;
+    std::string groupCollation, agentCollation;
     unsigned long long lastId = 0;
     bool seen = false;
     // The hour the next pass's check starts from.
     long long checkFrom = 0;
   };
 
+  struct ReadState;
   // Reads the server's records that meet timeCondition into parts by hour (whole hours, with their checksums) or
-  // into one part (hour 0).
-  // The ids are merged into ids every mergeEvery of them; into the kept ones, a failed read's hours are then
-  // dropped again.
+  // into one part (hour 0), and their call ids into ids. With days, the sums of each day whose every hour lies
+  // within the hours [first, last] go there, folded, and its hours' parts hold only their checks. The ids are
+  // gathered by name as read and sorted into arrays every mergeEvery of them; they go into ids, under the names'
+  // weights, once the read is whole.
   bool ReadRecords(AcdQuery* query, Server& s, const CString& serverCondition, const CString& timeCondition,
-                   bool byHour, std::map<long long, Part>* parts, CallIds* ids);
-  // Sorts the read ids and merges them into the kept ones, in one pass per family.
-  static void Merge(CallIds& kept, CallIds&& read);
+                   bool byHour, std::map<long long, Part>* parts, CallIds* ids,
+                   std::map<long long, PairSums>* days = nullptr, long long first = 0, long long last = -1);
+  // Asks the server for the weights of the names it has not given yet, the column's collation first.
+  static bool Weigh(AcdQuery* query, const char* column, const std::vector<std::string>& names,
+                    std::string* collation, std::unordered_map<std::string, std::string>* weights);
+  // Sorts from's ids and merges them into into's, in one pass.
+  static void MergeIds(Ids& into, Ids& from);
   // Takes the ids of the dropped hours out, in one pass per family.
   static void TakeOut(Server& s);
   void Keep(Server& s, long long hour, Part&& part);
-  void Drop(Server& s, std::map<long long, Part>::iterator hour);
+  // Takes pairs' sums out of the kept ones.
+  static void Subtract(Server& s, const PairSums& pairs);
+  // Drops a kept hour, and with it the rest of its day when the day is folded; the hour after those dropped.
+  std::map<long long, Part>::iterator Drop(Server& s, std::map<long long, Part>::iterator hour);
   void DropHour(Server& s, long long hour);
+  // Folds the sums of each day whose 24 hours are all kept into one part of the day; whether it folded any.
+  static bool Fold(Server& s);
   // Drops the kept hours that records added since the last pass fall in.
   bool DropAdded(AcdQuery* query, Server& s, const CString& serverCondition);
   // Drops the kept hours whose checksum moved, of the share this pass checks.
@@ -211,10 +241,15 @@ private:
 
   // The condition on the records read and checked, with its "and".
   CString Records() const { return callIds ? "" : "Call_State=0 and "; }
+  // The columns a figure or a record's hour depends on, as a read selects them; a record's checksum is that of
+  // these columns' texts, joined by char(31).
+  const char* Columns() const;
+  // The same checksum as the server computes it, for the check.
+  const char* ChecksumSql() const;
 
   bool callIds;
   int checkEvery = 30;
-  size_t mergeEvery = 1 << 20;
+  size_t mergeEvery = SIZE_MAX;
   int hoursRead = 0;
   int hoursKept = 0;
   std::map<std::string, Server> servers;

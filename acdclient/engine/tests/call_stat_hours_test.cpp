@@ -202,6 +202,22 @@ TEST_F(CallStatHoursTest, RandomWorkloadMatchesWholeRead) {
   EXPECT_GT(now, kMonthEnd + 3600) << "the clock crossed the month's end";
   // Most hours were kept from pass to pass, not read again.
   EXPECT_GT(hoursKept, 5 * hoursRead);
+  // The week's closed days are folded: their pairs are kept once a day, not once an hour.
+  for (bool groups : {true, false}) {
+    AcdQueryGridCallStat& week = *kept[2 * 3 + (groups ? 0 : 1)];
+    long long s, e;
+    window(3, &s, &e);
+    std::string range = std::string(" from stock_cdr where Serv_Name='") + kServer + "' and Timestamp >= " +
+                        std::to_string(s) + " and Timestamp <= " + std::to_string(e) +
+                        (groups ? "" : " and Call_State=0");
+    size_t perHour = std::stoul(QueryValue(
+        conn, "select count(*) from (select distinct floor(Timestamp/3600), Group_Name, Agent_Name" + range + ") t"));
+    size_t perDay = std::stoul(QueryValue(
+        conn, "select count(*) from (select distinct floor(Timestamp/86400), Group_Name, Agent_Name" + range + ") t"));
+    ASSERT_LT(perDay * 2, perHour);
+    // The partial days at its ends keep hours.
+    EXPECT_LE(week.GetHours()->KeptSums(), perDay + perHour / 2) << (groups ? "groups" : "agents");
+  }
   // The kept call ids cost what they need: 20 bytes an id in an hour, beside a little slack and the groups' entries.
   size_t ids = 0, bytes = 0;
   for (int k = 0; k < kinds; ++k) {
@@ -213,51 +229,70 @@ TEST_F(CallStatHoursTest, RandomWorkloadMatchesWholeRead) {
 }
 
 // Between two checks of a kept hour, an added record is found by its record number; a changed or removed one by the
-// hour's check, which comes once in the checks' rhythm; only the hour that changed is read again.
+// hour's check, which comes once in the checks' rhythm; only the hour that changed is read again, on either page. The
+// hours hold names and call ids beyond ASCII: a read's checksum of the texts it got is the server's.
 TEST_F(CallStatHoursTest, ChangesFoundBetweenAndAtChecks) {
   const long long now = kMonthEnd + 5 * 3600 + 99;
   std::vector<std::string> seed;
   for (int i = 0; i < 300; ++i) seed.push_back(Values(now - Pick(kDay), CallId()));
+  for (int i = 0; i < 40; ++i)
+    seed.push_back("('inc','ç-" + std::to_string(i % 7) + "'," + std::to_string(now - Pick(kDay)) +
+                   ",'grüße','agënt " + std::to_string(i % 3) + "',0,0," + std::to_string(Pick(300)) + "," +
+                   std::to_string(Pick(1000)) + ")");
   Insert(seed);
   const int checkEvery = 3;
-  AcdQueryGridCallStatGroup kept(&conn), whole(&conn);
-  kept.KeepHours(true, checkEvery);
   CString start, end;
   start.Format("%lld", now - kDay);
   end.Format("%lld", now);
-  long long records = 0;
-  ASSERT_EQ(Page(whole, start, end, true, &records), Page(kept, start, end, true, &records));
-  EXPECT_GT(kept.GetHours()->HoursRead(), 20);
-  // Records of kept hours: the window keeps the hours from 19 hours before the month's end.
-  struct Case {
-    const char* sql;
-    bool foundAtOnce;
-  };
-  const Case cases[] = {
-      {"insert into stock_cdr (Serv_Name, Call_GUID, Timestamp, Group_Name, Call_State) values "
-       "('inc', 'late', 1769904000 - 7200, 'g1', 1)",
-       true},
-      {"update stock_cdr set Queue_Dur=Queue_Dur + 1000 where Serv_Name='inc' and Timestamp >= 1769904000 - 36000 "
-       "and Timestamp < 1769904000 - 3600 order by ID limit 1",
-       false},
-      {"delete from stock_cdr where Serv_Name='inc' and Call_GUID='late'", false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.sql);
-    std::vector<std::string> before = Page(whole, start, end, true, &records);
-    ASSERT_EQ("", ExecOn(server, c.sql));
-    std::vector<std::string> after = Page(whole, start, end, true, &records);
-    ASSERT_NE(before, after);
-    int foundAt = 0, read = 0;
-    for (int pass = 1; pass <= checkEvery; ++pass) {
-      std::vector<std::string> page = Page(kept, start, end, true, &records);
-      read += kept.GetHours()->HoursRead();
-      if (!foundAt && page == after) foundAt = pass;
-      EXPECT_EQ(foundAt ? after : before, page) << "pass " << pass;
+  for (bool groups : {true, false}) {
+    SCOPED_TRACE(groups ? "groups" : "agents");
+    std::unique_ptr<AcdQueryGridCallStat> kept, whole;
+    if (groups) {
+      kept = std::make_unique<AcdQueryGridCallStatGroup>(&conn);
+      whole = std::make_unique<AcdQueryGridCallStatGroup>(&conn);
+    } else {
+      kept = std::make_unique<AcdQueryGridCallStatAgent>(&conn);
+      whole = std::make_unique<AcdQueryGridCallStatAgent>(&conn);
     }
-    EXPECT_EQ(c.foundAtOnce ? 1 : foundAt, foundAt) << "found within the checks' rhythm";
-    EXPECT_NE(0, foundAt);
-    EXPECT_EQ(1, read) << "only the hour that changed is read again";
+    kept->KeepHours(true, checkEvery);
+    long long records = 0;
+    ASSERT_EQ(Page(*whole, start, end, groups, &records), Page(*kept, start, end, groups, &records));
+    EXPECT_GT(kept->GetHours()->HoursRead(), 20);
+    // Answered records of kept hours, which both pages count: the window keeps the hours from 19 hours before the
+    // month's end.
+    struct Case {
+      const char* sql;
+      bool foundAtOnce;
+    };
+    const Case cases[] = {
+        {"insert into stock_cdr (Serv_Name, Call_GUID, Timestamp, Group_Name, Agent_Name, Call_State, Call_Dur) "
+         "values ('inc', 'late', 1769904000 - 7200, 'g1', 'a1', 0, 100)",
+         true},
+        {"update stock_cdr set Queue_Dur=Queue_Dur + 1000 where Serv_Name='inc' and Call_State=0 and "
+         "Timestamp >= 1769904000 - 36000 and Timestamp < 1769904000 - 3600 order by ID limit 1",
+         false},
+        {"update stock_cdr set Group_Name='g2', Agent_Name='a3' where Serv_Name='inc' and Group_Name='grüße' and "
+         "Timestamp < 1769904000 - 3600 order by ID limit 1",
+         false},
+        {"delete from stock_cdr where Serv_Name='inc' and Call_GUID='late'", false},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.sql);
+      std::vector<std::string> before = Page(*whole, start, end, groups, &records);
+      ASSERT_EQ("", ExecOn(server, c.sql));
+      std::vector<std::string> after = Page(*whole, start, end, groups, &records);
+      ASSERT_NE(before, after);
+      int foundAt = 0, read = 0;
+      for (int pass = 1; pass <= checkEvery; ++pass) {
+        std::vector<std::string> page = Page(*kept, start, end, groups, &records);
+        read += kept->GetHours()->HoursRead();
+        if (!foundAt && page == after) foundAt = pass;
+        EXPECT_EQ(foundAt ? after : before, page) << "pass " << pass;
+      }
+      EXPECT_EQ(c.foundAtOnce ? 1 : foundAt, foundAt) << "found within the checks' rhythm";
+      EXPECT_NE(0, foundAt);
+      EXPECT_EQ(1, read) << "only the hour that changed is read again";
+    }
   }
 }
 

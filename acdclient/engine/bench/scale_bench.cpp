@@ -22,13 +22,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "acdclient/engine/session/connection.h"
-#include "acdclient/engine/queries/query_grid_call_stat.h"
+#include "acdclient/engine/statistics/query_grid_call_stat.h"
 #include "acdclient/engine/records/query_grid_call_stat_details.h"
 #include "acdclient/engine/statistics/query_grid_stat.h"
 #include "acdclient/engine/queries/query_grid_status.h"
@@ -229,6 +230,51 @@ void CallStatPage(benchmark::State& state) {
   state.counters["pass_per_server_large"] = large.pass / large.server;
 }
 
+// The whole window's read (the best of three, after one that brings its rows into the server's memory) beside the
+// kept hours' first pass and ten polls after it, in server seconds; beforeFirst runs just before the first pass.
+struct KeptPolls {
+  double full = 0, first = 0, pollMean = 0, pollMax = 0;
+};
+
+template <class Query>
+KeptPolls MeasureKeptPolls(AcdConnection* conn, const CString& start, const CString& end, Query* kept,
+                           const std::function<void()>& beforeFirst) {
+  const char* serverName = "ACD-Main";
+  KeptPolls m;
+  ServerClock clock(conn);
+  Query whole(conn);
+  whole.Run(serverName, start, end, nullptr);
+  clock.Take();
+  for (int round = 0; round < 3; ++round) {
+    whole.Run(serverName, start, end, nullptr);
+    double t = clock.Take();
+    if (round == 0 || t < m.full) m.full = t;
+  }
+  const int polls = 10;
+  if (beforeFirst) beforeFirst();
+  kept->KeepHours(true);
+  kept->Run(serverName, start, end, nullptr);
+  m.first = clock.Take();
+  for (int poll = 0; poll < polls; ++poll) {
+    kept->Run(serverName, start, end, nullptr);
+    double t = clock.Take();
+    m.pollMean += t / polls;
+    m.pollMax = std::max(m.pollMax, t);
+    if (kept->GetHours()->HoursRead() != 0) fprintf(stderr, "a poll read hours again\n");
+  }
+  return m;
+}
+
+void SetKeptPolls(benchmark::State& state, const KeptPolls& m) {
+  state.counters["full_s"] = m.full;
+  state.counters["first_s"] = m.first;
+  state.counters["first_over_full"] = m.first / m.full;
+  state.counters["poll_mean_s"] = m.pollMean;
+  state.counters["poll_max_s"] = m.pollMax;
+  state.counters["poll_mean_over_full"] = m.pollMean / m.full;
+  state.counters["poll_max_over_full"] = m.pollMax / m.full;
+}
+
 // The call statistics with the window's whole hours kept, on the large site, beside the whole window's read in the
 // same run: the first pass (it reads every hour) and ten polls after it (the open hour, the window's edges, the
 // records added since and the check of a thirtieth of the kept hours each, as the monitor polls). Server seconds: the whole read the best of three,
@@ -236,11 +282,11 @@ void CallStatPage(benchmark::State& state) {
 template <class Query>
 void CallStatKeptHours(benchmark::State& state) {
   AcdConnection* conn = ScaleSession();
-  const char* serverName = "ACD-Main";
-  long long now = Now(conn, serverName);
+  long long now = Now(conn, "ACD-Main");
   CString start = Number(now - state.range(0) * 86400LL), end = Number(now);
-  double full = 0, first = 0, pollMean = 0, pollMax = 0, residentBefore = 0, residentKept = 0;
+  double residentBefore = 0, residentKept = 0;
   size_t keptIds = 0, keptBytes = 0;
+  KeptPolls m;
   // The process's resident megabytes now, the heap's free memory given back first so that it counts what is held.
   auto resident = [] {
     malloc_trim(0);
@@ -252,37 +298,13 @@ void CallStatKeptHours(benchmark::State& state) {
     return rss * 4096.0 / (1 << 20);
   };
   for (auto _ : state) {
-    ServerClock clock(conn);
-    Query whole(conn), kept(conn);
-    whole.Run(serverName, start, end, nullptr);  // the records' pages into the server's memory
-    clock.Take();
-    for (int round = 0; round < 3; ++round) {
-      whole.Run(serverName, start, end, nullptr);
-      double t = clock.Take();
-      if (round == 0 || t < full) full = t;
-    }
-    const int polls = 10;
-    residentBefore = resident();
-    kept.KeepHours(true);
-    kept.Run(serverName, start, end, nullptr);
-    first = clock.Take();
-    for (int poll = 0; poll < polls; ++poll) {
-      kept.Run(serverName, start, end, nullptr);
-      double t = clock.Take();
-      pollMean += t / polls;
-      pollMax = std::max(pollMax, t);
-      if (kept.GetHours()->HoursRead() != 0) fprintf(stderr, "a poll read hours again\n");
-    }
+    Query kept(conn);
+    m = MeasureKeptPolls(conn, start, end, &kept, [&] { residentBefore = resident(); });
     residentKept = resident();
     keptIds = kept.GetHours()->KeptIds();
     keptBytes = kept.GetHours()->KeptIdBytes();
   }
-  state.counters["full_s"] = full;
-  state.counters["first_s"] = first;
-  state.counters["poll_mean_s"] = pollMean;
-  state.counters["poll_max_s"] = pollMax;
-  state.counters["poll_mean_over_full"] = pollMean / full;
-  state.counters["poll_max_over_full"] = pollMax / full;
+  SetKeptPolls(state, m);
   // The process's peak, with both forms' kept hours (the whole read's result is small).
   struct rusage usage;
   getrusage(RUSAGE_SELF, &usage);
@@ -296,48 +318,22 @@ void CallStatKeptHours(benchmark::State& state) {
 
 // The status statistics with the window's whole hours kept, on the large site, beside the whole window's read in the
 // same run: the first pass and ten polls after it (the present statuses, the window's edges, the periods added
-// since and the check of a thirtieth of the kept hours each). Server seconds as for the call statistics, with what
-// the kept parts hold.
+// since and the check of a thirtieth of the kept hours each), with what the kept parts hold.
 template <class Query>
 void StatKeptHours(benchmark::State& state) {
   AcdConnection* conn = ScaleSession();
-  const char* serverName = "ACD-Main";
-  long long now = Now(conn, serverName);
+  long long now = Now(conn, "ACD-Main");
   CString start = Number(now - state.range(0) * 86400LL), end = Number(now);
-  double full = 0, first = 0, pollMean = 0, pollMax = 0;
   size_t parts = 0, entries = 0, bytes = 0;
+  KeptPolls m;
   for (auto _ : state) {
-    ServerClock clock(conn);
-    Query whole(conn), kept(conn);
-    whole.Run(serverName, start, end, nullptr);
-    clock.Take();
-    for (int round = 0; round < 3; ++round) {
-      whole.Run(serverName, start, end, nullptr);
-      double t = clock.Take();
-      if (round == 0 || t < full) full = t;
-    }
-    const int polls = 10;
-    kept.KeepHours(true);
-    kept.Run(serverName, start, end, nullptr);
-    first = clock.Take();
-    for (int poll = 0; poll < polls; ++poll) {
-      kept.Run(serverName, start, end, nullptr);
-      double t = clock.Take();
-      pollMean += t / polls;
-      pollMax = std::max(pollMax, t);
-      if (kept.GetHours()->HoursRead() != 0) fprintf(stderr, "a poll read hours again\n");
-    }
+    Query kept(conn);
+    m = MeasureKeptPolls(conn, start, end, &kept, nullptr);
     parts = kept.GetHours()->PartsKept();
     entries = kept.GetHours()->KeptEntries();
     bytes = kept.GetHours()->KeptBytes();
   }
-  state.counters["full_s"] = full;
-  state.counters["first_s"] = first;
-  state.counters["first_over_full"] = first / full;
-  state.counters["poll_mean_s"] = pollMean;
-  state.counters["poll_max_s"] = pollMax;
-  state.counters["poll_mean_over_full"] = pollMean / full;
-  state.counters["poll_max_over_full"] = pollMax / full;
+  SetKeptPolls(state, m);
   state.counters["kept_parts"] = (double)parts;
   state.counters["kept_entries"] = (double)entries;
   state.counters["kept_mb"] = bytes / 1048576.0;

@@ -8,7 +8,7 @@
 
 #include "acdclient/engine/session/log.h"
 #include "acdclient/engine/document/view_messages.h"
-#include "acdclient/engine/queries/query_grid_call_stat.h"
+#include "acdclient/engine/statistics/query_grid_call_stat.h"
 #include "acdclient/engine/records/query_grid_call_stat_details.h"
 #include "acdclient/engine/statistics/query_grid_stat.h"
 #include "acdclient/engine/queries/query_grid_status.h"

@@ -3,7 +3,7 @@
 #pragma once
 #include <vector>
 
-#include "acdclient/engine/queries/query_grid_call_stat.h"
+#include "acdclient/engine/statistics/query_grid_call_stat.h"
 #include "acdclient/engine/records/record_cache.h"
 
 // Its records, one per column of a call record (ReadRecords): the time in number (seconds since 1970); the group

@@ -1,7 +1,13 @@
-// The small reckonings the kept hours share: hours of unix seconds, numbers as statement text, collation weights.
+// The small reckonings the kept hours share: hours of unix seconds, numbers as statement text, collation weights,
+// and the server's CRC32() of what the monitor read.
 #pragma once
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/text/cstring.h"
 
@@ -39,6 +45,45 @@ inline std::string Weight(const char* hex) {
 // make no other weight.
 inline CString WeightOf(const char* column) {
   return "hex(weight_string(trim(trailing ' ' from " + CString(column) + ")))";
+}
+
+// Names hashed as texts, so that a row's name is looked up without making a string of it.
+struct TextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
+// The server's CRC32() (the polynomial of zlib), eight bytes a step through eight tables: a first pass takes it of
+// every record while the server waits for the monitor to take the rows.
+struct Crc32Tables {
+  uint32_t entries[8][256];
+  Crc32Tables() {
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320u ^ (c >> 1) : c >> 1;
+      entries[0][i] = c;
+    }
+    for (int t = 1; t < 8; ++t)
+      for (int i = 0; i < 256; ++i) entries[t][i] = (entries[t - 1][i] >> 8) ^ entries[0][entries[t - 1][i] & 0xff];
+  }
+};
+
+inline uint32_t Crc32(const char* bytes, size_t n) {
+  static const Crc32Tables tables;
+  const auto& t = tables.entries;
+  uint32_t crc = ~0u;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; n >= 8; bytes += 8, n -= 8) {
+      uint32_t low, high;
+      memcpy(&low, bytes, 4);
+      memcpy(&high, bytes + 4, 4);
+      low ^= crc;
+      crc = t[7][low & 0xff] ^ t[6][(low >> 8) & 0xff] ^ t[5][(low >> 16) & 0xff] ^ t[4][low >> 24] ^
+            t[3][high & 0xff] ^ t[2][(high >> 8) & 0xff] ^ t[1][(high >> 16) & 0xff] ^ t[0][high >> 24];
+    }
+  }
+  for (; n > 0; ++bytes, --n) crc = t[0][(crc ^ (unsigned char)*bytes) & 0xff] ^ (crc >> 8);
+  return ~crc;
 }
 
 }  // namespace acd_hours

@@ -1,7 +1,6 @@
 #include "acdclient/engine/statistics/stat_hours.h"
 
 #include <algorithm>
-#include <array>
 #include <climits>
 #include <cstdlib>
 #include <tuple>
@@ -119,26 +118,6 @@ void AcdStatHours::FoldDays(Server& s) {
   }
 }
 
-namespace {
-
-// The CRC-32 the server's crc32() gives (the reflected polynomial 0xEDB88320).
-uint32_t Crc32(const std::string& bytes) {
-  static const auto table = [] {
-    std::array<uint32_t, 256> t{};
-    for (uint32_t i = 0; i < 256; ++i) {
-      uint32_t c = i;
-      for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[i] = c;
-    }
-    return t;
-  }();
-  uint32_t c = 0xFFFFFFFFu;
-  for (unsigned char b : bytes) c = table[(c ^ b) & 0xFF] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFu;
-}
-
-}  // namespace
-
 std::string AcdStatHours::NamesKey(const char* first, const char* second) {
   std::string a = first ? first : "", b = second ? second : "";
   return std::to_string(a.size()) + ":" + a + b;
@@ -191,7 +170,7 @@ bool AcdStatHours::ReadHours(AcdQuery* query, Server& s, const CString& serverCo
     const unsigned long long id = strtoull(r[0], nullptr, 10);
     ++check.count;
     check.maxId = std::max(check.maxId, id);
-    check.checksum ^= Crc32(text);
+    check.checksum ^= acd_hours::Crc32(text.data(), text.size());
     if (!r[1]) return;
     const long long start = strtoll(r[1], nullptr, 10);
     if (end < start) return;

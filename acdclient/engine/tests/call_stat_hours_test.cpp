@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "acdclient/engine/queries/query_grid_call_stat.h"
+#include "acdclient/engine/statistics/query_grid_call_stat.h"
+#include "acdclient/engine/tests/page_cells.h"
 #include "acdclient/engine/tests/test_server.h"
 
 namespace {
@@ -41,19 +42,8 @@ std::vector<std::string> Page(AcdQueryGridCallStat& query, const CString& start,
                               long long* records) {
   EXPECT_NE(0, query.Run(kServer, start, end, nullptr)) << query.GetLastErrorText().str();
   query.PublishIndex();
-  std::vector<AcdNamePair> keys = Selection(groups);
-  AcdGridResult result;
-  query.Fetch(&keys, &result);
-  std::vector<std::string> lines;
-  for (const AcdGridRow& row : result.rows) {
-    std::ostringstream line;
-    line << row.first.str() << "|" << row.second.str() << ":";
-    for (const AcdGridCell& cell : row.cells)
-      line << " " << cell.text.str() << "/" << cell.record.value << "/" << cell.record.number;
-    lines.push_back(line.str());
-  }
   *records = query.GetWindowFacts().records;
-  return lines;
+  return PageCells(query, Selection(groups));
 }
 
 class CallStatHoursTest : public ConnectedTest {
@@ -187,12 +177,15 @@ TEST_F(CallStatHoursTest, RandomWorkloadMatchesWholeRead) {
         std::vector<std::string> read = Page(*whole[q], start, end, form == 0, &wholeRecords);
         ASSERT_EQ(read, fromHours);
         // The calls (groups) or answered records (agents) the detailed records list without a key.
-        if (form == 1) ASSERT_EQ(wholeRecords, keptRecords);
-        if (form == 0)
+        if (form == 1) {
+          ASSERT_EQ(wholeRecords, keptRecords);
+        }
+        if (form == 0) {
           ASSERT_EQ(QueryValue(conn, std::string("select count(DISTINCT Call_GUID) from stock_cdr where Serv_Name='") +
                                          kServer + "' and Timestamp >= " + start.str() + " and Timestamp <= " +
                                          end.str() + " and Group_Name != ''"),
                     std::to_string(keptRecords));
+        }
         hoursRead += kept[q]->GetHours()->HoursRead();
         hoursKept += kept[q]->GetHours()->HoursKept();
       }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "acdclient/engine/session/connection.h"
-#include "acdclient/engine/queries/query_grid_call_stat.h"
+#include "acdclient/engine/statistics/query_grid_call_stat.h"
 #include "acdclient/engine/statistics/query_grid_stat.h"
 #include "acdclient/engine/queries/query_grid_status.h"
 #include "acdclient/engine/queries/query_modified.h"

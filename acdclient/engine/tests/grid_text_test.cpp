@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "acdclient/engine/queries/query_grid_call_stat.h"
+#include "acdclient/engine/statistics/query_grid_call_stat.h"
 #include "acdclient/engine/statistics/query_grid_stat.h"
 #include "acdclient/engine/queries/query_grid_status.h"
 

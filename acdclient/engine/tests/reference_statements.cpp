@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "acdclient/engine/session/connection.h"
-#include "acdclient/engine/queries/query_grid_call_stat.h"
+#include "acdclient/engine/statistics/query_grid_call_stat.h"
 #include "acdclient/engine/statistics/query_grid_stat.h"
 #include "acdclient/engine/records/record_cache.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "acdclient/engine/document/view_messages.h"
-#include "acdclient/engine/queries/query_grid_call_stat.h"
+#include "acdclient/engine/statistics/query_grid_call_stat.h"
 #include "acdclient/engine/statistics/query_grid_stat.h"
 #include "acdclient/engine/queries/query_grid_status.h"
 #include "acdclient/ui/reports/report_csv.h"

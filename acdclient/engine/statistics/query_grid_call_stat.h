@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "acdclient/engine/queries/call_stat_hours.h"
+#include "acdclient/engine/statistics/call_stat_hours.h"
 #include "acdclient/engine/queries/query_grid.h"
 
 // Its records (FigureRecord), one per figure: value the figure as read (a mean keeps its fraction for the bars),

@@ -1,4 +1,4 @@
-#include "acdclient/engine/queries/call_stat_hours.h"
+#include "acdclient/engine/statistics/call_stat_hours.h"
 
 #include <malloc.h>
 #include <mysql.h>
@@ -14,15 +14,17 @@
 #include <string_view>
 
 #include "acdclient/engine/queries/query.h"
+#include "acdclient/engine/statistics/hour_figures.h"
 
 namespace {
 
-const long long kHour = 3600;
+using acd_hours::Crc32;
+using acd_hours::FloorDiv;
+using acd_hours::HexDigit;
+using acd_hours::kHour;
+using acd_hours::Number;
+using acd_hours::Weight;
 const long long kDayHours = 24;
-
-long long FloorDiv(long long a, long long b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-
-int HexDigit(char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; }
 
 // A collation weight (hex text) as the bytes it stands for; weights whose every other byte is zero (the Latin
 // letters and digits of call ids) keep only the others, behind a marker that keeps the two forms apart. Into packed,
@@ -36,44 +38,6 @@ void PackWeight(const char* hex, std::string* packed) {
     packed->push_back((char)(HexDigit(hex[2 * i]) * 16 + HexDigit(hex[2 * i + 1])));
 }
 
-// The server's CRC32() (the polynomial of zlib), eight bytes a step through eight tables: a first pass takes it of
-// every record while the server waits for the monitor to take the rows.
-struct Crc32Tables {
-  uint32_t entries[8][256];
-  Crc32Tables() {
-    for (uint32_t i = 0; i < 256; ++i) {
-      uint32_t c = i;
-      for (int k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320u ^ (c >> 1) : c >> 1;
-      entries[0][i] = c;
-    }
-    for (int t = 1; t < 8; ++t)
-      for (int i = 0; i < 256; ++i) entries[t][i] = (entries[t - 1][i] >> 8) ^ entries[0][entries[t - 1][i] & 0xff];
-  }
-};
-
-uint32_t Crc32(const char* bytes, size_t n) {
-  static const Crc32Tables tables;
-  const auto& t = tables.entries;
-  uint32_t crc = ~0u;
-  if constexpr (std::endian::native == std::endian::little) {
-    for (; n >= 8; bytes += 8, n -= 8) {
-      uint32_t low, high;
-      memcpy(&low, bytes, 4);
-      memcpy(&high, bytes + 4, 4);
-      low ^= crc;
-      crc = t[7][low & 0xff] ^ t[6][(low >> 8) & 0xff] ^ t[5][(low >> 16) & 0xff] ^ t[4][low >> 24] ^
-            t[3][high & 0xff] ^ t[2][(high >> 8) & 0xff] ^ t[1][(high >> 16) & 0xff] ^ t[0][high >> 24];
-    }
-  }
-  for (; n > 0; ++bytes, --n) crc = t[0][(crc ^ (unsigned char)*bytes) & 0xff] ^ (crc >> 8);
-  return ~crc;
-}
-
-// Names hashed as texts, so that a row's name is looked up without making a string of it.
-struct TextHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-};
 
 uint64_t Mix(uint64_t x) {
   x ^= x >> 33;
@@ -82,12 +46,6 @@ uint64_t Mix(uint64_t x) {
   x *= 0xc4ceb9fe1a85ec53ULL;
   x ^= x >> 33;
   return x;
-}
-
-std::string Weight(const char* hex) {
-  std::string bytes;
-  for (const char* p = hex; p && p[0] && p[1]; p += 2) bytes.push_back((char)(HexDigit(p[0]) * 16 + HexDigit(p[1])));
-  return bytes;
 }
 
 // A column's whole number as the server writes it, without strtoll's locale and base.
@@ -103,12 +61,6 @@ std::string HexOf(const std::string& bytes) {
   std::string hex;
   for (unsigned char c : bytes) hex.append({digits[c >> 4], digits[c & 15]});
   return hex;
-}
-
-CString Number(long long v) {
-  CString text;
-  text.Format("%lld", v);
-  return text;
 }
 
 }  // namespace
@@ -324,7 +276,7 @@ struct AcdCallStatHours::ReadState {
   // in one word, as most are.
   struct Names {
     std::unordered_map<uint64_t, uint32_t> shortNumbers;
-    std::unordered_map<std::string, uint32_t, TextHash, std::equal_to<>> numbers;
+    std::unordered_map<std::string, uint32_t, acd_hours::TextHash, std::equal_to<>> numbers;
     std::vector<std::string> texts;
     uint32_t Of(const char* text) {
       size_t n = strlen(text);

@@ -1,4 +1,4 @@
-#include "acdclient/engine/queries/query_grid_call_stat.h"
+#include "acdclient/engine/statistics/query_grid_call_stat.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -6,16 +6,12 @@
 #include <utility>
 #include <vector>
 
-#include "acdclient/engine/queries/query_grid_call_stat.h"
+#include "acdclient/engine/statistics/hour_figures.h"
+#include "acdclient/engine/statistics/query_grid_call_stat.h"
 
 namespace {
 
-bool WholeSeconds(const CString& text, long long* value) {
-  const char* s = text;
-  char* rest = nullptr;
-  *value = strtoll(s, &rest, 10);
-  return *s && rest && !*rest;
-}
+using acd_hours::WholeSeconds;
 
 // A row of texts handed to the reading code as the server's rows are; a null entry is NULL.
 struct TextRow {

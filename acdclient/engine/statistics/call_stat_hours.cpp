@@ -38,7 +38,6 @@ void PackWeight(const char* hex, std::string* packed) {
     packed->push_back((char)(HexDigit(hex[2 * i]) * 16 + HexDigit(hex[2 * i + 1])));
 }
 
-
 uint64_t Mix(uint64_t x) {
   x ^= x >> 33;
   x *= 0xff51afd7ed558ccdULL;
@@ -335,7 +334,8 @@ bool AcdCallStatHours::Weigh(AcdQuery* query, const char* column, const std::vec
                             }))
       return false;
     auto word = [](const std::string& w) {
-      return !w.empty() && std::all_of(w.begin(), w.end(), [](char c) { return isalnum((unsigned char)c) || c == '_'; });
+      return !w.empty() &&
+             std::all_of(w.begin(), w.end(), [](char c) { return isalnum((unsigned char)c) || c == '_'; });
     };
     if (!word(charset) || !word(name)) return false;
     *collation = " using " + charset + ") collate " + name;

@@ -55,7 +55,6 @@ void AcdQueryGridStat::KeepHours(bool on, int checkEvery) {
   hours->SetCheckEvery(checkEvery);
 }
 
-
 int AcdQueryGridStat::Run(CString server, CString start, CString end, void*) {
   workingIndex.RemoveAllRecords();
 

@@ -5,9 +5,8 @@
 #include <cstdlib>
 #include <tuple>
 
-#include "acdclient/engine/statistics/hour_figures.h"
 #include "acdclient/engine/queries/query.h"
-
+#include "acdclient/engine/statistics/hour_figures.h"
 
 CString AcdStatHours::Checksum() const {
   return "crc32(concat_ws(char(31), ID, Group_Name, Agent_Name, Status, TimeStart, TimeEnd))";

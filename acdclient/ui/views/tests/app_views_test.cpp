@@ -623,8 +623,9 @@ TEST_F(AppViewsTest, ThePaneWithTheFocusIsDrawnDifferently) {
       PumpApp();
       ASSERT_TRUE(settled(page));
       for (CWnd* pane : panes) (pane->m_hWnd == ::GetFocus() ? with : without)[pane] = pixels(pane);
-      if (page == 2 && ::GetFocus() == Records()->m_hWnd)
+      if (page == 2 && ::GetFocus() == Records()->m_hWnd) {
         EXPECT_TRUE(platform::headless::SnapshotWindow(Frame()->m_hWnd, SnapshotPath("focus_on_records.png")));
+      }
     }
     for (CWnd* pane : panes) {
       ASSERT_TRUE(with.count(pane) && without.count(pane)) << pane;
@@ -907,10 +908,12 @@ TEST_F(AppViewsTest, EveryChangeShowsOnlyItsOwnAnswerOrNothing) {
           const std::string want = r < last.cells.size() && c < last.cells[r].size() ? last.cells[r][c] : "(none)";
           ASSERT_EQ(s.cells[r][c], want) << "state " << k << " row " << r << " column " << c;
         }
-      if (s.caption.find("records )") != std::string::npos)
+      if (s.caption.find("records )") != std::string::npos) {
         ASSERT_EQ(s.caption, last.caption) << "state " << k;
-      if (!s.period.empty() && !sameRead)
+      }
+      if (!s.period.empty() && !sameRead) {
         ASSERT_EQ(s.period, last.period) << "state " << k;
+      }
     }
   };
   // The server list's dialog answered with the server of that name.
